@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// One category per service, under "com.vimbo.app.<category>". Log lines are French; they never
+// carry keys, tokens or passwords.
+Q_DECLARE_LOGGING_CATEGORY(lcDatabase)
+Q_DECLARE_LOGGING_CATEGORY(lcReconciler)
+Q_DECLARE_LOGGING_CATEGORY(lcImages)
+Q_DECLARE_LOGGING_CATEGORY(lcSecrets)
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)
+Q_DECLARE_LOGGING_CATEGORY(lcHttp)
+Q_DECLARE_LOGGING_CATEGORY(lcMetadata)
+Q_DECLARE_LOGGING_CATEGORY(lcLibrary)
+Q_DECLARE_LOGGING_CATEGORY(lcScanner)
+Q_DECLARE_LOGGING_CATEGORY(lcWatcher)
+Q_DECLARE_LOGGING_CATEGORY(lcRenamer)
+Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
+Q_DECLARE_LOGGING_CATEGORY(lcPlayback)
+Q_DECLARE_LOGGING_CATEGORY(lcDownloads)
+Q_DECLARE_LOGGING_CATEGORY(lcSearch)
+Q_DECLARE_LOGGING_CATEGORY(lcSousTitres)
+Q_DECLARE_LOGGING_CATEGORY(lcAccount)
+Q_DECLARE_LOGGING_CATEGORY(lcServeur)

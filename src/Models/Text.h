@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+/// Text helpers shared by the records, matching and search.
+namespace Text {
+
+/// Case and diacritics removed as French comparison does: "Éléphant" and "elephant" fold alike.
+/// The result is in NFC.
+[[nodiscard]] QString folded(QStringView text);
+
+/// Canonical composition (NFC), so that the two encodings of "é" compare equal.
+[[nodiscard]] QString composed(QStringView text);
+
+/// Lower-case hexadecimal SHA-256 digest of the bytes.
+[[nodiscard]] QString sha256Hex(QByteArrayView bytes);
+
+/// The UUID's canonical text in upper case, without braces ("E621E1F8-C36C-495A-93FC-0C247A3E6E5F").
+[[nodiscard]] QString uuidText(const QUuid& uuid);
+
+/// The text trimmed of white space and line breaks at both ends, or none when nothing is left.
+[[nodiscard]] std::optional<QString> nilIfEmpty(const QString& text);
+
+} // namespace Text

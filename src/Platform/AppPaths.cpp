@@ -1,0 +1,26 @@
+#include "Platform/AppPaths.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+const QString ProgramFolder = QStringLiteral("Vimbo");
+
+QString ensured(QStandardPaths::StandardLocation base)
+{
+    // GenericXxxLocation reads the XDG variables on every call, so a test's sandbox takes effect at once.
+    const QString path = QStandardPaths::writableLocation(base) + QLatin1Char('/') + ProgramFolder;
+    QDir().mkpath(path);
+    return path;
+}
+
+} // namespace
+
+namespace AppPaths {
+
+QString supportDirectory() { return ensured(QStandardPaths::GenericDataLocation); }
+QString cachesDirectory() { return ensured(QStandardPaths::GenericCacheLocation); }
+QString configDirectory() { return ensured(QStandardPaths::GenericConfigLocation); }
+
+} // namespace AppPaths

@@ -1,0 +1,31 @@
+#include "Models/Text.h"
+
+#include <gtest/gtest.h>
+
+TEST(Text, FoldingRemovesCaseAndDiacriticsAlike)
+{
+    struct Case { QString input; QString expected; };
+    const Case cases[] = {
+        {QStringLiteral("Éléphant"), QStringLiteral("elephant")},
+        {QStringLiteral("E\u0301LE\u0301PHANT"), QStringLiteral("elephant")}, // decomposed accents
+        {QStringLiteral("Garçon À Noël"), QStringLiteral("garcon a noel")},
+        {QStringLiteral("Amélie ✨"), QStringLiteral("amelie ✨")},
+        {QStringLiteral("東京物語"), QStringLiteral("東京物語")},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text::folded(c.input), c.expected) << c.input.toStdString();
+}
+
+TEST(Text, Sha256AndUuidForms)
+{
+    EXPECT_EQ(Text::sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Text::uuidText(QUuid("{e621e1f8-c36c-495a-93fc-0c247a3e6e5f}")),
+              "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+}
+
+TEST(Text, NilIfEmptyTrimsBothEnds)
+{
+    EXPECT_EQ(Text::nilIfEmpty(QStringLiteral(" \n\t ")), std::nullopt);
+    EXPECT_EQ(Text::nilIfEmpty(QStringLiteral("\n Dune \t")), QStringLiteral("Dune"));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+/// Records every log line while it lives (and still lets nothing reach the terminal).
+class LogCapture
+{
+public:
+    struct Line
+    {
+        QtMsgType type = QtDebugMsg;
+        QString category;
+        QString message;
+    };
+
+    LogCapture();
+    ~LogCapture();
+
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    [[nodiscard]] QList<Line> lines() const;
+    /// Lines of one category ("com.vimbo.app.http"), in order.
+    [[nodiscard]] QStringList messages(const QString& category) const;
+    /// True when any captured line contains `fragment`.
+    [[nodiscard]] bool contains(const QString& fragment) const;
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};
