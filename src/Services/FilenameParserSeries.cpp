@@ -27,6 +27,10 @@ const QString FolderWordAndDigits = u'^' + FolderSeasonWords + QStringLiteral(R"
 const QString FolderSAndDigits = QStringLiteral(R"(^s\s*0*(\d{1,2})$)");
 const QString FolderWordAndRoman = u'^' + FolderSeasonWords + QStringLiteral(R"(\s+([ivx]{1,6})$)");
 
+// Every suffix pattern ends the text and spans at most four words ("saisons 1 à 5") with the white
+// space before them; each pass searches only that far back, so long names cost no full scan per pass.
+constexpr int SuffixWordsAtMost = 4;
+
 constexpr int LargestRomanNumeral = 59;
 // Loose numbers below this are plain episode numbers, whatever their spread.
 constexpr int FirstSeasonCarryingNumber = 100;
@@ -50,6 +54,22 @@ int romanValue(QChar digit)
     }
 }
 
+// Where the white space before the last few words begins (the start when there are fewer words).
+// Regular-expression white space and QChar::isSpace() agree on every character.
+qsizetype suffixSearchStart(const QString& text)
+{
+    qsizetype at = text.size();
+    for (int words = 0; words < SuffixWordsAtMost && at > 0; ++words) {
+        while (at > 0 && text.at(at - 1).isSpace())
+            --at;
+        while (at > 0 && !text.at(at - 1).isSpace())
+            --at;
+    }
+    while (at > 0 && text.at(at - 1).isSpace())
+        --at;
+    return at;
+}
+
 bool holdsRepeat(QList<int> numbers)
 {
     std::sort(numbers.begin(), numbers.end());
@@ -63,11 +83,14 @@ QString strippingSeriesSuffixes(QStringView text)
     QString current = text.toString().normalized(QString::NormalizationForm_C);
     // Every changing pass makes the text shorter, so the loop ends.
     for (;;) {
-        const QString before = current;
+        const qsizetype searchStart = suffixSearchStart(current);
+        const QString before = current.sliced(searchStart);
+        QString tail = before;
         for (const QString& pattern : SeriesSuffixPatterns)
-            current = replacingMatches(pattern, current, [](const QString&) { return QString(); });
-        if (current == before)
+            tail = replacingMatches(pattern, tail, [](const QString&) { return QString(); });
+        if (tail == before)
             break;
+        current = current.first(searchStart) + tail;
     }
     return cleanTitle(current);
 }

@@ -11,7 +11,7 @@ namespace {
 
 // Steps of the match engine (each about ten thousand operations) that one search may take:
 // ample for any name, far too few for catastrophic backtracking to stall a scan.
-constexpr int32_t SearchStepLimit = 200;
+constexpr int32_t SearchStepLimit = 50;
 
 std::unique_ptr<icu::RegexPattern> compile(const QString& pattern, uint32_t flags)
 {

@@ -58,6 +58,9 @@ TEST_F(FilenameParserSeries, SuffixesGoOnlyWhenTheyEndTheText)
     EXPECT_EQ(FilenameParser::strippingSeriesSuffixes(u"Season 2 Of Love"), u"Season 2 Of Love"_s);
     EXPECT_EQ(FilenameParser::strippingSeriesSuffixes(u"Show Saison 2 Integrale S01"), u"Show"_s);
     EXPECT_EQ(FilenameParser::strippingSeriesSuffixes(u"  the show complete  "), u"The Show"_s);
+    // Suffix after suffix, pass after pass, down to the title.
+    const QString chain = u" Saisons 1 à 5   S01 - S03\tComplete Saisons Intégrales"_s.repeated(50);
+    EXPECT_EQ(FilenameParser::strippingSeriesSuffixes(u"Show"_s + chain), u"Show"_s);
 }
 
 TEST_F(FilenameParserSeries, SeasonHintFromShowFolder)
