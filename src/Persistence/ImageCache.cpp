@@ -34,6 +34,18 @@ std::optional<QUrl> fetchableURL(const QString& address)
     return url;
 }
 
+/// The size whose longer side is `maxPixel`, the other rounded to the nearest pixel.
+QSize reducedSize(QSize size, int maxPixel)
+{
+    const qreal factor = qreal(maxPixel) / std::max(size.width(), size.height());
+    return QSize(std::max(1, qRound(size.width() * factor)), std::max(1, qRound(size.height() * factor)));
+}
+
+bool exceeds(QSize size, int maxPixel)
+{
+    return maxPixel > 0 && std::max(size.width(), size.height()) > maxPixel;
+}
+
 /// Reduced to `maxPixel` on its longer side while decoding, orientation applied, decoded at once.
 std::optional<QImage> decoded(QByteArray bytes, int maxPixel)
 {
@@ -41,14 +53,13 @@ std::optional<QImage> decoded(QByteArray bytes, int maxPixel)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    const bool reduce = maxPixel > 0 && size.isValid() && std::max(size.width(), size.height()) > maxPixel;
-    if (reduce)
-        reader.setScaledSize(size.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio));
+    if (size.isValid() && exceeds(size, maxPixel))
+        reader.setScaledSize(reducedSize(size, maxPixel));
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
-    if (maxPixel > 0 && std::max(image.width(), image.height()) > maxPixel)
-        image = image.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (exceeds(image.size(), maxPixel))
+        image = image.scaled(reducedSize(image.size(), maxPixel), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
@@ -56,7 +67,7 @@ std::optional<QImage> decoded(QByteArray bytes, int maxPixel)
 std::optional<QByteArray> readStored(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
     file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
@@ -145,9 +156,10 @@ QCoro::Task<std::optional<QImage>> ImageCache::image(QString address, int maxPix
     const QString key = memoryKey(address, maxPixel);
     if (std::optional<QImage> hit = m_memory.find(key))
         co_return hit;
-    if (const auto running = m_inFlight.constFind(key); running != m_inFlight.cend()) {
-        QFuture<std::optional<QImage>> joined = *running;
-        co_return co_await joined;
+    if (m_inFlight.contains(key)) {
+        QFuture<std::optional<QImage>> joined = m_inFlight.value(key);
+        const std::optional<QImage> image = co_await joined;
+        co_return image;
     }
 
     // Recorded before the first suspension, so that a second request for the key joins this one.
@@ -169,18 +181,27 @@ QCoro::Task<std::optional<QImage>> ImageCache::image(QString address, int maxPix
 QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url, QString fileKey, int maxPixel)
 {
     const QString path = m_directory + QLatin1Char('/') + fileKey;
+    QFuture<std::optional<QByteArray>> reading = Background::run([path] { return readStored(path); });
+    const std::optional<QByteArray> stored = co_await reading;
     // A stored file is the answer, whatever it decodes to: the network is not asked again.
-    if (std::optional<QByteArray> stored = co_await Background::run([path] { return readStored(path); }))
-        co_return co_await Background::run([bytes = *stored, maxPixel] { return decoded(bytes, maxPixel); });
+    if (stored) {
+        QFuture<std::optional<QImage>> decoding = Background::run([stored, maxPixel] {
+            return decoded(*stored, maxPixel);
+        });
+        const std::optional<QImage> image = co_await decoding;
+        co_return image;
+    }
 
     QPointer<ImageCache> self(this);
     const std::optional<QByteArray> bytes = co_await download(url);
     if (!bytes || !self)
         co_return std::nullopt;
-    std::optional<QImage> image = co_await Background::run([b = *bytes, maxPixel] { return decoded(b, maxPixel); });
+    QFuture<std::optional<QImage>> decoding = Background::run([bytes, maxPixel] { return decoded(*bytes, maxPixel); });
+    const std::optional<QImage> image = co_await decoding;
     if (!image || !self)
         co_return image;
-    co_await Background::run([path, b = *bytes] { writeStored(path, b); });
+    QFuture<void> writing = Background::run([path, bytes] { writeStored(path, *bytes); });
+    co_await writing;
     if (self)
         co_await self->keepDiskWithinBound(bytes->size());
     co_return image;
@@ -213,7 +234,8 @@ QCoro::Task<> ImageCache::keepDiskWithinBound(qint64 written)
     const QString directory = m_directory;
     QPointer<ImageCache> self(this);
     if (!m_diskEstimate) {
-        const qint64 measured = co_await Background::run([directory] { return folderSize(directory); });
+        QFuture<qint64> measuring = Background::run([directory] { return folderSize(directory); });
+        const qint64 measured = co_await measuring;
         if (!self)
             co_return;
         self->m_diskEstimate = measured;
@@ -223,7 +245,8 @@ QCoro::Task<> ImageCache::keepDiskWithinBound(qint64 written)
     if (*self->m_diskEstimate <= m_limits.maxDiskBytes)
         co_return;
     const qint64 bound = m_limits.maxDiskBytes;
-    const qint64 left = co_await Background::run([directory, bound] { return evictOldest(directory, bound); });
+    QFuture<qint64> evicting = Background::run([directory, bound] { return evictOldest(directory, bound); });
+    const qint64 left = co_await evicting;
     if (self)
         self->m_diskEstimate = left;
 }
@@ -233,14 +256,17 @@ QCoro::Task<> ImageCache::clear()
     m_memory.clear();
     m_diskEstimate.reset();
     const QString directory = m_directory;
-    co_await Background::run([directory] {
+    QFuture<void> removing = Background::run([directory] {
         QDir(directory).removeRecursively();
         QDir().mkpath(directory);
     });
+    co_await removing;
 }
 
 QCoro::Task<qint64> ImageCache::diskUsage() const
 {
     const QString directory = m_directory;
-    co_return co_await Background::run([directory] { return folderSize(directory); });
+    QFuture<qint64> measuring = Background::run([directory] { return folderSize(directory); });
+    const qint64 total = co_await measuring;
+    co_return total;
 }
