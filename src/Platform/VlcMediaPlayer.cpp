@@ -39,29 +39,6 @@ std::optional<VlcState> stateOfEvent(libvlc_event_type_t type)
     }
 }
 
-unsigned formatFrames(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
-                      unsigned* lines)
-{
-    auto* frames = static_cast<VideoFrames*>(*opaque);
-    std::memcpy(chroma, "RV32", 4);
-    if (!frames->configure(int(*width), int(*height)))
-        return 0;
-    pitches[0] = *width * 4;
-    lines[0] = *height;
-    return 1;
-}
-
-void* lockFrame(void* opaque, void** planes)
-{
-    planes[0] = static_cast<VideoFrames*>(opaque)->beginPicture();
-    return nullptr;
-}
-
-void displayFrame(void* opaque, void*)
-{
-    static_cast<VideoFrames*>(opaque)->finishPicture();
-}
-
 std::optional<QString> languageOf(const libvlc_media_track_t& track)
 {
     if (!track.psz_language)
@@ -71,13 +48,66 @@ std::optional<QString> languageOf(const libvlc_media_track_t& track)
 
 } // namespace
 
+unsigned VlcMediaPlayer::formatFrames(void** opaque, char* chroma, unsigned* width, unsigned* height,
+                                      unsigned* pitches, unsigned* lines)
+{
+    // libVLC offers its padded decoding size; whatever is returned here is scaled to in full, so
+    // ask for the picture's visible size instead.
+    auto* self = static_cast<VlcMediaPlayer*>(*opaque);
+    if (const QSize visible = self->visibleVideoSize(); !visible.isEmpty()) {
+        *width = unsigned(visible.width());
+        *height = unsigned(visible.height());
+    }
+    std::memcpy(chroma, "RV32", 4);
+    if (!self->m_frames.configure(int(*width), int(*height)))
+        return 0;
+    pitches[0] = *width * 4;
+    lines[0] = *height;
+    return 1;
+}
+
+void* VlcMediaPlayer::lockFrame(void* opaque, void** planes)
+{
+    planes[0] = static_cast<VlcMediaPlayer*>(opaque)->m_frames.beginPicture();
+    return nullptr;
+}
+
+void VlcMediaPlayer::displayFrame(void* opaque, void*)
+{
+    static_cast<VlcMediaPlayer*>(opaque)->m_frames.finishPicture();
+}
+
+QSize VlcMediaPlayer::visibleVideoSize() const
+{
+    libvlc_media_t* media = libvlc_media_player_get_media(m_player);
+    if (!media)
+        return {};
+    libvlc_media_track_t** records = nullptr;
+    const unsigned count = libvlc_media_tracks_get(media, &records);
+    QSize size;
+    for (unsigned index = 0; index < count && size.isEmpty(); ++index) {
+        const libvlc_media_track_t& track = *records[index];
+        if (track.i_type != libvlc_track_video || !track.video)
+            continue;
+        const libvlc_video_track_t& video = *track.video;
+        const bool square = video.i_sar_num == 0 || video.i_sar_den == 0;
+        const unsigned width = square ? video.i_width : video.i_width * video.i_sar_num / video.i_sar_den;
+        size = QSize(int(width), int(video.i_height));
+    }
+    if (records)
+        libvlc_media_tracks_release(records, count);
+    libvlc_media_release(media);
+    return size;
+}
+
 VlcMediaPlayer::VlcMediaPlayer(VlcInstance& instance, VideoFrames& frames, QObject* parent)
     : QObject(parent)
     , m_player(libvlc_media_player_new(instance.raw()))
     , m_instance(instance)
+    , m_frames(frames)
 {
     libvlc_video_set_format_callbacks(m_player, formatFrames, nullptr);
-    libvlc_video_set_callbacks(m_player, lockFrame, nullptr, displayFrame, &frames);
+    libvlc_video_set_callbacks(m_player, lockFrame, nullptr, displayFrame, this);
     attachEvents(true);
 }
 

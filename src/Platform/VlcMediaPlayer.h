@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -79,6 +80,11 @@ Q_SIGNALS:
 
 private:
     static void onEvent(const libvlc_event_t* event, void* self);
+    static unsigned formatFrames(void** opaque, char* chroma, unsigned* width, unsigned* height,
+                                 unsigned* pitches, unsigned* lines);
+    static void* lockFrame(void* opaque, void** planes);
+    static void displayFrame(void* opaque, void* picture);
+    [[nodiscard]] QSize visibleVideoSize() const;
     void attachEvents(bool attach);
     [[nodiscard]] QList<VlcTrack> tracksOfKind(int kind, bool audio) const;
     [[nodiscard]] int mediaTrackCount(int kind) const;
@@ -86,4 +92,5 @@ private:
     libvlc_media_player_t* m_player = nullptr;
     libvlc_media_t* m_media = nullptr;
     VlcInstance& m_instance;
+    VideoFrames& m_frames;
 };
