@@ -199,6 +199,7 @@ TEST_F(NativePlayerTest, ASecondOpenLoadsOnlyOnceTheFirstHasStopped)
     EXPECT_TRUE(waitFor([this] { return m_player.position() >= 1; }));
     EXPECT_EQ(m_player.fileID(), "F-Suite/Suite.mkv");
     EXPECT_EQ(ended.count(), 0);
+    EXPECT_EQ(m_keepAwake.releases, m_keepAwake.holds - 1) << "the stop gave the first hold back";
 }
 
 TEST_F(NativePlayerTest, AMissingFileLeavesThePlayingFileAlone)

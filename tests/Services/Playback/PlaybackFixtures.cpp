@@ -44,13 +44,21 @@ bool makeLong(const QDir& dir)
                    "-c:a", "aac", "-b:a", "16k", "-metadata:s:a:0", "language=fre", dir.filePath("Long.mkv")});
 }
 
+// Sound from the start, pictures only from 8 s on.
+bool makeLateVideo(const QDir& dir)
+{
+    return ffmpeg({"-f", "lavfi", "-i", "sine=duration=10", "-itsoffset", "8", "-f", "lavfi", "-i",
+                   "testsrc=size=160x120:rate=5:duration=1", "-map", "0:a", "-map", "1:v", "-c:v", "libx264",
+                   "-preset", "ultrafast", "-c:a", "aac", dir.filePath("LateVideo.mkv")});
+}
+
 bool makeAll(const QDir& dir)
 {
     QByteArray noise(20000, '\0');
     QRandomGenerator generator(42);
     for (char& byte : noise)
         byte = char(generator.bounded(256));
-    return makeFilm(dir) && makeLong(dir) && dir.mkpath("Suite")
+    return makeFilm(dir) && makeLong(dir) && makeLateVideo(dir) && dir.mkpath("Suite")
         && QFile::copy(dir.filePath("Film.mkv"), dir.filePath("Suite/Suite.mkv"))
         && writeFile(dir.filePath("Film.fr.srt"), FrenchSubtitle)
         && writeFile(dir.filePath("Film.en.vtt"), EnglishSubtitle)
@@ -61,7 +69,7 @@ QString makeFolder()
 {
     // Made once per build folder; parallel test processes each build their own copy aside and
     // the first to finish puts it in place.
-    const QString target = QStringLiteral(VIMBO_TEST_DATA "/playback-v1");
+    const QString target = QStringLiteral(VIMBO_TEST_DATA "/playback-v2");
     if (QDir(target).exists())
         return target;
     QDir().mkpath(QStringLiteral(VIMBO_TEST_DATA));
