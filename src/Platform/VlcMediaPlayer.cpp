@@ -219,14 +219,6 @@ bool VlcMediaPlayer::setVolume(int percent)
     return libvlc_audio_set_volume(m_player, percent) == 0;
 }
 
-bool VlcMediaPlayer::setMuted(bool muted)
-{
-    if (!libvlc_media_player_is_playing(m_player))
-        return false;
-    libvlc_audio_set_mute(m_player, muted ? 1 : 0);
-    return true;
-}
-
 QList<VlcTrack> VlcMediaPlayer::tracksOfKind(int kind, bool audio) const
 {
     // The player's descriptions list the tracks it can select now (external files included);

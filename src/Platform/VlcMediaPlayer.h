@@ -59,7 +59,6 @@ public:
     void setRate(float rate);
     /// False when there is no audio output yet.
     bool setVolume(int percent);
-    bool setMuted(bool muted);
 
     [[nodiscard]] QList<VlcTrack> audioTracks() const;
     [[nodiscard]] QList<VlcTrack> subtitleTracks() const;

@@ -5,6 +5,7 @@
 #include "Platform/Clock.h"
 #include "Services/Subtitles/SubtitleNeed.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -190,8 +191,11 @@ void NativePlayer::chercherLesSousTitresVoisins(const QString& videoPath)
         timer.start();
         const QStringList files = neighbourSubtitles(videoPath);
         const qint64 elapsed = timer.elapsed();
+        // The application object outlives the player; whether the player is still there is asked
+        // on the GUI thread only.
         QMetaObject::invokeMethod(
-            self, [self, videoPath, files, elapsed] {
+            QCoreApplication::instance(),
+            [self, videoPath, files, elapsed] {
                 if (self)
                     self->joinNeighbours(videoPath, files, elapsed);
             },

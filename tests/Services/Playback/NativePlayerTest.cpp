@@ -300,7 +300,11 @@ TEST_F(NativePlayerTest, NeighbourSubtitlesAreJoinedInFolderOrderUnselected)
     LogCapture log;
     open("Film.mkv");
 
-    ASSERT_TRUE(waitFor([this] { return m_player.subtitleTracks().size() == 3; }));
+    // Joined files show at the next refresh, which the player menus ask for.
+    ASSERT_TRUE(waitFor([this] {
+        m_player.refreshTracks();
+        return m_player.subtitleTracks().size() == 3;
+    }));
     const QStringList joined = log.messages("com.vimbo.app.player").filter("Sous-titres joints");
     EXPECT_EQ(joined, QStringList({"Sous-titres joints : Film.en.vtt", "Sous-titres joints : Film.fr.srt"}));
     EXPECT_EQ(m_player.currentSubtitleID(), std::nullopt);
