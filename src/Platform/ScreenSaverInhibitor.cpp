@@ -40,7 +40,7 @@ void ScreenSaverInhibitor::hold(const QString& reason)
         return;
     m_pending = true;
     auto* watcher = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(callOf(QStringLiteral("Inhibit"), {QStringLiteral("Vimbo"), reason})), this);
+        m_bus.asyncCall(callOf(QStringLiteral("Inhibit"), { QStringLiteral("Vimbo"), reason })), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         m_pending = false;
@@ -73,5 +73,5 @@ void ScreenSaverInhibitor::release()
 
 void ScreenSaverInhibitor::uninhibit(uint cookie)
 {
-    m_bus.asyncCall(callOf(QStringLiteral("UnInhibit"), {cookie}));
+    m_bus.asyncCall(callOf(QStringLiteral("UnInhibit"), { cookie }));
 }

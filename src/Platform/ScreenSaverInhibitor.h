@@ -4,7 +4,6 @@
 
 #include <QDBusConnection>
 #include <QObject>
-
 #include <optional>
 
 /// Keep-awake through the freedesktop screen saver service on the session bus

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QMutex>
 #include <QObject>
-
 #include <atomic>
 
 /// The latest decoded picture of the player, written by libVLC's decoding threads and read by the
@@ -38,6 +37,6 @@ private:
     mutable QMutex m_lock;
     QImage m_back;
     QImage m_front;
-    std::atomic<int> m_count{0};
-    std::atomic<bool> m_notifyPending{false};
+    std::atomic<int> m_count { 0 };
+    std::atomic<bool> m_notifyPending { false };
 };

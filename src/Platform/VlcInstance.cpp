@@ -1,11 +1,10 @@
 #include "Platform/VlcInstance.h"
 
-#include <vlc/vlc.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
 #include <vector>
+#include <vlc/vlc.h>
 
 namespace {
 

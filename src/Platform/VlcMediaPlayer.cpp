@@ -5,18 +5,21 @@
 
 #include <QFile>
 #include <QUrl>
-
-#include <vlc/vlc.h>
-
 #include <algorithm>
 #include <cstring>
+#include <vlc/vlc.h>
 
 namespace {
 
 constexpr libvlc_event_type_t WatchedEvents[] = {
-    libvlc_MediaPlayerOpening,     libvlc_MediaPlayerPlaying,   libvlc_MediaPlayerPaused,
-    libvlc_MediaPlayerStopped,     libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError,
-    libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerLengthChanged,
+    libvlc_MediaPlayerOpening,
+    libvlc_MediaPlayerPlaying,
+    libvlc_MediaPlayerPaused,
+    libvlc_MediaPlayerStopped,
+    libvlc_MediaPlayerEndReached,
+    libvlc_MediaPlayerEncounteredError,
+    libvlc_MediaPlayerTimeChanged,
+    libvlc_MediaPlayerLengthChanged,
 };
 
 std::optional<VlcState> stateOfEvent(libvlc_event_type_t type)
@@ -48,8 +51,8 @@ std::optional<QString> languageOf(const libvlc_media_track_t& track)
 
 } // namespace
 
-unsigned VlcMediaPlayer::formatFrames(void** opaque, char* chroma, unsigned* width, unsigned* height,
-                                      unsigned* pitches, unsigned* lines)
+unsigned VlcMediaPlayer::formatFrames(
+    void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches, unsigned* lines)
 {
     // libVLC offers its padded decoding size; whatever is returned here is scaled to in full, so
     // ask for the picture's visible size instead.
@@ -136,14 +139,15 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
 {
     auto* player = static_cast<VlcMediaPlayer*>(self);
     if (event->type == libvlc_MediaPlayerTimeChanged) {
-        QMetaObject::invokeMethod(player, [player] { Q_EMIT player->timeChanged(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            player, [player] { Q_EMIT player->timeChanged(); }, Qt::QueuedConnection);
     } else if (event->type == libvlc_MediaPlayerLengthChanged) {
-        const std::chrono::milliseconds length{event->u.media_player_length_changed.new_length};
-        QMetaObject::invokeMethod(player, [player, length] { Q_EMIT player->lengthChanged(length); },
-                                  Qt::QueuedConnection);
+        const std::chrono::milliseconds length { event->u.media_player_length_changed.new_length };
+        QMetaObject::invokeMethod(
+            player, [player, length] { Q_EMIT player->lengthChanged(length); }, Qt::QueuedConnection);
     } else if (const auto state = stateOfEvent(event->type)) {
-        QMetaObject::invokeMethod(player, [player, s = *state] { Q_EMIT player->stateChanged(s); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            player, [player, s = *state] { Q_EMIT player->stateChanged(s); }, Qt::QueuedConnection);
     }
 }
 
@@ -223,15 +227,15 @@ QList<VlcTrack> VlcMediaPlayer::tracksOfKind(int kind, bool audio) const
 {
     // The player's descriptions list the tracks it can select now (external files included);
     // the media's track records add the language tags.
-    libvlc_track_description_t* descriptions =
-        audio ? libvlc_audio_get_track_description(m_player) : libvlc_video_get_spu_description(m_player);
+    libvlc_track_description_t* descriptions
+        = audio ? libvlc_audio_get_track_description(m_player) : libvlc_video_get_spu_description(m_player);
     libvlc_media_track_t** records = nullptr;
     const unsigned count = m_media ? libvlc_media_tracks_get(m_media, &records) : 0;
     QList<VlcTrack> tracks;
     for (auto* item = descriptions; item; item = item->p_next) {
         if (item->i_id < 0)
             continue; // "Disable"
-        VlcTrack track{item->i_id, QString::fromUtf8(item->psz_name ? item->psz_name : ""), std::nullopt};
+        VlcTrack track { item->i_id, QString::fromUtf8(item->psz_name ? item->psz_name : ""), std::nullopt };
         for (unsigned index = 0; index < count; ++index) {
             if (records[index]->i_type == kind && records[index]->i_id == item->i_id)
                 track.language = languageOf(*records[index]);

@@ -5,7 +5,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <chrono>
 #include <optional>
 
@@ -79,8 +78,8 @@ Q_SIGNALS:
 
 private:
     static void onEvent(const libvlc_event_t* event, void* self);
-    static unsigned formatFrames(void** opaque, char* chroma, unsigned* width, unsigned* height,
-                                 unsigned* pitches, unsigned* lines);
+    static unsigned formatFrames(
+        void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches, unsigned* lines);
     static void* lockFrame(void* opaque, void** planes);
     static void displayFrame(void* opaque, void* picture);
     [[nodiscard]] QSize visibleVideoSize() const;

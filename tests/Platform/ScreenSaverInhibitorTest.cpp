@@ -3,7 +3,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,7 +47,7 @@ protected:
         m_bus.unregisterObject("/org/freedesktop/ScreenSaver");
     }
 
-    QDBusConnection m_bus{QString()};
+    QDBusConnection m_bus { QString() };
     FakeScreenSaver m_service;
 };
 
@@ -59,11 +58,11 @@ TEST_F(ScreenSaverInhibitorTest, HoldsOnceAndGivesTheCookieBack)
     inhibitor.hold("Lecture d'un film");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_service.reasons.isEmpty(); }, 5000));
     QTest::qWait(50);
-    EXPECT_EQ(m_service.reasons, QStringList{"Lecture d'un film"});
+    EXPECT_EQ(m_service.reasons, QStringList { "Lecture d'un film" });
 
     inhibitor.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_service.released.isEmpty(); }, 5000));
-    EXPECT_EQ(m_service.released, QList<uint>{4001u});
+    EXPECT_EQ(m_service.released, QList<uint> { 4001u });
 }
 
 TEST_F(ScreenSaverInhibitorTest, AReleaseBeforeTheAnswerStillGivesTheCookieBack)
@@ -73,7 +72,7 @@ TEST_F(ScreenSaverInhibitorTest, AReleaseBeforeTheAnswerStillGivesTheCookieBack)
     inhibitor.release();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_service.released.isEmpty(); }, 5000));
-    EXPECT_EQ(m_service.released, QList<uint>{4001u});
+    EXPECT_EQ(m_service.released, QList<uint> { 4001u });
 }
 
 TEST(ScreenSaverInhibitor, WithoutABusNothingHappens)

@@ -61,8 +61,8 @@ bool NativePlayer::surfaceReady() const
     return m_surface && m_surface->window() && VideoSurfaceSize::largeEnough(m_surface->size());
 }
 
-void NativePlayer::open(const QString& path, const QString& title, const QString& fileID,
-                        const QString& mediaID, double startAt, bool reportsProgress)
+void NativePlayer::open(const QString& path, const QString& title, const QString& fileID, const QString& mediaID,
+    double startAt, bool reportsProgress)
 {
     if (!QFileInfo(path).isFile()) {
         setLastError(QStringLiteral("Fichier introuvable : ") + QFileInfo(path).fileName());
@@ -120,7 +120,7 @@ void NativePlayer::load(const QString& path)
 {
     const int scalePercent = int(std::lround(SubtitleScale::clamped(m_subtitleScale) * 100));
     m_frames.reset();
-    m_player->setMedia(path, {QStringLiteral(":sub-text-scale=%1").arg(scalePercent)});
+    m_player->setMedia(path, { QStringLiteral(":sub-text-scale=%1").arg(scalePercent) });
     chercherLesSousTitresVoisins(path);
     m_player->setRate(float(m_rate));
     m_wantsPlayback = true;

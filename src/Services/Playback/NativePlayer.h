@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,7 +25,7 @@ struct PlayerConfiguration
     bool autoSubtitles = true;
     QString spokenLanguage = QStringLiteral("fr");
     std::optional<QString> externalSubtitle; ///< subtitle file already stored for this video
-    double watchedThreshold = 0.9;           ///< fraction of the duration from which a file is watched
+    double watchedThreshold = 0.9; ///< fraction of the duration from which a file is watched
 
     bool operator==(const PlayerConfiguration&) const = default;
 };
@@ -94,8 +93,8 @@ public:
 
     /// Loads a file and asks for playback once the surface allows it. A missing file only sets
     /// `lastError`; a file already playing goes on.
-    void open(const QString& path, const QString& title, const QString& fileID, const QString& mediaID,
-              double startAt, bool reportsProgress);
+    void open(const QString& path, const QString& title, const QString& fileID, const QString& mediaID, double startAt,
+        bool reportsProgress);
     /// The item the video is drawn into; rendering waits until it is in a window and large enough.
     void setSurface(QQuickItem* surface) { m_surface = surface; }
     void startIfReady();

@@ -1,8 +1,7 @@
 // Tracks, language preferences and subtitles of the native player.
-#include "Services/Playback/NativePlayer.h"
-
 #include "App/LogCategories.h"
 #include "Platform/Clock.h"
+#include "Services/Playback/NativePlayer.h"
 #include "Services/Subtitles/SubtitleNeed.h"
 
 #include <QCoreApplication>
@@ -22,7 +21,8 @@ QList<PlayerTrack> playerTracks(const QList<VlcTrack>& tracks)
 {
     QList<PlayerTrack> result;
     for (const VlcTrack& track : tracks)
-        result.append({QString::number(track.id), PlayerTrack::displayName(track.name, track.language), track.language});
+        result.append(
+            { QString::number(track.id), PlayerTrack::displayName(track.name, track.language), track.language });
     return result;
 }
 
@@ -33,8 +33,8 @@ std::optional<QString> idText(std::optional<int> id)
 
 bool isNeighbourSubtitle(const QFileInfo& file, const QString& base)
 {
-    static const QStringList extensions = {QStringLiteral("srt"), QStringLiteral("ass"), QStringLiteral("ssa"),
-                                           QStringLiteral("sub"), QStringLiteral("vtt")};
+    static const QStringList extensions = { QStringLiteral("srt"), QStringLiteral("ass"), QStringLiteral("ssa"),
+        QStringLiteral("sub"), QStringLiteral("vtt") };
     if (!extensions.contains(file.suffix().toLower()))
         return false;
     const QString stem = file.completeBaseName().toLower();
@@ -82,8 +82,8 @@ void NativePlayer::selectSubtitle(const std::optional<QString>& id)
         setCurrentSubtitleID(std::nullopt);
         return;
     }
-    const bool known =
-        std::any_of(m_subtitleTracks.begin(), m_subtitleTracks.end(), [&](auto& t) { return t.id == *id; });
+    const bool known
+        = std::any_of(m_subtitleTracks.begin(), m_subtitleTracks.end(), [&](auto& t) { return t.id == *id; });
     if (!known || !m_player->selectSubtitleTrack(id->toInt()))
         return;
     setCurrentSubtitleID(id);
@@ -137,8 +137,8 @@ void NativePlayer::applyLanguagePreferences()
     const auto audio = TrackChoice::audio(m_audioTracks, m_currentAudioID, m_config.preferredAudioLanguage);
     if (const auto* select = std::get_if<TrackChoice::Select>(&audio.value))
         selectAudio(select->id);
-    const auto subtitle =
-        TrackChoice::subtitle(m_subtitleTracks, m_currentSubtitleID, m_config.preferredSubtitleLanguage);
+    const auto subtitle
+        = TrackChoice::subtitle(m_subtitleTracks, m_currentSubtitleID, m_config.preferredSubtitleLanguage);
     if (std::holds_alternative<TrackChoice::TurnOff>(subtitle.value))
         selectSubtitle(std::nullopt);
     else if (const auto* select = std::get_if<TrackChoice::Select>(&subtitle.value))
@@ -154,7 +154,7 @@ void NativePlayer::applyAutomaticSubtitles()
             audio = track;
     }
     const auto decision = SubtitleNeed::decide(m_config.spokenLanguage, audio, m_subtitleTracks, m_currentSubtitleID,
-                                               QFileInfo(m_currentPath).fileName(), m_config.autoSubtitles);
+        QFileInfo(m_currentPath).fileName(), m_config.autoSubtitles);
     if (const auto* select = std::get_if<SubtitleNeed::SelectTrack>(&decision)) {
         selectSubtitle(select->trackID);
         return;
@@ -174,8 +174,8 @@ QStringList NativePlayer::neighbourSubtitles(const QString& videoPath)
 {
     const QFileInfo video(videoPath);
     const QString base = video.completeBaseName().toLower();
-    const QFileInfoList entries =
-        video.dir().entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase); // hidden files left out
+    const QFileInfoList entries
+        = video.dir().entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase); // hidden files left out
     QStringList found;
     for (const QFileInfo& entry : entries) {
         if (isNeighbourSubtitle(entry, base))

@@ -1,7 +1,6 @@
 // Transport and the up-next offer of the native player.
-#include "Services/Playback/NativePlayer.h"
-
 #include "Platform/Clock.h"
+#include "Services/Playback/NativePlayer.h"
 
 using namespace std::chrono_literals;
 
@@ -23,7 +22,7 @@ void NativePlayer::seek(double seconds)
     double target = std::max(seconds, 0.0);
     if (target > m_duration - 1)
         target = m_duration - 1;
-    m_seekGuard = {target, m_clock.monotonic()};
+    m_seekGuard = { target, m_clock.monotonic() };
     setPosition(target);
     m_player->setTime(std::chrono::milliseconds(qint64(target * 1000)));
 }
@@ -57,7 +56,7 @@ void NativePlayer::offerNext(const QString& title, std::optional<int> seconds, s
 {
     cancelCountdown();
     m_nextAction = std::move(play);
-    setUpNext(UpNext{title, seconds.value_or(0)});
+    setUpNext(UpNext { title, seconds.value_or(0) });
     if (seconds)
         countdown(m_countdownGeneration, *seconds);
 }
@@ -70,7 +69,7 @@ QCoro::Task<> NativePlayer::countdown(quint64 generation, int seconds)
         co_await clock.sleep(1s);
         if (!self || generation != m_countdownGeneration || !m_upNext)
             co_return;
-        setUpNext(UpNext{m_upNext->title, left});
+        setUpNext(UpNext { m_upNext->title, left });
     }
     if (self && generation == m_countdownGeneration)
         playNextNow();

@@ -5,14 +5,13 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <mutex>
 
 /// Where the player log goes and how the library instance is made.
 struct PlaybackLogOptions
 {
-    QString filePath;                ///< empty: "lecteur.log" in the support folder
+    QString filePath; ///< empty: "lecteur.log" in the support folder
     QStringList extraLibraryOptions; ///< added after the player's own ("--aout=dummy" in tests)
     qint64 capBytes = 4 * 1024 * 1024;
 };

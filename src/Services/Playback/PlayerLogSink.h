@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QMutex>
 #include <QString>
-
 #include <memory>
 #include <optional>
 

@@ -24,12 +24,20 @@ QString trimmedOfBlanks(const QString& text)
 
 // Release words that name a language, tried before the language names themselves.
 constexpr std::pair<const char*, const char*> NameMarkers[] = {
-    {" vff ", "fr"}, {" vfq ", "fr"},     {" vf2 ", "fr"},      {" vfi ", "fr"}, {" truefrench ", "fr"},
-    {" francais ", "fr"}, {" vf ", "fr"}, {" eng ", "en"},      {" esp ", "es"}, {" ger ", "de"},
+    { " vff ", "fr" },
+    { " vfq ", "fr" },
+    { " vf2 ", "fr" },
+    { " vfi ", "fr" },
+    { " truefrench ", "fr" },
+    { " francais ", "fr" },
+    { " vf ", "fr" },
+    { " eng ", "en" },
+    { " esp ", "es" },
+    { " ger ", "de" },
 };
 
-constexpr const char* NamedLanguages[] = {"fr", "en", "es", "de", "it", "pt", "ja",
-                                          "ko", "zh", "ru", "ar", "nl", "pl", "sv"};
+constexpr const char* NamedLanguages[]
+    = { "fr", "en", "es", "de", "it", "pt", "ja", "ko", "zh", "ru", "ar", "nl", "pl", "sv" };
 
 bool mentionsLanguage(const QString& text, const QString& code, const char* locale)
 {
@@ -46,13 +54,13 @@ std::optional<QString> chosenId(const QList<PlayerTrack>& tracks, const QString&
     return std::nullopt;
 }
 
-TrackChoice::Action choose(const QList<PlayerTrack>& tracks, const std::optional<QString>& current,
-                           const QString& preferred)
+TrackChoice::Action choose(
+    const QList<PlayerTrack>& tracks, const std::optional<QString>& current, const QString& preferred)
 {
     const auto chosen = chosenId(tracks, preferred);
     if (!chosen || chosen == current)
-        return {TrackChoice::Keep{}};
-    return {TrackChoice::Select{*chosen}};
+        return { TrackChoice::Keep {} };
+    return { TrackChoice::Select { *chosen } };
 }
 
 } // namespace
@@ -71,7 +79,7 @@ QString PlayerTrack::displayName(const QString& rawName, const std::optional<QSt
 std::optional<QString> PlayerTrack::languageInName(const QString& name)
 {
     QString text = name.toLower();
-    for (QChar separator : {u'.', u'-', u'[', u']'})
+    for (QChar separator : { u'.', u'-', u'[', u']' })
         text.replace(separator, u' ');
     text = u' ' + text + u' ';
     for (const auto& [marker, code] : NameMarkers) {
@@ -96,16 +104,16 @@ namespace TrackChoice {
 Action audio(const QList<PlayerTrack>& tracks, const std::optional<QString>& current, const QString& preferred)
 {
     if (preferred.isEmpty() || tracks.isEmpty())
-        return {Keep{}};
+        return { Keep {} };
     return choose(tracks, current, preferred);
 }
 
 Action subtitle(const QList<PlayerTrack>& tracks, const std::optional<QString>& current, const QString& preferred)
 {
     if (preferred.isEmpty())
-        return {TurnOff{}};
+        return { TurnOff {} };
     if (tracks.isEmpty())
-        return {Keep{}};
+        return { Keep {} };
     return choose(tracks, current, preferred);
 }
 
@@ -116,8 +124,12 @@ namespace SubtitleScale {
 QString label(double scale)
 {
     static const QString labels[] = {
-        QStringLiteral("Minuscule"), QStringLiteral("Petite"),      QStringLiteral("Normale"),
-        QStringLiteral("Grande"),    QStringLiteral("Très grande"), QStringLiteral("Énorme"),
+        QStringLiteral("Minuscule"),
+        QStringLiteral("Petite"),
+        QStringLiteral("Normale"),
+        QStringLiteral("Grande"),
+        QStringLiteral("Très grande"),
+        QStringLiteral("Énorme"),
         QStringLiteral("Maximale"),
     };
     std::size_t nearest = 0;

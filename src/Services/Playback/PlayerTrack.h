@@ -4,7 +4,6 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-
 #include <optional>
 #include <variant>
 
@@ -16,9 +15,9 @@ struct PlayerTrack
     Q_PROPERTY(QString name MEMBER name)
 
 public:
-    QString id;                       ///< libVLC's identifier, used to select the track
-    QString name;                     ///< French display name
-    std::optional<QString> language;  ///< the tag exactly as libVLC reports it
+    QString id; ///< libVLC's identifier, used to select the track
+    QString name; ///< French display name
+    std::optional<QString> language; ///< the tag exactly as libVLC reports it
 
     bool operator==(const PlayerTrack&) const = default;
 
@@ -55,17 +54,17 @@ struct Action
     bool operator==(const Action&) const = default;
 };
 
-[[nodiscard]] Action audio(const QList<PlayerTrack>& tracks, const std::optional<QString>& current,
-                           const QString& preferred);
-[[nodiscard]] Action subtitle(const QList<PlayerTrack>& tracks, const std::optional<QString>& current,
-                              const QString& preferred);
+[[nodiscard]] Action audio(
+    const QList<PlayerTrack>& tracks, const std::optional<QString>& current, const QString& preferred);
+[[nodiscard]] Action subtitle(
+    const QList<PlayerTrack>& tracks, const std::optional<QString>& current, const QString& preferred);
 
 } // namespace TrackChoice
 
 /// The subtitle sizes offered to the user.
 namespace SubtitleScale {
 
-inline constexpr double Steps[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5};
+inline constexpr double Steps[] = { 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5 };
 
 /// The label of the step nearest to `scale` (the smaller one on a tie).
 [[nodiscard]] QString label(double scale);

@@ -8,7 +8,7 @@
 /// published position back.
 struct SeekGuard
 {
-    std::optional<double> target;                   ///< seconds asked for
+    std::optional<double> target; ///< seconds asked for
     std::optional<std::chrono::milliseconds> issuedAt; ///< monotonic time of the seek
 
     bool operator==(const SeekGuard&) const = default;

@@ -6,7 +6,7 @@ QCoro::Task<std::optional<WatchPlaybackStatus>> NativeWatchTarget::snapshot()
 {
     if (m_player.fileID().isEmpty())
         co_return std::nullopt;
-    co_return WatchPlaybackStatus{m_player.position(), m_player.duration(), m_player.isPlaying()};
+    co_return WatchPlaybackStatus { m_player.position(), m_player.duration(), m_player.isPlaying() };
 }
 
 QCoro::Task<> NativeWatchTarget::setPaused(bool paused)

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -26,20 +25,35 @@ const QHash<QString, QString>& exceptions()
         QHash<QString, QString> result;
         // Languages whose bibliographic and terminology codes differ.
         const char* differing[][3] = {
-            {"fr", "fra", "fre"}, {"de", "deu", "ger"}, {"nl", "nld", "dut"}, {"el", "ell", "gre"},
-            {"is", "isl", "ice"}, {"ro", "ron", "rum"}, {"cs", "ces", "cze"}, {"fa", "fas", "per"},
-            {"hy", "hye", "arm"}, {"ka", "kat", "geo"}, {"mk", "mkd", "mac"}, {"mi", "mri", "mao"},
-            {"ms", "msa", "may"}, {"my", "mya", "bur"}, {"sq", "sqi", "alb"}, {"bo", "bod", "tib"},
-            {"cy", "cym", "wel"}, {"eu", "eus", "baq"}, {"zh", "zho", "chi"}, {"sk", "slk", "slo"},
+            { "fr", "fra", "fre" },
+            { "de", "deu", "ger" },
+            { "nl", "nld", "dut" },
+            { "el", "ell", "gre" },
+            { "is", "isl", "ice" },
+            { "ro", "ron", "rum" },
+            { "cs", "ces", "cze" },
+            { "fa", "fas", "per" },
+            { "hy", "hye", "arm" },
+            { "ka", "kat", "geo" },
+            { "mk", "mkd", "mac" },
+            { "mi", "mri", "mao" },
+            { "ms", "msa", "may" },
+            { "my", "mya", "bur" },
+            { "sq", "sqi", "alb" },
+            { "bo", "bod", "tib" },
+            { "cy", "cym", "wel" },
+            { "eu", "eus", "baq" },
+            { "zh", "zho", "chi" },
+            { "sk", "slk", "slo" },
         };
         for (const auto& row : differing) {
             result.insert(QString::fromLatin1(row[0]), QString::fromLatin1(row[2]));
             result.insert(QString::fromLatin1(row[1]), QString::fromLatin1(row[2]));
         }
-        const char* twoToThree =
-            "en eng es spa it ita pt por ja jpn ko kor ru rus ar ara pl pol sv swe da dan fi fin no nor "
-            "tr tur he heb hi hin th tha vi vie uk ukr hu hun bg bul hr hrv sr srp sl slv et est lv lav "
-            "lt lit id ind ca cat gl glg";
+        const char* twoToThree
+            = "en eng es spa it ita pt por ja jpn ko kor ru rus ar ara pl pol sv swe da dan fi fin no nor "
+              "tr tur he heb hi hin th tha vi vie uk ukr hu hun bg bul hr hrv sr srp sl slv et est lv lav "
+              "lt lit id ind ca cat gl glg";
         const QStringList words = QString::fromLatin1(twoToThree).split(u' ');
         for (qsizetype i = 0; i + 1 < words.size(); i += 2)
             result.insert(words[i], words[i + 1]);
@@ -71,8 +85,8 @@ bool isUnknown(const std::optional<QString>& tag)
 {
     if (!tag)
         return true;
-    static const QStringList unknown = {QString(), QStringLiteral("und"), QStringLiteral("undefined"),
-                                        QStringLiteral("mul"), QStringLiteral("qaa")};
+    static const QStringList unknown = { QString(), QStringLiteral("und"), QStringLiteral("undefined"),
+        QStringLiteral("mul"), QStringLiteral("qaa") };
     return unknown.contains(trimmedOfBlanks(*tag).toLower());
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 /// Compares and converts language tags: the settings' ("fr", "en-US"), the tracks' ("fre", "und")

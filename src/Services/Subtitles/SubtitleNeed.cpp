@@ -10,8 +10,8 @@ namespace {
 
 bool containsWord(const QString& text, std::initializer_list<const char*> words)
 {
-    return std::any_of(words.begin(), words.end(),
-                       [&text](const char* word) { return text.contains(QLatin1String(word)); });
+    return std::any_of(
+        words.begin(), words.end(), [&text](const char* word) { return text.contains(QLatin1String(word)); });
 }
 
 } // namespace
@@ -19,13 +19,13 @@ bool containsWord(const QString& text, std::initializer_list<const char*> words)
 ReleaseHint readHint(const QString& filename)
 {
     QString text = filename.toLower();
-    for (QChar separator : {u'.', u'_', u'-'})
+    for (QChar separator : { u'.', u'_', u'-' })
         text.replace(separator, u' ');
     text = u' ' + text + u' ';
-    if (containsWord(text, {" vostfr ", " vost ", " vosta ", " vostf ", " subfrench "}))
+    if (containsWord(text, { " vostfr ", " vost ", " vosta ", " vostf ", " subfrench " }))
         return ReleaseHint::FrenchSubtitles;
-    if (containsWord(text, {" multi ", " french ", " truefrench ", " vff ", " vfq ", " vf2 ", " vfi ", " vf ",
-                            " vfb "}))
+    if (containsWord(
+            text, { " multi ", " french ", " truefrench ", " vff ", " vfq ", " vf2 ", " vfi ", " vf ", " vfb " }))
         return ReleaseHint::FrenchAudio;
     return ReleaseHint::NoHint;
 }
@@ -39,20 +39,21 @@ bool isOriginalVersion(const std::optional<PlayerTrack>& audio, const QString& f
 }
 
 Decision decide(const QString& spoken, const std::optional<PlayerTrack>& audio,
-                const QList<PlayerTrack>& subtitleTracks, const std::optional<QString>& currentSubtitleID,
-                const QString& filename, bool enabled)
+    const QList<PlayerTrack>& subtitleTracks, const std::optional<QString>& currentSubtitleID, const QString& filename,
+    bool enabled)
 {
     if (!enabled || spoken.isEmpty())
-        return Nothing{};
-    const bool chosenStands = currentSubtitleID && std::any_of(subtitleTracks.begin(), subtitleTracks.end(),
-                                                               [&](const auto& t) { return t.id == *currentSubtitleID; });
+        return Nothing {};
+    const bool chosenStands = currentSubtitleID
+        && std::any_of(
+            subtitleTracks.begin(), subtitleTracks.end(), [&](const auto& t) { return t.id == *currentSubtitleID; });
     if (chosenStands || !isOriginalVersion(audio, filename, spoken))
-        return Nothing{};
+        return Nothing {};
     for (const PlayerTrack& track : subtitleTracks) {
         if (LanguageTag::same(track.effectiveLanguage(), spoken))
-            return SelectTrack{track.id};
+            return SelectTrack { track.id };
     }
-    return FetchExternal{};
+    return FetchExternal {};
 }
 
 } // namespace SubtitleNeed

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 #include <variant>
 
@@ -18,8 +17,8 @@ enum class ReleaseHint { FrenchAudio, FrenchSubtitles, NoHint };
 
 [[nodiscard]] ReleaseHint readHint(const QString& filename);
 
-[[nodiscard]] bool isOriginalVersion(const std::optional<PlayerTrack>& audio, const QString& filename,
-                                     const QString& spoken);
+[[nodiscard]] bool isOriginalVersion(
+    const std::optional<PlayerTrack>& audio, const QString& filename, const QString& spoken);
 
 struct Nothing
 {
@@ -38,8 +37,7 @@ using Decision = std::variant<Nothing, SelectTrack, FetchExternal>;
 
 /// The automatic choice for a file that has just opened in the player.
 [[nodiscard]] Decision decide(const QString& spoken, const std::optional<PlayerTrack>& audio,
-                              const QList<PlayerTrack>& subtitleTracks,
-                              const std::optional<QString>& currentSubtitleID, const QString& filename,
-                              bool enabled);
+    const QList<PlayerTrack>& subtitleTracks, const std::optional<QString>& currentSubtitleID, const QString& filename,
+    bool enabled);
 
 } // namespace SubtitleNeed

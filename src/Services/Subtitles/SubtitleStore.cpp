@@ -16,9 +16,8 @@ namespace SubtitleStore {
 
 const QStringList& formats()
 {
-    static const QStringList list = {QStringLiteral("srt"), QStringLiteral("ass"), QStringLiteral("ssa"),
-                                     QStringLiteral("vtt"), QStringLiteral("sub"), QStringLiteral("smi"),
-                                     QStringLiteral("txt")};
+    static const QStringList list = { QStringLiteral("srt"), QStringLiteral("ass"), QStringLiteral("ssa"),
+        QStringLiteral("vtt"), QStringLiteral("sub"), QStringLiteral("smi"), QStringLiteral("txt") };
     return list;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 /// The program's own subtitle files: at most one per video file, language and format, in the

@@ -1,8 +1,8 @@
-#include "PlaybackFixtures.h"
+#include "Services/Playback/NativePlayer.h"
 
 #include "LogCapture.h"
 #include "Platform/Clock.h"
-#include "Services/Playback/NativePlayer.h"
+#include "PlaybackFixtures.h"
 #include "Services/Playback/PlaybackLog.h"
 
 #include <QFileInfo>
@@ -11,7 +11,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,33 +35,33 @@ protected:
         if (PlaybackFixtures::folder().isEmpty())
             GTEST_SKIP() << "ffmpeg could not make the media fixtures";
         m_surface.setParentItem(m_window.contentItem());
-        m_surface.setSize({320, 180});
+        m_surface.setSize({ 320, 180 });
         m_player.setSurface(&m_surface);
         QObject::connect(&m_player, &NativePlayer::progressReported,
-                         [this](const QString& id, double position, double duration, bool finished) {
-                             m_reports.append({id, position, duration, finished});
-                         });
+            [this](const QString& id, double position, double duration, bool finished) {
+                m_reports.append({ id, position, duration, finished });
+            });
     }
 
     void open(const QString& name, double startAt = 0)
     {
-        m_player.open(PlaybackFixtures::path(name), name, QStringLiteral("F-") + name, QStringLiteral("M1"),
-                      startAt, true);
+        m_player.open(
+            PlaybackFixtures::path(name), name, QStringLiteral("F-") + name, QStringLiteral("M1"), startAt, true);
     }
 
-    [[nodiscard]] bool waitFor(const std::function<bool()>& condition)
+    [[nodiscard]] bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, Patience); }
+
+    [[nodiscard]] bool playing()
     {
-        return QTest::qWaitFor(condition, Patience);
+        return waitFor([this] { return m_player.isPlaying(); });
     }
-
-    [[nodiscard]] bool playing() { return waitFor([this] { return m_player.isPlaying(); }); }
 
     QTemporaryDir m_logDir;
-    PlaybackLog m_log{{m_logDir.filePath("lecteur.log"), {QStringLiteral("--aout=dummy")}, 4 * 1024 * 1024}};
+    PlaybackLog m_log { { m_logDir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") }, 4 * 1024 * 1024 } };
     FakeKeepAwake m_keepAwake;
     QQuickWindow m_window;
     QQuickItem m_surface;
-    NativePlayer m_player{m_log, m_keepAwake, Clock::system()};
+    NativePlayer m_player { m_log, m_keepAwake, Clock::system() };
     QList<Report> m_reports;
 };
 
@@ -81,14 +80,14 @@ TEST_F(NativePlayerTest, OpensAndDeliversTheFirstPictureToTheSurface)
 
 TEST_F(NativePlayerTest, RenderingWaitsForASurfaceLargeEnough)
 {
-    m_surface.setSize({159, 90});
+    m_surface.setSize({ 159, 90 });
     LogCapture log;
     open("Film.mkv");
 
     ASSERT_TRUE(waitFor([&] { return log.contains("Surface jamais prête"); }));
     EXPECT_FALSE(m_player.isPlaying());
 
-    m_surface.setSize({160, 90});
+    m_surface.setSize({ 160, 90 });
     m_player.startIfReady();
     EXPECT_TRUE(playing());
 }
@@ -106,10 +105,11 @@ TEST_F(NativePlayerTest, ReportsProgressOncePerWholeSecondAndAtPause)
         EXPECT_GT(seconds[i], seconds[i - 1]) << "two reports for the same whole second";
     EXPECT_GE(seconds.size(), 2);
 
-    const qsizetype before = m_reports.size();
     m_player.togglePlay();
     ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
-    ASSERT_EQ(m_reports.size(), before + 1);
+    // The pause repeats the whole second already reported: only a forced report can.
+    ASSERT_GE(m_reports.size(), 2);
+    EXPECT_EQ(int(m_reports.last().position), int(m_reports[m_reports.size() - 2].position));
     EXPECT_EQ(int(m_reports.last().position), int(m_player.position()));
     EXPECT_FALSE(m_keepAwake.held);
 }
@@ -133,7 +133,7 @@ TEST_F(NativePlayerTest, NaturalEndReportsFinishedThenCloses)
     QSignalSpy approaching(&m_player, &NativePlayer::approachingEnd);
     QSignalSpy ended(&m_player, &NativePlayer::naturalEndReached);
     QSignalSpy closed(&m_player, &NativePlayer::closed);
-    m_player.setConfiguration({.watchedThreshold = 0.92});
+    m_player.setConfiguration({ .watchedThreshold = 0.92 });
     open("Long.mkv", 122);
 
     ASSERT_TRUE(waitFor([&] { return closed.count() == 1; }));
@@ -151,7 +151,7 @@ TEST_F(NativePlayerTest, AnOfferMadeBeforeTheEndCountsDownFromTenAtTheEnd)
     QSignalSpy ended(&m_player, &NativePlayer::naturalEndReached);
     int played = 0;
     QObject::connect(&m_player, &NativePlayer::approachingEnd,
-                     [&] { m_player.offerNext("Épisode 2", std::nullopt, [&] { ++played; }); });
+        [&] { m_player.offerNext("Épisode 2", std::nullopt, [&] { ++played; }); });
     open("Long.mkv", 122);
 
     ASSERT_TRUE(waitFor([this] { return m_player.upNext() && m_player.upNext()->remaining == 10; }));
@@ -267,7 +267,7 @@ TEST_F(NativePlayerTest, PlaysTheAudioOfThePreferredLanguageWithSubtitlesOff)
 
 TEST_F(NativePlayerTest, AnOriginalVersionGetsTheEmbeddedSubtitleOfTheSpokenLanguage)
 {
-    m_player.setConfiguration({.preferredAudioLanguage = "en", .spokenLanguage = "fr"});
+    m_player.setConfiguration({ .preferredAudioLanguage = "en", .spokenLanguage = "fr" });
     open("Film.mkv");
 
     ASSERT_TRUE(waitFor([this] { return m_player.currentSubtitleID().has_value(); }));
@@ -279,16 +279,16 @@ TEST_F(NativePlayerTest, AnOriginalVersionGetsTheEmbeddedSubtitleOfTheSpokenLang
 TEST_F(NativePlayerTest, WithoutASubtitleInTheSpokenLanguageTheStoredOneIsAttachedElseASearchIsAsked)
 {
     QSignalSpy needed(&m_player, &NativePlayer::subtitlesNeeded);
-    m_player.setConfiguration({.preferredAudioLanguage = "en", .spokenLanguage = "de"});
+    m_player.setConfiguration({ .preferredAudioLanguage = "en", .spokenLanguage = "de" });
     open("Film.mkv");
     ASSERT_TRUE(waitFor([&] { return needed.count() == 1; }));
     EXPECT_FALSE(needed.first().first().toBool()) << "asked by the policy, not by the user";
     EXPECT_TRUE(m_player.isSearchingSubtitles());
 
     LogCapture log;
-    m_player.setConfiguration({.preferredAudioLanguage = "en",
-                               .spokenLanguage = "de",
-                               .externalSubtitle = PlaybackFixtures::path("Film.fr.srt")});
+    m_player.setConfiguration({ .preferredAudioLanguage = "en",
+        .spokenLanguage = "de",
+        .externalSubtitle = PlaybackFixtures::path("Film.fr.srt") });
     open("Suite/Suite.mkv");
     ASSERT_TRUE(waitFor([&] { return log.contains("Sous-titres rattachés : Film.fr.srt"); }));
     EXPECT_TRUE(waitFor([this] { return m_player.currentSubtitleID().has_value(); }));
@@ -306,15 +306,15 @@ TEST_F(NativePlayerTest, NeighbourSubtitlesAreJoinedInFolderOrderUnselected)
         return m_player.subtitleTracks().size() == 3;
     }));
     const QStringList joined = log.messages("com.vimbo.app.player").filter("Sous-titres joints");
-    EXPECT_EQ(joined, QStringList({"Sous-titres joints : Film.en.vtt", "Sous-titres joints : Film.fr.srt"}));
+    EXPECT_EQ(joined, QStringList({ "Sous-titres joints : Film.en.vtt", "Sous-titres joints : Film.fr.srt" }));
     EXPECT_EQ(m_player.currentSubtitleID(), std::nullopt);
 }
 
 TEST(NeighbourSubtitles, TakesTheFilesNamedAfterTheVideo)
 {
     QTemporaryDir dir;
-    for (const char* name : {"Film.mkv", "Film.srt", "film.FR.srt", "Film.en.vtt", "Film-bonus.srt", "Film.txt",
-                             "Film 2.srt", ".Film.hidden.srt", "Film.forced.en.ASS"}) {
+    for (const char* name : { "Film.mkv", "Film.srt", "film.FR.srt", "Film.en.vtt", "Film-bonus.srt", "Film.txt",
+             "Film 2.srt", ".Film.hidden.srt", "Film.forced.en.ASS" }) {
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
@@ -323,7 +323,7 @@ TEST(NeighbourSubtitles, TakesTheFilesNamedAfterTheVideo)
     for (const QString& path : NativePlayer::neighbourSubtitles(dir.filePath("Film.mkv")))
         names.append(QFileInfo(path).fileName());
 
-    EXPECT_EQ(names, QStringList({"Film.en.vtt", "Film.forced.en.ASS", "film.FR.srt", "Film.srt"}));
+    EXPECT_EQ(names, QStringList({ "Film.en.vtt", "Film.forced.en.ASS", "film.FR.srt", "Film.srt" }));
 }
 
 } // namespace

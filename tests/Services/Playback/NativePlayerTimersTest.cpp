@@ -1,5 +1,4 @@
 #include "PlaybackFixtures.h"
-
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "Services/Playback/WatchPlaybackTarget.h"
@@ -10,7 +9,6 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,7 +26,7 @@ protected:
     void SetUp() override
     {
         m_surface.setParentItem(m_window.contentItem());
-        m_surface.setSize({320, 180});
+        m_surface.setSize({ 320, 180 });
         m_player.setSurface(&m_surface);
     }
 
@@ -42,12 +40,12 @@ protected:
     [[nodiscard]] bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 15000); }
 
     QTemporaryDir m_logDir;
-    PlaybackLog m_log{{m_logDir.filePath("lecteur.log"), {QStringLiteral("--aout=dummy")}, 1 << 20}};
+    PlaybackLog m_log { { m_logDir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") }, 1 << 20 } };
     FakeKeepAwake m_keepAwake;
     TestClock m_clock;
     QQuickWindow m_window;
     QQuickItem m_surface;
-    NativePlayer m_player{m_log, m_keepAwake, m_clock};
+    NativePlayer m_player { m_log, m_keepAwake, m_clock };
 };
 
 TEST_F(NativePlayerTimersTest, AVideoTrackWithoutAPictureAfterSixSecondsIsReportedWhileSoundGoesOn)
@@ -97,7 +95,7 @@ TEST_F(NativePlayerTimersTest, AnOfferWithoutCountdownWaits)
     m_player.offerNext("Épisode 2", std::nullopt, [&] { ++played; });
     m_clock.advance(30s);
 
-    EXPECT_EQ(m_player.upNext(), UpNext({"Épisode 2", 0}));
+    EXPECT_EQ(m_player.upNext(), UpNext({ "Épisode 2", 0 }));
     EXPECT_EQ(played, 0);
 }
 
@@ -116,7 +114,7 @@ TEST_F(NativePlayerTimersTest, TheWatchTargetReadsAndSteersThePlayer)
 
     const auto status = QCoro::waitFor(target.snapshot());
     ASSERT_TRUE(status);
-    EXPECT_EQ(*status, WatchPlaybackStatus({m_player.duration() - 1, m_player.duration(), false}));
+    EXPECT_EQ(*status, WatchPlaybackStatus({ m_player.duration() - 1, m_player.duration(), false }));
     QTest::qWait(200);
     EXPECT_FALSE(m_player.isPlaying());
 

@@ -14,9 +14,8 @@ const QByteArray EnglishSubtitle = "WEBVTT\n\n00:00:00.200 --> 00:00:03.500\nHel
 bool ffmpeg(const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+    process.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -28,28 +27,27 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 bool makeFilm(const QDir& dir)
 {
     return writeFile(dir.filePath("embedded.srt"), FrenchSubtitle)
-        && ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=4", "-f", "lavfi", "-i",
-                   "sine=frequency=440:duration=4", "-f", "lavfi", "-i", "sine=frequency=660:duration=4", "-i",
-                   dir.filePath("embedded.srt"), "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s",
-                   "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-c:s", "srt",
-                   "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=fre", "-metadata:s:s:0",
-                   "language=fre", dir.filePath("Film.mkv")})
+        && ffmpeg({ "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=4", "-f", "lavfi", "-i",
+            "sine=frequency=440:duration=4", "-f", "lavfi", "-i", "sine=frequency=660:duration=4", "-i",
+            dir.filePath("embedded.srt"), "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s", "-c:v", "libx264",
+            "-preset", "ultrafast", "-c:a", "aac", "-c:s", "srt", "-metadata:s:a:0", "language=eng", "-metadata:s:a:1",
+            "language=fre", "-metadata:s:s:0", "language=fre", dir.filePath("Film.mkv") })
         && QFile::remove(dir.filePath("embedded.srt"));
 }
 
 bool makeLong(const QDir& dir)
 {
-    return ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=2:duration=125", "-f", "lavfi", "-i",
-                   "sine=frequency=440:duration=125:sample_rate=8000", "-c:v", "libx264", "-preset", "ultrafast",
-                   "-c:a", "aac", "-b:a", "16k", "-metadata:s:a:0", "language=fre", dir.filePath("Long.mkv")});
+    return ffmpeg({ "-f", "lavfi", "-i", "testsrc=size=160x120:rate=2:duration=125", "-f", "lavfi", "-i",
+        "sine=frequency=440:duration=125:sample_rate=8000", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
+        "-b:a", "16k", "-metadata:s:a:0", "language=fre", dir.filePath("Long.mkv") });
 }
 
 // Sound from the start, pictures only from 8 s on.
 bool makeLateVideo(const QDir& dir)
 {
-    return ffmpeg({"-f", "lavfi", "-i", "sine=duration=10", "-itsoffset", "8", "-f", "lavfi", "-i",
-                   "testsrc=size=160x120:rate=5:duration=1", "-map", "0:a", "-map", "1:v", "-c:v", "libx264",
-                   "-preset", "ultrafast", "-c:a", "aac", dir.filePath("LateVideo.mkv")});
+    return ffmpeg({ "-f", "lavfi", "-i", "sine=duration=10", "-itsoffset", "8", "-f", "lavfi", "-i",
+        "testsrc=size=160x120:rate=5:duration=1", "-map", "0:a", "-map", "1:v", "-c:v", "libx264", "-preset",
+        "ultrafast", "-c:a", "aac", dir.filePath("LateVideo.mkv") });
 }
 
 bool makeAll(const QDir& dir)

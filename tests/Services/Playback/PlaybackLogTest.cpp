@@ -1,10 +1,10 @@
-#include "LogCapture.h"
 #include "Services/Playback/PlaybackLog.h"
+
+#include "LogCapture.h"
 #include "Services/Playback/PlayerLogSink.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,25 +47,22 @@ TEST_P(PlayerLogFolding, WritesPrefixesAndFoldsRepeats)
     EXPECT_EQ(written(GetParam().messages), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlayerLogFolding,
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerLogFolding,
     ::testing::Values(
-        FoldingCase{"ThreeErrorsThenAWarning",
-                    {{Err, "x"}, {Err, "x"}, {Err, "x"}, {Warn, "y"}},
-                    "[ERR] x\n      (répété 2 fois)\n[AVERT] y\n"},
-        FoldingCase{"SameTextAtAnotherLevelIsARepeatStillPending", {{Err, "x"}, {Warn, "x"}}, "[ERR] x\n"},
-        FoldingCase{"BlankMessagesDoNotBreakARun",
-                    {{Err, "x"}, {Warn, " \n "}, {Err, "x"}, {Warn, "y"}},
-                    "[ERR] x\n      (répété 1 fois)\n[AVERT] y\n"},
-        FoldingCase{"TextIsTrimmed", {{Err, "  bare text\n"}}, "[ERR] bare text\n"},
-        FoldingCase{"Accents", {{Warn, "décodeur lent"}}, "[AVERT] décodeur lent\n"}),
+        FoldingCase { "ThreeErrorsThenAWarning", { { Err, "x" }, { Err, "x" }, { Err, "x" }, { Warn, "y" } },
+            "[ERR] x\n      (répété 2 fois)\n[AVERT] y\n" },
+        FoldingCase { "SameTextAtAnotherLevelIsARepeatStillPending", { { Err, "x" }, { Warn, "x" } }, "[ERR] x\n" },
+        FoldingCase { "BlankMessagesDoNotBreakARun", { { Err, "x" }, { Warn, " \n " }, { Err, "x" }, { Warn, "y" } },
+            "[ERR] x\n      (répété 1 fois)\n[AVERT] y\n" },
+        FoldingCase { "TextIsTrimmed", { { Err, "  bare text\n" } }, "[ERR] bare text\n" },
+        FoldingCase { "Accents", { { Warn, "décodeur lent" } }, "[AVERT] décodeur lent\n" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayerLogSink, KeepsTheNewestLinesUnderItsCap)
 {
     QList<Message> messages;
     for (int i = 0; i < 400; ++i)
-        messages.append({Warn, QStringLiteral("message numéro %1").arg(i)});
+        messages.append({ Warn, QStringLiteral("message numéro %1").arg(i) });
 
     const QString text = written(messages, 2000);
 
@@ -79,7 +76,7 @@ TEST(PlaybackLog, MentionsSearchesTheRecentPartIgnoringCase)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("lecteur.log");
-    PlaybackLog log({path, {}, 1 << 20});
+    PlaybackLog log({ path, {}, 1 << 20 });
     EXPECT_FALSE(log.mentions("video output display creation failed")) << "no log file yet";
 
     QFile file(path);
@@ -103,7 +100,7 @@ TEST(PlaybackLog, FirstUseEmptiesTheLogAndStartsTheLibrary)
     old.write("[ERR] last run\n");
     old.close();
 
-    PlaybackLog log({path, {"--aout=dummy"}, 1 << 20});
+    PlaybackLog log({ path, { "--aout=dummy" }, 1 << 20 });
     ASSERT_NE(log.library(), nullptr);
 
     EXPECT_EQ(log.library(), log.library());
@@ -118,7 +115,7 @@ TEST(PlaybackLog, AnUnwritableFolderLeavesTheLibraryWithoutLog)
     blocker.close();
     LogCapture capture;
 
-    PlaybackLog log({dir.filePath("file/lecteur.log"), {"--aout=dummy"}, 1 << 20});
+    PlaybackLog log({ dir.filePath("file/lecteur.log"), { "--aout=dummy" }, 1 << 20 });
 
     EXPECT_NE(log.library(), nullptr);
     EXPECT_TRUE(capture.contains("Journal du lecteur indisponible"));

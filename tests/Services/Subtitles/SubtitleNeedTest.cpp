@@ -8,7 +8,7 @@ using namespace SubtitleNeed;
 
 PlayerTrack track(const char* id, const char* name, std::optional<QString> language = std::nullopt)
 {
-    return {id, name, std::move(language)};
+    return { id, name, std::move(language) };
 }
 
 TEST(SubtitleNeed, ReleaseHints)
@@ -42,30 +42,29 @@ TEST_P(Decide, FollowsTheRules)
     EXPECT_EQ(decide(c.spoken, c.audio, c.subtitles, c.current, c.filename, c.enabled), c.expected);
 }
 
-const QList<PlayerTrack> EngThenFre = {track("7", "Anglais", "eng"), track("8", "Français", "fre")};
+const QList<PlayerTrack> EngThenFre = { track("7", "Anglais", "eng"), track("8", "Français", "fre") };
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Decide,
+INSTANTIATE_TEST_SUITE_P(Cases, Decide,
     ::testing::Values(
-        DecideCase{"Disabled", "fr", track("1", "a", "eng"), EngThenFre, {}, "Film.mkv", false, Nothing{}},
-        DecideCase{"EmptySpoken", "", track("1", "a", "eng"), EngThenFre, {}, "Film.mkv", true, Nothing{}},
-        DecideCase{"EnglishFilmGetsFrenchTrack", "fr", track("1", "a", "eng"), EngThenFre, {}, "F.mkv", true,
-                   SelectTrack{"8"}},
-        DecideCase{"FrenchAudio", "fr", track("1", "a", "fre"), EngThenFre, {}, "F.mkv", true, Nothing{}},
-        DecideCase{"FrenchByName", "fr", track("1", "Français", "und"), EngThenFre, {}, "F.mkv", true, Nothing{}},
-        DecideCase{"VostfrWithoutFrenchTrack", "fr", std::nullopt, {}, {}, "Film.2020.VOSTFR.1080p.mkv", true,
-                   FetchExternal{}},
-        DecideCase{"MultiName", "fr", std::nullopt, {}, {}, "Film.2020.MULTi.1080p.mkv", true, Nothing{}},
-        DecideCase{"NoMarker", "fr", std::nullopt, {}, {}, "Film.2020.1080p.mkv", true, Nothing{}},
-        DecideCase{"NameRuleIsFrenchOnly", "en", std::nullopt, {}, {}, "Film.VOSTFR.mkv", true, Nothing{}},
-        DecideCase{"ChosenTrackStands", "fr", track("1", "a", "eng"), EngThenFre, QString("7"), "F.mkv", true,
-                   Nothing{}},
-        DecideCase{"StaleChoiceIgnored", "fr", track("1", "a", "eng"), EngThenFre, QString("99"), "F.mkv", true,
-                   SelectTrack{"8"}},
-        DecideCase{"FrenchSubtitleByName", "fr", track("1", "a", "eng"), {track("4", "Français", "und")}, {},
-                   "F.mkv", true, SelectTrack{"4"}},
-        DecideCase{"NoFrenchTrack", "fr", track("1", "a", "eng"), {track("7", "a", "eng")}, {}, "F.mkv", true,
-                   FetchExternal{}}),
+        DecideCase { "Disabled", "fr", track("1", "a", "eng"), EngThenFre, {}, "Film.mkv", false, Nothing {} },
+        DecideCase { "EmptySpoken", "", track("1", "a", "eng"), EngThenFre, {}, "Film.mkv", true, Nothing {} },
+        DecideCase { "EnglishFilmGetsFrenchTrack", "fr", track("1", "a", "eng"), EngThenFre, {}, "F.mkv", true,
+            SelectTrack { "8" } },
+        DecideCase { "FrenchAudio", "fr", track("1", "a", "fre"), EngThenFre, {}, "F.mkv", true, Nothing {} },
+        DecideCase { "FrenchByName", "fr", track("1", "Français", "und"), EngThenFre, {}, "F.mkv", true, Nothing {} },
+        DecideCase { "VostfrWithoutFrenchTrack", "fr", std::nullopt, {}, {}, "Film.2020.VOSTFR.1080p.mkv", true,
+            FetchExternal {} },
+        DecideCase { "MultiName", "fr", std::nullopt, {}, {}, "Film.2020.MULTi.1080p.mkv", true, Nothing {} },
+        DecideCase { "NoMarker", "fr", std::nullopt, {}, {}, "Film.2020.1080p.mkv", true, Nothing {} },
+        DecideCase { "NameRuleIsFrenchOnly", "en", std::nullopt, {}, {}, "Film.VOSTFR.mkv", true, Nothing {} },
+        DecideCase {
+            "ChosenTrackStands", "fr", track("1", "a", "eng"), EngThenFre, QString("7"), "F.mkv", true, Nothing {} },
+        DecideCase { "StaleChoiceIgnored", "fr", track("1", "a", "eng"), EngThenFre, QString("99"), "F.mkv", true,
+            SelectTrack { "8" } },
+        DecideCase { "FrenchSubtitleByName", "fr", track("1", "a", "eng"), { track("4", "Français", "und") }, {},
+            "F.mkv", true, SelectTrack { "4" } },
+        DecideCase { "NoFrenchTrack", "fr", track("1", "a", "eng"), { track("7", "a", "eng") }, {}, "F.mkv", true,
+            FetchExternal {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
