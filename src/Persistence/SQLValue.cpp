@@ -4,6 +4,9 @@
 
 SQLValue SQLValue::from(const QDateTime& value)
 {
+    // A date that was never set is no date: better a NOT NULL failure than a silent 1970.
+    if (!value.isValid())
+        return null();
     return real(static_cast<double>(value.toMSecsSinceEpoch()) / 1000.0);
 }
 

@@ -23,7 +23,8 @@ public:
     [[nodiscard]] static SQLValue null() { return {}; }
 
     // The program's values as the database stores them: Booleans as 1 or 0, dates as Unix seconds
-    // with fractions, lists of texts as a compact JSON array, an absent optional as NULL.
+    // with fractions (an invalid date as NULL), lists of texts as a compact JSON array, an absent
+    // optional as NULL.
     [[nodiscard]] static SQLValue from(bool value) { return integer(value ? 1 : 0); }
     [[nodiscard]] static SQLValue from(int value) { return integer(value); }
     [[nodiscard]] static SQLValue from(qint64 value) { return integer(value); }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "Models/HistoryEntry.h"
+#include "Models/Media.h"
+#include "Models/MediaCollection.h"
+#include "Models/PlaybackProgress.h"
 #include "Models/Result.h"
+#include "Models/UserData.h"
+#include "Models/VideoFile.h"
 #include "Persistence/SQLiteDatabase.h"
 
 #include <QMutex>
@@ -35,6 +41,50 @@ public:
     [[nodiscard]] QString account() const;
     void setAccount(const QString& account);
 
+    template <typename T> using Outcome = Result<T, SQLiteError>;
+
+    // Lists leave out the rows that do not map to a record; the single lookups give the first
+    // row that maps, or none.
+
+    /// Every title, by sort key (bytewise).
+    [[nodiscard]] Outcome<QList<Media>> allMedia();
+    /// The title owning the file at `path`.
+    [[nodiscard]] Outcome<std::optional<Media>> mediaOwningPath(const QString& path);
+    /// Inserts the title, or replaces every field of the stored one but its first `addedAt`.
+    [[nodiscard]] Outcome<Done> upsert(const Media& media);
+    /// Deletes every title, with its files, progress, marks of every account, history and collection
+    /// entries, all at once or not at all. Collections and the key-value table stay.
+    [[nodiscard]] Outcome<Done> deleteAllMedia();
+
+    [[nodiscard]] Outcome<QList<VideoFile>> allFiles();
+    [[nodiscard]] Outcome<QList<VideoFile>> filesForMedia(const QString& mediaID);
+    [[nodiscard]] Outcome<std::optional<VideoFile>> fileAtPath(const QString& path);
+    [[nodiscard]] Outcome<std::optional<VideoFile>> file(const QString& id);
+    /// Inserts the file, or replaces every field of the stored one but its first `addedAt`.
+    [[nodiscard]] Outcome<Done> upsert(const VideoFile& file);
+
+    [[nodiscard]] Outcome<QList<PlaybackProgress>> allProgress();
+    /// Inserts or replaces the progress of the file (which must exist).
+    [[nodiscard]] Outcome<Done> save(const PlaybackProgress& progress);
+
+    /// The current account's marks.
+    [[nodiscard]] Outcome<QList<UserData>> allUserData();
+    /// Inserts or replaces the current account's marks on the title; marks without a change date are
+    /// stamped with the current time.
+    [[nodiscard]] Outcome<Done> save(const UserData& data);
+
+    /// At most `limit` viewing events, newest first (a negative limit gives them all).
+    [[nodiscard]] Outcome<QList<HistoryEntry>> history(qint64 limit);
+
+    /// The current account's collections by sort index then creation date, each with its titles in
+    /// the order they were added.
+    [[nodiscard]] Outcome<QList<MediaCollection>> allCollections();
+    /// Inserts the collection for the current account, or renames, re-notes, re-sorts it and moves it
+    /// to the current account, keeping its creation date and titles.
+    [[nodiscard]] Outcome<Done> save(const MediaCollection& collection);
+    /// Adds the title at the end of the collection; adding it again changes nothing.
+    [[nodiscard]] Outcome<Done> addToCollection(const QString& collectionID, const QString& mediaID);
+
     /// The value stored under `key`, or none (also when it cannot be read).
     [[nodiscard]] std::optional<QString> value(const QString& key);
     /// Stores `value` under `key`; none removes the key. A failure leaves the table as it was.
@@ -44,6 +94,11 @@ public:
     [[nodiscard]] qint64 databaseSize() const;
 
 private:
+    template <typename Record, typename Decode>
+    [[nodiscard]] Outcome<QList<Record>> records(const QString& sql, const QList<SQLValue>& parameters, Decode decode);
+    /// Every collection's titles (of every account), oldest entry first.
+    [[nodiscard]] Outcome<QHash<QString, QStringList>> collectionEntries();
+
     VimboDatabase(QString fileURL, std::unique_ptr<SQLiteDatabase> db, Clock& clock);
 
     std::unique_ptr<SQLiteDatabase> m_db;
