@@ -210,3 +210,24 @@ TEST_F(DownloadEngineLifecycle, ADaemonThatEndsAtOnceIsReportedWithoutWaiting)
     EXPECT_EQ(engine.lastError(), std::optional<QString>("Le moteur n'a pas répondu au démarrage."));
     EXPECT_FALSE(QFile::exists(stateFile()));
 }
+
+TEST_F(DownloadEngineLifecycle, ADaemonRefusingOurLoginIsReplacedNotAdopted)
+{
+    const int base = freePorts();
+    pid_t old = 0;
+    {
+        DownloadEngine first(settings(base), Clock::system());
+        QCoro::waitFor(first.start());
+        ASSERT_TRUE(first.isRunning()) << first.lastErrorText().toStdString();
+        old = first.launchedPid();
+    }
+    ASSERT_TRUE(QFile::remove(DaemonSetup::configFolder() + "/rpc-credentials.json")); // the login is lost
+    DownloadEngine second(settings(base), Clock::system());
+
+    QCoro::waitFor(second.start());
+
+    ASSERT_TRUE(second.isRunning()) << second.lastErrorText().toStdString();
+    EXPECT_FALSE(DownloadEngine::isOurDaemon(old));
+    EXPECT_GT(second.launchedPid(), 0);
+    EXPECT_TRUE(call(second.activePort(), "session-get").ok());
+}
