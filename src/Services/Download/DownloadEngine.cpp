@@ -62,8 +62,10 @@ pid_t DownloadEngine::launchedPid() const
     return m_daemon ? m_daemon->pid() : 0;
 }
 
-QString DownloadEngine::defaultMoviesDestination() const { return writableOrDownloads(m_settings.moviesFolder()); }
-QString DownloadEngine::defaultSeriesDestination() const { return writableOrDownloads(m_settings.seriesFolder()); }
+QString DownloadEngine::defaultDestination(MediaKind kind) const
+{
+    return writableOrDownloads(kind == MediaKind::series ? m_settings.seriesFolder() : m_settings.moviesFolder());
+}
 
 QCoro::Task<> DownloadEngine::start()
 {
@@ -222,7 +224,7 @@ QStringList DownloadEngine::daemonArguments(int port) const
             QStringLiteral("--allowed"), QStringLiteral("127.0.0.1"),
             QStringLiteral("--logfile"), folder + QStringLiteral("/daemon.log"), QStringLiteral("--log-error"),
             QStringLiteral("--peerport"), QString::number(peerPort),
-            QStringLiteral("--download-dir"), defaultMoviesDestination()};
+            QStringLiteral("--download-dir"), defaultDestination(MediaKind::movie)};
 }
 
 QCoro::Task<> DownloadEngine::launch(QString daemon, int port)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/MediaKind.h"
 #include "Services/Download/EngineRecords.h"
 #include "Services/Download/Torrent.h"
 #include "Services/Download/TransmissionRPC.h"
@@ -86,8 +87,7 @@ public:
     QCoro::Task<> refreshSession();
 
     /// Where downloads go by default: the film or series folder when writable, else ~/Downloads.
-    [[nodiscard]] QString defaultMoviesDestination() const;
-    [[nodiscard]] QString defaultSeriesDestination() const;
+    [[nodiscard]] QString defaultDestination(MediaKind kind) const;
 
     void setNotifier(Notify notify) { m_notify = std::move(notify); }
     /// Where to find the daemon executable (tests replace it).

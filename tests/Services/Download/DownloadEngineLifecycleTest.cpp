@@ -6,6 +6,7 @@
 
 #include "Platform/Clock.h"
 #include "Platform/DetachedProcess.h"
+#include "Platform/ProcessTable.h"
 #include "Services/Download/DaemonSetup.h"
 
 #include <QFile>
@@ -230,4 +231,35 @@ TEST_F(DownloadEngineLifecycle, ADaemonRefusingOurLoginIsReplacedNotAdopted)
     EXPECT_FALSE(DownloadEngine::isOurDaemon(old));
     EXPECT_GT(second.launchedPid(), 0);
     EXPECT_TRUE(call(second.activePort(), "session-get").ok());
+}
+
+TEST_F(DownloadEngineLifecycle, ASilentDaemonThatStaysAliveIsPolledAsBusy)
+{
+    const QString silent = m_sandbox.path("bin/transmission-daemon");
+    {
+        QFile script(silent);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nsleep 30\n");
+        script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    TestClock clock;
+    DownloadEngineSettings engineSettings = settings(freePorts());
+    engineSettings.peerPort = [] { return 70000; };
+    DownloadEngine engine(engineSettings, clock);
+    engine.setDaemonLocator([silent] { return std::optional<QString>(silent); });
+
+    auto starting = engine.start();
+    ASSERT_TRUE(pumpUntil(clock, [&] { return !engine.isStarting(); }));
+
+    const pid_t pid = engine.launchedPid();
+    ASSERT_GT(pid, 0);
+    reapAtEnd(pid);
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_TRUE(engine.isBusy());
+    const QStringList arguments = ProcessTable::read(pid)->arguments;
+    const auto peer = arguments.indexOf("--peerport");
+    ASSERT_GE(peer, 0);
+    EXPECT_EQ(arguments.value(peer + 1), "51402"); // 70000 is no port
+    engine.stop();
+    EXPECT_FALSE(engine.isBusy());
 }

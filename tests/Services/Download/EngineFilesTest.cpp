@@ -148,3 +148,25 @@ TEST(EngineFiles, CredentialsAreMadeOnceAndKeptPrivate)
     EXPECT_EQ(readObject(settings).value("rpc-authentication-required"), QJsonValue(true));
     EXPECT_EQ(readObject(settings).value("rpc-password").toString(), first.password);
 }
+
+TEST(DownloadEngineDestination, IsTheKindsFolderWhenWritableElseDownloads)
+{
+    TestSandbox sandbox;
+    TestClock clock;
+    const QString films = sandbox.path("Films");
+    QDir().mkpath(films);
+    const QString locked = sandbox.path("Séries");
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    DownloadEngineSettings settings;
+    settings.moviesFolder = [films] { return std::optional<QString>(films); };
+    settings.seriesFolder = [locked] { return std::optional<QString>(locked); };
+    DownloadEngine engine(settings, clock);
+    DownloadEngine unset({}, clock);
+
+    EXPECT_EQ(engine.defaultDestination(MediaKind::movie), films);
+    EXPECT_EQ(unset.defaultDestination(MediaKind::series), QDir::homePath() + "/Downloads");
+    if (::geteuid() != 0) { // root writes anywhere
+        EXPECT_EQ(engine.defaultDestination(MediaKind::series), QDir::homePath() + "/Downloads");
+    }
+}

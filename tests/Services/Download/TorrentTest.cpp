@@ -80,11 +80,12 @@ TEST(TorrentDecode, PairsFilesWithTheirStatistics)
 
 struct EtaCase
 {
+    const char* name;
     int seconds;
     const char* label; ///< nullptr: no label
 };
 
-void PrintTo(const EtaCase& eta, std::ostream* out) { *out << eta.seconds; }
+void PrintTo(const EtaCase& eta, std::ostream* out) { *out << eta.name; }
 
 class TorrentEta : public testing::TestWithParam<EtaCase>
 {
@@ -102,13 +103,12 @@ TEST_P(TorrentEta, ReadsInFrench)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, TorrentEta,
-                         testing::Values(EtaCase{-1, nullptr}, EtaCase{0, nullptr}, EtaCase{59, "59 s restantes"},
-                                         EtaCase{60, "1 min restantes"}, EtaCase{3600, "1 h 0 min restantes"},
-                                         EtaCase{89999, "24 h 59 min restantes"}, EtaCase{90000, "1 j restants"}),
-                         [](const testing::TestParamInfo<EtaCase>& info) {
-                             return "s" + std::to_string(info.param.seconds < 0 ? 0 : info.param.seconds)
-                                 + (info.param.seconds < 0 ? "neg" : "");
-                         });
+                         testing::Values(EtaCase{"Unknown", -1, nullptr}, EtaCase{"Zero", 0, nullptr},
+                                         EtaCase{"Seconds", 59, "59 s restantes"}, EtaCase{"Minute", 60, "1 min restantes"},
+                                         EtaCase{"Hour", 3600, "1 h 0 min restantes"},
+                                         EtaCase{"AlmostADay", 89999, "24 h 59 min restantes"},
+                                         EtaCase{"Days", 90000, "1 j restants"}),
+                         [](const testing::TestParamInfo<EtaCase>& info) { return std::string(info.param.name); });
 
 TEST(Torrent, MainVideoFileIsTheLargestVideoFirstAmongEquals)
 {
