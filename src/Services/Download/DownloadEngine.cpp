@@ -18,6 +18,7 @@ namespace {
 
 constexpr int PortsTried = 5;
 constexpr int LaunchAttempts = 20;
+constexpr int RetireAttempts = 40; // SIGTERM takes the daemon about 2.5 s
 constexpr int DefaultPeerPort = 51402;
 constexpr auto AttemptPause = 250ms;
 constexpr auto ProbeRetryPause = 800ms;
@@ -103,9 +104,11 @@ QCoro::Task<bool> DownloadEngine::retireUnreachableDaemon(EngineState state)
     const TransmissionRPC::Reply reply = co_await m_rpc.call(SessionGet);
     if (!self || reply.ok() || reply.error().kind != RPCError::Kind::Unauthorized)
         co_return true;
-    qCWarning(lcDownloads) << "Moteur existant sans nos identifiants, arrêt (pid" << state.pid << ")";
+    if (!isOurDaemon(state.pid))
+        co_return false;
+    qCWarning(lcDownloads).noquote() << QStringLiteral("Moteur existant sans nos identifiants, arrêt (pid %1)").arg(state.pid);
     ::kill(state.pid, SIGTERM);
-    for (int attempt = 0; attempt < 40 && isOurDaemon(state.pid); ++attempt)
+    for (int attempt = 0; attempt < RetireAttempts && self && isOurDaemon(state.pid); ++attempt)
         co_await m_clock.sleep(AttemptPause);
     if (self)
         clearState();
@@ -153,17 +156,13 @@ QCoro::Task<> DownloadEngine::scanPorts(QString daemon)
         if (!self)
             co_return;
         if (answered) {
-            if (co_await isOurEngine(port)) {
-                if (!self)
-                    co_return;
-                setActivePort(port);
-                m_consecutiveFailures = 0;
-                setRunning(true);
-                co_await beginRunning(false);
-                co_return;
-            }
+            const bool ours = co_await isOurEngine(port);
             if (!self)
                 co_return;
+            if (ours) {
+                co_await adoptAnswering(port);
+                co_return;
+            }
             qCInfo(lcDownloads).noquote() << QStringLiteral("Port %1 occupé par un autre moteur, on passe au suivant").arg(port);
             continue;
         }
@@ -178,6 +177,15 @@ QCoro::Task<> DownloadEngine::scanPorts(QString daemon)
                      .arg(shown)
                      .arg(shown + PortsTried - 1));
     setStarting(false);
+}
+
+// A daemon of ours found by the port scan: taken as it is, without a first pass.
+QCoro::Task<> DownloadEngine::adoptAnswering(int port)
+{
+    setActivePort(port);
+    m_consecutiveFailures = 0;
+    setRunning(true);
+    co_await beginRunning(false);
 }
 
 QCoro::Task<bool> DownloadEngine::probe()

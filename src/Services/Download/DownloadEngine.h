@@ -134,6 +134,7 @@ private:
     // Start and launch.
     QCoro::Task<> adoptRecorded(EngineState state);
     QCoro::Task<> scanPorts(QString daemon);
+    QCoro::Task<> adoptAnswering(int port);
     QCoro::Task<> launch(QString daemon, int port);
     QCoro::Task<bool> waitForAnswer();
     QCoro::Task<> beginRunning(bool refreshFirst);

@@ -13,6 +13,10 @@
 #include <QTcpServer>
 
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -262,4 +266,33 @@ TEST_F(DownloadEngineLifecycle, ASilentDaemonThatStaysAliveIsPolledAsBusy)
     EXPECT_EQ(arguments.value(peer + 1), "51402"); // 70000 is no port
     engine.stop();
     EXPECT_FALSE(engine.isBusy());
+}
+
+TEST_F(DownloadEngineLifecycle, FiveTakenPortsNameTheRangeInTheError)
+{
+    // Bound but not listening: connections are refused at once and the ports cannot be bound again.
+    const int base = freePorts();
+    std::vector<int> sockets;
+    for (int port = base; port < base + 5; ++port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        sockets.push_back(fd);
+    }
+    TestClock clock;
+    DownloadEngine engine(settings(base), clock);
+
+    auto starting = engine.start();
+    ASSERT_TRUE(pumpUntil(clock, [&] { return !engine.isStarting(); }));
+
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_EQ(engine.lastErrorText(), QStringLiteral("Aucun port libre entre %1 et %2. Fermez une autre application de "
+                                                     "téléchargement, ou changez de port dans les Réglages.")
+                                          .arg(base)
+                                          .arg(base + 4));
+    for (const int fd : sockets)
+        ::close(fd);
 }
