@@ -296,3 +296,31 @@ TEST_F(DownloadEngineLifecycle, FiveTakenPortsNameTheRangeInTheError)
     for (const int fd : sockets)
         ::close(fd);
 }
+
+TEST_F(DownloadEngineLifecycle, AnAdoptedDaemonThatVanishesIsNoticedByThePollsThenRestarted)
+{
+    const int base = freePorts();
+    pid_t adopted = 0;
+    {
+        DownloadEngine first(settings(base), Clock::system());
+        QCoro::waitFor(first.start());
+        ASSERT_TRUE(first.isRunning()) << first.lastErrorText().toStdString();
+        adopted = first.launchedPid();
+    }
+    TestClock clock;
+    DownloadEngine engine(settings(base), clock);
+    auto starting = engine.start();
+    ASSERT_TRUE(pumpUntil(clock, [&] { return !engine.isStarting(); }));
+    ASSERT_TRUE(engine.isRunning());
+    ASSERT_EQ(engine.launchedPid(), 0);
+    LogCapture log;
+
+    ::kill(adopted, SIGKILL);
+    ASSERT_TRUE(pumpUntil(clock, [&] { return !engine.isRunning(); }));
+
+    EXPECT_TRUE(log.contains("Moteur disparu après 3 tentatives"));
+    EXPECT_FALSE(engine.lastError()); // still meant to run
+    EXPECT_FALSE(QFile::exists(stateFile()));
+    ASSERT_TRUE(pumpUntil(clock, [&] { return engine.isRunning() && engine.launchedPid() > 0 && !engine.isStarting(); }));
+    EXPECT_TRUE(log.contains("Moteur absent, relance automatique (1/5)"));
+}
