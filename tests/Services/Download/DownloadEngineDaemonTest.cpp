@@ -64,12 +64,18 @@ TEST_F(DownloadEngineDaemon, LaunchesItsOwnDaemonBehindALoginOnALoopbackPort)
     const int base = freePorts();
     DownloadEngine engine(settings(base), Clock::system());
 
-    QCoro::waitFor(engine.start());
+    auto starting = engine.start();
+    EXPECT_TRUE(engine.isStarting());
+    QCoro::waitFor(engine.start()); // a second start while the first runs does nothing
+    EXPECT_TRUE(engine.isStarting());
+    QCoro::waitFor(std::move(starting));
 
     ASSERT_TRUE(engine.isRunning()) << engine.lastErrorText().toStdString();
     EXPECT_FALSE(engine.isStarting());
     EXPECT_EQ(engine.activePort(), base);
     const pid_t pid = engine.launchedPid();
+    QCoro::waitFor(engine.start()); // nor does one while running
+    EXPECT_EQ(engine.launchedPid(), pid);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(DownloadEngine::readState(), std::optional<EngineState>({pid, base}));
     EXPECT_TRUE(DownloadEngine::runningEngines().contains(EngineState{pid, base}));
