@@ -43,6 +43,8 @@ class DownloadEngine : public QObject
     Q_PROPERTY(int uploadLimitKBps READ uploadLimitKBps NOTIFY sessionValuesChanged FINAL)
     Q_PROPERTY(double seedRatioLimit READ seedRatioLimit NOTIFY sessionValuesChanged FINAL)
     Q_PROPERTY(bool seedRatioEnabled READ seedRatioEnabled NOTIFY sessionValuesChanged FINAL)
+    Q_PROPERTY(bool blockedByTunnel READ blockedByTunnel NOTIFY networkChecksChanged FINAL)
+    Q_PROPERTY(bool disqueRefuseLesEcritures READ disqueRefuseLesEcritures NOTIFY networkChecksChanged FINAL)
 
 public:
     using Notify = std::function<void(const QString& title, const QString& body)>;
@@ -70,6 +72,14 @@ public:
     [[nodiscard]] const QHash<QString, DownloadInfo>& labels() const { return m_labels; }
     [[nodiscard]] const QSet<QString>& rescuedHashes() const { return m_rescuedHashes; }
     [[nodiscard]] const QHash<QString, QDateTime>& scheduledStarts() const { return m_scheduledStarts; }
+    /// Readable tracker problem by info hash; set by the tracker-health check.
+    [[nodiscard]] const QHash<QString, QString>& announceProblems() const { return m_announceProblems; }
+    [[nodiscard]] std::optional<RatioAlert> ratioAlert() const { return m_ratioAlert; }
+    /// Results of the daemon's port tests; nothing while untested.
+    [[nodiscard]] std::optional<bool> peerPortIsOpen() const { return m_peerPortIsOpen; }
+    [[nodiscard]] std::optional<bool> portEstJoignable() const { return m_portEstJoignable; }
+    [[nodiscard]] bool blockedByTunnel() const { return m_blockedByTunnel; }
+    [[nodiscard]] bool disqueRefuseLesEcritures() const { return m_disqueRefuseLesEcritures; }
     /// Process id of the daemon this engine launched itself (0 when it adopted one or none runs).
     [[nodiscard]] pid_t launchedPid() const;
 
@@ -129,6 +139,8 @@ Q_SIGNALS:
     void sessionValuesChanged();
     void labelsChanged();
     void rescuedHashesChanged();
+    void trackerHealthChanged();
+    void networkChecksChanged();
 
 private:
     // Start and launch.
@@ -186,6 +198,12 @@ private:
     QHash<QString, DownloadInfo> m_labels;
     QSet<QString> m_rescuedHashes;
     QHash<QString, QDateTime> m_scheduledStarts;
+    QHash<QString, QString> m_announceProblems;
+    std::optional<RatioAlert> m_ratioAlert;
+    std::optional<bool> m_peerPortIsOpen;
+    std::optional<bool> m_portEstJoignable;
+    bool m_blockedByTunnel = false;
+    bool m_disqueRefuseLesEcritures = false;
 
     QPointer<DetachedProcess> m_daemon;
     bool m_shouldRun = false;

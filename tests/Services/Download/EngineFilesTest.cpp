@@ -51,6 +51,13 @@ TEST(EngineFiles, AFreshEngineStartsEmptyAndStopped)
     EXPECT_EQ(engine.activePort(), 0);
     EXPECT_FALSE(engine.isRunning());
     EXPECT_FALSE(engine.lastError());
+    EXPECT_TRUE(engine.torrents().isEmpty());
+    EXPECT_TRUE(engine.announceProblems().isEmpty());
+    EXPECT_FALSE(engine.ratioAlert());
+    EXPECT_FALSE(engine.peerPortIsOpen());
+    EXPECT_FALSE(engine.portEstJoignable());
+    EXPECT_FALSE(engine.blockedByTunnel());
+    EXPECT_FALSE(engine.disqueRefuseLesEcritures());
     EXPECT_FALSE(QFile::exists(DaemonSetup::configFolder() + QStringLiteral("/settings.json")));
 }
 
