@@ -1,6 +1,7 @@
 #include "Services/Download/DownloadEngine.h"
 
 #include "App/LogCategories.h"
+#include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
 #include "Platform/DetachedProcess.h"
 #include "Services/Download/DaemonSetup.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
-
 #include <csignal>
 
 using namespace std::chrono_literals;
@@ -38,6 +38,17 @@ QString writableOrDownloads(const std::optional<QString>& folder)
 }
 
 } // namespace
+
+DownloadEngineSettings DownloadEngineSettings::following(const AppSettings& settings)
+{
+    const AppSettings* source = &settings;
+    DownloadEngineSettings result;
+    result.transmissionPort = [source] { return int(source->transmissionPort()); };
+    result.peerPort = [source] { return int(source->peerPort()); };
+    result.moviesFolder = [source] { return source->moviesFolderPath(); };
+    result.seriesFolder = [source] { return source->seriesFolderPath(); };
+    return result;
+}
 
 DownloadEngine::DownloadEngine(DownloadEngineSettings settings, Clock& clock, QObject* parent)
     : QObject(parent)
@@ -106,7 +117,8 @@ QCoro::Task<bool> DownloadEngine::retireUnreachableDaemon(EngineState state)
         co_return true;
     if (!isOurDaemon(state.pid))
         co_return false;
-    qCWarning(lcDownloads).noquote() << QStringLiteral("Moteur existant sans nos identifiants, arrêt (pid %1)").arg(state.pid);
+    qCWarning(lcDownloads).noquote()
+        << QStringLiteral("Moteur existant sans nos identifiants, arrêt (pid %1)").arg(state.pid);
     ::kill(state.pid, SIGTERM);
     for (int attempt = 0; attempt < RetireAttempts && self && isOurDaemon(state.pid); ++attempt)
         co_await m_clock.sleep(AttemptPause);
@@ -121,7 +133,8 @@ QCoro::Task<> DownloadEngine::adoptRecorded(EngineState state)
     setActivePort(state.port);
     m_consecutiveFailures = 0;
     setRunning(true);
-    qCInfo(lcDownloads).noquote() << QStringLiteral("Moteur existant repris (pid %1, port %2)").arg(state.pid).arg(state.port);
+    qCInfo(lcDownloads).noquote()
+        << QStringLiteral("Moteur existant repris (pid %1, port %2)").arg(state.pid).arg(state.port);
     co_await beginRunning(true);
 }
 
@@ -163,7 +176,8 @@ QCoro::Task<> DownloadEngine::scanPorts(QString daemon)
                 co_await adoptAnswering(port);
                 co_return;
             }
-            qCInfo(lcDownloads).noquote() << QStringLiteral("Port %1 occupé par un autre moteur, on passe au suivant").arg(port);
+            qCInfo(lcDownloads).noquote()
+                << QStringLiteral("Port %1 occupé par un autre moteur, on passe au suivant").arg(port);
             continue;
         }
         if (portIsFree(port)) {
@@ -226,13 +240,12 @@ QStringList DownloadEngine::daemonArguments(int port) const
     const int wanted = m_settings.peerPort();
     const int peerPort = wanted >= 1024 && wanted <= 65535 ? wanted : DefaultPeerPort;
     // The login comes from settings.json: a password on the command line would show in /proc.
-    return {QStringLiteral("--foreground"), QStringLiteral("--config-dir"), folder,
-            QStringLiteral("--port"), QString::number(port), QStringLiteral("--auth"),
-            QStringLiteral("--rpc-bind-address"), QStringLiteral("127.0.0.1"),
-            QStringLiteral("--allowed"), QStringLiteral("127.0.0.1"),
-            QStringLiteral("--logfile"), folder + QStringLiteral("/daemon.log"), QStringLiteral("--log-error"),
-            QStringLiteral("--peerport"), QString::number(peerPort),
-            QStringLiteral("--download-dir"), defaultDestination(MediaKind::movie)};
+    return { QStringLiteral("--foreground"), QStringLiteral("--config-dir"), folder, QStringLiteral("--port"),
+        QString::number(port), QStringLiteral("--auth"), QStringLiteral("--rpc-bind-address"),
+        QStringLiteral("127.0.0.1"), QStringLiteral("--allowed"), QStringLiteral("127.0.0.1"),
+        QStringLiteral("--logfile"), folder + QStringLiteral("/daemon.log"), QStringLiteral("--log-error"),
+        QStringLiteral("--peerport"), QString::number(peerPort), QStringLiteral("--download-dir"),
+        defaultDestination(MediaKind::movie) };
 }
 
 QCoro::Task<> DownloadEngine::launch(QString daemon, int port)
@@ -251,7 +264,7 @@ QCoro::Task<> DownloadEngine::launch(QString daemon, int port)
     }
     DetachedProcess* process = launched.value();
     connect(process, &DetachedProcess::finished, this,
-            [this, process](int exitCode) { onDaemonFinished(process, exitCode); });
+        [this, process](int exitCode) { onDaemonFinished(process, exitCode); });
     m_daemon = process;
     writeState(process->pid(), port);
 

@@ -11,10 +11,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-
 #include <functional>
 #include <optional>
 
+class AppSettings;
 class Clock;
 class DetachedProcess;
 
@@ -25,6 +25,9 @@ struct DownloadEngineSettings
     std::function<int()> peerPort = [] { return 51402; };
     std::function<std::optional<QString>()> moviesFolder = [] { return std::nullopt; };
     std::function<std::optional<QString>()> seriesFolder = [] { return std::nullopt; };
+
+    /// Reads the user's settings, which must outlive the engine.
+    [[nodiscard]] static DownloadEngineSettings following(const AppSettings& settings);
 };
 
 /// Owns the local transmission-daemon: finds it, adopts the one already running for this program or
@@ -212,5 +215,5 @@ private:
     int m_watchdogGeneration = 0;
     bool m_watching = false;
     int m_restartsInWindow = 0;
-    std::chrono::milliseconds m_restartWindowStart{0};
+    std::chrono::milliseconds m_restartWindowStart { 0 };
 };

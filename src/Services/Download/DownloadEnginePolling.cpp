@@ -1,9 +1,8 @@
 // The poll loop, the watchdog and the restart.
-#include "Services/Download/DownloadEngine.h"
-
 #include "App/LogCategories.h"
 #include "Platform/Clock.h"
 #include "Platform/DetachedProcess.h"
+#include "Services/Download/DownloadEngine.h"
 
 #include <QJsonArray>
 
@@ -21,10 +20,9 @@ constexpr int FailuresBeforeBusy = 3;
 
 const QJsonArray& pollFields()
 {
-    static const QJsonArray fields{"id", "hashString", "name", "status", "totalSize", "downloadedEver",
-                                   "uploadedEver", "percentDone", "rateDownload", "rateUpload",
-                                   "peersConnected", "peersSendingToUs", "eta", "errorString",
-                                   "downloadDir", "queuePosition"};
+    static const QJsonArray fields { "id", "hashString", "name", "status", "totalSize", "downloadedEver",
+        "uploadedEver", "percentDone", "rateDownload", "rateUpload", "peersConnected", "peersSendingToUs", "eta",
+        "errorString", "downloadDir", "queuePosition" };
     return fields;
 }
 
@@ -139,7 +137,8 @@ QCoro::Task<> DownloadEngine::retryParkedOnce()
     arguments.insert(QLatin1String("ids"), ids);
     const TransmissionRPC::Reply reply = co_await m_rpc.call(QString::fromLatin1("torrent-start"), arguments);
     if (reply.ok())
-        qCInfo(lcDownloads).noquote() << QStringLiteral("Nouvelle tentative pour %1 téléchargement(s) en pause").arg(count);
+        qCInfo(lcDownloads).noquote()
+            << QStringLiteral("Nouvelle tentative pour %1 téléchargement(s) en pause").arg(count);
 }
 
 void DownloadEngine::beginWatchdog()
@@ -200,7 +199,7 @@ QCoro::Task<> DownloadEngine::restartEngine()
     co_await refresh();
     if (self && m_notify)
         m_notify(QStringLiteral("Moteur de téléchargement relancé"),
-                 QStringLiteral("Il ne joignait plus aucun tracker. Vos téléchargements reprennent."));
+            QStringLiteral("Il ne joignait plus aucun tracker. Vos téléchargements reprennent."));
 }
 
 void DownloadEngine::setTorrents(QList<Torrent> torrents)
