@@ -65,6 +65,7 @@ TEST_F(DownloadEngineDaemon, LaunchesItsOwnDaemonBehindALoginOnALoopbackPort)
 {
     const int base = freePorts();
     DownloadEngine engine(settings(base), Clock::system());
+    LogCapture log;
 
     auto starting = engine.start();
     EXPECT_TRUE(engine.isStarting());
@@ -89,6 +90,7 @@ TEST_F(DownloadEngineDaemon, LaunchesItsOwnDaemonBehindALoginOnALoopbackPort)
     EXPECT_FALSE(arguments.contains("--log-level"));
     EXPECT_FALSE(arguments.contains("--no-auth"));
     EXPECT_FALSE(arguments.join(' ').contains(password));
+    EXPECT_FALSE(log.contains(password));
 
     const auto stranger = call(base, "session-get", {}, false);
     ASSERT_FALSE(stranger.ok());
