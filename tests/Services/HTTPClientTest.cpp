@@ -73,6 +73,11 @@ struct StatusCase
     int requests;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 FakeResponse tooMany(const QByteArray& retryAfter = {})
 {
     FakeResponse response = FakeResponse::text("lent", 429);
