@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Models/Media.h"
+#include "Models/PlaybackProgress.h"
+#include "Models/UserData.h"
+#include "Models/VideoFile.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+/// One entry of the library as screens, player and search see it: a title with its files, their
+/// progress and the account's marks. Every member is computed on demand from the four fields.
+struct LibraryItem
+{
+    Media media;
+    QList<VideoFile> files; ///< in the store's order, not necessarily sorted
+    QHash<QString, PlaybackProgress> progress; ///< stored progress by file id; a file may have none
+    UserData userData;
+
+    [[nodiscard]] QString id() const { return media.id; }
+
+    /// Files by season, then episode (absent counts as 0), then file name in code point order; stable.
+    [[nodiscard]] QList<VideoFile> sortedFiles() const;
+    [[nodiscard]] std::optional<VideoFile> primaryFile() const;
+    /// Distinct seasons present among the files, ascending.
+    [[nodiscard]] QList<qint64> seasons() const;
+    [[nodiscard]] QList<VideoFile> episodes(qint64 season) const;
+
+    /// The file's stored progress, or a fresh one (nothing played) when it has none.
+    [[nodiscard]] PlaybackProgress progressFor(const VideoFile& file) const;
+    [[nodiscard]] qint64 watchedFileCount() const;
+    /// Some of the title seen, not all of it.
+    [[nodiscard]] bool isPartiallyWatched() const;
+    [[nodiscard]] std::optional<QDateTime> lastPlayedAt() const;
+
+    /// The file to play when the user plays the title: the in-progress file played last, else the
+    /// first unwatched file, else the first file.
+    [[nodiscard]] std::optional<VideoFile> nextUpFile() const;
+    /// Where playback resumes: the next file's progress, when that file is in progress.
+    [[nodiscard]] std::optional<PlaybackProgress> resumeProgress() const;
+    /// The fraction, 0 to 1, shown on posters and cards.
+    [[nodiscard]] double displayProgress() const;
+    /// The folded text the library search looks its folded query up in.
+    [[nodiscard]] QString searchHaystack() const;
+    /// Whole minutes of viewing of the title, watched files counted once per play.
+    [[nodiscard]] qint64 watchedMinutes() const;
+
+    /// Started and not finished: between 1 % and 94 % of a known duration, or past the first minute
+    /// when the duration is unknown; the bounds themselves do not count.
+    [[nodiscard]] static bool isInProgress(const PlaybackProgress& progress);
+
+    bool operator==(const LibraryItem&) const = default;
+};
+
+[[nodiscard]] size_t qHash(const LibraryItem& item, size_t seed = 0);

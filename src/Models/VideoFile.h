@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+/// One video file of a `Media`, identified by `id`.
+struct VideoFile
+{
+    QString id; ///< UUID text; a file found again at a known path keeps the id of that path
+    QString mediaID;
+    QString path; ///< absolute; unique among all files
+    QString filename; ///< last component of the path
+    qint64 size = 0; ///< bytes
+    std::optional<qint64> season;
+    std::optional<qint64> episode;
+    std::optional<QString> episodeTitle;
+    std::optional<QString> episodeOverview;
+    std::optional<QString> episodeStill; ///< address of the episode's still image
+    std::optional<QString> episodeAirDate; ///< year-month-day text as the metadata gives it
+    std::optional<double> episodeRating; ///< 0 to 10
+    std::optional<qint64> runtime; ///< minutes
+    QDateTime addedAt;
+    std::optional<QDateTime> fileModifiedAt; ///< as seen by the last scan
+
+    /// The name shown in lists of files and episodes: the episode title, else "S01E05", else the file name.
+    [[nodiscard]] QString displayTitle() const;
+
+    bool operator==(const VideoFile&) const = default;
+};
+
+[[nodiscard]] size_t qHash(const VideoFile& file, size_t seed = 0);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+/// Pure functions that compare titles: a folded comparison form, a similarity from 0 to 1 and the
+/// choice of the best catalogue candidate for a title and year. No state: callable from any thread.
+namespace TitleMatcher {
+
+/// A catalogue entry offered to `best`, whatever the list it came from.
+struct Candidate
+{
+    qint64 id = 0; ///< TMDB identifier
+    QString title; ///< in the metadata language
+    QString originalTitle;
+    std::optional<qint64> year;
+    double popularity = 0;
+    qint64 voteCount = 0;
+
+    bool operator==(const Candidate&) const = default;
+};
+
+/// Case and accents folded (French rules), every character that is no letter or number replaced by
+/// a space, blanks collapsed and trimmed: "L'Été meurtrier!" gives "l ete meurtrier".
+[[nodiscard]] QString normalize(QStringView text);
+
+/// Edit distance counted on Unicode scalar values.
+[[nodiscard]] qint64 levenshtein(QStringView a, QStringView b);
+
+/// How alike two titles are, 0 to 1, symmetric; both are normalised first.
+[[nodiscard]] double similarity(QStringView a, QStringView b);
+
+/// The candidate with the highest score (title likeness, year, votes and popularity), the earliest
+/// on equal scores, or none when that score is below `minimumScore`.
+[[nodiscard]] std::optional<Candidate> best(
+    const QList<Candidate>& candidates, QStringView query, std::optional<qint64> year, double minimumScore);
+
+} // namespace TitleMatcher
