@@ -32,7 +32,8 @@ QCoro::Task<Result<OMDbResponse, HTTPError>> fetch(HTTPClient* http, Result<OMDb
 {
     if (!request)
         co_return request.error();
-    Result<OMDbResponse, HTTPError> record = co_await http->get<OMDbResponse>(request->url, request->headers, OMDbClient::MaxAttempts);
+    Result<OMDbResponse, HTTPError> record
+        = co_await http->get<OMDbResponse>(request->url, request->headers, OMDbClient::MaxAttempts);
     // OMDb answers 200 even for an unknown title or a bad key; its own flag tells.
     if (record && !record->isSuccess())
         co_return HTTPError::simple(HTTPError::Kind::notFound);

@@ -122,13 +122,15 @@ Result<TMDBClient::Request, HTTPError> TMDBClient::relayRequest(const QString& p
 QCoro::Task<Result<TMDBMovieDetail, HTTPError>> TMDBClient::movie(qint64 id) const
 {
     const QString path = QStringLiteral("/3/movie/") + number(id);
-    return TMDBFetch::record<TMDBMovieDetail>(*this, path, detailQuery(QStringLiteral("credits,videos,release_dates,external_ids")));
+    return TMDBFetch::record<TMDBMovieDetail>(
+        *this, path, detailQuery(QStringLiteral("credits,videos,release_dates,external_ids")));
 }
 
 QCoro::Task<Result<TMDBTVDetail, HTTPError>> TMDBClient::series(qint64 id) const
 {
     const QString path = QStringLiteral("/3/tv/") + number(id);
-    return TMDBFetch::record<TMDBTVDetail>(*this, path, detailQuery(QStringLiteral("credits,videos,external_ids,content_ratings")));
+    return TMDBFetch::record<TMDBTVDetail>(
+        *this, path, detailQuery(QStringLiteral("credits,videos,external_ids,content_ratings")));
 }
 
 QCoro::Task<Result<TMDBSeasonDetail, HTTPError>> TMDBClient::season(qint64 seriesID, qint64 season) const
@@ -176,22 +178,26 @@ QCoro::Task<Result<QList<TMDBTVSummary>, HTTPError>> TMDBClient::trendingSeries(
 
 QCoro::Task<Result<QList<TMDBMovieSummary>, HTTPError>> TMDBClient::popularMovies(qint64 page) const
 {
-    return TMDBFetch::results<TMDBMovieSummary>(*this, QStringLiteral("/3/discover/movie"), popularQuery(page, QStringLiteral("80")));
+    return TMDBFetch::results<TMDBMovieSummary>(
+        *this, QStringLiteral("/3/discover/movie"), popularQuery(page, QStringLiteral("80")));
 }
 
 QCoro::Task<Result<QList<TMDBTVSummary>, HTTPError>> TMDBClient::popularSeries(qint64 page) const
 {
-    return TMDBFetch::results<TMDBTVSummary>(*this, QStringLiteral("/3/discover/tv"), popularQuery(page, QStringLiteral("40")));
+    return TMDBFetch::results<TMDBTVSummary>(
+        *this, QStringLiteral("/3/discover/tv"), popularQuery(page, QStringLiteral("40")));
 }
 
 QCoro::Task<Result<QList<TMDBMovieSummary>, HTTPError>> TMDBClient::topRatedMovies(qint64 page) const
 {
-    return TMDBFetch::results<TMDBMovieSummary>(*this, QStringLiteral("/3/discover/movie"), topRatedQuery(page, QStringLiteral("500")));
+    return TMDBFetch::results<TMDBMovieSummary>(
+        *this, QStringLiteral("/3/discover/movie"), topRatedQuery(page, QStringLiteral("500")));
 }
 
 QCoro::Task<Result<QList<TMDBTVSummary>, HTTPError>> TMDBClient::topRatedSeries(qint64 page) const
 {
-    return TMDBFetch::results<TMDBTVSummary>(*this, QStringLiteral("/3/discover/tv"), topRatedQuery(page, QStringLiteral("200")));
+    return TMDBFetch::results<TMDBTVSummary>(
+        *this, QStringLiteral("/3/discover/tv"), topRatedQuery(page, QStringLiteral("200")));
 }
 
 QCoro::Task<Result<QList<TMDBMovieSummary>, HTTPError>> TMDBClient::moviesInGenre(qint64 genreID, qint64 page) const

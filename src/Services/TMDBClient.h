@@ -87,7 +87,8 @@ struct TMDBClient
     [[nodiscard]] QCoro::Task<Result<QList<TMDBTVSummary>, HTTPError>> popularSeries(qint64 page) const;
     [[nodiscard]] QCoro::Task<Result<QList<TMDBMovieSummary>, HTTPError>> topRatedMovies(qint64 page) const;
     [[nodiscard]] QCoro::Task<Result<QList<TMDBTVSummary>, HTTPError>> topRatedSeries(qint64 page) const;
-    [[nodiscard]] QCoro::Task<Result<QList<TMDBMovieSummary>, HTTPError>> moviesInGenre(qint64 genreID, qint64 page) const;
+    [[nodiscard]] QCoro::Task<Result<QList<TMDBMovieSummary>, HTTPError>> moviesInGenre(
+        qint64 genreID, qint64 page) const;
     [[nodiscard]] QCoro::Task<Result<QList<TMDBTVSummary>, HTTPError>> seriesInGenre(qint64 genreID, qint64 page) const;
     [[nodiscard]] QCoro::Task<Result<QList<TMDBMovieSummary>, HTTPError>> recommendationsForMovie(
         qint64 movieID, qint64 page) const;

@@ -115,7 +115,8 @@ QList<PersonHit> personHits(const TMDBClient& client, const QList<TMDBSearchPeop
     return people;
 }
 
-PersonRole personRole(const TMDBClient& client, const TMDBFilmography::Credit& credit, MediaKind kind, const QString& title)
+PersonRole personRole(
+    const TMDBClient& client, const TMDBFilmography::Credit& credit, MediaKind kind, const QString& title)
 {
     return PersonRole{
         .tmdbID = credit.id,
@@ -159,7 +160,8 @@ QCoro::Task<Result<QList<PersonHit>, HTTPError>> fetchPeople(TMDBClient client, 
 
 QCoro::Task<Result<TMDBClient::Filmography, HTTPError>> fetchFilmography(TMDBClient client, QString path)
 {
-    Result<TMDBFilmography::Detail, HTTPError> detail = co_await TMDBFetch::record<TMDBFilmography::Detail>(client, path, {});
+    Result<TMDBFilmography::Detail, HTTPError> detail
+        = co_await TMDBFetch::record<TMDBFilmography::Detail>(client, path, {});
     if (!detail)
         co_return detail.error();
     Result<TMDBFilmography::Credits, HTTPError> credits =
@@ -176,7 +178,8 @@ QCoro::Task<Result<TMDBClient::Filmography, HTTPError>> fetchFilmography(TMDBCli
 
 QCoro::Task<Result<QList<TMDBReview>, HTTPError>> fetchReviews(TMDBClient client, QString path)
 {
-    Result<TMDBReviews::Response, HTTPError> response = co_await TMDBFetch::record<TMDBReviews::Response>(client, path, {});
+    Result<TMDBReviews::Response, HTTPError> response
+        = co_await TMDBFetch::record<TMDBReviews::Response>(client, path, {});
     if (!response)
         co_return response.error();
     co_return std::move(response->results);
@@ -184,13 +187,15 @@ QCoro::Task<Result<QList<TMDBReview>, HTTPError>> fetchReviews(TMDBClient client
 
 QCoro::Task<Result<QList<TMDBGenre>, HTTPError>> fetchGenres(TMDBClient client, QString path)
 {
-    Result<TMDBGenres::Response, HTTPError> response = co_await TMDBFetch::record<TMDBGenres::Response>(client, path, {});
+    Result<TMDBGenres::Response, HTTPError> response
+        = co_await TMDBFetch::record<TMDBGenres::Response>(client, path, {});
     if (!response)
         co_return response.error();
     co_return std::move(response->genres);
 }
 
-QCoro::Task<Result<bool, HTTPError>> checkConfiguration(HTTPClient* http, Result<TMDBClient::Request, HTTPError> request)
+QCoro::Task<Result<bool, HTTPError>> checkConfiguration(
+    HTTPClient* http, Result<TMDBClient::Request, HTTPError> request)
 {
     Result<TMDBValidateKey::Configuration, HTTPError> configuration =
         co_await TMDBFetch::send<TMDBValidateKey::Configuration>(http, std::move(request));
@@ -224,7 +229,8 @@ QCoro::Task<Result<QList<TMDBGenre>, HTTPError>> TMDBClient::genres(MediaKind ki
 
 QCoro::Task<Result<QList<PersonHit>, HTTPError>> TMDBClient::searchPeople(const QString& query) const
 {
-    return fetchPeople(*this, {{QStringLiteral("query"), query}, {QStringLiteral("include_adult"), QStringLiteral("false")}});
+    return fetchPeople(
+        *this, {{QStringLiteral("query"), query}, {QStringLiteral("include_adult"), QStringLiteral("false")}});
 }
 
 QCoro::Task<Result<TMDBClient::Filmography, HTTPError>> TMDBClient::filmography(qint64 personID) const

@@ -31,8 +31,9 @@ QCoro::Task<Result<QList<Item>, HTTPError>> results(TMDBClient client, QString p
 }
 
 /// A detail's overview as received (an empty one stays empty); none when no address can be built.
-template<typename Detail>
-QCoro::Task<Result<std::optional<QString>, HTTPError>> overview(TMDBClient client, QString path, TMDBClient::Query items)
+template <typename Detail>
+QCoro::Task<Result<std::optional<QString>, HTTPError>> overview(
+    TMDBClient client, QString path, TMDBClient::Query items)
 {
     Result<TMDBClient::Request, HTTPError> request = client.request(path, items);
     if (!request)

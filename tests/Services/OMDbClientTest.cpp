@@ -265,19 +265,21 @@ class OMDbNumberTest : public ::testing::TestWithParam<NumberCase>
 };
 
 const NumberCase NumberCases[] = {
-    {"nothing", "{}", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-    {"emptyTexts", R"({"imdbVotes":"","Metascore":"","Runtime":"  "})", std::nullopt, std::nullopt, std::nullopt,
-        std::nullopt},
-    {"separatorsAreNoNumber",
-        R"({"imdbVotes":"12 345","Metascore":"1,000","Runtime":"1,020 min","Ratings":[{"Source":"Rotten Tomatoes","Value":"9.5%"}]})",
-        "12 345", std::nullopt, std::nullopt, std::nullopt},
-    {"signsAreRead", R"({"Metascore":"+61","Runtime":"-5 min","Ratings":[{"Source":"ROTTEN tomatoes","Value":"%85%"}]})",
-        std::nullopt, 85, 61, -5},
-    {"hoursAreNoRuntime", R"({"Runtime":"1 h 30"})", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-    {"metascoreBeatsTheRatings", R"({"Metascore":"61","Ratings":[{"Source":"Metacritic","Value":"72/100"}]})",
-        std::nullopt, std::nullopt, 61, std::nullopt},
-    {"unreadableMetacriticEntry", R"({"Metascore":"N/A","Ratings":[{"Source":"Metacritic","Value":"N/A"}]})",
-        std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    { "nothing", "{}", std::nullopt, std::nullopt, std::nullopt, std::nullopt },
+    { "emptyTexts", R"({"imdbVotes":"","Metascore":"","Runtime":"  "})", std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt },
+    { "separatorsAreNoNumber",
+        R"({"imdbVotes":"12 345","Metascore":"1,000","Runtime":"1,020 min",)"
+        R"("Ratings":[{"Source":"Rotten Tomatoes","Value":"9.5%"}]})",
+        "12 345", std::nullopt, std::nullopt, std::nullopt },
+    { "signsAreRead",
+        R"({"Metascore":"+61","Runtime":"-5 min","Ratings":[{"Source":"ROTTEN tomatoes","Value":"%85%"}]})",
+        std::nullopt, 85, 61, -5 },
+    { "hoursAreNoRuntime", R"({"Runtime":"1 h 30"})", std::nullopt, std::nullopt, std::nullopt, std::nullopt },
+    { "metascoreBeatsTheRatings", R"({"Metascore":"61","Ratings":[{"Source":"Metacritic","Value":"72/100"}]})",
+        std::nullopt, std::nullopt, 61, std::nullopt },
+    { "unreadableMetacriticEntry", R"({"Metascore":"N/A","Ratings":[{"Source":"Metacritic","Value":"N/A"}]})",
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt },
 };
 
 TEST_P(OMDbNumberTest, ReadsOnlyPlainWholeNumbers)
