@@ -16,20 +16,15 @@ QJsonObject CastMember::toJson() const
 
 Result<CastMember, JsonError> CastMember::fromJson(const QJsonValue& value)
 {
-    auto object = JsonObjectReader::objectOf(value);
-    if (!object)
-        return std::move(object).error();
-    JsonObjectReader reader(*object);
-    CastMember member {
-        .id = reader.requiredInteger(u"id"),
-        .name = reader.requiredString(u"name"),
-        .character = reader.optionalString(u"character"),
-        .profilePath = reader.optionalString(u"profilePath"),
-        .order = reader.requiredInteger(u"order"),
-    };
-    if (reader.error())
-        return *reader.error();
-    return member;
+    return JsonObjectReader::decode<CastMember>(value, [](JsonObjectReader& reader) {
+        return CastMember {
+            .id = reader.requiredInteger(u"id"),
+            .name = reader.requiredString(u"name"),
+            .character = reader.optionalString(u"character"),
+            .profilePath = reader.optionalString(u"profilePath"),
+            .order = reader.requiredInteger(u"order"),
+        };
+    });
 }
 
 size_t qHash(const CastMember& member, size_t seed)

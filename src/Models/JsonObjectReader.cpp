@@ -2,19 +2,31 @@
 
 #include "Models/JsonDate.h"
 
+namespace {
+
+std::optional<QString> stringOf(const QJsonValue& value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<double> numberOf(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+} // namespace
+
 JsonObjectReader::JsonObjectReader(QJsonObject object)
     : m_object(std::move(object))
 {
 }
 
-Result<QJsonObject, JsonError> JsonObjectReader::objectOf(const QJsonValue& value)
-{
-    if (!value.isObject())
-        return JsonError { JsonError::Kind::wrongType };
-    return value.toObject();
-}
-
-std::optional<QJsonValue> JsonObjectReader::present(QStringView key, bool required)
+template <typename T, typename Convert>
+std::optional<T> JsonObjectReader::read(QStringView key, bool required, Convert convert)
 {
     if (m_error)
         return std::nullopt;
@@ -24,7 +36,10 @@ std::optional<QJsonValue> JsonObjectReader::present(QStringView key, bool requir
             fail(JsonError::Kind::missingKey, key);
         return std::nullopt;
     }
-    return value;
+    std::optional<T> converted = convert(value);
+    if (!converted)
+        fail(JsonError::Kind::wrongType, key);
+    return converted;
 }
 
 void JsonObjectReader::fail(JsonError::Kind kind, QStringView key, const QString& value)
@@ -33,73 +48,39 @@ void JsonObjectReader::fail(JsonError::Kind kind, QStringView key, const QString
         m_error = JsonError { kind, key.toString(), value };
 }
 
-std::optional<QString> JsonObjectReader::optionalString(QStringView key)
-{
-    const std::optional<QJsonValue> value = present(key, false);
-    if (!value)
-        return std::nullopt;
-    if (!value->isString()) {
-        fail(JsonError::Kind::wrongType, key);
-        return std::nullopt;
-    }
-    return value->toString();
-}
-
 QString JsonObjectReader::requiredString(QStringView key)
 {
-    if (!present(key, true))
-        return {};
-    return optionalString(key).value_or(QString());
+    return read<QString>(key, true, stringOf).value_or(QString());
 }
 
-std::optional<qint64> JsonObjectReader::optionalInteger(QStringView key)
+std::optional<QString> JsonObjectReader::optionalString(QStringView key)
 {
-    const std::optional<QJsonValue> value = present(key, false);
-    if (!value)
-        return std::nullopt;
-    const std::optional<qint64> whole = JsonValues::integerOf(*value);
-    if (!whole)
-        fail(JsonError::Kind::wrongType, key);
-    return whole;
+    return read<QString>(key, false, stringOf);
 }
 
 qint64 JsonObjectReader::requiredInteger(QStringView key)
 {
-    if (!present(key, true))
-        return 0;
-    return optionalInteger(key).value_or(0);
+    return read<qint64>(key, true, JsonValues::integerOf).value_or(0);
 }
 
-std::optional<double> JsonObjectReader::optionalNumber(QStringView key)
+std::optional<qint64> JsonObjectReader::optionalInteger(QStringView key)
 {
-    const std::optional<QJsonValue> value = present(key, false);
-    if (!value)
-        return std::nullopt;
-    if (!value->isDouble()) {
-        fail(JsonError::Kind::wrongType, key);
-        return std::nullopt;
-    }
-    return value->toDouble();
+    return read<qint64>(key, false, JsonValues::integerOf);
 }
 
 double JsonObjectReader::requiredNumber(QStringView key)
 {
-    if (!present(key, true))
-        return 0;
-    return optionalNumber(key).value_or(0);
+    return read<double>(key, true, numberOf).value_or(0);
+}
+
+std::optional<double> JsonObjectReader::optionalNumber(QStringView key)
+{
+    return read<double>(key, false, numberOf);
 }
 
 QDateTime JsonObjectReader::requiredDate(QStringView key)
 {
-    const std::optional<QJsonValue> value = present(key, true);
-    if (!value)
-        return {};
-    std::optional<QDateTime> date = JsonDate::fromJson(*value);
-    if (!date) {
-        fail(JsonError::Kind::wrongType, key);
-        return {};
-    }
-    return *date;
+    return read<QDateTime>(key, true, JsonDate::fromJson).value_or(QDateTime());
 }
 
 namespace JsonValues {

@@ -16,8 +16,19 @@ class JsonObjectReader
 public:
     explicit JsonObjectReader(QJsonObject object);
 
-    /// The object inside a value, or the error that it is not one.
-    [[nodiscard]] static Result<QJsonObject, JsonError> objectOf(const QJsonValue& value);
+    /// A record read from a JSON object by `build`, which takes a reader and returns the record; the
+    /// first fault refuses the whole record.
+    template <typename Record, typename Build>
+    [[nodiscard]] static Result<Record, JsonError> decode(const QJsonValue& value, Build build)
+    {
+        if (!value.isObject())
+            return JsonError { JsonError::Kind::wrongType };
+        JsonObjectReader reader(value.toObject());
+        Record record = build(reader);
+        if (reader.m_error)
+            return *reader.m_error;
+        return record;
+    }
 
     [[nodiscard]] QString requiredString(QStringView key);
     [[nodiscard]] std::optional<QString> optionalString(QStringView key);
@@ -43,8 +54,9 @@ public:
     [[nodiscard]] const std::optional<JsonError>& error() const { return m_error; }
 
 private:
-    /// The value under the key when it is present and not null; records a missing key when required.
-    std::optional<QJsonValue> present(QStringView key, bool required);
+    /// The converted value under the key; none when it is missing or null (a fault when required) or
+    /// when the conversion refuses it (a fault of type).
+    template <typename T, typename Convert> std::optional<T> read(QStringView key, bool required, Convert convert);
     void fail(JsonError::Kind kind, QStringView key, const QString& value = {});
 
     QJsonObject m_object;

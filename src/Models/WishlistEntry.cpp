@@ -28,22 +28,17 @@ QJsonObject WishlistEntry::toJson() const
 
 Result<WishlistEntry, JsonError> WishlistEntry::fromJson(const QJsonValue& value)
 {
-    auto object = JsonObjectReader::objectOf(value);
-    if (!object)
-        return std::move(object).error();
-    JsonObjectReader reader(*object);
-    WishlistEntry entry {
-        .tmdbID = reader.requiredInteger(u"tmdbID"),
-        .kind = reader.requiredRawValue<MediaKind>(u"kind", mediaKindFromRawValue),
-        .title = reader.requiredString(u"title"),
-        .originalTitle = reader.optionalString(u"originalTitle"),
-        .year = reader.optionalInteger(u"year"),
-        .posterURL = reader.optionalString(u"posterURL"),
-        .addedAt = reader.requiredDate(u"addedAt"),
-    };
-    if (reader.error())
-        return *reader.error();
-    return entry;
+    return JsonObjectReader::decode<WishlistEntry>(value, [](JsonObjectReader& reader) {
+        return WishlistEntry {
+            .tmdbID = reader.requiredInteger(u"tmdbID"),
+            .kind = reader.requiredRawValue<MediaKind>(u"kind", mediaKindFromRawValue),
+            .title = reader.requiredString(u"title"),
+            .originalTitle = reader.optionalString(u"originalTitle"),
+            .year = reader.optionalInteger(u"year"),
+            .posterURL = reader.optionalString(u"posterURL"),
+            .addedAt = reader.requiredDate(u"addedAt"),
+        };
+    });
 }
 
 size_t qHash(const WishlistEntry& entry, size_t seed)

@@ -9,6 +9,7 @@
 #include "Services/HTTPError.h"
 #include "Services/MetadataCandidate.h"
 #include "Services/RelaySwitch.h"
+#include "Services/TMDBFields.h"
 #include "Services/TMDBRecords.h"
 
 #include <QCoroTask>
@@ -50,7 +51,6 @@ struct TMDBClient
     };
 
     static inline const QString DefaultApiBase = QStringLiteral("https://api.themoviedb.org");
-    static inline const QString DefaultImageBase = QStringLiteral("https://image.tmdb.org/t/p/");
     static constexpr int MaxAttempts = 3;
 
     HTTPClient* http = nullptr;
@@ -59,7 +59,7 @@ struct TMDBClient
     QString region = QStringLiteral("FR");
     BackendRelay relay;
     QString apiBase = DefaultApiBase;
-    QString imageBase = DefaultImageBase;
+    QString imageBase = TMDBFields::DefaultImageBase;
     /// The process-wide switch unless a test gives its own.
     RelaySwitch* relaySwitch = &processRelaySwitch();
 
@@ -71,7 +71,7 @@ struct TMDBClient
     /// The address of a TMDB image at `size`; a path that is already an address ("http…") is
     /// kept whole. None for an absent or empty path, or a text that is no address.
     [[nodiscard]] static std::optional<QUrl> imageURL(const std::optional<QString>& path, const ImageSize& size,
-        const QString& imageBase = DefaultImageBase);
+        const QString& imageBase = TMDBFields::DefaultImageBase);
 
     // Titles, seasons and lists.
     [[nodiscard]] QCoro::Task<Result<TMDBMovieDetail, HTTPError>> movie(qint64 id) const;

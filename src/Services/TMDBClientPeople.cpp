@@ -3,6 +3,7 @@
 
 #include "Models/Text.h"
 #include "Services/TMDBFetch.h"
+#include "Services/TMDBFields.h"
 #include "Services/TMDBOperationRecords.h"
 
 #include <QSet>
@@ -15,16 +16,6 @@ using Query = TMDBClient::Query;
 
 const TMDBClient::ImageSize PortraitSize = QStringLiteral("w500");
 const TMDBClient::ImageSize PosterSize = QStringLiteral("w500");
-
-/// The year a TMDB date begins with ("2019-04-24" gives 2019).
-std::optional<qint64> yearOf(const std::optional<QString>& date)
-{
-    if (!date || date->size() < 4)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 year = date->left(4).toLongLong(&ok);
-    return ok ? std::optional<qint64>(year) : std::nullopt;
-}
 
 QString kindSegment(MediaKind kind)
 {
@@ -57,7 +48,7 @@ MetadataCandidate candidate(const TMDBClient& client, const Summary& item, const
         .id = item.id,
         .title = firstPresent(title, originalTitle),
         .originalTitle = firstPresent(originalTitle, title),
-        .year = yearOf(date),
+        .year = TMDBFields::year(date),
         .overview = trimmedText(item.overview),
         .posterURL = imageText(client, item.posterPath, PosterSize),
         .rating = item.voteAverage,
@@ -123,7 +114,7 @@ PersonRole personRole(
         .kind = kind,
         .title = title,
         .character = trimmedText(credit.character),
-        .year = yearOf(credit.releaseDate ? credit.releaseDate : credit.firstAirDate),
+        .year = TMDBFields::year(credit.releaseDate ? credit.releaseDate : credit.firstAirDate),
         .posterURL = imageText(client, credit.posterPath, PosterSize),
         .popularity = credit.popularity.value_or(0),
     };

@@ -1,5 +1,6 @@
 #include "Models/CastMember.h"
 #include "Models/JsonDate.h"
+#include "Models/JsonObjectReader.h"
 #include "Models/WishlistEntry.h"
 
 #include <QJsonArray>
@@ -134,4 +135,31 @@ TEST(RecordsJson, WishlistEntryRefusesMissingOrMistypedFields)
         EXPECT_EQ(result.error().kind, kind) << json;
         EXPECT_EQ(result.error().key, QLatin1StringView(key)) << json;
     }
+}
+
+TEST(RecordsJson, ReaderKeepsTheFirstFaultAndTakesWholeNumbersAsReals)
+{
+    struct Sample
+    {
+        double rating = 0;
+        std::optional<double> popularity;
+        std::optional<qint64> votes;
+    };
+    const auto decode = [](const char* json) {
+        return JsonObjectReader::decode<Sample>(parsed(json), [](JsonObjectReader& reader) {
+            return Sample { .rating = reader.requiredNumber(u"rating"),
+                .popularity = reader.optionalNumber(u"popularity"),
+                .votes = reader.optionalInteger(u"votes") };
+        });
+    };
+    const auto whole = decode(R"({"rating":7,"popularity":null,"votes":12})");
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(whole->rating, 7.0);
+    EXPECT_EQ(whole->popularity, std::nullopt);
+    EXPECT_EQ(whole->votes, 12);
+
+    EXPECT_EQ(decode(R"({"rating":"7","popularity":true})").error(),
+        (JsonError { JsonError::Kind::wrongType, u"rating"_qs }));
+    EXPECT_EQ(decode(R"({"popularity":"high"})").error(), (JsonError { JsonError::Kind::missingKey, u"rating"_qs }));
+    EXPECT_EQ(decode(R"({"rating":7,"popularity":"high"})").error().key, "popularity");
 }
