@@ -15,7 +15,7 @@ struct BackendRelay
     /// The hosted backend's own address, used unless the user default "account.url" names another.
     static inline const QString BuiltInBaseUrl = QStringLiteral("https://vimbo.supabase.co");
 
-    QString baseUrl; ///< the backend's origin ("https://…"), without a trailing path
+    QString baseUrl = BuiltInBaseUrl; ///< the backend's origin ("https://…"), without a trailing path
     QString publishableKey;
 
     /// The backend the account service talks to: "account.url" when it holds an http(s) address,

@@ -8,6 +8,7 @@
 #include "Services/HTTPClient.h"
 #include "Services/HTTPError.h"
 #include "Services/MetadataCandidate.h"
+#include "Services/MetadataRequest.h"
 #include "Services/RelaySwitch.h"
 #include "Services/TMDBFields.h"
 #include "Services/TMDBRecords.h"
@@ -30,14 +31,7 @@ struct TMDBClient
     using ImageSize = QString;
     using Query = QHash<QString, std::optional<QString>>;
 
-    /// A request ready to send: where, and with which extra headers.
-    struct Request
-    {
-        QUrl url;
-        HTTPClient::Headers headers;
-
-        bool operator==(const Request&) const = default;
-    };
+    using Request = MetadataRequest;
 
     /// A person's page: who they are and the titles they acted in, in TMDB's order.
     struct Filmography
@@ -51,7 +45,6 @@ struct TMDBClient
     };
 
     static inline const QString DefaultApiBase = QStringLiteral("https://api.themoviedb.org");
-    static constexpr int MaxAttempts = 3;
 
     HTTPClient* http = nullptr;
     QString apiKey;
