@@ -29,6 +29,7 @@ struct OMDbClient
     /// The title the key test asks for.
     static inline const QString KeyTestIMDbID = QStringLiteral("tt0111161");
 
+    /// Required: the caller's client, which must outlive the call.
     HTTPClient* http = nullptr;
     QString apiKey;
     BackendRelay relay;

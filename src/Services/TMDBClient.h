@@ -46,6 +46,7 @@ struct TMDBClient
 
     static inline const QString DefaultApiBase = QStringLiteral("https://api.themoviedb.org");
 
+    /// Required: the caller's client, which must outlive the call.
     HTTPClient* http = nullptr;
     QString apiKey;
     QString language = QStringLiteral("fr-FR");
