@@ -5,20 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 namespace {
 
-const QStringList MovieFolderNames = {
-    QStringLiteral("Films"), QStringLiteral("films"), QStringLiteral("FILMS"),
-    QStringLiteral("Movies"), QStringLiteral("movies")};
-const QStringList SeriesFolderNames = {
-    QStringLiteral("Series"), QStringLiteral("series"), QStringLiteral("SERIES"),
-    QStringLiteral("Séries"), QStringLiteral("séries"), QStringLiteral("SÉRIES"),
-    QStringLiteral("TV"), QStringLiteral("Shows")};
+const QStringList MovieFolderNames = { QStringLiteral("Films"), QStringLiteral("films"), QStringLiteral("FILMS"),
+    QStringLiteral("Movies"), QStringLiteral("movies") };
+const QStringList SeriesFolderNames
+    = { QStringLiteral("Series"), QStringLiteral("series"), QStringLiteral("SERIES"), QStringLiteral("Séries"),
+          QStringLiteral("séries"), QStringLiteral("SÉRIES"), QStringLiteral("TV"), QStringLiteral("Shows") };
 
 /// Every entry name of the folder, hidden ones included, in the file system's order.
 std::optional<QStringList> entryNames(const QString& folder)
@@ -64,16 +61,16 @@ std::optional<QString> findFolder(const QStringList& listed, const QStringList& 
 Result<LibraryScanner::Subfolders, ScanError> LibraryScanner::resolveSubfolders(const QString& root)
 {
     if (!QFileInfo(root).isDir())
-        return ScanError{ScanError::Kind::rootMissing, root};
+        return ScanError { ScanError::Kind::rootMissing, root };
     const std::optional<QStringList> listed = entryNames(root);
     if (!listed)
-        return ScanError{ScanError::Kind::notReadable, root};
+        return ScanError { ScanError::Kind::notReadable, root };
     const std::optional<QString> movies = findFolder(*listed, MovieFolderNames);
     if (!movies)
-        return ScanError{ScanError::Kind::subfolderMissing, QStringLiteral("Films")};
+        return ScanError { ScanError::Kind::subfolderMissing, QStringLiteral("Films") };
     const std::optional<QString> series = findFolder(*listed, SeriesFolderNames);
     if (!series)
-        return ScanError{ScanError::Kind::subfolderMissing, QStringLiteral("Series")};
+        return ScanError { ScanError::Kind::subfolderMissing, QStringLiteral("Series") };
     const QString base = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    return Subfolders{base + *movies, base + *series};
+    return Subfolders { base + *movies, base + *series };
 }

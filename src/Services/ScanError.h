@@ -6,9 +6,9 @@
 struct ScanError
 {
     enum class Kind {
-        rootMissing,       ///< value: the root's path
-        subfolderMissing,  ///< value: the missing subfolder's name ("Films" or "Series")
-        notReadable,       ///< value: the folder's path
+        rootMissing, ///< value: the root's path
+        subfolderMissing, ///< value: the missing subfolder's name ("Films" or "Series")
+        notReadable, ///< value: the folder's path
         noFolderConfigured,
     };
     Kind kind = Kind::noFolderConfigured;
