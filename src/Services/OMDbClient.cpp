@@ -18,14 +18,14 @@ Query withCommonItems(Query items)
 
 Query byIMDbIDQuery(const QString& imdbID)
 {
-    return withCommonItems({{QStringLiteral("i"), imdbID}});
+    return withCommonItems({ { QStringLiteral("i"), imdbID } });
 }
 
 Result<OMDbClient::Request, HTTPError> built(const std::optional<QUrl>& url, HTTPClient::Headers headers)
 {
     if (!url)
         return HTTPError::simple(HTTPError::Kind::invalidURL);
-    return OMDbClient::Request{*url, std::move(headers)};
+    return OMDbClient::Request { *url, std::move(headers) };
 }
 
 QCoro::Task<Result<OMDbResponse, HTTPError>> fetch(HTTPClient* http, Result<OMDbClient::Request, HTTPError> request)
@@ -79,9 +79,9 @@ Result<OMDbClient::Request, HTTPError> OMDbClient::relayRequest(const Query& ite
 QCoro::Task<Result<OMDbResponse, HTTPError>> OMDbClient::byTitle(
     const QString& title, std::optional<qint64> year, MediaKind kind) const
 {
-    Query items{
-        {QStringLiteral("t"), title},
-        {QStringLiteral("type"), kind == MediaKind::series ? QStringLiteral("series") : QStringLiteral("movie")},
+    Query items {
+        { QStringLiteral("t"), title },
+        { QStringLiteral("type"), kind == MediaKind::series ? QStringLiteral("series") : QStringLiteral("movie") },
     };
     if (year)
         items.insert(QStringLiteral("y"), QString::number(*year));

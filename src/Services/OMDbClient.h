@@ -13,7 +13,6 @@
 #include <QHash>
 #include <QString>
 #include <QUrl>
-
 #include <optional>
 
 /// Fetches OMDb's record of a title (IMDb, Rotten Tomatoes and Metacritic ratings), with the
