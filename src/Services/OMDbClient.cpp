@@ -53,6 +53,16 @@ RelaySwitch& OMDbClient::processRelaySwitch()
     return relaySwitch;
 }
 
+bool OMDbClient::isRelayForced()
+{
+    return processRelaySwitch().isOn();
+}
+
+void OMDbClient::forceRelay()
+{
+    processRelaySwitch().turnOn();
+}
+
 bool OMDbClient::isDirect() const
 {
     return !apiKey.trimmed().isEmpty() && !relaySwitch->isOn();

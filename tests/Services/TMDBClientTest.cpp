@@ -561,6 +561,7 @@ TEST(TMDBRelaySwitch, EachServiceHasItsOwnProcessWideSwitch)
     EXPECT_EQ(OMDbClient {}.relaySwitch, &OMDbClient::processRelaySwitch());
     EXPECT_NE(&TMDBClient::processRelaySwitch(), &OMDbClient::processRelaySwitch());
     EXPECT_EQ(TMDBClient::isRelayForced(), TMDBClient::processRelaySwitch().isOn());
+    EXPECT_EQ(OMDbClient::isRelayForced(), OMDbClient::processRelaySwitch().isOn());
 
     RelaySwitch relaySwitch;
     EXPECT_FALSE(relaySwitch.isOn());
