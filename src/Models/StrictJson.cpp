@@ -12,7 +12,62 @@ void fail(std::optional<Error>& error, Error::Kind kind)
     error = Error{kind, {}};
 }
 
+// One body for QJsonValue and QJsonValueConstRef, which share their reading functions.
+
+template<typename Value>
+bool readWhole(const Value& value, qint64& out, std::optional<Error>& error)
+{
+    if (!value.isDouble()) {
+        failWrongType(error);
+        return false;
+    }
+    // 7.0 is a whole number; 12.5 and numbers beyond 64 bits are not. toInteger() gives 0 for
+    // both, and comparing back catches them.
+    const qint64 whole = value.toInteger();
+    if (static_cast<double>(whole) != value.toDouble()) {
+        fail(error, Error::Kind::notWholeNumber);
+        return false;
+    }
+    out = whole;
+    return true;
+}
+
+template<typename Value>
+bool readReal(const Value& value, double& out, std::optional<Error>& error)
+{
+    // Any JSON number: integers are taken as reals.
+    if (!value.isDouble()) {
+        failWrongType(error);
+        return false;
+    }
+    out = value.toDouble();
+    return true;
+}
+
+template<typename Value>
+bool readBool(const Value& value, bool& out, std::optional<Error>& error)
+{
+    if (!value.isBool()) {
+        failWrongType(error);
+        return false;
+    }
+    out = value.toBool();
+    return true;
+}
+
+template<typename Value>
+bool readText(const Value& value, QString& out, std::optional<Error>& error)
+{
+    if (!value.isString()) {
+        failWrongType(error);
+        return false;
+    }
+    out = value.toString();
+    return true;
+}
+
 } // namespace
+
 
 QString Error::description() const
 {
@@ -61,50 +116,42 @@ void FieldReader::placeUnder(QLatin1StringView key)
 
 bool read(const QJsonValue& value, qint64& out, std::optional<Error>& error)
 {
-    if (!value.isDouble()) {
-        failWrongType(error);
-        return false;
-    }
-    // 7.0 is a whole number; 12.5 and numbers beyond 64 bits are not. toInteger() gives 0 for
-    // both, and comparing back catches them.
-    const qint64 whole = value.toInteger();
-    if (static_cast<double>(whole) != value.toDouble()) {
-        fail(error, Error::Kind::notWholeNumber);
-        return false;
-    }
-    out = whole;
-    return true;
+    return readWhole(value, out, error);
+}
+
+bool read(QJsonValueConstRef value, qint64& out, std::optional<Error>& error)
+{
+    return readWhole(value, out, error);
 }
 
 bool read(const QJsonValue& value, double& out, std::optional<Error>& error)
 {
-    // Any JSON number: integers are taken as reals.
-    if (!value.isDouble()) {
-        failWrongType(error);
-        return false;
-    }
-    out = value.toDouble();
-    return true;
+    return readReal(value, out, error);
+}
+
+bool read(QJsonValueConstRef value, double& out, std::optional<Error>& error)
+{
+    return readReal(value, out, error);
 }
 
 bool read(const QJsonValue& value, bool& out, std::optional<Error>& error)
 {
-    if (!value.isBool()) {
-        failWrongType(error);
-        return false;
-    }
-    out = value.toBool();
-    return true;
+    return readBool(value, out, error);
+}
+
+bool read(QJsonValueConstRef value, bool& out, std::optional<Error>& error)
+{
+    return readBool(value, out, error);
 }
 
 bool read(const QJsonValue& value, QString& out, std::optional<Error>& error)
 {
-    if (!value.isString()) {
-        failWrongType(error);
-        return false;
-    }
-    out = value.toString();
-    return true;
+    return readText(value, out, error);
+}
+
+bool read(QJsonValueConstRef value, QString& out, std::optional<Error>& error)
+{
+    return readText(value, out, error);
 }
 
 Result<QJsonValue, Error> parse(const QByteArray& bytes)

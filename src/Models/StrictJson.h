@@ -72,6 +72,17 @@ bool read(const QJsonValue& value, qint64& out, std::optional<Error>& error);
 bool read(const QJsonValue& value, double& out, std::optional<Error>& error);
 bool read(const QJsonValue& value, bool& out, std::optional<Error>& error);
 bool read(const QJsonValue& value, QString& out, std::optional<Error>& error);
+// The same, read in place inside the parsed document: no QJsonValue is built for each field.
+bool read(QJsonValueConstRef value, qint64& out, std::optional<Error>& error);
+bool read(QJsonValueConstRef value, double& out, std::optional<Error>& error);
+bool read(QJsonValueConstRef value, bool& out, std::optional<Error>& error);
+bool read(QJsonValueConstRef value, QString& out, std::optional<Error>& error);
+/// Lists, records and the other value types are read from a QJsonValue.
+template<typename T>
+bool read(QJsonValueConstRef value, T& out, std::optional<Error>& error)
+{
+    return read(QJsonValue(value), out, error);
+}
 template<typename T>
 bool read(const QJsonValue& value, QList<T>& out, std::optional<Error>& error);
 /// A record: any type with a `readFields(FieldReader&, T&)` found beside it. Other value types
@@ -97,11 +108,11 @@ bool read(const QJsonValue& value, QList<T>& out, std::optional<Error>& error)
         return false;
     }
     const QJsonArray elements = value.toArray();
-    const qsizetype count = elements.size();
-    out.reserve(count);
-    for (qsizetype index = 0; index < count; ++index) {
+    out.reserve(elements.size());
+    qsizetype index = 0;
+    for (auto element = elements.constBegin(); element != elements.constEnd(); ++element, ++index) {
         T item{};
-        if (!read(elements.at(index), item, error)) {
+        if (!read(*element, item, error)) {
             placeAtIndex(error, index);
             return false;
         }
@@ -144,11 +155,11 @@ T FieldReader::required(QLatin1StringView key)
     T out{};
     if (m_error)
         return out;
-    const QJsonValue value = m_object.value(key);
-    if (value.isUndefined() || value.isNull()) {
-        m_error = Error{value.isNull() ? Error::Kind::nullValue : Error::Kind::missingKey, {}};
+    const QJsonObject::const_iterator found = m_object.constFind(key);
+    if (found == m_object.constEnd() || found->isNull()) {
+        m_error = Error{found == m_object.constEnd() ? Error::Kind::missingKey : Error::Kind::nullValue, {}};
         placeUnder(key);
-    } else if (!read(value, out, m_error)) {
+    } else if (!read(*found, out, m_error)) {
         placeUnder(key);
     }
     return out;
@@ -159,11 +170,11 @@ std::optional<T> FieldReader::optional(QLatin1StringView key)
 {
     if (m_error)
         return std::nullopt;
-    const QJsonValue value = m_object.value(key);
-    if (value.isUndefined() || value.isNull())
+    const QJsonObject::const_iterator found = m_object.constFind(key);
+    if (found == m_object.constEnd() || found->isNull())
         return std::nullopt;
     T out{};
-    if (!read(value, out, m_error)) {
+    if (!read(*found, out, m_error)) {
         placeUnder(key);
         return std::nullopt;
     }
