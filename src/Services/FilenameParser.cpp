@@ -3,10 +3,10 @@
 #include "Services/GraphemeText.h"
 #include "Services/IcuRegex.h"
 
+#include <algorithm>
 #include <unicode/locid.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
-
 
 using IcuRegex::UnitMatch;
 
@@ -17,13 +17,18 @@ namespace {
 const QString BracketedGroup = QStringLiteral(R"(\[[^\]]*\])");
 const QString ParenthesisedGroup = QStringLiteral(R"(\([^)]*\))");
 const QString QuoteMarks = QStringLiteral(u"['’]{2,}|[\"«»“”]");
-const QString SeasonEpisodeMarker = QStringLiteral(
-    R"(\b(?:s|saison|season)\s*(\d{1,2})\s*[\-_ ]?\s*(?:e|ep|episode|épisode|x)\s*(\d{1,3})\b)");
+const QString SeasonEpisodeMarker
+    = QStringLiteral(R"(\b(?:s|saison|season)\s*(\d{1,2})\s*[\-_ ]?\s*(?:e|ep|episode|épisode|x)\s*(\d{1,3})\b)");
 const QString CrossMarker = QStringLiteral(R"(\b(\d{1,2})x(\d{1,2})\b)");
 const QString EpisodeOnlyMarker = QStringLiteral(R"(\b(?:e|ep|episode|épisode)\s*(\d{1,3})\b)");
 const QString BracketedYear = QStringLiteral(R"([\[(]\s*((?:19|20)\d{2})\s*[\])])");
 const QString Year = QStringLiteral(R"(\b(19[2-9]\d|20\d{2})\b)");
 const QString BareNumber = QStringLiteral(R"(\b(\d{1,4})\b)");
+
+// Every quote-mark match holds one of these: names without any skip that search.
+constexpr QStringView QuoteCharacters = u"'’\"«»“”";
+constexpr QStringView Separators = u"_.+-()[]{}";
+constexpr QStringView TitleEdges = u" -–—_.,:;|";
 
 constexpr int MaximumTags = 4;
 constexpr qsizetype MinimumTitleLength = 2;
@@ -35,48 +40,30 @@ constexpr qsizetype EarliestJunkWord = 2;
 QString keptIfHoldsYear(const QString& group)
 {
     // Applied as a one-off search outside the cache; it holds no letters, so case is moot.
-    static const std::unique_ptr<icu::RegexPattern> yearInGroup = IcuRegex::compiledExactCase(QStringLiteral(R"((19|20)\d{2})"));
+    static const std::unique_ptr<icu::RegexPattern> yearInGroup
+        = IcuRegex::compiledExactCase(QStringLiteral(R"((19|20)\d{2})"));
     return IcuRegex::firstMatch(yearInGroup.get(), group) ? group : QStringLiteral(" ");
 }
 
 bool holdsQuoteMark(const QString& text)
 {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\'': case u'’': case u'"': case u'«': case u'»': case u'“': case u'”':
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return QuoteCharacters.contains(c); });
 }
 
 QString withSeparatorsAsSpaces(QString text)
 {
     for (QChar& c : text) {
-        switch (c.unicode()) {
-        case u'_': case u'.': case u'+': case u'-': case u'(': case u')': case u'[': case u']': case u'{': case u'}':
+        if (Separators.contains(c))
             c = u' ';
-            break;
-        case u'’':
+        else if (c == u'’')
             c = u'\'';
-            break;
-        default:
-            break;
-        }
     }
     return text;
 }
 
 bool isTitleEdge(QChar c)
 {
-    switch (c.unicode()) {
-    case u' ': case u'-': case u'–': case u'—': case u'_': case u'.': case u',': case u':': case u';': case u'|':
-        return true;
-    default:
-        return false;
-    }
+    return TitleEdges.contains(c);
 }
 
 QStringView trimmedOfTitleEdges(QStringView text)
@@ -116,6 +103,7 @@ QString capitalised(const QString& text)
     return result;
 }
 
+// The form looked up in the word tables: lower case, composed so that decomposed accents match.
 QString lowerKey(QStringView word)
 {
     QString lowered = word.toString().toLower();
@@ -136,7 +124,8 @@ QString collapsedWhiteSpace(const QString& text)
     }
     if (!needed)
         return text;
-    static const std::unique_ptr<icu::RegexPattern> whiteSpaceRun = IcuRegex::compiledExactCase(QStringLiteral(R"(\s+)"));
+    static const std::unique_ptr<icu::RegexPattern> whiteSpaceRun
+        = IcuRegex::compiledExactCase(QStringLiteral(R"(\s+)"));
     return IcuRegex::replaced(whiteSpaceRun.get(), text, [](const QString&) { return QStringLiteral(" "); });
 }
 
@@ -150,7 +139,7 @@ QList<Token> tokensOf(const GraphemeText& text)
             start = position;
         if (boundary && start >= 0) {
             const qsizetype from = text.unitOffset(start);
-            tokens.append(Token{text.text().sliced(from, text.unitOffset(position) - from), start});
+            tokens.append(Token { text.text().sliced(from, text.unitOffset(position) - from), start });
             start = -1;
         }
     }
@@ -196,7 +185,7 @@ std::optional<LocatedMatch> yearMatchOf(const GraphemeText& text, std::optional<
 {
     const std::vector<UnitMatch> years = IcuRegex::matches(IcuRegex::cached(Year), text.text());
     const auto located = [&text](const UnitMatch& match) {
-        return LocatedMatch{match, text.position(match.start), text.endPosition(match.end)};
+        return LocatedMatch { match, text.position(match.start), text.endPosition(match.end) };
     };
     if (preferred) {
         for (auto year = years.rbegin(); year != years.rend(); ++year) {
@@ -221,6 +210,7 @@ std::optional<int> looseNumberIn(const QString& normalized)
         const std::optional<int> number = IcuRegex::groupInteger(match, 1);
         if (!number || *number < 1)
             continue;
+        // A four-digit year is never offered as an episode number.
         if (match.groups.at(1).size() == 4 && *number > 1899 && *number < 2100)
             continue;
         return number;
@@ -230,7 +220,7 @@ std::optional<int> looseNumberIn(const QString& normalized)
 
 void readEpisodeMarker(const GraphemeText& normalized, ParsedName& parsed, qsizetype& cut)
 {
-    for (const QString* pattern : {&SeasonEpisodeMarker, &CrossMarker, &EpisodeOnlyMarker}) {
+    for (const QString* pattern : { &SeasonEpisodeMarker, &CrossMarker, &EpisodeOnlyMarker }) {
         const std::optional<UnitMatch> marker = IcuRegex::firstMatch(IcuRegex::cached(*pattern), normalized.text());
         if (!marker)
             continue;
@@ -327,8 +317,8 @@ QString normalize(QStringView text)
     if (normalized.contains(u'('))
         normalized = IcuRegex::replaced(IcuRegex::cached(ParenthesisedGroup), normalized, keptIfHoldsYear);
     if (holdsQuoteMark(normalized)) {
-        normalized = IcuRegex::replaced(IcuRegex::cached(QuoteMarks), normalized,
-                                        [](const QString&) { return QStringLiteral(" "); });
+        normalized = IcuRegex::replaced(
+            IcuRegex::cached(QuoteMarks), normalized, [](const QString&) { return QStringLiteral(" "); });
     }
     return collapsedWhiteSpace(withSeparatorsAsSpaces(std::move(normalized))).trimmed();
 }
@@ -364,7 +354,7 @@ std::optional<RegexMatch> yearMatch(const QString& text, std::optional<int> pref
     const std::optional<LocatedMatch> year = yearMatchOf(GraphemeText(text), preferred);
     if (!year)
         return std::nullopt;
-    return RegexMatch{year->match.groups, year->location, year->end - year->location};
+    return RegexMatch { year->match.groups, year->location, year->end - year->location };
 }
 
 QStringList dedupe(const QStringList& strings)
@@ -386,13 +376,13 @@ QList<RegexMatch> allMatches(const QString& pattern, const QString& text)
     QList<RegexMatch> found;
     for (const UnitMatch& match : IcuRegex::matches(IcuRegex::cached(pattern), text)) {
         const qsizetype location = characters.position(match.start);
-        found.append(RegexMatch{match.groups, location, characters.endPosition(match.end) - location});
+        found.append(RegexMatch { match.groups, location, characters.endPosition(match.end) - location });
     }
     return found;
 }
 
-QString replacingMatches(const QString& pattern, const QString& text,
-                         const std::function<QString(const QString&)>& transform)
+QString replacingMatches(
+    const QString& pattern, const QString& text, const std::function<QString(const QString&)>& transform)
 {
     return IcuRegex::replaced(IcuRegex::cached(pattern), text, transform);
 }

@@ -5,7 +5,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 
@@ -63,8 +62,8 @@ void useClock(const Clock& clock);
 [[nodiscard]] std::optional<RegexMatch> yearMatch(const QString& text, std::optional<int> preferred);
 [[nodiscard]] QStringList dedupe(const QStringList& strings);
 [[nodiscard]] QList<RegexMatch> allMatches(const QString& pattern, const QString& text);
-[[nodiscard]] QString replacingMatches(const QString& pattern, const QString& text,
-                                       const std::function<QString(const QString&)>& transform);
+[[nodiscard]] QString replacingMatches(
+    const QString& pattern, const QString& text, const std::function<QString(const QString&)>& transform);
 
 // Series folders and episode numbering.
 

@@ -1,5 +1,4 @@
 #include "Services/FilenameParser.h"
-
 #include "Services/IcuRegex.h"
 
 #include <algorithm>
@@ -22,7 +21,8 @@ const std::array<QString, 4> SeriesSuffixPatterns = {
 const QString ShowSeasonWord = QStringLiteral(R"(\b(?:saison|season|temporada|staffel)\s*0*(\d{1,2})\b)");
 const QString ShowSeasonNumber = QStringLiteral(R"(\bs\s*0*(\d{1,2})\b(?!\s*e\s*\d))");
 
-const QString FolderSeasonWords = QStringLiteral(u"(?:saison|season|serie|série|temporada|staffel|livre|volume|partie|part)");
+const QString FolderSeasonWords
+    = QStringLiteral(u"(?:saison|season|serie|série|temporada|staffel|livre|volume|partie|part)");
 const QString FolderWordAndDigits = u'^' + FolderSeasonWords + QStringLiteral(R"(\s*0*(\d{1,2})\b)");
 const QString FolderSAndDigits = QStringLiteral(R"(^s\s*0*(\d{1,2})$)");
 const QString FolderWordAndRoman = u'^' + FolderSeasonWords + QStringLiteral(R"(\s+([ivx]{1,6})$)");
@@ -45,12 +45,18 @@ std::optional<UnitMatch> firstMatch(const QString& pattern, const QString& text)
 int romanValue(QChar digit)
 {
     switch (digit.unicode()) {
-    case u'i': return 1;
-    case u'v': return 5;
-    case u'x': return 10;
-    case u'l': return 50;
-    case u'c': return 100;
-    default: return 0;
+    case u'i':
+        return 1;
+    case u'v':
+        return 5;
+    case u'x':
+        return 10;
+    case u'l':
+        return 50;
+    case u'c':
+        return 100;
+    default:
+        return 0;
     }
 }
 

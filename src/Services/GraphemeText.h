@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 /// A text with its user-perceived characters (extended grapheme clusters) located, so that

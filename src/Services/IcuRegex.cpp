@@ -1,8 +1,7 @@
 #include "Services/IcuRegex.h"
 
-#include <unicode/regex.h>
-
 #include <mutex>
+#include <unicode/regex.h>
 #include <unordered_map>
 
 namespace IcuRegex {
@@ -100,8 +99,8 @@ std::optional<UnitMatch> firstMatch(const icu::RegexPattern* pattern, QStringVie
     return std::move(found.front());
 }
 
-QString replaced(const icu::RegexPattern* pattern, QStringView text,
-                 const std::function<QString(const QString&)>& transform)
+QString replaced(
+    const icu::RegexPattern* pattern, QStringView text, const std::function<QString(const QString&)>& transform)
 {
     // All matches are gathered before any transform runs, so a transform may match in turn.
     const std::vector<UnitMatch> found = matches(pattern, text);

@@ -2,13 +2,11 @@
 
 #include <QString>
 #include <QStringList>
-
-#include <unicode/uversion.h>
-
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unicode/uversion.h>
 #include <vector>
 
 U_NAMESPACE_BEGIN
@@ -40,15 +38,15 @@ struct UnitMatch
 
 /// Every non-overlapping match from left to right, at most `limit` of them; none when the
 /// pattern is null or the search runs out of steps.
-[[nodiscard]] std::vector<UnitMatch> matches(const icu::RegexPattern* pattern, QStringView text,
-                                             std::size_t limit = std::numeric_limits<std::size_t>::max());
+[[nodiscard]] std::vector<UnitMatch> matches(
+    const icu::RegexPattern* pattern, QStringView text, std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 /// The first match, if any.
 [[nodiscard]] std::optional<UnitMatch> firstMatch(const icu::RegexPattern* pattern, QStringView text);
 
 /// The text rebuilt with each match replaced by what `transform` gives for the matched text.
-[[nodiscard]] QString replaced(const icu::RegexPattern* pattern, QStringView text,
-                               const std::function<QString(const QString&)>& transform);
+[[nodiscard]] QString replaced(
+    const icu::RegexPattern* pattern, QStringView text, const std::function<QString(const QString&)>& transform);
 
 /// A group's text read as a decimal integer; none for an empty or non-decimal text.
 [[nodiscard]] std::optional<int> groupInteger(const UnitMatch& match, int group);

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 /// What the name of a video file, a folder or a transfer says about its content.

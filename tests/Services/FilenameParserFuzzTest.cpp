@@ -2,7 +2,6 @@
 #include "TestClock.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -13,14 +12,79 @@ namespace {
 // control characters, combining marks without a base, emoji sequences, right-to-left scripts,
 // non-ASCII digits, and a lone surrogate.
 const QStringList Pieces = {
-    u"S01E02"_s, u"s1 e3"_s, u"Saison"_s, u"Épisode"_s, u"episode"_s, u"ep"_s, u"1x02"_s, u"x"_s, u"E"_s,
-    u"1999"_s, u"2049"_s, u"1915"_s, u"(2001)"_s, u"[2010]"_s, u"(US)"_s, u"[ABCD1234]"_s, u"1080p"_s,
-    u"x264"_s, u"MULTi"_s, u"FRENCH"_s, u"WEB-DL"_s, u"sample"_s, u"rarbg"_s, u"complete"_s, u"Intégrale"_s,
-    u"."_s, u"_"_s, u"-"_s, u"+"_s, u"("_s, u")"_s, u"["_s, u"]"_s, u"{"_s, u"}"_s, u" "_s, u"  "_s, u"\t"_s,
-    u"\r\n"_s, u"\u0000"_s, u"\u001B"_s, u"'"_s, u"''"_s, u"’’"_s, u"\""_s, u"«"_s, u"»"_s, u"\u0301"_s,
-    u"\u0301\u0302\u0303"_s, u" \u0301"_s, u"👍"_s, u"👨‍👩‍👧"_s, u"🇫🇷"_s, u"\u200D"_s, u"\u200F"_s, u"\uFEFF"_s,
-    u"שלום"_s, u"مرحبا"_s, u"٣٤"_s, u"東京"_s, u"İ"_s, u"ß"_s, u"Ω"_s, u"a"_s, u"Z"_s, u"0"_s, u"12"_s,
-    u"123"_s, u"4567"_s, u"Season IV"_s, u"xl"_s, QString(QChar(0xD800)), QString(QChar(0xDFFF)),
+    u"S01E02"_s,
+    u"s1 e3"_s,
+    u"Saison"_s,
+    u"Épisode"_s,
+    u"episode"_s,
+    u"ep"_s,
+    u"1x02"_s,
+    u"x"_s,
+    u"E"_s,
+    u"1999"_s,
+    u"2049"_s,
+    u"1915"_s,
+    u"(2001)"_s,
+    u"[2010]"_s,
+    u"(US)"_s,
+    u"[ABCD1234]"_s,
+    u"1080p"_s,
+    u"x264"_s,
+    u"MULTi"_s,
+    u"FRENCH"_s,
+    u"WEB-DL"_s,
+    u"sample"_s,
+    u"rarbg"_s,
+    u"complete"_s,
+    u"Intégrale"_s,
+    u"."_s,
+    u"_"_s,
+    u"-"_s,
+    u"+"_s,
+    u"("_s,
+    u")"_s,
+    u"["_s,
+    u"]"_s,
+    u"{"_s,
+    u"}"_s,
+    u" "_s,
+    u"  "_s,
+    u"\t"_s,
+    u"\r\n"_s,
+    u"\u0000"_s,
+    u"\u001B"_s,
+    u"'"_s,
+    u"''"_s,
+    u"’’"_s,
+    u"\""_s,
+    u"«"_s,
+    u"»"_s,
+    u"\u0301"_s,
+    u"\u0301\u0302\u0303"_s,
+    u" \u0301"_s,
+    u"👍"_s,
+    u"👨‍👩‍👧"_s,
+    u"🇫🇷"_s,
+    u"\u200D"_s,
+    u"\u200F"_s,
+    u"\uFEFF"_s,
+    u"שלום"_s,
+    u"مرحبا"_s,
+    u"٣٤"_s,
+    u"東京"_s,
+    u"İ"_s,
+    u"ß"_s,
+    u"Ω"_s,
+    u"a"_s,
+    u"Z"_s,
+    u"0"_s,
+    u"12"_s,
+    u"123"_s,
+    u"4567"_s,
+    u"Season IV"_s,
+    u"xl"_s,
+    QString(QChar(0xD800)),
+    QString(QChar(0xDFFF)),
 };
 
 const QStringList SeedNames = {
@@ -69,14 +133,22 @@ private:
     {
         const int at = below(int(name.size()) + 1);
         switch (below(4)) {
-        case 0: name.insert(at, Pieces.at(below(int(Pieces.size())))); break;
-        case 1: name.remove(at, below(8)); break;
-        case 2: name.insert(at, QChar(char16_t(below(0x10000)))); break;
-        default: name.insert(at, name.mid(below(int(name.size()) + 1), below(12))); break;
+        case 0:
+            name.insert(at, Pieces.at(below(int(Pieces.size()))));
+            break;
+        case 1:
+            name.remove(at, below(8));
+            break;
+        case 2:
+            name.insert(at, QChar(char16_t(below(0x10000))));
+            break;
+        default:
+            name.insert(at, name.mid(below(int(name.size()) + 1), below(12)));
+            break;
         }
     }
 
-    std::mt19937 m_random{20261213};
+    std::mt19937 m_random { 20261213 };
 };
 
 void expectSound(const ParsedName& parsed, const QString& name)

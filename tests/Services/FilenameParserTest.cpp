@@ -1,9 +1,9 @@
-#include "ParsedNamePrinter.h"
 #include "Services/FilenameParser.h"
+
+#include "ParsedNamePrinter.h"
 #include "TestClock.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 
@@ -39,92 +39,113 @@ std::ostream& operator<<(std::ostream& out, const NameCase& c)
 
 const NameCase NameCases[] = {
     // Films.
-    {"FrenchFilmWithReleaseWords", u"Le.Fabuleux.Destin.d'Amelie.Poulain.2001.FRENCH.1080p.BluRay.x264-GROUP.mkv"_s,
-     {.title = u"Le Fabuleux Destin d'Amelie Poulain"_s, .year = 2001, .tags = {u"1080P"_s, u"BLURAY"_s, u"X264"_s}}},
-    {"BracketedYearIsPreferred", u"Blade Runner 2049 (2017).mkv"_s, {.title = u"Blade Runner 2049"_s, .year = 2017}},
-    {"YearBeyondLimitIsPartOfTitle", u"Blade.Runner.2049.2017.1080p.mkv"_s,
-     {.title = u"Blade Runner 2049"_s, .year = 2017, .tags = {u"1080P"_s}}},
-    {"FirstPlausibleYearFromPositionThree", u"2001.A.Space.Odyssey.1968.1080p.mkv"_s,
-     {.title = u"2001 A Space Odyssey"_s, .year = 1968, .tags = {u"1080P"_s}}},
-    {"YearAtStartDoesNotCut", u"1984.mkv"_s, {.title = u"1984"_s, .year = 1984}},
-    {"YearBefore1920IsNoYear", u"Movie (1915).mkv"_s, {.title = u"Movie 1915"_s}},
-    {"AlternateTitleAfterYear", u"Le.Grand.Bleu.1988.The.Big.Blue.1080p.mkv"_s,
-     {.title = u"Le Grand Bleu"_s, .year = 1988, .tags = {u"1080P"_s}, .alternateTitle = u"The Big Blue"_s}},
-    {"LowerCaseTitleCapitalisedFourTagsKept",
-     u"the.big.lebowski.1998.MULTi.VFF.2160p.UHD.BluRay.REMUX.HDR.HEVC.DTS-HD.MA.mkv"_s,
-     {.title = u"The Big Lebowski"_s, .year = 1998, .tags = {u"MULTI"_s, u"VFF"_s, u"2160P"_s, u"UHD"_s}}},
-    {"ReleaseWordAtStartStays", u"4K.Movie.Name.2019.mkv"_s,
-     {.title = u"4K Movie Name"_s, .year = 2019, .tags = {u"4K"_s}}},
-    {"TrailingLanguageWordDropped", u"Movie.Name.FRENCH.mkv"_s, {.title = u"Movie Name"_s}},
-    {"OnlyReleaseWords", u"1080p.mkv"_s, {.tags = {u"1080P"_s}}},
-    {"EmptyName", QString(), {}},
-    {"FrenchTagsAndGroup", u"Intouchables.2011.TRUEFRENCH.720p.BluRay.x264-LOST.mkv"_s,
-     {.title = u"Intouchables"_s, .year = 2011, .tags = {u"TRUEFRENCH"_s, u"720P"_s, u"BLURAY"_s, u"X264"_s}}},
-    {"SubtitledFrenchRelease", u"La.Haine.1995.VOSTFR.DVDRip.XviD.avi"_s,
-     {.title = u"La Haine"_s, .year = 1995, .tags = {u"VOSTFR"_s}}},
-    {"AccentedTitleWithBracketedYear", u"Amélie (2001) [1080p].mkv"_s, {.title = u"Amélie"_s, .year = 2001}},
-    {"SquareBracketYearKept", u"Inception [2010] 1080p.mkv"_s,
-     {.title = u"Inception"_s, .year = 2010, .tags = {u"1080P"_s}}},
-    {"BracketsAllowFutureYear", u"Movie (2090).mkv"_s, {.title = u"Movie"_s, .year = 2090}},
-    {"RepeatedPreferredYearCutsAtLast", u"Dune 2021 (2021).mkv"_s, {.title = u"Dune 2021"_s, .year = 2021}},
-    {"QuotesBecomeSpaces", u"Le \"Mépris\" 1963.mkv"_s, {.title = u"Le Mépris"_s, .year = 1963}},
-    {"CurlyApostropheStraightened", u"Ocean’s Eleven 2001.mkv"_s, {.title = u"Ocean's Eleven"_s, .year = 2001}},
-    {"UpperCaseTitleCapitalised", u"ÉTÉ.INDIEN.2019.mkv"_s, {.title = u"Été Indien"_s, .year = 2019}},
-    {"FolderNameLosesLastDotPart", u"The.Movie.2019"_s, {.title = u"The Movie"_s}},
-    {"ImaxTag", u"Oppenheimer.2023.IMAX.2160p.mkv"_s,
-     {.title = u"Oppenheimer"_s, .year = 2023, .tags = {u"IMAX"_s, u"2160P"_s}}},
+    { "FrenchFilmWithReleaseWords", u"Le.Fabuleux.Destin.d'Amelie.Poulain.2001.FRENCH.1080p.BluRay.x264-GROUP.mkv"_s,
+        { .title = u"Le Fabuleux Destin d'Amelie Poulain"_s,
+            .year = 2001,
+            .tags = { u"1080P"_s, u"BLURAY"_s, u"X264"_s } } },
+    { "BracketedYearIsPreferred", u"Blade Runner 2049 (2017).mkv"_s,
+        { .title = u"Blade Runner 2049"_s, .year = 2017 } },
+    { "YearBeyondLimitIsPartOfTitle", u"Blade.Runner.2049.2017.1080p.mkv"_s,
+        { .title = u"Blade Runner 2049"_s, .year = 2017, .tags = { u"1080P"_s } } },
+    { "FirstPlausibleYearFromPositionThree", u"2001.A.Space.Odyssey.1968.1080p.mkv"_s,
+        { .title = u"2001 A Space Odyssey"_s, .year = 1968, .tags = { u"1080P"_s } } },
+    { "YearAtStartDoesNotCut", u"1984.mkv"_s, { .title = u"1984"_s, .year = 1984 } },
+    { "YearBefore1920IsNoYear", u"Movie (1915).mkv"_s, { .title = u"Movie 1915"_s } },
+    { "AlternateTitleAfterYear", u"Le.Grand.Bleu.1988.The.Big.Blue.1080p.mkv"_s,
+        { .title = u"Le Grand Bleu"_s, .year = 1988, .tags = { u"1080P"_s }, .alternateTitle = u"The Big Blue"_s } },
+    { "LowerCaseTitleCapitalisedFourTagsKept",
+        u"the.big.lebowski.1998.MULTi.VFF.2160p.UHD.BluRay.REMUX.HDR.HEVC.DTS-HD.MA.mkv"_s,
+        { .title = u"The Big Lebowski"_s, .year = 1998, .tags = { u"MULTI"_s, u"VFF"_s, u"2160P"_s, u"UHD"_s } } },
+    { "ReleaseWordAtStartStays", u"4K.Movie.Name.2019.mkv"_s,
+        { .title = u"4K Movie Name"_s, .year = 2019, .tags = { u"4K"_s } } },
+    { "TrailingLanguageWordDropped", u"Movie.Name.FRENCH.mkv"_s, { .title = u"Movie Name"_s } },
+    { "OnlyReleaseWords", u"1080p.mkv"_s, { .tags = { u"1080P"_s } } },
+    { "EmptyName", QString(), {} },
+    { "FrenchTagsAndGroup", u"Intouchables.2011.TRUEFRENCH.720p.BluRay.x264-LOST.mkv"_s,
+        { .title = u"Intouchables"_s, .year = 2011, .tags = { u"TRUEFRENCH"_s, u"720P"_s, u"BLURAY"_s, u"X264"_s } } },
+    { "SubtitledFrenchRelease", u"La.Haine.1995.VOSTFR.DVDRip.XviD.avi"_s,
+        { .title = u"La Haine"_s, .year = 1995, .tags = { u"VOSTFR"_s } } },
+    { "AccentedTitleWithBracketedYear", u"Amélie (2001) [1080p].mkv"_s, { .title = u"Amélie"_s, .year = 2001 } },
+    { "SquareBracketYearKept", u"Inception [2010] 1080p.mkv"_s,
+        { .title = u"Inception"_s, .year = 2010, .tags = { u"1080P"_s } } },
+    { "BracketsAllowFutureYear", u"Movie (2090).mkv"_s, { .title = u"Movie"_s, .year = 2090 } },
+    { "RepeatedPreferredYearCutsAtLast", u"Dune 2021 (2021).mkv"_s, { .title = u"Dune 2021"_s, .year = 2021 } },
+    { "QuotesBecomeSpaces", u"Le \"Mépris\" 1963.mkv"_s, { .title = u"Le Mépris"_s, .year = 1963 } },
+    { "CurlyApostropheStraightened", u"Ocean’s Eleven 2001.mkv"_s, { .title = u"Ocean's Eleven"_s, .year = 2001 } },
+    { "UpperCaseTitleCapitalised", u"ÉTÉ.INDIEN.2019.mkv"_s, { .title = u"Été Indien"_s, .year = 2019 } },
+    { "FolderNameLosesLastDotPart", u"The.Movie.2019"_s, { .title = u"The Movie"_s } },
+    { "ImaxTag", u"Oppenheimer.2023.IMAX.2160p.mkv"_s,
+        { .title = u"Oppenheimer"_s, .year = 2023, .tags = { u"IMAX"_s, u"2160P"_s } } },
     // Samples.
-    {"SampleWord", u"sample-movie.mkv"_s, {.title = u"Sample Movie"_s, .isSample = true}},
-    {"RarbgPrefix", u"Rarbg.Info.mp4"_s, {.title = u"Rarbg Info"_s, .isSample = true}},
-    {"SampleAfterYear", u"the.matrix.1999.sample.mkv"_s, {.title = u"The Matrix"_s, .year = 1999, .isSample = true}},
-    {"SampleInsideWord", u"Sampler.2010.mkv"_s, {.title = u"Sampler"_s, .year = 2010, .isSample = true}},
+    { "SampleWord", u"sample-movie.mkv"_s, { .title = u"Sample Movie"_s, .isSample = true } },
+    { "RarbgPrefix", u"Rarbg.Info.mp4"_s, { .title = u"Rarbg Info"_s, .isSample = true } },
+    { "SampleAfterYear", u"the.matrix.1999.sample.mkv"_s,
+        { .title = u"The Matrix"_s, .year = 1999, .isSample = true } },
+    { "SampleInsideWord", u"Sampler.2010.mkv"_s, { .title = u"Sampler"_s, .year = 2010, .isSample = true } },
     // Episodes, in every marker form.
-    {"SeasonEpisode", u"The.Office.US.S02E05.Halloween.720p.WEB-DL.x264.mkv"_s,
-     {.title = u"The Office US"_s, .season = 2, .episode = 5, .episodeTitle = u"Halloween"_s,
-      .tags = {u"720P"_s, u"X264"_s}, .hasExplicitEpisode = true}},
-    {"LowerCaseSeasonEpisode", u"breaking bad s01e02.mkv"_s,
-     {.title = u"Breaking Bad"_s, .season = 1, .episode = 2, .hasExplicitEpisode = true}},
-    {"SeasonEpisodeSeparated", u"Lupin.S01.E03.FRENCH.1080p.NF.WEB-DL.mkv"_s,
-     {.title = u"Lupin"_s, .season = 1, .episode = 3, .tags = {u"1080P"_s}, .hasExplicitEpisode = true}},
-    {"SeasonEpisodeHyphen", u"Plus.belle.la.vie.S12-E103.mkv"_s,
-     {.title = u"Plus belle la vie"_s, .season = 12, .episode = 103, .hasExplicitEpisode = true}},
-    {"CrossMarker", u"Friends 1x02 The One with the Sonogram.avi"_s,
-     {.title = u"Friends"_s, .season = 1, .episode = 2, .episodeTitle = u"The One with the Sonogram"_s,
-      .hasExplicitEpisode = true}},
-    {"FrenchSeasonAndEpisodeWords", u"Dark Saison 2 Episode 3 Titre.mkv"_s,
-     {.title = u"Dark"_s, .season = 2, .episode = 3, .episodeTitle = u"Titre"_s, .hasExplicitEpisode = true}},
-    {"EnglishSeasonAndEpisodeWords", u"Show Season 1 Episode 10.mkv"_s,
-     {.title = u"Show"_s, .season = 1, .episode = 10, .hasExplicitEpisode = true}},
-    {"SeasonWithEpWord", u"Columbo.S03.Ep.2.mkv"_s,
-     {.title = u"Columbo"_s, .season = 3, .episode = 2, .hasExplicitEpisode = true}},
-    {"EpisodeOnlyMarker", u"A.B.Episode.12.Titre.mkv"_s,
-     {.title = u"A B"_s, .episode = 12, .episodeTitle = u"Titre"_s, .hasExplicitEpisode = true}},
-    {"AccentedEpisodeWordAnyCase", u"Les.Revenants.ÉPISODE.3.mkv"_s,
-     {.title = u"Les Revenants"_s, .episode = 3, .hasExplicitEpisode = true}},
-    {"FrenchEpisodeWithBookNumber", u"Kaamelott - Livre 1 - Episode 05 - Le Garde du Corps.avi"_s,
-     {.title = u"Kaamelott Livre 1"_s, .episode = 5, .episodeTitle = u"Le Garde du Corps"_s,
-      .hasExplicitEpisode = true}},
-    {"EpShortMarker", u"Shogun.Ep07.mkv"_s, {.title = u"Shogun"_s, .episode = 7, .hasExplicitEpisode = true}},
-    {"ReleaseWordBeforeMarkerCuts", u"Show.720p.S01E02.mkv"_s,
-     {.title = u"Show"_s, .season = 1, .episode = 2, .tags = {u"720P"_s}, .hasExplicitEpisode = true}},
-    {"SecondMarkerIsEpisodeTitle", u"Show.S01E01-E02.720p.mkv"_s,
-     {.title = u"Show"_s, .season = 1, .episode = 1, .episodeTitle = u"E02"_s, .tags = {u"720P"_s},
-      .hasExplicitEpisode = true}},
-    {"GluedMarkersAreNoMarker", u"Show.S01E01E02.720p.mkv"_s, {.title = u"Show S01E01E02"_s, .tags = {u"720P"_s}}},
-    {"AccentedEpisodeTitle", u"Un.Village.Français.S03E07.Épisode.7.mkv"_s,
-     {.title = u"Un Village Français"_s, .season = 3, .episode = 7, .episodeTitle = u"Épisode 7"_s,
-      .hasExplicitEpisode = true}},
+    { "SeasonEpisode", u"The.Office.US.S02E05.Halloween.720p.WEB-DL.x264.mkv"_s,
+        { .title = u"The Office US"_s,
+            .season = 2,
+            .episode = 5,
+            .episodeTitle = u"Halloween"_s,
+            .tags = { u"720P"_s, u"X264"_s },
+            .hasExplicitEpisode = true } },
+    { "LowerCaseSeasonEpisode", u"breaking bad s01e02.mkv"_s,
+        { .title = u"Breaking Bad"_s, .season = 1, .episode = 2, .hasExplicitEpisode = true } },
+    { "SeasonEpisodeSeparated", u"Lupin.S01.E03.FRENCH.1080p.NF.WEB-DL.mkv"_s,
+        { .title = u"Lupin"_s, .season = 1, .episode = 3, .tags = { u"1080P"_s }, .hasExplicitEpisode = true } },
+    { "SeasonEpisodeHyphen", u"Plus.belle.la.vie.S12-E103.mkv"_s,
+        { .title = u"Plus belle la vie"_s, .season = 12, .episode = 103, .hasExplicitEpisode = true } },
+    { "CrossMarker", u"Friends 1x02 The One with the Sonogram.avi"_s,
+        { .title = u"Friends"_s,
+            .season = 1,
+            .episode = 2,
+            .episodeTitle = u"The One with the Sonogram"_s,
+            .hasExplicitEpisode = true } },
+    { "FrenchSeasonAndEpisodeWords", u"Dark Saison 2 Episode 3 Titre.mkv"_s,
+        { .title = u"Dark"_s, .season = 2, .episode = 3, .episodeTitle = u"Titre"_s, .hasExplicitEpisode = true } },
+    { "EnglishSeasonAndEpisodeWords", u"Show Season 1 Episode 10.mkv"_s,
+        { .title = u"Show"_s, .season = 1, .episode = 10, .hasExplicitEpisode = true } },
+    { "SeasonWithEpWord", u"Columbo.S03.Ep.2.mkv"_s,
+        { .title = u"Columbo"_s, .season = 3, .episode = 2, .hasExplicitEpisode = true } },
+    { "EpisodeOnlyMarker", u"A.B.Episode.12.Titre.mkv"_s,
+        { .title = u"A B"_s, .episode = 12, .episodeTitle = u"Titre"_s, .hasExplicitEpisode = true } },
+    { "AccentedEpisodeWordAnyCase", u"Les.Revenants.ÉPISODE.3.mkv"_s,
+        { .title = u"Les Revenants"_s, .episode = 3, .hasExplicitEpisode = true } },
+    { "FrenchEpisodeWithBookNumber", u"Kaamelott - Livre 1 - Episode 05 - Le Garde du Corps.avi"_s,
+        { .title = u"Kaamelott Livre 1"_s,
+            .episode = 5,
+            .episodeTitle = u"Le Garde du Corps"_s,
+            .hasExplicitEpisode = true } },
+    { "EpShortMarker", u"Shogun.Ep07.mkv"_s, { .title = u"Shogun"_s, .episode = 7, .hasExplicitEpisode = true } },
+    { "ReleaseWordBeforeMarkerCuts", u"Show.720p.S01E02.mkv"_s,
+        { .title = u"Show"_s, .season = 1, .episode = 2, .tags = { u"720P"_s }, .hasExplicitEpisode = true } },
+    { "SecondMarkerIsEpisodeTitle", u"Show.S01E01-E02.720p.mkv"_s,
+        { .title = u"Show"_s,
+            .season = 1,
+            .episode = 1,
+            .episodeTitle = u"E02"_s,
+            .tags = { u"720P"_s },
+            .hasExplicitEpisode = true } },
+    { "GluedMarkersAreNoMarker", u"Show.S01E01E02.720p.mkv"_s,
+        { .title = u"Show S01E01E02"_s, .tags = { u"720P"_s } } },
+    { "AccentedEpisodeTitle", u"Un.Village.Français.S03E07.Épisode.7.mkv"_s,
+        { .title = u"Un Village Français"_s,
+            .season = 3,
+            .episode = 7,
+            .episodeTitle = u"Épisode 7"_s,
+            .hasExplicitEpisode = true } },
     // Anime-style absolute numbers.
-    {"FansubAbsoluteNumber", u"[SubsPlease] One Piece - 1071 (1080p) [ABCD1234].mkv"_s,
-     {.title = u"One Piece 1071"_s, .looseNumber = 1071}},
-    {"FansubShortNumber", u"[HorribleSubs] Attack on Titan - 25 [1080p].mkv"_s,
-     {.title = u"Attack on Titan 25"_s, .looseNumber = 25}},
-    {"YearLikeNumberNotLoose", u"Naruto - 2005.mkv"_s, {.title = u"Naruto"_s, .year = 2005}},
-    {"ZeroSkippedForLooseNumber", u"Bleach - 0 - 07.mkv"_s, {.title = u"Bleach 0 07"_s, .looseNumber = 7}},
+    { "FansubAbsoluteNumber", u"[SubsPlease] One Piece - 1071 (1080p) [ABCD1234].mkv"_s,
+        { .title = u"One Piece 1071"_s, .looseNumber = 1071 } },
+    { "FansubShortNumber", u"[HorribleSubs] Attack on Titan - 25 [1080p].mkv"_s,
+        { .title = u"Attack on Titan 25"_s, .looseNumber = 25 } },
+    { "YearLikeNumberNotLoose", u"Naruto - 2005.mkv"_s, { .title = u"Naruto"_s, .year = 2005 } },
+    { "ZeroSkippedForLooseNumber", u"Bleach - 0 - 07.mkv"_s, { .title = u"Bleach 0 07"_s, .looseNumber = 7 } },
     // Positions count user-perceived characters: the emoji is one character, two UTF-16 units.
-    {"EmojiCountsAsOneCharacter", u"👍 1999 2005.mkv"_s, {.title = u"👍 1999"_s, .year = 2005}},
-    {"OneCharacterEpisodeTitleDropped", u"Show.S01E01.👍.mkv"_s,
-     {.title = u"Show"_s, .season = 1, .episode = 1, .hasExplicitEpisode = true}},
+    { "EmojiCountsAsOneCharacter", u"👍 1999 2005.mkv"_s, { .title = u"👍 1999"_s, .year = 2005 } },
+    { "OneCharacterEpisodeTitleDropped", u"Show.S01E01.👍.mkv"_s,
+        { .title = u"Show"_s, .season = 1, .episode = 1, .hasExplicitEpisode = true } },
 };
 
 class FilenameParserNames : public ::testing::TestWithParam<NameCase>
@@ -139,7 +160,7 @@ TEST_P(FilenameParserNames, ParsesEveryField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FilenameParserNames, ::testing::ValuesIn(NameCases),
-                         [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
 class FilenameParserTest : public ::testing::Test
 {
@@ -149,7 +170,8 @@ protected:
 
 TEST_F(FilenameParserTest, ShortParseLeavesOutEpisodeFlagsAndLooseNumber)
 {
-    const ParsedName episode = FilenameParser::parse(u"Dark.S01E02.mkv", FilenameParser::ParseDepth::WithoutEpisodeFlags);
+    const ParsedName episode
+        = FilenameParser::parse(u"Dark.S01E02.mkv", FilenameParser::ParseDepth::WithoutEpisodeFlags);
     EXPECT_EQ(episode.episode, 2);
     EXPECT_FALSE(episode.hasExplicitEpisode);
     const ParsedName anime = FilenameParser::parse(u"Show - 12.mkv", FilenameParser::ParseDepth::WithoutEpisodeFlags);
@@ -168,15 +190,16 @@ TEST_F(FilenameParserTest, YearLimitFollowsTheClock)
 
 TEST_F(FilenameParserTest, NormalizeKeepsOnlyGroupsWithAYear)
 {
-    struct Case { QString input; QString expected; };
+    struct Case
+    {
+        QString input;
+        QString expected;
+    };
     const Case cases[] = {
-        {u"Movie_Name.(Director's Cut)[2019]"_s, u"Movie Name 2019"_s},
-        {u"[Group] Show (US) {x}"_s, u"Show x"_s},
-        {u"A  \t B\n"_s, u"A B"_s},
-        {u"It’s ''Quoted'' «Here»"_s, u"It's Quoted Here"_s},
-        {u"(1915)(abc)[20xx]"_s, u"1915"_s},
-        {u"Unclosed [bracket 1999"_s, u"Unclosed bracket 1999"_s},
-        {u"E\u0301te\u0301"_s, u"Été"_s}, // decomposed accents are composed
+        { u"Movie_Name.(Director's Cut)[2019]"_s, u"Movie Name 2019"_s }, { u"[Group] Show (US) {x}"_s, u"Show x"_s },
+        { u"A  \t B\n"_s, u"A B"_s }, { u"It’s ''Quoted'' «Here»"_s, u"It's Quoted Here"_s },
+        { u"(1915)(abc)[20xx]"_s, u"1915"_s }, { u"Unclosed [bracket 1999"_s, u"Unclosed bracket 1999"_s },
+        { u"E\u0301te\u0301"_s, u"Été"_s }, // decomposed accents are composed
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilenameParser::normalize(c.input), c.expected) << c.input.toStdString();
@@ -184,17 +207,21 @@ TEST_F(FilenameParserTest, NormalizeKeepsOnlyGroupsWithAYear)
 
 TEST_F(FilenameParserTest, CleanTitleTrimsDropsAndCapitalises)
 {
-    struct Case { QString input; QString expected; };
+    struct Case
+    {
+        QString input;
+        QString expected;
+    };
     const Case cases[] = {
-        {u" - the matrix -- "_s, u"The Matrix"_s},
-        {u"Movie Name FRENCH MULTI"_s, u"Movie Name"_s},
-        {u"ÉTÉ INDIEN"_s, u"Été Indien"_s},
-        {u"iPhone story"_s, u"iPhone story"_s},
-        {u"l'homme qui rit"_s, u"L'homme Qui Rit"_s},
-        {u"1080p x264"_s, QString()},
-        {u"complete"_s, QString()},
-        {u"4k movie"_s, u"4k Movie"_s},
-        {u"|:;,."_s, QString()},
+        { u" - the matrix -- "_s, u"The Matrix"_s },
+        { u"Movie Name FRENCH MULTI"_s, u"Movie Name"_s },
+        { u"ÉTÉ INDIEN"_s, u"Été Indien"_s },
+        { u"iPhone story"_s, u"iPhone story"_s },
+        { u"l'homme qui rit"_s, u"L'homme Qui Rit"_s },
+        { u"1080p x264"_s, QString() },
+        { u"complete"_s, QString() },
+        { u"4k movie"_s, u"4k Movie"_s },
+        { u"|:;,."_s, QString() },
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilenameParser::cleanTitle(c.input), c.expected) << c.input.toStdString();
@@ -203,10 +230,10 @@ TEST_F(FilenameParserTest, CleanTitleTrimsDropsAndCapitalises)
 TEST_F(FilenameParserTest, TokensCarryCharacterPositions)
 {
     using FilenameParser::Token;
-    EXPECT_EQ(FilenameParser::tokenize(u" ab  c "_s), (QList<Token>{{u"ab"_s, 1}, {u"c"_s, 5}}));
+    EXPECT_EQ(FilenameParser::tokenize(u" ab  c "_s), (QList<Token> { { u"ab"_s, 1 }, { u"c"_s, 5 } }));
     // A decomposed é is one character; a space carrying a combining mark does not split.
     EXPECT_EQ(FilenameParser::tokenize(u"e\u0301te\u0301 x \u0301y"_s),
-              (QList<Token>{{u"e\u0301te\u0301"_s, 0}, {u"x \u0301y"_s, 4}}));
+        (QList<Token> { { u"e\u0301te\u0301"_s, 0 }, { u"x \u0301y"_s, 4 } }));
     EXPECT_TRUE(FilenameParser::tokenize(QString()).isEmpty());
 }
 
@@ -233,10 +260,11 @@ TEST_F(FilenameParserTest, YearMatchPrefersBracketedThenLaterYears)
 
 TEST_F(FilenameParserTest, MatchesAreLocatedInCharacters)
 {
-    const QList<FilenameParser::RegexMatch> found = FilenameParser::allMatches(u"(x)(\\d)?"_s, u"👨‍👩‍👧 X1 x"_s);
+    const QList<FilenameParser::RegexMatch> found
+        = FilenameParser::allMatches(u"(x)(\\d)?"_s, u"👨‍👩‍👧 X1 x"_s);
     ASSERT_EQ(found.size(), 2);
-    EXPECT_EQ(found[0], (FilenameParser::RegexMatch{{u"X1"_s, u"X"_s, u"1"_s}, 2, 2}));
-    EXPECT_EQ(found[1], (FilenameParser::RegexMatch{{u"x"_s, u"x"_s, QString()}, 5, 1}));
+    EXPECT_EQ(found[0], (FilenameParser::RegexMatch { { u"X1"_s, u"X"_s, u"1"_s }, 2, 2 }));
+    EXPECT_EQ(found[1], (FilenameParser::RegexMatch { { u"x"_s, u"x"_s, QString() }, 5, 1 }));
 }
 
 TEST_F(FilenameParserTest, ReplacingRebuildsAroundMatches)
@@ -280,7 +308,8 @@ TEST_F(FilenameParserTest, ExtensionRule)
 
 TEST_F(FilenameParserTest, DedupeKeepsFirstOccurrences)
 {
-    EXPECT_EQ(FilenameParser::dedupe({u"B"_s, u"A"_s, u"B"_s, u"C"_s, u"A"_s}), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
+    EXPECT_EQ(
+        FilenameParser::dedupe({ u"B"_s, u"A"_s, u"B"_s, u"C"_s, u"A"_s }), (QStringList { u"B"_s, u"A"_s, u"C"_s }));
 }
 
 TEST_F(FilenameParserTest, WordTablesAreComplete)

@@ -8,9 +8,8 @@
 // Readable failures for parser tests: every field, absent ones marked.
 inline void PrintTo(const ParsedName& parsed, std::ostream* out)
 {
-    const auto number = [](const std::optional<int>& value) {
-        return value ? std::to_string(*value) : std::string("-");
-    };
+    const auto number
+        = [](const std::optional<int>& value) { return value ? std::to_string(*value) : std::string("-"); };
     const auto text = [](const std::optional<QString>& value) {
         return value ? '"' + value->toStdString() + '"' : std::string("-");
     };

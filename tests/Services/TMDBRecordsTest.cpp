@@ -12,7 +12,7 @@ namespace {
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(VIMBO_TEST_FIXTURES "/tmdb/records/") + QLatin1String(name));
+    QFile file(QStringLiteral(VIMBO_TEST_FIXTURES "/tmdb/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "fixture absente : " << name;
     return file.readAll();
