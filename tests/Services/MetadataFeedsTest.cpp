@@ -155,6 +155,26 @@ TEST_F(FeedsTest, ARemoteDetailThatFailsReportsTheFailure)
     EXPECT_EQ(detail.error().kind, HTTPError::Kind::notFound);
 }
 
+TEST_F(FeedsTest, AFeedIsAnsweredWhileAnEnrichmentWaitsForItsDetails)
+{
+    tmdbHost.route("GET", "/3/movie/603", FakeResponse { .stall = true });
+    tmdbHost.route("GET", "/3/trending/movie/week", FakeResponse::json(listPage(3)));
+    Media waiting = scannedTitle(MediaKind::movie, "Matrix", 1999);
+    waiting.tmdbID = 603;
+    std::optional<EnrichmentResult> enriched;
+    QCoro::Task<> enrichment = MetadataClientTest::store(service->enrich(waiting, {}, false), enriched);
+
+    const MetadataService::Candidates feed = run(service->trending(MediaKind::movie));
+
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(feed->size(), 3);
+    EXPECT_FALSE(enriched);
+    http.cancelAll();
+    while (!enriched)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(enriched->media, waiting);
+}
+
 // IMDb notes of catalogue tiles.
 
 TEST_F(FeedsTest, IMDbNotesAreCachedPerTitleAndAFailureIsNotAskedAgain)
