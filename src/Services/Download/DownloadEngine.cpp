@@ -4,12 +4,12 @@
 #include "Platform/Clock.h"
 #include "Platform/DetachedProcess.h"
 #include "Services/Download/DaemonSetup.h"
+#include "Services/Download/JsonRead.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
-
 #include <csignal>
 
 using namespace std::chrono_literals;
@@ -49,6 +49,7 @@ DownloadEngine::DownloadEngine(DownloadEngineSettings settings, Clock& clock, QO
 {
     m_rescuedHashes = loadRescued();
     m_labels = loadLabels();
+    m_pausedByUser = loadPausedByUser();
 }
 
 // The daemon is left running: the quit rule has already decided about it.
@@ -106,7 +107,8 @@ QCoro::Task<bool> DownloadEngine::retireUnreachableDaemon(EngineState state)
         co_return true;
     if (!isOurDaemon(state.pid))
         co_return false;
-    qCWarning(lcDownloads).noquote() << QStringLiteral("Moteur existant sans nos identifiants, arrêt (pid %1)").arg(state.pid);
+    qCWarning(lcDownloads).noquote()
+        << QStringLiteral("Moteur existant sans nos identifiants, arrêt (pid %1)").arg(state.pid);
     ::kill(state.pid, SIGTERM);
     for (int attempt = 0; attempt < RetireAttempts && self && isOurDaemon(state.pid); ++attempt)
         co_await m_clock.sleep(AttemptPause);
@@ -121,7 +123,8 @@ QCoro::Task<> DownloadEngine::adoptRecorded(EngineState state)
     setActivePort(state.port);
     m_consecutiveFailures = 0;
     setRunning(true);
-    qCInfo(lcDownloads).noquote() << QStringLiteral("Moteur existant repris (pid %1, port %2)").arg(state.pid).arg(state.port);
+    qCInfo(lcDownloads).noquote()
+        << QStringLiteral("Moteur existant repris (pid %1, port %2)").arg(state.pid).arg(state.port);
     co_await beginRunning(true);
 }
 
@@ -129,6 +132,9 @@ QCoro::Task<> DownloadEngine::adoptRecorded(EngineState state)
 QCoro::Task<> DownloadEngine::beginRunning(bool refreshFirst)
 {
     QPointer<DownloadEngine> self(this);
+    co_await applySpeedProfile();
+    if (!self)
+        co_return;
     co_await refreshSession();
     if (!self)
         co_return;
@@ -163,7 +169,8 @@ QCoro::Task<> DownloadEngine::scanPorts(QString daemon)
                 co_await adoptAnswering(port);
                 co_return;
             }
-            qCInfo(lcDownloads).noquote() << QStringLiteral("Port %1 occupé par un autre moteur, on passe au suivant").arg(port);
+            qCInfo(lcDownloads).noquote()
+                << QStringLiteral("Port %1 occupé par un autre moteur, on passe au suivant").arg(port);
             continue;
         }
         if (portIsFree(port)) {
@@ -226,13 +233,12 @@ QStringList DownloadEngine::daemonArguments(int port) const
     const int wanted = m_settings.peerPort();
     const int peerPort = wanted >= 1024 && wanted <= 65535 ? wanted : DefaultPeerPort;
     // The login comes from settings.json: a password on the command line would show in /proc.
-    return {QStringLiteral("--foreground"), QStringLiteral("--config-dir"), folder,
-            QStringLiteral("--port"), QString::number(port), QStringLiteral("--auth"),
-            QStringLiteral("--rpc-bind-address"), QStringLiteral("127.0.0.1"),
-            QStringLiteral("--allowed"), QStringLiteral("127.0.0.1"),
-            QStringLiteral("--logfile"), folder + QStringLiteral("/daemon.log"), QStringLiteral("--log-error"),
-            QStringLiteral("--peerport"), QString::number(peerPort),
-            QStringLiteral("--download-dir"), defaultDestination(MediaKind::movie)};
+    return { QStringLiteral("--foreground"), QStringLiteral("--config-dir"), folder, QStringLiteral("--port"),
+        QString::number(port), QStringLiteral("--auth"), QStringLiteral("--rpc-bind-address"),
+        QStringLiteral("127.0.0.1"), QStringLiteral("--allowed"), QStringLiteral("127.0.0.1"),
+        QStringLiteral("--logfile"), folder + QStringLiteral("/daemon.log"), QStringLiteral("--log-error"),
+        QStringLiteral("--peerport"), QString::number(peerPort), QStringLiteral("--download-dir"),
+        defaultDestination(MediaKind::movie) };
 }
 
 QCoro::Task<> DownloadEngine::launch(QString daemon, int port)
@@ -251,7 +257,7 @@ QCoro::Task<> DownloadEngine::launch(QString daemon, int port)
     }
     DetachedProcess* process = launched.value();
     connect(process, &DetachedProcess::finished, this,
-            [this, process](int exitCode) { onDaemonFinished(process, exitCode); });
+        [this, process](int exitCode) { onDaemonFinished(process, exitCode); });
     m_daemon = process;
     writeState(process->pid(), port);
 
@@ -375,16 +381,24 @@ QCoro::Task<> DownloadEngine::refreshSession()
 {
     QPointer<DownloadEngine> self(this);
     const TransmissionRPC::Reply reply = co_await m_rpc.call(SessionGet);
-    if (!self || !reply.ok())
+    if (!self)
         co_return;
+    if (!reply.ok()) {
+        setLastError(reply.error().description());
+        co_return;
+    }
     const QJsonObject& session = reply.value();
-    auto integer = [&](const char* key) {
-        const QJsonValue value = session.value(QLatin1String(key));
-        return value.isDouble() ? int(value.toInteger()) : 0;
-    };
-    m_downloadLimitKBps = integer("speed-limit-down");
-    m_uploadLimitKBps = integer("speed-limit-up");
-    m_seedRatioLimit = session.value(QLatin1String("seedRatioLimit")).toDouble(2.0);
-    m_seedRatioEnabled = session.value(QLatin1String("seedRatioLimited")).toBool(false);
+    // A limit switched off in the daemon still shows the value stored there.
+    const int down = int(JsonRead::integer(session, QLatin1String("speed-limit-down")).value_or(0));
+    const int up = int(JsonRead::integer(session, QLatin1String("speed-limit-up")).value_or(0));
+    const double ratio = JsonRead::numberOr(session, QLatin1String("seedRatioLimit"), 2.0);
+    const bool ratioOn = JsonRead::boolOr(session, QLatin1String("seedRatioLimited"), false);
+    if (down == m_downloadLimitKBps && up == m_uploadLimitKBps && ratio == m_seedRatioLimit
+        && ratioOn == m_seedRatioEnabled)
+        co_return;
+    m_downloadLimitKBps = down;
+    m_uploadLimitKBps = up;
+    m_seedRatioLimit = ratio;
+    m_seedRatioEnabled = ratioOn;
     Q_EMIT sessionValuesChanged();
 }
