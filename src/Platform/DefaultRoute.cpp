@@ -22,7 +22,7 @@ std::optional<QString> interfaceName(const QString& routeTable)
 
 bool isTunnel(const QString& interface, const QString& sysClassNet)
 {
-    static const char* const prefixes[] = {"tun", "tap", "wg", "ppp", "ipsec", "vti", "utun"};
+    static const char* const prefixes[] = { "tun", "tap", "wg", "ppp", "ipsec", "vti", "utun" };
     for (const char* prefix : prefixes) {
         if (interface.startsWith(QLatin1String(prefix)))
             return true;

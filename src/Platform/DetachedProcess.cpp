@@ -14,7 +14,10 @@ namespace {
 
 constexpr int WatchIntervalMs = 200;
 
-QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
 
 // Standard streams on /dev/null, no other descriptor of ours, default signals, a session of its
 // own: no terminal hang-up or job-control signal of ours reaches it.
@@ -49,10 +52,10 @@ struct SpawnSetup
 
 } // namespace
 
-Result<DetachedProcess*, QString> DetachedProcess::start(const QString& program, const QStringList& arguments,
-                                                        QObject* parent)
+Result<DetachedProcess*, QString> DetachedProcess::start(
+    const QString& program, const QStringList& arguments, QObject* parent)
 {
-    std::vector<QByteArray> storage{program.toLocal8Bit()};
+    std::vector<QByteArray> storage { program.toLocal8Bit() };
     for (const QString& argument : arguments)
         storage.push_back(argument.toLocal8Bit());
     std::vector<char*> argv;

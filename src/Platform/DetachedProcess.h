@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-
 #include <sys/types.h>
 
 /// Starts a program in a session of its own, with its standard streams on /dev/null and none of
@@ -16,8 +15,8 @@ class DetachedProcess : public QObject
     Q_OBJECT
 public:
     /// Starts `program` with `arguments` (no shell). Answers the process or the system's reason.
-    [[nodiscard]] static Result<DetachedProcess*, QString> start(const QString& program, const QStringList& arguments,
-                                                                QObject* parent = nullptr);
+    [[nodiscard]] static Result<DetachedProcess*, QString> start(
+        const QString& program, const QStringList& arguments, QObject* parent = nullptr);
 
     ~DetachedProcess() override;
     DetachedProcess(const DetachedProcess&) = delete;

@@ -2,9 +2,7 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
-
 #include <sys/types.h>
 
 /// What the system says of one process, read from /proc (the root is a parameter so that tests can
@@ -12,10 +10,10 @@
 struct ProcessInfo
 {
     pid_t pid = 0;
-    QString executable;    ///< target of /proc/<pid>/exe, without a " (deleted)" mark; empty when unreadable
+    QString executable; ///< target of /proc/<pid>/exe, without a " (deleted)" mark; empty when unreadable
     QStringList arguments; ///< argv, program name first
-    uid_t uid = 0;         ///< real user id
-    bool zombie = false;   ///< ended but not yet reaped
+    uid_t uid = 0; ///< real user id
+    bool zombie = false; ///< ended but not yet reaped
 
     bool operator==(const ProcessInfo&) const = default;
 };

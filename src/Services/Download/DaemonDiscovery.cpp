@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
 #include <unistd.h>
 
 namespace {
@@ -26,7 +25,10 @@ std::optional<QString> optionValue(const QStringList& arguments, const QString& 
     return std::nullopt;
 }
 
-QString normalised(const QString& folder) { return QDir::cleanPath(QDir(folder).absolutePath()); }
+QString normalised(const QString& folder)
+{
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
 
 } // namespace
 
@@ -34,8 +36,8 @@ namespace DaemonDiscovery {
 
 QStringList candidates()
 {
-    return {QCoreApplication::applicationDirPath() + QLatin1Char('/') + ExecutableName,
-            QStringLiteral("/usr/bin/") + ExecutableName, QStringLiteral("/usr/local/bin/") + ExecutableName};
+    return { QCoreApplication::applicationDirPath() + QLatin1Char('/') + ExecutableName,
+        QStringLiteral("/usr/bin/") + ExecutableName, QStringLiteral("/usr/local/bin/") + ExecutableName };
 }
 
 std::optional<QString> firstExecutable(const QStringList& candidates)
@@ -50,11 +52,10 @@ std::optional<QString> firstExecutable(const QStringList& candidates)
 
 bool isOurs(const ProcessInfo& process, const QString& configFolder)
 {
-    if (process.zombie || process.uid != ::getuid()
-        || QFileInfo(process.executable).fileName() != ExecutableName)
+    if (process.zombie || process.uid != ::getuid() || QFileInfo(process.executable).fileName() != ExecutableName)
         return false;
-    const std::optional<QString> folder =
-        optionValue(process.arguments, QStringLiteral("--config-dir"), QStringLiteral("-g"));
+    const std::optional<QString> folder
+        = optionValue(process.arguments, QStringLiteral("--config-dir"), QStringLiteral("-g"));
     return folder && normalised(*folder) == normalised(configFolder);
 }
 
@@ -76,7 +77,7 @@ QList<EngineState> runningEngines(const QString& configFolder, const QString& pr
         if (!process || !isOurs(*process, configFolder))
             continue;
         if (const std::optional<int> port = rpcPort(*process))
-            engines.append(EngineState{pid, *port});
+            engines.append(EngineState { pid, *port });
     }
     return engines;
 }
@@ -85,7 +86,7 @@ QList<EngineState> runningEngines(const QString& configFolder, const QString& pr
 
 std::optional<QString> DownloadEngine::bundledDaemonPath()
 {
-    return DaemonDiscovery::firstExecutable({DaemonDiscovery::candidates().first()});
+    return DaemonDiscovery::firstExecutable({ DaemonDiscovery::candidates().first() });
 }
 
 std::optional<QString> DownloadEngine::daemonPath()

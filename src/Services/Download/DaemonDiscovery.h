@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 /// Finding the daemon's executable and the daemons of ours that already run, from the file system
@@ -25,7 +24,7 @@ inline const QString ExecutableName = QStringLiteral("transmission-daemon");
 /// The RPC port given on its command line.
 [[nodiscard]] std::optional<int> rpcPort(const ProcessInfo& process);
 /// Our daemons with their RPC ports, smallest pid first.
-[[nodiscard]] QList<EngineState> runningEngines(const QString& configFolder,
-                                                const QString& procRoot = ProcessTable::SystemRoot);
+[[nodiscard]] QList<EngineState> runningEngines(
+    const QString& configFolder, const QString& procRoot = ProcessTable::SystemRoot);
 
 } // namespace DaemonDiscovery

@@ -34,7 +34,7 @@ Result<Done, QString> writePrivately(const QString& path, const QJsonObject& con
     file.write(QJsonDocument(content).toJson(QJsonDocument::Compact));
     if (!file.commit())
         return file.errorString();
-    return Done{};
+    return Done {};
 }
 
 QString randomPassword()
@@ -59,10 +59,11 @@ RPCCredentials credentials(const QString& folder)
     const QJsonObject stored = readObject(path);
     const QString password = stored.value(QLatin1String("password")).toString();
     if (!password.isEmpty())
-        return {stored.value(QLatin1String("username")).toString(UserName), password};
-    const RPCCredentials made{UserName, randomPassword()};
+        return { stored.value(QLatin1String("username")).toString(UserName), password };
+    const RPCCredentials made { UserName, randomPassword() };
     QDir().mkpath(folder);
-    (void)writePrivately(path, {{QStringLiteral("username"), made.username}, {QStringLiteral("password"), made.password}});
+    (void)writePrivately(
+        path, { { QStringLiteral("username"), made.username }, { QStringLiteral("password"), made.password } });
     return made;
 }
 

@@ -1,6 +1,7 @@
 #include "Services/Download/DownloadEngine.h"
 
 #include "App/LogCategories.h"
+#include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
 #include "Platform/DetachedProcess.h"
 #include "Services/Download/DaemonSetup.h"
@@ -38,6 +39,21 @@ QString writableOrDownloads(const std::optional<QString>& folder)
 }
 
 } // namespace
+
+DownloadEngineSettings DownloadEngineSettings::following(const AppSettings& settings)
+{
+    const AppSettings* source = &settings;
+    DownloadEngineSettings result;
+    result.transmissionPort = [source] { return int(source->transmissionPort()); };
+    result.peerPort = [source] { return int(source->peerPort()); };
+    result.moviesFolder = [source] { return source->moviesFolderPath(); };
+    result.seriesFolder = [source] { return source->seriesFolderPath(); };
+    result.maxSpeedProfile = [source] { return source->maxSpeedProfile(); };
+    result.downloadStartDelay = [source] {
+        return int(std::clamp<qint64>(source->downloadStartDelay(), 0, std::numeric_limits<int>::max()));
+    };
+    return result;
+}
 
 DownloadEngine::DownloadEngine(DownloadEngineSettings settings, Clock& clock, QObject* parent)
     : QObject(parent)

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class AppSettings;
 class Clock;
 class DetachedProcess;
 
@@ -33,6 +34,9 @@ struct DownloadEngineSettings
     std::function<bool()> maxSpeedProfile = [] { return false; };
     /// Minutes before a newly added download starts; 0 starts it at once.
     std::function<int()> downloadStartDelay = [] { return 0; };
+
+    /// Reads the user's settings, which must outlive the engine.
+    [[nodiscard]] static DownloadEngineSettings following(const AppSettings& settings);
 };
 
 /// Owns the local transmission-daemon: finds it, adopts the one already running for this program or

@@ -1,8 +1,7 @@
 // The engine's memory between runs: labels, delayed starts, rescued hashes and the daemon record.
-#include "Services/Download/DownloadEngine.h"
-
 #include "Platform/AppPaths.h"
 #include "Services/Download/DaemonSetup.h"
+#include "Services/Download/DownloadEngine.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -25,8 +24,14 @@ const QDateTime& referenceDate()
     return reference;
 }
 
-QString supportFile(const QString& name) { return AppPaths::supportDirectory() + QLatin1Char('/') + name; }
-QString stateFile() { return DaemonSetup::configFolder() + QLatin1Char('/') + StateFile; }
+QString supportFile(const QString& name)
+{
+    return AppPaths::supportDirectory() + QLatin1Char('/') + name;
+}
+QString stateFile()
+{
+    return DaemonSetup::configFolder() + QLatin1Char('/') + StateFile;
+}
 
 QJsonDocument readDocument(const QString& path)
 {
@@ -54,7 +59,7 @@ std::optional<DownloadInfo> labelFromJson(const QJsonValue& value)
     const QJsonValue title = object.value(QLatin1String("title"));
     if (!title.isString())
         return std::nullopt;
-    DownloadInfo info{title.toString()};
+    DownloadInfo info { title.toString() };
     auto optionalString = [&](QLatin1String key) -> std::optional<std::optional<QString>> {
         const QJsonValue member = object.value(key);
         if (member.isUndefined() || member.isNull())
@@ -77,7 +82,7 @@ std::optional<DownloadInfo> labelFromJson(const QJsonValue& value)
 
 QJsonObject labelToJson(const DownloadInfo& info)
 {
-    QJsonObject object{{QStringLiteral("title"), info.title}};
+    QJsonObject object { { QStringLiteral("title"), info.title } };
     if (info.posterURL)
         object.insert(QStringLiteral("posterURL"), *info.posterURL);
     if (info.source)
@@ -107,7 +112,7 @@ std::optional<QHash<QString, DownloadInfo>> labelsFromTitles(const QJsonObject& 
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!it.value().isString())
             return std::nullopt;
-        labels.insert(it.key(), DownloadInfo{it.value().toString()});
+        labels.insert(it.key(), DownloadInfo { it.value().toString() });
     }
     return labels;
 }
@@ -180,14 +185,13 @@ std::optional<EngineState> DownloadEngine::readState()
     if (!pid.isDouble() || !port.isDouble() || pid.toDouble() != double(pid.toInteger())
         || port.toDouble() != double(port.toInteger()))
         return std::nullopt;
-    return EngineState{pid_t(pid.toInteger()), int(port.toInteger())};
+    return EngineState { pid_t(pid.toInteger()), int(port.toInteger()) };
 }
 
 void DownloadEngine::writeState(pid_t pid, int port)
 {
-    writeDocument(stateFile(), QJsonDocument(QJsonObject{{QStringLiteral("pid"), qint64(pid)},
-                                                         {QStringLiteral("port"), port}}),
-                  true);
+    writeDocument(stateFile(),
+        QJsonDocument(QJsonObject { { QStringLiteral("pid"), qint64(pid) }, { QStringLiteral("port"), port } }), true);
 }
 
 void DownloadEngine::clearState()

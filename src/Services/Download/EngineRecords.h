@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
-
 #include <sys/types.h>
 
 /// What the program knows of one transfer, kept by info hash in "download-labels.json".
@@ -11,7 +9,7 @@ struct DownloadInfo
 {
     QString title;
     std::optional<QString> posterURL;
-    std::optional<QString> source;         ///< display name of the release's source
+    std::optional<QString> source; ///< display name of the release's source
     std::optional<bool> isPublicSource;
 
     bool operator==(const DownloadInfo&) const = default;

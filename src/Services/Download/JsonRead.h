@@ -2,7 +2,6 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
-
 #include <cmath>
 #include <limits>
 #include <optional>

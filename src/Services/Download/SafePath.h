@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 /// Names inside torrents (file names, magnet display names) come from strangers: a path built

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSet>
-
 #include <algorithm>
 
 namespace {
@@ -13,12 +12,12 @@ namespace {
 // The library's video extensions, lower case, without the dot.
 const QSet<QString>& videoExtensions()
 {
-    static const QSet<QString> extensions{
-        QStringLiteral("mkv"), QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("avi"),
-        QStringLiteral("mov"), QStringLiteral("wmv"), QStringLiteral("flv"), QStringLiteral("webm"),
-        QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("m2ts"), QStringLiteral("ts"),
-        QStringLiteral("mts"), QStringLiteral("vob"), QStringLiteral("ogv"), QStringLiteral("3gp"),
-        QStringLiteral("divx"), QStringLiteral("asf"), QStringLiteral("rmvb"), QStringLiteral("iso")};
+    static const QSet<QString> extensions { QStringLiteral("mkv"), QStringLiteral("mp4"), QStringLiteral("m4v"),
+        QStringLiteral("avi"), QStringLiteral("mov"), QStringLiteral("wmv"), QStringLiteral("flv"),
+        QStringLiteral("webm"), QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("m2ts"),
+        QStringLiteral("ts"), QStringLiteral("mts"), QStringLiteral("vob"), QStringLiteral("ogv"),
+        QStringLiteral("3gp"), QStringLiteral("divx"), QStringLiteral("asf"), QStringLiteral("rmvb"),
+        QStringLiteral("iso") };
     return extensions;
 }
 
@@ -75,14 +74,13 @@ namespace TorrentOrder {
 void byQueuePosition(QList<Torrent>& torrents)
 {
     std::stable_sort(torrents.begin(), torrents.end(),
-                     [](const Torrent& a, const Torrent& b) { return a.queuePosition < b.queuePosition; });
+        [](const Torrent& a, const Torrent& b) { return a.queuePosition < b.queuePosition; });
 }
 
 void bySwarmHealth(QList<Torrent>& torrents, const QHash<int, int>& bestSeeders)
 {
-    std::stable_sort(torrents.begin(), torrents.end(), [&](const Torrent& a, const Torrent& b) {
-        return bestSeeders.value(a.id, 0) > bestSeeders.value(b.id, 0);
-    });
+    std::stable_sort(torrents.begin(), torrents.end(),
+        [&](const Torrent& a, const Torrent& b) { return bestSeeders.value(a.id, 0) > bestSeeders.value(b.id, 0); });
 }
 
 int bestSeederCount(const QJsonObject& torrentEntry)

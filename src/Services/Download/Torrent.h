@@ -4,14 +4,13 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 /// One file of a transfer, as the daemon reports it.
 struct TorrentFile
 {
-    int id = 0;          ///< index in the transfer's file list
-    QString name;        ///< path inside the transfer (with its top folder, if any)
+    int id = 0; ///< index in the transfer's file list
+    QString name; ///< path inside the transfer (with its top folder, if any)
     qint64 sizeBytes = 0;
     qint64 completedBytes = 0;
     bool isWanted = true;
@@ -43,7 +42,7 @@ struct Torrent
     qint64 uploadedBytes = 0;
     double percentDone = 0;
     qint64 downloadRate = 0; ///< bytes per second
-    qint64 uploadRate = 0;   ///< bytes per second
+    qint64 uploadRate = 0; ///< bytes per second
     int peersConnected = 0;
     int peersSending = 0;
     int etaSeconds = -1; ///< negative when the daemon has no estimate

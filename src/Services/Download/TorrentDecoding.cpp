@@ -15,8 +15,8 @@ std::optional<Torrent> DownloadEngine::decode(const QJsonObject& entry)
     torrent.id = int(*id);
     torrent.hash = stringOr(entry, QLatin1String("hashString"), {});
     torrent.name = stringOr(entry, QLatin1String("name"), QStringLiteral("Sans nom"));
-    torrent.status = Torrent::statusFromCode(integerOr(entry, QLatin1String("status"), 0))
-                         .value_or(Torrent::Status::Stopped);
+    torrent.status
+        = Torrent::statusFromCode(integerOr(entry, QLatin1String("status"), 0)).value_or(Torrent::Status::Stopped);
     torrent.totalBytes = truncated(entry, QLatin1String("totalSize"));
     torrent.downloadedBytes = truncated(entry, QLatin1String("downloadedEver"));
     torrent.uploadedBytes = truncated(entry, QLatin1String("uploadedEver"));
@@ -43,10 +43,9 @@ QList<TorrentFile> DownloadEngine::pairFiles(const QJsonObject& arguments)
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QJsonObject file = files[i].toObject();
         const QJsonObject stat = i < stats.size() ? stats[i].toObject() : QJsonObject();
-        result.append(TorrentFile{int(i), stringOr(file, QLatin1String("name"), QStringLiteral("—")),
-                                  truncated(file, QLatin1String("length")),
-                                  truncated(stat, QLatin1String("bytesCompleted")),
-                                  boolOr(stat, QLatin1String("wanted"), true)});
+        result.append(TorrentFile { int(i), stringOr(file, QLatin1String("name"), QStringLiteral("—")),
+            truncated(file, QLatin1String("length")), truncated(stat, QLatin1String("bytesCompleted")),
+            boolOr(stat, QLatin1String("wanted"), true) });
     }
     return result;
 }

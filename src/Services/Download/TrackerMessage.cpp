@@ -6,14 +6,12 @@ namespace {
 
 const QStringList& unreachableMarkers()
 {
-    static const QStringList markers{
-        QStringLiteral("connection failed"), QStringLiteral("could not connect"),
-        QStringLiteral("connection refused"), QStringLiteral("connection timed out"),
-        QStringLiteral("timed out"), QStringLiteral("timeout"), QStringLiteral("no route to host"),
-        QStringLiteral("network is unreachable"), QStringLiteral("host unreachable"),
-        QStringLiteral("name or service not known"), QStringLiteral("could not resolve"),
-        QStringLiteral("temporary failure in name"), QStringLiteral("dns"),
-        QStringLiteral("operation timed out")};
+    static const QStringList markers { QStringLiteral("connection failed"), QStringLiteral("could not connect"),
+        QStringLiteral("connection refused"), QStringLiteral("connection timed out"), QStringLiteral("timed out"),
+        QStringLiteral("timeout"), QStringLiteral("no route to host"), QStringLiteral("network is unreachable"),
+        QStringLiteral("host unreachable"), QStringLiteral("name or service not known"),
+        QStringLiteral("could not resolve"), QStringLiteral("temporary failure in name"), QStringLiteral("dns"),
+        QStringLiteral("operation timed out") };
     return markers;
 }
 
@@ -65,20 +63,21 @@ std::optional<RatioAlert> ratioShortfall(const QString& announceResult)
     }
     if (ratios.size() < 2 || ratios[1] <= 0)
         return std::nullopt;
-    return RatioAlert{ratios[0], ratios[1]};
+    return RatioAlert { ratios[0], ratios[1] };
 }
 
 QString readable(const QString& announceResult)
 {
     if (const auto ratio = ratioShortfall(announceResult)) {
-        return QStringLiteral("Ratio insuffisant : %1, le tracker en exige %2. Partagez avant de télécharger à nouveau.")
+        return QStringLiteral(
+            "Ratio insuffisant : %1, le tracker en exige %2. Partagez avant de télécharger à nouveau.")
             .arg(ratio->current, 0, 'f', 2)
             .arg(ratio->required, 0, 'f', 2);
     }
     const QString lower = announceResult.toLower();
-    if (containsAny(lower, {"403", "forbidden"}))
+    if (containsAny(lower, { "403", "forbidden" }))
         return QStringLiteral("Le tracker refuse l'annonce (403) — cette source demande sans doute un compte.");
-    if (containsAny(lower, {"could not connect", "connection"}))
+    if (containsAny(lower, { "could not connect", "connection" }))
         return QStringLiteral("Tracker injoignable — la source est peut-être hors service.");
     if (lower.contains(QLatin1String("unregistered")))
         return QStringLiteral("Publication inconnue du tracker — elle a été retirée.");

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 /// Turns the trackers' raw announce results into French texts for the user, finds a refusal for an

@@ -5,14 +5,16 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
-
 #include <memory>
 
 namespace {
 
 const QByteArray SessionHeader = "X-Transmission-Session-Id";
 
-RPCError transport(const QString& message) { return {RPCError::Kind::Transport, message}; }
+RPCError transport(const QString& message)
+{
+    return { RPCError::Kind::Transport, message };
+}
 
 TransmissionRPC::Reply decodeBody(const QByteArray& body)
 {
@@ -24,8 +26,8 @@ TransmissionRPC::Reply decodeBody(const QByteArray& body)
     if (result.toString() == QLatin1String("success"))
         return reply.value(QLatin1String("arguments")).toObject();
     if (!result.isString())
-        return RPCError{RPCError::Kind::Server, QStringLiteral("échec inconnu")};
-    return RPCError{RPCError::Kind::Server, result.toString()};
+        return RPCError { RPCError::Kind::Server, QStringLiteral("échec inconnu") };
+    return RPCError { RPCError::Kind::Server, result.toString() };
 }
 
 } // namespace
@@ -68,8 +70,7 @@ QUrl TransmissionRPC::endpoint() const
 bool TransmissionRPC::isAcceptedLink(const QString& link)
 {
     const QString scheme = QUrl(link.trimmed()).scheme().toLower();
-    return scheme == QLatin1String("magnet") || scheme == QLatin1String("http")
-        || scheme == QLatin1String("https");
+    return scheme == QLatin1String("magnet") || scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 QCoro::Task<TransmissionRPC::Reply> TransmissionRPC::call(QString method, QJsonObject arguments)
@@ -77,8 +78,9 @@ QCoro::Task<TransmissionRPC::Reply> TransmissionRPC::call(QString method, QJsonO
     // A local path or a file: address would make the daemon read any file of the user.
     if (method == QLatin1String("torrent-add") && arguments.contains(QLatin1String("filename"))
         && !isAcceptedLink(arguments.value(QLatin1String("filename")).toString()))
-        co_return RPCError{RPCError::Kind::Server, QStringLiteral("Lien refusé : seuls les liens magnet, http et https sont acceptés.")};
-    QJsonObject body{{QStringLiteral("method"), method}};
+        co_return RPCError { RPCError::Kind::Server,
+            QStringLiteral("Lien refusé : seuls les liens magnet, http et https sont acceptés.") };
+    QJsonObject body { { QStringLiteral("method"), method } };
     if (!arguments.isEmpty())
         body.insert(QStringLiteral("arguments"), arguments);
     co_return co_await exchange(QJsonDocument(body).toJson(QJsonDocument::Compact), true);
@@ -105,10 +107,10 @@ QCoro::Task<TransmissionRPC::Reply> TransmissionRPC::exchange(QByteArray body, b
     QPointer<TransmissionRPC> self(this);
     std::unique_ptr<QNetworkReply> reply(co_await m_network.post(request(), body));
     if (!self)
-        co_return RPCError{RPCError::Kind::NotRunning, {}};
+        co_return RPCError { RPCError::Kind::NotRunning, {} };
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
-        co_return RPCError{RPCError::Kind::NotRunning, {}};
+        co_return RPCError { RPCError::Kind::NotRunning, {} };
     const int code = status.toInt();
     if (code == 409) {
         const QByteArray sessionId = reply->rawHeader(SessionHeader);
@@ -118,7 +120,7 @@ QCoro::Task<TransmissionRPC::Reply> TransmissionRPC::exchange(QByteArray body, b
         co_return co_await exchange(body, false);
     }
     if (code == 401)
-        co_return RPCError{RPCError::Kind::Unauthorized, {}};
+        co_return RPCError { RPCError::Kind::Unauthorized, {} };
     if (code != 200)
         co_return transport(QStringLiteral("code HTTP %1").arg(code));
     co_return decodeBody(reply->readAll());

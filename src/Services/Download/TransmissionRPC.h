@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-
 #include <chrono>
 #include <optional>
 
@@ -16,9 +15,9 @@
 struct RPCError
 {
     enum class Kind {
-        Transport,    ///< the daemon answered something we cannot use
-        Server,       ///< the daemon refused the request ("result" other than "success")
-        NotRunning,   ///< nothing answered (refused connection, time-out)
+        Transport, ///< the daemon answered something we cannot use
+        Server, ///< the daemon refused the request ("result" other than "success")
+        NotRunning, ///< nothing answered (refused connection, time-out)
         Unauthorized, ///< the daemon refused our credentials (HTTP 401)
     };
 
@@ -66,7 +65,7 @@ public:
     /// The only links the daemon is given to fetch: magnet, http and https.
     [[nodiscard]] static bool isAcceptedLink(const QString& link);
 
-    static constexpr std::chrono::milliseconds RequestTimeout{60'000};
+    static constexpr std::chrono::milliseconds RequestTimeout { 60'000 };
 
 private:
     [[nodiscard]] QCoro::Task<Reply> exchange(QByteArray body, bool retryAfter409);

@@ -1,13 +1,12 @@
+#include "Services/Download/DaemonDiscovery.h"
+
 #include "Platform/DefaultRoute.h"
 #include "Platform/ProcessTable.h"
-#include "Services/Download/DaemonDiscovery.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 namespace {
@@ -18,14 +17,15 @@ const QString Ours = QStringLiteral("/home/u/.local/share/Vimbo/transmission");
 class FakeProc
 {
 public:
-    void add(pid_t pid, const QStringList& arguments, uid_t uid = ::getuid(), const QString& executable = "/usr/bin/transmission-daemon",
-             char state = 'S')
+    void add(pid_t pid, const QStringList& arguments, uid_t uid = ::getuid(),
+        const QString& executable = "/usr/bin/transmission-daemon", char state = 'S')
     {
         const QString folder = m_root.path() + QLatin1Char('/') + QString::number(pid);
         QDir().mkpath(folder);
         QFile status(folder + "/status");
         EXPECT_TRUE(status.open(QIODevice::WriteOnly));
-        status.write(QStringLiteral("Name:\tx\nState:\t%1 (x)\nUid:\t%2\t%2\t%2\t%2\n").arg(QChar(state)).arg(uid).toUtf8());
+        status.write(
+            QStringLiteral("Name:\tx\nState:\t%1 (x)\nUid:\t%2\t%2\t%2\t%2\n").arg(QChar(state)).arg(uid).toUtf8());
         QFile cmdline(folder + "/cmdline");
         EXPECT_TRUE(cmdline.open(QIODevice::WriteOnly));
         for (const QString& argument : arguments)
@@ -41,7 +41,7 @@ private:
 
 QStringList daemon(const QString& folder, const QStringList& port)
 {
-    return QStringList{"transmission-daemon", "--foreground", "--config-dir", folder} + port;
+    return QStringList { "transmission-daemon", "--foreground", "--config-dir", folder } + port;
 }
 
 } // namespace
@@ -49,27 +49,27 @@ QStringList daemon(const QString& folder, const QStringList& port)
 TEST(DaemonDiscovery, ListsOnlyOurDaemonsWithTheirPortsByPid)
 {
     FakeProc proc;
-    proc.add(812, daemon(Ours, {"--port", "9099"}));
-    proc.add(95, daemon(Ours + "/", {"--port", "9091"}));
-    proc.add(300, daemon("/home/u/.config/transmission-daemon", {"--port", "9098"}));  // another program's
-    proc.add(301, daemon(Ours + "-old", {"--port", "9098"}));                            // a longer folder name
-    proc.add(302, daemon(Ours, {"--port", "9098"}), ::getuid() + 1);                    // another user
-    proc.add(303, daemon(Ours, {"--port", "9098"}), ::getuid(), "/usr/bin/python3");    // not the daemon
-    proc.add(304, daemon(Ours, {"--port", "9098"}), ::getuid(), "/usr/bin/transmission-daemon", 'Z'); // ended
-    proc.add(305, {"vim", Ours + "/settings.json", "transmission-daemon", "--port", "1"}, ::getuid(), "/usr/bin/vim");
+    proc.add(812, daemon(Ours, { "--port", "9099" }));
+    proc.add(95, daemon(Ours + "/", { "--port", "9091" }));
+    proc.add(300, daemon("/home/u/.config/transmission-daemon", { "--port", "9098" })); // another program's
+    proc.add(301, daemon(Ours + "-old", { "--port", "9098" })); // a longer folder name
+    proc.add(302, daemon(Ours, { "--port", "9098" }), ::getuid() + 1); // another user
+    proc.add(303, daemon(Ours, { "--port", "9098" }), ::getuid(), "/usr/bin/python3"); // not the daemon
+    proc.add(304, daemon(Ours, { "--port", "9098" }), ::getuid(), "/usr/bin/transmission-daemon", 'Z'); // ended
+    proc.add(305, { "vim", Ours + "/settings.json", "transmission-daemon", "--port", "1" }, ::getuid(), "/usr/bin/vim");
 
-    EXPECT_EQ(proc.engines(), QList<EngineState>({{95, 9091}, {812, 9099}}));
+    EXPECT_EQ(proc.engines(), QList<EngineState>({ { 95, 9091 }, { 812, 9099 } }));
 }
 
 TEST(DaemonDiscovery, SkipsLinesWithoutAReadablePort)
 {
     FakeProc proc;
-    proc.add(10, daemon(Ours, {"--port"}));
-    proc.add(11, daemon(Ours, {"--port", "abc"}));
+    proc.add(10, daemon(Ours, { "--port" }));
+    proc.add(11, daemon(Ours, { "--port", "abc" }));
     proc.add(12, daemon(Ours, {}));
-    proc.add(13, daemon(Ours, {"-p", "9100"}));
+    proc.add(13, daemon(Ours, { "-p", "9100" }));
 
-    EXPECT_EQ(proc.engines(), QList<EngineState>({{13, 9100}}));
+    EXPECT_EQ(proc.engines(), QList<EngineState>({ { 13, 9100 } }));
 }
 
 TEST(DaemonDiscovery, ReadsTheRealProcessTable)
@@ -96,8 +96,9 @@ TEST(DaemonDiscovery, ChoosesTheFirstExecutableCandidate)
     const QString first = make("first", true);
     const QString second = make("second", true);
 
-    EXPECT_EQ(DaemonDiscovery::firstExecutable({dir.filePath("missing"), plain, first, second}), std::optional<QString>(first));
-    EXPECT_FALSE(DaemonDiscovery::firstExecutable({plain, dir.path()}));
+    EXPECT_EQ(DaemonDiscovery::firstExecutable({ dir.filePath("missing"), plain, first, second }),
+        std::optional<QString>(first));
+    EXPECT_FALSE(DaemonDiscovery::firstExecutable({ plain, dir.path() }));
     EXPECT_EQ(DaemonDiscovery::candidates().at(1), "/usr/bin/transmission-daemon");
 }
 
@@ -115,7 +116,7 @@ TEST(DefaultRoute, NamesTheInterfaceOfTheFirstDefaultRoute)
     EXPECT_EQ(table("eth0\t0011A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
                     "wg0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n"
                     "eth0\t00000000\t0111A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"),
-              std::optional<QString>("wg0"));
+        std::optional<QString>("wg0"));
     EXPECT_FALSE(table("eth0\t0011A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"));
     EXPECT_FALSE(DefaultRoute::interfaceName(dir.filePath("absent")));
 }
@@ -127,8 +128,8 @@ TEST(DefaultRoute, TellsTunnelsByKindOrName)
     QFile(sys.filePath("corp0/tun_flags")).open(QIODevice::WriteOnly);
     QDir().mkpath(sys.filePath("en0"));
 
-    for (const char* name : {"tun0", "wg0", "ppp0", "ipsec0", "vti1", "utun3", "corp0"})
+    for (const char* name : { "tun0", "wg0", "ppp0", "ipsec0", "vti1", "utun3", "corp0" })
         EXPECT_TRUE(DefaultRoute::isTunnel(name, sys.path())) << name;
-    for (const char* name : {"en0", "eth0", "wlan0"})
+    for (const char* name : { "en0", "eth0", "wlan0" })
         EXPECT_FALSE(DefaultRoute::isTunnel(name, sys.path())) << name;
 }

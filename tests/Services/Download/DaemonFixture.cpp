@@ -1,8 +1,7 @@
 #include "DaemonFixture.h"
 
-#include "TestClock.h"
-
 #include "Services/Download/DaemonSetup.h"
+#include "TestClock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +11,6 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
-
 #include <csignal>
 #include <sys/wait.h>
 
@@ -80,11 +78,8 @@ void DaemonFixture::keepOffline(const QString& folder)
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/settings.json"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject{{"dht-enabled", false},
-                                         {"lpd-enabled", false},
-                                         {"pex-enabled", false},
-                                         {"utp-enabled", false},
-                                         {"port-forwarding-enabled", false}})
+    file.write(QJsonDocument(QJsonObject { { "dht-enabled", false }, { "lpd-enabled", false }, { "pex-enabled", false },
+                                 { "utp-enabled", false }, { "port-forwarding-enabled", false } })
                    .toJson());
 }
 
@@ -114,7 +109,8 @@ bool DaemonFixture::pumpUntil(TestClock& clock, const std::function<bool()>& don
     return true;
 }
 
-TransmissionRPC::Reply DaemonFixture::call(int port, const QString& method, const QJsonObject& arguments, bool withLogin)
+TransmissionRPC::Reply DaemonFixture::call(
+    int port, const QString& method, const QJsonObject& arguments, bool withLogin)
 {
     TransmissionRPC rpc(port);
     if (withLogin)
@@ -126,7 +122,8 @@ QByteArray DaemonFixture::makeTorrent(const QString& dataFile, const QString& an
 {
     const QString output = m_sandbox.path(QFileInfo(dataFile).fileName() + QStringLiteral(".torrent"));
     QProcess create;
-    create.start(QStringLiteral("transmission-create"), {QStringLiteral("-o"), output, QStringLiteral("-t"), announce, dataFile});
+    create.start(QStringLiteral("transmission-create"),
+        { QStringLiteral("-o"), output, QStringLiteral("-t"), announce, dataFile });
     EXPECT_TRUE(create.waitForFinished(10'000));
     QFile file(output);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));

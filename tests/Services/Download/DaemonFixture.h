@@ -1,16 +1,13 @@
 #pragma once
 
-#include "TestSandbox.h"
-
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/TransmissionRPC.h"
+#include "TestSandbox.h"
 
 #include <QJsonObject>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 
 class TestClock;
 
@@ -31,14 +28,15 @@ public:
     void reapAtEnd(pid_t pid) { m_extraPids.append(pid); }
 
     /// Runs the event loop until `done` holds; false after `timeout`.
-    static bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(15));
+    static bool waitUntil(
+        const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(15));
     /// The same with virtual time: moves `clock` to its next deadline whenever real time alone did not do.
     static bool pumpUntil(TestClock& clock, const std::function<bool()>& done,
-                          std::chrono::milliseconds timeout = std::chrono::seconds(15));
+        std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
     /// Sends one request with the engine's own login.
-    [[nodiscard]] static TransmissionRPC::Reply call(int port, const QString& method, const QJsonObject& arguments = {},
-                                                     bool withLogin = true);
+    [[nodiscard]] static TransmissionRPC::Reply call(
+        int port, const QString& method, const QJsonObject& arguments = {}, bool withLogin = true);
     /// A torrent over `dataFile` announcing to `announce`, as the bytes of its .torrent file.
     [[nodiscard]] QByteArray makeTorrent(const QString& dataFile, const QString& announce) const;
     /// A file of `size` random bytes in the film folder.

@@ -2,24 +2,25 @@
 #include "DaemonFixture.h"
 #include "FakeHttpServer.h"
 #include "LogCapture.h"
-#include "TestClock.h"
-
 #include "Platform/Clock.h"
 #include "Platform/DetachedProcess.h"
 #include "Platform/ProcessTable.h"
 #include "Services/Download/DaemonSetup.h"
 #include "Services/Download/TrackerMessage.h"
+#include "TestClock.h"
 
 #include <QFile>
 #include <QJsonArray>
-
 #include <csignal>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-QString stateFile() { return DaemonSetup::configFolder() + QStringLiteral("/daemon.state"); }
+QString stateFile()
+{
+    return DaemonSetup::configFolder() + QStringLiteral("/daemon.state");
+}
 
 QByteArray bencodedFailure(const QByteArray& reason)
 {
@@ -28,7 +29,7 @@ QByteArray bencodedFailure(const QByteArray& reason)
 
 QJsonObject addArguments(const QString& link, const QString& folder)
 {
-    return {{"filename", link}, {"download-dir", folder}, {"paused", false}};
+    return { { "filename", link }, { "download-dir", folder }, { "paused", false } };
 }
 
 const Torrent* find(const DownloadEngine& engine, const QString& hash)
@@ -45,7 +46,8 @@ QString lastAnnounce(int port, int id)
 {
     QString result;
     DaemonFixture::waitUntil([&] {
-        const auto reply = DaemonFixture::call(port, "torrent-get", {{"ids", QJsonArray{id}}, {"fields", QJsonArray{"trackerStats"}}});
+        const auto reply = DaemonFixture::call(
+            port, "torrent-get", { { "ids", QJsonArray { id } }, { "fields", QJsonArray { "trackerStats" } } });
         if (!reply.ok())
             return false;
         const QJsonArray stats = reply->value("torrents").toArray().at(0).toObject().value("trackerStats").toArray();
@@ -63,6 +65,7 @@ TEST_F(DownloadEngineDaemon, LaunchesItsOwnDaemonBehindALoginOnALoopbackPort)
 {
     const int base = freePorts();
     DownloadEngine engine(settings(base), Clock::system());
+    LogCapture log;
 
     auto starting = engine.start();
     EXPECT_TRUE(engine.isStarting());
@@ -77,8 +80,8 @@ TEST_F(DownloadEngineDaemon, LaunchesItsOwnDaemonBehindALoginOnALoopbackPort)
     QCoro::waitFor(engine.start()); // nor does one while running
     EXPECT_EQ(engine.launchedPid(), pid);
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(DownloadEngine::readState(), std::optional<EngineState>({pid, base}));
-    EXPECT_TRUE(DownloadEngine::runningEngines().contains(EngineState{pid, base}));
+    EXPECT_EQ(DownloadEngine::readState(), std::optional<EngineState>({ pid, base }));
+    EXPECT_TRUE(DownloadEngine::runningEngines().contains(EngineState { pid, base }));
 
     const QString password = DaemonSetup::credentials(DaemonSetup::configFolder()).password;
     const QStringList arguments = ProcessTable::read(pid)->arguments;
@@ -87,6 +90,7 @@ TEST_F(DownloadEngineDaemon, LaunchesItsOwnDaemonBehindALoginOnALoopbackPort)
     EXPECT_FALSE(arguments.contains("--log-level"));
     EXPECT_FALSE(arguments.contains("--no-auth"));
     EXPECT_FALSE(arguments.join(' ').contains(password));
+    EXPECT_FALSE(log.contains(password));
 
     const auto stranger = call(base, "session-get", {}, false);
     ASSERT_FALSE(stranger.ok());
@@ -105,7 +109,8 @@ TEST_F(DownloadEngineDaemon, SeedsATorrentOfDataOnDiskAndKeepsItsDaemonAtQuitWhi
     FakeHttpServer web;
     web.route("GET", "/announce", FakeResponse::text(bencodedFailure("Ratio too low: 0.32, minimum is 1.00")));
     const QString data = makeData("film.mkv");
-    web.route("GET", "/film.torrent", FakeResponse{200, {}, makeTorrent(data, web.baseUrl().toString() + "/announce")});
+    web.route(
+        "GET", "/film.torrent", FakeResponse { 200, {}, makeTorrent(data, web.baseUrl().toString() + "/announce") });
     const int base = freePorts();
     DownloadEngine engine(settings(base), Clock::system());
     QCoro::waitFor(engine.start());
@@ -138,7 +143,7 @@ TEST_F(DownloadEngineDaemon, SeedsATorrentOfDataOnDiskAndKeepsItsDaemonAtQuitWhi
     EXPECT_TRUE(log.contains("Téléchargements en cours : le moteur reste actif après la fermeture"));
     const pid_t pid = engine.launchedPid();
     EXPECT_TRUE(DownloadEngine::isOurDaemon(pid));
-    ASSERT_TRUE(call(base, "torrent-stop", {{"ids", QJsonArray{seeding.id}}}).ok());
+    ASSERT_TRUE(call(base, "torrent-stop", { { "ids", QJsonArray { seeding.id } } }).ok());
     ASSERT_TRUE(waitUntil([&] {
         QCoro::waitFor(engine.refresh());
         return find(engine, hash)->status == Torrent::Status::Stopped;
@@ -153,28 +158,32 @@ TEST_F(DownloadEngineDaemon, TrackerFailuresReadInFrench)
     FakeHttpServer web;
     web.route("GET", "/announce", FakeResponse::text(bencodedFailure("Ratio too low: 0.32, minimum is 1.00")));
     const int closed = freePorts(1);
-    web.route("GET", "/ratio.torrent", FakeResponse{200, {}, makeTorrent(makeData("ratio.mkv"), web.baseUrl().toString() + "/announce")});
+    web.route("GET", "/ratio.torrent",
+        FakeResponse { 200, {}, makeTorrent(makeData("ratio.mkv"), web.baseUrl().toString() + "/announce") });
     web.route("GET", "/closed.torrent",
-              FakeResponse{200, {}, makeTorrent(makeData("closed.mkv"), QStringLiteral("http://127.0.0.1:%1/announce").arg(closed))});
+        FakeResponse {
+            200, {}, makeTorrent(makeData("closed.mkv"), QStringLiteral("http://127.0.0.1:%1/announce").arg(closed)) });
     const int base = freePorts();
     DownloadEngine engine(settings(base), Clock::system());
     QCoro::waitFor(engine.start());
     ASSERT_TRUE(engine.isRunning()) << engine.lastErrorText().toStdString();
 
     const auto ratio = call(base, "torrent-add", addArguments(web.baseUrl().toString() + "/ratio.torrent", m_films));
-    const auto closedTracker = call(base, "torrent-add", addArguments(web.baseUrl().toString() + "/closed.torrent", m_films));
+    const auto closedTracker
+        = call(base, "torrent-add", addArguments(web.baseUrl().toString() + "/closed.torrent", m_films));
     ASSERT_TRUE(ratio.ok() && closedTracker.ok());
 
     const QString refusal = lastAnnounce(base, ratio->value("torrent-added").toObject().value("id").toInt());
-    EXPECT_EQ(TrackerMessage::ratioShortfall(refusal), std::optional<RatioAlert>({0.32, 1.0}));
+    EXPECT_EQ(TrackerMessage::ratioShortfall(refusal), std::optional<RatioAlert>({ 0.32, 1.0 }));
     EXPECT_EQ(TrackerMessage::readable(refusal),
-              "Ratio insuffisant : 0.32, le tracker en exige 1.00. Partagez avant de télécharger à nouveau.");
-    EXPECT_FALSE(TrackerMessage::allUnreachable({refusal}));
+        "Ratio insuffisant : 0.32, le tracker en exige 1.00. Partagez avant de télécharger à nouveau.");
+    EXPECT_FALSE(TrackerMessage::allUnreachable({ refusal }));
     EXPECT_GE(web.requestCount("/announce"), 1);
 
-    const QString unreachable = lastAnnounce(base, closedTracker->value("torrent-added").toObject().value("id").toInt());
+    const QString unreachable
+        = lastAnnounce(base, closedTracker->value("torrent-added").toObject().value("id").toInt());
     EXPECT_EQ(TrackerMessage::readable(unreachable), "Tracker injoignable — la source est peut-être hors service.")
         << unreachable.toStdString();
-    EXPECT_TRUE(TrackerMessage::allUnreachable({unreachable, "", "Success"}));
-    EXPECT_FALSE(TrackerMessage::allUnreachable({unreachable, refusal}));
+    EXPECT_TRUE(TrackerMessage::allUnreachable({ unreachable, "", "Success" }));
+    EXPECT_FALSE(TrackerMessage::allUnreachable({ unreachable, refusal }));
 }

@@ -2,16 +2,14 @@
 #include "DaemonFixture.h"
 #include "FakeHttpServer.h"
 #include "LogCapture.h"
-#include "TestClock.h"
-
 #include "Platform/Clock.h"
 #include "Platform/DetachedProcess.h"
 #include "Platform/ProcessTable.h"
 #include "Services/Download/DaemonSetup.h"
+#include "TestClock.h"
 
 #include <QFile>
 #include <QTcpServer>
-
 #include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -22,15 +20,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString stateFile() { return DaemonSetup::configFolder() + QStringLiteral("/daemon.state"); }
+QString stateFile()
+{
+    return DaemonSetup::configFolder() + QStringLiteral("/daemon.state");
+}
 
 /// A daemon started by the test itself, as the engine would start it, in `folder` on `port`.
 DetachedProcess* startDaemon(const QString& folder, int port, QObject* parent)
 {
-    const QStringList arguments{"--foreground", "--config-dir", folder, "--port", QString::number(port),
-                                "--no-auth", "--rpc-bind-address", "127.0.0.1", "--log-error",
-                                "--peerport", QString::number(DaemonFixture::freePorts(1)),
-                                "--download-dir", folder};
+    const QStringList arguments { "--foreground", "--config-dir", folder, "--port", QString::number(port), "--no-auth",
+        "--rpc-bind-address", "127.0.0.1", "--log-error", "--peerport", QString::number(DaemonFixture::freePorts(1)),
+        "--download-dir", folder };
     auto process = DetachedProcess::start(QStringLiteral("/usr/bin/transmission-daemon"), arguments, parent);
     EXPECT_TRUE(process.ok());
     return process.ok() ? process.value() : nullptr;
@@ -110,7 +110,7 @@ TEST_F(DownloadEngineLifecycle, ADaemonLeftRunningIsAdoptedByTheNextEngine)
 
     second.stop(); // an adopted daemon is not ours to end
     EXPECT_TRUE(DownloadEngine::isOurDaemon(pid));
-    EXPECT_EQ(DownloadEngine::readState(), std::optional<EngineState>({pid, base}));
+    EXPECT_EQ(DownloadEngine::readState(), std::optional<EngineState>({ pid, base }));
 }
 
 TEST_F(DownloadEngineLifecycle, SurplusDaemonsOfOursAreEndedAndTheNewestKept)
@@ -127,17 +127,18 @@ TEST_F(DownloadEngineLifecycle, SurplusDaemonsOfOursAreEndedAndTheNewestKept)
 
     QCoro::waitFor(engine.start());
 
-    EXPECT_TRUE(log.contains(QStringLiteral("Moteur surnuméraire supprimé (pid %1, port %2)").arg(older->pid()).arg(base)));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Moteur surnuméraire supprimé (pid %1, port %2)").arg(older->pid()).arg(base)));
     EXPECT_TRUE(waitUntil([&] { return !older->isRunning(); }, 5s));
     EXPECT_TRUE(newer->isRunning());
-    EXPECT_EQ(DownloadEngine::readState(), std::optional<EngineState>({newer->pid(), base + 1}));
+    EXPECT_EQ(DownloadEngine::readState(), std::optional<EngineState>({ newer->pid(), base + 1 }));
     EXPECT_EQ(engine.activePort(), base + 1);
 }
 
 TEST_F(DownloadEngineLifecycle, ARecordedPidOfAnotherProgramIsNeitherAdoptedNorSignalled)
 {
     QObject owner;
-    auto stranger = DetachedProcess::start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, &owner);
+    auto stranger = DetachedProcess::start(QStringLiteral("/bin/sleep"), { QStringLiteral("30") }, &owner);
     ASSERT_TRUE(stranger.ok());
     reapAtEnd(stranger.value()->pid());
     const int base = freePorts();
@@ -275,7 +276,7 @@ TEST_F(DownloadEngineLifecycle, FiveTakenPortsNameTheRangeInTheError)
     std::vector<int> sockets;
     for (int port = base; port < base + 5; ++port) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(quint16(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -289,10 +290,11 @@ TEST_F(DownloadEngineLifecycle, FiveTakenPortsNameTheRangeInTheError)
     ASSERT_TRUE(pumpUntil(clock, [&] { return !engine.isStarting(); }));
 
     EXPECT_FALSE(engine.isRunning());
-    EXPECT_EQ(engine.lastErrorText(), QStringLiteral("Aucun port libre entre %1 et %2. Fermez une autre application de "
-                                                     "téléchargement, ou changez de port dans les Réglages.")
-                                          .arg(base)
-                                          .arg(base + 4));
+    EXPECT_EQ(engine.lastErrorText(),
+        QStringLiteral("Aucun port libre entre %1 et %2. Fermez une autre application de "
+                       "téléchargement, ou changez de port dans les Réglages.")
+            .arg(base)
+            .arg(base + 4));
     for (const int fd : sockets)
         ::close(fd);
 }
@@ -321,6 +323,7 @@ TEST_F(DownloadEngineLifecycle, AnAdoptedDaemonThatVanishesIsNoticedByThePollsTh
     EXPECT_TRUE(log.contains("Moteur disparu après 3 tentatives"));
     EXPECT_FALSE(engine.lastError()); // still meant to run
     EXPECT_FALSE(QFile::exists(stateFile()));
-    ASSERT_TRUE(pumpUntil(clock, [&] { return engine.isRunning() && engine.launchedPid() > 0 && !engine.isStarting(); }));
+    ASSERT_TRUE(
+        pumpUntil(clock, [&] { return engine.isRunning() && engine.launchedPid() > 0 && !engine.isStarting(); }));
     EXPECT_TRUE(log.contains("Moteur absent, relance automatique (1/5)"));
 }

@@ -3,6 +3,9 @@
 #include "FakeEngineFixture.h"
 #include "LogCapture.h"
 
+#include "Persistence/AppSettings.h"
+#include "Platform/UserDefaults.h"
+
 using DownloadEngineSpeed = FakeEngineFixture;
 
 TEST_F(DownloadEngineSpeed, TheProfileSendsItsSixteenValuesAtStart)
@@ -81,4 +84,20 @@ TEST_F(DownloadEngineSpeed, SessionValuesShowStoredLimitsAndDefaultTheRatio)
     QCoro::waitFor(m_engine->refreshSession());
     EXPECT_EQ(m_engine->lastErrorText(), "session indisponible");
     EXPECT_EQ(m_engine->downloadLimitKBps(), 300);
+}
+
+TEST(DownloadEngineUserSettings, GiveTheProfileAndTheStartDelay)
+{
+    TestSandbox sandbox;
+    UserDefaults defaults;
+    AppSettings appSettings(defaults);
+    const DownloadEngineSettings settings = DownloadEngineSettings::following(appSettings);
+    EXPECT_TRUE(settings.maxSpeedProfile());
+    EXPECT_EQ(settings.downloadStartDelay(), 0);
+
+    appSettings.setMaxSpeedProfile(false);
+    appSettings.setDownloadStartDelay(15);
+
+    EXPECT_FALSE(settings.maxSpeedProfile());
+    EXPECT_EQ(settings.downloadStartDelay(), 15);
 }

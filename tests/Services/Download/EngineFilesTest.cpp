@@ -1,26 +1,31 @@
+#include "Persistence/AppSettings.h"
+#include "Platform/AppPaths.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Download/DaemonSetup.h"
+#include "Services/Download/DownloadEngine.h"
 #include "TestClock.h"
 #include "TestSandbox.h"
 
-#include "Platform/AppPaths.h"
-#include "Services/Download/DaemonSetup.h"
-#include "Services/Download/DownloadEngine.h"
-
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFileInfo>
 #include <QTimeZone>
-
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-QString supportFile(const QString& name) { return AppPaths::supportDirectory() + QLatin1Char('/') + name; }
-QString stateFile() { return DaemonSetup::configFolder() + QStringLiteral("/daemon.state"); }
+QString supportFile(const QString& name)
+{
+    return AppPaths::supportDirectory() + QLatin1Char('/') + name;
+}
+QString stateFile()
+{
+    return DaemonSetup::configFolder() + QStringLiteral("/daemon.state");
+}
 
 void write(const QString& path, const QByteArray& content)
 {
@@ -68,25 +73,24 @@ TEST(EngineFiles, OlderLabelsOfPlainTitlesLoadAndAreSavedInTheObjectForm)
 
     const QHash<QString, DownloadInfo> labels = DownloadEngine::loadLabels();
     ASSERT_EQ(labels.size(), 2);
-    EXPECT_EQ(labels.value("aaa"), DownloadInfo{"Le Film (2019)"});
+    EXPECT_EQ(labels.value("aaa"), DownloadInfo { "Le Film (2019)" });
 
     DownloadEngine::saveLabels(labels);
     EXPECT_EQ(readObject(supportFile("download-labels.json")).value("aaa").toObject(),
-              QJsonObject({{"title", "Le Film (2019)"}}));
+        QJsonObject({ { "title", "Le Film (2019)" } }));
     EXPECT_EQ(DownloadEngine::loadLabels(), labels);
 }
 
 TEST(EngineFiles, LabelsKeepOnlyTheMembersTheyHave)
 {
     TestSandbox sandbox;
-    const QHash<QString, DownloadInfo> labels{
-        {"aaa", DownloadInfo{"Titre", std::nullopt, std::nullopt, false}},
-        {"bbb", DownloadInfo{"Autre", "https://image.example/p.jpg", "Nyaa", true}}};
+    const QHash<QString, DownloadInfo> labels { { "aaa", DownloadInfo { "Titre", std::nullopt, std::nullopt, false } },
+        { "bbb", DownloadInfo { "Autre", "https://image.example/p.jpg", "Nyaa", true } } };
 
     DownloadEngine::saveLabels(labels);
 
     const QJsonObject stored = readObject(supportFile("download-labels.json"));
-    EXPECT_EQ(stored.value("aaa").toObject(), QJsonObject({{"title", "Titre"}, {"isPublicSource", false}}));
+    EXPECT_EQ(stored.value("aaa").toObject(), QJsonObject({ { "title", "Titre" }, { "isPublicSource", false } }));
     EXPECT_EQ(DownloadEngine::loadLabels(), labels);
 }
 
@@ -110,12 +114,12 @@ TEST(EngineFiles, StartsAreSecondsSince2001AndRescuedHashesASet)
 
     const QHash<QString, QDateTime> starts = DownloadEngine::loadScheduledStarts();
     EXPECT_EQ(starts.value("aaa"), QDateTime(QDate(2025, 12, 13), QTime(12, 0, 0, 500), QTimeZone::utc()));
-    EXPECT_EQ(DownloadEngine::loadRescued(), QSet<QString>({"aaa", "bbb"}));
+    EXPECT_EQ(DownloadEngine::loadRescued(), QSet<QString>({ "aaa", "bbb" }));
 
     DownloadEngine::saveScheduledStarts(starts);
-    DownloadEngine::saveRescued({"ccc"});
+    DownloadEngine::saveRescued({ "ccc" });
     EXPECT_DOUBLE_EQ(readObject(supportFile("download-starts.json")).value("aaa").toDouble(), 787320000.5);
-    EXPECT_EQ(DownloadEngine::loadRescued(), QSet<QString>({"ccc"}));
+    EXPECT_EQ(DownloadEngine::loadRescued(), QSet<QString>({ "ccc" }));
 }
 
 TEST(EngineFiles, StateIsPrivateAndClearedOnlyWhenItsDaemonIsGone)
@@ -124,7 +128,7 @@ TEST(EngineFiles, StateIsPrivateAndClearedOnlyWhenItsDaemonIsGone)
     QDir().mkpath(DaemonSetup::configFolder());
 
     DownloadEngine::writeState(4242, 9099);
-    EXPECT_EQ(DownloadEngine::readState(), std::optional<EngineState>({4242, 9099}));
+    EXPECT_EQ(DownloadEngine::readState(), std::optional<EngineState>({ 4242, 9099 }));
     EXPECT_EQ(QFile::permissions(stateFile()) & (QFile::ReadGroup | QFile::ReadOther), 0);
 
     // A live process that is not a daemon of ours (here: this test) does not keep the record.
@@ -150,8 +154,9 @@ TEST(EngineFiles, CredentialsAreMadeOnceAndKeptPrivate)
     EXPECT_EQ(first, again);
     EXPECT_GE(first.password.size(), 30);
     const QString settings = folder + QStringLiteral("/settings.json");
-    for (const QString& path : {folder + QStringLiteral("/rpc-credentials.json"), settings})
-        EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0) << path.toStdString();
+    for (const QString& path : { folder + QStringLiteral("/rpc-credentials.json"), settings })
+        EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0)
+            << path.toStdString();
     EXPECT_EQ(readObject(settings).value("rpc-authentication-required"), QJsonValue(true));
     EXPECT_EQ(readObject(settings).value("rpc-password").toString(), first.password);
 }
@@ -176,4 +181,23 @@ TEST(DownloadEngineDestination, IsTheKindsFolderWhenWritableElseDownloads)
     if (::geteuid() != 0) { // root writes anywhere
         EXPECT_EQ(engine.defaultDestination(MediaKind::series), QDir::homePath() + "/Downloads");
     }
+}
+
+TEST(DownloadEngineSettings, FollowTheUsersSettingsAsTheyChange)
+{
+    TestSandbox sandbox;
+    UserDefaults defaults;
+    AppSettings appSettings(defaults);
+    const DownloadEngineSettings settings = DownloadEngineSettings::following(appSettings);
+    EXPECT_EQ(settings.transmissionPort(), 9098);
+    EXPECT_EQ(settings.peerPort(), 51402);
+
+    appSettings.setTransmissionPort(9200);
+    appSettings.setPeerPort(80);
+    appSettings.setMoviesFolderPath(sandbox.path("Films"));
+
+    EXPECT_EQ(settings.transmissionPort(), 9200);
+    EXPECT_EQ(settings.peerPort(), 80);
+    EXPECT_EQ(settings.moviesFolder(), std::optional<QString>(sandbox.path("Films")));
+    EXPECT_FALSE(settings.seriesFolder());
 }
