@@ -2,7 +2,6 @@
 // discovery on, so it is never sent to a real daemon here.
 #include "FakeEngineFixture.h"
 #include "LogCapture.h"
-
 #include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
 
