@@ -240,6 +240,7 @@ private:
     QCoro::Task<> resolveMissingArtwork();
     /// Held transfers wait for the user or for their date: no background step starts them.
     [[nodiscard]] bool isHeld(const Torrent& torrent) const;
+    void forgetPausesOfGone(const QList<Torrent>& torrents);
 
     // Speed profile and session values.
     QCoro::Task<> applySpeedProfile();

@@ -170,6 +170,7 @@ QCoro::Task<> DownloadEngine::onePass()
     if (!self)
         co_return;
     forgetIncomplete(torrents);
+    forgetPausesOfGone(torrents);
     resolveMissingArtworkLater();
     co_await startDueTorrents(std::move(torrents), QSet<QString>(dates.begin(), dates.end()));
 }

@@ -110,6 +110,18 @@ bool DownloadEngine::isHeld(const Torrent& torrent) const
     return m_scheduledStarts.contains(torrent.hash) || m_pausedByUser.contains(torrent.hash);
 }
 
+// A transfer that has left the daemon has no pause to remember.
+void DownloadEngine::forgetPausesOfGone(const QList<Torrent>& torrents)
+{
+    QSet<QString> listed;
+    for (const Torrent& torrent : torrents)
+        listed.insert(torrent.hash);
+    const qsizetype before = m_pausedByUser.size();
+    m_pausedByUser.intersect(listed);
+    if (m_pausedByUser.size() != before)
+        savePausedByUser(m_pausedByUser);
+}
+
 void DownloadEngine::setPausedByUser(const QString& hash, bool paused)
 {
     if (m_pausedByUser.contains(hash) == paused)

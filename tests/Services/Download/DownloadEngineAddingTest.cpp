@@ -236,6 +236,11 @@ TEST_F(DownloadEngineAdding, TheStartLeavesPausedAndWaitingTransfersAlone)
     ASSERT_EQ(m_fake.calls("torrent-start").size(), 1);
     EXPECT_EQ(m_fake.calls("torrent-start")[0].arguments.value("ids"), QJsonArray { 1 });
     EXPECT_TRUE(m_engine->pausedByUser().contains("paused"));
+
+    m_fake.torrents = {};
+    pass();
+    EXPECT_TRUE(m_engine->pausedByUser().isEmpty());
+    EXPECT_TRUE(DownloadEngine::loadPausedByUser().isEmpty());
 }
 
 TEST_F(DownloadEngineAdding, ActiveCountAndTotalsFollowTheTransfers)
