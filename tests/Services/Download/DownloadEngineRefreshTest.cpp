@@ -160,3 +160,22 @@ TEST_F(DownloadEngineRefresh, PausingThePollsWaitsForEveryTransferToBeComplete)
     m_engine->resumePolling();
     EXPECT_TRUE(m_engine->isPolling());
 }
+
+// File names come from the torrent: one that climbs out of the download folder protects nothing.
+TEST_F(DownloadEngineRefresh, ProtectedPathsStayInsideTheDownloadFolder)
+{
+    QJsonObject entry = FakeTransmission::transfer(1, "aaa", 6, 1.0, "/srv/Films");
+    QJsonArray files;
+    QJsonArray stats;
+    for (const char* name : { "Film/film.mkv", "../../home/user/.bashrc", "/etc/passwd", "Film/../../../x.mkv" }) {
+        files.append(QJsonObject { { "name", name }, { "length", 10 } });
+        stats.append(QJsonObject { { "bytesCompleted", 10 } });
+    }
+    entry.insert("files", files);
+    entry.insert("fileStats", stats);
+    m_fake.torrents = { entry };
+
+    ASSERT_TRUE(startEngine());
+
+    EXPECT_EQ(m_engine->protectedPaths(), QSet<QString> { "/srv/Films/Film/film.mkv" });
+}
