@@ -1,0 +1,264 @@
+#include "Persistence/ImageCache.h"
+#include "FakeHttpServer.h"
+#include "TestSandbox.h"
+
+#include <QBuffer>
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QByteArray png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray solidPng(int width, int height, QColor colour = Qt::darkCyan)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return png(image);
+}
+
+QByteArray noisyPng(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, QRandomGenerator::global()->generate());
+    }
+    return png(image);
+}
+
+FakeResponse imageResponse(const QByteArray& bytes)
+{
+    FakeResponse response;
+    response.body = bytes;
+    response.headers = {{"Content-Type", "image/png"}};
+    return response;
+}
+
+class ImageCacheTest : public ::testing::Test
+{
+protected:
+    QString address(const QString& path) const { return m_server.baseUrl().toString() + path; }
+    QString directory() const { return m_sandbox.cacheHome() + QStringLiteral("/Vimbo/Images"); }
+    QString diskFile(const QString& path) const { return directory() + '/' + ImageCache::fileKey(address(path)); }
+    std::unique_ptr<ImageCache> makeCache(ImageCache::Limits limits = {})
+    {
+        return std::make_unique<ImageCache>(ImageCache::defaultDirectory(), limits);
+    }
+    std::optional<QImage> fetch(ImageCache& cache, const QString& path, int maxPixel)
+    {
+        return QCoro::waitFor(cache.image(address(path), maxPixel));
+    }
+
+    TestSandbox m_sandbox;
+    FakeHttpServer m_server;
+};
+
+TEST_F(ImageCacheTest, TenSimultaneousRequestsMakeOneDownload)
+{
+    FakeResponse response = imageResponse(solidPng(40, 60));
+    response.delay = std::chrono::milliseconds(50);
+    m_server.route("GET", "/t/p/w500/affiche.png", response);
+    const auto cache = makeCache();
+
+    std::vector<QCoro::Task<std::optional<QImage>>> requests;
+    for (int i = 0; i < 10; ++i)
+        requests.push_back(cache->image(address("/t/p/w500/affiche.png"), 500));
+    std::vector<std::optional<QImage>> images;
+    for (auto& request : requests)
+        images.push_back(QCoro::waitFor(std::move(request)));
+
+    EXPECT_EQ(m_server.requestCount("/t/p/w500/affiche.png"), 1);
+    for (const std::optional<QImage>& image : images) {
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), QSize(40, 60));
+    }
+}
+
+TEST_F(ImageCacheTest, DecodesAtTheMaximumPixelSizeAndStoresTheFullBytes)
+{
+    const QByteArray full = solidPng(2000, 3000);
+    m_server.route("GET", "/grand.png", imageResponse(full));
+    const auto cache = makeCache();
+
+    const std::optional<QImage> image = fetch(*cache, "/grand.png", 500);
+
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(333, 500));
+    QFile stored(diskFile("/grand.png"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), full);
+    EXPECT_EQ(ImageCache::memoryKey(address("/grand.png"), 500),
+              ImageCache::fileKey(address("/grand.png")) + "@500");
+    EXPECT_EQ(ImageCache::fileKey(address("/grand.png")).size(), 64);
+}
+
+TEST_F(ImageCacheTest, TwoSizesShareOneDiskFileThatServesTheNextLaunch)
+{
+    m_server.route("GET", "/a.png", imageResponse(solidPng(200, 300)));
+    {
+        const auto cache = makeCache();
+        EXPECT_EQ(fetch(*cache, "/a.png", 100)->size(), QSize(67, 100));
+        EXPECT_EQ(fetch(*cache, "/a.png", 1000)->size(), QSize(200, 300)); // never enlarged
+        EXPECT_TRUE(cache->cached(address("/a.png"), 100));
+        EXPECT_TRUE(cache->cached(address("/a.png"), 1000));
+        EXPECT_FALSE(cache->cached(address("/a.png"), 300));
+    }
+    EXPECT_EQ(QDir(directory()).entryList(QDir::Files).size(), 1);
+
+    const auto relaunched = makeCache();
+    EXPECT_FALSE(relaunched->cached(address("/a.png"), 100));
+    EXPECT_EQ(fetch(*relaunched, "/a.png", 100)->size(), QSize(67, 100));
+    EXPECT_EQ(m_server.requestCount("/a.png"), 1);
+}
+
+TEST_F(ImageCacheTest, MemoryHitNeedsNeitherDiskNorNetwork)
+{
+    m_server.route("GET", "/m.png", imageResponse(solidPng(10, 10)));
+    const auto cache = makeCache();
+    ASSERT_TRUE(fetch(*cache, "/m.png", 50));
+    ASSERT_TRUE(QFile::remove(diskFile("/m.png")));
+
+    EXPECT_TRUE(fetch(*cache, "/m.png", 50));
+    EXPECT_EQ(m_server.requestCount("/m.png"), 1);
+    EXPECT_FALSE(QFile::exists(diskFile("/m.png")));
+}
+
+TEST_F(ImageCacheTest, FailedAnswersGiveNoImageStoreNothingAndAreRetried)
+{
+    m_server.route("GET", "/absente.png", FakeResponse::text("non", 404));
+    m_server.route("GET", "/abimee.png", imageResponse("ceci n'est pas une image"));
+    const auto cache = makeCache();
+
+    for (const QString path : {"/absente.png", "/abimee.png"}) {
+        EXPECT_FALSE(fetch(*cache, path, 200));
+        EXPECT_FALSE(fetch(*cache, path, 200));
+        EXPECT_EQ(m_server.requestCount(path), 2);
+        EXPECT_FALSE(QFile::exists(diskFile(path)));
+        EXPECT_FALSE(cache->cached(address(path), 200));
+    }
+}
+
+TEST_F(ImageCacheTest, StoredFileThatDoesNotDecodeIsTheAnswer)
+{
+    m_server.route("GET", "/d.png", imageResponse(solidPng(10, 10)));
+    const auto cache = makeCache();
+    QFile stored(diskFile("/d.png"));
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write("abîmé");
+    stored.close();
+
+    EXPECT_FALSE(fetch(*cache, "/d.png", 50));
+    EXPECT_EQ(m_server.requestCount("/d.png"), 0);
+}
+
+TEST_F(ImageCacheTest, OnlyHttpAndHttpsAddressesAreFetched)
+{
+    const auto cache = makeCache();
+    const QString passwd = QStringLiteral("file:///etc/passwd");
+    const QString refused[] = {
+        passwd,
+        QStringLiteral("ftp://127.0.0.1:%1/x.png").arg(m_server.port()),
+        QStringLiteral("data:image/png;base64,") + QString::fromLatin1(solidPng(2, 2).toBase64()),
+        QStringLiteral("qrc:/icone.png"),
+        QStringLiteral("/t/p/w500/relative.png"),
+        QStringLiteral(""),
+        QStringLiteral("http://"),
+    };
+    for (const QString& address : refused) {
+        EXPECT_FALSE(QCoro::waitFor(cache->image(address, 100))) << address.toStdString();
+        EXPECT_FALSE(cache->cached(address, 100));
+    }
+    EXPECT_TRUE(m_server.requests().isEmpty());
+    EXPECT_EQ(QCoro::waitFor(cache->diskUsage()), 0);
+}
+
+TEST_F(ImageCacheTest, OversizedPictureIsRefused)
+{
+    const QByteArray big = noisyPng(64);
+    ASSERT_GT(big.size(), 4000);
+    m_server.route("GET", "/enorme.png", imageResponse(big));
+    m_server.route("GET", "/petite.png", imageResponse(solidPng(8, 8)));
+    ImageCache::Limits limits;
+    limits.maxImageBytes = 4000;
+    const auto cache = makeCache(limits);
+
+    EXPECT_FALSE(fetch(*cache, "/enorme.png", 100));
+    EXPECT_FALSE(QFile::exists(diskFile("/enorme.png")));
+    EXPECT_TRUE(fetch(*cache, "/petite.png", 100));
+}
+
+TEST_F(ImageCacheTest, DiskFolderStaysWithinItsBoundByDroppingTheOldest)
+{
+    const QStringList paths = {"/1.png", "/2.png", "/3.png", "/4.png"};
+    qint64 each = 0;
+    for (const QString& path : paths) {
+        const QByteArray bytes = noisyPng(24);
+        each = std::max<qint64>(each, bytes.size());
+        m_server.route("GET", path, imageResponse(bytes));
+    }
+    ImageCache::Limits limits;
+    limits.maxDiskBytes = each * 5 / 2; // room for two pictures
+    const auto cache = makeCache(limits);
+
+    for (const QString& path : paths) {
+        ASSERT_TRUE(fetch(*cache, path, 24));
+        QThread::msleep(5); // distinct modification times
+    }
+
+    EXPECT_LE(QCoro::waitFor(cache->diskUsage()), limits.maxDiskBytes);
+    EXPECT_FALSE(QFile::exists(diskFile("/1.png")));
+    EXPECT_TRUE(QFile::exists(diskFile("/4.png")));
+}
+
+TEST_F(ImageCacheTest, ClearEmptiesMemoryAndDisk)
+{
+    m_server.route("GET", "/c.png", imageResponse(solidPng(30, 30)));
+    const auto cache = makeCache();
+    ASSERT_TRUE(fetch(*cache, "/c.png", 30));
+    EXPECT_GT(QCoro::waitFor(cache->diskUsage()), 0);
+
+    QCoro::waitFor(cache->clear());
+
+    EXPECT_EQ(QCoro::waitFor(cache->diskUsage()), 0);
+    EXPECT_FALSE(cache->cached(address("/c.png"), 30));
+    EXPECT_TRUE(QDir(directory()).exists());
+    EXPECT_TRUE(fetch(*cache, "/c.png", 30));
+    EXPECT_EQ(m_server.requestCount("/c.png"), 2);
+}
+
+TEST(ImageMemoryCache, EvictsTheLeastRecentlyUsedPastItsCountOrCost)
+{
+    ImageMemoryCache memory(2, 1000 * 4);
+    const QImage small(10, 10, QImage::Format_RGB32); // cost 400
+    memory.insert("a", small);
+    memory.insert("b", small);
+    ASSERT_TRUE(memory.find("a"));
+    memory.insert("c", small); // over the count: "b" was used least recently
+
+    EXPECT_TRUE(memory.find("a"));
+    EXPECT_FALSE(memory.find("b"));
+    EXPECT_EQ(memory.totalCost(), 800);
+
+    memory.insert("d", QImage(31, 31, QImage::Format_RGB32)); // cost 3844: both others make room
+    EXPECT_EQ(memory.count(), 1);
+    memory.insert("e", QImage(40, 40, QImage::Format_RGB32)); // beyond the whole budget: not kept
+    EXPECT_FALSE(memory.find("e"));
+    EXPECT_TRUE(memory.find("d"));
+}
+
+} // namespace
