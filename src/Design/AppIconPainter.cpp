@@ -9,8 +9,8 @@
 namespace {
 
 constexpr qreal Canvas = 1024.0; // points
-constexpr qreal Body = 824.0;    // side of the icon body, points
-constexpr qreal Scale = 0.5;     // pixels per point
+constexpr qreal Body = 824.0; // side of the icon body, points
+constexpr qreal Scale = 0.5; // pixels per point
 constexpr qreal TriangleSide = 0.17 * Body;
 
 QRectF centred(qreal width, qreal height)

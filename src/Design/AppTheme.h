@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QList>
 #include <QObject>
 
 class UserDefaults;
@@ -12,8 +11,6 @@ Q_NAMESPACE
 /// The six accent themes, in the order the settings screen lists them; stored by case name.
 enum class AppTheme { violet, rouge, cyan, ambre, emeraude, magenta };
 Q_ENUM_NS(AppTheme)
-
-[[nodiscard]] QList<AppTheme> all();
 
 /// The strong accent colour of the theme.
 [[nodiscard]] QColor accent(AppTheme theme);

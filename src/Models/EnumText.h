@@ -2,15 +2,13 @@
 
 #include <QMetaEnum>
 #include <QString>
-
 #include <optional>
 
 /// Text forms of enumerations whose stored raw values are their case names (Q_ENUM / Q_ENUM_NS).
 namespace EnumText {
 
 /// The case named exactly `text`, or none (a scoped name such as "Type::case" is no case name).
-template<typename E>
-[[nodiscard]] std::optional<E> fromRawValue(const QString& text)
+template <typename E> [[nodiscard]] std::optional<E> fromRawValue(const QString& text)
 {
     if (text.isEmpty() || text.contains(QLatin1Char(':')))
         return std::nullopt;
@@ -19,8 +17,7 @@ template<typename E>
     return ok ? std::optional(E(value)) : std::nullopt;
 }
 
-template<typename E>
-[[nodiscard]] QString rawValue(E value)
+template <typename E> [[nodiscard]] QString rawValue(E value)
 {
     return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(int(value)));
 }

@@ -9,7 +9,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-
 #include <algorithm>
 #include <cmath>
 
@@ -24,11 +23,26 @@ const QString BuiltInBackendKey = QStringLiteral("sb_publishable_000000000000000
 const QString TmdbAccount = QStringLiteral("tmdb");
 const QString OmdbAccount = QStringLiteral("omdb");
 
-QJsonValue toJson(bool value) { return value; }
-QJsonValue toJson(qint64 value) { return value; }
-QJsonValue toJson(double value) { return value; }
-QJsonValue toJson(const QString& value) { return value; }
-QJsonValue toJson(const QStringList& value) { return QJsonArray::fromStringList(value); }
+QJsonValue toJson(bool value)
+{
+    return value;
+}
+QJsonValue toJson(qint64 value)
+{
+    return value;
+}
+QJsonValue toJson(double value)
+{
+    return value;
+}
+QJsonValue toJson(const QString& value)
+{
+    return value;
+}
+QJsonValue toJson(const QStringList& value)
+{
+    return QJsonArray::fromStringList(value);
+}
 
 QJsonValue toJson(const AppSettings::StringMap& value)
 {
@@ -38,9 +52,8 @@ QJsonValue toJson(const AppSettings::StringMap& value)
     return object;
 }
 
-template<typename E>
-    requires std::is_enum_v<E>
-QJsonValue toJson(E value)
+template <typename E>
+requires std::is_enum_v<E> QJsonValue toJson(E value)
 {
     return EnumText::rawValue(value);
 }
@@ -89,21 +102,39 @@ AppSettings::~AppSettings() = default;
 void AppSettings::registerDefaults()
 {
     m_defaults.registerDefaults({
-        {K::scanOnLaunch, true}, {K::watchForChanges, true},
-        {K::autoFetchMetadata, true}, {K::metadataLanguage, QStringLiteral("fr-FR")},
-        {K::metadataRefreshDays, 30}, {K::renameAfterMatch, true},
-        {K::clearPublicDownloads, true}, {K::autoCleanupDays, 0},
-        {K::trustedFriends, QJsonArray()}, {K::usualNetworks, QJsonObject()},
-        {K::launchAtLogin, false}, {K::reportCrashes, true}, {K::autoHideSidebar, true},
-        {K::playOnExternalDisplay, true}, {K::preferredAudioLanguage, QStringLiteral("fr")},
-        {K::preferredSubtitleLanguage, QString()}, {K::autoSubtitles, true},
-        {K::subtitleScale, 1.0}, {K::watchedThreshold, 0.92}, {K::resumeRewind, 8.0},
-        {K::posterDensity, QStringLiteral("comfortable")}, {K::reduceEffects, false},
-        {K::showProgressOnPosters, true}, {K::defaultSort, QStringLiteral("titleAscending")},
-        {K::transmissionPort, 9098}, {K::peerPort, 51402}, {K::startEngineOnDemand, true},
-        {K::scanAfterDownload, true}, {K::preferFrenchReleases, false},
-        {K::clearFinishedDownloads, true}, {K::seedBeforeClearing, true},
-        {K::maxSpeedProfile, true}, {K::minimumResolution, 0},
+        { K::scanOnLaunch, true },
+        { K::watchForChanges, true },
+        { K::autoFetchMetadata, true },
+        { K::metadataLanguage, QStringLiteral("fr-FR") },
+        { K::metadataRefreshDays, 30 },
+        { K::renameAfterMatch, true },
+        { K::clearPublicDownloads, true },
+        { K::autoCleanupDays, 0 },
+        { K::trustedFriends, QJsonArray() },
+        { K::usualNetworks, QJsonObject() },
+        { K::launchAtLogin, false },
+        { K::reportCrashes, true },
+        { K::autoHideSidebar, true },
+        { K::playOnExternalDisplay, true },
+        { K::preferredAudioLanguage, QStringLiteral("fr") },
+        { K::preferredSubtitleLanguage, QString() },
+        { K::autoSubtitles, true },
+        { K::subtitleScale, 1.0 },
+        { K::watchedThreshold, 0.92 },
+        { K::resumeRewind, 8.0 },
+        { K::posterDensity, QStringLiteral("comfortable") },
+        { K::reduceEffects, false },
+        { K::showProgressOnPosters, true },
+        { K::defaultSort, QStringLiteral("titleAscending") },
+        { K::transmissionPort, 9098 },
+        { K::peerPort, 51402 },
+        { K::startEngineOnDemand, true },
+        { K::scanAfterDownload, true },
+        { K::preferFrenchReleases, false },
+        { K::clearFinishedDownloads, true },
+        { K::seedBeforeClearing, true },
+        { K::maxSpeedProfile, true },
+        { K::minimumResolution, 0 },
     });
 }
 
@@ -168,18 +199,17 @@ void AppSettings::loadAppearanceSettings()
 {
     const auto storedText = [this](const QString& key) { return m_defaults.stringValue(key).value_or(QString()); };
     // "comfortable" is also what any unknown text gives.
-    m_posterDensity = EnumText::fromRawValue<PosterDensity>(storedText(K::posterDensity))
-                          .value_or(PosterDensity::comfortable);
+    m_posterDensity
+        = EnumText::fromRawValue<PosterDensity>(storedText(K::posterDensity)).value_or(PosterDensity::comfortable);
     m_reduceEffects = m_defaults.boolValue(K::reduceEffects);
     m_autoHideSidebar = m_defaults.boolValue(K::autoHideSidebar);
     m_theme = AppThemes::current(m_defaults);
     m_showProgressOnPosters = m_defaults.boolValue(K::showProgressOnPosters);
-    m_defaultSort = EnumText::fromRawValue<LibrarySort>(storedText(K::defaultSort))
-                        .value_or(LibrarySort::titleAscending);
+    m_defaultSort
+        = EnumText::fromRawValue<LibrarySort>(storedText(K::defaultSort)).value_or(LibrarySort::titleAscending);
 }
 
-template<typename T>
-void AppSettings::store(T& field, const T& value, const QString& key, Signal changed)
+template <typename T> void AppSettings::store(T& field, const T& value, const QString& key, Signal changed)
 {
     if (field == value)
         return;
@@ -202,11 +232,23 @@ void AppSettings::storeSecret(QString& field, const QString& value, const QStrin
     }
 }
 
-bool AppSettings::hasOwnTMDBKey() const { return !SearchSources::isBlank(m_tmdbKey); }
-bool AppSettings::hasOMDbKey() const { return !SearchSources::isBlank(m_omdbKey); }
+bool AppSettings::hasOwnTMDBKey() const
+{
+    return !SearchSources::isBlank(m_tmdbKey);
+}
+bool AppSettings::hasOMDbKey() const
+{
+    return !SearchSources::isBlank(m_omdbKey);
+}
 
-void AppSettings::setTmdbKey(const QString& value) { storeSecret(m_tmdbKey, value, TmdbAccount, &AppSettings::tmdbKeyChanged); }
-void AppSettings::setOmdbKey(const QString& value) { storeSecret(m_omdbKey, value, OmdbAccount, &AppSettings::omdbKeyChanged); }
+void AppSettings::setTmdbKey(const QString& value)
+{
+    storeSecret(m_tmdbKey, value, TmdbAccount, &AppSettings::tmdbKeyChanged);
+}
+void AppSettings::setOmdbKey(const QString& value)
+{
+    storeSecret(m_omdbKey, value, OmdbAccount, &AppSettings::omdbKeyChanged);
+}
 
 void AppSettings::setTheme(AppTheme value)
 {

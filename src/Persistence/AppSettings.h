@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
 #include <optional>
 
 class UserDefaults;
@@ -27,8 +26,14 @@ public:
     enum class PosterDensity { compact, comfortable, large };
     Q_ENUM(PosterDensity)
     enum class LibrarySort {
-        titleAscending, titleDescending, yearDescending, yearAscending,
-        addedDescending, ratingDescending, lastPlayedDescending, runtimeDescending
+        titleAscending,
+        titleDescending,
+        yearDescending,
+        yearAscending,
+        addedDescending,
+        ratingDescending,
+        lastPlayedDescending,
+        runtimeDescending
     };
     Q_ENUM(LibrarySort)
 
@@ -57,56 +62,79 @@ private:
 
     Q_PROPERTY(bool scanOnLaunch READ scanOnLaunch WRITE setScanOnLaunch NOTIFY scanOnLaunchChanged FINAL)
     Q_PROPERTY(bool watchForChanges READ watchForChanges WRITE setWatchForChanges NOTIFY watchForChangesChanged FINAL)
-    Q_PROPERTY(bool autoFetchMetadata READ autoFetchMetadata WRITE setAutoFetchMetadata NOTIFY autoFetchMetadataChanged FINAL)
+    Q_PROPERTY(
+        bool autoFetchMetadata READ autoFetchMetadata WRITE setAutoFetchMetadata NOTIFY autoFetchMetadataChanged FINAL)
     Q_PROPERTY(QString tmdbKey READ tmdbKey WRITE setTmdbKey NOTIFY tmdbKeyChanged FINAL)
     Q_PROPERTY(QString omdbKey READ omdbKey WRITE setOmdbKey NOTIFY omdbKeyChanged FINAL)
     Q_PROPERTY(bool hasOwnTMDBKey READ hasOwnTMDBKey NOTIFY tmdbKeyChanged FINAL)
     Q_PROPERTY(bool hasOMDbKey READ hasOMDbKey NOTIFY omdbKeyChanged FINAL)
     Q_PROPERTY(QString secretsError READ secretsError NOTIFY secretsErrorChanged FINAL)
-    Q_PROPERTY(QString metadataLanguage READ metadataLanguage WRITE setMetadataLanguage NOTIFY metadataLanguageChanged FINAL)
-    Q_PROPERTY(qint64 metadataRefreshDays READ metadataRefreshDays WRITE setMetadataRefreshDays NOTIFY metadataRefreshDaysChanged FINAL)
-    Q_PROPERTY(bool renameAfterMatch READ renameAfterMatch WRITE setRenameAfterMatch NOTIFY renameAfterMatchChanged FINAL)
+    Q_PROPERTY(
+        QString metadataLanguage READ metadataLanguage WRITE setMetadataLanguage NOTIFY metadataLanguageChanged FINAL)
+    Q_PROPERTY(qint64 metadataRefreshDays READ metadataRefreshDays WRITE setMetadataRefreshDays NOTIFY
+            metadataRefreshDaysChanged FINAL)
+    Q_PROPERTY(
+        bool renameAfterMatch READ renameAfterMatch WRITE setRenameAfterMatch NOTIFY renameAfterMatchChanged FINAL)
 
-    Q_PROPERTY(QList<FrenchTrackerSource> frenchTrackers READ frenchTrackers WRITE setFrenchTrackers NOTIFY frenchTrackersChanged FINAL)
+    Q_PROPERTY(QList<FrenchTrackerSource> frenchTrackers READ frenchTrackers WRITE setFrenchTrackers NOTIFY
+            frenchTrackersChanged FINAL)
     Q_PROPERTY(QString pirateBayURL READ pirateBayURL WRITE setPirateBayURL NOTIFY pirateBayURLChanged FINAL)
     Q_PROPERTY(QString publicIndexURL READ publicIndexURL WRITE setPublicIndexURL NOTIFY publicIndexURLChanged FINAL)
     Q_PROPERTY(QString torrentsCsvURL READ torrentsCsvURL WRITE setTorrentsCsvURL NOTIFY torrentsCsvURLChanged FINAL)
     Q_PROPERTY(QString nyaaURL READ nyaaURL WRITE setNyaaURL NOTIFY nyaaURLChanged FINAL)
-    Q_PROPERTY(QString publicIndexSite READ publicIndexSite WRITE setPublicIndexSite NOTIFY publicIndexSiteChanged FINAL)
-    Q_PROPERTY(qint64 downloadStartDelay READ downloadStartDelay WRITE setDownloadStartDelay NOTIFY downloadStartDelayChanged FINAL)
+    Q_PROPERTY(
+        QString publicIndexSite READ publicIndexSite WRITE setPublicIndexSite NOTIFY publicIndexSiteChanged FINAL)
+    Q_PROPERTY(qint64 downloadStartDelay READ downloadStartDelay WRITE setDownloadStartDelay NOTIFY
+            downloadStartDelayChanged FINAL)
 
     Q_PROPERTY(bool shareActivity READ shareActivity WRITE setShareActivity NOTIFY shareActivityChanged FINAL)
-    Q_PROPERTY(bool playOnExternalDisplay READ playOnExternalDisplay WRITE setPlayOnExternalDisplay NOTIFY playOnExternalDisplayChanged FINAL)
-    Q_PROPERTY(bool shareOnLocalNetwork READ shareOnLocalNetwork WRITE setShareOnLocalNetwork NOTIFY shareOnLocalNetworkChanged FINAL)
-    Q_PROPERTY(QString preferredAudioLanguage READ preferredAudioLanguage WRITE setPreferredAudioLanguage NOTIFY preferredAudioLanguageChanged FINAL)
-    Q_PROPERTY(QString preferredSubtitleLanguage READ preferredSubtitleLanguage WRITE setPreferredSubtitleLanguage NOTIFY preferredSubtitleLanguageChanged FINAL)
+    Q_PROPERTY(bool playOnExternalDisplay READ playOnExternalDisplay WRITE setPlayOnExternalDisplay NOTIFY
+            playOnExternalDisplayChanged FINAL)
+    Q_PROPERTY(bool shareOnLocalNetwork READ shareOnLocalNetwork WRITE setShareOnLocalNetwork NOTIFY
+            shareOnLocalNetworkChanged FINAL)
+    Q_PROPERTY(QString preferredAudioLanguage READ preferredAudioLanguage WRITE setPreferredAudioLanguage NOTIFY
+            preferredAudioLanguageChanged FINAL)
+    Q_PROPERTY(QString preferredSubtitleLanguage READ preferredSubtitleLanguage WRITE setPreferredSubtitleLanguage
+            NOTIFY preferredSubtitleLanguageChanged FINAL)
     Q_PROPERTY(bool autoSubtitles READ autoSubtitles WRITE setAutoSubtitles NOTIFY autoSubtitlesChanged FINAL)
     Q_PROPERTY(double subtitleScale READ subtitleScale WRITE setSubtitleScale NOTIFY subtitleScaleChanged FINAL)
-    Q_PROPERTY(double watchedThreshold READ watchedThreshold WRITE setWatchedThreshold NOTIFY watchedThresholdChanged FINAL)
+    Q_PROPERTY(
+        double watchedThreshold READ watchedThreshold WRITE setWatchedThreshold NOTIFY watchedThresholdChanged FINAL)
     Q_PROPERTY(double resumeRewind READ resumeRewind WRITE setResumeRewind NOTIFY resumeRewindChanged FINAL)
 
-    Q_PROPERTY(qint64 transmissionPort READ transmissionPort WRITE setTransmissionPort NOTIFY transmissionPortChanged FINAL)
-    Q_PROPERTY(bool allowSeedingLayout READ allowSeedingLayout WRITE setAllowSeedingLayout NOTIFY allowSeedingLayoutChanged FINAL)
+    Q_PROPERTY(
+        qint64 transmissionPort READ transmissionPort WRITE setTransmissionPort NOTIFY transmissionPortChanged FINAL)
+    Q_PROPERTY(bool allowSeedingLayout READ allowSeedingLayout WRITE setAllowSeedingLayout NOTIFY
+            allowSeedingLayoutChanged FINAL)
     Q_PROPERTY(qint64 peerPort READ peerPort WRITE setPeerPort NOTIFY peerPortChanged FINAL)
-    Q_PROPERTY(bool startEngineOnDemand READ startEngineOnDemand WRITE setStartEngineOnDemand NOTIFY startEngineOnDemandChanged FINAL)
-    Q_PROPERTY(bool scanAfterDownload READ scanAfterDownload WRITE setScanAfterDownload NOTIFY scanAfterDownloadChanged FINAL)
+    Q_PROPERTY(bool startEngineOnDemand READ startEngineOnDemand WRITE setStartEngineOnDemand NOTIFY
+            startEngineOnDemandChanged FINAL)
+    Q_PROPERTY(
+        bool scanAfterDownload READ scanAfterDownload WRITE setScanAfterDownload NOTIFY scanAfterDownloadChanged FINAL)
     Q_PROPERTY(bool maxSpeedProfile READ maxSpeedProfile WRITE setMaxSpeedProfile NOTIFY maxSpeedProfileChanged FINAL)
-    Q_PROPERTY(bool clearFinishedDownloads READ clearFinishedDownloads WRITE setClearFinishedDownloads NOTIFY clearFinishedDownloadsChanged FINAL)
-    Q_PROPERTY(bool seedBeforeClearing READ seedBeforeClearing WRITE setSeedBeforeClearing NOTIFY seedBeforeClearingChanged FINAL)
+    Q_PROPERTY(bool clearFinishedDownloads READ clearFinishedDownloads WRITE setClearFinishedDownloads NOTIFY
+            clearFinishedDownloadsChanged FINAL)
+    Q_PROPERTY(bool seedBeforeClearing READ seedBeforeClearing WRITE setSeedBeforeClearing NOTIFY
+            seedBeforeClearingChanged FINAL)
     Q_PROPERTY(qint64 autoCleanupDays READ autoCleanupDays WRITE setAutoCleanupDays NOTIFY autoCleanupDaysChanged FINAL)
-    Q_PROPERTY(QStringList trustedFriends READ trustedFriends WRITE setTrustedFriends NOTIFY trustedFriendsChanged FINAL)
+    Q_PROPERTY(
+        QStringList trustedFriends READ trustedFriends WRITE setTrustedFriends NOTIFY trustedFriendsChanged FINAL)
     Q_PROPERTY(StringMap usualNetworks READ usualNetworks WRITE setUsualNetworks NOTIFY usualNetworksChanged FINAL)
     Q_PROPERTY(bool reportCrashes READ reportCrashes WRITE setReportCrashes NOTIFY reportCrashesChanged FINAL)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin WRITE setLaunchAtLogin NOTIFY launchAtLoginChanged FINAL)
-    Q_PROPERTY(bool clearPublicDownloads READ clearPublicDownloads WRITE setClearPublicDownloads NOTIFY clearPublicDownloadsChanged FINAL)
-    Q_PROPERTY(bool preferFrenchReleases READ preferFrenchReleases WRITE setPreferFrenchReleases NOTIFY preferFrenchReleasesChanged FINAL)
-    Q_PROPERTY(qint64 minimumResolution READ minimumResolution WRITE setMinimumResolution NOTIFY minimumResolutionChanged FINAL)
+    Q_PROPERTY(bool clearPublicDownloads READ clearPublicDownloads WRITE setClearPublicDownloads NOTIFY
+            clearPublicDownloadsChanged FINAL)
+    Q_PROPERTY(bool preferFrenchReleases READ preferFrenchReleases WRITE setPreferFrenchReleases NOTIFY
+            preferFrenchReleasesChanged FINAL)
+    Q_PROPERTY(qint64 minimumResolution READ minimumResolution WRITE setMinimumResolution NOTIFY
+            minimumResolutionChanged FINAL)
 
     Q_PROPERTY(PosterDensity posterDensity READ posterDensity WRITE setPosterDensity NOTIFY posterDensityChanged FINAL)
     Q_PROPERTY(bool reduceEffects READ reduceEffects WRITE setReduceEffects NOTIFY reduceEffectsChanged FINAL)
     Q_PROPERTY(bool autoHideSidebar READ autoHideSidebar WRITE setAutoHideSidebar NOTIFY autoHideSidebarChanged FINAL)
     Q_PROPERTY(AppThemes::AppTheme theme READ theme WRITE setTheme NOTIFY themeChanged FINAL)
-    Q_PROPERTY(bool showProgressOnPosters READ showProgressOnPosters WRITE setShowProgressOnPosters NOTIFY showProgressOnPostersChanged FINAL)
+    Q_PROPERTY(bool showProgressOnPosters READ showProgressOnPosters WRITE setShowProgressOnPosters NOTIFY
+            showProgressOnPostersChanged FINAL)
     Q_PROPERTY(LibrarySort defaultSort READ defaultSort WRITE setDefaultSort NOTIFY defaultSortChanged FINAL)
 
     Q_PROPERTY(QString backendPublishableKey READ backendPublishableKey CONSTANT FINAL)
@@ -323,15 +351,14 @@ private:
     [[nodiscard]] QList<FrenchTrackerSource> loadFrenchTrackers() const;
     void migrateLegacyRootIfNeeded();
     [[nodiscard]] qsizetype usableSourceCount(const QList<TorznabSource>& torznab) const;
-    template<typename T>
-    void store(T& field, const T& value, const QString& key, Signal changed);
-    template<typename T>
+    template <typename T> void store(T& field, const T& value, const QString& key, Signal changed);
+    template <typename T>
     void storeOptional(std::optional<T>& field, const std::optional<T>& value, const QString& key, Signal changed);
     void storeSecret(QString& field, const QString& value, const QString& account, Signal changed);
-    [[nodiscard]] std::optional<QString> resolvedFolder(const std::optional<QByteArray>& bookmark,
-                                                        const std::optional<QString>& path) const;
+    [[nodiscard]] std::optional<QString> resolvedFolder(
+        const std::optional<QByteArray>& bookmark, const std::optional<QString>& path) const;
     void storeChosenFolder(const QUrl& folder, void (AppSettings::*setPath)(const std::optional<QString>&),
-                           void (AppSettings::*setBookmark)(const std::optional<QByteArray>&));
+        void (AppSettings::*setBookmark)(const std::optional<QByteArray>&));
 
     // Texts of the optional settings for the screens: absent reads as the empty text.
     [[nodiscard]] QString libraryRootPathText() const { return m_libraryRootPath.value_or(QString()); }

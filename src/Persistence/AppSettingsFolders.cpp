@@ -1,6 +1,5 @@
 // The library folders: paths and bookmarks of the root, films and series folders.
 #include "Persistence/AppSettings.h"
-
 #include "Persistence/SettingsKeys.h"
 #include "Platform/FolderBookmark.h"
 #include "Platform/UserDefaults.h"
@@ -26,9 +25,9 @@ std::optional<QString> pathOf(const QUrl& folder)
 
 } // namespace
 
-template<typename T>
-void AppSettings::storeOptional(std::optional<T>& field, const std::optional<T>& value, const QString& key,
-                                Signal changed)
+template <typename T>
+void AppSettings::storeOptional(
+    std::optional<T>& field, const std::optional<T>& value, const QString& key, Signal changed)
 {
     if (field == value)
         return;
@@ -54,9 +53,18 @@ void AppSettings::setMoviesBookmark(const std::optional<QByteArray>& bookmark) {
 void AppSettings::setSeriesBookmark(const std::optional<QByteArray>& bookmark) { storeOptional(m_seriesBookmark, bookmark, K::seriesBookmark, &AppSettings::seriesBookmarkChanged); }
 // clang-format on
 
-QUrl AppSettings::libraryRootURL() const { return folderURL(m_libraryRootPath); }
-QUrl AppSettings::moviesFolderURL() const { return folderURL(m_moviesFolderPath); }
-QUrl AppSettings::seriesFolderURL() const { return folderURL(m_seriesFolderPath); }
+QUrl AppSettings::libraryRootURL() const
+{
+    return folderURL(m_libraryRootPath);
+}
+QUrl AppSettings::moviesFolderURL() const
+{
+    return folderURL(m_moviesFolderPath);
+}
+QUrl AppSettings::seriesFolderURL() const
+{
+    return folderURL(m_seriesFolderPath);
+}
 
 bool AppSettings::hasLibraryFolders() const
 {
@@ -82,7 +90,7 @@ void AppSettings::setLibraryRoot(const QUrl& folder)
 }
 
 void AppSettings::storeChosenFolder(const QUrl& folder, void (AppSettings::*setPath)(const std::optional<QString>&),
-                                    void (AppSettings::*setBookmark)(const std::optional<QByteArray>&))
+    void (AppSettings::*setBookmark)(const std::optional<QByteArray>&))
 {
     const std::optional<QString> path = pathOf(folder);
     if (!path)
@@ -101,8 +109,8 @@ void AppSettings::setSeriesFolder(const QUrl& folder)
     storeChosenFolder(folder, &AppSettings::setSeriesFolderPath, &AppSettings::setSeriesBookmark);
 }
 
-std::optional<QString> AppSettings::resolvedFolder(const std::optional<QByteArray>& bookmark,
-                                                   const std::optional<QString>& path) const
+std::optional<QString> AppSettings::resolvedFolder(
+    const std::optional<QByteArray>& bookmark, const std::optional<QString>& path) const
 {
     const std::optional<QString> byPath = path && !path->isEmpty() ? path : std::nullopt;
     if (!bookmark)
@@ -115,16 +123,16 @@ std::optional<QString> AppSettings::resolvedFolder(const std::optional<QByteArra
 AppSettings::LibraryFolders AppSettings::resolveLibraryBookmarks() const
 {
     // There is no access to start here: the folders are reachable as they stand.
-    return {resolvedFolder(m_moviesBookmark, m_moviesFolderPath),
-            resolvedFolder(m_seriesBookmark, m_seriesFolderPath)};
+    return { resolvedFolder(m_moviesBookmark, m_moviesFolderPath),
+        resolvedFolder(m_seriesBookmark, m_seriesFolderPath) };
 }
 
 void AppSettings::migrateLegacyRootIfNeeded()
 {
     if (m_moviesFolderPath || m_seriesFolderPath || libraryRootURL().isEmpty())
         return;
-    const Result<LibraryScanner::Subfolders, ScanError> subfolders =
-        LibraryScanner::resolveSubfolders(*m_libraryRootPath);
+    const Result<LibraryScanner::Subfolders, ScanError> subfolders
+        = LibraryScanner::resolveSubfolders(*m_libraryRootPath);
     if (!subfolders)
         return;
     setMoviesFolderPath(subfolders->movies);

@@ -1,6 +1,5 @@
 // The release sources: French tracker sites, public index addresses and the usable-source count.
 #include "Persistence/AppSettings.h"
-
 #include "Persistence/SettingsKeys.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Download/SearchSources.h"
@@ -57,8 +56,8 @@ QList<FrenchTrackerSource> AppSettings::loadFrenchTrackers() const
         return *stored;
     QList<FrenchTrackerSource> legacy;
     const std::pair<const QString&, QString> legacySites[] = {
-        {K::legacyTorrent9URL, QStringLiteral("Torrent9")},
-        {K::legacyOxTorrentURL, QStringLiteral("OxTorrent")},
+        { K::legacyTorrent9URL, QStringLiteral("Torrent9") },
+        { K::legacyOxTorrentURL, QStringLiteral("OxTorrent") },
     };
     for (const auto& [key, name] : legacySites) {
         const QString address = m_defaults.stringValue(key).value_or(QString());
@@ -80,8 +79,8 @@ void AppSettings::setFrenchTrackers(const QList<FrenchTrackerSource>& value)
 
 qsizetype AppSettings::usableSourceCount(const QList<TorznabSource>& torznab) const
 {
-    return SearchSources::available(m_frenchTrackers, torznab, m_publicIndexURL, m_pirateBayURL,
-                                    m_torrentsCsvURL, m_nyaaURL)
+    return SearchSources::available(
+        m_frenchTrackers, torznab, m_publicIndexURL, m_pirateBayURL, m_torrentsCsvURL, m_nyaaURL)
         .size();
 }
 

@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QPromise>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <memory>
 
@@ -97,9 +96,8 @@ qint64 folderSize(const QString& directory)
 qint64 evictOldest(const QString& directory, qint64 bound)
 {
     QFileInfoList files = QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return a.lastModified() < b.lastModified();
-    });
+    std::sort(files.begin(), files.end(),
+        [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
     qint64 total = 0;
     for (const QFileInfo& file : files)
         total += file.size();
@@ -185,9 +183,8 @@ QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url, QString fileKey, i
     const std::optional<QByteArray> stored = co_await reading;
     // A stored file is the answer, whatever it decodes to: the network is not asked again.
     if (stored) {
-        QFuture<std::optional<QImage>> decoding = Background::run([stored, maxPixel] {
-            return decoded(*stored, maxPixel);
-        });
+        QFuture<std::optional<QImage>> decoding
+            = Background::run([stored, maxPixel] { return decoded(*stored, maxPixel); });
         const std::optional<QImage> image = co_await decoding;
         co_return image;
     }

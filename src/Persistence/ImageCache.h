@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-
 #include <chrono>
 #include <optional>
 
@@ -18,10 +17,10 @@
 struct ImageCacheLimits
 {
     qsizetype memoryCount = 400;
-    qint64 memoryCost = 220 * 1024 * 1024;      ///< bytes, width × height × 4 per picture
-    qint64 maxImageBytes = 20 * 1024 * 1024;    ///< one download
+    qint64 memoryCost = 220 * 1024 * 1024; ///< bytes, width × height × 4 per picture
+    qint64 maxImageBytes = 20 * 1024 * 1024; ///< one download
     qint64 maxDiskBytes = 1024LL * 1024 * 1024; ///< the whole disk folder
-    std::chrono::milliseconds timeout{25'000};  ///< one request
+    std::chrono::milliseconds timeout { 25'000 }; ///< one request
 };
 
 /// Posters, backdrops, portraits and stills by web address: decoded pictures in memory by address

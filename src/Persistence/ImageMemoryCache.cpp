@@ -31,7 +31,7 @@ void ImageMemoryCache::insert(const QString& key, const QImage& image)
     while (!m_uses.empty() && (m_entries.size() >= m_maxCount || m_totalCost + cost > m_maxCost))
         removeLocked(QString(m_uses.back()));
     m_uses.push_front(key);
-    m_entries.insert(key, Entry{image, cost, m_uses.begin()});
+    m_entries.insert(key, Entry { image, cost, m_uses.begin() });
     m_totalCost += cost;
 }
 

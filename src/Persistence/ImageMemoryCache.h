@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QMutex>
 #include <QString>
-
 #include <list>
 #include <optional>
 

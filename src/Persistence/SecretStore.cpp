@@ -32,12 +32,12 @@ Table parsed(const QByteArray& bytes)
 {
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject())
-        return {Table::State::Malformed, {}, {}};
-    Table table{Table::State::Read, {}, {}};
+        return { Table::State::Malformed, {}, {} };
+    Table table { Table::State::Read, {}, {} };
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!it.value().isString())
-            return {Table::State::Malformed, {}, {}};
+            return { Table::State::Malformed, {}, {} };
         table.entries.insert(it.key(), it.value().toString());
     }
     return table;
@@ -49,10 +49,10 @@ Table readTable()
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
-        return {Table::State::Unreadable, {}, file.errorString()};
+        return { Table::State::Unreadable, {}, file.errorString() };
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {Table::State::Unreadable, {}, file.errorString()};
+        return { Table::State::Unreadable, {}, file.errorString() };
     return parsed(bytes);
 }
 
@@ -86,7 +86,8 @@ QString SecretStoreError::description() const
     switch (kind) {
     case Kind::Unreadable:
         return QStringLiteral("Le fichier des clés existe mais ne peut pas être lu (%1) : rien n'a été "
-                              "modifié, pour ne pas perdre les clés qu'il contient.").arg(detail);
+                              "modifié, pour ne pas perdre les clés qu'il contient.")
+            .arg(detail);
     case Kind::WriteFailed:
         return QStringLiteral("Le fichier des clés n'a pas pu être écrit (%1).").arg(detail);
     }
@@ -105,11 +106,10 @@ std::optional<QString> get(const QString& account)
     const QString stored = readTable().entries.value(account);
     if (stored.isEmpty())
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray bytes = decoded ? *decoded : QByteArray();
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(bytes);
     if (utf8.hasError())
         return std::nullopt;
@@ -121,7 +121,7 @@ Result<Done, SecretStoreError> set(const std::optional<QString>& value, const QS
     QMutexLocker locker(&writers);
     Table table = readTable();
     if (table.state == Table::State::Unreadable)
-        return refused({SecretStoreError::Kind::Unreadable, table.error});
+        return refused({ SecretStoreError::Kind::Unreadable, table.error });
     if (table.state == Table::State::Malformed)
         keepMalformedAside();
 
@@ -132,8 +132,8 @@ Result<Done, SecretStoreError> set(const std::optional<QString>& value, const QS
 
     Result<Done, QString> written = PrivateFile::write(filePath(), encoded(table.entries));
     if (!written)
-        return refused({SecretStoreError::Kind::WriteFailed, written.error()});
-    return Done{};
+        return refused({ SecretStoreError::Kind::WriteFailed, written.error() });
+    return Done {};
 }
 
 void migrateFromKeychainIfNeeded(UserDefaults& defaults)

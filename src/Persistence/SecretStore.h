@@ -3,7 +3,6 @@
 #include "Models/Result.h"
 
 #include <QString>
-
 #include <optional>
 
 class UserDefaults;
@@ -12,7 +11,7 @@ class UserDefaults;
 struct SecretStoreError
 {
     enum class Kind {
-        Unreadable,  ///< the existing file could not be read: rewriting it would lose its other entries
+        Unreadable, ///< the existing file could not be read: rewriting it would lose its other entries
         WriteFailed, ///< the new file could not be written (the previous one is still in place)
     };
     Kind kind = Kind::WriteFailed;

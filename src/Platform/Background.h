@@ -3,7 +3,6 @@
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
-
 #include <memory>
 #include <type_traits>
 
@@ -11,8 +10,7 @@
 /// own thread. The work gets copies of its inputs and touches no QObject.
 namespace Background {
 
-template<typename Work>
-[[nodiscard]] auto run(Work work) -> QFuture<std::invoke_result_t<Work>>
+template <typename Work> [[nodiscard]] auto run(Work work) -> QFuture<std::invoke_result_t<Work>>
 {
     using T = std::invoke_result_t<Work>;
     auto promise = std::make_shared<QPromise<T>>();

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 /// What keeps a chosen folder reachable across runs. This system has no sandbox and no

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,8 +42,8 @@ Result<Done, QString> write(const QString& path, const QByteArray& bytes)
         return QStringLiteral("dossier « %1 » impossible à créer").arg(target.absolutePath());
 
     // mkstemp creates the file with mode 0600; fchmod also undoes an umask stricter than that.
-    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.")
-                                             + target.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray temporary = QFile::encodeName(
+        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return systemError("fichier temporaire");
@@ -59,7 +58,7 @@ Result<Done, QString> write(const QString& path, const QByteArray& bytes)
         ::unlink(temporary.constData());
         return error.isEmpty() ? systemError("écriture") : error;
     }
-    return Done{};
+    return Done {};
 }
 
 } // namespace PrivateFile

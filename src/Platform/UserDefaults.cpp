@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
-
 #include <cmath>
 #include <limits>
 
@@ -109,7 +108,7 @@ bool UserDefaults::contains(const QString& key) const
     return m_values.contains(key) || m_data.contains(key);
 }
 
-template<typename T, typename Convert>
+template <typename T, typename Convert>
 std::optional<T> UserDefaults::firstOfKind(const QString& key, Convert convert) const
 {
     QMutexLocker locker(&m_lock);
@@ -193,9 +192,8 @@ void UserDefaults::load()
     if (!file.exists())
         return;
     QJsonParseError error;
-    const QJsonDocument document = file.open(QIODevice::ReadOnly)
-        ? QJsonDocument::fromJson(file.readAll(), &error)
-        : QJsonDocument();
+    const QJsonDocument document
+        = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
     file.close();
     if (!document.isObject()) {
         // Kept aside rather than overwritten by the next change, so that nothing is lost for good.
@@ -218,7 +216,7 @@ void UserDefaults::save() const
     QJsonObject data;
     for (auto it = m_data.begin(); it != m_data.end(); ++it)
         data.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
-    const QJsonObject root{{ValuesSection, m_values}, {DataSection, data}};
+    const QJsonObject root { { ValuesSection, m_values }, { DataSection, data } };
 
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson()) < 0 || !file.commit())

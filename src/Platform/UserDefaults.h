@@ -7,7 +7,6 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 /// The user's preferences: one JSON file of typed values (Boolean, number, text, list, dictionary,
@@ -49,11 +48,11 @@ public:
 private:
     void load();
     void save() const;
-    template<typename T, typename Convert>
+    template <typename T, typename Convert>
     [[nodiscard]] std::optional<T> firstOfKind(const QString& key, Convert convert) const;
 
     const QString m_filePath;
-    QJsonObject m_values;              ///< stored values other than binary data
+    QJsonObject m_values; ///< stored values other than binary data
     QHash<QString, QByteArray> m_data; ///< stored binary values
     QJsonObject m_registered;
     mutable QMutex m_lock;

@@ -214,12 +214,13 @@ QCoro::Task<HTTPClient::Exchange> HTTPClient::send(QNetworkRequest request, std:
     co_await reply.get();
     Exchange exchange;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    exchange.answered = status.isValid();
+    exchange.failure = reply->error();
+    // A status whose body was then cut short (time-out, lost connection) is no answer.
+    exchange.answered = status.isValid() && !isPassingFailure(exchange.failure);
     exchange.status = status.toInt();
     exchange.body = reply->readAll();
     if (reply->hasRawHeader("Retry-After"))
         exchange.retryAfter = reply->rawHeader("Retry-After");
-    exchange.failure = reply->error();
     exchange.timedOut = deadline->expired();
     co_return exchange;
 }

@@ -30,10 +30,7 @@ Result<OMDbClient::Request, HTTPError> built(const std::optional<QUrl>& url, HTT
 
 QCoro::Task<Result<OMDbResponse, HTTPError>> fetch(HTTPClient* http, Result<OMDbClient::Request, HTTPError> request)
 {
-    if (!request)
-        co_return request.error();
-    Result<OMDbResponse, HTTPError> record
-        = co_await http->get<OMDbResponse>(request->url, request->headers, OMDbClient::MaxAttempts);
+    Result<OMDbResponse, HTTPError> record = co_await MetadataRequests::send<OMDbResponse>(http, std::move(request));
     // OMDb answers 200 even for an unknown title or a bad key; its own flag tells.
     if (record && !record->isSuccess())
         co_return HTTPError::simple(HTTPError::Kind::notFound);
@@ -46,11 +43,6 @@ QCoro::Task<Result<bool, HTTPError>> check(HTTPClient* http, Result<OMDbClient::
     if (!record)
         co_return record.error();
     co_return true;
-}
-
-QCoro::Task<Result<bool, HTTPError>> failed(HTTPError error)
-{
-    co_return error;
 }
 
 } // namespace
@@ -104,6 +96,6 @@ QCoro::Task<Result<OMDbResponse, HTTPError>> OMDbClient::byIMDbID(const QString&
 QCoro::Task<Result<bool, HTTPError>> OMDbClient::validateKey() const
 {
     if (apiKey.trimmed().isEmpty())
-        return failed(HTTPError::missingKey(QStringLiteral("OMDb")));
+        return MetadataRequests::answered<bool>(HTTPError::missingKey(QStringLiteral("OMDb")));
     return check(http, directRequest(byIMDbIDQuery(KeyTestIMDbID)));
 }

@@ -5,6 +5,7 @@
 #include "Services/BackendRelay.h"
 #include "Services/HTTPClient.h"
 #include "Services/HTTPError.h"
+#include "Services/MetadataRequest.h"
 #include "Services/OMDbResponse.h"
 #include "Services/RelaySwitch.h"
 
@@ -22,20 +23,13 @@ struct OMDbClient
 {
     using Query = QHash<QString, std::optional<QString>>;
 
-    /// A request ready to send: where, and with which extra headers.
-    struct Request
-    {
-        QUrl url;
-        HTTPClient::Headers headers;
-
-        bool operator==(const Request&) const = default;
-    };
+    using Request = MetadataRequest;
 
     static inline const QString DefaultApiBase = QStringLiteral("https://www.omdbapi.com");
     /// The title the key test asks for.
     static inline const QString KeyTestIMDbID = QStringLiteral("tt0111161");
-    static constexpr int MaxAttempts = 3;
 
+    /// Required: the caller's client, which must outlive the call.
     HTTPClient* http = nullptr;
     QString apiKey;
     BackendRelay relay;

@@ -1,9 +1,95 @@
 #include "Services/StrictJson.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
+#include <simdjson.h>
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+// simdjson parses an answer of tens of kilobytes several times faster than QJsonDocument; its
+// header is large, so it stays inside this file behind the small handles of StrictJson.h.
 
 namespace StrictJson {
+
+struct ValueAccess
+{
+    using Element = simdjson::dom::element;
+    using Iterator = simdjson::dom::array::iterator;
+    static_assert(sizeof(Element) <= sizeof(Value::m_handle) && std::is_trivially_copyable_v<Element>);
+    static_assert(sizeof(Iterator) <= sizeof(ArrayCursor::m_position) && std::is_trivially_copyable_v<Iterator>);
+
+    template<typename T, std::size_t N>
+    static T load(const unsigned char (&bytes)[N])
+    {
+        T out;
+        std::memcpy(static_cast<void*>(&out), bytes, sizeof(T));
+        return out;
+    }
+
+    template<typename T, std::size_t N>
+    static void store(unsigned char (&bytes)[N], const T& in)
+    {
+        std::memcpy(bytes, static_cast<const void*>(&in), sizeof(T));
+    }
+
+    static Element element(const Value& value) { return load<Element>(value.m_handle); }
+
+    static Value wrap(const Element& element)
+    {
+        Value value;
+        store(value.m_handle, element);
+        return value;
+    }
+};
+
+namespace {
+
+using simdjson::dom::element_type;
+
+void fail(std::optional<Error>& error, Error::Kind kind)
+{
+    error = Error{kind, {}};
+}
+
+} // namespace
+
+bool Value::isObject() const
+{
+    return ValueAccess::element(*this).type() == element_type::OBJECT;
+}
+
+Value::Presence Value::member(QLatin1StringView key, Value& out) const
+{
+    simdjson::dom::element found;
+    if (ValueAccess::element(*this).at_key(std::string_view(key.data(), size_t(key.size()))).get(found))
+        return Presence::missing;
+    if (found.is_null())
+        return Presence::null;
+    out = ValueAccess::wrap(found);
+    return Presence::present;
+}
+
+bool ArrayCursor::open(const Value& value)
+{
+    simdjson::dom::array array;
+    if (ValueAccess::element(value).get_array().get(array))
+        return false;
+    ValueAccess::store(m_position, array.begin());
+    ValueAccess::store(m_end, array.end());
+    m_size = qsizetype(array.size());
+    return true;
+}
+
+bool ArrayCursor::next(Value& out)
+{
+    auto position = ValueAccess::load<ValueAccess::Iterator>(m_position);
+    if (position == ValueAccess::load<ValueAccess::Iterator>(m_end))
+        return false;
+    out = ValueAccess::wrap(*position);
+    ++position;
+    ValueAccess::store(m_position, position);
+    return true;
+}
 
 QString Error::description() const
 {
@@ -25,7 +111,7 @@ QString Error::description() const
 
 void failWrongType(std::optional<Error>& error)
 {
-    error = Error{Error::Kind::wrongType, {}};
+    fail(error, Error::Kind::wrongType);
 }
 
 void placeAtIndex(std::optional<Error>& error, qsizetype index)
@@ -48,61 +134,70 @@ void FieldReader::placeUnder(QLatin1StringView key)
         path.prepend(key + QLatin1Char('.'));
 }
 
-bool read(const QJsonValue& value, qint64& out, std::optional<Error>& error)
+bool read(const Value& value, qint64& out, std::optional<Error>& error)
 {
-    if (!value.isDouble()) {
+    const simdjson::dom::element element = ValueAccess::element(value);
+    switch (element.type()) {
+    case element_type::INT64:
+        out = element.get_int64().value_unsafe();
+        return true;
+    case element_type::DOUBLE: {
+        // 7.0 is a whole number; 12.5 and numbers beyond 64 bits are not.
+        const double number = element.get_double().value_unsafe();
+        if (std::trunc(number) == number && number >= -0x1p63 && number < 0x1p63) {
+            out = qint64(number);
+            return true;
+        }
+        break;
+    }
+    case element_type::UINT64:
+        break;
+    default:
         failWrongType(error);
         return false;
     }
-    // toInteger gives its default (0) for a fraction or a number beyond 64 bits; a true zero is
-    // told apart by its double value.
-    out = value.toInteger(0);
-    if (out == 0 && value.toDouble() != 0.0) {
-        error = Error{Error::Kind::notWholeNumber, {}};
+    fail(error, Error::Kind::notWholeNumber);
+    return false;
+}
+
+bool read(const Value& value, double& out, std::optional<Error>& error)
+{
+    // Any JSON number: integers are taken as reals.
+    if (ValueAccess::element(value).get_double().get(out)) {
+        failWrongType(error);
         return false;
     }
     return true;
 }
 
-bool read(const QJsonValue& value, double& out, std::optional<Error>& error)
+bool read(const Value& value, bool& out, std::optional<Error>& error)
 {
-    if (!value.isDouble()) {
+    if (ValueAccess::element(value).get_bool().get(out)) {
         failWrongType(error);
         return false;
     }
-    out = value.toDouble();
     return true;
 }
 
-bool read(const QJsonValue& value, bool& out, std::optional<Error>& error)
+bool read(const Value& value, QString& out, std::optional<Error>& error)
 {
-    if (!value.isBool()) {
+    std::string_view text;
+    if (ValueAccess::element(value).get_string().get(text)) {
         failWrongType(error);
         return false;
     }
-    out = value.toBool();
+    out = QString::fromUtf8(text.data(), qsizetype(text.size()));
     return true;
 }
 
-bool read(const QJsonValue& value, QString& out, std::optional<Error>& error)
+Result<Value, Error> parse(const QByteArray& bytes)
 {
-    if (!value.isString()) {
-        failWrongType(error);
-        return false;
-    }
-    out = value.toString();
-    return true;
-}
-
-Result<QJsonObject, Error> parseObject(const QByteArray& bytes)
-{
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
+    // One parser per thread, reused: its buffers grow to the largest answer and stay.
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(bytes.constData(), size_t(bytes.size())).get(root))
         return Error{Error::Kind::invalidJson, {}};
-    if (!document.isObject())
-        return Error{Error::Kind::wrongType, {}};
-    return document.object();
+    return ValueAccess::wrap(root);
 }
 
 } // namespace StrictJson

@@ -3,9 +3,7 @@
 #include "Models/Result.h"
 
 #include <QByteArray>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QJsonValue>
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 
@@ -36,12 +34,45 @@ struct Error
     bool operator==(const Error&) const = default;
 };
 
+/// One value inside a parsed answer: a small handle onto the parser's storage, valid until the
+/// next answer is parsed on the same thread (decoding never outlives one `decode` call).
+class Value
+{
+public:
+    /// Presence of a key in an object.
+    enum class Presence { missing, null, present };
+
+    [[nodiscard]] bool isObject() const;
+    /// The value under `key` of this object.
+    [[nodiscard]] Presence member(QLatin1StringView key, Value& out) const;
+
+private:
+    friend struct ValueAccess;
+    alignas(8) unsigned char m_handle[16] = {};
+};
+
+/// Walks the elements of an array, in order.
+class ArrayCursor
+{
+public:
+    /// False when `value` is not an array.
+    [[nodiscard]] bool open(const Value& value);
+    [[nodiscard]] qsizetype size() const { return m_size; }
+    [[nodiscard]] bool next(Value& out);
+
+private:
+    friend struct ValueAccess;
+    alignas(8) unsigned char m_position[16] = {};
+    alignas(8) unsigned char m_end[16] = {};
+    qsizetype m_size = 0;
+};
+
 /// Reads the fields of one JSON object. The first fault is kept in the shared error; once it is set
 /// every later read returns an empty value, and the decoders above give up.
 class FieldReader
 {
 public:
-    FieldReader(const QJsonObject& object, std::optional<Error>& error)
+    FieldReader(const Value& object, std::optional<Error>& error)
         : m_object(object)
         , m_error(error)
     {
@@ -59,55 +90,56 @@ private:
     /// Prefixes the error raised under `key` with that key.
     void placeUnder(QLatin1StringView key);
 
-    const QJsonObject& m_object;
+    Value m_object;
     std::optional<Error>& m_error;
 };
 
 // Reading one value into its field; false with the error set (path relative to the value) on a fault.
-bool read(const QJsonValue& value, qint64& out, std::optional<Error>& error);
-bool read(const QJsonValue& value, double& out, std::optional<Error>& error);
-bool read(const QJsonValue& value, bool& out, std::optional<Error>& error);
-bool read(const QJsonValue& value, QString& out, std::optional<Error>& error);
+bool read(const Value& value, qint64& out, std::optional<Error>& error);
+bool read(const Value& value, double& out, std::optional<Error>& error);
+bool read(const Value& value, bool& out, std::optional<Error>& error);
+bool read(const Value& value, QString& out, std::optional<Error>& error);
 template<typename T>
-bool read(const QJsonValue& value, QList<T>& out, std::optional<Error>& error);
+bool read(const Value& value, QList<T>& out, std::optional<Error>& error);
 /// A record: any type with a `readFields(FieldReader&, T&)` found beside it.
 template<typename T>
-bool read(const QJsonValue& value, T& out, std::optional<Error>& error);
+bool read(const Value& value, T& out, std::optional<Error>& error);
 
 void failWrongType(std::optional<Error>& error);
 /// Prefixes the error raised inside list element `index`.
 void placeAtIndex(std::optional<Error>& error, qsizetype index);
-[[nodiscard]] Result<QJsonObject, Error> parseObject(const QByteArray& bytes);
+/// The root value of an answer; it lives until the next parse on this thread.
+[[nodiscard]] Result<Value, Error> parse(const QByteArray& bytes);
 
 template<typename T>
-bool read(const QJsonValue& value, QList<T>& out, std::optional<Error>& error)
+bool read(const Value& value, QList<T>& out, std::optional<Error>& error)
 {
-    if (!value.isArray()) {
+    ArrayCursor elements;
+    if (!elements.open(value)) {
         failWrongType(error);
         return false;
     }
-    const QJsonArray array = value.toArray();
-    out.reserve(array.size());
-    for (qsizetype index = 0; index < array.size(); ++index) {
-        T element{};
-        if (!read(array.at(index), element, error)) {
+    out.reserve(elements.size());
+    Value element;
+    for (qsizetype index = 0; elements.next(element); ++index) {
+        T item{};
+        if (!read(element, item, error)) {
             placeAtIndex(error, index);
             return false;
         }
-        out.append(std::move(element));
+        out.append(std::move(item));
     }
     return true;
 }
 
 template<typename T>
-bool read(const QJsonValue& value, T& out, std::optional<Error>& error)
+bool read(const Value& value, T& out, std::optional<Error>& error)
 {
     if (!value.isObject()) {
         failWrongType(error);
         return false;
     }
-    const QJsonObject object = value.toObject();
-    FieldReader reader(object, error);
+    FieldReader reader(value, error);
     readFields(reader, out);
     return !error;
 }
@@ -118,9 +150,10 @@ T FieldReader::required(QLatin1StringView key)
     T out{};
     if (m_error)
         return out;
-    const QJsonValue value = m_object.value(key);
-    if (value.isUndefined() || value.isNull()) {
-        m_error = Error{value.isNull() ? Error::Kind::nullValue : Error::Kind::missingKey, {}};
+    Value value;
+    const Value::Presence presence = m_object.member(key, value);
+    if (presence != Value::Presence::present) {
+        m_error = Error{presence == Value::Presence::null ? Error::Kind::nullValue : Error::Kind::missingKey, {}};
         placeUnder(key);
     } else if (!read(value, out, m_error)) {
         placeUnder(key);
@@ -133,8 +166,8 @@ std::optional<T> FieldReader::optional(QLatin1StringView key)
 {
     if (m_error)
         return std::nullopt;
-    const QJsonValue value = m_object.value(key);
-    if (value.isUndefined() || value.isNull())
+    Value value;
+    if (m_object.member(key, value) != Value::Presence::present)
         return std::nullopt;
     T out{};
     if (!read(value, out, m_error)) {
@@ -148,14 +181,12 @@ std::optional<T> FieldReader::optional(QLatin1StringView key)
 template<typename T>
 [[nodiscard]] Result<T, Error> decode(const QByteArray& bytes)
 {
-    Result<QJsonObject, Error> object = parseObject(bytes);
-    if (!object)
-        return object.error();
+    Result<Value, Error> root = parse(bytes);
+    if (!root)
+        return root.error();
     std::optional<Error> error;
     T record{};
-    FieldReader reader(*object, error);
-    readFields(reader, record);
-    if (error)
+    if (!read(*root, record, error))
         return *error;
     return record;
 }

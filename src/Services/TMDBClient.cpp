@@ -1,6 +1,7 @@
 #include "Services/TMDBClient.h"
 
 #include "Services/TMDBFetch.h"
+#include "Services/TMDBFields.h"
 #include "Services/URL.h"
 
 namespace {
@@ -76,16 +77,10 @@ void TMDBClient::forceRelay()
     processRelaySwitch().turnOn();
 }
 
-std::optional<QUrl> TMDBClient::imageURL(const std::optional<QString>& path, const ImageSize& size,
-    const QString& imageBase)
+std::optional<QUrl> TMDBClient::imageURL(
+    const std::optional<QString>& path, const ImageSize& size, const QString& imageBase)
 {
-    if (!path || path->isEmpty())
-        return std::nullopt;
-    const QString text = path->startsWith(QLatin1String("http")) ? *path : imageBase + size + *path;
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty())
-        return std::nullopt;
-    return url;
+    return TMDBFields::imageURL(path, size, imageBase);
 }
 
 bool TMDBClient::isDirect() const

@@ -8,7 +8,9 @@
 #include "Services/HTTPClient.h"
 #include "Services/HTTPError.h"
 #include "Services/MetadataCandidate.h"
+#include "Services/MetadataRequest.h"
 #include "Services/RelaySwitch.h"
+#include "Services/TMDBFields.h"
 #include "Services/TMDBRecords.h"
 
 #include <QCoroTask>
@@ -29,14 +31,7 @@ struct TMDBClient
     using ImageSize = QString;
     using Query = QHash<QString, std::optional<QString>>;
 
-    /// A request ready to send: where, and with which extra headers.
-    struct Request
-    {
-        QUrl url;
-        HTTPClient::Headers headers;
-
-        bool operator==(const Request&) const = default;
-    };
+    using Request = MetadataRequest;
 
     /// A person's page: who they are and the titles they acted in, in TMDB's order.
     struct Filmography
@@ -50,16 +45,15 @@ struct TMDBClient
     };
 
     static inline const QString DefaultApiBase = QStringLiteral("https://api.themoviedb.org");
-    static inline const QString DefaultImageBase = QStringLiteral("https://image.tmdb.org/t/p/");
-    static constexpr int MaxAttempts = 3;
 
+    /// Required: the caller's client, which must outlive the call.
     HTTPClient* http = nullptr;
     QString apiKey;
     QString language = QStringLiteral("fr-FR");
     QString region = QStringLiteral("FR");
     BackendRelay relay;
     QString apiBase = DefaultApiBase;
-    QString imageBase = DefaultImageBase;
+    QString imageBase = TMDBFields::DefaultImageBase;
     /// The process-wide switch unless a test gives its own.
     RelaySwitch* relaySwitch = &processRelaySwitch();
 
@@ -71,7 +65,7 @@ struct TMDBClient
     /// The address of a TMDB image at `size`; a path that is already an address ("http…") is
     /// kept whole. None for an absent or empty path, or a text that is no address.
     [[nodiscard]] static std::optional<QUrl> imageURL(const std::optional<QString>& path, const ImageSize& size,
-        const QString& imageBase = DefaultImageBase);
+        const QString& imageBase = TMDBFields::DefaultImageBase);
 
     // Titles, seasons and lists.
     [[nodiscard]] QCoro::Task<Result<TMDBMovieDetail, HTTPError>> movie(qint64 id) const;

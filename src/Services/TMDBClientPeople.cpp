@@ -3,6 +3,7 @@
 
 #include "Models/Text.h"
 #include "Services/TMDBFetch.h"
+#include "Services/TMDBFields.h"
 #include "Services/TMDBOperationRecords.h"
 
 #include <QSet>
@@ -15,16 +16,6 @@ using Query = TMDBClient::Query;
 
 const TMDBClient::ImageSize PortraitSize = QStringLiteral("w500");
 const TMDBClient::ImageSize PosterSize = QStringLiteral("w500");
-
-/// The year a TMDB date begins with ("2019-04-24" gives 2019).
-std::optional<qint64> yearOf(const std::optional<QString>& date)
-{
-    if (!date || date->size() < 4)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 year = date->left(4).toLongLong(&ok);
-    return ok ? std::optional<qint64>(year) : std::nullopt;
-}
 
 QString kindSegment(MediaKind kind)
 {
@@ -57,7 +48,7 @@ MetadataCandidate candidate(const TMDBClient& client, const Summary& item, const
         .id = item.id,
         .title = firstPresent(title, originalTitle),
         .originalTitle = firstPresent(originalTitle, title),
-        .year = yearOf(date),
+        .year = TMDBFields::year(date),
         .overview = trimmedText(item.overview),
         .posterURL = imageText(client, item.posterPath, PosterSize),
         .rating = item.voteAverage,
@@ -123,7 +114,7 @@ PersonRole personRole(
         .kind = kind,
         .title = title,
         .character = trimmedText(credit.character),
-        .year = yearOf(credit.releaseDate ? credit.releaseDate : credit.firstAirDate),
+        .year = TMDBFields::year(credit.releaseDate ? credit.releaseDate : credit.firstAirDate),
         .posterURL = imageText(client, credit.posterPath, PosterSize),
         .popularity = credit.popularity.value_or(0),
     };
@@ -176,55 +167,29 @@ QCoro::Task<Result<TMDBClient::Filmography, HTTPError>> fetchFilmography(TMDBCli
     };
 }
 
-QCoro::Task<Result<QList<TMDBReview>, HTTPError>> fetchReviews(TMDBClient client, QString path)
-{
-    Result<TMDBReviews::Response, HTTPError> response
-        = co_await TMDBFetch::record<TMDBReviews::Response>(client, path, {});
-    if (!response)
-        co_return response.error();
-    co_return std::move(response->results);
-}
-
-QCoro::Task<Result<QList<TMDBGenre>, HTTPError>> fetchGenres(TMDBClient client, QString path)
-{
-    Result<TMDBGenres::Response, HTTPError> response
-        = co_await TMDBFetch::record<TMDBGenres::Response>(client, path, {});
-    if (!response)
-        co_return response.error();
-    co_return std::move(response->genres);
-}
-
 QCoro::Task<Result<bool, HTTPError>> checkConfiguration(
     HTTPClient* http, Result<TMDBClient::Request, HTTPError> request)
 {
     Result<TMDBValidateKey::Configuration, HTTPError> configuration =
-        co_await TMDBFetch::send<TMDBValidateKey::Configuration>(http, std::move(request));
+        co_await MetadataRequests::send<TMDBValidateKey::Configuration>(http, std::move(request));
     if (!configuration)
         co_return configuration.error();
     co_return true;
-}
-
-QCoro::Task<Result<QList<MetadataCandidate>, HTTPError>> noCandidates()
-{
-    co_return QList<MetadataCandidate>();
-}
-
-QCoro::Task<Result<bool, HTTPError>> failed(HTTPError error)
-{
-    co_return error;
 }
 
 } // namespace
 
 QCoro::Task<Result<QList<TMDBReview>, HTTPError>> TMDBClient::reviews(MediaKind kind, qint64 tmdbID) const
 {
-    return fetchReviews(*this, QStringLiteral("/3/") + kindSegment(kind) + QLatin1Char('/') + QString::number(tmdbID)
-            + QStringLiteral("/reviews"));
+    const QString path = QStringLiteral("/3/") + kindSegment(kind) + QLatin1Char('/') + QString::number(tmdbID)
+        + QStringLiteral("/reviews");
+    return TMDBFetch::field(*this, path, {}, &TMDBReviews::Response::results);
 }
 
 QCoro::Task<Result<QList<TMDBGenre>, HTTPError>> TMDBClient::genres(MediaKind kind) const
 {
-    return fetchGenres(*this, QStringLiteral("/3/genre/") + kindSegment(kind) + QStringLiteral("/list"));
+    const QString path = QStringLiteral("/3/genre/") + kindSegment(kind) + QStringLiteral("/list");
+    return TMDBFetch::field(*this, path, {}, &TMDBGenres::Response::genres);
 }
 
 QCoro::Task<Result<QList<PersonHit>, HTTPError>> TMDBClient::searchPeople(const QString& query) const
@@ -242,7 +207,7 @@ QCoro::Task<Result<QList<MetadataCandidate>, HTTPError>> TMDBClient::discover(
     MediaKind kind, QList<qint64> genreIDs, qint64 page) const
 {
     if (genreIDs.isEmpty())
-        return noCandidates();
+        return MetadataRequests::answered<QList<MetadataCandidate>>(QList<MetadataCandidate>());
     const bool isSeries = kind == MediaKind::series;
     const Query items{
         {QStringLiteral("page"), QString::number(page)},
@@ -260,6 +225,6 @@ QCoro::Task<Result<QList<MetadataCandidate>, HTTPError>> TMDBClient::discover(
 QCoro::Task<Result<bool, HTTPError>> TMDBClient::validateKey() const
 {
     if (apiKey.trimmed().isEmpty())
-        return failed(HTTPError::missingKey(QStringLiteral("TMDB")));
+        return MetadataRequests::answered<bool>(HTTPError::missingKey(QStringLiteral("TMDB")));
     return checkConfiguration(http, directRequest(QStringLiteral("/3/configuration"), {}));
 }

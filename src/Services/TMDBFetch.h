@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/MetadataRequest.h"
 #include "Services/TMDBClient.h"
 
 // The one fetch behind every TMDB operation. The coroutines take the client by value: a caller may
@@ -7,38 +8,38 @@
 namespace TMDBFetch {
 
 template<typename T>
-QCoro::Task<Result<T, HTTPError>> send(HTTPClient* http, Result<TMDBClient::Request, HTTPError> request)
-{
-    if (!request)
-        co_return request.error();
-    co_return co_await http->get<T>(request->url, request->headers, TMDBClient::MaxAttempts);
-}
-
-template<typename T>
 QCoro::Task<Result<T, HTTPError>> record(TMDBClient client, QString path, TMDBClient::Query items)
 {
-    return send<T>(client.http, client.request(path, items));
+    return MetadataRequests::send<T>(client.http, client.request(path, items));
+}
+
+/// One field of the decoded record: a page's items, a list's genres…
+template<typename Record, typename Field>
+QCoro::Task<Result<Field, HTTPError>> field(
+    TMDBClient client, QString path, TMDBClient::Query items, Field Record::*member)
+{
+    Result<Record, HTTPError> answer = co_await record<Record>(client, path, items);
+    if (!answer)
+        co_return answer.error();
+    co_return std::move(answer.value().*member);
 }
 
 /// The items of one page of a list, in TMDB's order.
 template<typename Item>
 QCoro::Task<Result<QList<Item>, HTTPError>> results(TMDBClient client, QString path, TMDBClient::Query items)
 {
-    Result<TMDBSearchResponse<Item>, HTTPError> page = co_await record<TMDBSearchResponse<Item>>(client, path, items);
-    if (!page)
-        co_return page.error();
-    co_return std::move(page->results);
+    return field(client, path, items, &TMDBSearchResponse<Item>::results);
 }
 
 /// A detail's overview as received (an empty one stays empty); none when no address can be built.
-template <typename Detail>
+template<typename Detail>
 QCoro::Task<Result<std::optional<QString>, HTTPError>> overview(
     TMDBClient client, QString path, TMDBClient::Query items)
 {
-    Result<TMDBClient::Request, HTTPError> request = client.request(path, items);
+    Result<MetadataRequest, HTTPError> request = client.request(path, items);
     if (!request)
         co_return std::optional<QString>();
-    Result<Detail, HTTPError> detail = co_await send<Detail>(client.http, std::move(request));
+    Result<Detail, HTTPError> detail = co_await MetadataRequests::send<Detail>(client.http, std::move(request));
     if (!detail)
         co_return detail.error();
     co_return detail->overview;

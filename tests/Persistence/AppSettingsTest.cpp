@@ -1,4 +1,5 @@
 #include "Persistence/AppSettings.h"
+
 #include "Persistence/SecretStore.h"
 #include "Platform/UserDefaults.h"
 #include "TestSandbox.h"
@@ -8,10 +9,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 
@@ -46,61 +45,69 @@ struct DefaultRow
     QJsonValue registered; ///< Null when the key has no registered value
 };
 
-void PrintTo(const DefaultRow& row, std::ostream* out) { *out << row.key.toStdString(); }
+void PrintTo(const DefaultRow& row, std::ostream* out)
+{
+    *out << row.key.toStdString();
+}
 
-QVariant integer(qint64 value) { return QVariant::fromValue(value); }
+QVariant integer(qint64 value)
+{
+    return QVariant::fromValue(value);
+}
 
 const DefaultRow DefaultRows[] = {
-    {"scanOnLaunch", "library.scanOnLaunch", true, true},
-    {"watchForChanges", "library.watchChanges", true, true},
-    {"autoFetchMetadata", "metadata.autoFetch", true, true},
-    {"metadataLanguage", "metadata.language", QString("fr-FR"), "fr-FR"},
-    {"metadataRefreshDays", "metadata.refreshDays", integer(30), 30},
-    {"renameAfterMatch", "metadata.renameFiles", true, true},
-    {"pirateBayURL", "downloads.pirateBayURL", QString("https://apibay.org"), QJsonValue()},
-    {"publicIndexURL", "downloads.publicIndexURL", QString(""), QJsonValue()},
-    {"torrentsCsvURL", "downloads.torrentsCsvURL", QString("https://torrents-csv.com"), QJsonValue()},
-    {"nyaaURL", "downloads.nyaaURL", QString("https://nyaa.si"), QJsonValue()},
-    {"publicIndexSite", "downloads.publicIndexSite", QString("all"), QJsonValue()},
-    {"downloadStartDelay", "downloads.startDelay", integer(0), QJsonValue()},
-    {"clearPublicDownloads", "downloads.clearPublic", true, true},
-    {"autoCleanupDays", "downloads.cleanupDays", integer(0), 0},
-    {"transmissionPort", "downloads.transmissionPort", integer(9098), 9098},
-    {"peerPort", "downloads.peerPort", integer(51402), 51402},
-    {"allowSeedingLayout", "downloads.seedingLayout", false, QJsonValue()},
-    {"startEngineOnDemand", "downloads.autostart", true, true},
-    {"scanAfterDownload", "downloads.scanAfterDownload", true, true},
-    {"preferFrenchReleases", "downloads.preferFrench", false, false},
-    {"maxSpeedProfile", "downloads.maxSpeed", true, true},
-    {"clearFinishedDownloads", "downloads.clearFinished", true, true},
-    {"seedBeforeClearing", "downloads.seedBeforeClearing", true, true},
-    {"minimumResolution", "downloads.minResolution", integer(0), 0},
-    {"playOnExternalDisplay", "playback.externalDisplay", true, true},
-    {"preferredAudioLanguage", "playback.audioLanguage", QString("fr"), "fr"},
-    {"preferredSubtitleLanguage", "playback.subtitleLanguage", QString(""), ""},
-    {"autoSubtitles", "playback.autoSubtitles", true, true},
-    {"subtitleScale", "playback.subtitleScale", 1.0, 1.0},
-    {"watchedThreshold", "playback.watchedThreshold", 0.92, 0.92},
-    {"resumeRewind", "playback.resumeRewind", 8.0, 8.0},
-    {"posterDensity", "appearance.density", QVariant::fromValue(AppSettings::PosterDensity::comfortable), "comfortable"},
-    {"reduceEffects", "appearance.reduceEffects", false, false},
-    {"autoHideSidebar", "appearance.autoHideSidebar", true, true},
-    {"theme", "appearance.theme", QVariant::fromValue(AppTheme::violet), QJsonValue()},
-    {"showProgressOnPosters", "appearance.posterProgress", true, true},
-    {"defaultSort", "appearance.defaultSort", QVariant::fromValue(AppSettings::LibrarySort::titleAscending), "titleAscending"},
-    {"launchAtLogin", "app.launchAtLogin", false, false},
-    {"reportCrashes", "app.reportCrashes", true, true},
-    {"shareActivity", "account.shareActivity", false, QJsonValue()},
-    {"shareOnLocalNetwork", "remote.shareOnLocalNetwork", false, QJsonValue()},
-    {"trustedFriends", "shared.trustedFriends", QStringList(), QJsonArray()},
-    {"usualNetworks", "shared.usualNetworks", QVariant::fromValue(StringMap()), QJsonObject()},
-    {"libraryRootPath", "library.rootPath", QString(), QJsonValue()},
-    {"moviesFolderPath", "library.moviesPath", QString(), QJsonValue()},
-    {"seriesFolderPath", "library.seriesPath", QString(), QJsonValue()},
-    {"libraryBookmark", "library.bookmark", QByteArray(), QJsonValue()},
-    {"moviesBookmark", "library.moviesBookmark", QByteArray(), QJsonValue()},
-    {"seriesBookmark", "library.seriesBookmark", QByteArray(), QJsonValue()},
-    {"frenchTrackers", "downloads.frenchTrackers", QVariant(), QJsonValue()},
+    { "scanOnLaunch", "library.scanOnLaunch", true, true },
+    { "watchForChanges", "library.watchChanges", true, true },
+    { "autoFetchMetadata", "metadata.autoFetch", true, true },
+    { "metadataLanguage", "metadata.language", QString("fr-FR"), "fr-FR" },
+    { "metadataRefreshDays", "metadata.refreshDays", integer(30), 30 },
+    { "renameAfterMatch", "metadata.renameFiles", true, true },
+    { "pirateBayURL", "downloads.pirateBayURL", QString("https://apibay.org"), QJsonValue() },
+    { "publicIndexURL", "downloads.publicIndexURL", QString(""), QJsonValue() },
+    { "torrentsCsvURL", "downloads.torrentsCsvURL", QString("https://torrents-csv.com"), QJsonValue() },
+    { "nyaaURL", "downloads.nyaaURL", QString("https://nyaa.si"), QJsonValue() },
+    { "publicIndexSite", "downloads.publicIndexSite", QString("all"), QJsonValue() },
+    { "downloadStartDelay", "downloads.startDelay", integer(0), QJsonValue() },
+    { "clearPublicDownloads", "downloads.clearPublic", true, true },
+    { "autoCleanupDays", "downloads.cleanupDays", integer(0), 0 },
+    { "transmissionPort", "downloads.transmissionPort", integer(9098), 9098 },
+    { "peerPort", "downloads.peerPort", integer(51402), 51402 },
+    { "allowSeedingLayout", "downloads.seedingLayout", false, QJsonValue() },
+    { "startEngineOnDemand", "downloads.autostart", true, true },
+    { "scanAfterDownload", "downloads.scanAfterDownload", true, true },
+    { "preferFrenchReleases", "downloads.preferFrench", false, false },
+    { "maxSpeedProfile", "downloads.maxSpeed", true, true },
+    { "clearFinishedDownloads", "downloads.clearFinished", true, true },
+    { "seedBeforeClearing", "downloads.seedBeforeClearing", true, true },
+    { "minimumResolution", "downloads.minResolution", integer(0), 0 },
+    { "playOnExternalDisplay", "playback.externalDisplay", true, true },
+    { "preferredAudioLanguage", "playback.audioLanguage", QString("fr"), "fr" },
+    { "preferredSubtitleLanguage", "playback.subtitleLanguage", QString(""), "" },
+    { "autoSubtitles", "playback.autoSubtitles", true, true },
+    { "subtitleScale", "playback.subtitleScale", 1.0, 1.0 },
+    { "watchedThreshold", "playback.watchedThreshold", 0.92, 0.92 },
+    { "resumeRewind", "playback.resumeRewind", 8.0, 8.0 },
+    { "posterDensity", "appearance.density", QVariant::fromValue(AppSettings::PosterDensity::comfortable),
+        "comfortable" },
+    { "reduceEffects", "appearance.reduceEffects", false, false },
+    { "autoHideSidebar", "appearance.autoHideSidebar", true, true },
+    { "theme", "appearance.theme", QVariant::fromValue(AppTheme::violet), QJsonValue() },
+    { "showProgressOnPosters", "appearance.posterProgress", true, true },
+    { "defaultSort", "appearance.defaultSort", QVariant::fromValue(AppSettings::LibrarySort::titleAscending),
+        "titleAscending" },
+    { "launchAtLogin", "app.launchAtLogin", false, false },
+    { "reportCrashes", "app.reportCrashes", true, true },
+    { "shareActivity", "account.shareActivity", false, QJsonValue() },
+    { "shareOnLocalNetwork", "remote.shareOnLocalNetwork", false, QJsonValue() },
+    { "trustedFriends", "shared.trustedFriends", QStringList(), QJsonArray() },
+    { "usualNetworks", "shared.usualNetworks", QVariant::fromValue(StringMap()), QJsonObject() },
+    { "libraryRootPath", "library.rootPath", QString(), QJsonValue() },
+    { "moviesFolderPath", "library.moviesPath", QString(), QJsonValue() },
+    { "seriesFolderPath", "library.seriesPath", QString(), QJsonValue() },
+    { "libraryBookmark", "library.bookmark", QByteArray(), QJsonValue() },
+    { "moviesBookmark", "library.moviesBookmark", QByteArray(), QJsonValue() },
+    { "seriesBookmark", "library.seriesBookmark", QByteArray(), QJsonValue() },
+    { "frenchTrackers", "downloads.frenchTrackers", QVariant(), QJsonValue() },
 };
 
 class SettingsDefaults : public SettingsTest, public ::testing::WithParamInterface<DefaultRow>
@@ -148,7 +155,7 @@ TEST_P(SettingsDefaults, RegistrationLayerHoldsExactlyTheRegisteredKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKey, SettingsDefaults, ::testing::ValuesIn(DefaultRows),
-                         [](const auto& info) { return std::string(info.param.property); });
+    [](const auto& info) { return std::string(info.param.property); });
 
 TEST_F(SettingsTest, ThirtyThreeKeysAreRegistered)
 {
@@ -167,48 +174,51 @@ struct WrongKindRow
     QVariant expected;
 };
 
-void PrintTo(const WrongKindRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const WrongKindRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 const double Infinity = std::numeric_limits<double>::infinity();
 
 const WrongKindRow WrongKindRows[] = {
-    {"FlagFromUnknownText", "library.scanOnLaunch", "peut-être", "scanOnLaunch", true},
-    {"FlagFromZero", "library.scanOnLaunch", 0, "scanOnLaunch", false},
-    {"FlagFromList", "downloads.preferFrench", QJsonArray{1}, "preferFrenchReleases", false},
-    {"IntegerFromText", "metadata.refreshDays", "abc", "metadataRefreshDays", integer(30)},
-    {"IntegerFromFraction", "metadata.refreshDays", 7.9, "metadataRefreshDays", integer(7)},
-    {"IntegerFromNumericText", "downloads.peerPort", "6000", "peerPort", integer(6000)},
-    {"TextFromNumber", "metadata.language", 42, "metadataLanguage", QString("fr-FR")},
-    {"AddressFromFlag", "downloads.pirateBayURL", true, "pirateBayURL", QString("https://apibay.org")},
-    {"ListWithANumber", "shared.trustedFriends", QJsonArray{"lea", 1}, "trustedFriends", QStringList()},
-    {"ListFromText", "shared.trustedFriends", "lea", "trustedFriends", QStringList()},
-    {"DictionaryWithANumber", "shared.usualNetworks", QJsonObject{{"a", "Maison"}, {"b", 1}}, "usualNetworks",
-     QVariant::fromValue(StringMap())},
-    {"DictionaryOfTexts", "shared.usualNetworks", QJsonObject{{"a", "Maison"}}, "usualNetworks",
-     QVariant::fromValue(StringMap{{"a", "Maison"}})},
-    {"DensityUnknown", "appearance.density", "huge", "posterDensity",
-     QVariant::fromValue(AppSettings::PosterDensity::comfortable)},
-    {"DensityLarge", "appearance.density", "large", "posterDensity",
-     QVariant::fromValue(AppSettings::PosterDensity::large)},
-    {"SortKnown", "appearance.defaultSort", "yearAscending", "defaultSort",
-     QVariant::fromValue(AppSettings::LibrarySort::yearAscending)},
-    {"SortMisspelt", "appearance.defaultSort", "yearAsc", "defaultSort",
-     QVariant::fromValue(AppSettings::LibrarySort::titleAscending)},
-    {"SortScoped", "appearance.defaultSort", "LibrarySort::yearAscending", "defaultSort",
-     QVariant::fromValue(AppSettings::LibrarySort::titleAscending)},
-    {"ThemeUnknown", "appearance.theme", "noir", "theme", QVariant::fromValue(AppTheme::violet)},
-    {"ThemeKnown", "appearance.theme", "emeraude", "theme", QVariant::fromValue(AppTheme::emeraude)},
-    {"ThemeFromNumber", "appearance.theme", 2, "theme", QVariant::fromValue(AppTheme::violet)},
-    {"PathFromNumber", "library.moviesPath", 12, "moviesFolderPath", QString()},
-    {"ScaleZero", "playback.subtitleScale", 0, "subtitleScale", 1.0},
-    {"ScaleNegative", "playback.subtitleScale", -1, "subtitleScale", 1.0},
-    {"ScaleInfinite", "playback.subtitleScale", Infinity, "subtitleScale", 1.0},
-    {"ScaleNotANumber", "playback.subtitleScale", std::nan(""), "subtitleScale", 1.0},
-    {"ScaleText", "playback.subtitleScale", "grand", "subtitleScale", 1.0},
-    {"ScaleTooSmall", "playback.subtitleScale", 0.2, "subtitleScale", 0.5},
-    {"ScaleTooLarge", "playback.subtitleScale", 3.0, "subtitleScale", 2.5},
-    {"ScaleInRange", "playback.subtitleScale", 1.7, "subtitleScale", 1.7},
-    {"ThresholdUnchecked", "playback.watchedThreshold", 4.0, "watchedThreshold", 4.0},
+    { "FlagFromUnknownText", "library.scanOnLaunch", "peut-être", "scanOnLaunch", true },
+    { "FlagFromZero", "library.scanOnLaunch", 0, "scanOnLaunch", false },
+    { "FlagFromList", "downloads.preferFrench", QJsonArray { 1 }, "preferFrenchReleases", false },
+    { "IntegerFromText", "metadata.refreshDays", "abc", "metadataRefreshDays", integer(30) },
+    { "IntegerFromFraction", "metadata.refreshDays", 7.9, "metadataRefreshDays", integer(7) },
+    { "IntegerFromNumericText", "downloads.peerPort", "6000", "peerPort", integer(6000) },
+    { "TextFromNumber", "metadata.language", 42, "metadataLanguage", QString("fr-FR") },
+    { "AddressFromFlag", "downloads.pirateBayURL", true, "pirateBayURL", QString("https://apibay.org") },
+    { "ListWithANumber", "shared.trustedFriends", QJsonArray { "lea", 1 }, "trustedFriends", QStringList() },
+    { "ListFromText", "shared.trustedFriends", "lea", "trustedFriends", QStringList() },
+    { "DictionaryWithANumber", "shared.usualNetworks", QJsonObject { { "a", "Maison" }, { "b", 1 } }, "usualNetworks",
+        QVariant::fromValue(StringMap()) },
+    { "DictionaryOfTexts", "shared.usualNetworks", QJsonObject { { "a", "Maison" } }, "usualNetworks",
+        QVariant::fromValue(StringMap { { "a", "Maison" } }) },
+    { "DensityUnknown", "appearance.density", "huge", "posterDensity",
+        QVariant::fromValue(AppSettings::PosterDensity::comfortable) },
+    { "DensityLarge", "appearance.density", "large", "posterDensity",
+        QVariant::fromValue(AppSettings::PosterDensity::large) },
+    { "SortKnown", "appearance.defaultSort", "yearAscending", "defaultSort",
+        QVariant::fromValue(AppSettings::LibrarySort::yearAscending) },
+    { "SortMisspelt", "appearance.defaultSort", "yearAsc", "defaultSort",
+        QVariant::fromValue(AppSettings::LibrarySort::titleAscending) },
+    { "SortScoped", "appearance.defaultSort", "LibrarySort::yearAscending", "defaultSort",
+        QVariant::fromValue(AppSettings::LibrarySort::titleAscending) },
+    { "ThemeUnknown", "appearance.theme", "noir", "theme", QVariant::fromValue(AppTheme::violet) },
+    { "ThemeKnown", "appearance.theme", "emeraude", "theme", QVariant::fromValue(AppTheme::emeraude) },
+    { "ThemeFromNumber", "appearance.theme", 2, "theme", QVariant::fromValue(AppTheme::violet) },
+    { "PathFromNumber", "library.moviesPath", 12, "moviesFolderPath", QString() },
+    { "ScaleZero", "playback.subtitleScale", 0, "subtitleScale", 1.0 },
+    { "ScaleNegative", "playback.subtitleScale", -1, "subtitleScale", 1.0 },
+    { "ScaleInfinite", "playback.subtitleScale", Infinity, "subtitleScale", 1.0 },
+    { "ScaleNotANumber", "playback.subtitleScale", std::nan(""), "subtitleScale", 1.0 },
+    { "ScaleText", "playback.subtitleScale", "grand", "subtitleScale", 1.0 },
+    { "ScaleTooSmall", "playback.subtitleScale", 0.2, "subtitleScale", 0.5 },
+    { "ScaleTooLarge", "playback.subtitleScale", 3.0, "subtitleScale", 2.5 },
+    { "ScaleInRange", "playback.subtitleScale", 1.7, "subtitleScale", 1.7 },
+    { "ThresholdUnchecked", "playback.watchedThreshold", 4.0, "watchedThreshold", 4.0 },
 };
 
 class SettingsWrongKinds : public SettingsTest, public ::testing::WithParamInterface<WrongKindRow>
@@ -218,7 +228,7 @@ class SettingsWrongKinds : public SettingsTest, public ::testing::WithParamInter
 TEST_P(SettingsWrongKinds, LoadFallsBackOrConverts)
 {
     const WrongKindRow& row = GetParam();
-    const auto settings = launch({{row.key, row.stored}});
+    const auto settings = launch({ { row.key, row.stored } });
 
     EXPECT_EQ(settings->property(row.property), row.expected);
 }
@@ -226,7 +236,7 @@ TEST_P(SettingsWrongKinds, LoadFallsBackOrConverts)
 TEST_P(SettingsWrongKinds, LoadWritesNothingBack)
 {
     const WrongKindRow& row = GetParam();
-    const auto settings = launch({{row.key, row.stored}});
+    const auto settings = launch({ { row.key, row.stored } });
 
     const auto reopened = openStore();
     if (row.stored.isDouble() && !std::isfinite(row.stored.toDouble()))
@@ -235,7 +245,7 @@ TEST_P(SettingsWrongKinds, LoadWritesNothingBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredValues, SettingsWrongKinds, ::testing::ValuesIn(WrongKindRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, ChangesSurviveARestart)
 {
@@ -245,8 +255,8 @@ TEST_F(SettingsTest, ChangesSurviveARestart)
         settings->setMetadataRefreshDays(12);
         settings->setResumeRewind(3.5);
         settings->setMetadataLanguage(QStringLiteral("en-US"));
-        settings->setTrustedFriends({QStringLiteral("lea"), QStringLiteral("tom")});
-        settings->setUsualNetworks({{QStringLiteral("ssid:Maison"), QStringLiteral("Maison")}});
+        settings->setTrustedFriends({ QStringLiteral("lea"), QStringLiteral("tom") });
+        settings->setUsualNetworks({ { QStringLiteral("ssid:Maison"), QStringLiteral("Maison") } });
         settings->setPosterDensity(AppSettings::PosterDensity::large);
         settings->setDefaultSort(AppSettings::LibrarySort::runtimeDescending);
         settings->setSubtitleScale(3.0);
@@ -258,8 +268,8 @@ TEST_F(SettingsTest, ChangesSurviveARestart)
     EXPECT_EQ(settings->metadataRefreshDays(), 12);
     EXPECT_EQ(settings->resumeRewind(), 3.5);
     EXPECT_EQ(settings->metadataLanguage(), "en-US");
-    EXPECT_EQ(settings->trustedFriends(), QStringList({"lea", "tom"}));
-    EXPECT_EQ(settings->usualNetworks(), StringMap({{"ssid:Maison", "Maison"}}));
+    EXPECT_EQ(settings->trustedFriends(), QStringList({ "lea", "tom" }));
+    EXPECT_EQ(settings->usualNetworks(), StringMap({ { "ssid:Maison", "Maison" } }));
     EXPECT_EQ(settings->posterDensity(), AppSettings::PosterDensity::large);
     EXPECT_EQ(settings->defaultSort(), AppSettings::LibrarySort::runtimeDescending);
     EXPECT_EQ(settings->subtitleScale(), 2.5); // corrected at the next load
@@ -306,8 +316,8 @@ TEST_F(SettingsTest, ApiKeysLiveInTheCredentialsFileNotInThePreferences)
 TEST_F(SettingsTest, OwnKeyTestTrimsSpacesAndTabsOnly)
 {
     const auto settings = launch();
-    const std::pair<QString, bool> cases[] = {
-        {"", false}, {"   ", false}, {" \t ", false}, {"\n", true}, {" k ", true}};
+    const std::pair<QString, bool> cases[]
+        = { { "", false }, { "   ", false }, { " \t ", false }, { "\n", true }, { " k ", true } };
     for (const auto& [key, expected] : cases) {
         settings->setTmdbKey(key);
         settings->setOmdbKey(key);
@@ -326,7 +336,7 @@ TEST_F(SettingsTest, KeychainMigrationIsRecordedOnce)
 TEST_F(SettingsTest, ThemeChangeRepaintsTheIconButLaunchDoesNot)
 {
     QGuiApplication::setWindowIcon(QIcon());
-    const auto settings = launch({{"appearance.theme", "cyan"}});
+    const auto settings = launch({ { "appearance.theme", "cyan" } });
     EXPECT_TRUE(QGuiApplication::windowIcon().isNull());
 
     QSignalSpy changed(settings.get(), &AppSettings::themeChanged);
@@ -353,7 +363,7 @@ TEST_F(SettingsTest, BackendKeyIsASettingWithTheBuiltInDefault)
     EXPECT_EQ(builtIn.size(), 46);
     EXPECT_TRUE(builtIn.startsWith(QStringLiteral("sb_publishable_")));
 
-    const auto settings = launch({{"account.publishableKey", "sb_publishable_autre"}});
+    const auto settings = launch({ { "account.publishableKey", "sb_publishable_autre" } });
     EXPECT_EQ(settings->backendPublishableKey(), "sb_publishable_autre");
 }
 

@@ -1,4 +1,5 @@
 #include "Persistence/ImageCache.h"
+
 #include "FakeHttpServer.h"
 #include "TestSandbox.h"
 
@@ -7,9 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -45,7 +44,7 @@ FakeResponse imageResponse(const QByteArray& bytes)
 {
     FakeResponse response;
     response.body = bytes;
-    response.headers = {{"Content-Type", "image/png"}};
+    response.headers = { { "Content-Type", "image/png" } };
     return response;
 }
 
@@ -102,8 +101,7 @@ TEST_F(ImageCacheTest, DecodesAtTheMaximumPixelSizeAndStoresTheFullBytes)
     QFile stored(diskFile("/grand.png"));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), full);
-    EXPECT_EQ(ImageCache::memoryKey(address("/grand.png"), 500),
-              ImageCache::fileKey(address("/grand.png")) + "@500");
+    EXPECT_EQ(ImageCache::memoryKey(address("/grand.png"), 500), ImageCache::fileKey(address("/grand.png")) + "@500");
     EXPECT_EQ(ImageCache::fileKey(address("/grand.png")).size(), 64);
 }
 
@@ -144,7 +142,7 @@ TEST_F(ImageCacheTest, FailedAnswersGiveNoImageStoreNothingAndAreRetried)
     m_server.route("GET", "/abimee.png", imageResponse("ceci n'est pas une image"));
     const auto cache = makeCache();
 
-    for (const QString path : {"/absente.png", "/abimee.png"}) {
+    for (const QString path : { "/absente.png", "/abimee.png" }) {
         EXPECT_FALSE(fetch(*cache, path, 200));
         EXPECT_FALSE(fetch(*cache, path, 200));
         EXPECT_EQ(m_server.requestCount(path), 2);
@@ -204,7 +202,7 @@ TEST_F(ImageCacheTest, OversizedPictureIsRefused)
 
 TEST_F(ImageCacheTest, DiskFolderStaysWithinItsBoundByDroppingTheOldest)
 {
-    const QStringList paths = {"/1.png", "/2.png", "/3.png", "/4.png"};
+    const QStringList paths = { "/1.png", "/2.png", "/3.png", "/4.png" };
     qint64 each = 0;
     for (const QString& path : paths) {
         const QByteArray bytes = noisyPng(24);

@@ -5,9 +5,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -53,7 +51,7 @@ TEST_F(LibraryFoldersTest, RootWithFilmAndSeriesSubfoldersStoresAllThree)
     const UserDefaults reopened;
     EXPECT_EQ(reopened.stringValue(QStringLiteral("library.moviesPath")), films);
     EXPECT_TRUE(reopened.dataValue(QStringLiteral("library.seriesBookmark")).has_value());
-    EXPECT_EQ(settings->resolveLibraryBookmarks(), (AppSettings::LibraryFolders{films, series}));
+    EXPECT_EQ(settings->resolveLibraryBookmarks(), (AppSettings::LibraryFolders { films, series }));
 }
 
 TEST_F(LibraryFoldersTest, RootWithoutSubfoldersKeepsThePreviousFilmAndSeriesFolders)
@@ -81,7 +79,7 @@ TEST_F(LibraryFoldersTest, SeparatelyChosenSeriesFolderAlone)
 
     EXPECT_TRUE(settings->hasLibraryFolders());
     EXPECT_FALSE(settings->libraryRootPath().has_value());
-    EXPECT_EQ(settings->resolveLibraryBookmarks(), (AppSettings::LibraryFolders{std::nullopt, series}));
+    EXPECT_EQ(settings->resolveLibraryBookmarks(), (AppSettings::LibraryFolders { std::nullopt, series }));
     const auto restarted = launch();
     EXPECT_EQ(restarted->seriesFolderPath(), series);
     EXPECT_EQ(restarted->seriesBookmark(), settings->seriesBookmark());
@@ -94,7 +92,7 @@ TEST_F(LibraryFoldersTest, EmptyPathIsNoFolder)
 
     EXPECT_TRUE(settings->moviesFolderURL().isEmpty());
     EXPECT_FALSE(settings->hasLibraryFolders());
-    EXPECT_EQ(settings->resolveLibraryBookmarks(), AppSettings::LibraryFolders{});
+    EXPECT_EQ(settings->resolveLibraryBookmarks(), AppSettings::LibraryFolders {});
 }
 
 TEST_F(LibraryFoldersTest, StaleBookmarkFallsBackToThePathAndStaysStored)

@@ -6,9 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -49,7 +47,7 @@ TEST_F(ReleaseSourcesTest, FirstStartOffersTheShippedSitesWithoutSavingThem)
 {
     const auto settings = launch();
 
-    EXPECT_EQ(names(settings->frenchTrackers()), QStringList({"YggTorrent", "Torrent9", "OxTorrent", "Cpasbien"}));
+    EXPECT_EQ(names(settings->frenchTrackers()), QStringList({ "YggTorrent", "Torrent9", "OxTorrent", "Cpasbien" }));
     for (const FrenchTrackerSource& tracker : settings->frenchTrackers()) {
         EXPECT_TRUE(tracker.isEnabled);
         EXPECT_TRUE(tracker.baseURL.startsWith(QStringLiteral("https://")));
@@ -68,9 +66,9 @@ TEST_F(ReleaseSourcesTest, OlderSingleAddressSettingsBecomeTheList)
         QStringList expected;
     };
     const Case cases[] = {
-        {QString(), QStringLiteral("https://ox.example "), {"OxTorrent"}},
-        {QStringLiteral("https://t9.example"), QStringLiteral("https://ox.example"), {"Torrent9", "OxTorrent"}},
-        {QStringLiteral(""), QString(), {"YggTorrent", "Torrent9", "OxTorrent", "Cpasbien"}},
+        { QString(), QStringLiteral("https://ox.example "), { "OxTorrent" } },
+        { QStringLiteral("https://t9.example"), QStringLiteral("https://ox.example"), { "Torrent9", "OxTorrent" } },
+        { QStringLiteral(""), QString(), { "YggTorrent", "Torrent9", "OxTorrent", "Cpasbien" } },
     };
     for (const Case& row : cases) {
         TestSandbox sandbox;
@@ -81,7 +79,7 @@ TEST_F(ReleaseSourcesTest, OlderSingleAddressSettingsBecomeTheList)
                 store.setValue(QStringLiteral("downloads.oxtorrentURL"), row.oxtorrent);
         });
         EXPECT_EQ(names(settings->frenchTrackers()), row.expected);
-        if (row.expected == QStringList({"OxTorrent"})) {
+        if (row.expected == QStringList({ "OxTorrent" })) {
             EXPECT_EQ(settings->frenchTrackers().first().baseURL, "https://ox.example "); // untrimmed
         }
         EXPECT_FALSE(UserDefaults().contains(TrackersKey));
@@ -96,7 +94,7 @@ TEST_F(ReleaseSourcesTest, StoredEmptyListStaysEmptyAndCountsNoSource)
     EXPECT_TRUE(settings->frenchTrackers().isEmpty());
     EXPECT_FALSE(settings->hasSearchSources({}));
     EXPECT_EQ(settings->searchSourceSummary({}), "0 source");
-    EXPECT_TRUE(settings->hasSearchSources({TorznabSource{QUuid::createUuid(), "Jackett", "http://x", true, {}}}));
+    EXPECT_TRUE(settings->hasSearchSources({ TorznabSource { QUuid::createUuid(), "Jackett", "http://x", true, {} } }));
 }
 
 TEST_F(ReleaseSourcesTest, UnreadableStoredListFallsBackAndStaysStored)
@@ -113,7 +111,7 @@ TEST_F(ReleaseSourcesTest, UnreadableStoredListFallsBackAndStaysStored)
             store.setData(TrackersKey, data);
             store.setValue(QStringLiteral("downloads.torrent9URL"), QStringLiteral("https://t9.example"));
         });
-        EXPECT_EQ(names(settings->frenchTrackers()), QStringList({"Torrent9"})) << data.toStdString();
+        EXPECT_EQ(names(settings->frenchTrackers()), QStringList({ "Torrent9" })) << data.toStdString();
         EXPECT_EQ(UserDefaults().dataValue(TrackersKey), data);
     }
 }
@@ -124,14 +122,14 @@ TEST_F(ReleaseSourcesTest, ChangedListIsSavedAsJsonAndReadBack)
     site.isEnabled = false;
     {
         const auto settings = launch();
-        settings->setFrenchTrackers({site});
+        settings->setFrenchTrackers({ site });
     }
     const QJsonArray stored = QJsonDocument::fromJson(UserDefaults().dataValue(TrackersKey).value()).array();
     ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(stored.first().toObject().keys(), QStringList({"baseURL", "id", "isEnabled", "name"}));
+    EXPECT_EQ(stored.first().toObject().keys(), QStringList({ "baseURL", "id", "isEnabled", "name" }));
 
     const auto settings = launch();
-    EXPECT_EQ(settings->frenchTrackers(), QList<FrenchTrackerSource>({site}));
+    EXPECT_EQ(settings->frenchTrackers(), QList<FrenchTrackerSource>({ site }));
 }
 
 TEST_F(ReleaseSourcesTest, SummaryCountsEnabledSourcesAndNonBlankAddresses)
@@ -139,7 +137,8 @@ TEST_F(ReleaseSourcesTest, SummaryCountsEnabledSourcesAndNonBlankAddresses)
     const auto settings = launch();
     FrenchTrackerSource off = FrenchTrackerSource::make(QStringLiteral("Cpasbien"), QStringLiteral("https://c"));
     off.isEnabled = false;
-    settings->setFrenchTrackers({FrenchTrackerSource::make(QStringLiteral("Torrent9"), QStringLiteral("https://t9")), off});
+    settings->setFrenchTrackers(
+        { FrenchTrackerSource::make(QStringLiteral("Torrent9"), QStringLiteral("https://t9")), off });
 
     EXPECT_EQ(settings->searchSourceSummary({}), "4 sources");
     blankEveryAddress(*settings);
@@ -151,16 +150,16 @@ TEST_F(ReleaseSourcesTest, SummaryCountsEnabledSourcesAndNonBlankAddresses)
 TEST(SearchSources, NamesInOrderOfTrackersIndexersThenPublicSites)
 {
     const QList<TorznabSource> torznab = {
-        {QUuid::createUuid(), QStringLiteral("Jackett"), QStringLiteral("http://j"), true, {}},
-        {QUuid::createUuid(), QStringLiteral("Éteint"), QStringLiteral("http://e"), false, {}},
+        { QUuid::createUuid(), QStringLiteral("Jackett"), QStringLiteral("http://j"), true, {} },
+        { QUuid::createUuid(), QStringLiteral("Éteint"), QStringLiteral("http://e"), false, {} },
     };
-    const QList<FrenchTrackerSource> trackers = {
-        FrenchTrackerSource::make(QStringLiteral("OxTorrent"), QStringLiteral("https://ox"))};
+    const QList<FrenchTrackerSource> trackers
+        = { FrenchTrackerSource::make(QStringLiteral("OxTorrent"), QStringLiteral("https://ox")) };
 
     EXPECT_EQ(SearchSources::available({}, torznab, {}, {}, {}, QStringLiteral("https://nyaa")),
-              QStringList({"Jackett", "Nyaa"}));
+        QStringList({ "Jackett", "Nyaa" }));
     EXPECT_EQ(SearchSources::available(trackers, torznab, "https://i", "https://p", "https://t", " "),
-              QStringList({"OxTorrent", "Jackett", "Index public", "The Pirate Bay", "Torrents-CSV"}));
+        QStringList({ "OxTorrent", "Jackett", "Index public", "The Pirate Bay", "Torrents-CSV" }));
 }
 
 } // namespace

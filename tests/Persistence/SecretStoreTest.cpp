@@ -1,7 +1,8 @@
-#include "Persistence/AppSettings.h"
 #include "Persistence/SecretStore.h"
-#include "Platform/UserDefaults.h"
+
 #include "LogCapture.h"
+#include "Persistence/AppSettings.h"
+#include "Platform/UserDefaults.h"
 #include "TestSandbox.h"
 
 #include <QDir>
@@ -9,9 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <gtest/gtest.h>
-
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -36,7 +35,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 mode_t modeOf(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
     return info.st_mode & 07777;
 }
@@ -52,23 +53,23 @@ public:
             m_applies = true;
             return;
         }
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
         if (::syscall(SYS_capget, &header, m_saved) != 0)
             return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        __user_cap_data_struct reduced[2] = { m_saved[0], m_saved[1] };
         reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
         m_applies = m_restore = ::syscall(SYS_capset, &header, reduced) == 0;
     }
     ~FilePermissionsApply()
     {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
         if (m_restore)
             ::syscall(SYS_capset, &header, m_saved);
     }
     [[nodiscard]] bool applies() const { return m_applies; }
 
 private:
-    __user_cap_data_struct m_saved[2]{};
+    __user_cap_data_struct m_saved[2] {};
     bool m_applies = false;
     bool m_restore = false;
 };
@@ -84,7 +85,8 @@ TEST_F(SecretStoreTest, RoundTripStoresBase64OfTheUtf8Bytes)
     ASSERT_TRUE(SecretStore::set(QStringLiteral("clé tmdb é"), QStringLiteral("tmdb")));
     ASSERT_TRUE(SecretStore::set(QStringLiteral("{\"access\":\"t\"}"), QStringLiteral("account.session")));
 
-    EXPECT_EQ(fileContent().value("tmdb").toString(), QString::fromLatin1(QStringLiteral("clé tmdb é").toUtf8().toBase64()));
+    EXPECT_EQ(
+        fileContent().value("tmdb").toString(), QString::fromLatin1(QStringLiteral("clé tmdb é").toUtf8().toBase64()));
     EXPECT_EQ(SecretStore::get(QStringLiteral("tmdb")), "clé tmdb é");
     EXPECT_EQ(SecretStore::get(QStringLiteral("account.session")), "{\"access\":\"t\"}");
     EXPECT_EQ(SecretStore::get(QStringLiteral("omdb")), std::nullopt);
@@ -125,8 +127,8 @@ TEST_F(SecretStoreTest, FileIsOwnerOnlyFromItsCreationWhateverTheUmask)
 
     // No temporary file is left beside it.
     const QStringList left = QDir(QFileInfo(SecretStore::filePath()).absolutePath())
-                                 .entryList({QStringLiteral("*credentials*")}, QDir::Files | QDir::Hidden);
-    EXPECT_EQ(left, QStringList({"credentials.json"}));
+                                 .entryList({ QStringLiteral("*credentials*") }, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList({ "credentials.json" }));
 }
 
 TEST_F(SecretStoreTest, CorruptFileReadsAsEmptyAndIsKeptAsideBeforeTheNextWrite)
@@ -136,9 +138,9 @@ TEST_F(SecretStoreTest, CorruptFileReadsAsEmptyAndIsKeptAsideBeforeTheNextWrite)
     EXPECT_EQ(SecretStore::get(QStringLiteral("omdb")), std::nullopt);
     ASSERT_TRUE(SecretStore::set(QStringLiteral("k"), QStringLiteral("tmdb")));
 
-    EXPECT_EQ(fileContent().keys(), QStringList({"tmdb"}));
+    EXPECT_EQ(fileContent().keys(), QStringList({ "tmdb" }));
     const QFileInfoList aside = QDir(QFileInfo(SecretStore::filePath()).absolutePath())
-                                    .entryInfoList({QStringLiteral("credentials.json.illisible-*")});
+                                    .entryInfoList({ QStringLiteral("credentials.json.illisible-*") });
     ASSERT_EQ(aside.size(), 1);
     QFile kept(aside.first().absoluteFilePath());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -156,7 +158,7 @@ TEST_F(SecretStoreTest, UnreadableFileIsNotOverwrittenAndTheRefusalIsReported)
         return file.readAll();
     }();
     LogCapture log;
-    Result<Done, SecretStoreError> written = Done{};
+    Result<Done, SecretStoreError> written = Done {};
     {
         FilePermissionsApply permissions;
         if (!permissions.applies())

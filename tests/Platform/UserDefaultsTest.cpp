@@ -1,4 +1,5 @@
 #include "Platform/UserDefaults.h"
+
 #include "LogCapture.h"
 #include "TestSandbox.h"
 
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,8 +26,8 @@ TEST_F(UserDefaultsTest, EveryKindSurvivesARestartOfTheStore)
         store.setValue("big", qint64(9'007'199'254'740'993)); // beyond a double's exact integers
         store.setValue("real", 0.92);
         store.setValue("text", QStringLiteral("fr-FR"));
-        store.setValue("list", QJsonArray{"lea", "tom"});
-        store.setValue("dictionary", QJsonObject{{"ssid", "Maison"}});
+        store.setValue("list", QJsonArray { "lea", "tom" });
+        store.setValue("dictionary", QJsonObject { { "ssid", "Maison" } });
         store.setData("data", QByteArray("\x00\xff chemin", 9));
     }
     const UserDefaults store;
@@ -37,8 +37,8 @@ TEST_F(UserDefaultsTest, EveryKindSurvivesARestartOfTheStore)
     EXPECT_EQ(store.integerValue("big"), 9'007'199'254'740'993);
     EXPECT_DOUBLE_EQ(store.doubleValue("real"), 0.92);
     EXPECT_EQ(store.stringValue("text"), "fr-FR");
-    EXPECT_EQ(store.stringListValue("list"), QStringList({"lea", "tom"}));
-    EXPECT_EQ(store.dictionaryValue("dictionary"), (QJsonObject{{"ssid", "Maison"}}));
+    EXPECT_EQ(store.stringListValue("list"), QStringList({ "lea", "tom" }));
+    EXPECT_EQ(store.dictionaryValue("dictionary"), (QJsonObject { { "ssid", "Maison" } }));
     EXPECT_EQ(store.dataValue("data"), QByteArray("\x00\xff chemin", 9));
     // A number is no text, and data is no text either.
     EXPECT_EQ(store.stringValue("whole"), std::nullopt);
@@ -49,7 +49,7 @@ TEST_F(UserDefaultsTest, EveryKindSurvivesARestartOfTheStore)
 TEST_F(UserDefaultsTest, RegisteredValuesAnswerButAreNeverWritten)
 {
     UserDefaults store;
-    store.registerDefaults({{"port", 9098}, {"langue", "fr"}});
+    store.registerDefaults({ { "port", 9098 }, { "langue", "fr" } });
 
     EXPECT_EQ(store.integerValue("port"), 9098);
     EXPECT_EQ(store.stringValue("langue"), "fr");
@@ -65,7 +65,7 @@ TEST_F(UserDefaultsTest, RegisteredValuesAnswerButAreNeverWritten)
 TEST_F(UserDefaultsTest, StoredValueOfTheWrongKindIsPassedOverForTheRegisteredOne)
 {
     UserDefaults store;
-    store.registerDefaults({{"port", 9098}, {"flag", true}, {"langue", "fr"}});
+    store.registerDefaults({ { "port", 9098 }, { "flag", true }, { "langue", "fr" } });
     store.setValue("port", "abc");
     store.setValue("flag", QJsonArray());
     store.setValue("langue", 3);
@@ -104,7 +104,7 @@ TEST_F(UserDefaultsTest, UnreadableFileIsKeptAsideNotOverwritten)
     store.setValue("a", 1);
 
     EXPECT_EQ(UserDefaults().integerValue("a"), 1);
-    const QStringList aside = QDir(QFileInfo(path).absolutePath()).entryList({"preferences.json.illisible-*"});
+    const QStringList aside = QDir(QFileInfo(path).absolutePath()).entryList({ "preferences.json.illisible-*" });
     ASSERT_EQ(aside.size(), 1);
     QFile kept(QFileInfo(path).absolutePath() + '/' + aside.first());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,18 +17,21 @@ struct RootCase
     QString failureValue;
 };
 
-void PrintTo(const RootCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const RootCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 const RootCase RootCases[] = {
-    {"FilmsAndSeries", {"Films", "Series"}, "Films", "Series"},
-    {"ExactNameWinsOverCase", {"films", "Films", "series"}, "Films", "series"},
-    {"OddCaseFoundAsListed", {"FiLmS", "sErIeS"}, "FiLmS", "sErIeS"},
-    {"MoviesAndTV", {"Movies", "TV"}, "Movies", "TV"},
-    {"AccentedSeries", {"films", "Séries"}, "films", "Séries"},
-    {"DecomposedAccentKeepsItsSpelling", {"Films", "Se\u0301ries"}, "Films", "Se\u0301ries"},
-    {"UpperAccentIgnoringCase", {"FILMS", "SÉRIES"}, "FILMS", "SÉRIES"},
-    {"NoFilms", {"Series", "Musique"}, "", "", ScanError::Kind::subfolderMissing, "Films"},
-    {"NoSeries", {"Movies", "Photos"}, "", "", ScanError::Kind::subfolderMissing, "Series"},
+    { "FilmsAndSeries", { "Films", "Series" }, "Films", "Series" },
+    { "ExactNameWinsOverCase", { "films", "Films", "series" }, "Films", "series" },
+    { "OddCaseFoundAsListed", { "FiLmS", "sErIeS" }, "FiLmS", "sErIeS" },
+    { "MoviesAndTV", { "Movies", "TV" }, "Movies", "TV" },
+    { "AccentedSeries", { "films", "Séries" }, "films", "Séries" },
+    { "DecomposedAccentKeepsItsSpelling", { "Films", "Se\u0301ries" }, "Films", "Se\u0301ries" },
+    { "UpperAccentIgnoringCase", { "FILMS", "SÉRIES" }, "FILMS", "SÉRIES" },
+    { "NoFilms", { "Series", "Musique" }, "", "", ScanError::Kind::subfolderMissing, "Films" },
+    { "NoSeries", { "Movies", "Photos" }, "", "", ScanError::Kind::subfolderMissing, "Series" },
 };
 
 class ResolveSubfolders : public ::testing::TestWithParam<RootCase>
@@ -47,7 +49,7 @@ TEST_P(ResolveSubfolders, FindsTheFilmAndSeriesFolders)
 
     if (row.movies.isEmpty()) {
         ASSERT_FALSE(found);
-        EXPECT_EQ(found.error(), (ScanError{row.failure, row.failureValue}));
+        EXPECT_EQ(found.error(), (ScanError { row.failure, row.failureValue }));
         return;
     }
     ASSERT_TRUE(found) << found.error().description().toStdString();
@@ -58,7 +60,7 @@ TEST_P(ResolveSubfolders, FindsTheFilmAndSeriesFolders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roots, ResolveSubfolders, ::testing::ValuesIn(RootCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LibraryRoot, RootThatIsNoFolderIsMissing)
 {
@@ -66,7 +68,7 @@ TEST(LibraryRoot, RootThatIsNoFolderIsMissing)
     const QString file = sandbox.filePath(QStringLiteral("fichier"));
     QFile(file).open(QIODevice::WriteOnly);
 
-    for (const QString& root : {sandbox.filePath(QStringLiteral("absent")), file}) {
+    for (const QString& root : { sandbox.filePath(QStringLiteral("absent")), file }) {
         const auto found = LibraryScanner::resolveSubfolders(root);
         ASSERT_FALSE(found);
         EXPECT_EQ(found.error().description(), "Le dossier « " + root + " » est introuvable.");
@@ -75,14 +77,14 @@ TEST(LibraryRoot, RootThatIsNoFolderIsMissing)
 
 TEST(ScanError, DescriptionsAreTheUsersTexts)
 {
-    EXPECT_EQ((ScanError{ScanError::Kind::subfolderMissing, "Films"}).description(),
-              "Le sous-dossier « Films » est manquant. Choisissez un dossier qui contient /Films et /Series, "
-              "ou sélectionnez les deux dossiers séparément.");
-    EXPECT_EQ((ScanError{ScanError::Kind::notReadable, "/x"}).description(),
-              "Vimbo n'a pas le droit de lire « /x ». Autorisez l'accès dans Réglages Système › "
-              "Confidentialité et sécurité.");
-    EXPECT_EQ((ScanError{ScanError::Kind::noFolderConfigured, {}}).description(),
-              "Aucun dossier n'est configuré. Choisissez au moins un dossier Films ou Séries.");
+    EXPECT_EQ((ScanError { ScanError::Kind::subfolderMissing, "Films" }).description(),
+        "Le sous-dossier « Films » est manquant. Choisissez un dossier qui contient /Films et /Series, "
+        "ou sélectionnez les deux dossiers séparément.");
+    EXPECT_EQ((ScanError { ScanError::Kind::notReadable, "/x" }).description(),
+        "Vimbo n'a pas le droit de lire « /x ». Autorisez l'accès dans Réglages Système › "
+        "Confidentialité et sécurité.");
+    EXPECT_EQ((ScanError { ScanError::Kind::noFolderConfigured, {} }).description(),
+        "Aucun dossier n'est configuré. Choisissez au moins un dossier Films ou Séries.");
 }
 
 } // namespace

@@ -262,7 +262,7 @@ TEST_P(TMDBOperationTest, AsksItsPathAndItemsAndDecodesTheAnswer)
 {
     const auto& [operation, mode] = GetParam();
     const auto [host, path] = target(mode, operation.path);
-    host->route("GET", path, FakeResponse::json(fixture(QStringLiteral("tmdb/") + operation.fixture)));
+    host->route("GET", path, FakeResponse::json(fixture(QStringLiteral("tmdb/client/") + operation.fixture)));
 
     const QString result = drive(operation.call(client(mode)), clock);
 
@@ -293,8 +293,8 @@ TEST_P(TMDBModeTest, FilmographyAsksDetailsThenCreditsAndKeepsOneRolePerTitle)
     const Mode mode = GetParam();
     const auto [host, detailPath] = target(mode, QStringLiteral("/3/person/287"));
     const QString creditsPath = detailPath + QStringLiteral("/combined_credits");
-    host->route("GET", detailPath, FakeResponse::json(fixture("tmdb/person_detail.json")));
-    host->route("GET", creditsPath, FakeResponse::json(fixture("tmdb/person_credits.json")));
+    host->route("GET", detailPath, FakeResponse::json(fixture("tmdb/client/person_detail.json")));
+    host->route("GET", creditsPath, FakeResponse::json(fixture("tmdb/client/person_credits.json")));
 
     const auto result = drive(client(mode).filmography(287), clock);
 
@@ -324,8 +324,8 @@ TEST_P(TMDBModeTest, OverviewFallbackAsksInEnglishOfTheHostOfTheMode)
     const Mode mode = GetParam();
     const auto [moviesHost, moviePath] = target(mode, QStringLiteral("/3/movie/27205"));
     const auto [seriesHost, seriesPath] = target(mode, QStringLiteral("/3/tv/1399"));
-    moviesHost->route("GET", moviePath, FakeResponse::json(fixture("tmdb/movie_overview_en.json")));
-    seriesHost->route("GET", seriesPath, FakeResponse::json(fixture("tmdb/tv_overview_en.json")));
+    moviesHost->route("GET", moviePath, FakeResponse::json(fixture("tmdb/client/movie_overview_en.json")));
+    seriesHost->route("GET", seriesPath, FakeResponse::json(fixture("tmdb/client/tv_overview_en.json")));
     TMDBClient french = client(mode);
     french.language = QStringLiteral("fr-FR");
 
@@ -370,8 +370,8 @@ TEST_F(TMDBClientTest, AnAddressThatCannotBeBuiltIsInvalidURL)
 
 TEST_F(TMDBClientTest, RefusedKeyFailsThenTheSwitchSendsEveryRequestThroughTheRelay)
 {
-    service.route("GET", "/3/movie/27205", FakeResponse::json(fixture("tmdb/refused.json"), 401));
-    backend.route("GET", RelayPath + "/3/movie/27205", FakeResponse::json(fixture("tmdb/movie_detail.json")));
+    service.route("GET", "/3/movie/27205", FakeResponse::json(fixture("tmdb/client/refused.json"), 401));
+    backend.route("GET", RelayPath + "/3/movie/27205", FakeResponse::json(fixture("tmdb/client/movie_detail.json")));
     const TMDBClient withKey = client();
 
     const auto refused = drive(withKey.movie(27205), clock);
@@ -411,7 +411,7 @@ TEST_F(TMDBClientTest, RelayDownReportsTheFailureAfterThreeAttempts)
 
 TEST_F(TMDBClientTest, AnswersThatDoNotDecodeOrFindNothingFail)
 {
-    service.route("GET", "/3/movie/550/reviews", FakeResponse::json(fixture("tmdb/reviews_without_results.json")));
+    service.route("GET", "/3/movie/550/reviews", FakeResponse::json(fixture("tmdb/client/reviews_without_results.json")));
     service.route("GET", "/3/tv/9/season/4", FakeResponse::json(R"({"status_code":34})", 404));
 
     const auto reviews = drive(client().reviews(MediaKind::movie, 550), clock);
@@ -434,7 +434,7 @@ TEST_F(TMDBClientTest, DiscoverWithoutGenresAsksNothing)
 
 TEST_F(TMDBClientTest, DiscoverBuildsCandidatesOfItsOwn)
 {
-    service.route("GET", "/3/discover/movie", FakeResponse::json(fixture("tmdb/movie_list.json")));
+    service.route("GET", "/3/discover/movie", FakeResponse::json(fixture("tmdb/client/movie_list.json")));
 
     const auto result = drive(client().discover(MediaKind::movie, {28}, 1), clock);
 
@@ -452,7 +452,7 @@ TEST_F(TMDBClientTest, DiscoverBuildsCandidatesOfItsOwn)
 
 TEST_F(TMDBClientTest, PeopleSearchDropsTheNamelessAndSortsByPopularity)
 {
-    service.route("GET", "/3/search/person", FakeResponse::json(fixture("tmdb/person_search.json")));
+    service.route("GET", "/3/search/person", FakeResponse::json(fixture("tmdb/client/person_search.json")));
 
     const auto result = drive(client().searchPeople("Gérard"), clock);
 
@@ -469,10 +469,10 @@ TEST_F(TMDBClientTest, PeopleSearchDropsTheNamelessAndSortsByPopularity)
 
 TEST_F(TMDBClientTest, FilmographyOfAnUnnamedPersonAndItsFailures)
 {
-    service.route("GET", "/3/person/288", FakeResponse::json(fixture("tmdb/person_detail_blank.json")));
+    service.route("GET", "/3/person/288", FakeResponse::json(fixture("tmdb/client/person_detail_blank.json")));
     service.route("GET", "/3/person/288/combined_credits", FakeResponse::json(R"({"crew":[]})"));
     service.route("GET", "/3/person/404", FakeResponse::json("{}", 404));
-    service.route("GET", "/3/person/289", FakeResponse::json(fixture("tmdb/person_detail.json")));
+    service.route("GET", "/3/person/289", FakeResponse::json(fixture("tmdb/client/person_detail.json")));
     service.route("GET", "/3/person/289/combined_credits", FakeResponse::json(R"({"cast":[{"id":"1"}]})"));
 
     const auto unnamed = drive(client().filmography(288), clock);
@@ -515,7 +515,7 @@ const KeyTestCase KeyTestCases[] = {
 TEST_P(TMDBKeyTest, TestsTheTypedKeyAgainstTMDBItself)
 {
     const KeyTestCase& c = GetParam();
-    service.route("GET", "/3/configuration", FakeResponse::json(fixture("tmdb/" + c.answer), c.status));
+    service.route("GET", "/3/configuration", FakeResponse::json(fixture("tmdb/client/" + c.answer), c.status));
     backend.route("GET", RelayPath + "/3/configuration", FakeResponse::json("{}"));
     if (c.switchOn)
         relaySwitch.turnOn();
@@ -546,7 +546,6 @@ TEST(TMDBImageURL, FormsImageAddresses)
         {QString(), std::nullopt},
         {"/x.jpg", "https://image.tmdb.org/t/p/w185/x.jpg"},
         {"https://autre.example/x.jpg", "https://autre.example/x.jpg"},
-        {"/un espace.jpg", std::nullopt},
     };
     for (const auto& [path, expected] : cases) {
         const std::optional<QUrl> url = TMDBClient::imageURL(path, QStringLiteral("w185"));

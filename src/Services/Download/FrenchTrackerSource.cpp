@@ -27,24 +27,23 @@ std::optional<FrenchTrackerSource> sourceFromJson(const QJsonValue& value)
     const std::optional<QUuid> id = uuidFromText(object.value(u"id"));
     if (!value.isObject() || !id || !name.isString() || !baseURL.isString() || !isEnabled.isBool())
         return std::nullopt;
-    return FrenchTrackerSource{*id, name.toString(), baseURL.toString(), isEnabled.toBool()};
+    return FrenchTrackerSource { *id, name.toString(), baseURL.toString(), isEnabled.toBool() };
 }
 
 } // namespace
 
 FrenchTrackerSource FrenchTrackerSource::make(const QString& name, const QString& baseURL)
 {
-    return FrenchTrackerSource{QUuid::createUuid(), name, baseURL, true};
+    return FrenchTrackerSource { QUuid::createUuid(), name, baseURL, true };
 }
 
 QJsonArray FrenchTrackerSource::toJson(const QList<FrenchTrackerSource>& sources)
 {
     QJsonArray array;
     for (const FrenchTrackerSource& source : sources) {
-        array.append(QJsonObject{{QStringLiteral("id"), Text::uuidText(source.id)},
-                                 {QStringLiteral("name"), source.name},
-                                 {QStringLiteral("baseURL"), source.baseURL},
-                                 {QStringLiteral("isEnabled"), source.isEnabled}});
+        array.append(
+            QJsonObject { { QStringLiteral("id"), Text::uuidText(source.id) }, { QStringLiteral("name"), source.name },
+                { QStringLiteral("baseURL"), source.baseURL }, { QStringLiteral("isEnabled"), source.isEnabled } });
     }
     return array;
 }

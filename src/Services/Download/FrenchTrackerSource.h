@@ -5,7 +5,6 @@
 #include <QMetaType>
 #include <QString>
 #include <QUuid>
-
 #include <optional>
 
 /// A French tracker site that release searches and browse feeds query.

@@ -12,8 +12,7 @@ bool isBlank(const QString& text)
 }
 
 QStringList available(const QList<FrenchTrackerSource>& frenchTrackers, const QList<TorznabSource>& torznab,
-                      const QString& publicIndexURL, const QString& pirateBayURL,
-                      const QString& torrentsCsvURL, const QString& nyaaURL)
+    const QString& publicIndexURL, const QString& pirateBayURL, const QString& torrentsCsvURL, const QString& nyaaURL)
 {
     QStringList names;
     for (const FrenchTrackerSource& tracker : frenchTrackers) {
@@ -25,10 +24,10 @@ QStringList available(const QList<FrenchTrackerSource>& frenchTrackers, const QL
             names.append(source.name);
     }
     const std::pair<const QString&, const char*> publicSources[] = {
-        {publicIndexURL, "Index public"},
-        {pirateBayURL, "The Pirate Bay"},
-        {torrentsCsvURL, "Torrents-CSV"},
-        {nyaaURL, "Nyaa"},
+        { publicIndexURL, "Index public" },
+        { pirateBayURL, "The Pirate Bay" },
+        { torrentsCsvURL, "Torrents-CSV" },
+        { nyaaURL, "Nyaa" },
     };
     for (const auto& [address, name] : publicSources) {
         if (!isBlank(address))

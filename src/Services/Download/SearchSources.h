@@ -15,8 +15,7 @@ namespace SearchSources {
 /// then "Index public", "The Pirate Bay", "Torrents-CSV" and "Nyaa" for each address that is not
 /// blank (spaces and tabs). Nothing is contacted.
 [[nodiscard]] QStringList available(const QList<FrenchTrackerSource>& frenchTrackers,
-                                    const QList<TorznabSource>& torznab, const QString& publicIndexURL,
-                                    const QString& pirateBayURL, const QString& torrentsCsvURL,
-                                    const QString& nyaaURL);
+    const QList<TorznabSource>& torznab, const QString& publicIndexURL, const QString& pirateBayURL,
+    const QString& torrentsCsvURL, const QString& nyaaURL);
 
 } // namespace SearchSources

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+struct libvlc_instance_t;
+
+/// Severity of a libVLC message, by meaning rather than by libVLC's numbers.
+enum class VlcLogLevel { Debug, Notice, Warning, Error };
+
+/// One libVLC library instance, created with its command-line options. Only warnings and errors
+/// reach the log handler, which libVLC calls from its own threads.
+class VlcInstance
+{
+public:
+    using LogHandler = std::function<void(VlcLogLevel level, const QString& message)>;
+
+    /// None when libVLC refuses the options or finds no plugins.
+    [[nodiscard]] static std::unique_ptr<VlcInstance> create(const QStringList& options, LogHandler handler = {});
+    ~VlcInstance();
+
+    VlcInstance(const VlcInstance&) = delete;
+    VlcInstance& operator=(const VlcInstance&) = delete;
+
+    [[nodiscard]] libvlc_instance_t* raw() const { return m_instance; }
+
+private:
+    VlcInstance(libvlc_instance_t* instance, LogHandler handler);
+
+    libvlc_instance_t* m_instance = nullptr;
+    LogHandler m_handler;
+};

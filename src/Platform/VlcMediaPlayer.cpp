@@ -1,0 +1,310 @@
+#include "Platform/VlcMediaPlayer.h"
+
+#include "Platform/VideoFrames.h"
+#include "Platform/VlcInstance.h"
+
+#include <QFile>
+#include <QUrl>
+#include <algorithm>
+#include <cstring>
+#include <vlc/vlc.h>
+
+namespace {
+
+constexpr libvlc_event_type_t WatchedEvents[] = {
+    libvlc_MediaPlayerOpening,
+    libvlc_MediaPlayerPlaying,
+    libvlc_MediaPlayerPaused,
+    libvlc_MediaPlayerStopped,
+    libvlc_MediaPlayerEndReached,
+    libvlc_MediaPlayerEncounteredError,
+    libvlc_MediaPlayerTimeChanged,
+    libvlc_MediaPlayerLengthChanged,
+};
+
+std::optional<VlcState> stateOfEvent(libvlc_event_type_t type)
+{
+    switch (type) {
+    case libvlc_MediaPlayerOpening:
+        return VlcState::Opening;
+    case libvlc_MediaPlayerPlaying:
+        return VlcState::Playing;
+    case libvlc_MediaPlayerPaused:
+        return VlcState::Paused;
+    case libvlc_MediaPlayerStopped:
+        return VlcState::Stopped;
+    case libvlc_MediaPlayerEndReached:
+        return VlcState::Ended;
+    case libvlc_MediaPlayerEncounteredError:
+        return VlcState::Error;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> languageOf(const libvlc_media_track_t& track)
+{
+    if (!track.psz_language)
+        return std::nullopt;
+    return QString::fromUtf8(track.psz_language);
+}
+
+} // namespace
+
+unsigned VlcMediaPlayer::formatFrames(
+    void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches, unsigned* lines)
+{
+    // libVLC offers its padded decoding size; whatever is returned here is scaled to in full, so
+    // ask for the picture's visible size instead.
+    auto* self = static_cast<VlcMediaPlayer*>(*opaque);
+    if (const QSize visible = self->visibleVideoSize(); !visible.isEmpty()) {
+        *width = unsigned(visible.width());
+        *height = unsigned(visible.height());
+    }
+    std::memcpy(chroma, "RV32", 4);
+    if (!self->m_frames.configure(int(*width), int(*height)))
+        return 0;
+    pitches[0] = *width * 4;
+    lines[0] = *height;
+    return 1;
+}
+
+void* VlcMediaPlayer::lockFrame(void* opaque, void** planes)
+{
+    planes[0] = static_cast<VlcMediaPlayer*>(opaque)->m_frames.beginPicture();
+    return nullptr;
+}
+
+void VlcMediaPlayer::displayFrame(void* opaque, void*)
+{
+    static_cast<VlcMediaPlayer*>(opaque)->m_frames.finishPicture();
+}
+
+QSize VlcMediaPlayer::visibleVideoSize() const
+{
+    libvlc_media_t* media = libvlc_media_player_get_media(m_player);
+    if (!media)
+        return {};
+    libvlc_media_track_t** records = nullptr;
+    const unsigned count = libvlc_media_tracks_get(media, &records);
+    QSize size;
+    for (unsigned index = 0; index < count && size.isEmpty(); ++index) {
+        const libvlc_media_track_t& track = *records[index];
+        if (track.i_type != libvlc_track_video || !track.video)
+            continue;
+        const libvlc_video_track_t& video = *track.video;
+        const bool square = video.i_sar_num == 0 || video.i_sar_den == 0;
+        const unsigned width = square ? video.i_width : video.i_width * video.i_sar_num / video.i_sar_den;
+        size = QSize(int(width), int(video.i_height));
+    }
+    if (records)
+        libvlc_media_tracks_release(records, count);
+    libvlc_media_release(media);
+    return size;
+}
+
+VlcMediaPlayer::VlcMediaPlayer(VlcInstance& instance, VideoFrames& frames, QObject* parent)
+    : QObject(parent)
+    , m_player(libvlc_media_player_new(instance.raw()))
+    , m_instance(instance)
+    , m_frames(frames)
+{
+    libvlc_video_set_format_callbacks(m_player, formatFrames, nullptr);
+    libvlc_video_set_callbacks(m_player, lockFrame, nullptr, displayFrame, this);
+    attachEvents(true);
+}
+
+VlcMediaPlayer::~VlcMediaPlayer()
+{
+    // Detaching waits for a callback in progress, so none can reach a half-destroyed object.
+    attachEvents(false);
+    libvlc_media_player_stop(m_player);
+    libvlc_media_player_release(m_player);
+    if (m_media)
+        libvlc_media_release(m_media);
+}
+
+void VlcMediaPlayer::attachEvents(bool attach)
+{
+    libvlc_event_manager_t* manager = libvlc_media_player_event_manager(m_player);
+    for (libvlc_event_type_t type : WatchedEvents) {
+        if (attach)
+            libvlc_event_attach(manager, type, onEvent, this);
+        else
+            libvlc_event_detach(manager, type, onEvent, this);
+    }
+}
+
+void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
+{
+    auto* player = static_cast<VlcMediaPlayer*>(self);
+    if (event->type == libvlc_MediaPlayerTimeChanged) {
+        QMetaObject::invokeMethod(
+            player, [player] { Q_EMIT player->timeChanged(); }, Qt::QueuedConnection);
+    } else if (event->type == libvlc_MediaPlayerLengthChanged) {
+        const std::chrono::milliseconds length { event->u.media_player_length_changed.new_length };
+        QMetaObject::invokeMethod(
+            player, [player, length] { Q_EMIT player->lengthChanged(length); }, Qt::QueuedConnection);
+    } else if (const auto state = stateOfEvent(event->type)) {
+        QMetaObject::invokeMethod(
+            player, [player, s = *state] { Q_EMIT player->stateChanged(s); }, Qt::QueuedConnection);
+    }
+}
+
+void VlcMediaPlayer::setMedia(const QString& path, const QStringList& options)
+{
+    clearMedia();
+    m_media = libvlc_media_new_path(m_instance.raw(), QFile::encodeName(path).constData());
+    if (!m_media)
+        return;
+    for (const QString& option : options)
+        libvlc_media_add_option(m_media, option.toUtf8().constData());
+    libvlc_media_player_set_media(m_player, m_media);
+}
+
+void VlcMediaPlayer::clearMedia()
+{
+    libvlc_media_player_set_media(m_player, nullptr);
+    if (m_media)
+        libvlc_media_release(m_media);
+    m_media = nullptr;
+}
+
+void VlcMediaPlayer::play()
+{
+    libvlc_media_player_play(m_player);
+}
+
+void VlcMediaPlayer::pause()
+{
+    libvlc_media_player_set_pause(m_player, 1);
+}
+
+void VlcMediaPlayer::stop()
+{
+    libvlc_media_player_stop(m_player);
+}
+
+bool VlcMediaPlayer::isPlaying() const
+{
+    return libvlc_media_player_is_playing(m_player) != 0;
+}
+
+std::optional<std::chrono::milliseconds> VlcMediaPlayer::time() const
+{
+    const libvlc_time_t time = libvlc_media_player_get_time(m_player);
+    if (time < 0)
+        return std::nullopt;
+    return std::chrono::milliseconds(time);
+}
+
+void VlcMediaPlayer::setTime(std::chrono::milliseconds time)
+{
+    libvlc_media_player_set_time(m_player, time.count());
+}
+
+std::optional<std::chrono::milliseconds> VlcMediaPlayer::mediaLength() const
+{
+    if (!m_media)
+        return std::nullopt;
+    const libvlc_time_t length = libvlc_media_get_duration(m_media);
+    if (length < 0)
+        return std::nullopt;
+    return std::chrono::milliseconds(length);
+}
+
+void VlcMediaPlayer::setRate(float rate)
+{
+    libvlc_media_player_set_rate(m_player, rate);
+}
+
+bool VlcMediaPlayer::setVolume(int percent)
+{
+    return libvlc_audio_set_volume(m_player, percent) == 0;
+}
+
+QList<VlcTrack> VlcMediaPlayer::tracksOfKind(int kind, bool audio) const
+{
+    // The player's descriptions list the tracks it can select now (external files included);
+    // the media's track records add the language tags.
+    libvlc_track_description_t* descriptions
+        = audio ? libvlc_audio_get_track_description(m_player) : libvlc_video_get_spu_description(m_player);
+    libvlc_media_track_t** records = nullptr;
+    const unsigned count = m_media ? libvlc_media_tracks_get(m_media, &records) : 0;
+    QList<VlcTrack> tracks;
+    for (auto* item = descriptions; item; item = item->p_next) {
+        if (item->i_id < 0)
+            continue; // "Disable"
+        VlcTrack track { item->i_id, QString::fromUtf8(item->psz_name ? item->psz_name : ""), std::nullopt };
+        for (unsigned index = 0; index < count; ++index) {
+            if (records[index]->i_type == kind && records[index]->i_id == item->i_id)
+                track.language = languageOf(*records[index]);
+        }
+        tracks.append(track);
+    }
+    if (records)
+        libvlc_media_tracks_release(records, count);
+    libvlc_track_description_list_release(descriptions);
+    return tracks;
+}
+
+QList<VlcTrack> VlcMediaPlayer::audioTracks() const
+{
+    return tracksOfKind(libvlc_track_audio, true);
+}
+
+QList<VlcTrack> VlcMediaPlayer::subtitleTracks() const
+{
+    return tracksOfKind(libvlc_track_text, false);
+}
+
+int VlcMediaPlayer::mediaTrackCount(int kind) const
+{
+    // The media keeps its track records after the end, unlike the player's descriptions.
+    if (!m_media)
+        return 0;
+    libvlc_media_track_t** records = nullptr;
+    const unsigned count = libvlc_media_tracks_get(m_media, &records);
+    const auto found = std::count_if(records, records + count, [kind](auto* r) { return r->i_type == kind; });
+    if (records)
+        libvlc_media_tracks_release(records, count);
+    return int(found);
+}
+
+int VlcMediaPlayer::videoTrackCount() const
+{
+    return mediaTrackCount(libvlc_track_video);
+}
+
+int VlcMediaPlayer::audioTrackCount() const
+{
+    return mediaTrackCount(libvlc_track_audio);
+}
+
+std::optional<int> VlcMediaPlayer::currentAudioTrack() const
+{
+    const int id = libvlc_audio_get_track(m_player);
+    return id < 0 ? std::nullopt : std::optional<int>(id);
+}
+
+std::optional<int> VlcMediaPlayer::currentSubtitleTrack() const
+{
+    const int id = libvlc_video_get_spu(m_player);
+    return id < 0 ? std::nullopt : std::optional<int>(id);
+}
+
+bool VlcMediaPlayer::selectAudioTrack(int id)
+{
+    return libvlc_audio_set_track(m_player, id) == 0;
+}
+
+bool VlcMediaPlayer::selectSubtitleTrack(int id)
+{
+    return libvlc_video_set_spu(m_player, id) == 0;
+}
+
+void VlcMediaPlayer::addSubtitleFile(const QString& path, bool select)
+{
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+    libvlc_media_player_add_slave(m_player, libvlc_media_slave_type_subtitle, uri.constData(), select);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <optional>
+
+struct libvlc_media_player_t;
+struct libvlc_media_t;
+struct libvlc_event_t;
+class VideoFrames;
+class VlcInstance;
+
+/// A media player's state, by meaning. libVLC 3 numbers its states differently from other
+/// versions, so nothing outside this layer sees those numbers.
+enum class VlcState { Idle, Opening, Buffering, Playing, Paused, Stopped, Ended, Error };
+
+/// An audio, subtitle or video track of the playing media.
+struct VlcTrack
+{
+    int id = -1;
+    QString name;
+    std::optional<QString> language; ///< as libVLC reports it ("eng", "fre", "und"…)
+
+    bool operator==(const VlcTrack&) const = default;
+};
+
+/// A thin object over a libVLC 3 media player that renders into `VideoFrames` (RV32 pictures in
+/// memory). libVLC's events arrive on its own threads; they are re-emitted as signals on this
+/// object's thread, never handled where they arrive.
+class VlcMediaPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    VlcMediaPlayer(VlcInstance& instance, VideoFrames& frames, QObject* parent = nullptr);
+    ~VlcMediaPlayer() override;
+
+    VlcMediaPlayer(const VlcMediaPlayer&) = delete;
+    VlcMediaPlayer& operator=(const VlcMediaPlayer&) = delete;
+
+    /// Loads a local file; `options` are media options (":sub-text-scale=150").
+    void setMedia(const QString& path, const QStringList& options = {});
+    void clearMedia();
+    [[nodiscard]] bool hasMedia() const { return m_media != nullptr; }
+
+    void play();
+    void pause();
+    /// Synchronous in libVLC 3; the stopped event still arrives later, through the event loop.
+    void stop();
+    [[nodiscard]] bool isPlaying() const;
+
+    [[nodiscard]] std::optional<std::chrono::milliseconds> time() const;
+    void setTime(std::chrono::milliseconds time);
+    [[nodiscard]] std::optional<std::chrono::milliseconds> mediaLength() const;
+    void setRate(float rate);
+    /// False when there is no audio output yet.
+    bool setVolume(int percent);
+
+    [[nodiscard]] QList<VlcTrack> audioTracks() const;
+    [[nodiscard]] QList<VlcTrack> subtitleTracks() const;
+    /// Tracks of the loaded media, still known after its end.
+    [[nodiscard]] int videoTrackCount() const;
+    [[nodiscard]] int audioTrackCount() const;
+    [[nodiscard]] std::optional<int> currentAudioTrack() const;
+    [[nodiscard]] std::optional<int> currentSubtitleTrack() const;
+    bool selectAudioTrack(int id);
+    /// -1 turns subtitles off.
+    bool selectSubtitleTrack(int id);
+    void addSubtitleFile(const QString& path, bool select);
+
+Q_SIGNALS:
+    void stateChanged(VlcState state);
+    void timeChanged();
+    void lengthChanged(std::chrono::milliseconds length);
+
+private:
+    static void onEvent(const libvlc_event_t* event, void* self);
+    static unsigned formatFrames(
+        void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches, unsigned* lines);
+    static void* lockFrame(void* opaque, void** planes);
+    static void displayFrame(void* opaque, void* picture);
+    [[nodiscard]] QSize visibleVideoSize() const;
+    void attachEvents(bool attach);
+    [[nodiscard]] QList<VlcTrack> tracksOfKind(int kind, bool audio) const;
+    [[nodiscard]] int mediaTrackCount(int kind) const;
+
+    libvlc_media_player_t* m_player = nullptr;
+    libvlc_media_t* m_media = nullptr;
+    VlcInstance& m_instance;
+    VideoFrames& m_frames;
+};

@@ -1,0 +1,259 @@
+#pragma once
+
+#include "Platform/VideoFrames.h"
+#include "Platform/VlcMediaPlayer.h"
+#include "Services/Playback/PlayerTrack.h"
+#include "Services/Playback/SeekGuard.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Clock;
+class KeepAwake;
+class PlaybackLog;
+
+/// What the playback coordinator copies into the player before each open.
+struct PlayerConfiguration
+{
+    QString preferredAudioLanguage = QStringLiteral("fr");
+    QString preferredSubtitleLanguage; ///< empty: subtitles off when a file opens
+    bool autoSubtitles = true;
+    QString spokenLanguage = QStringLiteral("fr");
+    std::optional<QString> externalSubtitle; ///< subtitle file already stored for this video
+    double watchedThreshold = 0.9; ///< fraction of the duration from which a file is watched
+
+    bool operator==(const PlayerConfiguration&) const = default;
+};
+
+/// The item offered to play next at the end of a file.
+struct UpNext
+{
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(int remaining MEMBER remaining)
+
+public:
+    QString title;
+    int remaining = 0; ///< seconds before it starts; 0 when the offer has no countdown
+
+    bool operator==(const UpNext&) const = default;
+};
+
+/// The one player of the program, over libVLC. It opens a file, starts rendering once its video
+/// surface is on screen and large enough, turns the engine's events into published state,
+/// reports progress once per whole second, notices the approaching and the natural end, chooses
+/// audio and subtitle tracks, and closes. Lives on the GUI thread for the whole run.
+class NativePlayer : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(double position READ position NOTIFY positionChanged FINAL)
+    Q_PROPERTY(double duration READ duration NOTIFY durationChanged FINAL)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged FINAL)
+    Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY isBufferingChanged FINAL)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged FINAL)
+    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged FINAL)
+    Q_PROPERTY(QString fileID READ fileID NOTIFY fileIDChanged FINAL)
+    Q_PROPERTY(QList<PlayerTrack> audioTracks READ audioTracks NOTIFY audioTracksChanged FINAL)
+    Q_PROPERTY(QList<PlayerTrack> subtitleTracks READ subtitleTracks NOTIFY subtitleTracksChanged FINAL)
+    Q_PROPERTY(QString currentAudioID READ currentAudioIDText NOTIFY currentAudioIDChanged FINAL)
+    Q_PROPERTY(QString currentSubtitleID READ currentSubtitleIDText NOTIFY currentSubtitleIDChanged FINAL)
+    Q_PROPERTY(bool isSearchingSubtitles READ isSearchingSubtitles NOTIFY isSearchingSubtitlesChanged FINAL)
+    Q_PROPERTY(double subtitleScale READ subtitleScale WRITE setSubtitleScale NOTIFY subtitleScaleChanged FINAL)
+    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged FINAL)
+    Q_PROPERTY(double rate READ rate WRITE setRate NOTIFY rateChanged FINAL)
+    Q_PROPERTY(std::optional<UpNext> upNext READ upNext NOTIFY upNextChanged FINAL)
+
+public:
+    NativePlayer(PlaybackLog& log, KeepAwake& keepAwake, Clock& clock, QObject* parent = nullptr);
+    ~NativePlayer() override;
+
+    NativePlayer(const NativePlayer&) = delete;
+    NativePlayer& operator=(const NativePlayer&) = delete;
+
+    [[nodiscard]] double position() const { return m_position; }
+    [[nodiscard]] double duration() const { return m_duration; }
+    [[nodiscard]] bool isPlaying() const { return m_isPlaying; }
+    [[nodiscard]] bool isBuffering() const { return m_isBuffering; }
+    [[nodiscard]] QString title() const { return m_title; }
+    [[nodiscard]] QString lastError() const { return m_lastError; }
+    void clearLastError() { setLastError({}); }
+    /// Empty while nothing is loaded.
+    [[nodiscard]] QString fileID() const { return m_fileID; }
+    [[nodiscard]] QString mediaID() const { return m_mediaID; }
+    [[nodiscard]] QString currentPath() const { return m_currentPath; }
+    [[nodiscard]] VideoFrames& frames() { return m_frames; }
+
+    [[nodiscard]] const PlayerConfiguration& configuration() const { return m_config; }
+    void setConfiguration(const PlayerConfiguration& configuration) { m_config = configuration; }
+
+    /// Loads a file and asks for playback once the surface allows it. A missing file only sets
+    /// `lastError`; a file already playing goes on.
+    void open(const QString& path, const QString& title, const QString& fileID, const QString& mediaID, double startAt,
+        bool reportsProgress);
+    /// The item the video is drawn into; rendering waits until it is in a window and large enough.
+    void setSurface(QQuickItem* surface) { m_surface = surface; }
+    void startIfReady();
+    void holdForSurfaceChange();
+    void releaseAfterSurfaceChange();
+    void close();
+
+    // Tracks, languages and subtitles.
+    [[nodiscard]] QList<PlayerTrack> audioTracks() const { return m_audioTracks; }
+    [[nodiscard]] QList<PlayerTrack> subtitleTracks() const { return m_subtitleTracks; }
+    [[nodiscard]] std::optional<QString> currentAudioID() const { return m_currentAudioID; }
+    [[nodiscard]] std::optional<QString> currentSubtitleID() const { return m_currentSubtitleID; }
+    [[nodiscard]] bool isSearchingSubtitles() const { return m_isSearchingSubtitles; }
+    /// The coordinator reports a subtitle search over.
+    void setSearchingSubtitles(bool searching);
+    [[nodiscard]] double subtitleScale() const { return m_subtitleScale; }
+    void setSubtitleScale(double scale);
+    void refreshTracks();
+    void selectAudio(const QString& id);
+    void selectSubtitle(const std::optional<QString>& id);
+    void attachSubtitles(const QString& path, bool select);
+    void requestSubtitleSearch();
+    /// Subtitle files next to a video and named after it ("Film.fr.srt" beside "Film.mkv"), in
+    /// folder order. Reads the disk: call it off the GUI thread.
+    [[nodiscard]] static QStringList neighbourSubtitles(const QString& videoPath);
+
+    // Transport and the up-next offer.
+    void togglePlay();
+    void seek(double seconds);
+    [[nodiscard]] int volume() const { return m_volume; }
+    void setVolume(int volume);
+    [[nodiscard]] double rate() const { return m_rate; }
+    void setRate(double rate);
+    [[nodiscard]] std::optional<UpNext> upNext() const { return m_upNext; }
+    /// Shows an offer; with `seconds`, counts down to it and then plays it.
+    void offerNext(const QString& title, std::optional<int> seconds, std::function<void()> play);
+    void playNextNow();
+
+Q_SIGNALS:
+    void positionChanged();
+    void durationChanged();
+    void isPlayingChanged();
+    void isBufferingChanged();
+    void titleChanged();
+    void lastErrorChanged();
+    void fileIDChanged();
+    void audioTracksChanged();
+    void subtitleTracksChanged();
+    void currentAudioIDChanged();
+    void currentSubtitleIDChanged();
+    void isSearchingSubtitlesChanged();
+    void subtitleScaleChanged(double scale);
+    void volumeChanged();
+    void rateChanged();
+    void upNextChanged();
+
+    /// Once per whole second of playback, and forced on pause, natural end and close.
+    void progressReported(const QString& fileID, double position, double duration, bool finished);
+    void closed();
+    /// Once per file, when at most 50 s remain of a file longer than 2 minutes.
+    void approachingEnd();
+    /// The file played to its end and nothing was on offer.
+    void naturalEndReached();
+    /// A subtitle search is wanted; `manual` when the user asked.
+    void subtitlesNeeded(bool manual);
+
+private:
+    VlcMediaPlayer* player();
+    [[nodiscard]] bool surfaceReady() const;
+    void resetForNewFile();
+    void load(const QString& path);
+    void arreterPuis(std::function<void()> then);
+    void moteurArrete();
+    void annulerOuvertureEnAttente();
+    void insister();
+    QCoro::Task<> waitForSurface(quint64 generation);
+    QCoro::Task<> stopSafetyTimer(quint64 generation);
+    QCoro::Task<> surfaceTimer(quint64 generation);
+    QCoro::Task<> surveillerLaSortieVideo();
+    QCoro::Task<> countdown(quint64 generation, int seconds);
+    QCoro::Task<> refreshTracksSoon();
+
+    void onEngineState(VlcState state);
+    void onTime();
+    void onLength(std::chrono::milliseconds length);
+    void onEnded();
+    void onEngineError();
+    void seekToPendingIfKnown();
+    void reportProgress(bool force);
+    void finishNaturally();
+    void releaseWake();
+
+    void applyLanguagePreferences();
+    void applyAutomaticSubtitles();
+    void chercherLesSousTitresVoisins(const QString& videoPath);
+    void joinNeighbours(const QString& videoPath, const QStringList& files, qint64 elapsedMs);
+    void applyVolume();
+    void cancelCountdown();
+
+    void setPosition(double value);
+    void setDuration(double value);
+    void setPlaying(bool value);
+    void setBuffering(bool value);
+    void setTitle(const QString& value);
+    void setLastError(const QString& value);
+    void setFileID(const QString& value);
+    void setUpNext(const std::optional<UpNext>& value);
+    void setCurrentAudioID(const std::optional<QString>& value);
+    void setCurrentSubtitleID(const std::optional<QString>& value);
+    [[nodiscard]] QString currentAudioIDText() const { return m_currentAudioID.value_or(QString()); }
+    [[nodiscard]] QString currentSubtitleIDText() const { return m_currentSubtitleID.value_or(QString()); }
+
+    PlaybackLog& m_log;
+    KeepAwake& m_keepAwake;
+    Clock& m_clock;
+    VideoFrames m_frames;
+    std::unique_ptr<VlcMediaPlayer> m_player;
+    QPointer<QQuickItem> m_surface;
+    PlayerConfiguration m_config;
+
+    double m_position = 0;
+    double m_duration = 0;
+    bool m_isPlaying = false;
+    bool m_isBuffering = false;
+    QString m_title;
+    QString m_lastError;
+    QString m_fileID;
+    QString m_mediaID;
+    QString m_currentPath;
+    QList<PlayerTrack> m_audioTracks;
+    QList<PlayerTrack> m_subtitleTracks;
+    std::optional<QString> m_currentAudioID;
+    std::optional<QString> m_currentSubtitleID;
+    bool m_isSearchingSubtitles = false;
+    double m_subtitleScale = 1.0;
+    int m_volume = 100;
+    double m_rate = 1.0;
+    std::optional<UpNext> m_upNext;
+
+    int m_lastReportedSecond = -1;
+    bool m_wantsPlayback = false;
+    bool m_reportsProgress = true;
+    bool m_preferencesApplied = false;
+    int m_trackScans = 0;
+    bool m_awake = false;
+    bool m_isClosing = false;
+    std::function<void()> m_ouvertureEnAttente;
+    bool m_heldForSurface = false;
+    bool m_wasPlayingBeforeSurface = false;
+    bool m_waitingForSurface = false;
+    std::optional<std::chrono::milliseconds> m_ouvertureDemandeeA;
+    std::optional<double> m_pendingSeek;
+    SeekGuard m_seekGuard;
+    bool m_warnedApproachingEnd = false;
+    bool m_askedForSubtitles = false;
+    std::function<void()> m_nextAction;
+    // A timer is cancelled by moving its generation on: the sleeping task then finds it stale.
+    quint64 m_stopGeneration = 0;
+    quint64 m_surfaceGeneration = 0;
+    quint64 m_startGeneration = 0;
+    quint64 m_countdownGeneration = 0;
+};

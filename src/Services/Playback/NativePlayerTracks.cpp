@@ -1,0 +1,232 @@
+// Tracks, language preferences and subtitles of the native player.
+#include "App/LogCategories.h"
+#include "Platform/Clock.h"
+#include "Services/Playback/NativePlayer.h"
+#include "Services/Subtitles/SubtitleNeed.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThreadPool>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto TrackSettleDelay = 400ms;
+constexpr qint64 SlowNeighbourSearchMs = 60;
+
+QList<PlayerTrack> playerTracks(const QList<VlcTrack>& tracks)
+{
+    QList<PlayerTrack> result;
+    for (const VlcTrack& track : tracks)
+        result.append(
+            { QString::number(track.id), PlayerTrack::displayName(track.name, track.language), track.language });
+    return result;
+}
+
+std::optional<QString> idText(std::optional<int> id)
+{
+    return id ? std::optional<QString>(QString::number(*id)) : std::nullopt;
+}
+
+bool isNeighbourSubtitle(const QFileInfo& file, const QString& base)
+{
+    static const QStringList extensions = { QStringLiteral("srt"), QStringLiteral("ass"), QStringLiteral("ssa"),
+        QStringLiteral("sub"), QStringLiteral("vtt") };
+    if (!extensions.contains(file.suffix().toLower()))
+        return false;
+    const QString stem = file.completeBaseName().toLower();
+    return stem == base || stem.startsWith(base + u'.');
+}
+
+} // namespace
+
+void NativePlayer::refreshTracks()
+{
+    if (m_fileID.isEmpty() || !m_player)
+        return;
+    const auto audio = playerTracks(m_player->audioTracks());
+    const auto subtitles = playerTracks(m_player->subtitleTracks());
+    if (audio != m_audioTracks) {
+        m_audioTracks = audio;
+        Q_EMIT audioTracksChanged();
+    }
+    if (subtitles != m_subtitleTracks) {
+        m_subtitleTracks = subtitles;
+        Q_EMIT subtitleTracksChanged();
+    }
+    setCurrentAudioID(idText(m_player->currentAudioTrack()));
+    setCurrentSubtitleID(idText(m_player->currentSubtitleTrack()));
+    if (!m_audioTracks.isEmpty() && !m_preferencesApplied) {
+        m_preferencesApplied = true;
+        applyLanguagePreferences();
+    }
+}
+
+void NativePlayer::selectAudio(const QString& id)
+{
+    const bool known = std::any_of(m_audioTracks.begin(), m_audioTracks.end(), [&](auto& t) { return t.id == id; });
+    if (!m_player || !known || !m_player->selectAudioTrack(id.toInt()))
+        return;
+    setCurrentAudioID(id);
+}
+
+void NativePlayer::selectSubtitle(const std::optional<QString>& id)
+{
+    if (!m_player)
+        return;
+    if (!id) {
+        m_player->selectSubtitleTrack(-1);
+        setCurrentSubtitleID(std::nullopt);
+        return;
+    }
+    const bool known
+        = std::any_of(m_subtitleTracks.begin(), m_subtitleTracks.end(), [&](auto& t) { return t.id == *id; });
+    if (!known || !m_player->selectSubtitleTrack(id->toInt()))
+        return;
+    setCurrentSubtitleID(id);
+}
+
+void NativePlayer::attachSubtitles(const QString& path, bool select)
+{
+    if (m_fileID.isEmpty())
+        return;
+    m_player->addSubtitleFile(path, select);
+    qCInfo(lcPlayer).noquote() << "Sous-titres rattachés :" << QFileInfo(path).fileName();
+    refreshTracksSoon();
+}
+
+QCoro::Task<> NativePlayer::refreshTracksSoon()
+{
+    QPointer self(this);
+    co_await m_clock.sleep(TrackSettleDelay);
+    if (self)
+        refreshTracks();
+}
+
+void NativePlayer::requestSubtitleSearch()
+{
+    if (m_fileID.isEmpty() || m_isSearchingSubtitles)
+        return;
+    setSearchingSubtitles(true);
+    m_askedForSubtitles = true;
+    Q_EMIT subtitlesNeeded(true);
+}
+
+void NativePlayer::setSearchingSubtitles(bool searching)
+{
+    if (m_isSearchingSubtitles == searching)
+        return;
+    m_isSearchingSubtitles = searching;
+    Q_EMIT isSearchingSubtitlesChanged();
+}
+
+void NativePlayer::setSubtitleScale(double scale)
+{
+    // libVLC 3 takes the text scale as a media option only: a new size shows from the next file.
+    if (m_subtitleScale == scale)
+        return;
+    m_subtitleScale = scale;
+    Q_EMIT subtitleScaleChanged(scale);
+}
+
+void NativePlayer::applyLanguagePreferences()
+{
+    const auto audio = TrackChoice::audio(m_audioTracks, m_currentAudioID, m_config.preferredAudioLanguage);
+    if (const auto* select = std::get_if<TrackChoice::Select>(&audio.value))
+        selectAudio(select->id);
+    const auto subtitle
+        = TrackChoice::subtitle(m_subtitleTracks, m_currentSubtitleID, m_config.preferredSubtitleLanguage);
+    if (std::holds_alternative<TrackChoice::TurnOff>(subtitle.value))
+        selectSubtitle(std::nullopt);
+    else if (const auto* select = std::get_if<TrackChoice::Select>(&subtitle.value))
+        selectSubtitle(select->id);
+    applyAutomaticSubtitles();
+}
+
+void NativePlayer::applyAutomaticSubtitles()
+{
+    std::optional<PlayerTrack> audio;
+    for (const PlayerTrack& track : m_audioTracks) {
+        if (track.id == m_currentAudioID)
+            audio = track;
+    }
+    const auto decision = SubtitleNeed::decide(m_config.spokenLanguage, audio, m_subtitleTracks, m_currentSubtitleID,
+        QFileInfo(m_currentPath).fileName(), m_config.autoSubtitles);
+    if (const auto* select = std::get_if<SubtitleNeed::SelectTrack>(&decision)) {
+        selectSubtitle(select->trackID);
+        return;
+    }
+    if (!std::holds_alternative<SubtitleNeed::FetchExternal>(decision) || m_askedForSubtitles)
+        return;
+    m_askedForSubtitles = true;
+    if (m_config.externalSubtitle) {
+        attachSubtitles(*m_config.externalSubtitle, true);
+        return;
+    }
+    setSearchingSubtitles(true);
+    Q_EMIT subtitlesNeeded(false);
+}
+
+QStringList NativePlayer::neighbourSubtitles(const QString& videoPath)
+{
+    const QFileInfo video(videoPath);
+    const QString base = video.completeBaseName().toLower();
+    const QFileInfoList entries
+        = video.dir().entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase); // hidden files left out
+    QStringList found;
+    for (const QFileInfo& entry : entries) {
+        if (isNeighbourSubtitle(entry, base))
+            found.append(entry.filePath());
+    }
+    return found;
+}
+
+void NativePlayer::chercherLesSousTitresVoisins(const QString& videoPath)
+{
+    QThreadPool::globalInstance()->start([self = QPointer(this), videoPath] {
+        QElapsedTimer timer;
+        timer.start();
+        const QStringList files = neighbourSubtitles(videoPath);
+        const qint64 elapsed = timer.elapsed();
+        // The application object outlives the player; whether the player is still there is asked
+        // on the GUI thread only.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, videoPath, files, elapsed] {
+                if (self)
+                    self->joinNeighbours(videoPath, files, elapsed);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void NativePlayer::joinNeighbours(const QString& videoPath, const QStringList& files, qint64 elapsedMs)
+{
+    if (m_currentPath != videoPath || m_fileID.isEmpty())
+        return;
+    if (elapsedMs > SlowNeighbourSearchMs)
+        qCInfo(lcPlayer) << "Sous-titres voisins cherchés en" << elapsedMs << "ms, hors du chemin critique";
+    for (const QString& file : files) {
+        m_player->addSubtitleFile(file, false);
+        qCInfo(lcPlayer).noquote() << "Sous-titres joints :" << QFileInfo(file).fileName();
+    }
+}
+
+void NativePlayer::setCurrentAudioID(const std::optional<QString>& value)
+{
+    if (m_currentAudioID == value)
+        return;
+    m_currentAudioID = value;
+    Q_EMIT currentAudioIDChanged();
+}
+
+void NativePlayer::setCurrentSubtitleID(const std::optional<QString>& value)
+{
+    if (m_currentSubtitleID == value)
+        return;
+    m_currentSubtitleID = value;
+    Q_EMIT currentSubtitleIDChanged();
+}

@@ -1,0 +1,89 @@
+// Transport and the up-next offer of the native player.
+#include "Platform/Clock.h"
+#include "Services/Playback/NativePlayer.h"
+
+using namespace std::chrono_literals;
+
+void NativePlayer::togglePlay()
+{
+    if (m_fileID.isEmpty() || !m_player)
+        return;
+    // isPlaying follows the engine's own events, not this call.
+    if (m_player->isPlaying())
+        m_player->pause();
+    else
+        m_player->play();
+}
+
+void NativePlayer::seek(double seconds)
+{
+    if (m_fileID.isEmpty() || m_duration <= 0)
+        return;
+    double target = std::max(seconds, 0.0);
+    if (target > m_duration - 1)
+        target = m_duration - 1;
+    m_seekGuard = { target, m_clock.monotonic() };
+    setPosition(target);
+    m_player->setTime(std::chrono::milliseconds(qint64(target * 1000)));
+}
+
+void NativePlayer::setVolume(int volume)
+{
+    if (m_volume != volume) {
+        m_volume = volume;
+        Q_EMIT volumeChanged();
+    }
+    applyVolume();
+}
+
+void NativePlayer::applyVolume()
+{
+    if (m_player)
+        m_player->setVolume(std::clamp(m_volume, 0, 100));
+}
+
+void NativePlayer::setRate(double rate)
+{
+    if (m_rate != rate) {
+        m_rate = rate;
+        Q_EMIT rateChanged();
+    }
+    if (m_player)
+        m_player->setRate(float(rate));
+}
+
+void NativePlayer::offerNext(const QString& title, std::optional<int> seconds, std::function<void()> play)
+{
+    cancelCountdown();
+    m_nextAction = std::move(play);
+    setUpNext(UpNext { title, seconds.value_or(0) });
+    if (seconds)
+        countdown(m_countdownGeneration, *seconds);
+}
+
+QCoro::Task<> NativePlayer::countdown(quint64 generation, int seconds)
+{
+    QPointer self(this);
+    Clock& clock = m_clock;
+    for (int left = seconds - 1; left >= 0; --left) {
+        co_await clock.sleep(1s);
+        if (!self || generation != m_countdownGeneration || !m_upNext)
+            co_return;
+        setUpNext(UpNext { m_upNext->title, left });
+    }
+    if (self && generation == m_countdownGeneration)
+        playNextNow();
+}
+
+void NativePlayer::playNextNow()
+{
+    cancelCountdown();
+    setUpNext(std::nullopt);
+    if (auto action = std::exchange(m_nextAction, nullptr))
+        action();
+}
+
+void NativePlayer::cancelCountdown()
+{
+    ++m_countdownGeneration;
+}

@@ -1,0 +1,88 @@
+#include "Services/Playback/PlaybackLog.h"
+
+#include "App/LogCategories.h"
+#include "Platform/AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr qsizetype SearchedCharacters = 40000;
+// Enough bytes for the last 40000 characters whatever their UTF-8 length.
+constexpr qint64 SearchedBytes = SearchedCharacters * 4;
+
+} // namespace
+
+PlaybackLog::PlaybackLog(Options options)
+    : m_options(std::move(options))
+{
+    if (m_options.filePath.isEmpty())
+        m_options.filePath = defaultFilePath();
+}
+
+PlaybackLog::~PlaybackLog()
+{
+    m_library.reset(); // the instance stops calling the sink before the sink goes
+}
+
+QString PlaybackLog::defaultFilePath()
+{
+    return QDir(AppPaths::supportDirectory()).filePath(QStringLiteral("lecteur.log"));
+}
+
+QStringList PlaybackLog::libraryOptions()
+{
+    // libVLC 3 refuses "--no-hw-dec" and "--dec-dev=none" (and then starts no instance at all);
+    // "--avcodec-hw=none" is its way of turning hardware decoding off. libVLC's own pick of
+    // neighbouring subtitle files is off: the player joins them itself, unselected.
+    return { QStringLiteral("--avcodec-hw=none"), QStringLiteral("--file-caching=5000"),
+        QStringLiteral("--prefetch-buffer-size=65536"), QStringLiteral("--prefetch-read-size=4194304"),
+        QStringLiteral("--no-video-title-show"), QStringLiteral("--no-xlib"),
+        QStringLiteral("--no-sub-autodetect-file") };
+}
+
+VlcInstance* PlaybackLog::library()
+{
+    std::call_once(m_created, [this] { createLibrary(); });
+    return m_library.get();
+}
+
+void PlaybackLog::createLibrary()
+{
+    m_sink = makeLogger();
+    VlcInstance::LogHandler handler;
+    if (m_sink)
+        handler = [sink = m_sink.get()](VlcLogLevel level, const QString& text) { sink->receive(level, text); };
+    m_library = VlcInstance::create(libraryOptions() + m_options.extraLibraryOptions, std::move(handler));
+    if (!m_library)
+        qCWarning(lcLecture) << "Le moteur de lecture n'a pas pu démarrer.";
+}
+
+std::unique_ptr<PlayerLogSink> PlaybackLog::makeLogger() const
+{
+    const QFileInfo info(m_options.filePath);
+    if (!QDir().mkpath(info.absolutePath())) {
+        qCInfo(lcLecture).noquote() << "Journal du lecteur indisponible :" << info.absolutePath();
+        return nullptr;
+    }
+    auto file = std::make_unique<QFile>(m_options.filePath);
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        qCInfo(lcLecture).noquote() << "Journal du lecteur indisponible :" << file->errorString();
+        return nullptr;
+    }
+    return std::make_unique<PlayerLogSink>(std::move(file), m_options.capBytes);
+}
+
+bool PlaybackLog::mentions(const QString& text) const
+{
+    QFile file(m_options.filePath);
+    QString searched;
+    if (file.open(QIODevice::ReadOnly)) {
+        file.seek(std::max<qint64>(0, file.size() - SearchedBytes));
+        searched = QString::fromUtf8(file.readAll()).right(SearchedCharacters);
+    } else {
+        searched = QStringLiteral("Le journal est vide : le lecteur n'a encore rien signalé.");
+    }
+    return searched.contains(text, Qt::CaseInsensitive);
+}

@@ -1,0 +1,24 @@
+#include "Services/Playback/WatchPlaybackTarget.h"
+
+#include "Services/Playback/NativePlayer.h"
+
+QCoro::Task<std::optional<WatchPlaybackStatus>> NativeWatchTarget::snapshot()
+{
+    if (m_player.fileID().isEmpty())
+        co_return std::nullopt;
+    co_return WatchPlaybackStatus { m_player.position(), m_player.duration(), m_player.isPlaying() };
+}
+
+QCoro::Task<> NativeWatchTarget::setPaused(bool paused)
+{
+    // Asked to pause while playing, or to play while paused.
+    if (!m_player.fileID().isEmpty() && paused == m_player.isPlaying())
+        m_player.togglePlay();
+    co_return;
+}
+
+QCoro::Task<> NativeWatchTarget::seek(double seconds)
+{
+    m_player.seek(seconds);
+    co_return;
+}

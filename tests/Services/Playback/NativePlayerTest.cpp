@@ -1,0 +1,329 @@
+#include "Services/Playback/NativePlayer.h"
+
+#include "LogCapture.h"
+#include "Platform/Clock.h"
+#include "PlaybackFixtures.h"
+#include "Services/Playback/PlaybackLog.h"
+
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Patience = 15000; // ms; a ceiling for slow machines, not a timing assertion
+
+const QString PlaybackFailed = QStringLiteral("La lecture a échoué. Le fichier est peut-être incomplet.");
+
+struct Report
+{
+    QString fileID;
+    double position = 0;
+    double duration = 0;
+    bool finished = false;
+};
+
+class NativePlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (PlaybackFixtures::folder().isEmpty())
+            GTEST_SKIP() << "ffmpeg could not make the media fixtures";
+        m_surface.setParentItem(m_window.contentItem());
+        m_surface.setSize({ 320, 180 });
+        m_player.setSurface(&m_surface);
+        QObject::connect(&m_player, &NativePlayer::progressReported,
+            [this](const QString& id, double position, double duration, bool finished) {
+                m_reports.append({ id, position, duration, finished });
+            });
+    }
+
+    void open(const QString& name, double startAt = 0)
+    {
+        m_player.open(
+            PlaybackFixtures::path(name), name, QStringLiteral("F-") + name, QStringLiteral("M1"), startAt, true);
+    }
+
+    [[nodiscard]] bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, Patience); }
+
+    [[nodiscard]] bool playing()
+    {
+        return waitFor([this] { return m_player.isPlaying(); });
+    }
+
+    QTemporaryDir m_logDir;
+    PlaybackLog m_log { { m_logDir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") }, 4 * 1024 * 1024 } };
+    FakeKeepAwake m_keepAwake;
+    QQuickWindow m_window;
+    QQuickItem m_surface;
+    NativePlayer m_player { m_log, m_keepAwake, Clock::system() };
+    QList<Report> m_reports;
+};
+
+TEST_F(NativePlayerTest, OpensAndDeliversTheFirstPictureToTheSurface)
+{
+    open("Film.mkv");
+
+    ASSERT_TRUE(waitFor([this] { return m_player.frames().frameCount() > 0; }));
+    EXPECT_EQ(m_player.frames().latest().size(), QSize(320, 240));
+    ASSERT_TRUE(playing());
+    EXPECT_TRUE(m_keepAwake.held);
+    EXPECT_TRUE(waitFor([this] { return m_player.duration() > 3.5; }));
+    EXPECT_EQ(m_player.fileID(), "F-Film.mkv");
+    EXPECT_EQ(m_player.title(), "Film.mkv");
+}
+
+TEST_F(NativePlayerTest, RenderingWaitsForASurfaceLargeEnough)
+{
+    m_surface.setSize({ 159, 90 });
+    LogCapture log;
+    open("Film.mkv");
+
+    ASSERT_TRUE(waitFor([&] { return log.contains("Surface jamais prête"); }));
+    EXPECT_FALSE(m_player.isPlaying());
+
+    m_surface.setSize({ 160, 90 });
+    m_player.startIfReady();
+    EXPECT_TRUE(playing());
+}
+
+TEST_F(NativePlayerTest, ReportsProgressOncePerWholeSecondAndAtPause)
+{
+    open("Film.mkv");
+    ASSERT_TRUE(playing());
+    ASSERT_TRUE(waitFor([this] { return m_player.position() >= 2.2; }));
+
+    QList<int> seconds;
+    for (const Report& report : m_reports)
+        seconds.append(int(report.position));
+    for (qsizetype i = 1; i < seconds.size(); ++i)
+        EXPECT_GT(seconds[i], seconds[i - 1]) << "two reports for the same whole second";
+    EXPECT_GE(seconds.size(), 2);
+
+    m_player.togglePlay();
+    ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
+    // The pause repeats the whole second already reported: only a forced report can.
+    ASSERT_GE(m_reports.size(), 2);
+    EXPECT_EQ(int(m_reports.last().position), int(m_reports[m_reports.size() - 2].position));
+    EXPECT_EQ(int(m_reports.last().position), int(m_player.position()));
+    EXPECT_FALSE(m_keepAwake.held);
+}
+
+TEST_F(NativePlayerTest, ResumesPastThreeSecondsAndKeepsTheSeekAgainstStaleReports)
+{
+    open("Long.mkv", 60.5);
+    ASSERT_TRUE(playing());
+    ASSERT_TRUE(waitFor([this] { return m_player.position() >= 61; }));
+    m_reports.clear();
+
+    m_player.seek(100);
+    EXPECT_EQ(m_player.position(), 100);
+    ASSERT_TRUE(waitFor([this] { return m_player.position() >= 101; }));
+    for (const Report& report : m_reports)
+        EXPECT_GE(report.position, 97) << "a report from before the seek went out";
+}
+
+TEST_F(NativePlayerTest, NaturalEndReportsFinishedThenCloses)
+{
+    QSignalSpy approaching(&m_player, &NativePlayer::approachingEnd);
+    QSignalSpy ended(&m_player, &NativePlayer::naturalEndReached);
+    QSignalSpy closed(&m_player, &NativePlayer::closed);
+    m_player.setConfiguration({ .watchedThreshold = 0.92 });
+    open("Long.mkv", 122);
+
+    ASSERT_TRUE(waitFor([&] { return closed.count() == 1; }));
+    EXPECT_EQ(approaching.count(), 1);
+    EXPECT_EQ(ended.count(), 1);
+    ASSERT_FALSE(m_reports.isEmpty());
+    EXPECT_TRUE(m_reports.last().finished);
+    EXPECT_DOUBLE_EQ(m_reports.last().position, m_reports.last().duration);
+    EXPECT_TRUE(m_player.fileID().isEmpty());
+    EXPECT_FALSE(m_keepAwake.held);
+}
+
+TEST_F(NativePlayerTest, AnOfferMadeBeforeTheEndCountsDownFromTenAtTheEnd)
+{
+    QSignalSpy ended(&m_player, &NativePlayer::naturalEndReached);
+    int played = 0;
+    QObject::connect(&m_player, &NativePlayer::approachingEnd,
+        [&] { m_player.offerNext("Épisode 2", std::nullopt, [&] { ++played; }); });
+    open("Long.mkv", 122);
+
+    ASSERT_TRUE(waitFor([this] { return m_player.upNext() && m_player.upNext()->remaining == 10; }));
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_EQ(m_player.fileID(), "F-Long.mkv");
+    ASSERT_TRUE(waitFor([this] { return m_player.upNext() && m_player.upNext()->remaining == 9; }));
+
+    m_player.playNextNow();
+    m_player.playNextNow();
+    EXPECT_EQ(played, 1);
+    EXPECT_FALSE(m_player.upNext());
+}
+
+TEST_F(NativePlayerTest, CloseSendsALastReportThenClosedAndNoNaturalEnd)
+{
+    QSignalSpy ended(&m_player, &NativePlayer::naturalEndReached);
+    QSignalSpy closed(&m_player, &NativePlayer::closed);
+    open("Film.mkv");
+    ASSERT_TRUE(waitFor([this] { return m_player.position() >= 1.2; }));
+    const qsizetype before = m_reports.size();
+
+    m_player.close();
+
+    ASSERT_EQ(m_reports.size(), before + 1);
+    EXPECT_GE(m_reports.last().position, 1.2);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(m_player.fileID().isEmpty());
+    EXPECT_FALSE(m_keepAwake.held);
+    QTest::qWait(300); // the engine's stopped event comes after close
+    EXPECT_EQ(ended.count(), 0);
+}
+
+TEST_F(NativePlayerTest, ASecondOpenLoadsOnlyOnceTheFirstHasStopped)
+{
+    QSignalSpy ended(&m_player, &NativePlayer::naturalEndReached);
+    open("Film.mkv");
+    ASSERT_TRUE(playing());
+    LogCapture log;
+
+    open("Suite/Suite.mkv");
+    EXPECT_FALSE(log.contains("Lecture : Suite.mkv")) << "loaded before the first file stopped";
+
+    ASSERT_TRUE(waitFor([&] { return log.contains("Lecture : Suite.mkv"); }));
+    ASSERT_TRUE(playing());
+    EXPECT_TRUE(waitFor([this] { return m_player.position() >= 1; }));
+    EXPECT_EQ(m_player.fileID(), "F-Suite/Suite.mkv");
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_EQ(m_keepAwake.releases, m_keepAwake.holds - 1) << "the stop gave the first hold back";
+}
+
+TEST_F(NativePlayerTest, AMissingFileLeavesThePlayingFileAlone)
+{
+    open("Film.mkv");
+    ASSERT_TRUE(playing());
+
+    open("Absent.mkv");
+
+    EXPECT_EQ(m_player.lastError(), "Fichier introuvable : Absent.mkv");
+    EXPECT_EQ(m_player.fileID(), "F-Film.mkv");
+    EXPECT_TRUE(m_player.isPlaying());
+}
+
+TEST_F(NativePlayerTest, ACorruptFileIsAFailureNotAnEnd)
+{
+    QSignalSpy ended(&m_player, &NativePlayer::naturalEndReached);
+    open("Corrupt.mkv");
+
+    ASSERT_TRUE(waitFor([this] { return !m_player.lastError().isEmpty(); }));
+    EXPECT_EQ(m_player.lastError(), PlaybackFailed);
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(m_player.isPlaying());
+    EXPECT_FALSE(m_keepAwake.held);
+    EXPECT_EQ(m_player.fileID(), "F-Corrupt.mkv") << "stays loaded so that the user can close it";
+}
+
+TEST_F(NativePlayerTest, TheLogKeepsTheEngineErrorsAndWarnings)
+{
+    open("Corrupt.mkv");
+    ASSERT_TRUE(waitFor([this] { return !m_player.lastError().isEmpty(); }));
+
+    QFile file(m_log.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.startsWith("[ERR] ") || line.startsWith("[AVERT] ") || line.startsWith("      (répété "))
+            << line.toStdString();
+    }
+    EXPECT_TRUE(lines.join('\n').contains("[ERR] "));
+    EXPECT_TRUE(m_log.mentions("COULD NOT OPEN")) << lines.join(QStringLiteral("\n")).toStdString();
+}
+
+QString trackWithName(const QList<PlayerTrack>& tracks, const QString& name)
+{
+    for (const PlayerTrack& track : tracks) {
+        if (track.name == name)
+            return track.id;
+    }
+    return {};
+}
+
+TEST_F(NativePlayerTest, PlaysTheAudioOfThePreferredLanguageWithSubtitlesOff)
+{
+    open("Film.mkv");
+
+    ASSERT_TRUE(waitFor([this] { return m_player.audioTracks().size() == 2; }));
+    const QString french = trackWithName(m_player.audioTracks(), "Français");
+    ASSERT_FALSE(french.isEmpty());
+    EXPECT_FALSE(trackWithName(m_player.audioTracks(), "Anglais").isEmpty());
+    EXPECT_EQ(m_player.currentAudioID(), french);
+    EXPECT_EQ(m_player.currentSubtitleID(), std::nullopt);
+}
+
+TEST_F(NativePlayerTest, AnOriginalVersionGetsTheEmbeddedSubtitleOfTheSpokenLanguage)
+{
+    m_player.setConfiguration({ .preferredAudioLanguage = "en", .spokenLanguage = "fr" });
+    open("Film.mkv");
+
+    ASSERT_TRUE(waitFor([this] { return m_player.currentSubtitleID().has_value(); }));
+    EXPECT_EQ(m_player.currentAudioID(), trackWithName(m_player.audioTracks(), "Anglais"));
+    ASSERT_FALSE(m_player.subtitleTracks().isEmpty());
+    EXPECT_EQ(m_player.currentSubtitleID(), m_player.subtitleTracks().first().id);
+}
+
+TEST_F(NativePlayerTest, WithoutASubtitleInTheSpokenLanguageTheStoredOneIsAttachedElseASearchIsAsked)
+{
+    QSignalSpy needed(&m_player, &NativePlayer::subtitlesNeeded);
+    m_player.setConfiguration({ .preferredAudioLanguage = "en", .spokenLanguage = "de" });
+    open("Film.mkv");
+    ASSERT_TRUE(waitFor([&] { return needed.count() == 1; }));
+    EXPECT_FALSE(needed.first().first().toBool()) << "asked by the policy, not by the user";
+    EXPECT_TRUE(m_player.isSearchingSubtitles());
+
+    LogCapture log;
+    m_player.setConfiguration({ .preferredAudioLanguage = "en",
+        .spokenLanguage = "de",
+        .externalSubtitle = PlaybackFixtures::path("Film.fr.srt") });
+    open("Suite/Suite.mkv");
+    ASSERT_TRUE(waitFor([&] { return log.contains("Sous-titres rattachés : Film.fr.srt"); }));
+    EXPECT_TRUE(waitFor([this] { return m_player.currentSubtitleID().has_value(); }));
+    EXPECT_EQ(needed.count(), 1);
+}
+
+TEST_F(NativePlayerTest, NeighbourSubtitlesAreJoinedInFolderOrderUnselected)
+{
+    LogCapture log;
+    open("Film.mkv");
+
+    // Joined files show at the next refresh, which the player menus ask for.
+    ASSERT_TRUE(waitFor([this] {
+        m_player.refreshTracks();
+        return m_player.subtitleTracks().size() == 3;
+    }));
+    const QStringList joined = log.messages("com.vimbo.app.player").filter("Sous-titres joints");
+    EXPECT_EQ(joined, QStringList({ "Sous-titres joints : Film.en.vtt", "Sous-titres joints : Film.fr.srt" }));
+    EXPECT_EQ(m_player.currentSubtitleID(), std::nullopt);
+}
+
+TEST(NeighbourSubtitles, TakesTheFilesNamedAfterTheVideo)
+{
+    QTemporaryDir dir;
+    for (const char* name : { "Film.mkv", "Film.srt", "film.FR.srt", "Film.en.vtt", "Film-bonus.srt", "Film.txt",
+             "Film 2.srt", ".Film.hidden.srt", "Film.forced.en.ASS" }) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    QStringList names;
+    for (const QString& path : NativePlayer::neighbourSubtitles(dir.filePath("Film.mkv")))
+        names.append(QFileInfo(path).fileName());
+
+    EXPECT_EQ(names, QStringList({ "Film.en.vtt", "Film.forced.en.ASS", "film.FR.srt", "Film.srt" }));
+}
+
+} // namespace
