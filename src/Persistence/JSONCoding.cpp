@@ -28,6 +28,9 @@ std::optional<QJsonArray> decodeArray(const std::optional<QString>& text)
 {
     if (!text)
         return std::nullopt;
+    // Most list columns hold an empty list; a full JSON parse of each would dominate a library load.
+    if (*text == u"[]")
+        return QJsonArray();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())

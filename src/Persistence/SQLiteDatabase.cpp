@@ -185,6 +185,16 @@ Result<qint64, SQLiteError> SQLiteDatabase::run(const QString& sql, const QList<
 
 Result<QList<Row>, SQLiteError> SQLiteDatabase::query(const QString& sql, const QList<SQLValue>& parameters)
 {
+    QList<Row> rows;
+    Result<Done, SQLiteError> done = forEachRow(sql, parameters, [&](const Row& row) { rows.append(row); });
+    if (!done)
+        return done.error();
+    return rows;
+}
+
+Result<Done, SQLiteError> SQLiteDatabase::forEachRow(
+    const QString& sql, const QList<SQLValue>& parameters, const std::function<void(const Row&)>& visit)
+{
     std::lock_guard guard(m_lock);
     Result<Statement, SQLiteError> statement = prepare(sql, parameters);
     if (!statement)
@@ -192,18 +202,17 @@ Result<QList<Row>, SQLiteError> SQLiteDatabase::query(const QString& sql, const 
     sqlite3_stmt* handle = statement->handle();
     const Row::Columns names = columnNames(handle);
     const int columnCount = sqlite3_column_count(handle);
-    QList<Row> rows;
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(handle)) == SQLITE_ROW) {
         QList<SQLValue> values;
         values.reserve(columnCount);
         for (int column = 0; column < columnCount; ++column)
             values.append(columnValue(handle, column));
-        rows.append(Row(names, std::move(values)));
+        visit(Row(names, std::move(values)));
     }
     if (code != SQLITE_DONE)
         return failure(code, sql);
-    return rows;
+    return Done {};
 }
 
 int SQLiteDatabase::userVersion()

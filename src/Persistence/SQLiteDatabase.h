@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -39,6 +40,11 @@ public:
     [[nodiscard]] Result<qint64, SQLiteError> run(const QString& sql, const QList<SQLValue>& parameters = {});
     /// Runs one statement with positional parameters; gives every result row in SQLite's order.
     [[nodiscard]] Result<QList<Row>, SQLiteError> query(const QString& sql, const QList<SQLValue>& parameters = {});
+    /// Runs one statement like `query`, handing each row to `visit` as it comes instead of keeping
+    /// them all: a whole table can be turned into records without holding it twice. On failure the
+    /// rows already visited are to be discarded by the caller.
+    [[nodiscard]] Result<Done, SQLiteError> forEachRow(
+        const QString& sql, const QList<SQLValue>& parameters, const std::function<void(const Row&)>& visit);
 
     /// The schema version in the file header; 0 when it cannot be read.
     [[nodiscard]] int userVersion();

@@ -132,15 +132,13 @@ template <typename Record, typename Decode>
 VimboDatabase::Outcome<QList<Record>> VimboDatabase::records(
     const QString& sql, const QList<SQLValue>& parameters, Decode decode)
 {
-    const Outcome<QList<Row>> rows = m_db->query(sql, parameters);
-    if (!rows)
-        return rows.error();
     QList<Record> result;
-    result.reserve(rows->size());
-    for (const Row& row : *rows) {
+    const Outcome<Done> done = m_db->forEachRow(sql, parameters, [&](const Row& row) {
         if (std::optional<Record> record = decode(row))
             result.append(std::move(*record));
-    }
+    });
+    if (!done)
+        return done.error();
     return result;
 }
 

@@ -36,7 +36,7 @@ QString backendBaseUrl(const UserDefaults& defaults)
 
 BackendRelay BackendRelay::current(const UserDefaults& defaults, const AppSettings& settings)
 {
-    return BackendRelay{
+    return BackendRelay {
         backendBaseUrl(defaults),
         SecretStore::get(ReplacementKeyAccount).value_or(settings.backendPublishableKey()),
     };
@@ -50,5 +50,5 @@ QString BackendRelay::functionBase(const QString& name) const
 HTTPClient::Headers BackendRelay::headers() const
 {
     const QByteArray key = publishableKey.toUtf8();
-    return {{QByteArrayLiteral("apikey"), key}, {QByteArrayLiteral("Authorization"), "Bearer " + key}};
+    return { { QByteArrayLiteral("apikey"), key }, { QByteArrayLiteral("Authorization"), "Bearer " + key } };
 }

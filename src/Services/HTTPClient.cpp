@@ -110,9 +110,12 @@ struct HTTPClient::Exchange
     bool timedOut = false;
 
     [[nodiscard]] bool cancelled() const { return failure == QNetworkReply::OperationCanceledError && !timedOut; }
-    [[nodiscard]] NetworkFailure networkFailure() const
+    /// What a failed exchange means to the caller: no network at all, or a failure of the transfer.
+    [[nodiscard]] HTTPError failureError() const
     {
-        return NetworkFailure{timedOut ? QNetworkReply::TimeoutError : failure};
+        if (isOffline(failure))
+            return HTTPError::simple(HTTPError::Kind::offline);
+        return HTTPError::transport(NetworkFailure{timedOut ? QNetworkReply::TimeoutError : failure});
     }
 };
 
@@ -161,7 +164,10 @@ QCoro::Task<Result<QByteArray, HTTPError>> HTTPClient::data(QUrl url, Headers he
     Clock& clock = m_clock;
     const QNetworkRequest request = makeRequest(url, headers, true);
     for (int attempt = 0;; ++attempt) {
-        co_await throttle();
+        // The client may have gone during any wait: it is reached through `self` only.
+        if (!self || self->m_closing)
+            co_return HTTPError::simple(HTTPError::Kind::cancelled);
+        co_await self->throttle();
         if (!self || self->m_closing)
             co_return HTTPError::simple(HTTPError::Kind::cancelled);
         const Exchange exchange = co_await self->send(request, self->m_timeouts.request);
@@ -186,11 +192,8 @@ QCoro::Task<Result<HTTPClient::RawResponse, HTTPError>> HTTPClient::rawData(QUrl
     const Exchange exchange = co_await self->send(makeRequest(url, headers, false), self->m_timeouts.rawRequest);
     if (exchange.cancelled())
         co_return HTTPError::simple(HTTPError::Kind::cancelled);
-    if (!exchange.answered && exchange.failure != QNetworkReply::NoError) {
-        if (isOffline(exchange.failure))
-            co_return HTTPError::simple(HTTPError::Kind::offline);
-        co_return HTTPError::transport(exchange.networkFailure());
-    }
+    if (!exchange.answered && exchange.failure != QNetworkReply::NoError)
+        co_return exchange.failureError();
     co_return RawResponse{exchange.body, exchange.status};
 }
 
@@ -244,10 +247,8 @@ HTTPClient::Verdict HTTPClient::judge(const Exchange& exchange, int attempt)
     if (!exchange.answered) {
         if (exchange.failure == QNetworkReply::NoError)
             return Verdict::deliver(exchange.body);
-        if (isOffline(exchange.failure))
-            return Verdict::fail(HTTPError::simple(HTTPError::Kind::offline));
-        const HTTPError error = HTTPError::transport(exchange.networkFailure());
-        if (!exchange.timedOut && !isPassingFailure(exchange.failure))
+        const HTTPError error = exchange.failureError();
+        if (error.kind == HTTPError::Kind::offline || !isPassingFailure(exchange.failure))
             return Verdict::fail(error);
         return Verdict::retry(error, backoff(attempt));
     }

@@ -22,7 +22,7 @@ struct MetadataRequest
 namespace MetadataRequests {
 
 /// Sends a prepared request and decodes its answer; a request that could not be prepared fails as it is.
-template<typename T>
+template <typename T>
 QCoro::Task<Result<T, HTTPError>> send(HTTPClient* http, Result<MetadataRequest, HTTPError> request)
 {
     if (!request)
@@ -31,8 +31,7 @@ QCoro::Task<Result<T, HTTPError>> send(HTTPClient* http, Result<MetadataRequest,
 }
 
 /// An answer known before anything is sent.
-template<typename T>
-QCoro::Task<Result<T, HTTPError>> answered(Result<T, HTTPError> result)
+template <typename T> QCoro::Task<Result<T, HTTPError>> answered(Result<T, HTTPError> result)
 {
     co_return result;
 }

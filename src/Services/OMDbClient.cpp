@@ -18,14 +18,14 @@ Query withCommonItems(Query items)
 
 Query byIMDbIDQuery(const QString& imdbID)
 {
-    return withCommonItems({{QStringLiteral("i"), imdbID}});
+    return withCommonItems({ { QStringLiteral("i"), imdbID } });
 }
 
 Result<OMDbClient::Request, HTTPError> built(const std::optional<QUrl>& url, HTTPClient::Headers headers)
 {
     if (!url)
         return HTTPError::simple(HTTPError::Kind::invalidURL);
-    return OMDbClient::Request{*url, std::move(headers)};
+    return OMDbClient::Request { *url, std::move(headers) };
 }
 
 QCoro::Task<Result<OMDbResponse, HTTPError>> fetch(HTTPClient* http, Result<OMDbClient::Request, HTTPError> request)
@@ -51,6 +51,16 @@ RelaySwitch& OMDbClient::processRelaySwitch()
 {
     static RelaySwitch relaySwitch;
     return relaySwitch;
+}
+
+bool OMDbClient::isRelayForced()
+{
+    return processRelaySwitch().isOn();
+}
+
+void OMDbClient::forceRelay()
+{
+    processRelaySwitch().turnOn();
 }
 
 bool OMDbClient::isDirect() const
@@ -79,9 +89,9 @@ Result<OMDbClient::Request, HTTPError> OMDbClient::relayRequest(const Query& ite
 QCoro::Task<Result<OMDbResponse, HTTPError>> OMDbClient::byTitle(
     const QString& title, std::optional<qint64> year, MediaKind kind) const
 {
-    Query items{
-        {QStringLiteral("t"), title},
-        {QStringLiteral("type"), kind == MediaKind::series ? QStringLiteral("series") : QStringLiteral("movie")},
+    Query items {
+        { QStringLiteral("t"), title },
+        { QStringLiteral("type"), kind == MediaKind::series ? QStringLiteral("series") : QStringLiteral("movie") },
     };
     if (year)
         items.insert(QStringLiteral("y"), QString::number(*year));

@@ -13,7 +13,6 @@
 #include <QHash>
 #include <QString>
 #include <QUrl>
-
 #include <optional>
 
 /// Fetches OMDb's record of a title (IMDb, Rotten Tomatoes and Metacritic ratings), with the
@@ -39,6 +38,8 @@ struct OMDbClient
 
     /// The switch every OMDb client of the run shares; only the metadata service turns it on.
     [[nodiscard]] static RelaySwitch& processRelaySwitch();
+    [[nodiscard]] static bool isRelayForced();
+    static void forceRelay();
 
     /// The record of a title; `notFound` when OMDb does not answer "Response": "True".
     [[nodiscard]] QCoro::Task<Result<OMDbResponse, HTTPError>> byTitle(

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 /// One entry of an OMDb record's ratings ("Internet Movie Database", "Rotten Tomatoes"…).

@@ -17,17 +17,17 @@ QString number(qint64 value)
 
 Query pageOnly(qint64 page)
 {
-    return {{QStringLiteral("page"), number(page)}};
+    return { { QStringLiteral("page"), number(page) } };
 }
 
 /// The discover queries behind the popular, best-rated and per-genre lists.
 Query discoverQuery(qint64 page, const QString& sortBy, const QString& minimumVotes)
 {
     return {
-        {QStringLiteral("page"), number(page)},
-        {QStringLiteral("sort_by"), sortBy},
-        {QStringLiteral("include_adult"), QStringLiteral("false")},
-        {QStringLiteral("vote_count.gte"), minimumVotes},
+        { QStringLiteral("page"), number(page) },
+        { QStringLiteral("sort_by"), sortBy },
+        { QStringLiteral("include_adult"), QStringLiteral("false") },
+        { QStringLiteral("vote_count.gte"), minimumVotes },
     };
 }
 
@@ -52,12 +52,12 @@ Query inGenreQuery(qint64 genreID, qint64 page, const QString& minimumVotes)
 Query detailQuery(const QString& appended)
 {
     return {
-        {QStringLiteral("append_to_response"), appended},
-        {QStringLiteral("include_video_language"), QStringLiteral("fr,en,null")},
+        { QStringLiteral("append_to_response"), appended },
+        { QStringLiteral("include_video_language"), QStringLiteral("fr,en,null") },
     };
 }
 
-const Query EnglishOnly{{QStringLiteral("language"), QStringLiteral("en-US")}};
+const Query EnglishOnly { { QStringLiteral("language"), QStringLiteral("en-US") } };
 
 } // namespace
 
@@ -95,23 +95,23 @@ Result<TMDBClient::Request, HTTPError> TMDBClient::request(const QString& path, 
 
 Result<TMDBClient::Request, HTTPError> TMDBClient::directRequest(const QString& path, const Query& items) const
 {
-    Query query{{QStringLiteral("language"), language}, {QStringLiteral("api_key"), apiKey}};
+    Query query { { QStringLiteral("language"), language }, { QStringLiteral("api_key"), apiKey } };
     query.insert(items);
     const std::optional<QUrl> url = URL::build(apiBase, path, query);
     if (!url)
         return HTTPError::simple(HTTPError::Kind::invalidURL);
-    return Request{*url, {}};
+    return Request { *url, {} };
 }
 
 Result<TMDBClient::Request, HTTPError> TMDBClient::relayRequest(const QString& path, const Query& items) const
 {
     // The user's key never goes to the relay: the relay holds a key of its own.
-    Query query{{QStringLiteral("language"), language}};
+    Query query { { QStringLiteral("language"), language } };
     query.insert(items);
     const std::optional<QUrl> url = URL::build(relay.functionBase(RelayFunction), path, query);
     if (!url)
         return HTTPError::simple(HTTPError::Kind::invalidURL);
-    return Request{*url, relay.headers()};
+    return Request { *url, relay.headers() };
 }
 
 QCoro::Task<Result<TMDBMovieDetail, HTTPError>> TMDBClient::movie(qint64 id) const
@@ -137,11 +137,11 @@ QCoro::Task<Result<TMDBSeasonDetail, HTTPError>> TMDBClient::season(qint64 serie
 QCoro::Task<Result<QList<TMDBMovieSummary>, HTTPError>> TMDBClient::searchMovies(
     const QString& query, std::optional<qint64> year, qint64 page) const
 {
-    Query items{
-        {QStringLiteral("query"), query},
-        {QStringLiteral("include_adult"), QStringLiteral("false")},
-        {QStringLiteral("page"), number(page)},
-        {QStringLiteral("region"), region},
+    Query items {
+        { QStringLiteral("query"), query },
+        { QStringLiteral("include_adult"), QStringLiteral("false") },
+        { QStringLiteral("page"), number(page) },
+        { QStringLiteral("region"), region },
     };
     if (year)
         items.insert(QStringLiteral("year"), number(*year));
@@ -151,10 +151,10 @@ QCoro::Task<Result<QList<TMDBMovieSummary>, HTTPError>> TMDBClient::searchMovies
 QCoro::Task<Result<QList<TMDBTVSummary>, HTTPError>> TMDBClient::searchSeries(
     const QString& query, std::optional<qint64> year, qint64 page) const
 {
-    Query items{
-        {QStringLiteral("query"), query},
-        {QStringLiteral("include_adult"), QStringLiteral("false")},
-        {QStringLiteral("page"), number(page)},
+    Query items {
+        { QStringLiteral("query"), query },
+        { QStringLiteral("include_adult"), QStringLiteral("false") },
+        { QStringLiteral("page"), number(page) },
     };
     if (year)
         items.insert(QStringLiteral("first_air_date_year"), number(*year));

@@ -18,7 +18,6 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
-
 #include <optional>
 
 /// The program's only access to TMDB (API version 3). A plain value built for each call from the

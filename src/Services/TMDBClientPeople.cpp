@@ -1,13 +1,11 @@
 // The TMDB operations that serve the library's screens: reviews, genres, people, discover, key test.
-#include "Services/TMDBClient.h"
-
 #include "Models/Text.h"
+#include "Services/TMDBClient.h"
 #include "Services/TMDBFetch.h"
 #include "Services/TMDBFields.h"
 #include "Services/TMDBOperationRecords.h"
 
 #include <QSet>
-
 #include <algorithm>
 
 namespace {
@@ -40,11 +38,11 @@ QString firstPresent(const std::optional<QString>& first, const std::optional<QS
 
 /// A discover item as a candidate: the original title falls back on the title, a blank overview
 /// is dropped.
-template<typename Summary>
+template <typename Summary>
 MetadataCandidate candidate(const TMDBClient& client, const Summary& item, const std::optional<QString>& title,
     const std::optional<QString>& originalTitle, const std::optional<QString>& date)
 {
-    return MetadataCandidate{
+    return MetadataCandidate {
         .id = item.id,
         .title = firstPresent(title, originalTitle),
         .originalTitle = firstPresent(originalTitle, title),
@@ -65,9 +63,8 @@ MetadataCandidate candidate(const TMDBClient& client, const TMDBTVSummary& item)
     return candidate(client, item, item.name, item.originalName, item.firstAirDate);
 }
 
-template<typename Summary>
-QCoro::Task<Result<QList<MetadataCandidate>, HTTPError>> decodeCandidates(
-    TMDBClient client, QString path, Query items)
+template <typename Summary>
+QCoro::Task<Result<QList<MetadataCandidate>, HTTPError>> decodeCandidates(TMDBClient client, QString path, Query items)
 {
     Result<QList<Summary>, HTTPError> results = co_await TMDBFetch::results<Summary>(client, path, items);
     if (!results)
@@ -93,7 +90,7 @@ QList<PersonHit> personHits(const TMDBClient& client, const QList<TMDBSearchPeop
     for (const TMDBSearchPeople::Hit& hit : hits) {
         if (!hit.name || hit.name->isEmpty())
             continue;
-        people.append(PersonHit{
+        people.append(PersonHit {
             .id = hit.id,
             .name = *hit.name,
             .photoURL = imageText(client, hit.profilePath, PortraitSize),
@@ -109,7 +106,7 @@ QList<PersonHit> personHits(const TMDBClient& client, const QList<TMDBSearchPeop
 PersonRole personRole(
     const TMDBClient& client, const TMDBFilmography::Credit& credit, MediaKind kind, const QString& title)
 {
-    return PersonRole{
+    return PersonRole {
         .tmdbID = credit.id,
         .kind = kind,
         .title = title,
@@ -142,8 +139,8 @@ QList<PersonRole> personRoles(const TMDBClient& client, const QList<TMDBFilmogra
 
 QCoro::Task<Result<QList<PersonHit>, HTTPError>> fetchPeople(TMDBClient client, Query items)
 {
-    Result<TMDBSearchPeople::Response, HTTPError> response =
-        co_await TMDBFetch::record<TMDBSearchPeople::Response>(client, QStringLiteral("/3/search/person"), items);
+    Result<TMDBSearchPeople::Response, HTTPError> response
+        = co_await TMDBFetch::record<TMDBSearchPeople::Response>(client, QStringLiteral("/3/search/person"), items);
     if (!response)
         co_return response.error();
     co_return personHits(client, response->results.value_or(QList<TMDBSearchPeople::Hit>()));
@@ -155,11 +152,11 @@ QCoro::Task<Result<TMDBClient::Filmography, HTTPError>> fetchFilmography(TMDBCli
         = co_await TMDBFetch::record<TMDBFilmography::Detail>(client, path, {});
     if (!detail)
         co_return detail.error();
-    Result<TMDBFilmography::Credits, HTTPError> credits =
-        co_await TMDBFetch::record<TMDBFilmography::Credits>(client, path + QStringLiteral("/combined_credits"), {});
+    Result<TMDBFilmography::Credits, HTTPError> credits
+        = co_await TMDBFetch::record<TMDBFilmography::Credits>(client, path + QStringLiteral("/combined_credits"), {});
     if (!credits)
         co_return credits.error();
-    co_return TMDBClient::Filmography{
+    co_return TMDBClient::Filmography {
         .name = detail->name.value_or(QString()),
         .biography = trimmedText(detail->biography),
         .photo = imageText(client, detail->profilePath, PortraitSize),
@@ -170,8 +167,8 @@ QCoro::Task<Result<TMDBClient::Filmography, HTTPError>> fetchFilmography(TMDBCli
 QCoro::Task<Result<bool, HTTPError>> checkConfiguration(
     HTTPClient* http, Result<TMDBClient::Request, HTTPError> request)
 {
-    Result<TMDBValidateKey::Configuration, HTTPError> configuration =
-        co_await MetadataRequests::send<TMDBValidateKey::Configuration>(http, std::move(request));
+    Result<TMDBValidateKey::Configuration, HTTPError> configuration
+        = co_await MetadataRequests::send<TMDBValidateKey::Configuration>(http, std::move(request));
     if (!configuration)
         co_return configuration.error();
     co_return true;
@@ -195,7 +192,7 @@ QCoro::Task<Result<QList<TMDBGenre>, HTTPError>> TMDBClient::genres(MediaKind ki
 QCoro::Task<Result<QList<PersonHit>, HTTPError>> TMDBClient::searchPeople(const QString& query) const
 {
     return fetchPeople(
-        *this, {{QStringLiteral("query"), query}, {QStringLiteral("include_adult"), QStringLiteral("false")}});
+        *this, { { QStringLiteral("query"), query }, { QStringLiteral("include_adult"), QStringLiteral("false") } });
 }
 
 QCoro::Task<Result<TMDBClient::Filmography, HTTPError>> TMDBClient::filmography(qint64 personID) const
@@ -209,13 +206,13 @@ QCoro::Task<Result<QList<MetadataCandidate>, HTTPError>> TMDBClient::discover(
     if (genreIDs.isEmpty())
         return MetadataRequests::answered<QList<MetadataCandidate>>(QList<MetadataCandidate>());
     const bool isSeries = kind == MediaKind::series;
-    const Query items{
-        {QStringLiteral("page"), QString::number(page)},
-        {QStringLiteral("with_genres"), joinedGenres(genreIDs)},
-        {QStringLiteral("sort_by"), QStringLiteral("popularity.desc")},
-        {QStringLiteral("include_adult"), QStringLiteral("false")},
-        {QStringLiteral("vote_average.gte"), QStringLiteral("6.2")},
-        {QStringLiteral("vote_count.gte"), isSeries ? QStringLiteral("60") : QStringLiteral("150")},
+    const Query items {
+        { QStringLiteral("page"), QString::number(page) },
+        { QStringLiteral("with_genres"), joinedGenres(genreIDs) },
+        { QStringLiteral("sort_by"), QStringLiteral("popularity.desc") },
+        { QStringLiteral("include_adult"), QStringLiteral("false") },
+        { QStringLiteral("vote_average.gte"), QStringLiteral("6.2") },
+        { QStringLiteral("vote_count.gte"), isSeries ? QStringLiteral("60") : QStringLiteral("150") },
     };
     const QString path = QStringLiteral("/3/discover/") + kindSegment(kind);
     return isSeries ? decodeCandidates<TMDBTVSummary>(*this, path, items)

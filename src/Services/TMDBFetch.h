@@ -7,14 +7,13 @@
 // build it as a temporary, and the frame must not point into it.
 namespace TMDBFetch {
 
-template<typename T>
-QCoro::Task<Result<T, HTTPError>> record(TMDBClient client, QString path, TMDBClient::Query items)
+template <typename T> QCoro::Task<Result<T, HTTPError>> record(TMDBClient client, QString path, TMDBClient::Query items)
 {
     return MetadataRequests::send<T>(client.http, client.request(path, items));
 }
 
 /// One field of the decoded record: a page's items, a list's genres…
-template<typename Record, typename Field>
+template <typename Record, typename Field>
 QCoro::Task<Result<Field, HTTPError>> field(
     TMDBClient client, QString path, TMDBClient::Query items, Field Record::*member)
 {
@@ -25,14 +24,14 @@ QCoro::Task<Result<Field, HTTPError>> field(
 }
 
 /// The items of one page of a list, in TMDB's order.
-template<typename Item>
+template <typename Item>
 QCoro::Task<Result<QList<Item>, HTTPError>> results(TMDBClient client, QString path, TMDBClient::Query items)
 {
     return field(client, path, items, &TMDBSearchResponse<Item>::results);
 }
 
 /// A detail's overview as received (an empty one stays empty); none when no address can be built.
-template<typename Detail>
+template <typename Detail>
 QCoro::Task<Result<std::optional<QString>, HTTPError>> overview(
     TMDBClient client, QString path, TMDBClient::Query items)
 {

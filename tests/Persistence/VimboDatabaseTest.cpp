@@ -150,8 +150,10 @@ TEST_F(VimboDatabaseTest, TitlesComeInBytewiseSortKeyOrder)
         media.sortTitle = QString::fromLatin1(sortKey);
         insert(media);
     }
+    const auto all = database().allMedia();
+    ASSERT_TRUE(all);
     QStringList ids;
-    for (const Media& media : *database().allMedia())
+    for (const Media& media : *all)
         ids.append(media.id);
     EXPECT_EQ(ids, QStringList({ QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1") }));
 }

@@ -1,9 +1,9 @@
-#include "TestSandbox.h"
+#include "Services/BackendRelay.h"
 
 #include "Persistence/AppSettings.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/UserDefaults.h"
-#include "Services/BackendRelay.h"
+#include "TestSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,12 @@ void PrintTo(const AddressCase& c, std::ostream* out)
 }
 
 const AddressCase AddressCases[] = {
-    {"absent", std::nullopt, BackendRelay::BuiltInBaseUrl},
-    {"own", "https://projet.example.co/", "https://projet.example.co"},
-    {"local", "http://127.0.0.1:54321", "http://127.0.0.1:54321"},
-    {"notAnAddress", "pas une adresse", BackendRelay::BuiltInBaseUrl},
-    {"withoutHost", "https://", BackendRelay::BuiltInBaseUrl},
-    {"otherScheme", "ftp://projet.example.co", BackendRelay::BuiltInBaseUrl},
+    { "absent", std::nullopt, BackendRelay::BuiltInBaseUrl },
+    { "own", "https://projet.example.co/", "https://projet.example.co" },
+    { "local", "http://127.0.0.1:54321", "http://127.0.0.1:54321" },
+    { "notAnAddress", "pas une adresse", BackendRelay::BuiltInBaseUrl },
+    { "withoutHost", "https://", BackendRelay::BuiltInBaseUrl },
+    { "otherScheme", "ftp://projet.example.co", BackendRelay::BuiltInBaseUrl },
 };
 
 class BackendRelayAddressTest : public ::testing::TestWithParam<AddressCase>
@@ -65,8 +65,8 @@ TEST(BackendRelay, SendsTheSettingsKeyUnlessTheCredentialsFileReplacesIt)
 
     EXPECT_EQ(fromSettings.publishableKey, "sb_publishable_reglage");
     EXPECT_EQ(replaced.publishableKey, "sb_publishable_remplacement");
-    const HTTPClient::Headers expected{
-        {"apikey", "sb_publishable_remplacement"}, {"Authorization", "Bearer sb_publishable_remplacement"}};
+    const HTTPClient::Headers expected { { "apikey", "sb_publishable_remplacement" },
+        { "Authorization", "Bearer sb_publishable_remplacement" } };
     EXPECT_EQ(replaced.headers(), expected);
 }
 

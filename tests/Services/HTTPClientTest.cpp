@@ -73,6 +73,11 @@ struct StatusCase
     int requests;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 FakeResponse tooMany(const QByteArray& retryAfter = {})
 {
     FakeResponse response = FakeResponse::text("lent", 429);
@@ -194,6 +199,35 @@ TEST_F(HTTPClientTest, CancelledRequestIsNotRetried)
     EXPECT_EQ(result.error().kind, HTTPError::Kind::cancelled);
     EXPECT_EQ(server.requestCount(QStringLiteral("/a")), 1);
     EXPECT_EQ(clock.monotonic(), 0ms);
+}
+
+TEST(HTTPClientLifetimeTest, CallsEndCancelledWhenTheClientGoesAway)
+{
+    FakeHttpServer server;
+    server.route("GET", QStringLiteral("/attente"), FakeResponse::text("panne", 503));
+    server.route("GET", QStringLiteral("/bloque"), FakeResponse{.stall = true});
+    TestClock clock;
+    auto client = std::make_unique<HTTPClient>(clock, 60ms, ShortTimeouts);
+    std::optional<Result<QByteArray, HTTPError>> waiting;
+    std::optional<Result<QByteArray, HTTPError>> travelling;
+    auto first = store(client->data(server.baseUrl().resolved(QUrl("/attente")), {}, 3), waiting);
+    auto second = store(client->data(server.baseUrl().resolved(QUrl("/bloque")), {}, 3), travelling);
+    while (server.requests().size() < 2) {
+        if (clock.pendingSleepers() > 0)
+            clock.advanceToNextDeadline(); // the second call's start slot
+        else
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    while (clock.pendingSleepers() == 0) // the first call's wait after its 503
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    client.reset(); // one call sleeps before its retry, the other waits for its answer
+    while (clock.advanceToNextDeadline()) { }
+
+    ASSERT_TRUE(waiting && travelling);
+    EXPECT_EQ(waiting->error().kind, HTTPError::Kind::cancelled);
+    EXPECT_EQ(travelling->error().kind, HTTPError::Kind::cancelled);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/attente")), 1);
 }
 
 TEST_F(HTTPClientTest, OwnIdentificationReplacesTheCallersInData)

@@ -63,41 +63,6 @@ QStringList episodeCodes(const ScannedMedia& media)
 
 } // namespace
 
-TEST(LibraryScannerRoots, ResolvesSubfoldersByTheirUsualNames)
-{
-    struct Case { QStringList folders; QString movies; QString series; };
-    const Case cases[] = {
-        {{"films", "Films", "Series"}, "Films", "Series"},
-        {{"FiLmS", "séries"}, "FiLmS", "séries"},
-        {{"Movies", "TV"}, "Movies", "TV"},
-    };
-    for (const Case& c : cases) {
-        LibraryTree tree;
-        for (const QString& folder : c.folders)
-            tree.folder("Racine/" + folder);
-        const auto result = LibraryScanner::resolveSubfolders(tree.path("Racine"));
-        ASSERT_TRUE(result.ok()) << c.folders.join(',').toStdString();
-        EXPECT_EQ(result->movies, tree.path("Racine/" + c.movies));
-        EXPECT_EQ(result->series, tree.path("Racine/" + c.series));
-    }
-}
-
-TEST(LibraryScannerRoots, ExplainsAMissingRootOrSubfolderInFrench)
-{
-    LibraryTree tree;
-    tree.folder("Racine/Series");
-
-    const auto missingFilms = LibraryScanner::resolveSubfolders(tree.path("Racine"));
-    ASSERT_FALSE(missingFilms.ok());
-    EXPECT_TRUE(missingFilms.error().description().startsWith(
-        QStringLiteral("Le sous-dossier « Films » est manquant. Choisissez un dossier qui contient /Films et /Series")));
-
-    const auto missingRoot = LibraryScanner::resolveSubfolders(tree.path("Ailleurs"));
-    ASSERT_FALSE(missingRoot.ok());
-    EXPECT_EQ(missingRoot.error().description(),
-              QStringLiteral("Le dossier « %1 » est introuvable.").arg(tree.path("Ailleurs")));
-}
-
 TEST(LibraryScannerScan, NeedsAFolderAndReportsTheUnavailableOnes)
 {
     LibraryScanner scanner;

@@ -1,18 +1,15 @@
 #pragma once
 
 #include "FakeHttpServer.h"
-#include "TestClock.h"
-
 #include "Services/BackendRelay.h"
 #include "Services/HTTPClient.h"
 #include "Services/RelaySwitch.h"
+#include "TestClock.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
-
 #include <gtest/gtest.h>
-
 #include <optional>
 
 // What the TMDB and OMDb client tests share: a service host and a backend, each a fake server, an
@@ -21,15 +18,13 @@ namespace MetadataClientTest {
 
 inline const QString PublishableKey = QStringLiteral("sb_publishable_cle-du-backend-0123456789");
 
-template<typename T>
-QCoro::Task<> store(QCoro::Task<T> task, std::optional<T>& out)
+template <typename T> QCoro::Task<> store(QCoro::Task<T> task, std::optional<T>& out)
 {
     out = co_await std::move(task);
 }
 
 /// Runs a call while moving the test clock from one wait to the next, so that retries cost nothing.
-template<typename T>
-T drive(QCoro::Task<T> task, TestClock& clock)
+template <typename T> T drive(QCoro::Task<T> task, TestClock& clock)
 {
     std::optional<T> result;
     auto runner = store(std::move(task), result);
@@ -80,8 +75,11 @@ inline void PrintTo(Mode mode, std::ostream* out)
 }
 
 /// Cases of the tables print as their names.
-template<typename Case>
-    requires requires(const Case& c) { c.name; }
+template <typename Case>
+requires requires(const Case& c)
+{
+    c.name;
+}
 void PrintTo(const Case& c, std::ostream* out)
 {
     *out << c.name;
@@ -92,7 +90,7 @@ class Environment : public ::testing::Test
 protected:
     [[nodiscard]] BackendRelay backendRelay() const
     {
-        return BackendRelay{backend.baseUrl().toString(), PublishableKey};
+        return BackendRelay { backend.baseUrl().toString(), PublishableKey };
     }
 
     /// Every request either host received.
@@ -116,7 +114,7 @@ protected:
     FakeHttpServer service;
     FakeHttpServer backend;
     TestClock clock;
-    HTTPClient http{clock};
+    HTTPClient http { clock };
     RelaySwitch relaySwitch;
 };
 

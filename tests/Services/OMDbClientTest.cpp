@@ -1,6 +1,6 @@
-#include "MetadataClientTestSupport.h"
-
 #include "Services/OMDbClient.h"
+
+#include "MetadataClientTestSupport.h"
 #include "Services/StrictJson.h"
 
 #include <functional>
@@ -19,11 +19,11 @@ class OMDbClientTest : public Environment
 protected:
     [[nodiscard]] OMDbClient client(const QString& key = UserKey)
     {
-        return OMDbClient{.http = &http,
+        return OMDbClient { .http = &http,
             .apiKey = key,
             .relay = backendRelay(),
             .apiBase = service.baseUrl().toString(),
-            .relaySwitch = &relaySwitch};
+            .relaySwitch = &relaySwitch };
     }
 
     [[nodiscard]] OMDbClient client(Mode mode)
@@ -52,12 +52,13 @@ struct RequestCase
 };
 
 const RequestCase RequestCases[] = {
-    {"titleWithYear", [](const OMDbClient& c) { return c.byTitle("Amélie & Nino + 1", 2001, MediaKind::movie); },
-        {{"plot", "short"}, {"t", "Amélie & Nino + 1"}, {"tomatoes", "true"}, {"type", "movie"}, {"y", "2001"}}},
-    {"seriesWithoutYear", [](const OMDbClient& c) { return c.byTitle("Kaamelott", std::nullopt, MediaKind::series); },
-        {{"plot", "short"}, {"t", "Kaamelott"}, {"tomatoes", "true"}, {"type", "series"}}},
-    {"imdbID", [](const OMDbClient& c) { return c.byIMDbID("tt0111161"); },
-        {{"i", "tt0111161"}, {"plot", "short"}, {"tomatoes", "true"}}},
+    { "titleWithYear", [](const OMDbClient& c) { return c.byTitle("Amélie & Nino + 1", 2001, MediaKind::movie); },
+        { { "plot", "short" }, { "t", "Amélie & Nino + 1" }, { "tomatoes", "true" }, { "type", "movie" },
+            { "y", "2001" } } },
+    { "seriesWithoutYear", [](const OMDbClient& c) { return c.byTitle("Kaamelott", std::nullopt, MediaKind::series); },
+        { { "plot", "short" }, { "t", "Kaamelott" }, { "tomatoes", "true" }, { "type", "series" } } },
+    { "imdbID", [](const OMDbClient& c) { return c.byIMDbID("tt0111161"); },
+        { { "i", "tt0111161" }, { "plot", "short" }, { "tomatoes", "true" } } },
 };
 
 class OMDbRequestTest : public OMDbClientTest, public ::testing::WithParamInterface<std::tuple<RequestCase, Mode>>
@@ -77,7 +78,7 @@ TEST_P(OMDbRequestTest, AsksItsItemsOfTheHostOfTheMode)
     const RecordedRequest request = onlyRequest();
     Items expected = c.items;
     if (mode == Mode::direct) {
-        expected.prepend({QStringLiteral("apikey"), UserKey});
+        expected.prepend({ QStringLiteral("apikey"), UserKey });
         EXPECT_EQ(service.requestCount("/"), 1);
         EXPECT_TRUE(request.header("apikey").isEmpty());
         EXPECT_TRUE(request.header("authorization").isEmpty());
@@ -89,11 +90,9 @@ TEST_P(OMDbRequestTest, AsksItsItemsOfTheHostOfTheMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, OMDbRequestTest,
-    ::testing::Combine(::testing::ValuesIn(RequestCases),
-        ::testing::Values(Mode::direct, Mode::noKey, Mode::switchedToRelay)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + modeName(std::get<1>(info.param));
-    });
+    ::testing::Combine(
+        ::testing::ValuesIn(RequestCases), ::testing::Values(Mode::direct, Mode::noKey, Mode::switchedToRelay)),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + modeName(std::get<1>(info.param)); });
 
 struct AnswerCase
 {
@@ -108,12 +107,12 @@ class OMDbAnswerTest : public OMDbClientTest, public ::testing::WithParamInterfa
 };
 
 const AnswerCase AnswerCases[] = {
-    {"found", 200, "movie.json", std::nullopt},
-    {"responseInLowerCase", 200, "not_available.json", std::nullopt},
-    {"responseFalse", 200, "not_found.json", HTTPError::Kind::notFound},
-    {"responseMissing", 200, "no_response.json", HTTPError::Kind::notFound},
-    {"ratingWithoutValue", 200, "rating_without_value.json", HTTPError::Kind::decoding},
-    {"keyRefused", 401, "refused.json", HTTPError::Kind::unauthorized},
+    { "found", 200, "movie.json", std::nullopt },
+    { "responseInLowerCase", 200, "not_available.json", std::nullopt },
+    { "responseFalse", 200, "not_found.json", HTTPError::Kind::notFound },
+    { "responseMissing", 200, "no_response.json", HTTPError::Kind::notFound },
+    { "ratingWithoutValue", 200, "rating_without_value.json", HTTPError::Kind::decoding },
+    { "keyRefused", 401, "refused.json", HTTPError::Kind::unauthorized },
 };
 
 TEST_P(OMDbAnswerTest, JudgesTheAnswer)
@@ -183,12 +182,12 @@ class OMDbKeyTest : public OMDbClientTest, public ::testing::WithParamInterface<
 };
 
 const KeyTestCase KeyTestCases[] = {
-    {"accepted", UserKey, false, 200, "movie.json", std::nullopt, 1},
-    {"acceptedWhileRelayOn", UserKey, true, 200, "movie.json", std::nullopt, 1},
-    {"refused", UserKey, false, 401, "refused.json", HTTPError::Kind::unauthorized, 1},
-    {"refusedWhileRelayOn", UserKey, true, 401, "refused.json", HTTPError::Kind::unauthorized, 1},
-    {"empty", "", false, 200, "movie.json", HTTPError::Kind::missingKey, 0},
-    {"blank", " ", true, 200, "movie.json", HTTPError::Kind::missingKey, 0},
+    { "accepted", UserKey, false, 200, "movie.json", std::nullopt, 1 },
+    { "acceptedWhileRelayOn", UserKey, true, 200, "movie.json", std::nullopt, 1 },
+    { "refused", UserKey, false, 401, "refused.json", HTTPError::Kind::unauthorized, 1 },
+    { "refusedWhileRelayOn", UserKey, true, 401, "refused.json", HTTPError::Kind::unauthorized, 1 },
+    { "empty", "", false, 200, "movie.json", HTTPError::Kind::missingKey, 0 },
+    { "blank", " ", true, 200, "movie.json", HTTPError::Kind::missingKey, 0 },
 };
 
 TEST_P(OMDbKeyTest, TestsTheTypedKeyAgainstOMDbItself)
@@ -225,7 +224,7 @@ OMDbResponse decoded(const QByteArray& json)
 {
     Result<OMDbResponse, StrictJson::Error> record = StrictJson::decode<OMDbResponse>(json);
     EXPECT_TRUE(record.ok()) << json.toStdString();
-    return record ? *record : OMDbResponse{};
+    return record ? *record : OMDbResponse {};
 }
 
 TEST(OMDbRatings, ReadsTheRecordAndItsRatings)

@@ -1,7 +1,7 @@
-#include "MetadataClientTestSupport.h"
-
-#include "Services/OMDbClient.h"
 #include "Services/TMDBClient.h"
+
+#include "MetadataClientTestSupport.h"
+#include "Services/OMDbClient.h"
 
 #include <algorithm>
 #include <functional>
@@ -91,8 +91,7 @@ QString describe(const QList<MetadataCandidate>& candidates)
     return parts.join(QStringLiteral(", "));
 }
 
-template<typename T>
-QCoro::Task<QString> described(QCoro::Task<Result<T, HTTPError>> task)
+template <typename T> QCoro::Task<QString> described(QCoro::Task<Result<T, HTTPError>> task)
 {
     const Result<T, HTTPError> result = co_await std::move(task);
     co_return result ? describe(*result) : QStringLiteral("échec : ") + result.error().description();
@@ -118,7 +117,8 @@ const QString Page2 = QStringLiteral("2");
 
 Items discoverItems(const QString& sortBy, const QString& minimumVotes)
 {
-    return {{"page", Page2}, {"sort_by", sortBy}, {"include_adult", "false"}, {"vote_count.gte", minimumVotes}};
+    return { { "page", Page2 }, { "sort_by", sortBy }, { "include_adult", "false" },
+        { "vote_count.gte", minimumVotes } };
 }
 
 const OperationCase OperationCases[] = {
@@ -208,11 +208,11 @@ class TMDBClientTest : public Environment
 protected:
     [[nodiscard]] TMDBClient client(const QString& key = UserKey)
     {
-        return TMDBClient{.http = &http,
+        return TMDBClient { .http = &http,
             .apiKey = key,
             .relay = backendRelay(),
             .apiBase = service.baseUrl().toString(),
-            .relaySwitch = &relaySwitch};
+            .relaySwitch = &relaySwitch };
     }
 
     [[nodiscard]] TMDBClient client(Mode mode)
@@ -226,8 +226,8 @@ protected:
     [[nodiscard]] std::pair<FakeHttpServer*, QString> target(Mode mode, const QString& tmdbPath)
     {
         if (mode == Mode::direct)
-            return {&service, tmdbPath};
-        return {&backend, RelayPath + tmdbPath};
+            return { &service, tmdbPath };
+        return { &backend, RelayPath + tmdbPath };
     }
 
     /// The request's query holds exactly `items`, "language", and the user's key when direct,
@@ -235,9 +235,9 @@ protected:
     void expectQuery(const RecordedRequest& request, Items items, Mode mode, const QString& language = "fr-FR")
     {
         if (std::none_of(items.begin(), items.end(), [](const auto& item) { return item.first == "language"; }))
-            items.append({QStringLiteral("language"), language});
+            items.append({ QStringLiteral("language"), language });
         if (mode == Mode::direct)
-            items.append({QStringLiteral("api_key"), UserKey});
+            items.append({ QStringLiteral("api_key"), UserKey });
         std::sort(items.begin(), items.end());
         EXPECT_EQ(request.query.queryItems(QUrl::FullyDecoded), items);
     }
@@ -253,8 +253,7 @@ protected:
     }
 };
 
-class TMDBOperationTest : public TMDBClientTest,
-                          public ::testing::WithParamInterface<std::tuple<OperationCase, Mode>>
+class TMDBOperationTest : public TMDBClientTest, public ::testing::WithParamInterface<std::tuple<OperationCase, Mode>>
 {
 };
 
@@ -275,11 +274,9 @@ TEST_P(TMDBOperationTest, AsksItsPathAndItemsAndDecodesTheAnswer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, TMDBOperationTest,
-    ::testing::Combine(::testing::ValuesIn(OperationCases),
-        ::testing::Values(Mode::direct, Mode::noKey, Mode::switchedToRelay)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + modeName(std::get<1>(info.param));
-    });
+    ::testing::Combine(
+        ::testing::ValuesIn(OperationCases), ::testing::Values(Mode::direct, Mode::noKey, Mode::switchedToRelay)),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + modeName(std::get<1>(info.param)); });
 
 class TMDBModeTest : public TMDBClientTest, public ::testing::WithParamInterface<Mode>
 {
@@ -304,13 +301,14 @@ TEST_P(TMDBModeTest, FilmographyAsksDetailsThenCreditsAndKeepsOneRolePerTitle)
     EXPECT_EQ(result->photo, "https://image.tmdb.org/t/p/w500/brad.jpg");
     // The second credit of the same film is left out; the series sharing its id stays; a credit
     // without a title is dropped; no media type means a film.
-    const QList<PersonRole> expected{
-        {550, MediaKind::movie, "Fight Club", "Tyler Durden", 1999, "https://image.tmdb.org/t/p/w500/fight.jpg", 61.4},
-        {550, MediaKind::series, "Fight Club : la série", "Lui-même", 2020, std::nullopt, 2.0},
-        {702, MediaKind::movie, "Sans type", std::nullopt, 2015, std::nullopt, 0},
+    const QList<PersonRole> expected {
+        { 550, MediaKind::movie, "Fight Club", "Tyler Durden", 1999, "https://image.tmdb.org/t/p/w500/fight.jpg",
+            61.4 },
+        { 550, MediaKind::series, "Fight Club : la série", "Lui-même", 2020, std::nullopt, 2.0 },
+        { 702, MediaKind::movie, "Sans type", std::nullopt, 2015, std::nullopt, 0 },
     };
     EXPECT_EQ(result->roles, expected);
-    for (const QString& path : {detailPath, creditsPath}) {
+    for (const QString& path : { detailPath, creditsPath }) {
         ASSERT_EQ(host->requestCount(path), 1);
         expectQuery(host->requests(path).first(), {}, mode);
         expectHeaders(host->requests(path).first(), mode);
@@ -336,9 +334,9 @@ TEST_P(TMDBModeTest, OverviewFallbackAsksInEnglishOfTheHostOfTheMode)
     EXPECT_EQ(*movieOverview, std::optional<QString>("Cobb steals secrets from dreams."));
     ASSERT_TRUE(seriesOverview.ok());
     EXPECT_EQ(*seriesOverview, std::optional<QString>(""));
-    for (const auto& [host, path] : {std::pair{moviesHost, moviePath}, std::pair{seriesHost, seriesPath}}) {
+    for (const auto& [host, path] : { std::pair { moviesHost, moviePath }, std::pair { seriesHost, seriesPath } }) {
         ASSERT_EQ(host->requestCount(path), 1);
-        expectQuery(host->requests(path).first(), {{"language", "en-US"}}, mode, "en-US");
+        expectQuery(host->requests(path).first(), { { "language", "en-US" } }, mode, "en-US");
         expectHeaders(host->requests(path).first(), mode);
     }
     expectNoBackendKeyAtService();
@@ -411,7 +409,8 @@ TEST_F(TMDBClientTest, RelayDownReportsTheFailureAfterThreeAttempts)
 
 TEST_F(TMDBClientTest, AnswersThatDoNotDecodeOrFindNothingFail)
 {
-    service.route("GET", "/3/movie/550/reviews", FakeResponse::json(fixture("tmdb/client/reviews_without_results.json")));
+    service.route(
+        "GET", "/3/movie/550/reviews", FakeResponse::json(fixture("tmdb/client/reviews_without_results.json")));
     service.route("GET", "/3/tv/9/season/4", FakeResponse::json(R"({"status_code":34})", 404));
 
     const auto reviews = drive(client().reviews(MediaKind::movie, 550), clock);
@@ -436,16 +435,16 @@ TEST_F(TMDBClientTest, DiscoverBuildsCandidatesOfItsOwn)
 {
     service.route("GET", "/3/discover/movie", FakeResponse::json(fixture("tmdb/client/movie_list.json")));
 
-    const auto result = drive(client().discover(MediaKind::movie, {28}, 1), clock);
+    const auto result = drive(client().discover(MediaKind::movie, { 28 }, 1), clock);
 
     ASSERT_TRUE(result.ok());
-    const QList<MetadataCandidate> expected{
-        {550, "Fight Club", "Fight Club", 1999, "Un employé de bureau insomniaque.",
-            "https://image.tmdb.org/t/p/w500/fight.jpg", 8.4},
-        {551, "Le Samouraï", "Le Samouraï", 1967, std::nullopt, std::nullopt, 7.9}, // blank overview dropped
-        {552, "", "", std::nullopt, std::nullopt, std::nullopt, std::nullopt}, // "19" has no year
-        {553, "Affiche absolue", "Affiche absolue", std::nullopt, std::nullopt, "https://images.example/affiche.jpg",
-            std::nullopt},
+    const QList<MetadataCandidate> expected {
+        { 550, "Fight Club", "Fight Club", 1999, "Un employé de bureau insomniaque.",
+            "https://image.tmdb.org/t/p/w500/fight.jpg", 8.4 },
+        { 551, "Le Samouraï", "Le Samouraï", 1967, std::nullopt, std::nullopt, 7.9 }, // blank overview dropped
+        { 552, "", "", std::nullopt, std::nullopt, std::nullopt, std::nullopt }, // "19" has no year
+        { 553, "Affiche absolue", "Affiche absolue", std::nullopt, std::nullopt, "https://images.example/affiche.jpg",
+            std::nullopt },
     };
     EXPECT_EQ(*result, expected);
 }
@@ -457,11 +456,11 @@ TEST_F(TMDBClientTest, PeopleSearchDropsTheNamelessAndSortsByPopularity)
     const auto result = drive(client().searchPeople("Gérard"), clock);
 
     ASSERT_TRUE(result.ok());
-    const QList<PersonHit> expected{
-        {4, "Star Célèbre", "https://image.tmdb.org/t/p/w500/star.jpg", "Acting", 12.0},
-        {1, "Gérard Modeste", "https://image.tmdb.org/t/p/w500/modeste.jpg", "Acting", 3.5},
-        {3, "Sans Popularité", std::nullopt, "Directing", 0},
-        {6, "Autre Sans Popularité", std::nullopt, std::nullopt, 0},
+    const QList<PersonHit> expected {
+        { 4, "Star Célèbre", "https://image.tmdb.org/t/p/w500/star.jpg", "Acting", 12.0 },
+        { 1, "Gérard Modeste", "https://image.tmdb.org/t/p/w500/modeste.jpg", "Acting", 3.5 },
+        { 3, "Sans Popularité", std::nullopt, "Directing", 0 },
+        { 6, "Autre Sans Popularité", std::nullopt, std::nullopt, 0 },
     };
     EXPECT_EQ(*result, expected);
     EXPECT_EQ(service.requests("/3/search/person").first().queryValue("query"), "Gérard");
@@ -480,7 +479,7 @@ TEST_F(TMDBClientTest, FilmographyOfAnUnnamedPersonAndItsFailures)
     const auto badCredits = drive(client().filmography(289), clock);
 
     ASSERT_TRUE(unnamed.ok());
-    EXPECT_EQ(*unnamed, TMDBClient::Filmography{});
+    EXPECT_EQ(*unnamed, TMDBClient::Filmography {});
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind, HTTPError::Kind::notFound);
     EXPECT_EQ(service.requestCount("/3/person/404/combined_credits"), 0);
@@ -504,12 +503,12 @@ class TMDBKeyTest : public TMDBClientTest, public ::testing::WithParamInterface<
 };
 
 const KeyTestCase KeyTestCases[] = {
-    {"accepted", UserKey, false, 200, "configuration.json", std::nullopt, 1},
-    {"acceptedWhileRelayOn", UserKey, true, 200, "configuration.json", std::nullopt, 1},
-    {"refused", UserKey, false, 401, "refused.json", HTTPError::Kind::unauthorized, 1},
-    {"refusedWhileRelayOn", UserKey, true, 401, "refused.json", HTTPError::Kind::unauthorized, 1},
-    {"empty", "", false, 200, "configuration.json", HTTPError::Kind::missingKey, 0},
-    {"blank", "  \t", true, 200, "configuration.json", HTTPError::Kind::missingKey, 0},
+    { "accepted", UserKey, false, 200, "configuration.json", std::nullopt, 1 },
+    { "acceptedWhileRelayOn", UserKey, true, 200, "configuration.json", std::nullopt, 1 },
+    { "refused", UserKey, false, 401, "refused.json", HTTPError::Kind::unauthorized, 1 },
+    { "refusedWhileRelayOn", UserKey, true, 401, "refused.json", HTTPError::Kind::unauthorized, 1 },
+    { "empty", "", false, 200, "configuration.json", HTTPError::Kind::missingKey, 0 },
+    { "blank", "  \t", true, 200, "configuration.json", HTTPError::Kind::missingKey, 0 },
 };
 
 TEST_P(TMDBKeyTest, TestsTheTypedKeyAgainstTMDBItself)
@@ -542,10 +541,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TMDBKeyTest, ::testing::ValuesIn(KeyTestCases),
 TEST(TMDBImageURL, FormsImageAddresses)
 {
     const std::pair<std::optional<QString>, std::optional<QString>> cases[] = {
-        {std::nullopt, std::nullopt},
-        {QString(), std::nullopt},
-        {"/x.jpg", "https://image.tmdb.org/t/p/w185/x.jpg"},
-        {"https://autre.example/x.jpg", "https://autre.example/x.jpg"},
+        { std::nullopt, std::nullopt },
+        { QString(), std::nullopt },
+        { "/x.jpg", "https://image.tmdb.org/t/p/w185/x.jpg" },
+        { "https://autre.example/x.jpg", "https://autre.example/x.jpg" },
     };
     for (const auto& [path, expected] : cases) {
         const std::optional<QUrl> url = TMDBClient::imageURL(path, QStringLiteral("w185"));
@@ -558,10 +557,11 @@ TEST(TMDBImageURL, FormsImageAddresses)
 
 TEST(TMDBRelaySwitch, EachServiceHasItsOwnProcessWideSwitch)
 {
-    EXPECT_EQ(TMDBClient{}.relaySwitch, &TMDBClient::processRelaySwitch());
-    EXPECT_EQ(OMDbClient{}.relaySwitch, &OMDbClient::processRelaySwitch());
+    EXPECT_EQ(TMDBClient {}.relaySwitch, &TMDBClient::processRelaySwitch());
+    EXPECT_EQ(OMDbClient {}.relaySwitch, &OMDbClient::processRelaySwitch());
     EXPECT_NE(&TMDBClient::processRelaySwitch(), &OMDbClient::processRelaySwitch());
     EXPECT_EQ(TMDBClient::isRelayForced(), TMDBClient::processRelaySwitch().isOn());
+    EXPECT_EQ(OMDbClient::isRelayForced(), OMDbClient::processRelaySwitch().isOn());
 
     RelaySwitch relaySwitch;
     EXPECT_FALSE(relaySwitch.isOn());

@@ -75,6 +75,11 @@ struct TrailerCase
     std::optional<QString> expected;
 };
 
+void PrintTo(const TrailerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const TrailerCase TrailerCases[] = {
     {"officialEnglishTrailerBeatsFrenchTeaser",
         {video("teaserFr", "YouTube", "Teaser", false, "fr"), video("trailerEn", "YouTube", "Trailer", true, "en")},

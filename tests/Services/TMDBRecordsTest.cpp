@@ -148,6 +148,11 @@ struct BadAnswer
     StrictJson::Error expected;
 };
 
+void PrintTo(const BadAnswer& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 template<typename T>
 std::optional<StrictJson::Error> failureOf(const QByteArray& json)
 {

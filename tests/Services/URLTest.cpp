@@ -13,6 +13,11 @@ struct BuildCase
     std::optional<QString> expected;
 };
 
+void PrintTo(const BuildCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const BuildCase BuildCases[] = {
     {"pathUnderBasePath", "https://api.example.org/3/", "movie/550", {}, "https://api.example.org/3/movie/550"},
     {"relayPathKept", "https://backend.example.org/functions/v1/tmdb", "/3/tv/1399", {},
