@@ -4,6 +4,7 @@
 #include "Services/OMDbClient.h"
 #include "Services/RelaySwitch.h"
 #include "Services/TMDBClient.h"
+#include "Services/TMDBFields.h"
 
 #include <QString>
 
@@ -23,7 +24,7 @@ struct MetadataConfiguration
 struct MetadataEndpoints
 {
     QString tmdbApiBase = TMDBClient::DefaultApiBase;
-    QString tmdbImageBase = TMDBClient::DefaultImageBase;
+    QString tmdbImageBase = TMDBFields::DefaultImageBase;
     QString omdbApiBase = OMDbClient::DefaultApiBase;
     BackendRelay relay;
     RelaySwitch* tmdbRelaySwitch = &TMDBClient::processRelaySwitch();

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QStringList PreferredCountries{QStringLiteral("FR"), QStringLiteral("US")};
+const QStringList PreferredCountries { QStringLiteral("FR"), QStringLiteral("US") };
 constexpr qsizetype CastLimit = 25;
 
 std::optional<QString> trimmed(const std::optional<QString>& text)
@@ -17,8 +17,7 @@ std::optional<QString> trimmed(const std::optional<QString>& text)
     return text ? Text::nilIfEmpty(*text) : std::nullopt;
 }
 
-template<typename Named>
-QList<QString> namesOf(const std::optional<QList<Named>>& entries)
+template <typename Named> QList<QString> namesOf(const std::optional<QList<Named>>& entries)
 {
     QList<QString> names;
     for (const Named& entry : entries.value_or(QList<Named>()))
@@ -33,8 +32,7 @@ std::optional<QString> imageAddress(const std::optional<QString>& path, const QS
 }
 
 /// The fields films and series fill alike, the names aside.
-template<typename Detail>
-void copyCommon(Media& media, const Detail& detail, const QString& imageBase)
+template <typename Detail> void copyCommon(Media& media, const Detail& detail, const QString& imageBase)
 {
     media.tmdbID = detail.id;
     media.sortTitle = Media::sortKey(media.title);
@@ -60,8 +58,7 @@ std::optional<QString> movieIMDbID(const TMDBMovieDetail& detail)
     return detail.externalIds ? trimmed(detail.externalIds->imdbId) : std::nullopt;
 }
 
-template<typename T>
-std::optional<T> firstPresent(const std::optional<T>& first, const std::optional<T>& second)
+template <typename T> std::optional<T> firstPresent(const std::optional<T>& first, const std::optional<T>& second)
 {
     return first ? first : second;
 }

@@ -5,7 +5,6 @@
 #include "Services/TMDBRecords.h"
 
 #include <QString>
-
 #include <optional>
 
 /// What enrichment copies from TMDB's and OMDb's records into a library title. Pure: each rule

@@ -31,9 +31,9 @@ inline constexpr qsizetype MaxQueries = 5;
 [[nodiscard]] MetadataCandidate candidate(const TMDBTVSummary& summary, const QString& imageBase);
 
 /// Every item of a list, in TMDB's order; the first `limit` only when `limit` is not negative.
-template<typename Summary>
-[[nodiscard]] QList<MetadataCandidate> candidates(const QList<Summary>& items, const QString& imageBase,
-    qsizetype limit = -1)
+template <typename Summary>
+[[nodiscard]] QList<MetadataCandidate> candidates(
+    const QList<Summary>& items, const QString& imageBase, qsizetype limit = -1)
 {
     QList<MetadataCandidate> result;
     for (const Summary& item : items) {

@@ -49,8 +49,8 @@ QStringList identificationNotes(MediaKind kind, qsizetype index, const QString& 
 
 } // namespace
 
-MetadataService::MetadataService(HTTPClient& http, Clock& clock, MetadataConfiguration configuration,
-    MetadataEndpoints endpoints, QObject* parent)
+MetadataService::MetadataService(
+    HTTPClient& http, Clock& clock, MetadataConfiguration configuration, MetadataEndpoints endpoints, QObject* parent)
     : QObject(parent)
     , m_http(http)
     , m_clock(clock)
@@ -93,21 +93,17 @@ OMDbClient MetadataService::omdb() const
 
 // Identification.
 
-template<typename Summary>
+template <typename Summary>
 QCoro::Task<Result<QList<Summary>, HTTPError>> MetadataService::search(
-    MediaKind kind, QString query, std::optional<qint64> year, qint64 page)
+    QString query, std::optional<qint64> year, qint64 page)
 {
-    if constexpr (std::is_same_v<Summary, TMDBTVSummary>) {
-        Q_ASSERT(kind == MediaKind::series);
+    if constexpr (std::is_same_v<Summary, TMDBTVSummary>)
         return whileAlive(tmdb().searchSeries(query, year, page));
-    } else {
-        Q_UNUSED(kind);
+    else
         return whileAlive(tmdb().searchMovies(query, year, page));
-    }
 }
 
-template<typename Summary>
-QCoro::Task<Result<MetadataService::Lookup, HTTPError>> MetadataService::find(Media media)
+template <typename Summary> QCoro::Task<Result<MetadataService::Lookup, HTTPError>> MetadataService::find(Media media)
 {
     const QStringList queries = MetadataQueries::searchQueries(media);
     for (qsizetype index = 0; index < queries.size(); ++index) {
@@ -118,17 +114,17 @@ QCoro::Task<Result<MetadataService::Lookup, HTTPError>> MetadataService::find(Me
             if (!withYear && !media.year)
                 continue;
             const std::optional<qint64> year = withYear ? media.year : std::nullopt;
-            Result<QList<Summary>, HTTPError> results = co_await search<Summary>(media.kind, query, year, FirstPage);
+            Result<QList<Summary>, HTTPError> results = co_await search<Summary>(query, year, FirstPage);
             if (!results)
                 co_return results.error();
             QList<TitleMatcher::Candidate> candidates;
             for (const Summary& summary : std::as_const(*results))
                 candidates.append(MetadataQueries::matcherCandidate(summary));
             if (const auto best = TitleMatcher::best(candidates, query, year, MinimumMatchScore))
-                co_return Lookup{best->id, identificationNotes(media.kind, index, query, !withYear)};
+                co_return Lookup { best->id, identificationNotes(media.kind, index, query, !withYear) };
         }
     }
-    co_return Lookup{};
+    co_return Lookup {};
 }
 
 QCoro::Task<Result<MetadataService::Lookup, HTTPError>> MetadataService::findMovie(Media media)
@@ -145,7 +141,7 @@ QCoro::Task<Result<MetadataService::Lookup, HTTPError>> MetadataService::findSer
 QCoro::Task<Result<MetadataService::Lookup, HTTPError>> MetadataService::identity(Media media, bool forceRematch)
 {
     if (!forceRematch && media.tmdbID)
-        co_return Lookup{media.tmdbID, {}};
+        co_return Lookup { media.tmdbID, {} };
     co_return co_await lookUp(std::move(media));
 }
 
@@ -154,12 +150,11 @@ QCoro::Task<Result<MetadataService::Lookup, HTTPError>> MetadataService::lookUp(
     return media.kind == MediaKind::series ? findSeries(std::move(media)) : findMovie(std::move(media));
 }
 
-template<typename Summary>
-QCoro::Task<std::optional<MetadataCandidate>> MetadataService::identifyAs(
-    MediaKind kind, QString title, std::optional<qint64> year)
+template <typename Summary>
+QCoro::Task<std::optional<MetadataCandidate>> MetadataService::identifyAs(QString title, std::optional<qint64> year)
 {
     const QString imageBase = m_endpoints.tmdbImageBase;
-    const Result<QList<Summary>, HTTPError> results = co_await search<Summary>(kind, title, year, FirstPage);
+    const Result<QList<Summary>, HTTPError> results = co_await search<Summary>(title, year, FirstPage);
     if (!results)
         co_return std::nullopt;
     QList<TitleMatcher::Candidate> candidates;
@@ -168,7 +163,8 @@ QCoro::Task<std::optional<MetadataCandidate>> MetadataService::identifyAs(
     const auto best = TitleMatcher::best(candidates, title, year, MinimumMatchScore);
     if (!best)
         co_return std::nullopt;
-    const auto chosen = std::find_if(results->begin(), results->end(), [&](const Summary& s) { return s.id == best->id; });
+    const auto chosen
+        = std::find_if(results->begin(), results->end(), [&](const Summary& s) { return s.id == best->id; });
     co_return MetadataQueries::candidate(*chosen, imageBase);
 }
 
@@ -176,8 +172,8 @@ QCoro::Task<std::optional<MetadataCandidate>> MetadataService::identify(
     QString title, std::optional<qint64> year, MediaKind kind)
 {
     if (kind == MediaKind::series)
-        return identifyAs<TMDBTVSummary>(kind, std::move(title), year);
-    return identifyAs<TMDBMovieSummary>(kind, std::move(title), year);
+        return identifyAs<TMDBTVSummary>(std::move(title), year);
+    return identifyAs<TMDBMovieSummary>(std::move(title), year);
 }
 
 // Enrichment.
@@ -191,7 +187,7 @@ QCoro::Task<EnrichmentResult> MetadataService::enrich(Media media, QList<VideoFi
         co_return std::move(result).value();
     // A cancelled refresh leaves the title exactly as it was (and the service may be gone).
     if (isCancelled(result.error()))
-        co_return EnrichmentResult{std::move(media), std::move(files), {}};
+        co_return EnrichmentResult { std::move(media), std::move(files), {} };
     co_return failed(std::move(media), std::move(files), result.error());
 }
 
@@ -239,7 +235,7 @@ QCoro::Task<MetadataService::Enrichment> MetadataService::enrichMovie(
         if (!file.runtime)
             file.runtime = media.runtime;
     }
-    co_return EnrichmentResult{std::move(media), std::move(files), std::move(notes)};
+    co_return EnrichmentResult { std::move(media), std::move(files), std::move(notes) };
 }
 
 QCoro::Task<MetadataService::Enrichment> MetadataService::enrichSeries(
@@ -267,7 +263,7 @@ QCoro::Task<MetadataService::Enrichment> MetadataService::enrichSeries(
     if (!episodes)
         co_return episodes.error();
     markMatched(media);
-    co_return EnrichmentResult{std::move(media), std::move(files), std::move(notes)};
+    co_return EnrichmentResult { std::move(media), std::move(files), std::move(notes) };
 }
 
 QCoro::Task<Result<std::optional<QString>, HTTPError>> MetadataService::englishOverview(MediaKind kind, qint64 tmdbID)
@@ -281,15 +277,15 @@ QCoro::Task<Result<std::optional<QString>, HTTPError>> MetadataService::englishO
 QCoro::Task<Result<Done, HTTPError>> MetadataService::fillOverview(Media& media, QStringList& notes)
 {
     if (media.overview || !media.tmdbID)
-        co_return Done{};
+        co_return Done {};
     const Result<std::optional<QString>, HTTPError> english = co_await englishOverview(media.kind, *media.tmdbID);
     if (!english)
-        co_return isCancelled(english.error()) ? Result<Done, HTTPError>(english.error()) : Done{};
+        co_return isCancelled(english.error()) ? Result<Done, HTTPError>(english.error()) : Done {};
     if (const std::optional<QString> text = english->has_value() ? Text::nilIfEmpty(**english) : std::nullopt) {
         media.overview = text;
         notes.append(QStringLiteral("Synopsis français indisponible : version anglaise affichée."));
     }
-    co_return Done{};
+    co_return Done {};
 }
 
 /// Each season held by the files, fetched once per configuration; a season that fails costs its note.
@@ -307,7 +303,7 @@ QCoro::Task<Result<Done, HTTPError>> MetadataService::fillEpisodes(
         }
         SeriesEpisodes::fillEpisodes(files, season, *detail, runtime, m_endpoints.tmdbImageBase);
     }
-    co_return Done{};
+    co_return Done {};
 }
 
 QCoro::Task<Result<TMDBSeasonDetail, HTTPError>> MetadataService::seasonDetail(qint64 seriesID, qint64 season)
@@ -327,7 +323,7 @@ EnrichmentResult MetadataService::unmatched(Media media, QList<VideoFile> files,
     media.metadataState = MetadataState::unmatched;
     media.metadataError = QStringLiteral("Aucune correspondance TMDB pour « %1 ».").arg(media.title);
     media.metadataUpdatedAt = media.updatedAt = m_clock.now();
-    return {std::move(media), std::move(files), std::move(notes)};
+    return { std::move(media), std::move(files), std::move(notes) };
 }
 
 /// The title's data stay as they were; a title already matched stays matched when the failure is
@@ -340,7 +336,7 @@ EnrichmentResult MetadataService::failed(Media media, QList<VideoFile> files, co
         media.metadataState = MetadataState::failed;
     media.metadataError = text;
     media.metadataUpdatedAt = media.updatedAt = m_clock.now();
-    return {std::move(media), std::move(files), {}};
+    return { std::move(media), std::move(files), {} };
 }
 
 void MetadataService::markMatched(Media& media) const

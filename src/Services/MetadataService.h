@@ -18,7 +18,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-
 #include <optional>
 
 class Clock;
@@ -70,7 +69,8 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<MetadataCandidate>> identify(
         QString title, std::optional<qint64> year, MediaKind kind);
     /// The IMDb note of any title, cached per TMDB id, at most `IMDbLookupBudget` lookups a run.
-    [[nodiscard]] QCoro::Task<IMDbNote> noteIMDb(qint64 tmdbID, QString titre, std::optional<qint64> annee, MediaKind kind);
+    [[nodiscard]] QCoro::Task<IMDbNote> noteIMDb(
+        qint64 tmdbID, QString titre, std::optional<qint64> annee, MediaKind kind);
 
     // Catalogue feeds: one TMDB request each, TMDB's order, nothing cached.
     using Candidates = Result<QList<MetadataCandidate>, HTTPError>;
@@ -114,18 +114,16 @@ private:
 
     /// `call`'s answer, or `cancelled` when the service went away meanwhile: past a successful
     /// awaited step, the service is alive.
-    template<typename T>
+    template <typename T>
     [[nodiscard]] QCoro::Task<Result<T, HTTPError>> whileAlive(QCoro::Task<Result<T, HTTPError>> call);
 
     // Identification.
-    template<typename Summary>
+    template <typename Summary>
     [[nodiscard]] QCoro::Task<Result<QList<Summary>, HTTPError>> search(
-        MediaKind kind, QString query, std::optional<qint64> year, qint64 page);
-    template<typename Summary>
-    [[nodiscard]] QCoro::Task<std::optional<MetadataCandidate>> identifyAs(
-        MediaKind kind, QString title, std::optional<qint64> year);
-    template<typename Summary>
-    [[nodiscard]] QCoro::Task<Result<Lookup, HTTPError>> find(Media media);
+        QString query, std::optional<qint64> year, qint64 page);
+    template <typename Summary>
+    [[nodiscard]] QCoro::Task<std::optional<MetadataCandidate>> identifyAs(QString title, std::optional<qint64> year);
+    template <typename Summary> [[nodiscard]] QCoro::Task<Result<Lookup, HTTPError>> find(Media media);
     [[nodiscard]] QCoro::Task<Result<Lookup, HTTPError>> findMovie(Media media);
     [[nodiscard]] QCoro::Task<Result<Lookup, HTTPError>> findSeries(Media media);
     [[nodiscard]] QCoro::Task<Result<Lookup, HTTPError>> lookUp(Media media);
@@ -146,7 +144,8 @@ private:
 
     // Ratings.
     [[nodiscard]] QCoro::Task<Result<OMDbAnswer, HTTPError>> askOMDb(Media media);
-    [[nodiscard]] static QCoro::Task<Result<OMDbResponse, HTTPError>> omdbRecord(const OMDbClient& client, const Media& media);
+    [[nodiscard]] static QCoro::Task<Result<OMDbResponse, HTTPError>> omdbRecord(
+        const OMDbClient& client, const Media& media);
     [[nodiscard]] QCoro::Task<Result<Done, HTTPError>> applyOMDb(Media& media, QStringList& notes);
 
     [[nodiscard]] Media remoteStub(MediaKind kind, qint64 tmdbID) const;
@@ -162,7 +161,7 @@ private:
     int m_omdbLookups = 0;
 };
 
-template<typename T>
+template <typename T>
 QCoro::Task<Result<T, HTTPError>> MetadataService::whileAlive(QCoro::Task<Result<T, HTTPError>> call)
 {
     const QPointer<MetadataService> self(this);

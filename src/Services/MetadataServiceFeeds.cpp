@@ -14,7 +14,7 @@ constexpr qint64 LastTrendingPage = 2;
 
 /// A list of TMDB items as candidates, once the request has answered. Touches no service state,
 /// so it runs safely even if the service went away meanwhile.
-template<typename Summary>
+template <typename Summary>
 QCoro::Task<MetadataService::Candidates> asCandidates(
     QCoro::Task<Result<QList<Summary>, HTTPError>> call, QString imageBase, qsizetype limit = -1)
 {

@@ -25,7 +25,7 @@ QCoro::Task<Result<MetadataService::OMDbAnswer, HTTPError>> MetadataService::ask
         const bool direct = client.isDirect();
         Result<OMDbResponse, HTTPError> record = co_await whileAlive(omdbRecord(client, media));
         if (record)
-            co_return OMDbAnswer{std::move(record).value(), std::nullopt};
+            co_return OMDbAnswer { std::move(record).value(), std::nullopt };
         const HTTPError& error = record.error();
         if (error.kind == HTTPError::Kind::cancelled)
             co_return error;
@@ -35,8 +35,8 @@ QCoro::Task<Result<MetadataService::OMDbAnswer, HTTPError>> MetadataService::ask
             continue;
         }
         if (isKeyProblem(error))
-            co_return OMDbAnswer{std::nullopt, RatingsUnavailable};
-        co_return OMDbAnswer{std::nullopt, error.kind == HTTPError::Kind::notFound ? RatingsNotFound : OMDbDown};
+            co_return OMDbAnswer { std::nullopt, RatingsUnavailable };
+        co_return OMDbAnswer { std::nullopt, error.kind == HTTPError::Kind::notFound ? RatingsNotFound : OMDbDown };
     }
 }
 
@@ -58,22 +58,23 @@ QCoro::Task<Result<Done, HTTPError>> MetadataService::applyOMDb(Media& media, QS
         MetadataCopy::copyOMDbRatings(media, *answer->record);
     if (answer->note)
         notes.append(*answer->note);
-    co_return Done{};
+    co_return Done {};
 }
 
-QCoro::Task<IMDbNote> MetadataService::noteIMDb(qint64 tmdbID, QString titre, std::optional<qint64> annee, MediaKind kind)
+QCoro::Task<IMDbNote> MetadataService::noteIMDb(
+    qint64 tmdbID, QString titre, std::optional<qint64> annee, MediaKind kind)
 {
     if (const auto cached = m_imdbNotes.constFind(tmdbID); cached != m_imdbNotes.cend())
         co_return *cached;
     // Catalogue tiles may be many: past the budget, no new title is asked for this run.
     if (m_omdbLookups >= IMDbLookupBudget)
-        co_return IMDbNote{};
+        co_return IMDbNote {};
     ++m_omdbLookups;
     const Result<OMDbResponse, HTTPError> record = co_await whileAlive(omdb().byTitle(titre, annee, kind));
     if (!record && record.error().kind == HTTPError::Kind::cancelled)
-        co_return IMDbNote{};
-    const IMDbNote note = record ? IMDbNote{MetadataCopy::imdbRating(record->imdbRating), record->votesText()}
-                                 : IMDbNote{};
+        co_return IMDbNote {};
+    const IMDbNote note
+        = record ? IMDbNote { MetadataCopy::imdbRating(record->imdbRating), record->votesText() } : IMDbNote {};
     m_imdbNotes.insert(tmdbID, note);
     co_return note;
 }

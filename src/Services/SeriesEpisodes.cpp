@@ -4,7 +4,6 @@
 #include "Services/TMDBClient.h"
 
 #include <QSet>
-
 #include <algorithm>
 
 namespace {
@@ -22,16 +21,16 @@ QList<PlannedSeason> seasonPlan(const TMDBTVDetail& series)
     QList<PlannedSeason> plan;
     for (const TMDBSeasonSummary& season : series.seasons.value_or(QList<TMDBSeasonSummary>())) {
         if (season.seasonNumber.value_or(0) > 0 && season.episodeCount.value_or(0) > 0)
-            plan.append({*season.seasonNumber, *season.episodeCount});
+            plan.append({ *season.seasonNumber, *season.episodeCount });
     }
-    std::stable_sort(plan.begin(), plan.end(),
-        [](const PlannedSeason& a, const PlannedSeason& b) { return a.number < b.number; });
+    std::stable_sort(
+        plan.begin(), plan.end(), [](const PlannedSeason& a, const PlannedSeason& b) { return a.number < b.number; });
     return plan;
 }
 
 bool onlyInFirstSeason(const QList<VideoFile>& files)
 {
-    return SeriesEpisodes::seasonsOf(files) == QList<qint64>{1};
+    return SeriesEpisodes::seasonsOf(files) == QList<qint64> { 1 };
 }
 
 std::optional<qint64> highestEpisode(const QList<VideoFile>& files)
@@ -80,7 +79,8 @@ std::optional<QString> stillAddress(const std::optional<QString>& path, const QS
     return url ? std::optional<QString>(url->toString(QUrl::FullyEncoded)) : std::nullopt;
 }
 
-void fillFile(VideoFile& file, const TMDBEpisode& episode, std::optional<qint64> seriesRuntime, const QString& imageBase)
+void fillFile(
+    VideoFile& file, const TMDBEpisode& episode, std::optional<qint64> seriesRuntime, const QString& imageBase)
 {
     if (const std::optional<QString> title = episode.name ? Text::nilIfEmpty(*episode.name) : std::nullopt)
         file.episodeTitle = title;

@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 /// How a series' episode files are numbered and filled from TMDB's seasons. Pure: no state, no

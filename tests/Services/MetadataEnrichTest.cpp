@@ -1,5 +1,4 @@
 #include "MetadataServiceTestSupport.h"
-
 #include "Services/MetadataCopy.h"
 
 #include <QTimer>
@@ -17,8 +16,8 @@ Media knownDune()
     media.tmdbID = 438631;
     media.metadataState = MetadataState::matched;
     media.metadataUpdatedAt = Earlier;
-    media.creators = {"Quelqu'un"};
-    media.networks = {"Canal+"};
+    media.creators = { "Quelqu'un" };
+    media.networks = { "Canal+" };
     media.imdbRating = 5.0;
     return media;
 }
@@ -30,7 +29,7 @@ QList<VideoFile> filmFiles()
     VideoFile withRuntime;
     withRuntime.id = "F-2";
     withRuntime.runtime = 120;
-    return {withoutRuntime, withRuntime};
+    return { withoutRuntime, withRuntime };
 }
 
 class EnrichmentTest : public Environment
@@ -62,11 +61,11 @@ TEST_F(EnrichmentTest, FilmDetailsAndOMDbRatingsAreCopiedFieldByField)
     expected.overview = "Paul Atreides, un jeune homme brillant…";
     expected.tagline = "Au-delà de la peur, le destin vous attend.";
     expected.runtime = 155;
-    expected.genres = {"Science-Fiction", "Aventure"};
-    expected.directors = {"Denis Villeneuve"};
+    expected.genres = { "Science-Fiction", "Aventure" };
+    expected.directors = { "Denis Villeneuve" };
     expected.creators = {};
-    expected.cast = {CastMember{1, "Timothée Chalamet", "Paul Atreides", ImageBase + "w185/tc.jpg", 0},
-        CastMember{2, "Rebecca Ferguson", "Jessica", ImageBase + "w185/rf.jpg", 1}};
+    expected.cast = { CastMember { 1, "Timothée Chalamet", "Paul Atreides", ImageBase + "w185/tc.jpg", 0 },
+        CastMember { 2, "Rebecca Ferguson", "Jessica", ImageBase + "w185/rf.jpg", 1 } };
     expected.posterURL = ImageBase + "w780/poster.jpg";
     expected.backdropURL = ImageBase + "original/backdrop.jpg";
     expected.trailerURL = "https://www.youtube.com/watch?v=trailerFR";
@@ -76,7 +75,7 @@ TEST_F(EnrichmentTest, FilmDetailsAndOMDbRatingsAreCopiedFieldByField)
     expected.certification = "TP"; // France's first non-empty certification
     expected.status = "Released";
     expected.networks = {};
-    expected.production = {"Legendary Pictures", "Villeneuve Films"};
+    expected.production = { "Legendary Pictures", "Villeneuve Films" };
     expected.language = "en";
     expected.imdbRating = 8.0;
     expected.imdbVotes = "812,345";
@@ -113,7 +112,7 @@ TEST_F(EnrichmentTest, BlankDetailsKeepTheTitleAndYearAndTheEnglishOverviewStand
     expected.runtime = 97; // none from TMDB, so OMDb's
     expectMatchedNow(expected);
     EXPECT_SAME_TITLE(result.media, expected);
-    EXPECT_EQ(result.notes, QStringList{"Synopsis français indisponible : version anglaise affichée."});
+    EXPECT_EQ(result.notes, QStringList { "Synopsis français indisponible : version anglaise affichée." });
     EXPECT_EQ(result.files.at(0).runtime, 97);
     const RecordedRequest omdbRequest = omdbHost.requests("/").value(0);
     EXPECT_EQ(omdbRequest.queryValue("t"), "Mon Film");
@@ -126,7 +125,7 @@ TEST_F(EnrichmentTest, SeriesDetailsAreCopiedByTheSeriesColumn)
     omdbAnswers("omdb/metadata/got.json");
     Media before = scannedTitle(MediaKind::series, "Game of Thrones", std::nullopt, "/Séries/Game of Thrones");
     before.tmdbID = 1399;
-    before.directors = {"Ancien"};
+    before.directors = { "Ancien" };
     before.metascore = 40;
 
     const EnrichmentResult result = run(service->enrich(before, {}, false));
@@ -138,10 +137,10 @@ TEST_F(EnrichmentTest, SeriesDetailsAreCopiedByTheSeriesColumn)
     expected.year = 2011;
     expected.overview = "Il y a très longtemps…";
     expected.runtime = 60;
-    expected.genres = {"Science-Fiction & Fantastique"};
+    expected.genres = { "Science-Fiction & Fantastique" };
     expected.directors = {};
-    expected.creators = {"David Benioff", "D. B. Weiss"};
-    expected.cast = {CastMember{22970, "Peter Dinklage", std::nullopt, std::nullopt, 0}};
+    expected.creators = { "David Benioff", "D. B. Weiss" };
+    expected.cast = { CastMember { 22970, "Peter Dinklage", std::nullopt, std::nullopt, 0 } };
     expected.posterURL = ImageBase + "w780/got.jpg";
     expected.backdropURL = "http://images.example/got-backdrop.jpg";
     expected.trailerURL = "https://vimeo.com/vimeo42";
@@ -150,8 +149,8 @@ TEST_F(EnrichmentTest, SeriesDetailsAreCopiedByTheSeriesColumn)
     expected.imdbID = "tt0944947";
     expected.certification = "TV-MA"; // "fr" in lower case is not France
     expected.status = "Ended";
-    expected.networks = {"HBO"};
-    expected.production = {"Revolution Sun Studios"};
+    expected.networks = { "HBO" };
+    expected.production = { "Revolution Sun Studios" };
     expected.language = "en";
     expected.imdbRating = 9.2;
     expected.imdbVotes = "2,300,000";
@@ -173,21 +172,21 @@ struct OMDbCase
 };
 
 const OMDbCase OMDbCases[] = {
-    {"answered", {jsonFixture("omdb/metadata/dune.json")}, {}, false, {}, 8.0, false, 1},
-    {"refusedKeyAskedAgainThroughTheRelay", {FakeResponse::json("{}", 401)}, {jsonFixture("omdb/metadata/dune.json")},
-        false, {}, 8.0, true, 2},
-    {"rateLimitedLikeARefusedKey", {FakeResponse::json("{}", 429)}, {jsonFixture("omdb/metadata/dune.json")}, false,
-        {}, 8.0, true, 3 + 1},
-    {"refusedThroughTheRelayToo", {FakeResponse::json("{}", 401)}, {FakeResponse::json("{}", 403)}, false,
-        {"Notes IMDb/Rotten Tomatoes indisponibles pour le moment."}, 5.0, true, 2},
-    {"relayAlreadyOnAndRefused", {}, {FakeResponse::json("{}", 401)}, true,
-        {"Notes IMDb/Rotten Tomatoes indisponibles pour le moment."}, 5.0, true, 1},
-    {"unknownTitle", {jsonFixture("omdb/metadata/not_found.json")}, {}, false,
-        {"Notes IMDb/Rotten Tomatoes introuvables pour ce titre."}, 5.0, false, 1},
-    {"omdbDown", {FakeResponse::text("panne", 503)}, {}, false,
-        {"Service OMDb indisponible : notes IMDb non mises à jour."}, 5.0, false, 3},
-    {"omdbUnreachable", {FakeResponse{.dropConnection = true}}, {}, false,
-        {"Service OMDb indisponible : notes IMDb non mises à jour."}, 5.0, false, std::nullopt},
+    { "answered", { jsonFixture("omdb/metadata/dune.json") }, {}, false, {}, 8.0, false, 1 },
+    { "refusedKeyAskedAgainThroughTheRelay", { FakeResponse::json("{}", 401) },
+        { jsonFixture("omdb/metadata/dune.json") }, false, {}, 8.0, true, 2 },
+    { "rateLimitedLikeARefusedKey", { FakeResponse::json("{}", 429) }, { jsonFixture("omdb/metadata/dune.json") },
+        false, {}, 8.0, true, 3 + 1 },
+    { "refusedThroughTheRelayToo", { FakeResponse::json("{}", 401) }, { FakeResponse::json("{}", 403) }, false,
+        { "Notes IMDb/Rotten Tomatoes indisponibles pour le moment." }, 5.0, true, 2 },
+    { "relayAlreadyOnAndRefused", {}, { FakeResponse::json("{}", 401) }, true,
+        { "Notes IMDb/Rotten Tomatoes indisponibles pour le moment." }, 5.0, true, 1 },
+    { "unknownTitle", { jsonFixture("omdb/metadata/not_found.json") }, {}, false,
+        { "Notes IMDb/Rotten Tomatoes introuvables pour ce titre." }, 5.0, false, 1 },
+    { "omdbDown", { FakeResponse::text("panne", 503) }, {}, false,
+        { "Service OMDb indisponible : notes IMDb non mises à jour." }, 5.0, false, 3 },
+    { "omdbUnreachable", { FakeResponse { .dropConnection = true } }, {}, false,
+        { "Service OMDb indisponible : notes IMDb non mises à jour." }, 5.0, false, std::nullopt },
 };
 
 class OMDbRatingsTest : public EnrichmentTest, public ::testing::WithParamInterface<OMDbCase>
@@ -222,10 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, OMDbRatingsTest, ::testing::ValuesIn(OMDbCases),
 
 TEST(OMDbRating, ReadsOnlyAPlainDecimal)
 {
-    const QList<std::pair<std::optional<QString>, std::optional<double>>> cases{
-        {"7.5", 7.5}, {"10", 10.0}, {"+6.1", 6.1}, {"N/A", std::nullopt}, {" 7.5", std::nullopt},
-        {"7.5 ", std::nullopt}, {"7,5", std::nullopt}, {"", std::nullopt}, {"nan", std::nullopt},
-        {std::nullopt, std::nullopt}};
+    const QList<std::pair<std::optional<QString>, std::optional<double>>> cases { { "7.5", 7.5 }, { "10", 10.0 },
+        { "+6.1", 6.1 }, { "N/A", std::nullopt }, { " 7.5", std::nullopt }, { "7.5 ", std::nullopt },
+        { "7,5", std::nullopt }, { "", std::nullopt }, { "nan", std::nullopt }, { std::nullopt, std::nullopt } };
     for (const auto& [text, rating] : cases)
         EXPECT_EQ(MetadataCopy::imdbRating(text), rating) << text.value_or("(absent)").toStdString();
 }
@@ -267,7 +265,7 @@ TEST_F(EnrichmentTest, ARematchThatFindsNothingKeepsTheEarlierMatchAsUnmatched)
 
 TEST_F(EnrichmentTest, ANetworkFailureKeepsAMatchedTitleAsItWasWithTheErrorText)
 {
-    tmdbHost.route("GET", DuneDetails, FakeResponse{.dropConnection = true});
+    tmdbHost.route("GET", DuneDetails, FakeResponse { .dropConnection = true });
     const Media before = knownDune();
 
     const EnrichmentResult result = run(service->enrich(before, filmFiles(), false));
@@ -284,7 +282,7 @@ TEST_F(EnrichmentTest, ANetworkFailureKeepsAMatchedTitleAsItWasWithTheErrorText)
 
 TEST_F(EnrichmentTest, AFailureOfANewTitleIsFailedNeverMatched)
 {
-    tmdbHost.route("GET", "/3/search/movie", FakeResponse{.dropConnection = true});
+    tmdbHost.route("GET", "/3/search/movie", FakeResponse { .dropConnection = true });
     const Media before = scannedTitle(MediaKind::movie, "Dune", 2021);
 
     const EnrichmentResult result = run(service->enrich(before, {}, false));
@@ -326,19 +324,19 @@ TEST_F(EnrichmentTest, RematchTakesTheChosenTitleOrLeavesTheTitleUntouched)
 
 TEST_F(EnrichmentTest, ACancelledRefreshLeavesTheTitleExactlyAsItWas)
 {
-    tmdbHost.route("GET", DuneDetails, FakeResponse{.stall = true});
+    tmdbHost.route("GET", DuneDetails, FakeResponse { .stall = true });
     QObject::connect(&tmdbHost, &FakeHttpServer::requestReceived, &http,
         [this] { QTimer::singleShot(0, &http, [this] { http.cancelAll(); }); });
     const Media before = knownDune();
 
     const EnrichmentResult result = run(service->enrich(before, filmFiles(), false));
 
-    EXPECT_EQ(result, (EnrichmentResult{before, filmFiles(), {}}));
+    EXPECT_EQ(result, (EnrichmentResult { before, filmFiles(), {} }));
 }
 
 TEST_F(EnrichmentTest, TheServiceGoingAwayMidRequestEndsTheCallQuietly)
 {
-    tmdbHost.route("GET", DuneDetails, FakeResponse{.stall = true});
+    tmdbHost.route("GET", DuneDetails, FakeResponse { .stall = true });
     QObject::connect(&tmdbHost, &FakeHttpServer::requestReceived, &http, [this] {
         QTimer::singleShot(0, &http, [this] {
             service.reset();

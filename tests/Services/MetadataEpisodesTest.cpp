@@ -1,5 +1,4 @@
 #include "MetadataServiceTestSupport.h"
-
 #include "Services/SeriesEpisodes.h"
 
 using namespace MetadataServiceTest;
@@ -28,7 +27,7 @@ QList<Placement> placements(const QList<VideoFile>& files)
 {
     QList<Placement> result;
     for (const VideoFile& file : files)
-        result.append({file.season.value_or(-1), file.episode.value_or(-1)});
+        result.append({ file.season.value_or(-1), file.episode.value_or(-1) });
     return result;
 }
 
@@ -40,14 +39,15 @@ struct RemapCase
     bool remapped;
 };
 
-const QList<TMDBSeasonSummary> TenThenTwelve{{.seasonNumber = 1, .episodeCount = 10}, {.seasonNumber = 2, .episodeCount = 12}};
+const QList<TMDBSeasonSummary> TenThenTwelve { { .seasonNumber = 1, .episodeCount = 10 },
+    { .seasonNumber = 2, .episodeCount = 12 } };
 
 const RemapCase RemapCases[] = {
-    {"singleSeasonOnTMDB", {{.seasonNumber = 1, .episodeCount = 10}}, filesNumbered(1, 1, 14), false},
-    {"filesInTwoSeasons", TenThenTwelve, filesNumbered(1, 1, 3) + filesNumbered(2, 11, 14), false},
-    {"withinTheFirstSeason", TenThenTwelve, filesNumbered(1, 1, 8), false},
-    {"beyondThePlanPlusTwo", TenThenTwelve, filesNumbered(1, 28, 30), false},
-    {"acrossTwoSeasons", TenThenTwelve, filesNumbered(1, 1, 22), true},
+    { "singleSeasonOnTMDB", { { .seasonNumber = 1, .episodeCount = 10 } }, filesNumbered(1, 1, 14), false },
+    { "filesInTwoSeasons", TenThenTwelve, filesNumbered(1, 1, 3) + filesNumbered(2, 11, 14), false },
+    { "withinTheFirstSeason", TenThenTwelve, filesNumbered(1, 1, 8), false },
+    { "beyondThePlanPlusTwo", TenThenTwelve, filesNumbered(1, 28, 30), false },
+    { "acrossTwoSeasons", TenThenTwelve, filesNumbered(1, 1, 22), true },
 };
 
 class AbsoluteNumberingTest : public ::testing::TestWithParam<RemapCase>
@@ -76,13 +76,14 @@ TEST(AbsoluteNumbering, WalksThePlanWithoutSpecialsOrUncountedSeasons)
     VideoFile unnumbered = episodeFile(1, 0);
     unnumbered.episode.reset();
     files.append(unnumbered);
-    const TMDBTVDetail series = seriesWithSeasons({{.seasonNumber = 2, .episodeCount = 12},
-        {.seasonNumber = 0, .episodeCount = 6}, {.seasonNumber = 3}, {.seasonNumber = 1, .episodeCount = 10}});
+    const TMDBTVDetail series = seriesWithSeasons({ { .seasonNumber = 2, .episodeCount = 12 },
+        { .seasonNumber = 0, .episodeCount = 6 }, { .seasonNumber = 3 }, { .seasonNumber = 1, .episodeCount = 10 } });
 
     const std::optional<QString> note = SeriesEpisodes::remapAbsoluteNumbering(files, series);
 
     EXPECT_EQ(note, "Numérotation absolue détectée : 7 épisodes répartis sur 2 saisons.");
-    EXPECT_EQ(placements(files), (QList<Placement>{{1, 9}, {1, 10}, {2, 1}, {2, 2}, {1, 23}, {1, 24}, {1, -1}}));
+    EXPECT_EQ(placements(files),
+        (QList<Placement> { { 1, 9 }, { 1, 10 }, { 2, 1 }, { 2, 2 }, { 1, 23 }, { 1, 24 }, { 1, -1 } }));
 }
 
 class SeasonDetailsTest : public Environment
@@ -115,12 +116,12 @@ TEST_F(SeasonDetailsTest, EpisodesTakeTheirSeasonsDetailsAndAFailingSeasonCostsA
     VideoFile renamed = episodeFile(1, 2);
     renamed.episodeTitle = "Titre lu dans le nom";
     renamed.episodeOverview = "Ancien synopsis";
-    const QList<VideoFile> files{episodeFile(3, 1), episodeFile(1, 1), renamed, episodeFile(1, 10), episodeFile(2, 12),
-        episodeFile(1, 11)};
+    const QList<VideoFile> files { episodeFile(3, 1), episodeFile(1, 1), renamed, episodeFile(1, 10),
+        episodeFile(2, 12), episodeFile(1, 11) };
 
     const EnrichmentResult result = enrichGameOfThrones(files);
 
-    EXPECT_EQ(result.notes, QStringList{"Saison 3 : détails indisponibles."});
+    EXPECT_EQ(result.notes, QStringList { "Saison 3 : détails indisponibles." });
     EXPECT_EQ(result.media.metadataState, MetadataState::matched);
     const VideoFile& first = result.files.at(1);
     EXPECT_EQ(first.episodeTitle, "L'hiver vient");
@@ -153,7 +154,7 @@ TEST_F(SeasonDetailsTest, SeasonsAreFetchedOncePerConfigurationAndFailuresAreNot
     EXPECT_EQ(seasonRequests(2), 1);
     EXPECT_EQ(seasonRequests(3), 2);
 
-    service->update(MetadataConfiguration{"cle-tmdb", "cle-omdb", "en-US"});
+    service->update(MetadataConfiguration { "cle-tmdb", "cle-omdb", "en-US" });
     enrichGameOfThrones(files);
 
     EXPECT_EQ(seasonRequests(1), 2);
@@ -166,7 +167,7 @@ TEST_F(SeasonDetailsTest, AbsoluteNumbersAreMovedToTheirSeasonsBeforeTheDetails)
 
     ASSERT_FALSE(result.notes.isEmpty());
     EXPECT_EQ(result.notes.first(), "Numérotation absolue détectée : 22 épisodes répartis sur 2 saisons.");
-    EXPECT_EQ(placements(result.files).at(21), (Placement{2, 12}));
+    EXPECT_EQ(placements(result.files).at(21), (Placement { 2, 12 }));
     EXPECT_EQ(result.files.at(21).episodeTitle, "Épisode douze");
     EXPECT_EQ(result.files.at(10).episodeTitle, "Le Nord se souvient");
     EXPECT_EQ(seasonRequests(3), 0);

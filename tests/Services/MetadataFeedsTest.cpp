@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <functional>
 
 using namespace MetadataServiceTest;
@@ -16,10 +15,10 @@ QByteArray listPage(int count, MediaKind kind = MediaKind::movie)
     const bool series = kind == MediaKind::series;
     QJsonArray results;
     for (int id = 1; id <= count; ++id) {
-        results.append(QJsonObject{{"id", id}, {series ? "name" : "title", QStringLiteral("Titre %1").arg(id)},
-            {series ? "first_air_date" : "release_date", "2014-11-05"}, {"poster_path", "/p.jpg"}});
+        results.append(QJsonObject { { "id", id }, { series ? "name" : "title", QStringLiteral("Titre %1").arg(id) },
+            { series ? "first_air_date" : "release_date", "2014-11-05" }, { "poster_path", "/p.jpg" } });
     }
-    return QJsonDocument(QJsonObject{{"page", 1}, {"results", results}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject { { "page", 1 }, { "results", results } }).toJson(QJsonDocument::Compact);
 }
 
 using Feed = std::function<QCoro::Task<MetadataService::Candidates>(MetadataService&)>;
@@ -33,25 +32,25 @@ struct FeedCase
 };
 
 const FeedCase FeedCases[] = {
-    {"cataloguePage1Trending", [](MetadataService& s) { return s.catalogue(MediaKind::movie, 1); },
-        "/3/trending/movie/week", "1"},
-    {"cataloguePage2Trending", [](MetadataService& s) { return s.catalogue(MediaKind::series, 2); },
-        "/3/trending/tv/week", "2"},
-    {"cataloguePage0Trending", [](MetadataService& s) { return s.catalogue(MediaKind::movie, 0); },
-        "/3/trending/movie/week", "0"},
-    {"cataloguePage3PopularFirst", [](MetadataService& s) { return s.catalogue(MediaKind::movie, 3); },
-        "/3/discover/movie", "1"},
-    {"cataloguePage5PopularThird", [](MetadataService& s) { return s.catalogue(MediaKind::series, 5); },
-        "/3/discover/tv", "3"},
-    {"topRated", [](MetadataService& s) { return s.topRated(MediaKind::series, 4); }, "/3/discover/tv", "4"},
-    {"genre", [](MetadataService& s) { return s.catalogue(MediaKind::movie, 2, 878); }, "/3/discover/movie", "2"},
-    {"recommendations", [](MetadataService& s) { return s.recommendations(MediaKind::movie, 603); },
-        "/3/movie/603/recommendations", "1"},
-    {"similar", [](MetadataService& s) { return s.similar(MediaKind::series, 1399); }, "/3/tv/1399/similar",
-        std::nullopt},
-    {"trending", [](MetadataService& s) { return s.trending(MediaKind::series); }, "/3/trending/tv/week", "1"},
-    {"searchPage", [](MetadataService& s) { return s.searchCandidates(MediaKind::movie, "Dune", 3); },
-        "/3/search/movie", "3"},
+    { "cataloguePage1Trending", [](MetadataService& s) { return s.catalogue(MediaKind::movie, 1); },
+        "/3/trending/movie/week", "1" },
+    { "cataloguePage2Trending", [](MetadataService& s) { return s.catalogue(MediaKind::series, 2); },
+        "/3/trending/tv/week", "2" },
+    { "cataloguePage0Trending", [](MetadataService& s) { return s.catalogue(MediaKind::movie, 0); },
+        "/3/trending/movie/week", "0" },
+    { "cataloguePage3PopularFirst", [](MetadataService& s) { return s.catalogue(MediaKind::movie, 3); },
+        "/3/discover/movie", "1" },
+    { "cataloguePage5PopularThird", [](MetadataService& s) { return s.catalogue(MediaKind::series, 5); },
+        "/3/discover/tv", "3" },
+    { "topRated", [](MetadataService& s) { return s.topRated(MediaKind::series, 4); }, "/3/discover/tv", "4" },
+    { "genre", [](MetadataService& s) { return s.catalogue(MediaKind::movie, 2, 878); }, "/3/discover/movie", "2" },
+    { "recommendations", [](MetadataService& s) { return s.recommendations(MediaKind::movie, 603); },
+        "/3/movie/603/recommendations", "1" },
+    { "similar", [](MetadataService& s) { return s.similar(MediaKind::series, 1399); }, "/3/tv/1399/similar",
+        std::nullopt },
+    { "trending", [](MetadataService& s) { return s.trending(MediaKind::series); }, "/3/trending/tv/week", "1" },
+    { "searchPage", [](MetadataService& s) { return s.searchCandidates(MediaKind::movie, "Dune", 3); },
+        "/3/search/movie", "3" },
 };
 
 class FeedTest : public Environment, public ::testing::WithParamInterface<FeedCase>
@@ -75,8 +74,8 @@ TEST_P(FeedTest, AsksOneListAndKeepsEveryItemInOrder)
     EXPECT_EQ(request.query.hasQueryItem("page") ? std::optional(request.queryValue("page")) : std::nullopt, c.page);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FeedTest, ::testing::ValuesIn(FeedCases),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeedTest, ::testing::ValuesIn(FeedCases), [](const auto& info) { return std::string(info.param.name); });
 
 using FeedsTest = Environment;
 
@@ -89,7 +88,7 @@ TEST_F(FeedsTest, TheFirstSearchPageStopsAtTwentyResults)
     ASSERT_TRUE(candidates);
     ASSERT_EQ(candidates->size(), 20);
     EXPECT_EQ(candidates->first(),
-        (MetadataCandidate{1, "Titre 1", "", 2014, std::nullopt, ImageBase + "w500/p.jpg", std::nullopt}));
+        (MetadataCandidate { 1, "Titre 1", "", 2014, std::nullopt, ImageBase + "w500/p.jpg", std::nullopt }));
     EXPECT_EQ(tmdbHost.requests().first().queryValue("page"), "1");
     EXPECT_FALSE(tmdbHost.requests().first().query.hasQueryItem("first_air_date_year"));
 }
@@ -114,7 +113,7 @@ TEST_F(FeedsTest, ANewConfigurationReachesTheNextRequest)
     backend.route("GET", TMDBRelay + "/3/trending/movie/week", FakeResponse::json(listPage(1)));
 
     (void)run(service->trending(MediaKind::movie));
-    service->update(MetadataConfiguration{QString(), QString(), "en-US"});
+    service->update(MetadataConfiguration { QString(), QString(), "en-US" });
     (void)run(service->trending(MediaKind::movie));
 
     EXPECT_EQ(tmdbHost.requests().first().queryValue("api_key"), "cle-tmdb");
@@ -156,6 +155,26 @@ TEST_F(FeedsTest, ARemoteDetailThatFailsReportsTheFailure)
     EXPECT_EQ(detail.error().kind, HTTPError::Kind::notFound);
 }
 
+TEST_F(FeedsTest, AFeedIsAnsweredWhileAnEnrichmentWaitsForItsDetails)
+{
+    tmdbHost.route("GET", "/3/movie/603", FakeResponse { .stall = true });
+    tmdbHost.route("GET", "/3/trending/movie/week", FakeResponse::json(listPage(3)));
+    Media waiting = scannedTitle(MediaKind::movie, "Matrix", 1999);
+    waiting.tmdbID = 603;
+    std::optional<EnrichmentResult> enriched;
+    QCoro::Task<> enrichment = MetadataClientTest::store(service->enrich(waiting, {}, false), enriched);
+
+    const MetadataService::Candidates feed = run(service->trending(MediaKind::movie));
+
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(feed->size(), 3);
+    EXPECT_FALSE(enriched);
+    http.cancelAll();
+    while (!enriched)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(enriched->media, waiting);
+}
+
 // IMDb notes of catalogue tiles.
 
 TEST_F(FeedsTest, IMDbNotesAreCachedPerTitleAndAFailureIsNotAskedAgain)
@@ -169,10 +188,10 @@ TEST_F(FeedsTest, IMDbNotesAreCachedPerTitleAndAFailureIsNotAskedAgain)
     const IMDbNote broken = run(service->noteIMDb(7, "Panne", std::nullopt, MediaKind::series));
     const IMDbNote brokenAgain = run(service->noteIMDb(7, "Panne", std::nullopt, MediaKind::series));
 
-    EXPECT_EQ(dune, (IMDbNote{8.0, "812,345"}));
+    EXPECT_EQ(dune, (IMDbNote { 8.0, "812,345" }));
     EXPECT_EQ(duneAgain, dune);
-    EXPECT_EQ(broken, IMDbNote{});
-    EXPECT_EQ(brokenAgain, IMDbNote{});
+    EXPECT_EQ(broken, IMDbNote {});
+    EXPECT_EQ(brokenAgain, IMDbNote {});
     EXPECT_EQ(omdbHost.requestCount("/"), 1 + 3);
     EXPECT_FALSE(omdbSwitch.isOn());
 }
@@ -183,14 +202,14 @@ TEST_F(FeedsTest, NoMoreThanTwoHundredIMDbLookupsARunAndTheCacheOutlivesANewConf
 
     for (qint64 id = 1; id <= MetadataService::IMDbLookupBudget; ++id)
         (void)run(service->noteIMDb(id, "Dune", std::nullopt, MediaKind::movie));
-    service->update(MetadataConfiguration{"autre-cle", "autre-cle"});
+    service->update(MetadataConfiguration { "autre-cle", "autre-cle" });
     const IMDbNote beyond = run(service->noteIMDb(201, "Dune", std::nullopt, MediaKind::movie));
     const IMDbNote beyondAgain = run(service->noteIMDb(201, "Dune", std::nullopt, MediaKind::movie));
     const IMDbNote cached = run(service->noteIMDb(1, "Dune", std::nullopt, MediaKind::movie));
 
-    EXPECT_EQ(beyond, IMDbNote{});
-    EXPECT_EQ(beyondAgain, IMDbNote{});
-    EXPECT_EQ(cached, (IMDbNote{8.0, "812,345"}));
+    EXPECT_EQ(beyond, IMDbNote {});
+    EXPECT_EQ(beyondAgain, IMDbNote {});
+    EXPECT_EQ(cached, (IMDbNote { 8.0, "812,345" }));
     EXPECT_EQ(omdbHost.requestCount("/"), MetadataService::IMDbLookupBudget);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "MetadataClientTestSupport.h"
-
 #include "Services/MetadataService.h"
 
 #include <QDateTime>
@@ -19,8 +18,8 @@ inline const QString OMDbRelay = QStringLiteral("/functions/v1/omdb");
 inline const QDateTime Earlier(QDate(2025, 1, 2), QTime(3, 4), Qt::UTC);
 
 /// A title as the scan hands it over: pending, known by its names only.
-inline Media scannedTitle(MediaKind kind, const QString& title, std::optional<qint64> year = std::nullopt,
-    const QString& libraryKey = {})
+inline Media scannedTitle(
+    MediaKind kind, const QString& title, std::optional<qint64> year = std::nullopt, const QString& libraryKey = {})
 {
     Media media;
     media.id = QStringLiteral("6F0C1D2E-0000-4000-8000-000000000001");
@@ -48,24 +47,51 @@ inline VideoFile episodeFile(qint64 season, qint64 episode)
 inline QStringList differingFields(const Media& a, const Media& b)
 {
     QStringList fields;
-#define VIMBO_COMPARE(field) \
-    if (!(a.field == b.field)) \
-        fields.append(QStringLiteral(#field));
-    VIMBO_COMPARE(id) VIMBO_COMPARE(kind) VIMBO_COMPARE(libraryKey) VIMBO_COMPARE(title) VIMBO_COMPARE(originalTitle)
-    VIMBO_COMPARE(sortTitle) VIMBO_COMPARE(year) VIMBO_COMPARE(overview) VIMBO_COMPARE(tagline) VIMBO_COMPARE(runtime)
-    VIMBO_COMPARE(genres) VIMBO_COMPARE(directors) VIMBO_COMPARE(creators) VIMBO_COMPARE(cast) VIMBO_COMPARE(posterURL)
-    VIMBO_COMPARE(backdropURL) VIMBO_COMPARE(trailerURL) VIMBO_COMPARE(tmdbID) VIMBO_COMPARE(imdbID)
-    VIMBO_COMPARE(tmdbRating) VIMBO_COMPARE(tmdbVotes) VIMBO_COMPARE(imdbRating) VIMBO_COMPARE(imdbVotes)
-    VIMBO_COMPARE(rottenTomatoes) VIMBO_COMPARE(metascore) VIMBO_COMPARE(certification) VIMBO_COMPARE(status)
-    VIMBO_COMPARE(networks) VIMBO_COMPARE(production) VIMBO_COMPARE(language) VIMBO_COMPARE(metadataState)
-    VIMBO_COMPARE(metadataError) VIMBO_COMPARE(metadataUpdatedAt) VIMBO_COMPARE(manualMatch) VIMBO_COMPARE(addedAt)
-    VIMBO_COMPARE(updatedAt)
-#undef VIMBO_COMPARE
+    const auto compare = [&](const char* name, auto member) {
+        if (!(a.*member == b.*member))
+            fields.append(QLatin1String(name));
+    };
+    compare("id", &Media::id);
+    compare("kind", &Media::kind);
+    compare("libraryKey", &Media::libraryKey);
+    compare("title", &Media::title);
+    compare("originalTitle", &Media::originalTitle);
+    compare("sortTitle", &Media::sortTitle);
+    compare("year", &Media::year);
+    compare("overview", &Media::overview);
+    compare("tagline", &Media::tagline);
+    compare("runtime", &Media::runtime);
+    compare("genres", &Media::genres);
+    compare("directors", &Media::directors);
+    compare("creators", &Media::creators);
+    compare("cast", &Media::cast);
+    compare("posterURL", &Media::posterURL);
+    compare("backdropURL", &Media::backdropURL);
+    compare("trailerURL", &Media::trailerURL);
+    compare("tmdbID", &Media::tmdbID);
+    compare("imdbID", &Media::imdbID);
+    compare("tmdbRating", &Media::tmdbRating);
+    compare("tmdbVotes", &Media::tmdbVotes);
+    compare("imdbRating", &Media::imdbRating);
+    compare("imdbVotes", &Media::imdbVotes);
+    compare("rottenTomatoes", &Media::rottenTomatoes);
+    compare("metascore", &Media::metascore);
+    compare("certification", &Media::certification);
+    compare("status", &Media::status);
+    compare("networks", &Media::networks);
+    compare("production", &Media::production);
+    compare("language", &Media::language);
+    compare("metadataState", &Media::metadataState);
+    compare("metadataError", &Media::metadataError);
+    compare("metadataUpdatedAt", &Media::metadataUpdatedAt);
+    compare("manualMatch", &Media::manualMatch);
+    compare("addedAt", &Media::addedAt);
+    compare("updatedAt", &Media::updatedAt);
     return fields;
 }
 
-#define EXPECT_SAME_TITLE(actual, expected) \
-    EXPECT_TRUE(MetadataServiceTest::differingFields(actual, expected).isEmpty()) \
+#define EXPECT_SAME_TITLE(actual, expected)                                                                            \
+    EXPECT_TRUE((actual) == (expected))                                                                                \
         << "champs différents : " << MetadataServiceTest::differingFields(actual, expected).join(", ").toStdString()
 
 inline FakeResponse jsonFixture(const QString& name, int status = 200)
@@ -78,11 +104,11 @@ class Environment : public ::testing::Test
 protected:
     [[nodiscard]] MetadataEndpoints endpoints()
     {
-        return MetadataEndpoints{
+        return MetadataEndpoints {
             .tmdbApiBase = tmdbHost.baseUrl().toString(),
             .tmdbImageBase = ImageBase,
             .omdbApiBase = omdbHost.baseUrl().toString(),
-            .relay = BackendRelay{backend.baseUrl().toString(), MetadataClientTest::PublishableKey},
+            .relay = BackendRelay { backend.baseUrl().toString(), MetadataClientTest::PublishableKey },
             .tmdbRelaySwitch = &tmdbSwitch,
             .omdbRelaySwitch = &omdbSwitch,
         };
@@ -91,21 +117,17 @@ protected:
     /// OMDb answers every title with `name`.
     void omdbAnswers(const QString& name, int status = 200) { omdbHost.route("GET", "/", jsonFixture(name, status)); }
 
-    template<typename T>
-    T run(QCoro::Task<T> task)
-    {
-        return drive(std::move(task), clock);
-    }
+    template <typename T> T run(QCoro::Task<T> task) { return drive(std::move(task), clock); }
 
     FakeHttpServer tmdbHost;
     FakeHttpServer omdbHost;
     FakeHttpServer backend;
     TestClock clock;
-    HTTPClient http{clock};
+    HTTPClient http { clock };
     RelaySwitch tmdbSwitch;
     RelaySwitch omdbSwitch;
     std::unique_ptr<MetadataService> service = std::make_unique<MetadataService>(
-        http, clock, MetadataConfiguration{QStringLiteral("cle-tmdb"), QStringLiteral("cle-omdb")}, endpoints());
+        http, clock, MetadataConfiguration { QStringLiteral("cle-tmdb"), QStringLiteral("cle-omdb") }, endpoints());
 };
 
 } // namespace MetadataServiceTest
