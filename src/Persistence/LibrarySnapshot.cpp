@@ -17,20 +17,20 @@ namespace {
 
 using ProgressByFile = QHash<QString, PlaybackProgress>;
 
-template<typename Record, typename Key>
-QHash<QString, QList<Record>> groupBy(const QList<Record>& records, Key key)
+// The rows are moved into their groups: copying 50,000 records costs more than reading them.
+QHash<QString, QList<VideoFile>> filesByMedia(QList<VideoFile>&& files)
 {
-    QHash<QString, QList<Record>> groups;
-    for (const Record& record : records)
-        groups[key(record)].append(record);
+    QHash<QString, QList<VideoFile>> groups;
+    for (VideoFile& file : files)
+        groups[file.mediaID].append(std::move(file));
     return groups;
 }
 
-QHash<QString, ProgressByFile> progressByMedia(const QList<PlaybackProgress>& rows)
+QHash<QString, ProgressByFile> progressByMedia(QList<PlaybackProgress>&& rows)
 {
     QHash<QString, ProgressByFile> byMedia;
-    for (const PlaybackProgress& progress : rows)
-        byMedia[progress.mediaID].insert(progress.fileID, progress);
+    for (PlaybackProgress& progress : rows)
+        byMedia[progress.mediaID].insert(progress.fileID, std::move(progress));
     return byMedia;
 }
 
@@ -58,8 +58,8 @@ Result<QList<LibraryItem>, SQLiteError> LibrarySnapshot::readItems(VimboDatabase
     if (!userData)
         return userData.error();
 
-    const auto filesByMedia = groupBy(*files, [](const VideoFile& file) { return file.mediaID; });
-    const auto progressOfMedia = progressByMedia(*progress);
+    const auto filesOfMedia = filesByMedia(std::move(files).value());
+    const auto progressOfMedia = progressByMedia(std::move(progress).value());
     QHash<QString, UserData> marks;
     for (const UserData& data : *userData)
         marks.insert(data.mediaID, data);
@@ -68,7 +68,7 @@ Result<QList<LibraryItem>, SQLiteError> LibrarySnapshot::readItems(VimboDatabase
     items.reserve(media->size());
     for (Media& title : *media) {
         const QString id = title.id;
-        items.append(LibraryItem{std::move(title), filesByMedia.value(id), progressOfMedia.value(id),
+        items.append(LibraryItem{std::move(title), filesOfMedia.value(id), progressOfMedia.value(id),
                                  marks.value(id, defaultUserData(id))});
     }
     sortByTitle(items);
