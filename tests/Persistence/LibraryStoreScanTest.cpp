@@ -202,6 +202,9 @@ TEST_F(LibraryStoreScan, ScansNeverOverlapAndLaterRequestsJoinTheWaitingOne)
     EXPECT_EQ(scansFinished, 2);
     EXPECT_EQ(phases, (QList<LibraryPhase>{reading(), updating(), LibraryPhase::idle(), reading(), updating(),
                                            LibraryPhase::idle()}));
+    // The manual request made the waiting scan a manual one: it reports what it went over.
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->text().toStdString(), u"Médiathèque synchronisée — 1 mise à jour."_s.toStdString());
 }
 
 TEST_F(LibraryStoreScan, AFolderChangeStartsAnAutomaticScan)
