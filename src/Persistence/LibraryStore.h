@@ -30,7 +30,6 @@ class MetadataService;
 class VimboDatabase;
 struct LibrarySnapshot;
 struct MetadataCandidate;
-struct ScanReport;
 
 /// The library as every screen sees it: titles with their files, progress and the account's marks,
 /// the account's collections, the latest history, the wish list, what the library is doing and the
