@@ -183,6 +183,8 @@ Q_SIGNALS:
     void naturalEndReached();
     /// A subtitle search is wanted; `manual` when the user asked.
     void subtitlesNeeded(bool manual);
+    /// The player view emits it when the user attached a subtitle file of their own.
+    void subtitleImported(const QString& path);
 
 private:
     VlcMediaPlayer* player();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QUrl>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,7 @@ NowPlayingBridge::NowPlayingBridge(NativePlayer& player, std::optional<QDBusConn
 {
     connect(&player, &NativePlayer::volumeChanged, this, &NowPlayingBridge::changed);
     connect(&player, &NativePlayer::rateChanged, this, &NowPlayingBridge::changed);
+    connect(&player, &NativePlayer::isPlayingChanged, this, &NowPlayingBridge::followPlayingState);
 }
 
 NowPlayingBridge::~NowPlayingBridge() = default;
@@ -49,6 +51,16 @@ void NowPlayingBridge::update(const QString& title, const std::optional<QImage>&
     m_info = std::move(info);
     m_state = state;
     Q_EMIT changed();
+}
+
+void NowPlayingBridge::followPlayingState()
+{
+    // Desktop controls show play or pause at once, not at the next whole second.
+    if (!m_info || !m_player)
+        return;
+    const NowPlayingState state = m_player->isPlaying() ? NowPlayingState::playing : NowPlayingState::paused;
+    if (std::exchange(m_state, state) != state)
+        Q_EMIT changed();
 }
 
 std::optional<QString> NowPlayingBridge::writeArtwork(const QImage& artwork)

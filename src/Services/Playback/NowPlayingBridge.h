@@ -90,6 +90,7 @@ Q_SIGNALS:
     void seeked(double position);
 
 private:
+    void followPlayingState();
     [[nodiscard]] std::optional<QString> writeArtwork(const QImage& artwork);
     RemoteCommandStatus trackCommand(double seconds);
 
