@@ -1,6 +1,7 @@
 #include "Models/Text.h"
 
 #include <QCryptographicHash>
+#include <QTextBoundaryFinder>
 
 namespace Text {
 
@@ -19,6 +20,17 @@ QString folded(QStringView text)
 QString composed(QStringView text)
 {
     return text.toString().normalized(QString::NormalizationForm_C);
+}
+
+qsizetype characterCount(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.toString());
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
 }
 
 QString sha256Hex(QByteArrayView bytes)

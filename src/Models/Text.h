@@ -16,6 +16,9 @@ namespace Text {
 /// Canonical composition (NFC), so that the two encodings of "é" compare equal.
 [[nodiscard]] QString composed(QStringView text);
 
+/// The number of user-perceived characters (grapheme clusters): "é" written decomposed counts one.
+[[nodiscard]] qsizetype characterCount(QStringView text);
+
 /// Lower-case hexadecimal SHA-256 digest of the bytes.
 [[nodiscard]] QString sha256Hex(QByteArrayView bytes);
 

@@ -2,18 +2,15 @@
 
 #include <QString>
 
-/// Why a library root could not be resolved or a scan could not run.
+/// Why a library root could not be resolved or a scan could not start.
 struct ScanError
 {
-    enum class Kind {
-        rootMissing, ///< value: the root's path
-        subfolderMissing, ///< value: the missing subfolder's name ("Films" or "Series")
-        notReadable, ///< value: the folder's path
-        noFolderConfigured,
-    };
-    Kind kind = Kind::noFolderConfigured;
-    QString value;
+    enum class Kind { rootMissing, subfolderMissing, notReadable, noFolderConfigured, foldersOverlap };
 
-    bool operator==(const ScanError&) const = default;
+    Kind kind = Kind::noFolderConfigured;
+    QString value; ///< the path or the subfolder name the text names
+    QString otherValue; ///< the second folder, when two folders overlap
+
     [[nodiscard]] QString description() const;
+    bool operator==(const ScanError&) const = default;
 };

@@ -1,0 +1,298 @@
+#include "Persistence/LibraryReconciler.h"
+
+#include "App/LogCategories.h"
+#include "Persistence/PurgeGuard.h"
+#include "Persistence/VimboDatabase.h"
+#include "Platform/Clock.h"
+
+#include <QUuid>
+
+namespace {
+
+const QString FailureText = QStringLiteral("Certaines entrées n'ont pas pu être enregistrées : ");
+
+QString newID() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+QString pendingPurgeKey(MediaKind kind) { return QStringLiteral("pendingPurge.") + rawValue(kind); }
+
+QString deferredText(MediaKind kind, int losing)
+{
+    return QStringLiteral("%1 %2 semblent avoir disparu. Rien n'a été supprimé : si votre disque était simplement en "
+                          "veille, la prochaine analyse rétablira tout. Sinon, elle confirmera le retrait.")
+        .arg(losing)
+        .arg(kind == MediaKind::movie ? QStringLiteral("films") : QStringLiteral("séries"));
+}
+
+// Two entries of one scan with one library key would collide on the table's unique key and fail the
+// whole pass: the repeat's files join the first entry (same kind) or the repeat is dropped.
+QList<ScannedMedia> withUniqueKeys(const QList<ScannedMedia>& media)
+{
+    QList<ScannedMedia> unique;
+    QHash<QString, qsizetype> positions;
+    for (const ScannedMedia& scanned : media) {
+        const auto known = positions.constFind(scanned.libraryKey);
+        if (known == positions.cend()) {
+            positions.insert(scanned.libraryKey, unique.size());
+            unique.append(scanned);
+            continue;
+        }
+        ScannedMedia& first = unique[*known];
+        qCWarning(lcReconciler).noquote() << QStringLiteral("Deux œuvres du scan partagent la clé « %1 » : la seconde %2.")
+                                                 .arg(scanned.libraryKey,
+                                                      first.kind == scanned.kind ? QStringLiteral("est fusionnée")
+                                                                                 : QStringLiteral("est ignorée"));
+        if (first.kind != scanned.kind)
+            continue;
+        for (const ScannedFile& file : scanned.files) {
+            if (std::none_of(first.files.cbegin(), first.files.cend(), [&](const auto& f) { return f.url == file.url; }))
+                first.files.append(file);
+        }
+    }
+    return unique;
+}
+
+} // namespace
+
+/// What one pass reads once and carries from step to step.
+struct LibraryReconciler::Pass
+{
+    QDateTime now;
+    QList<Media> stored;
+    QHash<QString, Media> storedByKey;
+    QSet<QString> seenKeys;
+    QSet<QString> seenPaths;
+    QList<VideoFile> storedFiles; ///< files of every title the scan reconciled, as they were
+    Outcome outcome;
+};
+
+LibraryReconciler::LibraryReconciler(VimboDatabase& database, Clock& clock)
+    : m_database(database)
+    , m_clock(clock)
+{
+}
+
+LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report)
+{
+    Pass pass;
+    pass.now = m_clock.now();
+    const auto failed = [&](const SQLiteError& error) {
+        const QString text = FailureText + error.description();
+        qCCritical(lcReconciler).noquote() << text;
+        pass.outcome.errors.append(text);
+        return pass.outcome;
+    };
+
+    auto stored = m_database.allMedia();
+    if (!stored)
+        return failed(stored.error());
+    pass.stored = std::move(stored).value();
+    for (const Media& media : std::as_const(pass.stored))
+        pass.storedByKey.insert(media.libraryKey, media);
+
+    const QList<ScannedMedia> scannedMedia = withUniqueKeys(report.media);
+    const Step written = m_database.db().transaction([&]() -> Step {
+        for (const ScannedMedia& scanned : scannedMedia) {
+            if (Step step = reconcileTitle(scanned, pass); !step)
+                return step;
+        }
+        // Files are deleted only once every title is in place, so that a file that moved to another
+        // title within this scan keeps its row (id, progress, episode details).
+        if (Step step = deleteUnseenFiles(pass); !step)
+            return step;
+        return removeLostTitles(report, pass);
+    });
+    if (!written) {
+        // Nothing of the pass is stored: the counts describe what was attempted.
+        return failed(written.error());
+    }
+    return pass.outcome;
+}
+
+LibraryReconciler::Step LibraryReconciler::reconcileTitle(const ScannedMedia& scanned, Pass& pass)
+{
+    pass.seenKeys.insert(scanned.libraryKey);
+    auto found = storedTitle(scanned, pass);
+    if (!found)
+        return found.error();
+
+    Media media;
+    if (!found.value()) {
+        media = newTitle(scanned, pass.now);
+        ++pass.outcome.added;
+        pass.outcome.newMediaIDs.append(media.id);
+    } else {
+        media = *found.value();
+        if (media.libraryKey != scanned.libraryKey) {
+            qCInfo(lcReconciler).noquote() << QStringLiteral("Œuvre retrouvée après renommage : %1").arg(media.title);
+            pass.seenKeys.insert(media.libraryKey);
+            media.libraryKey = scanned.libraryKey;
+        }
+        // What the scan parsed from names never overwrites an identification.
+        if (media.metadataState != MetadataState::matched && !media.manualMatch) {
+            if (!scanned.title.isEmpty())
+                media.title = scanned.title;
+            if (scanned.year)
+                media.year = *scanned.year;
+            media.sortTitle = Media::sortKey(media.title);
+        }
+        media.updatedAt = pass.now;
+        ++pass.outcome.updated;
+    }
+    if (Step step = m_database.upsert(media); !step)
+        return step;
+    return reconcileFiles(media, scanned, pass);
+}
+
+Result<std::optional<Media>, SQLiteError> LibraryReconciler::storedTitle(const ScannedMedia& scanned, Pass& pass)
+{
+    if (const auto known = pass.storedByKey.constFind(scanned.libraryKey); known != pass.storedByKey.cend())
+        return std::optional(*known);
+    // A title renamed by the program keeps its files' paths: find it through them.
+    for (const ScannedFile& file : scanned.files) {
+        auto owner = m_database.mediaOwningPath(file.url);
+        if (!owner)
+            return owner.error();
+        if (owner.value() && owner.value()->kind == scanned.kind)
+            return owner.value();
+    }
+    return std::optional<Media>();
+}
+
+Media LibraryReconciler::newTitle(const ScannedMedia& scanned, const QDateTime& now) const
+{
+    Media media;
+    media.id = newID();
+    media.kind = scanned.kind;
+    media.libraryKey = scanned.libraryKey;
+    media.title = scanned.title;
+    media.year = scanned.year;
+    media.sortTitle = Media::sortKey(scanned.title);
+    media.metadataState = MetadataState::pending;
+    media.addedAt = now;
+    media.updatedAt = now;
+    return media;
+}
+
+LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, const ScannedMedia& scanned, Pass& pass)
+{
+    auto stored = m_database.filesForMedia(media.id);
+    if (!stored)
+        return stored.error();
+    QHash<QString, VideoFile> byPath;
+    for (const VideoFile& file : std::as_const(stored.value()))
+        byPath.insert(file.path, file);
+    pass.storedFiles += stored.value();
+
+    for (const ScannedFile& scannedFile : scanned.files) {
+        pass.seenPaths.insert(scannedFile.url);
+        VideoFile row;
+        if (const auto known = byPath.constFind(scannedFile.url); known != byPath.cend()) {
+            row = *known;
+            row.size = scannedFile.size;
+            row.fileModifiedAt = scannedFile.modifiedAt;
+            if (!row.season && scannedFile.season)
+                row.season = *scannedFile.season;
+            if (!row.episode && scannedFile.episode)
+                row.episode = *scannedFile.episode;
+            if (!row.episodeTitle)
+                row.episodeTitle = scannedFile.guessedEpisodeTitle;
+        } else {
+            auto elsewhere = m_database.fileAtPath(scannedFile.url);
+            if (!elsewhere)
+                return elsewhere.error();
+            row = movedOrNewFile(media, scannedFile, elsewhere.value(), pass.now);
+        }
+        if (Step step = m_database.upsert(row); !step)
+            return step;
+    }
+    return Done{};
+}
+
+VideoFile LibraryReconciler::movedOrNewFile(const Media& media, const ScannedFile& scanned,
+                                            const std::optional<VideoFile>& elsewhere, const QDateTime& now)
+{
+    // A file found under another title keeps its row: id, progress, episode details, added date.
+    VideoFile row = elsewhere.value_or(VideoFile{});
+    if (!elsewhere) {
+        row.id = newID();
+        row.addedAt = now;
+        row.episodeTitle = scanned.guessedEpisodeTitle;
+    }
+    row.mediaID = media.id;
+    row.path = scanned.url;
+    row.filename = scanned.fileName();
+    row.size = scanned.size;
+    if (scanned.season)
+        row.season = *scanned.season;
+    if (scanned.episode)
+        row.episode = *scanned.episode;
+    if (!row.episodeTitle)
+        row.episodeTitle = scanned.guessedEpisodeTitle;
+    row.fileModifiedAt = scanned.modifiedAt;
+    return row;
+}
+
+LibraryReconciler::Step LibraryReconciler::deleteUnseenFiles(Pass& pass)
+{
+    for (const VideoFile& file : std::as_const(pass.storedFiles)) {
+        if (pass.seenPaths.contains(file.path))
+            continue;
+        auto deleted = m_database.db().run(QStringLiteral("DELETE FROM video_files WHERE id = ?;"),
+                                           {SQLValue::text(file.id)});
+        if (!deleted)
+            return deleted.error();
+    }
+    return Done{};
+}
+
+LibraryReconciler::Step LibraryReconciler::removeLostTitles(const ScanReport& report, Pass& pass)
+{
+    for (const MediaKind kind : allMediaKinds()) {
+        if (!report.scannedKinds.contains(kind))
+            continue; // a folder that was not read loses nothing
+        int existing = 0;
+        QStringList lost;
+        for (const Media& media : std::as_const(pass.stored)) {
+            if (media.kind != kind)
+                continue;
+            ++existing;
+            if (!pass.seenKeys.contains(media.libraryKey))
+                lost.append(media.id);
+        }
+        if (!confirmMassRemoval(kind, existing, int(lost.size()), pass.outcome))
+            continue;
+        for (const QString& id : std::as_const(lost)) {
+            auto deleted = m_database.db().run(QStringLiteral("DELETE FROM media WHERE id = ?;"), {SQLValue::text(id)});
+            if (!deleted)
+                return deleted.error();
+            ++pass.outcome.removed;
+        }
+    }
+    auto orphans = m_database.db().run(
+        QStringLiteral("DELETE FROM media WHERE id NOT IN (SELECT DISTINCT media_id FROM video_files);"));
+    if (!orphans)
+        return orphans.error();
+    return Done{};
+}
+
+bool LibraryReconciler::confirmMassRemoval(MediaKind kind, int existing, int losing, Outcome& outcome)
+{
+    const QString key = pendingPurgeKey(kind);
+    const auto previouslySeen = PurgeGuard::parseCount(m_database.value(key));
+    switch (PurgeGuard::verdict(existing, losing, previouslySeen)) {
+    case PurgeGuard::Verdict::allow:
+        (void)m_database.db().run(QStringLiteral("DELETE FROM kv WHERE key = ?;"), {SQLValue::text(key)});
+        return true;
+    case PurgeGuard::Verdict::confirm:
+        (void)m_database.db().run(QStringLiteral("DELETE FROM kv WHERE key = ?;"), {SQLValue::text(key)});
+        qCInfo(lcReconciler).noquote()
+            << QStringLiteral("Suppression massive confirmée par un second scan : %1 entrées").arg(losing);
+        return true;
+    case PurgeGuard::Verdict::defer:
+        m_database.setValue(QString::number(losing), key);
+        outcome.errors.append(deferredText(kind, losing));
+        qCInfo(lcReconciler).noquote() << QStringLiteral("Suppression massive ajournée : %1/%2").arg(losing).arg(existing);
+        return false;
+    }
+    return false;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Models/Media.h"
+#include "Models/Result.h"
+#include "Models/VideoFile.h"
+#include "Persistence/SQLiteError.h"
+#include "Services/ScanReport.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+class Clock;
+class VimboDatabase;
+
+/// Applies one scan report to the library database in one transaction: inserts new titles and
+/// files, refreshes the ones it recognises, deletes what is gone, and holds back a mass removal
+/// until a second scan confirms it. Made for one scan; run it off the interface thread.
+class LibraryReconciler
+{
+public:
+    struct Outcome
+    {
+        int added = 0;
+        int updated = 0;
+        int removed = 0; ///< titles the scan no longer has (not those left without a file)
+        QStringList newMediaIDs;
+        QStringList errors; ///< French texts for the user
+    };
+
+    LibraryReconciler(VimboDatabase& database, Clock& clock);
+
+    [[nodiscard]] Outcome reconcile(const ScanReport& report);
+
+private:
+    using Step = Result<Done, SQLiteError>;
+    struct Pass;
+
+    [[nodiscard]] Step reconcileTitle(const ScannedMedia& scanned, Pass& pass);
+    [[nodiscard]] Result<std::optional<Media>, SQLiteError> storedTitle(const ScannedMedia& scanned, Pass& pass);
+    [[nodiscard]] Media newTitle(const ScannedMedia& scanned, const QDateTime& now) const;
+    [[nodiscard]] static VideoFile movedOrNewFile(const Media& media, const ScannedFile& scanned,
+                                                  const std::optional<VideoFile>& elsewhere, const QDateTime& now);
+    [[nodiscard]] Step reconcileFiles(const Media& media, const ScannedMedia& scanned, Pass& pass);
+    [[nodiscard]] Step deleteUnseenFiles(Pass& pass);
+    [[nodiscard]] Step removeLostTitles(const ScanReport& report, Pass& pass);
+    [[nodiscard]] bool confirmMassRemoval(MediaKind kind, int existing, int losing, Outcome& outcome);
+
+    VimboDatabase& m_database;
+    Clock& m_clock;
+};

@@ -1,0 +1,285 @@
+#include "Persistence/LibraryRows.h"
+
+#include "Persistence/JSONCoding.h"
+
+using namespace Qt::StringLiterals;
+
+namespace LibraryRows {
+namespace {
+
+// The folded title stands in for a sort key that was never stored.
+QString sortTitle(const Row& row, const QString& title)
+{
+    if (std::optional<QString> stored = row.text(u"sort_title"_s))
+        return *stored;
+    return Media::sortKey(title);
+}
+
+QStringList strings(const Row& row, const QString& column)
+{
+    return JSONCoding::decodeStrings(row.text(column));
+}
+
+// Descriptive fields: texts, numbers and lists that may all be absent.
+void readDetails(const Row& row, Media& media)
+{
+    media.originalTitle = row.text(u"original_title"_s);
+    media.year = row.int64(u"year"_s);
+    media.overview = row.text(u"overview"_s);
+    media.tagline = row.text(u"tagline"_s);
+    media.runtime = row.int64(u"runtime"_s);
+    media.genres = strings(row, u"genres"_s);
+    media.directors = strings(row, u"directors"_s);
+    media.creators = strings(row, u"creators"_s);
+    media.cast = JSONCoding::decodeList<CastMember>(row.text(u"cast_json"_s)).value_or(QList<CastMember> {});
+    media.posterURL = row.text(u"poster_url"_s);
+    media.backdropURL = row.text(u"backdrop_url"_s);
+    media.trailerURL = row.text(u"trailer_url"_s);
+    media.certification = row.text(u"certification"_s);
+    media.status = row.text(u"status"_s);
+    media.networks = strings(row, u"networks"_s);
+    media.production = strings(row, u"production"_s);
+    media.language = row.text(u"language"_s);
+}
+
+// Identification and ratings.
+void readMetadata(const Row& row, Media& media)
+{
+    media.tmdbID = row.int64(u"tmdb_id"_s);
+    media.imdbID = row.text(u"imdb_id"_s);
+    media.tmdbRating = row.real(u"tmdb_rating"_s);
+    media.tmdbVotes = row.int64(u"tmdb_votes"_s);
+    media.imdbRating = row.real(u"imdb_rating"_s);
+    media.imdbVotes = row.text(u"imdb_votes"_s);
+    media.rottenTomatoes = row.int64(u"rt_score"_s);
+    media.metascore = row.int64(u"metascore"_s);
+    media.metadataState
+        = metadataStateFromRawValue(row.text(u"metadata_state"_s).value_or(QString())).value_or(MetadataState::pending);
+    media.metadataError = row.text(u"metadata_error"_s);
+    media.metadataUpdatedAt = row.date(u"metadata_updated_at"_s);
+    media.manualMatch = row.boolean(u"manual_match"_s);
+}
+
+} // namespace
+
+std::optional<Media> media(const Row& row, const QDateTime& now)
+{
+    const std::optional<QString> id = row.text(u"id"_s);
+    const std::optional<QString> libraryKey = row.text(u"library_key"_s);
+    const std::optional<QString> title = row.text(u"title"_s);
+    const std::optional<MediaKind> kind = mediaKindFromRawValue(row.text(u"kind"_s).value_or(QString()));
+    if (!id || !libraryKey || !title || !kind)
+        return std::nullopt;
+    Media media;
+    media.id = *id;
+    media.kind = *kind;
+    media.libraryKey = *libraryKey;
+    media.title = *title;
+    media.sortTitle = sortTitle(row, *title);
+    readDetails(row, media);
+    readMetadata(row, media);
+    media.addedAt = row.date(u"added_at"_s).value_or(now);
+    media.updatedAt = row.date(u"updated_at"_s).value_or(now);
+    return media;
+}
+
+std::optional<VideoFile> file(const Row& row, const QDateTime& now)
+{
+    const std::optional<QString> id = row.text(u"id"_s);
+    const std::optional<QString> mediaID = row.text(u"media_id"_s);
+    const std::optional<QString> path = row.text(u"path"_s);
+    const std::optional<QString> filename = row.text(u"filename"_s);
+    if (!id || !mediaID || !path || !filename)
+        return std::nullopt;
+    return VideoFile {
+        .id = *id,
+        .mediaID = *mediaID,
+        .path = *path,
+        .filename = *filename,
+        .size = row.int64(u"size"_s).value_or(0),
+        .season = row.int64(u"season"_s),
+        .episode = row.int64(u"episode"_s),
+        .episodeTitle = row.text(u"episode_title"_s),
+        .episodeOverview = row.text(u"episode_overview"_s),
+        .episodeStill = row.text(u"episode_still"_s),
+        .episodeAirDate = row.text(u"episode_air_date"_s),
+        .episodeRating = row.real(u"episode_rating"_s),
+        .runtime = row.int64(u"runtime"_s),
+        .addedAt = row.date(u"added_at"_s).value_or(now),
+        .fileModifiedAt = row.date(u"file_modified_at"_s),
+    };
+}
+
+std::optional<PlaybackProgress> progress(const Row& row)
+{
+    const std::optional<QString> fileID = row.text(u"file_id"_s);
+    const std::optional<QString> mediaID = row.text(u"media_id"_s);
+    if (!fileID || !mediaID)
+        return std::nullopt;
+    return PlaybackProgress {
+        .fileID = *fileID,
+        .mediaID = *mediaID,
+        .position = row.real(u"position"_s).value_or(0),
+        .duration = row.real(u"duration"_s).value_or(0),
+        .watched = row.boolean(u"watched"_s),
+        .playCount = row.int64(u"play_count"_s).value_or(0),
+        .lastPlayedAt = row.date(u"last_played_at"_s),
+    };
+}
+
+std::optional<UserData> userData(const Row& row)
+{
+    const std::optional<QString> mediaID = row.text(u"media_id"_s);
+    if (!mediaID)
+        return std::nullopt;
+    return UserData {
+        .mediaID = *mediaID,
+        .favorite = row.boolean(u"favorite"_s),
+        .disliked = row.boolean(u"disliked"_s),
+        .rating = row.int64(u"rating"_s),
+        .comment = row.text(u"comment"_s),
+        .updatedAt = row.date(u"updated_at"_s),
+    };
+}
+
+std::optional<HistoryEntry> history(const Row& row, const QDateTime& now)
+{
+    const std::optional<qint64> id = row.int64(u"id"_s);
+    const std::optional<QString> mediaID = row.text(u"media_id"_s);
+    if (!id || !mediaID)
+        return std::nullopt;
+    return HistoryEntry {
+        .id = *id,
+        .mediaID = *mediaID,
+        .fileID = row.text(u"file_id"_s),
+        .playedAt = row.date(u"played_at"_s).value_or(now),
+        .position = row.real(u"position"_s).value_or(0),
+        .duration = row.real(u"duration"_s).value_or(0),
+        // Any event this program does not know counts as a plain progress change.
+        .event = historyEventFromRawValue(row.text(u"event"_s).value_or(QString())).value_or(HistoryEvent::progress),
+    };
+}
+
+std::optional<MediaCollection> collection(const Row& row, const QDateTime& now)
+{
+    const std::optional<QString> id = row.text(u"id"_s);
+    const std::optional<QString> name = row.text(u"name"_s);
+    if (!id || !name)
+        return std::nullopt;
+    return MediaCollection {
+        .id = *id,
+        .name = *name,
+        .note = row.text(u"note"_s),
+        .createdAt = row.date(u"created_at"_s).value_or(now),
+        .sortIndex = row.int64(u"sort_index"_s).value_or(0),
+        .mediaIDs = {},
+    };
+}
+
+QList<SQLValue> parameters(const Media& media)
+{
+    using V = SQLValue;
+    return {
+        V::from(media.id),
+        V::from(rawValue(media.kind)),
+        V::from(media.libraryKey),
+        V::from(media.title),
+        V::from(media.originalTitle),
+        V::from(media.sortTitle),
+        V::from(media.year),
+        V::from(media.overview),
+        V::from(media.tagline),
+        V::from(media.runtime),
+        V::from(media.genres),
+        V::from(media.directors),
+        V::from(media.creators),
+        V::text(JSONCoding::encodeList(media.cast)),
+        V::from(media.posterURL),
+        V::from(media.backdropURL),
+        V::from(media.trailerURL),
+        V::from(media.tmdbID),
+        V::from(media.imdbID),
+        V::from(media.tmdbRating),
+        V::from(media.tmdbVotes),
+        V::from(media.imdbRating),
+        V::from(media.imdbVotes),
+        V::from(media.rottenTomatoes),
+        V::from(media.metascore),
+        V::from(media.certification),
+        V::from(media.status),
+        V::from(media.networks),
+        V::from(media.production),
+        V::from(media.language),
+        V::from(rawValue(media.metadataState)),
+        V::from(media.metadataError),
+        V::from(media.metadataUpdatedAt),
+        V::from(media.manualMatch),
+        V::from(media.addedAt),
+        V::from(media.updatedAt),
+    };
+}
+
+QList<SQLValue> parameters(const VideoFile& file)
+{
+    using V = SQLValue;
+    return {
+        V::from(file.id),
+        V::from(file.mediaID),
+        V::from(file.path),
+        V::from(file.filename),
+        V::from(file.size),
+        V::from(file.season),
+        V::from(file.episode),
+        V::from(file.episodeTitle),
+        V::from(file.episodeOverview),
+        V::from(file.episodeStill),
+        V::from(file.episodeAirDate),
+        V::from(file.episodeRating),
+        V::from(file.runtime),
+        V::from(file.addedAt),
+        V::from(file.fileModifiedAt),
+    };
+}
+
+QList<SQLValue> parameters(const PlaybackProgress& progress)
+{
+    using V = SQLValue;
+    return {
+        V::from(progress.fileID),
+        V::from(progress.mediaID),
+        V::from(progress.position),
+        V::from(progress.duration),
+        V::from(progress.watched),
+        V::from(progress.playCount),
+        V::from(progress.lastPlayedAt),
+    };
+}
+
+QList<SQLValue> parameters(const UserData& data, const QString& account, const QDateTime& now)
+{
+    using V = SQLValue;
+    return {
+        V::from(data.mediaID),
+        V::from(account),
+        V::from(data.favorite),
+        V::from(data.disliked),
+        V::from(data.rating),
+        V::from(data.comment),
+        V::from(data.updatedAt.value_or(now)),
+    };
+}
+
+QList<SQLValue> parameters(const MediaCollection& collection, const QString& account)
+{
+    using V = SQLValue;
+    return {
+        V::from(collection.id),
+        V::from(collection.name),
+        V::from(collection.note),
+        V::from(collection.createdAt),
+        V::from(collection.sortIndex),
+        V::from(account),
+    };
+}
+
+} // namespace LibraryRows

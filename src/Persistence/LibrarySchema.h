@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Models/Result.h"
+#include "Persistence/SQLiteError.h"
+
+class SQLiteDatabase;
+
+/// The library database's schema and the steps that bring an older file up to it.
+namespace LibrarySchema {
+
+/// The schema version this program writes (SQLite's user_version).
+constexpr int CurrentVersion = 6;
+
+/// Runs every step above the file's version, in order. Each step and its version number are
+/// written in one transaction, so a step either lands whole or leaves the file as it was; the
+/// first failing step stops the migration and its error is returned. A file at a later version
+/// is left alone.
+[[nodiscard]] Result<Done, SQLiteError> migrate(SQLiteDatabase& db);
+
+} // namespace LibrarySchema

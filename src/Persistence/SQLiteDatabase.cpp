@@ -1,0 +1,229 @@
+#include "Persistence/SQLiteDatabase.h"
+
+#include <sqlite3.h>
+#include <utility>
+
+namespace {
+
+const QString OpenFailureText = QStringLiteral("impossible d'ouvrir la base");
+const QString UnknownFailureText = QStringLiteral("erreur inconnue");
+
+constexpr int OpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+constexpr int BusyTimeoutMilliseconds = 5000;
+
+SQLValue columnValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return SQLValue::integer(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return SQLValue::real(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        if (!text)
+            return SQLValue::null();
+        return SQLValue::text(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+    }
+    case SQLITE_BLOB: {
+        // SQLite gives no pointer for a zero-length blob: it reads back as NULL.
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        if (!bytes)
+            return SQLValue::null();
+        return SQLValue::blob(QByteArray(bytes, sqlite3_column_bytes(statement, column)));
+    }
+    default:
+        return SQLValue::null();
+    }
+}
+
+Row::Columns columnNames(sqlite3_stmt* statement)
+{
+    auto names = std::make_shared<QHash<QString, qsizetype>>();
+    const int count = sqlite3_column_count(statement);
+    for (int column = 0; column < count; ++column)
+        names->insert(QString::fromUtf8(sqlite3_column_name(statement, column)), column);
+    return names;
+}
+
+} // namespace
+
+/// A compiled statement, finalized when it goes out of scope.
+class SQLiteDatabase::Statement
+{
+public:
+    explicit Statement(sqlite3_stmt* handle)
+        : m_handle(handle)
+    {
+    }
+    Statement(Statement&& other) noexcept
+        : m_handle(std::exchange(other.m_handle, nullptr))
+    {
+    }
+    Statement& operator=(Statement&& other) noexcept
+    {
+        std::swap(m_handle, other.m_handle);
+        return *this;
+    }
+    ~Statement() { sqlite3_finalize(m_handle); }
+
+    [[nodiscard]] sqlite3_stmt* handle() const { return m_handle; }
+
+private:
+    sqlite3_stmt* m_handle = nullptr;
+};
+
+SQLiteDatabase::SQLiteDatabase(QString path)
+    : m_path(std::move(path))
+{
+}
+
+SQLiteDatabase::~SQLiteDatabase()
+{
+    sqlite3_close_v2(m_handle);
+}
+
+Result<std::unique_ptr<SQLiteDatabase>, SQLiteError> SQLiteDatabase::open(const QString& path)
+{
+    std::unique_ptr<SQLiteDatabase> database(new SQLiteDatabase(path));
+    sqlite3* handle = nullptr;
+    const int code = sqlite3_open_v2(path.toUtf8().constData(), &handle, OpenFlags, nullptr);
+    if (code != SQLITE_OK || !handle) {
+        const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : OpenFailureText;
+        sqlite3_close_v2(handle);
+        return SQLiteError { code, message, std::nullopt };
+    }
+    database->m_handle = handle;
+    if (Result<Done, SQLiteError> configured = database->configure(); !configured)
+        return configured.error(); // the half-built connection closes with `database`
+    return database;
+}
+
+Result<Done, SQLiteError> SQLiteDatabase::configure()
+{
+    sqlite3_busy_timeout(m_handle, BusyTimeoutMilliseconds);
+    for (const char* pragma :
+        { "PRAGMA journal_mode = WAL;", "PRAGMA synchronous = NORMAL;", "PRAGMA foreign_keys = ON;" }) {
+        if (Result<Done, SQLiteError> done = execute(QString::fromLatin1(pragma)); !done)
+            return done;
+    }
+    return Done {};
+}
+
+SQLiteError SQLiteDatabase::failure(int code, const QString& sql) const
+{
+    const char* message = m_handle ? sqlite3_errmsg(m_handle) : nullptr;
+    return SQLiteError { code, message ? QString::fromUtf8(message) : UnknownFailureText, sql };
+}
+
+Result<Done, SQLiteError> SQLiteDatabase::execute(const QString& sql)
+{
+    std::lock_guard guard(m_lock);
+    char* message = nullptr;
+    const int code = sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (code == SQLITE_OK)
+        return Done {};
+    SQLiteError error { code, message ? QString::fromUtf8(message) : UnknownFailureText, sql };
+    sqlite3_free(message);
+    return error;
+}
+
+Result<SQLiteDatabase::Statement, SQLiteError> SQLiteDatabase::prepare(
+    const QString& sql, const QList<SQLValue>& parameters)
+{
+    sqlite3_stmt* handle = nullptr;
+    const QByteArray text = sql.toUtf8();
+    // Only the first statement of the text is compiled; anything after it is ignored.
+    const int code = sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &handle, nullptr);
+    Statement statement(handle);
+    if (code != SQLITE_OK)
+        return failure(code, sql);
+    if (Result<Done, SQLiteError> bound = bind(handle, parameters, sql); !bound)
+        return bound.error();
+    return statement;
+}
+
+Result<Done, SQLiteError> SQLiteDatabase::bind(
+    sqlite3_stmt* statement, const QList<SQLValue>& parameters, const QString& sql)
+{
+    for (int index = 1; const SQLValue& parameter : parameters) {
+        int code = SQLITE_OK;
+        if (const qint64* integer = parameter.asInteger()) {
+            code = sqlite3_bind_int64(statement, index, *integer);
+        } else if (const double* real = parameter.asReal()) {
+            code = sqlite3_bind_double(statement, index, *real);
+        } else if (const QString* text = parameter.asText()) {
+            // Bound with its length, so a text holding NUL characters is kept whole.
+            const QByteArray bytes = text->toUtf8();
+            code = sqlite3_bind_text64(
+                statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        } else if (const QByteArray* blob = parameter.asBlob()) {
+            // A pointer is always given, so an empty buffer is a zero-length blob rather than NULL.
+            code = sqlite3_bind_blob64(statement, index, blob->constData() ? blob->constData() : "",
+                sqlite3_uint64(blob->size()), SQLITE_TRANSIENT);
+        } else {
+            code = sqlite3_bind_null(statement, index);
+        }
+        if (code != SQLITE_OK)
+            return failure(code, sql);
+        ++index;
+    }
+    return Done {};
+}
+
+Result<qint64, SQLiteError> SQLiteDatabase::run(const QString& sql, const QList<SQLValue>& parameters)
+{
+    std::lock_guard guard(m_lock);
+    Result<Statement, SQLiteError> statement = prepare(sql, parameters);
+    if (!statement)
+        return statement.error();
+    const int code = sqlite3_step(statement->handle());
+    // A statement that yields rows has done its work once its first row comes.
+    if (code != SQLITE_ROW && code != SQLITE_DONE)
+        return failure(code, sql);
+    return qint64(sqlite3_changes64(m_handle));
+}
+
+Result<QList<Row>, SQLiteError> SQLiteDatabase::query(const QString& sql, const QList<SQLValue>& parameters)
+{
+    QList<Row> rows;
+    Result<Done, SQLiteError> done = forEachRow(sql, parameters, [&](const Row& row) { rows.append(row); });
+    if (!done)
+        return done.error();
+    return rows;
+}
+
+Result<Done, SQLiteError> SQLiteDatabase::forEachRow(
+    const QString& sql, const QList<SQLValue>& parameters, const std::function<void(const Row&)>& visit)
+{
+    std::lock_guard guard(m_lock);
+    Result<Statement, SQLiteError> statement = prepare(sql, parameters);
+    if (!statement)
+        return statement.error();
+    sqlite3_stmt* handle = statement->handle();
+    const Row::Columns names = columnNames(handle);
+    const int columnCount = sqlite3_column_count(handle);
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(handle)) == SQLITE_ROW) {
+        QList<SQLValue> values;
+        values.reserve(columnCount);
+        for (int column = 0; column < columnCount; ++column)
+            values.append(columnValue(handle, column));
+        visit(Row(names, std::move(values)));
+    }
+    if (code != SQLITE_DONE)
+        return failure(code, sql);
+    return Done {};
+}
+
+int SQLiteDatabase::userVersion()
+{
+    const Result<QList<Row>, SQLiteError> rows = query(QStringLiteral("PRAGMA user_version;"));
+    if (!rows || rows->isEmpty())
+        return 0;
+    return int(rows->constFirst().int64(QStringLiteral("user_version")).value_or(0));
+}
+
+void SQLiteDatabase::setUserVersion(int version)
+{
+    (void)execute(QStringLiteral("PRAGMA user_version = %1;").arg(version));
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Models/Result.h"
+#include "Persistence/Row.h"
+#include "Persistence/SQLValue.h"
+#include "Persistence/SQLiteError.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+/// One SQLite connection, opened in full-mutex and WAL mode, with foreign keys enforced.
+///
+/// Every operation holds the connection's recursive lock from preparation to finalization, and a
+/// transaction holds it from BEGIN to COMMIT, so a statement from another thread never lands inside
+/// someone else's transaction. No statement is kept between calls.
+class SQLiteDatabase
+{
+public:
+    /// Opens or creates the file, then sets a 5 s busy timeout, WAL journal, NORMAL synchronous
+    /// mode and foreign keys.
+    [[nodiscard]] static Result<std::unique_ptr<SQLiteDatabase>, SQLiteError> open(const QString& path);
+
+    ~SQLiteDatabase();
+    SQLiteDatabase(const SQLiteDatabase&) = delete;
+    SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+
+    [[nodiscard]] const QString& path() const { return m_path; }
+
+    /// Runs a text of one or more statements without parameters; stops at the first failure
+    /// (the statements before it stay applied).
+    [[nodiscard]] Result<Done, SQLiteError> execute(const QString& sql);
+    /// Runs one statement with positional parameters; gives the connection's change count.
+    [[nodiscard]] Result<qint64, SQLiteError> run(const QString& sql, const QList<SQLValue>& parameters = {});
+    /// Runs one statement with positional parameters; gives every result row in SQLite's order.
+    [[nodiscard]] Result<QList<Row>, SQLiteError> query(const QString& sql, const QList<SQLValue>& parameters = {});
+    /// Runs one statement like `query`, handing each row to `visit` as it comes instead of keeping
+    /// them all: a whole table can be turned into records without holding it twice. On failure the
+    /// rows already visited are to be discarded by the caller.
+    [[nodiscard]] Result<Done, SQLiteError> forEachRow(
+        const QString& sql, const QList<SQLValue>& parameters, const std::function<void(const Row&)>& visit);
+
+    /// The schema version in the file header; 0 when it cannot be read.
+    [[nodiscard]] int userVersion();
+    /// Writes the schema version; a failure is ignored (the caller reads the version back if it cares).
+    void setUserVersion(int version);
+
+    /// Runs `body` (which returns a Result) inside one immediate transaction: committed when the body
+    /// succeeds, rolled back when the body or the commit fails. The first error is returned.
+    template <typename Body> auto transaction(Body&& body) -> std::invoke_result_t<Body&>;
+
+private:
+    class Statement;
+
+    explicit SQLiteDatabase(QString path);
+    [[nodiscard]] Result<Done, SQLiteError> configure();
+    [[nodiscard]] Result<Statement, SQLiteError> prepare(const QString& sql, const QList<SQLValue>& parameters);
+    [[nodiscard]] Result<Done, SQLiteError> bind(
+        sqlite3_stmt* statement, const QList<SQLValue>& parameters, const QString& sql);
+    [[nodiscard]] SQLiteError failure(int code, const QString& sql) const;
+
+    std::recursive_mutex m_lock;
+    sqlite3* m_handle = nullptr;
+    QString m_path;
+};
+
+template <typename Body> auto SQLiteDatabase::transaction(Body&& body) -> std::invoke_result_t<Body&>
+{
+    using Outcome = std::invoke_result_t<Body&>;
+    std::lock_guard guard(m_lock);
+    if (Result<Done, SQLiteError> begun = execute(QStringLiteral("BEGIN IMMEDIATE TRANSACTION;")); !begun)
+        return Outcome(begun.error());
+    Outcome outcome = body();
+    if (outcome) {
+        Result<Done, SQLiteError> committed = execute(QStringLiteral("COMMIT;"));
+        if (committed)
+            return outcome;
+        outcome = Outcome(committed.error());
+    }
+    // The first error is the one worth reporting; a failing rollback adds nothing to it.
+    (void)execute(QStringLiteral("ROLLBACK;"));
+    return outcome;
+}

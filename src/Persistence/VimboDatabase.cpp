@@ -1,0 +1,73 @@
+#include "Persistence/VimboDatabase.h"
+
+#include "Persistence/LibrarySchema.h"
+#include "Platform/AppPaths.h"
+#include "Platform/Clock.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+QString VimboDatabase::defaultURL()
+{
+    return AppPaths::supportDirectory() + QStringLiteral("/vimbo.sqlite");
+}
+
+VimboDatabase::VimboDatabase(QString fileURL, std::unique_ptr<SQLiteDatabase> db, Clock& clock)
+    : m_db(std::move(db))
+    , m_fileURL(std::move(fileURL))
+    , m_clock(clock)
+{
+}
+
+Result<std::unique_ptr<VimboDatabase>, SQLiteError> VimboDatabase::open(const QString& fileURL, Clock& clock)
+{
+    const QString folder = QFileInfo(fileURL).absolutePath();
+    if (!QDir().mkpath(folder))
+        return SQLiteError { SQLITE_CANTOPEN, QStringLiteral("impossible de créer le dossier « %1 »").arg(folder),
+            std::nullopt };
+    auto db = SQLiteDatabase::open(fileURL);
+    if (!db)
+        return db.error();
+    if (Result<Done, SQLiteError> migrated = LibrarySchema::migrate(**db); !migrated)
+        return migrated.error();
+    return std::unique_ptr<VimboDatabase>(new VimboDatabase(fileURL, std::move(*db), clock));
+}
+
+QString VimboDatabase::account() const
+{
+    QMutexLocker guard(&m_accountLock);
+    return m_account;
+}
+
+void VimboDatabase::setAccount(const QString& account)
+{
+    QMutexLocker guard(&m_accountLock);
+    m_account = account;
+}
+
+std::optional<QString> VimboDatabase::value(const QString& key)
+{
+    const auto rows
+        = m_db->query(QStringLiteral("SELECT value FROM kv WHERE key = ? LIMIT 1;"), { SQLValue::text(key) });
+    if (!rows || rows->isEmpty())
+        return std::nullopt;
+    return rows->constFirst().text(QStringLiteral("value"));
+}
+
+void VimboDatabase::setValue(const std::optional<QString>& value, const QString& key)
+{
+    if (value) {
+        (void)m_db->run(QStringLiteral("INSERT INTO kv (key, value) VALUES (?,?) "
+                                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value;"),
+            { SQLValue::text(key), SQLValue::text(*value) });
+    } else {
+        (void)m_db->run(QStringLiteral("DELETE FROM kv WHERE key = ?;"), { SQLValue::text(key) });
+    }
+}
+
+qint64 VimboDatabase::databaseSize() const
+{
+    const QFileInfo file(m_fileURL);
+    return file.exists() ? file.size() : 0;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Models/HistoryEntry.h"
+#include "Models/Media.h"
+#include "Models/MediaCollection.h"
+#include "Models/PlaybackProgress.h"
+#include "Models/Result.h"
+#include "Models/UserData.h"
+#include "Models/VideoFile.h"
+#include "Persistence/SQLiteDatabase.h"
+
+#include <QMutex>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class Clock;
+
+/// The library's SQLite store: titles, files, progress, the account's marks, history, collections
+/// and a small key-value table. Made once by the composition root; other services run their own
+/// statements on `db()`, which serialises everything under its lock.
+class VimboDatabase
+{
+public:
+    /// "vimbo.sqlite" in the program's support folder.
+    [[nodiscard]] static QString defaultURL();
+
+    /// Creates the parent folders, opens the file and brings its schema up to date. Fails when the
+    /// folder cannot be made, the file cannot be opened, or a migration step fails (the file then
+    /// keeps the schema it had before that step).
+    [[nodiscard]] static Result<std::unique_ptr<VimboDatabase>, SQLiteError> open(const QString& fileURL, Clock& clock);
+
+    VimboDatabase(const VimboDatabase&) = delete;
+    VimboDatabase& operator=(const VimboDatabase&) = delete;
+
+    [[nodiscard]] SQLiteDatabase& db() { return *m_db; }
+    /// The database file's path.
+    [[nodiscard]] const QString& fileURL() const { return m_fileURL; }
+
+    /// The signed-in account that user data and collections belong to; "" when signed out.
+    [[nodiscard]] QString account() const;
+    void setAccount(const QString& account);
+
+    template <typename T> using Outcome = Result<T, SQLiteError>;
+
+    // Lists leave out the rows that do not map to a record; the single lookups give the first
+    // row that maps, or none.
+
+    /// Every title, by sort key (bytewise).
+    [[nodiscard]] Outcome<QList<Media>> allMedia();
+    /// The title owning the file at `path`.
+    [[nodiscard]] Outcome<std::optional<Media>> mediaOwningPath(const QString& path);
+    /// Inserts the title, or replaces every field of the stored one but its first `addedAt`.
+    [[nodiscard]] Outcome<Done> upsert(const Media& media);
+    /// Deletes every title, with its files, progress, marks of every account, history and collection
+    /// entries, all at once or not at all. Collections and the key-value table stay.
+    [[nodiscard]] Outcome<Done> deleteAllMedia();
+
+    [[nodiscard]] Outcome<QList<VideoFile>> allFiles();
+    [[nodiscard]] Outcome<QList<VideoFile>> filesForMedia(const QString& mediaID);
+    [[nodiscard]] Outcome<std::optional<VideoFile>> fileAtPath(const QString& path);
+    [[nodiscard]] Outcome<std::optional<VideoFile>> file(const QString& id);
+    /// Inserts the file, or replaces every field of the stored one but its first `addedAt`.
+    [[nodiscard]] Outcome<Done> upsert(const VideoFile& file);
+
+    [[nodiscard]] Outcome<QList<PlaybackProgress>> allProgress();
+    /// Inserts or replaces the progress of the file (which must exist).
+    [[nodiscard]] Outcome<Done> save(const PlaybackProgress& progress);
+
+    /// The current account's marks.
+    [[nodiscard]] Outcome<QList<UserData>> allUserData();
+    /// Inserts or replaces the current account's marks on the title; marks without a change date are
+    /// stamped with the current time.
+    [[nodiscard]] Outcome<Done> save(const UserData& data);
+
+    /// At most `limit` viewing events, newest first (a negative limit gives them all).
+    [[nodiscard]] Outcome<QList<HistoryEntry>> history(qint64 limit);
+
+    /// The current account's collections by sort index then creation date, each with its titles in
+    /// the order they were added.
+    [[nodiscard]] Outcome<QList<MediaCollection>> allCollections();
+    /// Inserts the collection for the current account, or renames, re-notes, re-sorts it and moves it
+    /// to the current account, keeping its creation date and titles.
+    [[nodiscard]] Outcome<Done> save(const MediaCollection& collection);
+    /// Adds the title at the end of the collection; adding it again changes nothing.
+    [[nodiscard]] Outcome<Done> addToCollection(const QString& collectionID, const QString& mediaID);
+
+    /// The value stored under `key`, or none (also when it cannot be read).
+    [[nodiscard]] std::optional<QString> value(const QString& key);
+    /// Stores `value` under `key`; none removes the key. A failure leaves the table as it was.
+    void setValue(const std::optional<QString>& value, const QString& key);
+
+    /// Size of the main database file in bytes (not its WAL or shared-memory files); 0 when unknown.
+    [[nodiscard]] qint64 databaseSize() const;
+
+private:
+    template <typename Record, typename Decode>
+    [[nodiscard]] Outcome<QList<Record>> records(const QString& sql, const QList<SQLValue>& parameters, Decode decode);
+    /// Every collection's titles (of every account), oldest entry first.
+    [[nodiscard]] Outcome<QHash<QString, QStringList>> collectionEntries();
+
+    VimboDatabase(QString fileURL, std::unique_ptr<SQLiteDatabase> db, Clock& clock);
+
+    std::unique_ptr<SQLiteDatabase> m_db;
+    QString m_fileURL;
+    Clock& m_clock;
+    mutable QMutex m_accountLock;
+    QString m_account;
+};

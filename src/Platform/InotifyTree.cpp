@@ -1,0 +1,108 @@
+#include "Platform/InotifyTree.h"
+
+#include "App/LogCategories.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <dirent.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Writes are reported when the writer closes the file, not at every block, so a long copy does
+// not keep the quiet period from ever ending.
+constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB
+    | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+
+bool isRealFolder(const QByteArray& path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+InotifyTree::InotifyTree()
+    : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    if (m_fd < 0)
+        qCWarning(lcWatcher) << "inotify indisponible :" << qt_error_string(errno);
+}
+
+InotifyTree::~InotifyTree()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int InotifyTree::watch(const QStringList& roots)
+{
+    for (const QString& root : roots)
+        addTree(root);
+    return watchCount();
+}
+
+void InotifyTree::addTree(const QString& folder)
+{
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (!isRealFolder(encoded) || !addFolder(folder))
+        return;
+    DIR* listing = ::opendir(encoded.constData());
+    if (!listing)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const bool maybeFolder = entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN;
+        if (maybeFolder)
+            addTree(folder + QLatin1Char('/') + QFile::decodeName(name));
+    }
+    ::closedir(listing);
+}
+
+bool InotifyTree::addFolder(const QString& folder)
+{
+    if (m_fd < 0)
+        return false;
+    const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), WatchedEvents);
+    if (wd < 0) {
+        if (errno == ENOSPC && !m_hitLimit) {
+            m_hitLimit = true;
+            qCWarning(lcWatcher) << "Limite de surveillance inotify atteinte (fs.inotify.max_user_watches) :"
+                                 << "certains dossiers ne sont pas surveillés";
+        }
+        return false;
+    }
+    // inotify gives a folder seen twice its first descriptor back: walk it again only when it is new
+    // or was moved (its subfolders' paths changed too).
+    const bool known = m_folders.value(wd) == folder;
+    m_folders.insert(wd, folder);
+    return !known;
+}
+
+bool InotifyTree::drainEvents()
+{
+    bool changed = false;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
+        if (length <= 0)
+            return changed;
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            offset += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_IGNORED) {
+                m_folders.remove(event->wd);
+                continue;
+            }
+            changed = true;
+            const bool folderAppeared = (event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO));
+            if (folderAppeared && event->len > 0 && m_folders.contains(event->wd))
+                addTree(m_folders.value(event->wd) + QLatin1Char('/') + QFile::decodeName(event->name));
+        }
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+/// A recursive inotify watch over folder trees: one watch per folder, folders created later joined as
+/// they appear. Symbolic links to folders are never followed, so a link loop cannot recurse.
+class InotifyTree
+{
+public:
+    InotifyTree();
+    ~InotifyTree();
+
+    InotifyTree(const InotifyTree&) = delete;
+    InotifyTree& operator=(const InotifyTree&) = delete;
+
+    /// The descriptor to wait on for readability; -1 when inotify is unavailable.
+    [[nodiscard]] int descriptor() const { return m_fd; }
+    /// Watches every folder below each root (roots included). Returns the number of folders watched.
+    int watch(const QStringList& roots);
+    /// Reads the pending events. Returns true when anything in the trees changed (a queue overflow
+    /// counts as a change: events were lost).
+    [[nodiscard]] bool drainEvents();
+    [[nodiscard]] int watchCount() const { return int(m_folders.size()); }
+    /// True once the system's per-user watch limit refused a folder.
+    [[nodiscard]] bool hitWatchLimit() const { return m_hitLimit; }
+
+private:
+    void addTree(const QString& folder);
+    [[nodiscard]] bool addFolder(const QString& folder);
+
+    int m_fd = -1;
+    QHash<int, QString> m_folders; ///< watch descriptor → folder path
+    bool m_hitLimit = false;
+};

@@ -1,0 +1,77 @@
+#include "Platform/ProcessTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// "Uid:" gives the real, effective, saved and file-system ids; "State:" a letter, Z for a zombie.
+bool readStatus(const QByteArray& status, ProcessInfo& info)
+{
+    bool haveUid = false;
+    for (const QByteArray& line : status.split('\n')) {
+        if (line.startsWith("Uid:")) {
+            const QList<QByteArray> fields = line.mid(4).simplified().split(' ');
+            info.uid = uid_t(fields.value(0).toUInt(&haveUid));
+        } else if (line.startsWith("State:")) {
+            info.zombie = line.mid(6).trimmed().startsWith('Z');
+        }
+    }
+    return haveUid;
+}
+
+} // namespace
+
+namespace ProcessTable {
+
+std::optional<ProcessInfo> read(pid_t pid, const QString& root)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    const QString folder = root + QLatin1Char('/') + QString::number(pid);
+    ProcessInfo info;
+    info.pid = pid;
+    if (!readStatus(readAll(folder + QStringLiteral("/status")), info))
+        return std::nullopt;
+    for (const QByteArray& argument : readAll(folder + QStringLiteral("/cmdline")).split('\0'))
+        info.arguments.append(QString::fromUtf8(argument));
+    while (!info.arguments.isEmpty() && info.arguments.last().isEmpty())
+        info.arguments.removeLast();
+    info.executable = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
+    info.executable.remove(QStringLiteral(" (deleted)"));
+    return info;
+}
+
+QList<pid_t> pids(const QString& root)
+{
+    QList<pid_t> result;
+    for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int pid = name.toInt(&ok);
+        if (ok && pid > 0)
+            result.append(pid_t(pid));
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+bool exists(pid_t pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+} // namespace ProcessTable

@@ -1,0 +1,114 @@
+#include "Services/Download/DaemonDiscovery.h"
+
+#include "Platform/DefaultRoute.h"
+#include "Services/Download/DaemonSetup.h"
+#include "Services/Download/DownloadEngine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <unistd.h>
+
+namespace {
+
+// The value of an option given as "--name value", "-n value" or "--name=value".
+std::optional<QString> optionValue(const QStringList& arguments, const QString& longName, const QString& shortName)
+{
+    const QString inlinePrefix = longName + QLatin1Char('=');
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument.startsWith(inlinePrefix))
+            return argument.mid(inlinePrefix.size());
+        if ((argument == longName || argument == shortName) && i + 1 < arguments.size())
+            return arguments[i + 1];
+    }
+    return std::nullopt;
+}
+
+QString normalised(const QString& folder)
+{
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+} // namespace
+
+namespace DaemonDiscovery {
+
+QStringList candidates()
+{
+    return { QCoreApplication::applicationDirPath() + QLatin1Char('/') + ExecutableName,
+        QStringLiteral("/usr/bin/") + ExecutableName, QStringLiteral("/usr/local/bin/") + ExecutableName };
+}
+
+std::optional<QString> firstExecutable(const QStringList& candidates)
+{
+    for (const QString& path : candidates) {
+        const QFileInfo info(path);
+        if (info.isFile() && info.isExecutable())
+            return path;
+    }
+    return std::nullopt;
+}
+
+bool isOurs(const ProcessInfo& process, const QString& configFolder)
+{
+    if (process.zombie || process.uid != ::getuid() || QFileInfo(process.executable).fileName() != ExecutableName)
+        return false;
+    const std::optional<QString> folder
+        = optionValue(process.arguments, QStringLiteral("--config-dir"), QStringLiteral("-g"));
+    return folder && normalised(*folder) == normalised(configFolder);
+}
+
+std::optional<int> rpcPort(const ProcessInfo& process)
+{
+    const std::optional<QString> value = optionValue(process.arguments, QStringLiteral("--port"), QStringLiteral("-p"));
+    bool ok = false;
+    const int port = value ? value->toInt(&ok) : 0;
+    if (!ok || port < 1 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+QList<EngineState> runningEngines(const QString& configFolder, const QString& procRoot)
+{
+    QList<EngineState> engines;
+    for (const pid_t pid : ProcessTable::pids(procRoot)) {
+        const std::optional<ProcessInfo> process = ProcessTable::read(pid, procRoot);
+        if (!process || !isOurs(*process, configFolder))
+            continue;
+        if (const std::optional<int> port = rpcPort(*process))
+            engines.append(EngineState { pid, *port });
+    }
+    return engines;
+}
+
+} // namespace DaemonDiscovery
+
+std::optional<QString> DownloadEngine::bundledDaemonPath()
+{
+    return DaemonDiscovery::firstExecutable({ DaemonDiscovery::candidates().first() });
+}
+
+std::optional<QString> DownloadEngine::daemonPath()
+{
+    return DaemonDiscovery::firstExecutable(DaemonDiscovery::candidates());
+}
+
+QList<EngineState> DownloadEngine::runningEngines()
+{
+    return DaemonDiscovery::runningEngines(DaemonSetup::configFolder());
+}
+
+bool DownloadEngine::isOurDaemon(pid_t pid)
+{
+    if (!ProcessTable::exists(pid))
+        return false;
+    const std::optional<ProcessInfo> process = ProcessTable::read(pid);
+    return process && DaemonDiscovery::isOurs(*process, DaemonSetup::configFolder());
+}
+
+bool DownloadEngine::defaultRouteIsTunnel()
+{
+    const std::optional<QString> interface = DefaultRoute::interfaceName();
+    return interface && DefaultRoute::isTunnel(*interface);
+}

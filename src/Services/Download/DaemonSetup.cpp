@@ -1,0 +1,80 @@
+#include "Services/Download/DaemonSetup.h"
+
+#include "Platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+namespace {
+
+const QString CredentialsFile = QStringLiteral("rpc-credentials.json");
+const QString SettingsFile = QStringLiteral("settings.json");
+const QString UserName = QStringLiteral("vimbo");
+constexpr int PasswordBytes = 24;
+
+QJsonObject readObject(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Written whole, readable by the user alone from the first byte on.
+Result<Done, QString> writePrivately(const QString& path, const QJsonObject& content)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument(content).toJson(QJsonDocument::Compact));
+    if (!file.commit())
+        return file.errorString();
+    return Done {};
+}
+
+QString randomPassword()
+{
+    QByteArray bytes(PasswordBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), PasswordBytes / 4);
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+} // namespace
+
+namespace DaemonSetup {
+
+QString configFolder()
+{
+    return AppPaths::supportDirectory() + QStringLiteral("/transmission");
+}
+
+RPCCredentials credentials(const QString& folder)
+{
+    const QString path = folder + QLatin1Char('/') + CredentialsFile;
+    const QJsonObject stored = readObject(path);
+    const QString password = stored.value(QLatin1String("password")).toString();
+    if (!password.isEmpty())
+        return { stored.value(QLatin1String("username")).toString(UserName), password };
+    const RPCCredentials made { UserName, randomPassword() };
+    QDir().mkpath(folder);
+    (void)writePrivately(
+        path, { { QStringLiteral("username"), made.username }, { QStringLiteral("password"), made.password } });
+    return made;
+}
+
+Result<Done, QString> prepareSettings(const QString& folder, const RPCCredentials& login)
+{
+    const QString path = folder + QLatin1Char('/') + SettingsFile;
+    QJsonObject settings = readObject(path);
+    settings.insert(QStringLiteral("rpc-authentication-required"), true);
+    settings.insert(QStringLiteral("rpc-username"), login.username);
+    settings.insert(QStringLiteral("rpc-password"), login.password);
+    return writePrivately(path, settings);
+}
+
+} // namespace DaemonSetup

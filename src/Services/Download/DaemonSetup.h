@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Models/Result.h"
+#include "Services/Download/TransmissionRPC.h"
+
+#include <QString>
+
+/// The daemon's configuration folder and what the engine writes there before a launch.
+namespace DaemonSetup {
+
+/// "transmission" in the support folder: the daemon's configuration, its log and "daemon.state".
+[[nodiscard]] QString configFolder();
+
+/// The RPC login, generated once with a random password and kept in a file only the user can
+/// read; made anew when that file is missing or unreadable.
+[[nodiscard]] RPCCredentials credentials(const QString& folder);
+
+/// Writes the login into the daemon's "settings.json" (kept otherwise as it is), so that the
+/// password never appears on a command line.
+[[nodiscard]] Result<Done, QString> prepareSettings(const QString& folder, const RPCCredentials& login);
+
+} // namespace DaemonSetup

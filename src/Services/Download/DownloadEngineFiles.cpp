@@ -1,0 +1,203 @@
+// The engine's memory between runs: labels, delayed starts, rescued hashes and the daemon record.
+#include "Platform/AppPaths.h"
+#include "Services/Download/DaemonSetup.h"
+#include "Services/Download/DownloadEngine.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTimeZone>
+
+namespace {
+
+const QString LabelsFile = QStringLiteral("download-labels.json");
+const QString StartsFile = QStringLiteral("download-starts.json");
+const QString RescuedFile = QStringLiteral("seeding-rescued.json");
+const QString StateFile = QStringLiteral("daemon.state");
+
+// The JSON files keep dates as seconds since 1 January 2001, UTC.
+const QDateTime& referenceDate()
+{
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return reference;
+}
+
+QString supportFile(const QString& name)
+{
+    return AppPaths::supportDirectory() + QLatin1Char('/') + name;
+}
+QString stateFile()
+{
+    return DaemonSetup::configFolder() + QLatin1Char('/') + StateFile;
+}
+
+QJsonDocument readDocument(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll());
+}
+
+// Whole and atomic; a failure leaves the previous file in place and is not reported.
+void writeDocument(const QString& path, const QJsonDocument& document, bool privateFile = false)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    if (privateFile)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(document.toJson(QJsonDocument::Compact));
+    (void)file.commit();
+}
+
+std::optional<DownloadInfo> labelFromJson(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    const QJsonValue title = object.value(QLatin1String("title"));
+    if (!title.isString())
+        return std::nullopt;
+    DownloadInfo info { title.toString() };
+    auto optionalString = [&](QLatin1String key) -> std::optional<std::optional<QString>> {
+        const QJsonValue member = object.value(key);
+        if (member.isUndefined() || member.isNull())
+            return std::optional<QString>();
+        if (!member.isString())
+            return std::nullopt;
+        return std::optional<QString>(member.toString());
+    };
+    const auto poster = optionalString(QLatin1String("posterURL"));
+    const auto source = optionalString(QLatin1String("source"));
+    const QJsonValue isPublic = object.value(QLatin1String("isPublicSource"));
+    if (!poster || !source || !(isPublic.isUndefined() || isPublic.isNull() || isPublic.isBool()))
+        return std::nullopt;
+    info.posterURL = *poster;
+    info.source = *source;
+    if (isPublic.isBool())
+        info.isPublicSource = isPublic.toBool();
+    return info;
+}
+
+QJsonObject labelToJson(const DownloadInfo& info)
+{
+    QJsonObject object { { QStringLiteral("title"), info.title } };
+    if (info.posterURL)
+        object.insert(QStringLiteral("posterURL"), *info.posterURL);
+    if (info.source)
+        object.insert(QStringLiteral("source"), *info.source);
+    if (info.isPublicSource)
+        object.insert(QStringLiteral("isPublicSource"), *info.isPublicSource);
+    return object;
+}
+
+// The current form (hash → label object); nothing when one entry does not read.
+std::optional<QHash<QString, DownloadInfo>> labelsFromObjects(const QJsonObject& object)
+{
+    QHash<QString, DownloadInfo> labels;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::optional<DownloadInfo> label = labelFromJson(it.value());
+        if (!label)
+            return std::nullopt;
+        labels.insert(it.key(), *label);
+    }
+    return labels;
+}
+
+// The older form: hash → title.
+std::optional<QHash<QString, DownloadInfo>> labelsFromTitles(const QJsonObject& object)
+{
+    QHash<QString, DownloadInfo> labels;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString())
+            return std::nullopt;
+        labels.insert(it.key(), DownloadInfo { it.value().toString() });
+    }
+    return labels;
+}
+
+} // namespace
+
+QHash<QString, DownloadInfo> DownloadEngine::loadLabels()
+{
+    const QJsonDocument document = readDocument(supportFile(LabelsFile));
+    if (!document.isObject())
+        return {};
+    if (auto labels = labelsFromObjects(document.object()))
+        return *labels;
+    return labelsFromTitles(document.object()).value_or(QHash<QString, DownloadInfo>());
+}
+
+void DownloadEngine::saveLabels(const QHash<QString, DownloadInfo>& labels)
+{
+    QJsonObject object;
+    for (auto it = labels.begin(); it != labels.end(); ++it)
+        object.insert(it.key(), labelToJson(it.value()));
+    writeDocument(supportFile(LabelsFile), QJsonDocument(object));
+}
+
+QHash<QString, QDateTime> DownloadEngine::loadScheduledStarts()
+{
+    const QJsonObject object = readDocument(supportFile(StartsFile)).object();
+    QHash<QString, QDateTime> starts;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isDouble())
+            return {};
+        starts.insert(it.key(), referenceDate().addMSecs(qint64(it.value().toDouble() * 1000.0)));
+    }
+    return starts;
+}
+
+void DownloadEngine::saveScheduledStarts(const QHash<QString, QDateTime>& starts)
+{
+    QJsonObject object;
+    for (auto it = starts.begin(); it != starts.end(); ++it)
+        object.insert(it.key(), double(referenceDate().msecsTo(it.value())) / 1000.0);
+    writeDocument(supportFile(StartsFile), QJsonDocument(object));
+}
+
+QSet<QString> DownloadEngine::loadRescued()
+{
+    const QJsonDocument document = readDocument(supportFile(RescuedFile));
+    QSet<QString> hashes;
+    for (const QJsonValue& value : document.array()) {
+        if (!value.isString())
+            return {};
+        hashes.insert(value.toString());
+    }
+    return hashes;
+}
+
+void DownloadEngine::saveRescued(const QSet<QString>& hashes)
+{
+    QJsonArray array;
+    for (const QString& hash : hashes)
+        array.append(hash);
+    writeDocument(supportFile(RescuedFile), QJsonDocument(array));
+}
+
+std::optional<EngineState> DownloadEngine::readState()
+{
+    const QJsonObject object = readDocument(stateFile()).object();
+    const QJsonValue pid = object.value(QLatin1String("pid"));
+    const QJsonValue port = object.value(QLatin1String("port"));
+    if (!pid.isDouble() || !port.isDouble() || pid.toDouble() != double(pid.toInteger())
+        || port.toDouble() != double(port.toInteger()))
+        return std::nullopt;
+    return EngineState { pid_t(pid.toInteger()), int(port.toInteger()) };
+}
+
+void DownloadEngine::writeState(pid_t pid, int port)
+{
+    writeDocument(stateFile(),
+        QJsonDocument(QJsonObject { { QStringLiteral("pid"), qint64(pid) }, { QStringLiteral("port"), port } }), true);
+}
+
+void DownloadEngine::clearState()
+{
+    const std::optional<EngineState> state = readState();
+    if (state && isOurDaemon(state->pid))
+        return;
+    QFile::remove(stateFile());
+}

@@ -1,0 +1,51 @@
+// Reading the daemon's transfers: each member on its own, with a default when missing or mistyped.
+#include "Services/Download/DownloadEngine.h"
+#include "Services/Download/JsonRead.h"
+
+#include <QJsonArray>
+
+using namespace JsonRead;
+
+std::optional<Torrent> DownloadEngine::decode(const QJsonObject& entry)
+{
+    const std::optional<qint64> id = integer(entry, QLatin1String("id"));
+    if (!id)
+        return std::nullopt;
+    Torrent torrent;
+    torrent.id = int(*id);
+    torrent.hash = stringOr(entry, QLatin1String("hashString"), {});
+    torrent.name = stringOr(entry, QLatin1String("name"), QStringLiteral("Sans nom"));
+    torrent.status
+        = Torrent::statusFromCode(integerOr(entry, QLatin1String("status"), 0)).value_or(Torrent::Status::Stopped);
+    torrent.totalBytes = truncated(entry, QLatin1String("totalSize"));
+    torrent.downloadedBytes = truncated(entry, QLatin1String("downloadedEver"));
+    torrent.uploadedBytes = truncated(entry, QLatin1String("uploadedEver"));
+    torrent.percentDone = numberOr(entry, QLatin1String("percentDone"), 0);
+    torrent.downloadRate = truncated(entry, QLatin1String("rateDownload"));
+    torrent.uploadRate = truncated(entry, QLatin1String("rateUpload"));
+    torrent.peersConnected = integerOr(entry, QLatin1String("peersConnected"), 0);
+    torrent.peersSending = integerOr(entry, QLatin1String("peersSendingToUs"), 0);
+    torrent.etaSeconds = integerOr(entry, QLatin1String("eta"), -1);
+    const QString error = stringOr(entry, QLatin1String("errorString"), {});
+    if (!error.isEmpty())
+        torrent.errorMessage = error;
+    torrent.downloadDir = stringOr(entry, QLatin1String("downloadDir"), {});
+    torrent.queuePosition = integerOr(entry, QLatin1String("queuePosition"), 0);
+    return torrent;
+}
+
+QList<TorrentFile> DownloadEngine::pairFiles(const QJsonObject& arguments)
+{
+    const QJsonObject first = arguments.value(QLatin1String("torrents")).toArray().at(0).toObject();
+    const QJsonArray files = first.value(QLatin1String("files")).toArray();
+    const QJsonArray stats = first.value(QLatin1String("fileStats")).toArray();
+    QList<TorrentFile> result;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QJsonObject file = files[i].toObject();
+        const QJsonObject stat = i < stats.size() ? stats[i].toObject() : QJsonObject();
+        result.append(TorrentFile { int(i), stringOr(file, QLatin1String("name"), QStringLiteral("—")),
+            truncated(file, QLatin1String("length")), truncated(stat, QLatin1String("bytesCompleted")),
+            boolOr(stat, QLatin1String("wanted"), true) });
+    }
+    return result;
+}

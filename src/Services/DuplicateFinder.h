@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Models/LibraryItem.h"
+
+#include <QList>
+#include <QString>
+
+/// Library files that hold the same work (one film, or one episode of one series) more than once,
+/// best copy first. Only reads: changes neither the disk nor the library.
+struct DuplicateGroup
+{
+    struct Candidate
+    {
+        QString path;
+        QString filename;
+        qint64 size = 0;
+        int resolution = 0; ///< 2160, 1080, 720 or 0, read from the name
+        QString mediaID;
+        bool isFrench = false; ///< the name carries a French-release marker
+
+        bool operator==(const Candidate&) const = default;
+    };
+
+    QString key;
+    QString title;
+    QList<Candidate> files; ///< two or more, the one to keep first
+
+    /// Bytes freed by deleting every copy but the first.
+    [[nodiscard]] qint64 reclaimable() const;
+    bool operator==(const DuplicateGroup&) const = default;
+};
+
+namespace DuplicateFinder {
+
+/// Groups of duplicates among the items' files that exist on disk, largest `reclaimable` first.
+/// Blocking (one existence test per file): run it off the interface thread.
+[[nodiscard]] QList<DuplicateGroup> scan(const QList<LibraryItem>& items);
+
+} // namespace DuplicateFinder

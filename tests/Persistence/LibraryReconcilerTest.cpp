@@ -1,0 +1,231 @@
+#include "Persistence/LibraryReconciler.h"
+#include "Persistence/PurgeGuard.h"
+#include "Persistence/VimboDatabase.h"
+#include "TestClock.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ScannedFile scannedFile(const QString& path, std::optional<int> season = {}, std::optional<int> episode = {})
+{
+    ScannedFile file;
+    file.url = path;
+    file.size = 1000;
+    file.season = season;
+    file.episode = episode;
+    return file;
+}
+
+ScannedMedia film(const QString& key, const QString& title, QStringList paths = {})
+{
+    ScannedMedia media{MediaKind::movie, key, title, 2001};
+    if (paths.isEmpty())
+        paths = {key + "/" + title + ".mkv"};
+    for (const QString& path : paths)
+        media.files.append(scannedFile(path));
+    return media;
+}
+
+ScanReport report(QList<ScannedMedia> media, std::set<MediaKind> kinds = {MediaKind::movie, MediaKind::series})
+{
+    ScanReport result;
+    result.media = std::move(media);
+    result.scannedKinds = std::move(kinds);
+    return result;
+}
+
+class LibraryReconcilerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto opened = VimboDatabase::open(dir.path() + "/vimbo.sqlite", clock);
+        ASSERT_TRUE(opened.ok());
+        database = std::move(opened).value();
+    }
+
+    LibraryReconciler::Outcome reconcile(const ScanReport& scan)
+    {
+        clock.advance(std::chrono::seconds(60));
+        return LibraryReconciler(*database, clock).reconcile(scan);
+    }
+
+    QList<Media> titles() { return database->allMedia().value(); }
+    QList<VideoFile> files() { return database->allFiles().value(); }
+
+    std::optional<Media> title(const QString& key)
+    {
+        for (const Media& media : titles()) {
+            if (media.libraryKey == key)
+                return media;
+        }
+        return std::nullopt;
+    }
+
+    QList<ScannedMedia> films(int count)
+    {
+        QList<ScannedMedia> result;
+        for (int i = 0; i < count; ++i)
+            result.append(film(QStringLiteral("/Films/F%1").arg(i), QStringLiteral("Film %1").arg(i)));
+        return result;
+    }
+
+    QTemporaryDir dir;
+    TestClock clock;
+    std::unique_ptr<VimboDatabase> database;
+};
+
+} // namespace
+
+TEST_F(LibraryReconcilerTest, FirstScanInsertsAndRescanKeepsIdentities)
+{
+    const ScanReport scan = report({film("/Films/Dune", "Dune"), film("/Films/Heat", "Heat")});
+
+    const auto first = reconcile(scan);
+    EXPECT_EQ(first.added, 2);
+    EXPECT_EQ(first.newMediaIDs.size(), 2);
+    EXPECT_TRUE(first.errors.isEmpty());
+    const QList<VideoFile> filesBefore = files();
+    const std::optional<Media> dune = title("/Films/Dune");
+    ASSERT_TRUE(dune);
+    EXPECT_EQ(dune->metadataState, MetadataState::pending);
+    EXPECT_EQ(dune->sortTitle, "dune");
+
+    const auto second = reconcile(scan);
+    EXPECT_EQ(second.added, 0);
+    EXPECT_EQ(second.updated, 2);
+    EXPECT_EQ(second.removed, 0);
+    EXPECT_EQ(title("/Films/Dune")->id, dune->id);
+    EXPECT_EQ(title("/Films/Dune")->addedAt, dune->addedAt);
+    EXPECT_EQ(files().size(), filesBefore.size());
+}
+
+TEST_F(LibraryReconcilerTest, TitleGainsAndLosesFilesAndEmptyTitlesGo)
+{
+    reconcile(report({film("/Films/Alien", "Alien", {"/Films/Alien/a.mkv", "/Films/Alien/b.mkv"})}));
+
+    reconcile(report({film("/Films/Alien", "Alien", {"/Films/Alien/b.mkv", "/Films/Alien/c.mkv"})}));
+
+    QStringList paths;
+    for (const VideoFile& file : files())
+        paths.append(file.path);
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({"/Films/Alien/b.mkv", "/Films/Alien/c.mkv"}));
+}
+
+TEST_F(LibraryReconcilerTest, FileMovingToAnotherTitleKeepsItsIdAndProgress)
+{
+    reconcile(report({film("/Films/Pack", "Pack", {"/Films/Pack/heat.mkv", "/Films/Pack/ronin.mkv"})}));
+    const QString heatID = [&] {
+        for (const VideoFile& f : files())
+            if (f.path.endsWith("heat.mkv"))
+                return f.id;
+        return QString();
+    }();
+    PlaybackProgress progress;
+    progress.fileID = heatID;
+    progress.position = 600;
+    progress.duration = 6000;
+    ASSERT_TRUE(database->save(progress).ok());
+
+    // The former title comes first in the report: its deletions must wait for the new title.
+    const auto outcome = reconcile(report({film("/Films/Pack", "Pack", {"/Films/Pack/ronin.mkv"}),
+                                           film("/Films/Heat", "Heat", {"/Films/Pack/heat.mkv"})}));
+
+    EXPECT_TRUE(outcome.errors.isEmpty());
+    const auto heat = database->fileAtPath("/Films/Pack/heat.mkv").value();
+    ASSERT_TRUE(heat);
+    EXPECT_EQ(heat->id, heatID);
+    EXPECT_EQ(heat->mediaID, title("/Films/Heat")->id);
+    const QList<PlaybackProgress> kept = database->allProgress().value();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first().position, 600);
+}
+
+TEST_F(LibraryReconcilerTest, RepeatedLibraryKeyInOneScanIsMergedNotFatal)
+{
+    const auto outcome = reconcile(report({film("/Series/bureau", "Bureau", {"/Series/bureau/1.mkv"}),
+                                           film("/Series/bureau", "Bureau", {"/Series/bureau/2.mkv"})}));
+
+    EXPECT_TRUE(outcome.errors.isEmpty());
+    EXPECT_EQ(outcome.added, 1);
+    EXPECT_EQ(files().size(), 2);
+}
+
+TEST_F(LibraryReconcilerTest, IdentifiedTitleKeepsItsNameAndRenamedFolderIsFoundByPath)
+{
+    reconcile(report({film("/Films/Dune", "Dune")}));
+    Media matched = *title("/Films/Dune");
+    matched.title = "Dune : Première partie";
+    matched.metadataState = MetadataState::matched;
+    ASSERT_TRUE(database->upsert(matched).ok());
+
+    // The program renamed the folder's key but the file path is known.
+    const auto outcome = reconcile(report({film("/Films/Dune (2021)", "dune 2021", {"/Films/Dune/Dune.mkv"})}));
+
+    EXPECT_EQ(outcome.added, 0);
+    EXPECT_EQ(outcome.updated, 1);
+    EXPECT_EQ(outcome.removed, 0);
+    const auto moved = title("/Films/Dune (2021)");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->id, matched.id);
+    EXPECT_EQ(moved->title, "Dune : Première partie");
+    EXPECT_EQ(titles().size(), 1);
+}
+
+TEST_F(LibraryReconcilerTest, MassRemovalWaitsForASecondScanThatSeesTheSameLoss)
+{
+    reconcile(report(films(10)));
+    const QString deferred = QStringLiteral("8 films semblent avoir disparu. Rien n'a été supprimé : si votre disque "
+                                            "était simplement en veille, la prochaine analyse rétablira tout. Sinon, "
+                                            "elle confirmera le retrait.");
+
+    const auto first = reconcile(report(films(2)));
+    EXPECT_EQ(first.removed, 0);
+    EXPECT_EQ(first.errors, QStringList{deferred});
+    EXPECT_EQ(database->value("pendingPurge.movie"), "8");
+    EXPECT_EQ(titles().size(), 10);
+
+    const auto again = reconcile(report(films(2)));
+    EXPECT_EQ(again.removed, 8);
+    EXPECT_EQ(database->value("pendingPurge.movie"), std::nullopt);
+    EXPECT_EQ(titles().size(), 2);
+}
+
+TEST_F(LibraryReconcilerTest, UnreadFolderLosesNothingAndSeventyPercentGoesAtOnce)
+{
+    ScannedMedia show{MediaKind::series, "/Series/Dark", "Dark"};
+    show.files = {scannedFile("/Series/Dark/Dark.S01E01.mkv", 1, 1)};
+    QList<ScannedMedia> all = films(10);
+    all.append(show);
+    reconcile(report(all));
+
+    const auto outcome = reconcile(report(films(3), {MediaKind::movie}));
+
+    EXPECT_EQ(outcome.removed, 7);
+    EXPECT_TRUE(outcome.errors.isEmpty());
+    EXPECT_TRUE(title("/Series/Dark"));
+    EXPECT_EQ(titles().size(), 4);
+}
+
+TEST(PurgeGuard, VerdictsAndStoredCounts)
+{
+    using PurgeGuard::Verdict;
+    struct Case { int existing; int losing; std::optional<int> seen; Verdict expected; };
+    const Case cases[] = {
+        {5, 5, std::nullopt, Verdict::allow}, {10, 7, std::nullopt, Verdict::allow}, {10, 0, 3, Verdict::allow},
+        {10, 8, std::nullopt, Verdict::defer}, {10, 8, 8, Verdict::confirm},      {10, 9, 8, Verdict::defer},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PurgeGuard::verdict(c.existing, c.losing, c.seen), c.expected) << c.existing << "/" << c.losing;
+
+    EXPECT_EQ(PurgeGuard::parseCount(QStringLiteral("+8")), 8);
+    EXPECT_EQ(PurgeGuard::parseCount(QStringLiteral("-2")), -2);
+    EXPECT_EQ(PurgeGuard::parseCount(QStringLiteral("abc")), std::nullopt);
+    EXPECT_EQ(PurgeGuard::parseCount(QStringLiteral("")), std::nullopt);
+    EXPECT_EQ(PurgeGuard::parseCount(QStringLiteral("99999999999")), std::nullopt);
+    EXPECT_EQ(PurgeGuard::parseCount(std::nullopt), std::nullopt);
+}

@@ -1,0 +1,338 @@
+#include "LogCapture.h"
+#include "OldLibraryFiles.h"
+#include "Persistence/VimboDatabase.h"
+#include "Platform/Clock.h"
+#include "SchemaInspection.h"
+#include "TestSandbox.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace SchemaInspection;
+
+namespace {
+
+ColumnInfo col(const char* name, const char* type, bool notNull = false, const char* defaultValue = "", int pk = 0)
+{
+    return { QString::fromLatin1(name), QString::fromLatin1(type), notNull, QString::fromLatin1(defaultValue), pk };
+}
+
+// The schema at version 6, column by column in table order.
+const std::map<QString, QList<ColumnInfo>>& expectedTables()
+{
+    static const std::map<QString, QList<ColumnInfo>> tables = {
+        { QStringLiteral("media"),
+            { col("id", "TEXT", false, "", 1), col("kind", "TEXT", true), col("library_key", "TEXT", true),
+                col("title", "TEXT", true), col("original_title", "TEXT"), col("sort_title", "TEXT", true, "''"),
+                col("year", "INTEGER"), col("overview", "TEXT"), col("tagline", "TEXT"), col("runtime", "INTEGER"),
+                col("genres", "TEXT", true, "'[]'"), col("directors", "TEXT", true, "'[]'"),
+                col("creators", "TEXT", true, "'[]'"), col("cast_json", "TEXT", true, "'[]'"),
+                col("poster_url", "TEXT"), col("backdrop_url", "TEXT"), col("trailer_url", "TEXT"),
+                col("tmdb_id", "INTEGER"), col("imdb_id", "TEXT"), col("tmdb_rating", "REAL"),
+                col("tmdb_votes", "INTEGER"), col("imdb_rating", "REAL"), col("imdb_votes", "TEXT"),
+                col("rt_score", "INTEGER"), col("metascore", "INTEGER"), col("certification", "TEXT"),
+                col("status", "TEXT"), col("networks", "TEXT", true, "'[]'"), col("production", "TEXT", true, "'[]'"),
+                col("language", "TEXT"), col("metadata_state", "TEXT", true, "'pending'"),
+                col("metadata_error", "TEXT"), col("metadata_updated_at", "REAL"),
+                col("manual_match", "INTEGER", true, "0"), col("added_at", "REAL", true),
+                col("updated_at", "REAL", true) } },
+        { QStringLiteral("video_files"),
+            { col("id", "TEXT", false, "", 1), col("media_id", "TEXT", true), col("path", "TEXT", true),
+                col("filename", "TEXT", true), col("size", "INTEGER", true, "0"), col("season", "INTEGER"),
+                col("episode", "INTEGER"), col("episode_title", "TEXT"), col("episode_overview", "TEXT"),
+                col("episode_still", "TEXT"), col("episode_air_date", "TEXT"), col("episode_rating", "REAL"),
+                col("runtime", "INTEGER"), col("added_at", "REAL", true), col("file_modified_at", "REAL") } },
+        { QStringLiteral("progress"),
+            { col("file_id", "TEXT", false, "", 1), col("media_id", "TEXT", true), col("position", "REAL", true, "0"),
+                col("duration", "REAL", true, "0"), col("watched", "INTEGER", true, "0"),
+                col("play_count", "INTEGER", true, "0"), col("last_played_at", "REAL") } },
+        { QStringLiteral("user_data"),
+            { col("media_id", "TEXT", true, "", 1), col("account", "TEXT", true, "''", 2),
+                col("favorite", "INTEGER", true, "0"), col("disliked", "INTEGER", true, "0"), col("rating", "INTEGER"),
+                col("comment", "TEXT"), col("updated_at", "REAL") } },
+        { QStringLiteral("history"),
+            { col("id", "INTEGER", false, "", 1), col("media_id", "TEXT", true), col("file_id", "TEXT"),
+                col("played_at", "REAL", true), col("position", "REAL", true, "0"), col("duration", "REAL", true, "0"),
+                col("event", "TEXT", true) } },
+        { QStringLiteral("collections"),
+            { col("id", "TEXT", false, "", 1), col("name", "TEXT", true), col("note", "TEXT"),
+                col("created_at", "REAL", true), col("sort_index", "INTEGER", true, "0"),
+                col("account", "TEXT", true, "''") } },
+        { QStringLiteral("collection_items"),
+            { col("collection_id", "TEXT", true, "", 1), col("media_id", "TEXT", true, "", 2),
+                col("added_at", "REAL", true) } },
+        { QStringLiteral("kv"), { col("key", "TEXT", false, "", 1), col("value", "TEXT", true) } },
+    };
+    return tables;
+}
+
+ForeignKeyInfo ref(const char* from, const char* table, const char* to = "id")
+{
+    return { QString::fromLatin1(from), QString::fromLatin1(table), QString::fromLatin1(to),
+        QStringLiteral("CASCADE") };
+}
+
+const std::map<QString, QList<ForeignKeyInfo>> ExpectedReferences = {
+    { QStringLiteral("video_files"), { ref("media_id", "media") } },
+    { QStringLiteral("progress"), { ref("file_id", "video_files") } },
+    { QStringLiteral("user_data"), { ref("media_id", "media") } },
+    { QStringLiteral("history"), { ref("media_id", "media") } },
+    { QStringLiteral("collection_items"), { ref("collection_id", "collections"), ref("media_id", "media") } },
+};
+
+const QStringList ExpectedIndexes = {
+    QStringLiteral("idx_collections_compte ON collections(account)"),
+    QStringLiteral("idx_files_media ON video_files(media_id)"),
+    QStringLiteral("idx_history_date ON history(played_at DESC)"),
+    QStringLiteral("idx_media_kind ON media(kind)"),
+    QStringLiteral("idx_media_sort ON media(sort_title)"),
+    QStringLiteral("idx_progress_media ON progress(media_id)"),
+    QStringLiteral("idx_user_data_compte ON user_data(account)"),
+};
+
+enum class ColumnOrder { Exact, Any };
+
+// Columns added by ALTER TABLE on older files land at the end of their table, so a migrated file
+// may list them in another order.
+void expectCurrentSchema(SQLiteDatabase& db, ColumnOrder order)
+{
+    QStringList names;
+    for (const auto& [table, expected] : expectedTables()) {
+        names.append(table);
+        QList<ColumnInfo> actual = columns(db, table);
+        QList<ColumnInfo> wanted = expected;
+        if (order == ColumnOrder::Any) {
+            std::sort(actual.begin(), actual.end());
+            std::sort(wanted.begin(), wanted.end());
+        }
+        EXPECT_EQ(actual, wanted) << table.toStdString();
+        EXPECT_EQ(foreignKeys(db, table),
+            ExpectedReferences.count(table) ? ExpectedReferences.at(table) : QList<ForeignKeyInfo> {})
+            << table.toStdString();
+    }
+    names.sort();
+    EXPECT_EQ(tables(db), names);
+    EXPECT_EQ(indexes(db), ExpectedIndexes);
+    EXPECT_EQ(db.userVersion(), 6);
+}
+
+const QStringList MigrationLines = {
+    QStringLiteral("Schéma initialisé (v1)"),
+    QStringLiteral("Schéma migré en v2 (associations manuelles)"),
+    QStringLiteral("Schéma migré en v3 (historique rattaché à l'œuvre)"),
+    QStringLiteral("Schéma migré en v4 (titres écartés)"),
+    QStringLiteral("Schéma migré en v5 (goûts par compte)"),
+    QStringLiteral("Schéma migré en v6 (collections par compte)"),
+};
+
+const QString DatabaseCategory = QStringLiteral("com.vimbo.app.database");
+
+std::unique_ptr<VimboDatabase> openOrFail(const QString& path)
+{
+    auto opened = VimboDatabase::open(path, Clock::system());
+    EXPECT_TRUE(opened) << opened.error().description().toStdString();
+    return opened ? std::move(*opened) : nullptr;
+}
+
+QStringList texts(SQLiteDatabase& db, const QString& sql)
+{
+    QStringList result;
+    auto rows = db.query(sql);
+    for (const Row& row : rows ? *rows : QList<Row> {})
+        result.append(row.text(QStringLiteral("t")).value_or(QStringLiteral("<absent>")));
+    return result;
+}
+
+} // namespace
+
+TEST(LibrarySchema, ANewFileInAMissingFolderGetsTheWholeSchemaWithSixLogLines)
+{
+    QTemporaryDir dir;
+    LogCapture log;
+    const QString path = dir.filePath(QStringLiteral("a/b/vimbo.sqlite"));
+    auto database = openOrFail(path);
+    ASSERT_TRUE(database);
+    expectCurrentSchema(database->db(), ColumnOrder::Exact);
+    EXPECT_EQ(log.messages(DatabaseCategory), MigrationLines);
+    EXPECT_EQ(database->fileURL(), path);
+    EXPECT_EQ(database->account(), QString());
+}
+
+TEST(LibrarySchema, TheDefaultFileLivesInTheSupportFolder)
+{
+    TestSandbox sandbox;
+    EXPECT_EQ(VimboDatabase::defaultURL(), sandbox.dataHome() + QStringLiteral("/Vimbo/vimbo.sqlite"));
+}
+
+TEST(LibrarySchema, ReopeningACurrentFileRunsNoStep)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
+    ASSERT_TRUE(openOrFail(path));
+    LogCapture log;
+    auto reopened = openOrFail(path);
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(log.messages(DatabaseCategory).isEmpty());
+    expectCurrentSchema(reopened->db(), ColumnOrder::Exact);
+}
+
+TEST(LibrarySchema, AFileFromALaterVersionOpensUnchanged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
+    {
+        auto raw = SQLiteDatabase::open(path);
+        ASSERT_TRUE(raw);
+        ASSERT_TRUE((*raw)->execute(QStringLiteral("CREATE TABLE future (x);")));
+        (*raw)->setUserVersion(7);
+    }
+    LogCapture log;
+    auto database = openOrFail(path);
+    ASSERT_TRUE(database);
+    EXPECT_EQ(database->db().userVersion(), 7);
+    EXPECT_EQ(tables(database->db()), QStringList { QStringLiteral("future") });
+    EXPECT_TRUE(log.messages(DatabaseCategory).isEmpty());
+}
+
+TEST(LibrarySchema, AFileThatIsNotADatabaseIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'z'));
+    file.close();
+    LogCapture log;
+    auto opened = VimboDatabase::open(path, Clock::system());
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().code, 26);
+    EXPECT_TRUE(log.messages(DatabaseCategory).isEmpty());
+}
+
+TEST(LibrarySchema, AFolderThatCannotBeMadeIsReported)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("plain-file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto opened = VimboDatabase::open(dir.filePath(QStringLiteral("plain-file/vimbo.sqlite")), Clock::system());
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().code, 14);
+    EXPECT_TRUE(opened.error().message.contains(QStringLiteral("plain-file")));
+}
+
+class LibraryMigration : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(LibraryMigration, BringsTheFileToVersionSixKeepingItsRows)
+{
+    const int version = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
+    OldLibraryFiles::write(path, version);
+    LogCapture log;
+    auto database = openOrFail(path);
+    ASSERT_TRUE(database);
+    SQLiteDatabase& db = database->db();
+
+    expectCurrentSchema(db, ColumnOrder::Any);
+    EXPECT_EQ(log.messages(DatabaseCategory), MigrationLines.mid(version));
+    EXPECT_EQ(texts(db, QStringLiteral("SELECT id || ':' || manual_match AS t FROM media ORDER BY id;")),
+        QStringList({ QStringLiteral("m1:0"), QStringLiteral("m2:0") }));
+    EXPECT_EQ(texts(db, QStringLiteral("SELECT id AS t FROM video_files ORDER BY id;")),
+        QStringList({ QStringLiteral("f1"), QStringLiteral("f2") }));
+    EXPECT_EQ(texts(db, QStringLiteral("SELECT file_id || ' ' || position || ' ' || play_count AS t FROM progress;")),
+        QStringList { QStringLiteral("f1 120.5 1") });
+    // Marks written before accounts belong to the empty account; a dislike exists from version 4.
+    const QString dislikedBeta = version >= 4 ? QStringLiteral("1") : QStringLiteral("0");
+    EXPECT_EQ(texts(db,
+                  QStringLiteral("SELECT media_id || '|' || account || '|' || favorite || disliked || '|' || "
+                                 "ifnull(rating, '-') || '|' || ifnull(comment, '-') AS t FROM user_data "
+                                 "ORDER BY media_id;")),
+        QStringList({ QStringLiteral("m1||10|-|Superbe"), QStringLiteral("m2||0%1|7|-").arg(dislikedBeta) }));
+    // History of a vanished title goes; the rest keeps its ids.
+    EXPECT_EQ(texts(db, QStringLiteral("SELECT id || ' ' || media_id || ' ' || event AS t FROM history ORDER BY id;")),
+        QStringList({ QStringLiteral("1 m1 started"), QStringLiteral("2 m2 finished") }));
+    EXPECT_EQ(texts(db, QStringLiteral("SELECT id || '|' || account || '|' || name AS t FROM collections;")),
+        QStringList { QStringLiteral("c1||Week-end") });
+    EXPECT_EQ(count(db, QStringLiteral("collection_items")), 2);
+    EXPECT_EQ(texts(db, QStringLiteral("SELECT key AS t FROM kv;")), QStringList { QStringLiteral("wishlist") });
+    auto integrity = db.query(QStringLiteral("PRAGMA foreign_key_check;"));
+    ASSERT_TRUE(integrity);
+    EXPECT_TRUE(integrity->isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FromEachOlderVersion, LibraryMigration, ::testing::Range(1, 6),
+    [](const ::testing::TestParamInfo<int>& info) { return "Version" + std::to_string(info.param); });
+
+TEST(LibrarySchema, MarksMovedToTheEmptyAccountLeaveRoomForOneRowPerAccount)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
+    OldLibraryFiles::write(path, 4);
+    auto database = openOrFail(path);
+    ASSERT_TRUE(database);
+    SQLiteDatabase& db = database->db();
+    const QString insert = QStringLiteral("INSERT INTO user_data (media_id, account) VALUES (?, ?);");
+    EXPECT_TRUE(db.run(insert, { SQLValue::text(QStringLiteral("m1")), SQLValue::text(QStringLiteral("u1")) }));
+    auto twice = db.run(insert, { SQLValue::text(QStringLiteral("m1")), SQLValue::text(QStringLiteral("u1")) });
+    ASSERT_FALSE(twice);
+    EXPECT_EQ(twice.error().code, 19);
+}
+
+// A copy-then-drop step whose copy fails must keep the old table: the step is abandoned whole,
+// the file keeps its version and its rows, and opening reports the error.
+TEST(LibrarySchema, AFailedUserDataCopyKeepsTheOldRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
+    OldLibraryFiles::write(path, 4);
+    {
+        // Marks of a title that no longer exists (written with references off) cannot be copied
+        // into the new table, whose reference is enforced.
+        auto raw = SQLiteDatabase::open(path);
+        ASSERT_TRUE(raw);
+        ASSERT_TRUE((*raw)->execute(QStringLiteral("PRAGMA foreign_keys = OFF; INSERT INTO user_data (media_id, "
+                                                   "favorite) VALUES ('gone', 1);")));
+    }
+    LogCapture log;
+    auto opened = VimboDatabase::open(path, Clock::system());
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().code, 19);
+    EXPECT_TRUE(log.contains(QStringLiteral("Migration du schéma en v5 impossible")));
+
+    auto raw = SQLiteDatabase::open(path);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ((*raw)->userVersion(), 4);
+    EXPECT_EQ(count(**raw, QStringLiteral("user_data")), 3);
+    EXPECT_FALSE(tables(**raw).contains(QStringLiteral("user_data_v5")));
+}
+
+TEST(LibrarySchema, AFailedHistoryCopyKeepsTheOldHistory)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
+    OldLibraryFiles::write(path, 2);
+    {
+        // A half-built table left by an earlier attempt, here one that refuses every row.
+        auto raw = SQLiteDatabase::open(path);
+        ASSERT_TRUE(raw);
+        ASSERT_TRUE((*raw)->execute(QStringLiteral(
+            "CREATE TABLE history_v3 (id INTEGER PRIMARY KEY AUTOINCREMENT, media_id TEXT NOT NULL, file_id TEXT, "
+            "played_at REAL NOT NULL, position REAL NOT NULL DEFAULT 0, duration REAL NOT NULL DEFAULT 0, "
+            "event TEXT NOT NULL);"
+            "CREATE TRIGGER refuse BEFORE INSERT ON history_v3 BEGIN SELECT RAISE(ABORT, 'disque plein'); END;")));
+    }
+    auto opened = VimboDatabase::open(path, Clock::system());
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().message.contains(QStringLiteral("disque plein")));
+
+    auto raw = SQLiteDatabase::open(path);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ((*raw)->userVersion(), 2);
+    EXPECT_EQ(count(**raw, QStringLiteral("history")), 3);
+    EXPECT_EQ(count(**raw, QStringLiteral("user_data")), 2);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Services/Download/DownloadEngine.h"
+#include "Services/Download/TransmissionRPC.h"
+#include "TestSandbox.h"
+
+#include <QJsonObject>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+
+class TestClock;
+
+/// A private support folder whose daemon settings keep the daemon offline (no DHT, LPD, PEX, µTP or
+/// port forwarding), free loopback ports, and, at the end, every daemon of the test killed.
+class DaemonFixture : public testing::Test
+{
+public:
+    DaemonFixture();
+    ~DaemonFixture() override;
+
+    /// The first of `count` consecutive free loopback ports.
+    [[nodiscard]] static int freePorts(int count = 5);
+    [[nodiscard]] DownloadEngineSettings settings(int basePort) const;
+    /// Writes the offline settings into `folder`'s settings.json.
+    static void keepOffline(const QString& folder);
+    /// Kills `pid` at the end of the test (a daemon started by the test itself).
+    void reapAtEnd(pid_t pid) { m_extraPids.append(pid); }
+
+    /// Runs the event loop until `done` holds; false after `timeout`.
+    static bool waitUntil(
+        const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(15));
+    /// The same with virtual time: moves `clock` to its next deadline whenever real time alone did not do.
+    static bool pumpUntil(TestClock& clock, const std::function<bool()>& done,
+        std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
+    /// Sends one request with the engine's own login.
+    [[nodiscard]] static TransmissionRPC::Reply call(
+        int port, const QString& method, const QJsonObject& arguments = {}, bool withLogin = true);
+    /// A torrent over `dataFile` announcing to `announce`, as the bytes of its .torrent file.
+    [[nodiscard]] QByteArray makeTorrent(const QString& dataFile, const QString& announce) const;
+    /// A file of `size` random bytes in the film folder.
+    [[nodiscard]] QString makeData(const QString& name, int size = 200'000) const;
+
+    TestSandbox m_sandbox;
+    QString m_films;
+
+private:
+    QList<pid_t> m_extraPids;
+};

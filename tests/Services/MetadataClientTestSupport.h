@@ -1,0 +1,121 @@
+#pragma once
+
+#include "FakeHttpServer.h"
+#include "Services/BackendRelay.h"
+#include "Services/HTTPClient.h"
+#include "Services/RelaySwitch.h"
+#include "TestClock.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <optional>
+
+// What the TMDB and OMDb client tests share: a service host and a backend, each a fake server, an
+// HTTP client on a test clock, and a relay switch of the test's own (the process-wide one stays off).
+namespace MetadataClientTest {
+
+inline const QString PublishableKey = QStringLiteral("sb_publishable_cle-du-backend-0123456789");
+
+template <typename T> QCoro::Task<> store(QCoro::Task<T> task, std::optional<T>& out)
+{
+    out = co_await std::move(task);
+}
+
+/// Runs a call while moving the test clock from one wait to the next, so that retries cost nothing.
+template <typename T> T drive(QCoro::Task<T> task, TestClock& clock)
+{
+    std::optional<T> result;
+    auto runner = store(std::move(task), result);
+    while (!result) {
+        if (clock.pendingSleepers() > 0)
+            clock.advanceToNextDeadline();
+        else
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return std::move(*result);
+}
+
+inline QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(VIMBO_TEST_FIXTURES "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "fixture missing: " << name.toStdString();
+    return file.readAll();
+}
+
+/// The names of a request's query items in the order they were sent.
+inline QStringList itemNames(const RecordedRequest& request)
+{
+    QStringList names;
+    for (const auto& item : request.query.queryItems())
+        names.append(item.first);
+    return names;
+}
+
+enum class Mode { direct, noKey, switchedToRelay };
+
+inline std::string modeName(Mode mode)
+{
+    switch (mode) {
+    case Mode::direct:
+        return "Direct";
+    case Mode::noKey:
+        return "NoKey";
+    case Mode::switchedToRelay:
+        return "SwitchedToRelay";
+    }
+    return {};
+}
+
+inline void PrintTo(Mode mode, std::ostream* out)
+{
+    *out << modeName(mode);
+}
+
+/// Cases of the tables print as their names.
+template <typename Case>
+requires requires(const Case& c)
+{
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Environment : public ::testing::Test
+{
+protected:
+    [[nodiscard]] BackendRelay backendRelay() const
+    {
+        return BackendRelay { backend.baseUrl().toString(), PublishableKey };
+    }
+
+    /// Every request either host received.
+    [[nodiscard]] qsizetype requestCount() const { return service.requests().size() + backend.requests().size(); }
+
+    /// The relay must hear the backend's key, and the service host must never hear it.
+    void expectRelayHeaders(const RecordedRequest& request) const
+    {
+        EXPECT_EQ(request.header("apikey"), PublishableKey.toUtf8());
+        EXPECT_EQ(request.header("authorization"), "Bearer " + PublishableKey.toUtf8());
+    }
+
+    void expectNoBackendKeyAtService() const
+    {
+        for (const RecordedRequest& request : service.requests()) {
+            EXPECT_TRUE(request.header("apikey").isEmpty()) << request.path.toStdString();
+            EXPECT_TRUE(request.header("authorization").isEmpty()) << request.path.toStdString();
+        }
+    }
+
+    FakeHttpServer service;
+    FakeHttpServer backend;
+    TestClock clock;
+    HTTPClient http { clock };
+    RelaySwitch relaySwitch;
+};
+
+} // namespace MetadataClientTest
