@@ -1,6 +1,7 @@
 #include "Services/Playback/PlaybackConnections.h"
 
 #include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 
@@ -25,4 +26,12 @@ void connectPlayback(NativePlayer& player, PlaybackCoordinator& coordinator, App
         &player, &NativePlayer::naturalEndReached, &coordinator, [&coordinator] { coordinator.offerNextIfAny(true); });
     QObject::connect(
         &player, &NativePlayer::approachingEnd, &coordinator, [&coordinator] { coordinator.offerNextIfAny(false); });
+}
+
+void connectPlayback(NativePlayer& player, PlaybackCoordinator& coordinator, AppSettings& settings, LibraryStore& store)
+{
+    connectPlayback(player, coordinator, settings, store,
+        [&store](const QString& fileID, double position, double duration, bool finished) {
+            store.recordProgress(fileID, position, duration, finished);
+        });
 }

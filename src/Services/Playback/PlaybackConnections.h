@@ -4,6 +4,7 @@
 #include <functional>
 
 class AppSettings;
+class LibraryStore;
 class NativePlayer;
 class PlaybackCoordinator;
 class QObject;
@@ -20,3 +21,7 @@ using ProgressRecorder = std::function<void(const QString& fileID, double positi
 /// composition root.
 void connectPlayback(NativePlayer& player, PlaybackCoordinator& coordinator, AppSettings& settings, QObject& library,
     ProgressRecorder record);
+
+/// The same with the library store as the library.
+void connectPlayback(
+    NativePlayer& player, PlaybackCoordinator& coordinator, AppSettings& settings, LibraryStore& store);
