@@ -1,7 +1,9 @@
 #include "Models/CastMember.h"
 
 #include "Models/Hashing.h"
-#include "Models/JsonObjectReader.h"
+#include "Models/StrictJson.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 QJsonObject CastMember::toJson() const
 {
@@ -16,15 +18,16 @@ QJsonObject CastMember::toJson() const
 
 Result<CastMember, JsonError> CastMember::fromJson(const QJsonValue& value)
 {
-    return JsonObjectReader::decode<CastMember>(value, [](JsonObjectReader& reader) {
-        return CastMember {
-            .id = reader.requiredInteger(u"id"),
-            .name = reader.requiredString(u"name"),
-            .character = reader.optionalString(u"character"),
-            .profilePath = reader.optionalString(u"profilePath"),
-            .order = reader.requiredInteger(u"order"),
-        };
-    });
+    return recordFromJson<CastMember>(value);
+}
+
+void readFields(StrictJson::FieldReader& in, CastMember& out)
+{
+    out.id = in.required<qint64>("id"_L1);
+    out.name = in.required<QString>("name"_L1);
+    out.character = in.optional<QString>("character"_L1);
+    out.profilePath = in.optional<QString>("profilePath"_L1);
+    out.order = in.required<qint64>("order"_L1);
 }
 
 size_t qHash(const CastMember& member, size_t seed)

@@ -24,4 +24,7 @@ struct CastMember
     bool operator==(const CastMember&) const = default;
 };
 
+/// The fields of a CastMember, for StrictJson.
+void readFields(StrictJson::FieldReader& in, CastMember& out);
+
 [[nodiscard]] size_t qHash(const CastMember& member, size_t seed = 0);

@@ -1,7 +1,7 @@
 #include "Models/HistoryEntry.h"
 
 #include "Models/Hashing.h"
-#include "Models/JsonObjectReader.h"
+#include "Models/StrictJson.h"
 #include "Models/RawValues.h"
 
 namespace {
@@ -29,7 +29,12 @@ QJsonValue toJson(HistoryEvent event)
 
 Result<HistoryEvent, JsonError> historyEventFromJson(const QJsonValue& value)
 {
-    return JsonValues::rawValueOf<HistoryEvent>(value, historyEventFromRawValue);
+    return recordFromJson<HistoryEvent>(value);
+}
+
+bool read(const QJsonValue& value, HistoryEvent& out, std::optional<StrictJson::Error>& error)
+{
+    return StrictJson::readRawValue(value, out, historyEventFromRawValue, error);
 }
 
 size_t qHash(const HistoryEntry& entry, size_t seed)

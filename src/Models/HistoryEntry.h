@@ -21,6 +21,8 @@ enum class HistoryEvent {
 
 [[nodiscard]] QJsonValue toJson(HistoryEvent event);
 [[nodiscard]] Result<HistoryEvent, JsonError> historyEventFromJson(const QJsonValue& value);
+/// The HistoryEvent field of a record decoded with StrictJson.
+bool read(const QJsonValue& value, HistoryEvent& out, std::optional<StrictJson::Error>& error);
 
 inline size_t qHash(HistoryEvent event, size_t seed = 0)
 {

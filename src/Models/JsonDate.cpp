@@ -1,5 +1,7 @@
 #include "Models/JsonDate.h"
 
+#include "Models/StrictJson.h"
+
 #include <cmath>
 
 namespace JsonDate {
@@ -28,3 +30,14 @@ std::optional<QDateTime> fromJson(const QJsonValue& value)
 }
 
 } // namespace JsonDate
+
+bool read(const QJsonValue& value, QDateTime& out, std::optional<StrictJson::Error>& error)
+{
+    const std::optional<QDateTime> date = JsonDate::fromJson(value);
+    if (!date) {
+        StrictJson::failWrongType(error);
+        return false;
+    }
+    out = *date;
+    return true;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/JsonError.h"
+
 #include <QDateTime>
 #include <QJsonValue>
 #include <chrono>
@@ -18,3 +20,6 @@ inline constexpr std::chrono::seconds ReferenceUnixTime { 978307200 };
 [[nodiscard]] std::optional<QDateTime> fromJson(const QJsonValue& value);
 
 } // namespace JsonDate
+
+/// A date field of a record decoded with StrictJson, in the form above.
+bool read(const QJsonValue& value, QDateTime& out, std::optional<StrictJson::Error>& error);

@@ -1,5 +1,7 @@
 #include "Models/JsonError.h"
 
+#include "Models/StrictJson.h"
+
 QString JsonError::description() const
 {
     const QString where = key.isEmpty() ? QStringLiteral("la valeur") : QStringLiteral("« %1 »").arg(key);
@@ -12,4 +14,21 @@ QString JsonError::description() const
         return QStringLiteral("Donnée JSON invalide : « %1 » n’est pas une valeur connue pour %2.").arg(value, where);
     }
     return {};
+}
+
+JsonError JsonError::from(const StrictJson::Error& error)
+{
+    using Strict = StrictJson::Error::Kind;
+    switch (error.kind) {
+    case Strict::missingKey:
+    case Strict::nullValue:
+        return JsonError{Kind::missingKey, error.path};
+    case Strict::unknownValue:
+        return JsonError{Kind::unknownValue, error.path, error.value};
+    case Strict::invalidJson:
+    case Strict::wrongType:
+    case Strict::notWholeNumber:
+        break;
+    }
+    return JsonError{Kind::wrongType, error.path};
 }

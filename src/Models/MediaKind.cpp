@@ -1,6 +1,6 @@
 #include "Models/MediaKind.h"
 
-#include "Models/JsonObjectReader.h"
+#include "Models/StrictJson.h"
 #include "Models/RawValues.h"
 
 namespace {
@@ -32,5 +32,10 @@ QJsonValue toJson(MediaKind kind)
 
 Result<MediaKind, JsonError> mediaKindFromJson(const QJsonValue& value)
 {
-    return JsonValues::rawValueOf<MediaKind>(value, mediaKindFromRawValue);
+    return recordFromJson<MediaKind>(value);
+}
+
+bool read(const QJsonValue& value, MediaKind& out, std::optional<StrictJson::Error>& error)
+{
+    return StrictJson::readRawValue(value, out, mediaKindFromRawValue, error);
 }

@@ -20,6 +20,8 @@ enum class MediaKind { movie, series };
 
 [[nodiscard]] QJsonValue toJson(MediaKind kind);
 [[nodiscard]] Result<MediaKind, JsonError> mediaKindFromJson(const QJsonValue& value);
+/// The MediaKind field of a record decoded with StrictJson.
+bool read(const QJsonValue& value, MediaKind& out, std::optional<StrictJson::Error>& error);
 
 inline size_t qHash(MediaKind kind, size_t seed = 0)
 {

@@ -1,6 +1,6 @@
 #include "Models/MetadataState.h"
 
-#include "Models/JsonObjectReader.h"
+#include "Models/StrictJson.h"
 #include "Models/RawValues.h"
 
 namespace {
@@ -29,5 +29,10 @@ QJsonValue toJson(MetadataState state)
 
 Result<MetadataState, JsonError> metadataStateFromJson(const QJsonValue& value)
 {
-    return JsonValues::rawValueOf<MetadataState>(value, metadataStateFromRawValue);
+    return recordFromJson<MetadataState>(value);
+}
+
+bool read(const QJsonValue& value, MetadataState& out, std::optional<StrictJson::Error>& error)
+{
+    return StrictJson::readRawValue(value, out, metadataStateFromRawValue, error);
 }

@@ -21,6 +21,8 @@ enum class MetadataState {
 
 [[nodiscard]] QJsonValue toJson(MetadataState state);
 [[nodiscard]] Result<MetadataState, JsonError> metadataStateFromJson(const QJsonValue& value);
+/// The MetadataState field of a record decoded with StrictJson.
+bool read(const QJsonValue& value, MetadataState& out, std::optional<StrictJson::Error>& error);
 
 inline size_t qHash(MetadataState state, size_t seed = 0)
 {

@@ -2,7 +2,9 @@
 
 #include "Models/Hashing.h"
 #include "Models/JsonDate.h"
-#include "Models/JsonObjectReader.h"
+#include "Models/StrictJson.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 QString WishlistEntry::id() const
 {
@@ -28,17 +30,18 @@ QJsonObject WishlistEntry::toJson() const
 
 Result<WishlistEntry, JsonError> WishlistEntry::fromJson(const QJsonValue& value)
 {
-    return JsonObjectReader::decode<WishlistEntry>(value, [](JsonObjectReader& reader) {
-        return WishlistEntry {
-            .tmdbID = reader.requiredInteger(u"tmdbID"),
-            .kind = reader.requiredRawValue<MediaKind>(u"kind", mediaKindFromRawValue),
-            .title = reader.requiredString(u"title"),
-            .originalTitle = reader.optionalString(u"originalTitle"),
-            .year = reader.optionalInteger(u"year"),
-            .posterURL = reader.optionalString(u"posterURL"),
-            .addedAt = reader.requiredDate(u"addedAt"),
-        };
-    });
+    return recordFromJson<WishlistEntry>(value);
+}
+
+void readFields(StrictJson::FieldReader& in, WishlistEntry& out)
+{
+    out.tmdbID = in.required<qint64>("tmdbID"_L1);
+    out.kind = in.required<MediaKind>("kind"_L1);
+    out.title = in.required<QString>("title"_L1);
+    out.originalTitle = in.optional<QString>("originalTitle"_L1);
+    out.year = in.optional<qint64>("year"_L1);
+    out.posterURL = in.optional<QString>("posterURL"_L1);
+    out.addedAt = in.required<QDateTime>("addedAt"_L1);
 }
 
 size_t qHash(const WishlistEntry& entry, size_t seed)

@@ -32,4 +32,7 @@ struct WishlistEntry
     bool operator==(const WishlistEntry&) const = default;
 };
 
+/// The fields of a WishlistEntry, for StrictJson.
+void readFields(StrictJson::FieldReader& in, WishlistEntry& out);
+
 [[nodiscard]] size_t qHash(const WishlistEntry& entry, size_t seed = 0);

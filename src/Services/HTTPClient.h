@@ -2,7 +2,7 @@
 
 #include "Models/Result.h"
 #include "Services/HTTPError.h"
-#include "Services/StrictJson.h"
+#include "Models/StrictJson.h"
 
 #include <QCoroTask>
 #include <QHash>

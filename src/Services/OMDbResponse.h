@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/StrictJson.h"
+#include "Models/StrictJson.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Models/CastMember.h"
 #include "Models/JsonDate.h"
-#include "Models/JsonObjectReader.h"
+#include "Models/StrictJson.h"
 #include "Models/WishlistEntry.h"
 
 #include <QJsonArray>
@@ -12,6 +12,20 @@ namespace {
 QJsonObject parsed(const char* json)
 {
     return QJsonDocument::fromJson(json).object();
+}
+
+struct Sample
+{
+    double rating = 0;
+    std::optional<double> popularity;
+    std::optional<qint64> votes;
+};
+
+void readFields(StrictJson::FieldReader& in, Sample& out)
+{
+    out.rating = in.required<double>(QLatin1StringView("rating"));
+    out.popularity = in.optional<double>(QLatin1StringView("popularity"));
+    out.votes = in.optional<qint64>(QLatin1StringView("votes"));
 }
 
 } // namespace
@@ -139,19 +153,7 @@ TEST(RecordsJson, WishlistEntryRefusesMissingOrMistypedFields)
 
 TEST(RecordsJson, ReaderKeepsTheFirstFaultAndTakesWholeNumbersAsReals)
 {
-    struct Sample
-    {
-        double rating = 0;
-        std::optional<double> popularity;
-        std::optional<qint64> votes;
-    };
-    const auto decode = [](const char* json) {
-        return JsonObjectReader::decode<Sample>(parsed(json), [](JsonObjectReader& reader) {
-            return Sample { .rating = reader.requiredNumber(u"rating"),
-                .popularity = reader.optionalNumber(u"popularity"),
-                .votes = reader.optionalInteger(u"votes") };
-        });
-    };
+    const auto decode = [](const char* json) { return recordFromJson<Sample>(parsed(json)); };
     const auto whole = decode(R"({"rating":7,"popularity":null,"votes":12})");
     ASSERT_TRUE(whole.ok());
     EXPECT_EQ(whole->rating, 7.0);

@@ -1,7 +1,7 @@
 #include "Services/OMDbClient.h"
 
 #include "MetadataClientTestSupport.h"
-#include "Services/StrictJson.h"
+#include "Models/StrictJson.h"
 
 #include <functional>
 
