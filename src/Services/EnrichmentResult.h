@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Models/Media.h"
+#include "Models/VideoFile.h"
+
+#include <QList>
+#include <QStringList>
+
+/// What an enrichment hands back for the library store to save: the title, its files (same order,
+/// episode and runtime fields filled) and the French remarks gathered on the way, in order.
+struct EnrichmentResult
+{
+    Media media;
+    QList<VideoFile> files;
+    QStringList notes;
+
+    bool operator==(const EnrichmentResult&) const = default;
+};

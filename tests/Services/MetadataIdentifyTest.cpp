@@ -1,0 +1,140 @@
+#include "MetadataServiceTestSupport.h"
+
+#include <QMap>
+
+using namespace MetadataServiceTest;
+
+namespace {
+
+const QString MovieSearch = QStringLiteral("/3/search/movie");
+const QString SeriesSearch = QStringLiteral("/3/search/tv");
+
+/// One search as the fake TMDB answers it: the text searched and the year filter ("" for none).
+using SearchKey = std::pair<QString, QString>;
+
+struct IdentifyCase
+{
+    const char* name;
+    Media media;
+    QMap<SearchKey, QString> pages; ///< fixture per search; any other search finds nothing
+    std::optional<qint64> expectedID;
+    QStringList expectedNotes;
+    int searches; ///< how many searches the lookup made
+};
+
+Media film(const QString& title, std::optional<qint64> year, const QString& key = {})
+{
+    return scannedTitle(MediaKind::movie, title, year, key);
+}
+
+Media show(const QString& title, std::optional<qint64> year, const QString& key)
+{
+    return scannedTitle(MediaKind::series, title, year, key);
+}
+
+const QString Dune = QStringLiteral("tmdb/metadata/search_dune.json");
+const QString Shawshank = QStringLiteral("tmdb/metadata/search_shawshank.json");
+
+const IdentifyCase IdentifyCases[] = {
+    { "sameTitleTheFileYearChooses", film("Dune", 2021), { { { "Dune", "2021" }, Dune } }, 438631, {}, 1 },
+    { "sameTitleOtherYearChooses", film("Dune", 1984), { { { "Dune", "1984" }, Dune } }, 841, {}, 1 },
+    { "noYearThePopularOneWins", film("Dune", std::nullopt), { { { "Dune", "" }, Dune } }, 438631, {}, 1 },
+    { "originalTitleMatchesTheFrenchResult", film("The Shawshank Redemption", 1994),
+        { { { "The Shawshank Redemption", "1994" }, Shawshank } }, 278, {}, 1 },
+    { "foundOnlyWithoutTheYear", film("The Shawshank Redemption", 1999),
+        { { { "The Shawshank Redemption", "" }, Shawshank } }, 278,
+        { "Identifié sans tenir compte de l'année du fichier." }, 2 },
+    { "foundWithAShorterQuery", film("Mission Impossible 2", 2000),
+        { { { "Mission Impossible", "2000" }, "tmdb/metadata/search_mission_impossible.json" } }, 955,
+        { "Identifié via la recherche « Mission Impossible »." }, 3 },
+    { "filmSearchForAFilm", film("Fargo", 1996), { { { "Fargo", "1996" }, "tmdb/metadata/search_fargo_movie.json" } },
+        275, {}, 1 },
+    { "seriesFromItsFolderName", show("The Office US Version", 2005, "/Séries/The Office - Saisons 1 à 9"),
+        { { { "The Office", "2005" }, "tmdb/metadata/search_the_office.json" } }, 2316,
+        { "Identifiée via la recherche « The Office »." }, 3 },
+    { "seriesWithoutYearAddsNoNote", show("Fargo", 2016, "/Séries/Fargo"),
+        { { { "Fargo", "" }, "tmdb/metadata/search_fargo_tv.json" } }, 60622, {}, 2 },
+    { "unrelatedResultsAreRefused", film("Le Grand Bleu", 1988),
+        { { { "Le Grand Bleu", "1988" }, "tmdb/metadata/search_unrelated.json" },
+            { { "Le Grand Bleu", "" }, "tmdb/metadata/search_unrelated.json" } },
+        std::nullopt, {}, 4 },
+    { "nothingToSearch", film("X", 2001, "/Films/X.mkv"), {}, std::nullopt, {}, 0 },
+};
+
+class IdentificationTest : public Environment, public ::testing::WithParamInterface<IdentifyCase>
+{
+protected:
+    /// Answers each search by its text and year from the case's pages.
+    void serveSearches(const QString& path, const QMap<SearchKey, QString>& pages)
+    {
+        tmdbHost.route("GET", path, [pages](const RecordedRequest& request) {
+            const QString year = request.queryValue("year") + request.queryValue("first_air_date_year");
+            const QString page = pages.value({ request.queryValue("query"), year });
+            return jsonFixture(page.isEmpty() ? QStringLiteral("tmdb/metadata/empty_page.json") : page);
+        });
+    }
+};
+
+TEST_P(IdentificationTest, ChoosesTheTMDBTitleOfTheNames)
+{
+    const IdentifyCase& c = GetParam();
+    const bool series = c.media.kind == MediaKind::series;
+    serveSearches(series ? SeriesSearch : MovieSearch, c.pages);
+    tmdbHost.route("GET", QStringLiteral("/3/%1/%2").arg(series ? "tv" : "movie").arg(c.expectedID.value_or(0)),
+        FakeResponse::json(
+            QStringLiteral(R"({"id": %1, "title": "T", "name": "T"})").arg(c.expectedID.value_or(0)).toUtf8()));
+
+    const EnrichmentResult result = run(service->enrich(c.media, {}, false));
+
+    EXPECT_EQ(result.media.tmdbID, c.expectedID);
+    EXPECT_EQ(result.media.metadataState, c.expectedID ? MetadataState::matched : MetadataState::unmatched);
+    EXPECT_EQ(result.notes.mid(0, c.expectedNotes.size()), c.expectedNotes);
+    EXPECT_EQ(tmdbHost.requestCount(series ? SeriesSearch : MovieSearch), c.searches);
+    EXPECT_EQ(tmdbHost.requestCount(series ? MovieSearch : SeriesSearch), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IdentificationTest, ::testing::ValuesIn(IdentifyCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using IdentifyOnceTest = Environment;
+
+TEST_F(IdentifyOnceTest, OneSearchGivesTheChosenResultAsACandidate)
+{
+    tmdbHost.route("GET", MovieSearch, jsonFixture(Shawshank));
+
+    const auto candidate = run(service->identify("The Shawshank Redemption", 1994, MediaKind::movie));
+
+    ASSERT_TRUE(candidate);
+    EXPECT_EQ(*candidate,
+        (MetadataCandidate { 278, "Les Évadés", "The Shawshank Redemption", 1994,
+            QStringLiteral("En 1947, Andy Dufresne…"), ImageBase + "w500/evades.jpg", 8.7 }));
+    ASSERT_EQ(tmdbHost.requestCount(MovieSearch), 1);
+    EXPECT_EQ(tmdbHost.requests(MovieSearch).first().queryValue("year"), "1994");
+}
+
+TEST_F(IdentifyOnceTest, NothingFittingOrAnUnreachableTMDBGivesNone)
+{
+    tmdbHost.route("GET", SeriesSearch, jsonFixture("tmdb/metadata/search_unrelated.json"));
+    EXPECT_FALSE(run(service->identify("Kaamelott", std::nullopt, MediaKind::series)));
+
+    tmdbHost.route("GET", SeriesSearch, FakeResponse::text("panne", 503));
+    EXPECT_FALSE(run(service->identify("Fargo", std::nullopt, MediaKind::series)));
+}
+
+TEST_F(IdentifyOnceTest, ASearchFailingOnTheSecondTextFailsTheLookupWithoutMatching)
+{
+    tmdbHost.route("GET", MovieSearch, [](const RecordedRequest& request) {
+        return request.queryValue("query") == "Mission Impossible 2" ? jsonFixture("tmdb/metadata/empty_page.json")
+                                                                     : FakeResponse::text("panne", 500);
+    });
+    Media media = film("Mission Impossible 2", std::nullopt);
+
+    const EnrichmentResult result = run(service->enrich(media, {}, false));
+
+    EXPECT_EQ(result.media.metadataState, MetadataState::failed);
+    EXPECT_EQ(result.media.metadataError, "Le service a répondu avec l'erreur 500.");
+    EXPECT_FALSE(result.media.tmdbID);
+    EXPECT_EQ(tmdbHost.requestCount(MovieSearch), 1 + 3); // the second text's three attempts, then no more
+}
+
+} // namespace
