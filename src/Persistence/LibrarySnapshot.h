@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Models/HistoryEntry.h"
+#include "Models/LibraryItem.h"
+#include "Models/MediaCollection.h"
+#include "Models/WishlistEntry.h"
+#include "Persistence/SQLiteError.h"
+
+#include <QDateTime>
+#include <QList>
+#include <optional>
+
+class VimboDatabase;
+
+/// Everything the library store publishes, read from the database in one go off the GUI thread.
+/// The reads stop at the first failure: what was read before it is kept, the rest stays absent.
+struct LibrarySnapshot
+{
+    std::optional<QList<LibraryItem>> items; ///< in title order
+    std::optional<QList<MediaCollection>> collections;
+    std::optional<QList<WishlistEntry>> wishlist;
+    std::optional<QList<HistoryEntry>> history;
+    std::optional<QDateTime> lastScanDate; ///< none when not stored or not a number
+    std::optional<SQLiteError> failure;
+
+    /// Blocking; safe on any thread (the database serialises its statements).
+    [[nodiscard]] static LibrarySnapshot read(VimboDatabase& database, qint64 historyLimit);
+
+    /// Titles, each with its files, progress and the current account's marks, in title order.
+    [[nodiscard]] static Result<QList<LibraryItem>, SQLiteError> readItems(VimboDatabase& database);
+    /// Sorts titles as the French reader expects: by sort key (accents and leading articles already
+    /// folded away), digit runs by value ("Rocky 2" before "Rocky 10"); equal keys keep their order.
+    static void sortByTitle(QList<LibraryItem>& items);
+    /// "lastScanDate" as stored: Unix seconds as a decimal number.
+    [[nodiscard]] static std::optional<QDateTime> parseScanDate(const std::optional<QString>& text);
+};

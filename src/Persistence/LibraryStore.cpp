@@ -1,0 +1,199 @@
+// The store's state, publishing, account switch and the settings it follows.
+#include "Persistence/LibraryStore.h"
+
+#include "App/LogCategories.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryItemModel.h"
+#include "Persistence/VimboDatabase.h"
+#include "Platform/Clock.h"
+#include "Services/FolderWatcher.h"
+#include "Services/HTTPClient.h"
+#include "Services/MetadataService.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+
+LibraryStore::LibraryStore(VimboDatabase& database, AppSettings& settings, Clock& clock,
+                           MetadataEndpoints metadataEndpoints, QObject* parent)
+    : QObject(parent)
+    , m_database(database)
+    , m_settings(settings)
+    , m_clock(clock)
+    , m_watcher(std::make_unique<FolderWatcher>())
+    , m_http(std::make_unique<HTTPClient>(clock, HTTPClient::DefaultMinimumInterval))
+    , m_metadata(std::make_unique<MetadataService>(*m_http, clock, metadataConfiguration(), std::move(metadataEndpoints)))
+    , m_itemModel(std::make_unique<LibraryItemModel>())
+{
+    (void)reloadFromDatabase(); // runs on its own; `waitForLoad()` tells when it is done
+    observeSettings();
+    if (!m_settings.hasLibraryFolders())
+        setPhase(LibraryPhase::needsFolder());
+    m_watcher->setOnChange([self = QPointer(this)] {
+        // Never scan inside the watcher's delivery: start the reaction afresh from the event loop.
+        if (self)
+            QMetaObject::invokeMethod(self, &LibraryStore::handleFolderChange, Qt::QueuedConnection);
+    });
+}
+
+LibraryStore::~LibraryStore() = default;
+
+void LibraryStore::setPhase(const LibraryPhase& phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = phase;
+    Q_EMIT phaseChanged();
+}
+
+void LibraryStore::postBanner(BannerMessage::Kind kind, const QString& text)
+{
+    m_banner = BannerMessage(kind, text);
+    Q_EMIT bannerChanged();
+}
+
+void LibraryStore::clearBanner()
+{
+    if (!m_banner)
+        return;
+    m_banner.reset();
+    Q_EMIT bannerChanged();
+}
+
+void LibraryStore::publishItems(QList<LibraryItem> items)
+{
+    dropDerived();
+    if (items == m_items)
+        return;
+    m_items = std::move(items);
+    m_itemModel->reset(m_items);
+    Q_EMIT itemsChanged();
+}
+
+void LibraryStore::publishItem(qsizetype index, LibraryItem item)
+{
+    dropDerived();
+    ++m_itemPatches;
+    m_items[index] = std::move(item);
+    m_itemModel->update(index, m_items.at(index));
+    Q_EMIT itemsChanged();
+}
+
+qsizetype LibraryStore::indexOfMedia(const QString& mediaID) const
+{
+    const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
+                                    [&mediaID](const LibraryItem& item) { return item.media.id == mediaID; });
+    return found == m_items.cend() ? -1 : std::distance(m_items.cbegin(), found);
+}
+
+void LibraryStore::dropDerived()
+{
+    m_derived = Derived{};
+}
+
+void LibraryStore::setCollections(QList<MediaCollection> collections)
+{
+    if (collections == m_collections)
+        return;
+    m_collections = std::move(collections);
+    Q_EMIT collectionsChanged();
+}
+
+void LibraryStore::setHistory(QList<HistoryEntry> history)
+{
+    if (history == m_history)
+        return;
+    m_history = std::move(history);
+    Q_EMIT historyChanged();
+}
+
+void LibraryStore::setWishlist(QList<WishlistEntry> wishlist)
+{
+    if (wishlist == m_wishlist)
+        return;
+    m_wishlist = std::move(wishlist);
+    Q_EMIT wishlistChanged();
+}
+
+void LibraryStore::setLastScanDate(const std::optional<QDateTime>& date)
+{
+    if (date == m_lastScanDate)
+        return;
+    m_lastScanDate = date;
+    Q_EMIT lastScanDateChanged();
+}
+
+void LibraryStore::setScanWarnings(const QStringList& warnings)
+{
+    if (warnings == m_scanWarnings)
+        return;
+    m_scanWarnings = warnings;
+    Q_EMIT scanWarningsChanged();
+}
+
+void LibraryStore::notifyUserDataChanged() const
+{
+    if (m_onUserDataChanged)
+        m_onUserDataChanged();
+}
+
+QCoro::Task<> LibraryStore::useAccount(std::optional<QString> account)
+{
+    const QString wanted = account.value_or(QString());
+    if (wanted == m_database.account())
+        co_return;
+    m_database.setAccount(wanted);
+    co_await reloadFromDatabase();
+}
+
+void LibraryStore::observeSettings()
+{
+    for (auto changed : {&AppSettings::tmdbKeyChanged, &AppSettings::omdbKeyChanged,
+                         &AppSettings::metadataLanguageChanged})
+        connect(&m_settings, changed, this, &LibraryStore::scheduleMetadataConfiguration);
+    connect(&m_settings, &AppSettings::watchForChangesChanged, this, &LibraryStore::followWatchSetting);
+    scheduleMetadataConfiguration();
+    followWatchSetting();
+}
+
+void LibraryStore::scheduleMetadataConfiguration()
+{
+    (void)configureMetadataAfterQuiet(++m_metadataSettingsGeneration);
+}
+
+QCoro::Task<> LibraryStore::configureMetadataAfterQuiet(quint64 generation)
+{
+    const QPointer self(this);
+    co_await m_clock.sleep(MetadataSettingsDebounce);
+    // A later change restarted the wait; only the last of a burst reconfigures.
+    if (!self || generation != m_metadataSettingsGeneration)
+        co_return;
+    m_metadata->update(metadataConfiguration());
+}
+
+MetadataConfiguration LibraryStore::metadataConfiguration() const
+{
+    return MetadataConfiguration{m_settings.tmdbKey(), m_settings.omdbKey(), m_settings.metadataLanguage()};
+}
+
+void LibraryStore::followWatchSetting()
+{
+    if (m_settings.watchForChanges())
+        startWatching();
+    else
+        m_watcher->stop();
+}
+
+void LibraryStore::startWatching()
+{
+    if (!m_settings.watchForChanges())
+        return;
+    QStringList paths;
+    for (const QUrl& folder : {m_settings.moviesFolderURL(), m_settings.seriesFolderURL()}) {
+        if (folder.isLocalFile() && QFileInfo(folder.toLocalFile()).isDir())
+            paths.append(QDir::cleanPath(folder.toLocalFile()));
+    }
+    if (!paths.isEmpty())
+        m_watcher->start(paths);
+}

@@ -1,0 +1,280 @@
+#pragma once
+
+#include "Models/HistoryEntry.h"
+#include "Models/LibraryItem.h"
+#include "Models/MediaCollection.h"
+#include "Models/WishlistEntry.h"
+#include "Persistence/BannerMessage.h"
+#include "Persistence/LibraryPhase.h"
+#include "Services/MetadataConfiguration.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPromise>
+#include <QSet>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppSettings;
+class Clock;
+class FolderWatcher;
+class HTTPClient;
+class LibraryItemModel;
+class MetadataService;
+class VimboDatabase;
+struct LibrarySnapshot;
+struct MetadataCandidate;
+struct ScanReport;
+
+/// The library as every screen sees it: titles with their files, progress and the account's marks,
+/// the account's collections, the latest history, the wish list, what the library is doing and the
+/// message shown to the user. Screens and services change the library only through it; it writes
+/// the database at once and republishes. Lives on the GUI thread; loading and scanning run on the
+/// thread pool and come back to it.
+class LibraryStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(LibraryItemModel* itemModel READ itemModel CONSTANT FINAL)
+    Q_PROPERTY(QList<LibraryItem> items READ items NOTIFY itemsChanged FINAL)
+    Q_PROPERTY(QList<MediaCollection> collections READ collections NOTIFY collectionsChanged FINAL)
+    Q_PROPERTY(QList<HistoryEntry> history READ history NOTIFY historyChanged FINAL)
+    Q_PROPERTY(QList<WishlistEntry> wishlist READ wishlist NOTIFY wishlistChanged FINAL)
+    Q_PROPERTY(LibraryPhase phase READ phase NOTIFY phaseChanged FINAL)
+    Q_PROPERTY(QDateTime lastScanDate READ lastScanDateValue NOTIFY lastScanDateChanged FINAL)
+    Q_PROPERTY(QStringList scanWarnings READ scanWarnings NOTIFY scanWarningsChanged FINAL)
+    Q_PROPERTY(BannerMessage banner READ bannerValue NOTIFY bannerChanged FINAL)
+    Q_PROPERTY(bool hasBanner READ hasBanner NOTIFY bannerChanged FINAL)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged FINAL)
+
+public:
+    /// Why a scan runs; only a manual scan reports what it changed.
+    enum class ScanReason { manual, launch, automatic };
+    Q_ENUM(ScanReason)
+
+    /// The history screen shows this many of the newest events.
+    static constexpr qint64 HistoryLimit = 400;
+    /// Quiet progress reports reach `items` at most this often (the database gets every one).
+    static constexpr std::chrono::milliseconds ProgressPublishInterval{5000};
+    /// Metadata settings settle this long before the metadata service is reconfigured.
+    static constexpr std::chrono::milliseconds MetadataSettingsDebounce{1000};
+
+    /// Starts loading the library at once (see `waitForLoad()`) and follows the settings. The
+    /// metadata service it owns sends its requests to `metadataEndpoints`.
+    LibraryStore(VimboDatabase& database, AppSettings& settings, Clock& clock,
+                 MetadataEndpoints metadataEndpoints = {}, QObject* parent = nullptr);
+    ~LibraryStore() override;
+
+    LibraryStore(const LibraryStore&) = delete;
+    LibraryStore& operator=(const LibraryStore&) = delete;
+
+    // Published state.
+    [[nodiscard]] const QList<LibraryItem>& items() const { return m_items; }
+    [[nodiscard]] LibraryItemModel* itemModel() const { return m_itemModel.get(); }
+    [[nodiscard]] const QList<MediaCollection>& collections() const { return m_collections; }
+    [[nodiscard]] const QList<HistoryEntry>& history() const { return m_history; }
+    [[nodiscard]] const QList<WishlistEntry>& wishlist() const { return m_wishlist; }
+    [[nodiscard]] const LibraryPhase& phase() const { return m_phase; }
+    /// The settings and first-run screens set it when the user picks folders.
+    void setPhase(const LibraryPhase& phase);
+    [[nodiscard]] std::optional<QDateTime> lastScanDate() const { return m_lastScanDate; }
+    [[nodiscard]] const QStringList& scanWarnings() const { return m_scanWarnings; }
+    [[nodiscard]] const std::optional<BannerMessage>& banner() const { return m_banner; }
+    [[nodiscard]] bool isLoading() const { return m_loadSession != nullptr; }
+
+    /// Replaces the banner shown; other services report to the user through this.
+    void postBanner(BannerMessage::Kind kind, const QString& text);
+    /// The view that showed the banner dismisses it.
+    Q_INVOKABLE void clearBanner();
+
+    [[nodiscard]] VimboDatabase& database() const { return m_database; }
+    /// The store's own metadata service, on its own HTTP client.
+    [[nodiscard]] MetadataService& metadata() const { return *m_metadata; }
+    /// The watcher of the library folders; the store starts and stops it.
+    [[nodiscard]] FolderWatcher& watcher() const { return *m_watcher; }
+    [[nodiscard]] AppSettings& settings() const { return m_settings; }
+
+    // Callbacks set once by the composition root.
+    void setOnUserDataChanged(std::function<void()> callback) { m_onUserDataChanged = std::move(callback); }
+    void setOnProgressReset(std::function<void(const LibraryItem&)> callback) { m_onProgressReset = std::move(callback); }
+    void setOnScanFinished(std::function<void()> callback) { m_onScanFinished = std::move(callback); }
+
+    // Loading.
+    /// Reads the whole library on the thread pool and publishes it. Requests made while a load runs
+    /// join it and are served by one more read when the database may have changed since it began.
+    [[nodiscard]] QCoro::Task<> reloadFromDatabase();
+    /// Returns once no load is running.
+    [[nodiscard]] QCoro::Task<> waitForLoad();
+    /// Whose marks and collections are shown; none and "" both mean signed out.
+    [[nodiscard]] QCoro::Task<> useAccount(std::optional<QString> account);
+
+    // Scans.
+    /// One scan of the library folders and its follow-up. Scans never overlap: while one runs, at
+    /// most one waits, and later requests join the waiting one (a manual request makes it manual).
+    [[nodiscard]] QCoro::Task<> scan(ScanReason reason);
+    /// A manual scan started from a screen or menu.
+    Q_INVOKABLE void startManualScan();
+    /// Starts the folder watcher on the library folders that exist, when watching is on.
+    void startWatching();
+    /// Drops the wished titles that are now in the library.
+    void pruneWishlist();
+    Q_INVOKABLE void cancelBackgroundWork();
+
+    // Derived lists, computed on first use after each change of `items`.
+    [[nodiscard]] const QList<LibraryItem>& movies() const;
+    [[nodiscard]] const QList<LibraryItem>& series() const;
+    [[nodiscard]] const QList<LibraryItem>& favorites() const;
+    [[nodiscard]] const QList<LibraryItem>& continueWatching() const;
+    [[nodiscard]] const QList<LibraryItem>& recentlyAdded() const;
+    [[nodiscard]] std::optional<LibraryItem> item(const QString& mediaID) const;
+    [[nodiscard]] std::optional<LibraryItem> itemForFileID(const QString& fileID) const;
+    [[nodiscard]] std::optional<LibraryItem> localItem(qint64 tmdbID, MediaKind kind) const;
+
+    // Progress, watched marks and history.
+    /// One report of the player or the phone. Positions and durations that are not finite are
+    /// refused; a negative position counts as 0 and one past a known duration as the duration.
+    Q_INVOKABLE void recordProgress(const QString& fileID, double position, double duration, bool finished);
+    void markPlaybackStart(const LibraryItem& item, const VideoFile& file);
+    void setWatched(bool watched, const LibraryItem& item, const VideoFile& file);
+    void setWatchedAll(bool watched, const LibraryItem& item);
+    /// Marks every episode up to and including `file`, in the title's file order.
+    void markWatchedUpTo(const VideoFile& file, const LibraryItem& item);
+    void resetProgress(const LibraryItem& item);
+    Q_INVOKABLE void clearHistory();
+
+    // The account's marks.
+    void toggleFavorite(const LibraryItem& item);
+    void toggleDisliked(const LibraryItem& item);
+    Q_INVOKABLE void addToFavorites(const QStringList& mediaIDs);
+    /// Saves the marks for the current account and republishes them; false when the save failed.
+    bool persist(const UserData& userData);
+
+    // Collections and wish list.
+    MediaCollection createCollection(const QString& name, const std::optional<QString>& note);
+    void renameCollection(const MediaCollection& collection, const QString& name);
+    void deleteCollection(const MediaCollection& collection);
+    void add(const LibraryItem& item, const MediaCollection& collection);
+    void addToCollection(const QStringList& mediaIDs, const MediaCollection& collection);
+    /// The collection's titles that the library holds, in the collection's order.
+    [[nodiscard]] QList<LibraryItem> itemsIn(const MediaCollection& collection) const;
+    /// Merges a collection received from another computer; local titles the remote lacks stay.
+    void applyRemoteCollection(const MediaCollection& remote);
+    [[nodiscard]] bool isWished(qint64 tmdbID, MediaKind kind) const;
+    void toggleWishlist(const MetadataCandidate& candidate, MediaKind kind);
+    /// The stored wish list; an unreadable value gives an empty list, an unreadable entry is skipped.
+    [[nodiscard]] static QList<WishlistEntry> decodeWishlist(const std::optional<QString>& text);
+
+Q_SIGNALS:
+    void itemsChanged();
+    void collectionsChanged();
+    void historyChanged();
+    void wishlistChanged();
+    void phaseChanged();
+    void lastScanDateChanged();
+    void scanWarningsChanged();
+    void bannerChanged();
+    void loadingChanged();
+
+private:
+    struct Derived
+    {
+        std::optional<QList<LibraryItem>> movies;
+        std::optional<QList<LibraryItem>> series;
+        std::optional<QList<LibraryItem>> favorites;
+        std::optional<QList<LibraryItem>> continueWatching;
+        std::optional<QList<LibraryItem>> recentlyAdded;
+    };
+    /// A scan asked for while another runs; its waiters are told through `done`.
+    struct WaitingScan
+    {
+        ScanReason reason = ScanReason::automatic;
+        std::shared_ptr<QPromise<void>> done;
+    };
+
+    [[nodiscard]] QDateTime lastScanDateValue() const { return m_lastScanDate.value_or(QDateTime()); }
+    [[nodiscard]] BannerMessage bannerValue() const { return m_banner.value_or(BannerMessage()); }
+    [[nodiscard]] bool hasBanner() const { return m_banner.has_value(); }
+
+    // Publishing.
+    void publishItems(QList<LibraryItem> items);
+    /// Republishes one changed item in place.
+    void publishItem(qsizetype index, LibraryItem item);
+    [[nodiscard]] qsizetype indexOfMedia(const QString& mediaID) const;
+    void dropDerived();
+    void setCollections(QList<MediaCollection> collections);
+    void setHistory(QList<HistoryEntry> history);
+    void setWishlist(QList<WishlistEntry> wishlist);
+    void setLastScanDate(const std::optional<QDateTime>& date);
+    void setScanWarnings(const QStringList& warnings);
+    void notifyUserDataChanged() const;
+
+    // Loading.
+    [[nodiscard]] QCoro::Task<> runLoads();
+    void apply(const LibrarySnapshot& snapshot);
+
+    // Settings.
+    [[nodiscard]] MetadataConfiguration metadataConfiguration() const;
+    void observeSettings();
+    void scheduleMetadataConfiguration();
+    [[nodiscard]] QCoro::Task<> configureMetadataAfterQuiet(quint64 generation);
+    void followWatchSetting();
+    void handleFolderChange();
+
+    // Scans.
+    [[nodiscard]] QCoro::Task<> runScan(ScanReason reason);
+    [[nodiscard]] QCoro::Task<> runWaitingScan();
+    [[nodiscard]] QCoro::Task<> scanSteps(ScanReason reason);
+    void postScanSummary(int added, int updated, int removed);
+    void recordScanDate();
+
+    // Progress.
+    void persist(const PlaybackProgress& progress, bool quietly);
+    [[nodiscard]] PlaybackProgress progressOf(const LibraryItem& item, const VideoFile& file) const;
+    void writeHistory(const QString& mediaID, const QString& fileID, HistoryEvent event, double position,
+                      double duration);
+    void reloadHistory();
+
+    // Collections and wish list.
+    void reloadCollections();
+    void linkToCollection(const QString& collectionID, const QString& mediaID);
+    void persistWishlist();
+
+    VimboDatabase& m_database;
+    AppSettings& m_settings;
+    Clock& m_clock;
+    std::unique_ptr<FolderWatcher> m_watcher;
+    std::unique_ptr<HTTPClient> m_http;
+    std::unique_ptr<MetadataService> m_metadata;
+    std::unique_ptr<LibraryItemModel> m_itemModel;
+
+    QList<LibraryItem> m_items;
+    QList<MediaCollection> m_collections;
+    QList<HistoryEntry> m_history;
+    QList<WishlistEntry> m_wishlist;
+    LibraryPhase m_phase;
+    std::optional<QDateTime> m_lastScanDate;
+    QStringList m_scanWarnings;
+    std::optional<BannerMessage> m_banner;
+    mutable Derived m_derived;
+
+    std::function<void()> m_onUserDataChanged;
+    std::function<void(const LibraryItem&)> m_onProgressReset;
+    std::function<void()> m_onScanFinished;
+
+    std::shared_ptr<QPromise<void>> m_loadSession; ///< present while loads run
+    quint64 m_loadRequests = 0;
+    quint64 m_loadsServed = 0;
+    quint64 m_itemPatches = 0; ///< bumped by every in-place change of `items`
+
+    bool m_scanRunning = false;
+    std::optional<WaitingScan> m_waitingScan;
+
+    quint64 m_metadataSettingsGeneration = 0;
+    /// When a progress change last reached `items`; none before the first.
+    std::optional<std::chrono::milliseconds> m_lastProgressPublish;
+};

@@ -1,0 +1,88 @@
+// Loading the whole library from the database, off the GUI thread.
+#include "Persistence/LibraryStore.h"
+
+#include "App/LogCategories.h"
+#include "Persistence/LibrarySnapshot.h"
+#include "Platform/Background.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+
+namespace {
+
+/// Reads that saw an item change published meanwhile are read again, at most this many times in a
+/// row, so that a stream of changes cannot hold the library back forever.
+constexpr int MaxStaleReads = 3;
+
+} // namespace
+
+QCoro::Task<> LibraryStore::reloadFromDatabase()
+{
+    ++m_loadRequests;
+    if (m_loadSession) {
+        QFuture<void> running = m_loadSession->future();
+        co_await running;
+        co_return;
+    }
+    auto session = std::make_shared<QPromise<void>>();
+    session->start();
+    m_loadSession = session;
+    Q_EMIT loadingChanged();
+    const QPointer self(this);
+    co_await runLoads();
+    session->finish();
+    if (self) {
+        m_loadSession.reset();
+        Q_EMIT loadingChanged();
+    }
+}
+
+QCoro::Task<> LibraryStore::waitForLoad()
+{
+    if (!m_loadSession)
+        co_return;
+    QFuture<void> running = m_loadSession->future();
+    co_await running;
+}
+
+QCoro::Task<> LibraryStore::runLoads()
+{
+    const QPointer self(this);
+    int staleReads = 0;
+    while (m_loadsServed < m_loadRequests) {
+        const quint64 serving = m_loadRequests;
+        const quint64 patchesBefore = m_itemPatches;
+        VimboDatabase* database = &m_database;
+        // Named future: g++ 12 destroys temporaries of a co_await expression twice.
+        QFuture<LibrarySnapshot> read =
+            Background::run([database] { return LibrarySnapshot::read(*database, HistoryLimit); });
+        const LibrarySnapshot snapshot = co_await read;
+        if (!self)
+            co_return;
+        // An item changed in place while reading may be older in the snapshot than on screen.
+        if (m_itemPatches != patchesBefore && ++staleReads <= MaxStaleReads)
+            continue;
+        staleReads = 0;
+        apply(snapshot);
+        m_loadsServed = serving;
+    }
+}
+
+void LibraryStore::apply(const LibrarySnapshot& snapshot)
+{
+    if (snapshot.items)
+        publishItems(*snapshot.items);
+    if (snapshot.collections)
+        setCollections(*snapshot.collections);
+    if (snapshot.wishlist)
+        setWishlist(*snapshot.wishlist);
+    if (snapshot.history)
+        setHistory(*snapshot.history);
+    if (snapshot.lastScanDate)
+        setLastScanDate(snapshot.lastScanDate);
+    if (snapshot.failure) {
+        const QString description = snapshot.failure->description();
+        qCWarning(lcLibrary).noquote() << "Chargement impossible:" << description;
+        setPhase(LibraryPhase::failed(QStringLiteral("Base de données illisible : ") + description));
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Models/LibraryItem.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+#include "Persistence/VimboDatabase.h"
+#include "Platform/UserDefaults.h"
+#include "TestClock.h"
+#include "TestSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+/// A library store on a real database file and real settings inside a private sandbox, with
+/// helpers to put titles, files and progress straight into the database.
+class LibraryStoreFixture : public ::testing::Test
+{
+protected:
+    LibraryStoreFixture();
+    ~LibraryStoreFixture() override;
+
+    /// Makes the store and waits for its first load.
+    LibraryStore& open();
+    /// Reloads and waits.
+    void reload();
+    void run(QCoro::Task<> task);
+
+    Media addMedia(const QString& title, MediaKind kind = MediaKind::movie, std::optional<qint64> tmdbID = std::nullopt);
+    VideoFile addFile(const Media& media, const QString& name, std::optional<qint64> season = std::nullopt,
+                      std::optional<qint64> episode = std::nullopt);
+    void addProgress(const PlaybackProgress& progress);
+    void exec(const QString& sql, const QList<SQLValue>& parameters = {});
+
+    /// The stored progress of a file, read from the database.
+    [[nodiscard]] std::optional<PlaybackProgress> storedProgress(const QString& fileID);
+    [[nodiscard]] qint64 historyRows(const QString& event);
+    [[nodiscard]] LibraryItem itemOf(const Media& media);
+    [[nodiscard]] QStringList titles(const QList<LibraryItem>& items) const;
+
+    TestSandbox sandbox;
+    TestClock clock;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<VimboDatabase> database;
+    std::unique_ptr<LibraryStore> store;
+    int userDataChanges = 0;
+
+private:
+    int m_files = 0;
+};

@@ -1,0 +1,123 @@
+#include "LibraryStoreFixture.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using LibraryStoreLists = LibraryStoreFixture;
+
+TEST_F(LibraryStoreLists, TitlesFollowFrenchOrderAccentsArticlesAndNumbers)
+{
+    for (const QString& title : {u"Zorro"_s, u"Rocky 10"_s, u"Les Misérables"_s, u"Éléphant"_s, u"the Matrix"_s,
+                                 u"Rocky 2"_s, u"L'Été meurtrier"_s, u"avatar"_s, u"Ça"_s, u"Eden"_s, u"2001"_s,
+                                 u"300"_s})
+        addMedia(title);
+
+    LibraryStore& library = open();
+
+    EXPECT_EQ(titles(library.items()),
+              (QStringList{u"300"_s, u"2001"_s, u"avatar"_s, u"Ça"_s, u"Eden"_s, u"Éléphant"_s, u"L'Été meurtrier"_s,
+                           u"the Matrix"_s, u"Les Misérables"_s, u"Rocky 2"_s, u"Rocky 10"_s, u"Zorro"_s}));
+}
+
+TEST_F(LibraryStoreLists, KindsFavouritesAndLookups)
+{
+    const Media film = addMedia(u"Alien"_s, MediaKind::movie, 348);
+    const Media show = addMedia(u"Alien: Earth"_s, MediaKind::series, 348);
+    const Media unknown = addMedia(u"Inconnu"_s, MediaKind::movie);
+    const VideoFile episode = addFile(show, u"S01E01.mkv"_s, 1, 1);
+    ASSERT_TRUE(database->save(UserData{show.id, true}));
+    LibraryStore& library = open();
+
+    EXPECT_EQ(titles(library.movies()), (QStringList{u"Alien"_s, u"Inconnu"_s}));
+    EXPECT_EQ(titles(library.series()), QStringList{u"Alien: Earth"_s});
+    EXPECT_EQ(titles(library.favorites()), QStringList{u"Alien: Earth"_s});
+    EXPECT_EQ(library.localItem(348, MediaKind::movie)->media.id, film.id);
+    EXPECT_EQ(library.localItem(348, MediaKind::series)->media.id, show.id);
+    EXPECT_FALSE(library.localItem(999, MediaKind::movie));
+    EXPECT_EQ(library.itemForFileID(episode.id)->media.id, show.id);
+    EXPECT_FALSE(library.itemForFileID(u"AUCUN"_s));
+    EXPECT_EQ(library.item(unknown.id)->media.title, u"Inconnu"_s);
+}
+
+struct ContinueCase
+{
+    const char* name;
+    double position;
+    double duration;
+    bool watched;
+    bool listed;
+};
+
+void PrintTo(const ContinueCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ContinueWatchingFilm : public LibraryStoreFixture, public ::testing::WithParamInterface<ContinueCase>
+{
+};
+
+TEST_P(ContinueWatchingFilm, ListedOnlyWhileInProgress)
+{
+    const ContinueCase& row = GetParam();
+    const Media film = addMedia(u"Film"_s);
+    const VideoFile file = addFile(film, u"film.mkv"_s);
+    addProgress({file.id, film.id, row.position, row.duration, row.watched, 0, clock.now()});
+
+    EXPECT_EQ(open().continueWatching().size(), row.listed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContinueWatchingFilm,
+                         ::testing::Values(ContinueCase{"Half", 3600, 7200, false, true},
+                                           ContinueCase{"BarelyStarted", 36, 7200, false, false},
+                                           ContinueCase{"NinetyFivePercent", 6840, 7200, false, false},
+                                           ContinueCase{"UnknownLengthPastAMinute", 61, 1, false, true},
+                                           ContinueCase{"UnknownLengthFirstMinute", 59, 0, false, false},
+                                           ContinueCase{"Watched", 3600, 7200, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LibraryStoreLists, SeriesStaysUntilEveryEpisodeIsWatchedAndRecentPlaysComeFirst)
+{
+    const Media series = addMedia(u"Série"_s, MediaKind::series);
+    const VideoFile first = addFile(series, u"e1.mkv"_s, 1, 1);
+    const VideoFile second = addFile(series, u"e2.mkv"_s, 1, 2);
+    addProgress({first.id, series.id, 1500, 1500, true, 1, clock.now()});
+    const Media older = addMedia(u"Ancien"_s);
+    const VideoFile olderFile = addFile(older, u"a.mkv"_s);
+    addProgress({olderFile.id, older.id, 100, 1000, false, 0, clock.now().addDays(-3)});
+    const Media neverPlayed = addMedia(u"Jamais"_s);
+    const VideoFile neverFile = addFile(neverPlayed, u"j.mkv"_s);
+    addProgress({neverFile.id, neverPlayed.id, 100, 1000, false, 0, std::nullopt});
+    LibraryStore& library = open();
+
+    EXPECT_EQ(titles(library.continueWatching()), (QStringList{u"Série"_s, u"Ancien"_s, u"Jamais"_s}));
+
+    library.setWatched(true, itemOf(series), second);
+    EXPECT_EQ(titles(library.continueWatching()), (QStringList{u"Ancien"_s, u"Jamais"_s}));
+}
+
+TEST_F(LibraryStoreLists, RecentlyAddedIsNewestFirstAndKeepsTiesInLibraryOrder)
+{
+    addMedia(u"B"_s);
+    addMedia(u"A"_s);
+    clock.advance(1h);
+    addMedia(u"C"_s);
+    LibraryStore& library = open();
+
+    EXPECT_EQ(titles(library.recentlyAdded()), (QStringList{u"C"_s, u"A"_s, u"B"_s}));
+}
+
+TEST_F(LibraryStoreLists, ListsAreComputedAgainAfterEveryChangeOfItems)
+{
+    const Media film = addMedia(u"Film"_s);
+    LibraryStore& library = open();
+    EXPECT_TRUE(library.favorites().isEmpty());
+
+    library.toggleFavorite(itemOf(film));
+
+    EXPECT_EQ(titles(library.favorites()), QStringList{u"Film"_s});
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+#include "LibraryStoreFixture.h"
+
+#include "Persistence/LibraryItemModel.h"
+#include "Services/FolderWatcher.h"
+#include "Services/MetadataService.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using LibraryStoreLoad = LibraryStoreFixture;
+
+TEST_F(LibraryStoreLoad, EmptyDatabaseWithoutFoldersAsksForThem)
+{
+    LibraryStore& library = open();
+
+    EXPECT_TRUE(library.items().isEmpty());
+    EXPECT_TRUE(library.collections().isEmpty());
+    EXPECT_TRUE(library.history().isEmpty());
+    EXPECT_TRUE(library.wishlist().isEmpty());
+    EXPECT_FALSE(library.lastScanDate());
+    EXPECT_FALSE(library.banner());
+    EXPECT_EQ(library.phase(), LibraryPhase::needsFolder());
+    EXPECT_FALSE(library.isLoading());
+}
+
+TEST_F(LibraryStoreLoad, EmptyDatabaseWithAFolderIsIdle)
+{
+    QTemporaryDir films;
+    settings->setMoviesFolder(QUrl::fromLocalFile(films.path()));
+
+    EXPECT_EQ(open().phase(), LibraryPhase::idle());
+}
+
+TEST_F(LibraryStoreLoad, ItemsGatherFilesProgressAndMarksAndDropOrphans)
+{
+    const Media film = addMedia(u"Amélie"_s);
+    const Media empty = addMedia(u"Sans fichier"_s);
+    const VideoFile file = addFile(film, u"amelie.mkv"_s);
+    addProgress({file.id, film.id, 600, 7200, false, 1, clock.now()});
+    ASSERT_TRUE(database->save(UserData{film.id, true, false, 8, u"Superbe"_s, clock.now()}));
+    // Rows of a title that is gone: foreign keys are off for this one insert only.
+    exec(u"PRAGMA foreign_keys = OFF;"_s);
+    exec(u"INSERT INTO user_data (media_id, account, favorite, disliked) VALUES ('INCONNU', '', 1, 0);"_s);
+    exec(u"PRAGMA foreign_keys = ON;"_s);
+
+    LibraryStore& library = open();
+
+    ASSERT_EQ(library.items().size(), 2);
+    const LibraryItem amelie = itemOf(film);
+    EXPECT_EQ(amelie.files, QList<VideoFile>{file});
+    EXPECT_EQ(amelie.progress.value(file.id).position, 600);
+    EXPECT_TRUE(amelie.userData.favorite);
+    const LibraryItem bare = itemOf(empty);
+    EXPECT_TRUE(bare.files.isEmpty());
+    EXPECT_EQ(bare.userData, UserData{empty.id});
+    EXPECT_EQ(library.itemModel()->rowCount(), 2);
+}
+
+TEST_F(LibraryStoreLoad, ItemModelFollowsReloadsAndChangesInPlace)
+{
+    const Media first = addMedia(u"Brazil"_s);
+    LibraryStore& library = open();
+    LibraryItemModel& model = *library.itemModel();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    addMedia(u"Alien"_s);
+    reload();
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.index(0).data(LibraryItemModel::TitleRole), u"Alien"_s);
+
+    library.toggleFavorite(itemOf(first));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.first().first().value<QModelIndex>().row(), 1);
+    EXPECT_TRUE(model.index(1).data(LibraryItemModel::FavoriteRole).toBool());
+    EXPECT_EQ(resets.count(), 1);
+}
+
+TEST_F(LibraryStoreLoad, LastScanDateReadsDecimalSecondsAndIgnoresWords)
+{
+    database->setValue(u"1765627200.25"_s, u"lastScanDate"_s);
+    LibraryStore& library = open();
+    ASSERT_TRUE(library.lastScanDate());
+    EXPECT_EQ(library.lastScanDate()->toMSecsSinceEpoch(), 1'765'627'200'250);
+
+    database->setValue(u"hier"_s, u"lastScanDate"_s);
+    reload();
+    EXPECT_EQ(library.lastScanDate()->toMSecsSinceEpoch(), 1'765'627'200'250);
+
+    database->setValue(u"1765000000"_s, u"lastScanDate"_s);
+    reload();
+    EXPECT_EQ(library.lastScanDate()->toMSecsSinceEpoch(), 1'765'000'000'000);
+}
+
+TEST_F(LibraryStoreLoad, FailedCollectionReadKeepsNewItemsAndStaysFailedAfterARecovery)
+{
+    LibraryStore& library = open();
+    addMedia(u"Arrivé après"_s);
+    exec(u"ALTER TABLE collection_items RENAME TO collection_items_cachee;"_s);
+
+    reload();
+
+    EXPECT_EQ(titles(library.items()), QStringList{u"Arrivé après"_s});
+    EXPECT_EQ(library.phase().kind(), LibraryPhase::Kind::failed);
+    EXPECT_TRUE(library.phase().text().startsWith(u"Base de données illisible : "_s)) << library.phase().text().toStdString();
+
+    exec(u"ALTER TABLE collection_items_cachee RENAME TO collection_items;"_s);
+    reload();
+    EXPECT_EQ(library.phase().kind(), LibraryPhase::Kind::failed);
+}
+
+TEST_F(LibraryStoreLoad, AccountSwitchReloadsOnceWithTheNewAccountsMarks)
+{
+    const Media film = addMedia(u"Heat"_s);
+    database->setAccount(u"alice"_s);
+    ASSERT_TRUE(database->save(UserData{film.id, true}));
+    database->setAccount(QString());
+    LibraryStore& library = open();
+    QSignalSpy loads(&library, &LibraryStore::loadingChanged);
+
+    run(library.useAccount(std::nullopt));
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_FALSE(itemOf(film).userData.favorite);
+
+    run(library.useAccount(u"alice"_s));
+    EXPECT_EQ(loads.count(), 2); // one load: started, then finished
+    EXPECT_TRUE(itemOf(film).userData.favorite);
+}
+
+TEST_F(LibraryStoreLoad, ReloadRequestsDuringALoadAreServedByOneMoreRead)
+{
+    LibraryStore& library = open();
+    addMedia(u"Premier"_s);
+    auto first = library.reloadFromDatabase();
+    addMedia(u"Second"_s); // written after the first read may have begun
+    auto second = library.reloadFromDatabase();
+    auto third = library.reloadFromDatabase();
+
+    run(std::move(first));
+    run(std::move(second));
+    run(std::move(third));
+
+    EXPECT_EQ(library.items().size(), 2);
+    EXPECT_FALSE(library.isLoading());
+}
+
+TEST_F(LibraryStoreLoad, WatchSettingStopsAndRestartsTheWatcherOnExistingFolders)
+{
+    QTemporaryDir films;
+    settings->setMoviesFolder(QUrl::fromLocalFile(films.path()));
+    settings->setSeriesFolder(QUrl::fromLocalFile(films.path() + u"/absent"_s));
+    LibraryStore& library = open();
+    EXPECT_TRUE(library.watcher().isWatching());
+
+    settings->setWatchForChanges(false);
+    EXPECT_FALSE(library.watcher().isWatching());
+
+    settings->setWatchForChanges(true);
+    EXPECT_TRUE(library.watcher().isWatching());
+}
+
+TEST_F(LibraryStoreLoad, MetadataSettingsSettleForOneSecondBeforeTheServiceIsReconfigured)
+{
+    LibraryStore& library = open();
+    for (const QString& key : {u"cle-1"_s, u"cle-2"_s, u"cle-3"_s}) {
+        settings->setTmdbKey(key);
+        clock.advance(400ms);
+    }
+    settings->setMetadataLanguage(u"en-US"_s);
+    clock.advance(999ms);
+    EXPECT_EQ(library.metadata().configuration(), (MetadataConfiguration{QString(), QString(), u"fr-FR"_s}));
+
+    clock.advance(1ms);
+    EXPECT_EQ(library.metadata().configuration(), (MetadataConfiguration{u"cle-3"_s, QString(), u"en-US"_s}));
+}
+
+TEST_F(LibraryStoreLoad, EveryBannerIsANewMessage)
+{
+    LibraryStore& library = open();
+    QSignalSpy changed(&library, &LibraryStore::bannerChanged);
+
+    library.postBanner(BannerMessage::Kind::info, u"Bonjour"_s);
+    const BannerMessage first = *library.banner();
+    library.postBanner(BannerMessage::Kind::info, u"Bonjour"_s);
+
+    EXPECT_NE(*library.banner(), first);
+    EXPECT_EQ(library.banner()->text(), first.text());
+    EXPECT_EQ(changed.count(), 2);
+    library.clearBanner();
+    EXPECT_FALSE(library.banner());
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+#include "LibraryStoreFixture.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+class LibraryStoreProgress : public LibraryStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        film = addMedia(u"Le Samouraï"_s);
+        file = addFile(film, u"samourai.mkv"_s);
+        open();
+    }
+
+    [[nodiscard]] PlaybackProgress published() { return itemOf(film).progress.value(file.id); }
+
+    Media film;
+    VideoFile file;
+};
+
+TEST_F(LibraryStoreProgress, OneViewingCountsOnePlay)
+{
+    store->recordProgress(file.id, 300, 6000, false);
+    EXPECT_EQ(storedProgress(file.id)->playCount, 0); // started, not yet seen
+    EXPECT_EQ(storedProgress(file.id)->position, 300);
+    EXPECT_FALSE(storedProgress(file.id)->watched);
+
+    clock.advance(1s);
+    store->recordProgress(file.id, 5990, 6000, true);
+
+    const PlaybackProgress done = *storedProgress(file.id);
+    EXPECT_EQ(done.playCount, 1);
+    EXPECT_TRUE(done.watched);
+    EXPECT_EQ(done.position, 6000);
+    EXPECT_EQ(historyRows(u"finished"_s), 1);
+    EXPECT_EQ(published(), done);
+    EXPECT_EQ(store->history().size(), 1);
+    EXPECT_EQ(store->history().first().position, 5990);
+}
+
+TEST_F(LibraryStoreProgress, FinishOfAWatchedFileIsQuietAndCountsNothing)
+{
+    store->recordProgress(file.id, 6000, 6000, true);
+    clock.advance(1s);
+    store->recordProgress(file.id, 6000, 6000, true);
+
+    EXPECT_EQ(storedProgress(file.id)->playCount, 1);
+    EXPECT_EQ(historyRows(u"finished"_s), 1);
+}
+
+TEST_F(LibraryStoreProgress, UnknownDurationKeepsTheStoredOne)
+{
+    store->recordProgress(file.id, 60, 0.5, true);
+
+    const PlaybackProgress record = *storedProgress(file.id);
+    EXPECT_EQ(record.duration, 0);
+    EXPECT_EQ(record.position, 0); // a finish lands on the stored duration
+    EXPECT_TRUE(record.watched);
+}
+
+TEST_F(LibraryStoreProgress, QuietReportsReachItemsAtMostEveryFiveSeconds)
+{
+    store->recordProgress(file.id, 100, 6000, false); // the first always publishes
+    EXPECT_EQ(published().position, 100);
+
+    clock.advance(4s);
+    store->recordProgress(file.id, 104, 6000, false);
+    EXPECT_EQ(storedProgress(file.id)->position, 104);
+    EXPECT_EQ(published().position, 100);
+    EXPECT_EQ(userDataChanges, 2);
+
+    clock.advance(1s);
+    store->recordProgress(file.id, 105, 6000, false);
+    EXPECT_EQ(published().position, 105);
+}
+
+struct BadReport
+{
+    const char* name;
+    double position;
+    double duration;
+    std::optional<double> storedPosition; ///< none: the report is refused
+    double storedDuration;
+};
+
+void PrintTo(const BadReport& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class LibraryStoreBadProgress : public LibraryStoreProgress, public ::testing::WithParamInterface<BadReport>
+{
+};
+
+TEST_P(LibraryStoreBadProgress, IsRefusedOrClamped)
+{
+    const BadReport& row = GetParam();
+    addProgress({file.id, film.id, 50, 6000, false, 0, clock.now()});
+    reload();
+
+    store->recordProgress(file.id, row.position, row.duration, false);
+
+    const PlaybackProgress stored = *storedProgress(file.id);
+    EXPECT_EQ(stored.position, row.storedPosition.value_or(50));
+    EXPECT_EQ(stored.duration, row.storedDuration);
+    EXPECT_TRUE(std::isfinite(published().position));
+}
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LibraryStoreBadProgress,
+    ::testing::Values(BadReport{"NotANumberPosition", NaN, 6000, std::nullopt, 6000},
+                      BadReport{"InfiniteDuration", 100, Infinity, std::nullopt, 6000},
+                      BadReport{"NegativeInfinitePosition", -Infinity, 6000, std::nullopt, 6000},
+                      BadReport{"NegativePosition", -30, 6000, 0, 6000},
+                      BadReport{"PastTheEnd", 9000, 6000, 6000, 6000},
+                      BadReport{"PastANewDuration", 9000, 7000, 7000, 7000},
+                      BadReport{"NegativeDuration", 100, -5, 100, 6000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LibraryStoreProgress, MarkingUnwatchedKeepsDurationAndCount)
+{
+    addProgress({file.id, film.id, 6000, 6000, true, 2, clock.now()});
+    reload();
+
+    store->setWatched(false, itemOf(film), file);
+
+    const PlaybackProgress record = *storedProgress(file.id);
+    EXPECT_EQ(record.position, 0);
+    EXPECT_EQ(record.duration, 6000);
+    EXPECT_EQ(record.playCount, 2);
+    EXPECT_FALSE(record.watched);
+    EXPECT_EQ(historyRows(u"progress"_s), 1);
+    EXPECT_EQ(store->history().first().position, 0);
+}
+
+TEST_F(LibraryStoreProgress, MarkingWatchedUsesTheRuntimeWhenTheLengthIsUnknown)
+{
+    store->setWatched(true, itemOf(film), file);
+    EXPECT_EQ(*storedProgress(file.id), (PlaybackProgress{file.id, film.id, 0, 0, true, 1, clock.now()}));
+
+    LibraryItem timed = itemOf(film);
+    timed.media.runtime = 105;
+    store->setWatched(false, timed, file);
+    store->setWatched(true, timed, file);
+    EXPECT_EQ(storedProgress(file.id)->duration, 105 * 60);
+    EXPECT_EQ(storedProgress(file.id)->position, 105 * 60);
+    EXPECT_EQ(storedProgress(file.id)->playCount, 1);
+}
+
+TEST_F(LibraryStoreProgress, ResetOfATitleNoLongerShownStillDeletesAndTellsEveryone)
+{
+    const Media later = addMedia(u"Arrivé après"_s);
+    const VideoFile laterFile = addFile(later, u"x.mkv"_s);
+    addProgress({laterFile.id, later.id, 10, 100, false, 0, clock.now()});
+    std::optional<QString> reset;
+    store->setOnProgressReset([&reset](const LibraryItem& item) { reset = item.media.id; });
+
+    store->resetProgress(LibraryItem{later, {laterFile}});
+
+    EXPECT_FALSE(storedProgress(laterFile.id));
+    EXPECT_EQ(reset, later.id);
+    EXPECT_EQ(userDataChanges, 1);
+    EXPECT_EQ(store->banner()->text(), u"Progression réinitialisée pour « Arrivé après »."_s);
+}
+
+TEST_F(LibraryStoreProgress, HistoryShowsTheNewestFourHundredAndStartsAndClearsQuietly)
+{
+    for (int event = 0; event < 450; ++event) {
+        clock.advance(1s);
+        store->markPlaybackStart(itemOf(film), file);
+    }
+
+    ASSERT_EQ(store->history().size(), LibraryStore::HistoryLimit);
+    EXPECT_EQ(store->history().first().playedAt, clock.now());
+    EXPECT_EQ(historyRows(u"started"_s), 450);
+
+    store->clearHistory();
+    EXPECT_TRUE(store->history().isEmpty());
+    EXPECT_EQ(historyRows(u"started"_s), 0);
+    EXPECT_EQ(store->banner()->text(), u"Historique effacé."_s);
+    EXPECT_EQ(userDataChanges, 0);
+}
+
+class LibraryStoreEpisodes : public LibraryStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        show = addMedia(u"Les Revenants"_s, MediaKind::series);
+        for (int episode = 4; episode >= 1; --episode)
+            episodes.prepend(addFile(show, QStringLiteral("e%1.mkv").arg(episode), 1, episode));
+        open();
+    }
+
+    Media show;
+    QList<VideoFile> episodes;
+};
+
+TEST_F(LibraryStoreEpisodes, WatchedUpToMarksTheEarlierUnwatchedEpisodes)
+{
+    store->setWatched(true, itemOf(show), episodes.at(1));
+    const PlaybackProgress second = *storedProgress(episodes.at(1).id);
+    clock.advance(1min);
+
+    store->markWatchedUpTo(episodes.at(3), itemOf(show));
+
+    for (const VideoFile& episode : episodes)
+        EXPECT_TRUE(storedProgress(episode.id)->watched) << episode.filename.toStdString();
+    EXPECT_EQ(*storedProgress(episodes.at(1).id), second);
+    EXPECT_EQ(store->banner()->text(), u"4 épisodes marqués comme vus."_s);
+}
+
+TEST_F(LibraryStoreEpisodes, WatchedUpToAFileOfAnotherTitleDoesNothing)
+{
+    const Media other = addMedia(u"Autre"_s);
+    const VideoFile stranger = addFile(other, u"x.mkv"_s);
+
+    store->markWatchedUpTo(stranger, itemOf(show));
+
+    EXPECT_FALSE(store->banner());
+    EXPECT_TRUE(database->allProgress()->isEmpty());
+}
+
+TEST_F(LibraryStoreEpisodes, WatchedAllOfATitleWithoutFilesOnlyTellsTheUser)
+{
+    const Media empty = addMedia(u"Vide"_s);
+    reload();
+
+    store->setWatchedAll(true, itemOf(empty));
+
+    EXPECT_EQ(store->banner()->text(), u"« Vide » marqué comme vu."_s);
+    EXPECT_EQ(userDataChanges, 0);
+}
+
+} // namespace

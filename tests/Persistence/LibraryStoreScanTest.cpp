@@ -1,0 +1,232 @@
+#include "LibraryStoreFixture.h"
+
+#include "Services/FolderWatcher.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+/// Large enough for the scanner (20 MiB and more), sparse so that it costs no disk.
+constexpr qint64 VideoSize = 25 * 1024 * 1024;
+
+class LibraryStoreScan : public LibraryStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        films = tree.filePath(u"Films"_s);
+        series = tree.filePath(u"Séries"_s);
+        QDir().mkpath(films);
+        QDir().mkpath(series);
+    }
+
+    void useFolders(bool withFilms = true, bool withSeries = true)
+    {
+        if (withFilms)
+            settings->setMoviesFolder(QUrl::fromLocalFile(films));
+        if (withSeries)
+            settings->setSeriesFolder(QUrl::fromLocalFile(series));
+    }
+
+    void addFilm(const QString& folder) { addVideo(films + u"/"_s + folder + u"/"_s + folder + u".1080p.mkv"_s); }
+
+    static void addVideo(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(VideoSize));
+    }
+
+    LibraryStore& openRecording()
+    {
+        LibraryStore& library = open();
+        library.setOnScanFinished([this] { ++scansFinished; });
+        QObject::connect(&library, &LibraryStore::phaseChanged, [this] { phases.append(store->phase()); });
+        return library;
+    }
+
+    static LibraryPhase reading() { return LibraryPhase::scanning(u"Lecture des dossiers…"_s); }
+    static LibraryPhase updating() { return LibraryPhase::scanning(u"Mise à jour de la médiathèque…"_s); }
+
+    QTemporaryDir tree;
+    QString films;
+    QString series;
+    QList<LibraryPhase> phases;
+    int scansFinished = 0;
+};
+
+TEST_F(LibraryStoreScan, ManualScanWalksReconcilesReloadsAndReports)
+{
+    useFolders();
+    addFilm(u"Heat (1995)"_s);
+    addFilm(u"Drive (2011)"_s);
+    addVideo(series + u"/Les Revenants/Saison 1/Les.Revenants.S01E01.mkv"_s);
+    LibraryStore& library = openRecording();
+    EXPECT_EQ(library.phase(), LibraryPhase::idle());
+
+    run(library.scan(LibraryStore::ScanReason::manual));
+
+    EXPECT_EQ(phases, (QList<LibraryPhase>{reading(), updating(), LibraryPhase::idle()}));
+    EXPECT_EQ(library.items().size(), 3);
+    EXPECT_EQ(library.series().size(), 1);
+    EXPECT_EQ(library.banner()->text(), u"Médiathèque synchronisée — 3 ajouts."_s);
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::info);
+    EXPECT_EQ(library.lastScanDate(), clock.now());
+    const std::optional<QString> stored = database->value(u"lastScanDate"_s);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->toDouble(), clock.now().toSecsSinceEpoch());
+    EXPECT_TRUE(stored->contains(u'.'));
+    EXPECT_EQ(scansFinished, 1);
+    EXPECT_TRUE(library.watcher().isWatching());
+}
+
+TEST_F(LibraryStoreScan, RescanFollowsTheDiskAndOnlyManualScansSummarise)
+{
+    useFolders();
+    for (const QString& film : {u"Heat (1995)"_s, u"Drive (2011)"_s, u"Alien (1979)"_s})
+        addFilm(film);
+    LibraryStore& library = openRecording();
+    run(library.scan(LibraryStore::ScanReason::launch));
+    EXPECT_FALSE(library.banner());
+
+    QDir(films + u"/Drive (2011)"_s).removeRecursively();
+    addFilm(u"Brazil (1985)"_s);
+    addFilm(u"Casino (1995)"_s);
+    clock.advance(1h);
+    run(library.scan(LibraryStore::ScanReason::manual));
+
+    EXPECT_EQ(library.items().size(), 4);
+    // Every title found again counts as brought up to date.
+    EXPECT_EQ(library.banner()->text().toStdString(),
+              u"Médiathèque synchronisée — 2 ajouts, 2 mises à jour, 1 retiré."_s.toStdString());
+    const QUuid shown = library.banner()->id();
+
+    addFilm(u"Zodiac (2007)"_s);
+    run(library.scan(LibraryStore::ScanReason::automatic));
+    EXPECT_EQ(library.banner()->id(), shown);
+    EXPECT_EQ(library.items().size(), 5);
+    EXPECT_EQ(scansFinished, 3);
+}
+
+TEST_F(LibraryStoreScan, WithoutFoldersItAsksForThemAndTouchesNothingElse)
+{
+    LibraryStore& library = openRecording();
+    database->setValue(u"1765000000.0"_s, u"lastScanDate"_s);
+    reload();
+    library.postBanner(BannerMessage::Kind::success, u"Avant"_s);
+
+    run(library.scan(LibraryStore::ScanReason::manual));
+
+    EXPECT_EQ(library.phase(), LibraryPhase::needsFolder());
+    EXPECT_EQ(library.banner()->text(), u"Avant"_s);
+    EXPECT_EQ(library.lastScanDate()->toSecsSinceEpoch(), 1'765'000'000);
+    EXPECT_EQ(scansFinished, 0);
+}
+
+TEST_F(LibraryStoreScan, OnlyTheSeriesFolderIsEnough)
+{
+    useFolders(false, true);
+    addVideo(series + u"/Dark/Saison 1/Dark.S01E01.mkv"_s);
+    addVideo(series + u"/Dark/Saison 1/Dark.S01E02.mkv"_s);
+    LibraryStore& library = openRecording();
+
+    run(library.scan(LibraryStore::ScanReason::manual));
+
+    ASSERT_EQ(library.items().size(), 1);
+    EXPECT_EQ(library.items().first().files.size(), 2);
+    EXPECT_EQ(library.phase(), LibraryPhase::idle());
+}
+
+TEST_F(LibraryStoreScan, AFailedWalkShowsItsReasonAndChangesNothing)
+{
+    settings->setMoviesFolder(QUrl::fromLocalFile(films));
+    settings->setSeriesFolder(QUrl::fromLocalFile(films + u"/Séries"_s));
+    QDir().mkpath(films + u"/Séries"_s);
+    LibraryStore& library = openRecording();
+
+    run(library.scan(LibraryStore::ScanReason::manual));
+
+    EXPECT_EQ(library.phase().kind(), LibraryPhase::Kind::failed);
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::error);
+    EXPECT_EQ(library.banner()->text(), library.phase().text());
+    EXPECT_EQ(phases.size(), 2);
+    EXPECT_FALSE(library.lastScanDate());
+    EXPECT_EQ(scansFinished, 0);
+}
+
+TEST_F(LibraryStoreScan, ADeferredMassRemovalIsShownAfterTheSummary)
+{
+    useFolders(true, false);
+    const QStringList titles{u"Alien (1979)"_s, u"Brazil (1985)"_s, u"Casino (1995)"_s,
+                             u"Drive (2011)"_s, u"Heat (1995)"_s,   u"Fargo (1996)"_s};
+    for (const QString& film : titles)
+        addFilm(film);
+    LibraryStore& library = openRecording();
+    run(library.scan(LibraryStore::ScanReason::manual));
+    ASSERT_EQ(library.items().size(), 6);
+
+    for (const QString& film : titles)
+        QDir(films + u"/"_s + film).removeRecursively();
+    addFilm(u"Zodiac (2007)"_s);
+    run(library.scan(LibraryStore::ScanReason::manual));
+
+    EXPECT_EQ(library.items().size(), 7);
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::error);
+    EXPECT_TRUE(library.banner()->text().startsWith(u"6 films semblent avoir disparu."_s));
+    EXPECT_EQ(library.scanWarnings().last(), library.banner()->text());
+    EXPECT_EQ(library.phase(), LibraryPhase::idle());
+}
+
+TEST_F(LibraryStoreScan, ScansNeverOverlapAndLaterRequestsJoinTheWaitingOne)
+{
+    useFolders();
+    addFilm(u"Heat (1995)"_s);
+    LibraryStore& library = openRecording();
+
+    auto running = library.scan(LibraryStore::ScanReason::launch);
+    auto waiting = library.scan(LibraryStore::ScanReason::automatic);
+    auto joining = library.scan(LibraryStore::ScanReason::manual);
+    run(std::move(running));
+    EXPECT_EQ(scansFinished, 1);
+    run(std::move(waiting));
+    run(std::move(joining));
+
+    EXPECT_EQ(scansFinished, 2);
+    EXPECT_EQ(phases, (QList<LibraryPhase>{reading(), updating(), LibraryPhase::idle(), reading(), updating(),
+                                           LibraryPhase::idle()}));
+    // The manual request made the waiting scan a manual one: it reports what it went over.
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->text().toStdString(), u"Médiathèque synchronisée — 1 mise à jour."_s.toStdString());
+}
+
+TEST_F(LibraryStoreScan, AFolderChangeStartsAnAutomaticScan)
+{
+    useFolders();
+    LibraryStore& library = openRecording();
+    library.watcher().setDebounceInterval(50ms);
+    run(library.scan(LibraryStore::ScanReason::launch));
+    ASSERT_TRUE(library.watcher().isWatching());
+
+    addFilm(u"Heat (1995)"_s);
+    QEventLoop loop;
+    QTimer::singleShot(20s, &loop, &QEventLoop::quit); // a safety net, not a measure
+    library.setOnScanFinished([&] {
+        ++scansFinished;
+        loop.quit();
+    });
+    loop.exec();
+
+    EXPECT_EQ(scansFinished, 2);
+    EXPECT_EQ(library.items().size(), 1);
+    EXPECT_FALSE(library.banner());
+}
+
+} // namespace
