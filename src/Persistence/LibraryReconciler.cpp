@@ -53,16 +53,30 @@ QList<ScannedMedia> withUniqueKeys(const QList<ScannedMedia>& media)
 
 } // namespace
 
-/// What one pass reads once and carries from step to step.
+/// What one pass reads once and carries from step to step. The file rows are read once and kept
+/// in step with every write of the pass, so that no scanned file costs a query.
 struct LibraryReconciler::Pass
 {
     QDateTime now;
     QList<Media> stored;
     QHash<QString, Media> storedByKey;
+    QHash<QString, MediaKind> kindByID; ///< every title of the pass, stored or inserted
+    QHash<QString, VideoFile> filesByPath;
+    QHash<QString, QStringList> pathsByMedia;
     QSet<QString> seenKeys;
     QSet<QString> seenPaths;
-    QList<VideoFile> storedFiles; ///< files of every title the scan reconciled, as they were
+    QHash<QString, QString> storedFileIDs; ///< path → id of the files every reconciled title had
     Outcome outcome;
+
+    void recordFile(const VideoFile& file)
+    {
+        const auto previous = filesByPath.constFind(file.path);
+        if (previous != filesByPath.cend() && previous->mediaID != file.mediaID)
+            pathsByMedia[previous->mediaID].removeOne(file.path);
+        if (previous == filesByPath.cend() || previous->mediaID != file.mediaID)
+            pathsByMedia[file.mediaID].append(file.path);
+        filesByPath.insert(file.path, file);
+    }
 };
 
 LibraryReconciler::LibraryReconciler(VimboDatabase& database, Clock& clock)
@@ -86,8 +100,15 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
     if (!stored)
         return failed(stored.error());
     pass.stored = std::move(stored).value();
-    for (const Media& media : std::as_const(pass.stored))
+    for (const Media& media : std::as_const(pass.stored)) {
         pass.storedByKey.insert(media.libraryKey, media);
+        pass.kindByID.insert(media.id, media.kind);
+    }
+    auto files = m_database.allFiles();
+    if (!files)
+        return failed(files.error());
+    for (const VideoFile& file : std::as_const(files.value()))
+        pass.recordFile(file);
 
     const QList<ScannedMedia> scannedMedia = withUniqueKeys(report.media);
     const Step written = m_database.db().transaction([&]() -> Step {
@@ -116,12 +137,13 @@ LibraryReconciler::Step LibraryReconciler::reconcileTitle(const ScannedMedia& sc
         return found.error();
 
     Media media;
-    if (!found.value()) {
+    std::optional<Media> before = found.value();
+    if (!before) {
         media = newTitle(scanned, pass.now);
         ++pass.outcome.added;
         pass.outcome.newMediaIDs.append(media.id);
     } else {
-        media = *found.value();
+        media = *before;
         if (media.libraryKey != scanned.libraryKey) {
             qCInfo(lcReconciler).noquote() << QStringLiteral("Œuvre retrouvée après renommage : %1").arg(media.title);
             pass.seenKeys.insert(media.libraryKey);
@@ -138,9 +160,25 @@ LibraryReconciler::Step LibraryReconciler::reconcileTitle(const ScannedMedia& sc
         media.updatedAt = pass.now;
         ++pass.outcome.updated;
     }
-    if (Step step = m_database.upsert(media); !step)
+    if (Step step = writeTitle(media, before); !step)
         return step;
+    pass.kindByID.insert(media.id, media.kind);
     return reconcileFiles(media, scanned, pass);
+}
+
+LibraryReconciler::Step LibraryReconciler::writeTitle(const Media& media, const std::optional<Media>& before)
+{
+    Media onlyDateChanged = media;
+    if (before)
+        onlyDateChanged.updatedAt = before->updatedAt;
+    if (!before || onlyDateChanged != *before)
+        return m_database.upsert(media);
+    // A rescan of an unchanged title only dates it: a one-column update costs far less.
+    auto dated = m_database.db().run(QStringLiteral("UPDATE media SET updated_at = ? WHERE id = ?;"),
+                                     {SQLValue::from(media.updatedAt), SQLValue::text(media.id)});
+    if (!dated)
+        return dated.error();
+    return Done{};
 }
 
 Result<std::optional<Media>, SQLiteError> LibraryReconciler::storedTitle(const ScannedMedia& scanned, Pass& pass)
@@ -149,6 +187,9 @@ Result<std::optional<Media>, SQLiteError> LibraryReconciler::storedTitle(const S
         return std::optional(*known);
     // A title renamed by the program keeps its files' paths: find it through them.
     for (const ScannedFile& file : scanned.files) {
+        const auto row = pass.filesByPath.constFind(file.url);
+        if (row == pass.filesByPath.cend() || pass.kindByID.value(row->mediaID) != scanned.kind)
+            continue;
         auto owner = m_database.mediaOwningPath(file.url);
         if (!owner)
             return owner.error();
@@ -175,45 +216,46 @@ Media LibraryReconciler::newTitle(const ScannedMedia& scanned, const QDateTime& 
 
 LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, const ScannedMedia& scanned, Pass& pass)
 {
-    auto stored = m_database.filesForMedia(media.id);
-    if (!stored)
-        return stored.error();
-    QHash<QString, VideoFile> byPath;
-    for (const VideoFile& file : std::as_const(stored.value()))
-        byPath.insert(file.path, file);
-    pass.storedFiles += stored.value();
+    QHash<QString, VideoFile> own;
+    for (const QString& path : pass.pathsByMedia.value(media.id))
+        own.insert(path, pass.filesByPath.value(path));
+    for (const VideoFile& file : std::as_const(own))
+        pass.storedFileIDs.insert(file.path, file.id);
 
     for (const ScannedFile& scannedFile : scanned.files) {
         pass.seenPaths.insert(scannedFile.url);
-        VideoFile row;
-        if (const auto known = byPath.constFind(scannedFile.url); known != byPath.cend()) {
-            row = *known;
-            row.size = scannedFile.size;
-            row.fileModifiedAt = scannedFile.modifiedAt;
-            if (!row.season && scannedFile.season)
-                row.season = *scannedFile.season;
-            if (!row.episode && scannedFile.episode)
-                row.episode = *scannedFile.episode;
-            if (!row.episodeTitle)
-                row.episodeTitle = scannedFile.guessedEpisodeTitle;
-        } else {
-            auto elsewhere = m_database.fileAtPath(scannedFile.url);
-            if (!elsewhere)
-                return elsewhere.error();
-            row = movedOrNewFile(media, scannedFile, elsewhere.value(), pass.now);
-        }
+        const auto known = own.constFind(scannedFile.url);
+        const VideoFile row = known != own.cend()
+            ? refreshedFile(*known, scannedFile)
+            : movedOrNewFile(media, scannedFile, pass.filesByPath.value(scannedFile.url), pass.now);
+        if (known != own.cend() && row == *known)
+            continue; // an unchanged file costs no write
         if (Step step = m_database.upsert(row); !step)
             return step;
+        pass.recordFile(row);
     }
     return Done{};
 }
 
-VideoFile LibraryReconciler::movedOrNewFile(const Media& media, const ScannedFile& scanned,
-                                            const std::optional<VideoFile>& elsewhere, const QDateTime& now)
+VideoFile LibraryReconciler::refreshedFile(VideoFile row, const ScannedFile& scanned)
+{
+    row.size = scanned.size;
+    row.fileModifiedAt = scanned.modifiedAt;
+    if (!row.season && scanned.season)
+        row.season = *scanned.season;
+    if (!row.episode && scanned.episode)
+        row.episode = *scanned.episode;
+    if (!row.episodeTitle)
+        row.episodeTitle = scanned.guessedEpisodeTitle;
+    return row;
+}
+
+VideoFile LibraryReconciler::movedOrNewFile(const Media& media, const ScannedFile& scanned, const VideoFile& elsewhere,
+                                            const QDateTime& now)
 {
     // A file found under another title keeps its row: id, progress, episode details, added date.
-    VideoFile row = elsewhere.value_or(VideoFile{});
-    if (!elsewhere) {
+    VideoFile row = elsewhere;
+    if (row.id.isEmpty()) {
         row.id = newID();
         row.addedAt = now;
         row.episodeTitle = scanned.guessedEpisodeTitle;
@@ -234,11 +276,11 @@ VideoFile LibraryReconciler::movedOrNewFile(const Media& media, const ScannedFil
 
 LibraryReconciler::Step LibraryReconciler::deleteUnseenFiles(Pass& pass)
 {
-    for (const VideoFile& file : std::as_const(pass.storedFiles)) {
-        if (pass.seenPaths.contains(file.path))
+    for (auto file = pass.storedFileIDs.cbegin(); file != pass.storedFileIDs.cend(); ++file) {
+        if (pass.seenPaths.contains(file.key()))
             continue;
         auto deleted = m_database.db().run(QStringLiteral("DELETE FROM video_files WHERE id = ?;"),
-                                           {SQLValue::text(file.id)});
+                                           {SQLValue::text(file.value())});
         if (!deleted)
             return deleted.error();
     }

@@ -38,9 +38,11 @@ private:
 
     [[nodiscard]] Step reconcileTitle(const ScannedMedia& scanned, Pass& pass);
     [[nodiscard]] Result<std::optional<Media>, SQLiteError> storedTitle(const ScannedMedia& scanned, Pass& pass);
+    [[nodiscard]] Step writeTitle(const Media& media, const std::optional<Media>& before);
     [[nodiscard]] Media newTitle(const ScannedMedia& scanned, const QDateTime& now) const;
+    [[nodiscard]] static VideoFile refreshedFile(VideoFile row, const ScannedFile& scanned);
     [[nodiscard]] static VideoFile movedOrNewFile(const Media& media, const ScannedFile& scanned,
-                                                  const std::optional<VideoFile>& elsewhere, const QDateTime& now);
+                                                  const VideoFile& elsewhere, const QDateTime& now);
     [[nodiscard]] Step reconcileFiles(const Media& media, const ScannedMedia& scanned, Pass& pass);
     [[nodiscard]] Step deleteUnseenFiles(Pass& pass);
     [[nodiscard]] Step removeLostTitles(const ScanReport& report, Pass& pass);

@@ -39,7 +39,6 @@ class VimboDatabase;
 struct EnrichmentResult;
 struct LibrarySnapshot;
 class RelaySwitch;
-struct ScanReport;
 
 /// The library as every screen sees it: titles with their files, progress and the account's marks,
 /// the account's collections, the latest history, the wish list, what the library is doing and the

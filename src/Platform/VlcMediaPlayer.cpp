@@ -223,6 +223,11 @@ bool VlcMediaPlayer::setVolume(int percent)
     return libvlc_audio_set_volume(m_player, percent) == 0;
 }
 
+void VlcMediaPlayer::setMuted(bool muted)
+{
+    libvlc_audio_set_mute(m_player, muted ? 1 : 0);
+}
+
 QList<VlcTrack> VlcMediaPlayer::tracksOfKind(int kind, bool audio) const
 {
     // The player's descriptions list the tracks it can select now (external files included);

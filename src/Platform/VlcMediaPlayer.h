@@ -58,6 +58,8 @@ public:
     void setRate(float rate);
     /// False when there is no audio output yet.
     bool setVolume(int percent);
+    /// Does nothing when there is no audio output yet.
+    void setMuted(bool muted);
 
     [[nodiscard]] QList<VlcTrack> audioTracks() const;
     [[nodiscard]] QList<VlcTrack> subtitleTracks() const;

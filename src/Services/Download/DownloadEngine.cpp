@@ -5,6 +5,7 @@
 #include "Platform/Clock.h"
 #include "Platform/DetachedProcess.h"
 #include "Services/Download/DaemonSetup.h"
+#include "Services/Download/JsonRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,10 @@ DownloadEngineSettings DownloadEngineSettings::following(const AppSettings& sett
     result.peerPort = [source] { return int(source->peerPort()); };
     result.moviesFolder = [source] { return source->moviesFolderPath(); };
     result.seriesFolder = [source] { return source->seriesFolderPath(); };
+    result.maxSpeedProfile = [source] { return source->maxSpeedProfile(); };
+    result.downloadStartDelay = [source] {
+        return int(std::clamp<qint64>(source->downloadStartDelay(), 0, std::numeric_limits<int>::max()));
+    };
     return result;
 }
 
@@ -60,6 +65,7 @@ DownloadEngine::DownloadEngine(DownloadEngineSettings settings, Clock& clock, QO
 {
     m_rescuedHashes = loadRescued();
     m_labels = loadLabels();
+    m_pausedByUser = loadPausedByUser();
 }
 
 // The daemon is left running: the quit rule has already decided about it.
@@ -142,6 +148,9 @@ QCoro::Task<> DownloadEngine::adoptRecorded(EngineState state)
 QCoro::Task<> DownloadEngine::beginRunning(bool refreshFirst)
 {
     QPointer<DownloadEngine> self(this);
+    co_await applySpeedProfile();
+    if (!self)
+        co_return;
     co_await refreshSession();
     if (!self)
         co_return;
@@ -388,16 +397,24 @@ QCoro::Task<> DownloadEngine::refreshSession()
 {
     QPointer<DownloadEngine> self(this);
     const TransmissionRPC::Reply reply = co_await m_rpc.call(SessionGet);
-    if (!self || !reply.ok())
+    if (!self)
         co_return;
+    if (!reply.ok()) {
+        setLastError(reply.error().description());
+        co_return;
+    }
     const QJsonObject& session = reply.value();
-    auto integer = [&](const char* key) {
-        const QJsonValue value = session.value(QLatin1String(key));
-        return value.isDouble() ? int(value.toInteger()) : 0;
-    };
-    m_downloadLimitKBps = integer("speed-limit-down");
-    m_uploadLimitKBps = integer("speed-limit-up");
-    m_seedRatioLimit = session.value(QLatin1String("seedRatioLimit")).toDouble(2.0);
-    m_seedRatioEnabled = session.value(QLatin1String("seedRatioLimited")).toBool(false);
+    // A limit switched off in the daemon still shows the value stored there.
+    const int down = int(JsonRead::integer(session, QLatin1String("speed-limit-down")).value_or(0));
+    const int up = int(JsonRead::integer(session, QLatin1String("speed-limit-up")).value_or(0));
+    const double ratio = JsonRead::numberOr(session, QLatin1String("seedRatioLimit"), 2.0);
+    const bool ratioOn = JsonRead::boolOr(session, QLatin1String("seedRatioLimited"), false);
+    if (down == m_downloadLimitKBps && up == m_uploadLimitKBps && ratio == m_seedRatioLimit
+        && ratioOn == m_seedRatioEnabled)
+        co_return;
+    m_downloadLimitKBps = down;
+    m_uploadLimitKBps = up;
+    m_seedRatioLimit = ratio;
+    m_seedRatioEnabled = ratioOn;
     Q_EMIT sessionValuesChanged();
 }

@@ -2,7 +2,10 @@
 
 #include "Models/MediaKind.h"
 #include "Services/Download/EngineRecords.h"
+#include "Services/Download/ReleaseQuery.h"
+#include "Services/Download/ReleaseResult.h"
 #include "Services/Download/Torrent.h"
+#include "Services/Download/TransferArtwork.h"
 #include "Services/Download/TransmissionRPC.h"
 
 #include <QCoroTask>
@@ -11,8 +14,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <coroutine>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class AppSettings;
 class Clock;
@@ -25,6 +30,10 @@ struct DownloadEngineSettings
     std::function<int()> peerPort = [] { return 51402; };
     std::function<std::optional<QString>()> moviesFolder = [] { return std::nullopt; };
     std::function<std::optional<QString>()> seriesFolder = [] { return std::nullopt; };
+    /// Off unless the user's settings say otherwise: the profile turns peer discovery on.
+    std::function<bool()> maxSpeedProfile = [] { return false; };
+    /// Minutes before a newly added download starts; 0 starts it at once.
+    std::function<int()> downloadStartDelay = [] { return 0; };
 
     /// Reads the user's settings, which must outlive the engine.
     [[nodiscard]] static DownloadEngineSettings following(const AppSettings& settings);
@@ -48,10 +57,17 @@ class DownloadEngine : public QObject
     Q_PROPERTY(bool seedRatioEnabled READ seedRatioEnabled NOTIFY sessionValuesChanged FINAL)
     Q_PROPERTY(bool blockedByTunnel READ blockedByTunnel NOTIFY networkChecksChanged FINAL)
     Q_PROPERTY(bool disqueRefuseLesEcritures READ disqueRefuseLesEcritures NOTIFY networkChecksChanged FINAL)
+    Q_PROPERTY(int activeCount READ activeCount NOTIFY torrentsChanged FINAL)
+    Q_PROPERTY(qint64 totalDownloadRate READ totalDownloadRate NOTIFY torrentsChanged FINAL)
+    Q_PROPERTY(qint64 totalUploadRate READ totalUploadRate NOTIFY torrentsChanged FINAL)
 
 public:
     using Notify = std::function<void(const QString& title, const QString& body)>;
     using DaemonLocator = std::function<std::optional<QString>()>;
+    using CompletionHandler = std::function<void(const Torrent&)>;
+    using LibraryFilenames = std::function<QSet<QString>()>;
+    /// A title and an optional poster address for a transfer name, or nothing.
+    using ArtworkResolver = std::function<QCoro::Task<std::optional<Artwork>>(QString name, MediaKind kind)>;
 
     explicit DownloadEngine(DownloadEngineSettings settings, Clock& clock, QObject* parent = nullptr);
     ~DownloadEngine() override;
@@ -131,6 +147,51 @@ public:
     /// The files of the first transfer of a reply asking "files" and "fileStats".
     [[nodiscard]] static QList<TorrentFile> pairFiles(const QJsonObject& arguments);
 
+    // Polling (the refresh cycle).
+    /// Called once per run for each transfer seen complete, with its file list loaded.
+    void setOnCompletion(CompletionHandler handler) { m_onCompletion = std::move(handler); }
+    void setArtworkResolver(ArtworkResolver resolver) { m_artworkResolver = std::move(resolver); }
+    /// The kind a transfer name suggests to the artwork look-up: film unless it reads as a series.
+    [[nodiscard]] static MediaKind artworkKind(const QString& name);
+    /// Stops the poll loop, but only when every transfer is complete.
+    void pausePolling();
+    /// Whether the poll loop runs (the downloads screen restarts it when shown).
+    [[nodiscard]] bool isPolling() const { return m_pollActive; }
+    void resumePolling();
+
+    // Speed and session values.
+    QCoro::Task<> setDownloadLimit(int kbps);
+    QCoro::Task<> setUploadLimit(int kbps);
+    QCoro::Task<> setSeedRatio(double ratio, bool enabled);
+    [[nodiscard]] qint64 totalDownloadRate() const;
+    [[nodiscard]] qint64 totalUploadRate() const;
+
+    // Adding transfers and their labels.
+    /// Hands the release to the daemon with its label; true when it is a new transfer.
+    QCoro::Task<bool> add(ReleaseResult release, ReleaseQuery query, QString destination,
+        std::optional<QString> posterURL = std::nullopt);
+    /// Adds the release paused, to be started by the refresh cycle at `at`.
+    QCoro::Task<bool> schedule(ReleaseResult release, ReleaseQuery query, QString destination, QDateTime at,
+        std::optional<QString> posterURL = std::nullopt);
+    [[nodiscard]] std::optional<QDateTime> scheduledStart(const Torrent& torrent) const;
+    /// The label's title, else the daemon's name.
+    [[nodiscard]] QString label(const Torrent& torrent) const;
+    [[nodiscard]] std::optional<QString> posterURL(const Torrent& torrent) const;
+    /// Files the daemon holds: the library must not rename or move them.
+    [[nodiscard]] QSet<QString> protectedPaths() const;
+    /// Transfers downloading or seeding below 100 %.
+    [[nodiscard]] int activeCount() const;
+    /// Decimal units with their French abbreviations ("5,5 Go").
+    [[nodiscard]] static QString frenchFileSize(qint64 bytes);
+    void setLibraryFilenames(LibraryFilenames source) { m_libraryFilenames = std::move(source); }
+    [[nodiscard]] QSet<QString> libraryFilenames() const { return m_libraryFilenames(); }
+    /// Records that the user paused or resumed a transfer: the refresh cycle never starts one the
+    /// user paused.
+    void setPausedByUser(const QString& hash, bool paused);
+    [[nodiscard]] const QSet<QString>& pausedByUser() const { return m_pausedByUser; }
+    [[nodiscard]] static QSet<QString> loadPausedByUser();
+    static void savePausedByUser(const QSet<QString>& hashes);
+
 Q_SIGNALS:
     void torrentsChanged();
     void isRunningChanged();
@@ -169,6 +230,31 @@ private:
     QCoro::Task<> pollLoop(int generation);
     void failedPass(const RPCError& error);
     QCoro::Task<> retryParkedOnce();
+    QCoro::Task<> onePass();
+    struct EndOfPass;
+    void wakePassWaiters();
+    QCoro::Task<> reportCompletions(QList<Torrent> torrents);
+    QCoro::Task<> loadFiles(int id);
+    void forgetIncomplete(const QList<Torrent>& torrents);
+    void resolveMissingArtworkLater();
+    QCoro::Task<> resolveMissingArtwork();
+    /// Held transfers wait for the user or for their date: no background step starts them.
+    [[nodiscard]] bool isHeld(const Torrent& torrent) const;
+    void forgetPausesOfGone(const QList<Torrent>& torrents);
+
+    // Speed profile and session values.
+    QCoro::Task<> applySpeedProfile();
+    [[nodiscard]] int cacheSizeMB() const;
+    [[nodiscard]] int peerPort() const;
+    QCoro::Task<> setSession(QJsonObject arguments);
+
+    // Adding and delayed starts.
+    QCoro::Task<bool> hasRoom(const ReleaseResult& release, const QString& folder);
+    QCoro::Task<std::optional<QJsonObject>> sendAdd(
+        const ReleaseResult& release, const QString& destination, bool paused);
+    void setLabel(const QString& hash, DownloadInfo info);
+    void setScheduledStart(const QString& hash, const QDateTime& at);
+    QCoro::Task<> startDueTorrents(QList<Torrent> torrents, QSet<QString> datesKnown);
     void beginWatchdog();
     QCoro::Task<> watchdogLoop(int generation);
     QCoro::Task<> watchdogPass();
@@ -216,4 +302,20 @@ private:
     bool m_watching = false;
     int m_restartsInWindow = 0;
     std::chrono::milliseconds m_restartWindowStart { 0 };
+
+    // The refresh cycle: one pass at a time; callers that come meanwhile share the next one.
+    bool m_pollActive = false;
+    bool m_passRunning = false;
+    bool m_passWanted = false;
+    quint64 m_passesStarted = 0;
+    quint64 m_passesFinished = 0;
+    std::vector<std::coroutine_handle<>> m_passWaiters;
+    QSet<QString> m_completedHashes;
+    QHash<QString, QDateTime> m_completedAt;
+    QSet<QString> m_artworkAttempted;
+    bool m_artworkRunning = false;
+    CompletionHandler m_onCompletion;
+    ArtworkResolver m_artworkResolver;
+    LibraryFilenames m_libraryFilenames = [] { return QSet<QString>(); };
+    QSet<QString> m_pausedByUser;
 };

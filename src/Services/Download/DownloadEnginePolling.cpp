@@ -26,12 +26,26 @@ const QJsonArray& pollFields()
     return fields;
 }
 
-bool somethingMoves(const QList<Torrent>& torrents)
+// Decoded entries in queue order, each keeping the file list loaded for it earlier.
+QList<Torrent> decodeSnapshot(const QJsonArray& entries, const QList<Torrent>& previous)
 {
-    return std::any_of(torrents.begin(), torrents.end(), [](const Torrent& torrent) {
-        return (torrent.status == Torrent::Status::Downloading || torrent.status == Torrent::Status::Seeding)
-            && torrent.percentDone < 1.0;
-    });
+    QHash<int, const QList<TorrentFile>*> files;
+    for (const Torrent& torrent : previous) {
+        if (!torrent.files.isEmpty())
+            files.insert(torrent.id, &torrent.files);
+    }
+    QList<Torrent> torrents;
+    torrents.reserve(entries.size());
+    for (const QJsonValue& entry : entries) {
+        std::optional<Torrent> torrent = DownloadEngine::decode(entry.toObject());
+        if (!torrent)
+            continue;
+        if (const QList<TorrentFile>* loaded = files.value(torrent->id))
+            torrent->files = *loaded;
+        torrents.append(std::move(*torrent));
+    }
+    TorrentOrder::byQueuePosition(torrents);
+    return torrents;
 }
 
 } // namespace
@@ -39,12 +53,28 @@ bool somethingMoves(const QList<Torrent>& torrents)
 void DownloadEngine::beginPolling()
 {
     cancelPolling();
+    m_pollActive = true;
     pollLoop(m_pollGeneration);
 }
 
 void DownloadEngine::cancelPolling()
 {
     ++m_pollGeneration;
+    m_pollActive = false;
+}
+
+void DownloadEngine::pausePolling()
+{
+    const bool allComplete = std::all_of(
+        m_torrents.begin(), m_torrents.end(), [](const Torrent& torrent) { return torrent.percentDone >= 1.0; });
+    if (allComplete)
+        cancelPolling();
+}
+
+void DownloadEngine::resumePolling()
+{
+    if (m_isRunning && !m_pollActive)
+        beginPolling();
 }
 
 QCoro::Task<> DownloadEngine::pollLoop(int generation)
@@ -54,16 +84,72 @@ QCoro::Task<> DownloadEngine::pollLoop(int generation)
     while (current()) {
         co_await refresh();
         if (!current())
-            co_return;
-        co_await m_clock.sleep(somethingMoves(m_torrents) ? BusyPollPause : IdlePollPause);
+            break;
+        co_await m_clock.sleep(activeCount() > 0 ? BusyPollPause : IdlePollPause);
     }
+    if (self && self->m_pollGeneration == generation)
+        self->m_pollActive = false;
 }
 
+// Resumes a caller of refresh() when the pass under way ends.
+struct DownloadEngine::EndOfPass
+{
+    DownloadEngine& engine;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> caller) { engine.m_passWaiters.push_back(caller); }
+    void await_resume() const noexcept { }
+};
+
+// One pass at a time. A caller that comes while a pass runs waits for the next one, shared with
+// every other caller of the meantime: a daemon that stalls for seconds never piles passes up.
 QCoro::Task<> DownloadEngine::refresh()
 {
     if (!m_isRunning)
         co_return;
     QPointer<DownloadEngine> self(this);
+    if (m_passRunning) {
+        m_passWanted = true;
+        const quint64 wanted = m_passesStarted + 1;
+        while (self && self->m_passRunning && self->m_passesFinished < wanted)
+            co_await EndOfPass { *this };
+        co_return;
+    }
+    m_passRunning = true;
+    bool again = true;
+    while (again) {
+        m_passWanted = false;
+        ++m_passesStarted;
+        co_await onePass();
+        if (!self)
+            co_return;
+        ++m_passesFinished;
+        // Once this flag is down, a woken caller may become the runner of the next pass itself.
+        again = m_passWanted && m_isRunning;
+        m_passRunning = again;
+        wakePassWaiters();
+        if (!self)
+            co_return;
+    }
+}
+
+// Waiters resume here, one after the other; one that asks for a pass again is woken by the next.
+void DownloadEngine::wakePassWaiters()
+{
+    std::vector<std::coroutine_handle<>> waiters;
+    waiters.swap(m_passWaiters);
+    QPointer<DownloadEngine> self(this);
+    for (const std::coroutine_handle<>& waiter : waiters) {
+        if (!self)
+            return;
+        waiter.resume();
+    }
+}
+
+QCoro::Task<> DownloadEngine::onePass()
+{
+    QPointer<DownloadEngine> self(this);
+    // Dates recorded after the list was asked for belong to transfers the list may not hold yet.
+    const QList<QString> dates = m_scheduledStarts.keys();
     QJsonObject arguments;
     arguments.insert(QLatin1String("fields"), pollFields());
     const TransmissionRPC::Reply reply = co_await m_rpc.call(QString::fromLatin1("torrent-get"), arguments);
@@ -76,24 +162,70 @@ QCoro::Task<> DownloadEngine::refresh()
     const QJsonValue entries = reply->value(QLatin1String("torrents"));
     if (!entries.isArray())
         co_return;
-    QList<Torrent> torrents;
-    for (const QJsonValue& entry : entries.toArray()) {
-        if (std::optional<Torrent> torrent = decode(entry.toObject()))
-            torrents.append(std::move(*torrent));
-    }
-    TorrentOrder::byQueuePosition(torrents);
-    // File lists are loaded once per transfer and carried from one snapshot to the next.
-    for (const Torrent& previous : std::as_const(m_torrents)) {
-        if (previous.files.isEmpty())
-            continue;
-        for (Torrent& torrent : torrents) {
-            if (torrent.id == previous.id)
-                torrent.files = previous.files;
-        }
-    }
-    setTorrents(std::move(torrents));
+    QList<Torrent> torrents = decodeSnapshot(entries.toArray(), m_torrents);
+    setTorrents(torrents);
     m_consecutiveFailures = 0;
     setBusy(false);
+    co_await reportCompletions(torrents);
+    if (!self)
+        co_return;
+    forgetIncomplete(torrents);
+    forgetPausesOfGone(torrents);
+    resolveMissingArtworkLater();
+    co_await startDueTorrents(std::move(torrents), QSet<QString>(dates.begin(), dates.end()));
+}
+
+// Reported before any artwork look-up, so that a slow metadata service never delays it.
+QCoro::Task<> DownloadEngine::reportCompletions(QList<Torrent> torrents)
+{
+    QPointer<DownloadEngine> self(this);
+    for (const Torrent& torrent : std::as_const(torrents)) {
+        if (torrent.percentDone < 1.0 || m_completedHashes.contains(torrent.hash))
+            continue;
+        m_completedHashes.insert(torrent.hash);
+        m_completedAt.insert(torrent.hash, m_clock.now());
+        qCInfo(lcDownloads).noquote() << QStringLiteral("Téléchargement terminé : %1").arg(torrent.name);
+        co_await loadFiles(torrent.id);
+        if (!self)
+            co_return;
+        if (!m_onCompletion)
+            continue;
+        const auto current = std::find_if(m_torrents.cbegin(), m_torrents.cend(),
+            [&](const Torrent& candidate) { return candidate.id == torrent.id; });
+        m_onCompletion(current != m_torrents.cend() ? *current : torrent);
+    }
+}
+
+// A transfer that drops below 100 % (a verification, files wanted again) is reported again.
+void DownloadEngine::forgetIncomplete(const QList<Torrent>& torrents)
+{
+    for (const Torrent& torrent : torrents) {
+        if (torrent.percentDone < 1.0) {
+            m_completedHashes.remove(torrent.hash);
+            m_completedAt.remove(torrent.hash);
+        }
+    }
+}
+
+QCoro::Task<> DownloadEngine::loadFiles(int id)
+{
+    QPointer<DownloadEngine> self(this);
+    const QJsonObject arguments { { QStringLiteral("ids"), QJsonArray { id } },
+        { QStringLiteral("fields"), QJsonArray { "id", "hashString", "files", "fileStats" } } };
+    const TransmissionRPC::Reply reply = co_await m_rpc.call(QString::fromLatin1("torrent-get"), arguments);
+    if (!self || !reply.ok())
+        co_return;
+    const QJsonArray entries = reply->value(QLatin1String("torrents")).toArray();
+    if (entries.isEmpty() || !entries.first().isObject())
+        co_return;
+    QList<Torrent> torrents = m_torrents;
+    for (Torrent& torrent : torrents) {
+        if (torrent.id == id) {
+            torrent.files = pairFiles(reply.value());
+            setTorrents(std::move(torrents));
+            co_return;
+        }
+    }
 }
 
 void DownloadEngine::failedPass(const RPCError& error)
@@ -127,7 +259,7 @@ QCoro::Task<> DownloadEngine::retryParkedOnce()
 {
     QJsonArray ids;
     for (const Torrent& torrent : std::as_const(m_torrents)) {
-        if (torrent.status == Torrent::Status::Stopped && torrent.percentDone < 0.999)
+        if (torrent.status == Torrent::Status::Stopped && torrent.percentDone < 0.999 && !isHeld(torrent))
             ids.append(torrent.id);
     }
     if (ids.isEmpty())

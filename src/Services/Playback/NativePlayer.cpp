@@ -3,6 +3,7 @@
 #include "App/LogCategories.h"
 #include "Platform/Clock.h"
 #include "Platform/KeepAwake.h"
+#include "Services/Playback/NowPlayingBridge.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "Services/Playback/VideoSurfaceSize.h"
 
@@ -175,6 +176,8 @@ void NativePlayer::startIfReady()
     m_player->play();
     surveillerLaSortieVideo();
     applyVolume();
+    nowPlaying().registerCommands();
+    nowPlaying().update(m_title, m_artwork);
     const qint64 elapsed = m_ouvertureDemandeeA ? (m_clock.monotonic() - *m_ouvertureDemandeeA).count() : -1;
     qCInfo(lcPlayer) << "Rendu démarré après" << elapsed << "ms sur une surface de" << int(m_surface->width())
                      << "points";
@@ -375,6 +378,7 @@ void NativePlayer::reportProgress(bool force)
     if (!force && second == m_lastReportedSecond)
         return;
     m_lastReportedSecond = second;
+    nowPlaying().update(m_title, std::nullopt);
     if (!m_warnedApproachingEnd && m_duration > ShortestWarnedDuration
         && m_duration - m_position <= ApproachingEndSeconds) {
         m_warnedApproachingEnd = true;
@@ -425,6 +429,9 @@ void NativePlayer::close()
     setBuffering(false);
     m_wantsPlayback = false;
     releaseWake();
+    if (m_nowPlaying)
+        m_nowPlaying->withdraw();
+    m_artwork.reset();
     Q_EMIT closed();
     m_isClosing = false;
 }

@@ -6,6 +6,8 @@
 #include "Services/Playback/SeekGuard.h"
 
 #include <QCoroTask>
+#include <QDBusConnection>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -15,6 +17,7 @@
 
 class Clock;
 class KeepAwake;
+class NowPlayingBridge;
 class PlaybackLog;
 
 /// What the playback coordinator copies into the player before each open.
@@ -65,6 +68,7 @@ class NativePlayer : public QObject
     Q_PROPERTY(bool isSearchingSubtitles READ isSearchingSubtitles NOTIFY isSearchingSubtitlesChanged FINAL)
     Q_PROPERTY(double subtitleScale READ subtitleScale WRITE setSubtitleScale NOTIFY subtitleScaleChanged FINAL)
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged FINAL)
+    Q_PROPERTY(bool isMuted READ isMuted NOTIFY isMutedChanged FINAL)
     Q_PROPERTY(double rate READ rate WRITE setRate NOTIFY rateChanged FINAL)
     Q_PROPERTY(std::optional<UpNext> upNext READ upNext NOTIFY upNextChanged FINAL)
 
@@ -81,6 +85,8 @@ public:
     [[nodiscard]] bool isBuffering() const { return m_isBuffering; }
     [[nodiscard]] QString title() const { return m_title; }
     [[nodiscard]] QString lastError() const { return m_lastError; }
+    /// The coordinator reports its own failures here too; the player never clears it.
+    void setLastError(const QString& value);
     void clearLastError() { setLastError({}); }
     /// Empty while nothing is loaded.
     [[nodiscard]] QString fileID() const { return m_fileID; }
@@ -122,16 +128,32 @@ public:
     [[nodiscard]] static QStringList neighbourSubtitles(const QString& videoPath);
 
     // Transport and the up-next offer.
-    void togglePlay();
-    void seek(double seconds);
+    Q_INVOKABLE void togglePlay();
+    /// Absolute seek, kept between 0 and one second before the end.
+    Q_INVOKABLE void seek(double seconds);
+    /// Relative seek; repeated presses add up even before the engine has caught up.
+    Q_INVOKABLE void skip(double seconds);
     [[nodiscard]] int volume() const { return m_volume; }
     void setVolume(int volume);
+    [[nodiscard]] bool isMuted() const { return m_isMuted; }
+    Q_INVOKABLE void toggleMute();
     [[nodiscard]] double rate() const { return m_rate; }
     void setRate(double rate);
     [[nodiscard]] std::optional<UpNext> upNext() const { return m_upNext; }
     /// Shows an offer; with `seconds`, counts down to it and then plays it.
     void offerNext(const QString& title, std::optional<int> seconds, std::function<void()> play);
-    void playNextNow();
+    Q_INVOKABLE void playNextNow();
+    /// Refuses the offer and closes the player.
+    Q_INVOKABLE void dismissNext();
+
+    // Now Playing.
+    /// The poster shown by the desktop's media controls; set by the coordinator before each open.
+    [[nodiscard]] const std::optional<QImage>& artwork() const { return m_artwork; }
+    void setArtwork(std::optional<QImage> artwork) { m_artwork = std::move(artwork); }
+    /// Where Now Playing is published (MPRIS); without a bus it is kept but not published.
+    void publishNowPlayingOn(const QDBusConnection& bus) { m_nowPlayingBus = bus; }
+    /// Made on first use and kept for the player's life.
+    [[nodiscard]] NowPlayingBridge& nowPlaying();
 
 Q_SIGNALS:
     void positionChanged();
@@ -148,6 +170,7 @@ Q_SIGNALS:
     void isSearchingSubtitlesChanged();
     void subtitleScaleChanged(double scale);
     void volumeChanged();
+    void isMutedChanged();
     void rateChanged();
     void upNextChanged();
 
@@ -160,6 +183,8 @@ Q_SIGNALS:
     void naturalEndReached();
     /// A subtitle search is wanted; `manual` when the user asked.
     void subtitlesNeeded(bool manual);
+    /// The player view emits it when the user attached a subtitle file of their own.
+    void subtitleImported(const QString& path);
 
 private:
     VlcMediaPlayer* player();
@@ -199,7 +224,6 @@ private:
     void setPlaying(bool value);
     void setBuffering(bool value);
     void setTitle(const QString& value);
-    void setLastError(const QString& value);
     void setFileID(const QString& value);
     void setUpNext(const std::optional<UpNext>& value);
     void setCurrentAudioID(const std::optional<QString>& value);
@@ -212,6 +236,9 @@ private:
     Clock& m_clock;
     VideoFrames m_frames;
     std::unique_ptr<VlcMediaPlayer> m_player;
+    std::unique_ptr<NowPlayingBridge> m_nowPlaying;
+    std::optional<QDBusConnection> m_nowPlayingBus;
+    std::optional<QImage> m_artwork;
     QPointer<QQuickItem> m_surface;
     PlayerConfiguration m_config;
 
@@ -231,6 +258,7 @@ private:
     bool m_isSearchingSubtitles = false;
     double m_subtitleScale = 1.0;
     int m_volume = 100;
+    bool m_isMuted = false;
     double m_rate = 1.0;
     std::optional<UpNext> m_upNext;
 

@@ -1,6 +1,7 @@
-// Transport and the up-next offer of the native player.
+// Transport, the up-next offer and Now Playing of the native player.
 #include "Platform/Clock.h"
 #include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/NowPlayingBridge.h"
 
 using namespace std::chrono_literals;
 
@@ -13,6 +14,7 @@ void NativePlayer::togglePlay()
         m_player->pause();
     else
         m_player->play();
+    nowPlaying().update(m_title, std::nullopt);
 }
 
 void NativePlayer::seek(double seconds)
@@ -25,6 +27,20 @@ void NativePlayer::seek(double seconds)
     m_seekGuard = { target, m_clock.monotonic() };
     setPosition(target);
     m_player->setTime(std::chrono::milliseconds(qint64(target * 1000)));
+    Q_EMIT nowPlaying().seeked(target);
+}
+
+void NativePlayer::skip(double seconds)
+{
+    if (m_fileID.isEmpty())
+        return;
+    // From the pending target, so that quick presses add up before the engine catches up.
+    double base = m_position;
+    if (m_seekGuard.target)
+        base = *m_seekGuard.target;
+    else if (const auto time = m_player ? m_player->time() : std::nullopt)
+        base = double(time->count()) / 1000.0;
+    seek(base + seconds);
 }
 
 void NativePlayer::setVolume(int volume)
@@ -40,6 +56,15 @@ void NativePlayer::applyVolume()
 {
     if (m_player)
         m_player->setVolume(std::clamp(m_volume, 0, 100));
+}
+
+void NativePlayer::toggleMute()
+{
+    m_isMuted = !m_isMuted;
+    Q_EMIT isMutedChanged();
+    // Sent only here: a new file gets the volume again, not the muted flag.
+    if (m_player)
+        m_player->setMuted(m_isMuted);
 }
 
 void NativePlayer::setRate(double rate)
@@ -83,7 +108,22 @@ void NativePlayer::playNextNow()
         action();
 }
 
+void NativePlayer::dismissNext()
+{
+    cancelCountdown();
+    setUpNext(std::nullopt);
+    m_nextAction = nullptr;
+    close();
+}
+
 void NativePlayer::cancelCountdown()
 {
     ++m_countdownGeneration;
+}
+
+NowPlayingBridge& NativePlayer::nowPlaying()
+{
+    if (!m_nowPlaying)
+        m_nowPlaying = std::make_unique<NowPlayingBridge>(*this, m_nowPlayingBus);
+    return *m_nowPlaying;
 }

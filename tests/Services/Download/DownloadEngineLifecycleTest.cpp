@@ -121,7 +121,8 @@ TEST_F(DownloadEngineLifecycle, SurplusDaemonsOfOursAreEndedAndTheNewestKept)
     ASSERT_TRUE(older && answers(base));
     DetachedProcess* newer = startDaemon(DaemonSetup::configFolder(), base + 1, &owner);
     ASSERT_TRUE(newer && answers(base + 1));
-    ASSERT_LT(older->pid(), newer->pid());
+    if (older->pid() > newer->pid())
+        GTEST_SKIP() << "process ids wrapped around between the two launches: no newest by id";
     LogCapture log;
     DownloadEngine engine(settings(base), Clock::system());
 

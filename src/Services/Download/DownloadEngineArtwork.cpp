@@ -1,0 +1,76 @@
+// Titles and posters for transfers that have none, looked up beside the refresh cycle.
+#include "Services/Download/DownloadEngine.h"
+#include "Services/IcuRegex.h"
+
+namespace {
+
+constexpr int LookupsPerRound = 4;
+
+// A collection of films is a film, even when it carries a season-like code.
+const QStringList& collectionPatterns()
+{
+    static const QStringList patterns { R"(\btrilogie\b)", R"(\btrilogy\b)", R"(\bsaga\b)", R"(\bcollection\b)",
+        R"(\bquadrilogie\b)", R"(\bpentalogie\b)" };
+    return patterns;
+}
+
+const QStringList& seriesPatterns()
+{
+    static const QStringList patterns { R"(s[0-9]{1,2}(e[0-9]{1,3})?\b)", R"(s[0-9]{1,2}\s*-\s*s[0-9]{1,2})",
+        R"(\bsaison\s*[0-9])", R"(\bseason\s*[0-9])", R"(\bint[ée]grale\b)",
+        R"(\bcomplete?\s+(series|seasons?|serie)\b)", R"(\bs[ée]rie\s+compl[èe]te\b)", R"(\bcomplete\b.*\bmulti\b)" };
+    return patterns;
+}
+
+bool anyMatches(const QStringList& patterns, const QString& name)
+{
+    return std::any_of(patterns.begin(), patterns.end(),
+        [&](const QString& pattern) { return IcuRegex::firstMatch(IcuRegex::cached(pattern), name).has_value(); });
+}
+
+} // namespace
+
+MediaKind DownloadEngine::artworkKind(const QString& name)
+{
+    if (anyMatches(collectionPatterns(), name))
+        return MediaKind::movie;
+    return anyMatches(seriesPatterns(), name) ? MediaKind::series : MediaKind::movie;
+}
+
+// Started after the completions have been reported and never awaited by the pass: a slow
+// metadata service delays posters, not the transfers. One round at a time.
+void DownloadEngine::resolveMissingArtworkLater()
+{
+    if (m_artworkResolver && !m_artworkRunning)
+        resolveMissingArtwork();
+}
+
+QCoro::Task<> DownloadEngine::resolveMissingArtwork()
+{
+    QList<Torrent> chosen;
+    for (const Torrent& torrent : std::as_const(m_torrents)) {
+        const auto label = m_labels.constFind(torrent.hash);
+        const bool lacksPoster = label == m_labels.cend() || !label->posterURL;
+        if (lacksPoster && !m_artworkAttempted.contains(torrent.hash) && chosen.size() < LookupsPerRound)
+            chosen.append(torrent);
+    }
+    if (chosen.isEmpty())
+        co_return;
+    m_artworkRunning = true;
+    QPointer<DownloadEngine> self(this);
+    for (const Torrent& torrent : std::as_const(chosen)) {
+        m_artworkAttempted.insert(torrent.hash);
+        const std::optional<Artwork> found = co_await m_artworkResolver(torrent.name, artworkKind(torrent.name));
+        if (!self)
+            co_return;
+        if (!found)
+            continue;
+        // Read after the look-up: an add may have labelled the transfer meanwhile.
+        DownloadInfo info = m_labels.value(torrent.hash, DownloadInfo { found->title });
+        info.posterURL = found->posterURL;
+        m_labels.insert(torrent.hash, std::move(info));
+        Q_EMIT labelsChanged();
+    }
+    saveLabels(m_labels);
+    m_artworkRunning = false;
+}

@@ -1,0 +1,264 @@
+#include "Services/Playback/PlaybackCoordinator.h"
+
+#include "App/LogCategories.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/ImageCache.h"
+#include "Platform/Clock.h"
+#include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackSubtitles.h"
+#include "Services/Playback/PlayerTrack.h"
+#include "Services/SignatureVideo.h"
+#include "Services/Subtitles/LanguageTag.h"
+#include "Services/Subtitles/SubtitleStore.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+constexpr int OfferCountdownSeconds = 10;
+constexpr int ArtworkPixels = 600;
+constexpr int LargerArtworkPixels = 900;
+constexpr double SecondsPerMinute = 60;
+
+const QString NoPlayer = QStringLiteral("Le lecteur n'est pas disponible.");
+const QString NoSubtitleFound = QStringLiteral("Aucun sous-titre trouvé pour ce film.");
+const QString SubtitleKept = QStringLiteral("Sous-titres enregistrés pour ce film.");
+
+bool fileExists(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+QString hollowDownload(const VideoFile& file)
+{
+    return QStringLiteral("« ") + file.displayTitle()
+        + QStringLiteral(" » est un téléchargement inachevé : le fichier "
+                         "occupe sa place sur le disque mais ne contient aucune vidéo. "
+                         "Relancez-le depuis Téléchargements.");
+}
+
+bool isFinished(double position, double duration, double threshold)
+{
+    return duration > 1 && position > 0 && position / duration >= threshold;
+}
+
+} // namespace
+
+PlaybackCoordinator::PlaybackCoordinator(AppSettings& settings, ImageCache& images, Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_images(images)
+    , m_clock(clock)
+{
+}
+
+PlaybackCoordinator::~PlaybackCoordinator() = default;
+
+void PlaybackCoordinator::play(const LibraryItem& item, const VideoFile& file, bool resume)
+{
+    setLastError(std::nullopt);
+    setLastMessage(std::nullopt);
+    if (const auto refused = refusal(file)) {
+        qCInfo(lcPlayback).noquote() << "Lecture refusée :" << *refused;
+        setLastError(refused);
+        return;
+    }
+    stopTracking();
+    const PlaybackProgress saved = item.progressFor(file);
+    const double start = resume ? std::max(saved.position - m_settings.resumeRewind(), 0.0) : 0.0;
+    setNowPlaying(recordOf(item, file, saved, start));
+    configurePlayer(item, file);
+    m_enLecture = Playing { item, file };
+    m_native->open(file.path, item.media.title, file.id, item.media.id, start, true);
+}
+
+std::optional<QString> PlaybackCoordinator::refusal(const VideoFile& file) const
+{
+    if (!m_native)
+        return NoPlayer;
+    if (!fileExists(file.path))
+        return QStringLiteral("Fichier introuvable : ") + file.path;
+    // A download allocated at full size but never written holds only zeros.
+    if (SignatureVideo::examiner(file.path) == SignatureVideo::Verdict::Vide)
+        return hollowDownload(file);
+    return std::nullopt;
+}
+
+NowPlaying PlaybackCoordinator::recordOf(
+    const LibraryItem& item, const VideoFile& file, const PlaybackProgress& saved, double start) const
+{
+    double duration = saved.duration;
+    if (duration <= 0)
+        duration = double(file.runtime.value_or(item.media.runtime.value_or(0))) * SecondsPerMinute;
+    return NowPlaying { .mediaID = item.media.id,
+        .fileID = file.id,
+        .title = item.media.title,
+        .subtitle = subtitleOf(item.media, file),
+        .posterURL = item.media.posterURL,
+        .position = start,
+        .duration = duration,
+        .isTracked = true,
+        .startedAt = m_clock.now() };
+}
+
+std::optional<QString> PlaybackCoordinator::subtitleOf(const Media& media, const VideoFile& file)
+{
+    if (media.kind != MediaKind::series)
+        return media.year ? std::optional(QString::number(*media.year)) : std::nullopt;
+    QStringList parts;
+    if (file.season && file.episode)
+        parts.append(QString::asprintf("S%02lldE%02lld", (long long)*file.season, (long long)*file.episode));
+    if (file.episodeTitle)
+        parts.append(*file.episodeTitle);
+    return parts.join(QStringLiteral(" · "));
+}
+
+void PlaybackCoordinator::configurePlayer(const LibraryItem& item, const VideoFile& file)
+{
+    std::optional<QImage> artwork;
+    if (const auto& poster = item.media.posterURL) {
+        artwork = m_images.cached(*poster, ArtworkPixels);
+        if (!artwork)
+            artwork = m_images.cached(*poster, LargerArtworkPixels);
+    }
+    m_native->setArtwork(std::move(artwork));
+    // The player always judges "watched" with the user's threshold, never its own default.
+    m_native->setConfiguration({
+        .preferredAudioLanguage = m_settings.preferredAudioLanguage(),
+        .preferredSubtitleLanguage = m_settings.preferredSubtitleLanguage(),
+        .autoSubtitles = m_settings.autoSubtitles(),
+        .spokenLanguage = LanguageTag::normalize(m_settings.metadataLanguage()),
+        .externalSubtitle
+        = m_subtitles ? SubtitleStore::existing(file.id, m_subtitles->language()) : std::optional<QString>(),
+        .watchedThreshold = m_settings.watchedThreshold(),
+    });
+    m_native->setSubtitleScale(SubtitleScale::clamped(m_settings.subtitleScale()));
+}
+
+bool PlaybackCoordinator::enqueue(const LibraryItem& item, const std::optional<VideoFile>& file)
+{
+    std::optional<VideoFile> chosen = file;
+    if (!chosen)
+        chosen = item.nextUpFile();
+    if (!chosen)
+        chosen = item.primaryFile();
+    if (!chosen)
+        return false;
+    QueuedItem entry { item, *chosen };
+    if (m_queue.contains(entry))
+        return false;
+    m_queue.append(std::move(entry));
+    Q_EMIT queueChanged();
+    return true;
+}
+
+void PlaybackCoordinator::offerNextIfAny(bool countdown)
+{
+    if (!m_native || m_native->upNext())
+        return;
+    // A deleted first file blocks the queue rather than skipping titles the user chose.
+    if (m_queue.isEmpty() || !fileExists(m_queue.first().file.path))
+        return;
+    const QueuedItem next = m_queue.takeFirst();
+    Q_EMIT queueChanged();
+    auto playIt = [self = QPointer(this), next] {
+        if (self)
+            self->play(next.item, next.file, false);
+    };
+    m_native->offerNext(
+        next.item.media.title, countdown ? std::optional<int>(OfferCountdownSeconds) : std::nullopt, std::move(playIt));
+}
+
+void PlaybackCoordinator::stopAndSave()
+{
+    if (m_nowPlaying) {
+        const NowPlaying last = *m_nowPlaying;
+        Q_EMIT progressReported(last.fileID, last.position, last.duration,
+            isFinished(last.position, last.duration, m_settings.watchedThreshold()));
+    }
+    stopTracking();
+}
+
+void PlaybackCoordinator::stopTracking()
+{
+    setNowPlaying(std::nullopt);
+    m_enLecture.reset();
+}
+
+void PlaybackCoordinator::nativeProgress(double position, double duration)
+{
+    if (!m_nowPlaying)
+        return;
+    NowPlaying updated = *m_nowPlaying;
+    updated.position = position;
+    if (duration > 1)
+        updated.duration = duration;
+    setNowPlaying(updated);
+}
+
+void PlaybackCoordinator::fetchSubtitlesForCurrentFilm(bool manual)
+{
+    if (!m_subtitles || !m_enLecture) {
+        if (m_native)
+            m_native->setSearchingSubtitles(false);
+        return;
+    }
+    fetchSubtitles(m_enLecture->item, m_enLecture->file, manual);
+}
+
+QCoro::Task<> PlaybackCoordinator::fetchSubtitles(LibraryItem item, VideoFile file, bool manual)
+{
+    QPointer self(this);
+    const std::optional<QString> stored = co_await m_subtitles->fetch(std::move(item), std::move(file), manual);
+    if (!self)
+        co_return;
+    if (m_native)
+        m_native->setSearchingSubtitles(false);
+    if (stored) {
+        if (m_native)
+            m_native->attachSubtitles(*stored, true);
+        co_return;
+    }
+    setLastMessage(NoSubtitleFound);
+    if (m_native)
+        m_native->setLastError(NoSubtitleFound);
+}
+
+void PlaybackCoordinator::rememberImportedSubtitle(const QString& path)
+{
+    if (m_subtitles && m_enLecture)
+        adoptSubtitle(path, m_enLecture->file);
+}
+
+QCoro::Task<> PlaybackCoordinator::adoptSubtitle(QString path, VideoFile file)
+{
+    QPointer self(this);
+    const std::optional<QString> stored = co_await m_subtitles->adopt(std::move(path), std::move(file));
+    if (self && stored)
+        setLastMessage(SubtitleKept);
+}
+
+void PlaybackCoordinator::setNowPlaying(const std::optional<NowPlaying>& value)
+{
+    if (m_nowPlaying == value)
+        return;
+    m_nowPlaying = value;
+    Q_EMIT nowPlayingChanged();
+}
+
+void PlaybackCoordinator::setLastError(const std::optional<QString>& value)
+{
+    if (m_lastError == value)
+        return;
+    m_lastError = value;
+    Q_EMIT lastErrorChanged();
+}
+
+void PlaybackCoordinator::setLastMessage(const std::optional<QString>& value)
+{
+    if (m_lastMessage == value)
+        return;
+    m_lastMessage = value;
+    Q_EMIT lastMessageChanged();
+}

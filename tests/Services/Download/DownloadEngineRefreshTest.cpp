@@ -1,0 +1,181 @@
+// The refresh cycle over a fake daemon endpoint: pace, completions, artwork, passes that never overlap.
+#include "FakeEngineFixture.h"
+#include "LogCapture.h"
+
+#include <QCoroSignal>
+#include <QJsonArray>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject withFiles(QJsonObject entry)
+{
+    entry.insert(
+        "files", QJsonArray { QJsonObject { { "name", "Film (2020)/film.mkv" }, { "length", 1'000'000'000 } } });
+    entry.insert("fileStats", QJsonArray { QJsonObject { { "bytesCompleted", 1'000'000'000 }, { "wanted", true } } });
+    return entry;
+}
+
+} // namespace
+
+using DownloadEngineRefresh = FakeEngineFixture;
+
+TEST_F(DownloadEngineRefresh, PollsEveryOneAndAHalfSecondsWhileDownloadingElseEveryFive)
+{
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 4, 0.4) };
+    QList<std::chrono::milliseconds> polls;
+    m_fake.answer("torrent-get", [&](const QJsonObject&) {
+        polls.append(m_clock.monotonic());
+        return QJsonObject { { "torrents", m_fake.torrents } };
+    });
+    ASSERT_TRUE(startEngine()) << m_engine->lastErrorText().toStdString();
+    // Virtual time moves only while both loops sleep: a pass in flight takes real time only.
+    auto nextPoll = [&] {
+        const qsizetype count = polls.size();
+        while (polls.size() == count) {
+            if (!waitUntil([&] { return m_clock.pendingSleepers() == 2; }))
+                return false;
+            m_clock.advanceToNextDeadline();
+        }
+        return waitUntil([&] { return m_clock.pendingSleepers() == 2; });
+    };
+
+    ASSERT_TRUE(nextPoll());
+    EXPECT_EQ(polls.last() - polls[polls.size() - 2], 1500ms);
+
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 0, 0.4) }; // paused: nothing moves
+    ASSERT_TRUE(nextPoll());
+    ASSERT_TRUE(nextPoll());
+    EXPECT_EQ(polls.last() - polls[polls.size() - 2], 5000ms);
+}
+
+TEST_F(DownloadEngineRefresh, ACompletionIsReportedOnceWithItsFilesAndAgainAfterDroppingBelowFull)
+{
+    m_fake.torrents = { withFiles(FakeTransmission::transfer(1, "aaa", 4, 0.5)) };
+    ASSERT_TRUE(startEngine());
+    QList<Torrent> reported;
+    m_engine->setOnCompletion([&](const Torrent& torrent) { reported.append(torrent); });
+
+    m_fake.torrents = { withFiles(FakeTransmission::transfer(1, "aaa", 6, 1.0)) };
+    pass();
+    pass();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported[0].hash, "aaa");
+    ASSERT_EQ(reported[0].files.size(), 1);
+    EXPECT_EQ(reported[0].files[0].name, "Film (2020)/film.mkv");
+    EXPECT_EQ(m_engine->torrents()[0].files, reported[0].files); // carried over by later polls
+    EXPECT_TRUE(m_engine->protectedPaths().contains("/tmp/Film (2020)/film.mkv"));
+
+    m_fake.torrents = { withFiles(FakeTransmission::transfer(1, "aaa", 2, 0.7)) }; // verified again
+    pass();
+    m_fake.torrents = { withFiles(FakeTransmission::transfer(1, "aaa", 6, 1.0)) };
+    pass();
+    EXPECT_EQ(reported.size(), 2);
+}
+
+TEST_F(DownloadEngineRefresh, AnIdenticalReplyIsNotPublishedAgain)
+{
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 4, 0.4) };
+    ASSERT_TRUE(startEngine());
+    int published = 0;
+    QObject::connect(m_engine.get(), &DownloadEngine::torrentsChanged, [&] { ++published; });
+
+    pass();
+    pass();
+    EXPECT_EQ(published, 0);
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 4, 0.5) };
+    pass();
+    EXPECT_EQ(published, 1);
+}
+
+// A daemon stalling under disk load: callers that come during a pass share one following pass.
+TEST_F(DownloadEngineRefresh, PassesNeverOverlapAndWaitingCallersShareTheNextPass)
+{
+    ASSERT_TRUE(startEngine());
+    m_engine->pausePolling(); // no transfer: the loop stops, the test drives the passes
+    m_fake.clearCalls();
+    m_fake.delay("torrent-get", 300ms);
+
+    auto first = m_engine->refresh();
+    auto second = m_engine->refresh();
+    auto third = m_engine->refresh();
+    QCoro::waitFor(std::move(first));
+    QCoro::waitFor(std::move(second));
+    QCoro::waitFor(std::move(third));
+
+    const QList<FakeTransmission::Call> gets = m_fake.calls("torrent-get");
+    ASSERT_EQ(gets.size(), 2);
+    EXPECT_GE(gets[1].receivedAt - gets[0].receivedAt, 300ms); // sent only once the first had its answer
+}
+
+TEST_F(DownloadEngineRefresh, ASlowArtworkLookUpHoldsUpNeitherPassesNorCompletions)
+{
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 6, 1.0), FakeTransmission::transfer(2, "bbb", 4, 0.2) };
+    QObject gate;
+    QList<std::pair<QString, MediaKind>> asked;
+    int completions = 0;
+    m_fake.recordAsOurDaemon(m_sandbox.root());
+    m_engine = std::make_unique<DownloadEngine>(m_settings, m_clock);
+    m_engine->setOnCompletion([&](const Torrent&) { ++completions; });
+    m_engine->setArtworkResolver([&](QString name, MediaKind kind) -> QCoro::Task<std::optional<Artwork>> {
+        asked.append({ name, kind });
+        co_await qCoro(&gate, &QObject::objectNameChanged);
+        co_return Artwork { "Film", "https://images.example/poster.jpg" };
+    });
+
+    QCoro::waitFor(m_engine->start());
+    pass();
+    pass();
+
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(asked.size(), 1); // one look-up at a time; the second waits for the first
+    gate.setObjectName("fini");
+    EXPECT_TRUE(waitUntil([&] { return asked.size() == 2; }));
+    gate.setObjectName("encore");
+    EXPECT_TRUE(waitUntil([&] { return m_engine->posterURL(m_engine->torrents()[1]).has_value(); }));
+    EXPECT_EQ(m_engine->label(m_engine->torrents()[0]), "Film");
+}
+
+TEST(DownloadEngineArtworkKind, SeriesNamesUnlessACollection)
+{
+    EXPECT_EQ(DownloadEngine::artworkKind("Some.Show.S02E05.1080p"), MediaKind::series);
+    EXPECT_EQ(DownloadEngine::artworkKind("Show Saison 3"), MediaKind::series);
+    EXPECT_EQ(DownloadEngine::artworkKind("Film.2019.1080p"), MediaKind::movie);
+    EXPECT_EQ(DownloadEngine::artworkKind("The.Saga.S01.Pack"), MediaKind::movie);
+    EXPECT_EQ(DownloadEngine::artworkKind("Série complète MULTI"), MediaKind::series);
+}
+
+TEST_F(DownloadEngineRefresh, PausingThePollsWaitsForEveryTransferToBeComplete)
+{
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 4, 0.4) };
+    ASSERT_TRUE(startEngine());
+
+    m_engine->pausePolling();
+    EXPECT_TRUE(m_engine->isPolling());
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 6, 1.0) };
+    pass();
+    m_engine->pausePolling();
+    EXPECT_FALSE(m_engine->isPolling());
+    m_engine->resumePolling();
+    EXPECT_TRUE(m_engine->isPolling());
+}
+
+// File names come from the torrent: one that climbs out of the download folder protects nothing.
+TEST_F(DownloadEngineRefresh, ProtectedPathsStayInsideTheDownloadFolder)
+{
+    QJsonObject entry = FakeTransmission::transfer(1, "aaa", 6, 1.0, "/srv/Films");
+    QJsonArray files;
+    QJsonArray stats;
+    for (const char* name : { "Film/film.mkv", "../../home/user/.bashrc", "/etc/passwd", "Film/../../../x.mkv" }) {
+        files.append(QJsonObject { { "name", name }, { "length", 10 } });
+        stats.append(QJsonObject { { "bytesCompleted", 10 } });
+    }
+    entry.insert("files", files);
+    entry.insert("fileStats", stats);
+    m_fake.torrents = { entry };
+
+    ASSERT_TRUE(startEngine());
+
+    EXPECT_EQ(m_engine->protectedPaths(), QSet<QString> { "/srv/Films/Film/film.mkv" });
+}

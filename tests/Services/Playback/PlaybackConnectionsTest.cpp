@@ -1,0 +1,153 @@
+#include "Services/Playback/PlaybackConnections.h"
+
+#include "Persistence/AppSettings.h"
+#include "Persistence/ImageCache.h"
+#include "Platform/Clock.h"
+#include "Platform/UserDefaults.h"
+#include "PlaybackFixtures.h"
+#include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackCoordinator.h"
+#include "Services/Playback/PlaybackLog.h"
+#include "TestSandbox.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Recorded
+{
+    QString fileID;
+    double position = 0;
+    double duration = 0;
+    bool finished = false;
+};
+
+/// Stands in for the library store: keeps every report it is given.
+class FakeLibrary : public QObject
+{
+public:
+    QList<Recorded> reports;
+};
+
+VideoFile fixtureFile(const QString& id, const QString& name)
+{
+    VideoFile file;
+    file.id = id;
+    file.mediaID = id;
+    file.path = PlaybackFixtures::path(name);
+    file.filename = QFileInfo(file.path).fileName();
+    return file;
+}
+
+LibraryItem titled(const QString& title, const VideoFile& file)
+{
+    LibraryItem item;
+    item.media.id = file.mediaID;
+    item.media.title = title;
+    item.files = { file };
+    return item;
+}
+
+// The player and the coordinator connected as the program runs them, on real media files.
+class PlaybackConnectionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (PlaybackFixtures::folder().isEmpty())
+            GTEST_SKIP() << "ffmpeg could not make the media fixtures";
+        m_surface.setParentItem(m_window.contentItem());
+        m_surface.setSize({ 320, 180 });
+        m_player.setSurface(&m_surface);
+        connectPlayback(m_player, m_coordinator, m_settings, m_library,
+            [this](const QString& id, double position, double duration, bool finished) {
+                // What the coordinator publishes has not moved yet: the library hears first.
+                m_publishedBeforeRecord.append(m_coordinator.nowPlaying() ? m_coordinator.nowPlaying()->position : -1);
+                m_library.reports.append({ id, position, duration, finished });
+            });
+    }
+
+    [[nodiscard]] bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 15000); }
+
+    TestSandbox m_sandbox;
+    UserDefaults m_defaults;
+    AppSettings m_settings { m_defaults };
+    QTemporaryDir m_dir;
+    ImageCache m_images { m_dir.filePath("images") };
+    PlaybackLog m_log { { m_dir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") }, 1 << 20 } };
+    FakeKeepAwake m_keepAwake;
+    QQuickWindow m_window;
+    QQuickItem m_surface;
+    NativePlayer m_player { m_log, m_keepAwake, Clock::system() };
+    PlaybackCoordinator m_coordinator { m_settings, m_images, Clock::system() };
+    FakeLibrary m_library;
+    QList<double> m_publishedBeforeRecord;
+};
+
+TEST_F(PlaybackConnectionsTest, AFilmPlayedToItsEndIsRecordedFinishedAndNoLongerFollowed)
+{
+    const VideoFile file = fixtureFile("F1", "Film.mkv");
+    m_coordinator.play(titled("Le Film", file), file, false);
+    ASSERT_TRUE(waitFor([this] { return m_coordinator.nowPlaying() && m_coordinator.nowPlaying()->position >= 1; }));
+    EXPECT_GT(m_coordinator.nowPlaying()->duration, 3.5) << "the player's duration replaced the unknown one";
+
+    ASSERT_TRUE(waitFor([this] { return m_player.fileID().isEmpty(); }));
+
+    ASSERT_GE(m_library.reports.size(), 2);
+    EXPECT_EQ(m_library.reports.first().fileID, "F1");
+    EXPECT_FALSE(m_library.reports.first().finished);
+    EXPECT_TRUE(m_library.reports.last().finished);
+    const auto finish = std::find_if(
+        m_library.reports.begin(), m_library.reports.end(), [](const Recorded& report) { return report.finished; });
+    const qsizetype index = finish - m_library.reports.begin();
+    EXPECT_LT(m_publishedBeforeRecord[index], finish->position) << "the library hears before the bar moves";
+    EXPECT_EQ(m_coordinator.nowPlaying(), std::nullopt);
+}
+
+TEST_F(PlaybackConnectionsTest, StoppingMidwayRecordsThePositionNotAFinish)
+{
+    const VideoFile file = fixtureFile("F1", "Long.mkv");
+    m_coordinator.play(titled("Le Long Film", file), file, false);
+    ASSERT_TRUE(waitFor([this] { return m_coordinator.nowPlaying() && m_coordinator.nowPlaying()->position >= 1; }));
+    m_library.reports.clear();
+
+    m_coordinator.stopAndSave();
+
+    ASSERT_EQ(m_library.reports.size(), 1);
+    EXPECT_GE(m_library.reports.first().position, 1);
+    EXPECT_GT(m_library.reports.first().duration, 120);
+    EXPECT_FALSE(m_library.reports.first().finished);
+}
+
+TEST_F(PlaybackConnectionsTest, NearingTheEndOffersTheNextQueuedTitle)
+{
+    const VideoFile next = fixtureFile("F2", "Suite/Suite.mkv");
+    ASSERT_TRUE(m_coordinator.enqueue(titled("La Suite", next)));
+    const VideoFile file = fixtureFile("F1", "Long.mkv");
+    LibraryItem item = titled("Le Long Film", file);
+    item.progress.insert(file.id, { .fileID = file.id, .position = 130, .duration = 125 });
+
+    m_coordinator.play(item, file, true);
+
+    ASSERT_TRUE(waitFor([this] { return m_player.upNext().has_value(); }));
+    EXPECT_EQ(m_player.upNext(), UpNext({ "La Suite", 0 })) << "no countdown before the end";
+    EXPECT_TRUE(m_coordinator.queue().isEmpty());
+}
+
+TEST_F(PlaybackConnectionsTest, TheSubtitleSizeBecomesTheSettingAndASearchWithoutServiceEnds)
+{
+    const VideoFile file = fixtureFile("F1", "Film.mkv");
+    m_coordinator.play(titled("Le Film", file), file, false);
+
+    m_player.setSubtitleScale(1.5);
+    EXPECT_EQ(m_settings.subtitleScale(), 1.5);
+
+    m_player.requestSubtitleSearch();
+    EXPECT_FALSE(m_player.isSearchingSubtitles());
+}
+
+} // namespace
