@@ -1,7 +1,6 @@
 // Deleting a title with its files, following a file moved on disk, and emptying the catalogue.
-#include "Persistence/LibraryStore.h"
-
 #include "App/LogCategories.h"
+#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 
 #include <QDir>

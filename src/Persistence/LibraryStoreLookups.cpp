@@ -1,7 +1,6 @@
 // The screens' door to the TMDB catalogue for what the library does not hold, and the user's taste.
-#include "Persistence/LibraryStore.h"
-
 #include "App/LogCategories.h"
+#include "Persistence/LibraryStore.h"
 #include "Persistence/LibraryTaste.h"
 #include "Services/MetadataService.h"
 #include "Services/RelaySwitch.h"
@@ -34,7 +33,8 @@ QCoro::Task<QList<MetadataCandidate>> LibraryStore::recommendations(MediaKind ki
     QList<MetadataCandidate> recommended = valueOrEmpty(co_await m_metadata->recommendations(kind, tmdbID));
     if (!self || recommended.size() >= LibraryTaste::EnoughRecommendations)
         co_return recommended;
-    co_return LibraryTaste::withSimilar(std::move(recommended), valueOrEmpty(co_await m_metadata->similar(kind, tmdbID)));
+    co_return LibraryTaste::withSimilar(
+        std::move(recommended), valueOrEmpty(co_await m_metadata->similar(kind, tmdbID)));
 }
 
 QCoro::Task<std::optional<TMDBClient::Filmography>> LibraryStore::filmography(qint64 personID)

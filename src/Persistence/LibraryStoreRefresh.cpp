@@ -1,9 +1,8 @@
 // Metadata refresh: identification and enrichment of titles in the background, and the user's own
 // correction of one title's identification.
-#include "Persistence/LibraryStore.h"
-
 #include "App/LogCategories.h"
 #include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 #include "Platform/Clock.h"

@@ -1,6 +1,5 @@
 // Renaming the files of identified titles after their metadata, with each move journaled.
 #include "Persistence/LibraryStore.h"
-
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 #include "Platform/Clock.h"

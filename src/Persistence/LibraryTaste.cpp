@@ -3,7 +3,6 @@
 #include <QCollator>
 #include <QHash>
 #include <QSet>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;

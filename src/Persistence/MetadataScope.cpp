@@ -22,7 +22,8 @@ bool isMissingOrStale(const Media& media, qint64 ageLimit, const QDateTime& now)
 
 } // namespace
 
-QList<LibraryItem> MetadataScope::targets(const QList<LibraryItem>& items, qint64 refreshDays, const QDateTime& now) const
+QList<LibraryItem> MetadataScope::targets(
+    const QList<LibraryItem>& items, qint64 refreshDays, const QDateTime& now) const
 {
     const qint64 ageLimit = std::max<qint64>(refreshDays, 1) * SecondsPerDay;
     QList<LibraryItem> taken;

@@ -24,7 +24,8 @@ struct MetadataScope
 
     /// The items of the scope, in the order of `items`. `refreshDays` (at least 1 is used) is the
     /// age past which an automatic match is fetched again.
-    [[nodiscard]] QList<LibraryItem> targets(const QList<LibraryItem>& items, qint64 refreshDays, const QDateTime& now) const;
+    [[nodiscard]] QList<LibraryItem> targets(
+        const QList<LibraryItem>& items, qint64 refreshDays, const QDateTime& now) const;
 
     bool operator==(const MetadataScope&) const = default;
 };

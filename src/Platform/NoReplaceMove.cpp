@@ -1,7 +1,6 @@
 #include "Platform/NoReplaceMove.h"
 
 #include <QFile>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

@@ -90,8 +90,8 @@ void renameOne(const LibraryItem& item, const VideoFile& file, const QSet<QStrin
 
 } // namespace
 
-QString FileRenamer::episodeName(const QString& series, qint64 season, qint64 episode,
-    const std::optional<QString>& episodeTitle)
+QString FileRenamer::episodeName(
+    const QString& series, qint64 season, qint64 episode, const std::optional<QString>& episodeTitle)
 {
     QStringList parts { series, u"S"_s + QString::number(season), u"E"_s + QString::number(episode) };
     if (episodeTitle && !episodeTitle->isEmpty())
@@ -118,7 +118,8 @@ std::optional<QString> FileRenamer::safeFileName(const QString& baseName, const 
     return base + suffix;
 }
 
-FileRenamer::Answer FileRenamer::rename(const LibraryItem& item, const QSet<QString>& protectedPaths, const QDateTime& now)
+FileRenamer::Answer FileRenamer::rename(
+    const LibraryItem& item, const QSet<QString>& protectedPaths, const QDateTime& now)
 {
     Answer answer;
     if (item.media.metadataState != MetadataState::matched)

@@ -44,8 +44,8 @@ inline constexpr std::chrono::seconds QuietPeriod { 300 };
     const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 /// The clean base name (no extension) of an episode; numbers are not padded.
-[[nodiscard]] QString episodeName(const QString& series, qint64 season, qint64 episode,
-    const std::optional<QString>& episodeTitle);
+[[nodiscard]] QString episodeName(
+    const QString& series, qint64 season, qint64 episode, const std::optional<QString>& episodeTitle);
 
 /// The clean base name (no extension) of a film: its title, then its year in brackets when known.
 [[nodiscard]] QString filmName(const QString& title, std::optional<qint64> year);

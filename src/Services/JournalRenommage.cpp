@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QSaveFile>
-
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -39,13 +38,17 @@ bool isInside(const QString& path, const QStringList& folders)
 
 bool isRegularFile(const QString& path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool existsAt(const QString& path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 

@@ -3,7 +3,6 @@
 #include "Models/Text.h"
 
 #include <QHash>
-
 #include <algorithm>
 
 namespace {
@@ -62,9 +61,8 @@ double TasteProfile::affinity(const QStringList& genres) const
     double best = 0;
     bool matched = false;
     for (const QString& genre : genres) {
-        const auto pair = std::find_if(ranked.cbegin(), ranked.cend(), [&](const GenreWeight& candidate) {
-            return candidate.genre.compare(genre, Qt::CaseInsensitive) == 0;
-        });
+        const auto pair = std::find_if(ranked.cbegin(), ranked.cend(),
+            [&](const GenreWeight& candidate) { return candidate.genre.compare(genre, Qt::CaseInsensitive) == 0; });
         if (pair != ranked.cend()) {
             best = matched ? std::max(best, pair->weight) : pair->weight;
             matched = true;

@@ -8,7 +8,11 @@ namespace {
 class LibraryStoreDeletionTest : public LibraryStoreFilesFixture
 {
 protected:
-    QStringList trashed() const { return QDir(sandbox.dataHome() + u"/Trash/files"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name); }
+    QStringList trashed() const
+    {
+        return QDir(sandbox.dataHome() + u"/Trash/files"_s)
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
 };
 
 TEST_F(LibraryStoreDeletionTest, filesGoToTheUsersTrashAndAFolderWithASubtitleStays)

@@ -9,7 +9,8 @@ protected:
     {
         QByteArray results;
         for (const qint64 id : ids)
-            results += (results.isEmpty() ? "" : ",") + QByteArray(R"({"id":)") + QByteArray::number(id) + R"(,"title":"T"})";
+            results += (results.isEmpty() ? "" : ",") + QByteArray(R"({"id":)") + QByteArray::number(id)
+                + R"(,"title":"T"})";
         return FakeResponse::json(R"({"page":1,"results":[)" + results + "]}");
     }
 
@@ -56,7 +57,8 @@ TEST_F(LibraryStoreLookupsTest, genresAreLoadedOnceInFrench)
     drive(library.loadGenres());
     drive(library.loadGenres());
 
-    EXPECT_EQ(library.tmdbGenres(), (QList<TMDBGenre> { { 18, u"Drame"_s }, { 10765, u"Science-fiction et fantastique"_s } }));
+    EXPECT_EQ(library.tmdbGenres(),
+        (QList<TMDBGenre> { { 18, u"Drame"_s }, { 10765, u"Science-fiction et fantastique"_s } }));
     EXPECT_EQ(tmdbHost.requestCount(u"/3/genre/movie/list"_s), 1);
 }
 

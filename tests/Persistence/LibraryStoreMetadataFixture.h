@@ -37,7 +37,8 @@ protected:
     template <typename T> T drive(QCoro::Task<T> task)
     {
         std::optional<T> result;
-        auto runner = [](QCoro::Task<T> inner, std::optional<T>& out) -> QCoro::Task<> { out = co_await std::move(inner); };
+        auto runner
+            = [](QCoro::Task<T> inner, std::optional<T>& out) -> QCoro::Task<> { out = co_await std::move(inner); };
         QCoro::Task<> running = runner(std::move(task), result);
         while (!result)
             step();

@@ -1,5 +1,4 @@
 #include "LibraryStoreMetadataFixture.h"
-
 #include "Persistence/MetadataScope.h"
 #include "Services/MetadataCandidate.h"
 
@@ -161,7 +160,8 @@ TEST_F(LibraryStoreRefreshTest, scanIdentifiesNewTitlesThenRenamesTheirFiles)
     settings->setAutoFetchMetadata(true);
     settings->setRenameAfterMatch(true);
     tmdbHost.route("GET", u"/3/search/movie"_s,
-        FakeResponse::json(R"({"page":1,"results":[{"id":348,"title":"Alien","original_title":"Alien","release_date":"1979-05-25"}]})"));
+        FakeResponse::json(
+            R"({"page":1,"results":[{"id":348,"title":"Alien","original_title":"Alien","release_date":"1979-05-25"}]})"));
     tmdbHost.route("GET", u"/3/movie/348"_s, movie(348, u"Alien"_s));
     LibraryStore& library = openWithServers();
 

@@ -1,5 +1,4 @@
 #include "LibraryStoreFilesFixture.h"
-
 #include "Services/JournalRenommage.h"
 
 #include <QFileInfo>
@@ -16,7 +15,11 @@ protected:
         return library;
     }
 
-    JournalRenommage journal { clock, [this] { return QStringList { films(), series() }; }, sandbox.path(u"data/renommages.json"_s) };
+    JournalRenommage journal { clock,
+        [this] {
+            return QStringList { films(), series() };
+        },
+        sandbox.path(u"data/renommages.json"_s) };
 };
 
 TEST_F(LibraryStoreRenamingTest, looseFilmFollowedByItsRowItsKeyAndTheJournal)

@@ -51,7 +51,8 @@ PlaybackProgress at(double position, double duration)
 
 TEST(LibraryTasteTest, weightOfATitle)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         LibraryItem item;
         double expected;
@@ -78,21 +79,24 @@ TEST(LibraryTasteTest, profileNeedsThreeTitlesThatCount)
         title({ u"Action"_s }, { false, false, 5 }), title({}, { true }) };
     EXPECT_TRUE(LibraryTaste::build(two).ranked.isEmpty());
 
-    const QList<LibraryItem> three = two + QList<LibraryItem> { title({ u"Action"_s, u"Drame"_s }, { false, false, 10 }) };
+    const QList<LibraryItem> three
+        = two + QList<LibraryItem> { title({ u"Action"_s, u"Drame"_s }, { false, false, 10 }) };
     EXPECT_EQ(LibraryTaste::build(three).topGenres(), (QStringList { u"Drame"_s, u"Action"_s }));
 }
 
 TEST(LibraryTasteTest, genresAreMergedByIdNamedInFrenchAndSorted)
 {
     const QList<TMDBGenre> films { { 18, u"Drame"_s }, { 10765, u"Film fantastique"_s }, { 28, u"Action"_s } };
-    const QList<TMDBGenre> series { { 10765, u"Sci-Fi & Fantasy"_s }, { 10766, u"Soap"_s }, { 10759, u"Action & Adventure"_s },
-        { 10767, u"talk"_s } };
+    const QList<TMDBGenre> series { { 10765, u"Sci-Fi & Fantasy"_s }, { 10766, u"Soap"_s },
+        { 10759, u"Action & Adventure"_s }, { 10767, u"talk"_s } };
 
     const QList<TMDBGenre> merged = LibraryTaste::mergedGenres(films, series);
 
-    EXPECT_EQ(merged, (QList<TMDBGenre> { { 28, u"Action"_s }, { 10759, u"Action et aventure"_s }, { 18, u"Drame"_s },
-                          { 10766, u"Feuilleton"_s }, { 10765, u"Film fantastique"_s }, { 10767, u"talk"_s } }));
-    EXPECT_EQ(LibraryTaste::mergedGenres({}, { { 1, u"Sci-Fi & Fantasy"_s } }).first().name, u"Science-fiction et fantastique"_s);
+    EXPECT_EQ(merged,
+        (QList<TMDBGenre> { { 28, u"Action"_s }, { 10759, u"Action et aventure"_s }, { 18, u"Drame"_s },
+            { 10766, u"Feuilleton"_s }, { 10765, u"Film fantastique"_s }, { 10767, u"talk"_s } }));
+    EXPECT_EQ(LibraryTaste::mergedGenres({}, { { 1, u"Sci-Fi & Fantasy"_s } }).first().name,
+        u"Science-fiction et fantastique"_s);
 }
 
 TEST(LibraryTasteTest, similarTitlesFillAShortListOfRecommendations)
@@ -105,7 +109,8 @@ TEST(LibraryTasteTest, similarTitlesFillAShortListOfRecommendations)
     };
     const QList<qint64> filled = [&] {
         QList<qint64> ids;
-        for (const MetadataCandidate& c : LibraryTaste::withSimilar(candidates({ 1, 2, 3 }), candidates({ 2, 4, 4, 3, 5 })))
+        for (const MetadataCandidate& c :
+            LibraryTaste::withSimilar(candidates({ 1, 2, 3 }), candidates({ 2, 4, 4, 3, 5 })))
             ids.append(c.id);
         return ids;
     }();

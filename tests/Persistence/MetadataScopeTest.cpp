@@ -41,7 +41,8 @@ TEST(MetadataScopeTest, missingOrStaleTakesUnfinishedAndOldAutomaticMatches)
     const QStringList expected { u"pending"_s, u"failed"_s, u"dayAndASecond"_s, u"neverDated"_s };
     for (const qint64 days : { 0, 1 })
         EXPECT_EQ(ids(MetadataScope::missingOrStale().targets(items, days, Now)), expected) << days;
-    EXPECT_EQ(ids(MetadataScope::missingOrStale().targets(items, 30, Now)), (QStringList { u"pending"_s, u"failed"_s, u"neverDated"_s }));
+    EXPECT_EQ(ids(MetadataScope::missingOrStale().targets(items, 30, Now)),
+        (QStringList { u"pending"_s, u"failed"_s, u"neverDated"_s }));
     EXPECT_EQ(MetadataScope::all().targets(items, 30, Now), items);
     EXPECT_EQ(ids(MetadataScope::single(u"unmatched"_s).targets(items, 30, Now)), QStringList { u"unmatched"_s });
     EXPECT_TRUE(MetadataScope::single(u"gone"_s).targets(items, 30, Now).isEmpty());

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -58,7 +57,8 @@ protected:
 
 TEST_F(FileRenamerTest, filmGetsItsTitleAndYearInItsOwnFolder)
 {
-    const LibraryItem film = item(MediaKind::movie, u"Title: Part/Two?"_s, 2001, { file(u"title.part.two.2001.mkv"_s) });
+    const LibraryItem film
+        = item(MediaKind::movie, u"Title: Part/Two?"_s, 2001, { file(u"title.part.two.2001.mkv"_s) });
 
     const FileRenamer::Answer answer = FileRenamer::rename(film, {}, Now);
 
@@ -101,16 +101,20 @@ TEST_F(FileRenamerTest, filmInSeveralPartsIsLeftWholeAndMissingPartsAreNotListed
     EXPECT_TRUE(answer.outcome.renamed.isEmpty());
     EXPECT_EQ(answer.outcome.skipped, (QStringList { u"cd1.mkv"_s, u"cd2.mkv"_s }));
 
-    const LibraryItem onePartLeft = item(MediaKind::movie, u"Alien"_s, 1979, { file(u"gone.mkv"_s, std::nullopt), split.files[0] });
-    EXPECT_EQ(FileRenamer::rename(onePartLeft, {}, Now).outcome.renamed, (Pairs { { u"cd1.mkv"_s, u"Alien (1979).mkv"_s } }));
+    const LibraryItem onePartLeft
+        = item(MediaKind::movie, u"Alien"_s, 1979, { file(u"gone.mkv"_s, std::nullopt), split.files[0] });
+    EXPECT_EQ(
+        FileRenamer::rename(onePartLeft, {}, Now).outcome.renamed, (Pairs { { u"cd1.mkv"_s, u"Alien (1979).mkv"_s } }));
 }
 
 TEST_F(FileRenamerTest, recentFilesWaitFiveMinutes)
 {
-    const struct {
+    const struct
+    {
         std::chrono::seconds age;
         bool renamed;
-    } cases[] = { { std::chrono::seconds(299), false }, { std::chrono::seconds(300), true }, { std::chrono::seconds(-60), false } };
+    } cases[] = { { std::chrono::seconds(299), false }, { std::chrono::seconds(300), true },
+        { std::chrono::seconds(-60), false } };
     for (const auto& c : cases) {
         const LibraryItem film = item(MediaKind::movie, u"Alien"_s, std::nullopt, { file(u"alien.mkv"_s, c.age) });
         const FileRenamer::Answer answer = FileRenamer::rename(film, {}, Now);
@@ -163,7 +167,8 @@ TEST_F(FileRenamerTest, takenNameIsNeverReplaced)
 // the file's own folder.
 TEST_F(FileRenamerTest, unsafeTitlesGiveSafeNamesOrNone)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QString title;
         std::optional<QString> expected;
@@ -177,7 +182,8 @@ TEST_F(FileRenamerTest, unsafeTitlesGiveSafeNamesOrNone)
         { "long", QString(300, u'é'), QString(125, u'é') + u".mkv"_s },
     };
     for (const auto& c : cases) {
-        const std::optional<QString> name = FileRenamer::safeFileName(FileRenamer::filmName(c.title, std::nullopt), u"mkv"_s);
+        const std::optional<QString> name
+            = FileRenamer::safeFileName(FileRenamer::filmName(c.title, std::nullopt), u"mkv"_s);
         EXPECT_EQ(name, c.expected) << c.name;
         if (name) {
             EXPECT_LE(name->toUtf8().size(), 255) << c.name;

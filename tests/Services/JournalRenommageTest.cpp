@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -27,7 +26,8 @@ protected:
 
     std::unique_ptr<JournalRenommage> open()
     {
-        return std::make_unique<JournalRenommage>(clock, [this] { return QStringList { library() }; }, journalFile());
+        return std::make_unique<JournalRenommage>(
+            clock, [this] { return QStringList { library() }; }, journalFile());
     }
 
     static void touch(const QString& path)
@@ -69,7 +69,9 @@ TEST_F(JournalRenommageTest, keepsTheNewestThousandEntries)
 {
     QJsonArray full;
     for (int index = 0; index < JournalRenommage::Capacity; ++index)
-        full.append(JournalRenommage::Entree { QUuid::createUuid(), QString::number(index), u"after"_s, clock.now(), u"t"_s }.toJson());
+        full.append(
+            JournalRenommage::Entree { QUuid::createUuid(), QString::number(index), u"after"_s, clock.now(), u"t"_s }
+                .toJson());
     writeJournal(QJsonDocument(full).toJson());
 
     open()->noter(u"newest"_s, u"after"_s, u"t"_s);
@@ -136,7 +138,8 @@ TEST_F(JournalRenommageTest, entryNoLongerListedIsStillUndone)
 {
     auto journal = open();
     touch(inLibrary(u"new.mkv"_s));
-    const JournalRenommage::Entree stray { QUuid::createUuid(), inLibrary(u"old.mkv"_s), inLibrary(u"new.mkv"_s), clock.now(), u"t"_s };
+    const JournalRenommage::Entree stray { QUuid::createUuid(), inLibrary(u"old.mkv"_s), inLibrary(u"new.mkv"_s),
+        clock.now(), u"t"_s };
 
     EXPECT_TRUE(journal->annuler(stray));
     EXPECT_TRUE(QFile::exists(inLibrary(u"old.mkv"_s)));
@@ -151,7 +154,8 @@ TEST_F(JournalRenommageTest, undoRefusesEntriesThatLeaveTheLibraryOrAreNotPlainF
     touch(inLibrary(u"new.mkv"_s));
     QDir().mkpath(inLibrary(u"folder"_s));
     ASSERT_TRUE(QFile::link(outside, inLibrary(u"link.mkv"_s)));
-    const struct {
+    const struct
+    {
         const char* name;
         QString avant;
         QString apres;
@@ -165,7 +169,10 @@ TEST_F(JournalRenommageTest, undoRefusesEntriesThatLeaveTheLibraryOrAreNotPlainF
     };
     auto journal = open();
     for (const auto& c : cases) {
-        writeJournal(QJsonDocument(QJsonArray { JournalRenommage::Entree { QUuid::createUuid(), c.avant, c.apres, clock.now(), u"t"_s }.toJson() }).toJson());
+        writeJournal(QJsonDocument(
+            QJsonArray {
+                JournalRenommage::Entree { QUuid::createUuid(), c.avant, c.apres, clock.now(), u"t"_s }.toJson() })
+                         .toJson());
         journal = open();
         ASSERT_EQ(journal->entrees().size(), 1) << c.name;
         EXPECT_TRUE(journal->annulables().isEmpty()) << c.name;

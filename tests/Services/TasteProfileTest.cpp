@@ -33,17 +33,20 @@ TEST(TasteProfileTest, samplesSpreadTheirWeightAndOnlyPositiveTotalsRemain)
 
 TEST(TasteProfileTest, fewerThanThreeCountedSamplesGiveNoProfile)
 {
-    EXPECT_EQ(TasteProfile::build({ { { u"Drame"_s }, 10 }, { { u"Drame"_s }, 10 }, { { u"Action"_s }, 0 } }).ranked, Pairs {});
+    EXPECT_EQ(TasteProfile::build({ { { u"Drame"_s }, 10 }, { { u"Drame"_s }, 10 }, { { u"Action"_s }, 0 } }).ranked,
+        Pairs {});
     EXPECT_EQ(TasteProfile::build({ { { u"Drame"_s }, 10 }, { { u"Drame"_s }, 10 }, { { u"Action"_s }, -1 } }).ranked,
         (Pairs { { u"Drame"_s, 20 } }));
-    const TasteProfile allNegative = TasteProfile::build({ { { u"A"_s }, -1 }, { { u"B"_s }, -1 }, { { u"C"_s }, -1 } });
+    const TasteProfile allNegative
+        = TasteProfile::build({ { { u"A"_s }, -1 }, { { u"B"_s }, -1 }, { { u"C"_s }, -1 } });
     EXPECT_TRUE(allNegative.ranked.isEmpty());
     EXPECT_EQ(allNegative, TasteProfile::empty());
 }
 
 TEST(TasteProfileTest, repeatedGenreTakesOneSharePerOccurrence)
 {
-    const TasteProfile profile = TasteProfile::build({ { { u"Drame"_s, u"Drame"_s }, 1 }, { { u"X"_s }, 3 }, { { u"Y"_s }, 3 } });
+    const TasteProfile profile
+        = TasteProfile::build({ { { u"Drame"_s, u"Drame"_s }, 1 }, { { u"X"_s }, 3 }, { { u"Y"_s }, 3 } });
     EXPECT_EQ(profile.ranked.last(), (TasteProfile::GenreWeight { u"Drame"_s, 1 }));
 }
 
@@ -64,7 +67,8 @@ TEST(TasteProfileTest, equalWeightsRankByCodePointsWithoutFolding)
 TEST(TasteProfileTest, affinityIsTheBestMatchRelativeToTheTopGenre)
 {
     const TasteProfile profile { { { u"Drame"_s, 2.5 }, { u"Comédie"_s, 0.5 } } };
-    const struct {
+    const struct
+    {
         QStringList genres;
         double expected;
     } cases[] = {
