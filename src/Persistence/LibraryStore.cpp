@@ -23,6 +23,7 @@ LibraryStore::LibraryStore(VimboDatabase& database, AppSettings& settings, Clock
     , m_clock(clock)
     , m_watcher(std::make_unique<FolderWatcher>())
     , m_http(std::make_unique<HTTPClient>(clock, HTTPClient::DefaultMinimumInterval))
+    , m_tmdbRelaySwitch(metadataEndpoints.tmdbRelaySwitch)
     , m_metadata(std::make_unique<MetadataService>(*m_http, clock, metadataConfiguration(), std::move(metadataEndpoints)))
     , m_itemModel(std::make_unique<LibraryItemModel>())
 {
@@ -90,6 +91,7 @@ qsizetype LibraryStore::indexOfMedia(const QString& mediaID) const
 void LibraryStore::dropDerived()
 {
     m_derived = Derived{};
+    m_cachedTaste.reset();
 }
 
 void LibraryStore::setCollections(QList<MediaCollection> collections)

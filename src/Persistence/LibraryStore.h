@@ -6,10 +6,17 @@
 #include "Models/WishlistEntry.h"
 #include "Persistence/BannerMessage.h"
 #include "Persistence/LibraryPhase.h"
+#include "Persistence/MetadataScope.h"
+#include "Services/MetadataCandidate.h"
+#include "Services/TMDBClient.h"
+#include "Services/TMDBRecords.h"
+#include "Services/TasteProfile.h"
 #include "Services/MetadataConfiguration.h"
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPromise>
@@ -25,11 +32,13 @@ class AppSettings;
 class Clock;
 class FolderWatcher;
 class HTTPClient;
+class JournalRenommage;
 class LibraryItemModel;
 class MetadataService;
 class VimboDatabase;
+struct EnrichmentResult;
 struct LibrarySnapshot;
-struct MetadataCandidate;
+class RelaySwitch;
 
 /// The library as every screen sees it: titles with their files, progress and the account's marks,
 /// the account's collections, the latest history, the wish list, what the library is doing and the
@@ -102,6 +111,13 @@ public:
     void setOnUserDataChanged(std::function<void()> callback) { m_onUserDataChanged = std::move(callback); }
     void setOnProgressReset(std::function<void(const LibraryItem&)> callback) { m_onProgressReset = std::move(callback); }
     void setOnScanFinished(std::function<void()> callback) { m_onScanFinished = std::move(callback); }
+    /// The paths of the files the download engine still uses: never renamed nor sent to the Trash.
+    void setProtectedPathsProvider(std::function<QSet<QString>()> provider)
+    {
+        m_protectedPathsProvider = std::move(provider);
+    }
+    /// Where renames are recorded; none records nothing.
+    void setJournalRenommage(JournalRenommage* journal) { m_journal = journal; }
 
     // Loading.
     /// Reads the whole library on the thread pool and publishes it. Requests made while a load runs
@@ -168,6 +184,45 @@ public:
     /// The stored wish list; an unreadable value gives an empty list, an unreadable entry is skipped.
     [[nodiscard]] static QList<WishlistEntry> decodeWishlist(const std::optional<QString>& text);
 
+    // Metadata refresh.
+    /// Titles in the metadata service's hands at once during a refresh.
+    static constexpr int MaxConcurrentEnrichments = 4;
+    /// Identifies and fills the titles of the scope in the background; a refresh under way is
+    /// cancelled first. Returns when the refresh has ended and its writes are done.
+    [[nodiscard]] QCoro::Task<> refreshMetadata(MetadataScope scope);
+    /// Identifies the title as the chosen TMDB title (only its id counts), as the user's own choice.
+    [[nodiscard]] QCoro::Task<> rematch(LibraryItem item, MetadataCandidate candidate);
+
+    // Renaming.
+    /// Gives clean names to the files of `only`, or of every identified title; the number renamed.
+    [[nodiscard]] QCoro::Task<int> renameMatchedFiles(std::optional<LibraryItem> only);
+
+    // Catalogue lookups: failures give empty answers, never errors.
+    [[nodiscard]] QCoro::Task<QList<TMDBReview>> reviews(MediaKind kind, qint64 tmdbID);
+    /// TMDB's recommendations, completed with similar titles when there are few.
+    [[nodiscard]] QCoro::Task<QList<MetadataCandidate>> recommendations(MediaKind kind, qint64 tmdbID);
+    [[nodiscard]] QCoro::Task<std::optional<TMDBClient::Filmography>> filmography(qint64 personID);
+    [[nodiscard]] QCoro::Task<QList<PersonHit>> searchPeople(QString query);
+    /// One page of titles in the user's favourite genres that the library does not hold.
+    [[nodiscard]] QCoro::Task<QList<MetadataCandidate>> forYou(MediaKind kind, qint64 page);
+    /// Fills `tmdbGenres` once (again only while it is empty).
+    [[nodiscard]] QCoro::Task<> loadGenres();
+    /// TMDB's film and series genres, each id once, in French, by name.
+    [[nodiscard]] const QList<TMDBGenre>& tmdbGenres() const { return m_tmdbGenres; }
+    /// The full record of a title outside the library; a refused key switches TMDB to the relay.
+    [[nodiscard]] QCoro::Task<std::optional<Media>> remoteDetail(MediaKind kind, qint64 tmdbID);
+    /// The user's preferred genres, from the library's marks; cached until `items` changes.
+    [[nodiscard]] const TasteProfile& taste() const;
+
+    // Deletion, relocation and reset.
+    /// Sends the title's files (and its folder once empty) to the Trash and removes the title;
+    /// true when no file was left behind.
+    [[nodiscard]] QCoro::Task<bool> deleteFromDisk(LibraryItem item);
+    /// Records that one of the item's files now lies at `newPath`.
+    [[nodiscard]] QCoro::Task<> relocate(QString fileID, LibraryItem item, QString newPath);
+    /// Empties the catalogue; files, collections and the wish list stay.
+    [[nodiscard]] QCoro::Task<> resetLibrary();
+
 Q_SIGNALS:
     void itemsChanged();
     void collectionsChanged();
@@ -178,6 +233,7 @@ Q_SIGNALS:
     void scanWarningsChanged();
     void bannerChanged();
     void loadingChanged();
+    void tmdbGenresChanged();
 
 private:
     struct Derived
@@ -238,6 +294,27 @@ private:
                       double duration);
     void reloadHistory();
 
+    // Metadata refresh.
+    /// One refresh's titles and progress, shared by its workers.
+    struct Refresh
+    {
+        QList<LibraryItem> targets;
+        bool force = false; ///< titles without a TMDB id are identified afresh
+        qsizetype next = 0;
+        qint64 done = 0;
+        bool cancelled = false;
+    };
+    [[nodiscard]] QCoro::Task<> enrichNext(std::shared_ptr<Refresh> refresh);
+    void cancelRefresh();
+    void applyEnrichment(const EnrichmentResult& result);
+    [[nodiscard]] QCoro::Task<> flushWrites();
+    void postRematchBanner(const Media& media);
+
+    // Renaming and lookups.
+    void recordRenames(const LibraryItem& item, const QHash<QString, QString>& paths);
+    [[nodiscard]] QSet<QString> protectedPaths() const;
+    void setTmdbGenres(QList<TMDBGenre> genres);
+
     // Collections and wish list.
     void reloadCollections();
     void linkToCollection(const QString& collectionID, const QString& mediaID);
@@ -248,6 +325,7 @@ private:
     Clock& m_clock;
     std::unique_ptr<FolderWatcher> m_watcher;
     std::unique_ptr<HTTPClient> m_http;
+    RelaySwitch* m_tmdbRelaySwitch; ///< the switch the metadata service's TMDB calls follow
     std::unique_ptr<MetadataService> m_metadata;
     std::unique_ptr<LibraryItemModel> m_itemModel;
 
@@ -260,6 +338,12 @@ private:
     QStringList m_scanWarnings;
     std::optional<BannerMessage> m_banner;
     mutable Derived m_derived;
+    mutable std::optional<TasteProfile> m_cachedTaste;
+    QList<TMDBGenre> m_tmdbGenres;
+    std::shared_ptr<Refresh> m_refresh; ///< the last refresh started
+    QList<QFuture<void>> m_pendingWrites; ///< metadata writes not awaited yet, in the order started
+    std::function<QSet<QString>()> m_protectedPathsProvider;
+    JournalRenommage* m_journal = nullptr;
 
     std::function<void()> m_onUserDataChanged;
     std::function<void(const LibraryItem&)> m_onProgressReset;

@@ -122,7 +122,16 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
         postBanner(BannerMessage::Kind::error, outcome.errors.first());
     setPhase(LibraryPhase::idle());
     startWatching();
-    // The metadata refresh and the renaming of identified files run here, before the end-of-scan call.
+    if (m_settings.autoFetchMetadata()) {
+        co_await refreshMetadata(MetadataScope::missingOrStale());
+        if (!self)
+            co_return;
+    }
+    if (m_settings.renameAfterMatch()) {
+        (void)co_await renameMatchedFiles(std::nullopt);
+        if (!self)
+            co_return;
+    }
     if (m_onScanFinished)
         m_onScanFinished();
 }
@@ -155,5 +164,6 @@ void LibraryStore::handleFolderChange()
 
 void LibraryStore::cancelBackgroundWork()
 {
+    cancelRefresh();
     setPhase(LibraryPhase::idle());
 }

@@ -28,6 +28,9 @@ LibraryStoreFixture::LibraryStoreFixture()
     : defaults(std::make_unique<UserDefaults>())
     , settings(std::make_unique<AppSettings>(*defaults))
 {
+    // A scan's metadata and renaming follow-up has tests of its own, against a fake TMDB.
+    settings->setAutoFetchMetadata(false);
+    settings->setRenameAfterMatch(false);
     auto opened = VimboDatabase::open(sandbox.path(QStringLiteral("data/vimbo.sqlite")), clock);
     EXPECT_TRUE(opened) << (opened ? std::string() : opened.error().description().toStdString());
     if (opened)

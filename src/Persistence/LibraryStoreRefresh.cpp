@@ -1,0 +1,135 @@
+// Metadata refresh: identification and enrichment of titles in the background, and the user's own
+// correction of one title's identification.
+#include "App/LogCategories.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+#include "Persistence/VimboDatabase.h"
+#include "Platform/Background.h"
+#include "Platform/Clock.h"
+#include "Services/MetadataCandidate.h"
+#include "Services/MetadataService.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One title's result, written in one transaction. A title deleted while its metadata was on the way
+// stays deleted: nothing is written for a row that is gone.
+Result<Done, SQLiteError> writeEnrichment(VimboDatabase& database, const EnrichmentResult& result)
+{
+    return database.db().transaction([&]() -> Result<Done, SQLiteError> {
+        const Result<QList<Row>, SQLiteError> present
+            = database.db().query(u"SELECT 1 FROM media WHERE id = ?;"_s, { SQLValue::text(result.media.id) });
+        if (!present)
+            return present.error();
+        if (present->isEmpty())
+            return Done {};
+        if (Result<Done, SQLiteError> saved = database.upsert(result.media); !saved)
+            return saved;
+        for (const VideoFile& file : result.files) {
+            if (Result<Done, SQLiteError> saved = database.upsert(file); !saved)
+                return saved;
+        }
+        return Done {};
+    });
+}
+
+} // namespace
+
+QCoro::Task<> LibraryStore::refreshMetadata(MetadataScope scope)
+{
+    cancelRefresh();
+    const QList<LibraryItem> targets = scope.targets(m_items, m_settings.metadataRefreshDays(), m_clock.now());
+    if (targets.isEmpty())
+        co_return;
+    setPhase(LibraryPhase::enriching(0, targets.size()));
+    auto refresh = std::make_shared<Refresh>(Refresh { targets, scope.kind == MetadataScope::Kind::all });
+    m_refresh = refresh;
+    const QPointer self(this);
+    std::vector<QCoro::Task<>> workers;
+    for (int worker = 0; worker < MaxConcurrentEnrichments && worker < targets.size(); ++worker)
+        workers.push_back(enrichNext(refresh));
+    for (QCoro::Task<>& worker : workers)
+        co_await std::move(worker);
+    if (!self)
+        co_return;
+    co_await flushWrites();
+    if (self)
+        setPhase(LibraryPhase::idle());
+}
+
+// One of the refresh's workers: takes the next title while any is left, so that a finished title
+// is replaced at once and no more than `MaxConcurrentEnrichments` are in hand.
+QCoro::Task<> LibraryStore::enrichNext(std::shared_ptr<Refresh> refresh)
+{
+    const QPointer self(this);
+    while (!refresh->cancelled && refresh->next < refresh->targets.size()) {
+        const LibraryItem& target = refresh->targets.at(refresh->next++);
+        const bool force = refresh->force && !target.media.tmdbID;
+        EnrichmentResult result = co_await m_metadata->enrich(target.media, target.files, force);
+        if (!self || refresh->cancelled)
+            co_return;
+        applyEnrichment(result);
+        setPhase(LibraryPhase::enriching(++refresh->done, refresh->targets.size()));
+    }
+}
+
+void LibraryStore::cancelRefresh()
+{
+    if (m_refresh)
+        m_refresh->cancelled = true;
+}
+
+void LibraryStore::applyEnrichment(const EnrichmentResult& result)
+{
+    const qsizetype index = indexOfMedia(result.media.id);
+    if (index >= 0) {
+        LibraryItem item = m_items.at(index);
+        item.media = result.media;
+        item.files = result.files;
+        publishItem(index, std::move(item));
+    }
+    VimboDatabase* database = &m_database;
+    m_pendingWrites.append(Background::run([database, result] {
+        if (Result<Done, SQLiteError> written = writeEnrichment(*database, result); !written)
+            qCWarning(lcLibrary).noquote() << "Écriture métadonnées impossible:" << written.error().description();
+    }));
+}
+
+QCoro::Task<> LibraryStore::flushWrites()
+{
+    const QList<QFuture<void>> writes = std::exchange(m_pendingWrites, {});
+    for (const QFuture<void>& write : writes)
+        co_await write;
+}
+
+QCoro::Task<> LibraryStore::rematch(LibraryItem item, MetadataCandidate candidate)
+{
+    const QPointer self(this);
+    setPhase(LibraryPhase::enriching(0, 1));
+    Media media = item.media;
+    media.tmdbID = candidate.id;
+    EnrichmentResult result = co_await m_metadata->enrich(media, item.files, false);
+    if (!self)
+        co_return;
+    result.media.manualMatch = true;
+    applyEnrichment(result);
+    co_await flushWrites();
+    if (!self)
+        co_return;
+    setPhase(LibraryPhase::idle());
+    postRematchBanner(result.media);
+}
+
+void LibraryStore::postRematchBanner(const Media& media)
+{
+    const QString title = u"« "_s + media.title + u" »"_s;
+    if (media.metadataState == MetadataState::matched)
+        postBanner(BannerMessage::Kind::success, title + u" a été réidentifié."_s);
+    else
+        postBanner(BannerMessage::Kind::error,
+            title + u" n'a pas pu être réidentifié : "_s + media.metadataError.value_or(QString()));
+}

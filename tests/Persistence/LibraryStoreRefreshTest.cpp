@@ -1,0 +1,176 @@
+#include "LibraryStoreMetadataFixture.h"
+#include "Persistence/MetadataScope.h"
+#include "Services/MetadataCandidate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LibraryStoreRefreshTest : public LibraryStoreMetadataFixture
+{
+protected:
+    /// Answers every film detail request with a film named after its id.
+    void serveFilms()
+    {
+        tmdbHost.fallback([](const RecordedRequest& request) {
+            const QString prefix = u"/3/movie/"_s;
+            if (!request.path.startsWith(prefix))
+                return FakeResponse::json("{}", 404);
+            const qint64 id = request.path.mid(prefix.size()).toLongLong();
+            return movie(id, u"Film "_s + QString::number(id));
+        });
+    }
+
+    std::optional<Media> storedMedia(const QString& id)
+    {
+        const auto all = database->allMedia();
+        for (const Media& media : all.value())
+            if (media.id == id)
+                return media;
+        return std::nullopt;
+    }
+};
+
+TEST_F(LibraryStoreRefreshTest, refreshKeepsFourTitlesInHandAndAppliesEachResult)
+{
+    serveFilms();
+    QStringList ids;
+    for (int index = 1; index <= 10; ++index)
+        ids.append(addMedia(u"titre "_s + QString::number(index), MediaKind::movie, 100 + index).id);
+    LibraryStore& library = openWithServers();
+
+    // A title is in hand from its first request until its result reaches the published list.
+    QSet<QString> started;
+    qsizetype mostInHand = 0;
+    const auto finished = [&] {
+        qsizetype count = 0;
+        for (const LibraryItem& item : library.items())
+            count += item.media.metadataState == MetadataState::matched ? 1 : 0;
+        return count;
+    };
+    QObject::connect(&tmdbHost, &FakeHttpServer::requestReceived, [&](const RecordedRequest& request) {
+        started.insert(request.path);
+        mostInHand = std::max(mostInHand, started.size() - finished());
+    });
+    QList<LibraryPhase> phases;
+    QObject::connect(&library, &LibraryStore::phaseChanged, [&] { phases.append(library.phase()); });
+
+    drive(library.refreshMetadata(MetadataScope::all()));
+
+    EXPECT_EQ(mostInHand, 4);
+    ASSERT_EQ(phases.size(), 12);
+    for (qint64 done = 0; done <= 10; ++done)
+        EXPECT_EQ(phases[done], LibraryPhase::enriching(done, 10));
+    EXPECT_EQ(phases.last(), LibraryPhase::idle());
+    for (const QString& id : ids) {
+        const std::optional<Media> stored = storedMedia(id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->metadataState, MetadataState::matched);
+        EXPECT_EQ(stored->title, u"Film "_s + QString::number(*stored->tmdbID));
+    }
+}
+
+// A title the user deletes while its metadata is on the way must not come back with it.
+TEST_F(LibraryStoreRefreshTest, resultOfADeletedTitleIsNotWritten)
+{
+    serveFilms();
+    const Media film = addMedia(u"alien"_s, MediaKind::movie, 348);
+    addFile(film, u"alien.mkv"_s);
+    LibraryStore& library = openWithServers();
+    QObject::connect(&tmdbHost, &FakeHttpServer::requestReceived,
+        [&] { exec(u"DELETE FROM media WHERE id = ?;"_s, { SQLValue::text(film.id) }); });
+
+    drive(library.refreshMetadata(MetadataScope::single(film.id)));
+
+    EXPECT_FALSE(storedMedia(film.id));
+    EXPECT_TRUE(database->filesForMedia(film.id).value().isEmpty());
+    reload();
+    EXPECT_TRUE(library.items().isEmpty());
+}
+
+TEST_F(LibraryStoreRefreshTest, rematchFetchesTheChosenTitleAndMarksItAsTheUsersChoice)
+{
+    serveFilms();
+    const Media film = addMedia(u"matrice"_s, MediaKind::movie);
+    LibraryStore& library = openWithServers();
+
+    drive(library.rematch(itemOf(film), MetadataCandidate { 603, u"The Matrix"_s }));
+
+    EXPECT_EQ(tmdbHost.requestCount(u"/3/movie/603"_s), 1);
+    const std::optional<Media> stored = storedMedia(film.id);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->manualMatch);
+    EXPECT_EQ(stored->tmdbID, 603);
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::success);
+    EXPECT_EQ(library.banner()->text(), u"« Film 603 » a été réidentifié."_s);
+    EXPECT_EQ(library.phase(), LibraryPhase::idle());
+}
+
+// A refused fetch is no success: the user is told it failed.
+TEST_F(LibraryStoreRefreshTest, failedRematchIsReportedAsAFailure)
+{
+    tmdbHost.fallback([](const RecordedRequest&) { return FakeResponse::text("panne", 404); });
+    const Media film = addMedia(u"matrice"_s, MediaKind::movie);
+    LibraryStore& library = openWithServers();
+
+    drive(library.rematch(itemOf(film), MetadataCandidate { 603, u"The Matrix"_s }));
+
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::error);
+    EXPECT_TRUE(library.banner()->text().startsWith(u"« matrice » n'a pas pu être réidentifié"_s));
+    const std::optional<Media> stored = storedMedia(film.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->metadataState, MetadataState::failed);
+    EXPECT_EQ(stored->tmdbID, 603);
+}
+
+TEST_F(LibraryStoreRefreshTest, cancelledRefreshAppliesNothingMoreAndEndsIdle)
+{
+    serveFilms();
+    for (int index = 1; index <= 6; ++index)
+        addMedia(u"titre "_s + QString::number(index), MediaKind::movie, 100 + index);
+    LibraryStore& library = openWithServers();
+    QObject::connect(&tmdbHost, &FakeHttpServer::requestReceived, [&] { library.cancelBackgroundWork(); });
+
+    drive(library.refreshMetadata(MetadataScope::all()));
+
+    for (const LibraryItem& item : library.items())
+        EXPECT_EQ(item.media.metadataState, MetadataState::pending);
+    EXPECT_EQ(library.phase(), LibraryPhase::idle());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LibraryStoreRefreshTest, scanIdentifiesNewTitlesThenRenamesTheirFiles)
+{
+    const QString films = sandbox.root() + u"/Films"_s;
+    QDir().mkpath(films);
+    QFile video(films + u"/alien.1979.mkv"_s);
+    ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(video.resize(200LL * 1000 * 1000)); // sparse: above the scanner's smallest film
+    video.close();
+    settings->setMoviesFolder(QUrl::fromLocalFile(films));
+    settings->setAutoFetchMetadata(true);
+    settings->setRenameAfterMatch(true);
+    tmdbHost.route("GET", u"/3/search/movie"_s,
+        FakeResponse::json(
+            R"({"page":1,"results":[{"id":348,"title":"Alien","original_title":"Alien","release_date":"1979-05-25"}]})"));
+    tmdbHost.route("GET", u"/3/movie/348"_s, movie(348, u"Alien"_s));
+    LibraryStore& library = openWithServers();
+
+    drive(library.scan(LibraryStore::ScanReason::manual));
+
+    ASSERT_EQ(library.items().size(), 1);
+    EXPECT_EQ(library.items().first().media.metadataState, MetadataState::matched);
+    EXPECT_EQ(library.items().first().files.first().filename, u"Alien (2001).mkv"_s);
+    EXPECT_TRUE(QFile::exists(films + u"/Alien (2001).mkv"_s));
+}
+
+} // namespace

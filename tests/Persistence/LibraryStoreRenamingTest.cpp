@@ -1,0 +1,102 @@
+#include "LibraryStoreFilesFixture.h"
+#include "Services/JournalRenommage.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class LibraryStoreRenamingTest : public LibraryStoreFilesFixture
+{
+protected:
+    LibraryStore& openWithJournal()
+    {
+        LibraryStore& library = open();
+        library.setJournalRenommage(&journal);
+        return library;
+    }
+
+    JournalRenommage journal { clock,
+        [this] {
+            return QStringList { films(), series() };
+        },
+        sandbox.path(u"data/renommages.json"_s) };
+};
+
+TEST_F(LibraryStoreRenamingTest, looseFilmFollowedByItsRowItsKeyAndTheJournal)
+{
+    const QString oldPath = films() + u"/alien.1979.mkv"_s;
+    const Media film = addTitle(u"Alien"_s, MediaKind::movie, oldPath, 1979);
+    const VideoFile file = addFileAt(film, oldPath);
+    LibraryStore& library = openWithJournal();
+
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt)), 1);
+
+    const QString newPath = films() + u"/Alien (1979).mkv"_s;
+    EXPECT_TRUE(QFile::exists(newPath));
+    EXPECT_EQ(storedFile(file.id)->path, newPath);
+    EXPECT_EQ(storedFile(file.id)->filename, u"Alien (1979).mkv"_s);
+    EXPECT_EQ(storedMedia(film.id)->libraryKey, newPath);
+    EXPECT_EQ(storedMedia(film.id)->updatedAt, clock.now());
+    ASSERT_EQ(journal.entrees().size(), 1);
+    EXPECT_EQ(journal.entrees()[0].avant, oldPath);
+    EXPECT_EQ(journal.entrees()[0].titre, u"Alien"_s);
+    EXPECT_EQ(library.banner()->text(), u"1 fichier renommé."_s);
+    EXPECT_EQ(library.items().first().files.first().path, newPath);
+}
+
+TEST_F(LibraryStoreRenamingTest, episodesAreRenamedInTheirFolderAndEveryOneCanBeUndone)
+{
+    const QString folder = series() + u"/Lost"_s;
+    const Media show = addTitle(u"Lost"_s, MediaKind::series, folder, 2004);
+    const QStringList oldNames { u"lost.s01e01.mkv"_s, u"lost.s01e02.mkv"_s, u"lost.s02e01.avi"_s };
+    addFileAt(show, folder + u"/"_s + oldNames[0], 1, 1, u"Pilote"_s);
+    addFileAt(show, folder + u"/"_s + oldNames[1], 1, 2);
+    addFileAt(show, folder + u"/Saison 2/"_s + oldNames[2], 2, 1);
+    LibraryStore& library = openWithJournal();
+
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt)), 3);
+
+    EXPECT_EQ(library.banner()->text(), u"3 fichiers renommés."_s);
+    EXPECT_EQ(storedMedia(show.id)->libraryKey, folder);
+    EXPECT_TRUE(QFile::exists(folder + u"/Lost - S1 - E1 - Pilote.mkv"_s));
+    EXPECT_TRUE(QFile::exists(folder + u"/Lost - S1 - E2.mkv"_s));
+    EXPECT_TRUE(QFile::exists(folder + u"/Saison 2/Lost - S2 - E1.avi"_s));
+
+    const QList<JournalRenommage::Entree> offered = journal.annulables();
+    ASSERT_EQ(offered.size(), 3);
+    for (const JournalRenommage::Entree& entree : offered)
+        EXPECT_TRUE(journal.annuler(entree));
+    EXPECT_TRUE(QFile::exists(folder + u"/"_s + oldNames[0]));
+    EXPECT_TRUE(QFile::exists(folder + u"/"_s + oldNames[1]));
+    EXPECT_TRUE(QFile::exists(folder + u"/Saison 2/"_s + oldNames[2]));
+}
+
+TEST_F(LibraryStoreRenamingTest, fileHeldByADownloadIsLeftAloneAndNothingIsAnnounced)
+{
+    const QString path = films() + u"/Alien/alien.mkv"_s;
+    const Media film = addTitle(u"Alien"_s, MediaKind::movie, films() + u"/Alien"_s, 1979);
+    addFileAt(film, path);
+    LibraryStore& library = openWithJournal();
+    library.setProtectedPathsProvider([path] { return QSet<QString> { path }; });
+
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt)), 0);
+
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(library.banner());
+    EXPECT_TRUE(journal.entrees().isEmpty());
+}
+
+TEST_F(LibraryStoreRenamingTest, nothingToRenameGivesNoBanner)
+{
+    const Media pending = addMedia(u"inconnu"_s);
+    const Media clean = addTitle(u"Alien"_s, MediaKind::movie, films() + u"/Alien"_s, 1979);
+    addFileAt(clean, films() + u"/Alien/Alien (1979).mkv"_s);
+    LibraryStore& library = openWithJournal();
+
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt)), 0);
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(itemOf(pending))), 0);
+
+    EXPECT_FALSE(library.banner());
+}
+
+} // namespace
