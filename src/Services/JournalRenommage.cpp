@@ -2,7 +2,7 @@
 
 #include "App/LogCategories.h"
 #include "Models/JsonDate.h"
-#include "Models/JsonObjectReader.h"
+#include "Models/StrictJson.h"
 #include "Models/Text.h"
 #include "Persistence/JSONCoding.h"
 #include "Platform/AppPaths.h"
@@ -65,12 +65,18 @@ QJsonValue JournalRenommage::Entree::toJson() const
     };
 }
 
+void readFields(StrictJson::FieldReader& in, JournalRenommage::Entree& out)
+{
+    out.id = QUuid::fromString(in.required<QString>("id"_L1));
+    out.avant = in.required<QString>("avant"_L1);
+    out.apres = in.required<QString>("apres"_L1);
+    out.quand = in.required<QDateTime>("quand"_L1);
+    out.titre = in.required<QString>("titre"_L1);
+}
+
 Result<JournalRenommage::Entree, JsonError> JournalRenommage::Entree::fromJson(const QJsonValue& value)
 {
-    Result<Entree, JsonError> entree = JsonObjectReader::decode<Entree>(value, [](JsonObjectReader& reader) {
-        return Entree { QUuid::fromString(reader.requiredString(u"id")), reader.requiredString(u"avant"),
-            reader.requiredString(u"apres"), reader.requiredDate(u"quand"), reader.requiredString(u"titre") };
-    });
+    Result<Entree, JsonError> entree = recordFromJson<Entree>(value);
     if (entree && entree->id.isNull())
         return JsonError { JsonError::Kind::unknownValue, u"id"_s };
     return entree;
