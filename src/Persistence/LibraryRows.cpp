@@ -60,6 +60,12 @@ void readMetadata(const Row& row, Media& media)
     media.manualMatch = row.boolean(u"manual_match"_s);
 }
 
+// One bound value per column, in the statement's order.
+template <typename... Fields> QList<SQLValue> values(const Fields&... fields)
+{
+    return { SQLValue::from(fields)... };
+}
+
 } // namespace
 
 std::optional<Media> media(const Row& row, const QDateTime& now)
@@ -178,108 +184,37 @@ std::optional<MediaCollection> collection(const Row& row, const QDateTime& now)
 
 QList<SQLValue> parameters(const Media& media)
 {
-    using V = SQLValue;
-    return {
-        V::from(media.id),
-        V::from(rawValue(media.kind)),
-        V::from(media.libraryKey),
-        V::from(media.title),
-        V::from(media.originalTitle),
-        V::from(media.sortTitle),
-        V::from(media.year),
-        V::from(media.overview),
-        V::from(media.tagline),
-        V::from(media.runtime),
-        V::from(media.genres),
-        V::from(media.directors),
-        V::from(media.creators),
-        V::text(JSONCoding::encodeList(media.cast)),
-        V::from(media.posterURL),
-        V::from(media.backdropURL),
-        V::from(media.trailerURL),
-        V::from(media.tmdbID),
-        V::from(media.imdbID),
-        V::from(media.tmdbRating),
-        V::from(media.tmdbVotes),
-        V::from(media.imdbRating),
-        V::from(media.imdbVotes),
-        V::from(media.rottenTomatoes),
-        V::from(media.metascore),
-        V::from(media.certification),
-        V::from(media.status),
-        V::from(media.networks),
-        V::from(media.production),
-        V::from(media.language),
-        V::from(rawValue(media.metadataState)),
-        V::from(media.metadataError),
-        V::from(media.metadataUpdatedAt),
-        V::from(media.manualMatch),
-        V::from(media.addedAt),
-        V::from(media.updatedAt),
-    };
+    return values(media.id, rawValue(media.kind), media.libraryKey, media.title, media.originalTitle, media.sortTitle,
+        media.year, media.overview, media.tagline, media.runtime, media.genres, media.directors, media.creators,
+        JSONCoding::encodeList(media.cast), media.posterURL, media.backdropURL, media.trailerURL, media.tmdbID,
+        media.imdbID, media.tmdbRating, media.tmdbVotes, media.imdbRating, media.imdbVotes, media.rottenTomatoes,
+        media.metascore, media.certification, media.status, media.networks, media.production, media.language,
+        rawValue(media.metadataState), media.metadataError, media.metadataUpdatedAt, media.manualMatch, media.addedAt,
+        media.updatedAt);
 }
 
 QList<SQLValue> parameters(const VideoFile& file)
 {
-    using V = SQLValue;
-    return {
-        V::from(file.id),
-        V::from(file.mediaID),
-        V::from(file.path),
-        V::from(file.filename),
-        V::from(file.size),
-        V::from(file.season),
-        V::from(file.episode),
-        V::from(file.episodeTitle),
-        V::from(file.episodeOverview),
-        V::from(file.episodeStill),
-        V::from(file.episodeAirDate),
-        V::from(file.episodeRating),
-        V::from(file.runtime),
-        V::from(file.addedAt),
-        V::from(file.fileModifiedAt),
-    };
+    return values(file.id, file.mediaID, file.path, file.filename, file.size, file.season, file.episode,
+        file.episodeTitle, file.episodeOverview, file.episodeStill, file.episodeAirDate, file.episodeRating,
+        file.runtime, file.addedAt, file.fileModifiedAt);
 }
 
 QList<SQLValue> parameters(const PlaybackProgress& progress)
 {
-    using V = SQLValue;
-    return {
-        V::from(progress.fileID),
-        V::from(progress.mediaID),
-        V::from(progress.position),
-        V::from(progress.duration),
-        V::from(progress.watched),
-        V::from(progress.playCount),
-        V::from(progress.lastPlayedAt),
-    };
+    return values(progress.fileID, progress.mediaID, progress.position, progress.duration, progress.watched,
+        progress.playCount, progress.lastPlayedAt);
 }
 
 QList<SQLValue> parameters(const UserData& data, const QString& account, const QDateTime& now)
 {
-    using V = SQLValue;
-    return {
-        V::from(data.mediaID),
-        V::from(account),
-        V::from(data.favorite),
-        V::from(data.disliked),
-        V::from(data.rating),
-        V::from(data.comment),
-        V::from(data.updatedAt.value_or(now)),
-    };
+    return values(
+        data.mediaID, account, data.favorite, data.disliked, data.rating, data.comment, data.updatedAt.value_or(now));
 }
 
 QList<SQLValue> parameters(const MediaCollection& collection, const QString& account)
 {
-    using V = SQLValue;
-    return {
-        V::from(collection.id),
-        V::from(collection.name),
-        V::from(collection.note),
-        V::from(collection.createdAt),
-        V::from(collection.sortIndex),
-        V::from(account),
-    };
+    return values(collection.id, collection.name, collection.note, collection.createdAt, collection.sortIndex, account);
 }
 
 } // namespace LibraryRows

@@ -1,3 +1,4 @@
+#include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "LogCapture.h"
 #include "TestClock.h"
@@ -16,27 +17,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-template<typename T>
-QCoro::Task<> store(QCoro::Task<T> task, std::optional<T>& out)
-{
-    out = co_await std::move(task);
-}
-
-/// Runs a call of the client while moving the test clock from one wait to the next, so that the
-/// client's waits of seconds cost nothing. Network events are awaited for real.
-template<typename T>
-T drive(QCoro::Task<T> task, TestClock& clock)
-{
-    std::optional<T> result;
-    auto runner = store(std::move(task), result);
-    while (!result) {
-        if (clock.pendingSleepers() > 0)
-            clock.advanceToNextDeadline();
-        else
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return std::move(*result);
-}
+using TestTasks::drive;
+using TestTasks::store;
 
 constexpr HTTPTimeouts ShortTimeouts{200ms, 200ms, 2s};
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "Services/BackendRelay.h"
 #include "Services/HTTPClient.h"
 #include "Services/RelaySwitch.h"
 #include "TestClock.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -18,24 +18,8 @@ namespace MetadataClientTest {
 
 inline const QString PublishableKey = QStringLiteral("sb_publishable_cle-du-backend-0123456789");
 
-template <typename T> QCoro::Task<> store(QCoro::Task<T> task, std::optional<T>& out)
-{
-    out = co_await std::move(task);
-}
-
-/// Runs a call while moving the test clock from one wait to the next, so that retries cost nothing.
-template <typename T> T drive(QCoro::Task<T> task, TestClock& clock)
-{
-    std::optional<T> result;
-    auto runner = store(std::move(task), result);
-    while (!result) {
-        if (clock.pendingSleepers() > 0)
-            clock.advanceToNextDeadline();
-        else
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return std::move(*result);
-}
+using TestTasks::drive;
+using TestTasks::store;
 
 inline QByteArray fixture(const QString& name)
 {
@@ -85,9 +69,34 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.name;
 }
 
+/// A typed key tested against the service itself.
+struct KeyTestCase
+{
+    const char* name;
+    QString key;
+    bool switchOn;
+    int status;
+    QString answer; ///< a fixture of the service's answers
+    std::optional<HTTPError::Kind> failure; ///< none: the key is valid
+    int requests; ///< sent to the service itself; the relay is never asked
+};
+
 class Environment : public ::testing::Test
 {
 protected:
+    /// The key is accepted, or refused as the case expects, without asking the relay.
+    void expectKeyVerdict(const Result<bool, HTTPError>& result, const KeyTestCase& c) const
+    {
+        if (c.failure) {
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error().kind, *c.failure);
+        } else {
+            ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
+            EXPECT_TRUE(*result);
+        }
+        EXPECT_EQ(backend.requests().size(), 0);
+    }
+
     [[nodiscard]] BackendRelay backendRelay() const
     {
         return BackendRelay { backend.baseUrl().toString(), PublishableKey };

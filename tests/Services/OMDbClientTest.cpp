@@ -166,17 +166,6 @@ TEST_F(OMDbClientTest, RelayDownReportsTheFailureAfterThreeAttempts)
     EXPECT_EQ(service.requests().size(), 0);
 }
 
-struct KeyTestCase
-{
-    const char* name;
-    QString key;
-    bool switchOn;
-    int status;
-    QString answer;
-    std::optional<HTTPError::Kind> failure; ///< none: the key is valid
-    int requests; ///< sent to OMDb itself; the relay is never asked
-};
-
 class OMDbKeyTest : public OMDbClientTest, public ::testing::WithParamInterface<KeyTestCase>
 {
 };
@@ -200,14 +189,7 @@ TEST_P(OMDbKeyTest, TestsTheTypedKeyAgainstOMDbItself)
 
     const Result<bool, HTTPError> result = drive(client(c.key).validateKey(), clock);
 
-    if (c.failure) {
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().kind, *c.failure);
-    } else {
-        ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
-        EXPECT_TRUE(*result);
-    }
-    EXPECT_EQ(backend.requests().size(), 0);
+    ASSERT_NO_FATAL_FAILURE(expectKeyVerdict(result, c));
     ASSERT_EQ(service.requestCount("/"), c.requests);
     if (c.requests > 0) {
         const RecordedRequest request = service.requests("/").first();

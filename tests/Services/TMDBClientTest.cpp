@@ -487,17 +487,6 @@ TEST_F(TMDBClientTest, FilmographyOfAnUnnamedPersonAndItsFailures)
     EXPECT_EQ(badCredits.error().kind, HTTPError::Kind::decoding);
 }
 
-struct KeyTestCase
-{
-    const char* name;
-    QString key;
-    bool switchOn;
-    int status;
-    QString answer; ///< a fixture of TMDB's answers
-    std::optional<HTTPError::Kind> failure; ///< none: the key is valid
-    int requests; ///< sent to TMDB itself; the relay is never asked
-};
-
 class TMDBKeyTest : public TMDBClientTest, public ::testing::WithParamInterface<KeyTestCase>
 {
 };
@@ -521,14 +510,7 @@ TEST_P(TMDBKeyTest, TestsTheTypedKeyAgainstTMDBItself)
 
     const Result<bool, HTTPError> result = drive(client(c.key).validateKey(), clock);
 
-    if (c.failure) {
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().kind, *c.failure);
-    } else {
-        ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
-        EXPECT_TRUE(*result);
-    }
-    EXPECT_EQ(backend.requests().size(), 0);
+    ASSERT_NO_FATAL_FAILURE(expectKeyVerdict(result, c));
     ASSERT_EQ(service.requestCount("/3/configuration"), c.requests);
     if (c.requests > 0)
         expectQuery(service.requests("/3/configuration").first(), {}, Mode::direct);

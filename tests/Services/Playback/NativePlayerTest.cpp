@@ -1,13 +1,9 @@
 #include "Services/Playback/NativePlayer.h"
 
 #include "LogCapture.h"
-#include "Platform/Clock.h"
-#include "PlaybackFixtures.h"
-#include "Services/Playback/PlaybackLog.h"
+#include "PlayerTestFixture.h"
 
 #include <QFileInfo>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,28 +11,21 @@
 
 namespace {
 
-constexpr int Patience = 15000; // ms; a ceiling for slow machines, not a timing assertion
-
 const QString PlaybackFailed = QStringLiteral("La lecture a échoué. Le fichier est peut-être incomplet.");
 
-struct Report
-{
-    QString fileID;
-    double position = 0;
-    double duration = 0;
-    bool finished = false;
-};
+using Report = PlaybackReport;
 
-class NativePlayerTest : public ::testing::Test
+class NativePlayerTest : public PlayerTest
 {
 protected:
+    NativePlayerTest()
+        : PlayerTest(false, 4 * 1024 * 1024)
+    {
+    }
+
     void SetUp() override
     {
-        if (PlaybackFixtures::folder().isEmpty())
-            GTEST_SKIP() << "ffmpeg could not make the media fixtures";
-        m_surface.setParentItem(m_window.contentItem());
-        m_surface.setSize({ 320, 180 });
-        m_player.setSurface(&m_surface);
+        PlayerTest::SetUp();
         QObject::connect(&m_player, &NativePlayer::progressReported,
             [this](const QString& id, double position, double duration, bool finished) {
                 m_reports.append({ id, position, duration, finished });
@@ -49,19 +38,11 @@ protected:
             PlaybackFixtures::path(name), name, QStringLiteral("F-") + name, QStringLiteral("M1"), startAt, true);
     }
 
-    [[nodiscard]] bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, Patience); }
-
     [[nodiscard]] bool playing()
     {
         return waitFor([this] { return m_player.isPlaying(); });
     }
 
-    QTemporaryDir m_logDir;
-    PlaybackLog m_log { { m_logDir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") }, 4 * 1024 * 1024 } };
-    FakeKeepAwake m_keepAwake;
-    QQuickWindow m_window;
-    QQuickItem m_surface;
-    NativePlayer m_player { m_log, m_keepAwake, Clock::system() };
     QList<Report> m_reports;
 };
 

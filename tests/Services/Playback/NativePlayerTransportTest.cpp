@@ -1,13 +1,6 @@
-#include "Platform/Clock.h"
-#include "PlaybackFixtures.h"
-#include "Services/Playback/NativePlayer.h"
-#include "Services/Playback/PlaybackLog.h"
-#include "TestClock.h"
+#include "PlayerTestFixture.h"
 
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,40 +9,21 @@ namespace {
 using namespace std::chrono_literals;
 
 // A player drawing into a real surface, on the clock the test chooses.
-class TransportTest : public ::testing::Test
+class TransportTest : public PlayerTest
 {
 protected:
     explicit TransportTest(bool virtualTime = false)
-        : m_player(m_log, m_keepAwake, virtualTime ? static_cast<Clock&>(m_clock) : Clock::system())
+        : PlayerTest(virtualTime)
     {
-    }
-
-    void SetUp() override
-    {
-        if (PlaybackFixtures::folder().isEmpty())
-            GTEST_SKIP() << "ffmpeg could not make the media fixtures";
-        m_surface.setParentItem(m_window.contentItem());
-        m_surface.setSize({ 320, 180 });
-        m_player.setSurface(&m_surface);
     }
 
     void open(const QString& name) { m_player.open(PlaybackFixtures::path(name), name, "F1", "M1", 0, true); }
-
-    [[nodiscard]] bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 15000); }
 
     [[nodiscard]] bool playingLong()
     {
         open("Long.mkv");
         return waitFor([this] { return m_player.isPlaying() && m_player.duration() > 100; });
     }
-
-    QTemporaryDir m_logDir;
-    PlaybackLog m_log { { m_logDir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") }, 1 << 20 } };
-    FakeKeepAwake m_keepAwake;
-    TestClock m_clock; ///< the player's clock in the timer tests
-    QQuickWindow m_window;
-    QQuickItem m_surface;
-    NativePlayer m_player;
 };
 
 TEST_F(TransportTest, NothingLoadedNothingMoves)

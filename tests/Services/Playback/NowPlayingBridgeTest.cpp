@@ -1,10 +1,7 @@
 #include "Services/Playback/NowPlayingBridge.h"
 
-#include "Platform/Clock.h"
 #include "Platform/MprisService.h"
-#include "PlaybackFixtures.h"
-#include "Services/Playback/NativePlayer.h"
-#include "Services/Playback/PlaybackLog.h"
+#include "PlayerTestFixture.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -15,9 +12,6 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QFileInfo>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <cmath>
@@ -27,20 +21,9 @@ namespace {
 
 using Status = RemoteCommandStatus;
 
-class NowPlayingTest : public ::testing::Test
+class NowPlayingTest : public PlayerTest
 {
 protected:
-    void SetUp() override
-    {
-        if (PlaybackFixtures::folder().isEmpty())
-            GTEST_SKIP() << "ffmpeg could not make the media fixtures";
-        m_surface.setParentItem(m_window.contentItem());
-        m_surface.setSize({ 320, 180 });
-        m_player.setSurface(&m_surface);
-    }
-
-    [[nodiscard]] bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 15000); }
-
     /// Opens "Long.mkv" as "Le Film" and waits until the desktop sees it playing with its length.
     [[nodiscard]] bool playing()
     {
@@ -50,13 +33,6 @@ protected:
             return m_player.nowPlaying().state() == NowPlayingState::playing && info && info->duration > 100;
         });
     }
-
-    QTemporaryDir m_logDir;
-    PlaybackLog m_log { { m_logDir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") }, 1 << 20 } };
-    FakeKeepAwake m_keepAwake;
-    QQuickWindow m_window;
-    QQuickItem m_surface;
-    NativePlayer m_player { m_log, m_keepAwake, Clock::system() };
 };
 
 TEST_F(NowPlayingTest, WithNothingLoadedOnlyTheSkipsAnswerSuccess)

@@ -1,30 +1,12 @@
 #include "Services/Playback/PlaybackConnections.h"
 
-#include "Persistence/AppSettings.h"
-#include "Persistence/ImageCache.h"
-#include "Platform/Clock.h"
-#include "Platform/UserDefaults.h"
-#include "PlaybackFixtures.h"
-#include "Services/Playback/NativePlayer.h"
-#include "Services/Playback/PlaybackCoordinator.h"
-#include "Services/Playback/PlaybackLog.h"
-#include "TestSandbox.h"
+#include "PlayerTestFixture.h"
 
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Recorded
-{
-    QString fileID;
-    double position = 0;
-    double duration = 0;
-    bool finished = false;
-};
+using Recorded = PlaybackReport;
 
 /// Stands in for the library store: keeps every report it is given.
 class FakeLibrary : public QObject
@@ -53,16 +35,14 @@ LibraryItem titled(const QString& title, const VideoFile& file)
 }
 
 // The player and the coordinator connected as the program runs them, on real media files.
-class PlaybackConnectionsTest : public ::testing::Test
+class PlaybackConnectionsTest : public CoordinatedPlayerTest
 {
 protected:
     void SetUp() override
     {
-        if (PlaybackFixtures::folder().isEmpty())
-            GTEST_SKIP() << "ffmpeg could not make the media fixtures";
-        m_surface.setParentItem(m_window.contentItem());
-        m_surface.setSize({ 320, 180 });
-        m_player.setSurface(&m_surface);
+        CoordinatedPlayerTest::SetUp();
+        if (IsSkipped())
+            return;
         connectPlayback(m_player, m_coordinator, m_settings, m_library,
             [this](const QString& id, double position, double duration, bool finished) {
                 // What the coordinator publishes has not moved yet: the library hears first.
@@ -71,19 +51,6 @@ protected:
             });
     }
 
-    [[nodiscard]] bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 15000); }
-
-    TestSandbox m_sandbox;
-    UserDefaults m_defaults;
-    AppSettings m_settings { m_defaults };
-    QTemporaryDir m_dir;
-    ImageCache m_images { m_dir.filePath("images") };
-    PlaybackLog m_log { { m_dir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") }, 1 << 20 } };
-    FakeKeepAwake m_keepAwake;
-    QQuickWindow m_window;
-    QQuickItem m_surface;
-    NativePlayer m_player { m_log, m_keepAwake, Clock::system() };
-    PlaybackCoordinator m_coordinator { m_settings, m_images, Clock::system() };
     FakeLibrary m_library;
     QList<double> m_publishedBeforeRecord;
 };

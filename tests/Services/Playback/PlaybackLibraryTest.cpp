@@ -1,39 +1,25 @@
-#include "Persistence/AppSettings.h"
-#include "Persistence/ImageCache.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
-#include "Platform/Clock.h"
-#include "Platform/UserDefaults.h"
-#include "PlaybackFixtures.h"
-#include "Services/Playback/NativePlayer.h"
+#include "PlayerTestFixture.h"
 #include "Services/Playback/PlaybackConnections.h"
-#include "Services/Playback/PlaybackCoordinator.h"
-#include "Services/Playback/PlaybackLog.h"
-#include "TestSandbox.h"
 
 #include <QCoroTask>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
 // Playback recorded by the real library store, on a real database and real media files.
-class PlaybackLibraryTest : public ::testing::Test
+class PlaybackLibraryTest : public CoordinatedPlayerTest
 {
 protected:
     void SetUp() override
     {
-        if (PlaybackFixtures::folder().isEmpty())
-            GTEST_SKIP() << "ffmpeg could not make the media fixtures";
+        CoordinatedPlayerTest::SetUp();
+        if (IsSkipped())
+            return;
         auto opened = VimboDatabase::open(m_sandbox.path("data/vimbo.sqlite"), Clock::system());
         ASSERT_TRUE(opened) << opened.error().description().toStdString();
         m_database = std::move(*opened);
-        m_surface.setParentItem(m_window.contentItem());
-        m_surface.setSize({ 320, 180 });
-        m_player.setSurface(&m_surface);
     }
 
     void TearDown() override { m_store.reset(); }
@@ -69,20 +55,7 @@ protected:
         return all->first();
     }
 
-    [[nodiscard]] bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 15000); }
-
-    TestSandbox m_sandbox;
-    UserDefaults m_defaults;
-    AppSettings m_settings { m_defaults };
-    QTemporaryDir m_dir;
-    ImageCache m_images { m_dir.filePath("images") };
     std::unique_ptr<VimboDatabase> m_database;
-    PlaybackLog m_log { { m_dir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") }, 1 << 20 } };
-    FakeKeepAwake m_keepAwake;
-    QQuickWindow m_window;
-    QQuickItem m_surface;
-    NativePlayer m_player { m_log, m_keepAwake, Clock::system() };
-    PlaybackCoordinator m_coordinator { m_settings, m_images, Clock::system() };
     std::unique_ptr<LibraryStore> m_store;
 };
 

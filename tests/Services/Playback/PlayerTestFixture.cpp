@@ -1,0 +1,29 @@
+#include "PlayerTestFixture.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr int Patience = 15000; // ms
+
+} // namespace
+
+PlayerTest::PlayerTest(bool virtualTime, qint64 logCapBytes)
+    : m_log({ m_logDir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") }, logCapBytes })
+    , m_player(m_log, m_keepAwake, virtualTime ? static_cast<Clock&>(m_clock) : Clock::system())
+{
+}
+
+void PlayerTest::SetUp()
+{
+    if (PlaybackFixtures::folder().isEmpty())
+        GTEST_SKIP() << "ffmpeg could not make the media fixtures";
+    m_surface.setParentItem(m_window.contentItem());
+    m_surface.setSize({ 320, 180 });
+    m_player.setSurface(&m_surface);
+}
+
+bool PlayerTest::waitFor(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, Patience);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Persistence/AppSettings.h"
+#include "Persistence/ImageCache.h"
+#include "Platform/UserDefaults.h"
+#include "PlaybackFixtures.h"
+#include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackCoordinator.h"
+#include "Services/Playback/PlaybackLog.h"
+#include "TestClock.h"
+#include "TestSandbox.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+/// One progress report as the player or the connections hand it on.
+struct PlaybackReport
+{
+    QString fileID;
+    double position = 0;
+    double duration = 0;
+    bool finished = false;
+};
+
+/// A real player drawing into a real surface of an off-screen window, logging into a scratch
+/// folder; skipped when the media fixtures could not be made.
+class PlayerTest : public ::testing::Test
+{
+protected:
+    /// With virtualTime the player's timers run on m_clock; libVLC itself plays in real time.
+    explicit PlayerTest(bool virtualTime = false, qint64 logCapBytes = 1 << 20);
+
+    void SetUp() override;
+
+    /// Waits for the condition, with a ceiling for slow machines (not a timing assertion).
+    [[nodiscard]] static bool waitFor(const std::function<bool()>& condition);
+
+    QTemporaryDir m_logDir;
+    PlaybackLog m_log;
+    FakeKeepAwake m_keepAwake;
+    TestClock m_clock;
+    QQuickWindow m_window;
+    QQuickItem m_surface;
+    NativePlayer m_player;
+};
+
+/// Settings and an image cache in a private HOME, made before the player that may read them.
+struct PlaybackSettingsGround
+{
+    TestSandbox m_sandbox;
+    UserDefaults m_defaults;
+    AppSettings m_settings { m_defaults };
+    QTemporaryDir m_dir;
+    ImageCache m_images { m_dir.filePath("images") };
+};
+
+/// The player and a coordinator on the real settings, as the program runs them.
+class CoordinatedPlayerTest : protected PlaybackSettingsGround, public PlayerTest
+{
+protected:
+    PlaybackCoordinator m_coordinator { m_settings, m_images, Clock::system() };
+};
