@@ -20,7 +20,6 @@ namespace {
 constexpr int PortsTried = 5;
 constexpr int LaunchAttempts = 20;
 constexpr int RetireAttempts = 40; // SIGTERM takes the daemon about 2.5 s
-constexpr int DefaultPeerPort = 51402;
 constexpr auto AttemptPause = 250ms;
 constexpr auto ProbeRetryPause = 800ms;
 const QString SessionGet = QStringLiteral("session-get");
@@ -246,14 +245,12 @@ QCoro::Task<std::optional<QString>> DownloadEngine::remoteConfigDirectory()
 QStringList DownloadEngine::daemonArguments(int port) const
 {
     const QString folder = DaemonSetup::configFolder();
-    const int wanted = m_settings.peerPort();
-    const int peerPort = wanted >= 1024 && wanted <= 65535 ? wanted : DefaultPeerPort;
     // The login comes from settings.json: a password on the command line would show in /proc.
     return { QStringLiteral("--foreground"), QStringLiteral("--config-dir"), folder, QStringLiteral("--port"),
         QString::number(port), QStringLiteral("--auth"), QStringLiteral("--rpc-bind-address"),
         QStringLiteral("127.0.0.1"), QStringLiteral("--allowed"), QStringLiteral("127.0.0.1"),
         QStringLiteral("--logfile"), folder + QStringLiteral("/daemon.log"), QStringLiteral("--log-error"),
-        QStringLiteral("--peerport"), QString::number(peerPort), QStringLiteral("--download-dir"),
+        QStringLiteral("--peerport"), QString::number(peerPort()), QStringLiteral("--download-dir"),
         defaultDestination(MediaKind::movie) };
 }
 

@@ -1,27 +1,12 @@
 #include "Services/Download/Torrent.h"
 
 #include "Services/Download/SafePath.h"
+#include "Services/FilenameParser.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSet>
 #include <algorithm>
-
-namespace {
-
-// The library's video extensions, lower case, without the dot.
-const QSet<QString>& videoExtensions()
-{
-    static const QSet<QString> extensions { QStringLiteral("mkv"), QStringLiteral("mp4"), QStringLiteral("m4v"),
-        QStringLiteral("avi"), QStringLiteral("mov"), QStringLiteral("wmv"), QStringLiteral("flv"),
-        QStringLiteral("webm"), QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("m2ts"),
-        QStringLiteral("ts"), QStringLiteral("mts"), QStringLiteral("vob"), QStringLiteral("ogv"),
-        QStringLiteral("3gp"), QStringLiteral("divx"), QStringLiteral("asf"), QStringLiteral("rmvb"),
-        QStringLiteral("iso") };
-    return extensions;
-}
-
-} // namespace
 
 std::optional<Torrent::Status> Torrent::statusFromCode(int code)
 {
@@ -53,7 +38,7 @@ std::optional<TorrentFile> Torrent::mainVideoFile() const
 {
     std::optional<TorrentFile> best;
     for (const TorrentFile& file : files) {
-        if (!videoExtensions().contains(QFileInfo(file.name).suffix().toLower()))
+        if (!FilenameParser::videoExtensions().contains(QFileInfo(file.name).suffix().toLower()))
             continue;
         if (!best || file.sizeBytes > best->sizeBytes)
             best = file;
