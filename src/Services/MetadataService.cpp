@@ -224,12 +224,9 @@ QCoro::Task<MetadataService::Enrichment> MetadataService::enrichMovie(
     if (!detail)
         co_return detail.error();
     MetadataCopy::copyMovieDetail(media, *detail, m_endpoints.tmdbImageBase);
-    const Result<Done, HTTPError> overview = co_await fillOverview(media, notes);
-    if (!overview)
-        co_return overview.error();
-    const Result<Done, HTTPError> ratings = co_await applyOMDb(media, notes);
-    if (!ratings)
-        co_return ratings.error();
+    const Result<Done, HTTPError> completed = co_await completeDetails(media, notes);
+    if (!completed)
+        co_return completed.error();
     markMatched(media);
     for (VideoFile& file : files) {
         if (!file.runtime)
@@ -251,12 +248,9 @@ QCoro::Task<MetadataService::Enrichment> MetadataService::enrichSeries(
     if (!detail)
         co_return detail.error();
     MetadataCopy::copySeriesDetail(media, *detail, m_endpoints.tmdbImageBase);
-    const Result<Done, HTTPError> overview = co_await fillOverview(media, notes);
-    if (!overview)
-        co_return overview.error();
-    const Result<Done, HTTPError> ratings = co_await applyOMDb(media, notes);
-    if (!ratings)
-        co_return ratings.error();
+    const Result<Done, HTTPError> completed = co_await completeDetails(media, notes);
+    if (!completed)
+        co_return completed.error();
     if (const std::optional<QString> note = SeriesEpisodes::remapAbsoluteNumbering(files, *detail))
         notes.append(*note);
     const Result<Done, HTTPError> episodes = co_await fillEpisodes(*detail, media.runtime, files, notes);
@@ -274,6 +268,15 @@ QCoro::Task<Result<std::optional<QString>, HTTPError>> MetadataService::englishO
 }
 
 /// The English synopsis when the metadata language has none; its failure costs nothing.
+QCoro::Task<Result<Done, HTTPError>> MetadataService::completeDetails(Media& media, QStringList& notes)
+{
+    const Result<Done, HTTPError> overview = co_await fillOverview(media, notes);
+    if (!overview)
+        co_return overview.error();
+    Result<Done, HTTPError> ratings = co_await applyOMDb(media, notes);
+    co_return ratings;
+}
+
 QCoro::Task<Result<Done, HTTPError>> MetadataService::fillOverview(Media& media, QStringList& notes)
 {
     if (media.overview || !media.tmdbID)

@@ -134,6 +134,8 @@ private:
     [[nodiscard]] QCoro::Task<Enrichment> enrichMovie(Media media, QList<VideoFile> files, bool forceRematch);
     [[nodiscard]] QCoro::Task<Enrichment> enrichSeries(Media media, QList<VideoFile> files, bool forceRematch);
     [[nodiscard]] QCoro::Task<Result<std::optional<QString>, HTTPError>> englishOverview(MediaKind kind, qint64 tmdbID);
+    /// The French overview's English fallback, then the OMDb ratings.
+    [[nodiscard]] QCoro::Task<Result<Done, HTTPError>> completeDetails(Media& media, QStringList& notes);
     [[nodiscard]] QCoro::Task<Result<Done, HTTPError>> fillOverview(Media& media, QStringList& notes);
     [[nodiscard]] QCoro::Task<Result<Done, HTTPError>> fillEpisodes(
         const TMDBTVDetail& series, std::optional<qint64> runtime, QList<VideoFile>& files, QStringList& notes);
