@@ -1,7 +1,7 @@
 // Parses 100,000 realistic file, folder and transfer names on one core and reports names per
 // second (aim: at least 50,000). Names come from a few hundred patterns with a fixed seed.
 
-#include "Services/FilenameParser.h"
+#include "Services/Library/FilenameParser.h"
 
 #include <QStringList>
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "Persistence/LibraryReconciler.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
-#include "Services/LibraryScanner.h"
+#include "Services/Library/LibraryScanner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +14,6 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <cstdio>
 
 namespace {
@@ -64,8 +63,8 @@ double findAndSortSeconds(const QString& root)
     QProcess sort;
     find.setStandardOutputProcess(&sort);
     sort.setStandardOutputFile(QProcess::nullDevice());
-    find.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-printf"),
-                                        QStringLiteral("%s %p\n")});
+    find.start(QStringLiteral("find"),
+        { root, QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-printf"), QStringLiteral("%s %p\n") });
     sort.start(QStringLiteral("sort"), {});
     find.waitForFinished(-1);
     sort.waitForFinished(-1);
@@ -76,7 +75,7 @@ double scanAndReconcileSeconds(const QString& root, VimboDatabase& database, Lib
 {
     QElapsedTimer timer;
     timer.start();
-    const auto report = LibraryScanner{}.scan(root + QStringLiteral("/Films"), root + QStringLiteral("/Series"));
+    const auto report = LibraryScanner {}.scan(root + QStringLiteral("/Films"), root + QStringLiteral("/Series"));
     if (!report) {
         std::fprintf(stderr, "scan failed: %s\n", qPrintable(report.error().description()));
         return 0;
@@ -112,8 +111,8 @@ int main(int argc, char* argv[])
 
     std::printf("tree: %d sparse files (%d films, %d shows)\n", files, FilmCount, ShowCount);
     std::printf("first scan + reconcile: %.2f s (%d titles added)   find|sort: %.2f s   ratio %.1f× (aim ≤ 10×)\n",
-                firstScan, first.added, findFirst, firstScan / findFirst);
+        firstScan, first.added, findFirst, firstScan / findFirst);
     std::printf("unchanged rescan:       %.2f s (%d titles updated)  find|sort: %.2f s   ratio %.1f× (aim ≤ 3×)\n",
-                rescan, again.updated, findAgain, rescan / findAgain);
+        rescan, again.updated, findAgain, rescan / findAgain);
     return 0;
 }

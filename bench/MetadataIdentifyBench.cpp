@@ -4,8 +4,8 @@
 
 #include "FakeHttpServer.h"
 #include "Platform/Clock.h"
-#include "Services/HTTPClient.h"
-#include "Services/MetadataService.h"
+#include "Services/Metadata/MetadataService.h"
+#include "Services/Network/HTTPClient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

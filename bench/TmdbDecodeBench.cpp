@@ -1,13 +1,12 @@
 // Decoding time of TMDB's two biggest answers: a search page of 200 films and a film's details with
 // its credits, videos and release dates appended, each decoded 10,000 times.
 
-#include "Services/TMDBRecords.h"
+#include "Services/Metadata/TMDBRecords.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -58,8 +57,7 @@ QByteArray movieDetail()
     return QJsonDocument(movie).toJson(QJsonDocument::Compact);
 }
 
-template<typename T>
-void decodeRepeatedly(benchmark::State& state, const QByteArray& json)
+template <typename T> void decodeRepeatedly(benchmark::State& state, const QByteArray& json)
 {
     state.counters["octets"] = double(json.size());
     for (auto _ : state) {

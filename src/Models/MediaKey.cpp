@@ -1,7 +1,7 @@
 #include "Models/MediaKey.h"
 
 #include "Models/Text.h"
-#include "Services/TitleMatcher.h"
+#include "Models/TitleMatcher.h"
 
 namespace MediaKey {
 

@@ -3,7 +3,7 @@
 #include "Persistence/SettingsKeys.h"
 #include "Platform/FolderBookmark.h"
 #include "Platform/UserDefaults.h"
-#include "Services/LibraryScanner.h"
+#include "Services/Library/LibraryScanner.h"
 
 #include <QDir>
 

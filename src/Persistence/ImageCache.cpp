@@ -1,9 +1,9 @@
 #include "Persistence/ImageCache.h"
 
-#include "App/LogCategories.h"
 #include "Models/Text.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Background.h"
+#include "Platform/LogCategories.h"
 
 #include <QBuffer>
 #include <QCoroFuture>

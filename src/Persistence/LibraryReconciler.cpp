@@ -1,9 +1,9 @@
 #include "Persistence/LibraryReconciler.h"
 
-#include "App/LogCategories.h"
 #include "Persistence/PurgeGuard.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
 
 #include <QUuid>
 
@@ -11,9 +11,15 @@ namespace {
 
 const QString FailureText = QStringLiteral("Certaines entrées n'ont pas pu être enregistrées : ");
 
-QString newID() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+QString newID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
 
-QString pendingPurgeKey(MediaKind kind) { return QStringLiteral("pendingPurge.") + rawValue(kind); }
+QString pendingPurgeKey(MediaKind kind)
+{
+    return QStringLiteral("pendingPurge.") + rawValue(kind);
+}
 
 QString deferredText(MediaKind kind, int losing)
 {
@@ -37,14 +43,15 @@ QList<ScannedMedia> withUniqueKeys(const QList<ScannedMedia>& media)
             continue;
         }
         ScannedMedia& first = unique[*known];
-        qCWarning(lcReconciler).noquote() << QStringLiteral("Deux œuvres du scan partagent la clé « %1 » : la seconde %2.")
-                                                 .arg(scanned.libraryKey,
-                                                      first.kind == scanned.kind ? QStringLiteral("est fusionnée")
-                                                                                 : QStringLiteral("est ignorée"));
+        qCWarning(lcReconciler).noquote()
+            << QStringLiteral("Deux œuvres du scan partagent la clé « %1 » : la seconde %2.")
+                   .arg(scanned.libraryKey,
+                       first.kind == scanned.kind ? QStringLiteral("est fusionnée") : QStringLiteral("est ignorée"));
         if (first.kind != scanned.kind)
             continue;
         for (const ScannedFile& file : scanned.files) {
-            if (std::none_of(first.files.cbegin(), first.files.cend(), [&](const auto& f) { return f.url == file.url; }))
+            if (std::none_of(
+                    first.files.cbegin(), first.files.cend(), [&](const auto& f) { return f.url == file.url; }))
                 first.files.append(file);
         }
     }
@@ -175,10 +182,10 @@ LibraryReconciler::Step LibraryReconciler::writeTitle(const Media& media, const 
         return m_database.upsert(media);
     // A rescan of an unchanged title only dates it: a one-column update costs far less.
     auto dated = m_database.db().run(QStringLiteral("UPDATE media SET updated_at = ? WHERE id = ?;"),
-                                     {SQLValue::from(media.updatedAt), SQLValue::text(media.id)});
+        { SQLValue::from(media.updatedAt), SQLValue::text(media.id) });
     if (!dated)
         return dated.error();
-    return Done{};
+    return Done {};
 }
 
 Result<std::optional<Media>, SQLiteError> LibraryReconciler::storedTitle(const ScannedMedia& scanned, Pass& pass)
@@ -234,7 +241,7 @@ LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, co
             return step;
         pass.recordFile(row);
     }
-    return Done{};
+    return Done {};
 }
 
 VideoFile LibraryReconciler::refreshedFile(VideoFile row, const ScannedFile& scanned)
@@ -250,8 +257,8 @@ VideoFile LibraryReconciler::refreshedFile(VideoFile row, const ScannedFile& sca
     return row;
 }
 
-VideoFile LibraryReconciler::movedOrNewFile(const Media& media, const ScannedFile& scanned, const VideoFile& elsewhere,
-                                            const QDateTime& now)
+VideoFile LibraryReconciler::movedOrNewFile(
+    const Media& media, const ScannedFile& scanned, const VideoFile& elsewhere, const QDateTime& now)
 {
     // A file found under another title keeps its row: id, progress, episode details, added date.
     VideoFile row = elsewhere;
@@ -279,12 +286,12 @@ LibraryReconciler::Step LibraryReconciler::deleteUnseenFiles(Pass& pass)
     for (auto file = pass.storedFileIDs.cbegin(); file != pass.storedFileIDs.cend(); ++file) {
         if (pass.seenPaths.contains(file.key()))
             continue;
-        auto deleted = m_database.db().run(QStringLiteral("DELETE FROM video_files WHERE id = ?;"),
-                                           {SQLValue::text(file.value())});
+        auto deleted = m_database.db().run(
+            QStringLiteral("DELETE FROM video_files WHERE id = ?;"), { SQLValue::text(file.value()) });
         if (!deleted)
             return deleted.error();
     }
-    return Done{};
+    return Done {};
 }
 
 LibraryReconciler::Step LibraryReconciler::removeLostTitles(const ScanReport& report, Pass& pass)
@@ -304,7 +311,8 @@ LibraryReconciler::Step LibraryReconciler::removeLostTitles(const ScanReport& re
         if (!confirmMassRemoval(kind, existing, int(lost.size()), pass.outcome))
             continue;
         for (const QString& id : std::as_const(lost)) {
-            auto deleted = m_database.db().run(QStringLiteral("DELETE FROM media WHERE id = ?;"), {SQLValue::text(id)});
+            auto deleted
+                = m_database.db().run(QStringLiteral("DELETE FROM media WHERE id = ?;"), { SQLValue::text(id) });
             if (!deleted)
                 return deleted.error();
             ++pass.outcome.removed;
@@ -314,7 +322,7 @@ LibraryReconciler::Step LibraryReconciler::removeLostTitles(const ScanReport& re
         QStringLiteral("DELETE FROM media WHERE id NOT IN (SELECT DISTINCT media_id FROM video_files);"));
     if (!orphans)
         return orphans.error();
-    return Done{};
+    return Done {};
 }
 
 bool LibraryReconciler::confirmMassRemoval(MediaKind kind, int existing, int losing, Outcome& outcome)
@@ -323,17 +331,18 @@ bool LibraryReconciler::confirmMassRemoval(MediaKind kind, int existing, int los
     const auto previouslySeen = PurgeGuard::parseCount(m_database.value(key));
     switch (PurgeGuard::verdict(existing, losing, previouslySeen)) {
     case PurgeGuard::Verdict::allow:
-        (void)m_database.db().run(QStringLiteral("DELETE FROM kv WHERE key = ?;"), {SQLValue::text(key)});
+        (void)m_database.db().run(QStringLiteral("DELETE FROM kv WHERE key = ?;"), { SQLValue::text(key) });
         return true;
     case PurgeGuard::Verdict::confirm:
-        (void)m_database.db().run(QStringLiteral("DELETE FROM kv WHERE key = ?;"), {SQLValue::text(key)});
+        (void)m_database.db().run(QStringLiteral("DELETE FROM kv WHERE key = ?;"), { SQLValue::text(key) });
         qCInfo(lcReconciler).noquote()
             << QStringLiteral("Suppression massive confirmée par un second scan : %1 entrées").arg(losing);
         return true;
     case PurgeGuard::Verdict::defer:
         m_database.setValue(QString::number(losing), key);
         outcome.errors.append(deferredText(kind, losing));
-        qCInfo(lcReconciler).noquote() << QStringLiteral("Suppression massive ajournée : %1/%2").arg(losing).arg(existing);
+        qCInfo(lcReconciler).noquote()
+            << QStringLiteral("Suppression massive ajournée : %1/%2").arg(losing).arg(existing);
         return false;
     }
     return false;

@@ -4,7 +4,7 @@
 #include "Models/Result.h"
 #include "Models/VideoFile.h"
 #include "Persistence/SQLiteError.h"
-#include "Services/ScanReport.h"
+#include "Services/Library/ScanReport.h"
 
 #include <QHash>
 #include <QSet>
@@ -41,8 +41,8 @@ private:
     [[nodiscard]] Step writeTitle(const Media& media, const std::optional<Media>& before);
     [[nodiscard]] Media newTitle(const ScannedMedia& scanned, const QDateTime& now) const;
     [[nodiscard]] static VideoFile refreshedFile(VideoFile row, const ScannedFile& scanned);
-    [[nodiscard]] static VideoFile movedOrNewFile(const Media& media, const ScannedFile& scanned,
-                                                  const VideoFile& elsewhere, const QDateTime& now);
+    [[nodiscard]] static VideoFile movedOrNewFile(
+        const Media& media, const ScannedFile& scanned, const VideoFile& elsewhere, const QDateTime& now);
     [[nodiscard]] Step reconcileFiles(const Media& media, const ScannedMedia& scanned, Pass& pass);
     [[nodiscard]] Step deleteUnseenFiles(Pass& pass);
     [[nodiscard]] Step removeLostTitles(const ScanReport& report, Pass& pass);

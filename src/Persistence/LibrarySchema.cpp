@@ -1,7 +1,7 @@
 #include "Persistence/LibrarySchema.h"
 
-#include "App/LogCategories.h"
 #include "Persistence/SQLiteDatabase.h"
+#include "Platform/LogCategories.h"
 
 #include <functional>
 

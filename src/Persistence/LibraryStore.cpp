@@ -1,22 +1,22 @@
 // The store's state, publishing, account switch and the settings it follows.
 #include "Persistence/LibraryStore.h"
 
-#include "App/LogCategories.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryItemModel.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
-#include "Services/FolderWatcher.h"
-#include "Services/HTTPClient.h"
-#include "Services/MetadataService.h"
+#include "Platform/LogCategories.h"
+#include "Services/Library/FolderWatcher.h"
+#include "Services/Metadata/MetadataService.h"
+#include "Services/Network/HTTPClient.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 
-LibraryStore::LibraryStore(VimboDatabase& database, AppSettings& settings, Clock& clock,
-                           MetadataEndpoints metadataEndpoints, QObject* parent)
+LibraryStore::LibraryStore(
+    VimboDatabase& database, AppSettings& settings, Clock& clock, MetadataEndpoints metadataEndpoints, QObject* parent)
     : QObject(parent)
     , m_database(database)
     , m_settings(settings)
@@ -24,7 +24,8 @@ LibraryStore::LibraryStore(VimboDatabase& database, AppSettings& settings, Clock
     , m_watcher(std::make_unique<FolderWatcher>())
     , m_http(std::make_unique<HTTPClient>(clock, HTTPClient::DefaultMinimumInterval))
     , m_tmdbRelaySwitch(metadataEndpoints.tmdbRelaySwitch)
-    , m_metadata(std::make_unique<MetadataService>(*m_http, clock, metadataConfiguration(), std::move(metadataEndpoints)))
+    , m_metadata(
+          std::make_unique<MetadataService>(*m_http, clock, metadataConfiguration(), std::move(metadataEndpoints)))
     , m_itemModel(std::make_unique<LibraryItemModel>())
 {
     (void)reloadFromDatabase(); // runs on its own; `waitForLoad()` tells when it is done
@@ -83,14 +84,14 @@ void LibraryStore::publishItem(qsizetype index, LibraryItem item)
 
 qsizetype LibraryStore::indexOfMedia(const QString& mediaID) const
 {
-    const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
-                                    [&mediaID](const LibraryItem& item) { return item.media.id == mediaID; });
+    const auto found = std::find_if(
+        m_items.cbegin(), m_items.cend(), [&mediaID](const LibraryItem& item) { return item.media.id == mediaID; });
     return found == m_items.cend() ? -1 : std::distance(m_items.cbegin(), found);
 }
 
 void LibraryStore::dropDerived()
 {
-    m_derived = Derived{};
+    m_derived = Derived {};
     m_cachedTaste.reset();
 }
 
@@ -151,8 +152,8 @@ QCoro::Task<> LibraryStore::useAccount(std::optional<QString> account)
 
 void LibraryStore::observeSettings()
 {
-    for (auto changed : {&AppSettings::tmdbKeyChanged, &AppSettings::omdbKeyChanged,
-                         &AppSettings::metadataLanguageChanged})
+    for (auto changed :
+        { &AppSettings::tmdbKeyChanged, &AppSettings::omdbKeyChanged, &AppSettings::metadataLanguageChanged })
         connect(&m_settings, changed, this, &LibraryStore::scheduleMetadataConfiguration);
     connect(&m_settings, &AppSettings::watchForChangesChanged, this, &LibraryStore::followWatchSetting);
     scheduleMetadataConfiguration();
@@ -176,7 +177,7 @@ QCoro::Task<> LibraryStore::configureMetadataAfterQuiet(quint64 generation)
 
 MetadataConfiguration LibraryStore::metadataConfiguration() const
 {
-    return MetadataConfiguration{m_settings.tmdbKey(), m_settings.omdbKey(), m_settings.metadataLanguage()};
+    return MetadataConfiguration { m_settings.tmdbKey(), m_settings.omdbKey(), m_settings.metadataLanguage() };
 }
 
 void LibraryStore::followWatchSetting()
@@ -192,7 +193,7 @@ void LibraryStore::startWatching()
     if (!m_settings.watchForChanges())
         return;
     QStringList paths;
-    for (const QUrl& folder : {m_settings.moviesFolderURL(), m_settings.seriesFolderURL()}) {
+    for (const QUrl& folder : { m_settings.moviesFolderURL(), m_settings.seriesFolderURL() }) {
         if (folder.isLocalFile() && QFileInfo(folder.toLocalFile()).isDir())
             paths.append(QDir::cleanPath(folder.toLocalFile()));
     }

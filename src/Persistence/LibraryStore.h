@@ -7,11 +7,11 @@
 #include "Persistence/BannerMessage.h"
 #include "Persistence/LibraryPhase.h"
 #include "Persistence/MetadataScope.h"
-#include "Services/MetadataCandidate.h"
-#include "Services/TMDBClient.h"
-#include "Services/TMDBRecords.h"
-#include "Services/TasteProfile.h"
-#include "Services/MetadataConfiguration.h"
+#include "Services/Library/TasteProfile.h"
+#include "Services/Metadata/MetadataCandidate.h"
+#include "Services/Metadata/MetadataConfiguration.h"
+#include "Services/Metadata/TMDBClient.h"
+#include "Services/Metadata/TMDBRecords.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -22,7 +22,6 @@
 #include <QPromise>
 #include <QSet>
 #include <QStringList>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -68,14 +67,14 @@ public:
     /// The history screen shows this many of the newest events.
     static constexpr qint64 HistoryLimit = 400;
     /// Quiet progress reports reach `items` at most this often (the database gets every one).
-    static constexpr std::chrono::milliseconds ProgressPublishInterval{5000};
+    static constexpr std::chrono::milliseconds ProgressPublishInterval { 5000 };
     /// Metadata settings settle this long before the metadata service is reconfigured.
-    static constexpr std::chrono::milliseconds MetadataSettingsDebounce{1000};
+    static constexpr std::chrono::milliseconds MetadataSettingsDebounce { 1000 };
 
     /// Starts loading the library at once (see `waitForLoad()`) and follows the settings. The
     /// metadata service it owns sends its requests to `metadataEndpoints`.
-    LibraryStore(VimboDatabase& database, AppSettings& settings, Clock& clock,
-                 MetadataEndpoints metadataEndpoints = {}, QObject* parent = nullptr);
+    LibraryStore(VimboDatabase& database, AppSettings& settings, Clock& clock, MetadataEndpoints metadataEndpoints = {},
+        QObject* parent = nullptr);
     ~LibraryStore() override;
 
     LibraryStore(const LibraryStore&) = delete;
@@ -109,7 +108,10 @@ public:
 
     // Callbacks set once by the composition root.
     void setOnUserDataChanged(std::function<void()> callback) { m_onUserDataChanged = std::move(callback); }
-    void setOnProgressReset(std::function<void(const LibraryItem&)> callback) { m_onProgressReset = std::move(callback); }
+    void setOnProgressReset(std::function<void(const LibraryItem&)> callback)
+    {
+        m_onProgressReset = std::move(callback);
+    }
     void setOnScanFinished(std::function<void()> callback) { m_onScanFinished = std::move(callback); }
     /// The paths of the files the download engine still uses: never renamed nor sent to the Trash.
     void setProtectedPathsProvider(std::function<QSet<QString>()> provider)
@@ -290,8 +292,8 @@ private:
     // Progress.
     void persist(const PlaybackProgress& progress, bool quietly);
     [[nodiscard]] PlaybackProgress progressOf(const LibraryItem& item, const VideoFile& file) const;
-    void writeHistory(const QString& mediaID, const QString& fileID, HistoryEvent event, double position,
-                      double duration);
+    void writeHistory(
+        const QString& mediaID, const QString& fileID, HistoryEvent event, double position, double duration);
     void reloadHistory();
 
     // Metadata refresh.

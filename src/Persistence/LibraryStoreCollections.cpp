@@ -1,10 +1,9 @@
 // The account's collections and the wish list.
-#include "Persistence/LibraryStore.h"
-
 #include "Models/Text.h"
+#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
-#include "Services/MetadataCandidate.h"
+#include "Services/Metadata/MetadataCandidate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,7 +29,7 @@ void LibraryStore::linkToCollection(const QString& collectionID, const QString& 
     // A title the database no longer knows is refused by its constraints; nothing to report.
     (void)m_database.db().run(
         u"INSERT OR IGNORE INTO collection_items (collection_id, media_id, added_at) VALUES (?,?,?);"_s,
-        {SQLValue::text(collectionID), SQLValue::text(mediaID), SQLValue::from(m_clock.now())});
+        { SQLValue::text(collectionID), SQLValue::text(mediaID), SQLValue::from(m_clock.now()) });
 }
 
 MediaCollection LibraryStore::createCollection(const QString& name, const std::optional<QString>& note)
@@ -57,7 +56,7 @@ void LibraryStore::renameCollection(const MediaCollection& collection, const QSt
 
 void LibraryStore::deleteCollection(const MediaCollection& collection)
 {
-    (void)m_database.db().run(u"DELETE FROM collections WHERE id = ?;"_s, {SQLValue::text(collection.id)});
+    (void)m_database.db().run(u"DELETE FROM collections WHERE id = ?;"_s, { SQLValue::text(collection.id) });
     reloadCollections();
     notifyUserDataChanged();
 }
@@ -67,8 +66,7 @@ void LibraryStore::add(const LibraryItem& item, const MediaCollection& collectio
     (void)m_database.addToCollection(collection.id, item.media.id);
     reloadCollections();
     notifyUserDataChanged();
-    postBanner(BannerMessage::Kind::success,
-               u"« "_s + item.media.title + u" » ajouté à "_s + collection.name + u"."_s);
+    postBanner(BannerMessage::Kind::success, u"« "_s + item.media.title + u" » ajouté à "_s + collection.name + u"."_s);
 }
 
 void LibraryStore::addToCollection(const QStringList& mediaIDs, const MediaCollection& collection)
@@ -82,9 +80,9 @@ void LibraryStore::addToCollection(const QStringList& mediaIDs, const MediaColle
             added.append(mediaID);
     }
     if (added.isEmpty()) {
-        postBanner(BannerMessage::Kind::info, (mediaIDs.size() == 1 ? u"Ce titre est déjà dans "_s
-                                                                    : u"Ces titres sont déjà dans "_s)
-                                                  + collection.name + u"."_s);
+        postBanner(BannerMessage::Kind::info,
+            (mediaIDs.size() == 1 ? u"Ce titre est déjà dans "_s : u"Ces titres sont déjà dans "_s) + collection.name
+                + u"."_s);
         return;
     }
     for (const QString& mediaID : std::as_const(added))
@@ -97,8 +95,8 @@ void LibraryStore::addToCollection(const QStringList& mediaIDs, const MediaColle
         const std::optional<LibraryItem> only = item(added.first());
         subject = only ? u"« "_s + only->media.title + u" »"_s : u"1 titre"_s;
     }
-    postBanner(BannerMessage::Kind::success, subject + (added.size() > 1 ? u" ajoutés à "_s : u" ajouté à "_s)
-                                                 + collection.name + u"."_s);
+    postBanner(BannerMessage::Kind::success,
+        subject + (added.size() > 1 ? u" ajoutés à "_s : u" ajouté à "_s) + collection.name + u"."_s);
 }
 
 QList<LibraryItem> LibraryStore::itemsIn(const MediaCollection& collection) const
@@ -130,24 +128,22 @@ void LibraryStore::applyRemoteCollection(const MediaCollection& remote)
 
 bool LibraryStore::isWished(qint64 tmdbID, MediaKind kind) const
 {
-    return std::any_of(m_wishlist.cbegin(), m_wishlist.cend(), [&](const WishlistEntry& entry) {
-        return entry.tmdbID == tmdbID && entry.kind == kind;
-    });
+    return std::any_of(m_wishlist.cbegin(), m_wishlist.cend(),
+        [&](const WishlistEntry& entry) { return entry.tmdbID == tmdbID && entry.kind == kind; });
 }
 
 void LibraryStore::toggleWishlist(const MetadataCandidate& candidate, MediaKind kind)
 {
     QList<WishlistEntry> wishlist = m_wishlist;
-    const auto found = std::find_if(wishlist.begin(), wishlist.end(), [&](const WishlistEntry& entry) {
-        return entry.tmdbID == candidate.id && entry.kind == kind;
-    });
+    const auto found = std::find_if(wishlist.begin(), wishlist.end(),
+        [&](const WishlistEntry& entry) { return entry.tmdbID == candidate.id && entry.kind == kind; });
     if (found != wishlist.end()) {
         wishlist.erase(found);
         setWishlist(std::move(wishlist));
         postBanner(BannerMessage::Kind::info, u"« "_s + candidate.title + u" » retiré des favoris."_s);
     } else {
-        wishlist.append(WishlistEntry{candidate.id, kind, candidate.title, Text::nilIfEmpty(candidate.originalTitle),
-                                      candidate.year, candidate.posterURL, m_clock.now()});
+        wishlist.append(WishlistEntry { candidate.id, kind, candidate.title, Text::nilIfEmpty(candidate.originalTitle),
+            candidate.year, candidate.posterURL, m_clock.now() });
         setWishlist(std::move(wishlist));
         postBanner(BannerMessage::Kind::success, u"« "_s + candidate.title + u" » ajouté aux favoris."_s);
     }

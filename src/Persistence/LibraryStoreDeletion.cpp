@@ -1,7 +1,7 @@
 // Deleting a title with its files, following a file moved on disk, and emptying the catalogue.
-#include "App/LogCategories.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Platform/LogCategories.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,8 @@
 // Loading the whole library from the database, off the GUI thread.
-#include "Persistence/LibraryStore.h"
-
-#include "App/LogCategories.h"
 #include "Persistence/LibrarySnapshot.h"
+#include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
+#include "Platform/LogCategories.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -54,8 +53,8 @@ QCoro::Task<> LibraryStore::runLoads()
         const quint64 patchesBefore = m_itemPatches;
         VimboDatabase* database = &m_database;
         // Named future: g++ 12 destroys temporaries of a co_await expression twice.
-        QFuture<LibrarySnapshot> read =
-            Background::run([database] { return LibrarySnapshot::read(*database, HistoryLimit); });
+        QFuture<LibrarySnapshot> read
+            = Background::run([database] { return LibrarySnapshot::read(*database, HistoryLimit); });
         const LibrarySnapshot snapshot = co_await read;
         if (!self)
             co_return;

@@ -1,10 +1,10 @@
 // The screens' door to the TMDB catalogue for what the library does not hold, and the user's taste.
-#include "App/LogCategories.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/LibraryTaste.h"
-#include "Services/MetadataService.h"
-#include "Services/RelaySwitch.h"
-#include "Services/TMDBClient.h"
+#include "Platform/LogCategories.h"
+#include "Services/Metadata/MetadataService.h"
+#include "Services/Metadata/RelaySwitch.h"
+#include "Services/Metadata/TMDBClient.h"
 
 #include <QPointer>
 

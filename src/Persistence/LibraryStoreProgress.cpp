@@ -1,9 +1,8 @@
 // Playback progress, watched marks and the viewing history.
 #include "Persistence/LibraryStore.h"
-
-#include "App/LogCategories.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
 
 #include <cmath>
 
@@ -38,7 +37,7 @@ void LibraryStore::recordProgress(const QString& fileID, double position, double
     if (!item)
         return;
     const auto file = std::find_if(item->files.cbegin(), item->files.cend(),
-                                   [&fileID](const VideoFile& candidate) { return candidate.id == fileID; });
+        [&fileID](const VideoFile& candidate) { return candidate.id == fileID; });
     PlaybackProgress record = item->progressFor(*file);
     const bool wasWatched = record.watched;
     if (duration > UnknownDurationLimit)
@@ -112,7 +111,7 @@ void LibraryStore::setWatched(bool watched, const LibraryItem& item, const Video
     }
     persist(record, false);
     writeHistory(item.media.id, file.id, watched ? HistoryEvent::finished : HistoryEvent::progress, record.position,
-                 record.duration);
+        record.duration);
     reloadHistory();
 }
 
@@ -120,15 +119,15 @@ void LibraryStore::setWatchedAll(bool watched, const LibraryItem& item)
 {
     for (const VideoFile& file : item.files)
         setWatched(watched, item, file);
-    postBanner(BannerMessage::Kind::success,
-               titled(item) + (watched ? u" marqué comme vu."_s : u" marqué comme non vu."_s));
+    postBanner(
+        BannerMessage::Kind::success, titled(item) + (watched ? u" marqué comme vu."_s : u" marqué comme non vu."_s));
 }
 
 void LibraryStore::markWatchedUpTo(const VideoFile& file, const LibraryItem& item)
 {
     const QList<VideoFile> ordered = item.sortedFiles();
-    const auto last = std::find_if(ordered.cbegin(), ordered.cend(),
-                                   [&file](const VideoFile& candidate) { return candidate.id == file.id; });
+    const auto last = std::find_if(
+        ordered.cbegin(), ordered.cend(), [&file](const VideoFile& candidate) { return candidate.id == file.id; });
     if (last == ordered.cend())
         return;
     for (auto current = ordered.cbegin(); current != std::next(last); ++current) {
@@ -137,14 +136,14 @@ void LibraryStore::markWatchedUpTo(const VideoFile& file, const LibraryItem& ite
     }
     const qsizetype count = std::distance(ordered.cbegin(), last) + 1;
     const QString plural = count > 1 ? u"s"_s : QString();
-    postBanner(BannerMessage::Kind::success, QString::number(count) + u" épisode"_s + plural + u" marqué"_s + plural
-                                                 + u" comme vu"_s + plural + u"."_s);
+    postBanner(BannerMessage::Kind::success,
+        QString::number(count) + u" épisode"_s + plural + u" marqué"_s + plural + u" comme vu"_s + plural + u"."_s);
 }
 
 void LibraryStore::resetProgress(const LibraryItem& item)
 {
-    const auto deleted = m_database.db().run(u"DELETE FROM progress WHERE media_id = ?;"_s,
-                                             {SQLValue::text(item.media.id)});
+    const auto deleted
+        = m_database.db().run(u"DELETE FROM progress WHERE media_id = ?;"_s, { SQLValue::text(item.media.id) });
     if (!deleted) {
         postBanner(BannerMessage::Kind::error, deleted.error().description());
         return;
@@ -168,14 +167,14 @@ void LibraryStore::clearHistory()
     postBanner(BannerMessage::Kind::info, u"Historique effacé."_s);
 }
 
-void LibraryStore::writeHistory(const QString& mediaID, const QString& fileID, HistoryEvent event, double position,
-                                double duration)
+void LibraryStore::writeHistory(
+    const QString& mediaID, const QString& fileID, HistoryEvent event, double position, double duration)
 {
     // A history row is a courtesy to the user; a failure to write it stops nothing.
     (void)m_database.db().run(
         u"INSERT INTO history (media_id, file_id, played_at, position, duration, event) VALUES (?,?,?,?,?,?);"_s,
-        {SQLValue::text(mediaID), SQLValue::text(fileID), SQLValue::from(m_clock.now()), SQLValue::real(position),
-         SQLValue::real(duration), SQLValue::text(rawValue(event))});
+        { SQLValue::text(mediaID), SQLValue::text(fileID), SQLValue::from(m_clock.now()), SQLValue::real(position),
+            SQLValue::real(duration), SQLValue::text(rawValue(event)) });
 }
 
 void LibraryStore::reloadHistory()

@@ -1,13 +1,13 @@
 // Metadata refresh: identification and enrichment of titles in the background, and the user's own
 // correction of one title's identification.
-#include "App/LogCategories.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 #include "Platform/Clock.h"
-#include "Services/MetadataCandidate.h"
-#include "Services/MetadataService.h"
+#include "Platform/LogCategories.h"
+#include "Services/Metadata/MetadataCandidate.h"
+#include "Services/Metadata/MetadataService.h"
 
 #include <QCoroFuture>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 #include "Platform/Clock.h"
-#include "Services/FileRenamer.h"
-#include "Services/JournalRenommage.h"
+#include "Services/Library/FileRenamer.h"
+#include "Services/Library/JournalRenommage.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>

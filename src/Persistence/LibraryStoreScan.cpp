@@ -1,14 +1,13 @@
 // Scans of the library folders, one at a time, and what starts or follows them.
-#include "Persistence/LibraryStore.h"
-
-#include "App/LogCategories.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryReconciler.h"
+#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 #include "Platform/Clock.h"
-#include "Services/FolderWatcher.h"
-#include "Services/LibraryScanner.h"
+#include "Platform/LogCategories.h"
+#include "Services/Library/FolderWatcher.h"
+#include "Services/Library/LibraryScanner.h"
 
 #include <QCoroFuture>
 #include <QLocale>
@@ -29,8 +28,8 @@ QString countPart(int count, const QString& singular, const QString& plural)
 /// Unix seconds as the shortest decimal text that reads back to the same number, always with a point.
 QString scanDateText(const QDateTime& date)
 {
-    QString text = QString::number(static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0, 'f',
-                                   QLocale::FloatingPointShortest);
+    QString text
+        = QString::number(static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0, 'f', QLocale::FloatingPointShortest);
     if (!text.contains(u'.'))
         text += u".0"_s;
     return text;
@@ -47,7 +46,7 @@ QCoro::Task<> LibraryStore::scan(ScanReason reason)
     if (!m_waitingScan) {
         auto done = std::make_shared<QPromise<void>>();
         done->start();
-        m_waitingScan = WaitingScan{reason, done};
+        m_waitingScan = WaitingScan { reason, done };
     } else if (reason == ScanReason::manual) {
         m_waitingScan->reason = ScanReason::manual; // the user asked: the waiting scan reports its changes
     }
@@ -90,8 +89,8 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     setPhase(LibraryPhase::scanning(u"Lecture des dossiers…"_s));
     setScanWarnings({});
     // The futures are named: g++ 12 destroys temporaries of a co_await expression twice.
-    QFuture<Result<ScanReport, ScanError>> walk =
-        Background::run([roots] { return LibraryScanner{}.scan(roots.movies, roots.series); });
+    QFuture<Result<ScanReport, ScanError>> walk
+        = Background::run([roots] { return LibraryScanner {}.scan(roots.movies, roots.series); });
     const Result<ScanReport, ScanError> walked = co_await walk;
     if (!self)
         co_return;
@@ -106,8 +105,8 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     VimboDatabase* database = &m_database;
     Clock* clock = &m_clock;
     const ScanReport& report = walked.value();
-    QFuture<LibraryReconciler::Outcome> reconcile =
-        Background::run([database, clock, report] { return LibraryReconciler(*database, *clock).reconcile(report); });
+    QFuture<LibraryReconciler::Outcome> reconcile
+        = Background::run([database, clock, report] { return LibraryReconciler(*database, *clock).reconcile(report); });
     const LibraryReconciler::Outcome outcome = co_await reconcile;
     if (!self)
         co_return;
@@ -138,9 +137,8 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
 
 void LibraryStore::postScanSummary(int added, int updated, int removed)
 {
-    QStringList parts{countPart(added, u" ajout"_s, u" ajouts"_s),
-                      countPart(updated, u" mise à jour"_s, u" mises à jour"_s),
-                      countPart(removed, u" retiré"_s, u" retirés"_s)};
+    QStringList parts { countPart(added, u" ajout"_s, u" ajouts"_s),
+        countPart(updated, u" mise à jour"_s, u" mises à jour"_s), countPart(removed, u" retiré"_s, u" retirés"_s) };
     parts.removeAll(QString());
     if (parts.isEmpty())
         return;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Models/LibraryItem.h"
-#include "Services/MetadataCandidate.h"
-#include "Services/TMDBRecords.h"
-#include "Services/TasteProfile.h"
+#include "Services/Library/TasteProfile.h"
+#include "Services/Metadata/MetadataCandidate.h"
+#include "Services/Metadata/TMDBRecords.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "Persistence/SecretStore.h"
 
-#include "App/LogCategories.h"
 #include "Platform/AppPaths.h"
+#include "Platform/LogCategories.h"
 #include "Platform/PrivateFile.h"
 #include "Platform/UserDefaults.h"
 

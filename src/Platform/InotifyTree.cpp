@@ -1,9 +1,8 @@
 #include "Platform/InotifyTree.h"
 
-#include "App/LogCategories.h"
+#include "Platform/LogCategories.h"
 
 #include <QFile>
-
 #include <cerrno>
 #include <dirent.h>
 #include <sys/inotify.h>
@@ -19,7 +18,9 @@ constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MO
 
 bool isRealFolder(const QByteArray& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

@@ -1,6 +1,6 @@
 #include "Platform/ScreenSaverInhibitor.h"
 
-#include "App/LogCategories.h"
+#include "Platform/LogCategories.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

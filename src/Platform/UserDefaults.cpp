@@ -1,7 +1,7 @@
 #include "Platform/UserDefaults.h"
 
-#include "App/LogCategories.h"
 #include "Platform/AppPaths.h"
+#include "Platform/LogCategories.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,8 +1,7 @@
 #include "LibraryStoreFixture.h"
-
 #include "Persistence/LibraryItemModel.h"
-#include "Services/FolderWatcher.h"
-#include "Services/MetadataService.h"
+#include "Services/Library/FolderWatcher.h"
+#include "Services/Metadata/MetadataService.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -42,8 +41,8 @@ TEST_F(LibraryStoreLoad, ItemsGatherFilesProgressAndMarksAndDropOrphans)
     const Media film = addMedia(u"Amélie"_s);
     const Media empty = addMedia(u"Sans fichier"_s);
     const VideoFile file = addFile(film, u"amelie.mkv"_s);
-    addProgress({file.id, film.id, 600, 7200, false, 1, clock.now()});
-    ASSERT_TRUE(database->save(UserData{film.id, true, false, 8, u"Superbe"_s, clock.now()}));
+    addProgress({ file.id, film.id, 600, 7200, false, 1, clock.now() });
+    ASSERT_TRUE(database->save(UserData { film.id, true, false, 8, u"Superbe"_s, clock.now() }));
     // Rows of a title that is gone: foreign keys are off for this one insert only.
     exec(u"PRAGMA foreign_keys = OFF;"_s);
     exec(u"INSERT INTO user_data (media_id, account, favorite, disliked) VALUES ('INCONNU', '', 1, 0);"_s);
@@ -53,12 +52,12 @@ TEST_F(LibraryStoreLoad, ItemsGatherFilesProgressAndMarksAndDropOrphans)
 
     ASSERT_EQ(library.items().size(), 2);
     const LibraryItem amelie = itemOf(film);
-    EXPECT_EQ(amelie.files, QList<VideoFile>{file});
+    EXPECT_EQ(amelie.files, QList<VideoFile> { file });
     EXPECT_EQ(amelie.progress.value(file.id).position, 600);
     EXPECT_TRUE(amelie.userData.favorite);
     const LibraryItem bare = itemOf(empty);
     EXPECT_TRUE(bare.files.isEmpty());
-    EXPECT_EQ(bare.userData, UserData{empty.id});
+    EXPECT_EQ(bare.userData, UserData { empty.id });
     EXPECT_EQ(library.itemModel()->rowCount(), 2);
 }
 
@@ -108,9 +107,10 @@ TEST_F(LibraryStoreLoad, FailedCollectionReadKeepsNewItemsAndStaysFailedAfterARe
 
     reload();
 
-    EXPECT_EQ(titles(library.items()), QStringList{u"Arrivé après"_s});
+    EXPECT_EQ(titles(library.items()), QStringList { u"Arrivé après"_s });
     EXPECT_EQ(library.phase().kind(), LibraryPhase::Kind::failed);
-    EXPECT_TRUE(library.phase().text().startsWith(u"Base de données illisible : "_s)) << library.phase().text().toStdString();
+    EXPECT_TRUE(library.phase().text().startsWith(u"Base de données illisible : "_s))
+        << library.phase().text().toStdString();
 
     exec(u"ALTER TABLE collection_items_cachee RENAME TO collection_items;"_s);
     reload();
@@ -121,7 +121,7 @@ TEST_F(LibraryStoreLoad, AccountSwitchReloadsOnceWithTheNewAccountsMarks)
 {
     const Media film = addMedia(u"Heat"_s);
     database->setAccount(u"alice"_s);
-    ASSERT_TRUE(database->save(UserData{film.id, true}));
+    ASSERT_TRUE(database->save(UserData { film.id, true }));
     database->setAccount(QString());
     LibraryStore& library = open();
     QSignalSpy loads(&library, &LibraryStore::loadingChanged);
@@ -170,16 +170,16 @@ TEST_F(LibraryStoreLoad, WatchSettingStopsAndRestartsTheWatcherOnExistingFolders
 TEST_F(LibraryStoreLoad, MetadataSettingsSettleForOneSecondBeforeTheServiceIsReconfigured)
 {
     LibraryStore& library = open();
-    for (const QString& key : {u"cle-1"_s, u"cle-2"_s, u"cle-3"_s}) {
+    for (const QString& key : { u"cle-1"_s, u"cle-2"_s, u"cle-3"_s }) {
         settings->setTmdbKey(key);
         clock.advance(400ms);
     }
     settings->setMetadataLanguage(u"en-US"_s);
     clock.advance(999ms);
-    EXPECT_EQ(library.metadata().configuration(), (MetadataConfiguration{QString(), QString(), u"fr-FR"_s}));
+    EXPECT_EQ(library.metadata().configuration(), (MetadataConfiguration { QString(), QString(), u"fr-FR"_s }));
 
     clock.advance(1ms);
-    EXPECT_EQ(library.metadata().configuration(), (MetadataConfiguration{u"cle-3"_s, QString(), u"en-US"_s}));
+    EXPECT_EQ(library.metadata().configuration(), (MetadataConfiguration { u"cle-3"_s, QString(), u"en-US"_s }));
 }
 
 TEST_F(LibraryStoreLoad, EveryBannerIsANewMessage)

@@ -1,6 +1,5 @@
 #include "LibraryStoreFixture.h"
-
-#include "Services/MetadataCandidate.h"
+#include "Services/Metadata/MetadataCandidate.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -34,10 +33,10 @@ TEST_F(LibraryStoreMarks, AddingSeveralFavouritesCountsOnlyTheNewOnes)
 {
     const Media already = addMedia(u"Déjà"_s);
     const Media fresh = addMedia(u"Nouveau"_s);
-    ASSERT_TRUE(database->save(UserData{already.id, true}));
+    ASSERT_TRUE(database->save(UserData { already.id, true }));
     LibraryStore& library = open();
 
-    library.addToFavorites({already.id, u"INCONNU"_s, fresh.id});
+    library.addToFavorites({ already.id, u"INCONNU"_s, fresh.id });
     EXPECT_EQ(library.banner()->text(), u"Ajouté aux favoris."_s);
     EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::success);
     EXPECT_EQ(userDataChanges, 1);
@@ -53,7 +52,7 @@ TEST_F(LibraryStoreMarks, MarksOfATitleNotShownAreStillSaved)
     LibraryStore& library = open();
     const Media later = addMedia(u"Plus tard"_s);
 
-    EXPECT_TRUE(library.persist(UserData{later.id, false, false, 7, u"Bien"_s, clock.now()}));
+    EXPECT_TRUE(library.persist(UserData { later.id, false, false, 7, u"Bien"_s, clock.now() }));
 
     EXPECT_EQ(database->allUserData()->size(), 1);
     EXPECT_EQ(userDataChanges, 1);
@@ -110,7 +109,7 @@ TEST_F(LibraryStoreCollections, SortIndexesFollowTheCountAndTiesListByCreation)
     const MediaCollection third = store->createCollection(u"Comédies"_s, std::nullopt);
 
     EXPECT_EQ(third.sortIndex, 1);
-    EXPECT_EQ(collectionNames(), (QStringList{u"SF"_s, u"Comédies"_s}));
+    EXPECT_EQ(collectionNames(), (QStringList { u"SF"_s, u"Comédies"_s }));
     EXPECT_EQ(userDataChanges, 4);
 }
 
@@ -120,10 +119,10 @@ TEST_F(LibraryStoreCollections, TitlesKeepTheOrderTheyWereAddedInThroughRenameAn
     store->add(itemOf(casino), polars);
     EXPECT_EQ(store->banner()->text(), u"« Casino » ajouté à Polars."_s);
     clock.advance(1s);
-    store->addToCollection({casino.id, alien.id}, store->collections().first());
+    store->addToCollection({ casino.id, alien.id }, store->collections().first());
     EXPECT_EQ(store->banner()->text(), u"« Alien » ajouté à Polars."_s);
     clock.advance(1s);
-    store->addToCollection({brazil.id}, store->collections().first());
+    store->addToCollection({ brazil.id }, store->collections().first());
     const int changes = userDataChanges;
 
     store->renameCollection(store->collections().first(), u"Noirs"_s);
@@ -132,7 +131,7 @@ TEST_F(LibraryStoreCollections, TitlesKeepTheOrderTheyWereAddedInThroughRenameAn
     const MediaCollection renamed = store->collections().first();
     EXPECT_EQ(renamed.name, u"Noirs"_s);
     EXPECT_EQ(renamed.createdAt, polars.createdAt);
-    EXPECT_EQ(titles(store->itemsIn(renamed)), (QStringList{u"Casino"_s, u"Alien"_s, u"Brazil"_s}));
+    EXPECT_EQ(titles(store->itemsIn(renamed)), (QStringList { u"Casino"_s, u"Alien"_s, u"Brazil"_s }));
 
     store->deleteCollection(renamed);
     EXPECT_TRUE(store->collections().isEmpty());
@@ -142,13 +141,13 @@ TEST_F(LibraryStoreCollections, TitlesKeepTheOrderTheyWereAddedInThroughRenameAn
 TEST_F(LibraryStoreCollections, AddingTitlesAlreadyThereWritesNothing)
 {
     const MediaCollection polars = store->createCollection(u"Polars"_s, std::nullopt);
-    store->addToCollection({alien.id, brazil.id}, polars);
+    store->addToCollection({ alien.id, brazil.id }, polars);
     EXPECT_EQ(store->banner()->text(), u"2 titres ajoutés à Polars."_s);
     const int changes = userDataChanges;
 
-    store->addToCollection({alien.id, brazil.id}, store->collections().first());
+    store->addToCollection({ alien.id, brazil.id }, store->collections().first());
     EXPECT_EQ(store->banner()->text(), u"Ces titres sont déjà dans Polars."_s);
-    store->addToCollection({alien.id}, store->collections().first());
+    store->addToCollection({ alien.id }, store->collections().first());
     EXPECT_EQ(store->banner()->text(), u"Ce titre est déjà dans Polars."_s);
     EXPECT_EQ(userDataChanges, changes);
 }
@@ -160,29 +159,29 @@ TEST_F(LibraryStoreCollections, RemoteCollectionAddsWhatItHasAndKeepsLocalTitles
     const int changes = userDataChanges;
     MediaCollection remote = local;
     remote.name = u"Partagée (Mac du salon)"_s;
-    remote.mediaIDs = {brazil.id, u"INCONNU"_s};
+    remote.mediaIDs = { brazil.id, u"INCONNU"_s };
 
     store->applyRemoteCollection(remote);
 
     const MediaCollection merged = store->collections().first();
     EXPECT_EQ(merged.name, remote.name);
-    EXPECT_EQ(merged.mediaIDs, (QStringList{alien.id, brazil.id}));
+    EXPECT_EQ(merged.mediaIDs, (QStringList { alien.id, brazil.id }));
     EXPECT_EQ(userDataChanges, changes);
 }
 
 TEST_F(LibraryStoreCollections, ItemsInSkipTitlesThatLeftTheLibrary)
 {
     const MediaCollection all = store->createCollection(u"Tout"_s, std::nullopt);
-    store->addToCollection({casino.id, alien.id, brazil.id}, all);
-    exec(u"DELETE FROM media WHERE id = ?;"_s, {SQLValue::text(alien.id)});
+    store->addToCollection({ casino.id, alien.id, brazil.id }, all);
+    exec(u"DELETE FROM media WHERE id = ?;"_s, { SQLValue::text(alien.id) });
     reload();
 
-    EXPECT_EQ(titles(store->itemsIn(store->collections().first())), (QStringList{u"Casino"_s, u"Brazil"_s}));
+    EXPECT_EQ(titles(store->itemsIn(store->collections().first())), (QStringList { u"Casino"_s, u"Brazil"_s }));
 }
 
 MetadataCandidate candidate(qint64 id, const QString& title)
 {
-    return MetadataCandidate{id, title, title, 1999, std::nullopt, std::nullopt, std::nullopt};
+    return MetadataCandidate { id, title, title, 1999, std::nullopt, std::nullopt, std::nullopt };
 }
 
 TEST_F(LibraryStoreMarks, WishListKeepsOrderAndKindsAndSurvivesAReload)

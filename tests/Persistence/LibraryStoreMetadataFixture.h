@@ -2,7 +2,7 @@
 
 #include "FakeHttpServer.h"
 #include "LibraryStoreFixture.h"
-#include "Services/RelaySwitch.h"
+#include "Services/Metadata/RelaySwitch.h"
 
 #include <QCoreApplication>
 

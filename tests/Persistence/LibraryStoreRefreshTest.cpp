@@ -1,6 +1,6 @@
 #include "LibraryStoreMetadataFixture.h"
 #include "Persistence/MetadataScope.h"
-#include "Services/MetadataCandidate.h"
+#include "Services/Metadata/MetadataCandidate.h"
 
 #include <QDir>
 #include <QFile>

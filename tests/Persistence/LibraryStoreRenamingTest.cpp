@@ -1,5 +1,5 @@
 #include "LibraryStoreFilesFixture.h"
-#include "Services/JournalRenommage.h"
+#include "Services/Library/JournalRenommage.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,5 @@
 #include "LibraryStoreFixture.h"
-
-#include "Services/FolderWatcher.h"
+#include "Services/Library/FolderWatcher.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -74,7 +73,7 @@ TEST_F(LibraryStoreScan, ManualScanWalksReconcilesReloadsAndReports)
 
     run(library.scan(LibraryStore::ScanReason::manual));
 
-    EXPECT_EQ(phases, (QList<LibraryPhase>{reading(), updating(), LibraryPhase::idle()}));
+    EXPECT_EQ(phases, (QList<LibraryPhase> { reading(), updating(), LibraryPhase::idle() }));
     EXPECT_EQ(library.items().size(), 3);
     EXPECT_EQ(library.series().size(), 1);
     EXPECT_EQ(library.banner()->text(), u"Médiathèque synchronisée — 3 ajouts."_s);
@@ -91,7 +90,7 @@ TEST_F(LibraryStoreScan, ManualScanWalksReconcilesReloadsAndReports)
 TEST_F(LibraryStoreScan, RescanFollowsTheDiskAndOnlyManualScansSummarise)
 {
     useFolders();
-    for (const QString& film : {u"Heat (1995)"_s, u"Drive (2011)"_s, u"Alien (1979)"_s})
+    for (const QString& film : { u"Heat (1995)"_s, u"Drive (2011)"_s, u"Alien (1979)"_s })
         addFilm(film);
     LibraryStore& library = openRecording();
     run(library.scan(LibraryStore::ScanReason::launch));
@@ -106,7 +105,7 @@ TEST_F(LibraryStoreScan, RescanFollowsTheDiskAndOnlyManualScansSummarise)
     EXPECT_EQ(library.items().size(), 4);
     // Every title found again counts as brought up to date.
     EXPECT_EQ(library.banner()->text().toStdString(),
-              u"Médiathèque synchronisée — 2 ajouts, 2 mises à jour, 1 retiré."_s.toStdString());
+        u"Médiathèque synchronisée — 2 ajouts, 2 mises à jour, 1 retiré."_s.toStdString());
     const QUuid shown = library.banner()->id();
 
     addFilm(u"Zodiac (2007)"_s);
@@ -165,8 +164,8 @@ TEST_F(LibraryStoreScan, AFailedWalkShowsItsReasonAndChangesNothing)
 TEST_F(LibraryStoreScan, ADeferredMassRemovalIsShownAfterTheSummary)
 {
     useFolders(true, false);
-    const QStringList titles{u"Alien (1979)"_s, u"Brazil (1985)"_s, u"Casino (1995)"_s,
-                             u"Drive (2011)"_s, u"Heat (1995)"_s,   u"Fargo (1996)"_s};
+    const QStringList titles { u"Alien (1979)"_s, u"Brazil (1985)"_s, u"Casino (1995)"_s, u"Drive (2011)"_s,
+        u"Heat (1995)"_s, u"Fargo (1996)"_s };
     for (const QString& film : titles)
         addFilm(film);
     LibraryStore& library = openRecording();
@@ -200,8 +199,9 @@ TEST_F(LibraryStoreScan, ScansNeverOverlapAndLaterRequestsJoinTheWaitingOne)
     run(std::move(joining));
 
     EXPECT_EQ(scansFinished, 2);
-    EXPECT_EQ(phases, (QList<LibraryPhase>{reading(), updating(), LibraryPhase::idle(), reading(), updating(),
-                                           LibraryPhase::idle()}));
+    EXPECT_EQ(phases,
+        (QList<LibraryPhase> {
+            reading(), updating(), LibraryPhase::idle(), reading(), updating(), LibraryPhase::idle() }));
     // The manual request made the waiting scan a manual one: it reports what it went over.
     ASSERT_TRUE(library.banner());
     EXPECT_EQ(library.banner()->text().toStdString(), u"Médiathèque synchronisée — 1 mise à jour."_s.toStdString());

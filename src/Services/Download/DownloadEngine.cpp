@@ -1,9 +1,9 @@
 #include "Services/Download/DownloadEngine.h"
 
-#include "App/LogCategories.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
 #include "Platform/DetachedProcess.h"
+#include "Platform/LogCategories.h"
 #include "Services/Download/DaemonSetup.h"
 #include "Services/Download/JsonRead.h"
 

@@ -1,6 +1,6 @@
 // Adding transfers, their labels, and what the rest of the program reads about them.
-#include "App/LogCategories.h"
 #include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/JsonRead.h"
 #include "Services/Download/SafePath.h"

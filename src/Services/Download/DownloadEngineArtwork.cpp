@@ -1,6 +1,6 @@
 // Titles and posters for transfers that have none, looked up beside the refresh cycle.
+#include "Platform/IcuRegex.h"
 #include "Services/Download/DownloadEngine.h"
-#include "Services/IcuRegex.h"
 
 namespace {
 

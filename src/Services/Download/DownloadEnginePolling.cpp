@@ -1,7 +1,7 @@
 // The poll loop, the watchdog and the restart.
-#include "App/LogCategories.h"
 #include "Platform/Clock.h"
 #include "Platform/DetachedProcess.h"
+#include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // Delayed and scheduled starts, and the transfers no background step may start.
-#include "App/LogCategories.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
 
 #include <QFile>

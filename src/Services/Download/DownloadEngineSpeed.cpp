@@ -1,5 +1,5 @@
 // The speed profile, the global limits and the session values read back from the daemon.
-#include "App/LogCategories.h"
+#include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
 
 #include <QDir>

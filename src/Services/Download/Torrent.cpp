@@ -1,7 +1,7 @@
 #include "Services/Download/Torrent.h"
 
 #include "Services/Download/SafePath.h"
-#include "Services/FilenameParser.h"
+#include "Services/Library/FilenameParser.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "Services/Playback/NativePlayer.h"
 
-#include "App/LogCategories.h"
 #include "Platform/Clock.h"
 #include "Platform/KeepAwake.h"
+#include "Platform/LogCategories.h"
 #include "Services/Playback/NowPlayingBridge.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "Services/Playback/VideoSurfaceSize.h"

@@ -1,6 +1,6 @@
 // Tracks, language preferences and subtitles of the native player.
-#include "App/LogCategories.h"
 #include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Subtitles/SubtitleNeed.h"
 

@@ -1,7 +1,7 @@
 #include "Services/Playback/NowPlayingBridge.h"
 
-#include "App/LogCategories.h"
-#include "Platform/MprisService.h"
+#include "Platform/LogCategories.h"
+#include "Services/Playback/MprisService.h"
 #include "Services/Playback/NativePlayer.h"
 
 #include <QDBusObjectPath>

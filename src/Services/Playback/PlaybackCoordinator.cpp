@@ -1,13 +1,13 @@
 #include "Services/Playback/PlaybackCoordinator.h"
 
-#include "App/LogCategories.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/ImageCache.h"
 #include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
+#include "Services/Library/SignatureVideo.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackSubtitles.h"
 #include "Services/Playback/PlayerTrack.h"
-#include "Services/SignatureVideo.h"
 #include "Services/Subtitles/LanguageTag.h"
 #include "Services/Subtitles/SubtitleStore.h"
 

@@ -1,7 +1,7 @@
 #include "Services/Playback/PlaybackLog.h"
 
-#include "App/LogCategories.h"
 #include "Platform/AppPaths.h"
+#include "Platform/LogCategories.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "Services/Playback/NowPlayingBridge.h"
 
-#include "Platform/MprisService.h"
 #include "PlayerTestFixture.h"
+#include "Services/Playback/MprisService.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>

@@ -1,0 +1,116 @@
+#include "Services/Library/DirectoryListing.h"
+
+#include <QCollator>
+#include <QFile>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+QCollator makeCollator()
+{
+    QCollator collator(QLocale(QLocale::French, QLocale::France));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
+}
+
+// QCollator is not safe to share between threads; each scanning thread keeps its own.
+const QCollator& collator()
+{
+    thread_local const QCollator instance = makeCollator();
+    return instance;
+}
+
+void fill(DirectoryEntry& entry, const struct stat& info)
+{
+    entry.isDirectory = S_ISDIR(info.st_mode);
+    entry.size = qint64(info.st_size);
+    entry.modifiedAt
+        = QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000, Qt::UTC);
+}
+
+std::optional<DirectoryEntry> fromStat(
+    const QString& path, const QString& name, int folderFd, const QByteArray& encodedName)
+{
+    struct stat info
+    {
+    };
+    if (::fstatat(folderFd, encodedName.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    DirectoryEntry entry { path, name };
+    if (S_ISLNK(info.st_mode)) {
+        // Links are never followed into folders; a link to a file reads as the file.
+        struct stat target
+        {
+        };
+        if (::fstatat(folderFd, encodedName.constData(), &target, 0) != 0 || !S_ISREG(target.st_mode))
+            return std::nullopt;
+        info = target;
+    }
+    fill(entry, info);
+    return entry;
+}
+
+} // namespace
+
+namespace DirectoryListing {
+
+QList<DirectoryEntry> entries(const QString& folder)
+{
+    QList<DirectoryEntry> result;
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return result;
+    const int folderFd = ::dirfd(listing);
+    while (const dirent* item = ::readdir(listing)) {
+        if (item->d_name[0] == '.')
+            continue;
+        const QByteArray encodedName(item->d_name);
+        const QString name = QFile::decodeName(encodedName);
+        if (auto entry = fromStat(folder + QLatin1Char('/') + name, name, folderFd, encodedName))
+            result.append(std::move(*entry));
+    }
+    ::closedir(listing);
+    sortByName(result);
+    return result;
+}
+
+std::optional<DirectoryEntry> describe(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    DirectoryEntry entry { path, path.section(QLatin1Char('/'), -1) };
+    fill(entry, info);
+    return entry;
+}
+
+void sortByName(QList<DirectoryEntry>& entries)
+{
+    if (entries.size() < 2)
+        return;
+    // Sort keys once per entry: comparing through the collator costs much more per pair.
+    QList<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        keys.append({ collator().sortKey(entries[i].name), i });
+    std::stable_sort(
+        keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QList<DirectoryEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys)
+        sorted.append(std::move(entries[key.second]));
+    entries = std::move(sorted);
+}
+
+bool nameLess(const QString& a, const QString& b)
+{
+    return collator().compare(a, b) < 0;
+}
+
+} // namespace DirectoryListing

@@ -1,0 +1,96 @@
+#include "Services/Library/DuplicateFinder.h"
+
+#include "Models/MediaKey.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+int resolutionOf(const QString& lowerName)
+{
+    if (lowerName.contains(QLatin1String("2160")) || lowerName.contains(QLatin1String("4k")))
+        return 2160;
+    if (lowerName.contains(QLatin1String("1080")))
+        return 1080;
+    if (lowerName.contains(QLatin1String("720")))
+        return 720;
+    return 0;
+}
+
+bool hasFrenchMarker(const QString& lowerName)
+{
+    static const QStringList markers = { QStringLiteral("multi"), QStringLiteral("french"),
+        QStringLiteral("truefrench"), QStringLiteral("vff"), QStringLiteral("vfq"), QStringLiteral("vf2") };
+    return std::any_of(markers.cbegin(), markers.cend(), [&](const QString& m) { return lowerName.contains(m); });
+}
+
+bool isEpisode(const Media& media, const VideoFile& file)
+{
+    return media.kind == MediaKind::series && file.season && file.episode;
+}
+
+// Higher resolution, then a French marker, then the larger file.
+bool keepsBefore(const DuplicateGroup::Candidate& a, const DuplicateGroup::Candidate& b)
+{
+    if (a.resolution != b.resolution)
+        return a.resolution > b.resolution;
+    if (a.isFrench != b.isFrench)
+        return a.isFrench;
+    return a.size > b.size;
+}
+
+} // namespace
+
+qint64 DuplicateGroup::reclaimable() const
+{
+    qint64 total = 0;
+    for (qsizetype i = 1; i < files.size(); ++i)
+        total += files[i].size;
+    return total;
+}
+
+namespace DuplicateFinder {
+
+QList<DuplicateGroup> scan(const QList<LibraryItem>& items)
+{
+    QList<QString> order;
+    QHash<QString, DuplicateGroup> groups;
+    for (const LibraryItem& item : items) {
+        const Media& media = item.media;
+        const QString titleKey = MediaKey::make(media.kind, media.tmdbID, media.title, media.year);
+        for (const VideoFile& file : item.files) {
+            if (!QFileInfo::exists(file.path))
+                continue;
+            QString key = titleKey;
+            QString title = media.title;
+            if (isEpisode(media, file)) {
+                key += QString::asprintf(":s%02llde%02lld", *file.season, *file.episode);
+                title += QString::asprintf(" S%02lldE%02lld", *file.season, *file.episode);
+            }
+            const QString lowerName = file.filename.toLower();
+            const DuplicateGroup::Candidate candidate { file.path, file.filename, file.size, resolutionOf(lowerName),
+                media.id, hasFrenchMarker(lowerName) };
+            if (!groups.contains(key)) {
+                order.append(key);
+                groups.insert(key, DuplicateGroup { media.id + title, title, {} });
+            }
+            groups[key].files.append(candidate);
+        }
+    }
+
+    QList<DuplicateGroup> result;
+    for (const QString& key : std::as_const(order)) {
+        DuplicateGroup group = groups.take(key);
+        if (group.files.size() < 2)
+            continue;
+        std::stable_sort(group.files.begin(), group.files.end(), keepsBefore);
+        result.append(std::move(group));
+    }
+    std::stable_sort(result.begin(), result.end(),
+        [](const DuplicateGroup& a, const DuplicateGroup& b) { return a.reclaimable() > b.reclaimable(); });
+    return result;
+}
+
+} // namespace DuplicateFinder

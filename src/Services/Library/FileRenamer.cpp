@@ -1,0 +1,138 @@
+#include "Services/Library/FileRenamer.h"
+
+#include "Platform/NoReplaceMove.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Names built from catalogue titles end up as file names: the file system's own limit per name.
+constexpr qsizetype MaximumNameBytes = 255;
+
+QString sanitize(QString text)
+{
+    text.replace(QStringLiteral(":"), QStringLiteral(" -"));
+    for (const QString& removed : { u"/"_s, u"\\"_s, u"?"_s, u"*"_s, u"|"_s, u"\""_s, u"<"_s, u">"_s })
+        text.remove(removed);
+    static const QRegularExpression controls(QStringLiteral("\\p{Cc}"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    text.replace(controls, QStringLiteral(" "));
+    text.replace(blanks, QStringLiteral(" "));
+    return text.trimmed();
+}
+
+// Cuts whole characters off the end until the UTF-8 form fits.
+QString fitted(QString text, qsizetype maximumBytes)
+{
+    while (!text.isEmpty() && text.toUtf8().size() > maximumBytes) {
+        text.chop(1);
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    return text.trimmed();
+}
+
+bool recentlyModified(const QFileInfo& info, const QDateTime& now)
+{
+    const QDateTime modified = info.lastModified().toUTC();
+    if (!modified.isValid())
+        return false;
+    return modified.secsTo(now) < FileRenamer::QuietPeriod.count();
+}
+
+// The file's clean base name, or none when it lacks what its name is built from.
+std::optional<QString> baseNameFor(const Media& media, const VideoFile& file)
+{
+    if (media.kind == MediaKind::movie)
+        return FileRenamer::filmName(media.title, media.year);
+    if (!file.season || !file.episode)
+        return std::nullopt;
+    return FileRenamer::episodeName(media.title, *file.season, *file.episode, file.episodeTitle);
+}
+
+QStringList existingFileNames(const LibraryItem& item)
+{
+    QStringList names;
+    for (const VideoFile& file : item.files) {
+        if (QFileInfo::exists(file.path))
+            names.append(file.filename);
+    }
+    return names;
+}
+
+void renameOne(const LibraryItem& item, const VideoFile& file, const QSet<QString>& protectedPaths,
+    const QDateTime& now, FileRenamer::Answer& answer)
+{
+    const QFileInfo info(file.path);
+    if (!info.exists())
+        return;
+    const std::optional<QString> baseName = baseNameFor(item.media, file);
+    if (protectedPaths.contains(file.path) || recentlyModified(info, now) || !baseName) {
+        answer.outcome.skipped.append(file.filename);
+        return;
+    }
+    const std::optional<QString> newName = FileRenamer::safeFileName(*baseName, info.suffix());
+    if (newName && *newName == file.filename)
+        return;
+    const QString target = info.dir().filePath(newName.value_or(QString()));
+    if (!newName || !NoReplaceMove::move(file.path, target)) {
+        answer.outcome.skipped.append(file.filename);
+        return;
+    }
+    answer.outcome.renamed.append({ file.filename, *newName });
+    answer.paths.insert(file.id, target);
+}
+
+} // namespace
+
+QString FileRenamer::episodeName(
+    const QString& series, qint64 season, qint64 episode, const std::optional<QString>& episodeTitle)
+{
+    QStringList parts { series, u"S"_s + QString::number(season), u"E"_s + QString::number(episode) };
+    if (episodeTitle && !episodeTitle->isEmpty())
+        parts.append(*episodeTitle);
+    return sanitize(parts.join(u" - "_s));
+}
+
+QString FileRenamer::filmName(const QString& title, std::optional<qint64> year)
+{
+    if (!year)
+        return sanitize(title);
+    return sanitize(title + u" ("_s + QString::number(*year) + u")"_s);
+}
+
+std::optional<QString> FileRenamer::safeFileName(const QString& baseName, const QString& extension)
+{
+    QString base = sanitize(baseName);
+    while (base.startsWith(u'.'))
+        base = base.mid(1).trimmed();
+    const QString suffix = extension.isEmpty() ? QString() : u"."_s + extension;
+    base = fitted(base, MaximumNameBytes - suffix.toUtf8().size());
+    if (base.isEmpty())
+        return std::nullopt;
+    return base + suffix;
+}
+
+FileRenamer::Answer FileRenamer::rename(
+    const LibraryItem& item, const QSet<QString>& protectedPaths, const QDateTime& now)
+{
+    Answer answer;
+    if (item.media.metadataState != MetadataState::matched)
+        return answer;
+    // A film in several parts has no single clean name: none of its parts is touched.
+    if (item.media.kind == MediaKind::movie) {
+        const QStringList existing = existingFileNames(item);
+        if (existing.size() >= 2) {
+            answer.outcome.skipped = existing;
+            return answer;
+        }
+    }
+    for (const VideoFile& file : item.files)
+        renameOne(item, file, protectedPaths, now, answer);
+    return answer;
+}

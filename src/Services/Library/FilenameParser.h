@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Services/Library/ParsedName.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class Clock;
+
+/// Reads what a file, folder or transfer name says: title, year, season and episode, release
+/// tags, and the season and numbering of series folders. Static, total and safe from any thread:
+/// its only shared state is a locked cache of compiled ICU expressions. Positions and lengths
+/// count user-perceived characters (extended grapheme clusters).
+namespace FilenameParser {
+
+/// One match of a regular expression.
+struct RegexMatch
+{
+    /// Index 0 the whole match, then one entry per group (empty for a group that took no part).
+    QStringList groups;
+    qsizetype location = 0;
+    qsizetype length = 0;
+    bool operator==(const RegexMatch&) const = default;
+};
+
+/// A run of characters other than the space, with the position of its first character.
+struct Token
+{
+    QString text;
+    qsizetype location = 0;
+    bool operator==(const Token&) const = default;
+};
+
+/// Callers that only want a title and a year leave out the episode flags and the loose number.
+enum class ParseDepth { Full, WithoutEpisodeFlags };
+
+// Word tables, in lower case, built at first use.
+[[nodiscard]] const QSet<QString>& junkTokens();
+[[nodiscard]] const QSet<QString>& trailingOnlyTokens();
+[[nodiscard]] const QSet<QString>& tagTokens();
+/// Extensions (lower case, no full stop) of the files the library takes for videos.
+[[nodiscard]] const QSet<QString>& videoExtensions();
+
+/// The latest year taken without brackets: the current year plus one, read once at first use.
+[[nodiscard]] int plausibleYearLimit();
+/// Reads the year limit again from `clock` (the composition root, and tests with their clock).
+void useClock(const Clock& clock);
+
+[[nodiscard]] ParsedName parse(QStringView name, ParseDepth depth = ParseDepth::Full);
+[[nodiscard]] std::optional<int> looseEpisodeNumber(QStringView name);
+/// The name without its last full stop and what follows, unless that full stop comes first.
+[[nodiscard]] QString withoutExtension(QStringView name);
+/// Separators and groups without a year turned into single spaces.
+[[nodiscard]] QString normalize(QStringView text);
+[[nodiscard]] QString cleanTitle(QStringView text);
+[[nodiscard]] QList<Token> tokenize(const QString& text);
+/// The title-like text that follows `position`, when it has at least 2 characters.
+[[nodiscard]] std::optional<QString> trailingTitle(const QString& text, qsizetype position);
+[[nodiscard]] std::optional<RegexMatch> yearMatch(const QString& text, std::optional<int> preferred);
+[[nodiscard]] QStringList dedupe(const QStringList& strings);
+[[nodiscard]] QList<RegexMatch> allMatches(const QString& pattern, const QString& text);
+[[nodiscard]] QString replacingMatches(
+    const QString& pattern, const QString& text, const std::function<QString(const QString&)>& transform);
+
+// Series folders and episode numbering.
+
+/// The title without trailing season ranges and complete-series words, cleaned.
+[[nodiscard]] QString strippingSeriesSuffixes(QStringView text);
+[[nodiscard]] ParsedName parseSeriesFolder(QStringView name);
+/// The season a show folder's name names, if any ("Breaking.Bad.S03" gives 3).
+[[nodiscard]] std::optional<int> seasonHint(QStringView showFolderName);
+/// The number of a season folder, in digits or Roman numerals ("Saison 02", "Season IV").
+[[nodiscard]] std::optional<int> seasonNumber(QStringView folderName);
+/// A Roman numeral from 1 to 59, read without the rules of well-formed numerals.
+[[nodiscard]] std::optional<int> romanNumeral(QStringView text);
+/// Whether a folder's loose numbers count episodes across the whole show rather than carrying
+/// the season in their hundreds.
+[[nodiscard]] bool numbersAreAbsolute(const QList<int>& numbers);
+
+} // namespace FilenameParser

@@ -1,0 +1,172 @@
+#include "Platform/IcuRegex.h"
+#include "Services/Library/FilenameParser.h"
+
+#include <algorithm>
+#include <array>
+
+using IcuRegex::UnitMatch;
+
+namespace FilenameParser {
+
+namespace {
+
+// Tried in this order, each anchored at the end of the text.
+const std::array<QString, 4> SeriesSuffixPatterns = {
+    QStringLiteral(u"\\s+(?:saisons?|seasons?|temporadas?|staffeln?)\\s*\\d{1,2}(?:\\s*[-–à]\\s*\\d{1,2})?\\s*$"),
+    QStringLiteral(u"\\s+(?:saisons?|seasons?)\\s+(?:compl[eè]tes?|int[eé]grales?)\\s*$"),
+    QStringLiteral(R"(\s+s\d{1,2}(?:\s*[-–]\s*s?\d{1,2})?\s*$)"),
+    QStringLiteral(u"\\s+(?:int[eé]grale|complete|complet|compl[eè]te|full)\\s*$"),
+};
+
+const QString ShowSeasonWord = QStringLiteral(R"(\b(?:saison|season|temporada|staffel)\s*0*(\d{1,2})\b)");
+const QString ShowSeasonNumber = QStringLiteral(R"(\bs\s*0*(\d{1,2})\b(?!\s*e\s*\d))");
+
+const QString FolderSeasonWords
+    = QStringLiteral(u"(?:saison|season|serie|série|temporada|staffel|livre|volume|partie|part)");
+const QString FolderWordAndDigits = u'^' + FolderSeasonWords + QStringLiteral(R"(\s*0*(\d{1,2})\b)");
+const QString FolderSAndDigits = QStringLiteral(R"(^s\s*0*(\d{1,2})$)");
+const QString FolderWordAndRoman = u'^' + FolderSeasonWords + QStringLiteral(R"(\s+([ivx]{1,6})$)");
+
+// Every suffix pattern ends the text and spans at most four words ("saisons 1 à 5") with the white
+// space before them; each pass searches only that far back, so long names cost no full scan per pass.
+constexpr int SuffixWordsAtMost = 4;
+
+constexpr int LargestRomanNumeral = 59;
+// Loose numbers below this are plain episode numbers, whatever their spread.
+constexpr int FirstSeasonCarryingNumber = 100;
+// How many numbers may be missing from an absolute run before it reads as season and episode.
+constexpr qsizetype AbsoluteRunSlack = 3;
+
+std::optional<UnitMatch> firstMatch(const QString& pattern, const QString& text)
+{
+    return IcuRegex::firstMatch(IcuRegex::cached(pattern), text);
+}
+
+int romanValue(QChar digit)
+{
+    switch (digit.unicode()) {
+    case u'i':
+        return 1;
+    case u'v':
+        return 5;
+    case u'x':
+        return 10;
+    case u'l':
+        return 50;
+    case u'c':
+        return 100;
+    default:
+        return 0;
+    }
+}
+
+// Where the white space before the last few words begins (the start when there are fewer words).
+// Regular-expression white space and QChar::isSpace() agree on every character.
+qsizetype suffixSearchStart(const QString& text)
+{
+    qsizetype at = text.size();
+    for (int words = 0; words < SuffixWordsAtMost && at > 0; ++words) {
+        while (at > 0 && text.at(at - 1).isSpace())
+            --at;
+        while (at > 0 && !text.at(at - 1).isSpace())
+            --at;
+    }
+    while (at > 0 && text.at(at - 1).isSpace())
+        --at;
+    return at;
+}
+
+bool holdsRepeat(QList<int> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    return std::adjacent_find(numbers.begin(), numbers.end()) != numbers.end();
+}
+
+} // namespace
+
+QString strippingSeriesSuffixes(QStringView text)
+{
+    QString current = text.toString().normalized(QString::NormalizationForm_C);
+    // Every changing pass makes the text shorter, so the loop ends.
+    for (;;) {
+        const qsizetype searchStart = suffixSearchStart(current);
+        const QString before = current.sliced(searchStart);
+        QString tail = before;
+        for (const QString& pattern : SeriesSuffixPatterns)
+            tail = replacingMatches(pattern, tail, [](const QString&) { return QString(); });
+        if (tail == before)
+            break;
+        current = current.first(searchStart) + tail;
+    }
+    return cleanTitle(current);
+}
+
+ParsedName parseSeriesFolder(QStringView name)
+{
+    ParsedName show = parse(name, ParseDepth::WithoutEpisodeFlags);
+    show.title = strippingSeriesSuffixes(show.title);
+    if (show.title.isEmpty())
+        show.title = cleanTitle(normalize(withoutExtension(name)));
+    show.season.reset();
+    show.episode.reset();
+    return show;
+}
+
+std::optional<int> seasonHint(QStringView showFolderName)
+{
+    const QString normalized = normalize(showFolderName);
+    if (const std::optional<UnitMatch> word = firstMatch(ShowSeasonWord, normalized))
+        return IcuRegex::groupInteger(*word, 1);
+    if (const std::optional<UnitMatch> number = firstMatch(ShowSeasonNumber, normalized)) {
+        const std::optional<int> season = IcuRegex::groupInteger(*number, 1);
+        if (season.value_or(0) > 0)
+            return season;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> seasonNumber(QStringView folderName)
+{
+    const QString normalized = normalize(folderName);
+    if (const std::optional<UnitMatch> word = firstMatch(FolderWordAndDigits, normalized))
+        return IcuRegex::groupInteger(*word, 1);
+    if (const std::optional<UnitMatch> number = firstMatch(FolderSAndDigits, normalized))
+        return IcuRegex::groupInteger(*number, 1);
+    if (const std::optional<UnitMatch> roman = firstMatch(FolderWordAndRoman, normalized))
+        return romanNumeral(roman->groups.at(1));
+    return std::nullopt;
+}
+
+std::optional<int> romanNumeral(QStringView text)
+{
+    const QString lowered = text.toString().toLower();
+    if (lowered.isEmpty())
+        return std::nullopt;
+    qint64 total = 0;
+    for (qsizetype i = 0; i < lowered.size(); ++i) {
+        const int value = romanValue(lowered.at(i));
+        if (value == 0)
+            return std::nullopt;
+        const int next = i + 1 < lowered.size() ? romanValue(lowered.at(i + 1)) : 0;
+        total += next > value ? -value : value;
+    }
+    if (total < 1 || total > LargestRomanNumeral)
+        return std::nullopt;
+    return int(total);
+}
+
+bool numbersAreAbsolute(const QList<int>& numbers)
+{
+    if (numbers.isEmpty())
+        return false;
+    const auto [smallest, largest] = std::minmax_element(numbers.begin(), numbers.end());
+    if (*largest < FirstSeasonCarryingNumber)
+        return true;
+    if (*smallest > 2)
+        return false;
+    if (holdsRepeat(numbers))
+        return false;
+    return numbers.size() + AbsoluteRunSlack >= *largest;
+}
+
+} // namespace FilenameParser

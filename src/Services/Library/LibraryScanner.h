@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Models/Result.h"
+#include "Services/Library/DirectoryListing.h"
+#include "Services/Library/ScanError.h"
+#include "Services/Library/ScanReport.h"
+
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <utility>
+
+struct ParsedName;
+
+/// Turns the film folder and the series folder into a ScanReport. Reads names and file properties
+/// only: opens no file, touches no database. Blocking: run it off the interface thread.
+class LibraryScanner
+{
+public:
+    struct Subfolders
+    {
+        QString movies;
+        QString series;
+        bool operator==(const Subfolders&) const = default;
+    };
+    using Progress = std::function<void(const QString&)>;
+
+    qint64 minimumFileSize = 20 * 1024 * 1024;
+    QSet<QString> excludedFolderNames = defaultExcludedFolderNames();
+
+    [[nodiscard]] static QSet<QString> defaultExcludedFolderNames();
+
+    /// The film and series folders inside a library root, found by their usual names.
+    [[nodiscard]] static Result<Subfolders, ScanError> resolveSubfolders(const QString& root);
+    /// A folder that exists, is a folder and can be read.
+    [[nodiscard]] static bool isAvailable(const QString& folder);
+
+    [[nodiscard]] Result<ScanReport, ScanError> scan(const std::optional<QString>& moviesRoot,
+        const std::optional<QString>& seriesRoot, const Progress& progress = {}) const;
+
+private:
+    // Films.
+    [[nodiscard]] QList<ScannedMedia> scanMovies(const QString& root, ScanReport& report) const;
+    [[nodiscard]] QList<ScannedFile> videoFiles(const QString& folder) const;
+    [[nodiscard]] QList<ScannedMedia> moviesFromFolder(
+        const DirectoryEntry& folder, const QList<ScannedFile>& files) const;
+    [[nodiscard]] static std::optional<ScannedFile> fileDescriptor(const QString& path);
+    [[nodiscard]] bool isExcluded(const QString& folderName) const;
+    [[nodiscard]] static bool isVideoName(const QString& fileName);
+
+    // Series.
+    [[nodiscard]] QList<ScannedMedia> scanSeries(const QString& root, ScanReport& report) const;
+    [[nodiscard]] std::optional<ScannedMedia> show(const DirectoryEntry& folder) const;
+    void collectEpisodes(const QString& folder, std::optional<int> hintedSeason, QList<ScannedFile>& files) const;
+    [[nodiscard]] bool holdsVideo(const QString& folder, int depth) const;
+    [[nodiscard]] QList<ScannedMedia> looseShows(const QString& root, const QList<ScannedFile>& looseFiles) const;
+    static void resolveLooseNumbers(QList<ScannedFile>& files, std::optional<int> hintedSeason);
+    [[nodiscard]] static QList<ScannedMedia> mergeShows(const QList<ScannedMedia>& shows);
+    [[nodiscard]] static ScannedMedia combine(QList<ScannedMedia> cluster);
+};

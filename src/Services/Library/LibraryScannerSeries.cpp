@@ -1,0 +1,253 @@
+// The series walk of LibraryScanner: show folders, season folders, loose files at the root, and the
+// merging of folders that name one show.
+#include "Models/Media.h"
+#include "Models/Text.h"
+#include "Services/Library/FilenameParser.h"
+#include "Services/Library/LibraryScanner.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 MinimumEpisodeSize = 5 * 1024 * 1024;
+
+void sortInEpisodeOrder(QList<ScannedFile>& files)
+{
+    std::stable_sort(files.begin(), files.end(), [](const ScannedFile& a, const ScannedFile& b) {
+        const int seasonA = a.season.value_or(0), seasonB = b.season.value_or(0);
+        if (seasonA != seasonB)
+            return seasonA < seasonB;
+        return a.episode.value_or(0) < b.episode.value_or(0);
+    });
+}
+
+void applyParse(ScannedFile& file, const ParsedName& parsed, std::optional<int> fallbackSeason)
+{
+    file.season = parsed.season ? parsed.season : fallbackSeason;
+    file.episode = parsed.episode;
+    file.guessedEpisodeTitle = parsed.episodeTitle;
+    file.looseNumber = parsed.looseNumber;
+    file.hasExplicitEpisode = parsed.hasExplicitEpisode;
+}
+
+} // namespace
+
+QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& report) const
+{
+    QList<ScannedMedia> shows;
+    QList<ScannedFile> looseFiles;
+    for (const DirectoryEntry& entry : DirectoryListing::entries(root)) {
+        if (entry.isDirectory) {
+            if (auto found = show(entry))
+                shows.append(std::move(*found));
+            else if (holdsVideo(entry.path, 0))
+                report.warnings.append(QStringLiteral("Aucun épisode reconnu dans « ") + entry.name
+                    + QStringLiteral(" » : les fichiers sont là, mais leurs noms ne portent ni "
+                                     "saison ni épisode."));
+        } else if (isVideoName(entry.name)) {
+            if (auto file = fileDescriptor(entry.path))
+                looseFiles.append(std::move(*file));
+        }
+    }
+    return mergeShows(shows) + looseShows(root, looseFiles);
+}
+
+std::optional<ScannedMedia> LibraryScanner::show(const DirectoryEntry& folder) const
+{
+    const ParsedName reading = FilenameParser::parseSeriesFolder(folder.name);
+    const std::optional<int> hint = FilenameParser::seasonHint(folder.name);
+
+    QList<ScannedFile> files;
+    collectEpisodes(folder.path, hint, files);
+    if (files.isEmpty())
+        return std::nullopt;
+    resolveLooseNumbers(files, hint);
+
+    // Files still without an episode take their position among the files of their season.
+    QMap<int, QList<ScannedFile>> seasons;
+    for (const ScannedFile& file : std::as_const(files))
+        seasons[file.season.value_or(1)].append(file);
+    QList<ScannedFile> numbered;
+    for (auto season = seasons.begin(); season != seasons.end(); ++season) {
+        std::stable_sort(season->begin(), season->end(), [](const ScannedFile& a, const ScannedFile& b) {
+            return DirectoryListing::nameLess(a.fileName(), b.fileName());
+        });
+        for (qsizetype position = 0; position < season->size(); ++position) {
+            ScannedFile file = season->at(position);
+            file.season = season.key();
+            if (!file.episode)
+                file.episode = int(position) + 1;
+            numbered.append(file);
+        }
+    }
+    sortInEpisodeOrder(numbered);
+    return ScannedMedia { MediaKind::series, folder.path, reading.title, reading.year, numbered, reading.tags };
+}
+
+void LibraryScanner::collectEpisodes(
+    const QString& folder, std::optional<int> hintedSeason, QList<ScannedFile>& files) const
+{
+    for (const DirectoryEntry& entry : DirectoryListing::entries(folder)) {
+        if (entry.isDirectory) {
+            if (isExcluded(entry.name))
+                continue;
+            const std::optional<int> folderSeason = FilenameParser::seasonNumber(entry.name);
+            collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, files);
+            continue;
+        }
+        if (!isVideoName(entry.name))
+            continue;
+        std::optional<ScannedFile> file = fileDescriptor(entry.path);
+        if (!file)
+            continue;
+        const ParsedName parsed = FilenameParser::parse(entry.name);
+        if (parsed.isSample || file->size < MinimumEpisodeSize)
+            continue;
+        applyParse(*file, parsed, hintedSeason ? hintedSeason : std::optional<int>(1));
+        files.append(std::move(*file));
+    }
+}
+
+bool LibraryScanner::holdsVideo(const QString& folder, int depth) const
+{
+    if (depth > 3)
+        return false;
+    for (const DirectoryEntry& entry : DirectoryListing::entries(folder)) {
+        if (entry.isDirectory) {
+            if (!isExcluded(entry.name) && holdsVideo(entry.path, depth + 1))
+                return true;
+        } else if (isVideoName(entry.name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<ScannedFile>& looseFiles) const
+{
+    QList<QString> keys;
+    QHash<QString, ScannedMedia> groups;
+    for (ScannedFile file : looseFiles) {
+        const ParsedName parsed = FilenameParser::parse(file.fileName());
+        applyParse(file, parsed, 1);
+        const QString key = Media::sortKey(parsed.title);
+        if (key.isEmpty())
+            continue;
+        if (!groups.contains(key)) {
+            keys.append(key);
+            groups.insert(key, ScannedMedia { MediaKind::series, root + QLatin1Char('/') + key });
+        }
+        ScannedMedia& group = groups[key];
+        group.title = parsed.title;
+        group.files.append(file);
+    }
+    QList<ScannedMedia> shows;
+    for (const QString& key : std::as_const(keys)) {
+        ScannedMedia group = groups.take(key);
+        resolveLooseNumbers(group.files, std::nullopt);
+        sortInEpisodeOrder(group.files);
+        shows.append(std::move(group));
+    }
+    return shows;
+}
+
+void LibraryScanner::resolveLooseNumbers(QList<ScannedFile>& files, std::optional<int> hintedSeason)
+{
+    QList<int> numbers;
+    for (const ScannedFile& file : std::as_const(files)) {
+        if (!file.episode && file.looseNumber)
+            numbers.append(*file.looseNumber);
+    }
+    if (numbers.isEmpty())
+        return;
+    const bool absolute = FilenameParser::numbersAreAbsolute(numbers);
+    for (ScannedFile& file : files) {
+        if (file.episode || !file.looseNumber)
+            continue;
+        const int number = *file.looseNumber;
+        if (absolute || number < 100) {
+            file.episode = number;
+            if (!file.season)
+                file.season = hintedSeason.value_or(1);
+        } else {
+            file.season = number / 100;
+            file.episode = number % 100 == 0 ? 1 : number % 100;
+        }
+    }
+}
+
+QList<ScannedMedia> LibraryScanner::mergeShows(const QList<ScannedMedia>& shows)
+{
+    QList<QString> keys;
+    QHash<QString, QList<ScannedMedia>> byKey;
+    for (const ScannedMedia& show : shows) {
+        const QString key = Media::sortKey(show.title);
+        if (!byKey.contains(key))
+            keys.append(key);
+        byKey[key].append(show);
+    }
+    QList<ScannedMedia> merged;
+    for (const QString& key : std::as_const(keys)) {
+        QList<ScannedMedia> same = byKey.value(key);
+        if (same.size() == 1) {
+            merged.append(same.first());
+            continue;
+        }
+        std::stable_sort(same.begin(), same.end(),
+            [](const ScannedMedia& a, const ScannedMedia& b) { return a.year.value_or(0) < b.year.value_or(0); });
+        // Clusters are anchored on their first dated show: within two years of it, the same show.
+        QList<QList<ScannedMedia>> clusters;
+        QList<std::optional<int>> anchors;
+        for (const ScannedMedia& show : std::as_const(same)) {
+            qsizetype target = -1;
+            if (!clusters.isEmpty() && !show.year)
+                target = 0;
+            for (qsizetype i = 0; target < 0 && i < clusters.size(); ++i) {
+                if (!anchors[i] || std::abs(*anchors[i] - *show.year) < 3)
+                    target = i;
+            }
+            if (target < 0) {
+                clusters.append(QList<ScannedMedia>());
+                anchors.append(std::nullopt);
+                target = clusters.size() - 1;
+            }
+            clusters[target].append(show);
+            if (!anchors[target] && show.year)
+                anchors[target] = show.year;
+        }
+        for (const QList<ScannedMedia>& cluster : std::as_const(clusters))
+            merged.append(combine(cluster));
+    }
+    return merged;
+}
+
+ScannedMedia LibraryScanner::combine(QList<ScannedMedia> cluster)
+{
+    std::stable_sort(cluster.begin(), cluster.end(), [](const ScannedMedia& a, const ScannedMedia& b) {
+        return Text::composed(a.libraryKey) < Text::composed(b.libraryKey);
+    });
+    ScannedMedia result = cluster.first();
+    QSet<QString> seenPaths;
+    QSet<QString> tags;
+    result.files.clear();
+    result.year.reset();
+    for (const ScannedMedia& show : std::as_const(cluster)) {
+        if (Text::characterCount(show.title) < Text::characterCount(result.title))
+            result.title = show.title;
+        if (!result.year)
+            result.year = show.year;
+        for (const ScannedFile& file : show.files) {
+            if (!seenPaths.contains(file.url)) {
+                seenPaths.insert(file.url);
+                result.files.append(file);
+            }
+        }
+        for (const QString& tag : show.tags)
+            tags.insert(tag);
+    }
+    sortInEpisodeOrder(result.files);
+    result.tags = QStringList(tags.cbegin(), tags.cend());
+    std::sort(result.tags.begin(), result.tags.end());
+    return result;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Models/MediaKind.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <set>
+
+/// One video file found by a scan. `url` is the file's absolute path.
+struct ScannedFile
+{
+    QString url;
+    qint64 size = 0;
+    std::optional<QDateTime> modifiedAt;
+    std::optional<int> season;
+    std::optional<int> episode;
+    std::optional<QString> guessedEpisodeTitle;
+    std::optional<int> looseNumber;
+    bool hasExplicitEpisode = false;
+
+    [[nodiscard]] QString fileName() const { return url.section(QLatin1Char('/'), -1); }
+    bool operator==(const ScannedFile&) const = default;
+};
+
+/// One film or show found by a scan; `libraryKey` (an absolute path) finds it again between scans.
+struct ScannedMedia
+{
+    MediaKind kind = MediaKind::movie;
+    QString libraryKey;
+    QString title;
+    std::optional<int> year;
+    QList<ScannedFile> files;
+    QStringList tags;
+
+    bool operator==(const ScannedMedia&) const = default;
+};
+
+/// A configured library folder that could not be walked.
+struct UnavailableFolder
+{
+    MediaKind kind = MediaKind::movie;
+    QString path;
+
+    bool operator==(const UnavailableFolder&) const = default;
+};
+
+/// The result of one folder scan.
+struct ScanReport
+{
+    QList<ScannedMedia> media; ///< films in film-walk order, then shows
+    std::set<MediaKind> scannedKinds;
+    QList<UnavailableFolder> unavailableFolders;
+    QStringList warnings;
+    int filesFound = 0;
+    double duration = 0; ///< seconds
+};

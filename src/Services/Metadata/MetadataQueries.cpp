@@ -1,0 +1,153 @@
+#include "Services/Metadata/MetadataQueries.h"
+
+#include "Services/Library/FilenameParser.h"
+#include "Services/Metadata/TMDBClient.h"
+#include "Services/Metadata/TMDBFields.h"
+
+namespace {
+
+/// The list of texts being built: trimmed, at least 2 characters, no repeat ignoring case.
+class QueryList
+{
+public:
+    void add(const QString& text)
+    {
+        const QString trimmed = text.trimmed();
+        if (trimmed.size() < 2)
+            return;
+        for (const QString& existing : std::as_const(m_texts)) {
+            if (existing.compare(trimmed, Qt::CaseInsensitive) == 0)
+                return;
+        }
+        m_texts.append(trimmed);
+    }
+
+    [[nodiscard]] QStringList firstTexts(qsizetype count) const { return m_texts.mid(0, count); }
+
+private:
+    QStringList m_texts;
+};
+
+QStringList wordsOf(const QString& text)
+{
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+/// A whole integer: an optional sign, then ASCII digits only.
+bool isWholeNumber(QStringView word)
+{
+    if (word.startsWith(QLatin1Char('+')) || word.startsWith(QLatin1Char('-')))
+        word = word.mid(1);
+    if (word.isEmpty())
+        return false;
+    return std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+/// The stem of the library key: its last path component without its extension.
+QString keyStem(const QString& libraryKey)
+{
+    QStringView key(libraryKey);
+    while (key.endsWith(QLatin1Char('/')))
+        key.chop(1);
+    const qsizetype slash = key.lastIndexOf(QLatin1Char('/'));
+    return FilenameParser::withoutExtension(key.mid(slash + 1));
+}
+
+/// "Title - Subtitle.mkv" names the title before the hyphen; a lone hyphen ("Spider-Man") is only
+/// trusted when what precedes it is long enough to be a title by itself.
+void addFromKey(QueryList& queries, const Media& media)
+{
+    const QString stem = keyStem(media.libraryKey);
+    const QString spaced = QStringLiteral(" - ");
+    const bool hasSpaced = stem.contains(spaced);
+    if (!hasSpaced && !stem.contains(QLatin1Char('-')))
+        return;
+    const QString head = hasSpaced ? stem.section(spaced, 0, 0) : stem.section(QLatin1Char('-'), 0, 0);
+    const QString title = media.kind == MediaKind::series ? FilenameParser::parseSeriesFolder(head).title
+                                                          : FilenameParser::parse(head).title;
+    if (hasSpaced || wordsOf(title).size() > 2)
+        queries.add(title);
+}
+
+void addShortenedTitles(QueryList& queries, const QString& title)
+{
+    const QStringList words = wordsOf(title);
+    if (words.size() < 3)
+        return;
+    if (isWholeNumber(words.last()))
+        queries.add(words.mid(0, words.size() - 1).join(QLatin1Char(' ')));
+    if (words.size() > 3)
+        queries.add(words.mid(0, 3).join(QLatin1Char(' ')));
+    queries.add(words.mid(0, 2).join(QLatin1Char(' ')));
+}
+
+std::optional<QString> posterAddress(const std::optional<QString>& path, const QString& imageBase)
+{
+    const std::optional<QUrl> url = TMDBClient::imageURL(path, QStringLiteral("w500"), imageBase);
+    return url ? std::optional<QString>(url->toString(QUrl::FullyEncoded)) : std::nullopt;
+}
+
+} // namespace
+
+namespace MetadataQueries {
+
+QStringList searchQueries(const Media& media)
+{
+    QueryList queries;
+    queries.add(media.title);
+    addFromKey(queries, media);
+    addShortenedTitles(queries, media.title);
+    return queries.firstTexts(MaxQueries);
+}
+
+TitleMatcher::Candidate matcherCandidate(const TMDBMovieSummary& summary)
+{
+    return {
+        .id = summary.id,
+        .title = summary.title.value_or(summary.originalTitle.value_or(QString())),
+        .originalTitle = summary.originalTitle.value_or(QString()),
+        .year = TMDBFields::year(summary.releaseDate),
+        .popularity = summary.popularity.value_or(0),
+        .voteCount = summary.voteCount.value_or(0),
+    };
+}
+
+TitleMatcher::Candidate matcherCandidate(const TMDBTVSummary& summary)
+{
+    return {
+        .id = summary.id,
+        .title = summary.name.value_or(summary.originalName.value_or(QString())),
+        .originalTitle = summary.originalName.value_or(QString()),
+        .year = TMDBFields::year(summary.firstAirDate),
+        .popularity = summary.popularity.value_or(0),
+        .voteCount = summary.voteCount.value_or(0),
+    };
+}
+
+MetadataCandidate candidate(const TMDBMovieSummary& summary, const QString& imageBase)
+{
+    return {
+        .id = summary.id,
+        .title = summary.title.value_or(summary.originalTitle.value_or(QString())),
+        .originalTitle = summary.originalTitle.value_or(QString()),
+        .year = TMDBFields::year(summary.releaseDate),
+        .overview = summary.overview,
+        .posterURL = posterAddress(summary.posterPath, imageBase),
+        .rating = summary.voteAverage,
+    };
+}
+
+MetadataCandidate candidate(const TMDBTVSummary& summary, const QString& imageBase)
+{
+    return {
+        .id = summary.id,
+        .title = summary.name.value_or(summary.originalName.value_or(QString())),
+        .originalTitle = summary.originalName.value_or(QString()),
+        .year = TMDBFields::year(summary.firstAirDate),
+        .overview = summary.overview,
+        .posterURL = posterAddress(summary.posterPath, imageBase),
+        .rating = summary.voteAverage,
+    };
+}
+
+} // namespace MetadataQueries

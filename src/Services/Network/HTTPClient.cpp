@@ -1,0 +1,285 @@
+#include "Services/Network/HTTPClient.h"
+
+#include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
+
+#include <QCoroNetworkReply>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct DeleteLater
+{
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+const QByteArray UserAgent = QByteArrayLiteral("Vimbo/1.0 (Linux)");
+constexpr auto DefaultRetryAfter = std::chrono::duration<double>(2.0);
+constexpr auto MaximumRetryWait = std::chrono::duration<double>(10.0);
+
+/// Aborts a reply that stays silent too long or lasts too long in all, and remembers that it did,
+/// so that our own time-out (retried) is told apart from a cancellation (not retried).
+class ReplyDeadline : public QObject
+{
+public:
+    ReplyDeadline(QNetworkReply* reply, std::chrono::milliseconds idle, std::chrono::milliseconds total)
+        : QObject(reply)
+    {
+        for (QTimer* timer : { &m_idle, &m_total }) {
+            timer->setSingleShot(true);
+            timer->setTimerType(Qt::PreciseTimer);
+            connect(timer, &QTimer::timeout, this, [this, reply] { expire(reply); });
+        }
+        m_idle.start(idle);
+        m_total.start(total);
+        connect(reply, &QNetworkReply::downloadProgress, this, [this, idle] { m_idle.start(idle); });
+    }
+
+    [[nodiscard]] bool expired() const { return m_expired; }
+
+private:
+    void expire(QNetworkReply* reply)
+    {
+        m_expired = true;
+        reply->abort();
+    }
+
+    QTimer m_idle;
+    QTimer m_total;
+    bool m_expired = false;
+};
+
+/// The wait asked by "Retry-After" in seconds; 2 when the header is missing or not wholly a
+/// number (an HTTP date, blanks around it, empty).
+std::chrono::duration<double> retryAfterOf(const std::optional<QByteArray>& header)
+{
+    if (!header || header->isEmpty() || std::isspace(uchar(header->front())) || std::isspace(uchar(header->back())))
+        return DefaultRetryAfter;
+    bool ok = false;
+    const double seconds = header->toDouble(&ok);
+    if (!ok || !std::isfinite(seconds))
+        return DefaultRetryAfter;
+    return std::chrono::duration<double>(seconds);
+}
+
+/// A negative "Retry-After" asks for no wait; a long one is capped.
+std::chrono::milliseconds retryWait(std::chrono::duration<double> asked)
+{
+    const auto capped = std::clamp(asked, std::chrono::duration<double>(0), MaximumRetryWait);
+    return std::chrono::ceil<std::chrono::milliseconds>(capped);
+}
+
+bool isOffline(QNetworkReply::NetworkError code)
+{
+    return code == QNetworkReply::NetworkSessionFailedError || code == QNetworkReply::BackgroundRequestNotAllowedError;
+}
+
+/// Failures of the network itself (connection, host, time-out, TLS, proxy) may pass; protocol and
+/// content failures will not.
+bool isPassingFailure(QNetworkReply::NetworkError code)
+{
+    return code > QNetworkReply::NoError && code < QNetworkReply::ContentAccessDenied;
+}
+
+std::optional<QString> utf8Text(const QByteArray& body)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(body);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+struct HTTPClient::Exchange
+{
+    bool answered = false; ///< an HTTP status came back
+    int status = 0;
+    QByteArray body;
+    std::optional<QByteArray> retryAfter;
+    QNetworkReply::NetworkError failure = QNetworkReply::NoError;
+    bool timedOut = false;
+
+    [[nodiscard]] bool cancelled() const { return failure == QNetworkReply::OperationCanceledError && !timedOut; }
+    /// What a failed exchange means to the caller: no network at all, or a failure of the transfer.
+    [[nodiscard]] HTTPError failureError() const
+    {
+        if (isOffline(failure))
+            return HTTPError::simple(HTTPError::Kind::offline);
+        return HTTPError::transport(NetworkFailure { timedOut ? QNetworkReply::TimeoutError : failure });
+    }
+};
+
+struct HTTPClient::Verdict
+{
+    enum class Action { deliver, fail, retry };
+    Action action = Action::fail;
+    QByteArray body;
+    HTTPError error;
+    std::chrono::milliseconds wait { 0 }; ///< retry: the wait before the next attempt (or the failure)
+
+    static Verdict deliver(QByteArray body) { return { Action::deliver, std::move(body), {}, {} }; }
+    static Verdict fail(HTTPError error) { return { Action::fail, {}, std::move(error), {} }; }
+    static Verdict retry(HTTPError error, std::chrono::milliseconds wait)
+    {
+        return { Action::retry, {}, std::move(error), wait };
+    }
+};
+
+HTTPClient::HTTPClient(Clock& clock, std::chrono::milliseconds minimumInterval, HTTPTimeouts timeouts, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_minimumInterval(minimumInterval)
+    , m_timeouts(timeouts)
+{
+    m_network.setAutoDeleteReplies(false);
+}
+
+HTTPClient::~HTTPClient()
+{
+    m_closing = true;
+    cancelAll();
+}
+
+void HTTPClient::cancelAll()
+{
+    const QList<QNetworkReply*> replies = m_network.findChildren<QNetworkReply*>();
+    for (QNetworkReply* reply : replies) {
+        if (reply->isRunning())
+            reply->abort();
+    }
+}
+
+QCoro::Task<Result<QByteArray, HTTPError>> HTTPClient::data(QUrl url, Headers headers, int maxAttempts)
+{
+    if (maxAttempts < 1)
+        co_return HTTPError::simple(HTTPError::Kind::notFound);
+    const QPointer<HTTPClient> self(this);
+    Clock& clock = m_clock;
+    const QNetworkRequest request = makeRequest(url, headers, true);
+    for (int attempt = 0;; ++attempt) {
+        // The client may have gone during any wait: it is reached through `self` only.
+        if (!self || self->m_closing)
+            co_return HTTPError::simple(HTTPError::Kind::cancelled);
+        co_await self->throttle();
+        if (!self || self->m_closing)
+            co_return HTTPError::simple(HTTPError::Kind::cancelled);
+        const Exchange exchange = co_await self->send(request, self->m_timeouts.request);
+        Verdict verdict = judge(exchange, attempt);
+        if (verdict.action == Verdict::Action::deliver)
+            co_return std::move(verdict.body);
+        if (verdict.action == Verdict::Action::fail)
+            co_return std::move(verdict.error);
+        // The wait comes before the test for the last attempt: a last 429 or 5xx still costs it.
+        co_await clock.sleep(verdict.wait);
+        if (attempt + 1 >= maxAttempts)
+            co_return std::move(verdict.error);
+    }
+}
+
+QCoro::Task<Result<HTTPClient::RawResponse, HTTPError>> HTTPClient::rawData(QUrl url, Headers headers)
+{
+    const QPointer<HTTPClient> self(this);
+    co_await throttle();
+    if (!self || self->m_closing)
+        co_return HTTPError::simple(HTTPError::Kind::cancelled);
+    const Exchange exchange = co_await self->send(makeRequest(url, headers, false), self->m_timeouts.rawRequest);
+    if (exchange.cancelled())
+        co_return HTTPError::simple(HTTPError::Kind::cancelled);
+    if (!exchange.answered && exchange.failure != QNetworkReply::NoError)
+        co_return exchange.failureError();
+    co_return RawResponse { exchange.body, exchange.status };
+}
+
+QCoro::Task<> HTTPClient::throttle()
+{
+    // Reserve this caller's start slot before sleeping, so that callers waiting side by side are
+    // spaced too. Only locals are used after the first wait: the client may be gone by then.
+    Clock& clock = m_clock;
+    const std::chrono::milliseconds now = clock.monotonic();
+    const std::chrono::milliseconds slot = m_nextSlot ? std::max(now, *m_nextSlot) : now;
+    m_nextSlot = slot + m_minimumInterval;
+    // A timer may fire a little early: wait again until the slot has really come.
+    for (auto wait = slot - now; wait.count() > 0; wait = slot - clock.monotonic())
+        co_await clock.sleep(wait);
+}
+
+QCoro::Task<HTTPClient::Exchange> HTTPClient::send(QNetworkRequest request, std::chrono::milliseconds timeout)
+{
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network.get(request));
+    const auto* deadline = new ReplyDeadline(reply.get(), timeout, m_timeouts.resource);
+    co_await reply.get();
+    Exchange exchange;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    exchange.failure = reply->error();
+    // A status whose body was then cut short (time-out, lost connection) is no answer.
+    exchange.answered = status.isValid() && !isPassingFailure(exchange.failure);
+    exchange.status = status.toInt();
+    exchange.body = reply->readAll();
+    if (reply->hasRawHeader("Retry-After"))
+        exchange.retryAfter = reply->rawHeader("Retry-After");
+    exchange.timedOut = deadline->expired();
+    co_return exchange;
+}
+
+QNetworkRequest HTTPClient::makeRequest(const QUrl& url, const Headers& headers, bool acceptJson)
+{
+    QNetworkRequest request(url);
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        request.setRawHeader(it.key(), it.value());
+    // Our own identification replaces whatever the caller gave under these names.
+    request.setRawHeader("User-Agent", UserAgent);
+    if (acceptJson)
+        request.setRawHeader("Accept", "application/json");
+    return request;
+}
+
+HTTPClient::Verdict HTTPClient::judge(const Exchange& exchange, int attempt)
+{
+    if (exchange.cancelled())
+        return Verdict::fail(HTTPError::simple(HTTPError::Kind::cancelled));
+    if (!exchange.answered) {
+        if (exchange.failure == QNetworkReply::NoError)
+            return Verdict::deliver(exchange.body);
+        const HTTPError error = exchange.failureError();
+        if (error.kind == HTTPError::Kind::offline || !isPassingFailure(exchange.failure))
+            return Verdict::fail(error);
+        return Verdict::retry(error, backoff(attempt));
+    }
+    const int status = exchange.status;
+    if (status >= 200 && status <= 299)
+        return Verdict::deliver(exchange.body);
+    if (status == 401 || status == 403)
+        return Verdict::fail(HTTPError::simple(HTTPError::Kind::unauthorized));
+    if (status == 404)
+        return Verdict::fail(HTTPError::simple(HTTPError::Kind::notFound));
+    if (status == 429) {
+        const auto asked = retryAfterOf(exchange.retryAfter);
+        return Verdict::retry(HTTPError::rateLimited(asked), retryWait(asked));
+    }
+    const HTTPError error = HTTPError::server(status, utf8Text(exchange.body));
+    if (status >= 500)
+        return Verdict::retry(error, backoff(attempt));
+    return Verdict::fail(error);
+}
+
+std::chrono::milliseconds HTTPClient::backoff(int attempt)
+{
+    // 0.5 s after the first attempt, 1 s after the second, 2 s after the third…
+    return 250ms * (1 << std::min(attempt + 1, 16));
+}
+
+void HTTPClient::logDecodingFailure(const QUrl& url, const StrictJson::Error& error)
+{
+    // The path only: the query may carry an API key.
+    qCWarning(lcHttp).noquote()
+        << QStringLiteral("Décodage impossible pour %1: %2").arg(url.path(), error.description());
+}

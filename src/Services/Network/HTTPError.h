@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Models/StrictJson.h"
+
+#include <QNetworkReply>
+#include <QString>
+#include <chrono>
+#include <optional>
+
+/// A network failure under the HTTP exchange (refused connection, unknown host, time-out…).
+struct NetworkFailure
+{
+    QNetworkReply::NetworkError code = QNetworkReply::UnknownNetworkError;
+
+    /// The failure in French, as the user reads it after "Réseau indisponible : ".
+    [[nodiscard]] QString description() const;
+
+    bool operator==(const NetworkFailure&) const = default;
+};
+
+/// Why a call of a metadata or subtitle service failed. Callers tell `unauthorized` (the user's
+/// key was refused) and `notFound` (no such title) apart from the rest.
+struct HTTPError
+{
+    enum class Kind {
+        rateLimited, ///< still rate-limited after the last attempt
+        server, ///< an unexpected status, or a 5xx after the last attempt
+        transport, ///< the network failed, for good or after the last attempt
+        decoding, ///< the answer is not the record asked for
+        missingKey, ///< no API key for the service
+        invalidURL,
+        unauthorized, ///< 401 or 403: the key was refused
+        notFound, ///< 404
+        offline, ///< no network at all
+        cancelled, ///< the caller (or the client's owner) gave up; never retried
+    };
+
+    Kind kind = Kind::transport;
+    std::chrono::duration<double> retryAfter { 0 }; ///< rateLimited: the wait the server asked for
+    int status = 0; ///< server
+    std::optional<QString> body; ///< server: the body as UTF-8, absent when it is not UTF-8
+    NetworkFailure network; ///< transport
+    StrictJson::Error decodingError; ///< decoding
+    QString service; ///< missingKey: the service's name
+
+    [[nodiscard]] static HTTPError rateLimited(std::chrono::duration<double> retryAfter);
+    [[nodiscard]] static HTTPError server(int status, std::optional<QString> body);
+    [[nodiscard]] static HTTPError transport(NetworkFailure failure);
+    [[nodiscard]] static HTTPError decoding(StrictJson::Error error);
+    [[nodiscard]] static HTTPError missingKey(QString service);
+    [[nodiscard]] static HTTPError simple(Kind kind);
+
+    /// The French text the user sees.
+    [[nodiscard]] QString description() const;
+
+    bool operator==(const HTTPError&) const = default;
+};

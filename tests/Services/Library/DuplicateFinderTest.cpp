@@ -1,0 +1,109 @@
+#include "Services/Library/DuplicateFinder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 GB = 1000LL * 1000 * 1000;
+
+class DuplicateFinderTest : public ::testing::Test
+{
+protected:
+    /// A file on disk and its record; `onDisk` false leaves only the record.
+    VideoFile file(const QString& name, qint64 size, std::optional<qint64> season = {},
+        std::optional<qint64> episode = {}, bool onDisk = true)
+    {
+        VideoFile video;
+        video.id = name;
+        video.path = dir.path() + QLatin1Char('/') + name;
+        video.filename = name;
+        video.size = size;
+        video.season = season;
+        video.episode = episode;
+        if (onDisk) {
+            QFile disk(video.path);
+            EXPECT_TRUE(disk.open(QIODevice::WriteOnly));
+        }
+        return video;
+    }
+
+    static LibraryItem item(
+        const QString& id, MediaKind kind, const QString& title, std::optional<qint64> tmdbID, QList<VideoFile> files)
+    {
+        LibraryItem item;
+        item.media.id = id;
+        item.media.kind = kind;
+        item.media.title = title;
+        item.media.year = 2004;
+        item.media.tmdbID = tmdbID;
+        for (VideoFile& f : files)
+            f.mediaID = id;
+        item.files = files;
+        return item;
+    }
+
+    static QStringList names(const DuplicateGroup& group)
+    {
+        QStringList result;
+        for (const auto& candidate : group.files)
+            result.append(candidate.filename);
+        return result;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(DuplicateFinderTest, SameTmdbTitleUnderTwoLibraryTitlesIsOneGroupBestCopyFirst)
+{
+    const QList<LibraryItem> items = {
+        item("A", MediaKind::movie, "Collateral", 1538, { file("Collateral.1080p.mkv", 4 * GB) }),
+        item("B", MediaKind::movie, "Collateral (copie)", 1538,
+            { file("Collateral.2160p.mkv", 3 * GB), file("Collateral.720p.MULTI.mkv", 2 * GB),
+                file("Collateral.absent.mkv", 9 * GB, {}, {}, false) }),
+    };
+
+    const QList<DuplicateGroup> groups = DuplicateFinder::scan(items);
+
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(
+        names(groups[0]), QStringList({ "Collateral.2160p.mkv", "Collateral.1080p.mkv", "Collateral.720p.MULTI.mkv" }));
+    EXPECT_EQ(groups[0].key, "ACollateral");
+    EXPECT_EQ(groups[0].reclaimable(), 6 * GB);
+}
+
+TEST_F(DuplicateFinderTest, EpisodesGroupBySeasonAndEpisodeOnly)
+{
+    const QList<LibraryItem> items = {
+        item("L", MediaKind::series, "Lost", 4607,
+            { file("Lost.S01E02.mkv", 1 * GB, 1, 2), file("Lost.S01E02.FRENCH.mkv", 1 * GB / 2, 1, 2),
+                file("Lost.S01E03.mkv", 1 * GB, 1, 3), file("Lost.bonus.a.mkv", 1, {}, {}),
+                file("Lost.bonus.b.mkv", 2, {}, {}) }),
+    };
+
+    const QList<DuplicateGroup> groups = DuplicateFinder::scan(items);
+
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].title, "Lost S01E02");
+    EXPECT_EQ(names(groups[0]), QStringList({ "Lost.S01E02.FRENCH.mkv", "Lost.S01E02.mkv" }));
+    EXPECT_EQ(groups[1].title, "Lost");
+    EXPECT_EQ(names(groups[1]), QStringList({ "Lost.bonus.b.mkv", "Lost.bonus.a.mkv" }));
+}
+
+TEST_F(DuplicateFinderTest, ResolutionBeatsFrenchMarkerAndMissingCopiesDissolveAGroup)
+{
+    const QList<LibraryItem> items = {
+        item("M", MediaKind::movie, "Heat", {},
+            { file("Heat.1080p.truefrench.mkv", 5 * GB), file("Heat.4K.mkv", 4 * GB) }),
+        item("N", MediaKind::movie, "Ronin", {}, { file("Ronin.mkv", GB), file("Ronin.2.mkv", GB, {}, {}, false) }),
+    };
+
+    const QList<DuplicateGroup> groups = DuplicateFinder::scan(items);
+
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(names(groups[0]), QStringList({ "Heat.4K.mkv", "Heat.1080p.truefrench.mkv" }));
+    EXPECT_TRUE(DuplicateFinder::scan({}).isEmpty());
+}

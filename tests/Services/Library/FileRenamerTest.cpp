@@ -1,0 +1,204 @@
+#include "Services/Library/FileRenamer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Pairs = QList<std::pair<QString, QString>>;
+
+// Files are dated an hour before this moment unless a test says otherwise.
+const QDateTime Now(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
+
+class FileRenamerTest : public ::testing::Test
+{
+protected:
+    /// A file record; `age` is how long before `Now` the file on disk was modified (none: no file).
+    VideoFile file(const QString& name, std::optional<std::chrono::seconds> age = std::chrono::hours(1),
+        std::optional<qint64> season = {}, std::optional<qint64> episode = {}, std::optional<QString> episodeTitle = {})
+    {
+        VideoFile video;
+        video.id = u"id-"_s + name;
+        video.path = dir.filePath(name);
+        video.filename = name;
+        video.season = season;
+        video.episode = episode;
+        video.episodeTitle = episodeTitle;
+        if (age) {
+            QFile disk(video.path);
+            EXPECT_TRUE(disk.open(QIODevice::WriteOnly));
+            EXPECT_TRUE(disk.setFileTime(Now.addSecs(-age->count()), QFileDevice::FileModificationTime));
+        }
+        return video;
+    }
+
+    static LibraryItem item(MediaKind kind, const QString& title, std::optional<qint64> year, QList<VideoFile> files,
+        MetadataState state = MetadataState::matched)
+    {
+        LibraryItem item;
+        item.media.id = u"media"_s;
+        item.media.kind = kind;
+        item.media.title = title;
+        item.media.year = year;
+        item.media.metadataState = state;
+        item.files = std::move(files);
+        return item;
+    }
+
+    QStringList onDisk() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(FileRenamerTest, filmGetsItsTitleAndYearInItsOwnFolder)
+{
+    const LibraryItem film
+        = item(MediaKind::movie, u"Title: Part/Two?"_s, 2001, { file(u"title.part.two.2001.mkv"_s) });
+
+    const FileRenamer::Answer answer = FileRenamer::rename(film, {}, Now);
+
+    EXPECT_EQ(answer.outcome.renamed, (Pairs { { u"title.part.two.2001.mkv"_s, u"Title - PartTwo (2001).mkv"_s } }));
+    EXPECT_TRUE(answer.outcome.skipped.isEmpty());
+    EXPECT_EQ(answer.paths.value(u"id-title.part.two.2001.mkv"_s), dir.filePath(u"Title - PartTwo (2001).mkv"_s));
+    EXPECT_EQ(onDisk(), QStringList { u"Title - PartTwo (2001).mkv"_s });
+}
+
+TEST_F(FileRenamerTest, episodesGetUnpaddedNumbersAndTheirTitleWhenTheyHaveOne)
+{
+    const LibraryItem show = item(MediaKind::series, u"Lost"_s, 2004,
+        { file(u"lost.s01e02.mkv"_s, std::chrono::hours(1), 1, 2, u"Tabula  Rasa"_s),
+            file(u"show.s01e10.avi"_s, std::chrono::hours(1), 1, 10, u""_s),
+            file(u"extra.mkv"_s, std::chrono::hours(1), 1, std::nullopt) });
+
+    const FileRenamer::Answer answer = FileRenamer::rename(show, {}, Now);
+
+    EXPECT_EQ(answer.outcome.renamed,
+        (Pairs { { u"lost.s01e02.mkv"_s, u"Lost - S1 - E2 - Tabula Rasa.mkv"_s },
+            { u"show.s01e10.avi"_s, u"Lost - S1 - E10.avi"_s } }));
+    EXPECT_EQ(answer.outcome.skipped, QStringList { u"extra.mkv"_s });
+    EXPECT_EQ(answer.paths.size(), 2);
+}
+
+TEST_F(FileRenamerTest, onlyMatchedTitlesAreRenamed)
+{
+    for (const MetadataState state : { MetadataState::pending, MetadataState::unmatched, MetadataState::failed }) {
+        const LibraryItem film = item(MediaKind::movie, u"Alien"_s, 1979, { file(u"alien.mkv"_s) }, state);
+        EXPECT_EQ(FileRenamer::rename(film, {}, Now), FileRenamer::Answer {});
+    }
+    EXPECT_EQ(onDisk(), QStringList { u"alien.mkv"_s });
+}
+
+TEST_F(FileRenamerTest, filmInSeveralPartsIsLeftWholeAndMissingPartsAreNotListed)
+{
+    const LibraryItem split = item(MediaKind::movie, u"Alien"_s, 1979,
+        { file(u"cd1.mkv"_s), file(u"cd2.mkv"_s), file(u"gone.mkv"_s, std::nullopt) });
+    const FileRenamer::Answer answer = FileRenamer::rename(split, {}, Now);
+    EXPECT_TRUE(answer.outcome.renamed.isEmpty());
+    EXPECT_EQ(answer.outcome.skipped, (QStringList { u"cd1.mkv"_s, u"cd2.mkv"_s }));
+
+    const LibraryItem onePartLeft
+        = item(MediaKind::movie, u"Alien"_s, 1979, { file(u"gone.mkv"_s, std::nullopt), split.files[0] });
+    EXPECT_EQ(
+        FileRenamer::rename(onePartLeft, {}, Now).outcome.renamed, (Pairs { { u"cd1.mkv"_s, u"Alien (1979).mkv"_s } }));
+}
+
+TEST_F(FileRenamerTest, recentFilesWaitFiveMinutes)
+{
+    const struct
+    {
+        std::chrono::seconds age;
+        bool renamed;
+    } cases[] = { { std::chrono::seconds(299), false }, { std::chrono::seconds(300), true },
+        { std::chrono::seconds(-60), false } };
+    for (const auto& c : cases) {
+        const LibraryItem film = item(MediaKind::movie, u"Alien"_s, std::nullopt, { file(u"alien.mkv"_s, c.age) });
+        const FileRenamer::Answer answer = FileRenamer::rename(film, {}, Now);
+        EXPECT_EQ(answer.outcome.renamed.size(), c.renamed ? 1 : 0) << c.age.count();
+        EXPECT_EQ(answer.outcome.skipped.size(), c.renamed ? 0 : 1) << c.age.count();
+        QFile::remove(dir.filePath(u"Alien.mkv"_s));
+    }
+}
+
+TEST_F(FileRenamerTest, protectedFileIsSkippedBeforeAnyOtherTest)
+{
+    const VideoFile held = file(u"held.mkv"_s, std::chrono::seconds(10), 1, std::nullopt);
+    const LibraryItem show = item(MediaKind::series, u"Lost"_s, 2004, { held });
+
+    const FileRenamer::Answer answer = FileRenamer::rename(show, { held.path }, Now);
+
+    EXPECT_EQ(answer.outcome.skipped, QStringList { u"held.mkv"_s });
+    EXPECT_EQ(onDisk(), QStringList { u"held.mkv"_s });
+}
+
+TEST_F(FileRenamerTest, cleanNameAlreadyThereAndNoExtension)
+{
+    const LibraryItem clean = item(MediaKind::movie, u"Alien"_s, 1979, { file(u"Alien (1979).mkv"_s) });
+    EXPECT_EQ(FileRenamer::rename(clean, {}, Now), FileRenamer::Answer {});
+
+    QFile::remove(dir.filePath(u"Alien (1979).mkv"_s));
+    const LibraryItem bare = item(MediaKind::movie, u"Alien"_s, 1979, { file(u"alien"_s) });
+    EXPECT_EQ(FileRenamer::rename(bare, {}, Now).outcome.renamed, (Pairs { { u"alien"_s, u"Alien (1979)"_s } }));
+}
+
+TEST_F(FileRenamerTest, takenNameIsNeverReplaced)
+{
+    const VideoFile occupant = file(u"Alien (1979).mkv"_s);
+    QFile marker(occupant.path);
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("keep me");
+    marker.close();
+    const LibraryItem film = item(MediaKind::movie, u"Alien"_s, 1979, { file(u"alien.mkv"_s) });
+
+    const FileRenamer::Answer answer = FileRenamer::rename(film, {}, Now);
+
+    EXPECT_EQ(answer.outcome.skipped, QStringList { u"alien.mkv"_s });
+    EXPECT_TRUE(answer.paths.isEmpty());
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(marker.readAll(), "keep me");
+    EXPECT_EQ(onDisk().size(), 2);
+}
+
+// Catalogue titles come from outside: whatever they hold, the new name stays one plain entry of
+// the file's own folder.
+TEST_F(FileRenamerTest, unsafeTitlesGiveSafeNamesOrNone)
+{
+    const struct
+    {
+        const char* name;
+        QString title;
+        std::optional<QString> expected;
+    } cases[] = {
+        { "separators", u"../../etc/passwd"_s, u"etcpasswd.mkv"_s },
+        { "leadingDots", u"..."_s, std::nullopt },
+        { "hiddenName", u".hidden"_s, u"hidden.mkv"_s },
+        { "controls", u"Bad\x01\x7fTitle\x00"_s, u"Bad Title.mkv"_s },
+        { "lineBreaks", u"Two\r\nLines"_s, u"Two Lines.mkv"_s },
+        { "onlyPunctuation", u"/?*"_s, std::nullopt },
+        { "long", QString(300, u'é'), QString(125, u'é') + u".mkv"_s },
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> name
+            = FileRenamer::safeFileName(FileRenamer::filmName(c.title, std::nullopt), u"mkv"_s);
+        EXPECT_EQ(name, c.expected) << c.name;
+        if (name) {
+            EXPECT_LE(name->toUtf8().size(), 255) << c.name;
+        }
+    }
+}
+
+TEST_F(FileRenamerTest, titleThatLeavesNoNameSkipsTheFile)
+{
+    const LibraryItem film = item(MediaKind::movie, u"../.."_s, std::nullopt, { file(u"alien.mkv"_s) });
+
+    const FileRenamer::Answer answer = FileRenamer::rename(film, {}, Now);
+
+    EXPECT_EQ(answer.outcome.skipped, QStringList { u"alien.mkv"_s });
+    EXPECT_EQ(onDisk(), QStringList { u"alien.mkv"_s });
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+#include "ParsedNamePrinter.h"
+#include "Services/Library/FilenameParser.h"
+#include "TestClock.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FilenameParserSeries : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static TestClock clock;
+        FilenameParser::useClock(clock);
+    }
+};
+
+TEST_F(FilenameParserSeries, ShowFolderTitlesLoseSeasonsAndCompleteWords)
+{
+    struct Case
+    {
+        QString folder;
+        QString title;
+        std::optional<int> year;
+    };
+    const Case cases[] = {
+        { u"Breaking Bad Saison 1"_s, u"Breaking Bad"_s, std::nullopt },
+        { u"The Wire Saisons 1 à 5"_s, u"The Wire"_s, std::nullopt },
+        { u"Twin Peaks (1990) Season 1-2 Integrale"_s, u"Twin Peaks"_s, 1990 },
+        { u"Dark.S01-S03.Complete.1080p"_s, u"Dark"_s, std::nullopt },
+        { u"Les Revenants - Intégrale"_s, u"Les Revenants"_s, std::nullopt },
+        { u"The Office (US)"_s, u"The Office"_s, std::nullopt },
+        { u"Kaamelott Livre I"_s, u"Kaamelott Livre I"_s, std::nullopt },
+        { u"Engrenages Saisons Complètes"_s, u"Engrenages"_s, std::nullopt },
+        { u"La Casa de Papel Temporada 2"_s, u"La Casa de Papel"_s, std::nullopt },
+        // Normalisation turns the hyphen of a range into a space: no longer a range.
+        { u"Narcos Seasons 1-3"_s, u"Narcos Seasons 1 3"_s, std::nullopt },
+        { u"Dark Staffel 2"_s, u"Dark"_s, std::nullopt },
+        { u"Lost S1-S6 Full"_s, u"Lost"_s, std::nullopt },
+        { u"1080p"_s, QString(), std::nullopt },
+    };
+    for (const Case& c : cases) {
+        const ParsedName show = FilenameParser::parseSeriesFolder(c.folder);
+        EXPECT_EQ(show.title, c.title) << c.folder.toStdString();
+        EXPECT_EQ(show.year, c.year) << c.folder.toStdString();
+    }
+}
+
+TEST_F(FilenameParserSeries, ShowFolderKeepsOtherFieldsWithoutEpisode)
+{
+    const ParsedName show = FilenameParser::parseSeriesFolder(u"Dark.S01E02.Secrets.2017.1080p.x265.mkv");
+    EXPECT_EQ(show,
+        (ParsedName {
+            .title = u"Dark"_s, .year = 2017, .episodeTitle = u"Secrets 2017"_s, .tags = { u"1080P"_s, u"X265"_s } }));
+    EXPECT_EQ(FilenameParser::parseSeriesFolder(u"Show - 12"), ParsedName { .title = u"Show 12"_s });
+}
+
+TEST_F(FilenameParserSeries, SuffixesGoOnlyWhenTheyEndTheText)
+{
+    EXPECT_EQ(FilenameParser::strippingSeriesSuffixes(u"Dark Season 1 3 Complete"), u"Dark Season 1 3"_s);
+    EXPECT_EQ(FilenameParser::strippingSeriesSuffixes(u"Season 2 Of Love"), u"Season 2 Of Love"_s);
+    EXPECT_EQ(FilenameParser::strippingSeriesSuffixes(u"Show Saison 2 Integrale S01"), u"Show"_s);
+    EXPECT_EQ(FilenameParser::strippingSeriesSuffixes(u"  the show complete  "), u"The Show"_s);
+    // Suffix after suffix, pass after pass, down to the title.
+    const QString chain = u" Saisons 1 à 5   S01 - S03\tComplete Saisons Intégrales"_s.repeated(50);
+    EXPECT_EQ(FilenameParser::strippingSeriesSuffixes(u"Show"_s + chain), u"Show"_s);
+}
+
+TEST_F(FilenameParserSeries, SeasonHintFromShowFolder)
+{
+    struct Case
+    {
+        QString folder;
+        std::optional<int> season;
+    };
+    const Case cases[] = {
+        { u"Breaking.Bad.S03"_s, 3 },
+        { u"Show S02E01"_s, std::nullopt },
+        { u"Show S02 E01"_s, std::nullopt },
+        { u"Show S00"_s, std::nullopt },
+        { u"Dark (2017) Season 0"_s, 0 },
+        { u"Les Bleus Saison 04 (2001)"_s, 4 },
+        { u"Shameless (US) s 2"_s, 2 },
+        { u"Sons of Anarchy"_s, std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FilenameParser::seasonHint(c.folder), c.season) << c.folder.toStdString();
+}
+
+TEST_F(FilenameParserSeries, SeasonNumberFromSeasonFolder)
+{
+    struct Case
+    {
+        QString folder;
+        std::optional<int> season;
+    };
+    const Case cases[] = {
+        { u"Saison 02"_s, 2 }, { u"S03"_s, 3 }, { u"s 7"_s, 7 }, { u"Season IV"_s, 4 }, { u"Volume XIX"_s, 19 },
+        { u"Saison 1 (2008)"_s, 1 }, { u"Season 0"_s, 0 }, { u"Série 5 VOSTFR"_s, 5 }, { u"Livre VI"_s, 6 },
+        { u"Partie 3"_s, 3 }, { u"S1 - Episodes"_s, std::nullopt }, { u"Specials"_s, std::nullopt },
+        { u"Season IIIIIII"_s, std::nullopt }, // more than six Roman digits
+        { u"The Season 2"_s, std::nullopt }, // the word must open the name
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FilenameParser::seasonNumber(c.folder), c.season) << c.folder.toStdString();
+}
+
+TEST_F(FilenameParserSeries, RomanNumeralsFromOneToFiftyNine)
+{
+    struct Case
+    {
+        QString text;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        { u"xl"_s, 40 },
+        { u"XIX"_s, 19 },
+        { u"iv"_s, 4 },
+        { u"iiii"_s, 4 },
+        { u"vx"_s, 5 },
+        { u"ivx"_s, 4 },
+        { u"lix"_s, 59 },
+        { u"lx"_s, std::nullopt },
+        { u"ic"_s, std::nullopt },
+        { QString(), std::nullopt },
+        { u"iv "_s, std::nullopt },
+        { u"mx"_s, std::nullopt },
+        { u"iix"_s, 10 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FilenameParser::romanNumeral(c.text), c.value) << c.text.toStdString();
+}
+
+TEST_F(FilenameParserSeries, AbsoluteNumberingOrSeasonInHundreds)
+{
+    struct Case
+    {
+        QList<int> numbers;
+        bool absolute;
+    };
+    const Case cases[] = {
+        { { 1, 2, 3 }, true },
+        { { 101, 102, 103 }, false },
+        { { 1, 2, 3, 100 }, false },
+        { { 1, 1, 150 }, false },
+        { { 99 }, true },
+        { {}, false },
+        { { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+              30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55,
+              56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81,
+              82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 103 },
+            true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FilenameParser::numbersAreAbsolute(c.numbers), c.absolute) << c.numbers.size();
+}
+
+} // namespace

@@ -1,0 +1,345 @@
+#include "Services/Library/FilenameParser.h"
+
+#include "ParsedNamePrinter.h"
+#include "TestClock.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace FilenameParser {
+void PrintTo(const Token& token, std::ostream* out)
+{
+    *out << '"' << token.text.toStdString() << "\"@" << token.location;
+}
+} // namespace FilenameParser
+
+namespace {
+
+// The limit in force in these tests: the test clock starts in December 2026.
+void useTestClock()
+{
+    static TestClock clock;
+    FilenameParser::useClock(clock);
+}
+
+struct NameCase
+{
+    const char* label;
+    QString name;
+    ParsedName expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const NameCase& c)
+{
+    return out << c.name.toStdString();
+}
+
+const NameCase NameCases[] = {
+    // Films.
+    { "FrenchFilmWithReleaseWords", u"Le.Fabuleux.Destin.d'Amelie.Poulain.2001.FRENCH.1080p.BluRay.x264-GROUP.mkv"_s,
+        { .title = u"Le Fabuleux Destin d'Amelie Poulain"_s,
+            .year = 2001,
+            .tags = { u"1080P"_s, u"BLURAY"_s, u"X264"_s } } },
+    { "BracketedYearIsPreferred", u"Blade Runner 2049 (2017).mkv"_s,
+        { .title = u"Blade Runner 2049"_s, .year = 2017 } },
+    { "YearBeyondLimitIsPartOfTitle", u"Blade.Runner.2049.2017.1080p.mkv"_s,
+        { .title = u"Blade Runner 2049"_s, .year = 2017, .tags = { u"1080P"_s } } },
+    { "FirstPlausibleYearFromPositionThree", u"2001.A.Space.Odyssey.1968.1080p.mkv"_s,
+        { .title = u"2001 A Space Odyssey"_s, .year = 1968, .tags = { u"1080P"_s } } },
+    { "YearAtStartDoesNotCut", u"1984.mkv"_s, { .title = u"1984"_s, .year = 1984 } },
+    { "YearBefore1920IsNoYear", u"Movie (1915).mkv"_s, { .title = u"Movie 1915"_s } },
+    { "AlternateTitleAfterYear", u"Le.Grand.Bleu.1988.The.Big.Blue.1080p.mkv"_s,
+        { .title = u"Le Grand Bleu"_s, .year = 1988, .tags = { u"1080P"_s }, .alternateTitle = u"The Big Blue"_s } },
+    { "LowerCaseTitleCapitalisedFourTagsKept",
+        u"the.big.lebowski.1998.MULTi.VFF.2160p.UHD.BluRay.REMUX.HDR.HEVC.DTS-HD.MA.mkv"_s,
+        { .title = u"The Big Lebowski"_s, .year = 1998, .tags = { u"MULTI"_s, u"VFF"_s, u"2160P"_s, u"UHD"_s } } },
+    { "ReleaseWordAtStartStays", u"4K.Movie.Name.2019.mkv"_s,
+        { .title = u"4K Movie Name"_s, .year = 2019, .tags = { u"4K"_s } } },
+    { "TrailingLanguageWordDropped", u"Movie.Name.FRENCH.mkv"_s, { .title = u"Movie Name"_s } },
+    { "OnlyReleaseWords", u"1080p.mkv"_s, { .tags = { u"1080P"_s } } },
+    { "EmptyName", QString(), {} },
+    { "FrenchTagsAndGroup", u"Intouchables.2011.TRUEFRENCH.720p.BluRay.x264-LOST.mkv"_s,
+        { .title = u"Intouchables"_s, .year = 2011, .tags = { u"TRUEFRENCH"_s, u"720P"_s, u"BLURAY"_s, u"X264"_s } } },
+    { "SubtitledFrenchRelease", u"La.Haine.1995.VOSTFR.DVDRip.XviD.avi"_s,
+        { .title = u"La Haine"_s, .year = 1995, .tags = { u"VOSTFR"_s } } },
+    { "AccentedTitleWithBracketedYear", u"Amélie (2001) [1080p].mkv"_s, { .title = u"Amélie"_s, .year = 2001 } },
+    { "SquareBracketYearKept", u"Inception [2010] 1080p.mkv"_s,
+        { .title = u"Inception"_s, .year = 2010, .tags = { u"1080P"_s } } },
+    { "BracketsAllowFutureYear", u"Movie (2090).mkv"_s, { .title = u"Movie"_s, .year = 2090 } },
+    { "RepeatedPreferredYearCutsAtLast", u"Dune 2021 (2021).mkv"_s, { .title = u"Dune 2021"_s, .year = 2021 } },
+    { "QuotesBecomeSpaces", u"Le \"Mépris\" 1963.mkv"_s, { .title = u"Le Mépris"_s, .year = 1963 } },
+    { "CurlyApostropheStraightened", u"Ocean’s Eleven 2001.mkv"_s, { .title = u"Ocean's Eleven"_s, .year = 2001 } },
+    { "UpperCaseTitleCapitalised", u"ÉTÉ.INDIEN.2019.mkv"_s, { .title = u"Été Indien"_s, .year = 2019 } },
+    { "FolderNameLosesLastDotPart", u"The.Movie.2019"_s, { .title = u"The Movie"_s } },
+    { "ImaxTag", u"Oppenheimer.2023.IMAX.2160p.mkv"_s,
+        { .title = u"Oppenheimer"_s, .year = 2023, .tags = { u"IMAX"_s, u"2160P"_s } } },
+    // Samples.
+    { "SampleWord", u"sample-movie.mkv"_s, { .title = u"Sample Movie"_s, .isSample = true } },
+    { "RarbgPrefix", u"Rarbg.Info.mp4"_s, { .title = u"Rarbg Info"_s, .isSample = true } },
+    { "SampleAfterYear", u"the.matrix.1999.sample.mkv"_s,
+        { .title = u"The Matrix"_s, .year = 1999, .isSample = true } },
+    { "SampleInsideWord", u"Sampler.2010.mkv"_s, { .title = u"Sampler"_s, .year = 2010, .isSample = true } },
+    // Episodes, in every marker form.
+    { "SeasonEpisode", u"The.Office.US.S02E05.Halloween.720p.WEB-DL.x264.mkv"_s,
+        { .title = u"The Office US"_s,
+            .season = 2,
+            .episode = 5,
+            .episodeTitle = u"Halloween"_s,
+            .tags = { u"720P"_s, u"X264"_s },
+            .hasExplicitEpisode = true } },
+    { "LowerCaseSeasonEpisode", u"breaking bad s01e02.mkv"_s,
+        { .title = u"Breaking Bad"_s, .season = 1, .episode = 2, .hasExplicitEpisode = true } },
+    { "SeasonEpisodeSeparated", u"Lupin.S01.E03.FRENCH.1080p.NF.WEB-DL.mkv"_s,
+        { .title = u"Lupin"_s, .season = 1, .episode = 3, .tags = { u"1080P"_s }, .hasExplicitEpisode = true } },
+    { "SeasonEpisodeHyphen", u"Plus.belle.la.vie.S12-E103.mkv"_s,
+        { .title = u"Plus belle la vie"_s, .season = 12, .episode = 103, .hasExplicitEpisode = true } },
+    { "CrossMarker", u"Friends 1x02 The One with the Sonogram.avi"_s,
+        { .title = u"Friends"_s,
+            .season = 1,
+            .episode = 2,
+            .episodeTitle = u"The One with the Sonogram"_s,
+            .hasExplicitEpisode = true } },
+    { "FrenchSeasonAndEpisodeWords", u"Dark Saison 2 Episode 3 Titre.mkv"_s,
+        { .title = u"Dark"_s, .season = 2, .episode = 3, .episodeTitle = u"Titre"_s, .hasExplicitEpisode = true } },
+    { "EnglishSeasonAndEpisodeWords", u"Show Season 1 Episode 10.mkv"_s,
+        { .title = u"Show"_s, .season = 1, .episode = 10, .hasExplicitEpisode = true } },
+    { "SeasonWithEpWord", u"Columbo.S03.Ep.2.mkv"_s,
+        { .title = u"Columbo"_s, .season = 3, .episode = 2, .hasExplicitEpisode = true } },
+    { "EpisodeOnlyMarker", u"A.B.Episode.12.Titre.mkv"_s,
+        { .title = u"A B"_s, .episode = 12, .episodeTitle = u"Titre"_s, .hasExplicitEpisode = true } },
+    { "AccentedEpisodeWordAnyCase", u"Les.Revenants.ÉPISODE.3.mkv"_s,
+        { .title = u"Les Revenants"_s, .episode = 3, .hasExplicitEpisode = true } },
+    { "FrenchEpisodeWithBookNumber", u"Kaamelott - Livre 1 - Episode 05 - Le Garde du Corps.avi"_s,
+        { .title = u"Kaamelott Livre 1"_s,
+            .episode = 5,
+            .episodeTitle = u"Le Garde du Corps"_s,
+            .hasExplicitEpisode = true } },
+    { "EpShortMarker", u"Shogun.Ep07.mkv"_s, { .title = u"Shogun"_s, .episode = 7, .hasExplicitEpisode = true } },
+    { "ReleaseWordBeforeMarkerCuts", u"Show.720p.S01E02.mkv"_s,
+        { .title = u"Show"_s, .season = 1, .episode = 2, .tags = { u"720P"_s }, .hasExplicitEpisode = true } },
+    { "SecondMarkerIsEpisodeTitle", u"Show.S01E01-E02.720p.mkv"_s,
+        { .title = u"Show"_s,
+            .season = 1,
+            .episode = 1,
+            .episodeTitle = u"E02"_s,
+            .tags = { u"720P"_s },
+            .hasExplicitEpisode = true } },
+    { "GluedMarkersAreNoMarker", u"Show.S01E01E02.720p.mkv"_s,
+        { .title = u"Show S01E01E02"_s, .tags = { u"720P"_s } } },
+    { "AccentedEpisodeTitle", u"Un.Village.Français.S03E07.Épisode.7.mkv"_s,
+        { .title = u"Un Village Français"_s,
+            .season = 3,
+            .episode = 7,
+            .episodeTitle = u"Épisode 7"_s,
+            .hasExplicitEpisode = true } },
+    // Anime-style absolute numbers.
+    { "FansubAbsoluteNumber", u"[SubsPlease] One Piece - 1071 (1080p) [ABCD1234].mkv"_s,
+        { .title = u"One Piece 1071"_s, .looseNumber = 1071 } },
+    { "FansubShortNumber", u"[HorribleSubs] Attack on Titan - 25 [1080p].mkv"_s,
+        { .title = u"Attack on Titan 25"_s, .looseNumber = 25 } },
+    { "YearLikeNumberNotLoose", u"Naruto - 2005.mkv"_s, { .title = u"Naruto"_s, .year = 2005 } },
+    { "ZeroSkippedForLooseNumber", u"Bleach - 0 - 07.mkv"_s, { .title = u"Bleach 0 07"_s, .looseNumber = 7 } },
+    // Positions count user-perceived characters: the emoji is one character, two UTF-16 units.
+    { "EmojiCountsAsOneCharacter", u"👍 1999 2005.mkv"_s, { .title = u"👍 1999"_s, .year = 2005 } },
+    { "OneCharacterEpisodeTitleDropped", u"Show.S01E01.👍.mkv"_s,
+        { .title = u"Show"_s, .season = 1, .episode = 1, .hasExplicitEpisode = true } },
+};
+
+class FilenameParserNames : public ::testing::TestWithParam<NameCase>
+{
+protected:
+    void SetUp() override { useTestClock(); }
+};
+
+TEST_P(FilenameParserNames, ParsesEveryField)
+{
+    EXPECT_EQ(FilenameParser::parse(GetParam().name), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FilenameParserNames, ::testing::ValuesIn(NameCases),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+
+class FilenameParserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { useTestClock(); }
+};
+
+TEST_F(FilenameParserTest, ShortParseLeavesOutEpisodeFlagsAndLooseNumber)
+{
+    const ParsedName episode
+        = FilenameParser::parse(u"Dark.S01E02.mkv", FilenameParser::ParseDepth::WithoutEpisodeFlags);
+    EXPECT_EQ(episode.episode, 2);
+    EXPECT_FALSE(episode.hasExplicitEpisode);
+    const ParsedName anime = FilenameParser::parse(u"Show - 12.mkv", FilenameParser::ParseDepth::WithoutEpisodeFlags);
+    EXPECT_EQ(anime.looseNumber, std::nullopt);
+}
+
+TEST_F(FilenameParserTest, YearLimitFollowsTheClock)
+{
+    TestClock in2049(QDateTime(QDate(2049, 6, 1), QTime(12, 0), Qt::UTC));
+    FilenameParser::useClock(in2049);
+    EXPECT_EQ(FilenameParser::plausibleYearLimit(), 2050);
+    const ParsedName parsed = FilenameParser::parse(u"Blade.Runner.2049.2017.1080p.mkv");
+    EXPECT_EQ(parsed.title, u"Blade Runner"_s);
+    EXPECT_EQ(parsed.year, 2049);
+}
+
+TEST_F(FilenameParserTest, NormalizeKeepsOnlyGroupsWithAYear)
+{
+    struct Case
+    {
+        QString input;
+        QString expected;
+    };
+    const Case cases[] = {
+        { u"Movie_Name.(Director's Cut)[2019]"_s, u"Movie Name 2019"_s }, { u"[Group] Show (US) {x}"_s, u"Show x"_s },
+        { u"A  \t B\n"_s, u"A B"_s }, { u"It’s ''Quoted'' «Here»"_s, u"It's Quoted Here"_s },
+        { u"(1915)(abc)[20xx]"_s, u"1915"_s }, { u"Unclosed [bracket 1999"_s, u"Unclosed bracket 1999"_s },
+        { u"E\u0301te\u0301"_s, u"Été"_s }, // decomposed accents are composed
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FilenameParser::normalize(c.input), c.expected) << c.input.toStdString();
+}
+
+TEST_F(FilenameParserTest, CleanTitleTrimsDropsAndCapitalises)
+{
+    struct Case
+    {
+        QString input;
+        QString expected;
+    };
+    const Case cases[] = {
+        { u" - the matrix -- "_s, u"The Matrix"_s },
+        { u"Movie Name FRENCH MULTI"_s, u"Movie Name"_s },
+        { u"ÉTÉ INDIEN"_s, u"Été Indien"_s },
+        { u"iPhone story"_s, u"iPhone story"_s },
+        { u"l'homme qui rit"_s, u"L'homme Qui Rit"_s },
+        { u"1080p x264"_s, QString() },
+        { u"complete"_s, QString() },
+        { u"4k movie"_s, u"4k Movie"_s },
+        { u"|:;,."_s, QString() },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FilenameParser::cleanTitle(c.input), c.expected) << c.input.toStdString();
+}
+
+TEST_F(FilenameParserTest, TokensCarryCharacterPositions)
+{
+    using FilenameParser::Token;
+    EXPECT_EQ(FilenameParser::tokenize(u" ab  c "_s), (QList<Token> { { u"ab"_s, 1 }, { u"c"_s, 5 } }));
+    // A decomposed é is one character; a space carrying a combining mark does not split.
+    EXPECT_EQ(FilenameParser::tokenize(u"e\u0301te\u0301 x \u0301y"_s),
+        (QList<Token> { { u"e\u0301te\u0301"_s, 0 }, { u"x \u0301y"_s, 4 } }));
+    EXPECT_TRUE(FilenameParser::tokenize(QString()).isEmpty());
+}
+
+TEST_F(FilenameParserTest, TrailingTitleStopsAtFirstReleaseWord)
+{
+    const QString text = u"S01E01 The Pilot FRENCH 720p Extra"_s;
+    EXPECT_EQ(FilenameParser::trailingTitle(text, 6), u"The Pilot"_s);
+    EXPECT_EQ(FilenameParser::trailingTitle(text, text.size()), std::nullopt);
+    EXPECT_EQ(FilenameParser::trailingTitle(u"x A"_s, 1), std::nullopt); // one character is too short
+}
+
+TEST_F(FilenameParserTest, YearMatchPrefersBracketedThenLaterYears)
+{
+    const auto year = [](const QString& text, std::optional<int> preferred) {
+        const std::optional<FilenameParser::RegexMatch> match = FilenameParser::yearMatch(text, preferred);
+        return match ? std::optional(std::pair(match->groups.value(1), match->location)) : std::nullopt;
+    };
+    EXPECT_EQ(year(u"1999 X 1999 Y 2005"_s, 1999), std::pair(u"1999"_s, qsizetype(7)));
+    EXPECT_EQ(year(u"1999 X 2005"_s, 2010), std::pair(u"2005"_s, qsizetype(7)));
+    EXPECT_EQ(year(u"X 1999"_s, std::nullopt), std::pair(u"1999"_s, qsizetype(2)));
+    EXPECT_EQ(year(u"2099 only"_s, std::nullopt), std::nullopt);
+    EXPECT_EQ(year(u"no year 1850"_s, std::nullopt), std::nullopt);
+}
+
+TEST_F(FilenameParserTest, MatchesAreLocatedInCharacters)
+{
+    const QList<FilenameParser::RegexMatch> found
+        = FilenameParser::allMatches(u"(x)(\\d)?"_s, u"👨‍👩‍👧 X1 x"_s);
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0], (FilenameParser::RegexMatch { { u"X1"_s, u"X"_s, u"1"_s }, 2, 2 }));
+    EXPECT_EQ(found[1], (FilenameParser::RegexMatch { { u"x"_s, u"x"_s, QString() }, 5, 1 }));
+}
+
+TEST_F(FilenameParserTest, ReplacingRebuildsAroundMatches)
+{
+    const auto upper = [](const QString& matched) { return matched.toUpper(); };
+    EXPECT_EQ(FilenameParser::replacingMatches(u"b+"_s, u"abbcbd"_s, upper), u"aBBcBd"_s);
+    EXPECT_EQ(FilenameParser::replacingMatches(u"z"_s, u"abc"_s, upper), u"abc"_s);
+}
+
+TEST_F(FilenameParserTest, BrokenPatternFindsNothing)
+{
+    EXPECT_TRUE(FilenameParser::allMatches(u"(unclosed"_s, u"unclosed"_s).isEmpty());
+    EXPECT_EQ(FilenameParser::replacingMatches(u"[z"_s, u"[z"_s, [](const QString&) { return QString(); }), u"[z"_s);
+}
+
+TEST_F(FilenameParserTest, RunawayBacktrackingCountsAsNoMatch)
+{
+    const QString text = QString(40, u'a') + u'!';
+    EXPECT_TRUE(FilenameParser::allMatches(u"(a+)+$"_s, text).isEmpty());
+    // The matcher is usable again afterwards.
+    EXPECT_EQ(FilenameParser::allMatches(u"a+!"_s, text).size(), 1);
+}
+
+TEST_F(FilenameParserTest, LooseEpisodeNumberSkipsZeroAndYears)
+{
+    EXPECT_EQ(FilenameParser::looseEpisodeNumber(u"Show - 0 - 07.mkv"), 7);
+    EXPECT_EQ(FilenameParser::looseEpisodeNumber(u"Show 2019 - 12.mkv"), 12);
+    EXPECT_EQ(FilenameParser::looseEpisodeNumber(u"Show 0099.mkv"), 99);
+    EXPECT_EQ(FilenameParser::looseEpisodeNumber(u"Show 1899.mkv"), 1899);
+    EXPECT_EQ(FilenameParser::looseEpisodeNumber(u"Show ١٢.mkv"), std::nullopt); // not decimal ASCII
+    EXPECT_EQ(FilenameParser::looseEpisodeNumber(u"Show.mkv"), std::nullopt);
+}
+
+TEST_F(FilenameParserTest, ExtensionRule)
+{
+    EXPECT_EQ(FilenameParser::withoutExtension(u"a.b.mkv"), u"a.b"_s);
+    EXPECT_EQ(FilenameParser::withoutExtension(u".hidden"), u".hidden"_s);
+    EXPECT_EQ(FilenameParser::withoutExtension(u"Trailing."), u"Trailing"_s);
+    EXPECT_EQ(FilenameParser::withoutExtension(u"No extension"), u"No extension"_s);
+}
+
+TEST_F(FilenameParserTest, DedupeKeepsFirstOccurrences)
+{
+    EXPECT_EQ(
+        FilenameParser::dedupe({ u"B"_s, u"A"_s, u"B"_s, u"C"_s, u"A"_s }), (QStringList { u"B"_s, u"A"_s, u"C"_s }));
+}
+
+TEST_F(FilenameParserTest, WordTablesAreComplete)
+{
+    EXPECT_EQ(FilenameParser::junkTokens().size(), 111);
+    EXPECT_EQ(FilenameParser::trailingOnlyTokens().size(), 28);
+    EXPECT_EQ(FilenameParser::tagTokens().size(), 25);
+    EXPECT_EQ(FilenameParser::videoExtensions().size(), 20);
+    for (const QString& tag : FilenameParser::tagTokens())
+        EXPECT_TRUE(FilenameParser::junkTokens().contains(tag)) << tag.toStdString();
+}
+
+TEST_F(FilenameParserTest, ParsesTheSameOnManyThreadsAtOnce)
+{
+    std::vector<ParsedName> expected;
+    for (const NameCase& c : NameCases)
+        expected.push_back(c.expected);
+    std::vector<int> mismatches(8, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                for (std::size_t i = 0; i < std::size(NameCases); ++i)
+                    mismatches[t] += FilenameParser::parse(NameCases[i].name) == expected[i] ? 0 : 1;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(8, 0));
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "Services/Library/JournalRenommage.h"
+
+#include "LogCapture.h"
+#include "TestClock.h"
+#include "TestSandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class JournalRenommageTest : public ::testing::Test
+{
+protected:
+    JournalRenommageTest() { QDir().mkpath(library()); }
+
+    QString library() const { return sandbox.path(u"Films"_s); }
+    QString inLibrary(const QString& name) const { return library() + u'/' + name; }
+    QString journalFile() const { return sandbox.path(u"support/renommages.json"_s); }
+
+    std::unique_ptr<JournalRenommage> open()
+    {
+        return std::make_unique<JournalRenommage>(
+            clock, [this] { return QStringList { library() }; }, journalFile());
+    }
+
+    static void touch(const QString& path)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    void writeJournal(const QByteArray& bytes) const
+    {
+        QFile file(journalFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    TestSandbox sandbox;
+    TestClock clock;
+};
+
+TEST_F(JournalRenommageTest, recordsAreSavedAndReadBackInTheirFileForm)
+{
+    auto journal = open();
+    journal->noter(u"/a/old.mkv"_s, u"/a/New.mkv"_s, u"Alien"_s);
+
+    QFile file(journalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray array = QJsonDocument::fromJson(file.readAll()).array();
+    ASSERT_EQ(array.size(), 1);
+    const QJsonObject entry = array[0].toObject();
+    EXPECT_EQ(entry.keys(), (QStringList { u"apres"_s, u"avant"_s, u"id"_s, u"quand"_s, u"titre"_s }));
+    EXPECT_EQ(entry[u"id"_s].toString(), entry[u"id"_s].toString().toUpper());
+    EXPECT_EQ(entry[u"id"_s].toString().size(), 36);
+    EXPECT_DOUBLE_EQ(entry[u"quand"_s].toDouble(), double(clock.now().toSecsSinceEpoch() - 978307200));
+
+    EXPECT_EQ(open()->entrees(), journal->entrees());
+}
+
+TEST_F(JournalRenommageTest, keepsTheNewestThousandEntries)
+{
+    QJsonArray full;
+    for (int index = 0; index < JournalRenommage::Capacity; ++index)
+        full.append(
+            JournalRenommage::Entree { QUuid::createUuid(), QString::number(index), u"after"_s, clock.now(), u"t"_s }
+                .toJson());
+    writeJournal(QJsonDocument(full).toJson());
+
+    open()->noter(u"newest"_s, u"after"_s, u"t"_s);
+
+    const QList<JournalRenommage::Entree> kept = open()->entrees();
+    ASSERT_EQ(kept.size(), JournalRenommage::Capacity);
+    EXPECT_EQ(kept.first().avant, u"1"_s);
+    EXPECT_EQ(kept.last().avant, u"newest"_s);
+}
+
+TEST_F(JournalRenommageTest, damagedFileGivesAnEmptyJournalThatTheNextRecordReplaces)
+{
+    const QByteArray damaged[] = {
+        "not json",
+        R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","avant":"/a","apres":"/b","quand":3}])",
+        R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","avant":"/a","apres":"/b","quand":"hier","titre":"t"}])",
+        R"([{"id":"pas un uuid","avant":"/a","apres":"/b","quand":3,"titre":"t"}])",
+        R"({"entrees":[]})",
+    };
+    for (const QByteArray& bytes : damaged) {
+        writeJournal(bytes);
+        auto journal = open();
+        EXPECT_TRUE(journal->entrees().isEmpty()) << bytes.constData();
+        journal->noter(u"/a"_s, u"/b"_s, u"t"_s);
+        EXPECT_EQ(open()->entrees().size(), 1) << bytes.constData();
+    }
+}
+
+TEST_F(JournalRenommageTest, undoWalksBackAChainOfRenames)
+{
+    auto journal = open();
+    touch(inLibrary(u"C.mkv"_s));
+    journal->noter(inLibrary(u"A.mkv"_s), inLibrary(u"B.mkv"_s), u"t"_s);
+    journal->noter(inLibrary(u"B.mkv"_s), inLibrary(u"C.mkv"_s), u"t"_s);
+
+    QList<JournalRenommage::Entree> offered = journal->annulables();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0].apres, inLibrary(u"C.mkv"_s));
+    LogCapture log;
+    EXPECT_TRUE(journal->annuler(offered[0]));
+    EXPECT_TRUE(log.contains(u"Renommage annulé : C.mkv → B.mkv"_s));
+
+    offered = journal->annulables();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_TRUE(journal->annuler(offered[0]));
+    EXPECT_TRUE(QFile::exists(inLibrary(u"A.mkv"_s)));
+    EXPECT_TRUE(open()->entrees().isEmpty());
+}
+
+TEST_F(JournalRenommageTest, entryWhoseOldNameIsTakenAgainStaysButIsNotOffered)
+{
+    auto journal = open();
+    touch(inLibrary(u"old.mkv"_s));
+    touch(inLibrary(u"new.mkv"_s));
+    journal->noter(inLibrary(u"old.mkv"_s), inLibrary(u"new.mkv"_s), u"t"_s);
+    journal->noter(inLibrary(u"x.mkv"_s), inLibrary(u"gone.mkv"_s), u"t"_s);
+
+    EXPECT_TRUE(journal->annulables().isEmpty());
+    EXPECT_FALSE(journal->annuler(journal->entrees()[0]));
+    EXPECT_EQ(open()->entrees().size(), 2);
+}
+
+TEST_F(JournalRenommageTest, entryNoLongerListedIsStillUndone)
+{
+    auto journal = open();
+    touch(inLibrary(u"new.mkv"_s));
+    const JournalRenommage::Entree stray { QUuid::createUuid(), inLibrary(u"old.mkv"_s), inLibrary(u"new.mkv"_s),
+        clock.now(), u"t"_s };
+
+    EXPECT_TRUE(journal->annuler(stray));
+    EXPECT_TRUE(QFile::exists(inLibrary(u"old.mkv"_s)));
+}
+
+// The journal file can be edited by anyone who can write the support folder: an entry only moves
+// a regular file between plain paths of the library folders.
+TEST_F(JournalRenommageTest, undoRefusesEntriesThatLeaveTheLibraryOrAreNotPlainFiles)
+{
+    const QString outside = sandbox.path(u"Ailleurs/secret.txt"_s);
+    touch(outside);
+    touch(inLibrary(u"new.mkv"_s));
+    QDir().mkpath(inLibrary(u"folder"_s));
+    ASSERT_TRUE(QFile::link(outside, inLibrary(u"link.mkv"_s)));
+    const struct
+    {
+        const char* name;
+        QString avant;
+        QString apres;
+    } cases[] = {
+        { "relativeSource", u"Films/old.mkv"_s, inLibrary(u"new.mkv"_s) },
+        { "climbingTarget", inLibrary(u"../Ailleurs/old.txt"_s), inLibrary(u"new.mkv"_s) },
+        { "targetOutside", sandbox.path(u"Ailleurs/stolen.mkv"_s), inLibrary(u"new.mkv"_s) },
+        { "sourceOutside", inLibrary(u"taken.txt"_s), outside },
+        { "folderAtSource", inLibrary(u"old"_s), inLibrary(u"folder"_s) },
+        { "symlinkAtSource", inLibrary(u"old.mkv"_s), inLibrary(u"link.mkv"_s) },
+    };
+    auto journal = open();
+    for (const auto& c : cases) {
+        writeJournal(QJsonDocument(
+            QJsonArray {
+                JournalRenommage::Entree { QUuid::createUuid(), c.avant, c.apres, clock.now(), u"t"_s }.toJson() })
+                         .toJson());
+        journal = open();
+        ASSERT_EQ(journal->entrees().size(), 1) << c.name;
+        EXPECT_TRUE(journal->annulables().isEmpty()) << c.name;
+        EXPECT_FALSE(journal->annuler(journal->entrees()[0])) << c.name;
+    }
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(QFile::exists(inLibrary(u"new.mkv"_s)));
+    EXPECT_FALSE(QFile::exists(sandbox.path(u"Ailleurs/stolen.mkv"_s)));
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+#include "Services/Library/LibraryScanner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+constexpr qint64 GiB = 1024 * MiB;
+
+/// A library tree of sparse files: sizes cost no disk.
+class LibraryTree
+{
+public:
+    QString path(const QString& relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+
+    QString file(const QString& relative, qint64 size = 700 * MiB) const
+    {
+        const QString full = path(relative);
+        QDir().mkpath(QFileInfo(full).absolutePath());
+        QFile file(full);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(file.resize(size));
+        return full;
+    }
+
+    QString folder(const QString& relative) const
+    {
+        QDir().mkpath(path(relative));
+        return path(relative);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+ScanReport scanned(const LibraryScanner& scanner, std::optional<QString> movies, std::optional<QString> series)
+{
+    auto result = scanner.scan(movies, series);
+    EXPECT_TRUE(result.ok());
+    return result.ok() ? result.value() : ScanReport {};
+}
+
+QStringList fileNames(const ScannedMedia& media)
+{
+    QStringList names;
+    for (const ScannedFile& file : media.files)
+        names.append(file.fileName());
+    return names;
+}
+
+QStringList episodeCodes(const ScannedMedia& media)
+{
+    QStringList codes;
+    for (const ScannedFile& file : media.files)
+        codes.append(QStringLiteral("%1x%2").arg(file.season.value_or(-1)).arg(file.episode.value_or(-1)));
+    return codes;
+}
+
+} // namespace
+
+TEST(LibraryScannerScan, NeedsAFolderAndReportsTheUnavailableOnes)
+{
+    LibraryScanner scanner;
+    const auto none = scanner.scan(std::nullopt, std::nullopt);
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error().description(),
+        QStringLiteral("Aucun dossier n'est configuré. Choisissez au moins un dossier Films ou Séries."));
+
+    LibraryTree tree;
+    tree.file("Series/Dark/Dark.S01E01.mkv");
+    const ScanReport unplugged = scanned(scanner, tree.path("Films"), tree.path("Series"));
+    ASSERT_EQ(unplugged.unavailableFolders.size(), 1);
+    EXPECT_EQ(unplugged.unavailableFolders.first(), (UnavailableFolder { MediaKind::movie, tree.path("Films") }));
+    EXPECT_EQ(unplugged.scannedKinds, std::set<MediaKind> { MediaKind::series });
+    EXPECT_EQ(unplugged.media.size(), 1);
+
+    const ScanReport seriesOnly = scanned(scanner, std::nullopt, tree.path("Series"));
+    EXPECT_TRUE(seriesOnly.unavailableFolders.isEmpty());
+    EXPECT_EQ(seriesOnly.scannedKinds, std::set<MediaKind> { MediaKind::series });
+}
+
+TEST(LibraryScannerFilms, OneFilmPerFolderKeepsItsLargestEncode)
+{
+    LibraryTree tree;
+    tree.file("Films/Dune (2021)/Dune.2021.2160p.mkv", 4 * GiB);
+    tree.file("Films/Dune (2021)/Dune.2021.720p.mkv", 1 * GiB);
+
+    const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
+
+    ASSERT_EQ(report.media.size(), 1);
+    const ScannedMedia& film = report.media.first();
+    EXPECT_EQ(film.libraryKey, tree.path("Films/Dune (2021)"));
+    EXPECT_EQ(film.title, "Dune");
+    EXPECT_EQ(film.year, 2021);
+    EXPECT_EQ(fileNames(film), QStringList { "Dune.2021.2160p.mkv" });
+    EXPECT_EQ(report.filesFound, 1);
+}
+
+TEST(LibraryScannerFilms, FolderOfTwoFilmsGivesTwoTitlesKeyedByTheirFiles)
+{
+    LibraryTree tree;
+    const QString alien = tree.file("Films/Collection/Alien.1979.mkv");
+    const QString aliens = tree.file("Films/Collection/Aliens.1986.mkv");
+
+    const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
+
+    ASSERT_EQ(report.media.size(), 2);
+    EXPECT_EQ(report.media[0].libraryKey, alien);
+    EXPECT_EQ(report.media[0].year, 1979);
+    EXPECT_EQ(report.media[1].libraryKey, aliens);
+    EXPECT_EQ(report.media[1].year, 1986);
+}
+
+TEST(LibraryScannerFilms, SizeSampleAndExcludedFolderRules)
+{
+    LibraryTree tree;
+    tree.file("Films/Petit.Film.2020.mkv", 5 * MiB);
+    tree.file("Films/Court (2019)/Court.2019.mkv", 10 * MiB);
+    tree.file("Films/Echantillon (2018)/sample-echantillon.mkv");
+    tree.file("Films/Heat (1995)/Extras/Heat.Making.Of.mkv", 3 * GiB);
+    tree.file("Films/Heat (1995)/Heat.1995.MKV", 2 * GiB);
+    tree.file("Films/Heat (1995)/.cache.mkv", 9 * GiB);
+    tree.file("Films/Heat (1995)/Heat.nfo", 1 * MiB);
+
+    const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
+
+    EXPECT_EQ(report.warnings, QStringList { "Ignoré (trop petit) : Petit.Film.2020.mkv" });
+    ASSERT_EQ(report.media.size(), 2);
+    EXPECT_EQ(report.media[0].title, "Court");
+    EXPECT_EQ(fileNames(report.media[0]), QStringList { "Court.2019.mkv" });
+    EXPECT_EQ(report.media[1].title, "Heat");
+    EXPECT_EQ(fileNames(report.media[1]), QStringList { "Heat.1995.MKV" });
+}
+
+TEST(LibraryScannerFilms, NamesAreListedInFinderOrderAndLinkLoopsAreNotFollowed)
+{
+    LibraryTree tree;
+    tree.file("Films/Rocky 10.mkv");
+    tree.file("Films/Rocky 2.mkv");
+    tree.folder("Films/Boucle");
+    ASSERT_TRUE(QFile::link(tree.path("Films"), tree.path("Films/Boucle/retour")));
+
+    const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
+
+    ASSERT_EQ(report.media.size(), 2);
+    EXPECT_EQ(report.media[0].libraryKey, tree.path("Films/Rocky 2.mkv"));
+    EXPECT_EQ(report.media[1].libraryKey, tree.path("Films/Rocky 10.mkv"));
+}
+
+TEST(LibraryScannerSeries, SeasonFoldersAndPositions)
+{
+    LibraryTree tree;
+    tree.file("Series/Dark (2017)/Saison 1/Dark.S01E01.mkv");
+    tree.file("Series/Dark (2017)/Saison 1/Dark.S01E02.mkv");
+    tree.file("Series/Dark (2017)/Saison 2/Dark - Épisode sans numéro.mkv");
+    tree.file("Series/Dark (2017)/Saison 2/Extras/Dark.Featurette.mkv");
+
+    const ScanReport report = scanned(LibraryScanner {}, std::nullopt, tree.path("Series"));
+
+    ASSERT_EQ(report.media.size(), 1);
+    const ScannedMedia& show = report.media.first();
+    EXPECT_EQ(show.kind, MediaKind::series);
+    EXPECT_EQ(show.libraryKey, tree.path("Series/Dark (2017)"));
+    EXPECT_EQ(show.title, "Dark");
+    EXPECT_EQ(show.year, 2017);
+    EXPECT_EQ(episodeCodes(show), QStringList({ "1x1", "1x2", "2x1" }));
+}
+
+TEST(LibraryScannerSeries, LooseFilesAtTheRootGroupByTitle)
+{
+    LibraryTree tree;
+    tree.file("Series/Dark.S01E02.mkv", 1 * MiB);
+    tree.file("Series/Dark.S01E01.mkv", 1 * MiB);
+
+    const ScanReport report = scanned(LibraryScanner {}, std::nullopt, tree.path("Series"));
+
+    ASSERT_EQ(report.media.size(), 1);
+    EXPECT_EQ(report.media[0].libraryKey, tree.path("Series/dark"));
+    EXPECT_EQ(report.media[0].title, "Dark");
+    EXPECT_EQ(report.media[0].year, std::nullopt);
+    EXPECT_EQ(episodeCodes(report.media[0]), QStringList({ "1x1", "1x2" }));
+}
+
+TEST(LibraryScannerSeries, FoldersOfOneShowMergeAndNamelessVideosWarn)
+{
+    LibraryTree tree;
+    tree.file("Series/Breaking Bad Saison 1/Breaking Bad E01.mkv");
+    tree.file("Series/Breaking Bad Saison 1/Breaking Bad E02.mkv");
+    tree.file("Series/Breaking Bad Saison 2/Breaking Bad E01.mkv");
+    tree.file("Series/Vrac/minuscule.mkv", 3 * MiB);
+
+    const ScanReport report = scanned(LibraryScanner {}, std::nullopt, tree.path("Series"));
+
+    ASSERT_EQ(report.media.size(), 1);
+    EXPECT_EQ(report.media[0].libraryKey, tree.path("Series/Breaking Bad Saison 1"));
+    EXPECT_EQ(report.media[0].title, "Breaking Bad");
+    EXPECT_EQ(episodeCodes(report.media[0]), QStringList({ "1x1", "1x2", "2x1" }));
+    EXPECT_EQ(report.warnings,
+        QStringList { "Aucun épisode reconnu dans « Vrac » : les fichiers sont là, mais leurs noms ne portent "
+                      "ni saison ni épisode." });
+}
+
+TEST(LibraryScannerSeries, LooseNumbersReadAsSeasonAndEpisode)
+{
+    LibraryTree tree;
+    tree.file("Series/Lost/lost 101.mkv");
+    tree.file("Series/Lost/lost 102.mkv");
+    tree.file("Series/Lost/lost 201.mkv");
+
+    const ScanReport report = scanned(LibraryScanner {}, std::nullopt, tree.path("Series"));
+
+    ASSERT_EQ(report.media.size(), 1);
+    EXPECT_EQ(episodeCodes(report.media[0]), QStringList({ "1x1", "1x2", "2x1" }));
+}
+
+TEST(LibraryScannerScan, RefusesFilmAndSeriesFoldersInsideEachOther)
+{
+    LibraryTree tree;
+    tree.file("Vidéos/Séries/Dark/Dark.S01E01.mkv");
+    const struct
+    {
+        QString movies;
+        QString series;
+    } cases[] = {
+        { tree.path("Vidéos"), tree.path("Vidéos/Séries") },
+        { tree.path("Vidéos/Séries"), tree.path("Vidéos") },
+        { tree.path("Vidéos"), tree.path("Vidéos/") },
+    };
+    for (const auto& c : cases) {
+        const auto result = LibraryScanner {}.scan(c.movies, c.series);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().kind, ScanError::Kind::foldersOverlap);
+        EXPECT_TRUE(result.error().description().contains(QStringLiteral("se recouvrent")));
+    }
+    EXPECT_TRUE(LibraryScanner {}.scan(tree.path("Vidéos/Films"), tree.path("Vidéos/Séries")).ok());
+}
+
+TEST(LibraryScannerSeries, ShowsWithOneSortKeyMergeWithinTwoYears)
+{
+    LibraryTree tree;
+    tree.file("Series/Le Bureau (2010)/Le.Bureau.S01E01.mkv");
+    tree.file("Series/Bureau (2011)/Bureau.S02E01.mkv");
+    tree.file("Series/Shogun/Shogun.S01E01.mkv");
+    tree.file("Series/Shogun (1980)/Shogun.1980.S01E02.mkv");
+    tree.file("Series/Shogun (2024)/Shogun.2024.S01E01.mkv");
+
+    const ScanReport report = scanned(LibraryScanner {}, std::nullopt, tree.path("Series"));
+
+    ASSERT_EQ(report.media.size(), 3);
+    const ScannedMedia& bureau = report.media[0];
+    EXPECT_EQ(bureau.libraryKey, tree.path("Series/Bureau (2011)"));
+    EXPECT_EQ(bureau.title, "Bureau");
+    EXPECT_EQ(bureau.year, 2011);
+    EXPECT_EQ(episodeCodes(bureau), QStringList({ "1x1", "2x1" }));
+    EXPECT_EQ(report.media[1].libraryKey, tree.path("Series/Shogun"));
+    EXPECT_EQ(report.media[1].files.size(), 2);
+    EXPECT_EQ(report.media[2].libraryKey, tree.path("Series/Shogun (2024)"));
+}
+
+TEST(LibraryScannerSeries, SmallLooseNumbersAreEpisodesOfTheHintedSeason)
+{
+    LibraryTree tree;
+    tree.file("Series/Naruto Saison 2/Naruto 01.mkv");
+    tree.file("Series/Naruto Saison 2/Naruto 02.mkv");
+    tree.file("Series/Naruto Saison 2/Naruto 150.mkv");
+
+    const ScanReport report = scanned(LibraryScanner {}, std::nullopt, tree.path("Series"));
+
+    ASSERT_EQ(report.media.size(), 1);
+    EXPECT_EQ(episodeCodes(report.media[0]), QStringList({ "1x50", "2x1", "2x2" }));
+}
+
+TEST(LibraryScannerFilms, FolderNameGivesTitleAndYear)
+{
+    LibraryTree tree;
+    tree.file("Films/Le Samouraï (1967)/samourai.fr.mkv");
+
+    const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
+
+    ASSERT_EQ(report.media.size(), 1);
+    EXPECT_EQ(report.media[0].title, "Le Samouraï");
+    EXPECT_EQ(report.media[0].year, 1967);
+}

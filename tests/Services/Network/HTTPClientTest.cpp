@@ -1,0 +1,315 @@
+#include "Services/Network/HTTPClient.h"
+
+#include "DriveTask.h"
+#include "FakeHttpServer.h"
+#include "LogCapture.h"
+#include "Services/Metadata/TMDBRecords.h"
+#include "TestClock.h"
+#include "TestSandbox.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using TestTasks::drive;
+using TestTasks::store;
+
+constexpr HTTPTimeouts ShortTimeouts { 200ms, 200ms, 2s };
+
+class HTTPClientTest : public ::testing::Test
+{
+protected:
+    [[nodiscard]] QUrl url(const QString& path, const QString& query = {}) const
+    {
+        QUrl url = server.baseUrl();
+        url.setPath(path);
+        if (!query.isEmpty())
+            url.setQuery(query);
+        return url;
+    }
+
+    Result<QByteArray, HTTPError> fetch(int maxAttempts, HTTPClient::Headers headers = {})
+    {
+        return drive(client.data(url(QStringLiteral("/a")), std::move(headers), maxAttempts), clock);
+    }
+
+    FakeHttpServer server;
+    TestClock clock;
+    HTTPClient client { clock, 60ms, ShortTimeouts };
+};
+
+struct StatusCase
+{
+    const char* name;
+    QList<FakeResponse> answers;
+    int maxAttempts;
+    std::optional<QByteArray> body; ///< the body delivered, or
+    std::optional<HTTPError> error; ///< the failure
+    std::chrono::milliseconds waited; ///< time spent in the client's waits
+    int requests;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+FakeResponse tooMany(const QByteArray& retryAfter = {})
+{
+    FakeResponse response = FakeResponse::text("lent", 429);
+    if (!retryAfter.isEmpty())
+        response.withHeader("Retry-After", retryAfter);
+    return response;
+}
+
+HTTPError kind(HTTPError::Kind kind)
+{
+    return HTTPError::simple(kind);
+}
+
+const StatusCase StatusCases[] = {
+    { "ok", { FakeResponse::json("{}") }, 3, "{}", {}, 0ms, 1 },
+    { "noContent", { FakeResponse::text("", 204) }, 3, "", {}, 0ms, 1 },
+    { "serverErrorThenSuccess", { FakeResponse::text("x", 500), FakeResponse::json("[1]") }, 3, "[1]", {}, 500ms, 2 },
+    { "serverErrorsExhausted", { FakeResponse::text("panne", 503) }, 3, {}, HTTPError::server(503, "panne"), 3500ms,
+        3 },
+    { "serverErrorBodyNotUtf8", { FakeResponse::text("\xff\xfe", 502) }, 1, {}, HTTPError::server(502, {}), 500ms, 1 },
+    { "rateLimitedAboveCap", { tooMany("30") }, 1, {}, HTTPError::rateLimited(30s), 10s, 1 },
+    { "rateLimitedFractionThenSuccess", { tooMany("1.5"), FakeResponse::json("{}") }, 3, "{}", {}, 1500ms, 2 },
+    { "rateLimitedWithoutHeader", { tooMany() }, 2, {}, HTTPError::rateLimited(2s), 4s, 2 },
+    { "rateLimitedHttpDate", { tooMany("Wed, 21 Oct 2026 07:28:00 GMT") }, 1, {}, HTTPError::rateLimited(2s), 2s, 1 },
+    { "rateLimitedNegative", { tooMany("-5") }, 2, {}, HTTPError::rateLimited(-5s), 60ms, 2 }, // spacing only
+    { "unauthorized", { FakeResponse::text("", 401) }, 3, {}, kind(HTTPError::Kind::unauthorized), 0ms, 1 },
+    { "forbidden", { FakeResponse::text("", 403) }, 3, {}, kind(HTTPError::Kind::unauthorized), 0ms, 1 },
+    { "notFound", { FakeResponse::json("{}", 404) }, 3, {}, kind(HTTPError::Kind::notFound), 0ms, 1 },
+    { "conflictAtOnce", { FakeResponse::text("non", 409) }, 3, {}, HTTPError::server(409, "non"), 0ms, 1 },
+    { "noAttemptAllowed", { FakeResponse::json("{}") }, 0, {}, kind(HTTPError::Kind::notFound), 0ms, 0 },
+};
+
+class HTTPClientStatusTest : public HTTPClientTest, public ::testing::WithParamInterface<StatusCase>
+{
+};
+
+TEST_P(HTTPClientStatusTest, MapsStatusesWaitsAndRetries)
+{
+    const StatusCase& c = GetParam();
+    server.routeSequence("GET", QStringLiteral("/a"), c.answers);
+
+    const Result<QByteArray, HTTPError> result = fetch(c.maxAttempts);
+
+    if (c.body) {
+        ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
+        EXPECT_EQ(*result, *c.body);
+    } else {
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error(), *c.error);
+    }
+    EXPECT_EQ(clock.monotonic(), c.waited);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/a")), c.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HTTPClientStatusTest, ::testing::ValuesIn(StatusCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HTTPErrorTest, DescribesEveryFailureInFrench)
+{
+    const std::pair<HTTPError, QString> cases[] = {
+        { HTTPError::rateLimited(3s), "Trop de requêtes envoyées au service. Nouvelle tentative en cours…" },
+        { HTTPError::server(503, "détail"), "Le service a répondu avec l'erreur 503." },
+        { HTTPError::transport({ QNetworkReply::TimeoutError }), "Réseau indisponible : la requête a expiré." },
+        { HTTPError::transport({ QNetworkReply::ConnectionRefusedError }),
+            "Réseau indisponible : impossible de se connecter au serveur." },
+        { HTTPError::decoding({}), "Réponse inattendue du service." },
+        { HTTPError::missingKey("OMDb"), "Clé d'API OMDb manquante." },
+        { kind(HTTPError::Kind::invalidURL), "URL invalide." },
+        { kind(HTTPError::Kind::unauthorized), "Clé d'API refusée. Vérifiez-la dans les Réglages." },
+        { kind(HTTPError::Kind::notFound), "Aucun résultat." },
+        { kind(HTTPError::Kind::offline), "Aucune connexion Internet." },
+    };
+    for (const auto& [error, text] : cases)
+        EXPECT_EQ(error.description(), text);
+}
+
+TEST_F(HTTPClientTest, StalledAnswerTimesOutAndIsRetried)
+{
+    server.route("GET", QStringLiteral("/a"), FakeResponse { .stall = true });
+
+    const Result<QByteArray, HTTPError> result = fetch(2);
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), HTTPError::transport({ QNetworkReply::TimeoutError }));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/a")), 2);
+    EXPECT_EQ(clock.monotonic(), 1500ms);
+}
+
+TEST_F(HTTPClientTest, RefusedConnectionIsRetriedThenReported)
+{
+    server.close();
+
+    const Result<QByteArray, HTTPError> result = fetch(3);
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), HTTPError::transport({ QNetworkReply::ConnectionRefusedError }));
+    EXPECT_EQ(clock.monotonic(), 3500ms);
+}
+
+TEST_F(HTTPClientTest, DroppedConnectionIsAPassingFailure)
+{
+    server.route("GET", QStringLiteral("/a"), FakeResponse { .dropConnection = true });
+
+    const Result<QByteArray, HTTPError> result = fetch(2);
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), HTTPError::transport({ QNetworkReply::RemoteHostClosedError }));
+    EXPECT_EQ(clock.monotonic(), 1500ms);
+}
+
+TEST_F(HTTPClientTest, CancelledRequestIsNotRetried)
+{
+    server.route("GET", QStringLiteral("/a"), FakeResponse { .stall = true });
+    QObject::connect(
+        &server, &FakeHttpServer::requestReceived, &client, [this] { client.cancelAll(); }, Qt::QueuedConnection);
+
+    const Result<QByteArray, HTTPError> result = fetch(3);
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, HTTPError::Kind::cancelled);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/a")), 1);
+    EXPECT_EQ(clock.monotonic(), 0ms);
+}
+
+TEST(HTTPClientLifetimeTest, CallsEndCancelledWhenTheClientGoesAway)
+{
+    FakeHttpServer server;
+    server.route("GET", QStringLiteral("/attente"), FakeResponse::text("panne", 503));
+    server.route("GET", QStringLiteral("/bloque"), FakeResponse { .stall = true });
+    TestClock clock;
+    auto client = std::make_unique<HTTPClient>(clock, 60ms, ShortTimeouts);
+    std::optional<Result<QByteArray, HTTPError>> waiting;
+    std::optional<Result<QByteArray, HTTPError>> travelling;
+    auto first = store(client->data(server.baseUrl().resolved(QUrl("/attente")), {}, 3), waiting);
+    auto second = store(client->data(server.baseUrl().resolved(QUrl("/bloque")), {}, 3), travelling);
+    while (server.requests().size() < 2) {
+        if (clock.pendingSleepers() > 0)
+            clock.advanceToNextDeadline(); // the second call's start slot
+        else
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    while (clock.pendingSleepers() == 0) // the first call's wait after its 503
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    client.reset(); // one call sleeps before its retry, the other waits for its answer
+    while (clock.advanceToNextDeadline()) { }
+
+    ASSERT_TRUE(waiting && travelling);
+    EXPECT_EQ(waiting->error().kind, HTTPError::Kind::cancelled);
+    EXPECT_EQ(travelling->error().kind, HTTPError::Kind::cancelled);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/attente")), 1);
+}
+
+TEST_F(HTTPClientTest, OwnIdentificationReplacesTheCallersInData)
+{
+    server.route("GET", QStringLiteral("/a"), FakeResponse::json("{}"));
+    const HTTPClient::Headers headers { { "accept", "text/html" }, { "user-agent", "autre" }, { "X-Cle", "1" } };
+
+    ASSERT_TRUE(fetch(1, headers).ok());
+    ASSERT_TRUE(drive(client.rawData(url(QStringLiteral("/a")), headers), clock).ok());
+
+    const QList<RecordedRequest> requests = server.requests(QStringLiteral("/a"));
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].header("Accept"), "application/json");
+    EXPECT_EQ(requests[0].header("User-Agent"), "Vimbo/1.0 (Linux)");
+    EXPECT_EQ(requests[0].header("X-Cle"), "1");
+    EXPECT_EQ(requests[1].header("Accept"), "text/html");
+    EXPECT_EQ(requests[1].header("User-Agent"), "Vimbo/1.0 (Linux)");
+}
+
+TEST_F(HTTPClientTest, RawDataHandsBackAnyStatusWithoutRetry)
+{
+    server.route("GET", QStringLiteral("/a"), FakeResponse::text("page absente", 404));
+
+    const auto result = drive(client.rawData(url(QStringLiteral("/a")), {}), clock);
+
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(*result, (HTTPClient::RawResponse { "page absente", 404 }));
+}
+
+TEST_F(HTTPClientTest, UndecodableAnswerIsLoggedWithoutTheKey)
+{
+    TestSandbox sandbox;
+    LogCapture log;
+    server.route("GET", QStringLiteral("/3/search/movie"), FakeResponse::json(R"({"results":[{"id":1.5}]})"));
+
+    const auto result = drive(client.get<TMDBSearchResponse<TMDBMovieSummary>>(
+                                  url(QStringLiteral("/3/search/movie"), QStringLiteral("api_key=SECRET42")), {}, 3),
+        clock);
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, HTTPError::Kind::decoding);
+    EXPECT_EQ(result.error().decodingError.path, "results[0].id");
+    EXPECT_TRUE(log.contains(QStringLiteral("Décodage impossible pour /3/search/movie: ")));
+    EXPECT_FALSE(log.contains(QStringLiteral("SECRET42")));
+    // Nothing of the answer to a keyed request may be kept on disk.
+    QDirIterator files(sandbox.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("SECRET42")) << file.fileName().toStdString();
+    }
+}
+
+/// Starts `count` calls at once and records the test clock's time at which each reached the server.
+QList<qint64> arrivalTimes(HTTPClient& client, FakeHttpServer& server, TestClock& clock, int count)
+{
+    server.route("GET", QStringLiteral("/a"), FakeResponse::json("{}"));
+    QList<qint64> arrivals;
+    QObject::connect(
+        &server, &FakeHttpServer::requestReceived, &server, [&] { arrivals.append(clock.monotonic().count()); });
+    std::vector<std::optional<Result<QByteArray, HTTPError>>> results(size_t(count), std::nullopt);
+    std::vector<QCoro::Task<>> calls;
+    for (auto& result : results)
+        calls.push_back(store(client.data(server.baseUrl().resolved(QUrl("/a")), {}, 1), result));
+    // Move the clock only once every call let through has reached the server.
+    while (std::ranges::any_of(results, [](const auto& r) { return !r.has_value(); })) {
+        if (arrivals.size() == count - qsizetype(clock.pendingSleepers()) && clock.pendingSleepers() > 0)
+            clock.advanceToNextDeadline();
+        else
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return arrivals;
+}
+
+TEST_F(HTTPClientTest, CallersWaitingSideBySideStartAnIntervalApart)
+{
+    const QList<qint64> arrivals = arrivalTimes(client, server, clock, 10);
+
+    EXPECT_EQ(arrivals, (QList<qint64> { 0, 60, 120, 180, 240, 300, 360, 420, 480, 540 }));
+}
+
+TEST(HTTPClientSpacingTest, ConcurrentRequestsReachTheServerAnIntervalApart)
+{
+    FakeHttpServer server;
+    server.route("GET", QStringLiteral("/a"), FakeResponse::json("{}"));
+    HTTPClient client(Clock::system(), 100ms);
+    std::vector<std::optional<Result<QByteArray, HTTPError>>> results(10, std::nullopt);
+    std::vector<QCoro::Task<>> calls;
+    for (auto& result : results)
+        calls.push_back(store(client.data(server.baseUrl().resolved(QUrl("/a")), {}, 1), result));
+    while (std::ranges::any_of(results, [](const auto& r) { return !r.has_value(); }))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    const QList<RecordedRequest> requests = server.requests(QStringLiteral("/a"));
+    ASSERT_EQ(requests.size(), 10);
+    for (qsizetype i = 1; i < requests.size(); ++i) {
+        // Delivery on a busy machine jitters by some milliseconds; callers woken together would
+        // arrive about 0 ms apart. The exact spacing is checked on the test clock above.
+        EXPECT_GE(requests[i].receivedAt - requests[i - 1].receivedAt, 50ms) << "request " << i;
+    }
+}
+
+} // namespace
