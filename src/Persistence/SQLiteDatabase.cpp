@@ -1,5 +1,8 @@
 #include "Persistence/SQLiteDatabase.h"
 
+#include "Platform/PrivateFile.h"
+
+#include <algorithm>
 #include <sqlite3.h>
 #include <utility>
 
@@ -36,6 +39,12 @@ SQLValue columnValue(sqlite3_stmt* statement, int column)
     }
 }
 
+// Not an in-memory or URI name, which name no file of their own.
+bool isFilePath(const QString& path)
+{
+    return !path.isEmpty() && !path.startsWith(QLatin1Char(':')) && !path.startsWith(QStringLiteral("file:"));
+}
+
 Row::Columns columnNames(sqlite3_stmt* statement)
 {
     auto names = std::make_shared<QHash<QString, qsizetype>>();
@@ -47,28 +56,37 @@ Row::Columns columnNames(sqlite3_stmt* statement)
 
 } // namespace
 
-/// A compiled statement, finalized when it goes out of scope.
+/// A compiled statement in use by one call; it goes back to its connection's cache, reset, when the
+/// call ends.
 class SQLiteDatabase::Statement
 {
 public:
-    explicit Statement(sqlite3_stmt* handle)
-        : m_handle(handle)
+    Statement(SQLiteDatabase& owner, QString sql, sqlite3_stmt* handle)
+        : m_owner(&owner)
+        , m_sql(std::move(sql))
+        , m_handle(handle)
     {
     }
     Statement(Statement&& other) noexcept
-        : m_handle(std::exchange(other.m_handle, nullptr))
+        : m_owner(other.m_owner)
+        , m_sql(std::move(other.m_sql))
+        , m_handle(std::exchange(other.m_handle, nullptr))
     {
     }
-    Statement& operator=(Statement&& other) noexcept
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement()
     {
-        std::swap(m_handle, other.m_handle);
-        return *this;
+        if (m_handle)
+            m_owner->checkIn(m_sql, m_handle);
     }
-    ~Statement() { sqlite3_finalize(m_handle); }
 
     [[nodiscard]] sqlite3_stmt* handle() const { return m_handle; }
 
 private:
+    SQLiteDatabase* m_owner;
+    QString m_sql;
     sqlite3_stmt* m_handle = nullptr;
 };
 
@@ -79,12 +97,19 @@ SQLiteDatabase::SQLiteDatabase(QString path)
 
 SQLiteDatabase::~SQLiteDatabase()
 {
+    for (const CachedStatement& cached : std::as_const(m_statements))
+        sqlite3_finalize(cached.handle);
     sqlite3_close_v2(m_handle);
 }
 
 Result<std::unique_ptr<SQLiteDatabase>, SQLiteError> SQLiteDatabase::open(const QString& path)
 {
     std::unique_ptr<SQLiteDatabase> database(new SQLiteDatabase(path));
+    // SQLite would create the file with the umask's mode; made first, it keeps 0600, and SQLite
+    // gives the same mode to the -wal and -shm files it creates beside it. A failure here is
+    // SQLite's to report when it opens the path.
+    if (isFilePath(path))
+        (void)PrivateFile::create(path);
     sqlite3* handle = nullptr;
     const int code = sqlite3_open_v2(path.toUtf8().constData(), &handle, OpenFlags, nullptr);
     if (code != SQLITE_OK || !handle) {
@@ -127,17 +152,57 @@ Result<Done, SQLiteError> SQLiteDatabase::execute(const QString& sql)
     return error;
 }
 
-Result<SQLiteDatabase::Statement, SQLiteError> SQLiteDatabase::prepare(
-    const QString& sql, const QList<SQLValue>& parameters)
+Result<sqlite3_stmt*, SQLiteError> SQLiteDatabase::checkOut(const QString& sql)
 {
+    if (const auto cached = m_statements.constFind(sql); cached != m_statements.cend()) {
+        sqlite3_stmt* handle = cached->handle;
+        m_statements.erase(cached);
+        return handle;
+    }
     sqlite3_stmt* handle = nullptr;
     const QByteArray text = sql.toUtf8();
     // Only the first statement of the text is compiled; anything after it is ignored.
-    const int code = sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &handle, nullptr);
-    Statement statement(handle);
-    if (code != SQLITE_OK)
+    const int code
+        = sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &handle, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(handle);
         return failure(code, sql);
-    if (Result<Done, SQLiteError> bound = bind(handle, parameters, sql); !bound)
+    }
+    return handle;
+}
+
+void SQLiteDatabase::checkIn(const QString& sql, sqlite3_stmt* statement)
+{
+    // Reset at once: a statement left stepping would hold its read snapshot and its table locks.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (m_statements.contains(sql)) {
+        sqlite3_finalize(statement); // a nested call's twin: one copy is enough
+        return;
+    }
+    if (m_statements.size() >= StatementCacheCapacity) {
+        const auto oldest = std::min_element(m_statements.begin(), m_statements.end(),
+            [](const CachedStatement& a, const CachedStatement& b) { return a.lastUse < b.lastUse; });
+        sqlite3_finalize(oldest->handle);
+        m_statements.erase(oldest);
+    }
+    m_statements.insert(sql, CachedStatement { statement, ++m_uses });
+}
+
+qsizetype SQLiteDatabase::cachedStatementCount()
+{
+    std::lock_guard guard(m_lock);
+    return m_statements.size();
+}
+
+Result<SQLiteDatabase::Statement, SQLiteError> SQLiteDatabase::prepare(
+    const QString& sql, const QList<SQLValue>& parameters)
+{
+    Result<sqlite3_stmt*, SQLiteError> handle = checkOut(sql);
+    if (!handle)
+        return handle.error();
+    Statement statement(*this, sql, *handle);
+    if (Result<Done, SQLiteError> bound = bind(*handle, parameters, sql); !bound)
         return bound.error();
     return statement;
 }

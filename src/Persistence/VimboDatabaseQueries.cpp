@@ -2,6 +2,8 @@
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -142,6 +144,29 @@ VimboDatabase::Outcome<QList<Record>> VimboDatabase::records(
     return result;
 }
 
+template <typename Record, typename Decode>
+VimboDatabase::Outcome<Done> VimboDatabase::groups(
+    const QString& sql, Decode decode, const std::function<void(QList<Record>&&)>& group)
+{
+    QList<Record> pending;
+    const Outcome<Done> done = m_db->forEachRow(sql, {}, [&](const Row& row) {
+        std::optional<Record> record = decode(row);
+        if (!record)
+            return;
+        if (!pending.isEmpty() && pending.constFirst().mediaID != record->mediaID)
+            group(std::exchange(pending, {}));
+        // The rows of one title share its id text rather than each holding a copy.
+        if (!pending.isEmpty())
+            record->mediaID = pending.constFirst().mediaID;
+        pending.append(std::move(*record));
+    });
+    if (!done)
+        return done.error();
+    if (!pending.isEmpty())
+        group(std::move(pending));
+    return Done {};
+}
+
 VimboDatabase::Outcome<QList<Media>> VimboDatabase::allMedia()
 {
     const QDateTime now = m_clock.now();
@@ -184,6 +209,15 @@ VimboDatabase::Outcome<QList<VideoFile>> VimboDatabase::allFiles()
         u"SELECT * FROM video_files;"_s, {}, [&](const Row& row) { return LibraryRows::file(row, now); });
 }
 
+VimboDatabase::Outcome<Done> VimboDatabase::fileGroups(const std::function<void(QList<VideoFile>&&)>& group)
+{
+    const QDateTime now = m_clock.now();
+    // The title index gives the rows by title, and within a title in table order.
+    return groups<VideoFile>(
+        u"SELECT * FROM video_files ORDER BY media_id, rowid;"_s,
+        [&](const Row& row) { return LibraryRows::file(row, now); }, group);
+}
+
 VimboDatabase::Outcome<QList<VideoFile>> VimboDatabase::filesForMedia(const QString& mediaID)
 {
     const QDateTime now = m_clock.now();
@@ -219,6 +253,12 @@ VimboDatabase::Outcome<Done> VimboDatabase::upsert(const VideoFile& file)
 VimboDatabase::Outcome<QList<PlaybackProgress>> VimboDatabase::allProgress()
 {
     return records<PlaybackProgress>(u"SELECT * FROM progress;"_s, {}, LibraryRows::progress);
+}
+
+VimboDatabase::Outcome<Done> VimboDatabase::progressGroups(const std::function<void(QList<PlaybackProgress>&&)>& group)
+{
+    return groups<PlaybackProgress>(
+        u"SELECT * FROM progress ORDER BY media_id, rowid;"_s, LibraryRows::progress, group);
 }
 
 VimboDatabase::Outcome<Done> VimboDatabase::save(const PlaybackProgress& progress)

@@ -1,5 +1,6 @@
 #include "LibraryStoreMetadataFixture.h"
 #include "Persistence/MetadataScope.h"
+#include "Services/Library/JournalRenommage.h"
 #include "Services/Metadata/MetadataCandidate.h"
 
 #include <QDir>
@@ -155,6 +156,8 @@ TEST_F(LibraryStoreRefreshTest, scanIdentifiesNewTitlesThenRenamesTheirFiles)
     QFile video(films + u"/alien.1979.mkv"_s);
     ASSERT_TRUE(video.open(QIODevice::WriteOnly));
     ASSERT_TRUE(video.resize(200LL * 1000 * 1000)); // sparse: above the scanner's smallest film
+    // Dated by the test clock: a file the wall clock dates may look freshly written to it.
+    ASSERT_TRUE(video.setFileTime(clock.now().addSecs(-3600), QFileDevice::FileModificationTime));
     video.close();
     settings->setMoviesFolder(QUrl::fromLocalFile(films));
     settings->setAutoFetchMetadata(true);
@@ -164,6 +167,9 @@ TEST_F(LibraryStoreRefreshTest, scanIdentifiesNewTitlesThenRenamesTheirFiles)
             R"({"page":1,"results":[{"id":348,"title":"Alien","original_title":"Alien","release_date":"1979-05-25"}]})"));
     tmdbHost.route("GET", u"/3/movie/348"_s, movie(348, u"Alien"_s));
     LibraryStore& library = openWithServers();
+    JournalRenommage journal(
+        clock, [films] { return QStringList { films }; }, sandbox.path(u"data/renommages.json"_s));
+    library.setJournalRenommage(&journal);
 
     drive(library.scan(LibraryStore::ScanReason::manual));
 

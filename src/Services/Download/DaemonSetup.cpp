@@ -1,13 +1,12 @@
 #include "Services/Download/DaemonSetup.h"
 
 #include "Platform/AppPaths.h"
+#include "Platform/PrivateFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace {
 
@@ -27,14 +26,7 @@ QJsonObject readObject(const QString& path)
 // Written whole, readable by the user alone from the first byte on.
 Result<Done, QString> writePrivately(const QString& path, const QJsonObject& content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(content).toJson(QJsonDocument::Compact));
-    if (!file.commit())
-        return file.errorString();
-    return Done {};
+    return PrivateFile::write(path, QJsonDocument(content).toJson(QJsonDocument::Compact));
 }
 
 QString randomPassword()
@@ -50,7 +42,9 @@ namespace DaemonSetup {
 
 QString configFolder()
 {
-    return AppPaths::supportDirectory() + QStringLiteral("/transmission");
+    const QString folder = AppPaths::supportDirectory() + QStringLiteral("/transmission");
+    (void)PrivateFile::makeFolder(folder);
+    return folder;
 }
 
 RPCCredentials credentials(const QString& folder)
@@ -61,7 +55,6 @@ RPCCredentials credentials(const QString& folder)
     if (!password.isEmpty())
         return { stored.value(QLatin1String("username")).toString(UserName), password };
     const RPCCredentials made { UserName, randomPassword() };
-    QDir().mkpath(folder);
     (void)writePrivately(
         path, { { QStringLiteral("username"), made.username }, { QStringLiteral("password"), made.password } });
     return made;
@@ -74,6 +67,8 @@ Result<Done, QString> prepareSettings(const QString& folder, const RPCCredential
     settings.insert(QStringLiteral("rpc-authentication-required"), true);
     settings.insert(QStringLiteral("rpc-username"), login.username);
     settings.insert(QStringLiteral("rpc-password"), login.password);
+    // The daemon appends to its log and keeps the mode it finds.
+    (void)PrivateFile::create(folder + QStringLiteral("/daemon.log"));
     return writePrivately(path, settings);
 }
 
