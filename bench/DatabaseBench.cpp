@@ -17,6 +17,7 @@ namespace {
 constexpr int TitleCount = 5'000;
 constexpr int FilesPerTitle = 10;
 constexpr int LookupCount = 10'000;
+constexpr int Runs = 5;
 
 void report(const char* operation, qint64 rows, const Timing& timing)
 {
@@ -77,6 +78,18 @@ double ratio(const Timing& ours, const Timing& reference)
     return double(ours.cpuMicroseconds) / double(std::max<qint64>(reference.cpuMicroseconds, 1));
 }
 
+// The least disturbed of several runs: on a shared machine a run can only be slowed, never sped up.
+template <typename Action> Timing fastest(int runs, Action action)
+{
+    Timing best = action();
+    for (int run = 1; run < runs; ++run) {
+        const Timing next = action();
+        if (next.cpuMicroseconds < best.cpuMicroseconds)
+            best = next;
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -86,19 +99,24 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     const Library library = makeLibrary(TitleCount, FilesPerTitle);
     const qint64 rows = library.rows();
-    auto database = openOrFail(dir.filePath(QStringLiteral("vimbo.sqlite")));
+    std::unique_ptr<VimboDatabase> database;
+    int copies = 0;
+    const auto freshFile = [&] { return dir.filePath(QStringLiteral("vimbo-%1.sqlite").arg(++copies)); };
 
-    std::printf("%d titres, %lld fichiers, %lld progressions\n\n", TitleCount,
-        static_cast<long long>(library.files.size()), static_cast<long long>(library.progress.size()));
+    std::printf("%d titres, %lld fichiers, %lld progressions ; meilleur de %d essais\n\n", TitleCount,
+        static_cast<long long>(library.files.size()), static_cast<long long>(library.progress.size()), Runs);
     std::printf("%-42s %7s %10s %10s %11s\n", "", "lignes", "mur", "CPU", "lignes/s CPU");
-    const Timing inserted = insert(*database, library);
+    const Timing inserted = fastest(Runs, [&] {
+        database = openOrFail(freshFile());
+        return insert(*database, library);
+    });
     report("Insertion (une transaction)", rows, inserted);
-    // The first load touches fresh memory, as a launch does; the second reuses what the allocator
-    // already holds.
+    // The first load of a process touches fresh memory, as a launch does; later ones reuse what the
+    // allocator already holds.
     const Timing firstLoad = loadAll(*database, rows);
-    report("Chargement complet en enregistrements", rows, firstLoad);
-    const Timing secondLoad = loadAll(*database, rows);
-    report("Chargement complet, second passage", rows, secondLoad);
+    report("Chargement complet, premier du processus", rows, firstLoad);
+    const Timing load = fastest(Runs, [&] { return loadAll(*database, rows); });
+    report("Chargement complet", rows, load);
     report("Recherche d'un fichier par chemin", LookupCount, lookUp(*database, library));
 
     const std::optional<QString> cli = sqliteTool();
@@ -106,15 +124,17 @@ int main(int argc, char* argv[])
         std::printf("\nsqlite3 introuvable : pas de comparaison.\n");
         return 0;
     }
-    const Timing dump = sqliteDump(*cli, database->fileURL(), dir.path());
+    const Timing dump = fastest(Runs, [&] { return sqliteDump(*cli, database->fileURL(), dir.path()); });
     report("sqlite3 : export CSV de toutes les lignes", rows, dump);
-    const QString copy = dir.filePath(QStringLiteral("copie.sqlite"));
-    openOrFail(copy).reset(); // the same schema, empty
-    const Timing imported = cliImport(*cli, copy, dir.path());
+    const Timing imported = fastest(Runs, [&] {
+        const QString copy = freshFile();
+        openOrFail(copy).reset(); // the same schema, empty
+        return cliImport(*cli, copy, dir.path());
+    });
     report("sqlite3 : import CSV (une transaction)", rows, imported);
     std::printf("\nEn temps CPU :\n");
     std::printf("  insertion / import sqlite3 : %.2f× (objectif : 2× au plus)\n", ratio(inserted, imported));
-    std::printf("  chargement / export sqlite3 : premier %.2f×, second %.2f× (objectif : 1,5× au plus)\n",
-        ratio(firstLoad, dump), ratio(secondLoad, dump));
+    std::printf("  chargement / export sqlite3 : %.2f× (objectif : 1,5× au plus) ; premier du processus %.2f×\n",
+        ratio(load, dump), ratio(firstLoad, dump));
     return 0;
 }

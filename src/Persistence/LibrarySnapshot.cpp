@@ -35,22 +35,21 @@ template <typename T> void keepShared(T& fresh, const T* published)
 class ItemAssembly
 {
 public:
-    ItemAssembly(QList<Media>&& media, const QList<LibraryItem>& previous)
+    explicit ItemAssembly(const QList<LibraryItem>& previous)
     {
-        QHash<QString, const LibraryItem*> before;
-        before.reserve(previous.size());
+        m_before.reserve(previous.size());
         for (const LibraryItem& item : previous)
-            before.insert(item.media.id, &item);
-        m_items.reserve(media.size());
-        m_previous.reserve(media.size());
-        for (Media& title : media) {
-            const LibraryItem* published = before.value(title.id);
-            keepShared(title, published ? &published->media : nullptr);
-            m_index.insert(title.id, m_items.size());
-            m_previous.append(published);
-            const QString id = title.id;
-            m_items.append(LibraryItem { std::move(title), {}, {}, defaultUserData(id) });
-        }
+            m_before.insert(item.media.id, &item);
+    }
+
+    void addMedia(Media&& title)
+    {
+        const LibraryItem* published = m_before.value(title.id);
+        keepShared(title, published ? &published->media : nullptr);
+        m_index.insert(title.id, m_items.size());
+        m_previous.append(published);
+        const QString id = title.id;
+        m_items.emplaceBack(LibraryItem { std::move(title), {}, {}, defaultUserData(id) });
     }
 
     // Rows of a title that is not in the list are dropped.
@@ -69,11 +68,16 @@ public:
         const qsizetype index = m_index.value(rows.constFirst().mediaID, -1);
         if (index < 0)
             return;
+        // The file ids are the ones the item's files already hold: one string each, not three.
+        QHash<QString, QString> fileIDs;
+        for (const VideoFile& file : std::as_const(m_items.at(index).files))
+            fileIDs.insert(file.id, file.id);
         ProgressByFile byFile;
         byFile.reserve(rows.size());
         for (PlaybackProgress& progress : rows) {
+            progress.fileID = fileIDs.value(progress.fileID, progress.fileID);
             const QString fileID = progress.fileID;
-            byFile.insert(fileID, std::move(progress));
+            byFile.emplace(fileID, std::move(progress));
         }
         const LibraryItem* published = m_previous.at(index);
         keepShared(byFile, published ? &published->progress : nullptr);
@@ -93,6 +97,7 @@ public:
     [[nodiscard]] QList<LibraryItem> take() { return std::move(m_items); }
 
 private:
+    QHash<QString, const LibraryItem*> m_before; ///< the published items by title id
     QList<LibraryItem> m_items;
     QList<const LibraryItem*> m_previous; ///< the published item of the same title, by position
     QHash<QString, qsizetype> m_index;
@@ -103,10 +108,9 @@ private:
 Result<QList<LibraryItem>, SQLiteError> LibrarySnapshot::readItems(
     VimboDatabase& database, const QList<LibraryItem>& previous)
 {
-    auto media = database.allMedia();
-    if (!media)
+    ItemAssembly assembly(previous);
+    if (auto media = database.eachMedia([&](Media&& title) { assembly.addMedia(std::move(title)); }); !media)
         return media.error();
-    ItemAssembly assembly(std::move(media).value(), previous);
     // A title's files and progress arrive together and are checked against the published item at
     // once: the whole table is never held twice.
     if (auto files = database.fileGroups([&](QList<VideoFile>&& group) { assembly.addFiles(std::move(group)); });

@@ -2,6 +2,8 @@
 
 #include "Platform/PrivateFile.h"
 
+#include <QAnyStringView>
+#include <QUtf8StringView>
 #include <algorithm>
 #include <sqlite3.h>
 #include <utility>
@@ -14,7 +16,9 @@ const QString UnknownFailureText = QStringLiteral("erreur inconnue");
 constexpr int OpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
 constexpr int BusyTimeoutMilliseconds = 5000;
 
-SQLValue columnValue(sqlite3_stmt* statement, int column)
+// `before` is the same column of the previous row: a text equal to it shares its string (a title's
+// id down its files, a kind, a state), which saves the copy and its memory.
+SQLValue columnValue(sqlite3_stmt* statement, int column, const SQLValue* before)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
@@ -25,7 +29,11 @@ SQLValue columnValue(sqlite3_stmt* statement, int column)
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
         if (!text)
             return SQLValue::null();
-        return SQLValue::text(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+        const QUtf8StringView bytes(text, sqlite3_column_bytes(statement, column));
+        if (const QString* previous = before ? before->asText() : nullptr;
+            previous && QAnyStringView::equal(*previous, bytes))
+            return *before;
+        return SQLValue::text(bytes.toString());
     }
     case SQLITE_BLOB: {
         // SQLite gives no pointer for a zero-length blob: it reads back as NULL.
@@ -71,6 +79,7 @@ public:
         : m_owner(other.m_owner)
         , m_sql(std::move(other.m_sql))
         , m_handle(std::exchange(other.m_handle, nullptr))
+        , m_bound(std::move(other.m_bound)) // the bytes stay where SQLite was told they are
     {
     }
     Statement& operator=(Statement&&) = delete;
@@ -84,10 +93,19 @@ public:
 
     [[nodiscard]] sqlite3_stmt* handle() const { return m_handle; }
 
+    /// Keeps the bytes of a bound value until the statement is reset, so that SQLite can read them
+    /// in place rather than copy them.
+    [[nodiscard]] const char* keep(QByteArray bytes)
+    {
+        m_bound.append(std::move(bytes));
+        return m_bound.constLast().constData();
+    }
+
 private:
     SQLiteDatabase* m_owner;
     QString m_sql;
     sqlite3_stmt* m_handle = nullptr;
+    QList<QByteArray> m_bound; ///< released after the reset, which clears the bindings
 };
 
 SQLiteDatabase::SQLiteDatabase(QString path)
@@ -202,31 +220,33 @@ Result<SQLiteDatabase::Statement, SQLiteError> SQLiteDatabase::prepare(
     if (!handle)
         return handle.error();
     Statement statement(*this, sql, *handle);
-    if (Result<Done, SQLiteError> bound = bind(*handle, parameters, sql); !bound)
+    if (Result<Done, SQLiteError> bound = bind(statement, parameters, sql); !bound)
         return bound.error();
     return statement;
 }
 
 Result<Done, SQLiteError> SQLiteDatabase::bind(
-    sqlite3_stmt* statement, const QList<SQLValue>& parameters, const QString& sql)
+    Statement& statement, const QList<SQLValue>& parameters, const QString& sql)
 {
+    sqlite3_stmt* handle = statement.handle();
     for (int index = 1; const SQLValue& parameter : parameters) {
         int code = SQLITE_OK;
         if (const qint64* integer = parameter.asInteger()) {
-            code = sqlite3_bind_int64(statement, index, *integer);
+            code = sqlite3_bind_int64(handle, index, *integer);
         } else if (const double* real = parameter.asReal()) {
-            code = sqlite3_bind_double(statement, index, *real);
+            code = sqlite3_bind_double(handle, index, *real);
         } else if (const QString* text = parameter.asText()) {
             // Bound with its length, so a text holding NUL characters is kept whole.
-            const QByteArray bytes = text->toUtf8();
+            QByteArray bytes = text->toUtf8();
+            const auto size = sqlite3_uint64(bytes.size());
             code = sqlite3_bind_text64(
-                statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+                handle, index, statement.keep(std::move(bytes)), size, SQLITE_STATIC, SQLITE_UTF8);
         } else if (const QByteArray* blob = parameter.asBlob()) {
             // A pointer is always given, so an empty buffer is a zero-length blob rather than NULL.
-            code = sqlite3_bind_blob64(statement, index, blob->constData() ? blob->constData() : "",
-                sqlite3_uint64(blob->size()), SQLITE_TRANSIENT);
+            const char* bytes = blob->isEmpty() ? "" : statement.keep(*blob);
+            code = sqlite3_bind_blob64(handle, index, bytes, sqlite3_uint64(blob->size()), SQLITE_STATIC);
         } else {
-            code = sqlite3_bind_null(statement, index);
+            code = sqlite3_bind_null(handle, index);
         }
         if (code != SQLITE_OK)
             return failure(code, sql);
@@ -268,11 +288,13 @@ Result<Done, SQLiteError> SQLiteDatabase::forEachRow(
     const Row::Columns names = columnNames(handle);
     const int columnCount = sqlite3_column_count(handle);
     int code = SQLITE_ROW;
+    QList<SQLValue> previous;
     while ((code = sqlite3_step(handle)) == SQLITE_ROW) {
         QList<SQLValue> values;
         values.reserve(columnCount);
         for (int column = 0; column < columnCount; ++column)
-            values.append(columnValue(handle, column));
+            values.append(columnValue(handle, column, previous.isEmpty() ? nullptr : &previous.at(column)));
+        previous = values;
         visit(Row(names, std::move(values)));
     }
     if (code != SQLITE_DONE)

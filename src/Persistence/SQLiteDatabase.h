@@ -77,7 +77,7 @@ private:
     [[nodiscard]] Result<Done, SQLiteError> configure();
     [[nodiscard]] Result<Statement, SQLiteError> prepare(const QString& sql, const QList<SQLValue>& parameters);
     [[nodiscard]] Result<Done, SQLiteError> bind(
-        sqlite3_stmt* statement, const QList<SQLValue>& parameters, const QString& sql);
+        Statement& statement, const QList<SQLValue>& parameters, const QString& sql);
     [[nodiscard]] SQLiteError failure(int code, const QString& sql) const;
     /// Takes the statement out of the cache (so that a nested call with the same text compiles its
     /// own) or compiles it.

@@ -52,6 +52,8 @@ public:
 
     /// Every title, by sort key (bytewise).
     [[nodiscard]] Outcome<QList<Media>> allMedia();
+    /// Every title, by sort key, handed over one at a time rather than gathered in a list.
+    [[nodiscard]] Outcome<Done> eachMedia(const std::function<void(Media&&)>& visit);
     /// The title owning the file at `path`.
     [[nodiscard]] Outcome<std::optional<Media>> mediaOwningPath(const QString& path);
     /// Inserts the title, or replaces every field of the stored one but its first `addedAt`.
@@ -103,8 +105,10 @@ public:
     [[nodiscard]] qint64 databaseSize() const;
 
 private:
+    /// The records of a statement's rows; `wholeTable` names the table when every row of it is read.
     template <typename Record, typename Decode>
-    [[nodiscard]] Outcome<QList<Record>> records(const QString& sql, const QList<SQLValue>& parameters, Decode decode);
+    [[nodiscard]] Outcome<QList<Record>> records(
+        const QString& sql, const QList<SQLValue>& parameters, Decode decode, const QString& wholeTable = {});
     /// Rows ordered by title, decoded and handed over one title's worth at a time.
     template <typename Record, typename Decode>
     [[nodiscard]] Outcome<Done> groups(
