@@ -28,4 +28,23 @@ template <typename T> T drive(QCoro::Task<T> task, TestClock& clock)
     return std::move(*result);
 }
 
+inline QCoro::Task<> markDone(QCoro::Task<> task, bool& done)
+{
+    co_await std::move(task);
+    done = true;
+}
+
+/// The same for a call without result.
+inline void drive(QCoro::Task<> task, TestClock& clock)
+{
+    bool done = false;
+    auto runner = markDone(std::move(task), done);
+    while (!done) {
+        if (clock.pendingSleepers() > 0)
+            clock.advanceToNextDeadline();
+        else
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
 } // namespace TestTasks

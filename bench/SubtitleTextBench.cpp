@@ -1,0 +1,147 @@
+// A downloaded subtitle of 5,000 cues through the whole reading: gzip inflation, the refusal and
+// web-page checks, encoding guess, cues and advertisement removal (aim: under 50 ms). Then a sweep
+// pass over 10,000 library files that all have a stored subtitle: the first pass records each in
+// the ledger, the second finds them all settled.
+
+#include "Persistence/AppSettings.h"
+#include "Platform/Clock.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Network/HTTPClient.h"
+#include "Services/Playback/PlaybackLog.h"
+#include "Services/Subtitles/OpenSubtitlesClient.h"
+#include "Services/Subtitles/SubtitleService.h"
+#include "Services/Subtitles/SubtitleStore.h"
+#include "TestSandbox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+namespace {
+
+constexpr int Cues = 5000;
+constexpr int LibraryFiles = 10000;
+
+QByteArray subtitleOf(int cues)
+{
+    QString text;
+    for (int i = 1; i <= cues; ++i) {
+        const int start = i * 2;
+        const QString line = i % 500 == 0
+            ? QStringLiteral("Sous-titres : www.site-de-films.com")
+            : QStringLiteral("Réplique numéro %1, dite à l'écran\n- Et une autre.").arg(i);
+        text += QStringLiteral("%1\r\n%2:%3:%4,000 --> %2:%3:%4,900\r\n%5\r\n\r\n")
+                    .arg(i)
+                    .arg(start / 3600, 2, 10, QLatin1Char('0'))
+                    .arg(start / 60 % 60, 2, 10, QLatin1Char('0'))
+                    .arg(start % 60, 2, 10, QLatin1Char('0'))
+                    .arg(line);
+    }
+    return text.toUtf8();
+}
+
+QByteArray gzipOf(const QByteArray& plain)
+{
+    z_stream stream {};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(plain.size())) + 32), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    stream.avail_in = uInt(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+void readSubtitle(benchmark::State& state)
+{
+    const QByteArray plain = subtitleOf(Cues);
+    const QByteArray body = gzipOf(plain);
+    qsizetype kept = 0;
+    for (auto _ : state) {
+        const OpenSubtitlesClient::Download download = OpenSubtitlesClient::interpret(body, std::nullopt);
+        kept = download.text.size();
+        benchmark::DoNotOptimize(kept);
+    }
+    state.counters["gzip_kB"] = double(body.size()) / 1024;
+    state.counters["text_kB"] = double(plain.size()) / 1024;
+    state.counters["kept_chars"] = double(kept);
+}
+
+QList<LibraryItem> libraryWithStoredSubtitles(const TestSandbox& sandbox)
+{
+    QDir().mkpath(SubtitleStore::directory());
+    QDir().mkpath(sandbox.path("Films"));
+    const QByteArray stored = subtitleOf(3);
+    QList<LibraryItem> items;
+    for (int i = 0; i < LibraryFiles; ++i) {
+        VideoFile file;
+        file.id = QStringLiteral("F%1").arg(i);
+        file.filename = file.id + QStringLiteral(".mkv");
+        file.path = sandbox.path(QStringLiteral("Films/") + file.filename);
+        file.addedAt = QDateTime::currentDateTimeUtc().addSecs(-i);
+        QFile(file.path).open(QIODevice::WriteOnly);
+        QFile subtitle(QDir(SubtitleStore::directory()).filePath(file.id + QStringLiteral(".fr.srt")));
+        subtitle.open(QIODevice::WriteOnly);
+        subtitle.write(stored);
+        LibraryItem item;
+        item.media.id = QStringLiteral("M%1").arg(i);
+        item.media.title = file.id;
+        item.files = { file };
+        items.append(item);
+    }
+    return items;
+}
+
+QCoro::Task<> passThenMark(SubtitleService& service, QList<LibraryItem> items, bool& done)
+{
+    auto running = service.runSweep(std::move(items));
+    co_await running;
+    done = true;
+}
+
+double timedPass(SubtitleService& service, const QList<LibraryItem>& items)
+{
+    QElapsedTimer timer;
+    timer.start();
+    bool done = false;
+    auto pass = passThenMark(service, items, done);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void sweepStoredLibrary(benchmark::State& state)
+{
+    TestSandbox sandbox;
+    const QList<LibraryItem> items = libraryWithStoredSubtitles(sandbox);
+    UserDefaults defaults;
+    AppSettings settings(defaults);
+    HTTPClient http(Clock::system());
+    PlaybackLog player;
+    SubtitleService service(settings, http, player, Clock::system());
+    for (auto _ : state) {
+        state.counters["first_pass_ms"] = timedPass(service, items);
+        state.counters["settled_pass_ms"] = timedPass(service, items);
+        state.counters["ledger_entries"] = double(service.ledger().entries().size());
+    }
+}
+
+} // namespace
+
+BENCHMARK(readSubtitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(sweepStoredLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
