@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -105,15 +106,32 @@ QCoro::Task<> passThenMark(SubtitleService& service, QList<LibraryItem> items, b
     done = true;
 }
 
-double timedPass(SubtitleService& service, const QList<LibraryItem>& items)
+struct PassTimes
+{
+    double total = 0; ///< ms
+    double longestBlock = 0; ///< ms the event loop waited at most
+};
+
+/// The pass's time and the longest the event loop went without turning, as a 1 ms timer sees it.
+PassTimes timedPass(SubtitleService& service, const QList<LibraryItem>& items)
 {
     QElapsedTimer timer;
+    QElapsedTimer sinceTick;
+    PassTimes times;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        times.longestBlock = std::max(times.longestBlock, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    });
+    tick.start(1);
     timer.start();
+    sinceTick.start();
     bool done = false;
     auto pass = passThenMark(service, items, done);
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return double(timer.nsecsElapsed()) / 1e6;
+    times.total = double(timer.nsecsElapsed()) / 1e6;
+    return times;
 }
 
 void sweepStoredLibrary(benchmark::State& state)
@@ -126,8 +144,12 @@ void sweepStoredLibrary(benchmark::State& state)
     PlaybackLog player;
     SubtitleService service(settings, http, player, Clock::system());
     for (auto _ : state) {
-        state.counters["first_pass_ms"] = timedPass(service, items);
-        state.counters["settled_pass_ms"] = timedPass(service, items);
+        const PassTimes first = timedPass(service, items);
+        const PassTimes settled = timedPass(service, items);
+        state.counters["first_pass_ms"] = first.total;
+        state.counters["first_block_ms"] = first.longestBlock;
+        state.counters["settled_pass_ms"] = settled.total;
+        state.counters["settled_block_ms"] = settled.longestBlock;
         state.counters["ledger_entries"] = double(service.ledger().entries().size());
     }
 }

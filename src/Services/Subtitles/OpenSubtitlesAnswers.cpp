@@ -144,7 +144,8 @@ OpenSubtitlesClient::Download OpenSubtitlesClient::interpret(
     const auto text = SubtitleText::decode(data, declared);
     if (!text)
         return Download::nothing();
-    if (SubtitleText::cues(*text).size() < SmallestCueCount && text->count(u"Dialogue:") < SmallestCueCount)
+    const QList<SubtitleText::Cue> cues = SubtitleText::cues(*text);
+    if (cues.size() < SmallestCueCount && text->count(u"Dialogue:") < SmallestCueCount)
         return Download::nothing();
-    return Download::of(SubtitleText::removingAdvertisements(*text));
+    return Download::of(SubtitleText::removingAdvertisements(*text, cues));
 }

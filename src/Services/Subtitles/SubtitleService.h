@@ -60,11 +60,11 @@ public:
         bool operator==(const SweepProgress&) const = default;
     };
 
-    /// One unit of the sweep's work.
+    /// One unit of the sweep's work: a file of a title, both held by the caller's list.
     struct SweepPair
     {
-        LibraryItem item;
-        VideoFile file;
+        const LibraryItem* item = nullptr;
+        const VideoFile* file = nullptr;
     };
 
     static constexpr std::chrono::milliseconds SweepPause { 1500 };

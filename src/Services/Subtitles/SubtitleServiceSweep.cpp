@@ -10,6 +10,8 @@
 
 #include <QCoroFuture>
 #include <QCoroSignal>
+#include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
@@ -18,25 +20,28 @@ namespace {
 
 using SweepPair = SubtitleService::SweepPair;
 
+/// The longest run of settled files examined without returning to the event loop.
+constexpr std::chrono::milliseconds SettledSlice { 10 };
+
 /// 0 for a file in progress, 1 for a favourite title's file, 2 for the rest.
 int rankOf(const SweepPair& pair)
 {
-    if (LibraryItem::isInProgress(pair.item.progressFor(pair.file)))
+    if (LibraryItem::isInProgress(pair.item->progressFor(*pair.file)))
         return 0;
-    return pair.item.userData.favorite ? 1 : 2;
+    return pair.item->userData.favorite ? 1 : 2;
 }
 
-/// Every file of every item that still exists on disk, in the items' order. Reads the disk.
-QList<SweepPair> existingPairs(const QList<LibraryItem>& items)
+/// The places (item, file) of the files that still exist on disk, in the items' order. Reads the disk.
+QList<std::pair<qsizetype, qsizetype>> existingFiles(const QList<LibraryItem>& items)
 {
-    QList<SweepPair> pairs;
-    for (const LibraryItem& item : items) {
-        for (const VideoFile& file : item.files) {
-            if (QFileInfo(file.path).isFile())
-                pairs.append({ item, file });
+    QList<std::pair<qsizetype, qsizetype>> places;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        for (qsizetype f = 0; f < items[i].files.size(); ++f) {
+            if (QFileInfo(items[i].files[f].path).isFile())
+                places.append({ i, f });
         }
     }
-    return pairs;
+    return places;
 }
 
 } // namespace
@@ -52,13 +57,13 @@ QList<SweepPair> SubtitleService::order(QList<SweepPair> pairs)
     QList<Keyed> keys;
     keys.reserve(pairs.size());
     for (qsizetype i = 0; i < pairs.size(); ++i)
-        keys.append({ rankOf(pairs[i]), pairs[i].file.addedAt, i });
+        keys.append({ rankOf(pairs[i]), pairs[i].file->addedAt, i });
     std::stable_sort(keys.begin(), keys.end(),
         [](const Keyed& a, const Keyed& b) { return a.rank != b.rank ? a.rank < b.rank : a.added > b.added; });
     QList<SweepPair> ordered;
     ordered.reserve(pairs.size());
     for (const Keyed& key : keys)
-        ordered.append(std::move(pairs[key.index]));
+        ordered.append(pairs[key.index]);
     return ordered;
 }
 
@@ -107,9 +112,16 @@ QCoro::Task<> SubtitleService::runPass(
     if (!self || run->isCancelled())
         co_return;
     m_pass = run;
-    QFuture<QList<SweepPair>> listing = Background::run([items = std::move(items)] { return existingPairs(items); });
-    QList<SweepPair> pairs = co_await listing;
+    const QList<LibraryItem> library = std::move(items);
+    QFuture<QList<std::pair<qsizetype, qsizetype>>> listing
+        = Background::run([library] { return existingFiles(library); });
+    const QList<std::pair<qsizetype, qsizetype>> places = co_await listing;
     if (self && !run->isCancelled()) {
+        // The pairs point into `library`, which this frame keeps unchanged until the walk is over.
+        QList<SweepPair> pairs;
+        pairs.reserve(places.size());
+        for (const auto& [item, file] : places)
+            pairs.append({ &library.at(item), &library.at(item).files.at(file) });
         auto walking = self->walk(order(std::move(pairs)), pause, run);
         co_await walking;
     }
@@ -127,22 +139,29 @@ QCoro::Task<> SubtitleService::walk(
     publishBudget();
     const int total = int(work.size());
     setSweepProgress(SweepProgress { 0, total });
+    QElapsedTimer slice;
+    slice.start();
     for (int i = 0; i < total; ++i) {
         if (run->isCancelled()) {
             setSweepProgress(std::nullopt);
             co_return;
         }
         setSweepProgress(SweepProgress { i + 1, total });
-        auto examining = examine(std::move(work[i]), langue);
+        auto examining = examine(work.at(i), langue);
         const bool fetched = co_await examining;
         if (!self)
             co_return;
         if (fetched) {
             auto pausing = run->sleep(m_clock, pause);
             co_await pausing;
-            if (!self)
-                co_return;
+            slice.restart();
+        } else if (slice.hasExpired(SettledSlice.count())) {
+            // Settled files follow one another without a wait: let the interface breathe.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            slice.restart();
         }
+        if (!self)
+            co_return;
     }
     qCInfo(lcSousTitres).noquote() << "Passe de sous-titres terminée :" << m_fetchedCount << "fichiers rapportés";
     setSweepProgress(std::nullopt);
@@ -161,7 +180,7 @@ bool SubtitleService::isSettled(const QString& fileID, const QDateTime& now) con
 QCoro::Task<bool> SubtitleService::examine(SweepPair pair, QString langue)
 {
     QPointer self(this);
-    const VideoFile& file = pair.file;
+    const VideoFile& file = *pair.file;
     if (isSettled(file.id, m_clock.now()))
         co_return false;
     if (SubtitleStore::existing(file.id, langue)) {
@@ -177,7 +196,7 @@ QCoro::Task<bool> SubtitleService::examine(SweepPair pair, QString langue)
         m_ledger.record(SubtitleLedger::State::selfSufficient, file.id, m_clock.now());
         co_return false;
     }
-    auto fetching = fetch(pair.item, pair.file, false);
+    auto fetching = fetch(*pair.item, file, false);
     co_await fetching;
     co_return true;
 }

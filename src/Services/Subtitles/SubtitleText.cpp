@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <unicode/regex.h>
 #include <unicode/ucnv.h>
 
 namespace {
@@ -21,6 +22,16 @@ const QString Markers[] = {
 
 const QString AddressPattern
     = QStringLiteral(R"((^|[\s(\[<«"'])((https?://|www\.)[^\s]{3,}|[a-z0-9][a-z0-9-]{2,}\.(com|net|org|app|info)\b))");
+
+const QString AddressHints[] = {
+    QStringLiteral("http"),
+    QStringLiteral("www."),
+    QStringLiteral(".com"),
+    QStringLiteral(".net"),
+    QStringLiteral(".org"),
+    QStringLiteral(".app"),
+    QStringLiteral(".info"),
+};
 
 bool looksReadable(const QString& text)
 {
@@ -144,13 +155,22 @@ bool isAdvertisement(const QString& cueText)
     const QString lower = cueText.toLower();
     if (std::any_of(std::begin(Markers), std::end(Markers), [&](const QString& m) { return lower.contains(m); }))
         return true;
-    static const icu::RegexPattern* const address = IcuRegex::cached(AddressPattern);
-    return IcuRegex::firstMatch(address, lower).has_value();
+    // The address pattern cannot match without one of these: most cues never reach it.
+    if (std::none_of(
+            std::begin(AddressHints), std::end(AddressHints), [&](const QString& h) { return lower.contains(h); }))
+        return false;
+    // The text is lower-cased already: the pattern matches case as written.
+    static const std::unique_ptr<icu::RegexPattern> address = IcuRegex::compiledExactCase(AddressPattern);
+    return IcuRegex::firstMatch(address.get(), lower).has_value();
 }
 
 QString removingAdvertisements(const QString& text)
 {
-    const QList<Cue> all = cues(text);
+    return removingAdvertisements(text, cues(text));
+}
+
+QString removingAdvertisements(const QString& text, const QList<Cue>& all)
+{
     QList<Cue> kept;
     std::copy_if(
         all.begin(), all.end(), std::back_inserter(kept), [](const Cue& c) { return !isAdvertisement(c.text); });

@@ -46,5 +46,7 @@ struct Encoding
 /// no advertisement, nothing but advertisements, or fewer than half its cues kept comes back
 /// unchanged.
 [[nodiscard]] QString removingAdvertisements(const QString& text);
+/// The same with the text's cues already read.
+[[nodiscard]] QString removingAdvertisements(const QString& text, const QList<Cue>& cues);
 
 } // namespace SubtitleText

@@ -33,20 +33,25 @@ TEST(SubtitleSweepOrder, InProgressThenFavouritesThenNewestFirst)
         { "watchedFavourite", 500, 1000, true, true, 3 }, { "favourite", 0, 0, false, true, 1 },
         { "twin", 0, 0, false, false, 5 }, // same rank and date as "new": stays after it
     };
-    QList<Pair> pairs;
+    QList<LibraryItem> items;
     for (const Case& c : cases) {
-        Pair pair;
-        pair.file.id = c.id;
-        pair.file.addedAt = day.addDays(c.addedDay);
-        pair.item.userData.favorite = c.favourite;
-        pair.item.progress.insert(c.id,
+        LibraryItem item;
+        VideoFile file;
+        file.id = c.id;
+        file.addedAt = day.addDays(c.addedDay);
+        item.files = { file };
+        item.userData.favorite = c.favourite;
+        item.progress.insert(c.id,
             PlaybackProgress { .fileID = c.id, .position = c.position, .duration = c.duration, .watched = c.watched });
-        pairs.append(pair);
+        items.append(item);
     }
+    QList<Pair> pairs;
+    for (const LibraryItem& item : std::as_const(items))
+        pairs.append({ &item, &item.files.first() });
 
     QStringList order;
     for (const Pair& pair : SubtitleService::order(pairs))
-        order.append(pair.file.id);
+        order.append(pair.file->id);
 
     EXPECT_EQ(order,
         QStringList({ "started", "oneSecondLong", "watchedFavourite", "favourite", "exactlyOnePercent",
