@@ -3,6 +3,7 @@
 // pass over 10,000 library files that all have a stored subtitle: the first pass records each in
 // the ledger, the second finds them all settled.
 
+#include "GeneratedFiles.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 namespace {
 
@@ -44,25 +44,10 @@ QByteArray subtitleOf(int cues)
     return text.toUtf8();
 }
 
-QByteArray gzipOf(const QByteArray& plain)
-{
-    z_stream stream {};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(plain.size())) + 32), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-    stream.avail_in = uInt(plain.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
 void readSubtitle(benchmark::State& state)
 {
     const QByteArray plain = subtitleOf(Cues);
-    const QByteArray body = gzipOf(plain);
+    const QByteArray body = GeneratedFiles::gzip(plain);
     qsizetype kept = 0;
     for (auto _ : state) {
         const OpenSubtitlesClient::Download download = OpenSubtitlesClient::interpret(body, std::nullopt);

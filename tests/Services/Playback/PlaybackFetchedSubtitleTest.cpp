@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "GeneratedFiles.h"
 #include "LogCapture.h"
 #include "PlayerTestFixture.h"
 #include "Services/Network/HTTPClient.h"
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,14 +43,14 @@ protected:
         CoordinatedPlayerTest::SetUp();
         if (IsSkipped())
             return;
-        m_video = m_mediaDir.filePath("Noir.mkv");
-        QProcess ffmpeg;
-        ffmpeg.start("ffmpeg",
-            { "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=8", "-f", "lavfi",
-                "-i", "sine=frequency=440:duration=8", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
-                "-metadata:s:a:0", "language=eng", m_video });
-        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        const QString folder = GeneratedFiles::madeOnce(QStringLiteral("black-film-v1"), [](const QDir& dir) {
+            return GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=8", "-f",
+                "lavfi", "-i", "sine=frequency=440:duration=8", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
+                "aac", "-metadata:s:a:0", "language=eng", dir.filePath("Noir.mkv") });
+        });
+        if (folder.isEmpty())
             GTEST_SKIP() << "ffmpeg could not make the black film";
+        m_video = QDir(folder).filePath("Noir.mkv");
         m_server.fallback([this](const RecordedRequest& request) {
             if (request.path.startsWith(u"/dl/"))
                 return FakeResponse::text(Subtitle);
@@ -66,7 +66,6 @@ protected:
         m_coordinator.setSubtitles(m_service.get());
     }
 
-    QTemporaryDir m_mediaDir;
     QString m_video;
     FakeHttpServer m_server;
     HTTPClient m_http { Clock::system() };

@@ -1,5 +1,6 @@
 #include "Services/Subtitles/Gunzip.h"
 
+#include "GeneratedFiles.h"
 #include "SubtitleFixtures.h"
 
 #include <QtEndian>
@@ -38,7 +39,7 @@ struct Member
             out += comment + '\0';
         if (flags & 0x02)
             out += QByteArray("\xAB\xCD", 2);
-        out += SubtitleFixtures::deflated(plain);
+        out += GeneratedFiles::deflated(plain);
         out += le32(quint32(crc32(0, reinterpret_cast<const Bytef*>(plain.data()), uInt(plain.size()))));
         out += le32(isize.value_or(quint32(plain.size())));
         return out;

@@ -2,6 +2,7 @@
 
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
+#include "GeneratedFiles.h"
 #include "LogCapture.h"
 #include "Services/Network/HTTPClient.h"
 #include "Services/Subtitles/SubtitleText.h"
@@ -118,16 +119,16 @@ TEST(OpenSubtitlesClient, InterpretsDownloadedBodies)
     };
     const Case cases[] = {
         { "PlainSrt", srt, Kind::text },
-        { "GzipSrt", SubtitleFixtures::gzip(srt), Kind::text },
+        { "GzipSrt", GeneratedFiles::gzip(srt), Kind::text },
         { "Empty", {}, Kind::unusable },
         { "RefusalText", "Download limit reached", Kind::refused },
-        { "RefusalGzip", SubtitleFixtures::gzip("Error: QUOTA EXCEEDED"), Kind::refused },
+        { "RefusalGzip", GeneratedFiles::gzip("Error: QUOTA EXCEEDED"), Kind::refused },
         { "Firewall", "You are blocked by our firewall", Kind::refused },
         { "NotLoggedIn", "Limit exceeded, you are not logged-in", Kind::refused },
         { "HtmlPage", "\n\n  <!DOCTYPE HTML><html><body>Erreur</body></html>", Kind::unusable },
         { "HtmlBody", "<p>x</p><body>", Kind::unusable },
         { "TwoCues", SubtitleFixtures::srt(2), Kind::unusable },
-        { "DamagedGzip", SubtitleFixtures::gzip(srt).left(30), Kind::unusable },
+        { "DamagedGzip", GeneratedFiles::gzip(srt).left(30), Kind::unusable },
     };
     for (const Case& c : cases)
         EXPECT_EQ(OpenSubtitlesClient::interpret(c.body, std::nullopt).kind, c.kind) << c.name;
@@ -197,7 +198,7 @@ TEST_F(OpenSubtitlesServerTest, SearchGivesNothingAfterTwoServerErrors)
 
 TEST_F(OpenSubtitlesServerTest, DownloadVerdicts)
 {
-    server.route("GET", "/dl/ok.gz", FakeResponse::text(SubtitleFixtures::gzip(SubtitleFixtures::srt(4))));
+    server.route("GET", "/dl/ok.gz", FakeResponse::text(GeneratedFiles::gzip(SubtitleFixtures::srt(4))));
     server.route("GET", "/dl/refused", FakeResponse::text("Download limit reached for today", 403));
     server.route("GET", "/dl/page", FakeResponse::text("<html><head></head></html>"));
     server.route("GET", "/dl/huge", FakeResponse::text(QByteArray(OpenSubtitlesClient::MaximumDownloadBytes + 1, 'a')));

@@ -1,41 +1,12 @@
 #include "SubtitleFixtures.h"
 
+#include "GeneratedFiles.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace {
-
-QByteArray compressed(const QByteArray& plain, int windowBits)
-{
-    z_stream stream {};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(plain.size())) + 32), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-    stream.avail_in = uInt(plain.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
-bool ffmpeg(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 /// One second of a small picture with the given audio tracks (language tags, empty for none)
 /// and, when given, one subtitle track tagged with `subtitle`.
@@ -45,7 +16,7 @@ bool makeMedia(const QDir& dir, const QString& name, const QStringList& audio, c
     for (qsizetype i = 0; i < audio.size(); ++i)
         arguments += { "-f", "lavfi", "-i", QStringLiteral("sine=frequency=%1:duration=1").arg(440 + 110 * i) };
     if (!subtitle.isEmpty()) {
-        if (!writeFile(dir.filePath("piste.srt"), "1\n00:00:00,100 --> 00:00:00,900\nBonjour\n\n"))
+        if (!GeneratedFiles::write(dir.filePath("piste.srt"), "1\n00:00:00,100 --> 00:00:00,900\nBonjour\n\n"))
             return false;
         arguments += { "-i", dir.filePath("piste.srt") };
     }
@@ -61,31 +32,16 @@ bool makeMedia(const QDir& dir, const QString& name, const QStringList& audio, c
     }
     if (!subtitle.isEmpty())
         arguments += { "-metadata:s:s:0", "language=" + subtitle };
-    return ffmpeg(arguments + QStringList { dir.filePath(name) });
+    return GeneratedFiles::ffmpeg(arguments + QStringList { dir.filePath(name) });
 }
 
 bool makeAll(const QDir& dir)
 {
     return makeMedia(dir, "FrEn.mkv", { "fre", "eng" }) && makeMedia(dir, "Anglais.mkv", { "eng" })
         && makeMedia(dir, "Francais.mkv", { "fre" }) && makeMedia(dir, "AnglaisSousTitre.mkv", { "eng" }, "fre")
-        && makeMedia(dir, "SansLangue.mkv", { "" }) && writeFile(dir.filePath("Zeros.mkv"), QByteArray(200000, '\0'))
-        && writeFile(dir.filePath("Texte.mkv"), QByteArray("Ceci n'est pas une vidéo.\n").repeated(200));
-}
-
-QString makeFolder()
-{
-    // Made once per build folder; parallel test processes each build their own copy aside and
-    // the first to finish puts it in place.
-    const QString target = QStringLiteral(VIMBO_TEST_DATA "/subtitles-v1");
-    if (QDir(target).exists())
-        return target;
-    QDir().mkpath(QStringLiteral(VIMBO_TEST_DATA));
-    QTemporaryDir scratch(QStringLiteral(VIMBO_TEST_DATA "/subtitles-XXXXXX"));
-    if (!scratch.isValid() || !makeAll(QDir(scratch.path())))
-        return {};
-    if (QDir().rename(scratch.path(), target))
-        scratch.setAutoRemove(false);
-    return QDir(target).exists() ? target : QString();
+        && makeMedia(dir, "SansLangue.mkv", { "" })
+        && GeneratedFiles::write(dir.filePath("Zeros.mkv"), QByteArray(200000, '\0'))
+        && GeneratedFiles::write(dir.filePath("Texte.mkv"), QByteArray("Ceci n'est pas une vidéo.\n").repeated(200));
 }
 
 } // namespace
@@ -114,19 +70,9 @@ QByteArray srt(int cues)
     return text.toUtf8();
 }
 
-QByteArray deflated(const QByteArray& plain)
-{
-    return compressed(plain, -MAX_WBITS);
-}
-
-QByteArray gzip(const QByteArray& plain)
-{
-    return compressed(plain, MAX_WBITS + 16);
-}
-
 QString mediaFolder()
 {
-    static const QString made = makeFolder();
+    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("subtitles-v1"), makeAll);
     return made;
 }
 

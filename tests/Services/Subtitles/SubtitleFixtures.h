@@ -4,16 +4,12 @@
 #include <QString>
 
 /// What the subtitle tests share: the search answers of tests/fixtures/opensubtitles, subtitle
-/// texts and their gzip form, and small media files made with ffmpeg once per build folder.
+/// texts, and small media files made with ffmpeg once per build folder.
 namespace SubtitleFixtures {
 
 [[nodiscard]] QByteArray file(const QString& name);
 /// An SRT text of `cues` cues ("Réplique 1"…), UTF-8.
 [[nodiscard]] QByteArray srt(int cues);
-/// Raw DEFLATE data (no wrapper).
-[[nodiscard]] QByteArray deflated(const QByteArray& plain);
-/// A whole gzip member as zlib writes it.
-[[nodiscard]] QByteArray gzip(const QByteArray& plain);
 
 /// The folder of the media files; empty when ffmpeg could not make them. "FrEn.mkv": audio
 /// tagged fre then eng, no subtitle; "Anglais.mkv": one audio track tagged eng; "Francais.mkv":

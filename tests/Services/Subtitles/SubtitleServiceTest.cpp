@@ -1,3 +1,4 @@
+#include "GeneratedFiles.h"
 #include "LogCapture.h"
 #include "Services/Subtitles/MovieHash.h"
 #include "Services/Subtitles/SubtitleText.h"
@@ -52,7 +53,7 @@ TEST_F(SubtitleServiceTest, FetchesChoosesDownloadsAndStores)
 {
     const LibraryItem item = film("F42");
     offer(ByTitle, { result("7001") });
-    m_downloads.insert("/dl/7001", FakeResponse::text(SubtitleFixtures::gzip(SubtitleFixtures::srt(4))));
+    m_downloads.insert("/dl/7001", FakeResponse::text(GeneratedFiles::gzip(SubtitleFixtures::srt(4))));
     QSignalSpy working(&m_service, &SubtitleService::isWorkingChanged);
     LogCapture log;
 
@@ -136,7 +137,7 @@ TEST_F(SubtitleServiceTest, ARefusalBlocksTheDayAndStopsTheSweep)
 {
     const LibraryItem item = film("F42");
     offer(ByTitle, { result("7001") });
-    m_downloads.insert("/dl/7001", FakeResponse::text(SubtitleFixtures::gzip("Quota exceeded. Try tomorrow.")));
+    m_downloads.insert("/dl/7001", FakeResponse::text(GeneratedFiles::gzip("Quota exceeded. Try tomorrow.")));
     m_service.startSweep({}, 90s);
     ASSERT_TRUE(m_service.isSweepScheduled());
 

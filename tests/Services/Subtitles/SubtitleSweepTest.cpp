@@ -97,16 +97,7 @@ protected:
 
     void sweep(const QList<LibraryItem>& items) { TestTasks::drive(m_service.runSweep(items), m_clock); }
 
-    /// Moves the test clock and the event loop on until `done`.
-    void runUntil(const std::function<bool()>& done)
-    {
-        while (!done()) {
-            if (m_clock.pendingSleepers() > 0)
-                m_clock.advanceToNextDeadline();
-            else
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-    }
+    void runUntil(const std::function<bool()>& done) { TestTasks::turnUntil(done, m_clock); }
 
     QList<std::optional<Progress>> m_progress;
 };
