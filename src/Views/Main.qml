@@ -31,18 +31,32 @@ ApplicationWindow {
         Rectangle {
             objectName: "fatalErrorBanner"
             Layout.fillWidth: true
-            Layout.preferredHeight: fatalErrorText.implicitHeight + 24
+            Layout.preferredHeight: fatalErrorColumn.implicitHeight + 24
             visible: App.fatalError !== ""
             radius: 8
             color: Theme.errorBackground
 
-            Label {
-                id: fatalErrorText
+            Column {
+                id: fatalErrorColumn
                 anchors.fill: parent
                 anchors.margins: 12
-                text: App.fatalError
-                wrapMode: Text.Wrap
-                color: Theme.primaryText
+                spacing: 4
+
+                Label {
+                    width: parent.width
+                    text: "Vimbo fonctionne sur une base de secours : vos changements n'iront pas dans votre médiathèque habituelle."
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                    color: Theme.primaryText
+                }
+
+                Label {
+                    objectName: "fatalErrorText"
+                    width: parent.width
+                    text: App.fatalError
+                    wrapMode: Text.Wrap
+                    color: Theme.primaryText
+                }
             }
         }
 
@@ -56,6 +70,7 @@ ApplicationWindow {
 
             Label {
                 id: bannerText
+                objectName: "libraryBannerText"
                 anchors.fill: parent
                 anchors.margins: 12
                 text: App.store.banner.text

@@ -106,6 +106,11 @@ struct Launch
     bool watching;
 };
 
+void PrintTo(const Launch& launch, std::ostream* os)
+{
+    *os << launch.name;
+}
+
 class LaunchSequence : public AppContainerFixture, public testing::WithParamInterface<Launch>
 {
 };

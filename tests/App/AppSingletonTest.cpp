@@ -58,9 +58,9 @@ TEST_F(AppSingletonTest, TheMainWindowShowsWhyItRunsOnAFallbackDatabase)
     ASSERT_TRUE(fatal && banner);
     EXPECT_TRUE(fatal->isVisible());
     EXPECT_TRUE(banner->isVisible());
-    const auto label = [](QQuickItem* item) { return item->childItems().value(0)->property("text").toString(); };
-    EXPECT_EQ(label(fatal), *made.fatalError());
-    EXPECT_EQ(label(banner), u"Analyse terminée."_s);
+    const auto text = [&](const QString& name) { return window->findChild<QQuickItem*>(name)->property("text"); };
+    EXPECT_EQ(text(u"fatalErrorText"_s).toString(), *made.fatalError());
+    EXPECT_EQ(text(u"libraryBannerText"_s).toString(), u"Analyse terminée."_s);
     made.store()->clearBanner();
     EXPECT_FALSE(banner->isVisible());
 }

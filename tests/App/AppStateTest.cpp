@@ -34,6 +34,11 @@ struct SelectionChange
     bool clears;
 };
 
+void PrintTo(const SelectionChange& change, std::ostream* os)
+{
+    *os << change.name;
+}
+
 class SelectionRule : public testing::TestWithParam<SelectionChange>
 {
 protected:

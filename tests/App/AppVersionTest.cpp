@@ -14,6 +14,11 @@ struct Comparison
     bool newer;
 };
 
+void PrintTo(const Comparison& row, std::ostream* os)
+{
+    *os << '"' << row.version << "\" / \"" << row.other << '"';
+}
+
 class VersionComparison : public testing::TestWithParam<Comparison>
 {
 };

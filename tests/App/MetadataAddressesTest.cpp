@@ -16,6 +16,11 @@ struct Address
     bool taken;
 };
 
+void PrintTo(const Address& address, std::ostream* os)
+{
+    *os << '"' << address.given << '"';
+}
+
 class ReplacementAddress : public testing::TestWithParam<Address>
 {
 protected:

@@ -111,6 +111,11 @@ struct Completion
     bool wishPruned;
 };
 
+void PrintTo(const Completion& completion, std::ostream* os)
+{
+    *os << (completion.scanAfterDownload ? "scan after download" : "no scan");
+}
+
 class DownloadCompletion : public ServiceCallbacksTest, public testing::WithParamInterface<Completion>
 {
 };
