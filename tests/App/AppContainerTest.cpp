@@ -15,9 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
-using AppTest::waitUntil;
 
 namespace {
 

@@ -3,30 +3,12 @@
 #include "FakeHttpServer.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
-#include <chrono>
-#include <functional>
 #include <gtest/gtest.h>
 
-// What the shell's tests share: waiting on real time, fixture answers, video files on disk.
+// What the shell's tests share: fixture answers and video files on disk.
 namespace AppTest {
-
-/// Runs the event loop until `done` holds; false after `timeout` (a ceiling for slow machines,
-/// not a timing assertion).
-inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(30))
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeout.count())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 inline FakeResponse jsonFixture(const QString& name)
 {

@@ -10,6 +10,7 @@
 #include "Services/Download/DaemonSetup.h"
 #include "Services/Download/DownloadEngine.h"
 #include "TestSandbox.h"
+#include "TestWait.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,7 +23,6 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using AppTest::jsonFixture;
-using AppTest::waitUntil;
 
 namespace {
 
@@ -129,8 +129,8 @@ TEST_F(LaunchEndToEnd, TheProgramIdentifiesTheLibrarySupervisesTheDaemonAndStops
 {
     launch();
 
-    ASSERT_TRUE(waitUntil([&] { return identified() == QSet<qint64> { 438631, 1399 }; }, 90s)) << output();
-    ASSERT_TRUE(waitUntil([] { return !DownloadEngine::runningEngines().isEmpty(); }, 30s)) << output();
+    ASSERT_TRUE(TestWait::until([&] { return identified() == QSet<qint64> { 438631, 1399 }; }, 90s)) << output();
+    ASSERT_TRUE(TestWait::until([] { return !DownloadEngine::runningEngines().isEmpty(); }, 30s)) << output();
     {
         auto db = SQLiteDatabase::open(VimboDatabase::defaultURL());
         ASSERT_TRUE(db);
@@ -143,7 +143,7 @@ TEST_F(LaunchEndToEnd, TheProgramIdentifiesTheLibrarySupervisesTheDaemonAndStops
     ASSERT_TRUE(program.waitForFinished(30'000)) << output();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << output();
-    EXPECT_TRUE(waitUntil([] { return DownloadEngine::runningEngines().isEmpty(); }, 20s));
+    EXPECT_TRUE(TestWait::until([] { return DownloadEngine::runningEngines().isEmpty(); }, 20s));
 }
 
 TEST_F(LaunchEndToEnd, WithoutAnyDatabaseTheProgramStopsWithAClearMessage)

@@ -10,6 +10,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Metadata/RelaySwitch.h"
 #include "TestSandbox.h"
+#include "TestWait.h"
 
 #include <QJsonArray>
 #include <QUuid>
@@ -17,7 +18,6 @@
 
 using namespace Qt::StringLiterals;
 using AppTest::jsonFixture;
-using AppTest::waitUntil;
 
 namespace {
 
@@ -134,7 +134,7 @@ TEST_P(DownloadCompletion, IsAnnouncedThenScannedForWhenTheSettingsSaySo)
     EXPECT_EQ(store->banner()->text(), u"Téléchargement terminé — Dune.2021.1080p.WEB-DL"_s);
     EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::success);
     if (GetParam().wishPruned) {
-        EXPECT_TRUE(waitUntil([&] { return store->wishlist().isEmpty(); }));
+        EXPECT_TRUE(TestWait::until([&] { return store->wishlist().isEmpty(); }));
     }
     QTest::qWait(50);
     EXPECT_EQ(store->wishlist().isEmpty(), GetParam().wishPruned);
