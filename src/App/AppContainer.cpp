@@ -14,6 +14,7 @@
 #include "Platform/PrivateFolder.h"
 #include "Platform/ScreenSaverInhibitor.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Download/DownloadEngine.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/JournalRenommage.h"
 #include "Services/Playback/NativePlayer.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Models/Result.h"
-#include "Services/Download/DownloadEngine.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,12 +13,14 @@ Q_MOC_INCLUDE("App/AppState.h")
 Q_MOC_INCLUDE("Persistence/AppSettings.h")
 Q_MOC_INCLUDE("Persistence/ImageCache.h")
 Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Services/Download/DownloadEngine.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 
 class AppSettings;
 class AppState;
 class Clock;
+class DownloadEngine;
 class ImageCache;
 class JournalRenommage;
 class KeepAwake;
@@ -34,7 +36,7 @@ struct AppContainerOptions
 {
     Clock* clock = nullptr; ///< the system clock when none
     QString fallbackFolder; ///< where a fallback database goes; PrivateFolder::temporary() when empty
-    DownloadEngine::DaemonLocator daemonLocator; ///< the engine's own search when empty
+    std::function<std::optional<QString>()> daemonLocator; ///< the engine's own search when empty
 };
 
 /// The composition root: creates every long-lived service once, in a fixed order, hands each the

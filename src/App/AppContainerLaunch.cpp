@@ -3,6 +3,7 @@
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/LogCategories.h"
+#include "Services/Download/DownloadEngine.h"
 
 #include <QPointer>
 

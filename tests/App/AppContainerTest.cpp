@@ -8,6 +8,7 @@
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Download/DownloadEngine.h"
 #include "Services/Library/FolderWatcher.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
