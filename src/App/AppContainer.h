@@ -16,11 +16,13 @@ Q_MOC_INCLUDE("Persistence/LibraryStore.h")
 Q_MOC_INCLUDE("Services/Download/DownloadEngine.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
+Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
 
 class AppSettings;
 class AppState;
 class Clock;
 class DownloadEngine;
+class HTTPClient;
 class ImageCache;
 class JournalRenommage;
 class KeepAwake;
@@ -28,6 +30,7 @@ class LibraryStore;
 class NativePlayer;
 class PlaybackCoordinator;
 class PlaybackLog;
+class SubtitleService;
 class UserDefaults;
 class VimboDatabase;
 
@@ -53,6 +56,7 @@ class AppContainer : public QObject
     Q_PROPERTY(PlaybackCoordinator* playback READ playback CONSTANT FINAL)
     Q_PROPERTY(NativePlayer* player READ player CONSTANT FINAL)
     Q_PROPERTY(DownloadEngine* downloads READ downloads CONSTANT FINAL)
+    Q_PROPERTY(SubtitleService* subtitles READ subtitles CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
     Q_PROPERTY(QString fatalError READ fatalErrorText CONSTANT FINAL)
 
@@ -75,6 +79,7 @@ public:
     [[nodiscard]] PlaybackCoordinator* playback() const { return m_playback.get(); }
     [[nodiscard]] NativePlayer* player() const { return m_player.get(); }
     [[nodiscard]] DownloadEngine* downloads() const { return m_downloads.get(); }
+    [[nodiscard]] SubtitleService* subtitles() const { return m_subtitles.get(); }
     [[nodiscard]] JournalRenommage& journalRenommage() const { return *m_journalRenommage; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
     /// be opened; set once during creation.
@@ -103,6 +108,7 @@ private:
     void createPlayer();
     void createDownloadEngine();
     void installEngineCallbacks();
+    void createSubtitles();
     void createRenameJournal();
     void installStoreCallbacks();
 
@@ -129,4 +135,7 @@ private:
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<NativePlayer> m_player;
     std::unique_ptr<DownloadEngine> m_downloads;
+    /// Spaced requests (60 ms), shared by the subtitle service and, later, the missing episodes.
+    std::unique_ptr<HTTPClient> m_subtitleHttp;
+    std::unique_ptr<SubtitleService> m_subtitles;
 };
