@@ -69,7 +69,8 @@ SubtitleLedger::SubtitleLedger(QString path, std::chrono::milliseconds saveDelay
 {
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(saveDelay);
-    connect(&m_saveTimer, &QTimer::timeout, this, &SubtitleLedger::flush);
+    connect(&m_saveTimer, &QTimer::timeout, this, &SubtitleLedger::save);
+    m_writer.setMaxThreadCount(1);
     QFile file(m_path);
     if (file.open(QIODevice::ReadOnly))
         m_entries = readBook(file.readAll()).value_or(Entries {});
@@ -112,16 +113,24 @@ void SubtitleLedger::changed()
         m_saveTimer.start();
 }
 
-void SubtitleLedger::flush()
+void SubtitleLedger::save()
 {
     m_saveTimer.stop();
     if (!m_dirty)
         return;
     m_dirty = false;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(bookOf(m_entries));
-        (void)file.commit();
-    }
+    m_writer.start([path = m_path, entries = m_entries] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(bookOf(entries));
+            (void)file.commit();
+        }
+    });
+}
+
+void SubtitleLedger::flush()
+{
+    save();
+    m_writer.waitForDone();
 }

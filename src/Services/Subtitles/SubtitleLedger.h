@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 #include <chrono>
 #include <optional>
@@ -12,7 +13,8 @@
 /// does not search again for nothing. Kept in "etat.json" beside the stored subtitles, keyed by the
 /// file id alone (a change of language does not clear it). Saves are gathered: a change schedules
 /// one write a moment later, so a first sweep over a large library does not rewrite the whole
-/// file at every record; what is pending is written when the ledger goes. Lives on one thread.
+/// file at every record. Those writes run off the owner's thread, one after the other in the order
+/// of the changes; what is pending is written when the ledger goes. Lives on one thread.
 class SubtitleLedger : public QObject
 {
     Q_OBJECT
@@ -49,15 +51,19 @@ public:
     void record(State state, const QString& fileID, const QDateTime& date);
     void forget(const QString& fileID);
     void forgetAll();
-    /// Writes pending changes now (atomically; failures are ignored, memory stays authoritative).
+    /// Writes pending changes now and waits for every write (atomic; failures are ignored, memory
+    /// stays authoritative).
     void flush();
     [[nodiscard]] bool hasPendingChanges() const { return m_dirty; }
 
 private:
     void changed();
+    /// Hands the entries as they stand to the writer.
+    void save();
 
     QString m_path;
     QHash<QString, Entry> m_entries;
     QTimer m_saveTimer;
     bool m_dirty = false;
+    QThreadPool m_writer; ///< one thread: writes land in the order they were asked
 };
