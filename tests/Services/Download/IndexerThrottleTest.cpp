@@ -62,4 +62,16 @@ TEST_F(IndexerThrottleTest, CallAfterTheIntervalGoesAtOnceAndCallWithinItWaitsOn
     EXPECT_EQ(times, QList<qint64>({ 0, 2000, 2900 }));
 }
 
+TEST_F(IndexerThrottleTest, ChangeOfTheWallClockNeitherStallsNorUnleashesAnIndexer)
+{
+    auto first = takeTurn(throttle, "k", clock, times);
+    clock.setNow(clock.now().addDays(-1));
+    auto second = takeTurn(throttle, "k", clock, times);
+    clock.setNow(clock.now().addDays(2));
+    auto third = takeTurn(throttle, "k", clock, times);
+    runDown();
+
+    EXPECT_EQ(times, QList<qint64>({ 0, 900, 1800 }));
+}
+
 } // namespace
