@@ -43,6 +43,14 @@ QString uuidText(const QUuid& uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
+std::optional<QUuid> uuidFromText(QStringView text)
+{
+    const QUuid uuid = QUuid::fromString(text);
+    if (text.size() != 36 || uuidText(uuid).compare(text, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return uuid;
+}
+
 QStringView trimmedOfBlanks(QStringView text)
 {
     const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
