@@ -43,6 +43,24 @@ QString uuidText(const QUuid& uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
+std::optional<QUuid> uuidFromText(QStringView text)
+{
+    const QUuid uuid = QUuid::fromString(text);
+    if (text.size() != 36 || uuidText(uuid).compare(text, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return uuid;
+}
+
+QStringView trimmedOfBlanks(QStringView text)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!text.isEmpty() && blank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text;
+}
+
 std::optional<QString> nilIfEmpty(const QString& text)
 {
     QString trimmed = text.trimmed();

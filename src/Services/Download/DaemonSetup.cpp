@@ -2,6 +2,7 @@
 
 #include "Platform/AppPaths.h"
 #include "Platform/PrivateFile.h"
+#include "Platform/PrivateFolder.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -43,7 +44,7 @@ namespace DaemonSetup {
 QString configFolder()
 {
     const QString folder = AppPaths::supportDirectory() + QStringLiteral("/transmission");
-    (void)PrivateFile::makeFolder(folder);
+    (void)PrivateFolder::ensure(folder);
     return folder;
 }
 
