@@ -10,10 +10,14 @@ ApplicationWindow {
     minimumWidth: 1060
     minimumHeight: 680
     visible: true
-    color: Theme.windowBackground
+    color: Theme.canvasBottom
 
-    palette.window: Theme.windowBackground
+    palette.window: Theme.canvasTop
     palette.windowText: Theme.primaryText
     palette.base: Theme.surface
     palette.text: Theme.primaryText
+    palette.highlight: Theme.accent
+    font: Fonts.body
+
+    background: VimboCanvas {}
 }
