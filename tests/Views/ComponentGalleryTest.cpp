@@ -1,5 +1,6 @@
 // Renders the shared components with realistic data into PNG files (tests/data/screens in the build
 // folder) and checks a few pixels of each.
+#include "ArtworkFixtures.h"
 #include "Design/AppIconPainter.h"
 #include "Design/DockProgress.h"
 #include "FakeHttpServer.h"
@@ -7,7 +8,6 @@
 #include "QmlScene.h"
 #include "TestSandbox.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
@@ -17,7 +17,7 @@
 namespace {
 
 /// A poster-like picture: a dark gradient with a title.
-QByteArray poster(const QString& title, QColor top, QColor bottom)
+FakeResponse poster(const QString& title, QColor top, QColor bottom)
 {
     QImage image(500, 750, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -32,11 +32,7 @@ QByteArray poster(const QString& title, QColor top, QColor bottom)
     painter.setFont(font);
     painter.drawText(QRect(0, 520, 500, 120), Qt::AlignCenter, title);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngResponse(image);
 }
 
 class ComponentGalleryTest : public ::testing::Test
@@ -143,10 +139,8 @@ VimboCanvas {
 
 TEST_F(ComponentGalleryTest, ArtworkLoadedMissingAndLoading)
 {
-    m_server.route(
-        "GET", "/t/p/w500/dune.png", FakeResponse { .body = poster("DUNE", QColor(196, 120, 60), QColor(40, 20, 16)) });
-    m_server.route(
-        "GET", "/t/p/w500/fond.png", FakeResponse { .body = poster("", QColor(220, 140, 60), QColor(60, 30, 90)) });
+    m_server.route("GET", "/t/p/w500/dune.png", poster("DUNE", QColor(196, 120, 60), QColor(40, 20, 16)));
+    m_server.route("GET", "/t/p/w500/fond.png", poster("", QColor(220, 140, 60), QColor(60, 30, 90)));
     m_server.route("GET", "/t/p/w500/lent.png", FakeResponse { .stall = true });
     QmlScene scene(&m_cache, QSize(900, 420));
     const QString qml = QStringLiteral(R"(

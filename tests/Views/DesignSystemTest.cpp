@@ -1,3 +1,4 @@
+#include "ArtworkFixtures.h"
 #include "Components/QmlTheme.h"
 #include "Design/AppTheme.h"
 #include "FakeHttpServer.h"
@@ -7,7 +8,6 @@
 #include "QmlScene.h"
 #include "TestSandbox.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -80,13 +80,7 @@ protected:
 
 TEST_F(AmbientBackdropTest, BlurredArtworkFollowsTheReduceEffectsSettingWithoutReloading)
 {
-    QImage poster(600, 900, QImage::Format_RGB32);
-    poster.fill(QColor(200, 60, 40));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    poster.save(&buffer, "PNG");
-    m_server.route("GET", "/fond.png", FakeResponse { .body = bytes });
+    m_server.route("GET", "/fond.png", pngResponse(QSize(600, 900), QColor(200, 60, 40)));
 
     QQuickItem* backdrop = m_scene.show(QStringLiteral("AmbientBackdrop { width: 800; height: 600; url: \"%1\" }")
                                             .arg(m_server.baseUrl().toString() + "/fond.png")

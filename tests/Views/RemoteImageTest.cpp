@@ -1,9 +1,9 @@
+#include "ArtworkFixtures.h"
 #include "FakeHttpServer.h"
 #include "Persistence/ImageCache.h"
 #include "QmlScene.h"
 #include "TestSandbox.h"
 
-#include <QBuffer>
 #include <QCoroTask>
 #include <QQuickItem>
 #include <QTest>
@@ -16,21 +16,6 @@ constexpr int Null = 0;
 constexpr int Ready = 1;
 constexpr int Loading = 2;
 constexpr int Error = 3;
-
-FakeResponse png(QSize size, QColor colour, std::chrono::milliseconds delay = {})
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    FakeResponse response;
-    response.body = bytes;
-    response.headers = { { "Content-Type", "image/png" } };
-    response.delay = delay;
-    return response;
-}
 
 class RemoteImageTest : public ::testing::Test
 {
@@ -64,7 +49,7 @@ protected:
 
 TEST_F(RemoteImageTest, APictureInMemoryShowsOnTheFirstFrame)
 {
-    m_server.route("GET", "/affiche.png", png(QSize(400, 600), Qt::darkRed));
+    m_server.route("GET", "/affiche.png", pngResponse(QSize(400, 600), Qt::darkRed));
     ASSERT_TRUE(QCoro::waitFor(m_cache.image(address("/affiche.png"), 600)));
 
     QQuickItem* item = remoteImage(address("/affiche.png"));
@@ -75,7 +60,7 @@ TEST_F(RemoteImageTest, APictureInMemoryShowsOnTheFirstFrame)
 
 TEST_F(RemoteImageTest, AnotherSizeIsNotInMemoryAndLoads)
 {
-    m_server.route("GET", "/affiche.png", png(QSize(400, 600), Qt::darkRed));
+    m_server.route("GET", "/affiche.png", pngResponse(QSize(400, 600), Qt::darkRed));
     ASSERT_TRUE(QCoro::waitFor(m_cache.image(address("/affiche.png"), 600)));
 
     QQuickItem* item = remoteImage(address("/affiche.png"), 300);
@@ -86,7 +71,8 @@ TEST_F(RemoteImageTest, AnotherSizeIsNotInMemoryAndLoads)
 
 TEST_F(RemoteImageTest, LoadsFromTheNetworkBehindTheLoadingBlock)
 {
-    m_server.route("GET", "/t/p/w500/dune.png", png(QSize(500, 750), Qt::darkYellow, std::chrono::milliseconds(150)));
+    m_server.route(
+        "GET", "/t/p/w500/dune.png", pngResponse(QSize(500, 750), Qt::darkYellow, std::chrono::milliseconds(150)));
     QQuickItem* item = remoteImage(address("/t/p/w500/dune.png"));
     EXPECT_EQ(status(item), Loading);
     EXPECT_EQ(placeholder(item), nullptr);
@@ -121,8 +107,8 @@ TEST_F(RemoteImageTest, NoPictureShowsThePlaceholder)
 
 TEST_F(RemoteImageTest, AChangedAddressDropsTheEarlierLoad)
 {
-    m_server.route("GET", "/lente.png", png(QSize(300, 100), Qt::red, std::chrono::milliseconds(400)));
-    m_server.route("GET", "/rapide.png", png(QSize(100, 300), Qt::blue));
+    m_server.route("GET", "/lente.png", pngResponse(QSize(300, 100), Qt::red, std::chrono::milliseconds(400)));
+    m_server.route("GET", "/rapide.png", pngResponse(QSize(100, 300), Qt::blue));
     QQuickItem* item = remoteImage(address("/lente.png"));
     QTest::qWait(50);
     item->setProperty("url", address("/rapide.png"));
@@ -134,7 +120,7 @@ TEST_F(RemoteImageTest, AChangedAddressDropsTheEarlierLoad)
 
 TEST_F(RemoteImageTest, AddressesKeepTheirQueryAndEscapes)
 {
-    m_server.route("GET", "/img/poster 1.png", png(QSize(20, 30), Qt::green));
+    m_server.route("GET", "/img/poster 1.png", pngResponse(QSize(20, 30), Qt::green));
     const QString url = address("/img/poster%201.png?size=w500&lang=fr%2Dfr");
     QQuickItem* item = remoteImage(url);
     ASSERT_TRUE(settles(item, Ready));
