@@ -34,6 +34,14 @@ protected:
             GTEST_SKIP() << "no session bus";
         ASSERT_TRUE(m_listening.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
             QStringLiteral("Update"), &m_listener, SLOT(received(QString, QVariantMap))));
+        // The bus applies the listener's match in its own time: probe until one update gets through.
+        UnityLauncherEntry probe(QDBusConnection::sessionBus(), QStringLiteral("probe-") + m_desktopFile);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                probe.hideProgress();
+                return !m_listener.updates.isEmpty();
+            },
+            20000));
     }
     void TearDown() override { QDBusConnection::disconnectFromBus(m_listening.name()); }
 
