@@ -24,6 +24,7 @@
 
 #include <QDBusConnection>
 #include <QPointer>
+#include <QThreadPool>
 #include <array>
 
 namespace {
@@ -42,7 +43,12 @@ AppContainer::AppContainer(Options options)
 {
 }
 
-AppContainer::~AppContainer() = default;
+AppContainer::~AppContainer()
+{
+    // Work on the thread pool (a library load, a scan) reads the database and the folders through
+    // the services: it ends before they go.
+    QThreadPool::globalInstance()->waitForDone();
+}
 
 Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options options)
 {

@@ -18,7 +18,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -159,6 +162,29 @@ TEST_F(AppContainerTest, TheLaunchSequenceRunsOnce)
 
     EXPECT_EQ(daemonLookups, 1);
     EXPECT_EQ(scans, 1);
+}
+
+// The store's first load reads the database on the thread pool; the container must not free the
+// database under it. One pool thread, held busy, keeps that read queued until the container goes.
+TEST_F(AppContainerTest, QuittingDuringTheFirstLoadLeavesTheDatabaseToTheRead)
+{
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore release;
+    pool.start([&release] { release.acquire(); });
+    AppContainer& made = make();
+    ASSERT_TRUE(made.store()->isLoading());
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        release.release();
+    });
+
+    container.reset();
+
+    releaser.join();
+    pool.waitForDone();
+    pool.setMaxThreadCount(threads);
 }
 
 TEST_F(AppContainerTest, TheLaunchPaintsTheIconInTheStoredTheme)
