@@ -25,22 +25,6 @@ QString stateFile()
     return DaemonSetup::configFolder() + QStringLiteral("/daemon.state");
 }
 
-/// A daemon started by the test itself, as the engine would start it, in `folder` on `port`.
-DetachedProcess* startDaemon(const QString& folder, int port, QObject* parent)
-{
-    const QStringList arguments { "--foreground", "--config-dir", folder, "--port", QString::number(port), "--no-auth",
-        "--rpc-bind-address", "127.0.0.1", "--log-error", "--peerport", QString::number(DaemonFixture::freePorts(1)),
-        "--download-dir", folder };
-    auto process = DetachedProcess::start(QStringLiteral("/usr/bin/transmission-daemon"), arguments, parent);
-    EXPECT_TRUE(process.ok());
-    return process.ok() ? process.value() : nullptr;
-}
-
-bool answers(int port)
-{
-    return DaemonFixture::waitUntil([port] { return DaemonFixture::call(port, "session-get", {}, false).ok(); }, 10s);
-}
-
 } // namespace
 
 using DownloadEngineLifecycle = DaemonFixture;
@@ -300,7 +284,8 @@ TEST_F(DownloadEngineLifecycle, FiveTakenPortsNameTheRangeInTheError)
         ::close(fd);
 }
 
-TEST_F(DownloadEngineLifecycle, AnAdoptedDaemonThatVanishesIsNoticedByThePollsThenRestarted)
+// The polls would need three failures; the watchdog's own probe notices it within its 10 s.
+TEST_F(DownloadEngineLifecycle, AnAdoptedDaemonThatVanishesIsNoticedAtTheNextWatchdogProbeThenRestarted)
 {
     const int base = freePorts();
     pid_t adopted = 0;
@@ -318,10 +303,12 @@ TEST_F(DownloadEngineLifecycle, AnAdoptedDaemonThatVanishesIsNoticedByThePollsTh
     ASSERT_EQ(engine.launchedPid(), 0);
     LogCapture log;
 
+    const auto killedAt = clock.monotonic();
     ::kill(adopted, SIGKILL);
     ASSERT_TRUE(pumpUntil(clock, [&] { return !engine.isRunning(); }));
 
-    EXPECT_TRUE(log.contains("Moteur disparu après 3 tentatives"));
+    EXPECT_LE(clock.monotonic() - killedAt, 10s);
+    EXPECT_TRUE(log.contains("Moteur disparu : il ne répond plus au contrôle"));
     EXPECT_FALSE(engine.lastError()); // still meant to run
     EXPECT_FALSE(QFile::exists(stateFile()));
     ASSERT_TRUE(
