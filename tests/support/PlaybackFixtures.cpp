@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -14,6 +15,7 @@ const QByteArray EnglishSubtitle = "WEBVTT\n\n00:00:00.200 --> 00:00:03.500\nHel
 bool ffmpeg(const QStringList& arguments)
 {
     QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel); // its complaints go to the test's log
     process.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments);
     return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
@@ -50,13 +52,20 @@ bool makeLateVideo(const QDir& dir)
         "ultrafast", "-c:a", "aac", dir.filePath("LateVideo.mkv") });
 }
 
+bool makeSolid(const QDir& dir)
+{
+    return ffmpeg({ "-f", "lavfi", "-i",
+        QStringLiteral("color=c=%1:size=320x240:rate=5:duration=12").arg(PlaybackFixtures::SolidColour.name()), "-c:v",
+        "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", dir.filePath("Solid.mkv") });
+}
+
 bool makeAll(const QDir& dir)
 {
     QByteArray noise(20000, '\0');
     QRandomGenerator generator(42);
     for (char& byte : noise)
         byte = char(generator.bounded(256));
-    return makeFilm(dir) && makeLong(dir) && makeLateVideo(dir) && dir.mkpath("Suite")
+    return makeFilm(dir) && makeLong(dir) && makeLateVideo(dir) && makeSolid(dir) && dir.mkpath("Suite")
         && QFile::copy(dir.filePath("Film.mkv"), dir.filePath("Suite/Suite.mkv"))
         && writeFile(dir.filePath("Film.fr.srt"), FrenchSubtitle)
         && writeFile(dir.filePath("Film.en.vtt"), EnglishSubtitle)
@@ -67,7 +76,7 @@ QString makeFolder()
 {
     // Made once per build folder; parallel test processes each build their own copy aside and
     // the first to finish puts it in place.
-    const QString target = QStringLiteral(VIMBO_TEST_DATA "/playback-v2");
+    const QString target = QStringLiteral(VIMBO_TEST_DATA "/playback-v3");
     if (QDir(target).exists())
         return target;
     QDir().mkpath(QStringLiteral(VIMBO_TEST_DATA));
@@ -92,6 +101,15 @@ QString folder()
 QString path(const QString& name)
 {
     return QDir(folder()).filePath(name);
+}
+
+std::string unavailable()
+{
+    if (!folder().isEmpty())
+        return {};
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        return "ffmpeg is missing: the playback tests make their media with it (scripts/setup installs it)";
+    return "ffmpeg could not make the playback media (its errors are above)";
 }
 
 } // namespace PlaybackFixtures
