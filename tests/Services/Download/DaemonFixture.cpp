@@ -3,6 +3,7 @@
 #include "Platform/DetachedProcess.h"
 #include "Services/Download/DaemonSetup.h"
 #include "TestClock.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -105,14 +106,7 @@ bool DaemonFixture::answers(int port)
 
 bool DaemonFixture::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeout.count())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return TestWait::until(done, timeout);
 }
 
 bool DaemonFixture::pumpUntil(TestClock& clock, const std::function<bool()>& done, std::chrono::milliseconds timeout)
