@@ -1,5 +1,6 @@
 #include "DaemonFixture.h"
 
+#include "OfflineDaemon.h"
 #include "Platform/DetachedProcess.h"
 #include "Services/Download/DaemonSetup.h"
 #include "TestClock.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -77,13 +77,7 @@ DownloadEngineSettings DaemonFixture::settings(int basePort) const
 
 void DaemonFixture::keepOffline(const QString& folder)
 {
-    QDir().mkpath(folder);
-    QFile file(folder + QStringLiteral("/settings.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject { { "dht-enabled", false }, { "lpd-enabled", false }, { "pex-enabled", false },
-                                 { "utp-enabled", false }, { "port-forwarding-enabled", false },
-                                 { "bind-address-ipv4", "127.0.0.1" }, { "bind-address-ipv6", "::1" } })
-                   .toJson());
+    ASSERT_TRUE(OfflineDaemon::writeSettings(folder));
 }
 
 DetachedProcess* DaemonFixture::startDaemon(
