@@ -122,12 +122,6 @@ void DetachedProcess::terminate()
         m_handle.signal(SIGTERM);
 }
 
-void DetachedProcess::kill()
-{
-    if (isRunning())
-        m_handle.signal(SIGKILL);
-}
-
 void DetachedProcess::reap()
 {
     if (!m_running)

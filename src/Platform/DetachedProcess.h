@@ -30,8 +30,6 @@ public:
     [[nodiscard]] bool isRunning();
     /// Asks it to end (SIGTERM); signals never reach another process that took its id.
     void terminate();
-    /// Ends it at once (SIGKILL).
-    void kill();
 
 Q_SIGNALS:
     /// The process ended: its exit code, or 128 + the signal that ended it.
