@@ -346,6 +346,8 @@ TEST_F(MprisTest, SeekedArrivesAfterEveryJumpAndThePositionFollows)
 TEST_F(MprisTest, ThePositionReadMovesBetweenWholeSecondReports)
 {
     ASSERT_TRUE(playing());
+    // libVLC says "playing" before its clock moves; a loaded machine makes that wait longer.
+    ASSERT_TRUE(waitFor([this] { return m_player.position() >= 1; }));
     const NowPlayingBridge& bridge = m_player.nowPlaying();
     bool sampled = false;
     for (int attempt = 0; attempt < 10 && !sampled; ++attempt) {
