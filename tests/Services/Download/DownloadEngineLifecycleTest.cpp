@@ -20,6 +20,27 @@ using namespace std::chrono_literals;
 
 namespace {
 
+/// `count` sockets bound to consecutive loopback ports from `base`; none when one port is taken.
+std::vector<int> bindAll(int base, int count)
+{
+    std::vector<int> sockets;
+    for (int port = base; port < base + count; ++port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            for (const int bound : sockets)
+                ::close(bound);
+            return {};
+        }
+        sockets.push_back(fd);
+    }
+    return sockets;
+}
+
 QString stateFile()
 {
     return DaemonSetup::configFolder() + QStringLiteral("/daemon.state");
@@ -257,17 +278,14 @@ TEST_F(DownloadEngineLifecycle, ASilentDaemonThatStaysAliveIsPolledAsBusy)
 TEST_F(DownloadEngineLifecycle, FiveTakenPortsNameTheRangeInTheError)
 {
     // Bound but not listening: connections are refused at once and the ports cannot be bound again.
-    const int base = freePorts();
+    // Tests running alongside take ports too: another range is tried when one went meanwhile.
+    int base = 0;
     std::vector<int> sockets;
-    for (int port = base; port < base + 5; ++port) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(quint16(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        sockets.push_back(fd);
+    for (int attempt = 0; attempt < 20 && sockets.empty(); ++attempt) {
+        base = freePorts();
+        sockets = bindAll(base, 5);
     }
+    ASSERT_EQ(sockets.size(), 5u);
     TestClock clock;
     DownloadEngine engine(settings(base), clock);
 

@@ -159,7 +159,7 @@ TEST_P(DownloadEngineStranger, ReportingOurFolderIsNeitherAdoptedNorSignalled)
         DownloadEngine engine(settings(base), Clock::system());
         QCoro::waitFor(engine.start());
         ASSERT_TRUE(engine.isRunning()) << engine.lastErrorText().toStdString();
-        EXPECT_EQ(engine.activePort(), base + 1);
+        EXPECT_GT(engine.activePort(), base); // the next free port, not the stranger's
         EXPECT_GT(engine.launchedPid(), 0);
         EXPECT_NE(engine.launchedPid(), stranger->pid());
         engine.stop();
