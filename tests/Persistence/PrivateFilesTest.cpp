@@ -4,6 +4,9 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Download/DaemonSetup.h"
 #include "Services/Library/JournalRenommage.h"
+#include "Services/Playback/PlaybackLog.h"
+#include "Services/Subtitles/SubtitleBudget.h"
+#include "Services/Subtitles/SubtitleLedger.h"
 #include "TestClock.h"
 #include "TestSandbox.h"
 
@@ -105,6 +108,26 @@ TEST_F(PrivateFiles, TheLibraryAndStateFilesAreTheirOwnersAlone)
                 UserDefaults defaults;
                 defaults.setValue(u"app.essai"_s, 1);
                 return QStringList { UserDefaults::defaultFilePath() };
+            } },
+        { "subtitleLedger",
+            [this] {
+                const QString file = AppPaths::supportDirectory() + u"/Sous-titres/etat.json"_s;
+                SubtitleLedger ledger(file, std::chrono::milliseconds(0));
+                ledger.record(SubtitleLedger::State::fetched, u"fichier"_s, clock.now());
+                ledger.flush();
+                return QStringList { file };
+            } },
+        { "subtitleQuota",
+            [this] {
+                const QString file = AppPaths::supportDirectory() + u"/Sous-titres/quota.json"_s;
+                SubtitleBudgetKeeper(file).spend(clock.now());
+                return QStringList { file };
+            } },
+        { "playerLog",
+            [] {
+                PlaybackLog log({ .extraLibraryOptions = { u"--aout=dummy"_s, u"--vout=dummy"_s } });
+                (void)log.library();
+                return QStringList { log.filePath() };
             } },
         { "engine",
             [] {
