@@ -372,10 +372,11 @@ TEST(HTTPClientSpacingTest, ConcurrentRequestsReachTheServerAnIntervalApart)
         gaps.emplace_back(requests[i].receivedAt - requests[i - 1].receivedAt);
     // Arrivals are measured at the server. A delivery held up on a loaded machine shortens one
     // gap and lengthens its neighbour; timers that fire early or late, or callers woken together,
-    // move the typical gap. The clock counts whole milliseconds: starts are at least 59 ms apart.
+    // move the typical gap. The clock counts whole milliseconds, and the way to the server adds
+    // its own: 2 ms are allowed. Timers that keep time badly are checked on a test clock above.
     std::ranges::sort(gaps);
     const auto median = gaps[gaps.size() / 2];
-    EXPECT_GE(median, Interval - 1ms) << "gaps from " << gaps.front().count() << " to " << gaps.back().count() << " ms";
+    EXPECT_GE(median, Interval - 2ms) << "gaps from " << gaps.front().count() << " to " << gaps.back().count() << " ms";
 }
 
 } // namespace
