@@ -92,7 +92,7 @@ TEST_P(OMDbRequestTest, AsksItsItemsOfTheHostOfTheMode)
 INSTANTIATE_TEST_SUITE_P(Requests, OMDbRequestTest,
     ::testing::Combine(
         ::testing::ValuesIn(RequestCases), ::testing::Values(Mode::direct, Mode::noKey, Mode::switchedToRelay)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + modeName(std::get<1>(info.param)); });
+    caseAndModeName);
 
 class OMDbWithoutServerTest : public OMDbRequestTest
 {
@@ -102,7 +102,7 @@ TEST_P(OMDbWithoutServerTest, RelayModesReportThatNoServerIsConfiguredAndSendNot
 {
     const auto& [c, mode] = GetParam();
     OMDbClient withoutServer = client(mode);
-    withoutServer.relay = BackendRelay { QString(), PublishableKey };
+    withoutServer.relay = relayWithoutServer();
 
     const auto result = drive(c.call(withoutServer), clock);
 
@@ -113,7 +113,7 @@ TEST_P(OMDbWithoutServerTest, RelayModesReportThatNoServerIsConfiguredAndSendNot
 
 INSTANTIATE_TEST_SUITE_P(Requests, OMDbWithoutServerTest,
     ::testing::Combine(::testing::ValuesIn(RequestCases), ::testing::Values(Mode::noKey, Mode::switchedToRelay)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + modeName(std::get<1>(info.param)); });
+    caseAndModeName);
 
 struct AnswerCase
 {

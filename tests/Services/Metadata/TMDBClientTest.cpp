@@ -276,7 +276,7 @@ TEST_P(TMDBOperationTest, AsksItsPathAndItemsAndDecodesTheAnswer)
 INSTANTIATE_TEST_SUITE_P(Operations, TMDBOperationTest,
     ::testing::Combine(
         ::testing::ValuesIn(OperationCases), ::testing::Values(Mode::direct, Mode::noKey, Mode::switchedToRelay)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + modeName(std::get<1>(info.param)); });
+    caseAndModeName);
 
 class TMDBWithoutServerTest : public TMDBOperationTest
 {
@@ -286,7 +286,7 @@ TEST_P(TMDBWithoutServerTest, RelayModesReportThatNoServerIsConfiguredAndSendNot
 {
     const auto& [operation, mode] = GetParam();
     TMDBClient withoutServer = client(mode);
-    withoutServer.relay = BackendRelay { QString(), PublishableKey };
+    withoutServer.relay = relayWithoutServer();
 
     const QString result = drive(operation.call(withoutServer), clock);
 
@@ -296,7 +296,7 @@ TEST_P(TMDBWithoutServerTest, RelayModesReportThatNoServerIsConfiguredAndSendNot
 
 INSTANTIATE_TEST_SUITE_P(Operations, TMDBWithoutServerTest,
     ::testing::Combine(::testing::ValuesIn(OperationCases), ::testing::Values(Mode::noKey, Mode::switchedToRelay)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + modeName(std::get<1>(info.param)); });
+    caseAndModeName);
 
 class TMDBModeTest : public TMDBClientTest, public ::testing::WithParamInterface<Mode>
 {
