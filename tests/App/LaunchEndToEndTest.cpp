@@ -62,8 +62,8 @@ protected:
         settings.setTransmissionPort(freePort());
         settings.setPeerPort(freePort());
         settings.setMaxSpeedProfile(false);
-        for (const MetadataAddresses::Replacement& replacement :
-            { MetadataAddresses::TmdbApi, MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi })
+        for (const MetadataAddresses::Replacement& replacement : { MetadataAddresses::TmdbApi,
+                 MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi, MetadataAddresses::OpenSubtitlesSearch })
             defaults.setValue(replacement.preference, fake.baseUrl().toString());
         defaults.setValue(u"account.url"_s, fake.baseUrl().toString());
     }
