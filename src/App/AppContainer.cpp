@@ -14,8 +14,10 @@
 #include "Platform/PrivateFolder.h"
 #include "Platform/ScreenSaverInhibitor.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Download/BaseResolver.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/IndexerThrottle.h"
+#include "Services/Download/MiroirsConnus.h"
 #include "Services/Download/ReleaseRanking.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Download/SourceReputation.h"
@@ -27,6 +29,7 @@
 #include "Services/Playback/PlaybackLog.h"
 
 #include <QDBusConnection>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QThreadPool>
 #include <array>
@@ -167,6 +170,9 @@ void AppContainer::createReleaseSearch()
     applyPreferences();
     connect(m_settings.get(), &AppSettings::preferFrenchReleasesChanged, this, applyPreferences);
     connect(m_settings.get(), &AppSettings::minimumResolutionChanged, this, applyPreferences);
+    m_releaseNetwork = std::make_unique<QNetworkAccessManager>();
+    m_miroirsConnus = std::make_unique<MiroirsConnus>();
+    m_baseResolver = std::make_unique<BaseResolver>();
     m_releaseSearch = std::make_unique<ReleaseSearchEngine>(*m_defaults);
 }
 

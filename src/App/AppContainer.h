@@ -20,6 +20,7 @@ Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 
 class AppSettings;
 class AppState;
+class BaseResolver;
 class Clock;
 class DownloadEngine;
 class ImageCache;
@@ -27,9 +28,11 @@ class IndexerThrottle;
 class JournalRenommage;
 class KeepAwake;
 class LibraryStore;
+class MiroirsConnus;
 class NativePlayer;
 class PlaybackCoordinator;
 class PlaybackLog;
+class QNetworkAccessManager;
 class ReleaseRanking;
 class ReleaseSearchEngine;
 class SourceReputation;
@@ -87,6 +90,12 @@ public:
     [[nodiscard]] IndexerThrottle& indexerThrottle() const { return *m_indexerThrottle; }
     [[nodiscard]] SourceReputation& sourceReputation() const { return *m_sourceReputation; }
     [[nodiscard]] ReleaseRanking& releaseRanking() const { return *m_releaseRanking; }
+    /// The network the release search's site and index clients share, and the French tracker sites'
+    /// known and answering addresses with the resolver of their portal pages: the clients built
+    /// from the settings are given these.
+    [[nodiscard]] QNetworkAccessManager& releaseNetwork() const { return *m_releaseNetwork; }
+    [[nodiscard]] MiroirsConnus& miroirsConnus() const { return *m_miroirsConnus; }
+    [[nodiscard]] BaseResolver& baseResolver() const { return *m_baseResolver; }
     [[nodiscard]] JournalRenommage& journalRenommage() const { return *m_journalRenommage; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
     /// be opened; set once during creation.
@@ -146,5 +155,8 @@ private:
     // Before the ranking, which reads it.
     std::unique_ptr<SourceReputation> m_sourceReputation;
     std::unique_ptr<ReleaseRanking> m_releaseRanking;
+    std::unique_ptr<QNetworkAccessManager> m_releaseNetwork;
+    std::unique_ptr<MiroirsConnus> m_miroirsConnus;
+    std::unique_ptr<BaseResolver> m_baseResolver;
     std::unique_ptr<ReleaseSearchEngine> m_releaseSearch;
 };

@@ -28,4 +28,14 @@ template <typename T> T drive(QCoro::Task<T> task, TestClock& clock)
     return std::move(*result);
 }
 
+/// Runs a call that waits only for the network (or nothing) to its end.
+template <typename T> T finish(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    auto runner = store(std::move(task), result);
+    while (!result)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return std::move(*result);
+}
+
 } // namespace TestTasks

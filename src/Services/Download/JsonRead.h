@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
-/// Lenient readers of the daemon's replies: a member that is missing or of another type takes the
-/// caller's default.
+/// Lenient readers of the daemon's and the public indexes' replies: a member that is missing or of
+/// another type takes the caller's default.
 namespace JsonRead {
 
 /// A JSON number without a fraction.
@@ -22,10 +22,9 @@ namespace JsonRead {
     return qint64(number);
 }
 
-/// Any JSON number, truncated to 64 bits.
-[[nodiscard]] inline qint64 truncated(const QJsonObject& object, QLatin1String key, qint64 fallback = 0)
+/// Any JSON number, its fraction cut off, brought into 64 bits.
+[[nodiscard]] inline qint64 truncated(const QJsonValue& value, qint64 fallback = 0)
 {
-    const QJsonValue value = object.value(key);
     if (!value.isDouble() || !std::isfinite(value.toDouble()))
         return fallback;
     const double number = value.toDouble();
@@ -33,7 +32,13 @@ namespace JsonRead {
         return std::numeric_limits<qint64>::max();
     if (number <= double(std::numeric_limits<qint64>::min()))
         return std::numeric_limits<qint64>::min();
-    return qint64(number);
+    // A whole number beyond 2^53 keeps its exact value when the parser stored it as an integer.
+    return value.toInteger(qint64(number));
+}
+
+[[nodiscard]] inline qint64 truncated(const QJsonObject& object, QLatin1String key, qint64 fallback = 0)
+{
+    return truncated(object.value(key), fallback);
 }
 
 [[nodiscard]] inline int integerOr(const QJsonObject& object, QLatin1String key, int fallback)
