@@ -53,6 +53,12 @@ std::optional<ReleaseResult> releaseOf(QStringView item)
     return release;
 }
 
+QList<ReleaseResult> releasesIn(const QByteArray& body)
+{
+    const std::optional<QString> feed = Text::strictUtf8(body);
+    return feed ? NyaaClient::releases(*feed) : QList<ReleaseResult>();
+}
+
 } // namespace
 
 NyaaClient::NyaaClient(QString baseURL, QNetworkAccessManager& network)
@@ -73,16 +79,7 @@ std::optional<QUrl> NyaaClient::searchURL(const QString& query) const
 
 QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> NyaaClient::search(QString query) const
 {
-    // The client is read before the first suspension only.
-    const std::optional<QUrl> url = searchURL(query);
-    if (!url)
-        co_return QList<ReleaseResult>();
-    auto request = PublicSources::fetch(m_network, *url);
-    const Result<std::optional<QByteArray>, NetworkFailure> body = co_await request;
-    if (!body)
-        co_return body.error();
-    const std::optional<QString> feed = *body ? Text::strictUtf8(**body) : std::nullopt;
-    co_return feed ? releases(*feed) : QList<ReleaseResult>();
+    return PublicSources::search(m_network, searchURL(query), &releasesIn);
 }
 
 QList<ReleaseResult> NyaaClient::releases(QStringView feed)

@@ -32,6 +32,13 @@ std::optional<ReleaseResult> releaseOf(const QJsonObject& entry)
     return release;
 }
 
+QList<ReleaseResult> releasesIn(const QByteArray& body)
+{
+    // A body that is not an array reads as an empty one.
+    const std::optional<QJsonArray> entries = PublicSources::objects(QJsonDocument::fromJson(body).array());
+    return entries ? PirateBayClient::releases(*entries) : QList<ReleaseResult>();
+}
+
 } // namespace
 
 PirateBayClient::PirateBayClient(QString baseURL, QNetworkAccessManager& network)
@@ -51,19 +58,7 @@ std::optional<QUrl> PirateBayClient::searchURL(const QString& query) const
 
 QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> PirateBayClient::search(QString query) const
 {
-    // The client is read before the first suspension only.
-    const std::optional<QUrl> url = searchURL(query);
-    if (!url)
-        co_return QList<ReleaseResult>();
-    auto request = PublicSources::fetch(m_network, *url);
-    const Result<std::optional<QByteArray>, NetworkFailure> body = co_await request;
-    if (!body)
-        co_return body.error();
-    if (!*body)
-        co_return QList<ReleaseResult>();
-    // A body that is not an array reads as an empty one.
-    const std::optional<QJsonArray> entries = PublicSources::objects(QJsonDocument::fromJson(**body).array());
-    co_return entries ? releases(*entries) : QList<ReleaseResult>();
+    return PublicSources::search(m_network, searchURL(query), &releasesIn);
 }
 
 QList<ReleaseResult> PirateBayClient::releases(const QJsonArray& entries)

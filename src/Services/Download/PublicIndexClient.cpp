@@ -67,6 +67,16 @@ std::optional<QJsonArray> items(const QByteArray& body)
     return std::nullopt;
 }
 
+QList<ReleaseResult> releasesIn(const QByteArray& body)
+{
+    QList<ReleaseResult> releases;
+    for (const QJsonValue& item : items(body).value_or(QJsonArray())) {
+        if (std::optional<ReleaseResult> one = PublicIndexClient::release(item.toObject()))
+            releases.append(std::move(*one));
+    }
+    return releases;
+}
+
 } // namespace
 
 const QStringList& PublicIndexClient::responsiveSites()
@@ -123,33 +133,15 @@ QCoro::Task<Releases> PublicIndexClient::searchSite(
     const std::optional<QUrl> main = PublicSources::address(baseURL, QStringLiteral("/api/v1/search"),
         { { QStringLiteral("site"), site }, { QStringLiteral("query"), query },
             { QStringLiteral("limit"), QStringLiteral("20") } });
-    if (main) {
-        auto first = fetch(*main, network);
-        Releases found = co_await first;
-        if (!found || !found->isEmpty())
-            co_return found;
-    }
+    // An address that cannot be built asks nothing and so gives nothing: the second form is tried.
+    auto first = PublicSources::search(network, main, &releasesIn, UserAgent, Timeout);
+    Releases found = co_await first;
+    if (!found || !found->isEmpty())
+        co_return found;
     const std::optional<QUrl> fallback = PublicSources::address(
         baseURL, QStringLiteral("/api/") + URL::pathEncoded(site) + u'/' + URL::pathEncoded(query), {});
-    if (!fallback)
-        co_return QList<ReleaseResult>();
-    auto second = fetch(*fallback, network);
+    auto second = PublicSources::search(network, fallback, &releasesIn, UserAgent, Timeout);
     co_return co_await second;
-}
-
-QCoro::Task<Releases> PublicIndexClient::fetch(QUrl url, QNetworkAccessManager& network)
-{
-    auto request = PublicSources::fetch(network, url, UserAgent, Timeout);
-    const Result<std::optional<QByteArray>, NetworkFailure> body = co_await request;
-    if (!body)
-        co_return body.error();
-    const std::optional<QJsonArray> found = *body ? items(**body) : std::nullopt;
-    QList<ReleaseResult> releases;
-    for (const QJsonValue& item : found.value_or(QJsonArray())) {
-        if (std::optional<ReleaseResult> one = release(item.toObject()))
-            releases.append(std::move(*one));
-    }
-    co_return releases;
 }
 
 std::optional<ReleaseResult> PublicIndexClient::release(const QJsonObject& item)

@@ -54,8 +54,6 @@ private:
         QString baseURL, QString query, QNetworkAccessManager& network);
     [[nodiscard]] static QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> searchSite(
         QString baseURL, QString site, QString query, QNetworkAccessManager& network);
-    [[nodiscard]] static QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> fetch(
-        QUrl url, QNetworkAccessManager& network);
 
     QString m_baseURL;
     QString m_site;

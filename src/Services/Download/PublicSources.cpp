@@ -68,6 +68,18 @@ QCoro::Task<Result<std::optional<QByteArray>, NetworkFailure>> fetch(
     co_return std::optional<QByteArray>(answer->body);
 }
 
+QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> search(QNetworkAccessManager& network,
+    std::optional<QUrl> url, BodyReader read, QByteArray userAgent, std::chrono::milliseconds timeout)
+{
+    if (!url)
+        co_return QList<ReleaseResult>();
+    auto request = fetch(network, *url, userAgent, timeout);
+    const Result<std::optional<QByteArray>, NetworkFailure> body = co_await request;
+    if (!body)
+        co_return body.error();
+    co_return *body ? read(**body) : QList<ReleaseResult>();
+}
+
 qint64 integer(const QJsonValue& value)
 {
     if (value.isString())

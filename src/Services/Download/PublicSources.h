@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Result.h"
+#include "Services/Download/ReleaseResult.h"
 #include "Services/Network/HTTPError.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@
 class QNetworkAccessManager;
 
 /// What the clients of public indexes and sites share: their identification, the shape of their
-/// addresses and the tolerant reading of their answers. Pure functions apart from `fetch`.
+/// addresses and the tolerant reading of their answers. Pure functions apart from `fetch` and `search`.
 namespace PublicSources {
 
 /// The desktop browser identification that public web sites are sent, so that they answer as they
@@ -44,6 +45,16 @@ using QueryItems = QList<std::pair<QString, QString>>;
 /// the network failure when no answer came.
 [[nodiscard]] QCoro::Task<Result<std::optional<QByteArray>, NetworkFailure>> fetch(QNetworkAccessManager& network,
     QUrl url, QByteArray userAgent = BrowserUserAgent, std::chrono::milliseconds timeout = Timeout);
+
+/// Reads the body of a 2xx answer into releases.
+using BodyReader = QList<ReleaseResult> (*)(const QByteArray& body);
+
+/// One search of an index: nothing is sent without an address (an empty list); the releases
+/// `read` finds in a 2xx answer, an empty list for another status; the network failure when no
+/// answer came.
+[[nodiscard]] QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> search(QNetworkAccessManager& network,
+    std::optional<QUrl> url, BodyReader read, QByteArray userAgent = BrowserUserAgent,
+    std::chrono::milliseconds timeout = Timeout);
 
 /// A count as these indexes write it: a JSON integer, any other number without its fraction, or a
 /// text made of an optional sign and ASCII digits only; 0 for anything else.

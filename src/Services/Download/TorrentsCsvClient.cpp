@@ -33,6 +33,13 @@ std::optional<ReleaseResult> releaseOf(const QJsonObject& torrent)
     return release;
 }
 
+QList<ReleaseResult> releasesIn(const QByteArray& body)
+{
+    const QJsonValue torrents = QJsonDocument::fromJson(body).object().value(QLatin1String("torrents"));
+    const std::optional<QJsonArray> objects = PublicSources::objects(torrents);
+    return objects ? TorrentsCsvClient::releases(*objects) : QList<ReleaseResult>();
+}
+
 } // namespace
 
 TorrentsCsvClient::TorrentsCsvClient(QString baseURL, QNetworkAccessManager& network)
@@ -52,19 +59,7 @@ std::optional<QUrl> TorrentsCsvClient::searchURL(const QString& query) const
 
 QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> TorrentsCsvClient::search(QString query) const
 {
-    // The client is read before the first suspension only.
-    const std::optional<QUrl> url = searchURL(query);
-    if (!url)
-        co_return QList<ReleaseResult>();
-    auto request = PublicSources::fetch(m_network, *url);
-    const Result<std::optional<QByteArray>, NetworkFailure> body = co_await request;
-    if (!body)
-        co_return body.error();
-    if (!*body)
-        co_return QList<ReleaseResult>();
-    const QJsonValue torrents = QJsonDocument::fromJson(**body).object().value(QLatin1String("torrents"));
-    const std::optional<QJsonArray> objects = PublicSources::objects(torrents);
-    co_return objects ? releases(*objects) : QList<ReleaseResult>();
+    return PublicSources::search(m_network, searchURL(query), &releasesIn);
 }
 
 QList<ReleaseResult> TorrentsCsvClient::releases(const QJsonArray& torrents)

@@ -176,6 +176,26 @@ TEST_F(FrenchTrackerClientTest, OnlyTheFirstRowsDetailPagesAreFetched)
     EXPECT_EQ(site.requestCount("/detail/16"), 0);
 }
 
+TEST_F(FrenchTrackerClientTest, HostilePageStillGivesItsFirstRowsReleases)
+{
+    // About 1 MB of rows, opened by a trap row and a row with broken markup.
+    const QString broken = "<tr><td><a href=\"/detail/500\">Film cassé<td>2 Go<td><b>9";
+    QString page = FrenchTrackerFixtures::largePage();
+    page.insert(page.indexOf("<tbody>") + 7, FrenchTrackerFixtures::adversarialRow() + broken);
+    site.route("GET", "/recherche/Film", FakeResponse::text(page.toUtf8()));
+    site.fallback([](const RecordedRequest& request) {
+        const QString name = "Film." + request.path.section('/', -1);
+        return FakeResponse::text(detail(magnet(name)).toUtf8());
+    });
+
+    const QList<ReleaseResult> releases = search("Film", base(site));
+
+    ASSERT_EQ(releases.size(), 15);
+    EXPECT_TRUE(titles(releases).contains("Film cassé"));
+    EXPECT_TRUE(titles(releases).contains("Film.13.FRENCH.1080p"));
+    EXPECT_FALSE(titles(releases).contains("Film.14.FRENCH.1080p"));
+}
+
 TEST_F(FrenchTrackerClientTest, RowsWithoutAUsableMagnetAreLeftOut)
 {
     publish(site, "Film", { "/detail/1", "/detail/2", "/detail/3", "/detail/4", "/detail/5", "/detail/6" });

@@ -31,4 +31,24 @@ inline QString detail(const QString& magnet)
         + magnet + "\">Magnet</a></div></body></html>";
 }
 
+/// About 1 MB: `count` rows of some 5,000 characters each, row i linking "/detail/<i>" with the
+/// name "Film.<i>.FRENCH.1080p", i seeders and 1 leecher.
+inline QString largePage(int count = 200)
+{
+    const QString filler = "<span class=\"info\">" + QString("Détails de la release ").repeated(230) + "</span>";
+    QString rows;
+    for (int i = 0; i < count; ++i) {
+        rows += row(QStringLiteral("<a href=\"/detail/%1\" title=\"Film.%1.FRENCH.1080p\">Film %1</a>").arg(i) + filler,
+            { "1,4 Go", QString::number(i), "1" });
+    }
+    return table(rows);
+}
+
+/// A row built to make the detail-link expression backtrack without end: many "/film/<digits>/"
+/// steps, no closing quote and no ".html". Without a limit on matching, reading it takes minutes.
+inline QString adversarialRow()
+{
+    return "<tr><td><a href=\"http://x" + QString("/film/1/a.htm").repeated(2'000) + "</td></tr>";
+}
+
 } // namespace FrenchTrackerFixtures

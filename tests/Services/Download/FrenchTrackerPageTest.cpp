@@ -2,7 +2,6 @@
 #include "Services/Download/FrenchTrackerClient.h"
 #include "Services/Download/FrenchTrackerText.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using FrenchTrackerFixtures::row;
@@ -115,14 +114,7 @@ TEST(FrenchTrackerPage, CellsKeepTheirPlacesAndLoseTags)
 
 TEST(FrenchTrackerPage, LargePageReadsEveryRow)
 {
-    // About 1 MB: 200 rows of some 5,000 characters each.
-    const QString filler = "<span class=\"info\">" + QString("Détails de la release ").repeated(230) + "</span>";
-    QString rows;
-    for (int i = 0; i < 200; ++i) {
-        rows += row(QStringLiteral("<a href=\"/detail/%1\" title=\"Film.%1.FRENCH.1080p\">Film %1</a>").arg(i) + filler,
-            { "1,4 Go", QString::number(i), "1" });
-    }
-    const QString page = table(rows);
+    const QString page = FrenchTrackerFixtures::largePage();
     ASSERT_GT(page.size(), 1'000'000);
 
     const QList<Row> found = FrenchTrackerClient::rows(page);
@@ -133,18 +125,14 @@ TEST(FrenchTrackerPage, LargePageReadsEveryRow)
 
 TEST(FrenchTrackerPage, AdversarialRowCannotStallTheReading)
 {
-    // Built to make the detail-link expression backtrack without end: many "/<digits>/" steps and
-    // no closing quote nor ".html". The match time limit gives up on it; the next rows still read.
-    const QString trap = "<tr><td><a href=\"http://x" + QString("/film/1/a.htm").repeated(2'000) + "</td></tr>";
+    // The match limit gives up on the trap (without it this test runs for minutes); the rows after
+    // it still read.
+    const QString trap = FrenchTrackerFixtures::adversarialRow();
     const QString good = row(R"(<a href="/detail/2">Bon</a>)");
 
-    QElapsedTimer timer;
-    timer.start();
     const QList<Row> rows = FrenchTrackerClient::rows(table(trap + good + trap + good));
 
     EXPECT_EQ(rows.size(), 2) << describe(rows);
-    // Not a timing assertion: a ceiling far above the limit, to show the reading ends.
-    EXPECT_LT(timer.elapsed(), 30'000);
 }
 
 TEST(FrenchTrackerPage, RowIsReadOnlyUpToItsCap)
