@@ -17,12 +17,14 @@ Q_MOC_INCLUDE("Services/Download/DownloadEngine.h")
 Q_MOC_INCLUDE("Services/Download/ReleaseSearchEngine.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
+Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
 
 class AppSettings;
 class AppState;
 class BaseResolver;
 class Clock;
 class DownloadEngine;
+class HTTPClient;
 class ImageCache;
 class IndexerThrottle;
 class JournalRenommage;
@@ -36,6 +38,7 @@ class QNetworkAccessManager;
 class ReleaseRanking;
 class ReleaseSearchEngine;
 class SourceReputation;
+class SubtitleService;
 class UserDefaults;
 class VimboDatabase;
 
@@ -62,6 +65,7 @@ class AppContainer : public QObject
     Q_PROPERTY(NativePlayer* player READ player CONSTANT FINAL)
     Q_PROPERTY(DownloadEngine* downloads READ downloads CONSTANT FINAL)
     Q_PROPERTY(ReleaseSearchEngine* releaseSearch READ releaseSearch CONSTANT FINAL)
+    Q_PROPERTY(SubtitleService* subtitles READ subtitles CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
     Q_PROPERTY(QString fatalError READ fatalErrorText CONSTANT FINAL)
 
@@ -96,6 +100,7 @@ public:
     [[nodiscard]] QNetworkAccessManager& releaseNetwork() const { return *m_releaseNetwork; }
     [[nodiscard]] MiroirsConnus& miroirsConnus() const { return *m_miroirsConnus; }
     [[nodiscard]] BaseResolver& baseResolver() const { return *m_baseResolver; }
+    [[nodiscard]] SubtitleService* subtitles() const { return m_subtitles.get(); }
     [[nodiscard]] JournalRenommage& journalRenommage() const { return *m_journalRenommage; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
     /// be opened; set once during creation.
@@ -125,6 +130,7 @@ private:
     void createDownloadEngine();
     void installEngineCallbacks();
     void createReleaseSearch();
+    void createSubtitles();
     void createRenameJournal();
     void installStoreCallbacks();
 
@@ -159,4 +165,7 @@ private:
     std::unique_ptr<MiroirsConnus> m_miroirsConnus;
     std::unique_ptr<BaseResolver> m_baseResolver;
     std::unique_ptr<ReleaseSearchEngine> m_releaseSearch;
+    /// Spaced requests (60 ms), shared by the subtitle service and, later, the missing episodes.
+    std::unique_ptr<HTTPClient> m_subtitleHttp;
+    std::unique_ptr<SubtitleService> m_subtitles;
 };

@@ -14,11 +14,17 @@
 #include "Services/Library/FolderWatcher.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "Services/Subtitles/SubtitleService.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -46,7 +52,7 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
 
     const QStringList expected { u"réglages"_s, u"navigation"_s, u"images"_s, u"base de données"_s, u"médiathèque"_s,
         u"coordinateur de lecture"_s, u"lecteur"_s, u"moteur de téléchargement"_s, u"rappels du moteur"_s,
-        u"recherche de releases"_s, u"journal des renommages"_s, u"rappels de la médiathèque"_s };
+        u"recherche de releases"_s, u"sous-titres"_s, u"journal des renommages"_s, u"rappels de la médiathèque"_s };
     EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
 }
 
@@ -63,6 +69,7 @@ TEST_F(AppContainerTest, ScreensReachTheVeryServicesTheContainerKeeps)
     EXPECT_EQ(service("player"), made.player());
     EXPECT_EQ(service("downloads"), made.downloads());
     EXPECT_EQ(service("releaseSearch"), made.releaseSearch());
+    EXPECT_EQ(service("subtitles"), made.subtitles());
     EXPECT_EQ(&made.store()->database(), &made.database());
     EXPECT_EQ(&made.store()->settings(), made.settings());
 }
@@ -125,6 +132,7 @@ struct Launch
     bool scanOnLaunch;
     QStringList steps; ///< in the order they happened
     bool watching;
+    bool subtitleSweep; ///< scheduled at the end of the library step
 };
 
 void PrintTo(const Launch& launch, std::ostream* os)
@@ -154,13 +162,14 @@ TEST_P(LaunchSequence, StartsTheEngineThenOpensTheLibraryAsTheSettingsSay)
 
     EXPECT_EQ(steps, launch.steps);
     EXPECT_EQ(made.store()->watcher().isWatching(), launch.watching);
+    EXPECT_EQ(made.subtitles()->isSweepScheduled(), launch.subtitleSweep);
     EXPECT_FALSE(made.downloads()->lastErrorText().isEmpty()); // no daemon here: the engine says so
 }
 
 INSTANTIATE_TEST_SUITE_P(AppContainer, LaunchSequence,
-    testing::Values(Launch { "noFolder", false, true, { u"moteur"_s }, false },
-        Launch { "scanOnLaunch", true, true, { u"moteur"_s, u"analyse"_s }, true },
-        Launch { "watchOnly", true, false, { u"moteur"_s }, true }),
+    testing::Values(Launch { "noFolder", false, true, { u"moteur"_s }, false, false },
+        Launch { "scanOnLaunch", true, true, { u"moteur"_s, u"analyse"_s }, true, true },
+        Launch { "watchOnly", true, false, { u"moteur"_s }, true, true }),
     [](const testing::TestParamInfo<Launch>& info) { return std::string(info.param.name); });
 
 TEST_F(AppContainerTest, TheLaunchSequenceRunsOnce)
@@ -177,6 +186,44 @@ TEST_F(AppContainerTest, TheLaunchSequenceRunsOnce)
 
     EXPECT_EQ(daemonLookups, 1);
     EXPECT_EQ(scans, 1);
+}
+
+// The store's first load reads the database on the thread pool; the container must not free the
+// database under it. One pool thread, held busy, keeps that read queued until the container goes.
+TEST_F(AppContainerTest, QuittingDuringTheFirstLoadLeavesTheDatabaseToTheRead)
+{
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore release;
+    pool.start([&release] { release.acquire(); });
+    AppContainer& made = make();
+    ASSERT_TRUE(made.store()->isLoading());
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        release.release();
+    });
+
+    container.reset();
+
+    releaser.join();
+    pool.waitForDone();
+    pool.setMaxThreadCount(threads);
+}
+
+TEST_F(AppContainerTest, TheLaunchPaintsTheIconInTheStoredTheme)
+{
+    prefer([](AppSettings&, UserDefaults& defaults) { defaults.setValue(u"appearance.theme"_s, u"ambre"_s); });
+    AppContainer& made = make();
+    QGuiApplication::setWindowIcon(QIcon());
+
+    made.launch();
+
+    const QImage icon = QGuiApplication::windowIcon().pixmap(512, 512).toImage();
+    ASSERT_FALSE(icon.isNull());
+    // The play triangle, at the centre, is drawn in the accent.
+    EXPECT_EQ(icon.pixel(256, 256), AppThemes::accent(AppTheme::ambre).rgb());
+    QGuiApplication::setWindowIcon(QIcon());
 }
 
 // The engine adopts a daemon at launch; what it reports reaches the library through the callbacks.

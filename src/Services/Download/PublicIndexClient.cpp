@@ -39,7 +39,7 @@ std::optional<int> number(const QJsonValue& value)
         const double number = value.toDouble();
         if (std::trunc(number) != number)
             return std::nullopt;
-        return SourceNumbers::count(JsonRead::truncated(value));
+        return SourceNumbers::count(JsonRead::saturated(value));
     }
     if (!value.isString())
         return std::nullopt;

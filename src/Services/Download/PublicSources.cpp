@@ -84,7 +84,7 @@ qint64 integer(const QJsonValue& value)
 {
     if (value.isString())
         return TorznabParser::integer(value.toString()).value_or(0);
-    return JsonRead::truncated(value);
+    return JsonRead::saturated(value);
 }
 
 std::optional<QDateTime> dateSince1970(qint64 seconds)

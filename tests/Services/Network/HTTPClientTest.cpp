@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -305,12 +307,18 @@ TEST(HTTPClientSpacingTest, ConcurrentRequestsReachTheServerAnIntervalApart)
 
     const QList<RecordedRequest> requests = server.requests(QStringLiteral("/a"));
     ASSERT_EQ(requests.size(), 10);
-    for (qsizetype i = 1; i < requests.size(); ++i) {
-        // Measured from the first arrival: on a busy machine one late delivery shortens the next gap
-        // but not the distance from the first. Callers woken together would arrive about 0 ms apart;
-        // the exact spacing is checked on the test clock above.
-        EXPECT_GE(requests[i].receivedAt - requests[0].receivedAt, i * 100ms - 50ms) << "request " << i;
-    }
+    // Each arrival less its place in the schedule (i intervals) gives the schedule's start as that
+    // request saw it. A busy machine can deliver any request late, never early, so the median
+    // start is the schedule's own; callers woken together would see starts 900 ms apart. The exact
+    // spacing is checked on the test clock above.
+    std::vector<std::chrono::steady_clock::time_point> starts;
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        starts.push_back(requests[i].receivedAt - i * 100ms);
+    std::vector<std::chrono::steady_clock::time_point> sorted = starts;
+    std::ranges::sort(sorted);
+    const auto median = sorted[sorted.size() / 2];
+    for (size_t i = 0; i < starts.size(); ++i)
+        EXPECT_GE(starts[i], median - 50ms) << "request " << i;
 }
 
 } // namespace

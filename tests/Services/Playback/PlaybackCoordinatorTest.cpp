@@ -85,8 +85,7 @@ class PlaybackCoordinatorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (PlaybackFixtures::folder().isEmpty())
-            GTEST_SKIP() << "ffmpeg could not make the media fixtures";
+        ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
         m_coordinator.setNative(m_player.get());
         QObject::connect(&m_coordinator, &PlaybackCoordinator::progressReported,
             [this](const QString& id, double position, double duration, bool finished) {
@@ -260,7 +259,7 @@ TEST_F(PlaybackCoordinatorTest, GivesThePlayerTheStoredSubtitleAndThePosterHeldI
     LibraryItem item = film({ file });
     const QString poster = QStringLiteral("http://127.0.0.1:9/affiche.png");
     item.media.posterURL = poster;
-    const QString stored = SubtitleStore::directory() + "/" + SubtitleStore::fileName("F1", "fr", "srt");
+    const QString stored = SubtitleStore::directory() + "/" + SubtitleStore::fileName("F1", "fr", "srt").value();
     ASSERT_TRUE(writeFile(stored, QByteArray(80, 'x')));
 
     m_coordinator.play(item, file, false);

@@ -1,0 +1,81 @@
+#include "PlaybackFixtures.h"
+
+#include "GeneratedFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+namespace {
+
+const QByteArray FrenchSubtitle = "1\n00:00:00,200 --> 00:00:03,500\nBonjour tout le monde\n\n";
+const QByteArray EnglishSubtitle = "WEBVTT\n\n00:00:00.200 --> 00:00:03.500\nHello everyone\n\n";
+
+bool makeFilm(const QDir& dir)
+{
+    return GeneratedFiles::write(dir.filePath("embedded.srt"), FrenchSubtitle)
+        && GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=4", "-f", "lavfi", "-i",
+            "sine=frequency=440:duration=4", "-f", "lavfi", "-i", "sine=frequency=660:duration=4", "-i",
+            dir.filePath("embedded.srt"), "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s", "-c:v", "libx264",
+            "-preset", "ultrafast", "-c:a", "aac", "-c:s", "srt", "-metadata:s:a:0", "language=eng", "-metadata:s:a:1",
+            "language=fre", "-metadata:s:s:0", "language=fre", dir.filePath("Film.mkv") })
+        && QFile::remove(dir.filePath("embedded.srt"));
+}
+
+bool makeLong(const QDir& dir)
+{
+    return GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "testsrc=size=160x120:rate=2:duration=125", "-f", "lavfi",
+        "-i", "sine=frequency=440:duration=125:sample_rate=8000", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
+        "aac", "-b:a", "16k", "-metadata:s:a:0", "language=fre", dir.filePath("Long.mkv") });
+}
+
+// Sound from the start, pictures only from 8 s on.
+bool makeLateVideo(const QDir& dir)
+{
+    return GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "sine=duration=10", "-itsoffset", "8", "-f", "lavfi", "-i",
+        "testsrc=size=160x120:rate=5:duration=1", "-map", "0:a", "-map", "1:v", "-c:v", "libx264", "-preset",
+        "ultrafast", "-c:a", "aac", dir.filePath("LateVideo.mkv") });
+}
+
+bool makeSolid(const QDir& dir)
+{
+    return GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i",
+        QStringLiteral("color=c=%1:size=320x240:rate=5:duration=12").arg(PlaybackFixtures::SolidColour.name()), "-c:v",
+        "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", dir.filePath("Solid.mkv") });
+}
+
+bool makeAll(const QDir& dir)
+{
+    QByteArray noise(20000, '\0');
+    QRandomGenerator generator(42);
+    for (char& byte : noise)
+        byte = char(generator.bounded(256));
+    return makeFilm(dir) && makeLong(dir) && makeLateVideo(dir) && makeSolid(dir) && dir.mkpath("Suite")
+        && QFile::copy(dir.filePath("Film.mkv"), dir.filePath("Suite/Suite.mkv"))
+        && GeneratedFiles::write(dir.filePath("Film.fr.srt"), FrenchSubtitle)
+        && GeneratedFiles::write(dir.filePath("Film.en.vtt"), EnglishSubtitle)
+        && GeneratedFiles::write(dir.filePath("Film-bonus.srt"), FrenchSubtitle)
+        && GeneratedFiles::write(dir.filePath("Corrupt.mkv"), noise);
+}
+
+} // namespace
+
+namespace PlaybackFixtures {
+
+QString folder()
+{
+    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v3"), makeAll);
+    return made;
+}
+
+QString path(const QString& name)
+{
+    return QDir(folder()).filePath(name);
+}
+
+std::string unavailable()
+{
+    return folder().isEmpty() ? GeneratedFiles::whyNoMedia() : std::string();
+}
+
+} // namespace PlaybackFixtures
