@@ -4,6 +4,7 @@
 #include "App/AppState.h"
 #include "App/LibraryDatabaseOpening.h"
 #include "App/MetadataAddresses.h"
+#include "App/ReleaseSourceClients.h"
 #include "App/ServiceCallbacks.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/ImageCache.h"
@@ -177,6 +178,8 @@ void AppContainer::createReleaseSearch()
     m_releaseNetwork = std::make_unique<QNetworkAccessManager>();
     m_miroirsConnus = std::make_unique<MiroirsConnus>();
     m_baseResolver = std::make_unique<BaseResolver>();
+    m_releaseSources = std::make_unique<ReleaseSourceClients>(
+        *m_settings, *m_releaseNetwork, *m_miroirsConnus, *m_baseResolver, m_clock);
     m_releaseSearch = std::make_unique<ReleaseSearchEngine>(*m_defaults);
 }
 

@@ -36,6 +36,7 @@ class PlaybackCoordinator;
 class PlaybackLog;
 class QNetworkAccessManager;
 class ReleaseRanking;
+class ReleaseSourceClients;
 class ReleaseSearchEngine;
 class SourceReputation;
 class SubtitleService;
@@ -100,6 +101,8 @@ public:
     [[nodiscard]] QNetworkAccessManager& releaseNetwork() const { return *m_releaseNetwork; }
     [[nodiscard]] MiroirsConnus& miroirsConnus() const { return *m_miroirsConnus; }
     [[nodiscard]] BaseResolver& baseResolver() const { return *m_baseResolver; }
+    /// The site and index clients as the settings currently describe them, for release availability.
+    [[nodiscard]] ReleaseSourceClients& releaseSources() const { return *m_releaseSources; }
     [[nodiscard]] SubtitleService* subtitles() const { return m_subtitles.get(); }
     [[nodiscard]] JournalRenommage& journalRenommage() const { return *m_journalRenommage; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
@@ -164,6 +167,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_releaseNetwork;
     std::unique_ptr<MiroirsConnus> m_miroirsConnus;
     std::unique_ptr<BaseResolver> m_baseResolver;
+    std::unique_ptr<ReleaseSourceClients> m_releaseSources;
     std::unique_ptr<ReleaseSearchEngine> m_releaseSearch;
     /// Spaced requests (60 ms), shared by the subtitle service and, later, the missing episodes.
     std::unique_ptr<HTTPClient> m_subtitleHttp;

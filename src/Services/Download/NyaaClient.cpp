@@ -63,7 +63,7 @@ QList<ReleaseResult> releasesIn(const QByteArray& body)
 
 NyaaClient::NyaaClient(QString baseURL, QNetworkAccessManager& network)
     : m_baseURL(std::move(baseURL))
-    , m_network(network)
+    , m_network(&network)
 {
 }
 
@@ -79,7 +79,7 @@ std::optional<QUrl> NyaaClient::searchURL(const QString& query) const
 
 QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> NyaaClient::search(QString query) const
 {
-    return PublicSources::search(m_network, searchURL(query), &releasesIn);
+    return PublicSources::search(*m_network, searchURL(query), &releasesIn);
 }
 
 QList<ReleaseResult> NyaaClient::releases(QStringView feed)

@@ -46,5 +46,5 @@ public:
 
 private:
     QString m_baseURL;
-    QNetworkAccessManager& m_network;
+    QNetworkAccessManager* m_network; ///< a pointer, so that a client can be assigned
 };

@@ -43,7 +43,7 @@ QList<ReleaseResult> releasesIn(const QByteArray& body)
 
 PirateBayClient::PirateBayClient(QString baseURL, QNetworkAccessManager& network)
     : m_baseURL(std::move(baseURL))
-    , m_network(network)
+    , m_network(&network)
 {
 }
 
@@ -58,7 +58,7 @@ std::optional<QUrl> PirateBayClient::searchURL(const QString& query) const
 
 QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> PirateBayClient::search(QString query) const
 {
-    return PublicSources::search(m_network, searchURL(query), &releasesIn);
+    return PublicSources::search(*m_network, searchURL(query), &releasesIn);
 }
 
 QList<ReleaseResult> PirateBayClient::releases(const QJsonArray& entries)

@@ -94,7 +94,7 @@ const QStringList& PublicIndexClient::knownSites()
 PublicIndexClient::PublicIndexClient(QString baseURL, QString site, QNetworkAccessManager& network)
     : m_baseURL(std::move(baseURL))
     , m_site(std::move(site))
-    , m_network(network)
+    , m_network(&network)
 {
 }
 
@@ -105,10 +105,10 @@ QCoro::Task<Releases> PublicIndexClient::search(QString query) const
     if (trimmed.isEmpty() || m_baseURL.isEmpty())
         co_return QList<ReleaseResult>();
     if (m_site == AllSites) {
-        auto all = searchAll(m_baseURL, trimmed, m_network);
+        auto all = searchAll(m_baseURL, trimmed, *m_network);
         co_return co_await all;
     }
-    auto one = searchSite(m_baseURL, m_site, trimmed, m_network);
+    auto one = searchSite(m_baseURL, m_site, trimmed, *m_network);
     co_return co_await one;
 }
 

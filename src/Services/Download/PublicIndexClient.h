@@ -57,5 +57,5 @@ private:
 
     QString m_baseURL;
     QString m_site;
-    QNetworkAccessManager& m_network;
+    QNetworkAccessManager* m_network; ///< a pointer, so that a client can be assigned
 };

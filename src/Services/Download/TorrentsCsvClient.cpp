@@ -44,7 +44,7 @@ QList<ReleaseResult> releasesIn(const QByteArray& body)
 
 TorrentsCsvClient::TorrentsCsvClient(QString baseURL, QNetworkAccessManager& network)
     : m_baseURL(std::move(baseURL))
-    , m_network(network)
+    , m_network(&network)
 {
 }
 
@@ -59,7 +59,7 @@ std::optional<QUrl> TorrentsCsvClient::searchURL(const QString& query) const
 
 QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> TorrentsCsvClient::search(QString query) const
 {
-    return PublicSources::search(m_network, searchURL(query), &releasesIn);
+    return PublicSources::search(*m_network, searchURL(query), &releasesIn);
 }
 
 QList<ReleaseResult> TorrentsCsvClient::releases(const QJsonArray& torrents)
