@@ -1,13 +1,9 @@
 #include "Services/Download/NyaaClient.h"
 
-#include "DriveTask.h"
-#include "FakeHttpServer.h"
+#include "IndexClientFixture.h"
 #include "Services/Download/MagnetLink.h"
 
-#include <QNetworkAccessManager>
 #include <gtest/gtest.h>
-
-using TestTasks::finish;
 
 namespace {
 
@@ -31,17 +27,7 @@ QString fields(const QString& title, const QString& seeders, const QString& hash
         + "</nyaa:seeders>";
 }
 
-class NyaaClientTest : public ::testing::Test
-{
-protected:
-    Result<QList<ReleaseResult>, NetworkFailure> search(const QString& query, const QString& base)
-    {
-        return finish(NyaaClient(base, network).search(query));
-    }
-
-    FakeHttpServer server;
-    QNetworkAccessManager network;
-};
+using NyaaClientTest = IndexClientFixture<NyaaClient>;
 
 } // namespace
 

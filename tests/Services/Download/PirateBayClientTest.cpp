@@ -1,36 +1,22 @@
 #include "Services/Download/PirateBayClient.h"
 
-#include "DriveTask.h"
-#include "FakeHttpServer.h"
+#include "IndexClientFixture.h"
 #include "Services/Download/MagnetLink.h"
 
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <gtest/gtest.h>
-
-using TestTasks::finish;
 
 namespace {
 
 const QString Hash = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567");
 
-class PirateBayClientTest : public ::testing::Test
+class PirateBayClientTest : public IndexClientFixture<PirateBayClient>
 {
 protected:
-    Result<QList<ReleaseResult>, NetworkFailure> search(const QString& query, const QString& base)
-    {
-        return finish(PirateBayClient(base, network).search(query));
-    }
     QList<ReleaseResult> answer(const QByteArray& body)
     {
-        server.route("GET", "/q.php", FakeResponse::json(body));
-        const auto result = search("Film", server.baseUrl().toString());
-        EXPECT_TRUE(result.ok());
-        return result.ok() ? *result : QList<ReleaseResult>();
+        return IndexClientFixture::answer("/q.php", FakeResponse::json(body));
     }
-
-    FakeHttpServer server;
-    QNetworkAccessManager network;
 };
 
 } // namespace

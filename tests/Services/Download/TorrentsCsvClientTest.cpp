@@ -1,37 +1,23 @@
 #include "Services/Download/TorrentsCsvClient.h"
 
-#include "DriveTask.h"
-#include "FakeHttpServer.h"
+#include "IndexClientFixture.h"
 #include "Services/Download/MagnetLink.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <gtest/gtest.h>
-
-using TestTasks::finish;
 
 namespace {
 
 const QByteArray Hash = "0123456789abcdef0123456789abcdef01234567";
 
-class TorrentsCsvClientTest : public ::testing::Test
+class TorrentsCsvClientTest : public IndexClientFixture<TorrentsCsvClient>
 {
 protected:
-    Result<QList<ReleaseResult>, NetworkFailure> search(const QString& query, const QString& base)
-    {
-        return finish(TorrentsCsvClient(base, network).search(query));
-    }
     QList<ReleaseResult> answer(const QByteArray& body, int status = 200)
     {
-        server.route("GET", "/service/search", FakeResponse::json(body, status));
-        const auto result = search("Film", server.baseUrl().toString());
-        EXPECT_TRUE(result.ok());
-        return result.ok() ? *result : QList<ReleaseResult>();
+        return IndexClientFixture::answer("/service/search", FakeResponse::json(body, status));
     }
-
-    FakeHttpServer server;
-    QNetworkAccessManager network;
 };
 
 } // namespace
