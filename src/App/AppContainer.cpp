@@ -177,7 +177,7 @@ void AppContainer::createReleaseSearch()
     connect(m_settings.get(), &AppSettings::minimumResolutionChanged, this, applyPreferences);
     m_releaseNetwork = std::make_unique<QNetworkAccessManager>();
     m_miroirsConnus = std::make_unique<MiroirsConnus>();
-    m_baseResolver = std::make_unique<BaseResolver>();
+    m_baseResolver = std::make_unique<BaseResolver>(*m_releaseNetwork);
     m_releaseSources = std::make_unique<ReleaseSourceClients>(
         *m_settings, *m_releaseNetwork, *m_miroirsConnus, *m_baseResolver, m_clock);
     m_releaseSearch = std::make_unique<ReleaseSearchEngine>(*m_defaults);

@@ -30,7 +30,7 @@ protected:
     AppSettings settings { defaults };
     QNetworkAccessManager network;
     MiroirsConnus miroirs;
-    BaseResolver resolver;
+    BaseResolver resolver { network };
     TestClock clock;
     std::unique_ptr<ReleaseSourceClients> clients;
 };

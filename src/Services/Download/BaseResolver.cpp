@@ -5,6 +5,11 @@
 #include "Services/Download/PublicSources.h"
 #include "Services/Network/URL.h"
 
+BaseResolver::BaseResolver(QNetworkAccessManager& network)
+    : m_network(network)
+{
+}
+
 QCoro::Task<QString> BaseResolver::resolve(QString base, SiteHosts site)
 {
     if (const auto known = m_resolved.constFind(base); known != m_resolved.cend())

@@ -4,21 +4,22 @@
 
 #include <QCoroTask>
 #include <QHash>
-#include <QNetworkAccessManager>
 #include <QString>
 #include <chrono>
+
+class QNetworkAccessManager;
 
 /// Turns a French tracker site's base address into the address its requests go to. Some addresses
 /// serve only a thin portal page that frames the real site; the framed address is then used, when
 /// it stays on the site's own hosts. Every answer is kept for the run, a failure included (the base
 /// itself). One instance serves the whole program (the composition root makes it); it lives on the
-/// GUI thread and outlives every search.
+/// GUI thread, asks through the release search's network, and outlives every search.
 class BaseResolver
 {
 public:
     static constexpr std::chrono::seconds Timeout { 12 };
 
-    BaseResolver() = default;
+    explicit BaseResolver(QNetworkAccessManager& network);
     BaseResolver(const BaseResolver&) = delete;
     BaseResolver& operator=(const BaseResolver&) = delete;
 
@@ -29,6 +30,6 @@ public:
     [[nodiscard]] QCoro::Task<QString> resolve(QString base, SiteHosts site);
 
 private:
-    QNetworkAccessManager m_network;
+    QNetworkAccessManager& m_network;
     QHash<QString, QString> m_resolved;
 };

@@ -4,6 +4,7 @@
 #include "Services/Download/MiroirsConnus.h"
 #include "Services/Download/SiteHosts.h"
 
+#include <QNetworkAccessManager>
 #include <gtest/gtest.h>
 
 using TestTasks::finish;
@@ -73,7 +74,8 @@ protected:
 
     static inline const QString Mirror = QStringLiteral("https://miroir.example");
     FakeHttpServer server;
-    BaseResolver resolver;
+    QNetworkAccessManager network;
+    BaseResolver resolver { network };
 };
 
 TEST_F(BaseResolverTest, SmallPortalResolvesToTheWholeFramedAddress)

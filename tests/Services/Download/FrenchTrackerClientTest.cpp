@@ -67,8 +67,8 @@ protected:
     FakeHttpServer mirror;
     FakeHttpServer foreign;
     MiroirsConnus miroirs { QMap<QString, QStringList> { { "Site", { base(mirror) } } } };
-    BaseResolver resolver;
     QNetworkAccessManager network;
+    BaseResolver resolver { network };
 };
 
 } // namespace
