@@ -1,6 +1,7 @@
 #include "Platform/VlcFrameGrab.h"
 
 #include "Platform/VlcInstance.h"
+#include "Platform/VlcVideoSize.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,7 +26,10 @@ struct VlcFrameGrab::Decoder
         unsigned* lines)
     {
         auto* self = static_cast<Decoder*>(*opaque);
-        const QSize fitted = QSize(int(*width), int(*height)).scaled(self->bounds, Qt::KeepAspectRatio);
+        QSize source = vlcVisibleVideoSize(self->player);
+        if (source.isEmpty())
+            source = QSize(int(*width), int(*height));
+        const QSize fitted = source.scaled(self->bounds, Qt::KeepAspectRatio);
         if (fitted.isEmpty())
             return 0;
         *width = unsigned(fitted.width());

@@ -31,6 +31,7 @@ class FrameThumbnailer : public QObject
     Q_OBJECT
     /// The frame to show; null while none is ready.
     Q_PROPERTY(QImage preview READ preview NOTIFY previewChanged FINAL)
+    Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY previewChanged FINAL)
 
 public:
     using Options = FrameThumbnailerOptions;
@@ -45,6 +46,7 @@ public:
     FrameThumbnailer& operator=(const FrameThumbnailer&) = delete;
 
     [[nodiscard]] QImage preview() const { return m_preview; }
+    [[nodiscard]] bool hasPreview() const { return !m_preview.isNull(); }
 
     /// The file about to play; another file forgets the frames of the last one.
     void prepare(const QString& path);
