@@ -1,7 +1,7 @@
 #include "PlayerOverlay.h"
 
 #include "Design/Format.h"
-#include "PlayerChrome.h"
+#include "Player/PlayerChrome.h"
 #include "Services/Playback/NativePlayer.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlayerChrome.h"
+#include "Player/PlayerChrome.h"
 #include "Services/Playback/FrameThumbnailer.h"
 
 #include <QList>
