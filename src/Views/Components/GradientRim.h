@@ -11,9 +11,10 @@ class GradientRim : public QQuickPaintedItem
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY appearanceChanged FINAL)
-    Q_PROPERTY(QColor top READ top WRITE setTop NOTIFY appearanceChanged FINAL)
-    Q_PROPERTY(QColor middle READ middle WRITE setMiddle NOTIFY appearanceChanged FINAL)
-    Q_PROPERTY(QColor bottom READ bottom WRITE setBottom NOTIFY appearanceChanged FINAL)
+    // Not "top" and "bottom": QML keeps those names for the anchor lines of every item.
+    Q_PROPERTY(QColor topColor READ top WRITE setTop NOTIFY appearanceChanged FINAL)
+    Q_PROPERTY(QColor middleColor READ middle WRITE setMiddle NOTIFY appearanceChanged FINAL)
+    Q_PROPERTY(QColor bottomColor READ bottom WRITE setBottom NOTIFY appearanceChanged FINAL)
 
 public:
     explicit GradientRim(QQuickItem* parent = nullptr);

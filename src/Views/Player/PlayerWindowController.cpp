@@ -84,6 +84,11 @@ void PlayerWindowController::present(NativePlayer& player, bool preferExternalSc
 QQuickWindow* PlayerWindowController::makeWindow(NativePlayer& player)
 {
     QQmlComponent component(&m_engine, WindowSource);
+    // Qt 6.4 crashes when a component that did not load is asked for its required properties.
+    if (!component.isReady()) {
+        qCWarning(lcPlayer) << "Fenêtre du lecteur impossible à créer :" << component.errorString();
+        return nullptr;
+    }
     const QVariantMap properties { { QStringLiteral("player"), QVariant::fromValue(&player) },
         { QStringLiteral("chrome"), QVariant::fromValue(&m_chrome) },
         { QStringLiteral("thumbnails"), QVariant::fromValue(&m_thumbnails) } };

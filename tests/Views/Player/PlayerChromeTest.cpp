@@ -107,7 +107,7 @@ TEST_F(PlayerChromeTest, ArrowsChangeTheVolumeWithinItsBounds)
 
 TEST_F(PlayerChromeTest, AltOrMetaAndUnknownKeysPassOnButRevealTheControls)
 {
-    for (Qt::KeyboardModifiers modifiers : { Qt::AltModifier, Qt::MetaModifier, Qt::AltModifier | Qt::ShiftModifier }) {
+    for (Qt::KeyboardModifiers modifiers : std::initializer_list<Qt::KeyboardModifiers> { Qt::AltModifier, Qt::MetaModifier, Qt::AltModifier | Qt::ShiftModifier }) {
         EXPECT_FALSE(chrome.handleKey(Qt::Key_Left, modifiers));
         EXPECT_FALSE(chrome.handleKey(Qt::Key_Space, modifiers));
     }
@@ -178,7 +178,7 @@ TEST_F(PlayerChromeTest, EscapeLeavesFullScreenFirstThenClosesThePlayer)
 
 TEST_F(PlayerChromeTest, CtrlWClosesThePlayerWithOrWithoutShift)
 {
-    for (Qt::KeyboardModifiers modifiers : { Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier }) {
+    for (Qt::KeyboardModifiers modifiers : std::initializer_list<Qt::KeyboardModifiers> { Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier }) {
         if (player.fileID().isEmpty()) {
             player.open(PlaybackFixtures::path("Long.mkv"), "Long", "F-Long", "M-Long", 0, false);
             ASSERT_FALSE(player.fileID().isEmpty());

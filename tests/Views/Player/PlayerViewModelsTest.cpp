@@ -128,7 +128,7 @@ TEST(TimelineScrubber, PlayedPartAndPreviewStayWithinTheBar)
         { 400, 50, 40, 0, 1.0, 84 }, // past the end: full; hover at the left edge
         { 400, 20, 40, 400, 0.5, 316 }, // hover at the right edge
         { 400, -5, 40, 200, 0.0, 200 },
-        { 400, 10, NAN, 200, 0.0, 84 }, // a ratio that is not a number counts as 0
+        { 400, 10, NAN, 200, 0.0, 200 }, // a ratio that is not a number counts as 0
         { 100, 10, 40, 50, 0.25, 16 }, // narrower than the picture: the right bound wins
     };
     for (const Case& c : cases) {
