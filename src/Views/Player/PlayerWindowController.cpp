@@ -38,10 +38,11 @@ PlayerWindowController::PlayerWindowController(QQmlEngine& engine, Clock& clock,
 
 PlayerWindowController::~PlayerWindowController()
 {
-    if (m_window) {
+    // Before the chrome and the thumbnailer that their bindings read.
+    if (m_window)
         m_window->removeEventFilter(this);
-        delete m_window.data();
-    }
+    for (const QPointer<QQuickWindow>& window : std::as_const(m_windows))
+        delete window.data();
 }
 
 void PlayerWindowController::follow(NativePlayer& player, std::function<bool()> preferExternalScreen)
@@ -98,6 +99,8 @@ QQuickWindow* PlayerWindowController::makeWindow(NativePlayer& player)
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    m_windows.removeAll(nullptr);
+    m_windows.append(window);
     window->setMinimumSize(MinimumSize);
     window->installEventFilter(this);
     m_lastState = window->windowStates();
@@ -148,7 +151,7 @@ void PlayerWindowController::installSurface()
     if (!m_player || !m_window)
         return;
     // The video item lies under the player view in the window's content.
-    if (auto* surface = m_window->contentItem()->findChild<QQuickItem*>(QStringLiteral("videoSurface")))
+    if (auto* surface = m_window->findChild<QQuickItem*>(QStringLiteral("videoSurface")))
         m_player->setSurface(surface);
 }
 
@@ -236,9 +239,11 @@ void PlayerWindowController::onWindowStateChanged(Qt::WindowStates previous, Qt:
         m_chrome.setFullScreen(isFullScreen);
         m_chrome.reveal();
     }
-    if (state == Qt::WindowMinimized)
+    // Only changes count: some platforms repeat a state.
+    const bool wasMinimised = previous.testFlag(Qt::WindowMinimized);
+    if (state == Qt::WindowMinimized && !wasMinimised)
         hidingRule();
-    else if (previous.testFlag(Qt::WindowMinimized))
+    else if (state != Qt::WindowMinimized && wasMinimised)
         resumeIfWePaused();
 }
 
@@ -259,6 +264,10 @@ void PlayerWindowController::onSurfaceChange()
 
 void PlayerWindowController::hidingRule()
 {
+    // One hiding comes as several events (minimised, then hidden); the pause made at the first stands,
+    // while the published state may still say "playing".
+    if (m_pausedForVisibility)
+        return;
     const bool playing = m_player && !m_player->fileID().isEmpty() && m_player->isPlaying();
     if (playing)
         m_player->togglePlay();

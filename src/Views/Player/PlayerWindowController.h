@@ -88,6 +88,7 @@ private:
     PlayerChrome m_chrome;
     FrameThumbnailer m_thumbnails;
     QPointer<QQuickWindow> m_window;
+    QList<QPointer<QQuickWindow>> m_windows; ///< every window made, including those closing
     QPointer<NativePlayer> m_player;
     Qt::WindowStates m_lastState = Qt::WindowNoState;
     bool m_pausedForVisibility = false;

@@ -72,7 +72,7 @@ protected:
 
 QQuickItem* find(QQuickWindow* window, const char* name)
 {
-    return window->contentItem()->findChild<QQuickItem*>(QString::fromLatin1(name));
+    return window->findChild<QQuickItem*>(QString::fromLatin1(name));
 }
 
 } // namespace
@@ -195,7 +195,9 @@ TEST_F(PlayerWindowTest, ThePlayerViewWithItsControlsShownAndHidden)
     ASSERT_FALSE(controller.chrome().controlsVisible());
     EXPECT_TRUE(TestWait::until([&] { return !find(window, "controls")->isVisible(); }));
     const QImage hidden = save(QStringLiteral("player-controls-hidden"));
-    EXPECT_NE(shown.pixelColor(40, 20), hidden.pixelColor(40, 20)) << "the top bar's gradient went";
+    const QPoint underTopBar(shown.width() / 2, 8);
+    EXPECT_LT(shown.pixelColor(underTopBar).lightness(), hidden.pixelColor(underTopBar).lightness())
+        << "the top bar's gradient went";
 }
 
 TEST_F(PlayerWindowTest, TheUpNextCardAndTheTimelinePreview)
@@ -205,17 +207,26 @@ TEST_F(PlayerWindowTest, TheUpNextCardAndTheTimelinePreview)
     ASSERT_TRUE(playing());
     QQuickWindow* window = controller.window();
     window->resize(960, 540);
+    QTest::qWait(100);
     player.offerNext(QStringLiteral("S02E05 · Le Serment d'Hippocrate"), 8, [] {});
     controller.chrome().reveal();
 
     auto* track = find(window, "track");
     ASSERT_TRUE(track);
     const QPointF point = track->mapToScene(QPointF(track->width() * 0.5, 2));
+    QTest::mouseMove(window, point.toPoint() - QPoint(5, 0));
     QTest::mouseMove(window, point.toPoint());
+    EXPECT_TRUE(find(window, "hoverMarker")->isVisible());
     clock.advance(FrameThumbnailer::QuietPeriod);
     ASSERT_TRUE(TestWait::until([&] { return controller.thumbnails().hasPreview(); }));
-    QTest::qWait(400);
-    EXPECT_TRUE(find(window, "preview")->isVisible());
+    // The frame of 10 s, above the pointer, drawn over the red of the first seconds.
+    auto* preview = find(window, "preview");
+    const QPoint centre = preview->mapToScene(QPointF(preview->width() / 2, 50)).toPoint();
+    EXPECT_TRUE(TestWait::until([&] {
+        const QColor seen = window->grabWindow().pixelColor(centre);
+        return std::abs(seen.green() - PlaybackFixtures::StepColours[1].green()) < 24 && seen.red() < 100;
+    }));
+    EXPECT_NEAR(preview->mapToScene(QPointF(preview->width() / 2, 0)).x(), point.x(), 1);
     EXPECT_TRUE(find(window, "upNext")->isVisible());
     EXPECT_EQ(find(window, "upNextPlay")->property("text").toString(), QStringLiteral("Lire · 8 s"));
     save(QStringLiteral("player-up-next-and-preview"));
