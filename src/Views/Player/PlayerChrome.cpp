@@ -4,6 +4,8 @@
 #include "Services/Playback/NativePlayer.h"
 
 #include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <algorithm>
 #include <iterator>
 
@@ -164,12 +166,25 @@ bool PlayerChrome::eventFilter(QObject* watched, QEvent* event)
         reveal();
         return false;
     case QEvent::KeyPress: {
+        // An open menu or dialog of the window takes its keys (Escape closes it, not the player).
+        if (popupHasFocus())
+            return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         return handleKey(key->key(), key->modifiers());
     }
     default:
         return false;
     }
+}
+
+bool PlayerChrome::popupHasFocus() const
+{
+    const auto* window = qobject_cast<QQuickWindow*>(m_watched.data());
+    for (QQuickItem* item = window ? window->activeFocusItem() : nullptr; item; item = item->parentItem()) {
+        if (item->inherits("QQuickPopupItem"))
+            return true;
+    }
+    return false;
 }
 
 bool PlayerChrome::handleKey(int key, Qt::KeyboardModifiers modifiers)

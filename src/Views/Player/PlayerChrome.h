@@ -71,6 +71,7 @@ private:
     void setControlsVisible(bool visible);
     void hideCursor();
     void changeVolume(int step);
+    [[nodiscard]] bool popupHasFocus() const;
 
     Clock& m_clock;
     QPointer<QWindow> m_window;

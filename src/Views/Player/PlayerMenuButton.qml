@@ -15,7 +15,13 @@ AbstractButton {
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
     opacity: pressed ? 0.6 : 1
-    onClicked: menu.popup(button, 0, -menu.implicitHeight - 8)
+    onClicked: menu.open()
+    // Above the button, right-aligned with it, once the menu knows its size.
+    Component.onCompleted: {
+        menu.parent = button
+        menu.x = Qt.binding(() => button.width - menu.width)
+        menu.y = Qt.binding(() => -menu.height - 8)
+    }
 
     ToolTip.visible: tip !== "" && hovered && !menu.visible
     ToolTip.delay: 600

@@ -32,6 +32,15 @@ MenuItem {
         }
     }
 
+    arrow: SymbolIcon {
+        x: item.width - width - 8
+        y: (item.height - height) / 2
+        visible: item.subMenu !== null
+        name: "chevron.right"
+        size: 14
+        color: "white"
+    }
+
     background: Rectangle {
         radius: 6
         color: item.highlighted ? Theme.withOpacity(Theme.accent, 0.55) : "transparent"

@@ -91,7 +91,8 @@ RowLayout {
         text: "Sous-titres"
         symbol: "captions.bubble"
         menu: PlayerMenu {
-            Repeater {
+            id: subtitleList
+            Instantiator {
                 model: row.menus.subtitleEntries
                 delegate: PlayerMenuItem {
                     required property var modelData
@@ -99,6 +100,8 @@ RowLayout {
                     marked: modelData.checked
                     onTriggered: row.menus.chooseSubtitle(modelData.id)
                 }
+                onObjectAdded: (index, item) => subtitleList.insertItem(index, item)
+                onObjectRemoved: (index, item) => subtitleList.removeItem(item)
             }
             MenuSeparator {}
             PlayerMenuItem {
@@ -114,8 +117,9 @@ RowLayout {
             }
             MenuSeparator {}
             PlayerMenu {
+                id: sizeList
                 title: row.menus.sizeTitle
-                Repeater {
+                Instantiator {
                     model: row.menus.sizeEntries
                     delegate: PlayerMenuItem {
                         required property var modelData
@@ -123,6 +127,8 @@ RowLayout {
                         marked: modelData.checked
                         onTriggered: row.menus.chooseSize(modelData.value)
                     }
+                    onObjectAdded: (index, item) => sizeList.insertItem(index, item)
+                    onObjectRemoved: (index, item) => sizeList.removeItem(item)
                 }
             }
         }
@@ -135,7 +141,8 @@ RowLayout {
         symbol: "waveform"
         tip: "Langue de la bande son"
         menu: PlayerMenu {
-            Repeater {
+            id: audioList
+            Instantiator {
                 model: row.menus.audioEntries
                 delegate: PlayerMenuItem {
                     required property var modelData
@@ -143,6 +150,8 @@ RowLayout {
                     marked: modelData.checked
                     onTriggered: row.menus.chooseAudio(modelData.id)
                 }
+                onObjectAdded: (index, item) => audioList.insertItem(index, item)
+                onObjectRemoved: (index, item) => audioList.removeItem(item)
             }
         }
     }
@@ -152,7 +161,8 @@ RowLayout {
         text: row.menus.speedTitle
         symbol: "speedometer"
         menu: PlayerMenu {
-            Repeater {
+            id: speedList
+            Instantiator {
                 model: row.menus.speedEntries
                 delegate: PlayerMenuItem {
                     required property var modelData
@@ -160,6 +170,8 @@ RowLayout {
                     marked: modelData.checked
                     onTriggered: row.menus.chooseRate(modelData.value)
                 }
+                onObjectAdded: (index, item) => speedList.insertItem(index, item)
+                onObjectRemoved: (index, item) => speedList.removeItem(item)
             }
         }
     }

@@ -191,6 +191,21 @@ TEST_F(PlayerWindowTest, ThePlayerViewWithItsControlsShownAndHidden)
     EXPECT_EQ(find(window, "closeButton")->mapToScene({}).x(), 84);
     const QImage shown = save(QStringLiteral("player-controls-shown"));
 
+    auto* subtitles = find(window, "subtitleMenu");
+    QTest::mouseClick(window, Qt::LeftButton, {}, subtitles->mapToScene({ 10, 8 }).toPoint());
+    QTest::qWait(400);
+    const QStringList wanted { "Aucun", "Chercher des sous-titres", QStringLiteral("Importer un fichier…"),
+        QStringLiteral("Taille — Normale") };
+    QStringList shownEntries;
+    for (QObject* item : window->findChildren<QObject*>()) {
+        if (item->inherits("QQuickMenuItem") && item->property("visible").toBool())
+            shownEntries << item->property("text").toString();
+    }
+    for (const QString& entry : wanted)
+        EXPECT_TRUE(shownEntries.contains(entry)) << entry.toStdString() << " in " << shownEntries.join(", ").toStdString();
+    save(QStringLiteral("player-subtitle-menu"));
+    QTest::keyClick(window, Qt::Key_Escape);
+
     clock.advance(PlayerChrome::HideDelay);
     ASSERT_FALSE(controller.chrome().controlsVisible());
     EXPECT_TRUE(TestWait::until([&] { return !find(window, "controls")->isVisible(); }));
