@@ -2,6 +2,9 @@
 #include "AppSingleton.h"
 #include "Components/ArtworkProviders.h"
 #include "Components/QmlTheme.h"
+#include "Persistence/AppSettings.h"
+#include "Platform/Clock.h"
+#include "Player/PlayerWindowController.h"
 #include "Platform/QuitSignals.h"
 
 #include <QGuiApplication>
@@ -41,5 +44,9 @@ int main(int argc, char* argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vimbo/Main.qml")));
+
+    // The player's window follows the player: shown when a file loads, closed when it stops.
+    PlayerWindowController playerWindow(engine, Clock::system(), &container.defaults());
+    playerWindow.follow(*container.player(), [&container] { return container.settings()->playOnExternalDisplay(); });
     return QGuiApplication::exec();
 }
