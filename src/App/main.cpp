@@ -12,12 +12,18 @@
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 #include <csignal>
+#ifdef VIMBO_WEB_TRAILERS
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#endif
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(VimboPlugin)
 
 int main(int argc, char* argv[])
 {
+#ifdef VIMBO_WEB_TRAILERS
+    QtWebEngineQuick::initialize(); // before the application object
+#endif
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vimbo"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vimbo"));
