@@ -4,8 +4,8 @@
 #include "Components/QmlTheme.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
-#include "Player/PlayerWindowController.h"
 #include "Platform/QuitSignals.h"
+#include "Player/PlayerWindowController.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -22,8 +22,8 @@ struct VlcFrameGrab::Decoder
     QImage picture;
     bool delivered = false;
 
-    static unsigned format(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
-        unsigned* lines)
+    static unsigned format(
+        void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches, unsigned* lines)
     {
         auto* self = static_cast<Decoder*>(*opaque);
         QSize source = vlcVisibleVideoSize(self->player);
@@ -50,10 +50,7 @@ struct VlcFrameGrab::Decoder
         return nullptr;
     }
 
-    static void unlockPicture(void* opaque, void*, void* const*)
-    {
-        static_cast<Decoder*>(opaque)->lock.unlock();
-    }
+    static void unlockPicture(void* opaque, void*, void* const*) { static_cast<Decoder*>(opaque)->lock.unlock(); }
 
     static void display(void* opaque, void*)
     {

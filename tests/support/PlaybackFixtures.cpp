@@ -50,7 +50,8 @@ bool makeSteps(const QDir& dir)
     QStringList blocks;
     for (const QColor& colour : PlaybackFixtures::StepColours)
         blocks << QStringLiteral("color=c=%1:size=320x180:rate=5:duration=10").arg(colour.name());
-    const QString graph = QStringLiteral("%1[a];%2[b];%3[c];[a][b][c]concat=n=3[out0]").arg(blocks[0], blocks[1], blocks[2]);
+    const QString graph
+        = QStringLiteral("%1[a];%2[b];%3[c];[a][b][c]concat=n=3[out0]").arg(blocks[0], blocks[1], blocks[2]);
     return GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", graph, "-c:v", "libx264", "-preset", "ultrafast", "-g", "5",
         "-pix_fmt", "yuv420p", dir.filePath("Steps.mkv") });
 }
@@ -62,8 +63,7 @@ bool makeAll(const QDir& dir)
     for (char& byte : noise)
         byte = char(generator.bounded(256));
     return makeFilm(dir) && makeLong(dir) && makeLateVideo(dir) && makeSolid(dir) && makeSteps(dir)
-        && dir.mkpath("Suite")
-        && QFile::copy(dir.filePath("Film.mkv"), dir.filePath("Suite/Suite.mkv"))
+        && dir.mkpath("Suite") && QFile::copy(dir.filePath("Film.mkv"), dir.filePath("Suite/Suite.mkv"))
         && GeneratedFiles::write(dir.filePath("Film.fr.srt"), FrenchSubtitle)
         && GeneratedFiles::write(dir.filePath("Film.en.vtt"), EnglishSubtitle)
         && GeneratedFiles::write(dir.filePath("Film-bonus.srt"), FrenchSubtitle)

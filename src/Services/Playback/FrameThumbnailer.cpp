@@ -117,9 +117,9 @@ VlcInstance* FrameThumbnailer::library()
 {
     if (!m_libraryTried) {
         m_libraryTried = true;
-        m_library = VlcInstance::create(
-            QStringList { QStringLiteral("--no-video-title-show"), QStringLiteral("--quiet") }
-            + m_options.extraLibraryOptions);
+        m_library
+            = VlcInstance::create(QStringList { QStringLiteral("--no-video-title-show"), QStringLiteral("--quiet") }
+                + m_options.extraLibraryOptions);
         if (!m_library)
             qCWarning(lcPlayer) << "Aperçus de la frise indisponibles : libVLC refuse de démarrer.";
     }

@@ -34,8 +34,8 @@ void FrameImage::paint(QPainter* painter)
     const QRectF target = boundingRect();
     // The part of the picture with the item's shape, centred.
     QSizeF source = target.size().scaled(m_image.size(), Qt::KeepAspectRatio);
-    const QRectF cropped(QPointF((m_image.width() - source.width()) / 2, (m_image.height() - source.height()) / 2),
-        source);
+    const QRectF cropped(
+        QPointF((m_image.width() - source.width()) / 2, (m_image.height() - source.height()) / 2), source);
     QPainterPath clip;
     clip.addRoundedRect(target, m_radius, m_radius);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);

@@ -44,9 +44,9 @@ void PlayerOverlay::follow()
         disconnect(connection);
     m_connections.clear();
     if (m_player) {
-        for (auto signal : { &NativePlayer::positionChanged, &NativePlayer::durationChanged,
-                 &NativePlayer::isPlayingChanged, &NativePlayer::volumeChanged, &NativePlayer::isMutedChanged,
-                 &NativePlayer::upNextChanged })
+        for (auto signal :
+            { &NativePlayer::positionChanged, &NativePlayer::durationChanged, &NativePlayer::isPlayingChanged,
+                &NativePlayer::volumeChanged, &NativePlayer::isMutedChanged, &NativePlayer::upNextChanged })
             m_connections.append(connect(m_player, signal, this, &PlayerOverlay::changed));
     }
     if (m_chrome)

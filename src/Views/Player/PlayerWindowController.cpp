@@ -121,9 +121,8 @@ QQuickWindow* PlayerWindowController::makeWindow(NativePlayer& player)
 
 void PlayerWindowController::place(QQuickWindow& window, bool preferExternalScreen)
 {
-    QScreen* external = preferExternalScreen
-        ? externalScreen(QGuiApplication::screens(), QGuiApplication::primaryScreen())
-        : nullptr;
+    QScreen* external
+        = preferExternalScreen ? externalScreen(QGuiApplication::screens(), QGuiApplication::primaryScreen()) : nullptr;
     if (external) {
         window.setScreen(external);
         window.setGeometry(external->geometry());
@@ -288,14 +287,15 @@ void PlayerWindowController::saveFrame(const QQuickWindow& window)
         return;
     const QRect frame = window.geometry();
     m_defaults->setValue(FrameKey,
-        QJsonObject { { "x", frame.x() }, { "y", frame.y() }, { "width", frame.width() }, { "height", frame.height() } });
+        QJsonObject {
+            { "x", frame.x() }, { "y", frame.y() }, { "width", frame.width() }, { "height", frame.height() } });
 }
 
 void PlayerWindowController::restoreFrame(QQuickWindow& window)
 {
     const auto saved = m_defaults ? m_defaults->dictionaryValue(FrameKey) : std::nullopt;
     const QRect frame = saved ? QRect(saved->value("x").toInt(), saved->value("y").toInt(),
-                                    saved->value("width").toInt(), saved->value("height").toInt())
+                            saved->value("width").toInt(), saved->value("height").toInt())
                               : QRect();
     if (frame.width() >= MinimumSize.width() && frame.height() >= MinimumSize.height()) {
         window.setGeometry(frame);
@@ -303,5 +303,6 @@ void PlayerWindowController::restoreFrame(QQuickWindow& window)
     }
     window.resize(DefaultSize);
     if (QScreen* screen = window.screen())
-        window.setPosition(screen->availableGeometry().center() - QPoint(DefaultSize.width() / 2, DefaultSize.height() / 2));
+        window.setPosition(
+            screen->availableGeometry().center() - QPoint(DefaultSize.width() / 2, DefaultSize.height() / 2));
 }

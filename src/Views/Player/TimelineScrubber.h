@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <algorithm>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 
 class FrameThumbnailer;
 

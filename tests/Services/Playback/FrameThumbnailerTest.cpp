@@ -1,7 +1,8 @@
 // The timeline's frame previews, decoded by real libVLC from a generated file whose colour changes
 // every ten seconds; the quiet period runs on a test clock.
-#include "PlaybackFixtures.h"
 #include "Services/Playback/FrameThumbnailer.h"
+
+#include "PlaybackFixtures.h"
 #include "TestClock.h"
 #include "TestWait.h"
 
@@ -28,10 +29,7 @@ QColor centreOf(const QImage& image)
 class FrameThumbnailerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
-    }
+    void SetUp() override { ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable(); }
 
     /// Every grab the thumbnailer starts, real, counted, with the time-out the test chooses.
     FrameThumbnailer::Options countingGrabs()
@@ -68,9 +66,9 @@ protected:
 
 TEST(FrameThumbnailerKeys, TruncateToTenSecondSteps)
 {
-    const std::vector<std::pair<double, std::optional<int>>> cases {
-        { 0, 0 }, { 12.3, 10 }, { 19.9, 10 }, { 20, 20 }, { 59.9, 50 }, { 60, 60 }, { 3725.4, 3720 },
-        { std::nan(""), std::nullopt }, { INFINITY, std::nullopt }, { 1e300, std::nullopt } };
+    const std::vector<std::pair<double, std::optional<int>>> cases { { 0, 0 }, { 12.3, 10 }, { 19.9, 10 }, { 20, 20 },
+        { 59.9, 50 }, { 60, 60 }, { 3725.4, 3720 }, { std::nan(""), std::nullopt }, { INFINITY, std::nullopt },
+        { 1e300, std::nullopt } };
     for (const auto& [seconds, key] : cases)
         EXPECT_EQ(FrameThumbnailer::keyFor(seconds), key) << seconds;
 }

@@ -14,8 +14,7 @@ TEST(Trailer, IdentifiersComeFromTheWatchItemOrTheLastPathPiece)
         { "https://youtu.be/dQw4w9WgXcQ", "dQw4w9WgXcQ" },
         { "https://example.com/a/b/dQw4w9WgXcQ", std::nullopt }, // three pieces, none "embed"
         { "https://youtu.be/abcde", std::nullopt }, // 5 characters
-        { "https://youtu.be/", std::nullopt },
-        { "http://exa mple.com/%zz", std::nullopt }, // not an address
+        { "https://youtu.be/", std::nullopt }, { "http://exa mple.com/%zz", std::nullopt }, // not an address
     };
     for (const auto& [address, identifier] : cases)
         EXPECT_EQ(Trailer::videoIdentifier(address), identifier) << address.toStdString();
@@ -29,8 +28,8 @@ TEST(Trailer, OnlySafeIdentifiersReachAnAddressOrThePage)
     EXPECT_FALSE(Trailer::isSafeIdentifier(QString(65, 'a')));
     EXPECT_FALSE(Trailer::isSafeIdentifier("abc'+alert(1)+'"));
 
-    EXPECT_EQ(Trailer::watchAddress("https://youtu.be/dQw4w9WgXcQ"),
-        QUrl("https://www.youtube.com/watch?v=dQw4w9WgXcQ"));
+    EXPECT_EQ(
+        Trailer::watchAddress("https://youtu.be/dQw4w9WgXcQ"), QUrl("https://www.youtube.com/watch?v=dQw4w9WgXcQ"));
     EXPECT_EQ(Trailer::watchAddress("https://www.youtube.com/watch?v=x%27%29%3Balert(1)%2F%2F"), std::nullopt);
     EXPECT_EQ(Trailer::watchAddress("javascript:alert(1)"), std::nullopt);
 

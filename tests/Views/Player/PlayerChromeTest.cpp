@@ -1,8 +1,9 @@
 // The player chrome over a real player playing a generated two-minute file: the keyboard table, the
 // hiding of the controls on a test clock, and which window's input it watches.
-#include "PlaybackFixtures.h"
-#include "Platform/Clock.h"
 #include "Player/PlayerChrome.h"
+
+#include "Platform/Clock.h"
+#include "PlaybackFixtures.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "TestClock.h"
@@ -107,7 +108,8 @@ TEST_F(PlayerChromeTest, ArrowsChangeTheVolumeWithinItsBounds)
 
 TEST_F(PlayerChromeTest, AltOrMetaAndUnknownKeysPassOnButRevealTheControls)
 {
-    for (Qt::KeyboardModifiers modifiers : std::initializer_list<Qt::KeyboardModifiers> { Qt::AltModifier, Qt::MetaModifier, Qt::AltModifier | Qt::ShiftModifier }) {
+    for (Qt::KeyboardModifiers modifiers : std::initializer_list<Qt::KeyboardModifiers> {
+             Qt::AltModifier, Qt::MetaModifier, Qt::AltModifier | Qt::ShiftModifier }) {
         EXPECT_FALSE(chrome.handleKey(Qt::Key_Left, modifiers));
         EXPECT_FALSE(chrome.handleKey(Qt::Key_Space, modifiers));
     }
@@ -178,7 +180,8 @@ TEST_F(PlayerChromeTest, EscapeLeavesFullScreenFirstThenClosesThePlayer)
 
 TEST_F(PlayerChromeTest, CtrlWClosesThePlayerWithOrWithoutShift)
 {
-    for (Qt::KeyboardModifiers modifiers : std::initializer_list<Qt::KeyboardModifiers> { Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier }) {
+    for (Qt::KeyboardModifiers modifiers :
+        std::initializer_list<Qt::KeyboardModifiers> { Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier }) {
         if (player.fileID().isEmpty()) {
             player.open(PlaybackFixtures::path("Long.mkv"), "Long", "F-Long", "M-Long", 0, false);
             ASSERT_FALSE(player.fileID().isEmpty());

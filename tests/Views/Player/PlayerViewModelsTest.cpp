@@ -1,8 +1,8 @@
 // The rules of the player view, its timeline and its menus, without QML: the timeline's geometry
 // and drag sequence, the view's texts and drag state, and the menus over a real player.
 #include "Design/Format.h"
-#include "PlaybackFixtures.h"
 #include "Platform/Clock.h"
+#include "PlaybackFixtures.h"
 #include "Player/PlayerChrome.h"
 #include "Player/PlayerMenus.h"
 #include "Player/PlayerOverlay.h"
@@ -127,8 +127,7 @@ TEST(TimelineScrubber, PlayedPartAndPreviewStayWithinTheBar)
     const Case cases[] = {
         { 400, 50, 40, 0, 1.0, 84 }, // past the end: full; hover at the left edge
         { 400, 20, 40, 400, 0.5, 316 }, // hover at the right edge
-        { 400, -5, 40, 200, 0.0, 200 },
-        { 400, 10, NAN, 200, 0.0, 200 }, // a ratio that is not a number counts as 0
+        { 400, -5, 40, 200, 0.0, 200 }, { 400, 10, NAN, 200, 0.0, 200 }, // a ratio that is not a number counts as 0
         { 100, 10, 40, 50, 0.25, 16 }, // narrower than the picture: the right bound wins
     };
     for (const Case& c : cases) {
@@ -261,7 +260,8 @@ TEST_F(RealPlayerTest, MenusListTheTracksAndCheckTheChosenOnes)
     const QString second = menus.subtitleEntries().at(1).toMap().value("id").toString();
     menus.chooseSubtitle(second);
     ASSERT_TRUE(TestWait::until([&] { return player.currentSubtitleID() == second; }));
-    EXPECT_EQ(checkedTitles(menus.subtitleEntries()), QStringList { menus.subtitleEntries().at(1).toMap().value("title").toString() });
+    EXPECT_EQ(checkedTitles(menus.subtitleEntries()),
+        QStringList { menus.subtitleEntries().at(1).toMap().value("title").toString() });
 
     const QString english = menus.audioEntries().at(0).toMap().value("id").toString();
     menus.chooseAudio(english);

@@ -1,8 +1,8 @@
 // The player window with its real QML content over a real player: presenting, closing, hiding, the
 // choice of screen, and offscreen pictures of the player view with its controls shown and hidden.
-#include "PlaybackFixtures.h"
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
+#include "PlaybackFixtures.h"
 #include "Player/PlayerWindowController.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
@@ -202,7 +202,8 @@ TEST_F(PlayerWindowTest, ThePlayerViewWithItsControlsShownAndHidden)
             shownEntries << item->property("text").toString();
     }
     for (const QString& entry : wanted)
-        EXPECT_TRUE(shownEntries.contains(entry)) << entry.toStdString() << " in " << shownEntries.join(", ").toStdString();
+        EXPECT_TRUE(shownEntries.contains(entry))
+            << entry.toStdString() << " in " << shownEntries.join(", ").toStdString();
     save(QStringLiteral("player-subtitle-menu"));
     QTest::keyClick(window, Qt::Key_Escape);
 
