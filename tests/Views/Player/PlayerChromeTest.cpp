@@ -4,6 +4,7 @@
 
 #include "Platform/Clock.h"
 #include "PlaybackFixtures.h"
+#include "RealPlayerTest.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "TestClock.h"
@@ -19,32 +20,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class PlayerChromeTest : public ::testing::Test
+class PlayerChromeTest : public RealPlayerTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
-        surface.setParentItem(window.contentItem());
-        surface.setSize({ 320, 180 });
-        player.setSurface(&surface);
+        RealPlayerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         window.resize(640, 360);
         window.show();
         chrome.setWindow(&window);
         chrome.setPlayer(&player);
         chrome.startWatchingInput();
-        player.open(PlaybackFixtures::path("Long.mkv"), "Long", "F-Long", "M-Long", 0, false);
-        ASSERT_TRUE(TestWait::until([&] { return player.isPlaying() && player.duration() > 100; }));
+        play("Long.mkv");
     }
 
-    void TearDown() override { player.close(); }
-
-    QTemporaryDir logDir;
-    PlaybackLog log { { logDir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") } } };
-    FakeKeepAwake keepAwake;
-    NativePlayer player { log, keepAwake, Clock::system() };
-    QQuickWindow window;
-    QQuickItem surface;
     TestClock clock;
     PlayerChrome chrome { clock };
 };

@@ -2,11 +2,11 @@
 // and drag sequence, the view's texts and drag state, and the menus over a real player.
 #include "Design/Format.h"
 #include "Platform/Clock.h"
-#include "PlaybackFixtures.h"
 #include "Player/PlayerChrome.h"
 #include "Player/PlayerMenus.h"
 #include "Player/PlayerOverlay.h"
 #include "Player/TimelineScrubber.h"
+#include "RealPlayerTest.h"
 #include "Services/Playback/FrameThumbnailer.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
@@ -44,45 +44,26 @@ QStringList titles(const QVariantList& entries)
     return all;
 }
 
-/// A real player drawing into an item of an off-screen window.
-class RealPlayerTest : public ::testing::Test
+} // namespace
+
+/// A 400-point bar over 100 seconds, with its three reports recorded.
+class TimelineDragTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
-        surface.setParentItem(window.contentItem());
-        surface.setSize({ 320, 180 });
-        player.setSurface(&surface);
+        bar.setBarWidth(400);
+        bar.setDuration(100);
     }
 
-    void TearDown() override { player.close(); }
-
-    void play(const QString& name)
-    {
-        player.open(PlaybackFixtures::path(name), name, "F-" + name, "M-" + name, 0, false);
-        ASSERT_TRUE(TestWait::until([&] { return player.isPlaying() && player.duration() > 0; }));
-    }
-
-    QTemporaryDir logDir;
-    PlaybackLog log { { logDir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") } } };
-    FakeKeepAwake keepAwake;
-    NativePlayer player { log, keepAwake, Clock::system() };
-    QQuickWindow window;
-    QQuickItem surface;
+    TimelineScrubber bar;
+    QSignalSpy held { &bar, &TimelineScrubber::held };
+    QSignalSpy scrubbed { &bar, &TimelineScrubber::scrubbed };
+    QSignalSpy committed { &bar, &TimelineScrubber::committed };
 };
 
-} // namespace
-
-TEST(TimelineScrubber, AClickIsADragOfOneStepThatHoldsScrubsAndCommitsOnce)
+TEST_F(TimelineDragTest, AClickIsADragOfOneStepThatHoldsScrubsAndCommitsOnce)
 {
-    TimelineScrubber bar;
-    bar.setBarWidth(400);
-    bar.setDuration(100);
-    QSignalSpy held(&bar, &TimelineScrubber::held);
-    QSignalSpy scrubbed(&bar, &TimelineScrubber::scrubbed);
-    QSignalSpy committed(&bar, &TimelineScrubber::committed);
-
     bar.drag(100);
     EXPECT_TRUE(bar.isDragging());
     bar.release(100);
@@ -95,15 +76,8 @@ TEST(TimelineScrubber, AClickIsADragOfOneStepThatHoldsScrubsAndCommitsOnce)
     EXPECT_DOUBLE_EQ(committed[0][0].toDouble(), 25);
 }
 
-TEST(TimelineScrubber, ADragHoldsOnceAndReportsTimesWithinTheFile)
+TEST_F(TimelineDragTest, ADragHoldsOnceAndReportsTimesWithinTheFile)
 {
-    TimelineScrubber bar;
-    bar.setBarWidth(400);
-    bar.setDuration(100);
-    QSignalSpy held(&bar, &TimelineScrubber::held);
-    QSignalSpy scrubbed(&bar, &TimelineScrubber::scrubbed);
-    QSignalSpy committed(&bar, &TimelineScrubber::committed);
-
     for (double x : { 200.0, 520.0, -30.0 })
         bar.drag(x);
     bar.release(900);
