@@ -82,6 +82,8 @@ public:
     AppContainer& operator=(const AppContainer&) = delete;
 
     [[nodiscard]] AppSettings* settings() const { return m_settings.get(); }
+    /// The preferences file, for the screens that keep a value of their own (the player window's frame).
+    [[nodiscard]] UserDefaults& defaults() const { return *m_defaults; }
     [[nodiscard]] AppState* appState() const { return m_appState.get(); }
     [[nodiscard]] ImageCache* images() const { return m_images.get(); }
     [[nodiscard]] VimboDatabase& database() const { return *m_database; }

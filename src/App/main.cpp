@@ -2,19 +2,28 @@
 #include "AppSingleton.h"
 #include "Components/ArtworkProviders.h"
 #include "Components/QmlTheme.h"
+#include "Persistence/AppSettings.h"
+#include "Platform/Clock.h"
 #include "Platform/QuitSignals.h"
+#include "Player/PlayerWindowController.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 #include <csignal>
+#ifdef VIMBO_WEB_TRAILERS
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#endif
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(VimboPlugin)
 
 int main(int argc, char* argv[])
 {
+#ifdef VIMBO_WEB_TRAILERS
+    QtWebEngineQuick::initialize(); // before the application object
+#endif
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vimbo"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vimbo"));
@@ -41,5 +50,9 @@ int main(int argc, char* argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vimbo/Main.qml")));
+
+    // The player's window follows the player: shown when a file loads, closed when it stops.
+    PlayerWindowController playerWindow(engine, Clock::system(), &container.defaults());
+    playerWindow.follow(*container.player(), [&container] { return container.settings()->playOnExternalDisplay(); });
     return QGuiApplication::exec();
 }

@@ -44,4 +44,12 @@ QFont system(qreal size, QFont::Weight weight)
     return font;
 }
 
+QFont monospaced(qreal size, QFont::Weight weight)
+{
+    QFont font = system(size, weight);
+    font.setFamilies({ QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Inter") });
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
 } // namespace TypeScale

@@ -22,4 +22,8 @@ enum class TextStyle {
 /// where its tighter spacing reads better.
 [[nodiscard]] QFont system(qreal size, QFont::Weight weight = QFont::Normal);
 
+/// A monospaced font at `size` design points, for clock texts whose width must not move as the
+/// digits change.
+[[nodiscard]] QFont monospaced(qreal size, QFont::Weight weight = QFont::Normal);
+
 } // namespace TypeScale

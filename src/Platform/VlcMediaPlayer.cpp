@@ -2,6 +2,7 @@
 
 #include "Platform/VideoFrames.h"
 #include "Platform/VlcInstance.h"
+#include "Platform/VlcVideoSize.h"
 
 #include <QFile>
 #include <QUrl>
@@ -72,7 +73,7 @@ unsigned VlcMediaPlayer::formatFrames(
     // libVLC offers its padded decoding size; whatever is returned here is scaled to in full, so
     // ask for the picture's visible size instead.
     auto* self = static_cast<VlcMediaPlayer*>(*opaque);
-    if (const QSize visible = self->visibleVideoSize(); !visible.isEmpty()) {
+    if (const QSize visible = vlcVisibleVideoSize(self->m_player); !visible.isEmpty()) {
         *width = unsigned(visible.width());
         *height = unsigned(visible.height());
     }
@@ -93,29 +94,6 @@ void* VlcMediaPlayer::lockFrame(void* opaque, void** planes)
 void VlcMediaPlayer::displayFrame(void* opaque, void*)
 {
     static_cast<VlcMediaPlayer*>(opaque)->m_frames.finishPicture();
-}
-
-QSize VlcMediaPlayer::visibleVideoSize() const
-{
-    libvlc_media_t* media = libvlc_media_player_get_media(m_player);
-    if (!media)
-        return {};
-    libvlc_media_track_t** records = nullptr;
-    const unsigned count = libvlc_media_tracks_get(media, &records);
-    QSize size;
-    for (unsigned index = 0; index < count && size.isEmpty(); ++index) {
-        const libvlc_media_track_t& track = *records[index];
-        if (track.i_type != libvlc_track_video || !track.video)
-            continue;
-        const libvlc_video_track_t& video = *track.video;
-        const bool square = video.i_sar_num == 0 || video.i_sar_den == 0;
-        const unsigned width = square ? video.i_width : video.i_width * video.i_sar_num / video.i_sar_den;
-        size = QSize(int(width), int(video.i_height));
-    }
-    if (records)
-        libvlc_media_tracks_release(records, count);
-    libvlc_media_release(media);
-    return size;
 }
 
 VlcMediaPlayer::VlcMediaPlayer(VlcInstance& instance, VideoFrames& frames, QObject* parent)

@@ -84,7 +84,6 @@ private:
         void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches, unsigned* lines);
     static void* lockFrame(void* opaque, void** planes);
     static void displayFrame(void* opaque, void* picture);
-    [[nodiscard]] QSize visibleVideoSize() const;
     void attachEvents(bool attach);
     [[nodiscard]] QList<VlcTrack> tracksOfKind(int kind, bool audio) const;
     [[nodiscard]] int mediaTrackCount(int kind) const;

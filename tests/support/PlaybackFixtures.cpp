@@ -44,14 +44,26 @@ bool makeSolid(const QDir& dir)
         "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", dir.filePath("Solid.mkv") });
 }
 
+// Three ten-second blocks of one colour each, 16:9, a key frame every second.
+bool makeSteps(const QDir& dir)
+{
+    QStringList blocks;
+    for (const QColor& colour : PlaybackFixtures::StepColours)
+        blocks << QStringLiteral("color=c=%1:size=320x180:rate=5:duration=10").arg(colour.name());
+    const QString graph
+        = QStringLiteral("%1[a];%2[b];%3[c];[a][b][c]concat=n=3[out0]").arg(blocks[0], blocks[1], blocks[2]);
+    return GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", graph, "-c:v", "libx264", "-preset", "ultrafast", "-g", "5",
+        "-pix_fmt", "yuv420p", dir.filePath("Steps.mkv") });
+}
+
 bool makeAll(const QDir& dir)
 {
     QByteArray noise(20000, '\0');
     QRandomGenerator generator(42);
     for (char& byte : noise)
         byte = char(generator.bounded(256));
-    return makeFilm(dir) && makeLong(dir) && makeLateVideo(dir) && makeSolid(dir) && dir.mkpath("Suite")
-        && QFile::copy(dir.filePath("Film.mkv"), dir.filePath("Suite/Suite.mkv"))
+    return makeFilm(dir) && makeLong(dir) && makeLateVideo(dir) && makeSolid(dir) && makeSteps(dir)
+        && dir.mkpath("Suite") && QFile::copy(dir.filePath("Film.mkv"), dir.filePath("Suite/Suite.mkv"))
         && GeneratedFiles::write(dir.filePath("Film.fr.srt"), FrenchSubtitle)
         && GeneratedFiles::write(dir.filePath("Film.en.vtt"), EnglishSubtitle)
         && GeneratedFiles::write(dir.filePath("Film-bonus.srt"), FrenchSubtitle)
@@ -64,7 +76,7 @@ namespace PlaybackFixtures {
 
 QString folder()
 {
-    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v3"), makeAll);
+    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v4"), makeAll);
     return made;
 }
 

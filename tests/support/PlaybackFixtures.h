@@ -10,10 +10,12 @@
 /// "Film.mkv" (4 s, 320×240, audio tracks "eng" then "fre", an embedded "fre" subtitle) with
 /// neighbours "Film.fr.srt", "Film.en.vtt" and "Film-bonus.srt"; "Suite/Suite.mkv" (a copy);
 /// "Long.mkv" (125 s, French audio); "LateVideo.mkv" (10 s of sound, pictures only from 8 s on);
-/// "Solid.mkv" (12 s of one colour, `SolidColour`, 320×240, no sound); "Corrupt.mkv" (random bytes).
+/// "Solid.mkv" (12 s of one colour, `SolidColour`, 320×240, no sound); "Steps.mkv" (30 s, 320×180, no
+/// sound, ten seconds of each of `StepColours` in turn); "Corrupt.mkv" (random bytes).
 namespace PlaybackFixtures {
 
 inline const QColor SolidColour { 0x30, 0x70, 0xb0 };
+inline const QColor StepColours[] = { { 0xc0, 0x30, 0x30 }, { 0x30, 0xb0, 0x40 }, { 0x30, 0x50, 0xc0 } };
 
 /// The folder holding them; empty when ffmpeg could not make them.
 [[nodiscard]] QString folder();

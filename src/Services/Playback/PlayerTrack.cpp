@@ -121,6 +121,16 @@ Action subtitle(const QList<PlayerTrack>& tracks, const std::optional<QString>& 
 
 namespace SubtitleScale {
 
+std::size_t nearestStep(double scale)
+{
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < std::size(Steps); ++i) {
+        if (std::abs(Steps[i] - scale) < std::abs(Steps[nearest] - scale))
+            nearest = i;
+    }
+    return nearest;
+}
+
 QString label(double scale)
 {
     static const QString labels[] = {
@@ -132,12 +142,7 @@ QString label(double scale)
         QStringLiteral("Énorme"),
         QStringLiteral("Maximale"),
     };
-    std::size_t nearest = 0;
-    for (std::size_t i = 1; i < std::size(Steps); ++i) {
-        if (std::abs(Steps[i] - scale) < std::abs(Steps[nearest] - scale))
-            nearest = i;
-    }
-    return labels[nearest];
+    return labels[nearestStep(scale)];
 }
 
 double clamped(double scale)

@@ -66,6 +66,8 @@ namespace SubtitleScale {
 
 inline constexpr double Steps[] = { 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5 };
 
+/// The index in `Steps` of the step nearest to `scale` (the smaller one on a tie).
+[[nodiscard]] std::size_t nearestStep(double scale);
 /// The label of the step nearest to `scale` (the smaller one on a tie).
 [[nodiscard]] QString label(double scale);
 /// What the engine is given: 1.0 for a value that is not a positive finite number, else kept

@@ -1,0 +1,234 @@
+#include "Player/PlayerChrome.h"
+
+#include "Platform/Clock.h"
+#include "Services/Playback/NativePlayer.h"
+
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+enum class Command { FullScreen, Skip, BackToStart, Mute, PlayPause, Escape, Volume, Close };
+
+struct KeyBinding
+{
+    int key;
+    Command command;
+    int amount = 0; ///< seconds for a skip, points for the volume
+};
+
+// No modifier (Shift is not looked at).
+constexpr KeyBinding PlainKeys[] = {
+    { Qt::Key_F, Command::FullScreen },
+    { Qt::Key_G, Command::Skip, 60 },
+    { Qt::Key_L, Command::BackToStart },
+    { Qt::Key_M, Command::Mute },
+    { Qt::Key_Space, Command::PlayPause },
+    { Qt::Key_Escape, Command::Escape },
+    { Qt::Key_F7, Command::Skip, -30 },
+    { Qt::Key_F9, Command::Skip, 30 },
+    { Qt::Key_Left, Command::Skip, -10 },
+    { Qt::Key_Right, Command::Skip, 10 },
+    { Qt::Key_Down, Command::Volume, -5 },
+    { Qt::Key_Up, Command::Volume, 5 },
+};
+
+// With Ctrl, whatever else is held.
+constexpr KeyBinding CommandKeys[] = {
+    { Qt::Key_Left, Command::Skip, -60 },
+    { Qt::Key_Right, Command::Skip, 60 },
+    { Qt::Key_Down, Command::Volume, -10 },
+    { Qt::Key_Up, Command::Volume, 10 },
+    { Qt::Key_W, Command::Close },
+    { Qt::Key_F, Command::FullScreen },
+    { Qt::Key_Return, Command::FullScreen },
+    { Qt::Key_Enter, Command::FullScreen },
+};
+
+template <std::size_t N> const KeyBinding* bindingOf(const KeyBinding (&table)[N], int key)
+{
+    const auto* found
+        = std::find_if(std::begin(table), std::end(table), [key](const KeyBinding& b) { return b.key == key; });
+    return found == std::end(table) ? nullptr : found;
+}
+
+} // namespace
+
+PlayerChrome::PlayerChrome(Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+{
+}
+
+void PlayerChrome::setFullScreen(bool fullScreen)
+{
+    if (m_isFullScreen == fullScreen)
+        return;
+    m_isFullScreen = fullScreen;
+    Q_EMIT isFullScreenChanged();
+}
+
+void PlayerChrome::setControlsVisible(bool visible)
+{
+    if (m_controlsVisible == visible)
+        return;
+    m_controlsVisible = visible;
+    Q_EMIT controlsVisibleChanged();
+}
+
+void PlayerChrome::reveal()
+{
+    setControlsVisible(true);
+    hideLater(++m_hideGeneration);
+}
+
+QCoro::Task<> PlayerChrome::hideLater(quint64 generation)
+{
+    QPointer self(this);
+    co_await m_clock.sleep(HideDelay);
+    if (!self || generation != m_hideGeneration || !m_player || !m_player->isPlaying())
+        co_return;
+    setControlsVisible(false);
+    hideCursor();
+}
+
+void PlayerChrome::stopHiding()
+{
+    ++m_hideGeneration;
+    setControlsVisible(true);
+}
+
+void PlayerChrome::escape()
+{
+    if (m_window && m_window->visibility() == QWindow::FullScreen)
+        toggleFullScreen();
+    else if (m_player)
+        m_player->close();
+}
+
+void PlayerChrome::toggleFullScreen()
+{
+    if (!m_window)
+        return;
+    if (m_window->visibility() == QWindow::FullScreen)
+        m_window->showNormal();
+    else
+        m_window->showFullScreen();
+}
+
+void PlayerChrome::startWatchingInput()
+{
+    if (m_watched == m_window)
+        return;
+    stopWatchingInput();
+    m_watched = m_window;
+    if (m_watched)
+        m_watched->installEventFilter(this);
+}
+
+void PlayerChrome::stopWatchingInput()
+{
+    ++m_hideGeneration;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = nullptr;
+}
+
+void PlayerChrome::hideCursor()
+{
+    if (!m_window)
+        return;
+    m_window->setCursor(Qt::BlankCursor);
+    m_cursorHidden = true;
+}
+
+void PlayerChrome::showCursor()
+{
+    if (!m_cursorHidden)
+        return;
+    m_cursorHidden = false;
+    if (m_window)
+        m_window->unsetCursor();
+}
+
+bool PlayerChrome::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_watched)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        showCursor();
+        reveal();
+        return false;
+    case QEvent::KeyPress: {
+        // An open menu or dialog of the window takes its keys (Escape closes it, not the player).
+        if (popupHasFocus())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return handleKey(key->key(), key->modifiers());
+    }
+    default:
+        return false;
+    }
+}
+
+bool PlayerChrome::popupHasFocus() const
+{
+    const auto* window = qobject_cast<QQuickWindow*>(m_watched.data());
+    for (QQuickItem* item = window ? window->activeFocusItem() : nullptr; item; item = item->parentItem()) {
+        if (item->inherits("QQuickPopupItem"))
+            return true;
+    }
+    return false;
+}
+
+bool PlayerChrome::handleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_player)
+        return false;
+    reveal();
+    const KeyBinding* binding = nullptr;
+    if (modifiers.testFlag(Qt::ControlModifier))
+        binding = bindingOf(CommandKeys, key);
+    else if (!modifiers.testAnyFlags(Qt::AltModifier | Qt::MetaModifier))
+        binding = bindingOf(PlainKeys, key);
+    if (!binding)
+        return false;
+    switch (binding->command) {
+    case Command::FullScreen:
+        toggleFullScreen();
+        break;
+    case Command::Skip:
+        m_player->skip(binding->amount);
+        break;
+    case Command::BackToStart:
+        m_player->seek(0);
+        break;
+    case Command::Mute:
+        m_player->toggleMute();
+        break;
+    case Command::PlayPause:
+        m_player->togglePlay();
+        break;
+    case Command::Escape:
+        escape();
+        break;
+    case Command::Volume:
+        changeVolume(binding->amount);
+        break;
+    case Command::Close:
+        m_player->close();
+        break;
+    }
+    return true;
+}
+
+void PlayerChrome::changeVolume(int step)
+{
+    m_player->setVolume(std::clamp(m_player->volume() + step, 0, 100));
+}

@@ -1,0 +1,170 @@
+#include "PlayerMenus.h"
+
+#include "Services/Playback/NativePlayer.h"
+#include "Services/Subtitles/SubtitleStore.h"
+
+#include <QLocale>
+
+namespace {
+
+QVariantMap entry(const QString& title, bool checked, const QString& key, const QVariant& value)
+{
+    return { { QStringLiteral("title"), title }, { QStringLiteral("checked"), checked }, { key, value } };
+}
+
+QVariantList trackEntries(const QList<PlayerTrack>& tracks, const QString& current)
+{
+    QVariantList entries;
+    for (const PlayerTrack& track : tracks)
+        entries.append(entry(track.name, !current.isEmpty() && track.id == current, QStringLiteral("id"), track.id));
+    return entries;
+}
+
+} // namespace
+
+PlayerMenus::PlayerMenus(QObject* parent)
+    : QObject(parent)
+{
+}
+
+NativePlayer* PlayerMenus::player() const
+{
+    return m_player;
+}
+
+void PlayerMenus::setPlayer(NativePlayer* player)
+{
+    if (m_player == player)
+        return;
+    for (const auto& connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_player = player;
+    if (m_player) {
+        for (auto signal : { &NativePlayer::audioTracksChanged, &NativePlayer::subtitleTracksChanged,
+                 &NativePlayer::currentAudioIDChanged, &NativePlayer::currentSubtitleIDChanged,
+                 &NativePlayer::isSearchingSubtitlesChanged, &NativePlayer::rateChanged })
+            m_connections.append(connect(m_player, signal, this, &PlayerMenus::changed));
+        m_connections.append(connect(m_player, &NativePlayer::subtitleScaleChanged, this, &PlayerMenus::changed));
+    }
+    Q_EMIT changed();
+}
+
+bool PlayerMenus::showsAudio() const
+{
+    return m_player && m_player->audioTracks().size() > 1;
+}
+
+QVariantList PlayerMenus::audioEntries() const
+{
+    if (!m_player)
+        return {};
+    return trackEntries(m_player->audioTracks(), m_player->currentAudioID().value_or(QString()));
+}
+
+QVariantList PlayerMenus::subtitleEntries() const
+{
+    if (!m_player)
+        return {};
+    const auto current = m_player->currentSubtitleID();
+    QVariantList entries { entry(QStringLiteral("Aucun"), !current, QStringLiteral("id"), QString()) };
+    entries.append(trackEntries(m_player->subtitleTracks(), current.value_or(QString())));
+    return entries;
+}
+
+QString PlayerMenus::searchTitle() const
+{
+    return m_player && m_player->isSearchingSubtitles() ? QStringLiteral("Recherche en cours…")
+                                                        : QStringLiteral("Chercher des sous-titres");
+}
+
+bool PlayerMenus::canSearch() const
+{
+    return m_player && !m_player->isSearchingSubtitles();
+}
+
+QString PlayerMenus::sizeTitle() const
+{
+    return QStringLiteral("Taille — ") + SubtitleScale::label(m_player ? m_player->subtitleScale() : 1.0);
+}
+
+QVariantList PlayerMenus::sizeEntries() const
+{
+    const std::size_t checked = SubtitleScale::nearestStep(m_player ? m_player->subtitleScale() : 1.0);
+    QVariantList entries;
+    for (std::size_t i = 0; i < std::size(SubtitleScale::Steps); ++i) {
+        const double step = SubtitleScale::Steps[i];
+        entries.append(entry(SubtitleScale::label(step), i == checked, QStringLiteral("value"), step));
+    }
+    return entries;
+}
+
+QString PlayerMenus::rateText(double rate)
+{
+    return QStringLiteral("× ") + QLocale().toString(rate);
+}
+
+QString PlayerMenus::speedTitle() const
+{
+    const double rate = m_player ? m_player->rate() : 1.0;
+    return rate == 1.0 ? QStringLiteral("Vitesse") : rateText(rate);
+}
+
+QVariantList PlayerMenus::speedEntries() const
+{
+    const double current = m_player ? m_player->rate() : 1.0;
+    QVariantList entries;
+    for (double rate : Rates) {
+        const QString title = rate == 1.0 ? QStringLiteral("Normale") : rateText(rate);
+        entries.append(entry(title, rate == current, QStringLiteral("value"), rate));
+    }
+    return entries;
+}
+
+QStringList PlayerMenus::importFilters()
+{
+    QStringList patterns;
+    for (const QString& format : SubtitleStore::formats())
+        patterns.append(QStringLiteral("*.") + format);
+    return { QStringLiteral("Sous-titres (%1)").arg(patterns.join(QLatin1Char(' '))),
+        QStringLiteral("Tous les fichiers (*)") };
+}
+
+void PlayerMenus::chooseAudio(const QString& id)
+{
+    if (m_player)
+        m_player->selectAudio(id);
+}
+
+void PlayerMenus::chooseSubtitle(const QString& id)
+{
+    if (m_player)
+        m_player->selectSubtitle(id.isEmpty() ? std::nullopt : std::optional(id));
+}
+
+void PlayerMenus::searchSubtitles()
+{
+    if (m_player)
+        m_player->requestSubtitleSearch();
+}
+
+void PlayerMenus::importSubtitles(const QUrl& file)
+{
+    if (!m_player || m_player->fileID().isEmpty() || !file.isLocalFile())
+        return;
+    const QString path = file.toLocalFile();
+    m_player->attachSubtitles(path, true);
+    Q_EMIT m_player->subtitleImported(path);
+}
+
+void PlayerMenus::chooseSize(double scale)
+{
+    if (m_player)
+        m_player->setSubtitleScale(scale);
+}
+
+void PlayerMenus::chooseRate(double rate)
+{
+    if (m_player)
+        m_player->setRate(rate);
+}

@@ -1,0 +1,249 @@
+// The player window with its real QML content over a real player: presenting, closing, hiding, the
+// choice of screen, and offscreen pictures of the player view with its controls shown and hidden.
+#include "Platform/Clock.h"
+#include "Platform/UserDefaults.h"
+#include "PlaybackFixtures.h"
+#include "Player/PlayerWindowController.h"
+#include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackLog.h"
+#include "TestClock.h"
+#include "TestSandbox.h"
+#include "TestWait.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString Title = QStringLiteral("Le Bureau des légendes — S02E04 · Le Caravage");
+
+class PlayerWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
+        static const bool styled = [] {
+            QQuickStyle::setStyle(QStringLiteral("Basic"));
+            return true;
+        }();
+        Q_UNUSED(styled);
+    }
+
+    void TearDown() override { player.close(); }
+
+    void open(const QString& name = QStringLiteral("Long.mkv"))
+    {
+        player.open(PlaybackFixtures::path(name), Title, "F-" + name, "M-" + name, 0, false);
+    }
+
+    [[nodiscard]] bool playing()
+    {
+        return TestWait::until([&] { return player.isPlaying() && player.frames().frameCount() >= 2; });
+    }
+
+    /// Writes the window as drawn now for a person to look at.
+    QImage save(const QString& name)
+    {
+        const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
+        QDir().mkpath(folder);
+        const QImage image = controller.window()->grabWindow();
+        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        return image;
+    }
+
+    TestSandbox sandbox;
+    UserDefaults defaults;
+    QTemporaryDir logDir;
+    PlaybackLog log { { logDir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") } } };
+    FakeKeepAwake keepAwake;
+    NativePlayer player { log, keepAwake, Clock::system() };
+    TestClock clock;
+    QQmlEngine engine;
+    PlayerWindowController controller { engine, clock, &defaults };
+};
+
+QQuickItem* find(QQuickWindow* window, const char* name)
+{
+    return window->findChild<QQuickItem*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST(PlayerWindowScreens, TheSecondScreenIsTheFirstThatIsNotTheMainOne)
+{
+    int a = 0, b = 0, c = 0;
+    using Controller = PlayerWindowController;
+    EXPECT_EQ(Controller::externalScreen<int>({}, nullptr), nullptr);
+    EXPECT_EQ(Controller::externalScreen<int>({ &a }, &a), nullptr);
+    EXPECT_EQ(Controller::externalScreen<int>({ &a, &b, &c }, &a), &b);
+    EXPECT_EQ(Controller::externalScreen<int>({ &b, &a, &c }, &b), &a);
+    EXPECT_EQ(Controller::externalScreen<int>({ &c, &a }, &a), &c);
+    EXPECT_EQ(Controller::externalScreen<int>({ &b, &c }, nullptr), &b) << "no main screen";
+    EXPECT_EQ(Controller::externalScreen<int>({ &a, &a }, &a), &a) << "every screen is the main one";
+}
+
+TEST_F(PlayerWindowTest, ALibraryFilePlaysInTheWindowMadeOnceAndCentredAtFirst)
+{
+    controller.follow(player, [] { return true; }); // one screen: the usual window
+    open();
+    ASSERT_NE(controller.window(), nullptr);
+    QQuickWindow* window = controller.window();
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(window->size(), QSize(1280, 720));
+    EXPECT_EQ(window->minimumSize(), QSize(480, 270));
+    EXPECT_EQ(window->title(), Title);
+    EXPECT_EQ(controller.chrome().window(), window);
+
+    window->showMinimized();
+    controller.present(player, false);
+    EXPECT_EQ(controller.window(), window) << "the same window, brought back";
+    EXPECT_FALSE(window->windowStates().testFlag(Qt::WindowMinimized));
+}
+
+TEST_F(PlayerWindowTest, ClosingTheWindowClosesThePlayerAndForgetsTheFrames)
+{
+    controller.follow(player, [] { return false; });
+    open();
+    ASSERT_TRUE(playing());
+    QPointer<QQuickWindow> window = controller.window();
+    window->setGeometry(100, 80, 900, 506);
+
+    window->close();
+
+    EXPECT_EQ(controller.window(), nullptr);
+    EXPECT_TRUE(player.fileID().isEmpty());
+    EXPECT_FALSE(controller.thumbnails().hasPreview());
+    EXPECT_TRUE(TestWait::until([&] { return window.isNull(); })) << "the window is freed";
+    const auto frame = defaults.dictionaryValue(PlayerWindowController::FrameKey);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->value("width").toInt(), 900);
+
+    open();
+    ASSERT_NE(controller.window(), nullptr);
+    EXPECT_EQ(controller.window()->size(), QSize(900, 506)) << "a new window on the saved frame";
+}
+
+TEST_F(PlayerWindowTest, DismissingLeavesThePlayerAloneAndLeavesFullScreenFirst)
+{
+    open();
+    controller.present(player, false);
+    ASSERT_TRUE(playing());
+    controller.dismiss();
+    EXPECT_EQ(controller.window(), nullptr);
+    EXPECT_FALSE(player.fileID().isEmpty()) << "the player is not closed";
+    controller.dismiss();
+
+    controller.present(player, false);
+    QPointer<QQuickWindow> window = controller.window();
+    controller.chrome().toggleFullScreen();
+    ASSERT_TRUE(controller.chrome().isFullScreen());
+    controller.dismiss();
+    EXPECT_NE(window->visibility(), QWindow::FullScreen) << "left at once";
+    EXPECT_TRUE(window->isVisible()) << "closed a little later";
+    EXPECT_TRUE(TestWait::until([&] { return window.isNull(); }));
+    EXPECT_FALSE(player.fileID().isEmpty());
+}
+
+TEST_F(PlayerWindowTest, MinimisingPausesAndRestoringResumesOnlyItsOwnPause)
+{
+    open();
+    controller.present(player, false);
+    ASSERT_TRUE(playing());
+    QQuickWindow* window = controller.window();
+
+    window->showMinimized();
+    ASSERT_TRUE(TestWait::until([&] { return !player.isPlaying(); }));
+    window->showNormal();
+    EXPECT_TRUE(TestWait::until([&] { return player.isPlaying(); }));
+
+    player.togglePlay();
+    ASSERT_TRUE(TestWait::until([&] { return !player.isPlaying(); }));
+    window->showMinimized();
+    window->showNormal();
+    QTest::qWait(300);
+    EXPECT_FALSE(player.isPlaying()) << "a pause of the user's stays";
+}
+
+TEST_F(PlayerWindowTest, ThePlayerViewWithItsControlsShownAndHidden)
+{
+    open(QStringLiteral("Film.mkv"));
+    controller.present(player, false);
+    ASSERT_TRUE(playing());
+    QQuickWindow* window = controller.window();
+    ASSERT_TRUE(TestWait::until([&] { return player.audioTracks().size() == 2; }));
+    player.setLastError(QStringLiteral("Sous-titres introuvables pour ce fichier."));
+    player.setVolume(40);
+    controller.chrome().reveal();
+    QTest::qWait(400); // the controls' fade
+
+    auto* title = find(window, "title");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("text").toString(), Title);
+    EXPECT_TRUE(find(window, "audioMenu")->isVisible()) << "two audio tracks";
+    EXPECT_EQ(find(window, "closeButton")->mapToScene({}).x(), 84);
+    const QImage shown = save(QStringLiteral("player-controls-shown"));
+
+    auto* subtitles = find(window, "subtitleMenu");
+    QTest::mouseClick(window, Qt::LeftButton, {}, subtitles->mapToScene({ 10, 8 }).toPoint());
+    QTest::qWait(400);
+    const QStringList wanted { "Aucun", "Chercher des sous-titres", QStringLiteral("Importer un fichier…"),
+        QStringLiteral("Taille — Normale") };
+    QStringList shownEntries;
+    for (QObject* item : window->findChildren<QObject*>()) {
+        if (item->inherits("QQuickMenuItem") && item->property("visible").toBool())
+            shownEntries << item->property("text").toString();
+    }
+    for (const QString& entry : wanted)
+        EXPECT_TRUE(shownEntries.contains(entry))
+            << entry.toStdString() << " in " << shownEntries.join(", ").toStdString();
+    save(QStringLiteral("player-subtitle-menu"));
+    QTest::keyClick(window, Qt::Key_Escape);
+
+    clock.advance(PlayerChrome::HideDelay);
+    ASSERT_FALSE(controller.chrome().controlsVisible());
+    EXPECT_TRUE(TestWait::until([&] { return !find(window, "controls")->isVisible(); }));
+    const QImage hidden = save(QStringLiteral("player-controls-hidden"));
+    const QPoint underTopBar(shown.width() / 2, 8);
+    EXPECT_LT(shown.pixelColor(underTopBar).lightness(), hidden.pixelColor(underTopBar).lightness())
+        << "the top bar's gradient went";
+}
+
+TEST_F(PlayerWindowTest, TheUpNextCardAndTheTimelinePreview)
+{
+    open(QStringLiteral("Steps.mkv"));
+    controller.present(player, false);
+    ASSERT_TRUE(playing());
+    QQuickWindow* window = controller.window();
+    window->resize(960, 540);
+    QTest::qWait(100);
+    player.offerNext(QStringLiteral("S02E05 · Le Serment d'Hippocrate"), 8, [] {});
+    controller.chrome().reveal();
+
+    auto* track = find(window, "track");
+    ASSERT_TRUE(track);
+    const QPointF point = track->mapToScene(QPointF(track->width() * 0.5, 2));
+    QTest::mouseMove(window, point.toPoint() - QPoint(5, 0));
+    QTest::mouseMove(window, point.toPoint());
+    EXPECT_TRUE(find(window, "hoverMarker")->isVisible());
+    clock.advance(FrameThumbnailer::QuietPeriod);
+    ASSERT_TRUE(TestWait::until([&] { return controller.thumbnails().hasPreview(); }));
+    // The frame of 10 s, above the pointer, drawn over the red of the first seconds.
+    auto* preview = find(window, "preview");
+    const QPoint centre = preview->mapToScene(QPointF(preview->width() / 2, 50)).toPoint();
+    EXPECT_TRUE(TestWait::until([&] {
+        const QColor seen = window->grabWindow().pixelColor(centre);
+        return std::abs(seen.green() - PlaybackFixtures::StepColours[1].green()) < 24 && seen.red() < 100;
+    }));
+    EXPECT_NEAR(preview->mapToScene(QPointF(preview->width() / 2, 0)).x(), point.x(), 1);
+    EXPECT_TRUE(find(window, "upNext")->isVisible());
+    EXPECT_EQ(find(window, "upNextPlay")->property("text").toString(), QStringLiteral("Lire · 8 s"));
+    save(QStringLiteral("player-up-next-and-preview"));
+}
