@@ -9,6 +9,7 @@
 #include <functional>
 
 class AppContainer;
+class QWindow;
 class Clock;
 
 /// What belongs to the application rather than to a window: the quiet launch at login, bringing the
@@ -34,6 +35,9 @@ public:
     static constexpr qsizetype MaxWaitingLinks = 16;
 
     AppDelegate(Windows windows, Clock& clock, QObject* parent = nullptr);
+
+    /// The desktop's windows of this program; `mainWindow` gives the main window, or none.
+    [[nodiscard]] static Windows desktopWindows(std::function<QWindow*()> mainWindow);
 
     /// The launch task's first step.
     void attach(AppContainer& container);

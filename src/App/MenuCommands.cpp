@@ -108,6 +108,21 @@ void MenuCommands::refresh()
     m_helpMenu->setCommands(helpCommands());
 }
 
+QString MenuCommands::aboutHeadline()
+{
+    return HelpTexts::aboutHeadline();
+}
+
+QString MenuCommands::aboutCredits()
+{
+    return HelpTexts::aboutCredits();
+}
+
+QString MenuCommands::aboutCopyright()
+{
+    return HelpTexts::aboutCopyright();
+}
+
 QList<MenuCommand> MenuCommands::allCommands() const
 {
     return m_applicationMenu->rows() + m_libraryMenu->rows() + m_helpMenu->rows();

@@ -22,6 +22,9 @@ class MenuCommands : public QObject
     Q_PROPERTY(MenuModel* applicationMenu READ applicationMenu CONSTANT FINAL)
     Q_PROPERTY(MenuModel* libraryMenu READ libraryMenu CONSTANT FINAL)
     Q_PROPERTY(MenuModel* helpMenu READ helpMenu CONSTANT FINAL)
+    Q_PROPERTY(QString aboutHeadline READ aboutHeadline CONSTANT FINAL)
+    Q_PROPERTY(QString aboutCredits READ aboutCredits CONSTANT FINAL)
+    Q_PROPERTY(QString aboutCopyright READ aboutCopyright CONSTANT FINAL)
 
 public:
     explicit MenuCommands(QObject* parent = nullptr);
@@ -31,6 +34,9 @@ public:
     [[nodiscard]] MenuModel* applicationMenu() const { return m_applicationMenu; }
     [[nodiscard]] MenuModel* libraryMenu() const { return m_libraryMenu; }
     [[nodiscard]] MenuModel* helpMenu() const { return m_helpMenu; }
+    [[nodiscard]] static QString aboutHeadline();
+    [[nodiscard]] static QString aboutCredits();
+    [[nodiscard]] static QString aboutCopyright();
     /// Every item of the three menus, in order.
     [[nodiscard]] QList<MenuCommand> allCommands() const;
 

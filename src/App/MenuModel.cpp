@@ -29,7 +29,7 @@ QVariant MenuModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> MenuModel::roleNames() const
 {
     return { { CommandRole, "commandID" }, { TitleRole, "title" }, { ShortcutRole, "shortcut" },
-        { EnabledRole, "enabled" }, { SeparatorRole, "separator" } };
+        { EnabledRole, "available" }, { SeparatorRole, "separator" } };
 }
 
 void MenuModel::setCommands(QList<MenuCommand> commands)

@@ -18,6 +18,8 @@ class RootGate : public QObject
     /// The main window, whose full screen follows TV mode (never the player's window).
     Q_PROPERTY(QWindow* window READ window WRITE setWindow NOTIFY windowChanged FINAL)
     Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged FINAL)
+    Q_PROPERTY(bool showsMain READ showsMain NOTIFY screenChanged FINAL)
+    Q_PROPERTY(bool showsTVMode READ showsTVMode NOTIFY screenChanged FINAL)
 
 public:
     enum class Screen { onboarding, tvMode, main };
@@ -33,6 +35,8 @@ public:
     [[nodiscard]] QWindow* window() const { return m_window; }
     void setWindow(QWindow* window);
     [[nodiscard]] Screen screen() const;
+    [[nodiscard]] bool showsMain() const { return screen() == Screen::main; }
+    [[nodiscard]] bool showsTVMode() const { return screen() == Screen::tvMode; }
 
     /// The window configurator's report of the window's full screen. Only a real exit (full screen
     /// announced before, not any more) leaves TV mode: a window on its way into full screen may

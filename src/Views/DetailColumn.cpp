@@ -54,7 +54,8 @@ QVariantList DetailColumn::keptAliveScreens()
 {
     QVariantList screens;
     for (const SidebarSection section : DetailScreens::keptAliveSections()) {
-        const DetailScreen screen = DetailScreens::screenFor(SidebarSelection::ofSection(section), nullptr);
+        const DetailScreen screen
+            = DetailScreens::drawn(DetailScreens::screenFor(SidebarSelection::ofSection(section), nullptr));
         screens.append(QVariantMap { { QStringLiteral("section"), int(section) },
             { QStringLiteral("source"), screen.source }, { QStringLiteral("arguments"), screen.arguments } });
     }

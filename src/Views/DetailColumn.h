@@ -21,6 +21,7 @@ class DetailColumn : public QObject
     Q_PROPERTY(LibraryStore* store READ store WRITE setStore NOTIFY sourcesChanged FINAL)
     Q_PROPERTY(bool showsSearch READ showsSearch NOTIFY showsSearchChanged FINAL)
     Q_PROPERTY(QUrl searchSource READ searchSource CONSTANT FINAL)
+    Q_PROPERTY(QVariantMap searchArguments READ searchArguments CONSTANT FINAL)
     /// For each kept-alive section, in order: { section, source, arguments }.
     Q_PROPERTY(QVariantList keptAliveScreens READ keptAliveScreens CONSTANT FINAL)
     /// The selected kept-alive section; -1 when the selection is another one.
@@ -40,11 +41,15 @@ public:
     void setStore(LibraryStore* store);
 
     [[nodiscard]] bool showsSearch() const { return m_showsSearch; }
-    [[nodiscard]] static QUrl searchSource() { return DetailScreens::searchResults().source; }
+    [[nodiscard]] static QUrl searchSource() { return DetailScreens::drawn(DetailScreens::searchResults()).source; }
+    [[nodiscard]] static QVariantMap searchArguments()
+    {
+        return DetailScreens::drawn(DetailScreens::searchResults()).arguments;
+    }
     [[nodiscard]] static QVariantList keptAliveScreens();
     [[nodiscard]] int currentSection() const { return m_currentSection; }
-    [[nodiscard]] QUrl screenSource() const { return m_screen.source; }
-    [[nodiscard]] QVariantMap screenArguments() const { return m_screen.arguments; }
+    [[nodiscard]] QUrl screenSource() const { return DetailScreens::drawn(m_screen).source; }
+    [[nodiscard]] QVariantMap screenArguments() const { return DetailScreens::drawn(m_screen).arguments; }
     [[nodiscard]] QString screenIdentity() const { return m_screen.identity; }
     [[nodiscard]] RouteStack* routes() const { return m_routes; }
 

@@ -2,6 +2,8 @@
 
 #include "Persistence/LibraryStore.h"
 
+#include <QFile>
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -85,6 +87,41 @@ DetailScreen sectionScreen(SidebarSection section)
     Q_UNREACHABLE();
 }
 
+// What a placeholder calls each screen that other parts of the program draw.
+QString frenchName(const QString& fileName)
+{
+    static const QHash<QString, QString> names {
+        { QStringLiteral("HomeView.qml"), QStringLiteral("Accueil") },
+        { QStringLiteral("LibraryBrowserView.qml"), QStringLiteral("Médiathèque") },
+        { QStringLiteral("ContinueWatchingView.qml"), QStringLiteral("Continuer à regarder") },
+        { QStringLiteral("RecentlyAddedView.qml"), QStringLiteral("Récemment ajoutés") },
+        { QStringLiteral("FavoritesView.qml"), QStringLiteral("Mes favoris") },
+        { QStringLiteral("HistoryView.qml"), QStringLiteral("Historique") },
+        { QStringLiteral("StatisticsView.qml"), QStringLiteral("Statistiques") },
+        { QStringLiteral("DiscoverView.qml"), QStringLiteral("Découvrir") },
+        { QStringLiteral("DownloadsView.qml"), QStringLiteral("Téléchargements") },
+        { QStringLiteral("CategoriesView.qml"), QStringLiteral("Catégories") },
+        { QStringLiteral("CategorieView.qml"), QStringLiteral("Catégorie") },
+        { QStringLiteral("ReviewsView.qml"), QStringLiteral("Mes critiques") },
+        { QStringLiteral("FriendsView.qml"), QStringLiteral("Amis") },
+        { QStringLiteral("SeanceView.qml"), QStringLiteral("Regarder à deux") },
+        { QStringLiteral("OnRegardeQuoiView.qml"), QStringLiteral("On regarde quoi ?") },
+        { QStringLiteral("CollectionDetailView.qml"), QStringLiteral("Collection") },
+        { QStringLiteral("MediaDetailView.qml"), QStringLiteral("Fiche") },
+        { QStringLiteral("PersonView.qml"), QStringLiteral("Filmographie") },
+        { QStringLiteral("RemoteDetailView.qml"), QStringLiteral("Fiche TMDB") },
+        { QStringLiteral("FriendProfileView.qml"), QStringLiteral("Profil") },
+        { QStringLiteral("SearchResultsView.qml"), QStringLiteral("Recherche") },
+        { QStringLiteral("TVModeView.qml"), QStringLiteral("Mode télévision") },
+        { QStringLiteral("OnboardingView.qml"), QStringLiteral("Bienvenue dans Vimbo") },
+        { QStringLiteral("SettingsView.qml"), QStringLiteral("Réglages") },
+        { QStringLiteral("WelcomeStep.qml"), QStringLiteral("Découvrir Vimbo") },
+        { QStringLiteral("ProfilePanel.qml"), QStringLiteral("Mon profil") },
+        { QStringLiteral("ReleasePickerSheet.qml"), QStringLiteral("Choisir une version") },
+    };
+    return names.value(fileName, fileName);
+}
+
 } // namespace
 
 namespace DetailScreens {
@@ -148,6 +185,21 @@ bool showsSearchResults(const QString& searchText)
 DetailScreen searchResults()
 {
     return screen("Search/SearchResultsView.qml");
+}
+
+DetailScreen drawn(const DetailScreen& screen)
+{
+    if (screen.source.isEmpty() || QFile::exists(QLatin1Char(':') + screen.source.path()))
+        return screen;
+    // The placeholder takes only what it draws; the screen's own arguments wait for the screen.
+    QVariantMap arguments { { QStringLiteral("title"), frenchName(screen.source.fileName()) } };
+    for (const char* shown : { "symbol", "title", "message" }) {
+        const QString key = QString::fromLatin1(shown);
+        if (screen.arguments.contains(key))
+            arguments.insert(key, screen.arguments.value(key));
+    }
+    return { QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vimbo/PlaceholderScreen.qml")), arguments,
+        screen.identity };
 }
 
 } // namespace DetailScreens

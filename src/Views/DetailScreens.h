@@ -38,5 +38,8 @@ namespace DetailScreens {
 [[nodiscard]] bool showsSearchResults(const QString& searchText);
 /// The global search results screen.
 [[nodiscard]] DetailScreen searchResults();
+/// The screen as it can be drawn now: a screen whose file the program does not carry yet gives
+/// way to a placeholder under its French name, with the same identity and arguments.
+[[nodiscard]] DetailScreen drawn(const DetailScreen& screen);
 
 } // namespace DetailScreens

@@ -14,7 +14,7 @@ QVariant RouteStack::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const DetailScreen& page = m_pages[index.row()];
+    const DetailScreen page = DetailScreens::drawn(m_pages[index.row()]);
     switch (role) {
     case SourceRole:
         return page.source;
@@ -34,6 +34,7 @@ QHash<int, QByteArray> RouteStack::roleNames() const
 
 void RouteStack::setPath(const QList<AppRoute>& path, const LibraryStore* store)
 {
+    const qsizetype before = m_routes.size();
     qsizetype kept = 0;
     while (kept < path.size() && kept < m_routes.size() && path[kept] == m_routes[kept])
         ++kept;
@@ -51,6 +52,8 @@ void RouteStack::setPath(const QList<AppRoute>& path, const LibraryStore* store)
         }
         endInsertRows();
     }
+    if (m_routes.size() != before)
+        Q_EMIT countChanged();
 }
 
 void RouteStack::resolveAgain(const LibraryStore* store)

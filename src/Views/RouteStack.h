@@ -4,6 +4,7 @@
 #include "DetailScreens.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 
 class LibraryStore;
 
@@ -13,6 +14,9 @@ class LibraryStore;
 class RouteStack : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Les pages viennent de DetailColumn.routes.")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged FINAL)
 
 public:
     enum Role { SourceRole = Qt::UserRole + 1, ArgumentsRole, IdentityRole };
@@ -27,6 +31,9 @@ public:
     void setPath(const QList<AppRoute>& path, const LibraryStore* store);
     /// The library changed: pages whose title or collection appeared or went away are redrawn.
     void resolveAgain(const LibraryStore* store);
+
+Q_SIGNALS:
+    void countChanged();
 
 private:
     QList<AppRoute> m_routes;
