@@ -59,7 +59,7 @@ Item {
                 y: 16
                 text: entry.title.toUpperCase()
                 font.family: Fonts.body.family
-                font.pixelSize: 10.5
+                font.pixelSize: 11
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.4
                 color: Theme.tertiaryText
