@@ -28,37 +28,38 @@ Item {
         }
     }
 
-    Row {
-        anchors.fill: parent
+    SymbolIcon {
+        id: icon
+        x: 9
+        width: 17
+        height: parent.height
+        name: row.symbol
+        size: 15
+        color: row.selected ? Theme.accent : row.dimmed ? Theme.tertiaryText : Theme.secondaryText
+    }
+    Text {
+        anchors.left: icon.right
         anchors.leftMargin: 9
+        anchors.right: count.visible ? count.left : parent.right
+        anchors.rightMargin: count.visible ? 4 : 9
+        height: parent.height
+        verticalAlignment: Text.AlignVCenter
+        text: row.title
+        font: Fonts.system(13, row.selected ? Font.DemiBold : Font.Normal)
+        color: row.textColour
+        elide: Text.ElideRight
+    }
+    Text {
+        id: count
+        objectName: "badgeCount"
+        anchors.right: parent.right
         anchors.rightMargin: 9
-        spacing: 9
-
-        SymbolIcon {
-            width: 17
-            height: parent.height
-            name: row.symbol
-            size: 15
-            color: row.selected ? Theme.accent : row.dimmed ? Theme.tertiaryText : Theme.secondaryText
-        }
-        Text {
-            width: parent.width - 17 - 9 - (count.visible ? count.width + 9 : 0)
-            height: parent.height
-            verticalAlignment: Text.AlignVCenter
-            text: row.title
-            font: Fonts.system(13, row.selected ? Font.DemiBold : Font.Normal)
-            color: row.textColour
-            elide: Text.ElideRight
-        }
-        Text {
-            id: count
-            height: parent.height
-            verticalAlignment: Text.AlignVCenter
-            visible: row.badge >= 1
-            text: row.badge
-            font: Fonts.system(10.5, Font.Medium)
-            color: Theme.tertiaryText
-        }
+        height: parent.height
+        verticalAlignment: Text.AlignVCenter
+        visible: row.badge >= 1
+        text: row.badge
+        font: Fonts.system(10.5, Font.Medium)
+        color: Theme.tertiaryText
     }
 
     HoverHandler {
