@@ -1,6 +1,7 @@
 // The banner host's board: the three sources stacked in order, each cleared at its source after its
 // own display time unless it changed meanwhile.
 #include "Components/BannerBoard.h"
+
 #include "ServicesFixture.h"
 #include "TitleFixtures.h"
 

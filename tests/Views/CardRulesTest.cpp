@@ -3,10 +3,10 @@
 // columns, the drag payload and the now-playing bar's time.
 #include "Components/CardTexts.h"
 #include "Components/MediaMenu.h"
-#include "Models/DraggedMedia.h"
 #include "Components/NowPlayingView.h"
 #include "Components/PlayFromLibrary.h"
 #include "Components/PosterLayout.h"
+#include "Models/DraggedMedia.h"
 #include "TitleFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // The poster model under Qt's model tester: new lists change rows in place, and a model following
 // one of the store's lists keeps up with it.
-#include "LibraryStoreFixture.h"
 #include "Components/PosterModel.h"
+
+#include "LibraryStoreFixture.h"
 #include "TitleFixtures.h"
 
 #include <QAbstractItemModelTester>
@@ -105,7 +106,7 @@ TEST_F(PosterModelStoreTest, FollowsTheStoresListWithinItsLimit)
     PosterModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setStore(store.get());
-    model.setList(PosterModel::Source::movies);
+    model.setList(PosterModel::Source::Movies);
     EXPECT_EQ(model.rowCount(), 2);
 
     model.setLimit(1);
@@ -117,6 +118,6 @@ TEST_F(PosterModelStoreTest, FollowsTheStoresListWithinItsLimit)
     ASSERT_GE(row, 0);
     EXPECT_TRUE(model.data(model.index(row), PosterModel::FavoriteRole).toBool());
 
-    model.setList(PosterModel::Source::favorites);
+    model.setList(PosterModel::Source::Favorites);
     EXPECT_EQ(shown(model), QStringList({ "Amélie" }));
 }

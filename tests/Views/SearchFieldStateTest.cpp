@@ -1,5 +1,6 @@
 // The search field's opening, closing and focus rules over a real navigation state.
 #include "Components/SearchFieldState.h"
+
 #include "App/AppState.h"
 #include "Platform/UserDefaults.h"
 #include "TestSandbox.h"

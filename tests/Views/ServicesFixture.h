@@ -1,8 +1,8 @@
 #pragma once
 
+#include "App/AppState.h"
 #include "Components/LibraryActions.h"
 #include "LibraryStoreFixture.h"
-#include "App/AppState.h"
 #include "Persistence/ImageCache.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"

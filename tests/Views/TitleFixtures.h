@@ -8,8 +8,8 @@
 /// Library titles built in memory for the component tests.
 namespace TitleFixtures {
 
-[[nodiscard]] LibraryItem film(const QString& title, std::optional<qint64> year = std::nullopt,
-    std::optional<qint64> runtime = std::nullopt);
+[[nodiscard]] LibraryItem film(
+    const QString& title, std::optional<qint64> year = std::nullopt, std::optional<qint64> runtime = std::nullopt);
 [[nodiscard]] LibraryItem series(const QString& title, std::optional<qint64> year = std::nullopt);
 /// Adds a file (an episode when `season` and `episode` are given) and returns it.
 VideoFile addFile(LibraryItem& item, std::optional<qint64> season = std::nullopt,

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "Persistence/BannerMessage.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/PlaybackCoordinator.h"
-#include "Persistence/BannerMessage.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <optional>
-#include <QtQml/qqmlregistration.h>
-
 
 class Clock;
 
