@@ -116,6 +116,7 @@ struct FrameTimes
 {
     QList<double> wall;
     QList<double> cpu;
+    QList<double> render; ///< drawing the scene graph alone, without the items' polish and sync
 };
 
 /// Milliseconds until the window shows its next frame.
@@ -149,12 +150,20 @@ double percentile(QList<double> values, double fraction)
 FrameTimes scroll(QQuickWindow& window, QQuickItem& grid, qreal step, int frames)
 {
     FrameTimes times;
+    QElapsedTimer render;
+    double rendered = 0;
+    const auto started = QObject::connect(&window, &QQuickWindow::beforeRendering, [&] { render.start(); });
+    const auto finished = QObject::connect(
+        &window, &QQuickWindow::afterRendering, [&] { rendered = double(render.nsecsElapsed()) / 1e6; });
     for (int frame = 0; frame < frames; ++frame) {
         const double cpuBefore = threadCpuMilliseconds();
         grid.setProperty("contentY", grid.property("contentY").toReal() + step);
         times.wall.append(nextFrame(window));
         times.cpu.append(threadCpuMilliseconds() - cpuBefore);
+        times.render.append(rendered);
     }
+    QObject::disconnect(started);
+    QObject::disconnect(finished);
     return times;
 }
 
@@ -163,10 +172,10 @@ void report(const char* label, const FrameTimes& times)
     const auto over
         = std::count_if(times.wall.cbegin(), times.wall.cend(), [](double time) { return time > 1000.0 / 60; });
     std::printf("%s : médiane %.2f ms (processeur %.2f ms), 95e centile %.2f ms (processeur %.2f ms), pire %.2f ms ; "
-                "%lld images sur %lld au-delà de 16,7 ms\n",
+                "%lld images sur %lld au-delà de 16,7 ms ; dessin seul : médiane %.2f ms\n",
         label, percentile(times.wall, 0.5), percentile(times.cpu, 0.5), percentile(times.wall, 0.95),
         percentile(times.cpu, 0.95), percentile(times.wall, 1.0), static_cast<long long>(over),
-        static_cast<long long>(times.wall.size()));
+        static_cast<long long>(times.wall.size()), percentile(times.render, 0.5));
 }
 
 } // namespace
