@@ -1,0 +1,191 @@
+#include "BannerBoard.h"
+
+#include "Persistence/LibraryStore.h"
+#include "Platform/Clock.h"
+#include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
+#include "Services/Playback/PlaybackCoordinator.h"
+
+namespace {
+
+std::chrono::milliseconds displayTime(BannerBoard::Source source)
+{
+    switch (source) {
+    case BannerBoard::Source::library:
+        return BannerBoard::LibraryDisplayTime;
+    case BannerBoard::Source::playbackError:
+        return BannerBoard::ErrorDisplayTime;
+    case BannerBoard::Source::playbackMessage:
+        return BannerBoard::MessageDisplayTime;
+    }
+    return BannerBoard::LibraryDisplayTime;
+}
+
+} // namespace
+
+BannerBoard::BannerBoard(QObject* parent)
+    : QAbstractListModel(parent)
+    , m_clock(&Clock::system())
+{
+}
+
+int BannerBoard::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant BannerBoard::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Shown& shown = m_rows.at(index.row());
+    switch (role) {
+    case KindRole:
+        return int(shown.kind);
+    case SymbolRole:
+        return symbol(shown.kind);
+    case Qt::DisplayRole:
+    case TextRole:
+        return shown.text;
+    case SourceRole:
+        return int(shown.source);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> BannerBoard::roleNames() const
+{
+    return { { KindRole, "kind" }, { SymbolRole, "symbol" }, { TextRole, "text" }, { SourceRole, "source" } };
+}
+
+void BannerBoard::setStore(LibraryStore* store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (m_store)
+        connect(m_store, &LibraryStore::bannerChanged, this, [this] { update(Source::library); });
+    update(Source::library);
+    Q_EMIT storeChanged();
+}
+
+void BannerBoard::setPlayback(PlaybackCoordinator* playback)
+{
+    if (m_playback == playback)
+        return;
+    if (m_playback)
+        disconnect(m_playback, nullptr, this, nullptr);
+    m_playback = playback;
+    if (m_playback) {
+        connect(m_playback, &PlaybackCoordinator::lastErrorChanged, this, [this] { update(Source::playbackError); });
+        connect(
+            m_playback, &PlaybackCoordinator::lastMessageChanged, this, [this] { update(Source::playbackMessage); });
+    }
+    update(Source::playbackError);
+    update(Source::playbackMessage);
+    Q_EMIT playbackChanged();
+}
+
+void BannerBoard::dismiss(Source source)
+{
+    switch (source) {
+    case Source::library:
+        if (m_store)
+            m_store->clearBanner();
+        break;
+    case Source::playbackError:
+        if (m_playback)
+            m_playback->clearLastError();
+        break;
+    case Source::playbackMessage:
+        if (m_playback)
+            m_playback->clearLastMessage();
+        break;
+    }
+}
+
+QString BannerBoard::symbol(BannerMessage::Kind kind)
+{
+    switch (kind) {
+    case BannerMessage::Kind::info:
+        return QStringLiteral("info.circle.fill");
+    case BannerMessage::Kind::success:
+        return QStringLiteral("checkmark.circle.fill");
+    case BannerMessage::Kind::warning:
+        return QStringLiteral("exclamationmark.triangle.fill");
+    case BannerMessage::Kind::error:
+        return QStringLiteral("xmark.octagon.fill");
+    }
+    return QStringLiteral("info.circle.fill");
+}
+
+std::optional<BannerBoard::Shown> BannerBoard::wanted(Source source) const
+{
+    switch (source) {
+    case Source::library:
+        if (!m_store || !m_store->banner())
+            return std::nullopt;
+        return Shown { source, m_store->banner()->kind(), m_store->banner()->text(),
+            m_store->banner()->id().toString() };
+    case Source::playbackError:
+        if (!m_playback || !m_playback->lastError())
+            return std::nullopt;
+        return Shown { source, BannerMessage::Kind::error, *m_playback->lastError(), *m_playback->lastError() };
+    case Source::playbackMessage:
+        if (!m_playback || !m_playback->lastMessage())
+            return std::nullopt;
+        return Shown { source, BannerMessage::Kind::warning, *m_playback->lastMessage(), *m_playback->lastMessage() };
+    }
+    return std::nullopt;
+}
+
+int BannerBoard::rowOf(Source source) const
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].source == source)
+            return row;
+    }
+    return -1;
+}
+
+// A source whose key is unchanged keeps its row and its deadline; any other change replaces it.
+void BannerBoard::update(Source source)
+{
+    const auto shown = wanted(source);
+    const int row = rowOf(source);
+    if (row >= 0 && shown && m_rows[row].key == shown->key)
+        return;
+    if (row >= 0) {
+        beginRemoveRows({}, row, row);
+        m_rows.removeAt(row);
+        endRemoveRows();
+    }
+    if (shown)
+        insert(*shown);
+}
+
+void BannerBoard::insert(Shown shown)
+{
+    int row = 0;
+    while (row < m_rows.size() && m_rows[row].source < shown.source)
+        ++row;
+    shown.generation = ++m_generation;
+    beginInsertRows({}, row, row);
+    m_rows.insert(row, shown);
+    endInsertRows();
+    (void)clearLater(shown.source, shown.generation);
+}
+
+QCoro::Task<> BannerBoard::clearLater(Source source, quint64 generation)
+{
+    QPointer<BannerBoard> self(this);
+    auto wait = m_clock->sleep(displayTime(source));
+    co_await wait;
+    if (!self)
+        co_return;
+    const int row = rowOf(source);
+    if (row >= 0 && m_rows[row].generation == generation)
+        dismiss(source);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Persistence/BannerMessage.h"
+
+#include <QAbstractListModel>
+#include <QCoroTask>
+#include <QPointer>
+#include <chrono>
+#include <optional>
+#include <QtQml/qqmlregistration.h>
+
+Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
+Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
+
+class Clock;
+class LibraryStore;
+class PlaybackCoordinator;
+
+/// The transient messages the banner host stacks, top to bottom: the library store's banner, the
+/// playback coordinator's last error, then its last message. Each is cleared at its source after
+/// its display time unless it changed meanwhile: a library banner per message, the playback texts
+/// per text, so the same error published again while shown keeps its first deadline.
+class BannerBoard : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(LibraryStore* store READ store WRITE setStore NOTIFY storeChanged FINAL)
+    Q_PROPERTY(PlaybackCoordinator* playback READ playback WRITE setPlayback NOTIFY playbackChanged FINAL)
+
+public:
+    enum class Source { library, playbackError, playbackMessage };
+    Q_ENUM(Source)
+
+    enum Roles { KindRole = Qt::UserRole + 1, SymbolRole, TextRole, SourceRole };
+
+    static constexpr std::chrono::milliseconds LibraryDisplayTime { 4500 };
+    static constexpr std::chrono::milliseconds ErrorDisplayTime { 7000 };
+    static constexpr std::chrono::milliseconds MessageDisplayTime { 6000 };
+
+    explicit BannerBoard(QObject* parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    [[nodiscard]] LibraryStore* store() const { return m_store; }
+    void setStore(LibraryStore* store);
+    [[nodiscard]] PlaybackCoordinator* playback() const { return m_playback; }
+    void setPlayback(PlaybackCoordinator* playback);
+    /// The clock that times the display; the system's by default.
+    void setClock(Clock& clock) { m_clock = &clock; }
+
+    /// The banner's close button: clears that one source.
+    Q_INVOKABLE void dismiss(BannerBoard::Source source);
+
+    /// The symbol of a banner's kind.
+    [[nodiscard]] static QString symbol(BannerMessage::Kind kind);
+
+Q_SIGNALS:
+    void storeChanged();
+    void playbackChanged();
+
+private:
+    struct Shown
+    {
+        Source source = Source::library;
+        BannerMessage::Kind kind = BannerMessage::Kind::info;
+        QString text;
+        QString key; ///< what restarts the display time when it changes
+        quint64 generation = 0;
+    };
+
+    [[nodiscard]] std::optional<Shown> wanted(Source source) const;
+    [[nodiscard]] int rowOf(Source source) const;
+    void update(Source source);
+    void insert(Shown shown);
+    [[nodiscard]] QCoro::Task<> clearLater(Source source, quint64 generation);
+
+    QPointer<LibraryStore> m_store;
+    QPointer<PlaybackCoordinator> m_playback;
+    Clock* m_clock;
+    QList<Shown> m_rows;
+    quint64 m_generation = 0;
+};

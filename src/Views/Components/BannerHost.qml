@@ -1,0 +1,49 @@
+import QtQuick
+import Vimbo
+
+// The overlay of transient messages at the top of the main window: the library's banner, then the
+// playback error, then the playback message, each sliding in from the top and going away on its
+// own schedule or from its close button.
+Item {
+    id: root
+
+    property alias board: board
+
+    implicitHeight: column.implicitHeight + 12
+
+    BannerBoard {
+        id: board
+        store: LibraryActions.store
+        playback: LibraryActions.playback
+    }
+
+    Column {
+        id: column
+        y: 12
+        width: Math.min(560, root.width)
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 8
+
+        move: Transition {
+            NumberAnimation { properties: "y"; duration: Motion.appear.duration; easing: Motion.appear.easing }
+        }
+        add: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.appear.duration; easing: Motion.appear.easing }
+            NumberAnimation { property: "y"; from: -40; duration: Motion.appear.duration; easing: Motion.appear.easing }
+        }
+
+        Repeater {
+            model: board
+
+            BannerView {
+                required property int kind
+                required property string symbol
+                required property string text
+                required property int source
+
+                width: column.width
+                onDismissed: board.dismiss(source)
+            }
+        }
+    }
+}

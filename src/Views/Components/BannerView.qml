@@ -1,0 +1,76 @@
+import QtQuick
+import Vimbo
+
+// One transient message: the kind's symbol in its colour, the text wrapping to its full height, and
+// a close button, on glass tinted by the kind; at most 560 points wide.
+Item {
+    id: root
+
+    property int kind: 0 // BannerMessage.Kind: info, success, warning, error
+    property string symbol: "info.circle.fill"
+    property string text
+
+    signal dismissed
+
+    readonly property color tint: [Qt.rgba(0.04, 0.52, 1, 1), Theme.fresh, Theme.gold, Theme.accent][kind] ?? Theme.accent
+
+    implicitWidth: 560
+    implicitHeight: row.implicitHeight + 22
+
+    SoftShadow {
+        anchors.fill: parent
+        radius: 13
+        blur: 18
+        shadowOpacity: 0.35
+        offset: Qt.point(0, 8)
+    }
+    GlassPanel {
+        anchors.fill: parent
+        radius: 13
+        tint: Theme.withOpacity(root.tint, 0.1 / 0.16)
+    }
+    Row {
+        id: row
+        x: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width - 28
+        spacing: 10
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: root.symbol
+            size: 13
+            color: root.tint
+        }
+        Text {
+            objectName: "text"
+            anchors.verticalCenter: parent.verticalCenter
+            width: row.width - 13 - 10 - 10 - 6 - close.width
+            text: root.text
+            font: Fonts.body
+            color: Theme.primaryText
+            wrapMode: Text.Wrap
+        }
+        Item {
+            width: 6
+            height: 1
+        }
+        SymbolIcon {
+            id: close
+            objectName: "close"
+            anchors.verticalCenter: parent.verticalCenter
+            name: "xmark"
+            size: 10
+            color: Theme.tertiaryText
+            Accessible.role: Accessible.Button
+            Accessible.name: "Fermer"
+
+            TapHandler {
+                onTapped: root.dismissed()
+            }
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
+        }
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// The round icon button of hover veils and bars. Prominent: a light disc with a dark glyph (the
+// main action); otherwise a translucent disc with a light glyph and a faint rim. Grows a little
+// under the pointer.
+Item {
+    id: root
+
+    property string symbol
+    property bool prominent: false
+    property real size: 30
+    property string toolTip
+
+    readonly property bool hovering: hover.hovered
+
+    signal clicked
+
+    implicitWidth: size
+    implicitHeight: size
+    Accessible.role: Accessible.Button
+    Accessible.name: toolTip
+    Accessible.onPressAction: root.clicked()
+    ToolTip.visible: hovering && toolTip !== ""
+    ToolTip.text: toolTip
+    ToolTip.delay: 600
+
+    Item {
+        anchors.fill: parent
+        scale: root.hovering ? 1.1 : 1
+
+        Behavior on scale {
+            MotionAnimation { motion: Motion.hover }
+        }
+
+        Rectangle {
+            objectName: "disc"
+            anchors.fill: parent
+            radius: width / 2
+            color: Qt.rgba(1, 1, 1, root.prominent ? (root.hovering ? 1 : 0.92) : (root.hovering ? 0.30 : 0.18))
+            border.width: root.prominent ? 0 : 1
+            border.color: Qt.rgba(1, 1, 1, 0.22)
+        }
+        SymbolIcon {
+            anchors.centerIn: parent
+            name: root.symbol
+            size: root.prominent ? 13 : 11.5
+            color: root.prominent ? "black" : "white"
+        }
+    }
+
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    TapHandler {
+        onTapped: root.clicked()
+    }
+}

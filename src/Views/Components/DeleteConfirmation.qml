@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// Asks before a title's files go to the Trash. "Mettre à la corbeille" deletes through the store,
+// which reports the outcome in its banner; "Annuler" changes nothing.
+Dialog {
+    id: dialog
+
+    property string mediaID
+    property string mediaTitle
+    property string message: "Les fichiers partent à la corbeille : rien n'est effacé définitivement."
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    title: "Supprimer « " + mediaTitle + " » ?"
+    padding: 20
+
+    background: GlassPanel {
+        radius: 14
+        strong: true
+    }
+    header: Text {
+        padding: 20
+        bottomPadding: 0
+        text: dialog.title
+        font: Fonts.cardTitle
+        color: Theme.primaryText
+        wrapMode: Text.Wrap
+    }
+    contentItem: Text {
+        width: 340
+        visible: dialog.message !== ""
+        text: dialog.message
+        font: Fonts.body
+        color: Theme.secondaryText
+        wrapMode: Text.Wrap
+    }
+    footer: Row {
+        padding: 20
+        topPadding: 0
+        spacing: 10
+        layoutDirection: Qt.RightToLeft
+
+        PrimaryButtonStyle {
+            objectName: "confirm"
+            text: "Mettre à la corbeille"
+            tint: Theme.accent
+            onClicked: {
+                LibraryActions.deleteFromDisk(dialog.mediaID);
+                dialog.close();
+            }
+        }
+        SecondaryButtonStyle {
+            objectName: "cancel"
+            text: "Annuler"
+            onClicked: dialog.close()
+        }
+    }
+}

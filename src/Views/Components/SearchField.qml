@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// The global search field of the toolbar: a compact "Rechercher" that widens into a text field
+// bound to the navigation state's search text. It draws no background; its host does.
+Item {
+    id: root
+
+    property alias controller: fieldState
+
+    implicitWidth: fieldState.expanded ? 300 : 108
+    implicitHeight: 20
+    width: implicitWidth
+    height: implicitHeight
+
+    Behavior on implicitWidth {
+        MotionAnimation { motion: Motion.panel }
+    }
+
+    SearchFieldState {
+        id: fieldState
+        appState: LibraryActions.appState
+        onFocusRequested: input.forceActiveFocus()
+        onFocusReleased: input.focus = false
+    }
+
+    // Collapses an empty field when the user clicks elsewhere in the window.
+    ClickOutside {
+        anchors.fill: parent
+        onClickedOutside: fieldState.clickedOutside()
+    }
+
+    // The whole rectangle opens the field, empty parts included.
+    TapHandler {
+        onTapped: fieldState.open()
+    }
+
+    Row {
+        anchors.fill: parent
+        spacing: 6
+
+        SymbolIcon {
+            width: 14
+            height: parent.height
+            name: "magnifyingglass"
+            size: 11.5
+            color: Theme.tertiaryText
+        }
+        TextField {
+            id: input
+            objectName: "input"
+            visible: fieldState.expanded
+            width: parent.width - 14 - 14 - 12
+            height: parent.height
+            padding: 0
+            background: null
+            placeholderText: "Rechercher un film, une série, un acteur…"
+            placeholderTextColor: Theme.tertiaryText
+            text: LibraryActions.appState ? LibraryActions.appState.searchText : ""
+            font: Fonts.system(12.5)
+            color: Theme.primaryText
+            selectByMouse: true
+            onTextEdited: LibraryActions.appState.searchText = text
+            onAccepted: fieldState.submit()
+            Keys.onEscapePressed: fieldState.escape()
+        }
+        SymbolIcon {
+            objectName: "clear"
+            visible: fieldState.expanded
+            width: 14
+            height: parent.height
+            name: "xmark.circle.fill"
+            size: 11
+            color: Theme.tertiaryText
+            opacity: input.text === "" ? 0 : 1
+            Accessible.role: Accessible.Button
+            Accessible.name: "Effacer la recherche"
+
+            TapHandler {
+                enabled: input.text !== ""
+                onTapped: fieldState.clear()
+            }
+        }
+        Text {
+            visible: !fieldState.expanded
+            height: parent.height
+            verticalAlignment: Text.AlignVCenter
+            text: "Rechercher"
+            font: Fonts.system(12)
+            color: Theme.tertiaryText
+        }
+    }
+}

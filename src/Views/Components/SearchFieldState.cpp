@@ -1,0 +1,98 @@
+#include "SearchFieldState.h"
+
+#include "App/AppState.h"
+
+SearchFieldState::SearchFieldState(QObject* parent)
+    : QObject(parent)
+{
+    m_focusDelay.setSingleShot(true);
+    m_focusDelay.setTimerType(Qt::PreciseTimer);
+    m_focusDelay.setInterval(FocusDelay);
+    connect(&m_focusDelay, &QTimer::timeout, this, &SearchFieldState::focusRequested);
+}
+
+void SearchFieldState::setAppState(AppState* appState)
+{
+    if (m_appState == appState)
+        return;
+    if (m_appState)
+        disconnect(m_appState, nullptr, this, nullptr);
+    m_appState = appState;
+    if (m_appState) {
+        connect(m_appState, &AppState::searchTextChanged, this, &SearchFieldState::followExpanded);
+        connect(m_appState, &AppState::isSearchFocusedChanged, this, &SearchFieldState::takeFocusRequest);
+    }
+    Q_EMIT appStateChanged();
+    // An already expanded field takes the focus on its first appearance too.
+    m_wasExpanded = false;
+    followExpanded();
+    takeFocusRequest();
+}
+
+bool SearchFieldState::expanded() const
+{
+    return m_isOpen || (m_appState && !m_appState->searchText().isEmpty());
+}
+
+void SearchFieldState::open()
+{
+    setOpen(true);
+}
+
+void SearchFieldState::submit()
+{
+    if (m_appState)
+        m_appState->rememberSearch(m_appState->searchText());
+}
+
+void SearchFieldState::escape()
+{
+    Q_EMIT focusReleased();
+    setOpen(false);
+}
+
+void SearchFieldState::clear()
+{
+    if (m_appState)
+        m_appState->setSearchText(QString());
+    Q_EMIT focusReleased();
+    setOpen(false);
+}
+
+void SearchFieldState::clickedOutside()
+{
+    if (m_appState && !m_appState->searchText().isEmpty())
+        return;
+    Q_EMIT focusReleased();
+    setOpen(false);
+}
+
+void SearchFieldState::setOpen(bool open)
+{
+    if (m_isOpen == open)
+        return;
+    m_isOpen = open;
+    Q_EMIT isOpenChanged();
+    followExpanded();
+}
+
+// Each change of `expanded` replaces a focus request still waiting; becoming expanded makes one.
+void SearchFieldState::followExpanded()
+{
+    const bool now = expanded();
+    if (now == m_wasExpanded)
+        return;
+    m_wasExpanded = now;
+    m_focusDelay.stop();
+    if (now)
+        m_focusDelay.start();
+    Q_EMIT expandedChanged();
+}
+
+void SearchFieldState::takeFocusRequest()
+{
+    if (!m_appState || !m_appState->isSearchFocused())
+        return;
+    setOpen(true);
+    m_appState->setSearchFocused(false);
+}
