@@ -212,6 +212,14 @@ void AppContainer::installStoreCallbacks()
     m_store->setProtectedPathsProvider(ServiceCallbacks::protectedPaths(*m_downloads));
 }
 
+void AppContainer::setEnGrandEcran(bool on)
+{
+    if (m_enGrandEcran == on)
+        return;
+    m_enGrandEcran = on;
+    Q_EMIT enGrandEcranChanged();
+}
+
 void AppContainer::shutdown()
 {
     m_downloads->shutdownIfIdle();

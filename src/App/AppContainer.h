@@ -65,6 +65,9 @@ class AppContainer : public QObject
     Q_PROPERTY(SubtitleService* subtitles READ subtitles CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
     Q_PROPERTY(QString fatalError READ fatalErrorText CONSTANT FINAL)
+    /// TV mode as the phone remote switches it; the root gate keeps it equal to the navigation
+    /// state's switch, which the menu sets.
+    Q_PROPERTY(bool enGrandEcran READ enGrandEcran WRITE setEnGrandEcran NOTIFY enGrandEcranChanged FINAL)
 
 public:
     using Options = AppContainerOptions;
@@ -97,12 +100,22 @@ public:
     /// be opened; set once during creation.
     [[nodiscard]] const std::optional<QString>& fatalError() const { return m_fatalError; }
 
+    [[nodiscard]] bool enGrandEcran() const { return m_enGrandEcran; }
+    void setEnGrandEcran(bool on);
+
     /// The launch sequence, run once the main window is up; a second call does nothing.
     [[nodiscard]] QCoro::Task<> bootstrap();
-    /// The main window's launch task: starts the launch sequence and returns at once.
+    /// The main window's launch task: announces `launching`, starts the launch sequence and returns
+    /// at once; `launchFinished` follows when the sequence has run.
     Q_INVOKABLE void launch();
     /// The quit rule: the download daemon keeps running while a transfer is incomplete or seeding.
     void shutdown();
+
+Q_SIGNALS:
+    void enGrandEcranChanged();
+    /// Before any launch step runs.
+    void launching();
+    void launchFinished();
 
 private:
     explicit AppContainer(Options options);
@@ -125,6 +138,8 @@ private:
     void createRenameJournal();
     void installStoreCallbacks();
 
+    [[nodiscard]] QCoro::Task<> runLaunch();
+
     // Launch steps, in this order.
     [[nodiscard]] QCoro::Task<> startDownloadEngine();
     [[nodiscard]] QCoro::Task<> openLibrary();
@@ -132,6 +147,7 @@ private:
     Options m_options;
     Clock& m_clock;
     bool m_bootstrapped = false;
+    bool m_enGrandEcran = false;
     std::optional<QString> m_fatalError;
     std::optional<QString> m_noDatabase; ///< why not even a fallback opened; ends the creation
 

@@ -11,9 +11,19 @@
 
 void AppContainer::launch()
 {
+    Q_EMIT launching();
     // The icon in the stored theme's accent; later changes of theme repaint it themselves.
     AppIconPainter::apply(m_settings->theme());
-    (void)bootstrap(); // runs on its own; the window does not wait for it
+    (void)runLaunch(); // runs on its own; the window does not wait for it
+}
+
+QCoro::Task<> AppContainer::runLaunch()
+{
+    QPointer<AppContainer> self(this);
+    auto steps = bootstrap();
+    co_await steps;
+    if (self)
+        Q_EMIT launchFinished();
 }
 
 // Each step starts once the one before it has returned.

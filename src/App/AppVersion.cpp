@@ -36,6 +36,11 @@ QList<qint64> components(QStringView version)
 
 namespace AppVersion {
 
+QString betaLabel()
+{
+    return QStringLiteral("Bêta 1.05");
+}
+
 QString number()
 {
     const QString recorded = QStringLiteral(VIMBO_VERSION);

@@ -11,6 +11,10 @@ namespace AppVersion {
 /// The project's version as the build recorded it ("1.5.0"); "0.0.0" when the build gave none.
 [[nodiscard]] QString number();
 
+/// The fixed release label that follows the version number in the About panel and the problem
+/// report, and stands alone on the sidebar's status line.
+[[nodiscard]] QString betaLabel();
+
 /// When the program file at `executable` was last written (by default the running program); now
 /// when that cannot be read.
 [[nodiscard]] QDateTime buildDate(const QString& executable = {});

@@ -1,17 +1,62 @@
 #include "App/AppContainer.h"
+#include "App/AppDelegate.h"
 #include "AppSingleton.h"
 #include "Components/ArtworkProviders.h"
 #include "Components/QmlTheme.h"
+#include "Platform/Clock.h"
 #include "Platform/QuitSignals.h"
+#include "Platform/SingleInstance.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <csignal>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(VimboPlugin)
+
+namespace {
+
+// The program's links among its arguments (the desktop passes them as "vimbo %u").
+QStringList linksIn(const QStringList& arguments)
+{
+    QStringList links;
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument.startsWith(QLatin1String("vimbo:")))
+            links.append(argument);
+    }
+    return links;
+}
+
+QList<QUrl> urlsOf(const QStringList& links)
+{
+    QList<QUrl> urls;
+    for (const QString& link : links)
+        urls.append(QUrl(link));
+    return urls;
+}
+
+// The quit rules and the later launches go through the delegate, which gets the container when
+// the window's launch task starts.
+void wireDelegate(QGuiApplication& app, AppDelegate& delegate, AppContainer& container, SingleInstance& instance)
+{
+    QObject::connect(&container, &AppContainer::launching, &delegate, [&] { delegate.attach(container); });
+    QObject::connect(&container, &AppContainer::launchFinished, &delegate, &AppDelegate::launchFinished);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&] {
+        if (delegate.shouldQuitAfterLastWindowClosed())
+            QCoreApplication::quit();
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);
+    QObject::connect(&instance, &SingleInstance::activated, &delegate, [&](const QStringList& links) {
+        delegate.reopen();
+        delegate.openLinks(urlsOf(links));
+    });
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -20,6 +65,12 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vimbo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vimbo"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    const QStringList links = linksIn(QCoreApplication::arguments());
+    SingleInstance instance;
+    if (instance.forwardToRunning(links))
+        return 0;
+    (void)instance.listen(); // without it, later launches open a second program
     QuitSignals::install({ SIGTERM, SIGINT, SIGHUP });
 
     auto made = AppContainer::create();
@@ -30,10 +81,16 @@ int main(int argc, char* argv[])
         return 2;
     }
     AppContainer& container = **made;
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &container, &AppContainer::shutdown);
 
     // Made after the container and so destroyed before it: the screens never outlive their services.
     QQmlApplicationEngine engine;
+    AppDelegate delegate(AppDelegate::desktopWindows([&engine]() -> QWindow* {
+        const QList<QObject*> roots = engine.rootObjects();
+        return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    }),
+        Clock::system());
+    wireDelegate(app, delegate, container, instance);
+
     AppSingleton::install(engine, container);
     ArtworkProviders::install(engine, *container.images());
     QmlTheme::follow(engine, *container.settings());
@@ -41,5 +98,7 @@ int main(int argc, char* argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vimbo/Main.qml")));
+    delegate.openLinks(urlsOf(links));
+    delegate.didFinishLaunching(container.settings()->launchAtLogin());
     return QGuiApplication::exec();
 }

@@ -1,11 +1,13 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import QtQuick.Dialogs
 import Vimbo
 
 ApplicationWindow {
     id: window
 
+    objectName: "mainWindow"
     title: "Vimbo"
     width: 1360
     height: 880
@@ -18,26 +20,125 @@ ApplicationWindow {
     palette.windowText: Theme.primaryText
     palette.base: Theme.surface
     palette.text: Theme.primaryText
+    palette.button: Theme.surfaceStrong
+    palette.buttonText: Theme.primaryText
     palette.highlight: Theme.accent
+    palette.highlightedText: Theme.primaryText
     font: Fonts.body
 
     background: VimboCanvas {}
 
+    property SettingsWindow settingsWindow: null
+
+    function openSettings() {
+        if (!settingsWindow)
+            settingsWindow = settingsComponent.createObject(null)
+        settingsWindow.bringForward()
+    }
+
     // The launch task: the services start their work once the window is up.
     Component.onCompleted: App.launch()
 
-    ColumnLayout {
+    MenuCommands {
+        id: menus
+        container: App
+        onAboutRequested: about.open()
+        onSettingsRequested: window.openSettings()
+        onQuitRequested: Qt.quit()
+        onFolderRequested: which => {
+            folderDialog.which = which
+            folderDialog.open()
+        }
+    }
+    RootGate {
+        id: gate
+        container: App
+        window: window
+    }
+    WindowConfigurator {
+        window: window
+        onFullScreenChanged: full => gate.fullScreenAnnounced(full)
+    }
+
+    menuBar: MenuBar {
+        visible: !App.appState.isFullScreen
+        ShellMenu {
+            title: "Vimbo"
+            commands: menus.applicationMenu
+            menus: menus
+        }
+        ShellMenu {
+            title: "Médiathèque"
+            commands: menus.libraryMenu
+            menus: menus
+        }
+        ShellMenu {
+            title: "Aide"
+            commands: menus.helpMenu
+            menus: menus
+        }
+    }
+
+    // Every shortcut of the menus, alive whether a menu is open or not; each key belongs to one item.
+    Repeater {
+        model: [menus.applicationMenu, menus.libraryMenu, menus.helpMenu]
+        delegate: Item {
+            id: menuShortcuts
+            required property MenuModel modelData
+            Repeater {
+                model: menuShortcuts.modelData
+                delegate: Item {
+                    id: entry
+                    required property string commandID
+                    required property string shortcut
+                    required property bool available
+                    Shortcut {
+                        sequence: entry.shortcut
+                        enabled: entry.available && entry.shortcut !== ""
+                        context: Qt.ApplicationShortcut
+                        onActivated: menus.trigger(entry.commandID)
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        objectName: "rootContent"
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 12
+
+        RootView {
+            objectName: "rootView"
+            anchors.fill: parent
+            visible: gate.showsMain
+            enabled: visible
+            onSettingsRequested: window.openSettings()
+        }
+        ScreenLoader {
+            objectName: "gateScreen"
+            anchors.fill: parent
+            active: !gate.showsMain
+            readonly property var screen: ShellScreens.screen(gate.showsTVMode ? "TV/TVModeView.qml" : "Social/OnboardingView.qml")
+            screenSource: screen.source
+            screenArguments: screen.arguments
+            identity: gate.showsTVMode ? "tv" : "onboarding"
+        }
+    }
+
+    Column {
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: 56
+        width: Math.min(parent.width - 120, 720)
+        spacing: 8
 
         // A fallback database is never used unawares.
         Rectangle {
             objectName: "fatalErrorBanner"
-            Layout.fillWidth: true
-            Layout.preferredHeight: fatalErrorColumn.implicitHeight + 24
+            width: parent.width
+            height: fatalErrorColumn.implicitHeight + 24
             visible: App.fatalError !== ""
-            radius: 8
+            radius: 10
             color: Theme.withOpacity("#e5484d", 0.35)
 
             Column {
@@ -53,7 +154,6 @@ ApplicationWindow {
                     wrapMode: Text.Wrap
                     color: Theme.primaryText
                 }
-
                 Label {
                     objectName: "fatalErrorText"
                     width: parent.width
@@ -63,14 +163,13 @@ ApplicationWindow {
                 }
             }
         }
-
-        Rectangle {
+        // Stands until the shared banner host takes the store's banners.
+        GlassPanel {
             objectName: "libraryBanner"
-            Layout.fillWidth: true
-            Layout.preferredHeight: bannerText.implicitHeight + 24
+            width: parent.width
+            height: bannerText.implicitHeight + 24
             visible: App.store.hasBanner
-            radius: 8
-            color: Theme.surface
+            radius: 10
 
             Label {
                 id: bannerText
@@ -82,14 +181,28 @@ ApplicationWindow {
                 color: Theme.primaryText
             }
         }
+    }
 
-        Label {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            text: App.store.phase.text
-            color: Theme.secondaryText
+    AboutDialog {
+        id: about
+        menus: menus
+    }
+    Component {
+        id: settingsComponent
+        SettingsWindow {}
+    }
+    FolderDialog {
+        id: folderDialog
+        property string which
+        title: which === "movies" ? "Choisir le dossier des films" : which === "series"
+                                    ? "Choisir le dossier des séries" : "Choisir un dossier racine (/Films + /Series)"
+        onAccepted: {
+            if (which === "movies")
+                App.settings.setMoviesFolder(selectedFolder)
+            else if (which === "series")
+                App.settings.setSeriesFolder(selectedFolder)
+            else
+                App.settings.setLibraryRoot(selectedFolder)
         }
     }
 }

@@ -1,0 +1,233 @@
+#include "App/MenuCommands.h"
+
+#include "App/AppContainer.h"
+#include "App/AppState.h"
+#include "App/HelpTexts.h"
+#include "App/ProfileTexts.h"
+#include "Models/EnumText.h"
+#include "Persistence/LibraryStore.h"
+
+#include <QDesktopServices>
+#include <QHash>
+
+namespace {
+
+using S = SidebarSection;
+
+const QString SectionPrefix = QStringLiteral("section.");
+
+MenuCommand separator()
+{
+    return {};
+}
+
+MenuCommand item(const char* id, const QString& title, const char* shortcut = "", bool enabled = true)
+{
+    return { QString::fromLatin1(id), title, QString::fromLatin1(shortcut), enabled };
+}
+
+using Action = void (*)(MenuCommands&, AppState&, LibraryStore&);
+
+// What each item does, by its identifier (the section items aside).
+const QHash<QString, Action>& actions()
+{
+    static const QHash<QString, Action> table {
+        { QStringLiteral("about"), [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.aboutRequested(); } },
+        { QStringLiteral("profile"),
+            [](MenuCommands&, AppState& state, LibraryStore&) { state.setShowsProfile(true); } },
+        { QStringLiteral("friends"),
+            [](MenuCommands&, AppState& state, LibraryStore&) { state.selectSection(S::friends); } },
+        { QStringLiteral("settings"),
+            [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.settingsRequested(); } },
+        { QStringLiteral("quit"), [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.quitRequested(); } },
+        { QStringLiteral("search"), [](MenuCommands&, AppState& state, LibraryStore&) { state.focusSearch(); } },
+        { QStringLiteral("back"), [](MenuCommands&, AppState& state, LibraryStore&) { state.popRoute(); } },
+        { QStringLiteral("home"), [](MenuCommands&, AppState& state, LibraryStore&) { state.goHome(); } },
+        { QStringLiteral("watchTogether"),
+            [](MenuCommands&, AppState& state, LibraryStore&) { state.selectSection(S::seance); } },
+        { QStringLiteral("tvMode"),
+            [](MenuCommands&, AppState& state, LibraryStore&) { state.setForceTVMode(!state.forceTVMode()); } },
+        { QStringLiteral("scan"), [](MenuCommands&, AppState&, LibraryStore& store) { store.startManualScan(); } },
+        { QStringLiteral("refreshMetadata"),
+            [](MenuCommands&, AppState&, LibraryStore& store) { (void)store.refreshMetadata(MetadataScope::all()); } },
+        { QStringLiteral("cancel"),
+            [](MenuCommands&, AppState&, LibraryStore& store) { store.cancelBackgroundWork(); } },
+        { QStringLiteral("pickMovies"),
+            [](MenuCommands& menu, AppState&, LibraryStore&) {
+                Q_EMIT menu.folderRequested(QStringLiteral("movies"));
+            } },
+        { QStringLiteral("pickSeries"),
+            [](MenuCommands& menu, AppState&, LibraryStore&) {
+                Q_EMIT menu.folderRequested(QStringLiteral("series"));
+            } },
+        { QStringLiteral("pickRoot"),
+            [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.folderRequested(QStringLiteral("root")); } },
+        { QStringLiteral("tour"), [](MenuCommands&, AppState& state, LibraryStore&) { state.setShowsWelcome(true); } },
+        { QStringLiteral("report"), [](MenuCommands& menu, AppState&, LibraryStore&) { menu.reportProblem(); } },
+        { QStringLiteral("help"), [](MenuCommands&, AppState& state, LibraryStore&) { state.selectSection(S::home); } },
+    };
+    return table;
+}
+
+} // namespace
+
+MenuCommands::MenuCommands(QObject* parent)
+    : QObject(parent)
+    , m_applicationMenu(new MenuModel(this))
+    , m_libraryMenu(new MenuModel(this))
+    , m_helpMenu(new MenuModel(this))
+    , m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+{
+    refresh();
+}
+
+void MenuCommands::setContainer(AppContainer* container)
+{
+    if (m_container == container)
+        return;
+    if (m_container) {
+        disconnect(m_container->appState(), nullptr, this, nullptr);
+        disconnect(m_container->store(), nullptr, this, nullptr);
+    }
+    m_container = container;
+    if (m_container) {
+        // The titles and enabled states that follow the navigation state and the library's work.
+        AppState* state = m_container->appState();
+        connect(state, &AppState::pathChanged, this, &MenuCommands::refresh);
+        connect(state, &AppState::forceTVModeChanged, this, &MenuCommands::refresh);
+        connect(m_container->store(), &LibraryStore::phaseChanged, this, &MenuCommands::refresh);
+    }
+    refresh();
+    Q_EMIT containerChanged();
+}
+
+void MenuCommands::refresh()
+{
+    m_applicationMenu->setCommands(applicationCommands());
+    m_libraryMenu->setCommands(libraryCommands());
+    m_helpMenu->setCommands(helpCommands());
+}
+
+QString MenuCommands::aboutHeadline()
+{
+    return HelpTexts::aboutHeadline();
+}
+
+QString MenuCommands::aboutCredits()
+{
+    return HelpTexts::aboutCredits();
+}
+
+QString MenuCommands::aboutCopyright()
+{
+    return HelpTexts::aboutCopyright();
+}
+
+QList<MenuCommand> MenuCommands::allCommands() const
+{
+    return m_applicationMenu->rows() + m_libraryMenu->rows() + m_helpMenu->rows();
+}
+
+// Nobody is signed in and there is no update service until the account arrives: those two items
+// stay disabled.
+QList<MenuCommand> MenuCommands::applicationCommands() const
+{
+    return {
+        item("about", QStringLiteral("À propos de Vimbo")),
+        separator(),
+        item("profile", ProfileTexts::menuItem(std::nullopt), "Ctrl+Shift+P"),
+        item("friends", QStringLiteral("Mes amis")),
+        item("checkUpdates", QStringLiteral("Rechercher une mise à jour…"), "", false),
+        separator(),
+        item("signOut", ProfileTexts::signOutItem(std::nullopt), "", false),
+        item("settings", QStringLiteral("Réglages…"), "Ctrl+,"),
+        separator(),
+        item("quit", QStringLiteral("Quitter Vimbo"), "Ctrl+Q"),
+    };
+}
+
+QList<MenuCommand> MenuCommands::libraryCommands() const
+{
+    const AppState* state = m_container ? m_container->appState() : nullptr;
+    const bool tvMode = state && state->forceTVMode();
+    const bool busy = libraryBusy();
+    QList<MenuCommand> commands {
+        item("search", QStringLiteral("Rechercher…"), "Ctrl+F"),
+        item("back", QStringLiteral("Retour"), "Ctrl+[", state && !state->path().isEmpty()),
+        item("home", QStringLiteral("Accueil"), "Ctrl+Shift+H"),
+        item("watchTogether", QStringLiteral("Regarder à deux…"), "Ctrl+Shift+D"),
+        separator(),
+        item("tvMode", tvMode ? QStringLiteral("Quitter le mode télévision") : QStringLiteral("Mode télévision"),
+            "Ctrl+Shift+T"),
+        separator(),
+    };
+    commands += sectionCommands();
+    commands += {
+        separator(),
+        item("scan", QStringLiteral("Analyser le dossier"), "Ctrl+R", !busy),
+        item("refreshMetadata", QStringLiteral("Actualiser toutes les métadonnées"), "Ctrl+Shift+R", !busy),
+        item("cancel", QStringLiteral("Interrompre les tâches en cours"), "Ctrl+.", busy),
+        separator(),
+        item("pickMovies", QStringLiteral("Choisir le dossier des films…"), "Ctrl+Shift+O"),
+        item("pickSeries", QStringLiteral("Choisir le dossier des séries…"), "Ctrl+Alt+O"),
+        item("pickRoot", QStringLiteral("Choisir un dossier racine (/Films + /Series)…")),
+    };
+    return commands;
+}
+
+// A section without a digit of its own gets no shortcut: one key for several items would select
+// none of them.
+QList<MenuCommand> MenuCommands::sectionCommands() const
+{
+    QList<MenuCommand> commands;
+    for (const SidebarSection section : Sidebar::allSections()) {
+        const std::optional<QChar> digit = Sidebar::shortcut(section);
+        commands.append({ SectionPrefix + EnumText::rawValue(section), Sidebar::title(section),
+            digit ? QStringLiteral("Ctrl+") + *digit : QString(), true });
+    }
+    return commands;
+}
+
+QList<MenuCommand> MenuCommands::helpCommands() const
+{
+    return {
+        item("tour", QStringLiteral("Découvrir Vimbo")),
+        separator(),
+        item("report", QStringLiteral("Signaler un problème…")),
+        item("help", QStringLiteral("Aide de Vimbo")),
+    };
+}
+
+bool MenuCommands::libraryBusy() const
+{
+    return m_container && m_container->store()->phase().isBusy();
+}
+
+void MenuCommands::trigger(const QString& id)
+{
+    const QList<MenuCommand> all = allCommands();
+    const auto found
+        = std::find_if(all.cbegin(), all.cend(), [&](const MenuCommand& command) { return command.id == id; });
+    if (found == all.cend() || found->isSeparator() || !found->enabled)
+        return;
+    run(id);
+}
+
+void MenuCommands::run(const QString& id)
+{
+    if (!m_container)
+        return;
+    AppState& state = *m_container->appState();
+    if (id.startsWith(SectionPrefix)) {
+        if (const auto section = EnumText::fromRawValue<SidebarSection>(id.mid(SectionPrefix.size())))
+            state.selectSection(*section);
+        return;
+    }
+    if (const Action action = actions().value(id))
+        action(*this, state, *m_container->store());
+}
+
+void MenuCommands::reportProblem()
+{
+    m_openUrl(HelpTexts::problemReport(HelpTexts::problemReportBody(HelpTexts::systemDescription())));
+}

@@ -1,0 +1,88 @@
+#include "App/RootGate.h"
+
+#include "App/AppContainer.h"
+#include "App/AppState.h"
+
+RootGate::Screen RootGate::screenFor(bool signedIn, bool hasProfile, bool tvMode)
+{
+    if (!signedIn || !hasProfile)
+        return Screen::onboarding;
+    return tvMode ? Screen::tvMode : Screen::main;
+}
+
+RootGate::RootGate(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void RootGate::setContainer(AppContainer* container)
+{
+    if (m_container == container)
+        return;
+    if (m_container) {
+        disconnect(m_container, nullptr, this, nullptr);
+        disconnect(m_container->appState(), nullptr, this, nullptr);
+    }
+    m_container = container;
+    if (m_container) {
+        connect(m_container, &AppContainer::enGrandEcranChanged, this, &RootGate::phoneSwitched);
+        connect(m_container->appState(), &AppState::forceTVModeChanged, this, &RootGate::menuSwitched);
+    }
+    Q_EMIT containerChanged();
+    Q_EMIT screenChanged();
+}
+
+void RootGate::setWindow(QWindow* window)
+{
+    if (m_window == window)
+        return;
+    m_window = window;
+    Q_EMIT windowChanged();
+}
+
+// Nobody signs in before the account service exists: the gate lets the main window through.
+RootGate::Screen RootGate::screen() const
+{
+    const bool tvMode = m_container && m_container->appState()->forceTVMode();
+    return screenFor(true, true, tvMode);
+}
+
+void RootGate::phoneSwitched()
+{
+    AppState& state = *m_container->appState();
+    if (state.forceTVMode() != m_container->enGrandEcran())
+        state.setForceTVMode(m_container->enGrandEcran());
+}
+
+void RootGate::menuSwitched()
+{
+    const bool on = m_container->appState()->forceTVMode();
+    if (m_container->enGrandEcran() != on)
+        m_container->setEnGrandEcran(on);
+    setFullScreen(on);
+    Q_EMIT screenChanged();
+}
+
+void RootGate::setFullScreen(bool on)
+{
+    if (!m_window || (m_window->visibility() == QWindow::FullScreen) == on)
+        return;
+    if (on) {
+        m_wasMaximized = m_window->visibility() == QWindow::Maximized;
+        m_window->showFullScreen();
+    } else if (m_wasMaximized) {
+        m_window->showMaximized();
+    } else {
+        m_window->showNormal();
+    }
+}
+
+void RootGate::fullScreenAnnounced(bool full)
+{
+    const bool exited = m_announcedFull && !full;
+    m_announcedFull = full;
+    if (m_container)
+        m_container->appState()->setFullScreen(full);
+    if (exited && m_container && m_container->appState()->forceTVMode())
+        m_container->appState()->setForceTVMode(false);
+}

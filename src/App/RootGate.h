@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWindow>
+
+class AppContainer;
+
+/// What fills the main window: the onboarding while the user has no usable account, the TV mode
+/// while it is on, the main window's browser otherwise. Keeps the two TV-mode switches equal (the
+/// container's, which the phone sets, and the navigation state's, which the menu sets), puts the
+/// main window into full screen with TV mode and out of it after, and leaves TV mode when the user
+/// takes the window out of full screen.
+class RootGate : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(AppContainer* container READ container WRITE setContainer NOTIFY containerChanged FINAL)
+    /// The main window, whose full screen follows TV mode (never the player's window).
+    Q_PROPERTY(QWindow* window READ window WRITE setWindow NOTIFY windowChanged FINAL)
+    Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged FINAL)
+    Q_PROPERTY(bool showsMain READ showsMain NOTIFY screenChanged FINAL)
+    Q_PROPERTY(bool showsTVMode READ showsTVMode NOTIFY screenChanged FINAL)
+
+public:
+    enum class Screen { onboarding, tvMode, main };
+    Q_ENUM(Screen)
+
+    /// The gate: no account or no profile gives the onboarding, whatever TV mode says.
+    [[nodiscard]] static Screen screenFor(bool signedIn, bool hasProfile, bool tvMode);
+
+    explicit RootGate(QObject* parent = nullptr);
+
+    [[nodiscard]] AppContainer* container() const { return m_container; }
+    void setContainer(AppContainer* container);
+    [[nodiscard]] QWindow* window() const { return m_window; }
+    void setWindow(QWindow* window);
+    [[nodiscard]] Screen screen() const;
+    [[nodiscard]] bool showsMain() const { return screen() == Screen::main; }
+    [[nodiscard]] bool showsTVMode() const { return screen() == Screen::tvMode; }
+
+    /// The window configurator's report of the window's full screen. Only a real exit (full screen
+    /// announced before, not any more) leaves TV mode: a window on its way into full screen may
+    /// still report that it is not.
+    Q_INVOKABLE void fullScreenAnnounced(bool full);
+
+Q_SIGNALS:
+    void containerChanged();
+    void windowChanged();
+    void screenChanged();
+
+private:
+    void phoneSwitched();
+    void menuSwitched();
+    void setFullScreen(bool on);
+
+    QPointer<AppContainer> m_container;
+    QPointer<QWindow> m_window;
+    bool m_announcedFull = false;
+    bool m_wasMaximized = false; ///< restored when full screen ends
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <algorithm>
+
+/// A list model over a short list of plain rows that is rebuilt whole and published in place: when
+/// the new list holds the same items in the same places (as `sameItem` tells), only the rows that
+/// changed are announced; otherwise the model is reset.
+template <typename Row> class RowListModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    [[nodiscard]] const QList<Row>& rows() const { return m_rows; }
+
+protected:
+    /// The row of a valid index of this model; none otherwise.
+    [[nodiscard]] const Row* rowAt(const QModelIndex& index) const
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return nullptr;
+        return &m_rows[index.row()];
+    }
+
+    template <typename SameItem> void publish(QList<Row> rows, SameItem sameItem)
+    {
+        const bool sameShape
+            = rows.size() == m_rows.size() && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(), sameItem);
+        if (!sameShape) {
+            beginResetModel();
+            m_rows = std::move(rows);
+            endResetModel();
+            return;
+        }
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            if (rows[row] == m_rows[row])
+                continue;
+            m_rows[row] = std::move(rows[row]);
+            Q_EMIT dataChanged(index(int(row)), index(int(row)));
+        }
+    }
+
+private:
+    QList<Row> m_rows;
+};

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// The main window's browser: the sidebar beside the detail column (the column narrows when the
+// sidebar shows), the floating chrome over the column, the hover strip that reveals a hidden
+// sidebar, and the sheets the navigation state asks for.
+Item {
+    id: root
+
+    signal settingsRequested
+
+    readonly property alias presenter: presenter
+
+    SidebarPresenter {
+        id: presenter
+        settings: App.settings
+    }
+    DetailColumn {
+        id: detail
+        appState: App.appState
+        store: App.store
+    }
+    LibraryActivity {
+        id: activity
+        store: App.store
+    }
+
+    // Where the pointer is, for the check that hides a revealed sidebar.
+    HoverHandler {
+        onHoveredChanged: presenter.pointerInside = hovered
+        onPointChanged: presenter.pointerX = point.position.x
+    }
+
+    SidebarView {
+        id: sidebar
+        objectName: "sidebar"
+        width: 232
+        height: parent.height
+        x: presenter.shown ? 0 : -width
+        visible: x > -width
+        onSettingsRequested: root.settingsRequested()
+
+        Behavior on x {
+            MotionAnimation {
+                motion: Motion.panel
+            }
+        }
+        HoverHandler {
+            onHoveredChanged: presenter.sidebarHovered(hovered)
+        }
+    }
+
+    Item {
+        id: detailArea
+        anchors.left: sidebar.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        clip: true
+
+        DetailColumnView {
+            anchors.fill: parent
+            detail: detail
+        }
+        FloatingChrome {
+            objectName: "floatingChrome"
+            presenter: presenter
+            activity: activity
+        }
+    }
+
+    // Reveals the hidden sidebar when the pointer reaches the window's left edge.
+    Item {
+        objectName: "hoverStrip"
+        width: 32
+        height: parent.height
+        visible: !presenter.shown
+        HoverHandler {
+            onHoveredChanged: if (hovered)
+                presenter.stripEntered()
+        }
+    }
+
+    ShellSheet {
+        objectName: "featureTour"
+        file: "Social/WelcomeStep.qml"
+        shown: App.appState.showsWelcome
+        onDismissed: App.appState.showsWelcome = false
+    }
+    ShellSheet {
+        objectName: "profileSheet"
+        file: "Social/ProfilePanel.qml"
+        shown: App.appState.showsProfile
+        onDismissed: App.appState.showsProfile = false
+    }
+    ShellSheet {
+        objectName: "releasePicker"
+        file: "Downloads/ReleasePickerSheet.qml"
+        shown: App.appState.hasPendingDownload
+        onDismissed: App.appState.clearPendingDownload()
+    }
+    // Asks for the library folders until one is set; it cannot be dismissed. Only the real welcome
+    // screen can set them, so nothing stands in for it while the program lacks it.
+    ShellSheet {
+        objectName: "folderSheet"
+        file: "Social/WelcomeView.qml"
+        shown: !App.settings.hasLibraryFolders && ShellScreens.available(file)
+        dismissable: false
+    }
+}

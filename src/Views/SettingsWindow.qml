@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// "Réglages Vimbo": one window, made when it is first asked for and brought forward afterwards.
+ApplicationWindow {
+    id: window
+
+    readonly property var screen: ShellScreens.screen("Settings/SettingsView.qml")
+
+    function bringForward() {
+        show()
+        raise()
+        requestActivate()
+    }
+
+    title: "Réglages Vimbo"
+    width: 980
+    height: 680
+    minimumWidth: 720
+    minimumHeight: 480
+    color: Theme.canvasBottom
+    palette.window: Theme.canvasTop
+    palette.windowText: Theme.primaryText
+    palette.text: Theme.primaryText
+    palette.highlight: Theme.accent
+    font: Fonts.body
+
+    background: VimboCanvas {}
+
+    ScreenLoader {
+        anchors.fill: parent
+        screenSource: window.screen.source
+        screenArguments: window.screen.arguments
+        identity: "settings"
+    }
+}

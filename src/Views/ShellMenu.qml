@@ -1,0 +1,64 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vimbo
+
+// One menu of the menu bar, drawn from the items `commands` publishes. Choosing an item runs it
+// through `menus`; the shortcuts are the window's, so that each fires whether the menu is open or not.
+Menu {
+    id: menu
+
+    required property MenuModel commands
+    required property MenuCommands menus
+
+    Instantiator {
+        model: menu.commands
+        delegate: MenuItem {
+            id: item
+
+            required property string commandID
+            required property string title
+            required property string shortcut
+            required property bool available
+            required property bool separator
+
+            enabled: available && !separator
+            height: separator ? 9 : implicitHeight
+            text: title
+            onTriggered: menu.menus.trigger(commandID)
+
+            contentItem: Item {
+                implicitWidth: label.implicitWidth + keys.implicitWidth + 36
+                implicitHeight: item.separator ? 1 : label.implicitHeight
+
+                Rectangle {
+                    visible: item.separator
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    height: 1
+                    color: Theme.hairline
+                }
+                Text {
+                    id: label
+                    visible: !item.separator
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: item.title
+                    font: Fonts.system(13)
+                    color: item.enabled ? Theme.primaryText : Theme.tertiaryText
+                }
+                Text {
+                    id: keys
+                    visible: !item.separator
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: item.shortcut
+                    font: Fonts.system(12)
+                    color: Theme.tertiaryText
+                }
+            }
+        }
+        onObjectAdded: (index, object) => menu.insertItem(index, object)
+        onObjectRemoved: (index, object) => menu.removeItem(object)
+    }
+}

@@ -1,0 +1,320 @@
+#include "SidebarModel.h"
+
+#include "App/AppState.h"
+#include "App/AppVersion.h"
+#include "App/ProfileTexts.h"
+#include "Design/Format.h"
+#include "Models/EnumText.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+#include "Services/Download/DownloadEngine.h"
+
+#include <algorithm>
+
+namespace {
+
+using S = SidebarSection;
+
+constexpr S MainSections[] = { S::home, S::movies, S::series, S::discover, S::downloads, S::envies, S::seance };
+constexpr S LibrarySections[] = { S::continueWatching, S::recentlyAdded, S::favorites, S::history, S::statistics };
+
+QString rawValue(SidebarSection section)
+{
+    return EnumText::rawValue(section);
+}
+
+SidebarModel::Entry heading(const QString& title)
+{
+    return { .kind = SidebarModel::EntryKind::heading, .title = title };
+}
+
+// A line of the folder tooltip: the label and the folder's path, or "aucun dossier".
+QString folderLine(const QString& label, const QUrl& folder)
+{
+    return label + QStringLiteral(" : ") + (folder.isEmpty() ? QStringLiteral("aucun dossier") : folder.toLocalFile());
+}
+
+} // namespace
+
+SidebarModel::SidebarModel(QObject* parent)
+    : RowListModel(parent)
+{
+}
+
+QVariant SidebarModel::data(const QModelIndex& index, int role) const
+{
+    const Entry* found = rowAt(index);
+    if (!found)
+        return {};
+    const Entry& entry = *found;
+    switch (role) {
+    case KindRole:
+        return EnumText::rawValue(entry.kind);
+    case TitleRole:
+        return entry.title;
+    case SymbolRole:
+        return entry.symbol;
+    case BadgeRole:
+        return qint64(entry.badge);
+    case SelectedRole:
+        return entry.selected;
+    case DimmedRole:
+        return entry.dimmed;
+    case KeyRole:
+        return entry.key;
+    case DropKeyRole:
+        return entry.dropKey;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SidebarModel::roleNames() const
+{
+    return { { KindRole, "kind" }, { TitleRole, "title" }, { SymbolRole, "symbol" }, { BadgeRole, "badge" },
+        { SelectedRole, "selected" }, { DimmedRole, "dimmed" }, { KeyRole, "key" }, { DropKeyRole, "dropKey" } };
+}
+
+template <typename T> void SidebarModel::follow(QPointer<T>& field, T* source)
+{
+    if (field == source)
+        return;
+    if (field)
+        disconnect(field, nullptr, this, nullptr);
+    field = source;
+    connectSources();
+    refresh();
+    Q_EMIT sourcesChanged();
+    Q_EMIT footerChanged();
+}
+
+void SidebarModel::setStore(LibraryStore* store)
+{
+    follow(m_store, store);
+}
+void SidebarModel::setAppState(AppState* appState)
+{
+    follow(m_appState, appState);
+}
+void SidebarModel::setSettings(AppSettings* settings)
+{
+    follow(m_settings, settings);
+}
+void SidebarModel::setDownloads(DownloadEngine* downloads)
+{
+    follow(m_downloads, downloads);
+}
+
+// Every source is connected afresh (a connection made twice would refresh twice).
+void SidebarModel::connectSources()
+{
+    const auto entriesChange = [this] { refresh(); };
+    const auto footerChange = [this] { Q_EMIT footerChanged(); };
+    for (QObject* source : std::initializer_list<QObject*> { m_store, m_appState, m_settings, m_downloads }) {
+        if (source)
+            disconnect(source, nullptr, this, nullptr);
+    }
+    if (m_store) {
+        for (auto signal :
+            { &LibraryStore::itemsChanged, &LibraryStore::collectionsChanged, &LibraryStore::tmdbGenresChanged })
+            connect(m_store, signal, this, entriesChange);
+        connect(m_store, &LibraryStore::lastScanDateChanged, this, footerChange);
+    }
+    if (m_appState)
+        connect(m_appState, &AppState::selectionChanged, this, entriesChange);
+    if (m_downloads)
+        connect(m_downloads, &DownloadEngine::torrentsChanged, this, entriesChange);
+    if (m_settings) {
+        for (auto signal : { &AppSettings::moviesFolderPathChanged, &AppSettings::seriesFolderPathChanged,
+                 &AppSettings::libraryRootPathChanged })
+            connect(m_settings, signal, this, footerChange);
+    }
+}
+
+// Same entries in the same places: only the changed rows are announced. A collection or the genre
+// entry that comes or goes resets the list, which holds a few dozen rows at most.
+void SidebarModel::refresh()
+{
+    publish(build(), [](const Entry& a, const Entry& b) { return a.kind == b.kind && a.key == b.key; });
+}
+
+QList<SidebarModel::Entry> SidebarModel::build() const
+{
+    QList<Entry> entries;
+    for (const S section : MainSections)
+        entries.append(sectionEntry(section));
+    entries.append(heading(QStringLiteral("Ma médiathèque")));
+    for (const S section : LibrarySections)
+        entries.append(sectionEntry(section));
+    if (m_store && !m_store->tmdbGenres().isEmpty()) {
+        const SidebarSelection selection = m_appState ? m_appState->selection() : SidebarSelection();
+        const bool selected = selection == SidebarSelection::ofSection(S::categories)
+            || selection.kind() == SidebarSelection::Kind::genre;
+        entries.append({ .kind = EntryKind::categories,
+            .title = Sidebar::title(S::categories),
+            .symbol = Sidebar::symbol(S::categories),
+            .selected = selected,
+            .key = rawValue(S::categories) });
+    }
+    entries.append(heading(QStringLiteral("Collections")));
+    entries.append(collectionEntries());
+    entries.append({ .kind = EntryKind::newCollection,
+        .title = QStringLiteral("Nouvelle collection"),
+        .symbol = QStringLiteral("plus"),
+        .dimmed = true });
+    return entries;
+}
+
+SidebarModel::Entry SidebarModel::sectionEntry(SidebarSection section) const
+{
+    const bool selected = m_appState && m_appState->selection() == SidebarSelection::ofSection(section);
+    return { .kind = EntryKind::section,
+        .title = Sidebar::title(section),
+        .symbol = Sidebar::symbol(section),
+        .badge = badgeCount(section),
+        .selected = selected,
+        .key = rawValue(section),
+        .dropKey = section == S::favorites ? FavoritesDropKey : QString() };
+}
+
+qsizetype SidebarModel::badgeCount(SidebarSection section) const
+{
+    if (section == S::downloads)
+        return m_downloads ? m_downloads->activeCount() : 0;
+    if (!m_store)
+        return 0;
+    switch (section) {
+    case S::movies:
+        return m_store->movies().size();
+    case S::series:
+        return m_store->series().size();
+    case S::continueWatching:
+        return m_store->continueWatching().size();
+    case S::favorites:
+        return m_store->favorites().size();
+    default:
+        return 0;
+    }
+}
+
+QList<SidebarModel::Entry> SidebarModel::collectionEntries() const
+{
+    QList<Entry> entries;
+    if (!m_store)
+        return entries;
+    for (const MediaCollection& collection : m_store->collections()) {
+        const bool selected = m_appState && m_appState->selection() == SidebarSelection::ofCollection(collection.id);
+        entries.append({ .kind = EntryKind::collection,
+            .title = collection.name,
+            .symbol = QStringLiteral("rectangle.stack"),
+            .badge = m_store->itemsIn(collection).size(),
+            .selected = selected,
+            .key = collection.id,
+            .dropKey = collection.id });
+    }
+    return entries;
+}
+
+QString SidebarModel::profileTitle() const
+{
+    // Nobody has a handle until the social service exists.
+    return ProfileTexts::sidebarEntry(std::nullopt);
+}
+
+QString SidebarModel::scanStatus() const
+{
+    const std::optional<QDateTime> last = m_store ? m_store->lastScanDate() : std::nullopt;
+    if (!last)
+        return QStringLiteral("Jamais analysé");
+    return QStringLiteral("Analysé ") + Format::relative(last, QDateTime::currentDateTimeUtc());
+}
+
+QString SidebarModel::folderSummary() const
+{
+    if (!m_settings)
+        return {};
+    return folderLine(QStringLiteral("Films"), m_settings->moviesFolderURL()) + QLatin1Char('\n')
+        + folderLine(QStringLiteral("Séries"), m_settings->seriesFolderURL());
+}
+
+QString SidebarModel::betaLabel()
+{
+    return AppVersion::betaLabel();
+}
+
+void SidebarModel::activate(int row)
+{
+    if (row < 0 || row >= rows().size() || !m_appState)
+        return;
+    const Entry& entry = rows()[row];
+    switch (entry.kind) {
+    case EntryKind::section:
+    case EntryKind::categories: {
+        if (const auto section = EnumText::fromRawValue<SidebarSection>(entry.key))
+            m_appState->setSelection(SidebarSelection::ofSection(*section));
+        return;
+    }
+    case EntryKind::collection:
+        m_appState->setSelection(SidebarSelection::ofCollection(entry.key));
+        return;
+    case EntryKind::heading:
+    case EntryKind::newCollection:
+        return;
+    }
+}
+
+bool SidebarModel::createCollection(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || !m_store)
+        return false;
+    const MediaCollection created = m_store->createCollection(trimmed, std::nullopt);
+    if (m_appState)
+        m_appState->setSelection(SidebarSelection::ofCollection(created.id));
+    return true;
+}
+
+void SidebarModel::renameCollection(const QString& collectionID, const QString& name)
+{
+    const bool blank = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == u' ' || c == u'\t'; });
+    if (const auto found = collection(collectionID); found && !blank)
+        m_store->renameCollection(*found, name);
+}
+
+void SidebarModel::deleteCollection(const QString& collectionID)
+{
+    if (const auto found = collection(collectionID))
+        m_store->deleteCollection(*found);
+}
+
+void SidebarModel::dropTitles(const QString& dropKey, const QStringList& mediaIDs)
+{
+    if (!m_store || mediaIDs.isEmpty())
+        return;
+    if (dropKey == FavoritesDropKey)
+        m_store->addToFavorites(mediaIDs);
+    else if (const auto found = collection(dropKey))
+        m_store->addToCollection(mediaIDs, *found);
+}
+
+std::optional<MediaCollection> SidebarModel::collection(const QString& collectionID) const
+{
+    if (!m_store)
+        return std::nullopt;
+    const QList<MediaCollection>& all = m_store->collections();
+    const auto found
+        = std::find_if(all.cbegin(), all.cend(), [&](const MediaCollection& each) { return each.id == collectionID; });
+    return found == all.cend() ? std::nullopt : std::optional(*found);
+}
+
+void SidebarModel::loadGenres()
+{
+    if (m_store)
+        (void)m_store->loadGenres(); // the entry appears when the store publishes the genres
+}
+
+void SidebarModel::showProfile()
+{
+    if (m_appState)
+        m_appState->setShowsProfile(true);
+}
