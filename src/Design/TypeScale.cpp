@@ -44,4 +44,13 @@ QFont system(qreal size, QFont::Weight weight)
     return font;
 }
 
+QFont monospace(qreal size)
+{
+    QFont font;
+    font.setFamilies({ QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace") });
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSizeF(size * PointsPerPixel);
+    return font;
+}
+
 } // namespace TypeScale

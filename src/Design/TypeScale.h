@@ -21,5 +21,7 @@ enum class TextStyle {
 /// The interface font at `size` design points and `weight`: Inter, or Inter Display from 20 points,
 /// where its tighter spacing reads better.
 [[nodiscard]] QFont system(qreal size, QFont::Weight weight = QFont::Normal);
+/// The monospaced design at `size` points (paths, keys).
+[[nodiscard]] QFont monospace(qreal size);
 
 } // namespace TypeScale

@@ -18,3 +18,8 @@ QFont QmlFonts::system(qreal size, int weight)
 {
     return TypeScale::system(size, QFont::Weight(weight));
 }
+
+QFont QmlFonts::monospace(qreal size)
+{
+    return TypeScale::monospace(size);
+}

@@ -33,4 +33,6 @@ public:
 
     /// The interface font at `size` points and `weight` (Font.Normal, Font.DemiBold…).
     Q_INVOKABLE static QFont system(qreal size, int weight = QFont::Normal);
+    /// The monospaced font at `size` points.
+    Q_INVOKABLE static QFont monospace(qreal size);
 };
