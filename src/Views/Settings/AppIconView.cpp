@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMetaEnum>
 #include <QPainter>
+#include <QQuickWindow>
 
 AppIconView::AppIconView(QQuickItem* parent)
     : QQuickPaintedItem(parent)

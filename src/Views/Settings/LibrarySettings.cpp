@@ -54,7 +54,9 @@ QString LibrarySettings::folderText(const std::optional<QString>& path, qsizetyp
 {
     if (!path || path->isEmpty())
         return QStringLiteral("Aucun dossier choisi");
-    return QStringLiteral("%1 · %2 titre%3").arg(*path).arg(titles).arg(titles > 1 ? QStringLiteral("s") : QString());
+    // One call: a "%2" inside the path is never taken for a placeholder.
+    return QStringLiteral("%1 · %2 titre%3")
+        .arg(*path, QString::number(titles), titles > 1 ? QStringLiteral("s") : QString());
 }
 
 QString LibrarySettings::lastScanText(const std::optional<QDateTime>& date, const QDateTime& now)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -8,9 +11,6 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
-
-class AppSettings;
-class LibraryStore;
 
 /// The "Dossiers" page: the film and series folders with their titles, the scan switches, the last
 /// scan and its warnings, the extensions the library reads, and emptying the library's index.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -7,10 +10,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class AppSettings;
 class Clock;
 class LibraryPhase;
-class LibraryStore;
 
 /// The "Fiches et affiches" page: automatic identification, the metadata language and age, refresh
 /// and renaming on demand, and the user's own TMDB and OMDb keys with their tests. A key test

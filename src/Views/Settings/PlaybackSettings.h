@@ -1,14 +1,14 @@
 #pragma once
 
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+#include "Services/Subtitles/SubtitleService.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
-
-class AppSettings;
-class LibraryStore;
-class SubtitleService;
 
 /// The "Lecteur" page: the preferred audio and subtitle languages, the automatic subtitles with
 /// the background sweep, the external screen and the resume rules. Changes go to the settings,

@@ -127,7 +127,7 @@ void SettingsShell::toggleGroup(const QString& groupID)
     const std::optional<Group> group = C::groupFromID(groupID);
     if (!group)
         return;
-    if (!m_replies.remove(*group))
-        m_replies.insert(*group);
+    if (!m_replies.removeOne(*group))
+        m_replies.append(*group);
     Q_EMIT groupsChanged();
 }

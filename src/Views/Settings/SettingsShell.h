@@ -2,8 +2,8 @@
 
 #include "SettingsCatalogue.h"
 
+#include <QList>
 #include <QObject>
-#include <QSet>
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
@@ -67,5 +67,5 @@ private:
 
     Page m_page = Page::dossiers;
     QString m_recherche;
-    QSet<Group> m_replies;
+    QList<Group> m_replies; ///< the folded groups
 };

@@ -2,10 +2,12 @@
 
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryStore.h"
+#include "Persistence/SQLiteDatabase.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 #include "Services/Download/DownloadEngine.h"
 
+#include <QCoroFuture>
 #include <QDir>
 #include <numeric>
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Persistence/ImageCache.h"
+#include "Persistence/LibraryStore.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
-
-class ImageCache;
-class LibraryStore;
 
 /// The "Entretien" page: where the library database lives, its size and what it holds, the size
 /// of the poster cache; compacting the database and emptying the cache. Compaction runs on the

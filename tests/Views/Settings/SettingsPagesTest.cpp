@@ -52,6 +52,8 @@ TEST_F(SettingsPagesTest, FolderRowsCountTitlesAndAnEmptyLibraryCountsNothing)
     EXPECT_TRUE(library.hasMoviesFolder());
     EXPECT_FALSE(library.hasSeriesFolder());
     EXPECT_EQ(library.moviesHelp(), u"/media/Films · 1 titre"_s);
+    settings->setMoviesFolderPath(u"/media/100%2 Films"_s);
+    EXPECT_EQ(library.moviesHelp(), u"/media/100%2 Films · 1 titre"_s);
     EXPECT_EQ(library.seriesHelp(), u"Aucun dossier choisi"_s);
     EXPECT_EQ(library.lastScanText(), u"Jamais analysé."_s);
     EXPECT_EQ(storage.works(), u"2"_s);
@@ -91,7 +93,11 @@ TEST_F(SettingsPagesTest, CompactionRunsOffTheInterfaceThreadAndShrinksALargeDat
          "INSERT INTO ballast (payload) SELECT randomblob(1024) FROM n;"_s);
     exec(u"DELETE FROM ballast;"_s);
     open();
-    const qint64 before = database->databaseSize();
+    const auto freePages = [&] {
+        const auto rows = database->db().query(u"PRAGMA freelist_count;"_s, {});
+        return rows && !rows->isEmpty() ? rows->first().int64(u"freelist_count"_s).value_or(-1) : -1;
+    };
+    ASSERT_GT(freePages(), 10000);
     StorageSettings storage;
     storage.setStore(store.get());
     int ticks = 0;
@@ -107,7 +113,7 @@ TEST_F(SettingsPagesTest, CompactionRunsOffTheInterfaceThreadAndShrinksALargeDat
 
     EXPECT_GT(ticks, ticksAtStart) << "the event loop kept turning";
     EXPECT_EQ(storage.compactionError(), QString());
-    EXPECT_LT(database->databaseSize(), before / 4);
+    EXPECT_EQ(freePages(), 0);
 }
 
 TEST_F(SettingsPagesTest, AFailedCompactionIsShown)
