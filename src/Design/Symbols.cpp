@@ -113,6 +113,7 @@ constexpr SymbolGlyph Table[] = {
     { u"play.rectangle", 0xF06A }, // smart_display
     { u"plus", 0xE145 }, // add
     { u"power", 0xE8AC }, // power_settings_new
+    { u"questionmark", 0xEB8B }, // question_mark
     { u"questionmark.circle", 0xE8FD }, // help_outline
     { u"questionmark.folder", 0xEB83 }, // folder_off
     { u"rectangle.stack", 0xE53B }, // layers

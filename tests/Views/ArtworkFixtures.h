@@ -3,7 +3,10 @@
 #include "FakeHttpServer.h"
 
 #include <QBuffer>
+#include <QFont>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <chrono>
 
 /// A picture as the fake server sends it: PNG bytes, after `delay`.
@@ -26,4 +29,23 @@ inline FakeResponse pngResponse(QSize size, QColor colour, std::chrono::millisec
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return pngResponse(image, delay);
+}
+
+/// A poster-like picture: a dark gradient with a title.
+inline FakeResponse posterResponse(const QString& title, QColor top, QColor bottom)
+{
+    QImage image(500, 750, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 0, 750);
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(QColor(240, 230, 210));
+    QFont font(QStringLiteral("Inter Display"));
+    font.setPixelSize(64);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 520, 500, 120), Qt::AlignCenter, title);
+    painter.end();
+    return pngResponse(image);
 }

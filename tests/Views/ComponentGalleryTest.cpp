@@ -16,25 +16,6 @@
 
 namespace {
 
-/// A poster-like picture: a dark gradient with a title.
-FakeResponse poster(const QString& title, QColor top, QColor bottom)
-{
-    QImage image(500, 750, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 0, 750);
-    gradient.setColorAt(0, top);
-    gradient.setColorAt(1, bottom);
-    painter.fillRect(image.rect(), gradient);
-    painter.setPen(QColor(240, 230, 210));
-    QFont font(QStringLiteral("Inter Display"));
-    font.setPixelSize(64);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(0, 520, 500, 120), Qt::AlignCenter, title);
-    painter.end();
-    return pngResponse(image);
-}
-
 class ComponentGalleryTest : public ::testing::Test
 {
 protected:
@@ -139,8 +120,8 @@ VimboCanvas {
 
 TEST_F(ComponentGalleryTest, ArtworkLoadedMissingAndLoading)
 {
-    m_server.route("GET", "/t/p/w500/dune.png", poster("DUNE", QColor(196, 120, 60), QColor(40, 20, 16)));
-    m_server.route("GET", "/t/p/w500/fond.png", poster("", QColor(220, 140, 60), QColor(60, 30, 90)));
+    m_server.route("GET", "/t/p/w500/dune.png", posterResponse("DUNE", QColor(196, 120, 60), QColor(40, 20, 16)));
+    m_server.route("GET", "/t/p/w500/fond.png", posterResponse("", QColor(220, 140, 60), QColor(60, 30, 90)));
     m_server.route("GET", "/t/p/w500/lent.png", FakeResponse { .stall = true });
     QmlScene scene(&m_cache, QSize(900, 420));
     const QString qml = QStringLiteral(R"(

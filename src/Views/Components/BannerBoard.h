@@ -1,21 +1,18 @@
 #pragma once
 
 #include "Persistence/BannerMessage.h"
+#include "Persistence/LibraryStore.h"
+#include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
+#include "Services/Playback/PlaybackCoordinator.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <optional>
-#include <QtQml/qqmlregistration.h>
-
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
-Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
-Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 
 class Clock;
-class LibraryStore;
-class PlaybackCoordinator;
 
 /// The transient messages the banner host stacks, top to bottom: the library store's banner, the
 /// playback coordinator's last error, then its last message. Each is cleared at its source after

@@ -36,13 +36,13 @@ Item {
             model: board
 
             BannerView {
-                required property int kind
-                required property string symbol
-                required property string text
-                required property int source
+                required property var model
 
                 width: column.width
-                onDismissed: board.dismiss(source)
+                kind: model.kind
+                symbol: model.symbol
+                text: model.text
+                onDismissed: board.dismiss(model.source)
             }
         }
     }

@@ -24,17 +24,17 @@ void GradientRim::setRadius(qreal radius)
     assign(m_radius, radius);
 }
 
-void GradientRim::setTop(const QColor& colour)
+void GradientRim::setTopColor(const QColor& colour)
 {
     assign(m_top, colour);
 }
 
-void GradientRim::setMiddle(const QColor& colour)
+void GradientRim::setMiddleColor(const QColor& colour)
 {
     assign(m_middle, colour);
 }
 
-void GradientRim::setBottom(const QColor& colour)
+void GradientRim::setBottomColor(const QColor& colour)
 {
     assign(m_bottom, colour);
 }

@@ -11,21 +11,21 @@ class GradientRim : public QQuickPaintedItem
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY appearanceChanged FINAL)
-    Q_PROPERTY(QColor top READ top WRITE setTop NOTIFY appearanceChanged FINAL)
-    Q_PROPERTY(QColor middle READ middle WRITE setMiddle NOTIFY appearanceChanged FINAL)
-    Q_PROPERTY(QColor bottom READ bottom WRITE setBottom NOTIFY appearanceChanged FINAL)
+    Q_PROPERTY(QColor topColor READ topColor WRITE setTopColor NOTIFY appearanceChanged FINAL)
+    Q_PROPERTY(QColor middleColor READ middleColor WRITE setMiddleColor NOTIFY appearanceChanged FINAL)
+    Q_PROPERTY(QColor bottomColor READ bottomColor WRITE setBottomColor NOTIFY appearanceChanged FINAL)
 
 public:
     explicit GradientRim(QQuickItem* parent = nullptr);
 
     [[nodiscard]] qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
-    [[nodiscard]] QColor top() const { return m_top; }
-    void setTop(const QColor& colour);
-    [[nodiscard]] QColor middle() const { return m_middle; }
-    void setMiddle(const QColor& colour);
-    [[nodiscard]] QColor bottom() const { return m_bottom; }
-    void setBottom(const QColor& colour);
+    [[nodiscard]] QColor topColor() const { return m_top; }
+    void setTopColor(const QColor& colour);
+    [[nodiscard]] QColor middleColor() const { return m_middle; }
+    void setMiddleColor(const QColor& colour);
+    [[nodiscard]] QColor bottomColor() const { return m_bottom; }
+    void setBottomColor(const QColor& colour);
 
     void paint(QPainter* painter) override;
 

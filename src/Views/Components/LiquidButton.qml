@@ -73,9 +73,9 @@ Button {
             anchors.fill: parent
             visible: !control.reduced
             radius: height / 2
-            top: Qt.rgba(1, 1, 1, control.hovered ? 0.55 : 0.38)
-            middle: Qt.rgba(1, 1, 1, 0.06)
-            bottom: Qt.rgba(0, 0, 0, 0.18)
+            topColor: Qt.rgba(1, 1, 1, control.hovered ? 0.55 : 0.38)
+            middleColor: Qt.rgba(1, 1, 1, 0.06)
+            bottomColor: Qt.rgba(0, 0, 0, 0.18)
         }
     }
 }

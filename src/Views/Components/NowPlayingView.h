@@ -1,15 +1,12 @@
 #pragma once
 
+#include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/NowPlaying.h"
+#include "Services/Playback/PlaybackCoordinator.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
-
-Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
-Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
-
-class PlaybackCoordinator;
 
 /// What the now-playing bar shows of the playback the coordinator follows: present while one is
 /// followed, its texts, the stripe's fraction and the time label ("12:05 / 1:52:00", or the

@@ -14,7 +14,7 @@ GridView {
     property real bottomPadding: 0
     property bool handlesActions: true
 
-    readonly property real available: Math.max(0, width - leftMargin - rightMargin)
+    readonly property real available: Math.max(0, width - 2 * Theme.sectionPadding)
     readonly property real columnWidth: PosterLayout.columnWidth(available, posterWidth)
     readonly property int columns: PosterLayout.columnCount(available, posterWidth)
 
@@ -22,7 +22,8 @@ GridView {
     signal played(string mediaID)
 
     leftMargin: Theme.sectionPadding
-    rightMargin: Theme.sectionPadding
+    // Each cell carries a gap on its right; the last one's lies in the margin.
+    rightMargin: Theme.sectionPadding - PosterLayout.columnGap
     bottomMargin: bottomPadding
     cellWidth: columnWidth + PosterLayout.columnGap
     cellHeight: metrics.cardHeight + PosterLayout.rowGap

@@ -160,28 +160,28 @@ void PosterModel::follow()
 
 void PosterModel::reload()
 {
-    if (!m_store || m_list == Source::none)
+    if (!m_store || m_list == Source::None)
         return;
     QList<LibraryItem> items;
     switch (m_list) {
-    case Source::none:
+    case Source::None:
         break;
-    case Source::all:
+    case Source::All:
         items = m_store->items();
         break;
-    case Source::movies:
+    case Source::Movies:
         items = m_store->movies();
         break;
-    case Source::series:
+    case Source::Series:
         items = m_store->series();
         break;
-    case Source::favorites:
+    case Source::Favorites:
         items = m_store->favorites();
         break;
-    case Source::continueWatching:
+    case Source::ContinueWatching:
         items = m_store->continueWatching();
         break;
-    case Source::recentlyAdded:
+    case Source::RecentlyAdded:
         items = m_store->recentlyAdded();
         break;
     }

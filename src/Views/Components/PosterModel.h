@@ -27,7 +27,7 @@ class PosterModel : public QAbstractListModel
 
 public:
     /// The store's lists a model can follow.
-    enum class Source { none, all, movies, series, favorites, continueWatching, recentlyAdded };
+    enum class Source { None, All, Movies, Series, Favorites, ContinueWatching, RecentlyAdded };
     Q_ENUM(Source)
 
     enum Roles {
@@ -83,6 +83,6 @@ private:
     QList<LibraryItem> m_items;
     QPointer<LibraryStore> m_store;
     QMetaObject::Connection m_storeConnection;
-    Source m_list = Source::none;
+    Source m_list = Source::None;
     int m_limit = 0;
 };

@@ -7,14 +7,15 @@ import Vimbo
 QtObject {
     id: memory
 
-    required property GridView view
+    required property PosterGrid view
     required property string key
 
     property bool restored: false
 
+    // From the scroll offset, not the cards: those at the new offset are made only at the next frame.
     function topID() {
-        const index = view.indexAt(view.contentX + view.leftMargin + 1, view.contentY + 1);
-        return index >= 0 ? view.model.idAt(index) : "";
+        const row = Math.floor(Math.max(0, view.contentY - view.originY + 1) / view.cellHeight);
+        return view.model.idAt(Math.min(row * view.columns, view.count - 1));
     }
 
     function restore() {
@@ -23,8 +24,9 @@ QtObject {
         restored = true;
         const anchors = LibraryActions.appState ? LibraryActions.appState.scrollAnchors : {};
         const index = key in anchors ? view.model.indexOf(anchors[key]) : -1;
+        // After the grid's first layout, which would otherwise undo the move.
         if (index >= 0)
-            view.positionViewAtIndex(index, GridView.Beginning);
+            Qt.callLater(() => view.positionViewAtIndex(index, GridView.Beginning));
     }
 
     property Connections viewEvents: Connections {
@@ -34,6 +36,7 @@ QtObject {
             memory.restore();
         }
         function onContentYChanged() {
+            memory.restore();
             if (!memory.restored || !LibraryActions.appState)
                 return;
             const id = memory.topID();

@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <chrono>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
 
 Q_MOC_INCLUDE("App/AppState.h")
 

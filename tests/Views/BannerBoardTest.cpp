@@ -1,0 +1,106 @@
+// The banner host's board: the three sources stacked in order, each cleared at its source after its
+// own display time unless it changed meanwhile.
+#include "Components/BannerBoard.h"
+
+#include "ServicesFixture.h"
+#include "TitleFixtures.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+class BannerBoardTest : public ServicesFixture
+{
+protected:
+    void SetUp() override
+    {
+        open();
+        board.setClock(clock);
+        board.setStore(store.get());
+        board.setPlayback(&playback);
+    }
+
+    void advance(std::chrono::milliseconds step)
+    {
+        clock.advance(step);
+        QCoreApplication::processEvents();
+    }
+
+    QStringList texts() const
+    {
+        QStringList shown;
+        for (int row = 0; row < board.rowCount(); ++row)
+            shown << board.data(board.index(row), BannerBoard::TextRole).toString();
+        return shown;
+    }
+
+    /// Publishes a playback error: the coordinator has no player, so it refuses any file.
+    void failPlayback()
+    {
+        LibraryItem item = TitleFixtures::film("Amélie", 2001);
+        playback.play(item, TitleFixtures::addFile(item), false);
+        ASSERT_TRUE(playback.lastError());
+    }
+
+    BannerBoard board;
+    QAbstractItemModelTester tester { &board, QAbstractItemModelTester::FailureReportingMode::Fatal };
+};
+
+TEST_F(BannerBoardTest, LibraryBannerGoesAfterFourAndAHalfSeconds)
+{
+    store->postBanner(BannerMessage::Kind::success, QStringLiteral("« Amélie » ajouté aux favoris."));
+    ASSERT_EQ(texts(), QStringList({ "« Amélie » ajouté aux favoris." }));
+    EXPECT_EQ(board.data(board.index(0), BannerBoard::SymbolRole), "checkmark.circle.fill");
+
+    advance(4499ms);
+    EXPECT_TRUE(store->banner());
+    advance(1ms);
+    EXPECT_FALSE(store->banner());
+    EXPECT_EQ(board.rowCount(), 0);
+}
+
+TEST_F(BannerBoardTest, ANewerBannerKeepsItsFullTime)
+{
+    store->postBanner(BannerMessage::Kind::info, QStringLiteral("Première"));
+    advance(3000ms);
+    store->postBanner(BannerMessage::Kind::info, QStringLiteral("Seconde"));
+    EXPECT_EQ(texts(), QStringList({ "Seconde" }));
+
+    advance(1600ms); // the first one's wait ends here and must leave the second alone
+    EXPECT_EQ(texts(), QStringList({ "Seconde" }));
+    advance(2899ms);
+    EXPECT_TRUE(store->banner());
+    advance(1ms);
+    EXPECT_FALSE(store->banner());
+}
+
+TEST_F(BannerBoardTest, SourcesStackInOrderAndGoOnTheirOwn)
+{
+    failPlayback();
+    store->postBanner(BannerMessage::Kind::warning, QStringLiteral("Aucun fichier lisible pour « Lupin »."));
+    const QString error = *playback.lastError();
+    EXPECT_EQ(texts(), QStringList({ "Aucun fichier lisible pour « Lupin ».", error }));
+    EXPECT_EQ(board.data(board.index(1), BannerBoard::KindRole).toInt(), int(BannerMessage::Kind::error));
+
+    board.dismiss(BannerBoard::Source::library); // its close button removes that one only
+    EXPECT_EQ(texts(), QStringList({ error }));
+
+    advance(6999ms);
+    EXPECT_EQ(texts(), QStringList({ error }));
+    advance(1ms);
+    EXPECT_FALSE(playback.lastError());
+    EXPECT_EQ(board.rowCount(), 0);
+}
+
+TEST_F(BannerBoardTest, AnErrorPublishedAgainAfterClearingStartsAgain)
+{
+    failPlayback();
+    advance(5000ms);
+    failPlayback(); // cleared then set again by the coordinator: a new error
+    advance(5000ms);
+    EXPECT_TRUE(playback.lastError());
+    advance(2000ms);
+    EXPECT_FALSE(playback.lastError());
+}

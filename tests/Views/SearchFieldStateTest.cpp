@@ -1,0 +1,83 @@
+// The search field's opening, closing and focus rules over a real navigation state.
+#include "Components/SearchFieldState.h"
+
+#include "App/AppState.h"
+#include "Platform/UserDefaults.h"
+#include "TestSandbox.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+class SearchFieldStateTest : public ::testing::Test
+{
+protected:
+    SearchFieldStateTest() { field.setAppState(&appState); }
+
+    TestSandbox sandbox;
+    UserDefaults defaults;
+    AppState appState { defaults };
+    SearchFieldState field;
+    QSignalSpy focus { &field, &SearchFieldState::focusRequested };
+    QSignalSpy released { &field, &SearchFieldState::focusReleased };
+};
+
+TEST_F(SearchFieldStateTest, OpeningAsksForTheFocusFortyMillisecondsLater)
+{
+    EXPECT_FALSE(field.expanded());
+    field.open();
+    EXPECT_TRUE(field.expanded());
+    EXPECT_EQ(focus.count(), 0);
+    EXPECT_TRUE(focus.wait(1000));
+
+    field.submit(); // stays open
+    EXPECT_TRUE(field.isOpen());
+}
+
+TEST_F(SearchFieldStateTest, EscapeKeepsAFieldWithTextWide)
+{
+    field.open();
+    appState.setSearchText(QStringLiteral("Amélie"));
+    field.escape();
+    EXPECT_EQ(released.count(), 1);
+    EXPECT_FALSE(field.isOpen());
+    EXPECT_TRUE(field.expanded());
+
+    field.clear();
+    EXPECT_EQ(appState.searchText(), "");
+    EXPECT_FALSE(field.expanded());
+}
+
+TEST_F(SearchFieldStateTest, OutsideClicksCloseOnlyAnEmptyField)
+{
+    appState.setSearchText(QStringLiteral("Dix pour cent"));
+    field.clickedOutside();
+    EXPECT_TRUE(field.expanded());
+    EXPECT_EQ(appState.searchText(), "Dix pour cent");
+
+    appState.setSearchText(QString());
+    field.open();
+    field.clickedOutside();
+    EXPECT_FALSE(field.expanded());
+}
+
+TEST_F(SearchFieldStateTest, TextFromElsewhereAndFocusRequestsOpenTheField)
+{
+    appState.setSearchText(QStringLiteral("Lupin"));
+    EXPECT_TRUE(field.expanded());
+    EXPECT_TRUE(focus.wait(1000));
+
+    appState.setSearchText(QString());
+    appState.focusSearch();
+    EXPECT_TRUE(field.isOpen());
+    EXPECT_FALSE(appState.isSearchFocused()); // the request is consumed
+    EXPECT_TRUE(focus.wait(1000));
+}
+
+TEST_F(SearchFieldStateTest, SubmittingRemembersTheTrimmedSearch)
+{
+    appState.setSearchText(QStringLiteral("  Les Misérables  "));
+    field.submit();
+    appState.setSearchText(QStringLiteral(" a "));
+    field.submit();
+    EXPECT_EQ(appState.recentSearches(), QStringList({ "Les Misérables" }));
+}

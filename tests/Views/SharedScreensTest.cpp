@@ -1,0 +1,243 @@
+// Renders the shared title components with a French library into PNG files (tests/data/screens in
+// the build folder) and drives them: the grid's columns, the remembered scroll position, drops of
+// titles and the empty state's button.
+#include "ArtworkFixtures.h"
+#include "Components/PosterModel.h"
+#include "FakeHttpServer.h"
+#include "Models/DraggedMedia.h"
+#include "QmlScene.h"
+#include "ServicesFixture.h"
+
+#include <QMimeData>
+#include <QQmlProperty>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Title
+{
+    const char* name;
+    MediaKind kind;
+    qint64 year;
+    qint64 runtime;
+};
+
+const Title Titles[] = { { "Portrait de la jeune fille en feu", MediaKind::movie, 2019, 122 },
+    { "Le Bureau des légendes", MediaKind::series, 2015, 52 }, { "Les Misérables", MediaKind::movie, 2019, 104 },
+    { "Dix pour cent", MediaKind::series, 2015, 52 }, { "Amélie", MediaKind::movie, 2001, 122 },
+    { "Lupin", MediaKind::series, 2021, 45 }, { "La Haine", MediaKind::movie, 1995, 98 },
+    { "Intouchables", MediaKind::movie, 2011, 112 } };
+
+QQuickItem* itemAt(QQuickItem* view, int index)
+{
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+    return item;
+}
+
+} // namespace
+
+class SharedScreensTest : public ServicesFixture
+{
+protected:
+    /// `count` titles, every other one with a poster served by the fake server.
+    void fillLibrary(int count)
+    {
+        const QColor tops[] = { QColor(150, 60, 40), QColor(40, 70, 130), QColor(90, 110, 60), QColor(120, 50, 120) };
+        for (int index = 0; index < count; ++index) {
+            const Title& title = Titles[index % std::size(Titles)];
+            const QString name = index < int(std::size(Titles))
+                ? QString::fromUtf8(title.name)
+                : QString::fromUtf8(title.name) + QStringLiteral(" %1").arg(index / std::size(Titles) + 1);
+            Media media = addMedia(name, title.kind);
+            media.year = title.year;
+            media.runtime = title.runtime;
+            if (index % 2 == 0) {
+                const QString path = QStringLiteral("/affiches/%1.png").arg(index);
+                server.route("GET", path, posterResponse(name.left(12).toUpper(), tops[index % 4], QColor(20, 18, 24)));
+                media.posterURL = server.baseUrl().toString() + path;
+                media.backdropURL = media.posterURL;
+            }
+            if (index % 7 == 3)
+                media.metadataState = MetadataState::unmatched;
+            EXPECT_TRUE(database->upsert(media));
+            const VideoFile file = title.kind == MediaKind::series ? addFile(media, name + ".s01e01.mkv", 1, 1)
+                                                                   : addFile(media, name + ".mkv");
+            if (index % 3 == 0)
+                addProgress({ file.id, media.id, 1800.0 + 300 * index, 5400, false, 1, clock.now() });
+        }
+        open();
+        for (int index = 0; index < 3 && index < store->items().size(); ++index)
+            store->toggleFavorite(store->items()[index]);
+        store->clearBanner();
+    }
+
+    std::unique_ptr<QmlScene> makeScene(QSize size)
+    {
+        auto scene = std::make_unique<QmlScene>(&images, size);
+        LibraryActions::install(scene->engine(), services());
+        return scene;
+    }
+
+    FakeHttpServer server;
+};
+
+TEST_F(SharedScreensTest, GridOfFortyPostersFitsItsColumns)
+{
+    fillLibrary(40);
+    auto scene = makeScene(QSize(1000, 760));
+    QQuickItem* root = scene->show(R"(
+VimboCanvas {
+    width: 1000; height: 760
+    PosterGrid {
+        objectName: "grid"
+        anchors.fill: parent
+        topMargin: 24
+        posterWidth: 150
+        model: PosterModel { store: LibraryActions.store; list: PosterModel.All }
+    }
+})");
+    ASSERT_TRUE(root);
+    QTest::qWait(1500); // the posters load through the cache
+    scene->save(QStringLiteral("poster-grid"));
+
+    auto* grid = root->findChild<QQuickItem*>(QStringLiteral("grid"));
+    ASSERT_TRUE(grid);
+    // 1000 - 2 × 34 = 932 points hold five columns of 150 with their gaps, widened to 168.8 each.
+    EXPECT_EQ(grid->property("columns").toInt(), 5);
+    QQuickItem* fifth = itemAt(grid, 4);
+    QQuickItem* sixth = itemAt(grid, 5);
+    ASSERT_TRUE(fifth && sixth);
+    EXPECT_EQ(fifth->y(), itemAt(grid, 0)->y());
+    EXPECT_GT(sixth->y(), fifth->y());
+    EXPECT_LE(fifth->x() + fifth->width(), 1000 - 34 + 0.5);
+}
+
+TEST_F(SharedScreensTest, RowContinueCardsBannersAndEmptyState)
+{
+    fillLibrary(8);
+    store->postBanner(BannerMessage::Kind::success, QStringLiteral("« Amélie » ajouté aux favoris."));
+    LibraryItem item = store->items().first();
+    playback.play(item, item.files.first(), false); // no player: the coordinator's error banner
+    auto scene = makeScene(QSize(1100, 900));
+    QQuickItem* root = scene->show(R"(
+VimboCanvas {
+    width: 1100; height: 900
+    Column {
+        y: 90; width: parent.width; spacing: 28
+        PosterRow {
+            width: parent.width; title: "Ajoutés récemment"; subtitle: "8 titres"; posterWidth: 132
+            seeAll: function() {}
+            model: PosterModel { store: LibraryActions.store; list: PosterModel.All }
+        }
+        ListView {
+            x: Theme.sectionPadding; width: parent.width - 2 * x; height: 240
+            orientation: ListView.Horizontal; spacing: 22
+            model: PosterModel { store: LibraryActions.store; list: PosterModel.All; limit: 3 }
+            delegate: ContinueCard { cardWidth: 300 }
+        }
+        Row {
+            x: Theme.sectionPadding; spacing: 12
+            PrimaryButtonStyle { text: "Lire"; tint: "white"; foreground: "black" }
+            SecondaryButtonStyle { text: "Bande-annonce" }
+            CircleActionButton { symbol: "heart"; anchors.verticalCenter: parent.verticalCenter }
+        }
+    }
+    BannerHost { width: parent.width }
+})");
+    ASSERT_TRUE(root);
+    QTest::qWait(1500);
+    scene->save(QStringLiteral("row-continue-banners"));
+
+    auto emptyScene = makeScene(QSize(700, 420));
+    QQuickItem* empty = emptyScene->show(R"(
+VimboCanvas {
+    width: 700; height: 420
+    property int asked: 0
+    EmptyStateView {
+        anchors.fill: parent
+        symbol: "film.stack"; title: "Aucun film pour l'instant"
+        message: "Ajoutez un dossier de vidéos dans les réglages : Vimbo les reconnaîtra et les rangera ici."
+        actionTitle: "Choisir un dossier"; action: function() { parent.asked += 1 }
+    }
+})");
+    ASSERT_TRUE(empty);
+    QTest::qWait(300);
+    emptyScene->save(QStringLiteral("empty-state"));
+    auto* button = empty->findChild<QQuickItem*>(QStringLiteral("action"));
+    ASSERT_TRUE(button && button->isVisible());
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(&emptyScene->window(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(empty->property("asked").toInt(), 1);
+}
+
+TEST_F(SharedScreensTest, GridComesBackAtTheRememberedTitle)
+{
+    fillLibrary(60);
+    const QByteArray grid = R"(
+PosterGrid {
+    id: grid
+    width: 800; height: 600; posterWidth: 150
+    model: PosterModel { store: LibraryActions.store; list: PosterModel.All }
+    RememberedScroll { view: grid; key: "films" }
+})";
+    std::optional<QString> anchor;
+    {
+        auto scene = makeScene(QSize(800, 600));
+        QQuickItem* first = scene->show(grid);
+        ASSERT_TRUE(first);
+        QTest::qWait(50);
+        EXPECT_FALSE(appState.scrollAnchor(QStringLiteral("films"))); // a first visit starts at the top
+        first->setProperty("contentY", 1500);
+        anchor = appState.scrollAnchor(QStringLiteral("films"));
+        ASSERT_TRUE(anchor);
+    }
+
+    // The screen is made again, as when the user comes back from a title's page.
+    auto scene = makeScene(QSize(800, 600));
+    QQuickItem* second = scene->show(grid);
+    ASSERT_TRUE(second);
+    QTest::qWait(50);
+    const int top = QQmlProperty::read(second, "model").value<PosterModel*>()->indexOf(*anchor);
+    ASSERT_GT(top, 0);
+    QQuickItem* card = itemAt(second, top);
+    ASSERT_TRUE(card);
+    EXPECT_NEAR(card->y(), second->property("contentY").toReal(), 1) << "the remembered title is at the top";
+}
+
+TEST_F(SharedScreensTest, DropTargetTakesTitlesAndRefusesTheRest)
+{
+    auto scene = makeScene(QSize(300, 200));
+    QQuickItem* target = scene->show(R"(
+MediaDropTarget {
+    width: 300; height: 200
+    property var received: []
+    onMediaDropped: ids => received = ids
+})");
+    ASSERT_TRUE(target);
+
+    const auto drop = [&](QMimeData& data) {
+        const QPoint at(150, 100);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&scene->window(), &enter);
+        const bool targeted = target->property("isTargeted").toBool();
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&scene->window(), &dropped);
+        return targeted;
+    };
+
+    QMimeData title;
+    title.setData(QString(DraggedMedia::MimeType), DraggedMedia { QStringLiteral("F00D-1") }.encoded());
+    EXPECT_TRUE(drop(title));
+    EXPECT_EQ(target->property("received").toStringList(), QStringList({ "F00D-1" }));
+
+    target->setProperty("received", QStringList());
+    QMimeData text;
+    text.setText(QStringLiteral("Amélie"));
+    EXPECT_FALSE(drop(text));
+    QMimeData broken;
+    broken.setData(QString(DraggedMedia::MimeType), R"({"id":"F00D-1"})");
+    drop(broken);
+    EXPECT_TRUE(target->property("received").toStringList().isEmpty());
+}
