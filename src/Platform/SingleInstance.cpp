@@ -76,8 +76,7 @@ bool SingleInstance::listen()
     QLocalServer::removeServer(m_name);
     if (m_server.listen(m_name))
         return true;
-    qCWarning(lcShell) << "Impossible d'écouter les lancements suivants sur" << m_name << ":"
-                       << m_server.errorString();
+    qCWarning(lcShell) << "Impossible d'écouter les lancements suivants sur" << m_name << ":" << m_server.errorString();
     return false;
 }
 

@@ -54,12 +54,8 @@ Item {
             help: chrome.presenter.toggleHelp
             onClicked: chrome.presenter.togglePinning()
         }
-        Loader {
-            // The shared search field edits the navigation state's search text.
+        SearchField {
             anchors.verticalCenter: parent.verticalCenter
-            width: active ? 260 : 0
-            active: ShellScreens.available("Components/SearchField.qml")
-            source: active ? "Components/SearchField.qml" : ""
         }
         ActivityIndicator {
             anchors.verticalCenter: parent.verticalCenter

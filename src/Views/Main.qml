@@ -127,7 +127,7 @@ ApplicationWindow {
     Column {
         anchors.top: parent.top
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.topMargin: 56
+        anchors.topMargin: 64
         width: Math.min(parent.width - 120, 720)
         spacing: 8
 
@@ -160,24 +160,6 @@ ApplicationWindow {
                     wrapMode: Text.Wrap
                     color: Theme.primaryText
                 }
-            }
-        }
-        // Stands until the shared banner host takes the store's banners.
-        GlassPanel {
-            objectName: "libraryBanner"
-            width: parent.width
-            height: bannerText.implicitHeight + 24
-            visible: App.store.hasBanner
-            radius: 10
-
-            Label {
-                id: bannerText
-                objectName: "libraryBannerText"
-                anchors.fill: parent
-                anchors.margins: 12
-                text: App.store.banner.text
-                wrapMode: Text.Wrap
-                color: Theme.primaryText
             }
         }
     }

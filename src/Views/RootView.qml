@@ -82,6 +82,20 @@ Item {
         }
     }
 
+    NowPlayingBar {
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: detailArea.horizontalCenter
+        width: Math.min(720, detailArea.width - 40)
+        // The player's own window shows what it plays.
+        visible: view.active && App.player.fileID === ""
+    }
+    BannerHost {
+        objectName: "bannerHost"
+        anchors.top: parent.top
+        anchors.horizontalCenter: detailArea.horizontalCenter
+        width: Math.min(560, detailArea.width - 40)
+    }
+
     ShellSheet {
         objectName: "featureTour"
         file: "Social/WelcomeStep.qml"

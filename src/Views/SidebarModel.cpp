@@ -9,6 +9,7 @@
 #include "Persistence/LibraryStore.h"
 #include "Services/Download/DownloadEngine.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -39,6 +40,11 @@ QString folderLine(const QString& label, const QUrl& folder)
 SidebarModel::SidebarModel(QObject* parent)
     : RowListModel(parent)
 {
+    // "Analysé il y a 5 minutes" ages with the clock.
+    auto* ageing = new QTimer(this);
+    ageing->setInterval(StatusRefresh);
+    connect(ageing, &QTimer::timeout, this, &SidebarModel::footerChanged);
+    ageing->start();
 }
 
 QVariant SidebarModel::data(const QModelIndex& index, int role) const
@@ -55,7 +61,7 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     case SymbolRole:
         return entry.symbol;
     case BadgeRole:
-        return qint64(entry.badge);
+        return int(entry.badge);
     case SelectedRole:
         return entry.selected;
     case DimmedRole:
@@ -226,7 +232,9 @@ QString SidebarModel::scanStatus() const
     const std::optional<QDateTime> last = m_store ? m_store->lastScanDate() : std::nullopt;
     if (!last)
         return QStringLiteral("Jamais analysé");
-    return QStringLiteral("Analysé ") + Format::relative(last, QDateTime::currentDateTimeUtc());
+    // A scan that ended a moment ago is never told as being in the future.
+    const QDateTime now = std::max(QDateTime::currentDateTimeUtc(), *last);
+    return QStringLiteral("Analysé ") + Format::relative(*last, now);
 }
 
 QString SidebarModel::folderSummary() const

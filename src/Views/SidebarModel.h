@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
 #include <optional>
 
 class AppSettings;
@@ -69,6 +70,8 @@ public:
         DropKeyRole,
     };
 
+    /// How often the status line's "Analysé il y a…" is worded again.
+    static constexpr std::chrono::seconds StatusRefresh { 30 };
     /// The drop key of the favourites entry.
     static inline const QString FavoritesDropKey = QStringLiteral("favorites");
 

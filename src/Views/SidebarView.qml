@@ -48,6 +48,7 @@ Item {
             required property bool selected
             required property bool dimmed
             required property string key
+            required property string dropKey
 
             width: ListView.view.width - 18
             height: kind === "heading" ? heading.implicitHeight + 20 : 30
@@ -59,10 +60,31 @@ Item {
                 y: 16
                 text: entry.title.toUpperCase()
                 font.family: Fonts.body.family
-                font.pixelSize: 10.5
+                font.pixelSize: 11
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.4
                 color: Theme.tertiaryText
+            }
+            // Titles dragged from a poster onto the favourites or a collection.
+            Rectangle {
+                anchors.fill: parent
+                anchors.leftMargin: 4
+                anchors.rightMargin: 4
+                radius: 8
+                color: drop.isTargeted ? Theme.withOpacity(entry.dropKey === "favorites" ? Theme.accent : Theme.accentSoft, 0.22)
+                                       : "transparent"
+                Behavior on color {
+                    ColorAnimation {
+                        duration: Motion.drop.duration
+                        easing: Motion.drop.easing
+                    }
+                }
+            }
+            MediaDropTarget {
+                id: drop
+                anchors.fill: parent
+                enabled: entry.dropKey !== ""
+                onMediaDropped: ids => entries.dropTitles(entry.dropKey, ids)
             }
             SidebarRow {
                 visible: entry.kind !== "heading"

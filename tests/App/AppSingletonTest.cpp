@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -19,6 +20,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using AppSingletonTest = AppContainerFixture;
+
+// Whether an item drawn under `item` shows `text` (items a Repeater makes are found by the item tree).
+bool visibleText(const QQuickItem* item, const QString& text)
+{
+    for (const QQuickItem* child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->property("text").toString() == text || visibleText(child, text))
+            return true;
+    }
+    return false;
+}
 
 TEST_F(AppSingletonTest, AppIsTheContainerInstalledOnItsEngine)
 {
@@ -54,15 +67,15 @@ TEST_F(AppSingletonTest, TheMainWindowShowsWhyItRunsOnAFallbackDatabase)
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     ASSERT_TRUE(window);
     auto* fatal = window->findChild<QQuickItem*>(u"fatalErrorBanner"_s);
-    auto* banner = window->findChild<QQuickItem*>(u"libraryBanner"_s);
-    ASSERT_TRUE(fatal && banner);
+    auto* banners = window->findChild<QQuickItem*>(u"bannerHost"_s);
+    ASSERT_TRUE(fatal && banners);
     EXPECT_TRUE(fatal->isVisible());
-    EXPECT_TRUE(banner->isVisible());
-    const auto text = [&](const QString& name) { return window->findChild<QQuickItem*>(name)->property("text"); };
-    EXPECT_EQ(text(u"fatalErrorText"_s).toString(), *made.fatalError());
-    EXPECT_EQ(text(u"libraryBannerText"_s).toString(), u"Analyse terminée."_s);
+    EXPECT_EQ(window->findChild<QQuickItem*>(u"fatalErrorText"_s)->property("text").toString(), *made.fatalError());
+    // The store's banner reaches the banner host.
+    const auto shown = [&] { return visibleText(banners, u"Analyse terminée."_s); };
+    ASSERT_TRUE(TestWait::until(shown));
     made.store()->clearBanner();
-    EXPECT_FALSE(banner->isVisible());
+    EXPECT_TRUE(TestWait::until([&] { return !shown(); }));
 }
 
 } // namespace

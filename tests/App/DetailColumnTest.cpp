@@ -1,0 +1,181 @@
+#include "DetailColumn.h"
+
+#include "App/AppState.h"
+#include "Persistence/LibraryStore.h"
+#include "ShellLibraryFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+using S = SidebarSection;
+
+namespace {
+
+QString fileOf(const DetailScreen& screen)
+{
+    return screen.source.toString().remove(u"qrc:/qt-project.org/imports/Vimbo/"_s);
+}
+
+TEST(DetailScreensTest, EachSelectionHasItsScreen)
+{
+    const std::pair<S, const char*> table[] = {
+        { S::home, "Home/HomeView.qml" },
+        { S::movies, "Library/LibraryBrowserView.qml" },
+        { S::series, "Library/LibraryBrowserView.qml" },
+        { S::continueWatching, "Library/ContinueWatchingView.qml" },
+        { S::recentlyAdded, "Library/RecentlyAddedView.qml" },
+        { S::favorites, "Library/FavoritesView.qml" },
+        { S::history, "Library/HistoryView.qml" },
+        { S::statistics, "Stats/StatisticsView.qml" },
+        { S::discover, "Search/DiscoverView.qml" },
+        { S::downloads, "Downloads/DownloadsView.qml" },
+        { S::categories, "Library/CategoriesView.qml" },
+        { S::reviews, "Library/ReviewsView.qml" },
+        { S::friends, "Social/FriendsView.qml" },
+        { S::seance, "Social/SeanceView.qml" },
+        { S::envies, "TV/OnRegardeQuoiView.qml" },
+    };
+    for (const auto& [section, file] : table)
+        EXPECT_EQ(fileOf(DetailScreens::screenFor(SidebarSelection::ofSection(section), nullptr)), QLatin1String(file))
+            << file;
+    EXPECT_EQ(DetailScreens::screenFor(SidebarSelection::ofSection(S::series), nullptr).arguments.value(u"kind"_s),
+        u"series"_s);
+    EXPECT_EQ(
+        DetailScreens::screenFor(SidebarSelection::ofSection(S::envies), nullptr).arguments.value(u"salon"_s), false);
+}
+
+TEST(DetailScreensTest, EightSectionsStayAliveAndNothingElse)
+{
+    EXPECT_EQ(DetailScreens::keptAliveSections(),
+        QList<S>({ S::home, S::movies, S::series, S::continueWatching, S::recentlyAdded, S::favorites, S::history,
+            S::statistics }));
+    EXPECT_EQ(DetailScreens::keptAliveSection(SidebarSelection::ofSection(S::history)), S::history);
+    EXPECT_FALSE(DetailScreens::keptAliveSection(SidebarSelection::ofSection(S::discover)));
+    EXPECT_FALSE(DetailScreens::keptAliveSection(SidebarSelection::ofGenre(18, u"Drame"_s)));
+}
+
+TEST(DetailScreensTest, AnotherGenreIsAnotherScreen)
+{
+    const DetailScreen drama = DetailScreens::screenFor(SidebarSelection::ofGenre(18, u"Drame"_s), nullptr);
+    const DetailScreen comedy = DetailScreens::screenFor(SidebarSelection::ofGenre(35, u"Comédie"_s), nullptr);
+    EXPECT_EQ(fileOf(drama), u"Library/CategorieView.qml"_s);
+    EXPECT_NE(drama.identity, comedy.identity);
+    EXPECT_EQ(comedy.arguments.value(u"genreName"_s), u"Comédie"_s);
+}
+
+TEST(DetailScreensTest, OnlyBlankSearchTextKeepsTheSections)
+{
+    for (const QString& blank : { u""_s, u"   "_s, u"\t \t"_s })
+        EXPECT_FALSE(DetailScreens::showsSearchResults(blank));
+    for (const QString& typed : { u"a"_s, u"  dune "_s, u"\n"_s })
+        EXPECT_TRUE(DetailScreens::showsSearchResults(typed));
+}
+
+TEST(DetailScreensTest, AScreenTheProgramLacksGivesAPlaceholderUnderItsName)
+{
+    const DetailScreen missing { QUrl(u"qrc:/qt-project.org/imports/Vimbo/Social/SeanceView-absent.qml"_s),
+        { { u"handle"_s, u"margot"_s }, { u"message"_s, u"Bientôt."_s } }, u"seance"_s };
+    const DetailScreen drawn = DetailScreens::drawn(missing);
+    EXPECT_EQ(fileOf(drawn), u"PlaceholderScreen.qml"_s);
+    EXPECT_EQ(drawn.identity, u"seance"_s);
+    EXPECT_EQ(drawn.arguments.value(u"message"_s), u"Bientôt."_s);
+    EXPECT_FALSE(drawn.arguments.contains(u"handle"_s)); // the placeholder has no such property
+
+    const DetailScreen present { QUrl(u"qrc:/qt-project.org/imports/Vimbo/PlaceholderScreen.qml"_s), {}, u"p"_s };
+    EXPECT_EQ(DetailScreens::drawn(present), present);
+}
+
+class DetailColumnTest : public ShellLibraryFixture
+{
+protected:
+    void SetUp() override
+    {
+        make();
+        films = fillLibrary();
+        column.setAppState(container->appState());
+        column.setStore(container->store());
+    }
+
+    AppState& state() { return *container->appState(); }
+    QVariantMap page(int row) const
+    {
+        const QModelIndex index = column.routes()->index(row);
+        return index.data(RouteStack::ArgumentsRole).toMap();
+    }
+
+    QStringList films;
+    DetailColumn column;
+};
+
+TEST_F(DetailColumnTest, KeptAliveSectionsShowByIndexOthersByScreen)
+{
+    state().selectSection(S::history);
+    EXPECT_EQ(column.currentSection(), int(S::history));
+    EXPECT_TRUE(column.screenSource().isEmpty());
+
+    state().selectSection(S::downloads);
+    EXPECT_EQ(column.currentSection(), -1);
+    EXPECT_FALSE(column.screenSource().isEmpty());
+}
+
+TEST_F(DetailColumnTest, SelectedCollectionFollowsTheLibrary)
+{
+    state().setSelection(SidebarSelection::ofCollection(dumas->id));
+    EXPECT_EQ(column.screenIdentity(), u"CollectionDetailView/"_s + dumas->id);
+    QSignalSpy changes(&column, &DetailColumn::selectionScreenChanged);
+
+    container->store()->deleteCollection(*dumas);
+
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(column.screenArguments().value(u"title"_s), u"Collection introuvable"_s);
+    EXPECT_EQ(column.screenArguments().value(u"message"_s).toString(), QString());
+}
+
+TEST_F(DetailColumnTest, PagesUnderAChangeOfPathKeepTheirRows)
+{
+    QAbstractItemModelTester tester(column.routes(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    state().push(AppRoute::media(films[0]));
+    state().push(AppRoute::person(1136406, u"Pierre Niney"_s));
+    QSignalSpy removed(column.routes(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(column.routes(), &QAbstractItemModel::rowsInserted);
+
+    state().popRoute();
+    state().push(AppRoute::friendProfile(u"margot"_s));
+
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 1);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 1);
+    EXPECT_EQ(column.routes()->rowCount(), 2);
+}
+
+TEST_F(DetailColumnTest, APageWhoseTitleOrCollectionWentAwayShowsItsEmptyState)
+{
+    state().push(AppRoute::collection(dumas->id));
+    state().push(AppRoute::media(u"0000-absent"_s));
+
+    EXPECT_EQ(page(1).value(u"title"_s), u"Introuvable"_s);
+    EXPECT_EQ(page(1).value(u"message"_s), u"Cette œuvre n'est plus dans la médiathèque."_s);
+    QSignalSpy changed(column.routes(), &QAbstractItemModel::dataChanged);
+
+    container->store()->deleteCollection(*dumas);
+
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(page(0).value(u"title"_s), u"Collection introuvable"_s);
+    EXPECT_EQ(page(0).value(u"message"_s), u"Elle a peut-être été supprimée."_s);
+}
+
+TEST_F(DetailColumnTest, SearchReplacesTheSectionsButNotThePages)
+{
+    state().push(AppRoute::media(films[1]));
+    state().setSearchText(u"  "_s);
+    EXPECT_FALSE(column.showsSearch());
+
+    state().setSearchText(u"chute"_s);
+
+    EXPECT_TRUE(column.showsSearch());
+    EXPECT_EQ(column.routes()->rowCount(), 1);
+}
+
+} // namespace

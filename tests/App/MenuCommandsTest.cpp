@@ -1,0 +1,145 @@
+#include "App/MenuCommands.h"
+
+#include "App/AppState.h"
+#include "App/HelpTexts.h"
+#include "AppContainerFixture.h"
+
+#include <QKeySequence>
+#include <QSet>
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class MenuCommandsTest : public AppContainerFixture
+{
+protected:
+    void SetUp() override
+    {
+        make();
+        menus.setContainer(container.get());
+        menus.useUrlOpener([this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+    }
+
+    std::optional<MenuCommand> command(const QString& id) const
+    {
+        for (const MenuCommand& each : menus.allCommands()) {
+            if (each.id == id)
+                return each;
+        }
+        return std::nullopt;
+    }
+
+    AppState& state() { return *container->appState(); }
+
+    MenuCommands menus;
+    QList<QUrl> opened;
+};
+
+TEST_F(MenuCommandsTest, EveryShortcutBelongsToOneItem)
+{
+    QSet<QString> seen;
+    for (const MenuCommand& each : menus.allCommands()) {
+        if (each.shortcut.isEmpty())
+            continue;
+        const QString key = QKeySequence(each.shortcut).toString(QKeySequence::PortableText);
+        EXPECT_FALSE(key.isEmpty()) << each.shortcut.toStdString();
+        EXPECT_FALSE(seen.contains(key)) << key.toStdString() << " twice";
+        seen.insert(key);
+    }
+    EXPECT_EQ(command(u"section.downloads"_s)->shortcut, u"Ctrl+0"_s);
+    EXPECT_EQ(command(u"section.home"_s)->shortcut, u"Ctrl+1"_s);
+    EXPECT_EQ(command(u"section.seance"_s)->shortcut, QString());
+    EXPECT_EQ(command(u"quit"_s)->shortcut, u"Ctrl+Q"_s);
+}
+
+TEST_F(MenuCommandsTest, HomeItemsLeaveAnOpenPageOnTheHomeSectionExceptAccueil)
+{
+    state().push(AppRoute::person(1136406, u"Pierre Niney"_s));
+
+    for (const QString& id : { u"section.home"_s, u"help"_s, u"search"_s })
+        menus.trigger(id);
+    EXPECT_EQ(state().path().size(), 1);
+    EXPECT_TRUE(state().isSearchFocused());
+
+    menus.trigger(u"home"_s);
+    EXPECT_TRUE(state().path().isEmpty());
+}
+
+TEST_F(MenuCommandsTest, BackIsOnlyAvailableWithAPageOpen)
+{
+    EXPECT_FALSE(command(u"back"_s)->enabled);
+    state().push(AppRoute::friendProfile(u"margot"_s));
+    EXPECT_TRUE(command(u"back"_s)->enabled);
+
+    menus.trigger(u"back"_s);
+
+    EXPECT_TRUE(state().path().isEmpty());
+    EXPECT_FALSE(command(u"back"_s)->enabled);
+}
+
+TEST_F(MenuCommandsTest, TheTVModeItemSwitchesAndRenamesItself)
+{
+    EXPECT_EQ(command(u"tvMode"_s)->title, u"Mode télévision"_s);
+    menus.trigger(u"tvMode"_s);
+    EXPECT_TRUE(state().forceTVMode());
+    EXPECT_EQ(command(u"tvMode"_s)->title, u"Quitter le mode télévision"_s);
+    menus.trigger(u"tvMode"_s);
+    EXPECT_FALSE(state().forceTVMode());
+}
+
+TEST_F(MenuCommandsTest, SeveralItemsSelectTheSameSections)
+{
+    menus.trigger(u"watchTogether"_s);
+    EXPECT_EQ(state().selection(), SidebarSelection::ofSection(SidebarSection::seance));
+    menus.trigger(u"friends"_s);
+    EXPECT_EQ(state().selection(), SidebarSelection::ofSection(SidebarSection::friends));
+    menus.trigger(u"profile"_s);
+    EXPECT_TRUE(state().showsProfile());
+    menus.trigger(u"tour"_s);
+    EXPECT_TRUE(state().showsWelcome());
+}
+
+TEST_F(MenuCommandsTest, DisabledOrUnknownItemsDoNothing)
+{
+    menus.trigger(u"signOut"_s);
+    menus.trigger(u"section.nowhere"_s);
+    menus.trigger(u"rm -rf"_s);
+    EXPECT_EQ(state().selection(), SidebarSelection::ofSection(SidebarSection::home));
+}
+
+TEST_F(MenuCommandsTest, TheProblemReportOpensTheMailProgramWithSubjectAndBody)
+{
+    menus.trigger(u"report"_s);
+
+    ASSERT_EQ(opened.size(), 1);
+    const QUrl& mail = opened.first();
+    EXPECT_EQ(mail.scheme(), u"mailto"_s);
+    EXPECT_EQ(mail.path(), QString::fromLatin1(HelpTexts::SupportAddress));
+    const QUrlQuery query(mail);
+    EXPECT_EQ(query.queryItemValue(u"subject"_s, QUrl::FullyDecoded), u"Vimbo Bêta 1.05 — retour"_s);
+    const QString body = query.queryItemValue(u"body"_s, QUrl::FullyDecoded);
+    EXPECT_TRUE(body.startsWith(u"Bonjour,\n\n(décrivez ce qui s'est passé)\n\n---\nVimbo "_s));
+    EXPECT_TRUE(body.endsWith(HelpTexts::systemDescription()));
+}
+
+TEST_F(MenuCommandsTest, ReportTextsWithQueryCharactersStayWhole)
+{
+    const QString body = u"a & b + c # d = e"_s;
+    const QUrlQuery query(HelpTexts::problemReport(body));
+    EXPECT_EQ(query.queryItemValue(u"body"_s, QUrl::FullyDecoded), body);
+}
+
+TEST_F(MenuCommandsTest, AboutCreditsNameTheVersionAndWhatVimboReliesOn)
+{
+    const QString credits = MenuCommands::aboutCredits();
+    EXPECT_TRUE(credits.startsWith(u"Version "_s));
+    EXPECT_TRUE(credits.contains(u" — Bêta 1.05 · compilée le "_s));
+    EXPECT_TRUE(credits.endsWith(u"Vimbo n'est affilié à aucun de ces services."_s));
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "Platform/SingleInstance.h"
+
+#include "TestSandbox.h"
+#include "TestWait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SingleInstanceTest : public testing::Test
+{
+protected:
+    SingleInstanceTest() { QDir().mkpath(sandbox.path(u"run"_s)); }
+
+    TestSandbox sandbox;
+    QString name = sandbox.path(u"run/vimbo-test.socket"_s);
+};
+
+TEST_F(SingleInstanceTest, ASecondLaunchHandsItsLinksToTheRunningOne)
+{
+    SingleInstance running(name);
+    ASSERT_TRUE(running.listen());
+    QSignalSpy activated(&running, &SingleInstance::activated);
+
+    const SingleInstance later(name);
+    ASSERT_TRUE(later.forwardToRunning(
+        { u"vimbo://auth/reset?token=abc"_s, u"https://example.org/piege"_s, u"vimbo://auth/confirm"_s }));
+
+    ASSERT_TRUE(TestWait::until([&] { return activated.size() == 1; }));
+    EXPECT_EQ(
+        activated[0][0].toStringList(), QStringList({ u"vimbo://auth/reset?token=abc"_s, u"vimbo://auth/confirm"_s }));
+}
+
+TEST_F(SingleInstanceTest, AFirstLaunchFindsNobodyAndTakesOverALeftoverSocket)
+{
+    const SingleInstance first(name);
+    EXPECT_FALSE(first.forwardToRunning({}, std::chrono::milliseconds(200)));
+
+    QFile leftover(name);
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    SingleInstance running(name);
+    EXPECT_TRUE(running.listen());
+}
+
+} // namespace
