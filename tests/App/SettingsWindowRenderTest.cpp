@@ -86,8 +86,12 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
     QDir().mkpath(folder);
     for (const char* page : { "dossiers", "metadonnees", "entretien", "lecteur", "apparence", "aPropos", "moteur" }) {
         shell->select(QString::fromLatin1(page));
-        auto* loaded = window->findChild<QQuickItem*>(u"settingsPage"_s);
-        ASSERT_TRUE(loaded);
+        auto* loader = window->findChild<QQuickItem*>(u"settingsPage"_s);
+        ASSERT_TRUE(loader);
+        const bool drawn = loader->property("active").toBool();
+        EXPECT_EQ(drawn, QByteArray(page) != "moteur") << page;
+        if (drawn)
+            EXPECT_TRUE(loader->property("item").value<QQuickItem*>()) << page << " could not be made";
         QTest::qWait(120);
         const QImage image = window->grabWindow();
         EXPECT_FALSE(image.isNull());

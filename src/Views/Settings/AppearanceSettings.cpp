@@ -1,6 +1,7 @@
 #include "AppearanceSettings.h"
 
 #include "Design/AppTheme.h"
+#include "SourceLinks.h"
 
 #include <QMetaEnum>
 
@@ -23,16 +24,11 @@ AppearanceSettings::AppearanceSettings(QObject* parent)
 
 void AppearanceSettings::setSettings(AppSettings* settings)
 {
-    if (settings == m_settings)
+    if (!SourceLinks::replace(m_settings, settings, this))
         return;
-    if (m_settings)
-        m_settings->disconnect(this);
-    m_settings = settings;
-    if (m_settings) {
-        for (auto signal :
-            { &AppSettings::posterDensityChanged, &AppSettings::defaultSortChanged, &AppSettings::themeChanged })
-            connect(m_settings, signal, this, &AppearanceSettings::changed);
-    }
+    SourceLinks::forward(m_settings.data(),
+        { &AppSettings::posterDensityChanged, &AppSettings::defaultSortChanged, &AppSettings::themeChanged }, this,
+        &AppearanceSettings::changed);
     Q_EMIT sourcesChanged();
     Q_EMIT changed();
 }

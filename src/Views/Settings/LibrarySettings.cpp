@@ -5,6 +5,7 @@
 #include "Persistence/LibraryStore.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/LibraryScanner.h"
+#include "SourceLinks.h"
 
 #include <algorithm>
 
@@ -15,37 +16,25 @@ LibrarySettings::LibrarySettings(QObject* parent)
 
 void LibrarySettings::setSettings(AppSettings* settings)
 {
-    if (settings == m_settings)
-        return;
-    if (m_settings)
-        m_settings->disconnect(this);
-    m_settings = settings;
-    follow();
+    if (SourceLinks::replace(m_settings, settings, this))
+        follow();
 }
 
 void LibrarySettings::setStore(LibraryStore* store)
 {
-    if (store == m_store)
-        return;
-    if (m_store)
-        m_store->disconnect(this);
-    m_store = store;
-    follow();
+    if (SourceLinks::replace(m_store, store, this))
+        follow();
 }
 
 void LibrarySettings::follow()
 {
-    if (m_settings) {
-        connect(
-            m_settings, &AppSettings::moviesFolderPathChanged, this, &LibrarySettings::changed, Qt::UniqueConnection);
-        connect(
-            m_settings, &AppSettings::seriesFolderPathChanged, this, &LibrarySettings::changed, Qt::UniqueConnection);
-    }
-    if (m_store) {
-        for (auto signal : { &LibraryStore::itemsChanged, &LibraryStore::phaseChanged,
-                 &LibraryStore::lastScanDateChanged, &LibraryStore::scanWarningsChanged })
-            connect(m_store, signal, this, &LibrarySettings::changed, Qt::UniqueConnection);
-    }
+    SourceLinks::forward(m_settings.data(),
+        { &AppSettings::moviesFolderPathChanged, &AppSettings::seriesFolderPathChanged }, this,
+        &LibrarySettings::changed);
+    SourceLinks::forward(m_store.data(),
+        { &LibraryStore::itemsChanged, &LibraryStore::phaseChanged, &LibraryStore::lastScanDateChanged,
+            &LibraryStore::scanWarningsChanged },
+        this, &LibrarySettings::changed);
     Q_EMIT sourcesChanged();
     Q_EMIT changed();
 }

@@ -7,6 +7,7 @@
 #include "Services/Metadata/OMDbClient.h"
 #include "Services/Metadata/TMDBClient.h"
 #include "Services/Network/HTTPClient.h"
+#include "SourceLinks.h"
 
 #include <QVariantMap>
 #include <array>
@@ -47,36 +48,24 @@ MetadataSettings::MetadataSettings(QObject* parent)
 
 void MetadataSettings::setSettings(AppSettings* settings)
 {
-    if (settings == m_settings)
-        return;
-    if (m_settings)
-        m_settings->disconnect(this);
-    m_settings = settings;
-    follow();
+    if (SourceLinks::replace(m_settings, settings, this))
+        follow();
 }
 
 void MetadataSettings::setStore(LibraryStore* store)
 {
-    if (store == m_store)
-        return;
-    if (m_store)
-        m_store->disconnect(this);
-    m_store = store;
-    follow();
+    if (SourceLinks::replace(m_store, store, this))
+        follow();
 }
 
 void MetadataSettings::follow()
 {
-    if (m_settings) {
-        connect(
-            m_settings, &AppSettings::metadataLanguageChanged, this, &MetadataSettings::changed, Qt::UniqueConnection);
-        connect(m_settings, &AppSettings::metadataRefreshDaysChanged, this, &MetadataSettings::changed,
-            Qt::UniqueConnection);
-        connect(m_settings, &AppSettings::tmdbKeyChanged, this, &MetadataSettings::statusChanged, Qt::UniqueConnection);
-        connect(m_settings, &AppSettings::omdbKeyChanged, this, &MetadataSettings::statusChanged, Qt::UniqueConnection);
-    }
-    if (m_store)
-        connect(m_store, &LibraryStore::phaseChanged, this, &MetadataSettings::changed, Qt::UniqueConnection);
+    SourceLinks::forward(m_settings.data(),
+        { &AppSettings::metadataLanguageChanged, &AppSettings::metadataRefreshDaysChanged }, this,
+        &MetadataSettings::changed);
+    SourceLinks::forward(m_settings.data(), { &AppSettings::tmdbKeyChanged, &AppSettings::omdbKeyChanged }, this,
+        &MetadataSettings::statusChanged);
+    SourceLinks::forward(m_store.data(), { &LibraryStore::phaseChanged }, this, &MetadataSettings::changed);
     Q_EMIT sourcesChanged();
     Q_EMIT changed();
     Q_EMIT statusChanged();

@@ -5,6 +5,7 @@
 #include "Services/Subtitles/LanguageTag.h"
 #include "Services/Subtitles/SubtitleService.h"
 #include "Services/Subtitles/SubtitleStore.h"
+#include "SourceLinks.h"
 
 #include <QVariantMap>
 #include <chrono>
@@ -31,38 +32,27 @@ PlaybackSettings::PlaybackSettings(QObject* parent)
 
 void PlaybackSettings::setSettings(AppSettings* settings)
 {
-    if (settings == m_settings)
-        return;
-    if (m_settings)
-        m_settings->disconnect(this);
-    m_settings = settings;
-    follow();
+    if (SourceLinks::replace(m_settings, settings, this))
+        follow();
 }
 
 void PlaybackSettings::setSubtitles(SubtitleService* subtitles)
 {
-    if (subtitles == m_subtitles)
-        return;
-    if (m_subtitles)
-        m_subtitles->disconnect(this);
-    m_subtitles = subtitles;
-    follow();
+    if (SourceLinks::replace(m_subtitles, subtitles, this))
+        follow();
 }
 
 void PlaybackSettings::follow()
 {
-    if (m_settings) {
-        for (auto signal :
-            { &AppSettings::preferredAudioLanguageChanged, &AppSettings::preferredSubtitleLanguageChanged,
-                &AppSettings::metadataLanguageChanged, &AppSettings::autoSubtitlesChanged,
-                &AppSettings::watchedThresholdChanged, &AppSettings::resumeRewindChanged })
-            connect(m_settings, signal, this, &PlaybackSettings::changed, Qt::UniqueConnection);
-    }
-    if (m_subtitles) {
-        for (auto signal : { &SubtitleService::sweepProgressChanged, &SubtitleService::fetchedCountChanged,
-                 &SubtitleService::budgetSummaryChanged, &SubtitleService::isWorkingChanged })
-            connect(m_subtitles, signal, this, &PlaybackSettings::changed, Qt::UniqueConnection);
-    }
+    SourceLinks::forward(m_settings.data(),
+        { &AppSettings::preferredAudioLanguageChanged, &AppSettings::preferredSubtitleLanguageChanged,
+            &AppSettings::metadataLanguageChanged, &AppSettings::autoSubtitlesChanged,
+            &AppSettings::watchedThresholdChanged, &AppSettings::resumeRewindChanged },
+        this, &PlaybackSettings::changed);
+    SourceLinks::forward(m_subtitles.data(),
+        { &SubtitleService::sweepProgressChanged, &SubtitleService::fetchedCountChanged,
+            &SubtitleService::budgetSummaryChanged, &SubtitleService::isWorkingChanged },
+        this, &PlaybackSettings::changed);
     Q_EMIT sourcesChanged();
     Q_EMIT changed();
 }

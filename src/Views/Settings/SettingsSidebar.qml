@@ -18,20 +18,22 @@ Item {
     Column {
         anchors.fill: parent
 
-        SettingsSearchField {
-            id: search
-            x: 12
-            y: 12
-            width: parent.width - 24
-            shell: sidebar.shell
-        }
         Item {
+            id: searchArea
             width: parent.width
-            height: 24
+            height: search.height + 24
+
+            SettingsSearchField {
+                id: search
+                x: 12
+                y: 12
+                width: parent.width - 24
+                shell: sidebar.shell
+            }
         }
         Flickable {
             width: parent.width
-            height: parent.height - search.height - 24
+            height: parent.height - searchArea.height
             contentHeight: list.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds

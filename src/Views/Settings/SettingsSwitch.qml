@@ -7,7 +7,11 @@ Switch {
     id: control
 
     padding: 0
+    implicitWidth: 38
+    implicitHeight: 22
     indicator: Rectangle {
+        x: 0
+        y: 0
         implicitWidth: 38
         implicitHeight: 22
         radius: height / 2

@@ -9,6 +9,7 @@ SettingsRow {
     property bool monospaced: false
 
     TextEdit {
+        id: shown
         width: Math.min(implicitWidth, 320)
         readOnly: true
         selectByMouse: true
@@ -20,7 +21,7 @@ SettingsRow {
 
         TextMetrics {
             id: metrics
-            font: parent.font
+            font: shown.font
             text: line.value
             elide: Text.ElideMiddle
             elideWidth: 320

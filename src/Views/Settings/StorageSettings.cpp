@@ -6,6 +6,7 @@
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 #include "Services/Download/DownloadEngine.h"
+#include "SourceLinks.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -18,13 +19,9 @@ StorageSettings::StorageSettings(QObject* parent)
 
 void StorageSettings::setStore(LibraryStore* store)
 {
-    if (store == m_store)
+    if (!SourceLinks::replace(m_store, store, this))
         return;
-    if (m_store)
-        m_store->disconnect(this);
-    m_store = store;
-    if (m_store)
-        connect(m_store, &LibraryStore::itemsChanged, this, &StorageSettings::databaseChanged);
+    SourceLinks::forward(m_store.data(), { &LibraryStore::itemsChanged }, this, &StorageSettings::databaseChanged);
     Q_EMIT sourcesChanged();
     Q_EMIT databaseChanged();
 }
