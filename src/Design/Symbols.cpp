@@ -62,6 +62,7 @@ constexpr SymbolGlyph Table[] = {
     { u"exclamationmark.shield", 0xF014 }, // gpp_maybe
     { u"exclamationmark.triangle", 0xF083 }, // warning_amber
     { u"exclamationmark.triangle.fill", 0xE002 }, // warning
+    { u"eye", 0xE8F4 }, // visibility
     { u"eye.slash", 0xE8F5 }, // visibility_off
     { u"eye.trianglebadge.exclamationmark", 0xE8F5 }, // visibility_off
     { u"face.smiling", 0xE813 }, // sentiment_satisfied
@@ -72,6 +73,8 @@ constexpr SymbolGlyph Table[] = {
     { u"folder.badge.gearshape", 0xE617 }, // folder_special
     { u"gauge.with.dots.needle.50percent", 0xE9E4 }, // speed
     { u"gearshape", 0xE8B8 }, // settings
+    { u"globe", 0xE894 }, // language
+    { u"gobackward", 0xE042 }, // replay
     { u"gobackward.10", 0xE059 }, // replay_10
     { u"goforward.10", 0xE056 }, // forward_10
     { u"hammer.fill", 0xE869 }, // build
@@ -86,9 +89,12 @@ constexpr SymbolGlyph Table[] = {
     { u"line.3.horizontal.decrease.circle", 0xE152 }, // filter_list
     { u"list.and.film", 0xE06D }, // featured_play_list
     { u"magnifyingglass", 0xE8B6 }, // search
+    { u"minus", 0xE15B }, // remove
     { u"minus.circle", 0xE15D }, // remove_circle_outline
     { u"moon.stars", 0xEF44 }, // bedtime
     { u"music.note", 0xE405 }, // music_note
+    { u"paintbrush", 0xE3AE }, // brush
+    { u"paintpalette", 0xE40A }, // palette
     { u"pause.circle", 0xE036 }, // pause_circle_outline
     { u"pause.fill", 0xE034 }, // pause
     { u"person.2", 0xE7FC }, // people_outline
@@ -135,11 +141,14 @@ constexpr SymbolGlyph Table[] = {
     { u"star", 0xE83A }, // star_border
     { u"star.fill", 0xE838 }, // star
     { u"star.leadinghalf.filled", 0xE839 }, // star_half
+    { u"stethoscope", 0xF109 }, // medical_services
     { u"stop.fill", 0xE047 }, // stop
     { u"text.below.photo", 0xE3F4 }, // image
     { u"text.quote", 0xE244 }, // format_quote
+    { u"textformat", 0xE262 }, // text_fields
     { u"textformat.size", 0xE245 }, // format_size
     { u"theatermasks", 0xEA66 }, // theater_comedy
+    { u"trash", 0xE872 }, // delete
     { u"tray.and.arrow.down", 0xE168 }, // move_to_inbox
     { u"tray.full", 0xE156 }, // inbox
     { u"tv", 0xE333 }, // tv

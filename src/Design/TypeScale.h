@@ -21,9 +21,8 @@ enum class TextStyle {
 /// The interface font at `size` design points and `weight`: Inter, or Inter Display from 20 points,
 /// where its tighter spacing reads better.
 [[nodiscard]] QFont system(qreal size, QFont::Weight weight = QFont::Normal);
-
 /// A monospaced font at `size` design points, for clock texts whose width must not move as the
-/// digits change.
+/// digits change, and for paths and keys.
 [[nodiscard]] QFont monospaced(qreal size, QFont::Weight weight = QFont::Normal);
 
 } // namespace TypeScale

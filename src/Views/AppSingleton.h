@@ -12,6 +12,7 @@
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "Services/Subtitles/SubtitleService.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -98,6 +99,14 @@ struct ReleaseSearchEngineType
     QML_FOREIGN(ReleaseSearchEngine)
     QML_NAMED_ELEMENT(ReleaseSearchEngine)
     QML_UNCREATABLE("Le registre des indexeurs vient de App.releaseSearch.")
+};
+
+struct SubtitleServiceType
+{
+    Q_GADGET
+    QML_FOREIGN(SubtitleService)
+    QML_NAMED_ELEMENT(SubtitleService)
+    QML_UNCREATABLE("Le service des sous-titres vient de App.subtitles.")
 };
 
 // Values the services publish.

@@ -28,12 +28,11 @@ ApplicationWindow {
 
     background: VimboCanvas {}
 
-    property SettingsWindow settingsWindow: null
+    // Every view of this window, and every sheet it presents, opens the settings through it.
+    SettingsOpener.controller: settingsWindows
 
     function openSettings() {
-        if (!settingsWindow)
-            settingsWindow = settingsComponent.createObject(null)
-        settingsWindow.bringForward()
+        settingsWindows.open()
     }
 
     // The launch task: the services start their work once the window is up.
@@ -169,9 +168,11 @@ ApplicationWindow {
         id: about
         menus: menus
     }
-    Component {
-        id: settingsComponent
-        SettingsWindow {}
+    SettingsWindows {
+        id: settingsWindows
+        component: Component {
+            SettingsWindow {}
+        }
     }
     FolderDialog {
         id: folderDialog

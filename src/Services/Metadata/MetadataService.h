@@ -54,6 +54,8 @@ public:
     MetadataService& operator=(MetadataService&&) = delete;
 
     [[nodiscard]] const MetadataConfiguration& configuration() const { return m_configuration; }
+    /// Where its requests go; the settings' key tests send theirs to the same services.
+    [[nodiscard]] const MetadataEndpoints& endpoints() const { return m_endpoints; }
     /// New keys or language; the season cache is emptied, IMDb notes are kept.
     void update(MetadataConfiguration configuration);
 

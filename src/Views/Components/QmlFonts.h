@@ -33,6 +33,6 @@ public:
 
     /// The interface font at `size` points and `weight` (Font.Normal, Font.DemiBold…).
     Q_INVOKABLE static QFont system(qreal size, int weight = QFont::Normal);
-    /// A monospaced font, for clock texts: `Fonts.monospaced(12)`.
+    /// A monospaced font, for clock texts, paths and keys: `Fonts.monospaced(12)`.
     Q_INVOKABLE static QFont monospaced(qreal size, int weight = QFont::Normal);
 };

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+class QUrl;
+
+/// The "À propos" page: the version and its build date, the author with the problem report, and
+/// the outside projects and services the program relies on.
+class AboutSettings : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QString version READ version CONSTANT FINAL)
+    Q_PROPERTY(QString channel READ channel CONSTANT FINAL)
+    /// "1.5.0 — Bêta 1.05".
+    Q_PROPERTY(QString versionLine READ versionLine CONSTANT FINAL)
+    /// "Compilée le 12 décembre 2026".
+    Q_PROPERTY(QString buildLine READ buildLine CONSTANT FINAL)
+    Q_PROPERTY(QString author READ author CONSTANT FINAL)
+    /// { name, detail, address }; an address that is no web address is left empty.
+    Q_PROPERTY(QVariantList credits READ credits CONSTANT FINAL)
+
+public:
+    explicit AboutSettings(QObject* parent = nullptr);
+
+    [[nodiscard]] static QString version();
+    [[nodiscard]] static QString channel();
+    [[nodiscard]] static QString versionLine();
+    [[nodiscard]] static QString buildLine();
+    [[nodiscard]] static QString author();
+    [[nodiscard]] static QVariantList credits();
+    /// The credit's link when `address` is a web address; empty otherwise.
+    [[nodiscard]] static QString webAddress(const QString& address);
+
+    /// How addresses are opened (the mail program for the report); the desktop's by default.
+    void useUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+
+    /// "Écrire": the problem report of the Help menu, in the user's mail program.
+    Q_INVOKABLE void reportProblem() const;
+
+private:
+    std::function<bool(const QUrl&)> m_openUrl;
+};

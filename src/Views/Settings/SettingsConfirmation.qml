@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// A confirmation before something that cannot be undone: the action, then "Annuler".
+Dialog {
+    id: dialog
+
+    property string message
+    property string actionTitle
+    signal confirmed
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(420, parent ? parent.width - 40 : 420)
+    modal: true
+    padding: 20
+    topPadding: 18
+
+    background: Rectangle {
+        radius: 14
+        color: Theme.canvasTop
+        border.color: Theme.hairline
+    }
+    header: Text {
+        leftPadding: 20
+        rightPadding: 20
+        topPadding: 20
+        text: dialog.title
+        font: Fonts.system(15, Font.DemiBold)
+        color: Theme.primaryText
+        wrapMode: Text.Wrap
+    }
+    contentItem: Text {
+        text: dialog.message
+        font: Fonts.system(12.5)
+        color: Theme.secondaryText
+        wrapMode: Text.Wrap
+    }
+    footer: Row {
+        layoutDirection: Qt.RightToLeft
+        spacing: 8
+        rightPadding: 20
+        bottomPadding: 18
+        PrimaryButtonStyle {
+            tint: "#e5484d"
+            text: dialog.actionTitle
+            onClicked: {
+                dialog.close()
+                dialog.confirmed()
+            }
+        }
+        SettingsButton {
+            text: "Annuler"
+            onClicked: dialog.close()
+        }
+    }
+}

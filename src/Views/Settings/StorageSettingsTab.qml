@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// "Entretien": the library database and the poster cache.
+SettingsCard {
+    id: page
+
+    StorageSettings {
+        id: model
+        store: App.store
+        images: App.images
+        Component.onCompleted: measureImageCache()
+    }
+
+    SettingsSection {
+        title: "La base de données"
+        footnote: "Elle ne contient que ce que Vimbo sait de vos fichiers — jamais les fichiers eux-mêmes. La compacter récupère l'espace laissé par ce qui a été supprimé."
+
+        SettingsValue {
+            label: "Emplacement"
+            value: model.databasePath
+            monospaced: true
+        }
+        SettingsDivider {}
+        SettingsValue {
+            label: "Taille"
+            value: model.databaseSize
+        }
+        SettingsDivider {}
+        SettingsValue {
+            label: "Œuvres"
+            value: model.works
+        }
+        SettingsDivider {}
+        SettingsValue {
+            label: "Fichiers vidéo"
+            value: model.videoFiles
+        }
+        SettingsDivider {}
+        SettingsRow {
+            objectName: "compactRow"
+            label: "Compacter la base"
+            help: model.compactionError !== "" ? model.compactionError
+                                                : "Réorganise le fichier pour qu'il reprenne sa juste taille."
+            symbol: "arrow.down.right.and.arrow.up.left"
+            Row {
+                spacing: 8
+                BusyIndicator {
+                    visible: model.isCompacting
+                    running: visible
+                    width: 18
+                    height: 18
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                SettingsButton {
+                    text: "Compacter"
+                    enabled: !model.isCompacting
+                    onClicked: model.compact()
+                }
+            }
+        }
+    }
+    SettingsSection {
+        title: "Le cache des affiches"
+        footnote: "Les affiches vidées seront retéléchargées à la demande, sans que vous ayez rien à faire."
+
+        SettingsValue {
+            label: "Taille occupée"
+            value: model.imageCacheSize
+        }
+        SettingsDivider {}
+        SettingsRow {
+            label: "Vider le cache"
+            help: "À faire si une affiche s'affiche de travers, ou pour récupérer de la place."
+            symbol: "photo.badge.arrow.down"
+            Row {
+                spacing: 8
+                BusyIndicator {
+                    visible: model.isClearing
+                    running: visible
+                    width: 18
+                    height: 18
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                SettingsButton {
+                    text: "Vider"
+                    enabled: !model.isClearing
+                    onClicked: model.clearImageCache()
+                }
+            }
+        }
+    }
+}

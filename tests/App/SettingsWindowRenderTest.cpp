@@ -1,0 +1,106 @@
+// Draws every page of the settings window with a realistic library into PNG files
+// (data/screens/settings-*.png in the tests' build folder), so that they can be looked at.
+#include "AppContainerFixture.h"
+#include "AppSingleton.h"
+#include "Components/QmlTheme.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+#include "Persistence/VimboDatabase.h"
+#include "Settings/SettingsShell.h"
+#include "TestWait.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SettingsWindowRenderTest : public AppContainerFixture
+{
+protected:
+    void fillLibrary(AppContainer& made)
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QStringList films { u"Le Fabuleux Destin d'Amélie Poulain"_s, u"Portrait de la jeune fille en feu"_s,
+            u"Drive"_s, u"La Haine"_s, u"Intouchables"_s };
+        int index = 0;
+        for (const QString& title : films)
+            addTitle(made, title, MediaKind::movie, 1, now.addDays(-++index));
+        addTitle(made, u"Le Bureau des légendes"_s, MediaKind::series, 10, now);
+        addTitle(made, u"Dix pour cent"_s, MediaKind::series, 6, now);
+        QCoro::waitFor(made.store()->reloadFromDatabase());
+    }
+
+    void addTitle(AppContainer& made, const QString& title, MediaKind kind, int files, const QDateTime& added)
+    {
+        Media media;
+        media.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        media.kind = kind;
+        media.libraryKey = u"/media/Videotheque/"_s + title;
+        media.title = title;
+        media.sortTitle = Media::sortKey(title);
+        media.addedAt = added;
+        media.updatedAt = added;
+        ASSERT_TRUE(made.database().upsert(media));
+        for (int number = 1; number <= files; ++number) {
+            VideoFile file;
+            file.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            file.mediaID = media.id;
+            file.path = media.libraryKey + u"/%1.mkv"_s.arg(number);
+            file.filename = u"%1.mkv"_s.arg(number);
+            file.size = 1'500'000'000;
+            file.addedAt = added;
+            ASSERT_TRUE(made.database().upsert(file));
+        }
+    }
+};
+
+TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
+{
+    prefer([](AppSettings& settings, UserDefaults&) {
+        settings.setMoviesFolderPath(u"/media/Videotheque/Films"_s);
+        settings.setSeriesFolderPath(u"/media/Videotheque/Series"_s);
+        settings.setTmdbKey(u"4f1c0a2be9d8"_s);
+        settings.setPreferredSubtitleLanguage(u"en"_s);
+    });
+    AppContainer& made = make();
+    fillLibrary(made);
+    QQmlApplicationEngine engine;
+    AppSingleton::install(engine, made);
+    QmlTheme::follow(engine, *made.settings());
+    QQmlComponent component(&engine);
+    component.setData("import Vimbo\nSettingsWindow { height: 1500 }", QUrl(u"qrc:/settings-test.qml"_s));
+    std::unique_ptr<QObject> object(component.create());
+    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    window->show();
+    auto* shell = window->findChild<SettingsShell*>();
+    ASSERT_TRUE(shell);
+
+    const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
+    QDir().mkpath(folder);
+    for (const char* page : { "dossiers", "metadonnees", "entretien", "lecteur", "apparence", "aPropos", "moteur" }) {
+        shell->select(QString::fromLatin1(page));
+        auto* loader = window->findChild<QQuickItem*>(u"settingsPage"_s);
+        ASSERT_TRUE(loader);
+        const bool drawn = loader->property("active").toBool();
+        EXPECT_EQ(drawn, QByteArray(page) != "moteur") << page;
+        if (drawn)
+            EXPECT_TRUE(loader->property("item").value<QQuickItem*>()) << page << " could not be made";
+        QTest::qWait(120);
+        const QImage image = window->grabWindow();
+        EXPECT_FALSE(image.isNull());
+        image.save(folder + u"/settings-"_s + QLatin1String(page) + u".png"_s);
+    }
+    shell->select(u"lecteur"_s);
+    shell->setRecherche(u"ami"_s);
+    QTest::qWait(400);
+    window->grabWindow().save(folder + u"/settings-search.png"_s);
+}
+
+} // namespace
