@@ -51,6 +51,11 @@ DownloadEngineSettings DownloadEngineSettings::following(const AppSettings& sett
     result.downloadStartDelay = [source] {
         return int(std::clamp<qint64>(source->downloadStartDelay(), 0, std::numeric_limits<int>::max()));
     };
+    result.clearing = [source] {
+        return ClearingRule::Settings { source->clearFinishedDownloads(), source->seedBeforeClearing(),
+            source->clearPublicDownloads() };
+    };
+    result.portTests = [] { return true; };
     return result;
 }
 
@@ -377,6 +382,7 @@ void DownloadEngine::stop()
     setRunning(false);
     setBusy(false);
     m_consecutiveFailures = 0;
+    setDockProgress(std::nullopt);
 }
 
 void DownloadEngine::shutdownIfIdle()
@@ -388,6 +394,7 @@ void DownloadEngine::shutdownIfIdle()
         }
     }
     letDaemonGo();
+    setDockProgress(std::nullopt);
 }
 
 QCoro::Task<> DownloadEngine::refreshSession()

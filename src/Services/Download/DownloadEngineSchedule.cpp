@@ -86,9 +86,7 @@ QCoro::Task<> DownloadEngine::startDueTorrents(QList<Torrent> torrents, QSet<QSt
             forgotten.insert(torrent.hash); // started by other means
         } else if (*date <= now) {
             forgotten.insert(torrent.hash);
-            QJsonObject arguments;
-            arguments.insert(QLatin1String("ids"), QJsonArray { torrent.id });
-            (void)co_await m_rpc.call(QString::fromLatin1("torrent-start"), arguments);
+            (void)co_await command(QString::fromLatin1("torrent-start"), idsOf(torrent.id));
             if (!self)
                 co_return;
             qCInfo(lcDownloads).noquote() << QStringLiteral("Attente écoulée, démarrage : %1").arg(torrent.name);
