@@ -319,9 +319,12 @@ private:
     void judgeWriteWindow(qint64 received, qint64 validated);
     QCoro::Task<> reordonnerParSante(QList<Torrent> torrents);
     QCoro::Task<> reorder(SwarmGroups groups, QList<Torrent> incomplete);
+    QCoro::Task<> finishRestarts(QList<Torrent> torrents);
     QCoro::Task<> yieldVerificationToDownloads(QList<Torrent> torrents);
     QCoro::Task<> discardFailedRescues();
     void setRescued(const QString& hash, bool rescued);
+    /// Puts `hash` in or out of `hashes`; whether that changed anything.
+    static bool setMembership(QSet<QString>& hashes, const QString& hash, bool member);
     QCoro::Task<> refreshTrackerHealth(QList<Torrent> torrents);
     QHash<QString, QString> carriedProblems(const QList<Torrent>& torrents) const;
     std::optional<RatioAlert> readTrackerReplies(const QJsonArray& entries, QHash<QString, QString>& problems);
@@ -419,6 +422,7 @@ private:
     QSet<QString> m_verificationsTentees;
     // Queue reordering (monotonic time of the last one carried out).
     std::optional<std::chrono::milliseconds> m_dernierRangement;
+    QSet<QString> m_awaitingRestart; ///< starved transfers restarted by the last reordering
     // Tracker health.
     std::optional<std::chrono::milliseconds> m_lastTrackerProbe;
     QHash<QString, int> m_announceStrikes;

@@ -17,6 +17,10 @@ constexpr auto RestartPause = 400ms; // after each stop and each start of a star
 
 QCoro::Task<> DownloadEngine::reordonnerParSante(QList<Torrent> torrents)
 {
+    QPointer<DownloadEngine> self(this);
+    co_await finishRestarts(torrents);
+    if (!self)
+        co_return;
     QList<Torrent> incomplete;
     for (const Torrent& torrent : std::as_const(torrents)) {
         if (torrent.percentDone < 1.0)
@@ -36,7 +40,6 @@ QCoro::Task<> DownloadEngine::reordonnerParSante(QList<Torrent> torrents)
     }
     if (candidates.size() < 2 || !anyWithoutPeer)
         co_return;
-    QPointer<DownloadEngine> self(this);
     const QJsonArray fields { "id", "trackerStats" };
     const std::optional<QJsonArray> entries = co_await transferFields(idsOf(candidates), fields);
     if (!self || !entries)
@@ -51,6 +54,23 @@ QCoro::Task<> DownloadEngine::reordonnerParSante(QList<Torrent> torrents)
         co_return;
     m_dernierRangement = m_clock.monotonic();
     co_await reorder(std::move(groups), std::move(incomplete));
+}
+
+// The daemon carries out a stop at its next tick, about a second later, and drops a start that
+// comes before: a starved transfer found stopped at the next pass is started once more.
+QCoro::Task<> DownloadEngine::finishRestarts(QList<Torrent> torrents)
+{
+    if (m_awaitingRestart.isEmpty())
+        co_return;
+    QList<Torrent> lost;
+    for (const Torrent& torrent : std::as_const(torrents)) {
+        if (m_awaitingRestart.contains(torrent.hash) && torrent.status == Torrent::Status::Stopped
+            && mayStartInBackground(torrent))
+            lost.append(torrent);
+    }
+    m_awaitingRestart.clear();
+    if (!lost.isEmpty())
+        (void)co_await command(QStringLiteral("torrent-start"), idsOf(lost));
 }
 
 // Each request waits for the one before; a failure is passed over, a stopped engine ends it.
@@ -70,6 +90,7 @@ QCoro::Task<> DownloadEngine::reorder(SwarmGroups groups, QList<Torrent> incompl
         if (!going())
             co_return;
         (void)co_await command(start, idsOf(torrent.id));
+        m_awaitingRestart.insert(torrent.hash);
         co_await m_clock.sleep(RestartPause);
     }
     if (!going())

@@ -15,12 +15,8 @@ constexpr double Confirmed = 1.0;
 
 void DownloadEngine::setRescued(const QString& hash, bool rescued)
 {
-    if (m_rescuedHashes.contains(hash) == rescued)
+    if (!setMembership(m_rescuedHashes, hash, rescued))
         return;
-    if (rescued)
-        m_rescuedHashes.insert(hash);
-    else
-        m_rescuedHashes.remove(hash);
     saveRescued(m_rescuedHashes);
     Q_EMIT rescuedHashesChanged();
 }

@@ -103,6 +103,17 @@ QCoro::Task<> DownloadEngine::startDueTorrents(QList<Torrent> torrents, QSet<QSt
         saveScheduledStarts(m_scheduledStarts);
 }
 
+bool DownloadEngine::setMembership(QSet<QString>& hashes, const QString& hash, bool member)
+{
+    if (hashes.contains(hash) == member)
+        return false;
+    if (member)
+        hashes.insert(hash);
+    else
+        hashes.remove(hash);
+    return true;
+}
+
 bool DownloadEngine::isHeld(const Torrent& torrent) const
 {
     return m_scheduledStarts.contains(torrent.hash) || m_pausedByUser.contains(torrent.hash);
@@ -122,13 +133,8 @@ void DownloadEngine::forgetPausesOfGone(const QList<Torrent>& torrents)
 
 void DownloadEngine::setPausedByUser(const QString& hash, bool paused)
 {
-    if (m_pausedByUser.contains(hash) == paused)
-        return;
-    if (paused)
-        m_pausedByUser.insert(hash);
-    else
-        m_pausedByUser.remove(hash);
-    savePausedByUser(m_pausedByUser);
+    if (setMembership(m_pausedByUser, hash, paused))
+        savePausedByUser(m_pausedByUser);
 }
 
 QSet<QString> DownloadEngine::loadPausedByUser()

@@ -46,6 +46,18 @@ bool anyTrackerHasSeeders(const QJsonArray& trackerStats)
     });
 }
 
+// Every failing tracker fails to be reached, and nothing at all is received.
+bool linkSeemsCut(const QJsonArray& entries, const QList<Torrent>& torrents)
+{
+    QStringList results;
+    for (const QJsonValue& entry : entries)
+        results += announceResults(entry.toObject().value(QLatin1String("trackerStats")).toArray());
+    qint64 receiving = 0;
+    for (const Torrent& torrent : torrents)
+        receiving += torrent.downloadRate;
+    return receiving == 0 && TrackerMessage::allUnreachable(results);
+}
+
 } // namespace
 
 QCoro::Task<> DownloadEngine::refreshTrackerHealth(QList<Torrent> torrents)
@@ -68,13 +80,7 @@ QCoro::Task<> DownloadEngine::refreshTrackerHealth(QList<Torrent> torrents)
     const std::optional<QJsonArray> entries = co_await transferFields(idsOf(stalled), fields);
     if (!self || !entries)
         co_return;
-    QStringList results;
-    qint64 receiving = 0;
-    for (const QJsonValue& entry : *entries)
-        results += announceResults(entry.toObject().value(QLatin1String("trackerStats")).toArray());
-    for (const Torrent& torrent : std::as_const(torrents))
-        receiving += torrent.downloadRate;
-    if (receiving == 0 && TrackerMessage::allUnreachable(results)) {
+    if (linkSeemsCut(*entries, torrents)) {
         signalerLiaisonCoupee();
         co_return;
     }

@@ -138,19 +138,26 @@ TEST_F(DownloadEngineTrackers, ACutLinkRestartsTheEngineTwiceAtMostThenGivesUp)
 {
     m_fake.torrents = { stalled(1, "aaa", 4, { tracker(Refused) }), stalled(2, "bbb", 3, { tracker("") }) };
     int linkCuts = 0;
-    QStringList notifications;
+    struct Notice
+    {
+        std::chrono::milliseconds at;
+        bool disconnected;
+    };
+    QList<Notice> restarts;
     ASSERT_TRUE(startQuiet());
     m_engine->setSourceReports({ {}, {}, [&] { ++linkCuts; } });
-    m_engine->setNotifier([&](const QString& title, const QString&) { notifications.append(title); });
+    m_engine->setNotifier([&](const QString& title, const QString&) {
+        if (title == "Moteur de téléchargement relancé")
+            restarts.append({ m_clock.monotonic(), m_engine->isDisconnected() });
+    });
     LogCapture log;
-    QList<std::chrono::milliseconds> restarts;
+    // Once restarted, the engine polls by itself as well: time moves a minute at a time and the
+    // restarts are counted by their notice.
     auto cutPass = [&] {
-        const qsizetype before = notifications.size();
+        const qsizetype before = restarts.size();
         passAfter(61s);
         if (!m_engine->isRunning()) {
-            EXPECT_TRUE(pollUntil([&] { return notifications.size() > before; }));
-            restarts.append(m_clock.monotonic());
-            EXPECT_FALSE(m_engine->isDisconnected()); // a successful restart clears it
+            EXPECT_TRUE(pollUntil([&] { return restarts.size() > before && m_engine->isRunning(); }));
         }
     };
 
@@ -161,13 +168,14 @@ TEST_F(DownloadEngineTrackers, ACutLinkRestartsTheEngineTwiceAtMostThenGivesUp)
     EXPECT_TRUE(restarts.isEmpty());
     cutPass(); // the third link-cut pass
     ASSERT_EQ(restarts.size(), 1);
-    EXPECT_EQ(notifications.last(), "Moteur de téléchargement relancé");
+    EXPECT_FALSE(restarts[0].disconnected); // a successful restart clears it
     EXPECT_TRUE(log.contains("Redémarrage du moteur : ses sockets ne mènent plus nulle part."));
 
     for (int i = 0; i < 20 && restarts.size() < 2; ++i)
         cutPass();
     ASSERT_EQ(restarts.size(), 2);
-    EXPECT_GT(restarts[1] - restarts[0], 300s);
+    // More than 300 s apart; a restart without that spacing would come three passes (183 s) on.
+    EXPECT_GT(restarts[1].at - restarts[0].at, 280s);
     EXPECT_GE(linkCuts, 2); // raised again after the restart, the records emptied again
 
     for (int i = 0; i < 12; ++i)

@@ -188,7 +188,9 @@ TEST_F(UpkeepDaemon, AStarvedTransferMakesWayForAWellProvidedOne)
             return engine->torrents().size() == 2 && engine->torrents()[0].name == "courue.mkv";
         },
         30s));
-    EXPECT_NE(named(*engine, "rare.mkv")->status, Torrent::Status::Stopped); // restarted, not left stopped
+    // Restarted, not left stopped, although the daemon drops a start that comes before its stop.
+    EXPECT_TRUE(
+        until(*engine, "rare.mkv", [](const Torrent& torrent) { return torrent.status != Torrent::Status::Stopped; }));
 }
 
 TEST_F(UpkeepDaemon, ALibraryFileMovedToItsLayoutSeedsWithoutAWrite)

@@ -169,6 +169,14 @@ TEST_F(DownloadEngineUpkeep, StarvedTransfersGoDownAndAreRestartedWellProvidedOn
     EXPECT_EQ(restarts[2] - restarts[1], 400ms);
     EXPECT_TRUE(log.contains("File rangée : 1 téléchargement(s) bien pourvu(s) remontés, 1 sans source descendus."));
 
+    // The daemon stops at its next tick and drops a start sent before: started once more.
+    set(0, "status", 0);
+    m_fake.clearCalls();
+    pass();
+    EXPECT_EQ(commands(), (QList<std::pair<QString, QJsonObject>> { { "torrent-start", ids({ 1 }) } }));
+    pass();
+    EXPECT_TRUE(m_fake.calls("torrent-start").size() == 1);
+
     m_fake.clearCalls();
     passAfter(119s); // 119.8 s since the reordering began: nothing, not even the question
     EXPECT_EQ(asked("trackerStats"), 1); // the tracker-health check's own
