@@ -1,8 +1,172 @@
+// The composition root's creation steps and the callbacks they install.
 #include "App/AppContainer.h"
 
-AppContainer::AppContainer(QObject* parent)
-    : QObject(parent)
+#include "App/AppState.h"
+#include "App/LibraryDatabaseOpening.h"
+#include "App/MetadataAddresses.h"
+#include "App/ServiceCallbacks.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/ImageCache.h"
+#include "Persistence/LibraryStore.h"
+#include "Persistence/VimboDatabase.h"
+#include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
+#include "Platform/PrivateFolder.h"
+#include "Platform/ScreenSaverInhibitor.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Download/DownloadEngine.h"
+#include "Services/Library/FilenameParser.h"
+#include "Services/Library/JournalRenommage.h"
+#include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackConnections.h"
+#include "Services/Playback/PlaybackCoordinator.h"
+#include "Services/Playback/PlaybackLog.h"
+
+#include <QDBusConnection>
+#include <QPointer>
+#include <array>
+
+namespace {
+
+struct CreationStep
+{
+    const char* name;
+    void (AppContainer::*create)();
+};
+
+} // namespace
+
+AppContainer::AppContainer(Options options)
+    : m_options(std::move(options))
+    , m_clock(m_options.clock ? *m_options.clock : Clock::system())
 {
 }
 
 AppContainer::~AppContainer() = default;
+
+Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options options)
+{
+    std::unique_ptr<AppContainer> container(new AppContainer(std::move(options)));
+    if (Result<Done, QString> built = container->build(); !built)
+        return built.error();
+    return container;
+}
+
+// Each step uses only what the steps before it made: the settings before every service that reads
+// them, the database before the store, the player before the links to it, the engine and the store
+// before the callbacks between them.
+Result<Done, QString> AppContainer::build()
+{
+    static constexpr std::array<CreationStep, 11> Steps { {
+        { "réglages", &AppContainer::createSettings },
+        { "navigation", &AppContainer::createNavigationState },
+        { "images", &AppContainer::createImageCache },
+        { "base de données", &AppContainer::openDatabase },
+        { "médiathèque", &AppContainer::createStore },
+        { "coordinateur de lecture", &AppContainer::createPlaybackCoordinator },
+        { "lecteur", &AppContainer::createPlayer },
+        { "moteur de téléchargement", &AppContainer::createDownloadEngine },
+        { "rappels du moteur", &AppContainer::installEngineCallbacks },
+        { "journal des renommages", &AppContainer::createRenameJournal },
+        { "rappels de la médiathèque", &AppContainer::installStoreCallbacks },
+    } };
+    FilenameParser::useClock(m_clock);
+    for (const CreationStep& step : Steps) {
+        qCDebug(lcShell).noquote() << "Création :" << QString::fromUtf8(step.name);
+        (this->*step.create)();
+        if (m_noDatabase)
+            return *m_noDatabase;
+    }
+    return Done {};
+}
+
+void AppContainer::createSettings()
+{
+    m_defaults = std::make_unique<UserDefaults>();
+    m_settings = std::make_unique<AppSettings>(*m_defaults);
+}
+
+void AppContainer::createNavigationState()
+{
+    m_appState = std::make_unique<AppState>(*m_defaults);
+}
+
+void AppContainer::createImageCache()
+{
+    m_images = std::make_unique<ImageCache>();
+}
+
+void AppContainer::openDatabase()
+{
+    const QString folder = m_options.fallbackFolder.isEmpty() ? PrivateFolder::temporary() : m_options.fallbackFolder;
+    auto opened = openLibraryDatabase(VimboDatabase::defaultURL(), folder, m_clock);
+    if (!opened) {
+        m_noDatabase = opened.error();
+        return;
+    }
+    m_database = std::move(opened->database);
+    m_fatalError = opened->failure;
+}
+
+void AppContainer::createStore()
+{
+    m_store = std::make_unique<LibraryStore>(
+        *m_database, *m_settings, m_clock, MetadataAddresses::endpoints(*m_defaults, *m_settings));
+}
+
+void AppContainer::createPlaybackCoordinator()
+{
+    m_playback = std::make_unique<PlaybackCoordinator>(*m_settings, *m_images, m_clock);
+}
+
+// The player's reports reach the library and the coordinator through the playback connections.
+void AppContainer::createPlayer()
+{
+    m_playbackLog = std::make_unique<PlaybackLog>();
+    m_keepAwake = std::make_unique<ScreenSaverInhibitor>();
+    m_player = std::make_unique<NativePlayer>(*m_playbackLog, *m_keepAwake, m_clock);
+    connectPlayback(*m_player, *m_playback, *m_settings, *m_store);
+    if (QDBusConnection bus = QDBusConnection::sessionBus(); bus.isConnected())
+        m_player->publishNowPlayingOn(bus);
+}
+
+void AppContainer::createDownloadEngine()
+{
+    m_downloads = std::make_unique<DownloadEngine>(DownloadEngineSettings::following(*m_settings), m_clock);
+    if (m_options.daemonLocator)
+        m_downloads->setDaemonLocator(m_options.daemonLocator);
+}
+
+void AppContainer::installEngineCallbacks()
+{
+    m_downloads->setArtworkResolver(ServiceCallbacks::transferArtwork(*m_store));
+    m_downloads->setOnCompletion(ServiceCallbacks::downloadCompleted(*m_store, *m_settings, *m_downloads));
+}
+
+void AppContainer::createRenameJournal()
+{
+    m_journalRenommage
+        = std::make_unique<JournalRenommage>(m_clock, [settings = QPointer<AppSettings>(m_settings.get())] {
+              QStringList folders;
+              if (!settings)
+                  return folders;
+              const AppSettings::LibraryFolders current = settings->resolveLibraryBookmarks();
+              for (const std::optional<QString>& folder : { current.movies, current.series }) {
+                  if (folder)
+                      folders.append(*folder);
+              }
+              return folders;
+          });
+    m_store->setJournalRenommage(m_journalRenommage.get());
+}
+
+void AppContainer::installStoreCallbacks()
+{
+    m_downloads->setLibraryFilenames(ServiceCallbacks::libraryFilenames(*m_store));
+    m_store->setProtectedPathsProvider(ServiceCallbacks::protectedPaths(*m_downloads));
+}
+
+void AppContainer::shutdown()
+{
+    m_downloads->shutdownIfIdle();
+}

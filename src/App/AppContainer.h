@@ -1,15 +1,132 @@
 #pragma once
 
-#include <QObject>
+#include "Models/Result.h"
 
-/// The composition root: creates every service once, in start-up order, and keeps each for the whole run.
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+Q_MOC_INCLUDE("App/AppState.h")
+Q_MOC_INCLUDE("Persistence/AppSettings.h")
+Q_MOC_INCLUDE("Persistence/ImageCache.h")
+Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Services/Download/DownloadEngine.h")
+Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
+Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
+
+class AppSettings;
+class AppState;
+class Clock;
+class DownloadEngine;
+class ImageCache;
+class JournalRenommage;
+class KeepAwake;
+class LibraryStore;
+class NativePlayer;
+class PlaybackCoordinator;
+class PlaybackLog;
+class UserDefaults;
+class VimboDatabase;
+
+/// What tests change in the composition root; the program takes the defaults.
+struct AppContainerOptions
+{
+    Clock* clock = nullptr; ///< the system clock when none
+    QString fallbackFolder; ///< where a fallback database goes; PrivateFolder::temporary() when empty
+    std::function<std::optional<QString>()> daemonLocator; ///< the engine's own search when empty
+};
+
+/// The composition root: creates every long-lived service once, in a fixed order, hands each the
+/// collaborators it needs, installs the callbacks through which they reach one another, and keeps
+/// them all for the whole run. Also the screens' way to the services: one property per service.
+/// Lives on the GUI thread.
 class AppContainer : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(AppSettings* settings READ settings CONSTANT FINAL)
+    Q_PROPERTY(AppState* appState READ appState CONSTANT FINAL)
+    Q_PROPERTY(ImageCache* images READ images CONSTANT FINAL)
+    Q_PROPERTY(LibraryStore* store READ store CONSTANT FINAL)
+    Q_PROPERTY(PlaybackCoordinator* playback READ playback CONSTANT FINAL)
+    Q_PROPERTY(NativePlayer* player READ player CONSTANT FINAL)
+    Q_PROPERTY(DownloadEngine* downloads READ downloads CONSTANT FINAL)
+    /// Why the program runs on a fallback database; empty when the normal file opened.
+    Q_PROPERTY(QString fatalError READ fatalErrorText CONSTANT FINAL)
+
 public:
-    explicit AppContainer(QObject* parent = nullptr);
+    using Options = AppContainerOptions;
+
+    /// Creates every service. Fails only when not even a fallback database can be opened: the
+    /// program cannot run without one. The error is a French text for the user.
+    [[nodiscard]] static Result<std::unique_ptr<AppContainer>, QString> create(Options options = {});
     ~AppContainer() override;
 
     AppContainer(const AppContainer&) = delete;
     AppContainer& operator=(const AppContainer&) = delete;
+
+    [[nodiscard]] AppSettings* settings() const { return m_settings.get(); }
+    [[nodiscard]] AppState* appState() const { return m_appState.get(); }
+    [[nodiscard]] ImageCache* images() const { return m_images.get(); }
+    [[nodiscard]] VimboDatabase& database() const { return *m_database; }
+    [[nodiscard]] LibraryStore* store() const { return m_store.get(); }
+    [[nodiscard]] PlaybackCoordinator* playback() const { return m_playback.get(); }
+    [[nodiscard]] NativePlayer* player() const { return m_player.get(); }
+    [[nodiscard]] DownloadEngine* downloads() const { return m_downloads.get(); }
+    [[nodiscard]] JournalRenommage& journalRenommage() const { return *m_journalRenommage; }
+    /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
+    /// be opened; set once during creation.
+    [[nodiscard]] const std::optional<QString>& fatalError() const { return m_fatalError; }
+
+    /// The launch sequence, run once the main window is up; a second call does nothing.
+    [[nodiscard]] QCoro::Task<> bootstrap();
+    /// The main window's launch task: starts the launch sequence and returns at once.
+    Q_INVOKABLE void launch();
+    /// The quit rule: the download daemon keeps running while a transfer is incomplete or seeding.
+    void shutdown();
+
+private:
+    explicit AppContainer(Options options);
+
+    [[nodiscard]] Result<Done, QString> build();
+    [[nodiscard]] QString fatalErrorText() const { return m_fatalError.value_or(QString()); }
+
+    // Creation steps, in this order.
+    void createSettings();
+    void createNavigationState();
+    void createImageCache();
+    void openDatabase();
+    void createStore();
+    void createPlaybackCoordinator();
+    void createPlayer();
+    void createDownloadEngine();
+    void installEngineCallbacks();
+    void createRenameJournal();
+    void installStoreCallbacks();
+
+    // Launch steps, in this order.
+    [[nodiscard]] QCoro::Task<> startDownloadEngine();
+    [[nodiscard]] QCoro::Task<> openLibrary();
+
+    Options m_options;
+    Clock& m_clock;
+    bool m_bootstrapped = false;
+    std::optional<QString> m_fatalError;
+    std::optional<QString> m_noDatabase; ///< why not even a fallback opened; ends the creation
+
+    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<AppState> m_appState;
+    std::unique_ptr<ImageCache> m_images;
+    std::unique_ptr<VimboDatabase> m_database;
+    // Before the store, which keeps a plain pointer to it.
+    std::unique_ptr<JournalRenommage> m_journalRenommage;
+    std::unique_ptr<LibraryStore> m_store;
+    std::unique_ptr<PlaybackCoordinator> m_playback;
+    std::unique_ptr<PlaybackLog> m_playbackLog;
+    std::unique_ptr<KeepAwake> m_keepAwake;
+    std::unique_ptr<NativePlayer> m_player;
+    std::unique_ptr<DownloadEngine> m_downloads;
 };

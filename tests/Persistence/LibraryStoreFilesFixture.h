@@ -41,6 +41,7 @@ protected:
         QFile disk(path);
         EXPECT_TRUE(disk.open(QIODevice::WriteOnly));
         disk.write("video");
+        disk.flush(); // else the buffered write, landing at close, stamps the file with the real time
         EXPECT_TRUE(disk.setFileTime(clock.now().addSecs(-3600), QFileDevice::FileModificationTime));
         VideoFile file = addFile(media, QFileInfo(path).fileName(), season, episode);
         file.path = path;

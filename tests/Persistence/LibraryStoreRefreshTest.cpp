@@ -155,6 +155,8 @@ TEST_F(LibraryStoreRefreshTest, scanIdentifiesNewTitlesThenRenamesTheirFiles)
     QFile video(films + u"/alien.1979.mkv"_s);
     ASSERT_TRUE(video.open(QIODevice::WriteOnly));
     ASSERT_TRUE(video.resize(200LL * 1000 * 1000)); // sparse: above the scanner's smallest film
+    // Written an hour before the test clock's now, whatever the real date: renaming spares recent files.
+    ASSERT_TRUE(video.setFileTime(clock.now().addSecs(-3600), QFileDevice::FileModificationTime));
     video.close();
     settings->setMoviesFolder(QUrl::fromLocalFile(films));
     settings->setAutoFetchMetadata(true);

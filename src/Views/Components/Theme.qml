@@ -7,4 +7,5 @@ QtObject {
     readonly property color surface: "#1c1c22"
     readonly property color primaryText: "#f2f2f5"
     readonly property color secondaryText: "#a0a0ab"
+    readonly property color errorBackground: "#5c1f24"
 }

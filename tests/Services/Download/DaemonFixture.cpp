@@ -2,6 +2,7 @@
 
 #include "Services/Download/DaemonSetup.h"
 #include "TestClock.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -85,14 +86,7 @@ void DaemonFixture::keepOffline(const QString& folder)
 
 bool DaemonFixture::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeout.count())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return TestWait::until(done, timeout);
 }
 
 bool DaemonFixture::pumpUntil(TestClock& clock, const std::function<bool()>& done, std::chrono::milliseconds timeout)

@@ -306,9 +306,10 @@ TEST(HTTPClientSpacingTest, ConcurrentRequestsReachTheServerAnIntervalApart)
     const QList<RecordedRequest> requests = server.requests(QStringLiteral("/a"));
     ASSERT_EQ(requests.size(), 10);
     for (qsizetype i = 1; i < requests.size(); ++i) {
-        // Delivery on a busy machine jitters by some milliseconds; callers woken together would
-        // arrive about 0 ms apart. The exact spacing is checked on the test clock above.
-        EXPECT_GE(requests[i].receivedAt - requests[i - 1].receivedAt, 50ms) << "request " << i;
+        // Measured from the first arrival: on a busy machine one late delivery shortens the next gap
+        // but not the distance from the first. Callers woken together would arrive about 0 ms apart;
+        // the exact spacing is checked on the test clock above.
+        EXPECT_GE(requests[i].receivedAt - requests[0].receivedAt, i * 100ms - 50ms) << "request " << i;
     }
 }
 

@@ -1,0 +1,52 @@
+// The launch sequence: what runs once the main window is up.
+#include "App/AppContainer.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+#include "Platform/LogCategories.h"
+#include "Services/Download/DownloadEngine.h"
+
+#include <QPointer>
+
+void AppContainer::launch()
+{
+    (void)bootstrap(); // runs on its own; the window does not wait for it
+}
+
+// Each step starts once the one before it has returned.
+QCoro::Task<> AppContainer::bootstrap()
+{
+    if (m_bootstrapped)
+        co_return;
+    m_bootstrapped = true;
+    QPointer<AppContainer> self(this);
+    auto engine = startDownloadEngine();
+    co_await engine;
+    if (!self)
+        co_return;
+    auto library = openLibrary();
+    co_await library;
+}
+
+// Awaited before the library step: a launch scan renames files only once the engine has said which
+// files its transfers hold.
+QCoro::Task<> AppContainer::startDownloadEngine()
+{
+    qCDebug(lcShell) << "Lancement : moteur de téléchargement";
+    auto start = m_downloads->start();
+    co_await start;
+}
+
+// Without a film or series folder nothing touches the library. A scan starts watching the folders
+// itself once it has applied what it found.
+QCoro::Task<> AppContainer::openLibrary()
+{
+    if (!m_settings->hasLibraryFolders())
+        co_return;
+    qCDebug(lcShell) << "Lancement : médiathèque";
+    if (m_settings->scanOnLaunch()) {
+        auto scan = m_store->scan(LibraryStore::ScanReason::launch);
+        co_await scan;
+    } else {
+        m_store->startWatching();
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+/// Which version of the program runs, when it was built, and how two version texts compare. Read
+/// by the menus, the about page, the social profile, the local server and the update service.
+namespace AppVersion {
+
+/// The project's version as the build recorded it ("1.5.0"); "0.0.0" when the build gave none.
+[[nodiscard]] QString number();
+
+/// When the program file at `executable` was last written (by default the running program); now
+/// when that cannot be read.
+[[nodiscard]] QDateTime buildDate(const QString& executable = {});
+
+/// The build date in French, in the user's time zone: "12 décembre 2026".
+[[nodiscard]] QString buildDateText(const QString& executable = {});
+
+/// Whether `version` is newer than `other`. Each text is split at dots (empty parts dropped); each
+/// part is read from its digits alone, wherever they stand ("rc3" is 3, "2-beta3" is 23), as 0 when
+/// it has none or they do not fit; parts are compared left to right, a missing one counting 0.
+/// Equal versions are not newer.
+[[nodiscard]] bool isNewer(QStringView version, QStringView other);
+
+} // namespace AppVersion

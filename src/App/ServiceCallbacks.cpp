@@ -1,0 +1,80 @@
+#include "App/ServiceCallbacks.h"
+
+#include "Models/GraphemeText.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+#include "Services/Library/FilenameParser.h"
+#include "Services/Metadata/MetadataService.h"
+
+#include <QPointer>
+
+namespace {
+
+// Parameters by value: the coroutine outlives the lambda that started it.
+QCoro::Task<std::optional<Artwork>> resolveArtwork(QPointer<LibraryStore> store, QString name, MediaKind kind)
+{
+    if (!store)
+        co_return std::nullopt;
+    const ParsedName parsed
+        = kind == MediaKind::series ? FilenameParser::parseSeriesFolder(name) : FilenameParser::parse(name);
+    if (GraphemeText::lengthOf(parsed.title) < 2)
+        co_return std::nullopt;
+    const std::optional<qint64> year = parsed.year ? std::optional<qint64>(*parsed.year) : std::nullopt;
+    auto identified = store->metadata().identify(parsed.title, year, kind);
+    const std::optional<MetadataCandidate> candidate = co_await identified;
+    if (!candidate)
+        co_return std::nullopt;
+    co_return Artwork { candidate->title, candidate->posterURL };
+}
+
+QCoro::Task<> scanForNewFiles(QPointer<LibraryStore> store)
+{
+    auto scan = store->scan(LibraryStore::ScanReason::automatic);
+    co_await scan;
+    if (store)
+        store->pruneWishlist();
+}
+
+} // namespace
+
+namespace ServiceCallbacks {
+
+DownloadEngine::ArtworkResolver transferArtwork(LibraryStore& store)
+{
+    return [store = QPointer(&store)](
+               QString name, MediaKind kind) { return resolveArtwork(store, std::move(name), kind); };
+}
+
+DownloadEngine::CompletionHandler downloadCompleted(LibraryStore& store, AppSettings& settings, DownloadEngine& engine)
+{
+    return
+        [store = QPointer(&store), settings = QPointer(&settings), engine = QPointer(&engine)](const Torrent& torrent) {
+            if (!store || !settings)
+                return;
+            const QString title = engine ? engine->label(torrent) : torrent.name;
+            store->postBanner(BannerMessage::Kind::success, QStringLiteral("Téléchargement terminé — ") + title);
+            if (settings->scanAfterDownload())
+                (void)scanForNewFiles(store);
+        };
+}
+
+DownloadEngine::LibraryFilenames libraryFilenames(LibraryStore& store)
+{
+    return [store = QPointer(&store)] {
+        QSet<QString> names;
+        if (!store)
+            return names;
+        for (const LibraryItem& item : store->items()) {
+            for (const VideoFile& file : item.files)
+                names.insert(file.filename);
+        }
+        return names;
+    };
+}
+
+std::function<QSet<QString>()> protectedPaths(DownloadEngine& engine)
+{
+    return [engine = QPointer(&engine)] { return engine ? engine->protectedPaths() : QSet<QString>(); };
+}
+
+} // namespace ServiceCallbacks

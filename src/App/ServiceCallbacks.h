@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Services/Download/DownloadEngine.h"
+
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class AppSettings;
+class LibraryStore;
+
+/// The callbacks through which one service tells another that something happened, as the
+/// composition root installs them. Each holds the services it calls without owning them and does
+/// nothing once they are gone: a resolver then answers nothing, a set-returning callback the empty
+/// set.
+namespace ServiceCallbacks {
+
+/// The engine's artwork resolver: the transfer's name read as a film or a series folder, and the
+/// store's metadata service asked for that title and year. Nothing for a title under 2 characters
+/// or a title TMDB does not know.
+[[nodiscard]] DownloadEngine::ArtworkResolver transferArtwork(LibraryStore& store);
+
+/// The engine's completion handler: a success banner naming the transfer, then, when the settings
+/// ask for it, a scan for the new files followed by the pruning of the wish list.
+[[nodiscard]] DownloadEngine::CompletionHandler downloadCompleted(
+    LibraryStore& store, AppSettings& settings, DownloadEngine& engine);
+
+/// The engine's source of library file names (names, not paths; each once).
+[[nodiscard]] DownloadEngine::LibraryFilenames libraryFilenames(LibraryStore& store);
+
+/// The store's protected paths: every file the engine's transfers hold.
+[[nodiscard]] std::function<QSet<QString>()> protectedPaths(DownloadEngine& engine);
+
+} // namespace ServiceCallbacks

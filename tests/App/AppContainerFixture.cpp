@@ -1,0 +1,52 @@
+#include "AppContainerFixture.h"
+
+#include "App/MetadataAddresses.h"
+#include "Persistence/AppSettings.h"
+#include "Platform/UserDefaults.h"
+
+#include <QDir>
+#include <QUrl>
+
+AppContainerFixture::AppContainerFixture()
+{
+    options.fallbackFolder = sandbox.path(QStringLiteral("tmp/vimbo-prive"));
+    options.daemonLocator = [this]() -> std::optional<QString> {
+        ++daemonLookups;
+        return std::nullopt;
+    };
+    const QString local = metadata.baseUrl().toString();
+    prefer([&](AppSettings&, UserDefaults& defaults) {
+        for (const MetadataAddresses::Replacement& replacement :
+            { MetadataAddresses::TmdbApi, MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi })
+            defaults.setValue(replacement.preference, local);
+        defaults.setValue(QStringLiteral("account.url"), local);
+    });
+}
+
+void AppContainerFixture::prefer(const std::function<void(AppSettings&, UserDefaults&)>& change)
+{
+    UserDefaults defaults;
+    AppSettings settings(defaults);
+    change(settings, defaults);
+}
+
+void AppContainerFixture::useLibraryFolders()
+{
+    const QString films = sandbox.path(QStringLiteral("Bibliothèque/Films"));
+    const QString series = sandbox.path(QStringLiteral("Bibliothèque/Séries"));
+    QDir().mkpath(films);
+    QDir().mkpath(series);
+    prefer([&](AppSettings& settings, UserDefaults&) {
+        settings.setMoviesFolder(QUrl::fromLocalFile(films));
+        settings.setSeriesFolder(QUrl::fromLocalFile(series));
+    });
+}
+
+AppContainer& AppContainerFixture::make()
+{
+    auto made = AppContainer::create(options);
+    EXPECT_TRUE(made) << (made ? std::string() : made.error().toStdString());
+    if (made)
+        container = std::move(made).value();
+    return *container;
+}

@@ -1,0 +1,188 @@
+#include "App/AppState.h"
+#include "AppContainerFixture.h"
+#include "AppTestSupport.h"
+#include "FakeTransmission.h"
+#include "LogCapture.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/ImageCache.h"
+#include "Persistence/LibraryStore.h"
+#include "Persistence/VimboDatabase.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Download/DownloadEngine.h"
+#include "Services/Library/FolderWatcher.h"
+#include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackCoordinator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ShellCategory = u"com.vimbo.app.shell"_s;
+
+QStringList stepsOf(const LogCapture& log, const QString& prefix)
+{
+    QStringList steps;
+    for (const QString& message : log.messages(ShellCategory)) {
+        if (message.startsWith(prefix))
+            steps.append(message.mid(prefix.size()));
+    }
+    return steps;
+}
+
+using AppContainerTest = AppContainerFixture;
+
+TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
+{
+    LogCapture log;
+
+    make();
+
+    const QStringList expected { u"réglages"_s, u"navigation"_s, u"images"_s, u"base de données"_s, u"médiathèque"_s,
+        u"coordinateur de lecture"_s, u"lecteur"_s, u"moteur de téléchargement"_s, u"rappels du moteur"_s,
+        u"journal des renommages"_s, u"rappels de la médiathèque"_s };
+    EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
+}
+
+TEST_F(AppContainerTest, ScreensReachTheVeryServicesTheContainerKeeps)
+{
+    AppContainer& made = make();
+
+    const auto service = [&](const char* name) { return made.property(name).value<QObject*>(); };
+    EXPECT_EQ(service("settings"), made.settings());
+    EXPECT_EQ(service("appState"), made.appState());
+    EXPECT_EQ(service("images"), made.images());
+    EXPECT_EQ(service("store"), made.store());
+    EXPECT_EQ(service("playback"), made.playback());
+    EXPECT_EQ(service("player"), made.player());
+    EXPECT_EQ(service("downloads"), made.downloads());
+    EXPECT_EQ(&made.store()->database(), &made.database());
+    EXPECT_EQ(&made.store()->settings(), made.settings());
+}
+
+TEST_F(AppContainerTest, TheNormalDatabaseLeavesNoFatalError)
+{
+    AppContainer& made = make();
+
+    EXPECT_EQ(made.database().fileURL(), VimboDatabase::defaultURL());
+    EXPECT_FALSE(made.fatalError());
+    EXPECT_EQ(made.property("fatalError").toString(), QString());
+    EXPECT_FALSE(QFileInfo::exists(options.fallbackFolder));
+}
+
+TEST_F(AppContainerTest, AnUnopenableDatabaseStartsOnAFallbackAndSaysWhy)
+{
+    ASSERT_TRUE(QDir().mkpath(VimboDatabase::defaultURL()));
+
+    AppContainer& made = make();
+
+    EXPECT_EQ(made.database().fileURL(), options.fallbackFolder + u"/vimbo-fallback.sqlite"_s);
+    ASSERT_TRUE(made.fatalError());
+    EXPECT_TRUE(made.fatalError()->startsWith(
+        u"Impossible d'ouvrir la base de données ("_s + VimboDatabase::defaultURL() + u") : "_s));
+    EXPECT_EQ(made.property("fatalError").toString(), *made.fatalError());
+}
+
+TEST_F(AppContainerTest, WithoutAnyDatabaseNoContainerIsMade)
+{
+    ASSERT_TRUE(QDir().mkpath(VimboDatabase::defaultURL()));
+    ASSERT_TRUE(QFile::link(sandbox.path(u"ailleurs"_s), options.fallbackFolder));
+
+    auto made = AppContainer::create(options);
+
+    ASSERT_FALSE(made);
+    EXPECT_TRUE(made.error().startsWith(u"Impossible d'ouvrir la base de données"_s)) << made.error().toStdString();
+}
+
+struct Launch
+{
+    const char* name;
+    bool folders;
+    bool scanOnLaunch;
+    QStringList steps; ///< in the order they happened
+    bool watching;
+};
+
+void PrintTo(const Launch& launch, std::ostream* os)
+{
+    *os << launch.name;
+}
+
+class LaunchSequence : public AppContainerFixture, public testing::WithParamInterface<Launch>
+{
+};
+
+TEST_P(LaunchSequence, StartsTheEngineThenOpensTheLibraryAsTheSettingsSay)
+{
+    const Launch& launch = GetParam();
+    if (launch.folders)
+        useLibraryFolders();
+    prefer([&](AppSettings& settings, UserDefaults&) { settings.setScanOnLaunch(launch.scanOnLaunch); });
+    QStringList steps;
+    options.daemonLocator = [&]() -> std::optional<QString> {
+        steps.append(u"moteur"_s);
+        return std::nullopt;
+    };
+    AppContainer& made = make();
+    QObject::connect(made.store(), &LibraryStore::lastScanDateChanged, [&] { steps.append(u"analyse"_s); });
+
+    QCoro::waitFor(made.bootstrap());
+
+    EXPECT_EQ(steps, launch.steps);
+    EXPECT_EQ(made.store()->watcher().isWatching(), launch.watching);
+    EXPECT_FALSE(made.downloads()->lastErrorText().isEmpty()); // no daemon here: the engine says so
+}
+
+INSTANTIATE_TEST_SUITE_P(AppContainer, LaunchSequence,
+    testing::Values(Launch { "noFolder", false, true, { u"moteur"_s }, false },
+        Launch { "scanOnLaunch", true, true, { u"moteur"_s, u"analyse"_s }, true },
+        Launch { "watchOnly", true, false, { u"moteur"_s }, true }),
+    [](const testing::TestParamInfo<Launch>& info) { return std::string(info.param.name); });
+
+TEST_F(AppContainerTest, TheLaunchSequenceRunsOnce)
+{
+    useLibraryFolders();
+    AppContainer& made = make();
+    int scans = 0;
+    QObject::connect(made.store(), &LibraryStore::lastScanDateChanged, [&] { ++scans; });
+
+    QCoro::waitFor(made.bootstrap());
+    QCoro::waitFor(made.bootstrap());
+    made.launch();
+    QTest::qWait(50);
+
+    EXPECT_EQ(daemonLookups, 1);
+    EXPECT_EQ(scans, 1);
+}
+
+// The engine adopts a daemon at launch; what it reports reaches the library through the callbacks.
+TEST_F(AppContainerTest, TheEngineAndTheLibraryReachOneAnother)
+{
+    FakeTransmission daemon;
+    daemon.torrents = { FakeTransmission::transfer(1, u"aaa"_s, 4, 0.5, sandbox.path(u"Téléchargements"_s)) };
+    daemon.recordAsOurDaemon(sandbox.root());
+    useLibraryFolders();
+    AppTest::writeVideo(sandbox.path(u"Bibliothèque/Films/Un.Film.2020.1080p.mkv"_s));
+    prefer([&](AppSettings& settings, UserDefaults&) {
+        settings.setTransmissionPort(daemon.port());
+        settings.setMaxSpeedProfile(false);
+        settings.setAutoFetchMetadata(false);
+    });
+    options.daemonLocator = {};
+    AppContainer& made = make();
+    QCoro::waitFor(made.bootstrap());
+    ASSERT_TRUE(made.downloads()->isRunning()) << made.downloads()->lastErrorText().toStdString();
+
+    daemon.torrents = { FakeTransmission::transfer(1, u"aaa"_s, 6, 1.0, sandbox.path(u"Téléchargements"_s)) };
+    QCoro::waitFor(made.downloads()->refresh());
+
+    ASSERT_TRUE(made.store()->banner());
+    EXPECT_EQ(made.store()->banner()->text(), u"Téléchargement terminé — Transfert 1"_s);
+    EXPECT_EQ(made.downloads()->libraryFilenames(), QSet<QString> { u"Un.Film.2020.1080p.mkv"_s });
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// The real program, launched in a private HOME against a fake TMDB and OMDb, with its download
+// daemon kept offline: it creates its database, identifies the library and supervises the daemon,
+// and a quit stops the daemon it started.
+#include "App/MetadataAddresses.h"
+#include "AppTestSupport.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/SQLiteDatabase.h"
+#include "Persistence/VimboDatabase.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Download/DaemonSetup.h"
+#include "Services/Download/DownloadEngine.h"
+#include "TestSandbox.h"
+#include "TestWait.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QUrl>
+#include <csignal>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using AppTest::jsonFixture;
+
+namespace {
+
+int freePort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+/// The daemon's own defaults reach outside hosts: every discovery and port mapping is off.
+void keepDaemonOffline()
+{
+    QDir().mkpath(DaemonSetup::configFolder());
+    QFile file(DaemonSetup::configFolder() + u"/settings.json"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject { { "dht-enabled", false }, { "lpd-enabled", false }, { "pex-enabled", false },
+                                 { "utp-enabled", false }, { "port-forwarding-enabled", false } })
+                   .toJson());
+}
+
+class LaunchEndToEnd : public testing::Test
+{
+protected:
+    LaunchEndToEnd()
+    {
+        serveMetadata();
+        AppTest::writeVideo(films + u"/Dune.2021.1080p.WEB-DL.x264-GRP.mkv"_s);
+        for (const char* episode : { "E01", "E02" })
+            AppTest::writeVideo(series + u"/Game of Thrones/Season 1/Game.of.Thrones.S01%1.720p.mkv"_s.arg(episode));
+        keepDaemonOffline();
+        UserDefaults defaults;
+        AppSettings settings(defaults);
+        settings.setMoviesFolder(QUrl::fromLocalFile(films));
+        settings.setSeriesFolder(QUrl::fromLocalFile(series));
+        settings.setTmdbKey(u"cle-tmdb"_s);
+        settings.setOmdbKey(u"cle-omdb"_s);
+        settings.setTransmissionPort(freePort());
+        settings.setPeerPort(freePort());
+        settings.setMaxSpeedProfile(false);
+        for (const MetadataAddresses::Replacement& replacement :
+            { MetadataAddresses::TmdbApi, MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi })
+            defaults.setValue(replacement.preference, fake.baseUrl().toString());
+        defaults.setValue(u"account.url"_s, fake.baseUrl().toString());
+    }
+
+    ~LaunchEndToEnd() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        for (const EngineState& engine : DownloadEngine::runningEngines())
+            ::kill(engine.pid, SIGKILL);
+    }
+
+    void serveMetadata()
+    {
+        fake.route("GET", "/3/search/movie", jsonFixture(u"tmdb/metadata/search_dune.json"_s));
+        fake.route("GET", "/3/movie/438631", jsonFixture(u"tmdb/metadata/movie_438631.json"_s));
+        fake.route("GET", "/3/search/tv",
+            FakeResponse::json(R"({"page": 1, "total_results": 1, "results": [{"id": 1399, "name": "Le Trône de fer",
+                "original_name": "Game of Thrones", "first_air_date": "2011-04-17", "vote_average": 8.4,
+                "vote_count": 21000, "popularity": 400.0}]})"));
+        fake.route("GET", "/3/tv/1399", jsonFixture(u"tmdb/metadata/tv_1399.json"_s));
+        fake.route("GET", "/3/tv/1399/season/1", jsonFixture(u"tmdb/metadata/season_1399_1.json"_s));
+        fake.route("GET", "/", [](const RecordedRequest& request) {
+            return jsonFixture(request.queryValue(u"i"_s) == u"tt1160419"_s ? u"omdb/metadata/dune.json"_s
+                                                                            : u"omdb/metadata/got.json"_s);
+        });
+    }
+
+    void launch(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    {
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VIMBO_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(10'000));
+    }
+
+    /// TMDB ids of the titles the program has identified so far.
+    QSet<qint64> identified() const
+    {
+        if (!QFileInfo::exists(VimboDatabase::defaultURL()))
+            return {};
+        auto db = SQLiteDatabase::open(VimboDatabase::defaultURL());
+        if (!db)
+            return {};
+        auto rows = (*db)->query(u"SELECT tmdb_id FROM media WHERE metadata_state = 'matched';"_s);
+        QSet<qint64> ids;
+        for (const Row& row : rows ? *rows : QList<Row>())
+            ids.insert(row.int64(u"tmdb_id"_s).value_or(0));
+        return ids;
+    }
+
+    std::string output() { return (program.readAllStandardOutput() + program.readAllStandardError()).toStdString(); }
+
+    TestSandbox sandbox;
+    QString films = sandbox.path(u"Vidéos/Films"_s);
+    QString series = sandbox.path(u"Vidéos/Séries"_s);
+    FakeHttpServer fake;
+    QProcess program;
+};
+
+TEST_F(LaunchEndToEnd, TheProgramIdentifiesTheLibrarySupervisesTheDaemonAndStopsItAtQuit)
+{
+    launch();
+
+    ASSERT_TRUE(TestWait::until([&] { return identified() == QSet<qint64> { 438631, 1399 }; }, 90s)) << output();
+    ASSERT_TRUE(TestWait::until([] { return !DownloadEngine::runningEngines().isEmpty(); }, 30s)) << output();
+    {
+        auto db = SQLiteDatabase::open(VimboDatabase::defaultURL());
+        ASSERT_TRUE(db);
+        EXPECT_EQ((*db)->userVersion(), 6);
+    }
+    EXPECT_EQ(fake.requests(u"/3/search/movie"_s).value(0).queryValue(u"api_key"_s), u"cle-tmdb"_s);
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+
+    ASSERT_TRUE(program.waitForFinished(30'000)) << output();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << output();
+    EXPECT_TRUE(TestWait::until([] { return DownloadEngine::runningEngines().isEmpty(); }, 20s));
+}
+
+TEST_F(LaunchEndToEnd, WithoutAnyDatabaseTheProgramStopsWithAClearMessage)
+{
+    ASSERT_TRUE(QDir().mkpath(VimboDatabase::defaultURL()));
+    const QString temporary = sandbox.path(u"tmp"_s);
+    QDir().mkpath(temporary);
+    ASSERT_TRUE(QFile::link(sandbox.path(u"ailleurs"_s), temporary + u"/vimbo-"_s + QString::number(::geteuid())));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TMPDIR"_s, temporary);
+
+    launch(environment);
+
+    ASSERT_TRUE(program.waitForFinished(30'000));
+    EXPECT_NE(program.exitCode(), 0);
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(error.contains(u"Impossible d'ouvrir la base de données ("_s + VimboDatabase::defaultURL()))
+        << error.toStdString();
+    EXPECT_TRUE(DownloadEngine::runningEngines().isEmpty());
+}
+
+} // namespace
