@@ -34,6 +34,17 @@ struct CreationStep
     void (AppContainer::*create)();
 };
 
+const QString PortTestsPreference = QStringLiteral("debug.portTests");
+
+// The daemon's port test has an outside service connect back to it: the development runs and the
+// tests of the whole program turn it off, through the environment or the preferences.
+bool portTestsAllowed(const UserDefaults& defaults)
+{
+    if (const QByteArray value = qgetenv("VIMBO_PORT_TESTS"); !value.isEmpty())
+        return value != "0";
+    return !defaults.contains(PortTestsPreference) || defaults.boolValue(PortTestsPreference);
+}
+
 } // namespace
 
 AppContainer::AppContainer(Options options)
@@ -132,7 +143,9 @@ void AppContainer::createPlayer()
 
 void AppContainer::createDownloadEngine()
 {
-    m_downloads = std::make_unique<DownloadEngine>(DownloadEngineSettings::following(*m_settings), m_clock);
+    DownloadEngineSettings engineSettings = DownloadEngineSettings::following(*m_settings);
+    engineSettings.portTests = [defaults = m_defaults.get()] { return portTestsAllowed(*defaults); };
+    m_downloads = std::make_unique<DownloadEngine>(std::move(engineSettings), m_clock);
     if (m_options.daemonLocator)
         m_downloads->setDaemonLocator(m_options.daemonLocator);
 }

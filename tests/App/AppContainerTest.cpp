@@ -185,4 +185,55 @@ TEST_F(AppContainerTest, TheEngineAndTheLibraryReachOneAnother)
     EXPECT_EQ(made.downloads()->libraryFilenames(), QSet<QString> { u"Un.Film.2020.1080p.mkv"_s });
 }
 
+struct PortTestCase
+{
+    const char* name;
+    const char* environment; ///< VIMBO_PORT_TESTS; nullptr leaves it unset
+    std::optional<bool> preference; ///< "debug.portTests"
+    bool tested;
+};
+
+void PrintTo(const PortTestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EnginePortTests : public AppContainerFixture, public testing::WithParamInterface<PortTestCase>
+{
+};
+
+// The daemon's port test has an outside service connect back: runs of the whole program here turn
+// it off through the environment or the preferences.
+TEST_P(EnginePortTests, FollowTheEnvironmentThenThePreference)
+{
+    const PortTestCase& c = GetParam();
+    const QByteArray saved = qgetenv("VIMBO_PORT_TESTS");
+    if (c.environment)
+        qputenv("VIMBO_PORT_TESTS", c.environment);
+    else
+        qunsetenv("VIMBO_PORT_TESTS");
+    FakeTransmission daemon;
+    daemon.recordAsOurDaemon(sandbox.root());
+    prefer([&](AppSettings& settings, UserDefaults& defaults) {
+        settings.setTransmissionPort(daemon.port());
+        settings.setMaxSpeedProfile(false);
+        if (c.preference)
+            defaults.setValue(u"debug.portTests"_s, *c.preference);
+    });
+    options.daemonLocator = {};
+    AppContainer& made = make();
+
+    QCoro::waitFor(made.bootstrap());
+
+    EXPECT_TRUE(made.downloads()->isRunning());
+    EXPECT_EQ(!daemon.calls(u"port-test"_s).isEmpty(), c.tested);
+    qputenv("VIMBO_PORT_TESTS", saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(AppContainer, EnginePortTests,
+    testing::Values(PortTestCase { "byDefault", nullptr, std::nullopt, true },
+        PortTestCase { "offByPreference", nullptr, false, false },
+        PortTestCase { "offByEnvironment", "0", true, false }, PortTestCase { "onByEnvironment", "1", false, true }),
+    [](const testing::TestParamInfo<PortTestCase>& info) { return std::string(info.param.name); });
+
 } // namespace

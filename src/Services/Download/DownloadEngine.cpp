@@ -55,7 +55,6 @@ DownloadEngineSettings DownloadEngineSettings::following(const AppSettings& sett
         return ClearingRule::Settings { source->clearFinishedDownloads(), source->seedBeforeClearing(),
             source->clearPublicDownloads() };
     };
-    result.portTests = [] { return true; };
     return result;
 }
 

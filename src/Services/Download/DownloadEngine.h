@@ -38,8 +38,8 @@ struct DownloadEngineSettings
     /// Minutes before a newly added download starts; 0 starts it at once.
     std::function<int()> downloadStartDelay = [] { return 0; };
     std::function<ClearingRule::Settings()> clearing = [] { return ClearingRule::Settings(); };
-    /// The daemon's port test has an outside service connect to us: off unless the program runs
-    /// for real.
+    /// The daemon's port test has an outside service connect to us: off unless the composition
+    /// root allows it (not a user setting).
     std::function<bool()> portTests = [] { return false; };
 
     /// Reads the user's settings, which must outlive the engine.

@@ -100,7 +100,6 @@ TEST(DownloadEngineUserSettings, GiveTheProfileTheStartDelayAndTheClearing)
     EXPECT_FALSE(settings.maxSpeedProfile());
     EXPECT_EQ(settings.downloadStartDelay(), 15);
     EXPECT_EQ(settings.clearing(), ClearingRule::Settings());
-    EXPECT_TRUE(settings.portTests()); // the program for real; tests leave them off
 
     appSettings.setSeedBeforeClearing(false);
     appSettings.setClearPublicDownloads(false);
