@@ -43,13 +43,10 @@ QCoro::Task<> DownloadEngine::surveillerLEcriture(QList<Torrent> torrents)
         current.valide += JsonRead::truncated(entry.toObject(), QLatin1String("haveValid"));
     current.quand = m_clock.monotonic();
     const std::optional<WriteMarker> previous = std::exchange(m_repereEcriture, current);
-    // A transfer started, paused, added or removed restarts the measure without a verdict.
+    // A transfer started, paused, added or removed restarts the measure without a verdict;
+    // otherwise the window is over (more than 120 s, tested above).
     if (!previous || previous->suivis != current.suivis)
         co_return;
-    if (current.quand - previous->quand <= WriteWindow) {
-        m_repereEcriture = previous;
-        co_return;
-    }
     judgeWriteWindow(current.recu - previous->recu, current.valide - previous->valide);
 }
 
