@@ -138,17 +138,16 @@ TEST_F(DownloadEngineTrackers, ACutLinkRestartsTheEngineTwiceAtMostThenGivesUp)
 {
     m_fake.torrents = { stalled(1, "aaa", 4, { tracker(Refused) }), stalled(2, "bbb", 3, { tracker("") }) };
     int linkCuts = 0;
-    struct Notice
-    {
-        std::chrono::milliseconds at;
-        bool disconnected;
-    };
-    QList<Notice> restarts;
+    QStringList restarts; // the notices
+    QList<std::chrono::milliseconds> decisions; // when the engine stopped to restart
     ASSERT_TRUE(startQuiet());
+    QList<bool> disconnections;
+    QObject::connect(m_engine.get(), &DownloadEngine::isDisconnectedChanged,
+        [&] { disconnections.append(m_engine->isDisconnected()); });
     m_engine->setSourceReports({ {}, {}, [&] { ++linkCuts; } });
     m_engine->setNotifier([&](const QString& title, const QString&) {
         if (title == "Moteur de téléchargement relancé")
-            restarts.append({ m_clock.monotonic(), m_engine->isDisconnected() });
+            restarts.append(title);
     });
     LogCapture log;
     // Once restarted, the engine polls by itself as well: time moves a minute at a time and the
@@ -157,6 +156,7 @@ TEST_F(DownloadEngineTrackers, ACutLinkRestartsTheEngineTwiceAtMostThenGivesUp)
         const qsizetype before = restarts.size();
         passAfter(61s);
         if (!m_engine->isRunning()) {
+            decisions.append(m_clock.monotonic());
             EXPECT_TRUE(pollUntil([&] { return restarts.size() > before && m_engine->isRunning(); }));
         }
     };
@@ -168,14 +168,16 @@ TEST_F(DownloadEngineTrackers, ACutLinkRestartsTheEngineTwiceAtMostThenGivesUp)
     EXPECT_TRUE(restarts.isEmpty());
     cutPass(); // the third link-cut pass
     ASSERT_EQ(restarts.size(), 1);
-    EXPECT_FALSE(restarts[0].disconnected); // a successful restart clears it
+    ASSERT_GE(disconnections.size(), 2);
+    EXPECT_EQ(disconnections.mid(0, 2), (QList<bool> { true, false })); // a successful restart clears it
     EXPECT_TRUE(log.contains("Redémarrage du moteur : ses sockets ne mènent plus nulle part."));
 
     for (int i = 0; i < 20 && restarts.size() < 2; ++i)
         cutPass();
     ASSERT_EQ(restarts.size(), 2);
     // More than 300 s apart; a restart without that spacing would come three passes (183 s) on.
-    EXPECT_GT(restarts[1].at - restarts[0].at, 280s);
+    ASSERT_EQ(decisions.size(), 2);
+    EXPECT_GT(decisions[1] - decisions[0], 300s);
     EXPECT_GE(linkCuts, 2); // raised again after the restart, the records emptied again
 
     for (int i = 0; i < 12; ++i)

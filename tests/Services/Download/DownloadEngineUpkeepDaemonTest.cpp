@@ -127,11 +127,12 @@ TEST_F(UpkeepDaemon, CommandsReachTheDaemonAndTheUsersPauseOutlivesARestart)
             .ok());
     ASSERT_TRUE(hasStatus(*engine, "second.mkv", Torrent::Status::Stopped));
 
+    // The program quits and comes back: the daemon, with work left, keeps running and is adopted.
     const pid_t pid = engine->launchedPid();
-    engine->stop();
+    engine->shutdownIfIdle();
     engine.reset();
-    ASSERT_TRUE(waitUntil([&] { return !DownloadEngine::isOurDaemon(pid); }, 10s));
     engine = startEngine(engineSettings);
+    EXPECT_EQ(DownloadEngine::readState()->pid, pid);
 
     EXPECT_TRUE(until(
         *engine, "second.mkv", [](const Torrent& torrent) { return torrent.status != Torrent::Status::Stopped; }));
