@@ -15,6 +15,10 @@
 #include "Platform/ScreenSaverInhibitor.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Download/IndexerThrottle.h"
+#include "Services/Download/ReleaseRanking.h"
+#include "Services/Download/ReleaseSearchEngine.h"
+#include "Services/Download/SourceReputation.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/JournalRenommage.h"
 #include "Services/Playback/NativePlayer.h"
@@ -24,6 +28,7 @@
 
 #include <QDBusConnection>
 #include <QPointer>
+#include <QThreadPool>
 #include <array>
 
 namespace {
@@ -53,7 +58,12 @@ AppContainer::AppContainer(Options options)
 {
 }
 
-AppContainer::~AppContainer() = default;
+AppContainer::~AppContainer()
+{
+    // Work handed to the thread pool (the library's loads and scans) holds plain references to the
+    // services: it ends before they go.
+    QThreadPool::globalInstance()->waitForDone();
+}
 
 Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options options)
 {
@@ -68,7 +78,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 11> Steps { {
+    static constexpr std::array<CreationStep, 12> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -78,6 +88,7 @@ Result<Done, QString> AppContainer::build()
         { "lecteur", &AppContainer::createPlayer },
         { "moteur de téléchargement", &AppContainer::createDownloadEngine },
         { "rappels du moteur", &AppContainer::installEngineCallbacks },
+        { "recherche de releases", &AppContainer::createReleaseSearch },
         { "journal des renommages", &AppContainer::createRenameJournal },
         { "rappels de la médiathèque", &AppContainer::installStoreCallbacks },
     } };
@@ -154,6 +165,22 @@ void AppContainer::installEngineCallbacks()
 {
     m_downloads->setArtworkResolver(ServiceCallbacks::transferArtwork(*m_store));
     m_downloads->setOnCompletion(ServiceCallbacks::downloadCompleted(*m_store, *m_settings, *m_downloads));
+}
+
+// The ranking follows the settings for French releases and the minimum resolution from the start.
+void AppContainer::createReleaseSearch()
+{
+    m_indexerThrottle = std::make_unique<IndexerThrottle>(m_clock);
+    m_sourceReputation = std::make_unique<SourceReputation>(m_clock);
+    m_releaseRanking = std::make_unique<ReleaseRanking>(*m_sourceReputation);
+    const auto applyPreferences = [settings = m_settings.get(), ranking = m_releaseRanking.get()] {
+        ranking->setPreferFrench(settings->preferFrenchReleases());
+        ranking->setPreferredResolution(settings->minimumResolution());
+    };
+    applyPreferences();
+    connect(m_settings.get(), &AppSettings::preferFrenchReleasesChanged, this, applyPreferences);
+    connect(m_settings.get(), &AppSettings::minimumResolutionChanged, this, applyPreferences);
+    m_releaseSearch = std::make_unique<ReleaseSearchEngine>(*m_defaults);
 }
 
 void AppContainer::createRenameJournal()

@@ -14,6 +14,7 @@ Q_MOC_INCLUDE("Persistence/AppSettings.h")
 Q_MOC_INCLUDE("Persistence/ImageCache.h")
 Q_MOC_INCLUDE("Persistence/LibraryStore.h")
 Q_MOC_INCLUDE("Services/Download/DownloadEngine.h")
+Q_MOC_INCLUDE("Services/Download/ReleaseSearchEngine.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 
@@ -22,12 +23,16 @@ class AppState;
 class Clock;
 class DownloadEngine;
 class ImageCache;
+class IndexerThrottle;
 class JournalRenommage;
 class KeepAwake;
 class LibraryStore;
 class NativePlayer;
 class PlaybackCoordinator;
 class PlaybackLog;
+class ReleaseRanking;
+class ReleaseSearchEngine;
+class SourceReputation;
 class UserDefaults;
 class VimboDatabase;
 
@@ -53,6 +58,7 @@ class AppContainer : public QObject
     Q_PROPERTY(PlaybackCoordinator* playback READ playback CONSTANT FINAL)
     Q_PROPERTY(NativePlayer* player READ player CONSTANT FINAL)
     Q_PROPERTY(DownloadEngine* downloads READ downloads CONSTANT FINAL)
+    Q_PROPERTY(ReleaseSearchEngine* releaseSearch READ releaseSearch CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
     Q_PROPERTY(QString fatalError READ fatalErrorText CONSTANT FINAL)
 
@@ -75,6 +81,12 @@ public:
     [[nodiscard]] PlaybackCoordinator* playback() const { return m_playback.get(); }
     [[nodiscard]] NativePlayer* player() const { return m_player.get(); }
     [[nodiscard]] DownloadEngine* downloads() const { return m_downloads.get(); }
+    [[nodiscard]] ReleaseSearchEngine* releaseSearch() const { return m_releaseSearch.get(); }
+    /// Shared by every search of the program: the spacing per indexer, the sources' recent
+    /// failures and the ranking with the user's two preferences.
+    [[nodiscard]] IndexerThrottle& indexerThrottle() const { return *m_indexerThrottle; }
+    [[nodiscard]] SourceReputation& sourceReputation() const { return *m_sourceReputation; }
+    [[nodiscard]] ReleaseRanking& releaseRanking() const { return *m_releaseRanking; }
     [[nodiscard]] JournalRenommage& journalRenommage() const { return *m_journalRenommage; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
     /// be opened; set once during creation.
@@ -103,6 +115,7 @@ private:
     void createPlayer();
     void createDownloadEngine();
     void installEngineCallbacks();
+    void createReleaseSearch();
     void createRenameJournal();
     void installStoreCallbacks();
 
@@ -129,4 +142,9 @@ private:
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<NativePlayer> m_player;
     std::unique_ptr<DownloadEngine> m_downloads;
+    std::unique_ptr<IndexerThrottle> m_indexerThrottle;
+    // Before the ranking, which reads it.
+    std::unique_ptr<SourceReputation> m_sourceReputation;
+    std::unique_ptr<ReleaseRanking> m_releaseRanking;
+    std::unique_ptr<ReleaseSearchEngine> m_releaseSearch;
 };

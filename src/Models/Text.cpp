@@ -43,6 +43,14 @@ QString uuidText(const QUuid& uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
+std::optional<QUuid> uuidFromText(QStringView text)
+{
+    const QUuid uuid = QUuid::fromString(text);
+    if (text.size() != 36 || uuidText(uuid).compare(text, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return uuid;
+}
+
 std::optional<QString> nilIfEmpty(const QString& text)
 {
     QString trimmed = text.trimmed();

@@ -3,7 +3,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QUuid>
-
 #include <optional>
 
 /// Text helpers shared by the records, matching and search.
@@ -24,6 +23,10 @@ namespace Text {
 
 /// The UUID's canonical text in upper case, without braces ("E621E1F8-C36C-495A-93FC-0C247A3E6E5F").
 [[nodiscard]] QString uuidText(const QUuid& uuid);
+
+/// The UUID written in its canonical 36-character form (either case); none for braces or any other
+/// spelling.
+[[nodiscard]] std::optional<QUuid> uuidFromText(QStringView text);
 
 /// The text trimmed of white space and line breaks at both ends, or none when nothing is left.
 [[nodiscard]] std::optional<QString> nilIfEmpty(const QString& text);

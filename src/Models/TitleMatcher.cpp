@@ -2,7 +2,6 @@
 
 #include "Models/Text.h"
 
-#include <QSet>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
@@ -43,24 +42,92 @@ bool isLetterOrNumber(QStringView character)
     return QChar::isLetterOrNumber(base);
 }
 
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+/// `normalize` for text without any character beyond ASCII, where folding is lower-casing and each
+/// character is its own grapheme (ranking many release names leans on this path).
+QString normalizedAscii(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool blankPending = false;
+    for (const QChar c : text) {
+        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c.unicode() + (u'a' - u'A')) : c.unicode();
+        if (!((lower >= u'a' && lower <= u'z') || (lower >= u'0' && lower <= u'9'))) {
+            blankPending = true;
+            continue;
+        }
+        if (blankPending && !result.isEmpty())
+            result.append(u' ');
+        blankPending = false;
+        result.append(QChar(lower));
+    }
+    return result;
+}
+
 qsizetype characterCount(const QString& text)
 {
+    if (isAscii(text))
+        return text.size();
     qsizetype count = 0;
     forEachCharacter(text, [&count](QStringView) { ++count; });
     return count;
 }
 
-QSet<QString> wordsOf(const QString& normalized)
+/// The distinct words of a normalised text, sorted.
+std::vector<QStringView> wordsOf(const QString& normalized)
 {
-    const QStringList words = normalized.split(u' ');
-    return QSet<QString>(words.begin(), words.end());
+    std::vector<QStringView> words;
+    for (const QStringView word : QStringView(normalized).tokenize(u' '))
+        words.push_back(word);
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    return words;
 }
 
-double wordShare(const QSet<QString>& a, const QSet<QString>& b)
+/// Words in common over all words, as sets.
+double wordShare(const std::vector<QStringView>& a, const std::vector<QStringView>& b)
 {
-    const auto common = static_cast<double>(QSet<QString>(a).intersect(b).size());
-    const auto all = static_cast<double>(QSet<QString>(a).unite(b).size());
-    return common / all;
+    std::size_t common = 0;
+    for (auto left = a.begin(), right = b.begin(); left != a.end() && right != b.end();) {
+        if (*left < *right) {
+            ++left;
+        } else if (*right < *left) {
+            ++right;
+        } else {
+            ++common;
+            ++left;
+            ++right;
+        }
+    }
+    return double(common) / double(a.size() + b.size() - common);
+}
+
+bool hasSurrogates(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+/// Edit distance with unit costs over two sequences of comparable elements, one row at a time.
+template <typename Sequence> qint64 editDistance(const Sequence& left, const Sequence& right)
+{
+    std::vector<qint64> row(std::size_t(right.size()) + 1);
+    for (std::size_t j = 0; j < row.size(); ++j)
+        row[j] = qint64(j);
+    for (qsizetype i = 1; i <= left.size(); ++i) {
+        qint64 diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= right.size(); ++j) {
+            const qint64 above = row[std::size_t(j)];
+            const qint64 substitution = diagonal + (left[i - 1] == right[j - 1] ? 0 : 1);
+            row[std::size_t(j)] = std::min({ above + 1, row[std::size_t(j - 1)] + 1, substitution });
+            diagonal = above;
+        }
+    }
+    return row.back();
 }
 
 double yearBonus(std::optional<qint64> candidateYear, std::optional<qint64> wantedYear)
@@ -95,6 +162,8 @@ double score(const Candidate& candidate, QStringView query, std::optional<qint64
 
 QString normalize(QStringView text)
 {
+    if (isAscii(text))
+        return normalizedAscii(text);
     const QString folded = Text::folded(text);
     QString result;
     result.reserve(folded.size());
@@ -114,33 +183,25 @@ QString normalize(QStringView text)
 
 qint64 levenshtein(QStringView a, QStringView b)
 {
-    const QList<uint> left = a.toUcs4();
-    const QList<uint> right = b.toUcs4();
-    std::vector<qint64> previous(right.size() + 1);
-    std::vector<qint64> current(right.size() + 1);
-    for (qsizetype j = 0; j <= right.size(); ++j)
-        previous[j] = j;
-    for (qsizetype i = 1; i <= left.size(); ++i) {
-        current[0] = i;
-        for (qsizetype j = 1; j <= right.size(); ++j) {
-            const qint64 substitution = previous[j - 1] + (left[i - 1] == right[j - 1] ? 0 : 1);
-            current[j] = std::min({ previous[j] + 1, current[j - 1] + 1, substitution });
-        }
-        std::swap(previous, current);
-    }
-    return previous[right.size()];
+    // Without surrogate pairs, UTF-16 units are the scalars themselves: no conversion needed.
+    if (!hasSurrogates(a) && !hasSurrogates(b))
+        return editDistance(a, b);
+    return editDistance(a.toUcs4(), b.toUcs4());
 }
 
 double similarity(QStringView a, QStringView b)
 {
-    const QString na = normalize(a);
-    const QString nb = normalize(b);
+    return similarityOfNormalized(normalize(a), normalize(b));
+}
+
+double similarityOfNormalized(const QString& na, const QString& nb)
+{
     if (na.isEmpty() || nb.isEmpty())
         return 0;
     if (na == nb)
         return 1;
-    const QSet<QString> wordsA = wordsOf(na);
-    const QSet<QString> wordsB = wordsOf(nb);
+    const std::vector<QStringView> wordsA = wordsOf(na);
+    const std::vector<QStringView> wordsB = wordsOf(nb);
     const auto maxLength = static_cast<double>(std::max(characterCount(na), characterCount(nb)));
     const double edit = std::max(0.0, 1.0 - static_cast<double>(levenshtein(na, nb)) / maxLength);
     double result = edit;

@@ -31,6 +31,10 @@ struct Candidate
 /// How alike two titles are, 0 to 1, symmetric; both are normalised first.
 [[nodiscard]] double similarity(QStringView a, QStringView b);
 
+/// `similarity` of two texts already in their `normalize` form, for callers that compare one title
+/// with many.
+[[nodiscard]] double similarityOfNormalized(const QString& na, const QString& nb);
+
 /// The candidate with the highest score (title likeness, year, votes and popularity), the earliest
 /// on equal scores, or none when that score is below `minimumScore`.
 [[nodiscard]] std::optional<Candidate> best(

@@ -9,6 +9,7 @@
 #include "Persistence/LibraryPhase.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 
@@ -89,6 +90,14 @@ struct DownloadEngineType
     QML_FOREIGN(DownloadEngine)
     QML_NAMED_ELEMENT(DownloadEngine)
     QML_UNCREATABLE("Le moteur de téléchargement vient de App.downloads.")
+};
+
+struct ReleaseSearchEngineType
+{
+    Q_GADGET
+    QML_FOREIGN(ReleaseSearchEngine)
+    QML_NAMED_ELEMENT(ReleaseSearchEngine)
+    QML_UNCREATABLE("Le registre des indexeurs vient de App.releaseSearch.")
 };
 
 // Values the services publish.

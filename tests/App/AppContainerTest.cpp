@@ -9,6 +9,8 @@
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Download/ReleaseRanking.h"
+#include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Library/FolderWatcher.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
@@ -44,7 +46,7 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
 
     const QStringList expected { u"réglages"_s, u"navigation"_s, u"images"_s, u"base de données"_s, u"médiathèque"_s,
         u"coordinateur de lecture"_s, u"lecteur"_s, u"moteur de téléchargement"_s, u"rappels du moteur"_s,
-        u"journal des renommages"_s, u"rappels de la médiathèque"_s };
+        u"recherche de releases"_s, u"journal des renommages"_s, u"rappels de la médiathèque"_s };
     EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
 }
 
@@ -60,8 +62,26 @@ TEST_F(AppContainerTest, ScreensReachTheVeryServicesTheContainerKeeps)
     EXPECT_EQ(service("playback"), made.playback());
     EXPECT_EQ(service("player"), made.player());
     EXPECT_EQ(service("downloads"), made.downloads());
+    EXPECT_EQ(service("releaseSearch"), made.releaseSearch());
     EXPECT_EQ(&made.store()->database(), &made.database());
     EXPECT_EQ(&made.store()->settings(), made.settings());
+}
+
+TEST_F(AppContainerTest, TheRankingFollowsTheReleaseSettings)
+{
+    prefer([](AppSettings& settings, UserDefaults&) {
+        settings.setPreferFrenchReleases(true);
+        settings.setMinimumResolution(2160);
+    });
+    AppContainer& made = make();
+    EXPECT_TRUE(made.releaseRanking().preferFrench());
+    EXPECT_EQ(made.releaseRanking().preferredResolution(), 2160);
+
+    made.settings()->setPreferFrenchReleases(false);
+    made.settings()->setMinimumResolution(0);
+
+    EXPECT_FALSE(made.releaseRanking().preferFrench());
+    EXPECT_EQ(made.releaseRanking().preferredResolution(), 1080);
 }
 
 TEST_F(AppContainerTest, TheNormalDatabaseLeavesNoFatalError)

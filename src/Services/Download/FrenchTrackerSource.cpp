@@ -6,25 +6,13 @@
 
 namespace {
 
-std::optional<QUuid> uuidFromText(const QJsonValue& value)
-{
-    if (!value.isString())
-        return std::nullopt;
-    const QString text = value.toString();
-    const QUuid uuid = QUuid::fromString(text);
-    // Only the canonical 36-character form: no braces, no other spelling.
-    if (text.size() != 36 || Text::uuidText(uuid).compare(text, Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    return uuid;
-}
-
 std::optional<FrenchTrackerSource> sourceFromJson(const QJsonValue& value)
 {
     const QJsonObject object = value.toObject();
     const QJsonValue name = object.value(u"name");
     const QJsonValue baseURL = object.value(u"baseURL");
     const QJsonValue isEnabled = object.value(u"isEnabled");
-    const std::optional<QUuid> id = uuidFromText(object.value(u"id"));
+    const std::optional<QUuid> id = Text::uuidFromText(object.value(u"id").toString());
     if (!value.isObject() || !id || !name.isString() || !baseURL.isString() || !isEnabled.isBool())
         return std::nullopt;
     return FrenchTrackerSource { *id, name.toString(), baseURL.toString(), isEnabled.toBool() };
@@ -35,6 +23,27 @@ std::optional<FrenchTrackerSource> sourceFromJson(const QJsonValue& value)
 FrenchTrackerSource FrenchTrackerSource::make(const QString& name, const QString& baseURL)
 {
     return FrenchTrackerSource { QUuid::createUuid(), name, baseURL, true };
+}
+
+QList<FrenchTrackerSource> FrenchTrackerSource::known()
+{
+    QList<FrenchTrackerSource> sites;
+    for (const QString& name : { QStringLiteral("Torrent9"), QStringLiteral("OxTorrent") })
+        sites.append(make(name, miroirs().value(name).constFirst()));
+    return sites;
+}
+
+const QMap<QString, QStringList>& FrenchTrackerSource::miroirs()
+{
+    static const QMap<QString, QStringList> mirrors {
+        { QStringLiteral("Torrent9"),
+            { QStringLiteral("https://www.torrent9.fm"), QStringLiteral("https://www.torrent9.to"),
+                QStringLiteral("https://www.torrent9.ac") } },
+        { QStringLiteral("OxTorrent"),
+            { QStringLiteral("https://www.oxtorrent.co"), QStringLiteral("https://www.oxtorrent.to"),
+                QStringLiteral("https://www.oxtorrent.sh"), QStringLiteral("https://www.oxtorrent.fi") } },
+    };
+    return mirrors;
 }
 
 QJsonArray FrenchTrackerSource::toJson(const QList<FrenchTrackerSource>& sources)

@@ -2,8 +2,10 @@
 
 #include <QJsonArray>
 #include <QList>
+#include <QMap>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <optional>
 
@@ -26,6 +28,12 @@ public:
 
     /// A new enabled site with a fresh identifier.
     [[nodiscard]] static FrenchTrackerSource make(const QString& name, const QString& baseURL);
+
+    /// The sites whose mirror addresses are known, "Torrent9" then "OxTorrent", enabled, each with a
+    /// fresh identifier and its first mirror as address.
+    [[nodiscard]] static QList<FrenchTrackerSource> known();
+    /// Known base addresses of a site by its name, most preferred first ("https://", no final "/").
+    [[nodiscard]] static const QMap<QString, QStringList>& miroirs();
 
     /// JSON array of objects with the keys "id" (upper-case UUID text), "name", "baseURL", "isEnabled".
     [[nodiscard]] static QJsonArray toJson(const QList<FrenchTrackerSource>& sources);

@@ -17,4 +17,20 @@ struct ReleaseResult
     QString source; ///< display name of the source, also its reputation key
     QString link; ///< a magnet link or the address of a .torrent file
     bool isPublicSource = false;
+
+    /// Lines of the picture announced by the name (2160, 1080, 720, 480), 0 when it says none.
+    [[nodiscard]] int resolution() const;
+    /// "4K", "1080p", "720p" or "SD"; none for an unknown resolution.
+    [[nodiscard]] std::optional<QString> resolutionLabel() const;
+    /// Whether the name announces French audio or French subtitles (MULTI, VFF, VOSTFR…).
+    [[nodiscard]] bool isFrench() const;
 };
+
+/// Counts and sizes as sources publish them, brought into range: negative values give 0 and values
+/// beyond the field's range give its maximum.
+namespace SourceNumbers {
+
+[[nodiscard]] int count(qint64 value);
+[[nodiscard]] qint64 size(qint64 value);
+
+} // namespace SourceNumbers

@@ -1,14 +1,32 @@
 #include "Services/Download/SearchSources.h"
 
+#include <algorithm>
+
 namespace SearchSources {
+
+namespace {
+
+bool isBlankCharacter(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+} // namespace
 
 bool isBlank(const QString& text)
 {
-    for (const QChar c : text) {
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(), isBlankCharacter);
+}
+
+QString trimmedBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlankCharacter(text.at(start)))
+        ++start;
+    while (end > start && isBlankCharacter(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
 }
 
 QStringList available(const QList<FrenchTrackerSource>& frenchTrackers, const QList<TorznabSource>& torznab,

@@ -1,0 +1,118 @@
+#include "Services/Download/MagnetLink.h"
+
+#include "Services/Download/SearchSources.h"
+
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+const QString HashMarker = QStringLiteral("xt=urn:btih:");
+
+/// The run of letters and numbers that follows the hash marker; none without the marker.
+std::optional<QString> hashAfterMarker(const QString& text)
+{
+    const qsizetype marker = text.indexOf(HashMarker, 0, Qt::CaseInsensitive);
+    if (marker < 0)
+        return std::nullopt;
+    const qsizetype start = marker + HashMarker.size();
+    qsizetype end = start;
+    while (end < text.size() && text.at(end).isLetterOrNumber())
+        ++end;
+    return text.mid(start, end - start);
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool isHexHash(QStringView hash)
+{
+    return hash.size() == 40 && std::all_of(hash.begin(), hash.end(), isHexDigit);
+}
+
+bool isBase32Hash(QStringView hash)
+{
+    auto isBase32
+        = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'2' && c <= u'7'); };
+    return hash.size() == 32 && std::all_of(hash.begin(), hash.end(), isBase32);
+}
+
+bool isKeptAsIs(char32_t codePoint)
+{
+    if (QChar::isLetterOrNumber(codePoint))
+        return true;
+    const QChar::Category category = QChar::category(codePoint);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+        || category == QChar::Mark_Enclosing;
+}
+
+/// Letters, marks and numbers of any script as they are; every other character as %XX per UTF-8 byte.
+QString encoded(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t codePoint : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&codePoint, 1);
+        if (isKeptAsIs(codePoint)) {
+            out.append(character);
+            continue;
+        }
+        for (const char byte : character.toUtf8())
+            out.append(QStringLiteral("%%1").arg(uchar(byte), 2, 16, QLatin1Char('0')).toUpper());
+    }
+    return out;
+}
+
+} // namespace
+
+namespace MagnetLink {
+
+const QStringList& trackers()
+{
+    static const QStringList list {
+        QStringLiteral("udp://tracker.opentrackr.org:1337/announce"),
+        QStringLiteral("udp://open.demonii.com:1337/announce"),
+        QStringLiteral("udp://tracker.openbittorrent.com:6969/announce"),
+        QStringLiteral("udp://exodus.desync.com:6969/announce"),
+        QStringLiteral("udp://tracker.torrent.eu.org:451/announce"),
+    };
+    return list;
+}
+
+std::optional<QString> infoHash(const QString& text)
+{
+    const std::optional<QString> hash = hashAfterMarker(text);
+    if (!hash || !isHexHash(*hash))
+        return std::nullopt;
+    return hash->toLower();
+}
+
+bool empreinteValide(const QString& hash)
+{
+    const QString trimmed = SearchSources::trimmedBlanks(hash);
+    return isHexHash(trimmed) && std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c != u'0'; });
+}
+
+QString composer(const QString& empreinte, const QString& nom)
+{
+    QString link = QStringLiteral("magnet:?xt=urn:btih:") + encoded(empreinte) + QStringLiteral("&dn=") + encoded(nom);
+    for (const QString& tracker : trackers())
+        link += QStringLiteral("&tr=") + encoded(tracker);
+    return link;
+}
+
+bool isAcceptedLink(const QString& link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return url.isValid() && !url.host().isEmpty();
+    if (scheme != QLatin1String("magnet"))
+        return false;
+    const std::optional<QString> hash = hashAfterMarker(link);
+    return hash && (isHexHash(*hash) || isBase32Hash(*hash));
+}
+
+} // namespace MagnetLink

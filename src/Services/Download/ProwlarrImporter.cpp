@@ -1,0 +1,160 @@
+#include "Services/Download/ProwlarrImporter.h"
+
+#include "Services/Download/JsonRead.h"
+#include "Services/Download/SearchSources.h"
+#include "Services/Network/PlainGet.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray UserAgent = QByteArrayLiteral("Vimbo");
+constexpr std::chrono::milliseconds PingTimeout = 3s;
+constexpr std::chrono::milliseconds ListTimeout = 15s;
+
+TorznabError failure(const QString& message)
+{
+    return TorznabError { message, std::nullopt };
+}
+
+QString unreadableAddress()
+{
+    return QStringLiteral("Adresse de Prowlarr illisible.");
+}
+
+/// The indexers of the answer; none when it is not a JSON array of objects.
+std::optional<QList<ProwlarrIndexer>> indexersFromJson(const QByteArray& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isArray())
+        return std::nullopt;
+    QList<ProwlarrIndexer> indexers;
+    for (const QJsonValue& element : document.array()) {
+        if (!element.isObject())
+            return std::nullopt;
+        const QJsonObject object = element.toObject();
+        const std::optional<qint64> id = JsonRead::integer(object, QLatin1String("id"));
+        const QJsonValue name = object.value(QLatin1String("name"));
+        if (!id || !name.isString())
+            continue;
+        indexers.append({ *id, name.toString(), JsonRead::boolOr(object, QLatin1String("enable"), true) });
+    }
+    return indexers;
+}
+
+void sortByName(QList<ProwlarrIndexer>& indexers)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(indexers.begin(), indexers.end(),
+        [&](const ProwlarrIndexer& a, const ProwlarrIndexer& b) { return collator.compare(a.name, b.name) < 0; });
+}
+
+std::optional<QString> keyInFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype open = text.indexOf(QLatin1String("<ApiKey>"));
+    if (open < 0)
+        return std::nullopt;
+    const qsizetype start = open + qsizetype(qstrlen("<ApiKey>"));
+    const qsizetype close = text.indexOf(QLatin1String("</ApiKey>"), start);
+    if (close < 0)
+        return std::nullopt;
+    const QString key = text.mid(start, close - start).trimmed();
+    return key.isEmpty() ? std::nullopt : std::optional<QString>(key);
+}
+
+} // namespace
+
+namespace ProwlarrImporter {
+
+std::optional<QUrl> normalizedRoot(const QString& address)
+{
+    QString text = SearchSources::trimmedBlanks(address);
+    if (text.isEmpty())
+        return std::nullopt;
+    if (!text.contains(QLatin1String("://")))
+        text.prepend(QLatin1String("http://"));
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return std::nullopt;
+    QUrl root;
+    root.setScheme(scheme);
+    root.setHost(url.host());
+    root.setPort(url.port());
+    return root;
+}
+
+bool isOnThisMachine(const QUrl& root)
+{
+    const QString host = root.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+QString endpoint(const QUrl& root, qint64 id)
+{
+    return root.toString(QUrl::FullyEncoded) + QLatin1Char('/') + QString::number(id) + QStringLiteral("/api");
+}
+
+QCoro::Task<bool> isReachable(QNetworkAccessManager& network, QString baseURL)
+{
+    std::optional<QUrl> url = normalizedRoot(baseURL);
+    if (!url)
+        co_return false;
+    url->setPath(QStringLiteral("/ping"));
+    auto request = PlainGet::get(network, *url, PingTimeout, UserAgent);
+    const Result<PlainGet::Answer, NetworkFailure> answer = co_await request;
+    co_return answer && answer->status >= 200 && answer->status <= 499;
+}
+
+QCoro::Task<Result<QList<ProwlarrIndexer>, TorznabError>> fetchIndexers(
+    QNetworkAccessManager& network, QString baseURL, QString apiKey)
+{
+    std::optional<QUrl> url = normalizedRoot(baseURL);
+    if (!url)
+        co_return failure(unreadableAddress());
+    if (apiKey.isEmpty())
+        co_return failure(QStringLiteral("La clé d'API de Prowlarr est nécessaire pour lister les indexeurs."));
+    url->setPath(QStringLiteral("/api/v1/indexer"));
+    url->setQuery(QStringLiteral("apikey=") + QString::fromLatin1(QUrl::toPercentEncoding(apiKey)), QUrl::StrictMode);
+    if (!url->isValid())
+        co_return failure(unreadableAddress());
+    auto request = PlainGet::get(network, *url, ListTimeout, UserAgent);
+    const Result<PlainGet::Answer, NetworkFailure> answer = co_await request;
+    if (!answer)
+        co_return TorznabError::network(answer.error());
+    if (answer->status == 401 || answer->status == 403)
+        co_return failure(QStringLiteral("Clé refusée par Prowlarr. Utilisez sa clé à lui (Réglages › Général › "
+                                         "Clé d'API), pas celle d'un tracker."));
+    if (answer->status < 200 || answer->status > 299)
+        co_return TorznabError::forStatus(answer->status);
+    std::optional<QList<ProwlarrIndexer>> indexers = indexersFromJson(answer->body);
+    if (!indexers)
+        co_return failure(QStringLiteral("Réponse inattendue : est-ce bien une instance Prowlarr ?"));
+    sortByName(*indexers);
+    co_return *indexers;
+}
+
+std::optional<QString> localAPIKey()
+{
+    for (const char* place : { "Library/Application Support/Prowlarr/config.xml", ".config/Prowlarr/config.xml" }) {
+        if (std::optional<QString> key = keyInFile(QDir::homePath() + QLatin1Char('/') + QLatin1String(place)))
+            return key;
+    }
+    return std::nullopt;
+}
+
+} // namespace ProwlarrImporter

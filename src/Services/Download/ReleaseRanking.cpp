@@ -1,0 +1,185 @@
+#include "Services/Download/ReleaseRanking.h"
+
+#include "Models/TitleMatcher.h"
+#include "Services/Download/SourceReputation.h"
+
+#include <QMutexLocker>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+constexpr double TitleWeight = 40;
+constexpr double EpisodeFound = 48;
+constexpr double SeasonFound = 38;
+constexpr double CompleteSeriesFound = 20;
+constexpr double SeasonMissing = -55;
+constexpr double YearFound = 22;
+constexpr double NeighbourYearFound = 4;
+constexpr double YearMissing = -8;
+constexpr double FrenchPreferred = 24;
+constexpr double FrenchAnyway = 12;
+constexpr double NoSeeders = -25;
+constexpr double SeedersPerDecade = 8; ///< per factor of ten of seeders
+constexpr double SeedersCap = 16;
+constexpr double TroubledSource = -60;
+
+QString twoDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+double resolutionScore(int resolution, int preferred)
+{
+    if (resolution < 1)
+        return 0;
+    const int distance = std::abs(resolution - preferred);
+    if (distance == 0)
+        return 14;
+    if (distance < 400)
+        return 8;
+    if (distance < 1200)
+        return 3;
+    return -2;
+}
+
+double seedersScore(std::optional<int> seeders)
+{
+    // A negative count is no better than none.
+    const int count = std::max(seeders.value_or(0), 0);
+    const double penalty = count == 0 ? NoSeeders : 0;
+    return penalty + std::min(std::log10(double(std::max(count, 1))) * SeedersPerDecade, SeedersCap);
+}
+
+} // namespace
+
+/// What a ranking reads once for all the releases it scores.
+struct ReleaseRanking::Context
+{
+    QString title; ///< normalised once for every release
+    std::optional<QString> originalTitle; ///< normalised
+    std::optional<QString> episodeCode; ///< "s01e05"
+    std::optional<QString> seasonCode; ///< "s01"
+    std::optional<int> filmYear; ///< a film query's year when it has no season
+    bool preferFrench = false;
+    int preferredResolution = DefaultResolution;
+    QSet<QString> troubled;
+};
+
+ReleaseRanking::ReleaseRanking(const SourceReputation& reputation)
+    : m_reputation(reputation)
+{
+}
+
+void ReleaseRanking::setPreferredResolution(qint64 lines)
+{
+    m_preferredResolution.store(lines < 1 ? DefaultResolution : int(std::min<qint64>(lines, 100'000)));
+}
+
+QList<ReleaseResult> ReleaseRanking::rank(QList<ReleaseResult> releases, const ReleaseQuery& query) const
+{
+    const Context shared = context(query);
+    std::vector<double> scores;
+    scores.reserve(releases.size());
+    {
+        // A search ranks its growing list again after every answer: the names of the last query are
+        // judged once, the seeders, preferences and troubled sources at every ranking.
+        const QMutexLocker locker(&m_namesLock);
+        if (m_namesQuery != query || m_names.size() > MaxRememberedNames) {
+            m_names.clear();
+            m_namesQuery = query;
+        }
+        for (const ReleaseResult& release : releases) {
+            auto known = m_names.constFind(release.title);
+            if (known == m_names.cend())
+                known = m_names.insert(release.title, nameParts(release, shared));
+            scores.push_back(score(release, *known, shared).total());
+        }
+    }
+    std::vector<qsizetype> order(releases.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return scores[a] > scores[b]; });
+    QList<ReleaseResult> ranked;
+    ranked.reserve(releases.size());
+    for (const qsizetype index : order)
+        ranked.append(std::move(releases[index]));
+    return ranked;
+}
+
+ReleaseRanking::Score ReleaseRanking::score(const ReleaseResult& release, const ReleaseQuery& query) const
+{
+    const Context shared = context(query);
+    return score(release, nameParts(release, shared), shared);
+}
+
+ReleaseRanking::Context ReleaseRanking::context(const ReleaseQuery& query) const
+{
+    Context context;
+    context.title = TitleMatcher::normalize(query.title);
+    if (query.originalTitle)
+        context.originalTitle = TitleMatcher::normalize(*query.originalTitle);
+    if (query.season) {
+        context.seasonCode = QLatin1Char('s') + twoDigits(*query.season);
+        if (query.episode)
+            context.episodeCode = *context.seasonCode + QLatin1Char('e') + twoDigits(*query.episode);
+    } else if (query.year && query.kind == MediaKind::movie) {
+        context.filmYear = query.year;
+    }
+    context.preferFrench = preferFrench();
+    context.preferredResolution = preferredResolution();
+    context.troubled = m_reputation.troubled();
+    return context;
+}
+
+double ReleaseRanking::matchScore(const QString& probe, const Context& context)
+{
+    if (context.seasonCode) {
+        if (context.episodeCode && probe.contains(*context.episodeCode))
+            return EpisodeFound;
+        if (probe.contains(*context.seasonCode))
+            return SeasonFound;
+        if (probe.contains(QLatin1String("integrale")) || probe.contains(QLatin1String("complete")))
+            return CompleteSeriesFound;
+        return SeasonMissing;
+    }
+    if (!context.filmYear)
+        return 0;
+    const int year = *context.filmYear;
+    if (probe.contains(QString::number(year)))
+        return YearFound;
+    if (probe.contains(QString::number(year - 1)) || probe.contains(QString::number(year + 1)))
+        return NeighbourYearFound;
+    return YearMissing;
+}
+
+ReleaseRanking::NameParts ReleaseRanking::nameParts(const ReleaseResult& release, const Context& context)
+{
+    NameParts parts;
+    const QString name = TitleMatcher::normalize(release.title);
+    double similarity = TitleMatcher::similarityOfNormalized(context.title, name);
+    if (context.originalTitle)
+        similarity = std::max(similarity, TitleMatcher::similarityOfNormalized(*context.originalTitle, name));
+    parts.title = TitleWeight * std::max(similarity, 0.0);
+    parts.match = matchScore(release.title.toLower().replace(QLatin1Char('.'), QLatin1Char(' ')), context);
+    parts.isFrench = release.isFrench();
+    parts.resolution = release.resolution();
+    return parts;
+}
+
+ReleaseRanking::Score ReleaseRanking::score(
+    const ReleaseResult& release, const NameParts& parts, const Context& context)
+{
+    Score score;
+    score.title = parts.title;
+    score.match = parts.match;
+    if (parts.isFrench)
+        score.french = context.preferFrench ? FrenchPreferred : FrenchAnyway;
+    score.resolution = resolutionScore(parts.resolution, context.preferredResolution);
+    score.seeders = seedersScore(release.seeders);
+    if (context.troubled.contains(release.source))
+        score.troubledSource = TroubledSource;
+    return score;
+}

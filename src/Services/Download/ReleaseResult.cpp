@@ -1,0 +1,77 @@
+#include "Services/Download/ReleaseResult.h"
+
+#include <algorithm>
+#include <limits>
+
+int ReleaseResult::resolution() const
+{
+    struct Marker
+    {
+        QLatin1String text;
+        int lines;
+    };
+    static const Marker markers[] = {
+        { QLatin1String("2160p"), 2160 },
+        { QLatin1String("4k"), 2160 },
+        { QLatin1String("uhd"), 2160 },
+        { QLatin1String("1080p"), 1080 },
+        { QLatin1String("720p"), 720 },
+        { QLatin1String("480p"), 480 },
+        { QLatin1String("dvdrip"), 480 },
+    };
+    const QString name = title.toLower();
+    for (const Marker& marker : markers) {
+        if (name.contains(marker.text))
+            return marker.lines;
+    }
+    return 0;
+}
+
+std::optional<QString> ReleaseResult::resolutionLabel() const
+{
+    switch (resolution()) {
+    case 2160:
+        return QStringLiteral("4K");
+    case 1080:
+        return QStringLiteral("1080p");
+    case 720:
+        return QStringLiteral("720p");
+    case 480:
+        return QStringLiteral("SD");
+    default:
+        return std::nullopt;
+    }
+}
+
+bool ReleaseResult::isFrench() const
+{
+    // Spaces around the name let " vf " match a "VF" at its very start or end.
+    const QString probe
+        = QLatin1Char(' ') + title.toLower().replace(QLatin1Char('.'), QLatin1Char(' ')) + QLatin1Char(' ');
+    static const QLatin1String markers[] = {
+        QLatin1String("multi"),
+        QLatin1String("french"),
+        QLatin1String("truefrench"),
+        QLatin1String("vff"),
+        QLatin1String("vfq"),
+        QLatin1String("vf2"),
+        QLatin1String(" vf "),
+        QLatin1String("vostfr"),
+    };
+    return std::any_of(
+        std::begin(markers), std::end(markers), [&](QLatin1String marker) { return probe.contains(marker); });
+}
+
+namespace SourceNumbers {
+
+int count(qint64 value)
+{
+    return int(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
+}
+
+qint64 size(qint64 value)
+{
+    return std::max<qint64>(value, 0);
+}
+
+} // namespace SourceNumbers

@@ -1,0 +1,90 @@
+// The registry's Prowlarr side: finding a Prowlarr with its key, and importing its indexers.
+#include "Services/Download/ReleaseSearchEngine.h"
+
+#include <QPointer>
+
+namespace {
+
+TorznabError localKeyRefused()
+{
+    return TorznabError { QStringLiteral("La clé d'API vient du Prowlarr de cet ordinateur : elle n'est envoyée qu'à "
+                                         "une adresse locale. Saisissez la clé du Prowlarr distant."),
+        std::nullopt };
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> ReleaseSearchEngine::detectProwlarr()
+{
+    const QPointer<ReleaseSearchEngine> self(this);
+    auto configured = ProwlarrImporter::isReachable(m_network, m_prowlarrURL);
+    bool reachable = co_await configured;
+    if (!self)
+        co_return std::nullopt;
+    if (!reachable) {
+        // Asked even when the configured address is the default one: it may have come up meanwhile.
+        auto fallback = ProwlarrImporter::isReachable(self->m_network, self->m_defaultProwlarrURL);
+        reachable = co_await fallback;
+        if (!self || !reachable)
+            co_return std::nullopt;
+        self->setProwlarrURL(self->m_defaultProwlarrURL);
+    }
+    const std::optional<QUrl> root = ProwlarrImporter::normalizedRoot(self->m_prowlarrURL);
+    // The key of this machine's Prowlarr is only ever offered to this machine.
+    if (self->m_prowlarrKey.isEmpty() && root && ProwlarrImporter::isOnThisMachine(*root)) {
+        if (const std::optional<QString> key = ProwlarrImporter::localAPIKey())
+            self->setProwlarrKey(*key);
+    }
+    if (self->m_prowlarrKey.isEmpty())
+        co_return std::nullopt;
+    // A copy: QCoro moves from an lvalue of another type than the task's.
+    co_return std::optional<QString>(self->m_prowlarrURL);
+}
+
+QCoro::Task<Result<ProwlarrImportCount, TorznabError>> ReleaseSearchEngine::importFromProwlarr()
+{
+    if (wouldSendLocalKeyAway())
+        co_return localKeyRefused();
+    const QPointer<ReleaseSearchEngine> self(this);
+    auto fetch = ProwlarrImporter::fetchIndexers(m_network, m_prowlarrURL, m_prowlarrKey);
+    const Result<QList<ProwlarrIndexer>, TorznabError> indexers = co_await fetch;
+    if (!indexers)
+        co_return indexers.error();
+    if (!self)
+        co_return ProwlarrImportCount {};
+    co_return self->merge(*indexers);
+}
+
+ProwlarrImportCount ReleaseSearchEngine::merge(const QList<ProwlarrIndexer>& indexers)
+{
+    // The address as it is now: the user may have edited the registry while the list was fetched.
+    const std::optional<QUrl> root = ProwlarrImporter::normalizedRoot(m_prowlarrURL);
+    if (!root)
+        return {};
+    ProwlarrImportCount count;
+    QList<TorznabSource> sources = m_sources;
+    for (const ProwlarrIndexer& indexer : indexers) {
+        const QString endpoint = ProwlarrImporter::endpoint(*root, indexer.id);
+        const auto known = std::find_if(
+            sources.begin(), sources.end(), [&](const TorznabSource& source) { return source.endpoint == endpoint; });
+        if (known != sources.end()) {
+            known->name = indexer.name;
+            known->apiKey = m_prowlarrKey;
+            ++count.updated;
+        } else {
+            sources.append(
+                TorznabSource { QUuid::createUuid(), indexer.name, endpoint, indexer.isEnabled, m_prowlarrKey });
+            ++count.added;
+        }
+    }
+    setSources(sources);
+    return count;
+}
+
+bool ReleaseSearchEngine::wouldSendLocalKeyAway() const
+{
+    const std::optional<QUrl> root = ProwlarrImporter::normalizedRoot(m_prowlarrURL);
+    if (!root || ProwlarrImporter::isOnThisMachine(*root) || m_prowlarrKey.isEmpty())
+        return false;
+    return ProwlarrImporter::localAPIKey() == m_prowlarrKey;
+}

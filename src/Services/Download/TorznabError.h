@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Services/Network/HTTPError.h"
+
+#include <QString>
+#include <optional>
+
+/// Why a Torznab search or a Prowlarr import failed: one French message for the user.
+struct TorznabError
+{
+    QString message;
+    /// Set when no answer came back at all (refused connection, time-out…): the source is unreachable.
+    std::optional<NetworkFailure> transport;
+
+    /// The message for an HTTP status or a Torznab error code: the key refused (401, 403), a wrong
+    /// address (404), a server error (5xx), or anything else.
+    [[nodiscard]] static TorznabError forStatus(qint64 status);
+    [[nodiscard]] static TorznabError network(NetworkFailure failure);
+
+    [[nodiscard]] QString description() const { return message; }
+
+    bool operator==(const TorznabError&) const = default;
+};
