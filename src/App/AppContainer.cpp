@@ -173,6 +173,7 @@ void AppContainer::createReleaseSearch()
     m_indexerThrottle = std::make_unique<IndexerThrottle>(m_clock);
     m_sourceReputation = std::make_unique<SourceReputation>(m_clock);
     m_releaseRanking = std::make_unique<ReleaseRanking>(*m_sourceReputation);
+    m_downloads->setSourceReports(ServiceCallbacks::sourceReports(*m_sourceReputation));
     const auto applyPreferences = [settings = m_settings.get(), ranking = m_releaseRanking.get()] {
         ranking->setPreferFrench(settings->preferFrenchReleases());
         ranking->setPreferredResolution(settings->minimumResolution());
