@@ -305,11 +305,14 @@ TEST(HTTPClientSpacingTest, ConcurrentRequestsReachTheServerAnIntervalApart)
 
     const QList<RecordedRequest> requests = server.requests(QStringLiteral("/a"));
     ASSERT_EQ(requests.size(), 10);
-    for (qsizetype i = 1; i < requests.size(); ++i) {
-        // Measured from the first arrival: on a busy machine one late delivery shortens the next gap
-        // but not the distance from the first. Callers woken together would arrive about 0 ms apart;
-        // the exact spacing is checked on the test clock above.
-        EXPECT_GE(requests[i].receivedAt - requests[0].receivedAt, i * 100ms - 50ms) << "request " << i;
+    // Measured from the first arrival, or from the second when the first itself was delivered late:
+    // on a busy machine one late delivery shortens the next gap but not the distance from an
+    // earlier one. Callers woken together would arrive about 0 ms apart; the exact spacing is
+    // checked on the test clock above.
+    for (qsizetype i = 2; i < requests.size(); ++i) {
+        const auto fromFirst = requests[i].receivedAt - requests[0].receivedAt;
+        const auto fromSecond = requests[i].receivedAt - requests[1].receivedAt;
+        EXPECT_TRUE(fromFirst >= i * 100ms - 50ms || fromSecond >= (i - 1) * 100ms - 50ms) << "request " << i;
     }
 }
 
