@@ -9,6 +9,7 @@
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Platform/BootClock.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Platform/PrivateFolder.h"
@@ -21,10 +22,12 @@
 #include "Services/Download/SourceReputation.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/JournalRenommage.h"
+#include "Services/Network/HTTPClient.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackConnections.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Playback/PlaybackLog.h"
+#include "Services/Subtitles/SubtitleService.h"
 
 #include <QDBusConnection>
 #include <QPointer>
@@ -78,7 +81,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 12> Steps { {
+    static constexpr std::array<CreationStep, 13> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -89,6 +92,7 @@ Result<Done, QString> AppContainer::build()
         { "moteur de téléchargement", &AppContainer::createDownloadEngine },
         { "rappels du moteur", &AppContainer::installEngineCallbacks },
         { "recherche de releases", &AppContainer::createReleaseSearch },
+        { "sous-titres", &AppContainer::createSubtitles },
         { "journal des renommages", &AppContainer::createRenameJournal },
         { "rappels de la médiathèque", &AppContainer::installStoreCallbacks },
     } };
@@ -182,6 +186,21 @@ void AppContainer::createReleaseSearch()
     connect(m_settings.get(), &AppSettings::preferFrenchReleasesChanged, this, applyPreferences);
     connect(m_settings.get(), &AppSettings::minimumResolutionChanged, this, applyPreferences);
     m_releaseSearch = std::make_unique<ReleaseSearchEngine>(*m_defaults);
+}
+
+// The coordinator asks the subtitle service for the playing file's subtitles. The sweep's waits
+// count the time the computer spends asleep, unless a test gives its own clock.
+void AppContainer::createSubtitles()
+{
+    m_subtitleHttp = std::make_unique<HTTPClient>(Clock::system(), HTTPClient::DefaultMinimumInterval);
+    SubtitleService::Options options;
+    if (const auto local = MetadataAddresses::replacement(MetadataAddresses::OpenSubtitlesSearch, *m_defaults)) {
+        options.searchRoot = *local + QStringLiteral("/search/");
+        options.allowLoopbackHTTP = true; // the replacement serves its own downloads
+    }
+    Clock& waits = m_options.clock ? *m_options.clock : BootClock::shared();
+    m_subtitles = std::make_unique<SubtitleService>(*m_settings, *m_subtitleHttp, *m_playbackLog, waits, options);
+    m_playback->setSubtitles(m_subtitles.get());
 }
 
 void AppContainer::createRenameJournal()

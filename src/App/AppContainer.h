@@ -17,11 +17,13 @@ Q_MOC_INCLUDE("Services/Download/DownloadEngine.h")
 Q_MOC_INCLUDE("Services/Download/ReleaseSearchEngine.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
+Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
 
 class AppSettings;
 class AppState;
 class Clock;
 class DownloadEngine;
+class HTTPClient;
 class ImageCache;
 class IndexerThrottle;
 class JournalRenommage;
@@ -33,6 +35,7 @@ class PlaybackLog;
 class ReleaseRanking;
 class ReleaseSearchEngine;
 class SourceReputation;
+class SubtitleService;
 class UserDefaults;
 class VimboDatabase;
 
@@ -59,6 +62,7 @@ class AppContainer : public QObject
     Q_PROPERTY(NativePlayer* player READ player CONSTANT FINAL)
     Q_PROPERTY(DownloadEngine* downloads READ downloads CONSTANT FINAL)
     Q_PROPERTY(ReleaseSearchEngine* releaseSearch READ releaseSearch CONSTANT FINAL)
+    Q_PROPERTY(SubtitleService* subtitles READ subtitles CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
     Q_PROPERTY(QString fatalError READ fatalErrorText CONSTANT FINAL)
 
@@ -87,6 +91,7 @@ public:
     [[nodiscard]] IndexerThrottle& indexerThrottle() const { return *m_indexerThrottle; }
     [[nodiscard]] SourceReputation& sourceReputation() const { return *m_sourceReputation; }
     [[nodiscard]] ReleaseRanking& releaseRanking() const { return *m_releaseRanking; }
+    [[nodiscard]] SubtitleService* subtitles() const { return m_subtitles.get(); }
     [[nodiscard]] JournalRenommage& journalRenommage() const { return *m_journalRenommage; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
     /// be opened; set once during creation.
@@ -116,6 +121,7 @@ private:
     void createDownloadEngine();
     void installEngineCallbacks();
     void createReleaseSearch();
+    void createSubtitles();
     void createRenameJournal();
     void installStoreCallbacks();
 
@@ -147,4 +153,7 @@ private:
     std::unique_ptr<SourceReputation> m_sourceReputation;
     std::unique_ptr<ReleaseRanking> m_releaseRanking;
     std::unique_ptr<ReleaseSearchEngine> m_releaseSearch;
+    /// Spaced requests (60 ms), shared by the subtitle service and, later, the missing episodes.
+    std::unique_ptr<HTTPClient> m_subtitleHttp;
+    std::unique_ptr<SubtitleService> m_subtitles;
 };

@@ -4,6 +4,7 @@
 #include "Persistence/LibraryStore.h"
 #include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Subtitles/SubtitleService.h"
 
 #include <QPointer>
 
@@ -37,16 +38,20 @@ QCoro::Task<> AppContainer::startDownloadEngine()
 }
 
 // Without a film or series folder nothing touches the library. A scan starts watching the folders
-// itself once it has applied what it found.
+// itself once it has applied what it found. The subtitle sweep is then scheduled, not awaited.
 QCoro::Task<> AppContainer::openLibrary()
 {
     if (!m_settings->hasLibraryFolders())
         co_return;
     qCDebug(lcShell) << "Lancement : médiathèque";
+    QPointer<AppContainer> self(this);
     if (m_settings->scanOnLaunch()) {
         auto scan = m_store->scan(LibraryStore::ScanReason::launch);
         co_await scan;
+        if (!self)
+            co_return;
     } else {
         m_store->startWatching();
     }
+    m_subtitles->startSweep(m_store->items(), SubtitleService::LaunchDelay);
 }

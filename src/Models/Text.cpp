@@ -51,6 +51,16 @@ std::optional<QUuid> uuidFromText(QStringView text)
     return uuid;
 }
 
+QStringView trimmedOfBlanks(QStringView text)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!text.isEmpty() && blank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text;
+}
+
 std::optional<QString> nilIfEmpty(const QString& text)
 {
     QString trimmed = text.trimmed();

@@ -28,6 +28,9 @@ namespace Text {
 /// spelling.
 [[nodiscard]] std::optional<QUuid> uuidFromText(QStringView text);
 
+/// The text trimmed of spaces and tabs only (line breaks and other white space stay).
+[[nodiscard]] QStringView trimmedOfBlanks(QStringView text);
+
 /// The text trimmed of white space and line breaks at both ends, or none when nothing is left.
 [[nodiscard]] std::optional<QString> nilIfEmpty(const QString& text);
 

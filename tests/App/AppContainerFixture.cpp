@@ -16,8 +16,8 @@ AppContainerFixture::AppContainerFixture()
     };
     const QString local = metadata.baseUrl().toString();
     prefer([&](AppSettings&, UserDefaults& defaults) {
-        for (const MetadataAddresses::Replacement& replacement :
-            { MetadataAddresses::TmdbApi, MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi })
+        for (const MetadataAddresses::Replacement& replacement : { MetadataAddresses::TmdbApi,
+                 MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi, MetadataAddresses::OpenSubtitlesSearch })
             defaults.setValue(replacement.preference, local);
         defaults.setValue(QStringLiteral("account.url"), local);
     });

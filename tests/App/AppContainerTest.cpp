@@ -14,6 +14,7 @@
 #include "Services/Library/FolderWatcher.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "Services/Subtitles/SubtitleService.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,7 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
 
     const QStringList expected { u"réglages"_s, u"navigation"_s, u"images"_s, u"base de données"_s, u"médiathèque"_s,
         u"coordinateur de lecture"_s, u"lecteur"_s, u"moteur de téléchargement"_s, u"rappels du moteur"_s,
-        u"recherche de releases"_s, u"journal des renommages"_s, u"rappels de la médiathèque"_s };
+        u"recherche de releases"_s, u"sous-titres"_s, u"journal des renommages"_s, u"rappels de la médiathèque"_s };
     EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
 }
 
@@ -63,6 +64,7 @@ TEST_F(AppContainerTest, ScreensReachTheVeryServicesTheContainerKeeps)
     EXPECT_EQ(service("player"), made.player());
     EXPECT_EQ(service("downloads"), made.downloads());
     EXPECT_EQ(service("releaseSearch"), made.releaseSearch());
+    EXPECT_EQ(service("subtitles"), made.subtitles());
     EXPECT_EQ(&made.store()->database(), &made.database());
     EXPECT_EQ(&made.store()->settings(), made.settings());
 }
@@ -125,6 +127,7 @@ struct Launch
     bool scanOnLaunch;
     QStringList steps; ///< in the order they happened
     bool watching;
+    bool subtitleSweep; ///< scheduled at the end of the library step
 };
 
 void PrintTo(const Launch& launch, std::ostream* os)
@@ -154,13 +157,14 @@ TEST_P(LaunchSequence, StartsTheEngineThenOpensTheLibraryAsTheSettingsSay)
 
     EXPECT_EQ(steps, launch.steps);
     EXPECT_EQ(made.store()->watcher().isWatching(), launch.watching);
+    EXPECT_EQ(made.subtitles()->isSweepScheduled(), launch.subtitleSweep);
     EXPECT_FALSE(made.downloads()->lastErrorText().isEmpty()); // no daemon here: the engine says so
 }
 
 INSTANTIATE_TEST_SUITE_P(AppContainer, LaunchSequence,
-    testing::Values(Launch { "noFolder", false, true, { u"moteur"_s }, false },
-        Launch { "scanOnLaunch", true, true, { u"moteur"_s, u"analyse"_s }, true },
-        Launch { "watchOnly", true, false, { u"moteur"_s }, true }),
+    testing::Values(Launch { "noFolder", false, true, { u"moteur"_s }, false, false },
+        Launch { "scanOnLaunch", true, true, { u"moteur"_s, u"analyse"_s }, true, true },
+        Launch { "watchOnly", true, false, { u"moteur"_s }, true, true }),
     [](const testing::TestParamInfo<Launch>& info) { return std::string(info.param.name); });
 
 TEST_F(AppContainerTest, TheLaunchSequenceRunsOnce)

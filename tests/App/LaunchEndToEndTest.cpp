@@ -63,8 +63,8 @@ protected:
         settings.setPeerPort(freePort());
         settings.setMaxSpeedProfile(false);
         defaults.setValue(u"debug.portTests"_s, false); // the daemon's port test calls an outside host
-        for (const MetadataAddresses::Replacement& replacement :
-            { MetadataAddresses::TmdbApi, MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi })
+        for (const MetadataAddresses::Replacement& replacement : { MetadataAddresses::TmdbApi,
+                 MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi, MetadataAddresses::OpenSubtitlesSearch })
             defaults.setValue(replacement.preference, fake.baseUrl().toString());
         defaults.setValue(u"account.url"_s, fake.baseUrl().toString());
     }

@@ -128,7 +128,8 @@ void PlaybackCoordinator::configurePlayer(const LibraryItem& item, const VideoFi
         .preferredAudioLanguage = m_settings.preferredAudioLanguage(),
         .preferredSubtitleLanguage = m_settings.preferredSubtitleLanguage(),
         .autoSubtitles = m_settings.autoSubtitles(),
-        .spokenLanguage = LanguageTag::normalize(m_settings.metadataLanguage()),
+        // The language subtitles are wanted in is the one they are searched and stored in.
+        .spokenLanguage = m_subtitles ? m_subtitles->language() : LanguageTag::normalize(m_settings.metadataLanguage()),
         .externalSubtitle
         = m_subtitles ? SubtitleStore::existing(file.id, m_subtitles->language()) : std::optional<QString>(),
         .watchedThreshold = m_settings.watchedThreshold(),

@@ -1,23 +1,14 @@
 #include "Services/Subtitles/LanguageTag.h"
 
+#include "Models/Text.h"
+
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 namespace {
-
-QString trimmedOfBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
 
 const QHash<QString, QString>& exceptions()
 {
@@ -78,7 +69,7 @@ QString normalize(const QString& tag)
     const QString lower = tag.toLower();
     static const QRegularExpression separators(QStringLiteral("[-_]"));
     const QStringList pieces = lower.split(separators, Qt::SkipEmptyParts);
-    return trimmedOfBlanks(pieces.isEmpty() ? lower : pieces.first());
+    return Text::trimmedOfBlanks(pieces.isEmpty() ? lower : pieces.first()).toString();
 }
 
 bool isUnknown(const std::optional<QString>& tag)
@@ -87,7 +78,7 @@ bool isUnknown(const std::optional<QString>& tag)
         return true;
     static const QStringList unknown = { QString(), QStringLiteral("und"), QStringLiteral("undefined"),
         QStringLiteral("mul"), QStringLiteral("qaa") };
-    return unknown.contains(trimmedOfBlanks(*tag).toLower());
+    return unknown.contains(Text::trimmedOfBlanks(*tag).toString().toLower());
 }
 
 QString bibliographic(const QString& tag)
@@ -101,6 +92,15 @@ QString bibliographic(const QString& tag)
         if (const auto iso3 = terminologyCode(code))
             return *iso3;
     }
+    return code;
+}
+
+std::optional<QString> plainCode(const QString& tag)
+{
+    const QString code = normalize(tag);
+    const bool letters = std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+    if (code.size() < 2 || code.size() > 8 || !letters)
+        return std::nullopt;
     return code;
 }
 

@@ -19,6 +19,10 @@ namespace LanguageTag {
 /// Whether `tag` names the language of `reference`; an unknown tag never does.
 [[nodiscard]] bool same(const std::optional<QString>& tag, const QString& reference);
 
+/// The normalised tag when it may name a stored file or a search: 2 to 8 ASCII letters. A tag typed
+/// by the user ("fr/../x", "fr.srt") gives none, so it never reaches a path.
+[[nodiscard]] std::optional<QString> plainCode(const QString& tag);
+
 /// The name of a language code in a locale ("en" in "fr_FR" → "anglais"), or none when the
 /// locale data has no name for it.
 [[nodiscard]] std::optional<QString> languageName(const QString& code, const char* locale);

@@ -56,4 +56,17 @@ Decision decide(const QString& spoken, const std::optional<PlayerTrack>& audio,
     return FetchExternal {};
 }
 
+bool needsExternalSubtitles(const QList<std::optional<QString>>& audioLanguages,
+    const QList<std::optional<QString>>& subtitleLanguages, const QString& filename, const QString& spoken)
+{
+    const auto isSpoken = [&spoken](const std::optional<QString>& tag) { return LanguageTag::same(tag, spoken); };
+    if (std::any_of(subtitleLanguages.begin(), subtitleLanguages.end(), isSpoken)
+        || std::any_of(audioLanguages.begin(), audioLanguages.end(), isSpoken))
+        return false;
+    const auto known = [](const std::optional<QString>& tag) { return !LanguageTag::isUnknown(tag); };
+    if (std::any_of(audioLanguages.begin(), audioLanguages.end(), known))
+        return true;
+    return LanguageTag::same(QStringLiteral("fr"), spoken) && readHint(filename) == ReleaseHint::FrenchSubtitles;
+}
+
 } // namespace SubtitleNeed

@@ -40,4 +40,11 @@ using Decision = std::variant<Nothing, SelectTrack, FetchExternal>;
     const QList<PlayerTrack>& subtitleTracks, const std::optional<QString>& currentSubtitleID, const QString& filename,
     bool enabled);
 
+/// Whether a library file needs an external subtitle in `spoken`, from the languages of all its
+/// tracks as the media probe read them: not when a subtitle or an audio track is in that
+/// language; yes when some audio language is known; otherwise only for a French speaker and a
+/// name that marks French subtitles. Nothing is guessed from track names here.
+[[nodiscard]] bool needsExternalSubtitles(const QList<std::optional<QString>>& audioLanguages,
+    const QList<std::optional<QString>>& subtitleLanguages, const QString& filename, const QString& spoken);
+
 } // namespace SubtitleNeed

@@ -260,7 +260,7 @@ TEST_F(PlaybackCoordinatorTest, GivesThePlayerTheStoredSubtitleAndThePosterHeldI
     LibraryItem item = film({ file });
     const QString poster = QStringLiteral("http://127.0.0.1:9/affiche.png");
     item.media.posterURL = poster;
-    const QString stored = SubtitleStore::directory() + "/" + SubtitleStore::fileName("F1", "fr", "srt");
+    const QString stored = SubtitleStore::directory() + "/" + SubtitleStore::fileName("F1", "fr", "srt").value();
     ASSERT_TRUE(writeFile(stored, QByteArray(80, 'x')));
 
     m_coordinator.play(item, file, false);

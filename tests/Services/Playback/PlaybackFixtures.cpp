@@ -1,33 +1,20 @@
 #include "PlaybackFixtures.h"
 
+#include "GeneratedFiles.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 namespace {
 
 const QByteArray FrenchSubtitle = "1\n00:00:00,200 --> 00:00:03,500\nBonjour tout le monde\n\n";
 const QByteArray EnglishSubtitle = "WEBVTT\n\n00:00:00.200 --> 00:00:03.500\nHello everyone\n\n";
 
-bool ffmpeg(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 bool makeFilm(const QDir& dir)
 {
-    return writeFile(dir.filePath("embedded.srt"), FrenchSubtitle)
-        && ffmpeg({ "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=4", "-f", "lavfi", "-i",
+    return GeneratedFiles::write(dir.filePath("embedded.srt"), FrenchSubtitle)
+        && GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=4", "-f", "lavfi", "-i",
             "sine=frequency=440:duration=4", "-f", "lavfi", "-i", "sine=frequency=660:duration=4", "-i",
             dir.filePath("embedded.srt"), "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s", "-c:v", "libx264",
             "-preset", "ultrafast", "-c:a", "aac", "-c:s", "srt", "-metadata:s:a:0", "language=eng", "-metadata:s:a:1",
@@ -37,15 +24,15 @@ bool makeFilm(const QDir& dir)
 
 bool makeLong(const QDir& dir)
 {
-    return ffmpeg({ "-f", "lavfi", "-i", "testsrc=size=160x120:rate=2:duration=125", "-f", "lavfi", "-i",
-        "sine=frequency=440:duration=125:sample_rate=8000", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
-        "-b:a", "16k", "-metadata:s:a:0", "language=fre", dir.filePath("Long.mkv") });
+    return GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "testsrc=size=160x120:rate=2:duration=125", "-f", "lavfi",
+        "-i", "sine=frequency=440:duration=125:sample_rate=8000", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
+        "aac", "-b:a", "16k", "-metadata:s:a:0", "language=fre", dir.filePath("Long.mkv") });
 }
 
 // Sound from the start, pictures only from 8 s on.
 bool makeLateVideo(const QDir& dir)
 {
-    return ffmpeg({ "-f", "lavfi", "-i", "sine=duration=10", "-itsoffset", "8", "-f", "lavfi", "-i",
+    return GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "sine=duration=10", "-itsoffset", "8", "-f", "lavfi", "-i",
         "testsrc=size=160x120:rate=5:duration=1", "-map", "0:a", "-map", "1:v", "-c:v", "libx264", "-preset",
         "ultrafast", "-c:a", "aac", dir.filePath("LateVideo.mkv") });
 }
@@ -58,25 +45,10 @@ bool makeAll(const QDir& dir)
         byte = char(generator.bounded(256));
     return makeFilm(dir) && makeLong(dir) && makeLateVideo(dir) && dir.mkpath("Suite")
         && QFile::copy(dir.filePath("Film.mkv"), dir.filePath("Suite/Suite.mkv"))
-        && writeFile(dir.filePath("Film.fr.srt"), FrenchSubtitle)
-        && writeFile(dir.filePath("Film.en.vtt"), EnglishSubtitle)
-        && writeFile(dir.filePath("Film-bonus.srt"), FrenchSubtitle) && writeFile(dir.filePath("Corrupt.mkv"), noise);
-}
-
-QString makeFolder()
-{
-    // Made once per build folder; parallel test processes each build their own copy aside and
-    // the first to finish puts it in place.
-    const QString target = QStringLiteral(VIMBO_TEST_DATA "/playback-v2");
-    if (QDir(target).exists())
-        return target;
-    QDir().mkpath(QStringLiteral(VIMBO_TEST_DATA));
-    QTemporaryDir scratch(QStringLiteral(VIMBO_TEST_DATA "/playback-XXXXXX"));
-    if (!scratch.isValid() || !makeAll(QDir(scratch.path())))
-        return {};
-    if (QDir().rename(scratch.path(), target))
-        scratch.setAutoRemove(false);
-    return QDir(target).exists() ? target : QString();
+        && GeneratedFiles::write(dir.filePath("Film.fr.srt"), FrenchSubtitle)
+        && GeneratedFiles::write(dir.filePath("Film.en.vtt"), EnglishSubtitle)
+        && GeneratedFiles::write(dir.filePath("Film-bonus.srt"), FrenchSubtitle)
+        && GeneratedFiles::write(dir.filePath("Corrupt.mkv"), noise);
 }
 
 } // namespace
@@ -85,7 +57,7 @@ namespace PlaybackFixtures {
 
 QString folder()
 {
-    static const QString made = makeFolder();
+    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v2"), makeAll);
     return made;
 }
 

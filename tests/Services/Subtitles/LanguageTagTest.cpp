@@ -58,4 +58,23 @@ TEST(LanguageTag, Same)
             << tag.value_or("nil").toStdString() << " / " << reference;
 }
 
+TEST(LanguageTag, PlainCodesOnlyMayNameFiles)
+{
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        { " FR-ca ", "fr" },
+        { "pt_BR", "pt" },
+        { "fil", "fil" },
+        { "abcdefgh", "abcdefgh" },
+        { "abcdefghi", std::nullopt },
+        { "f", std::nullopt },
+        { "fr/../x", std::nullopt },
+        { "fr.srt", std::nullopt },
+        { "fr1", std::nullopt },
+        { "ça", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto& [tag, code] : cases)
+        EXPECT_EQ(LanguageTag::plainCode(QString::fromUtf8(tag)), code) << tag;
+}
+
 } // namespace

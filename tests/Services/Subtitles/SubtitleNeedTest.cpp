@@ -67,4 +67,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, Decide,
             FetchExternal {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct NeedCase
+{
+    const char* name;
+    QList<std::optional<QString>> audio;
+    QList<std::optional<QString>> subtitles;
+    QString filename;
+    QString spoken;
+    bool expected;
+};
+
+class NeedsExternal : public ::testing::TestWithParam<NeedCase>
+{
+};
+
+TEST_P(NeedsExternal, FollowsTheRules)
+{
+    const NeedCase& c = GetParam();
+    EXPECT_EQ(needsExternalSubtitles(c.audio, c.subtitles, c.filename, c.spoken), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NeedsExternal,
+    ::testing::Values(NeedCase { "EnglishFilm", { "eng" }, {}, "F.mkv", "fr", true },
+        NeedCase { "FrenchSubtitleTrack", { "eng" }, { "fre" }, "F.mkv", "fr", false },
+        NeedCase { "AnyFrenchAudio", { "fre", "eng" }, {}, "F.mkv", "fr", false },
+        NeedCase { "UnknownAudioVostfr", { "und" }, {}, "F.VOSTFR.mkv", "fr", true },
+        NeedCase { "UnknownAudioOtherSpeaker", { "und" }, {}, "F.VOSTFR.mkv", "en", false },
+        NeedCase { "NoAudioVostfr", {}, {}, "F.VOSTFR.mkv", "fr", true },
+        NeedCase { "NoAudioNoHint", {}, {}, "F.mkv", "fr", false },
+        NeedCase { "UntaggedTrackNotGuessed", { std::nullopt }, {}, "F.MULTI.mkv", "fr", false },
+        NeedCase { "EmptySpokenMatchesNothing", { "eng" }, {}, "F.mkv", "", true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

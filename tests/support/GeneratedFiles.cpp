@@ -1,0 +1,66 @@
+#include "GeneratedFiles.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <zlib.h>
+
+namespace {
+
+QByteArray compressed(const QByteArray& plain, int windowBits)
+{
+    z_stream stream {};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(plain.size())) + 32), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    stream.avail_in = uInt(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+} // namespace
+
+namespace GeneratedFiles {
+
+bool ffmpeg(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString madeOnce(const QString& name, const std::function<bool(const QDir&)>& make)
+{
+    const QString target = QStringLiteral(VIMBO_TEST_DATA "/") + name;
+    if (QDir(target).exists())
+        return target;
+    QDir().mkpath(QStringLiteral(VIMBO_TEST_DATA));
+    QTemporaryDir scratch(target + QStringLiteral("-XXXXXX"));
+    if (!scratch.isValid() || !make(QDir(scratch.path())))
+        return {};
+    if (QDir().rename(scratch.path(), target))
+        scratch.setAutoRemove(false);
+    return QDir(target).exists() ? target : QString();
+}
+
+QByteArray deflated(const QByteArray& plain)
+{
+    return compressed(plain, -MAX_WBITS);
+}
+
+QByteArray gzip(const QByteArray& plain)
+{
+    return compressed(plain, MAX_WBITS + 16);
+}
+
+} // namespace GeneratedFiles
