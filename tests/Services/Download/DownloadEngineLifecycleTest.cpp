@@ -273,17 +273,28 @@ TEST_F(DownloadEngineLifecycle, ASilentDaemonThatStaysAliveIsPolledAsBusy)
 TEST_F(DownloadEngineLifecycle, FiveTakenPortsNameTheRangeInTheError)
 {
     // Bound but not listening: connections are refused at once and the ports cannot be bound again.
-    const int base = freePorts();
+    // A test running beside this one may take a port of the range first: another range is tried.
+    int base = 0;
     std::vector<int> sockets;
-    for (int port = base; port < base + 5; ++port) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(quint16(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        sockets.push_back(fd);
+    for (int attempt = 0; attempt < 10 && sockets.size() < 5; ++attempt) {
+        for (const int fd : sockets)
+            ::close(fd);
+        sockets.clear();
+        base = freePorts();
+        for (int port = base; port < base + 5; ++port) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(quint16(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                ::close(fd);
+                break;
+            }
+            sockets.push_back(fd);
+        }
     }
+    ASSERT_EQ(sockets.size(), 5u);
     TestClock clock;
     DownloadEngine engine(settings(base), clock);
 
