@@ -1,8 +1,9 @@
-// Polls a fake daemon endpoint holding 2,000 transfers (1,980 seeding, 20 downloading) and
-// reports: the time to decode and compare one reply, the RPC calls of a steady pass, and the CPU
-// share of steady polling at the 1.5 s pace (aim: under 2 % of one core). The endpoint runs in a
-// child process, so that only the engine's own work is counted; a number of passes is measured
-// and extrapolated to one minute.
+// Polls a fake daemon endpoint holding 2,000 transfers and reports: the time to decode and compare
+// one reply; the first pass after a start, when all 2,000 are finished and each is reported with its
+// file list (RPC calls, time); then, with 20 of them downloading again, the RPC calls of a steady
+// pass and the CPU share of steady polling at the 1.5 s pace (aim: under 2 % of one core). The
+// endpoint runs in a child process, so that only the engine's own work is counted; a number of
+// passes is measured and extrapolated to one minute.
 
 #include "FakeTransmission.h"
 #include "Services/Download/DownloadEngine.h"
@@ -26,11 +27,11 @@ constexpr int Downloading = 20;
 constexpr int MeasuredPasses = 40; // one minute at 1.5 s
 constexpr double PassesPerMinute = 60.0 / 1.5;
 
-QJsonArray transfers()
+QJsonArray transfers(int downloadingCount = Downloading)
 {
     QJsonArray entries;
     for (int id = 1; id <= Transfers; ++id) {
-        const bool downloading = id <= Downloading;
+        const bool downloading = id <= downloadingCount;
         QJsonObject entry = FakeTransmission::transfer(
             id, QString::number(id).rightJustified(40, '0'), downloading ? 4 : 6, downloading ? 0.5 : 1.0);
         entry.insert("files",
@@ -47,8 +48,12 @@ QJsonArray transfers()
     {
         QCoreApplication app(argc, argv);
         FakeTransmission fake;
-        fake.torrents = transfers();
+        fake.torrents = transfers(0);
         fake.recordAsOurDaemon(sandbox);
+        fake.answer("bench-resume", [&](const QJsonObject&) {
+            fake.torrents = transfers();
+            return QJsonObject();
+        });
         fake.answer("bench-calls", [&](const QJsonObject&) {
             return QJsonObject { { "count", fake.calls().size() } };
         });
@@ -105,20 +110,40 @@ void decodeAndDiff()
         qlonglong(body.size() / 1000), double(timer.nsecsElapsed()) / 1e6 / Rounds);
 }
 
+// Start and first pass: every finished transfer reported once, with its files.
+bool measureFirstPass(DownloadEngine& engine, TransmissionRPC& counter)
+{
+    int reported = 0;
+    engine.setOnCompletion([&](const Torrent& torrent) { reported += torrent.files.isEmpty() ? 0 : 1; });
+    const qint64 callsBefore = callsSoFar(counter);
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QCoro::waitFor(engine.start());
+    const qint64 elapsed = wall.elapsed();
+    engine.setOnCompletion(nullptr);
+    if (!engine.isRunning()) {
+        std::printf("Le moteur n'a pas démarré : %s\n", qPrintable(engine.lastErrorText()));
+        return false;
+    }
+    std::printf("Premier passage sur %d transferts terminés : %d signalés avec leurs fichiers, %lld appel(s) RPC "
+                "(démarrage compris), %lld ms de temps réel, %.0f ms de processeur\n",
+        Transfers, reported, qlonglong(callsSoFar(counter) - callsBefore - 1), qlonglong(elapsed),
+        (cpuSeconds() - cpuBefore) * 1000.0);
+    return true;
+}
+
 int measure(int port)
 {
     TestClock clock; // the poll loop waits on virtual time: only the passes below run
     DownloadEngineSettings settings;
     settings.transmissionPort = [port] { return port; };
     DownloadEngine engine(settings, clock);
-    QCoro::waitFor(engine.start());
-    if (!engine.isRunning()) {
-        std::printf("Le moteur n'a pas démarré : %s\n", qPrintable(engine.lastErrorText()));
-        return 1;
-    }
-    std::printf(
-        "Premier passage : %lld transferts, fichiers chargés pour les terminés\n", qlonglong(engine.torrents().size()));
     TransmissionRPC counter(port);
+    if (!measureFirstPass(engine, counter))
+        return 1;
+    (void)QCoro::waitFor(ask(counter, "bench-resume"));
+    QCoro::waitFor(engine.refresh()); // the 20 downloading again are seen once before measuring
     const qint64 callsBefore = callsSoFar(counter);
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;

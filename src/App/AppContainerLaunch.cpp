@@ -1,5 +1,6 @@
 // The launch sequence: what runs once the main window is up.
 #include "App/AppContainer.h"
+#include "Design/AppIconPainter.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/LogCategories.h"
@@ -10,6 +11,8 @@
 
 void AppContainer::launch()
 {
+    // The icon in the stored theme's accent; later changes of theme repaint it themselves.
+    AppIconPainter::apply(m_settings->theme());
     (void)bootstrap(); // runs on its own; the window does not wait for it
 }
 

@@ -1,5 +1,7 @@
 #include "App/AppContainer.h"
 #include "AppSingleton.h"
+#include "Components/ArtworkProviders.h"
+#include "Components/QmlTheme.h"
 #include "Platform/QuitSignals.h"
 
 #include <QGuiApplication>
@@ -33,6 +35,8 @@ int main(int argc, char* argv[])
     // Made after the container and so destroyed before it: the screens never outlive their services.
     QQmlApplicationEngine engine;
     AppSingleton::install(engine, container);
+    ArtworkProviders::install(engine, *container.images());
+    QmlTheme::follow(engine, *container.settings());
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

@@ -1,5 +1,7 @@
 #include "Design/AppIconPainter.h"
 
+#include "Design/ImageEffects.h"
+
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
@@ -18,20 +20,40 @@ QRectF centred(qreal width, qreal height)
     return QRectF((Canvas - width) / 2, (Canvas - height) / 2, width, height);
 }
 
+QRectF plateRect()
+{
+    return centred(Body, Body);
+}
+
+constexpr qreal PlateRadius = 0.2237 * Body;
+
+/// Black at opacity 0.26 under the whole body, 11 points lower, blurred by 18 points.
+QImage shadow(int pixels)
+{
+    QImage layer(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(Scale, Scale);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.26f));
+    painter.drawRoundedRect(plateRect().translated(0, 11), PlateRadius, PlateRadius);
+    painter.end();
+    return ImageEffects::blurred(layer, 18 * Scale);
+}
+
 void drawPlate(QPainter& painter)
 {
-    const QRectF plate = centred(Body, Body);
-    const qreal radius = 0.2237 * Body;
+    const QRectF plate = plateRect();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, qRound(0.26 * 255))); // shadow, 11 points below
-    painter.drawRoundedRect(plate.translated(0, 11), radius, radius);
     painter.setBrush(QColor::fromRgbF(0.125f, 0.125f, 0.141f));
-    painter.drawRoundedRect(plate, radius, radius);
+    painter.drawRoundedRect(plate, PlateRadius, PlateRadius);
+    // The border is drawn wholly inside the plate.
     const qreal border = 0.005 * Body;
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(255, 255, 255, qRound(0.1 * 255)), border));
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.1f), border));
     const QRectF inner = plate.adjusted(border / 2, border / 2, -border / 2, -border / 2);
-    painter.drawRoundedRect(inner, radius - border / 2, radius - border / 2);
+    painter.drawRoundedRect(inner, PlateRadius - border / 2, PlateRadius - border / 2);
 }
 
 void drawRing(QPainter& painter, const QColor& accent)
@@ -81,6 +103,7 @@ QImage render(AppTheme theme)
         return image;
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    painter.drawImage(0, 0, shadow(pixels));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(Scale, Scale);
     const QColor accent = AppThemes::accent(theme);

@@ -4,19 +4,27 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
-constexpr int WatchIntervalMs = 200;
-
 QString systemError(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The exit code, or 128 + the signal that ended it; nothing while it runs.
+std::optional<int> exitCodeOf(const siginfo_t& info)
+{
+    if (info.si_pid == 0)
+        return std::nullopt;
+    return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
 }
 
 // Standard streams on /dev/null, no other descriptor of ours, default signals, a session of its
@@ -68,19 +76,39 @@ Result<DetachedProcess*, QString> DetachedProcess::start(
     const int status = posix_spawn(&pid, argv.front(), &setup.actions, &setup.attributes, argv.data(), environ);
     if (status != 0)
         return systemError(status);
-    return new DetachedProcess(pid, parent);
+    // Our child keeps its id until we reap it, so the handle cannot name another process.
+    std::optional<ProcessHandle> handle = ProcessHandle::open(pid);
+    if (!handle) {
+        const int error = errno;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return systemError(error);
+    }
+    return new DetachedProcess(std::move(*handle), parent);
 }
 
-DetachedProcess::DetachedProcess(pid_t pid, QObject* parent)
+DetachedProcess::DetachedProcess(ProcessHandle handle, QObject* parent)
     : QObject(parent)
-    , m_pid(pid)
+    , m_handle(std::move(handle))
+    , m_watch(std::make_unique<QSocketNotifier>(m_handle.descriptor(), QSocketNotifier::Read))
 {
-    connect(&m_watch, &QTimer::timeout, this, &DetachedProcess::reap);
-    m_watch.start(WatchIntervalMs);
+    // The handle becomes readable when the process ends.
+    connect(m_watch.get(), &QSocketNotifier::activated, this, &DetachedProcess::reap);
 }
 
-// Letting go of the handle does not end the process: it lives on, reaped by whoever inherits it.
-DetachedProcess::~DetachedProcess() = default;
+// Letting go of the handle does not end the process: it lives on, and a thread of ours waits to
+// reap it, so that it never lingers as a zombie while we run.
+DetachedProcess::~DetachedProcess()
+{
+    m_watch.reset();
+    if (!m_running)
+        return;
+    std::thread([fd = m_handle.release()] {
+        siginfo_t info {};
+        while (::waitid(P_PIDFD, id_t(fd), &info, WEXITED) < 0 && errno == EINTR) { }
+        ::close(fd);
+    }).detach();
+}
 
 bool DetachedProcess::isRunning()
 {
@@ -90,21 +118,23 @@ bool DetachedProcess::isRunning()
 
 void DetachedProcess::terminate()
 {
-    // Only while not yet reaped: after that the pid may belong to a stranger.
     if (isRunning())
-        ::kill(m_pid, SIGTERM);
+        m_handle.signal(SIGTERM);
 }
 
 void DetachedProcess::reap()
 {
     if (!m_running)
         return;
-    int status = 0;
-    const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
-    if (ended == 0 || (ended < 0 && errno == EINTR))
+    siginfo_t info {};
+    std::optional<int> code;
+    if (::waitid(P_PIDFD, id_t(m_handle.descriptor()), &info, WEXITED | WNOHANG) == 0)
+        code = exitCodeOf(info);
+    else if (errno == ECHILD)
+        code = -1; // reaped elsewhere: it has ended all the same
+    if (!code)
         return;
     m_running = false;
-    m_watch.stop();
-    const int code = ended < 0 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    Q_EMIT finished(code);
+    m_watch->setEnabled(false);
+    Q_EMIT finished(*code);
 }

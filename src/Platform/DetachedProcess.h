@@ -1,15 +1,18 @@
 #pragma once
 
 #include "Models/Result.h"
+#include "Platform/ProcessHandle.h"
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
+#include <memory>
 #include <sys/types.h>
 
 /// Starts a program in a session of its own, with its standard streams on /dev/null and none of
-/// our other descriptors, so that it can outlive us; reports its end while we live.
+/// our other descriptors, so that it can outlive us; reports its end while we live. It is reaped
+/// as soon as it ends, also after this handle is gone, so it never stays behind as a zombie.
 class DetachedProcess : public QObject
 {
     Q_OBJECT
@@ -22,10 +25,10 @@ public:
     DetachedProcess(const DetachedProcess&) = delete;
     DetachedProcess& operator=(const DetachedProcess&) = delete;
 
-    [[nodiscard]] pid_t pid() const { return m_pid; }
+    [[nodiscard]] pid_t pid() const { return m_handle.pid(); }
     /// False once the end has been seen (see `finished`).
     [[nodiscard]] bool isRunning();
-    /// Asks it to end (SIGTERM), while it is still ours to signal.
+    /// Asks it to end (SIGTERM); signals never reach another process that took its id.
     void terminate();
 
 Q_SIGNALS:
@@ -33,10 +36,10 @@ Q_SIGNALS:
     void finished(int exitCode);
 
 private:
-    explicit DetachedProcess(pid_t pid, QObject* parent);
+    DetachedProcess(ProcessHandle handle, QObject* parent);
     void reap();
 
-    pid_t m_pid = 0;
+    ProcessHandle m_handle;
     bool m_running = true;
-    QTimer m_watch;
+    std::unique_ptr<QSocketNotifier> m_watch;
 };

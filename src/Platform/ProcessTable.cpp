@@ -32,6 +32,17 @@ bool readStatus(const QByteArray& status, ProcessInfo& info)
     return haveUid;
 }
 
+// Field 22 of "stat"; the command name before it is in parentheses and may hold spaces.
+unsigned long long readStartTime(const QByteArray& stat)
+{
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0)
+        return 0;
+    const QList<QByteArray> fields = stat.mid(nameEnd + 1).simplified().split(' ');
+    constexpr qsizetype StartTimeAfterName = 19; // fields 3 to 22
+    return fields.value(StartTimeAfterName).toULongLong();
+}
+
 } // namespace
 
 namespace ProcessTable {
@@ -49,6 +60,7 @@ std::optional<ProcessInfo> read(pid_t pid, const QString& root)
         info.arguments.append(QString::fromUtf8(argument));
     while (!info.arguments.isEmpty() && info.arguments.last().isEmpty())
         info.arguments.removeLast();
+    info.startTime = readStartTime(readAll(folder + QStringLiteral("/stat")));
     info.executable = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
     info.executable.remove(QStringLiteral(" (deleted)"));
     return info;

@@ -14,6 +14,9 @@ struct ProcessInfo
     QStringList arguments; ///< argv, program name first
     uid_t uid = 0; ///< real user id
     bool zombie = false; ///< ended but not yet reaped
+    /// When it started, in clock ticks after boot (0 when unknown): with the pid, it names one
+    /// process for good, since a reused pid comes with a later start.
+    unsigned long long startTime = 0;
 
     bool operator==(const ProcessInfo&) const = default;
 };

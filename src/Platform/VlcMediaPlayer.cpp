@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vlc/vlc.h>
 
@@ -42,6 +43,17 @@ std::optional<VlcState> stateOfEvent(libvlc_event_type_t type)
     }
 }
 
+// Surfaces of the hardware decoders (VA-API, VDPAU, NVDEC), which only a display of their own can
+// show. libVLC offers them first; taken, it then searches in vain for a converter to RV32, logging
+// two errors per attempt, hundreds of times per file.
+bool isHardwareSurface(const char* chroma)
+{
+    static constexpr std::array<const char*, 12> Surfaces { "VAOP", "VAO0", "VDV0", "VDV2", "VDV4", "VDO0", "VDOA",
+        "NVD8", "NVD0", "NVD6", "NV48", "NV46" };
+    return std::any_of(Surfaces.begin(), Surfaces.end(),
+        [chroma](const char* surface) { return std::memcmp(chroma, surface, 4) == 0; });
+}
+
 std::optional<QString> languageOf(const libvlc_media_track_t& track)
 {
     if (!track.psz_language)
@@ -54,6 +66,9 @@ std::optional<QString> languageOf(const libvlc_media_track_t& track)
 unsigned VlcMediaPlayer::formatFrames(
     void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches, unsigned* lines)
 {
+    // Refused, the decoder falls back to plain pictures at once.
+    if (isHardwareSurface(chroma))
+        return 0;
     // libVLC offers its padded decoding size; whatever is returned here is scaled to in full, so
     // ask for the picture's visible size instead.
     auto* self = static_cast<VlcMediaPlayer*>(*opaque);

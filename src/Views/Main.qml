@@ -12,12 +12,16 @@ ApplicationWindow {
     minimumWidth: 1060
     minimumHeight: 680
     visible: true
-    color: Theme.windowBackground
+    color: Theme.canvasBottom
 
-    palette.window: Theme.windowBackground
+    palette.window: Theme.canvasTop
     palette.windowText: Theme.primaryText
     palette.base: Theme.surface
     palette.text: Theme.primaryText
+    palette.highlight: Theme.accent
+    font: Fonts.body
+
+    background: VimboCanvas {}
 
     // The launch task: the services start their work once the window is up.
     Component.onCompleted: App.launch()
@@ -34,7 +38,7 @@ ApplicationWindow {
             Layout.preferredHeight: fatalErrorColumn.implicitHeight + 24
             visible: App.fatalError !== ""
             radius: 8
-            color: Theme.errorBackground
+            color: Theme.withOpacity("#e5484d", 0.35)
 
             Column {
                 id: fatalErrorColumn

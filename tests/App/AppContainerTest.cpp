@@ -19,7 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -181,6 +186,44 @@ TEST_F(AppContainerTest, TheLaunchSequenceRunsOnce)
 
     EXPECT_EQ(daemonLookups, 1);
     EXPECT_EQ(scans, 1);
+}
+
+// The store's first load reads the database on the thread pool; the container must not free the
+// database under it. One pool thread, held busy, keeps that read queued until the container goes.
+TEST_F(AppContainerTest, QuittingDuringTheFirstLoadLeavesTheDatabaseToTheRead)
+{
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore release;
+    pool.start([&release] { release.acquire(); });
+    AppContainer& made = make();
+    ASSERT_TRUE(made.store()->isLoading());
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        release.release();
+    });
+
+    container.reset();
+
+    releaser.join();
+    pool.waitForDone();
+    pool.setMaxThreadCount(threads);
+}
+
+TEST_F(AppContainerTest, TheLaunchPaintsTheIconInTheStoredTheme)
+{
+    prefer([](AppSettings&, UserDefaults& defaults) { defaults.setValue(u"appearance.theme"_s, u"ambre"_s); });
+    AppContainer& made = make();
+    QGuiApplication::setWindowIcon(QIcon());
+
+    made.launch();
+
+    const QImage icon = QGuiApplication::windowIcon().pixmap(512, 512).toImage();
+    ASSERT_FALSE(icon.isNull());
+    // The play triangle, at the centre, is drawn in the accent.
+    EXPECT_EQ(icon.pixel(256, 256), AppThemes::accent(AppTheme::ambre).rgb());
+    QGuiApplication::setWindowIcon(QIcon());
 }
 
 // The engine adopts a daemon at launch; what it reports reaches the library through the callbacks.

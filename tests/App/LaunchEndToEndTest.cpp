@@ -3,6 +3,7 @@
 // and a quit stops the daemon it started.
 #include "App/MetadataAddresses.h"
 #include "AppTestSupport.h"
+#include "OfflineDaemon.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/SQLiteDatabase.h"
 #include "Persistence/VimboDatabase.h"
@@ -12,8 +13,6 @@
 #include "TestSandbox.h"
 #include "TestWait.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTcpServer>
 #include <QUrl>
@@ -35,12 +34,7 @@ int freePort()
 /// The daemon's own defaults reach outside hosts: every discovery and port mapping is off.
 void keepDaemonOffline()
 {
-    QDir().mkpath(DaemonSetup::configFolder());
-    QFile file(DaemonSetup::configFolder() + u"/settings.json"_s);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject { { "dht-enabled", false }, { "lpd-enabled", false }, { "pex-enabled", false },
-                                 { "utp-enabled", false }, { "port-forwarding-enabled", false } })
-                   .toJson());
+    ASSERT_TRUE(OfflineDaemon::writeSettings(DaemonSetup::configFolder()));
 }
 
 class LaunchEndToEnd : public testing::Test

@@ -38,8 +38,8 @@ protected:
             GTEST_SKIP() << "no session bus";
         ASSERT_TRUE(m_bus.registerObject("/org/freedesktop/ScreenSaver", &m_service, QDBusConnection::ExportAllSlots));
         // Test programs run in parallel on one session bus: wait in the queue for the name.
-        m_bus.interface()->registerService(ServiceName, QDBusConnectionInterface::QueueService,
-                                           QDBusConnectionInterface::DontAllowReplacement);
+        m_bus.interface()->registerService(
+            ServiceName, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return m_bus.interface()->serviceOwner(ServiceName).value() == m_bus.baseService(); }, 20000));
     }

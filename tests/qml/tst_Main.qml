@@ -6,6 +6,7 @@ TestCase {
     name: "Main"
 
     function test_themeIsDark() {
-        verify(Theme.windowBackground.hslLightness < 0.2)
+        verify(Theme.canvasTop.hslLightness < 0.1)
+        verify(Theme.canvasBottom.hslLightness < Theme.canvasTop.hslLightness)
     }
 }

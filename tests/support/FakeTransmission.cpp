@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSet>
 
 namespace {
 
@@ -112,9 +113,12 @@ QJsonObject FakeTransmission::torrentGet(const QJsonObject& arguments) const
 {
     if (!arguments.contains("ids"))
         return { { "torrents", torrents } };
+    QSet<qint64> ids;
+    for (const QJsonValue& id : arguments.value("ids").toArray())
+        ids.insert(id.toInteger());
     QJsonArray chosen;
     for (const QJsonValue& entry : torrents) {
-        if (arguments.value("ids").toArray().contains(entry.toObject().value("id")))
+        if (ids.contains(entry.toObject().value("id").toInteger()))
             chosen.append(entry);
     }
     return { { "torrents", chosen } };

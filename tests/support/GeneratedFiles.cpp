@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <zlib.h>
 
@@ -29,8 +30,16 @@ namespace GeneratedFiles {
 bool ffmpeg(const QStringList& arguments)
 {
     QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel); // its complaints go to the test's log
     process.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments);
     return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+std::string whyNoMedia()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        return "ffmpeg is missing: the tests make their media with it (scripts/setup installs it)";
+    return "ffmpeg could not make the test media (its errors are above)";
 }
 
 bool write(const QString& path, const QByteArray& bytes)

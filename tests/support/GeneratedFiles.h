@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 /// Files that tests and benchmarks make for themselves: media through ffmpeg, compressed bodies.
 namespace GeneratedFiles {
@@ -12,6 +13,9 @@ namespace GeneratedFiles {
 /// Runs ffmpeg quietly with `arguments` (after "-v error -y"); true when it succeeded.
 [[nodiscard]] bool ffmpeg(const QStringList& arguments);
 [[nodiscard]] bool write(const QString& path, const QByteArray& bytes);
+/// Why media that ffmpeg should have made is missing, and how to mend it. Tests that need the
+/// media fail with it: a missing tool must never pass for a green run.
+[[nodiscard]] std::string whyNoMedia();
 
 /// The folder `name` under the build's test data, filled by `make` the first time it is asked
 /// for in this build folder. Parallel test processes each fill a copy aside and the first to

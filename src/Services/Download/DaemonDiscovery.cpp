@@ -59,6 +59,30 @@ bool isOurs(const ProcessInfo& process, const QString& configFolder)
     return folder && normalised(*folder) == normalised(configFolder);
 }
 
+bool isOursOn(const EngineState& state, const QString& configFolder)
+{
+    if (!ProcessTable::exists(state.pid))
+        return false;
+    const std::optional<ProcessInfo> process = ProcessTable::read(state.pid);
+    return process && isOurs(*process, configFolder) && rpcPort(*process) == state.port;
+}
+
+std::optional<ProcessHandle> holdIfOurs(pid_t pid, const QString& configFolder)
+{
+    auto ours = [&] {
+        const std::optional<ProcessInfo> process = ProcessTable::read(pid);
+        return process && isOurs(*process, configFolder);
+    };
+    if (!ours())
+        return std::nullopt;
+    // While the handle is open the pid cannot be given to another process: this second look sees
+    // the very process the handle holds.
+    std::optional<ProcessHandle> handle = ProcessHandle::open(pid);
+    if (!handle || !ours())
+        return std::nullopt;
+    return handle;
+}
+
 std::optional<int> rpcPort(const ProcessInfo& process)
 {
     const std::optional<QString> value = optionValue(process.arguments, QStringLiteral("--port"), QStringLiteral("-p"));

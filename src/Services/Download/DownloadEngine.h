@@ -25,6 +25,7 @@
 class AppSettings;
 class Clock;
 class DetachedProcess;
+class ProcessHandle;
 
 /// The settings the engine reads, each time it needs them.
 struct DownloadEngineSettings
@@ -148,6 +149,10 @@ public:
     static void writeState(pid_t pid, int port);
     /// Forgets the recorded daemon unless it is still alive and ours.
     static void clearState();
+    /// Remembers that our daemon `pid` was asked to end ("daemon.stopping"), until it is gone.
+    static void recordStopping(pid_t pid);
+    /// The daemons asked to end that still run (the same processes, by pid and start time).
+    [[nodiscard]] static QList<pid_t> stoppingDaemons();
 
     [[nodiscard]] static std::optional<QString> bundledDaemonPath();
     [[nodiscard]] static std::optional<QString> daemonPath();
@@ -159,8 +164,8 @@ public:
 
     /// One "torrent-get" entry; nothing without an integer "id".
     [[nodiscard]] static std::optional<Torrent> decode(const QJsonObject& entry);
-    /// The files of the first transfer of a reply asking "files" and "fileStats".
-    [[nodiscard]] static QList<TorrentFile> pairFiles(const QJsonObject& arguments);
+    /// The files of one "torrent-get" entry asking "files" and "fileStats", paired by position.
+    [[nodiscard]] static QList<TorrentFile> filesOf(const QJsonObject& entry);
 
     // Polling (the refresh cycle).
     /// Called once per run for each transfer seen complete, with its file list loaded.
@@ -258,6 +263,11 @@ Q_SIGNALS:
 
 private:
     // Start and launch.
+    QCoro::Task<bool> mayAdopt(EngineState state);
+    QCoro::Task<bool> adoptableOn(int port);
+    QCoro::Task<> retire(EngineState state);
+    QCoro::Task<> waitForEnd(ProcessHandle daemon);
+    QCoro::Task<> waitForStoppingDaemons();
     QCoro::Task<> adoptRecorded(EngineState state);
     QCoro::Task<> scanPorts(QString daemon);
     QCoro::Task<> adoptAnswering(int port);
@@ -265,9 +275,6 @@ private:
     QCoro::Task<bool> waitForAnswer();
     QCoro::Task<> beginRunning(bool refreshFirst);
     QCoro::Task<bool> probe();
-    QCoro::Task<bool> isOurEngine(int port);
-    QCoro::Task<std::optional<QString>> remoteConfigDirectory();
-    QCoro::Task<bool> retireUnreachableDaemon(EngineState state);
     std::optional<EngineState> consolidateEngines();
     [[nodiscard]] QStringList daemonArguments(int port) const;
     void onDaemonFinished(DetachedProcess* process, int exitCode);
@@ -279,12 +286,16 @@ private:
     void cancelPolling();
     QCoro::Task<> pollLoop(int generation);
     void failedPass(const RPCError& error);
+    /// The daemon is gone: the running state ends (the watchdog brings it back when meant to run).
+    void noteDaemonGone(const RPCError& error);
+    QCoro::Task<> checkRunningDaemon();
     QCoro::Task<> retryParkedOnce();
     QCoro::Task<> onePass();
     struct EndOfPass;
     void wakePassWaiters();
     QCoro::Task<> reportCompletions(QList<Torrent> torrents);
-    QCoro::Task<> loadFiles(int id);
+    /// Fills the file lists of these transfers in `torrents`, in one call.
+    QCoro::Task<> loadFiles(QList<Torrent> transfers);
     void forgetIncomplete(const QList<Torrent>& torrents);
     void resolveMissingArtworkLater();
     QCoro::Task<> resolveMissingArtwork();
@@ -347,7 +358,7 @@ private:
     /// the list is missing.
     QCoro::Task<std::optional<QJsonArray>> transferFields(QJsonArray ids, QJsonArray fields);
     [[nodiscard]] static QJsonArray idsOf(const QList<Torrent>& torrents);
-    [[nodiscard]] static QJsonArray idsOf(int id);
+    [[nodiscard]] static QJsonArray idsOf(qint64 id);
     /// The arguments of "torrent-remove" beside its ids.
     [[nodiscard]] static QJsonObject removal(bool deletingData);
     /// "torrent-add" of the release's link into `folder`.

@@ -83,7 +83,7 @@ QCoro::Task<> DownloadEngine::clearFinishedIfNeeded()
     if (chosen.isEmpty())
         co_return;
     QPointer<DownloadEngine> self(this);
-    QSet<int> cleared;
+    QSet<qint64> cleared;
     bool labelsDropped = false;
     for (const Torrent& torrent : std::as_const(chosen)) {
         qCInfo(lcDownloads).noquote() << QStringLiteral("Retrait de la liste : %1").arg(torrent.name);
@@ -127,7 +127,7 @@ QCoro::Task<std::optional<QJsonArray>> DownloadEngine::transferFields(QJsonArray
     co_return reply->value(QLatin1String("torrents")).toArray();
 }
 
-QJsonArray DownloadEngine::idsOf(int id)
+QJsonArray DownloadEngine::idsOf(qint64 id)
 {
     return QJsonArray { id };
 }

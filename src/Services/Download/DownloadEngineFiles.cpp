@@ -1,7 +1,10 @@
 // The engine's memory between runs: labels, delayed starts, rescued hashes and the daemon record.
 #include "Platform/AppPaths.h"
+#include "Platform/PrivateFile.h"
+#include "Platform/ProcessTable.h"
 #include "Services/Download/DaemonSetup.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Download/JsonRead.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -16,6 +19,7 @@ const QString LabelsFile = QStringLiteral("download-labels.json");
 const QString StartsFile = QStringLiteral("download-starts.json");
 const QString RescuedFile = QStringLiteral("seeding-rescued.json");
 const QString StateFile = QStringLiteral("daemon.state");
+const QString StoppingFile = QStringLiteral("daemon.stopping");
 
 // The JSON files keep dates as seconds since 1 January 2001, UTC.
 const QDateTime& referenceDate()
@@ -31,6 +35,11 @@ QString supportFile(const QString& name)
 QString stateFile()
 {
     return DaemonSetup::configFolder() + QLatin1Char('/') + StateFile;
+}
+
+QString stoppingFile()
+{
+    return DaemonSetup::configFolder() + QLatin1Char('/') + StoppingFile;
 }
 
 QJsonDocument readDocument(const QString& path)
@@ -51,6 +60,56 @@ void writeDocument(const QString& path, const QJsonDocument& document, bool priv
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(document.toJson(QJsonDocument::Compact));
     (void)file.commit();
+}
+
+// A daemon asked to end, named by its pid and its start: a pid given later to another process
+// comes with another start, so it is never taken for a daemon on its way out.
+struct StoppingDaemon
+{
+    pid_t pid = 0;
+    qint64 startTime = 0;
+
+    [[nodiscard]] bool stillRuns() const
+    {
+        const std::optional<ProcessInfo> process = ProcessTable::read(pid);
+        return process && !process->zombie && qint64(process->startTime) == startTime;
+    }
+};
+
+QList<StoppingDaemon> readStopping()
+{
+    QList<StoppingDaemon> daemons;
+    for (const QJsonValue& value : readDocument(stoppingFile()).array()) {
+        const std::optional<qint64> pid = JsonRead::integer(value.toObject(), QLatin1String("pid"));
+        const std::optional<qint64> start = JsonRead::integer(value.toObject(), QLatin1String("start"));
+        if (pid && start && *pid > 0 && *pid <= std::numeric_limits<pid_t>::max())
+            daemons.append({ pid_t(*pid), *start });
+    }
+    return daemons;
+}
+
+void writeStopping(const QList<StoppingDaemon>& daemons)
+{
+    if (daemons.isEmpty()) {
+        QFile::remove(stoppingFile());
+        return;
+    }
+    QJsonArray array;
+    for (const StoppingDaemon& daemon : daemons)
+        array.append(QJsonObject {
+            { QStringLiteral("pid"), qint64(daemon.pid) }, { QStringLiteral("start"), daemon.startTime } });
+    (void)PrivateFile::write(stoppingFile(), QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QList<StoppingDaemon> stillStopping()
+{
+    const QList<StoppingDaemon> recorded = readStopping();
+    QList<StoppingDaemon> running;
+    std::copy_if(recorded.begin(), recorded.end(), std::back_inserter(running),
+        [](const StoppingDaemon& daemon) { return daemon.stillRuns(); });
+    if (running.size() != recorded.size())
+        writeStopping(running);
+    return running;
 }
 
 std::optional<DownloadInfo> labelFromJson(const QJsonValue& value)
@@ -177,21 +236,39 @@ void DownloadEngine::saveRescued(const QSet<QString>& hashes)
     writeDocument(supportFile(RescuedFile), QJsonDocument(array));
 }
 
+// A pid or port out of range is no record: cut down to its type, it would name another process.
 std::optional<EngineState> DownloadEngine::readState()
 {
     const QJsonObject object = readDocument(stateFile()).object();
-    const QJsonValue pid = object.value(QLatin1String("pid"));
-    const QJsonValue port = object.value(QLatin1String("port"));
-    if (!pid.isDouble() || !port.isDouble() || pid.toDouble() != double(pid.toInteger())
-        || port.toDouble() != double(port.toInteger()))
+    const std::optional<qint64> pid = JsonRead::integer(object, QLatin1String("pid"));
+    const std::optional<qint64> port = JsonRead::integer(object, QLatin1String("port"));
+    if (!pid || !port || *pid <= 0 || *pid > std::numeric_limits<pid_t>::max() || *port < 1 || *port > 65535)
         return std::nullopt;
-    return EngineState { pid_t(pid.toInteger()), int(port.toInteger()) };
+    return EngineState { pid_t(*pid), int(*port) };
 }
 
 void DownloadEngine::writeState(pid_t pid, int port)
 {
     writeDocument(stateFile(),
         QJsonDocument(QJsonObject { { QStringLiteral("pid"), qint64(pid) }, { QStringLiteral("port"), port } }), true);
+}
+
+void DownloadEngine::recordStopping(pid_t pid)
+{
+    const std::optional<ProcessInfo> process = ProcessTable::read(pid);
+    if (!process || process->zombie)
+        return;
+    QList<StoppingDaemon> daemons = stillStopping();
+    daemons.append({ pid, qint64(process->startTime) });
+    writeStopping(daemons);
+}
+
+QList<pid_t> DownloadEngine::stoppingDaemons()
+{
+    QList<pid_t> pids;
+    for (const StoppingDaemon& daemon : stillStopping())
+        pids.append(daemon.pid);
+    return pids;
 }
 
 void DownloadEngine::clearState()

@@ -3,6 +3,7 @@
 #include "Platform/DetachedProcess.h"
 #include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Download/JsonRead.h"
 
 #include <QJsonArray>
 
@@ -29,7 +30,7 @@ const QJsonArray& pollFields()
 // Decoded entries in queue order, each keeping the file list loaded for it earlier.
 QList<Torrent> decodeSnapshot(const QJsonArray& entries, const QList<Torrent>& previous)
 {
-    QHash<int, const QList<TorrentFile>*> files;
+    QHash<qint64, const QList<TorrentFile>*> files;
     for (const Torrent& torrent : previous) {
         if (!torrent.files.isEmpty())
             files.insert(torrent.id, &torrent.files);
@@ -203,21 +204,27 @@ QCoro::Task<> DownloadEngine::upkeep(QList<Torrent> torrents, QSet<QString> date
         co_await clearFinishedIfNeeded();
 }
 
-// Reported before any artwork look-up, so that a slow metadata service never delays it.
+// Reported before any artwork look-up, so that a slow metadata service never delays it. The file
+// lists of all the transfers newly complete come in one call: the first pass after a launch may
+// find thousands.
 QCoro::Task<> DownloadEngine::reportCompletions(QList<Torrent> torrents)
 {
-    QPointer<DownloadEngine> self(this);
+    QList<Torrent> completed;
     for (const Torrent& torrent : std::as_const(torrents)) {
         if (torrent.percentDone < 1.0 || m_completedHashes.contains(torrent.hash))
             continue;
         m_completedHashes.insert(torrent.hash);
         m_completedAt.insert(torrent.hash, m_clock.now());
         qCInfo(lcDownloads).noquote() << QStringLiteral("Téléchargement terminé : %1").arg(torrent.name);
-        co_await loadFiles(torrent.id);
-        if (!self)
+        completed.append(torrent);
+    }
+    if (completed.isEmpty())
+        co_return;
+    QPointer<DownloadEngine> self(this);
+    co_await loadFiles(completed);
+    for (const Torrent& torrent : std::as_const(completed)) {
+        if (!self || !m_onCompletion)
             co_return;
-        if (!m_onCompletion)
-            continue;
         const auto current = std::find_if(m_torrents.cbegin(), m_torrents.cend(),
             [&](const Torrent& candidate) { return candidate.id == torrent.id; });
         m_onCompletion(current != m_torrents.cend() ? *current : torrent);
@@ -235,25 +242,28 @@ void DownloadEngine::forgetIncomplete(const QList<Torrent>& torrents)
     }
 }
 
-QCoro::Task<> DownloadEngine::loadFiles(int id)
+QCoro::Task<> DownloadEngine::loadFiles(QList<Torrent> transfers)
 {
     QPointer<DownloadEngine> self(this);
-    const QJsonObject arguments { { QStringLiteral("ids"), QJsonArray { id } },
-        { QStringLiteral("fields"), QJsonArray { "id", "hashString", "files", "fileStats" } } };
+    QJsonArray ids;
+    for (const Torrent& torrent : std::as_const(transfers))
+        ids.append(torrent.id);
+    const QJsonObject arguments { { QStringLiteral("ids"), ids },
+        { QStringLiteral("fields"), QJsonArray { "id", "files", "fileStats" } } };
     const TransmissionRPC::Reply reply = co_await m_rpc.call(QString::fromLatin1("torrent-get"), arguments);
     if (!self || !reply.ok())
         co_return;
-    const QJsonArray entries = reply->value(QLatin1String("torrents")).toArray();
-    if (entries.isEmpty() || !entries.first().isObject())
-        co_return;
+    QHash<qint64, QList<TorrentFile>> loaded;
+    for (const QJsonValue& entry : reply->value(QLatin1String("torrents")).toArray()) {
+        if (const std::optional<qint64> id = JsonRead::integer(entry.toObject(), QLatin1String("id")))
+            loaded.insert(*id, filesOf(entry.toObject()));
+    }
     QList<Torrent> torrents = m_torrents;
     for (Torrent& torrent : torrents) {
-        if (torrent.id == id) {
-            torrent.files = pairFiles(reply.value());
-            setTorrents(std::move(torrents));
-            co_return;
-        }
+        if (const auto found = loaded.constFind(torrent.id); found != loaded.constEnd())
+            torrent.files = *found;
     }
+    setTorrents(std::move(torrents));
 }
 
 void DownloadEngine::failedPass(const RPCError& error)
@@ -267,6 +277,11 @@ void DownloadEngine::failedPass(const RPCError& error)
     if (m_consecutiveFailures < FailuresBeforeBusy)
         return;
     qCInfo(lcDownloads).noquote() << QStringLiteral("Moteur disparu après %1 tentatives").arg(m_consecutiveFailures);
+    noteDaemonGone(error);
+}
+
+void DownloadEngine::noteDaemonGone(const RPCError& error)
+{
     setRunning(false);
     setBusy(false);
     clearState();
@@ -325,15 +340,18 @@ QCoro::Task<> DownloadEngine::watchdogPass()
 {
     if (!m_shouldRun || m_isStarting)
         co_return;
+    if (m_isRunning) {
+        QPointer<DownloadEngine> self(this);
+        auto checking = checkRunningDaemon();
+        co_await checking;
+        if (!self || m_isRunning || !m_shouldRun || m_isStarting)
+            co_return;
+    }
     if (daemonIsAlive()) {
-        if (!m_isRunning) {
-            setRunning(true);
-            beginPolling();
-        }
+        setRunning(true);
+        beginPolling();
         co_return;
     }
-    if (m_isRunning)
-        co_return;
     if (m_clock.monotonic() - m_restartWindowStart > RestartWindow) {
         m_restartWindowStart = m_clock.monotonic();
         m_restartsInWindow = 0;
@@ -344,6 +362,18 @@ QCoro::Task<> DownloadEngine::watchdogPass()
     qCInfo(lcDownloads).noquote()
         << QStringLiteral("Moteur absent, relance automatique (%1/%2)").arg(m_restartsInWindow).arg(RestartsPerWindow);
     co_await start();
+}
+
+// A daemon that no longer answers and no longer exists ends the running state at this probe, so
+// that the restart below need not wait for three failed polls.
+QCoro::Task<> DownloadEngine::checkRunningDaemon()
+{
+    QPointer<DownloadEngine> self(this);
+    const TransmissionRPC::Reply reply = co_await m_rpc.call(QString::fromLatin1("session-get"));
+    if (!self || reply.ok() || !m_isRunning || daemonIsAlive())
+        co_return;
+    qCInfo(lcDownloads) << "Moteur disparu : il ne répond plus au contrôle";
+    noteDaemonGone(reply.error());
 }
 
 QCoro::Task<> DownloadEngine::restartEngine()

@@ -44,10 +44,10 @@ QCoro::Task<> DownloadEngine::reordonnerParSante(QList<Torrent> torrents)
     const std::optional<QJsonArray> entries = co_await transferFields(idsOf(candidates), fields);
     if (!self || !entries)
         co_return;
-    QHash<int, int> bestSeeders;
+    QHash<qint64, int> bestSeeders;
     for (const QJsonValue& entry : *entries) {
         if (const std::optional<qint64> id = JsonRead::integer(entry.toObject(), QLatin1String("id")))
-            bestSeeders.insert(int(*id), TorrentOrder::bestSeederCount(entry.toObject()));
+            bestSeeders.insert(*id, TorrentOrder::bestSeederCount(entry.toObject()));
     }
     SwarmGroups groups = SwarmGroups::of(candidates, bestSeeders);
     if (groups.starved.isEmpty() || groups.wellProvided.isEmpty())

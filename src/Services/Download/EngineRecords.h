@@ -41,7 +41,7 @@ struct WriteMarker
     qint64 recu = 0; ///< received, valid or not
     qint64 valide = 0; ///< checked against the pieces' hashes
     std::chrono::milliseconds quand { 0 }; ///< monotonic time of the measure
-    QSet<int> suivis; ///< ids of the transfers followed
+    QSet<qint64> suivis; ///< ids of the transfers followed
 
     bool operator==(const WriteMarker&) const = default;
 };
@@ -49,7 +49,7 @@ struct WriteMarker
 /// The transfer named by a "torrent-add" reply, new or already in the daemon.
 struct AddedTransfer
 {
-    int id = 0;
+    qint64 id = 0;
     QString hash;
     QString name;
     bool duplicate = false;

@@ -10,36 +10,42 @@
 /// caller's default.
 namespace JsonRead {
 
-/// A JSON number without a fraction.
+/// A JSON number without a fraction that fits in 64 bits. A number beyond 64 bits is refused, never
+/// cast: the conversion would be undefined.
 [[nodiscard]] inline std::optional<qint64> integer(const QJsonObject& object, QLatin1String key)
 {
     const QJsonValue value = object.value(key);
     if (!value.isDouble())
         return std::nullopt;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number)
+    // toInteger() gives 0 for a fraction and for a number out of range; comparing back catches
+    // both, while an integer the reply spelled exactly keeps all its digits.
+    const qint64 whole = value.toInteger();
+    if (double(whole) != value.toDouble())
         return std::nullopt;
-    return qint64(number);
+    return whole;
 }
 
-/// Any JSON number, truncated to 64 bits.
+/// Any JSON number within 64 bits, its fraction dropped; the fallback for anything else.
 [[nodiscard]] inline qint64 truncated(const QJsonObject& object, QLatin1String key, qint64 fallback = 0)
 {
     const QJsonValue value = object.value(key);
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+    if (!value.isDouble())
         return fallback;
-    const double number = value.toDouble();
-    if (number >= double(std::numeric_limits<qint64>::max()))
-        return std::numeric_limits<qint64>::max();
-    if (number <= double(std::numeric_limits<qint64>::min()))
-        return std::numeric_limits<qint64>::min();
+    const double number = std::trunc(value.toDouble());
+    // 2^63 is the first double beyond qint64; the lowest, -2^63, still fits.
+    constexpr double Beyond = 9223372036854775808.0;
+    if (!std::isfinite(number) || number >= Beyond || number < -Beyond)
+        return fallback;
     return qint64(number);
 }
 
+/// A whole number that fits in an int; the fallback for anything else.
 [[nodiscard]] inline int integerOr(const QJsonObject& object, QLatin1String key, int fallback)
 {
     const std::optional<qint64> value = integer(object, key);
-    return value ? int(*value) : fallback;
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+        return fallback;
+    return int(*value);
 }
 
 [[nodiscard]] inline double numberOr(const QJsonObject& object, QLatin1String key, double fallback)

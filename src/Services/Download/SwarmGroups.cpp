@@ -7,7 +7,7 @@ constexpr int WellProvidedAtLeast = 5; // seeders
 
 } // namespace
 
-SwarmGroups SwarmGroups::of(const QList<Torrent>& incomplete, const QHash<int, int>& bestSeeders)
+SwarmGroups SwarmGroups::of(const QList<Torrent>& incomplete, const QHash<qint64, int>& bestSeeders)
 {
     SwarmGroups groups;
     for (const Torrent& torrent : incomplete) {

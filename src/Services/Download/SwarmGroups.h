@@ -13,5 +13,5 @@ struct SwarmGroups
 
     /// `bestSeeders`: the best seeder count per transfer id that the trackers reported (-1 for
     /// none); a transfer missing from it has no known count.
-    [[nodiscard]] static SwarmGroups of(const QList<Torrent>& incomplete, const QHash<int, int>& bestSeeders);
+    [[nodiscard]] static SwarmGroups of(const QList<Torrent>& incomplete, const QHash<qint64, int>& bestSeeders);
 };

@@ -62,7 +62,7 @@ void byQueuePosition(QList<Torrent>& torrents)
         [](const Torrent& a, const Torrent& b) { return a.queuePosition < b.queuePosition; });
 }
 
-void bySwarmHealth(QList<Torrent>& torrents, const QHash<int, int>& bestSeeders)
+void bySwarmHealth(QList<Torrent>& torrents, const QHash<qint64, int>& bestSeeders)
 {
     std::stable_sort(torrents.begin(), torrents.end(),
         [&](const Torrent& a, const Torrent& b) { return bestSeeders.value(a.id, 0) > bestSeeders.value(b.id, 0); });

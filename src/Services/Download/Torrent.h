@@ -33,7 +33,7 @@ struct Torrent
         Seeding = 6,
     };
 
-    int id = 0;
+    qint64 id = 0; ///< the daemon's number, kept whole
     QString hash;
     QString name;
     Status status = Status::Stopped;
@@ -71,7 +71,7 @@ namespace TorrentOrder {
 /// Queue position, smallest first.
 void byQueuePosition(QList<Torrent>& torrents);
 /// Best seeder count by torrent id, largest first; an id missing from `bestSeeders` counts as 0.
-void bySwarmHealth(QList<Torrent>& torrents, const QHash<int, int>& bestSeeders);
+void bySwarmHealth(QList<Torrent>& torrents, const QHash<qint64, int>& bestSeeders);
 /// The largest "seederCount" of a torrent's "trackerStats", or -1 when none reports one.
 [[nodiscard]] int bestSeederCount(const QJsonObject& torrentEntry);
 

@@ -12,7 +12,7 @@ std::optional<Torrent> DownloadEngine::decode(const QJsonObject& entry)
     if (!id)
         return std::nullopt;
     Torrent torrent;
-    torrent.id = int(*id);
+    torrent.id = *id;
     torrent.hash = stringOr(entry, QLatin1String("hashString"), {});
     torrent.name = stringOr(entry, QLatin1String("name"), QStringLiteral("Sans nom"));
     torrent.status
@@ -34,11 +34,10 @@ std::optional<Torrent> DownloadEngine::decode(const QJsonObject& entry)
     return torrent;
 }
 
-QList<TorrentFile> DownloadEngine::pairFiles(const QJsonObject& arguments)
+QList<TorrentFile> DownloadEngine::filesOf(const QJsonObject& entry)
 {
-    const QJsonObject first = arguments.value(QLatin1String("torrents")).toArray().at(0).toObject();
-    const QJsonArray files = first.value(QLatin1String("files")).toArray();
-    const QJsonArray stats = first.value(QLatin1String("fileStats")).toArray();
+    const QJsonArray files = entry.value(QLatin1String("files")).toArray();
+    const QJsonArray stats = entry.value(QLatin1String("fileStats")).toArray();
     QList<TorrentFile> result;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QJsonObject file = files[i].toObject();

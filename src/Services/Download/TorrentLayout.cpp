@@ -21,7 +21,7 @@ bool staysInside(const std::optional<QString>& path)
 } // namespace
 
 TorrentLayout TorrentLayout::from(
-    int id, const QString& hash, const QString& name, const std::optional<QJsonArray>& files)
+    qint64 id, const QString& hash, const QString& name, const std::optional<QJsonArray>& files)
 {
     TorrentLayout layout { id, hash, std::nullopt, name };
     if (!files)

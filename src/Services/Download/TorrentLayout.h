@@ -8,7 +8,7 @@
 /// The seeding rescue moves the library file there before the transfer's data is verified.
 struct TorrentLayout
 {
-    int id = 0; ///< the daemon's id of the added transfer
+    qint64 id = 0; ///< the daemon's id of the added transfer
     QString hash; ///< its info hash
     /// The transfer's own top folder: its name when it has several files or its one file sits in
     /// a folder; nothing for a single bare file, an unread file list, or names that would lead
@@ -23,5 +23,5 @@ struct TorrentLayout
     /// The layout from the daemon's "files" list of the transfer; nothing read gives a layout
     /// without root folder and the transfer's name as video path.
     [[nodiscard]] static TorrentLayout from(
-        int id, const QString& hash, const QString& name, const std::optional<QJsonArray>& files);
+        qint64 id, const QString& hash, const QString& name, const std::optional<QJsonArray>& files);
 };

@@ -107,6 +107,11 @@ double MprisPlayerAdaptor::rate() const
     return m_bridge.rate();
 }
 
+void MprisPlayerAdaptor::setRate(double rate)
+{
+    m_bridge.setRate(rate);
+}
+
 double MprisPlayerAdaptor::minimumRate() const
 {
     return NowPlayingBridge::MinimumRate;
@@ -134,7 +139,7 @@ void MprisPlayerAdaptor::setVolume(double volume)
 
 qlonglong MprisPlayerAdaptor::position() const
 {
-    return qlonglong(m_bridge.elapsed() * MicrosecondsPerSecond);
+    return qlonglong(m_bridge.position() * MicrosecondsPerSecond);
 }
 
 bool MprisPlayerAdaptor::hasFile() const

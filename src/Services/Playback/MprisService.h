@@ -69,7 +69,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
-    Q_PROPERTY(double Rate READ rate)
+    Q_PROPERTY(double Rate READ rate WRITE setRate)
     Q_PROPERTY(double MinimumRate READ minimumRate)
     Q_PROPERTY(double MaximumRate READ maximumRate)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
@@ -87,11 +87,13 @@ public:
 
     [[nodiscard]] QString playbackStatus() const;
     [[nodiscard]] double rate() const;
+    void setRate(double rate);
     [[nodiscard]] double minimumRate() const;
     [[nodiscard]] double maximumRate() const;
     [[nodiscard]] QVariantMap metadata() const;
     [[nodiscard]] double volume() const;
     void setVolume(double volume);
+    /// Computed at each read; never announced (MPRIS forbids it): clients follow `Seeked`.
     [[nodiscard]] qlonglong position() const;
     [[nodiscard]] bool hasFile() const;
     [[nodiscard]] bool yes() const { return true; }

@@ -50,7 +50,8 @@ VlcMediaPlayer* NativePlayer::player()
     VlcInstance* library = m_log.library();
     if (!library)
         return nullptr;
-    m_player = std::make_unique<VlcMediaPlayer>(*library, m_frames);
+    // A child too, so that tests can reach the engine's events where libVLC delivers them.
+    m_player = std::make_unique<VlcMediaPlayer>(*library, m_frames, this);
     connect(m_player.get(), &VlcMediaPlayer::stateChanged, this, &NativePlayer::onEngineState);
     connect(m_player.get(), &VlcMediaPlayer::timeChanged, this, &NativePlayer::onTime);
     connect(m_player.get(), &VlcMediaPlayer::lengthChanged, this, &NativePlayer::onLength);

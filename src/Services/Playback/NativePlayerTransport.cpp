@@ -124,6 +124,6 @@ void NativePlayer::cancelCountdown()
 NowPlayingBridge& NativePlayer::nowPlaying()
 {
     if (!m_nowPlaying)
-        m_nowPlaying = std::make_unique<NowPlayingBridge>(*this, m_nowPlayingBus);
+        m_nowPlaying = std::make_unique<NowPlayingBridge>(*this, m_clock, m_nowPlayingBus);
     return *m_nowPlaying;
 }

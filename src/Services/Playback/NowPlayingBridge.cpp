@@ -1,5 +1,6 @@
 #include "Services/Playback/NowPlayingBridge.h"
 
+#include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Playback/MprisService.h"
 #include "Services/Playback/NativePlayer.h"
@@ -21,13 +22,18 @@ const QString TrackPrefix = QStringLiteral("/org/mpris/MediaPlayer2/vimbo/track/
 
 } // namespace
 
-NowPlayingBridge::NowPlayingBridge(NativePlayer& player, std::optional<QDBusConnection> bus)
+NowPlayingBridge::NowPlayingBridge(NativePlayer& player, Clock& clock, std::optional<QDBusConnection> bus)
     : m_player(&player)
+    , m_clock(clock)
     , m_bus(std::move(bus))
 {
     connect(&player, &NativePlayer::volumeChanged, this, &NowPlayingBridge::changed);
     connect(&player, &NativePlayer::rateChanged, this, &NowPlayingBridge::changed);
     connect(&player, &NativePlayer::isPlayingChanged, this, &NowPlayingBridge::followPlayingState);
+    // The position is read, never announced: MPRIS wants it computed at each read.
+    for (auto notify : { &NativePlayer::positionChanged, &NativePlayer::isPlayingChanged, &NativePlayer::rateChanged })
+        connect(&player, notify, this, &NowPlayingBridge::anchorPosition);
+    anchorPosition();
 }
 
 NowPlayingBridge::~NowPlayingBridge() = default;
@@ -203,6 +209,25 @@ QString NowPlayingBridge::trackID(const QString& fileID)
     return TrackPrefix + element;
 }
 
+void NowPlayingBridge::anchorPosition()
+{
+    if (!m_player)
+        return;
+    m_anchorPosition = m_player->position();
+    m_anchorTime = m_clock.monotonic();
+}
+
+double NowPlayingBridge::position() const
+{
+    if (!m_player || m_player->fileID().isEmpty())
+        return 0;
+    if (!m_player->isPlaying())
+        return m_anchorPosition;
+    const double since = std::chrono::duration<double>(m_clock.monotonic() - m_anchorTime).count();
+    const double position = m_anchorPosition + since * m_player->rate();
+    return m_player->duration() > 0 ? std::clamp(position, 0.0, m_player->duration()) : position;
+}
+
 double NowPlayingBridge::volume() const
 {
     return m_player ? std::clamp(m_player->volume(), 0, 100) / 100.0 : 0.0;
@@ -217,6 +242,12 @@ void NowPlayingBridge::setVolume(double volume)
 double NowPlayingBridge::rate() const
 {
     return m_player ? m_player->rate() : 1.0;
+}
+
+void NowPlayingBridge::setRate(double rate)
+{
+    if (m_player && std::isfinite(rate) && rate >= MinimumRate && rate <= MaximumRate)
+        m_player->setRate(rate);
 }
 
 bool NowPlayingBridge::hasFile() const

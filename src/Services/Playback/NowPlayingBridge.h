@@ -7,9 +7,11 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantMap>
+#include <chrono>
 #include <memory>
 #include <optional>
 
+class Clock;
 class MprisService;
 class NativePlayer;
 
@@ -43,7 +45,8 @@ public:
     static constexpr double MinimumRate = 0.75;
     static constexpr double MaximumRate = 2.0;
 
-    explicit NowPlayingBridge(NativePlayer& player, std::optional<QDBusConnection> bus = std::nullopt);
+    /// `clock` times the position between the player's reports.
+    NowPlayingBridge(NativePlayer& player, Clock& clock, std::optional<QDBusConnection> bus = std::nullopt);
     ~NowPlayingBridge() override;
 
     NowPlayingBridge(const NowPlayingBridge&) = delete;
@@ -78,9 +81,13 @@ public:
     [[nodiscard]] static QString trackID(const QString& fileID);
     /// Seconds, as of the last update.
     [[nodiscard]] double elapsed() const { return m_info ? m_info->elapsed : 0; }
+    /// Seconds, as of now: the last position the player gave plus the time since, at its rate.
+    [[nodiscard]] double position() const;
     [[nodiscard]] double volume() const;
     void setVolume(double volume);
     [[nodiscard]] double rate() const;
+    /// Within the player's range (MinimumRate to MaximumRate); any other value is ignored.
+    void setRate(double rate);
     [[nodiscard]] bool hasFile() const;
 
 Q_SIGNALS:
@@ -91,11 +98,16 @@ Q_SIGNALS:
 
 private:
     void followPlayingState();
+    /// Notes the player's position and when it was given.
+    void anchorPosition();
     [[nodiscard]] std::optional<QString> writeArtwork(const QImage& artwork);
     RemoteCommandStatus trackCommand(double seconds);
 
     QPointer<NativePlayer> m_player;
+    Clock& m_clock;
     std::optional<QDBusConnection> m_bus;
+    double m_anchorPosition = 0;
+    std::chrono::milliseconds m_anchorTime { 0 };
     std::unique_ptr<MprisService> m_service;
     bool m_registered = false;
     std::optional<NowPlayingInfo> m_info;

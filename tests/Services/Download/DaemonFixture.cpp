@@ -1,5 +1,7 @@
 #include "DaemonFixture.h"
 
+#include "OfflineDaemon.h"
+#include "Platform/DetachedProcess.h"
 #include "Services/Download/DaemonSetup.h"
 #include "TestClock.h"
 #include "TestWait.h"
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -76,12 +77,25 @@ DownloadEngineSettings DaemonFixture::settings(int basePort) const
 
 void DaemonFixture::keepOffline(const QString& folder)
 {
-    QDir().mkpath(folder);
-    QFile file(folder + QStringLiteral("/settings.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject { { "dht-enabled", false }, { "lpd-enabled", false }, { "pex-enabled", false },
-                                 { "utp-enabled", false }, { "port-forwarding-enabled", false } })
-                   .toJson());
+    ASSERT_TRUE(OfflineDaemon::writeSettings(folder));
+}
+
+DetachedProcess* DaemonFixture::startDaemon(
+    const QString& folder, int port, QObject* parent, const QString& executable, const QStringList& launcher)
+{
+    const QStringList arguments { executable, "--foreground", "--config-dir", folder, "--port", QString::number(port),
+        "--no-auth", "--rpc-bind-address", "127.0.0.1", "--log-error", "--peerport", QString::number(freePorts(1)),
+        "--download-dir", folder, "--no-dht", "--no-lpd", "--no-utp", "--no-portmap", "--bind-address-ipv4",
+        "127.0.0.1", "--bind-address-ipv6", "::1" };
+    const QStringList command = launcher + arguments;
+    auto process = DetachedProcess::start(command.first(), command.mid(1), parent);
+    EXPECT_TRUE(process.ok());
+    return process.ok() ? process.value() : nullptr;
+}
+
+bool DaemonFixture::answers(int port)
+{
+    return waitUntil([port] { return call(port, "session-get", {}, false).ok(); }, std::chrono::seconds(10));
 }
 
 bool DaemonFixture::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)

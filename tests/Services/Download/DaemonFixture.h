@@ -5,14 +5,17 @@
 #include "TestSandbox.h"
 
 #include <QJsonObject>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 
+class DetachedProcess;
 class TestClock;
 
 /// A private support folder whose daemon settings keep the daemon offline (no DHT, LPD, PEX, µTP or
-/// port forwarding), free loopback ports, and, at the end, every daemon of the test killed.
+/// port forwarding, peers on loopback only), free loopback ports, and, at the end, every daemon of
+/// the test killed.
 class DaemonFixture : public testing::Test
 {
 public:
@@ -24,6 +27,13 @@ public:
     [[nodiscard]] DownloadEngineSettings settings(int basePort) const;
     /// Writes the offline settings into `folder`'s settings.json.
     static void keepOffline(const QString& folder);
+    /// A daemon started by the test itself as the engine would start it, without a login and kept
+    /// offline by its command line too, in `folder` on `port`. `launcher` runs it (setpriv for
+    /// another user); `executable` stands for the daemon's own.
+    static DetachedProcess* startDaemon(const QString& folder, int port, QObject* parent,
+        const QString& executable = QStringLiteral("/usr/bin/transmission-daemon"), const QStringList& launcher = {});
+    /// Whether a daemon answers on `port` (without a login) within 10 s.
+    [[nodiscard]] static bool answers(int port);
     /// Kills `pid` at the end of the test (a daemon started by the test itself).
     void reapAtEnd(pid_t pid) { m_extraPids.append(pid); }
 

@@ -20,25 +20,30 @@ using namespace std::chrono_literals;
 
 namespace {
 
+/// `count` sockets bound to consecutive loopback ports from `base`; none when one port is taken.
+std::vector<int> bindAll(int base, int count)
+{
+    std::vector<int> sockets;
+    for (int port = base; port < base + count; ++port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            for (const int bound : sockets)
+                ::close(bound);
+            return {};
+        }
+        sockets.push_back(fd);
+    }
+    return sockets;
+}
+
 QString stateFile()
 {
     return DaemonSetup::configFolder() + QStringLiteral("/daemon.state");
-}
-
-/// A daemon started by the test itself, as the engine would start it, in `folder` on `port`.
-DetachedProcess* startDaemon(const QString& folder, int port, QObject* parent)
-{
-    const QStringList arguments { "--foreground", "--config-dir", folder, "--port", QString::number(port), "--no-auth",
-        "--rpc-bind-address", "127.0.0.1", "--log-error", "--peerport", QString::number(DaemonFixture::freePorts(1)),
-        "--download-dir", folder };
-    auto process = DetachedProcess::start(QStringLiteral("/usr/bin/transmission-daemon"), arguments, parent);
-    EXPECT_TRUE(process.ok());
-    return process.ok() ? process.value() : nullptr;
-}
-
-bool answers(int port)
-{
-    return DaemonFixture::waitUntil([port] { return DaemonFixture::call(port, "session-get", {}, false).ok(); }, 10s);
 }
 
 } // namespace
@@ -273,26 +278,12 @@ TEST_F(DownloadEngineLifecycle, ASilentDaemonThatStaysAliveIsPolledAsBusy)
 TEST_F(DownloadEngineLifecycle, FiveTakenPortsNameTheRangeInTheError)
 {
     // Bound but not listening: connections are refused at once and the ports cannot be bound again.
-    // A test running beside this one may take a port of the range first: another range is tried.
+    // Tests running alongside take ports too: another range is tried when one went meanwhile.
     int base = 0;
     std::vector<int> sockets;
-    for (int attempt = 0; attempt < 10 && sockets.size() < 5; ++attempt) {
-        for (const int fd : sockets)
-            ::close(fd);
-        sockets.clear();
+    for (int attempt = 0; attempt < 20 && sockets.empty(); ++attempt) {
         base = freePorts();
-        for (int port = base; port < base + 5; ++port) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address {};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(quint16(port));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-                ::close(fd);
-                break;
-            }
-            sockets.push_back(fd);
-        }
+        sockets = bindAll(base, 5);
     }
     ASSERT_EQ(sockets.size(), 5u);
     TestClock clock;
@@ -311,7 +302,8 @@ TEST_F(DownloadEngineLifecycle, FiveTakenPortsNameTheRangeInTheError)
         ::close(fd);
 }
 
-TEST_F(DownloadEngineLifecycle, AnAdoptedDaemonThatVanishesIsNoticedByThePollsThenRestarted)
+// The polls would need three failures; the watchdog's own probe notices it within its 10 s.
+TEST_F(DownloadEngineLifecycle, AnAdoptedDaemonThatVanishesIsNoticedAtTheNextWatchdogProbeThenRestarted)
 {
     const int base = freePorts();
     pid_t adopted = 0;
@@ -329,10 +321,12 @@ TEST_F(DownloadEngineLifecycle, AnAdoptedDaemonThatVanishesIsNoticedByThePollsTh
     ASSERT_EQ(engine.launchedPid(), 0);
     LogCapture log;
 
+    const auto killedAt = clock.monotonic();
     ::kill(adopted, SIGKILL);
     ASSERT_TRUE(pumpUntil(clock, [&] { return !engine.isRunning(); }));
 
-    EXPECT_TRUE(log.contains("Moteur disparu après 3 tentatives"));
+    EXPECT_LE(clock.monotonic() - killedAt, 10s);
+    EXPECT_TRUE(log.contains("Moteur disparu : il ne répond plus au contrôle"));
     EXPECT_FALSE(engine.lastError()); // still meant to run
     EXPECT_FALSE(QFile::exists(stateFile()));
     ASSERT_TRUE(

@@ -1,9 +1,11 @@
-// The refresh cycle over a fake daemon endpoint: pace, completions, artwork, passes that never overlap.
+// The refresh cycle over a fake daemon endpoint: pace, completions, artwork, passes that never overlap,
+// a vanished daemon.
 #include "FakeEngineFixture.h"
 #include "LogCapture.h"
 
 #include <QCoroSignal>
 #include <QJsonArray>
+#include <csignal>
 
 using namespace std::chrono_literals;
 
@@ -178,4 +180,51 @@ TEST_F(DownloadEngineRefresh, ProtectedPathsStayInsideTheDownloadFolder)
     ASSERT_TRUE(startEngine());
 
     EXPECT_EQ(m_engine->protectedPaths(), QSet<QString> { "/srv/Films/Film/film.mkv" });
+}
+
+// Launched over a library already downloaded, the first pass finds every transfer complete: their
+// file lists come in one call, and an id beyond 32 bits still finds its own.
+TEST_F(DownloadEngineRefresh, TheFirstPassLoadsTheFileListsOfAllCompleteTransfersInOneCall)
+{
+    constexpr qint64 WideID = (qint64(1) << 40) + 1;
+    for (int id = 1; id <= 40; ++id) {
+        QJsonObject entry = withFiles(FakeTransmission::transfer(id, QStringLiteral("h%1").arg(id), 6, 1.0));
+        if (id == 40)
+            entry.insert("id", WideID);
+        m_fake.torrents.append(entry);
+    }
+    m_fake.torrents.append(FakeTransmission::transfer(41, "h41", 4, 0.5));
+    m_fake.recordAsOurDaemon(m_sandbox.root());
+    m_engine = std::make_unique<DownloadEngine>(m_settings, m_clock);
+    QList<Torrent> reported;
+    m_engine->setOnCompletion([&](const Torrent& torrent) { reported.append(torrent); });
+
+    QCoro::waitFor(m_engine->start());
+
+    ASSERT_EQ(reported.size(), 40);
+    for (const Torrent& torrent : reported)
+        EXPECT_EQ(torrent.files.size(), 1) << torrent.id;
+    EXPECT_EQ(reported.last().id, WideID);
+    QList<FakeTransmission::Call> fileCalls = m_fake.calls("torrent-get");
+    fileCalls.removeIf([](const FakeTransmission::Call& call) { return !call.arguments.contains("ids"); });
+    ASSERT_EQ(fileCalls.size(), 1);
+    EXPECT_EQ(fileCalls[0].arguments.value("ids").toArray().size(), 40);
+}
+
+TEST_F(DownloadEngineRefresh, WithTheDaemonGoneTheThirdFailedPassEndsTheRunningState)
+{
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 4, 0.4) }; // downloading: a pass every 1.5 s
+    ASSERT_TRUE(startEngine());
+    const std::optional<EngineState> recorded = DownloadEngine::readState();
+    ASSERT_TRUE(recorded);
+    LogCapture log;
+
+    ::kill(recorded->pid, SIGKILL);
+    m_fake.fail("torrent-get", "échec");
+    ASSERT_TRUE(pollUntil([&] { return !m_engine->isRunning(); }));
+
+    EXPECT_TRUE(log.contains("Moteur disparu après 3 tentatives"));
+    EXPECT_FALSE(m_engine->isBusy());
+    EXPECT_FALSE(m_engine->lastError()); // still meant to run: the watchdog takes over
+    EXPECT_FALSE(DownloadEngine::readState());
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
@@ -140,6 +141,42 @@ TEST(EngineFiles, StateIsPrivateAndClearedOnlyWhenItsDaemonIsGone)
     DownloadEngine::clearState();
     EXPECT_FALSE(QFile::exists(stateFile()));
     DownloadEngine::clearState(); // nothing to remove: no failure
+}
+
+// Cut down to pid_t, 4294967297 would read as 1.
+TEST(EngineFiles, AStateNamingNoPossiblePidOrPortIsNoRecord)
+{
+    TestSandbox sandbox;
+    for (const char* json :
+        { R"({"pid":4294967297,"port":9098})", R"({"pid":-5,"port":9098})", R"({"pid":1e30,"port":9098})",
+            R"({"pid":12.5,"port":9098})", R"({"pid":12,"port":70000})", R"({"pid":12,"port":0})" }) {
+        write(stateFile(), json);
+        EXPECT_FALSE(DownloadEngine::readState()) << json;
+    }
+    write(stateFile(), R"({"pid":12,"port":9098})");
+    EXPECT_EQ(DownloadEngine::readState(), std::optional<EngineState>({ 12, 9098 }));
+}
+
+// A pid given later to another process comes with another start: it is not taken for the daemon.
+TEST(EngineFiles, ADaemonOnItsWayOutIsKnownByItsPidAndItsStart)
+{
+    TestSandbox sandbox;
+    const QString stopping = DaemonSetup::configFolder() + "/daemon.stopping";
+
+    DownloadEngine::recordStopping(::getpid()); // any live process will do: this test
+    EXPECT_EQ(DownloadEngine::stoppingDaemons(), QList<pid_t> { ::getpid() });
+    EXPECT_EQ(QFile::permissions(stopping) & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+    QJsonDocument recorded = QJsonDocument::fromJson([&] {
+        QFile file(stopping);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }());
+    QJsonObject entry = recorded.array().at(0).toObject();
+    entry.insert("start", entry.value("start").toInteger() + 1);
+    write(stopping, QJsonDocument(QJsonArray { entry }).toJson());
+
+    EXPECT_TRUE(DownloadEngine::stoppingDaemons().isEmpty());
+    EXPECT_FALSE(QFile::exists(stopping)); // forgotten once it names no live daemon
 }
 
 TEST(EngineFiles, CredentialsAreMadeOnceAndKeptPrivate)

@@ -69,9 +69,9 @@ Torrent incomplete(int id, int peers, qint64 rate = 0)
     return torrent;
 }
 
-QList<int> ids(const QList<Torrent>& torrents)
+QList<qint64> ids(const QList<Torrent>& torrents)
 {
-    QList<int> result;
+    QList<qint64> result;
     for (const Torrent& torrent : torrents)
         result.append(torrent.id);
     return result;
@@ -83,12 +83,13 @@ TEST(SwarmGroups, StarvedHaveNoPeerAndAtMostOneSeederWellProvidedFiveOrMoreBestF
 {
     const QList<Torrent> torrents { incomplete(1, 0), incomplete(2, 3), incomplete(3, 0), incomplete(4, 0),
         incomplete(5, 2), incomplete(6, 0, 40'000), incomplete(7, 1), incomplete(8, 0), incomplete(9, 0) };
-    const QHash<int, int> best { { 1, 1 }, { 2, 30 }, { 3, -1 }, { 4, 8 }, { 5, 30 }, { 6, 50 }, { 7, 1 }, { 8, 2 } };
+    const QHash<qint64, int> best { { 1, 1 }, { 2, 30 }, { 3, -1 }, { 4, 8 }, { 5, 30 }, { 6, 50 }, { 7, 1 },
+        { 8, 2 } };
 
     const SwarmGroups groups = SwarmGroups::of(torrents, best);
 
     // 3 reports no count, 9 is missing from the reply: both unknown, both starved. 7 has a peer,
     // 8 two seeders: neither group. 6 receives data: neither group, however many seeders.
-    EXPECT_EQ(ids(groups.starved), (QList<int> { 1, 3, 9 }));
-    EXPECT_EQ(ids(groups.wellProvided), (QList<int> { 2, 5, 4 }));
+    EXPECT_EQ(ids(groups.starved), (QList<qint64> { 1, 3, 9 }));
+    EXPECT_EQ(ids(groups.wellProvided), (QList<qint64> { 2, 5, 4 }));
 }

@@ -69,16 +69,60 @@ TEST(TorrentDecode, AnEntryWithoutAnIntegerIdYieldsNoRecord)
         EXPECT_FALSE(DownloadEngine::decode(object(json))) << json;
 }
 
+// A number beyond 64 bits has no integer value: converting it would be undefined, so it is refused.
+struct WideNumberCase
+{
+    const char* name;
+    const char* json;
+    std::optional<qint64> id; ///< nothing: no record
+    qint64 totalBytes = 0;
+    int peersConnected = 0;
+};
+
+void PrintTo(const WideNumberCase& wide, std::ostream* out)
+{
+    *out << wide.name;
+}
+
+class TorrentDecodeWide : public testing::TestWithParam<WideNumberCase>
+{
+};
+
+TEST_P(TorrentDecodeWide, KeepsWholeValuesAndRefusesWhatExceeds64Bits)
+{
+    const auto torrent = DownloadEngine::decode(object(GetParam().json));
+
+    ASSERT_EQ(torrent.has_value(), GetParam().id.has_value());
+    if (!torrent)
+        return;
+    EXPECT_EQ(torrent->id, *GetParam().id);
+    EXPECT_EQ(torrent->totalBytes, GetParam().totalBytes);
+    EXPECT_EQ(torrent->peersConnected, GetParam().peersConnected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, TorrentDecodeWide,
+    testing::Values(WideNumberCase { "IdPast32Bits", R"({"id": 9007199254740993})", 9007199254740993 },
+        WideNumberCase { "LowestId", R"({"id": -9223372036854775808})", std::numeric_limits<qint64>::min() },
+        WideNumberCase { "IdJustPast64Bits", R"({"id": 9223372036854775808})", std::nullopt },
+        WideNumberCase { "IdFarPast64Bits", R"({"id": 1e19})", std::nullopt },
+        WideNumberCase { "IdBelow64Bits", R"({"id": -1e19})", std::nullopt },
+        WideNumberCase { "HugeId", R"({"id": 1e300})", std::nullopt },
+        WideNumberCase { "SizePast64Bits", R"({"id": 1, "totalSize": 1e20})", 1, 0 },
+        WideNumberCase { "LargestSize", R"({"id": 1, "totalSize": 9007199254740992})", 1, 9007199254740992 },
+        WideNumberCase { "CountPastAnInt", R"({"id": 1, "peersConnected": 4294967297})", 1, 0, 0 },
+        WideNumberCase { "CountPast64Bits", R"({"id": 1, "peersConnected": 1e30})", 1, 0, 0 }),
+    [](const testing::TestParamInfo<WideNumberCase>& info) { return std::string(info.param.name); });
+
 TEST(TorrentDecode, PairsFilesWithTheirStatistics)
 {
-    const QList<TorrentFile> files = DownloadEngine::pairFiles(object(R"({"torrents": [{
+    const QList<TorrentFile> files = DownloadEngine::filesOf(object(R"({
         "files": [{"name": "Serie/E01.mkv", "length": 700.6}, {"length": 30}, {"name": "Serie/info.nfo"}],
-        "fileStats": [{"bytesCompleted": 350, "wanted": false}, {"bytesCompleted": 30}]}]})"));
+        "fileStats": [{"bytesCompleted": 350, "wanted": false}, {"bytesCompleted": 30}]})"));
 
     const QList<TorrentFile> expected { { 0, "Serie/E01.mkv", 700, 350, false }, { 1, "—", 30, 30, true },
         { 2, "Serie/info.nfo", 0, 0, true } };
     EXPECT_EQ(files, expected);
-    EXPECT_TRUE(DownloadEngine::pairFiles(object(R"({"torrents": []})")).isEmpty());
+    EXPECT_TRUE(DownloadEngine::filesOf(object(R"({"id": 4})")).isEmpty());
 }
 
 struct EtaCase
@@ -165,7 +209,7 @@ TEST(TorrentOrder, HealthOrderPutsTheBestSeededFirst)
     QList<Torrent> torrents(4);
     for (int i = 0; i < 4; ++i)
         torrents[i].id = i;
-    const QHash<int, int> best { { 0, -1 }, { 1, 12 }, { 3, 12 } };
+    const QHash<qint64, int> best { { 0, -1 }, { 1, 12 }, { 3, 12 } };
 
     TorrentOrder::bySwarmHealth(torrents, best);
 

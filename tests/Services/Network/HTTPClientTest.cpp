@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -305,15 +307,18 @@ TEST(HTTPClientSpacingTest, ConcurrentRequestsReachTheServerAnIntervalApart)
 
     const QList<RecordedRequest> requests = server.requests(QStringLiteral("/a"));
     ASSERT_EQ(requests.size(), 10);
-    // Measured from the first arrival, or from the second when the first itself was delivered late:
-    // on a busy machine one late delivery shortens the next gap but not the distance from an
-    // earlier one. Callers woken together would arrive about 0 ms apart; the exact spacing is
-    // checked on the test clock above.
-    for (qsizetype i = 2; i < requests.size(); ++i) {
-        const auto fromFirst = requests[i].receivedAt - requests[0].receivedAt;
-        const auto fromSecond = requests[i].receivedAt - requests[1].receivedAt;
-        EXPECT_TRUE(fromFirst >= i * 100ms - 50ms || fromSecond >= (i - 1) * 100ms - 50ms) << "request " << i;
-    }
+    // Each arrival less its place in the schedule (i intervals) gives the schedule's start as that
+    // request saw it. A busy machine can deliver any request late, never early, so the median
+    // start is the schedule's own; callers woken together would see starts 900 ms apart. The exact
+    // spacing is checked on the test clock above.
+    std::vector<std::chrono::steady_clock::time_point> starts;
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        starts.push_back(requests[i].receivedAt - i * 100ms);
+    std::vector<std::chrono::steady_clock::time_point> sorted = starts;
+    std::ranges::sort(sorted);
+    const auto median = sorted[sorted.size() / 2];
+    for (size_t i = 0; i < starts.size(); ++i)
+        EXPECT_GE(starts[i], median - 50ms) << "request " << i;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Services/Playback/NativePlayer.h"
 
 #include "LogCapture.h"
+#include "Platform/VlcMediaPlayer.h"
 #include "PlayerTestFixture.h"
 
 #include <QFileInfo>
@@ -206,6 +207,54 @@ TEST_F(NativePlayerTest, ACorruptFileIsAFailureNotAnEnd)
     EXPECT_FALSE(m_player.isPlaying());
     EXPECT_FALSE(m_keepAwake.held);
     EXPECT_EQ(m_player.fileID(), "F-Corrupt.mkv") << "stays loaded so that the user can close it";
+}
+
+// libVLC 3 reports an error while it opens a file (the file vanished after the player checked it)
+// and, through the same event, while it plays; either way the screen saver is given back.
+TEST_F(NativePlayerTest, AnEngineErrorGivesTheScreenSaverBack)
+{
+    m_surface.setSize({ 100, 50 }); // too small: the file waits, loaded, for its surface
+    const QString vanishing = m_logDir.filePath("Parti.mkv");
+    ASSERT_TRUE(QFile::copy(PlaybackFixtures::path("Film.mkv"), vanishing));
+    m_player.open(vanishing, "Parti", "F-Parti", "M1", 0, true);
+    ASSERT_TRUE(QFile::remove(vanishing));
+    m_surface.setSize({ 320, 180 });
+    m_player.startIfReady();
+
+    ASSERT_TRUE(waitFor([this] { return !m_player.lastError().isEmpty(); }));
+    EXPECT_EQ(m_player.lastError(), PlaybackFailed);
+    EXPECT_FALSE(m_keepAwake.held);
+
+    m_player.clearLastError();
+    open("Long.mkv");
+    ASSERT_TRUE(playing());
+    ASSERT_TRUE(m_keepAwake.held);
+    auto* engine = m_player.findChild<VlcMediaPlayer*>();
+    ASSERT_TRUE(engine);
+    const int releases = m_keepAwake.releases;
+    Q_EMIT engine->stateChanged(VlcState::Error); // libVLC's error event, as the player receives it
+
+    EXPECT_FALSE(m_keepAwake.held);
+    EXPECT_EQ(m_keepAwake.releases, releases + 1);
+    EXPECT_EQ(m_player.lastError(), PlaybackFailed);
+    EXPECT_FALSE(m_player.isPlaying());
+}
+
+// The memory renderer once took the hardware decoders' surfaces, then hunted at every picture for
+// a converter that cannot exist: two alternating errors, hundreds per playback, never folded.
+TEST_F(NativePlayerTest, PlayingAVideoLeavesNoConverterSearchInTheLog)
+{
+    open("Film.mkv");
+    ASSERT_TRUE(playing());
+    ASSERT_TRUE(waitFor([this] { return m_player.position() >= 2; }));
+    EXPECT_GT(m_player.frames().frameCount(), 10);
+
+    QFile file(m_log.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(text.contains("Failed to create video converter")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Too high level of recursion")) << text.toStdString();
+    EXPECT_LE(text.count(u'\n'), 12) << text.toStdString();
 }
 
 TEST_F(NativePlayerTest, TheLogKeepsTheEngineErrorsAndWarnings)

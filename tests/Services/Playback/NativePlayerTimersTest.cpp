@@ -32,8 +32,7 @@ protected:
 
     void openFixture(const QString& name)
     {
-        if (PlaybackFixtures::folder().isEmpty())
-            GTEST_SKIP() << "ffmpeg could not make the media fixtures";
+        ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
         m_player.open(PlaybackFixtures::path(name), name, "F1", "M1", 0, true);
     }
 

@@ -146,24 +146,62 @@ public Q_SLOTS:
     void changed(const QString&, const QVariantMap& properties, const QStringList&) { changes.append(properties); }
 };
 
-// One test for everything seen over the bus: each ctest process shares the session bus, where
-// the service name can be held only once.
+/// Collects the Seeked signals another process would see (microseconds).
+class SeekedListener : public QObject
+{
+    Q_OBJECT
+public:
+    QList<qlonglong> positions;
+
+public Q_SLOTS:
+    void seeked(qlonglong position) { positions.append(position); }
+};
+
+// Test processes run in parallel on one session bus, where the player's name can be held only
+// once: each test here first waits for its turn on a name of its own.
+const QString TurnName = QStringLiteral("org.vimbo.tests.mpris");
+
+/// The player seen from a second connection, as the desktop sees it.
 class MprisTest : public NowPlayingTest
 {
 protected:
     void SetUp() override
     {
         NowPlayingTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         if (!QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "no session bus";
-        m_player.publishNowPlayingOn(QDBusConnection::sessionBus());
         m_client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "mpris-client");
         ASSERT_TRUE(m_client.isConnected());
+        m_client.interface()->registerService(
+            TurnName, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_client.interface()->serviceOwner(TurnName).value() == m_client.baseService(); }, 240'000));
+        m_player.publishNowPlayingOn(QDBusConnection::sessionBus());
     }
 
-    void TearDown() override { QDBusConnection::disconnectFromBus("mpris-client"); }
+    void TearDown() override
+    {
+        // The player's name goes before the turn does.
+        QDBusConnection::sessionBus().unregisterService(MprisService::ServiceName);
+        if (m_client.isConnected())
+            m_client.unregisterService(TurnName);
+        QDBusConnection::disconnectFromBus("mpris-client");
+    }
+
+    void listen(PropertiesListener& listener)
+    {
+        ASSERT_TRUE(
+            m_client.connect(MprisService::ServiceName, MprisService::ObjectPath, "org.freedesktop.DBus.Properties",
+                "PropertiesChanged", &listener, SLOT(changed(QString, QVariantMap, QStringList))));
+    }
+
+    void setProperty(const QString& name, const QVariant& value)
+    {
+        call("org.freedesktop.DBus.Properties", "Set",
+            { QString(MprisService::PlayerInterface), name, QVariant::fromValue(QDBusVariant(value)) });
+    }
 
     /// Waits for the answer without blocking the thread that serves the call.
     QDBusMessage call(const QString& interface, const QString& method, const QVariantList& arguments = {})
@@ -198,8 +236,7 @@ TEST_F(MprisTest, APeerSeesThePlayerAndDrivesIt)
     ASSERT_TRUE(published());
     m_player.nowPlaying().registerCommands(); // a second registration changes nothing
     PropertiesListener listener;
-    ASSERT_TRUE(m_client.connect(MprisService::ServiceName, MprisService::ObjectPath, "org.freedesktop.DBus.Properties",
-        "PropertiesChanged", &listener, SLOT(changed(QString, QVariantMap, QStringList))));
+    listen(listener);
 
     EXPECT_EQ(property("Identity", "org.mpris.MediaPlayer2"), "Vimbo");
     EXPECT_EQ(property("PlaybackStatus"), "Playing");
@@ -229,6 +266,109 @@ TEST_F(MprisTest, APeerSeesThePlayerAndDrivesIt)
 
     m_player.close();
     EXPECT_EQ(property("PlaybackStatus"), "Stopped");
+}
+
+TEST_F(MprisTest, OnlyChangedPropertiesAreSentAndNeverThePosition)
+{
+    ASSERT_TRUE(playing());
+    PropertiesListener listener;
+    listen(listener);
+    auto keysOf = [&](qsizetype index) { return QStringList(listener.changes.value(index).keys()); };
+
+    // Whole-second updates while it plays: nothing a peer shows has changed but the position.
+    const double from = m_player.position();
+    ASSERT_TRUE(waitFor([&] { return m_player.position() >= from + 2.5; }));
+    EXPECT_TRUE(listener.changes.isEmpty()) << keysOf(0).join(' ').toStdString();
+
+    call(MprisService::PlayerInterface, "Pause");
+    ASSERT_TRUE(waitFor([&] { return listener.changes.size() == 1; }));
+    setProperty("Volume", 0.4);
+    ASSERT_TRUE(waitFor([&] { return listener.changes.size() == 2; }));
+    QTest::qWait(300); // whatever else would have been sent with them has arrived
+
+    ASSERT_EQ(listener.changes.size(), 2);
+    EXPECT_EQ(keysOf(0), QStringList { "PlaybackStatus" });
+    EXPECT_EQ(listener.changes[0].value("PlaybackStatus"), "Paused");
+    EXPECT_EQ(keysOf(1), QStringList { "Volume" });
+    EXPECT_DOUBLE_EQ(listener.changes[1].value("Volume").toDouble(), 0.4);
+}
+
+TEST_F(MprisTest, TheRateIsWritableWithinThePlayersRangeOnly)
+{
+    ASSERT_TRUE(playing());
+    PropertiesListener listener;
+    listen(listener);
+    struct Case
+    {
+        double asked;
+        double kept;
+    };
+
+    for (const Case& rate : { Case { 1.5, 1.5 }, Case { 3.0, 1.5 }, Case { 0.5, 1.5 }, Case { 0.0, 1.5 },
+             Case { -1.0, 1.5 }, Case { std::nan(""), 1.5 }, Case { 0.75, 0.75 }, Case { 2.0, 2.0 } }) {
+        setProperty("Rate", rate.asked);
+        EXPECT_DOUBLE_EQ(m_player.rate(), rate.kept) << rate.asked;
+        EXPECT_DOUBLE_EQ(property("Rate").toDouble(), rate.kept) << rate.asked;
+    }
+
+    ASSERT_TRUE(waitFor([&] { return listener.changes.size() >= 3; }));
+    QTest::qWait(300);
+    QList<double> announced;
+    for (const QVariantMap& change : std::as_const(listener.changes)) {
+        EXPECT_EQ(QStringList(change.keys()), QStringList { "Rate" });
+        announced.append(change.value("Rate").toDouble());
+    }
+    EXPECT_EQ(announced, QList<double>({ 1.5, 0.75, 2.0 }));
+}
+
+TEST_F(MprisTest, SeekedArrivesAfterEveryJumpAndThePositionFollows)
+{
+    ASSERT_TRUE(playing());
+    SeekedListener listener;
+    ASSERT_TRUE(m_client.connect(MprisService::ServiceName, MprisService::ObjectPath, MprisService::PlayerInterface,
+        "Seeked", &listener, SLOT(seeked(qlonglong))));
+
+    call(MprisService::PlayerInterface, "SetPosition",
+        { QVariant::fromValue(QDBusObjectPath(NowPlayingBridge::trackID("F-1"))),
+            QVariant::fromValue(qlonglong(50'000'000)) });
+    ASSERT_TRUE(waitFor([&] { return listener.positions.size() == 1; }));
+    call(MprisService::PlayerInterface, "Seek", { QVariant::fromValue(qlonglong(-20'000'000)) });
+    ASSERT_TRUE(waitFor([&] { return listener.positions.size() == 2; }));
+    m_player.seek(80); // from the player's own controls
+    ASSERT_TRUE(waitFor([&] { return listener.positions.size() == 3; }));
+
+    EXPECT_EQ(listener.positions, QList<qlonglong>({ 50'000'000, 30'000'000, 80'000'000 }));
+    EXPECT_NEAR(double(property("Position").toLongLong()), 80e6, 1e6);
+}
+
+// MPRIS forbids announcing the position: a peer reads it, and each read is as of now, not as of
+// the last whole second the player reported.
+TEST_F(MprisTest, ThePositionReadMovesBetweenWholeSecondReports)
+{
+    ASSERT_TRUE(playing());
+    // libVLC says "playing" before its clock moves; a loaded machine makes that wait longer.
+    ASSERT_TRUE(waitFor([this] { return m_player.position() >= 1; }));
+    const NowPlayingBridge& bridge = m_player.nowPlaying();
+    bool sampled = false;
+    for (int attempt = 0; attempt < 10 && !sampled; ++attempt) {
+        const double reported = bridge.elapsed();
+        const qlonglong first = property("Position").toLongLong();
+        QTest::qWait(300);
+        const qlonglong second = property("Position").toLongLong();
+        if (bridge.elapsed() != reported)
+            continue; // a whole-second report came between the reads: try again
+        sampled = true;
+        EXPECT_GE(second - first, 150'000);
+        EXPECT_LE(second - first, 1'000'000);
+        EXPECT_NEAR(double(second) / 1e6, m_player.position(), 0.6);
+    }
+    EXPECT_TRUE(sampled);
+
+    m_player.togglePlay();
+    ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
+    const QVariant paused = property("Position");
+    QTest::qWait(300);
+    EXPECT_EQ(property("Position"), paused) << "a paused file does not move";
 }
 
 } // namespace

@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         CoordinatedPlayerTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         connectPlayback(m_player, m_coordinator, m_settings, m_library,
             [this](const QString& id, double position, double duration, bool finished) {

@@ -85,8 +85,7 @@ class PlaybackCoordinatorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (PlaybackFixtures::folder().isEmpty())
-            GTEST_SKIP() << "ffmpeg could not make the media fixtures";
+        ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
         m_coordinator.setNative(m_player.get());
         QObject::connect(&m_coordinator, &PlaybackCoordinator::progressReported,
             [this](const QString& id, double position, double duration, bool finished) {

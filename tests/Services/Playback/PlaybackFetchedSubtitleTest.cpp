@@ -41,15 +41,14 @@ protected:
     void SetUp() override
     {
         CoordinatedPlayerTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         const QString folder = GeneratedFiles::madeOnce(QStringLiteral("black-film-v1"), [](const QDir& dir) {
             return GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=8", "-f",
                 "lavfi", "-i", "sine=frequency=440:duration=8", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
                 "aac", "-metadata:s:a:0", "language=eng", dir.filePath("Noir.mkv") });
         });
-        if (folder.isEmpty())
-            GTEST_SKIP() << "ffmpeg could not make the black film";
+        ASSERT_FALSE(folder.isEmpty()) << GeneratedFiles::whyNoMedia();
         m_video = QDir(folder).filePath("Noir.mkv");
         m_server.fallback([this](const RecordedRequest& request) {
             if (request.path.startsWith(u"/dl/"))

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         CoordinatedPlayerTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         auto opened = VimboDatabase::open(m_sandbox.path("data/vimbo.sqlite"), Clock::system());
         ASSERT_TRUE(opened) << opened.error().description().toStdString();

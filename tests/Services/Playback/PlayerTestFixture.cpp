@@ -16,8 +16,7 @@ PlayerTest::PlayerTest(bool virtualTime, qint64 logCapBytes)
 
 void PlayerTest::SetUp()
 {
-    if (PlaybackFixtures::folder().isEmpty())
-        GTEST_SKIP() << "ffmpeg could not make the media fixtures";
+    ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
     m_surface.setParentItem(m_window.contentItem());
     m_surface.setSize({ 320, 180 });
     m_player.setSurface(&m_surface);

@@ -26,7 +26,7 @@ struct PlaybackReport
 };
 
 /// A real player drawing into a real surface of an off-screen window, logging into a scratch
-/// folder; skipped when the media fixtures could not be made.
+/// folder; failing at once when the media fixtures could not be made.
 class PlayerTest : public ::testing::Test
 {
 protected:

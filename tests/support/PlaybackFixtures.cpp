@@ -37,13 +37,20 @@ bool makeLateVideo(const QDir& dir)
         "ultrafast", "-c:a", "aac", dir.filePath("LateVideo.mkv") });
 }
 
+bool makeSolid(const QDir& dir)
+{
+    return GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i",
+        QStringLiteral("color=c=%1:size=320x240:rate=5:duration=12").arg(PlaybackFixtures::SolidColour.name()), "-c:v",
+        "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", dir.filePath("Solid.mkv") });
+}
+
 bool makeAll(const QDir& dir)
 {
     QByteArray noise(20000, '\0');
     QRandomGenerator generator(42);
     for (char& byte : noise)
         byte = char(generator.bounded(256));
-    return makeFilm(dir) && makeLong(dir) && makeLateVideo(dir) && dir.mkpath("Suite")
+    return makeFilm(dir) && makeLong(dir) && makeLateVideo(dir) && makeSolid(dir) && dir.mkpath("Suite")
         && QFile::copy(dir.filePath("Film.mkv"), dir.filePath("Suite/Suite.mkv"))
         && GeneratedFiles::write(dir.filePath("Film.fr.srt"), FrenchSubtitle)
         && GeneratedFiles::write(dir.filePath("Film.en.vtt"), EnglishSubtitle)
@@ -57,13 +64,18 @@ namespace PlaybackFixtures {
 
 QString folder()
 {
-    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v2"), makeAll);
+    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v3"), makeAll);
     return made;
 }
 
 QString path(const QString& name)
 {
     return QDir(folder()).filePath(name);
+}
+
+std::string unavailable()
+{
+    return folder().isEmpty() ? GeneratedFiles::whyNoMedia() : std::string();
 }
 
 } // namespace PlaybackFixtures

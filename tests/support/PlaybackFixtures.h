@@ -2,18 +2,25 @@
 
 #include "Platform/KeepAwake.h"
 
+#include <QColor>
 #include <QString>
+#include <string>
 
 /// Small media files made with ffmpeg once per build folder and shared by the playback tests:
 /// "Film.mkv" (4 s, 320×240, audio tracks "eng" then "fre", an embedded "fre" subtitle) with
 /// neighbours "Film.fr.srt", "Film.en.vtt" and "Film-bonus.srt"; "Suite/Suite.mkv" (a copy);
 /// "Long.mkv" (125 s, French audio); "LateVideo.mkv" (10 s of sound, pictures only from 8 s on);
-/// "Corrupt.mkv" (random bytes).
+/// "Solid.mkv" (12 s of one colour, `SolidColour`, 320×240, no sound); "Corrupt.mkv" (random bytes).
 namespace PlaybackFixtures {
+
+inline const QColor SolidColour { 0x30, 0x70, 0xb0 };
 
 /// The folder holding them; empty when ffmpeg could not make them.
 [[nodiscard]] QString folder();
 [[nodiscard]] QString path(const QString& name);
+/// Empty when the files are there; else why not and how to mend it. Tests that need them fail
+/// with it: a missing tool must never pass for a green run.
+[[nodiscard]] std::string unavailable();
 
 } // namespace PlaybackFixtures
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+/// The interface's French texts for durations and dates. Rounding is to the nearest whole number,
+/// halves away from zero; seconds that are not a finite number count as 0.
+namespace Format {
+
+/// A clock text: "1:05" under an hour, "1:02:05" from an hour; negative seconds give "0:00".
+[[nodiscard]] QString duration(double seconds);
+
+/// A runtime: "45 min", "1 h", "2 h 15"; none below one minute or without a value.
+[[nodiscard]] std::optional<QString> runtime(std::optional<qint64> minutes);
+
+/// What is left: "moins d'une minute", "12 min restantes", "1 h restantes", "1 h 30 restantes".
+[[nodiscard]] QString remaining(double seconds);
+
+/// A French phrase for `date` seen from `now` in its largest whole unit ("il y a 3 jours",
+/// "dans 2 heures"); "—" without a date.
+[[nodiscard]] QString relative(const std::optional<QDateTime>& date, const QDateTime& now);
+
+/// The long French date ("5 mars 2024") of a text that begins with "yyyy-MM-dd"; what follows the
+/// first ten characters (a time) is ignored. None for a missing, short or unreadable text.
+[[nodiscard]] std::optional<QString> airDate(const std::optional<QString>& text);
+
+/// A date with its time, as the detail page and the library sections print it ("12 déc. 2024, 14:05").
+[[nodiscard]] QString dayAndTime(const QDateTime& date);
+
+} // namespace Format

@@ -1,0 +1,63 @@
+#include "QmlScene.h"
+
+#include "Components/ArtworkProviders.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(VimboPlugin)
+
+QmlScene::QmlScene(ImageCache* cache, QSize size)
+{
+    // The style is chosen once, before the first engine loads the controls.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        return true;
+    }();
+    Q_UNUSED(styled);
+    if (cache)
+        ArtworkProviders::install(m_engine, *cache);
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(size);
+    m_window->setColor(Qt::black);
+    m_window->show();
+}
+
+QmlScene::~QmlScene()
+{
+    m_items.clear();
+    m_window.reset();
+}
+
+QQuickItem* QmlScene::show(const QByteArray& body)
+{
+    QQmlComponent component(&m_engine);
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vimbo\n" + body, QUrl("qrc:/scene.qml"));
+    std::unique_ptr<QObject> object(component.create());
+    auto* item = qobject_cast<QQuickItem*>(object.get());
+    if (!item) {
+        ADD_FAILURE() << component.errorString().toStdString();
+        return nullptr;
+    }
+    object.release();
+    item->setParentItem(m_window->contentItem());
+    m_items.emplace_back(item);
+    return item;
+}
+
+QImage QmlScene::grab()
+{
+    return m_window->grabWindow();
+}
+
+QImage QmlScene::save(const QString& name)
+{
+    const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
+    QDir().mkpath(folder);
+    const QImage image = grab();
+    image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <memory>
+
+class ImageCache;
+
+/// A QML engine with the Vimbo module and an offscreen window that shows the components a test
+/// makes, with the artwork providers over `cache` when one is given.
+class QmlScene
+{
+public:
+    explicit QmlScene(ImageCache* cache = nullptr, QSize size = QSize(800, 600));
+    ~QmlScene();
+
+    QmlScene(const QmlScene&) = delete;
+    QmlScene& operator=(const QmlScene&) = delete;
+
+    [[nodiscard]] QQmlEngine& engine() { return m_engine; }
+    [[nodiscard]] QQuickWindow& window() { return *m_window; }
+
+    /// Makes an item from QML source (imports of QtQuick and Vimbo are added) and shows it in the
+    /// window; fails the test on errors.
+    QQuickItem* show(const QByteArray& body);
+    /// The window as drawn now.
+    [[nodiscard]] QImage grab();
+    /// Grabs and writes "<name>.png" in the tests' screenshot folder, so that it can be looked at.
+    QImage save(const QString& name);
+
+private:
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::vector<std::unique_ptr<QQuickItem>> m_items;
+};
