@@ -5,6 +5,8 @@
 #include "App/LibraryDatabaseOpening.h"
 #include "App/MetadataAddresses.h"
 #include "App/ServiceCallbacks.h"
+#include "Design/AppTheme.h"
+#include "Design/DockProgress.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryStore.h"
@@ -14,6 +16,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/PrivateFolder.h"
 #include "Platform/ScreenSaverInhibitor.h"
+#include "Platform/UnityLauncherEntry.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/IndexerThrottle.h"
@@ -169,6 +172,21 @@ void AppContainer::installEngineCallbacks()
 {
     m_downloads->setArtworkResolver(ServiceCallbacks::transferArtwork(*m_store));
     m_downloads->setOnCompletion(ServiceCallbacks::downloadCompleted(*m_store, *m_settings, *m_downloads));
+    m_launcher = std::make_unique<UnityLauncherEntry>();
+    m_dockProgress = std::make_unique<DockProgress>(*m_launcher);
+    connect(m_downloads.get(), &DownloadEngine::dockProgressChanged, this, &AppContainer::showDownloadProgress);
+    // Queued: the new theme's icon is painted after the change is announced, and the bar goes
+    // over that icon.
+    connect(
+        m_settings.get(), &AppSettings::themeChanged, this, &AppContainer::showDownloadProgress, Qt::QueuedConnection);
+}
+
+void AppContainer::showDownloadProgress()
+{
+    if (const std::optional<double> progress = m_downloads->dockProgress())
+        m_dockProgress->show(*progress, AppThemes::accent(m_settings->theme()));
+    else if (m_dockProgress->lastRendered() >= 0)
+        m_dockProgress->clear();
 }
 
 // The ranking follows the settings for French releases and the minimum resolution from the start.

@@ -1,6 +1,7 @@
 #include "App/AppState.h"
 #include "AppContainerFixture.h"
 #include "AppTestSupport.h"
+#include "Design/DockProgress.h"
 #include "FakeTransmission.h"
 #include "LogCapture.h"
 #include "Persistence/AppSettings.h"
@@ -250,6 +251,42 @@ TEST_F(AppContainerTest, TheEngineAndTheLibraryReachOneAnother)
     ASSERT_TRUE(made.store()->banner());
     EXPECT_EQ(made.store()->banner()->text(), u"Téléchargement terminé — Transfert 1"_s);
     EXPECT_EQ(made.downloads()->libraryFilenames(), QSet<QString> { u"Un.Film.2020.1080p.mkv"_s });
+}
+
+// The bar over the themed icon follows the transfers still incomplete, in the theme's accent, and
+// goes with the last of them.
+TEST_F(AppContainerTest, TheDownloadsProgressIsDrawnOverTheIconUntilAllIsComplete)
+{
+    FakeTransmission daemon;
+    const QString folder = sandbox.path(u"Téléchargements"_s);
+    daemon.torrents = { FakeTransmission::transfer(1, u"aaa"_s, 4, 0.5, folder),
+        FakeTransmission::transfer(2, u"bbb"_s, 0, 0.1, folder) };
+    daemon.recordAsOurDaemon(sandbox.root());
+    prefer([&](AppSettings& settings, UserDefaults& defaults) {
+        settings.setTransmissionPort(daemon.port());
+        settings.setMaxSpeedProfile(false);
+        defaults.setValue(u"appearance.theme"_s, u"cyan"_s);
+    });
+    options.daemonLocator = {};
+    AppContainer& made = make();
+    QGuiApplication::setWindowIcon(QIcon());
+    made.launch();
+    const qint64 themedIcon = QGuiApplication::windowIcon().cacheKey();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made.downloads()->isRunning(); }, 10000));
+    QCoro::waitFor(made.downloads()->refresh());
+
+    EXPECT_EQ(made.dockProgress().lastRendered(), 30); // two equal sizes at 50 % and 10 %
+    const QImage drawn = QGuiApplication::windowIcon().pixmap(512, 512).toImage();
+    EXPECT_EQ(drawn.pixel(150, 457), AppThemes::accent(AppTheme::cyan).rgb()); // inside the bar
+
+    daemon.torrents = { FakeTransmission::transfer(1, u"aaa"_s, 6, 1.0, folder),
+        FakeTransmission::transfer(2, u"bbb"_s, 6, 1.0, folder) };
+    QCoro::waitFor(made.downloads()->refresh());
+
+    EXPECT_EQ(made.dockProgress().lastRendered(), -1);
+    EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), themedIcon);
+    QGuiApplication::setWindowIcon(QIcon());
 }
 
 struct PortTestCase
