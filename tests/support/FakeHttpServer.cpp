@@ -95,6 +95,7 @@ FakeResponse& FakeResponse::withHeader(const QByteArray& name, const QByteArray&
 FakeHttpServer::FakeHttpServer(QObject* parent, const QHostAddress& address)
     : QObject(parent)
     , m_server(new QTcpServer(this))
+    , m_address(address)
 {
     m_server->listen(address, 0);
     connect(m_server, &QTcpServer::newConnection, this, &FakeHttpServer::accept);
@@ -104,7 +105,7 @@ FakeHttpServer::~FakeHttpServer() = default;
 
 QUrl FakeHttpServer::baseUrl() const
 {
-    return QUrl(QStringLiteral("http://%1:%2").arg(m_server->serverAddress().toString()).arg(port()));
+    return QUrl(QStringLiteral("http://%1:%2").arg(m_address.toString()).arg(port()));
 }
 
 quint16 FakeHttpServer::port() const { return m_server->serverPort(); }

@@ -90,6 +90,7 @@ private:
     [[nodiscard]] FakeResponse responseFor(const RecordedRequest& request);
 
     QTcpServer* m_server = nullptr;
+    QHostAddress m_address; ///< kept after close(): the address then refuses connections
     QHash<QString, Handler> m_routes; ///< key: "METHOD path"
     Handler m_fallback;
     QList<RecordedRequest> m_requests;

@@ -142,6 +142,12 @@ QByteArray DaemonFixture::makeTorrent(
     return file.readAll();
 }
 
+QByteArray DaemonFixture::contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString DaemonFixture::makeData(const QString& name, int size) const
 {
     const QString path = m_films + QLatin1Char('/') + name;

@@ -51,6 +51,8 @@ public:
     /// .torrent file; pieces of `pieceKiB` when given.
     [[nodiscard]] QByteArray makeTorrent(
         const QString& dataFile, const QString& announce, std::optional<int> pieceKiB = std::nullopt) const;
+    /// The bytes of the file at `path`; empty when it cannot be read.
+    [[nodiscard]] static QByteArray contents(const QString& path);
     /// A file of `size` random bytes in the film folder (`name` may hold sub-folders).
     [[nodiscard]] QString makeData(const QString& name, int size = 200'000) const;
 

@@ -113,12 +113,6 @@ void bindPeersTo(const QString& folder, const QString& address)
     file.write(QJsonDocument(settings).toJson());
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class DownloadEngineSwarm : public DaemonFixture

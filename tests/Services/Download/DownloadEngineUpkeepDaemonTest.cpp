@@ -33,12 +33,6 @@ ReleaseResult release(const QString& link, const QString& source = "Mon indexeur
     return result;
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class UpkeepDaemon : public DaemonFixture

@@ -45,12 +45,13 @@ public:
         });
     }
 
-    /// The methods sent, in order, leaving out the reads.
+    /// The methods sent, in order, leaving out the reads (the watchdog's "session-get" probe
+    /// among them, sent whenever virtual time passes its deadline).
     [[nodiscard]] QList<std::pair<QString, QJsonObject>> commands() const
     {
         QList<std::pair<QString, QJsonObject>> sent;
         for (const FakeTransmission::Call& call : m_fake.calls()) {
-            if (call.method != "torrent-get")
+            if (call.method != "torrent-get" && call.method != "session-get")
                 sent.append({ call.method, call.arguments });
         }
         return sent;
