@@ -1,6 +1,7 @@
 #include "Platform/Clock.h"
 
 #include <QCoroTimer>
+#include <QTimer>
 
 namespace {
 
@@ -17,12 +18,24 @@ public:
 
     QCoro::Task<> sleep(std::chrono::milliseconds delay) override
     {
-        if (delay.count() > 0)
-            co_await QCoro::sleepFor(delay);
+        if (delay.count() <= 0)
+            co_return;
+        // A coarse timer may fire 5 % early: a 10 s wait would end after 9.5 s.
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setSingleShot(true);
+        timer.start(delay);
+        co_await timer;
     }
 };
 
 } // namespace
+
+QCoro::Task<> Clock::sleepUntil(std::chrono::milliseconds deadline)
+{
+    for (auto left = deadline - monotonic(); left.count() > 0; left = deadline - monotonic())
+        co_await sleep(left);
+}
 
 Clock& Clock::system()
 {

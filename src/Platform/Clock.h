@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDateTime>
 #include <QCoroTask>
-
+#include <QDateTime>
 #include <chrono>
 
 /// Time as services see it. Services take a Clock by reference so that tests can move time
@@ -18,6 +17,9 @@ public:
     [[nodiscard]] virtual std::chrono::milliseconds monotonic() const = 0;
     /// Resumes the caller after `delay` (at once when it is zero or negative).
     [[nodiscard]] virtual QCoro::Task<> sleep(std::chrono::milliseconds delay) = 0;
+    /// Resumes the caller once `monotonic()` has reached `deadline`: the clock is read again on
+    /// waking and the rest slept, so that no wait ends early, whatever the timer.
+    [[nodiscard]] QCoro::Task<> sleepUntil(std::chrono::milliseconds deadline);
 
     /// The real clock; stateless, so one shared instance serves every service.
     static Clock& system();

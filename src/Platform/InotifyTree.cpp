@@ -3,6 +3,8 @@
 #include "Platform/LogCategories.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <sys/inotify.h>
@@ -39,11 +41,20 @@ InotifyTree::~InotifyTree()
         ::close(m_fd);
 }
 
-int InotifyTree::watch(const QStringList& roots)
+QStringList InotifyTree::watch(const QStringList& roots)
 {
-    for (const QString& root : roots)
-        addTree(root);
-    return watchCount();
+    QStringList watched;
+    for (const QString& root : roots) {
+        // A library folder may itself be a link (to a folder on another disk): it is resolved, while
+        // links below it are still never followed.
+        const QString resolved = QFileInfo(root).canonicalFilePath();
+        if (resolved.isEmpty())
+            continue;
+        addTree(resolved);
+        if (std::find(m_folders.cbegin(), m_folders.cend(), resolved) != m_folders.cend())
+            watched.append(root);
+    }
+    return watched;
 }
 
 void InotifyTree::addTree(const QString& folder)

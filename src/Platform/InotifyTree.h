@@ -5,7 +5,8 @@
 #include <QStringList>
 
 /// A recursive inotify watch over folder trees: one watch per folder, folders created later joined as
-/// they appear. Symbolic links to folders are never followed, so a link loop cannot recurse.
+/// they appear. Symbolic links to folders below the roots are never followed, so a link loop cannot
+/// recurse.
 class InotifyTree
 {
 public:
@@ -17,8 +18,9 @@ public:
 
     /// The descriptor to wait on for readability; -1 when inotify is unavailable.
     [[nodiscard]] int descriptor() const { return m_fd; }
-    /// Watches every folder below each root (roots included). Returns the number of folders watched.
-    int watch(const QStringList& roots);
+    /// Watches every folder below each root (roots included); a root that is a symbolic link is
+    /// resolved first. Returns the roots now watched.
+    QStringList watch(const QStringList& roots);
     /// Reads the pending events. Returns true when anything in the trees changed (a queue overflow
     /// counts as a change: events were lost).
     [[nodiscard]] bool drainEvents();

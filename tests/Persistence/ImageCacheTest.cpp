@@ -167,22 +167,39 @@ TEST_F(ImageCacheTest, StoredFileThatDoesNotDecodeIsTheAnswer)
 TEST_F(ImageCacheTest, OnlyHttpAndHttpsAddressesAreFetched)
 {
     const auto cache = makeCache();
-    const QString passwd = QStringLiteral("file:///etc/passwd");
+    const QByteArray picture = solidPng(2, 2);
+    const auto write = [&picture](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(picture);
+    };
+    // The network layer reads a file address with a host as gladly as a poster.
+    const QString localPicture = m_sandbox.path(QStringLiteral("affiche.png"));
+    write(localPicture);
     const QString refused[] = {
-        passwd,
+        QStringLiteral("file:///etc/passwd"),
+        QStringLiteral("file://localhost") + localPicture,
+        QStringLiteral("FILE://localhost") + localPicture,
         QStringLiteral("ftp://127.0.0.1:%1/x.png").arg(m_server.port()),
-        QStringLiteral("data:image/png;base64,") + QString::fromLatin1(solidPng(2, 2).toBase64()),
+        QStringLiteral("data:image/png;base64,") + QString::fromLatin1(picture.toBase64()),
+        QStringLiteral("data://localhost/image/png;base64,") + QString::fromLatin1(picture.toBase64()),
         QStringLiteral("qrc:/icone.png"),
         QStringLiteral("/t/p/w500/relative.png"),
         QStringLiteral(""),
         QStringLiteral("http://"),
     };
+    // A picture is stored under each address's key: an address let through would be answered
+    // from the disk, the network being no longer asked.
+    ASSERT_TRUE(QDir().mkpath(directory()));
+    for (const QString& address : refused)
+        write(directory() + '/' + ImageCache::fileKey(address));
+
     for (const QString& address : refused) {
         EXPECT_FALSE(QCoro::waitFor(cache->image(address, 100))) << address.toStdString();
         EXPECT_FALSE(cache->cached(address, 100));
     }
     EXPECT_TRUE(m_server.requests().isEmpty());
-    EXPECT_EQ(QCoro::waitFor(cache->diskUsage()), 0);
+    EXPECT_EQ(QCoro::waitFor(cache->diskUsage()), qint64(std::size(refused)) * picture.size());
 }
 
 TEST_F(ImageCacheTest, OversizedPictureIsRefused)

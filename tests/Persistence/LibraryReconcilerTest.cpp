@@ -1,10 +1,10 @@
 #include "Persistence/LibraryReconciler.h"
+
 #include "Persistence/PurgeGuard.h"
 #include "Persistence/VimboDatabase.h"
 #include "TestClock.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,15 +21,15 @@ ScannedFile scannedFile(const QString& path, std::optional<int> season = {}, std
 
 ScannedMedia film(const QString& key, const QString& title, QStringList paths = {})
 {
-    ScannedMedia media{MediaKind::movie, key, title, 2001};
+    ScannedMedia media { MediaKind::movie, key, title, 2001 };
     if (paths.isEmpty())
-        paths = {key + "/" + title + ".mkv"};
+        paths = { key + "/" + title + ".mkv" };
     for (const QString& path : paths)
         media.files.append(scannedFile(path));
     return media;
 }
 
-ScanReport report(QList<ScannedMedia> media, std::set<MediaKind> kinds = {MediaKind::movie, MediaKind::series})
+ScanReport report(QList<ScannedMedia> media, std::set<MediaKind> kinds = { MediaKind::movie, MediaKind::series })
 {
     ScanReport result;
     result.media = std::move(media);
@@ -82,7 +82,7 @@ protected:
 
 TEST_F(LibraryReconcilerTest, FirstScanInsertsAndRescanKeepsIdentities)
 {
-    const ScanReport scan = report({film("/Films/Dune", "Dune"), film("/Films/Heat", "Heat")});
+    const ScanReport scan = report({ film("/Films/Dune", "Dune"), film("/Films/Heat", "Heat") });
 
     const auto first = reconcile(scan);
     EXPECT_EQ(first.added, 2);
@@ -105,20 +105,20 @@ TEST_F(LibraryReconcilerTest, FirstScanInsertsAndRescanKeepsIdentities)
 
 TEST_F(LibraryReconcilerTest, TitleGainsAndLosesFilesAndEmptyTitlesGo)
 {
-    reconcile(report({film("/Films/Alien", "Alien", {"/Films/Alien/a.mkv", "/Films/Alien/b.mkv"})}));
+    reconcile(report({ film("/Films/Alien", "Alien", { "/Films/Alien/a.mkv", "/Films/Alien/b.mkv" }) }));
 
-    reconcile(report({film("/Films/Alien", "Alien", {"/Films/Alien/b.mkv", "/Films/Alien/c.mkv"})}));
+    reconcile(report({ film("/Films/Alien", "Alien", { "/Films/Alien/b.mkv", "/Films/Alien/c.mkv" }) }));
 
     QStringList paths;
     for (const VideoFile& file : files())
         paths.append(file.path);
     paths.sort();
-    EXPECT_EQ(paths, QStringList({"/Films/Alien/b.mkv", "/Films/Alien/c.mkv"}));
+    EXPECT_EQ(paths, QStringList({ "/Films/Alien/b.mkv", "/Films/Alien/c.mkv" }));
 }
 
 TEST_F(LibraryReconcilerTest, FileMovingToAnotherTitleKeepsItsIdAndProgress)
 {
-    reconcile(report({film("/Films/Pack", "Pack", {"/Films/Pack/heat.mkv", "/Films/Pack/ronin.mkv"})}));
+    reconcile(report({ film("/Films/Pack", "Pack", { "/Films/Pack/heat.mkv", "/Films/Pack/ronin.mkv" }) }));
     const QString heatID = [&] {
         for (const VideoFile& f : files())
             if (f.path.endsWith("heat.mkv"))
@@ -132,8 +132,8 @@ TEST_F(LibraryReconcilerTest, FileMovingToAnotherTitleKeepsItsIdAndProgress)
     ASSERT_TRUE(database->save(progress).ok());
 
     // The former title comes first in the report: its deletions must wait for the new title.
-    const auto outcome = reconcile(report({film("/Films/Pack", "Pack", {"/Films/Pack/ronin.mkv"}),
-                                           film("/Films/Heat", "Heat", {"/Films/Pack/heat.mkv"})}));
+    const auto outcome = reconcile(report({ film("/Films/Pack", "Pack", { "/Films/Pack/ronin.mkv" }),
+        film("/Films/Heat", "Heat", { "/Films/Pack/heat.mkv" }) }));
 
     EXPECT_TRUE(outcome.errors.isEmpty());
     const auto heat = database->fileAtPath("/Films/Pack/heat.mkv").value();
@@ -147,8 +147,8 @@ TEST_F(LibraryReconcilerTest, FileMovingToAnotherTitleKeepsItsIdAndProgress)
 
 TEST_F(LibraryReconcilerTest, RepeatedLibraryKeyInOneScanIsMergedNotFatal)
 {
-    const auto outcome = reconcile(report({film("/Series/bureau", "Bureau", {"/Series/bureau/1.mkv"}),
-                                           film("/Series/bureau", "Bureau", {"/Series/bureau/2.mkv"})}));
+    const auto outcome = reconcile(report({ film("/Series/bureau", "Bureau", { "/Series/bureau/1.mkv" }),
+        film("/Series/bureau", "Bureau", { "/Series/bureau/2.mkv" }) }));
 
     EXPECT_TRUE(outcome.errors.isEmpty());
     EXPECT_EQ(outcome.added, 1);
@@ -157,14 +157,14 @@ TEST_F(LibraryReconcilerTest, RepeatedLibraryKeyInOneScanIsMergedNotFatal)
 
 TEST_F(LibraryReconcilerTest, IdentifiedTitleKeepsItsNameAndRenamedFolderIsFoundByPath)
 {
-    reconcile(report({film("/Films/Dune", "Dune")}));
+    reconcile(report({ film("/Films/Dune", "Dune") }));
     Media matched = *title("/Films/Dune");
     matched.title = "Dune : Première partie";
     matched.metadataState = MetadataState::matched;
     ASSERT_TRUE(database->upsert(matched).ok());
 
     // The program renamed the folder's key but the file path is known.
-    const auto outcome = reconcile(report({film("/Films/Dune (2021)", "dune 2021", {"/Films/Dune/Dune.mkv"})}));
+    const auto outcome = reconcile(report({ film("/Films/Dune (2021)", "dune 2021", { "/Films/Dune/Dune.mkv" }) }));
 
     EXPECT_EQ(outcome.added, 0);
     EXPECT_EQ(outcome.updated, 1);
@@ -176,6 +176,41 @@ TEST_F(LibraryReconcilerTest, IdentifiedTitleKeepsItsNameAndRenamedFolderIsFound
     EXPECT_EQ(titles().size(), 1);
 }
 
+TEST_F(LibraryReconcilerTest, StoredEpisodeNumbersAreNeverReplacedByARescan)
+{
+    const QString path = "/Series/Dark/Dark.mkv";
+    const auto rescan = [&](std::optional<int> season, std::optional<int> episode, std::optional<QString> title) {
+        ScannedMedia show { MediaKind::series, "/Series/Dark", "Dark" };
+        show.files = { scannedFile(path, season, episode) };
+        show.files.first().guessedEpisodeTitle = title;
+        reconcile(report({ show }));
+        return database->fileAtPath(path).value().value_or(VideoFile {});
+    };
+    // A file first read without numbers takes them from the next scan that has them.
+    const VideoFile unnumbered = rescan(std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_FALSE(unnumbered.id.isEmpty());
+    EXPECT_EQ(unnumbered.season, std::nullopt);
+    rescan(2, 4, "Secrets");
+
+    const struct
+    {
+        const char* label;
+        std::optional<int> season;
+        std::optional<int> episode;
+        std::optional<QString> title;
+    } rescans[] = {
+        { "other numbers", 3, 5, "Autre titre" },
+        { "no numbers", std::nullopt, std::nullopt, std::nullopt },
+    };
+    for (const auto& r : rescans) {
+        const VideoFile kept = rescan(r.season, r.episode, r.title);
+        EXPECT_EQ(kept.id, unnumbered.id) << r.label;
+        EXPECT_EQ(kept.season, 2) << r.label;
+        EXPECT_EQ(kept.episode, 4) << r.label;
+        EXPECT_EQ(kept.episodeTitle, "Secrets") << r.label;
+    }
+}
+
 TEST_F(LibraryReconcilerTest, MassRemovalWaitsForASecondScanThatSeesTheSameLoss)
 {
     reconcile(report(films(10)));
@@ -185,7 +220,7 @@ TEST_F(LibraryReconcilerTest, MassRemovalWaitsForASecondScanThatSeesTheSameLoss)
 
     const auto first = reconcile(report(films(2)));
     EXPECT_EQ(first.removed, 0);
-    EXPECT_EQ(first.errors, QStringList{deferred});
+    EXPECT_EQ(first.errors, QStringList { deferred });
     EXPECT_EQ(database->value("pendingPurge.movie"), "8");
     EXPECT_EQ(titles().size(), 10);
 
@@ -197,13 +232,13 @@ TEST_F(LibraryReconcilerTest, MassRemovalWaitsForASecondScanThatSeesTheSameLoss)
 
 TEST_F(LibraryReconcilerTest, UnreadFolderLosesNothingAndSeventyPercentGoesAtOnce)
 {
-    ScannedMedia show{MediaKind::series, "/Series/Dark", "Dark"};
-    show.files = {scannedFile("/Series/Dark/Dark.S01E01.mkv", 1, 1)};
+    ScannedMedia show { MediaKind::series, "/Series/Dark", "Dark" };
+    show.files = { scannedFile("/Series/Dark/Dark.S01E01.mkv", 1, 1) };
     QList<ScannedMedia> all = films(10);
     all.append(show);
     reconcile(report(all));
 
-    const auto outcome = reconcile(report(films(3), {MediaKind::movie}));
+    const auto outcome = reconcile(report(films(3), { MediaKind::movie }));
 
     EXPECT_EQ(outcome.removed, 7);
     EXPECT_TRUE(outcome.errors.isEmpty());
@@ -214,10 +249,20 @@ TEST_F(LibraryReconcilerTest, UnreadFolderLosesNothingAndSeventyPercentGoesAtOnc
 TEST(PurgeGuard, VerdictsAndStoredCounts)
 {
     using PurgeGuard::Verdict;
-    struct Case { int existing; int losing; std::optional<int> seen; Verdict expected; };
+    struct Case
+    {
+        int existing;
+        int losing;
+        std::optional<int> seen;
+        Verdict expected;
+    };
     const Case cases[] = {
-        {5, 5, std::nullopt, Verdict::allow}, {10, 7, std::nullopt, Verdict::allow}, {10, 0, 3, Verdict::allow},
-        {10, 8, std::nullopt, Verdict::defer}, {10, 8, 8, Verdict::confirm},      {10, 9, 8, Verdict::defer},
+        { 5, 5, std::nullopt, Verdict::allow },
+        { 10, 7, std::nullopt, Verdict::allow },
+        { 10, 0, 3, Verdict::allow },
+        { 10, 8, std::nullopt, Verdict::defer },
+        { 10, 8, 8, Verdict::confirm },
+        { 10, 9, 8, Verdict::defer },
     };
     for (const Case& c : cases)
         EXPECT_EQ(PurgeGuard::verdict(c.existing, c.losing, c.seen), c.expected) << c.existing << "/" << c.losing;

@@ -24,6 +24,12 @@ const QString EpisodeOnlyMarker = QStringLiteral(R"(\b(?:e|ep|episode|épisode)\
 const QString BracketedYear = QStringLiteral(R"([\[(]\s*((?:19|20)\d{2})\s*[\])])");
 const QString Year = QStringLiteral(R"(\b(19[2-9]\d|20\d{2})\b)");
 const QString BareNumber = QStringLiteral(R"(\b(\d{1,4})\b)");
+// A marker naming several episodes ("S03E01E02", "S03E01-E02", "S03E01-02", "1x01-02"), read on
+// the stem, where the hyphen of a range is still there: group 1 (or 2) is its first episode.
+const QString MultiEpisodeMarker = QStringLiteral(
+    R"((\b(?:s|saison|season)[\-_.+ ]{0,3}\d{1,2}[\-_.+ ]{0,3}(?:e|ep|episode|épisode)[\-_.+ ]{0,3}\d{1,3}))"
+    R"((?:(?:[\-_.+ ]?(?:e|ep)\d{1,3})+|(?:-\d{1,3})+)\b)"
+    R"(|(\b\d{1,2}x\d{1,2})(?:(?:x\d{1,2})+|(?:-\d{1,2})+)\b)");
 
 // Every quote-mark match holds one of these: names without any skip that search.
 constexpr QStringView QuoteCharacters = u"'’\"«»“”";
@@ -37,12 +43,17 @@ constexpr qsizetype EarliestCuttingYear = 2;
 constexpr qsizetype EarliestPreferredYear = 3;
 constexpr qsizetype EarliestJunkWord = 2;
 
-QString keptIfHoldsYear(const QString& group)
+bool holdsYear(const QString& group)
 {
     // Applied as a one-off search outside the cache; it holds no letters, so case is moot.
     static const std::unique_ptr<icu::RegexPattern> yearInGroup
         = IcuRegex::compiledExactCase(QStringLiteral(R"((19|20)\d{2})"));
-    return IcuRegex::firstMatch(yearInGroup.get(), group) ? group : QStringLiteral(" ");
+    return IcuRegex::firstMatch(yearInGroup.get(), group).has_value();
+}
+
+QString keptIfHoldsYear(const QString& group)
+{
+    return holdsYear(group) ? group : QStringLiteral(" ");
 }
 
 bool holdsQuoteMark(const QString& text)
@@ -152,6 +163,38 @@ bool isDroppedFromEnd(const QString& word)
     return junkTokens().contains(key) || trailingOnlyTokens().contains(key);
 }
 
+/// Which release words `cleanedTitle` drops from the end of a title.
+enum class LastWords {
+    releaseWords,
+    /// Those in capitals only: the words of a title that ends at its year belong to it ("Johnny
+    /// English 2003"), but a release name writes its own words in capitals ("Movie FRENCH 2011").
+    releaseWordsInCapitals,
+};
+
+bool isInCapitals(const QString& word)
+{
+    return word == word.toUpper() && word != word.toLower();
+}
+
+QString cleanedTitle(QStringView text, LastWords lastWords)
+{
+    const QString edgesTrimmed = trimmedOfTitleEdges(text).toString().normalized(QString::NormalizationForm_C);
+    QList<Token> words = tokensOf(GraphemeText(collapsedWhiteSpace(edgesTrimmed)));
+    const auto dropped = [lastWords](const QString& word) {
+        return isDroppedFromEnd(word) && (lastWords == LastWords::releaseWords || isInCapitals(word));
+    };
+    while (!words.isEmpty() && dropped(words.back().text))
+        words.removeLast();
+    QStringList kept;
+    kept.reserve(words.size());
+    for (const Token& word : words)
+        kept.append(word.text);
+    QString title = kept.join(u' ');
+    if (title == title.toLower() || title == title.toUpper())
+        title = capitalised(title);
+    return title.trimmed();
+}
+
 std::optional<qsizetype> firstJunkToken(const GraphemeText& text)
 {
     for (const Token& token : tokensOf(text)) {
@@ -218,36 +261,121 @@ std::optional<int> looseNumberIn(const QString& normalized)
     return std::nullopt;
 }
 
-void readEpisodeMarker(const GraphemeText& normalized, ParsedName& parsed, qsizetype& cut)
+struct EpisodeMarker
+{
+    UnitMatch match;
+    bool withSeason = false; ///< group 1 the season and group 2 the episode, else group 1 the episode
+};
+
+/// The first match of the first form that matches: season and episode, else cross, else episode only.
+std::optional<EpisodeMarker> firstEpisodeMarker(QStringView text)
 {
     for (const QString* pattern : { &SeasonEpisodeMarker, &CrossMarker, &EpisodeOnlyMarker }) {
-        const std::optional<UnitMatch> marker = IcuRegex::firstMatch(IcuRegex::cached(*pattern), normalized.text());
-        if (!marker)
-            continue;
-        if (pattern == &EpisodeOnlyMarker) {
-            parsed.episode = IcuRegex::groupInteger(*marker, 1);
-        } else {
-            parsed.season = IcuRegex::groupInteger(*marker, 1);
-            parsed.episode = IcuRegex::groupInteger(*marker, 2);
-        }
-        cut = std::min(cut, normalized.position(marker->start));
-        parsed.episodeTitle = trailingTitleOf(normalized, normalized.endPosition(marker->end));
-        return;
+        if (std::optional<UnitMatch> marker = IcuRegex::firstMatch(IcuRegex::cached(*pattern), text))
+            return EpisodeMarker { std::move(*marker), pattern != &EpisodeOnlyMarker };
     }
+    return std::nullopt;
 }
 
-void readYear(const GraphemeText& normalized, const QString& stem, ParsedName& parsed, qsizetype& cut)
+bool isDigit(QStringView text, qsizetype at)
+{
+    return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+}
+
+bool isOneOf(QStringView text, qsizetype at, QStringView characters)
+{
+    return at < text.size() && characters.contains(text[at]);
+}
+
+// Whether a run of digits is followed by what continues a marker naming several episodes ("E02",
+// ".E02", "EP02", "-02", "x02"): most names are not, and skip the search.
+bool maySpanEpisodes(QStringView stem)
+{
+    for (qsizetype i = 0; i < stem.size(); ++i) {
+        if (!isDigit(stem, i))
+            continue;
+        if (isOneOf(stem, i + 1, u"xX-") && isDigit(stem, i + 2))
+            return true;
+        qsizetype next = isOneOf(stem, i + 1, u"-_.+ ") ? i + 2 : i + 1;
+        if (!isOneOf(stem, next, u"eE"))
+            continue;
+        next += isOneOf(stem, next + 1, u"pP") ? 2 : 1;
+        if (isDigit(stem, next))
+            return true;
+    }
+    return false;
+}
+
+// The record holds one episode: a marker that names several keeps its first.
+QString withFirstEpisodeOnly(const QString& stem)
+{
+    if (!maySpanEpisodes(stem))
+        return stem;
+    const std::vector<UnitMatch> ranges = IcuRegex::matches(IcuRegex::cached(MultiEpisodeMarker), stem);
+    if (ranges.empty())
+        return stem;
+    QString text;
+    qsizetype copiedUpTo = 0;
+    for (const UnitMatch& range : ranges) {
+        text += QStringView(stem).sliced(copiedUpTo, range.start - copiedUpTo);
+        text += range.groups.at(1).isEmpty() ? range.groups.at(2) : range.groups.at(1);
+        copiedUpTo = range.end;
+    }
+    text += QStringView(stem).sliced(copiedUpTo);
+    return text;
+}
+
+// Markers are looked for before the groups leave the name: a group without a year that holds one
+// ("[05x07]", "(S01E02)") gives it up to the name. Groups with a year stay whole anyway.
+QString withMarkersOutOfGroups(QString stem)
+{
+    const auto freed = [](const QString& group) {
+        // Every marker holds a digit and an "e" or an "x" ("S01E02", "1x02", "Ep 3", "Épisode 4").
+        const bool mayHoldMarker = std::any_of(group.begin(), group.end(), [](QChar c) { return c.isDigit(); })
+            && std::any_of(group.begin(), group.end(), [](QChar c) { return QStringView(u"eExX").contains(c); });
+        if (!mayHoldMarker || holdsYear(group))
+            return group;
+        const std::optional<EpisodeMarker> marker = firstEpisodeMarker(withSeparatorsAsSpaces(group));
+        return marker ? u' ' + marker->match.groups.front() + u' ' : group;
+    };
+    if (stem.contains(u'['))
+        stem = IcuRegex::replaced(IcuRegex::cached(BracketedGroup), stem, freed);
+    if (stem.contains(u'('))
+        stem = IcuRegex::replaced(IcuRegex::cached(ParenthesisedGroup), stem, freed);
+    return stem;
+}
+
+void readEpisodeMarker(const GraphemeText& normalized, ParsedName& parsed, qsizetype& cut)
+{
+    const std::optional<EpisodeMarker> marker = firstEpisodeMarker(normalized.text());
+    if (!marker)
+        return;
+    if (marker->withSeason) {
+        parsed.season = IcuRegex::groupInteger(marker->match, 1);
+        parsed.episode = IcuRegex::groupInteger(marker->match, 2);
+    } else {
+        parsed.episode = IcuRegex::groupInteger(marker->match, 1);
+    }
+    cut = std::min(cut, normalized.position(marker->match.start));
+    parsed.episodeTitle = trailingTitleOf(normalized, normalized.endPosition(marker->match.end));
+}
+
+/// Reads the year; returns the position where it cut the title, if it did.
+std::optional<qsizetype> readYear(
+    const GraphemeText& normalized, const QString& stem, ParsedName& parsed, qsizetype& cut)
 {
     // Brackets are gone from the normalised name: the preferred year is read from the stem.
     const std::optional<UnitMatch> bracketed = IcuRegex::firstMatch(IcuRegex::cached(BracketedYear), stem);
     const std::optional<int> preferred = bracketed ? IcuRegex::groupInteger(*bracketed, 1) : std::nullopt;
     const std::optional<LocatedMatch> year = yearMatchOf(normalized, preferred);
     if (!year)
-        return;
+        return std::nullopt;
     parsed.year = IcuRegex::groupInteger(year->match, 1);
-    if (year->location >= EarliestCuttingYear && year->location < cut)
-        cut = year->location;
     parsed.alternateTitle = trailingTitleOf(normalized, year->end);
+    if (year->location < EarliestCuttingYear || year->location >= cut)
+        return std::nullopt;
+    cut = year->location;
+    return cut;
 }
 
 void readReleaseWords(const GraphemeText& normalized, QStringList& tags, qsizetype& cut)
@@ -271,17 +399,19 @@ void readReleaseWords(const GraphemeText& normalized, QStringList& tags, qsizety
 ParsedName parse(QStringView name, ParseDepth depth)
 {
     const QString stem = withoutExtension(name);
-    const GraphemeText normalized(normalize(stem));
+    const GraphemeText normalized(normalize(withMarkersOutOfGroups(withFirstEpisodeOnly(stem))));
     const QString lowered = normalized.text().toLower();
     ParsedName parsed;
     parsed.isSample = lowered.contains(u"sample") || lowered.startsWith(u"rarbg");
     qsizetype cut = normalized.length();
     readEpisodeMarker(normalized, parsed, cut);
-    readYear(normalized, stem, parsed, cut);
+    const std::optional<qsizetype> yearCut = readYear(normalized, stem, parsed, cut);
     QStringList tags;
     readReleaseWords(normalized, tags, cut);
     const QString source = cut < normalized.length() ? normalized.left(cut) : normalized.text();
-    parsed.title = cleanTitle(source);
+    // Words before the year belong to the title, even one a release name may end with
+    // ("The.Girl.in.the.Spiders.Web.2019").
+    parsed.title = cleanedTitle(source, yearCut == cut ? LastWords::releaseWordsInCapitals : LastWords::releaseWords);
     if (parsed.title.isEmpty())
         parsed.title = cleanTitle(normalized.text());
     parsed.tags = dedupe(tags).mid(0, MaximumTags);
@@ -325,18 +455,7 @@ QString normalize(QStringView text)
 
 QString cleanTitle(QStringView text)
 {
-    const QString edgesTrimmed = trimmedOfTitleEdges(text).toString().normalized(QString::NormalizationForm_C);
-    QList<Token> words = tokensOf(GraphemeText(collapsedWhiteSpace(edgesTrimmed)));
-    while (!words.isEmpty() && isDroppedFromEnd(words.back().text))
-        words.removeLast();
-    QStringList kept;
-    kept.reserve(words.size());
-    for (const Token& word : words)
-        kept.append(word.text);
-    QString title = kept.join(u' ');
-    if (title == title.toLower() || title == title.toUpper())
-        title = capitalised(title);
-    return title.trimmed();
+    return cleanedTitle(text, LastWords::releaseWords);
 }
 
 QList<Token> tokenize(const QString& text)

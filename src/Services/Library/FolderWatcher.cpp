@@ -31,13 +31,18 @@ public:
             m_tree.reset();
             return;
         }
-        m_tree->watch(paths);
+        const QStringList watched = m_tree->watch(paths);
+        for (const QString& path : paths) {
+            if (!watched.contains(path))
+                qCWarning(lcWatcher).noquote() << QStringLiteral("Dossier non surveillé : « %1 »").arg(path);
+        }
         m_notifier = std::make_unique<QSocketNotifier>(m_tree->descriptor(), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { onEvents(); });
         m_timer = std::make_unique<QTimer>();
         m_timer->setSingleShot(true);
         QObject::connect(m_timer.get(), &QTimer::timeout, this, [this] { fire(); });
-        qCInfo(lcWatcher).noquote() << QStringLiteral("Surveillance active sur %1 dossier(s)").arg(paths.size());
+        if (!watched.isEmpty())
+            qCInfo(lcWatcher).noquote() << QStringLiteral("Surveillance active sur %1 dossier(s)").arg(watched.size());
     }
 
     void stop()

@@ -41,10 +41,18 @@ bool contains(const QString& outer, const QString& inner)
     return inner == outer || inner.startsWith(outer + QLatin1Char('/'));
 }
 
+/// Where a folder really is: links resolved, when it exists.
+QString resolvedFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QString resolved = info.canonicalFilePath();
+    return resolved.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : resolved;
+}
+
 bool foldersOverlap(const QString& a, const QString& b)
 {
-    const QString first = QDir::cleanPath(QFileInfo(a).absoluteFilePath());
-    const QString second = QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    const QString first = resolvedFolder(a);
+    const QString second = resolvedFolder(b);
     return contains(first, second) || contains(second, first);
 }
 

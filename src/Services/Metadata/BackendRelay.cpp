@@ -4,6 +4,7 @@
 #include "Persistence/SecretStore.h"
 #include "Platform/UserDefaults.h"
 
+#include <QHostAddress>
 #include <QUrl>
 
 namespace {
@@ -18,33 +19,43 @@ QString withoutTrailingSlashes(QString address)
     return address;
 }
 
-/// "account.url" when it is an absolute http(s) address with a host; anything else falls back on
-/// the built-in address rather than sending the key to a malformed place.
-QString backendBaseUrl(const UserDefaults& defaults)
+bool isLoopback(const QString& host)
 {
-    const std::optional<QString> stored = defaults.stringValue(BackendURLKey);
-    if (!stored)
-        return BackendRelay::BuiltInBaseUrl;
-    const QString text = withoutTrailingSlashes(stored->trimmed());
-    const QUrl url(text, QUrl::StrictMode);
-    const bool usable = url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-    return usable ? text : BackendRelay::BuiltInBaseUrl;
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }
 
 } // namespace
 
 BackendRelay BackendRelay::current(const UserDefaults& defaults, const AppSettings& settings)
 {
+    const std::optional<QString> stored = defaults.stringValue(BackendURLKey);
     return BackendRelay {
-        backendBaseUrl(defaults),
+        stored ? usableAddress(*stored).value_or(QString()) : QString(),
         SecretStore::get(ReplacementKeyAccount).value_or(settings.backendPublishableKey()),
     };
 }
 
-QString BackendRelay::functionBase(const QString& name) const
+std::optional<QString> BackendRelay::usableAddress(const QString& text)
 {
-    return withoutTrailingSlashes(baseUrl) + QStringLiteral("/functions/v1/") + name;
+    const QString address = withoutTrailingSlashes(text.trimmed());
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    // The publishable key and the user's searches travel with every request: in the clear only
+    // to this machine.
+    const bool secure = url.scheme() == QLatin1String("https");
+    const bool local = url.scheme() == QLatin1String("http") && isLoopback(url.host());
+    if (!secure && !local)
+        return std::nullopt;
+    return address;
+}
+
+std::optional<QString> BackendRelay::functionBase(const QString& name) const
+{
+    const std::optional<QString> base = usableAddress(baseUrl);
+    if (!base)
+        return std::nullopt;
+    return *base + QStringLiteral("/functions/v1/") + name;
 }
 
 HTTPClient::Headers BackendRelay::headers() const

@@ -25,6 +25,7 @@ bool isPassing(const HTTPError& error)
     case HTTPError::Kind::offline:
     case HTTPError::Kind::server:
     case HTTPError::Kind::rateLimited:
+    case HTTPError::Kind::noServer:
         return true;
     default:
         return false;

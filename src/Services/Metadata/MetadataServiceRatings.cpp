@@ -36,6 +36,8 @@ QCoro::Task<Result<MetadataService::OMDbAnswer, HTTPError>> MetadataService::ask
         }
         if (isKeyProblem(error))
             co_return OMDbAnswer { std::nullopt, RatingsUnavailable };
+        if (error.kind == HTTPError::Kind::noServer)
+            co_return OMDbAnswer { std::nullopt, error.description() };
         co_return OMDbAnswer { std::nullopt, error.kind == HTTPError::Kind::notFound ? RatingsNotFound : OMDbDown };
     }
 }

@@ -82,8 +82,11 @@ Result<OMDbClient::Request, HTTPError> OMDbClient::directRequest(const Query& it
 
 Result<OMDbClient::Request, HTTPError> OMDbClient::relayRequest(const Query& items) const
 {
+    const std::optional<QString> base = relay.functionBase(RelayFunction);
+    if (!base)
+        return HTTPError::simple(HTTPError::Kind::noServer);
     // The user's key never goes to the relay: the relay holds a key of its own.
-    return built(URL::build(relay.functionBase(RelayFunction), QString(), items), relay.headers());
+    return built(URL::build(*base, QString(), items), relay.headers());
 }
 
 QCoro::Task<Result<OMDbResponse, HTTPError>> OMDbClient::byTitle(

@@ -105,10 +105,13 @@ Result<TMDBClient::Request, HTTPError> TMDBClient::directRequest(const QString& 
 
 Result<TMDBClient::Request, HTTPError> TMDBClient::relayRequest(const QString& path, const Query& items) const
 {
+    const std::optional<QString> base = relay.functionBase(RelayFunction);
+    if (!base)
+        return HTTPError::simple(HTTPError::Kind::noServer);
     // The user's key never goes to the relay: the relay holds a key of its own.
     Query query { { QStringLiteral("language"), language } };
     query.insert(items);
-    const std::optional<QUrl> url = URL::build(relay.functionBase(RelayFunction), path, query);
+    const std::optional<QUrl> url = URL::build(*base, path, query);
     if (!url)
         return HTTPError::simple(HTTPError::Kind::invalidURL);
     return Request { *url, relay.headers() };

@@ -179,7 +179,7 @@ QCoro::Task<Result<QByteArray, HTTPError>> HTTPClient::data(QUrl url, Headers he
         if (verdict.action == Verdict::Action::fail)
             co_return std::move(verdict.error);
         // The wait comes before the test for the last attempt: a last 429 or 5xx still costs it.
-        co_await clock.sleep(verdict.wait);
+        co_await clock.sleepUntil(clock.monotonic() + verdict.wait);
         if (attempt + 1 >= maxAttempts)
             co_return std::move(verdict.error);
     }
@@ -202,14 +202,23 @@ QCoro::Task<Result<HTTPClient::RawResponse, HTTPError>> HTTPClient::rawData(QUrl
 QCoro::Task<> HTTPClient::throttle()
 {
     // Reserve this caller's start slot before sleeping, so that callers waiting side by side are
-    // spaced too. Only locals are used after the first wait: the client may be gone by then.
+    // spaced too. The client may be gone after any wait: it is reached through `self` only.
+    const QPointer<HTTPClient> self(this);
     Clock& clock = m_clock;
     const std::chrono::milliseconds now = clock.monotonic();
-    const std::chrono::milliseconds slot = m_nextSlot ? std::max(now, *m_nextSlot) : now;
+    std::chrono::milliseconds slot = m_nextSlot ? std::max(now, *m_nextSlot) : now;
     m_nextSlot = slot + m_minimumInterval;
-    // A timer may fire a little early: wait again until the slot has really come.
-    for (auto wait = slot - now; wait.count() > 0; wait = slot - clock.monotonic())
-        co_await clock.sleep(wait);
+    for (;;) {
+        co_await clock.sleepUntil(slot);
+        // A caller ahead that woke late started late: this start keeps its distance from that one.
+        if (!self || !self->m_lastStart || clock.monotonic() >= *self->m_lastStart + self->m_minimumInterval)
+            break;
+        slot = *self->m_lastStart + self->m_minimumInterval;
+    }
+    if (!self)
+        co_return;
+    self->m_lastStart = clock.monotonic();
+    self->m_nextSlot = std::max(*self->m_nextSlot, *self->m_lastStart + self->m_minimumInterval);
 }
 
 QCoro::Task<HTTPClient::Exchange> HTTPClient::send(QNetworkRequest request, std::chrono::milliseconds timeout)

@@ -88,6 +88,8 @@ private:
     /// The earliest moment (monotonic) the next request may start. Each caller reserves its own
     /// slot before it sleeps, so callers waiting side by side never start together.
     std::optional<std::chrono::milliseconds> m_nextSlot;
+    /// When the last request really started (monotonic): a late start pushes the next ones back.
+    std::optional<std::chrono::milliseconds> m_lastStart;
     bool m_closing = false;
 };
 

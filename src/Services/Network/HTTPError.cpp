@@ -88,6 +88,9 @@ QString HTTPError::description() const
         return QStringLiteral("Aucune connexion Internet.");
     case Kind::cancelled:
         return QStringLiteral("Requête annulée.");
+    case Kind::noServer:
+        return QStringLiteral("Aucun serveur n'est configuré : ce service demande une clé d'API personnelle "
+                              "valide, à saisir dans les Réglages.");
     }
     return {};
 }

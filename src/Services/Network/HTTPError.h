@@ -33,6 +33,7 @@ struct HTTPError
         notFound, ///< 404
         offline, ///< no network at all
         cancelled, ///< the caller (or the client's owner) gave up; never retried
+        noServer, ///< the request needs the backend, and no backend address is configured
     };
 
     Kind kind = Kind::transport;

@@ -114,3 +114,25 @@ TEST_F(FolderWatcherTest, SymbolicLinkLoopIsNotFollowed)
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 3000));
     EXPECT_TRUE(log.contains(QStringLiteral("Surveillance active sur 1 dossier(s)")));
 }
+
+TEST_F(FolderWatcherTest, LibraryFolderReachedThroughALinkIsWatched)
+{
+    ASSERT_TRUE(QFile::link(path("Films"), path("Lien vers Films")));
+    LogCapture log;
+
+    watcher.start({ path("Lien vers Films") });
+    touch(path("Films/Dune (2021)/Dune.mkv"));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 3000));
+    EXPECT_TRUE(log.contains(QStringLiteral("Surveillance active sur 1 dossier(s)")));
+}
+
+TEST_F(FolderWatcherTest, MissingFolderIsReportedAsNotWatched)
+{
+    LogCapture log;
+
+    watcher.start({ path("Films"), path("Absent") });
+
+    EXPECT_TRUE(log.contains(QStringLiteral("Dossier non surveillé : « %1 »").arg(path("Absent"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Surveillance active sur 1 dossier(s)")));
+}

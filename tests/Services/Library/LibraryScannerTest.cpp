@@ -229,7 +229,12 @@ TEST(LibraryScannerScan, RefusesFilmAndSeriesFoldersInsideEachOther)
         { tree.path("Vidéos"), tree.path("Vidéos/Séries") },
         { tree.path("Vidéos/Séries"), tree.path("Vidéos") },
         { tree.path("Vidéos"), tree.path("Vidéos/") },
+        // Through links: the series folder is a link into the film folder, or the same folder.
+        { tree.path("Vidéos"), tree.path("Lien vers Séries") },
+        { tree.path("Lien vers Vidéos"), tree.path("Vidéos/Séries") },
     };
+    ASSERT_TRUE(QFile::link(tree.path("Vidéos/Séries"), tree.path("Lien vers Séries")));
+    ASSERT_TRUE(QFile::link(tree.path("Vidéos"), tree.path("Lien vers Vidéos")));
     for (const auto& c : cases) {
         const auto result = LibraryScanner {}.scan(c.movies, c.series);
         ASSERT_FALSE(result.ok());
@@ -237,6 +242,7 @@ TEST(LibraryScannerScan, RefusesFilmAndSeriesFoldersInsideEachOther)
         EXPECT_TRUE(result.error().description().contains(QStringLiteral("se recouvrent")));
     }
     EXPECT_TRUE(LibraryScanner {}.scan(tree.path("Vidéos/Films"), tree.path("Vidéos/Séries")).ok());
+    EXPECT_TRUE(LibraryScanner {}.scan(tree.path("Vidéos/Films"), tree.path("Lien vers Séries")).ok());
 }
 
 TEST(LibraryScannerSeries, ShowsWithOneSortKeyMergeWithinTwoYears)
@@ -259,6 +265,39 @@ TEST(LibraryScannerSeries, ShowsWithOneSortKeyMergeWithinTwoYears)
     EXPECT_EQ(report.media[1].libraryKey, tree.path("Series/Shogun"));
     EXPECT_EQ(report.media[1].files.size(), 2);
     EXPECT_EQ(report.media[2].libraryKey, tree.path("Series/Shogun (2024)"));
+}
+
+TEST(LibraryScannerSeries, ShowsOfOneTitleMergeOnlyWithinTwoYearsOfTheFirstDated)
+{
+    const struct
+    {
+        QList<int> years; ///< one folder per year, all named after one title
+        QStringList expected; ///< the folders' years each show gathers
+    } cases[] = {
+        { { 2010, 2012 }, { "2010+2012" } },
+        { { 2010, 2013 }, { "2010", "2013" } },
+        { { 2013, 2010 }, { "2010", "2013" } },
+        { { 2010, 2012, 2014 }, { "2010+2012", "2014" } },
+        { { 2008, 2011, 2013 }, { "2008", "2011+2013" } },
+    };
+    for (const auto& c : cases) {
+        LibraryTree tree;
+        for (const int year : c.years)
+            tree.file(QStringLiteral("Series/Le Bureau (%1)/Le.Bureau.S01E01.mkv").arg(year));
+
+        const ScanReport report = scanned(LibraryScanner {}, std::nullopt, tree.path("Series"));
+
+        QStringList gathered;
+        for (const ScannedMedia& show : report.media) {
+            QStringList years;
+            for (const ScannedFile& file : show.files)
+                years.append(QFileInfo(file.url).dir().dirName().mid(11, 4));
+            years.sort();
+            gathered.append(years.join(u'+'));
+        }
+        EXPECT_EQ(gathered, c.expected) << "folders of "
+                                        << ::testing::PrintToString(std::vector<int>(c.years.cbegin(), c.years.cend()));
+    }
 }
 
 TEST(LibraryScannerSeries, SmallLooseNumbersAreEpisodesOfTheHintedSeason)

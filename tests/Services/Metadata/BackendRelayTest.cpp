@@ -13,7 +13,7 @@ struct AddressCase
 {
     const char* name;
     std::optional<QString> stored; ///< "account.url"
-    QString expected;
+    std::optional<QString> expected; ///< the backend's origin; none: no relay at all
 };
 
 void PrintTo(const AddressCase& c, std::ostream* out)
@@ -22,12 +22,18 @@ void PrintTo(const AddressCase& c, std::ostream* out)
 }
 
 const AddressCase AddressCases[] = {
-    { "absent", std::nullopt, BackendRelay::BuiltInBaseUrl },
+    { "absent", std::nullopt, std::nullopt },
+    { "empty", "", std::nullopt },
     { "own", "https://projet.example.co/", "https://projet.example.co" },
-    { "local", "http://127.0.0.1:54321", "http://127.0.0.1:54321" },
-    { "notAnAddress", "pas une adresse", BackendRelay::BuiltInBaseUrl },
-    { "withoutHost", "https://", BackendRelay::BuiltInBaseUrl },
-    { "otherScheme", "ftp://projet.example.co", BackendRelay::BuiltInBaseUrl },
+    { "ownWithPath", " https://example.co/vimbo// ", "https://example.co/vimbo" },
+    { "loopback", "http://127.0.0.1:54321", "http://127.0.0.1:54321" },
+    { "loopbackIPv6", "http://[::1]:8000", "http://[::1]:8000" },
+    { "localhost", "http://localhost:54321/", "http://localhost:54321" },
+    { "plainHttpElsewhere", "http://projet.example.co", std::nullopt },
+    { "plainHttpToTheNetwork", "http://192.168.1.20:8000", std::nullopt },
+    { "notAnAddress", "pas une adresse", std::nullopt },
+    { "withoutHost", "https://", std::nullopt },
+    { "otherScheme", "ftp://projet.example.co", std::nullopt },
 };
 
 class BackendRelayAddressTest : public ::testing::TestWithParam<AddressCase>
@@ -36,7 +42,7 @@ protected:
     TestSandbox m_sandbox;
 };
 
-TEST_P(BackendRelayAddressTest, FollowsTheAccountAddressWhenItIsUsable)
+TEST_P(BackendRelayAddressTest, TakesTheAccountAddressOnlyWhenTheKeyMayGoThere)
 {
     UserDefaults defaults;
     if (GetParam().stored)
@@ -45,12 +51,22 @@ TEST_P(BackendRelayAddressTest, FollowsTheAccountAddressWhenItIsUsable)
 
     const BackendRelay relay = BackendRelay::current(defaults, settings);
 
-    EXPECT_EQ(relay.baseUrl, GetParam().expected);
-    EXPECT_EQ(relay.functionBase(QStringLiteral("tmdb")), GetParam().expected + QStringLiteral("/functions/v1/tmdb"));
+    EXPECT_EQ(relay.isConfigured(), GetParam().expected.has_value());
+    EXPECT_EQ(relay.baseUrl, GetParam().expected.value_or(QString()));
+    const std::optional<QString> function = relay.functionBase(QStringLiteral("tmdb"));
+    EXPECT_EQ(
+        function, GetParam().expected ? std::optional(*GetParam().expected + "/functions/v1/tmdb") : std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, BackendRelayAddressTest, ::testing::ValuesIn(AddressCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BackendRelay, AnAddressSetByHandIsCheckedToo)
+{
+    EXPECT_FALSE(BackendRelay {}.isConfigured());
+    EXPECT_EQ(BackendRelay { QStringLiteral("http://backend.example.co") }.functionBase(QStringLiteral("omdb")),
+        std::nullopt);
+}
 
 TEST(BackendRelay, SendsTheSettingsKeyUnlessTheCredentialsFileReplacesIt)
 {

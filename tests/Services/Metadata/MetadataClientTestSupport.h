@@ -58,6 +58,10 @@ inline void PrintTo(Mode mode, std::ostream* out)
     *out << modeName(mode);
 }
 
+/// The test name of a table case crossed with a mode ("movieNoKey").
+inline const auto caseAndModeName
+    = [](const auto& info) { return std::string(std::get<0>(info.param).name) + modeName(std::get<1>(info.param)); };
+
 /// Cases of the tables print as their names.
 template <typename Case>
 requires requires(const Case& c)
@@ -101,6 +105,9 @@ protected:
     {
         return BackendRelay { backend.baseUrl().toString(), PublishableKey };
     }
+
+    /// No backend address configured: the relay's requests must fail before anything is sent.
+    [[nodiscard]] static BackendRelay relayWithoutServer() { return BackendRelay { QString(), PublishableKey }; }
 
     /// Every request either host received.
     [[nodiscard]] qsizetype requestCount() const { return service.requests().size() + backend.requests().size(); }

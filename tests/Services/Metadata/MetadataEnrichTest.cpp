@@ -304,6 +304,33 @@ TEST_F(EnrichmentTest, ARefusedTMDBKeyFailsTheTitleWithoutTurningTheRelayOn)
     EXPECT_FALSE(tmdbSwitch.isOn());
 }
 
+TEST_F(EnrichmentTest, WithoutAServerWhatNeedsTheRelayReportsItAndSendsNothing)
+{
+    MetadataEndpoints withoutServer = endpoints();
+    withoutServer.relay = BackendRelay { QString(), MetadataClientTest::PublishableKey };
+    const QString noServer = HTTPError::simple(HTTPError::Kind::noServer).description();
+    serveDune();
+    omdbHost.route("GET", "/", FakeResponse::json("{}", 401));
+    MetadataService withKeys(http, clock, MetadataConfiguration { "cle-tmdb", "cle-omdb" }, withoutServer);
+    MetadataService withoutKeys(http, clock, MetadataConfiguration {}, withoutServer);
+
+    // A refused OMDb key would go to the relay: the ratings' note says why they are missing.
+    const EnrichmentResult refused = run(withKeys.enrich(knownDune(), {}, false));
+    EXPECT_EQ(refused.media.metadataState, MetadataState::matched);
+    EXPECT_EQ(refused.notes, QStringList { noServer });
+    EXPECT_EQ(omdbHost.requests().size(), 1);
+
+    // Without a key at all: a new title fails with the reason, a matched one stays matched.
+    const EnrichmentResult fresh = run(withoutKeys.enrich(scannedTitle(MediaKind::movie, "Dune", 2021), {}, false));
+    EXPECT_EQ(fresh.media.metadataState, MetadataState::failed);
+    EXPECT_EQ(fresh.media.metadataError, noServer);
+    const EnrichmentResult known = run(withoutKeys.enrich(knownDune(), {}, false));
+    EXPECT_EQ(known.media.metadataState, MetadataState::matched);
+    EXPECT_EQ(known.media.metadataError, noServer);
+    EXPECT_EQ(tmdbHost.requests().size(), 1);
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
+
 TEST_F(EnrichmentTest, RematchTakesTheChosenTitleOrLeavesTheTitleUntouched)
 {
     serveDune();

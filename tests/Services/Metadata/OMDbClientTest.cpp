@@ -92,7 +92,28 @@ TEST_P(OMDbRequestTest, AsksItsItemsOfTheHostOfTheMode)
 INSTANTIATE_TEST_SUITE_P(Requests, OMDbRequestTest,
     ::testing::Combine(
         ::testing::ValuesIn(RequestCases), ::testing::Values(Mode::direct, Mode::noKey, Mode::switchedToRelay)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + modeName(std::get<1>(info.param)); });
+    caseAndModeName);
+
+class OMDbWithoutServerTest : public OMDbRequestTest
+{
+};
+
+TEST_P(OMDbWithoutServerTest, RelayModesReportThatNoServerIsConfiguredAndSendNothing)
+{
+    const auto& [c, mode] = GetParam();
+    OMDbClient withoutServer = client(mode);
+    withoutServer.relay = relayWithoutServer();
+
+    const auto result = drive(c.call(withoutServer), clock);
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, HTTPError::Kind::noServer);
+    EXPECT_EQ(requestCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, OMDbWithoutServerTest,
+    ::testing::Combine(::testing::ValuesIn(RequestCases), ::testing::Values(Mode::noKey, Mode::switchedToRelay)),
+    caseAndModeName);
 
 struct AnswerCase
 {

@@ -276,7 +276,27 @@ TEST_P(TMDBOperationTest, AsksItsPathAndItemsAndDecodesTheAnswer)
 INSTANTIATE_TEST_SUITE_P(Operations, TMDBOperationTest,
     ::testing::Combine(
         ::testing::ValuesIn(OperationCases), ::testing::Values(Mode::direct, Mode::noKey, Mode::switchedToRelay)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + modeName(std::get<1>(info.param)); });
+    caseAndModeName);
+
+class TMDBWithoutServerTest : public TMDBOperationTest
+{
+};
+
+TEST_P(TMDBWithoutServerTest, RelayModesReportThatNoServerIsConfiguredAndSendNothing)
+{
+    const auto& [operation, mode] = GetParam();
+    TMDBClient withoutServer = client(mode);
+    withoutServer.relay = relayWithoutServer();
+
+    const QString result = drive(operation.call(withoutServer), clock);
+
+    EXPECT_EQ(result, "échec : " + HTTPError::simple(HTTPError::Kind::noServer).description());
+    EXPECT_EQ(requestCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, TMDBWithoutServerTest,
+    ::testing::Combine(::testing::ValuesIn(OperationCases), ::testing::Values(Mode::noKey, Mode::switchedToRelay)),
+    caseAndModeName);
 
 class TMDBModeTest : public TMDBClientTest, public ::testing::WithParamInterface<Mode>
 {

@@ -132,6 +132,9 @@ TEST(HTTPErrorTest, DescribesEveryFailureInFrench)
         { kind(HTTPError::Kind::unauthorized), "Clé d'API refusée. Vérifiez-la dans les Réglages." },
         { kind(HTTPError::Kind::notFound), "Aucun résultat." },
         { kind(HTTPError::Kind::offline), "Aucune connexion Internet." },
+        { kind(HTTPError::Kind::noServer),
+            "Aucun serveur n'est configuré : ce service demande une clé d'API personnelle valide, à saisir dans les "
+            "Réglages." },
     };
     for (const auto& [error, text] : cases)
         EXPECT_EQ(error.description(), text);
@@ -270,8 +273,9 @@ QList<qint64> arrivalTimes(HTTPClient& client, FakeHttpServer& server, TestClock
 {
     server.route("GET", QStringLiteral("/a"), FakeResponse::json("{}"));
     QList<qint64> arrivals;
+    const QObject listening; // the recording ends with this call
     QObject::connect(
-        &server, &FakeHttpServer::requestReceived, &server, [&] { arrivals.append(clock.monotonic().count()); });
+        &server, &FakeHttpServer::requestReceived, &listening, [&] { arrivals.append(clock.monotonic().count()); });
     std::vector<std::optional<Result<QByteArray, HTTPError>>> results(size_t(count), std::nullopt);
     std::vector<QCoro::Task<>> calls;
     for (auto& result : results)
@@ -293,32 +297,88 @@ TEST_F(HTTPClientTest, CallersWaitingSideBySideStartAnIntervalApart)
     EXPECT_EQ(arrivals, (QList<qint64> { 0, 60, 120, 180, 240, 300, 360, 420, 480, 540 }));
 }
 
+/// Time from a test clock, waits from timers that keep it badly, as coarse system timers do: every
+/// other wait ends 5 % early, the others 7 ms late.
+class SloppyTimerClock final : public Clock
+{
+public:
+    explicit SloppyTimerClock(TestClock& time)
+        : m_time(time)
+    {
+    }
+
+    [[nodiscard]] QDateTime now() const override { return m_time.now(); }
+    [[nodiscard]] std::chrono::milliseconds monotonic() const override { return m_time.monotonic(); }
+    [[nodiscard]] QCoro::Task<> sleep(std::chrono::milliseconds delay) override
+    {
+        const bool early = m_sleeps++ % 2 == 0;
+        auto wait = m_time.sleep(early ? delay - delay / 20 : delay + 7ms);
+        co_await wait;
+    }
+
+private:
+    TestClock& m_time;
+    int m_sleeps = 0;
+};
+
+TEST(HTTPClientSpacingTest, SloppyTimersNeitherBringStartsCloserNorEndWaitsEarly)
+{
+    TestClock time;
+    SloppyTimerClock sloppy(time);
+    FakeHttpServer server;
+    HTTPClient client(sloppy, 60ms, ShortTimeouts);
+
+    const QList<qint64> arrivals = arrivalTimes(client, server, time, 10);
+
+    for (qsizetype i = 1; i < arrivals.size(); ++i)
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], 60) << "request " << i;
+
+    // Retry waits: a 10 s cap, and the back-offs of 0.5 s and 1 s after server errors.
+    const struct
+    {
+        FakeResponse answer;
+        int attempts;
+        std::chrono::milliseconds least;
+    } waits[] = { { tooMany("30"), 1, 10s }, { FakeResponse::text("panne", 503), 2, 1500ms } };
+    for (const auto& wait : waits) {
+        server.route("GET", QStringLiteral("/attente"), wait.answer);
+        const auto started = time.monotonic();
+        (void)drive(client.data(server.baseUrl().resolved(QUrl("/attente")), {}, wait.attempts), time);
+        EXPECT_GE(time.monotonic() - started, wait.least) << wait.least.count() << " ms";
+    }
+}
+
 TEST(HTTPClientSpacingTest, ConcurrentRequestsReachTheServerAnIntervalApart)
 {
+    constexpr auto Interval = HTTPClient::DefaultMinimumInterval;
     FakeHttpServer server;
     server.route("GET", QStringLiteral("/a"), FakeResponse::json("{}"));
-    HTTPClient client(Clock::system(), 100ms);
-    std::vector<std::optional<Result<QByteArray, HTTPError>>> results(10, std::nullopt);
-    std::vector<QCoro::Task<>> calls;
-    for (auto& result : results)
-        calls.push_back(store(client.data(server.baseUrl().resolved(QUrl("/a")), {}, 1), result));
-    while (std::ranges::any_of(results, [](const auto& r) { return !r.has_value(); }))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    HTTPClient client(Clock::system(), Interval);
+    const QUrl address = server.baseUrl().resolved(QUrl("/a"));
+    const auto fetchAtOnce = [&](std::size_t count) {
+        std::vector<std::optional<Result<QByteArray, HTTPError>>> results(count, std::nullopt);
+        std::vector<QCoro::Task<>> calls;
+        for (auto& result : results)
+            calls.push_back(store(client.data(address, {}, 1), result));
+        while (std::ranges::any_of(results, [](const auto& r) { return !r.has_value(); }))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    // A first request opens the connection, so that no arrival below waits for a handshake.
+    fetchAtOnce(1);
+    fetchAtOnce(10);
 
     const QList<RecordedRequest> requests = server.requests(QStringLiteral("/a"));
-    ASSERT_EQ(requests.size(), 10);
-    // Each arrival less its place in the schedule (i intervals) gives the schedule's start as that
-    // request saw it. A busy machine can deliver any request late, never early, so the median
-    // start is the schedule's own; callers woken together would see starts 900 ms apart. The exact
-    // spacing is checked on the test clock above.
-    std::vector<std::chrono::steady_clock::time_point> starts;
-    for (qsizetype i = 0; i < requests.size(); ++i)
-        starts.push_back(requests[i].receivedAt - i * 100ms);
-    std::vector<std::chrono::steady_clock::time_point> sorted = starts;
-    std::ranges::sort(sorted);
-    const auto median = sorted[sorted.size() / 2];
-    for (size_t i = 0; i < starts.size(); ++i)
-        EXPECT_GE(starts[i], median - 50ms) << "request " << i;
+    ASSERT_EQ(requests.size(), 11);
+    std::vector<std::chrono::duration<double, std::milli>> gaps;
+    for (qsizetype i = 2; i < requests.size(); ++i)
+        gaps.emplace_back(requests[i].receivedAt - requests[i - 1].receivedAt);
+    // Arrivals are measured at the server. A delivery held up on a loaded machine shortens one
+    // gap and lengthens its neighbour; timers that fire early or late, or callers woken together,
+    // move the typical gap. The clock counts whole milliseconds, and the way to the server adds
+    // its own: 2 ms are allowed. Timers that keep time badly are checked on a test clock above.
+    std::ranges::sort(gaps);
+    const auto median = gaps[gaps.size() / 2];
+    EXPECT_GE(median, Interval - 2ms) << "gaps from " << gaps.front().count() << " to " << gaps.back().count() << " ms";
 }
 
 } // namespace
