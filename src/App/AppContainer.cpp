@@ -4,6 +4,7 @@
 #include "App/AppState.h"
 #include "App/LibraryDatabaseOpening.h"
 #include "App/MetadataAddresses.h"
+#include "App/ReleaseSourceClients.h"
 #include "App/ServiceCallbacks.h"
 #include "Design/AppTheme.h"
 #include "Design/DockProgress.h"
@@ -18,8 +19,10 @@
 #include "Platform/ScreenSaverInhibitor.h"
 #include "Platform/UnityLauncherEntry.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Download/BaseResolver.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/IndexerThrottle.h"
+#include "Services/Download/MiroirsConnus.h"
 #include "Services/Download/ReleaseRanking.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Download/SourceReputation.h"
@@ -33,6 +36,7 @@
 #include "Services/Subtitles/SubtitleService.h"
 
 #include <QDBusConnection>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QThreadPool>
 #include <array>
@@ -203,6 +207,11 @@ void AppContainer::createReleaseSearch()
     applyPreferences();
     connect(m_settings.get(), &AppSettings::preferFrenchReleasesChanged, this, applyPreferences);
     connect(m_settings.get(), &AppSettings::minimumResolutionChanged, this, applyPreferences);
+    m_releaseNetwork = std::make_unique<QNetworkAccessManager>();
+    m_miroirsConnus = std::make_unique<MiroirsConnus>();
+    m_baseResolver = std::make_unique<BaseResolver>(*m_releaseNetwork);
+    m_releaseSources = std::make_unique<ReleaseSourceClients>(
+        *m_settings, *m_releaseNetwork, *m_miroirsConnus, *m_baseResolver, m_clock);
     m_releaseSearch = std::make_unique<ReleaseSearchEngine>(*m_defaults);
 }
 

@@ -21,6 +21,7 @@ Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
 
 class AppSettings;
 class AppState;
+class BaseResolver;
 class Clock;
 class DockProgress;
 class DownloadEngine;
@@ -31,10 +32,13 @@ class JournalRenommage;
 class KeepAwake;
 class LauncherProgress;
 class LibraryStore;
+class MiroirsConnus;
 class NativePlayer;
 class PlaybackCoordinator;
 class PlaybackLog;
+class QNetworkAccessManager;
 class ReleaseRanking;
+class ReleaseSourceClients;
 class ReleaseSearchEngine;
 class SourceReputation;
 class SubtitleService;
@@ -93,6 +97,14 @@ public:
     [[nodiscard]] IndexerThrottle& indexerThrottle() const { return *m_indexerThrottle; }
     [[nodiscard]] SourceReputation& sourceReputation() const { return *m_sourceReputation; }
     [[nodiscard]] ReleaseRanking& releaseRanking() const { return *m_releaseRanking; }
+    /// The network the release search's site and index clients share, and the French tracker sites'
+    /// known and answering addresses with the resolver of their portal pages: the clients built
+    /// from the settings are given these.
+    [[nodiscard]] QNetworkAccessManager& releaseNetwork() const { return *m_releaseNetwork; }
+    [[nodiscard]] MiroirsConnus& miroirsConnus() const { return *m_miroirsConnus; }
+    [[nodiscard]] BaseResolver& baseResolver() const { return *m_baseResolver; }
+    /// The site and index clients as the settings currently describe them, for release availability.
+    [[nodiscard]] ReleaseSourceClients& releaseSources() const { return *m_releaseSources; }
     [[nodiscard]] SubtitleService* subtitles() const { return m_subtitles.get(); }
     [[nodiscard]] JournalRenommage& journalRenommage() const { return *m_journalRenommage; }
     /// The downloads' progress on the program's icon and launcher entry.
@@ -161,6 +173,10 @@ private:
     // Before the ranking, which reads it.
     std::unique_ptr<SourceReputation> m_sourceReputation;
     std::unique_ptr<ReleaseRanking> m_releaseRanking;
+    std::unique_ptr<QNetworkAccessManager> m_releaseNetwork;
+    std::unique_ptr<MiroirsConnus> m_miroirsConnus;
+    std::unique_ptr<BaseResolver> m_baseResolver;
+    std::unique_ptr<ReleaseSourceClients> m_releaseSources;
     std::unique_ptr<ReleaseSearchEngine> m_releaseSearch;
     /// Spaced requests (60 ms), shared by the subtitle service and, later, the missing episodes.
     std::unique_ptr<HTTPClient> m_subtitleHttp;

@@ -1,6 +1,7 @@
 #include "Models/Text.h"
 
 #include <QCryptographicHash>
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
 namespace Text {
@@ -67,6 +68,15 @@ std::optional<QString> nilIfEmpty(const QString& text)
     if (trimmed.isEmpty())
         return std::nullopt;
     return trimmed;
+}
+
+std::optional<QString> strictUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 } // namespace Text

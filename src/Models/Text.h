@@ -34,4 +34,7 @@ namespace Text {
 /// The text trimmed of white space and line breaks at both ends, or none when nothing is left.
 [[nodiscard]] std::optional<QString> nilIfEmpty(const QString& text);
 
+/// The bytes read as UTF-8; none when they are not valid UTF-8.
+[[nodiscard]] std::optional<QString> strictUtf8(QByteArrayView bytes);
+
 } // namespace Text

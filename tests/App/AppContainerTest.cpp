@@ -1,4 +1,5 @@
 #include "App/AppState.h"
+#include "App/ReleaseSourceClients.h"
 #include "AppContainerFixture.h"
 #include "AppTestSupport.h"
 #include "Design/DockProgress.h"
@@ -90,6 +91,22 @@ TEST_F(AppContainerTest, TheRankingFollowsTheReleaseSettings)
 
     EXPECT_FALSE(made.releaseRanking().preferFrench());
     EXPECT_EQ(made.releaseRanking().preferredResolution(), 1080);
+}
+
+TEST_F(AppContainerTest, TheReleaseSourcesFollowTheSettings)
+{
+    prefer([](AppSettings& settings, UserDefaults&) {
+        settings.setNyaaURL(u"http://127.0.0.1:9/"_s);
+        settings.setPirateBayURL(u" "_s);
+    });
+    AppContainer& made = make();
+    ASSERT_TRUE(made.releaseSources().nyaa());
+    EXPECT_EQ(made.releaseSources().nyaa()->baseURL(), u"http://127.0.0.1:9/"_s);
+    EXPECT_FALSE(made.releaseSources().pirateBay());
+
+    made.settings()->setTorrentsCsvURL(QString());
+
+    EXPECT_FALSE(made.releaseSources().torrentsCsv());
 }
 
 TEST_F(AppContainerTest, TheNormalDatabaseLeavesNoFatalError)

@@ -50,4 +50,14 @@ inline void drive(QCoro::Task<> task, TestClock& clock)
     turnUntil([&done] { return done; }, clock);
 }
 
+/// Runs a call that waits only for the network (or nothing) to its end.
+template <typename T> T finish(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    auto runner = store(std::move(task), result);
+    while (!result)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return std::move(*result);
+}
+
 } // namespace TestTasks

@@ -57,6 +57,7 @@ bool takeRequest(QByteArray& buffer, RecordedRequest& request)
 
     const QUrl target(QString::fromLatin1(requestLine.value(1)));
     request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
     request.path = target.path(QUrl::FullyDecoded);
     request.query = QUrlQuery(target.query(QUrl::FullyEncoded));
     request.headers = headers;

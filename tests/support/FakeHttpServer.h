@@ -19,6 +19,7 @@ class QTcpSocket;
 struct RecordedRequest
 {
     QByteArray method;
+    QByteArray target;          ///< the request target as sent (path and query, still encoded)
     QString path;               ///< decoded path, without the query
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers; ///< names in lower case

@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
-/// Lenient readers of the daemon's replies: a member that is missing or of another type takes the
-/// caller's default.
+/// Lenient readers of the daemon's and the public indexes' replies: a member that is missing or of
+/// another type takes the caller's default.
 namespace JsonRead {
 
 /// A JSON number without a fraction that fits in 64 bits. A number beyond 64 bits is refused, never
@@ -23,6 +23,21 @@ namespace JsonRead {
     if (double(whole) != value.toDouble())
         return std::nullopt;
     return whole;
+}
+
+/// Any JSON number, its fraction cut off, saturated at the ends of 64 bits; the fallback for
+/// anything else.
+[[nodiscard]] inline qint64 saturated(const QJsonValue& value, qint64 fallback = 0)
+{
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+        return fallback;
+    const double number = value.toDouble();
+    if (number >= double(std::numeric_limits<qint64>::max()))
+        return std::numeric_limits<qint64>::max();
+    if (number <= double(std::numeric_limits<qint64>::min()))
+        return std::numeric_limits<qint64>::min();
+    // A whole number beyond 2^53 keeps its exact value when the parser stored it as an integer.
+    return value.toInteger(qint64(number));
 }
 
 /// Any JSON number within 64 bits, its fraction dropped; the fallback for anything else.

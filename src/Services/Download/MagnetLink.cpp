@@ -1,6 +1,7 @@
 #include "Services/Download/MagnetLink.h"
 
 #include "Services/Download/SearchSources.h"
+#include "Services/Network/URL.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -39,32 +40,6 @@ bool isBase32Hash(QStringView hash)
     return hash.size() == 32 && std::all_of(hash.begin(), hash.end(), isBase32);
 }
 
-bool isKeptAsIs(char32_t codePoint)
-{
-    if (QChar::isLetterOrNumber(codePoint))
-        return true;
-    const QChar::Category category = QChar::category(codePoint);
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-        || category == QChar::Mark_Enclosing;
-}
-
-/// Letters, marks and numbers of any script as they are; every other character as %XX per UTF-8 byte.
-QString encoded(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const char32_t codePoint : text.toUcs4()) {
-        const QString character = QString::fromUcs4(&codePoint, 1);
-        if (isKeptAsIs(codePoint)) {
-            out.append(character);
-            continue;
-        }
-        for (const char byte : character.toUtf8())
-            out.append(QStringLiteral("%%1").arg(uchar(byte), 2, 16, QLatin1Char('0')).toUpper());
-    }
-    return out;
-}
-
 } // namespace
 
 namespace MagnetLink {
@@ -97,18 +72,18 @@ bool empreinteValide(const QString& hash)
 
 QString composer(const QString& empreinte, const QString& nom)
 {
-    QString link = QStringLiteral("magnet:?xt=urn:btih:") + encoded(empreinte) + QStringLiteral("&dn=") + encoded(nom);
+    QString link = QStringLiteral("magnet:?xt=urn:btih:") + URL::keepingAlphanumerics(empreinte)
+        + QStringLiteral("&dn=") + URL::keepingAlphanumerics(nom);
     for (const QString& tracker : trackers())
-        link += QStringLiteral("&tr=") + encoded(tracker);
+        link += QStringLiteral("&tr=") + URL::keepingAlphanumerics(tracker);
     return link;
 }
 
 bool isAcceptedLink(const QString& link)
 {
-    const QUrl url(link, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
+    const QString scheme = QUrl(link, QUrl::StrictMode).scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return url.isValid() && !url.host().isEmpty();
+        return URL::webAddress(link).has_value();
     if (scheme != QLatin1String("magnet"))
         return false;
     const std::optional<QString> hash = hashAfterMarker(link);

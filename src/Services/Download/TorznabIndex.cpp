@@ -1,19 +1,14 @@
 #include "Services/Download/TorznabIndex.h"
 
+#include "Models/Text.h"
 #include "Services/Download/IndexerThrottle.h"
 #include "Services/Download/TorznabParser.h"
 #include "Services/Network/PlainGet.h"
-
-#include <QStringDecoder>
+#include "Services/Network/URL.h"
 
 namespace {
 
 const QByteArray UserAgent = QByteArrayLiteral("Vimbo");
-
-QString queryItem(const char* name, const QString& value)
-{
-    return QLatin1String(name) + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
 
 /// The number after the first `code="` of a Torznab error document; none without digits or
 /// when they do not read as a base-10 integer.
@@ -69,22 +64,22 @@ TorznabIndex::TorznabIndex(TorznabSource source, IndexerThrottle& throttle, QNet
 
 std::optional<QUrl> TorznabIndex::searchURL(const QString& query, Category category) const
 {
-    QUrl url(m_source.endpoint, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    // Only web addresses: a file: or data: endpoint would read local files instead of an indexer.
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    std::optional<QUrl> url = URL::webAddress(m_source.endpoint);
+    if (!url)
         return std::nullopt;
-    QStringList items;
-    if (url.hasQuery())
-        items.append(url.query(QUrl::FullyEncoded));
-    items.append(queryItem("t", category == Category::series ? QStringLiteral("tvsearch") : QStringLiteral("search")));
-    items.append(queryItem("q", query));
+    QList<std::pair<QString, QString>> items {
+        { QStringLiteral("t"), category == Category::series ? QStringLiteral("tvsearch") : QStringLiteral("search") },
+        { QStringLiteral("q"), query },
+    };
     if (category != Category::any)
-        items.append(queryItem("cat", rawValue(category)));
+        items.append({ QStringLiteral("cat"), rawValue(category) });
     if (!m_source.apiKey.isEmpty())
-        items.append(queryItem("apikey", m_source.apiKey));
-    url.setQuery(items.join(QLatin1Char('&')), QUrl::StrictMode);
-    if (!url.isValid())
+        items.append({ QStringLiteral("apikey"), m_source.apiKey });
+    QString text = URL::orderedQuery(items);
+    if (url->hasQuery())
+        text.prepend(url->query(QUrl::FullyEncoded) + QLatin1Char('&'));
+    url->setQuery(text, QUrl::StrictMode);
+    if (!url->isValid())
         return std::nullopt;
     return url;
 }
@@ -121,11 +116,10 @@ std::optional<TorznabError> TorznabIndex::errorOf(int status, const QByteArray& 
 {
     if (status < 200 || status > 299)
         return TorznabError::forStatus(status);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(body);
-    if (decoder.hasError() || !text.contains(QLatin1String("<error")))
+    const std::optional<QString> text = Text::strictUtf8(body);
+    if (!text || !text->contains(QLatin1String("<error")))
         return std::nullopt;
-    if (const std::optional<qint64> code = errorCode(text))
+    if (const std::optional<qint64> code = errorCode(*text))
         return TorznabError::forStatus(*code);
     return std::nullopt;
 }

@@ -12,17 +12,18 @@ struct DeleteLater
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-} // namespace
-
-namespace PlainGet {
-
-QCoro::Task<Result<Answer, NetworkFailure>> get(
-    QNetworkAccessManager& network, QUrl url, std::chrono::milliseconds timeout, QByteArray userAgent)
+QNetworkRequest requestFor(const QUrl& url, std::chrono::milliseconds timeout, const PlainGet::Headers& headers)
 {
     QNetworkRequest request(url);
-    request.setRawHeader("User-Agent", userAgent);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
     request.setTransferTimeout(int(timeout.count()));
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(network.get(request));
+    return request;
+}
+
+QCoro::Task<Result<PlainGet::Answer, NetworkFailure>> answerOf(QNetworkReply* sent)
+{
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(sent);
     co_await reply.get();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // An HTTP error status still comes with its body; a status whose body was cut short does not count.
@@ -31,7 +32,32 @@ QCoro::Task<Result<Answer, NetworkFailure>> get(
         = status.isValid() && (failure == QNetworkReply::NoError || failure >= QNetworkReply::ContentAccessDenied);
     if (!answered)
         co_return NetworkFailure { failure == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : failure };
-    co_return Answer { status.toInt(), reply->readAll() };
+    co_return PlainGet::Answer { status.toInt(), reply->readAll() };
+}
+
+} // namespace
+
+namespace PlainGet {
+
+QCoro::Task<Result<Answer, NetworkFailure>> get(
+    QNetworkAccessManager& network, QUrl url, std::chrono::milliseconds timeout, QByteArray userAgent)
+{
+    auto exchange = get(network, std::move(url), timeout, Headers { { QByteArrayLiteral("User-Agent"), userAgent } });
+    co_return co_await exchange;
+}
+
+QCoro::Task<Result<Answer, NetworkFailure>> get(
+    QNetworkAccessManager& network, QUrl url, std::chrono::milliseconds timeout, Headers headers)
+{
+    auto exchange = answerOf(network.get(requestFor(url, timeout, headers)));
+    co_return co_await exchange;
+}
+
+QCoro::Task<Result<Answer, NetworkFailure>> post(
+    QNetworkAccessManager& network, QUrl url, std::chrono::milliseconds timeout, Headers headers, QByteArray body)
+{
+    auto exchange = answerOf(network.post(requestFor(url, timeout, headers), body));
+    co_return co_await exchange;
 }
 
 } // namespace PlainGet

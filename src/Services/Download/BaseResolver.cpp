@@ -1,0 +1,28 @@
+#include "Services/Download/BaseResolver.h"
+
+#include "Models/Text.h"
+#include "Services/Download/FrenchTrackerClient.h"
+#include "Services/Download/PublicSources.h"
+#include "Services/Network/URL.h"
+
+BaseResolver::BaseResolver(QNetworkAccessManager& network)
+    : m_network(network)
+{
+}
+
+QCoro::Task<QString> BaseResolver::resolve(QString base, SiteHosts site)
+{
+    if (const auto known = m_resolved.constFind(base); known != m_resolved.cend())
+        co_return *known;
+    const std::optional<QUrl> url = URL::webAddress(base);
+    if (!url)
+        co_return base;
+    auto request = PublicSources::fetch(m_network, *url, PublicSources::BrowserUserAgent, Timeout);
+    const Result<std::optional<QByteArray>, NetworkFailure> body = co_await request;
+    const std::optional<QString> page = body && *body ? Text::strictUtf8(**body) : std::nullopt;
+    const std::optional<QString> framed = page ? FrenchTrackerClient::embeddedSite(*page) : std::nullopt;
+    // A portal may only lead to the site's own hosts: a page must not choose where the program goes.
+    const QString resolved = framed && site.admits(QUrl(*framed)) ? *framed : base;
+    m_resolved.insert(base, resolved);
+    co_return resolved;
+}
