@@ -6,6 +6,8 @@
 #include "App/MetadataAddresses.h"
 #include "App/ReleaseSourceClients.h"
 #include "App/ServiceCallbacks.h"
+#include "Design/AppTheme.h"
+#include "Design/DockProgress.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryStore.h"
@@ -15,6 +17,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/PrivateFolder.h"
 #include "Platform/ScreenSaverInhibitor.h"
+#include "Platform/UnityLauncherEntry.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Download/BaseResolver.h"
 #include "Services/Download/DownloadEngine.h"
@@ -45,6 +48,17 @@ struct CreationStep
     const char* name;
     void (AppContainer::*create)();
 };
+
+const QString PortTestsPreference = QStringLiteral("debug.portTests");
+
+// The daemon's port test has an outside service connect back to it: the development runs and the
+// tests of the whole program turn it off, through the environment or the preferences.
+bool portTestsAllowed(const UserDefaults& defaults)
+{
+    if (const QByteArray value = qgetenv("VIMBO_PORT_TESTS"); !value.isEmpty())
+        return value != "0";
+    return !defaults.contains(PortTestsPreference) || defaults.boolValue(PortTestsPreference);
+}
 
 } // namespace
 
@@ -151,7 +165,9 @@ void AppContainer::createPlayer()
 
 void AppContainer::createDownloadEngine()
 {
-    m_downloads = std::make_unique<DownloadEngine>(DownloadEngineSettings::following(*m_settings), m_clock);
+    DownloadEngineSettings engineSettings = DownloadEngineSettings::following(*m_settings);
+    engineSettings.portTests = [defaults = m_defaults.get()] { return portTestsAllowed(*defaults); };
+    m_downloads = std::make_unique<DownloadEngine>(std::move(engineSettings), m_clock);
     if (m_options.daemonLocator)
         m_downloads->setDaemonLocator(m_options.daemonLocator);
 }
@@ -160,6 +176,21 @@ void AppContainer::installEngineCallbacks()
 {
     m_downloads->setArtworkResolver(ServiceCallbacks::transferArtwork(*m_store));
     m_downloads->setOnCompletion(ServiceCallbacks::downloadCompleted(*m_store, *m_settings, *m_downloads));
+    m_launcher = std::make_unique<UnityLauncherEntry>();
+    m_dockProgress = std::make_unique<DockProgress>(*m_launcher);
+    connect(m_downloads.get(), &DownloadEngine::dockProgressChanged, this, &AppContainer::showDownloadProgress);
+    // Queued: the new theme's icon is painted after the change is announced, and the bar goes
+    // over that icon.
+    connect(
+        m_settings.get(), &AppSettings::themeChanged, this, &AppContainer::showDownloadProgress, Qt::QueuedConnection);
+}
+
+void AppContainer::showDownloadProgress()
+{
+    if (const std::optional<double> progress = m_downloads->dockProgress())
+        m_dockProgress->show(*progress, AppThemes::accent(m_settings->theme()));
+    else if (m_dockProgress->lastRendered() >= 0)
+        m_dockProgress->clear();
 }
 
 // The ranking follows the settings for French releases and the minimum resolution from the start.
@@ -168,6 +199,7 @@ void AppContainer::createReleaseSearch()
     m_indexerThrottle = std::make_unique<IndexerThrottle>(m_clock);
     m_sourceReputation = std::make_unique<SourceReputation>(m_clock);
     m_releaseRanking = std::make_unique<ReleaseRanking>(*m_sourceReputation);
+    m_downloads->setSourceReports(ServiceCallbacks::sourceReports(*m_sourceReputation));
     const auto applyPreferences = [settings = m_settings.get(), ranking = m_releaseRanking.get()] {
         ranking->setPreferFrench(settings->preferFrenchReleases());
         ranking->setPreferredResolution(settings->minimumResolution());

@@ -23,12 +23,14 @@ class AppSettings;
 class AppState;
 class BaseResolver;
 class Clock;
+class DockProgress;
 class DownloadEngine;
 class HTTPClient;
 class ImageCache;
 class IndexerThrottle;
 class JournalRenommage;
 class KeepAwake;
+class LauncherProgress;
 class LibraryStore;
 class MiroirsConnus;
 class NativePlayer;
@@ -110,6 +112,8 @@ public:
     [[nodiscard]] ReleaseSourceClients& releaseSources() const { return *m_releaseSources; }
     [[nodiscard]] SubtitleService* subtitles() const { return m_subtitles.get(); }
     [[nodiscard]] JournalRenommage& journalRenommage() const { return *m_journalRenommage; }
+    /// The downloads' progress on the program's icon and launcher entry.
+    [[nodiscard]] DockProgress& dockProgress() const { return *m_dockProgress; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
     /// be opened; set once during creation.
     [[nodiscard]] const std::optional<QString>& fatalError() const { return m_fatalError; }
@@ -147,6 +151,8 @@ private:
     void createPlayer();
     void createDownloadEngine();
     void installEngineCallbacks();
+    /// Shows the engine's progress over the icon in the theme's accent, or takes the bar away.
+    void showDownloadProgress();
     void createReleaseSearch();
     void createSubtitles();
     void createRenameJournal();
@@ -177,6 +183,9 @@ private:
     std::unique_ptr<PlaybackLog> m_playbackLog;
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<NativePlayer> m_player;
+    // Before the engine, whose last reports they show.
+    std::unique_ptr<LauncherProgress> m_launcher;
+    std::unique_ptr<DockProgress> m_dockProgress;
     std::unique_ptr<DownloadEngine> m_downloads;
     std::unique_ptr<IndexerThrottle> m_indexerThrottle;
     // Before the ranking, which reads it.

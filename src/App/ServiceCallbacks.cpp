@@ -3,6 +3,7 @@
 #include "Models/GraphemeText.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
+#include "Services/Download/SourceReputation.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Metadata/MetadataService.h"
 
@@ -75,6 +76,13 @@ DownloadEngine::LibraryFilenames libraryFilenames(LibraryStore& store)
 std::function<QSet<QString>()> protectedPaths(DownloadEngine& engine)
 {
     return [engine = QPointer(&engine)] { return engine ? engine->protectedPaths() : QSet<QString>(); };
+}
+
+DownloadEngine::SourceReports sourceReports(SourceReputation& reputation)
+{
+    return { [&reputation](const QString& source) { reputation.recordFailure(source); },
+        [&reputation](const QString& source) { reputation.recordSuccess(source); },
+        [&reputation] { reputation.reset(); } };
 }
 
 } // namespace ServiceCallbacks

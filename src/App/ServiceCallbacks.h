@@ -8,6 +8,7 @@
 
 class AppSettings;
 class LibraryStore;
+class SourceReputation;
 
 /// The callbacks through which one service tells another that something happened, as the
 /// composition root installs them. Each holds the services it calls without owning them and does
@@ -30,5 +31,10 @@ namespace ServiceCallbacks {
 
 /// The store's protected paths: every file the engine's transfers hold.
 [[nodiscard]] std::function<QSet<QString>()> protectedPaths(DownloadEngine& engine);
+
+/// The engine's tracker-health reports, kept by the source reputation: a failing source gains a
+/// failure, a source with peers is forgiven, a cut link forgives every source. The container ends
+/// the reputation and the engine together, between two passes.
+[[nodiscard]] DownloadEngine::SourceReports sourceReports(SourceReputation& reputation);
 
 } // namespace ServiceCallbacks

@@ -2,6 +2,7 @@
 #include "App/ReleaseSourceClients.h"
 #include "AppContainerFixture.h"
 #include "AppTestSupport.h"
+#include "Design/DockProgress.h"
 #include "FakeTransmission.h"
 #include "LogCapture.h"
 #include "Persistence/AppSettings.h"
@@ -268,5 +269,92 @@ TEST_F(AppContainerTest, TheEngineAndTheLibraryReachOneAnother)
     EXPECT_EQ(made.store()->banner()->text(), u"Téléchargement terminé — Transfert 1"_s);
     EXPECT_EQ(made.downloads()->libraryFilenames(), QSet<QString> { u"Un.Film.2020.1080p.mkv"_s });
 }
+
+// The bar over the themed icon follows the transfers still incomplete, in the theme's accent, and
+// goes with the last of them.
+TEST_F(AppContainerTest, TheDownloadsProgressIsDrawnOverTheIconUntilAllIsComplete)
+{
+    FakeTransmission daemon;
+    const QString folder = sandbox.path(u"Téléchargements"_s);
+    daemon.torrents = { FakeTransmission::transfer(1, u"aaa"_s, 4, 0.5, folder),
+        FakeTransmission::transfer(2, u"bbb"_s, 0, 0.1, folder) };
+    daemon.recordAsOurDaemon(sandbox.root());
+    prefer([&](AppSettings& settings, UserDefaults& defaults) {
+        settings.setTransmissionPort(daemon.port());
+        settings.setMaxSpeedProfile(false);
+        defaults.setValue(u"appearance.theme"_s, u"cyan"_s);
+    });
+    options.daemonLocator = {};
+    AppContainer& made = make();
+    QGuiApplication::setWindowIcon(QIcon());
+    made.launch();
+    const qint64 themedIcon = QGuiApplication::windowIcon().cacheKey();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made.downloads()->isRunning(); }, 10000));
+    QCoro::waitFor(made.downloads()->refresh());
+
+    EXPECT_EQ(made.dockProgress().lastRendered(), 30); // two equal sizes at 50 % and 10 %
+    const QImage drawn = QGuiApplication::windowIcon().pixmap(512, 512).toImage();
+    EXPECT_EQ(drawn.pixel(150, 457), AppThemes::accent(AppTheme::cyan).rgb()); // inside the bar
+
+    daemon.torrents = { FakeTransmission::transfer(1, u"aaa"_s, 6, 1.0, folder),
+        FakeTransmission::transfer(2, u"bbb"_s, 6, 1.0, folder) };
+    QCoro::waitFor(made.downloads()->refresh());
+
+    EXPECT_EQ(made.dockProgress().lastRendered(), -1);
+    EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), themedIcon);
+    QGuiApplication::setWindowIcon(QIcon());
+}
+
+struct PortTestCase
+{
+    const char* name;
+    const char* environment; ///< VIMBO_PORT_TESTS; nullptr leaves it unset
+    std::optional<bool> preference; ///< "debug.portTests"
+    bool tested;
+};
+
+void PrintTo(const PortTestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EnginePortTests : public AppContainerFixture, public testing::WithParamInterface<PortTestCase>
+{
+};
+
+// The daemon's port test has an outside service connect back: runs of the whole program here turn
+// it off through the environment or the preferences.
+TEST_P(EnginePortTests, FollowTheEnvironmentThenThePreference)
+{
+    const PortTestCase& c = GetParam();
+    const QByteArray saved = qgetenv("VIMBO_PORT_TESTS");
+    if (c.environment)
+        qputenv("VIMBO_PORT_TESTS", c.environment);
+    else
+        qunsetenv("VIMBO_PORT_TESTS");
+    FakeTransmission daemon;
+    daemon.recordAsOurDaemon(sandbox.root());
+    prefer([&](AppSettings& settings, UserDefaults& defaults) {
+        settings.setTransmissionPort(daemon.port());
+        settings.setMaxSpeedProfile(false);
+        if (c.preference)
+            defaults.setValue(u"debug.portTests"_s, *c.preference);
+    });
+    options.daemonLocator = {};
+    AppContainer& made = make();
+
+    QCoro::waitFor(made.bootstrap());
+
+    EXPECT_TRUE(made.downloads()->isRunning());
+    EXPECT_EQ(!daemon.calls(u"port-test"_s).isEmpty(), c.tested);
+    qputenv("VIMBO_PORT_TESTS", saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(AppContainer, EnginePortTests,
+    testing::Values(PortTestCase { "byDefault", nullptr, std::nullopt, true },
+        PortTestCase { "offByPreference", nullptr, false, false },
+        PortTestCase { "offByEnvironment", "0", true, false }, PortTestCase { "onByEnvironment", "1", false, true }),
+    [](const testing::TestParamInfo<PortTestCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Download/SourceReputation.h"
 #include "Services/Metadata/RelaySwitch.h"
 #include "TestSandbox.h"
 #include "TestWait.h"
@@ -185,6 +186,28 @@ TEST_F(ServiceCallbacksTest, ProtectedPathsAreTheEnginesFilesWhileItExists)
     EXPECT_EQ(paths(), QSet<QString> { u"/Films/Dune (2021)/dune.mkv"_s });
     engine.reset();
     EXPECT_TRUE(paths().isEmpty());
+}
+
+// A transfer whose tracker refuses it counts against the source of its label.
+TEST_F(ServiceCallbacksTest, TrackerFailuresReachTheSourceReputation)
+{
+    SourceReputation reputation(Clock::system(), sandbox.path(u"data/source-reputation.json"_s));
+    FakeTransmission daemon;
+    QJsonObject refused = FakeTransmission::transfer(1, u"aaa"_s, 4, 0.3);
+    refused.insert("rateDownload", 0);
+    refused.insert("trackerStats", QJsonArray { QJsonObject { { "lastAnnounceResult", "Forbidden" } } });
+    daemon.torrents = { refused };
+    daemon.recordAsOurDaemon(sandbox.root());
+    DownloadEngine::saveLabels({ { u"aaa"_s, DownloadInfo { u"Dune"_s, std::nullopt, u"Nyaa"_s } } });
+    DownloadEngineSettings engineSettings;
+    engineSettings.transmissionPort = [port = daemon.port()] { return port; };
+    DownloadEngine engine(engineSettings, Clock::system());
+    engine.setSourceReports(ServiceCallbacks::sourceReports(reputation));
+
+    QCoro::waitFor(engine.start());
+
+    ASSERT_TRUE(engine.isRunning()) << engine.lastErrorText().toStdString();
+    EXPECT_EQ(reputation.failures(u"Nyaa"_s), 1);
 }
 
 } // namespace

@@ -93,11 +93,12 @@ FakeResponse& FakeResponse::withHeader(const QByteArray& name, const QByteArray&
     return *this;
 }
 
-FakeHttpServer::FakeHttpServer(QObject* parent)
+FakeHttpServer::FakeHttpServer(QObject* parent, const QHostAddress& address)
     : QObject(parent)
     , m_server(new QTcpServer(this))
+    , m_address(address)
 {
-    m_server->listen(QHostAddress::LocalHost, 0);
+    m_server->listen(address, 0);
     connect(m_server, &QTcpServer::newConnection, this, &FakeHttpServer::accept);
 }
 
@@ -105,7 +106,7 @@ FakeHttpServer::~FakeHttpServer() = default;
 
 QUrl FakeHttpServer::baseUrl() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
+    return QUrl(QStringLiteral("http://%1:%2").arg(m_address.toString()).arg(port()));
 }
 
 quint16 FakeHttpServer::port() const { return m_server->serverPort(); }

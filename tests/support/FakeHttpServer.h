@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -47,18 +48,18 @@ struct FakeResponse
     FakeResponse& withHeader(const QByteArray& name, const QByteArray& value);
 };
 
-/// An HTTP/1.1 server on 127.0.0.1 inside the test process, with a route table, scripted answers
-/// and a record of every request. Unknown routes answer 404 with "{}".
+/// An HTTP/1.1 server on 127.0.0.1 (or another local address) inside the test process, with a route
+/// table, scripted answers and a record of every request. Unknown routes answer 404 with "{}".
 class FakeHttpServer : public QObject
 {
     Q_OBJECT
 public:
     using Handler = std::function<FakeResponse(const RecordedRequest&)>;
 
-    explicit FakeHttpServer(QObject* parent = nullptr);
+    explicit FakeHttpServer(QObject* parent = nullptr, const QHostAddress& address = QHostAddress::LocalHost);
     ~FakeHttpServer() override;
 
-    /// "http://127.0.0.1:PORT" (no trailing slash).
+    /// "http://ADDRESS:PORT" (no trailing slash).
     [[nodiscard]] QUrl baseUrl() const;
     [[nodiscard]] quint16 port() const;
 
@@ -90,6 +91,7 @@ private:
     [[nodiscard]] FakeResponse responseFor(const RecordedRequest& request);
 
     QTcpServer* m_server = nullptr;
+    QHostAddress m_address; ///< kept after close(): the address then refuses connections
     QHash<QString, Handler> m_routes; ///< key: "METHOD path"
     Handler m_fallback;
     QList<RecordedRequest> m_requests;

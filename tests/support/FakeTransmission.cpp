@@ -104,6 +104,8 @@ QJsonObject FakeTransmission::defaultAnswer(const QString& method, const QJsonOb
         setStatus(arguments, 4);
     if (method == "torrent-stop")
         setStatus(arguments, 0);
+    if (method == "torrent-remove")
+        removeTransfers(arguments);
     return {};
 }
 
@@ -130,7 +132,8 @@ QJsonObject FakeTransmission::torrentAdd(const QJsonObject& arguments)
     for (const QJsonValue& entry : std::as_const(torrents)) {
         if (entry.toObject().value("hashString") == hash)
             return { { "torrent-duplicate",
-                QJsonObject { { "id", entry.toObject().value("id") }, { "hashString", hash } } } };
+                QJsonObject { { "id", entry.toObject().value("id") }, { "hashString", hash },
+                    { "name", entry.toObject().value("name") } } } };
     }
     const int id = int(torrents.size()) + 1;
     QJsonObject added = transfer(
@@ -149,5 +152,14 @@ void FakeTransmission::setStatus(const QJsonObject& arguments, int status)
             entry.insert("status", status);
             torrents[i] = entry;
         }
+    }
+}
+
+void FakeTransmission::removeTransfers(const QJsonObject& arguments)
+{
+    const QJsonArray ids = arguments.value("ids").toArray();
+    for (qsizetype i = torrents.size() - 1; i >= 0; --i) {
+        if (ids.contains(torrents[i].toObject().value("id")))
+            torrents.removeAt(i);
     }
 }

@@ -43,6 +43,8 @@ public:
     void answer(const QString& method, Handler handler) { m_handlers.insert(method, std::move(handler)); }
     /// Answers `method` with `result` instead of "success".
     void fail(const QString& method, const QString& result) { m_failures.insert(method, result); }
+    /// Answers `method` with success again.
+    void recover(const QString& method) { m_failures.remove(method); }
     /// Holds the answers to `method` back for `delay` of real time.
     void delay(const QString& method, std::chrono::milliseconds delay) { m_delays.insert(method, delay); }
 
@@ -60,6 +62,7 @@ private:
     [[nodiscard]] QJsonObject torrentGet(const QJsonObject& arguments) const;
     [[nodiscard]] QJsonObject torrentAdd(const QJsonObject& arguments);
     void setStatus(const QJsonObject& arguments, int status);
+    void removeTransfers(const QJsonObject& arguments);
 
     FakeHttpServer m_http;
     QProcess m_standIn;

@@ -38,6 +38,10 @@ DownloadEngineSettings DownloadEngineSettings::following(const AppSettings& sett
     result.downloadStartDelay = [source] {
         return int(std::clamp<qint64>(source->downloadStartDelay(), 0, std::numeric_limits<int>::max()));
     };
+    result.clearing = [source] {
+        return ClearingRule::Settings { source->clearFinishedDownloads(), source->seedBeforeClearing(),
+            source->clearPublicDownloads() };
+    };
     return result;
 }
 
@@ -117,6 +121,7 @@ void DownloadEngine::stop()
     setRunning(false);
     setBusy(false);
     m_consecutiveFailures = 0;
+    setDockProgress(std::nullopt);
 }
 
 void DownloadEngine::shutdownIfIdle()
@@ -128,6 +133,7 @@ void DownloadEngine::shutdownIfIdle()
         }
     }
     letDaemonGo();
+    setDockProgress(std::nullopt);
 }
 
 QCoro::Task<> DownloadEngine::refreshSession()

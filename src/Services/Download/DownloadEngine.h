@@ -1,10 +1,13 @@
 #pragma once
 
 #include "Models/MediaKind.h"
+#include "Services/Download/ClearingRule.h"
 #include "Services/Download/EngineRecords.h"
 #include "Services/Download/ReleaseQuery.h"
 #include "Services/Download/ReleaseResult.h"
+#include "Services/Download/SwarmGroups.h"
 #include "Services/Download/Torrent.h"
+#include "Services/Download/TorrentLayout.h"
 #include "Services/Download/TransferArtwork.h"
 #include "Services/Download/TransmissionRPC.h"
 
@@ -35,6 +38,10 @@ struct DownloadEngineSettings
     std::function<bool()> maxSpeedProfile = [] { return false; };
     /// Minutes before a newly added download starts; 0 starts it at once.
     std::function<int()> downloadStartDelay = [] { return 0; };
+    std::function<ClearingRule::Settings()> clearing = [] { return ClearingRule::Settings(); };
+    /// The daemon's port test has an outside service connect to us: off unless the composition
+    /// root allows it (not a user setting).
+    std::function<bool()> portTests = [] { return false; };
 
     /// Reads the user's settings, which must outlive the engine.
     [[nodiscard]] static DownloadEngineSettings following(const AppSettings& settings);
@@ -69,6 +76,14 @@ public:
     using LibraryFilenames = std::function<QSet<QString>()>;
     /// A title and an optional poster address for a transfer name, or nothing.
     using ArtworkResolver = std::function<QCoro::Task<std::optional<Artwork>>(QString name, MediaKind kind)>;
+    /// The source reputation as the tracker-health check feeds it (by source name).
+    struct SourceReports
+    {
+        std::function<void(const QString& source)> failed;
+        std::function<void(const QString& source)> answered;
+        /// The engine's own link seems cut: no source is to blame.
+        std::function<void()> linkCut;
+    };
 
     explicit DownloadEngine(DownloadEngineSettings settings, Clock& clock, QObject* parent = nullptr);
     ~DownloadEngine() override;
@@ -197,6 +212,40 @@ public:
     [[nodiscard]] static QSet<QString> loadPausedByUser();
     static void savePausedByUser(const QSet<QString>& hashes);
 
+    // Transfer commands.
+    /// Sends one per-transfer method ("torrent-stop", "torrent-start", "torrent-verify",
+    /// "queue-move-top", "-up", "-down", "-bottom") and refreshes; a pause or a resume is the user's.
+    QCoro::Task<> simple(QString method, Torrent torrent);
+    /// The method of a play/pause control: "torrent-stop" unless the transfer is stopped.
+    [[nodiscard]] static QString pauseToggle(const Torrent& torrent);
+    /// Takes the transfer out of the daemon, with its downloaded files when asked.
+    QCoro::Task<> remove(Torrent torrent, bool deletingData);
+
+    /// Share of everything incomplete already received, 0 to 1; nothing when no transfer is
+    /// incomplete. The Dock ring shows it.
+    [[nodiscard]] std::optional<double> dockProgress() const { return m_dockProgress; }
+
+    // Seeding library files again.
+    /// Adds the release paused into `destination` to learn where it expects its video file.
+    QCoro::Task<std::optional<TorrentLayout>> inspect(ReleaseResult release, QString destination);
+    /// After the library file was moved to the layout's place: verify, mark as a rescue, label.
+    QCoro::Task<> finishAdoption(TorrentLayout layout, ReleaseResult release);
+    /// Takes an inspected transfer out of the daemon; never deletes a file.
+    QCoro::Task<> cancelAdoption(TorrentLayout layout);
+    /// Adds the release paused over the library file where it lies and has its data verified.
+    QCoro::Task<bool> adoptForSeeding(ReleaseResult release, QString localFile);
+    /// Starts the rescue transfers whose file was confirmed whole, drops those it was not.
+    QCoro::Task<> settleRescues();
+    /// Takes every rescue transfer out of the daemon, keeping the library files.
+    QCoro::Task<> releaseRescues();
+
+    /// The daemon's test of the peer port, at most every 900 s unless forced.
+    QCoro::Task<> testPeerPort(bool force);
+    /// Whether the default route goes through a tunnel (tests replace it).
+    void setTunnelProbe(std::function<bool()> probe) { m_tunnelProbe = std::move(probe); }
+    /// Where the tracker-health check reports the sources of failing and working transfers.
+    void setSourceReports(SourceReports reports) { m_sourceReports = std::move(reports); }
+
 Q_SIGNALS:
     void torrentsChanged();
     void isRunningChanged();
@@ -210,6 +259,7 @@ Q_SIGNALS:
     void rescuedHashesChanged();
     void trackerHealthChanged();
     void networkChecksChanged();
+    void dockProgressChanged();
 
 private:
     // Start and launch.
@@ -270,6 +320,52 @@ private:
     QCoro::Task<> watchdogLoop(int generation);
     QCoro::Task<> watchdogPass();
 
+    // Upkeep steps of the refresh pass.
+    QCoro::Task<> upkeep(QList<Torrent> torrents, QSet<QString> datesKnown);
+    void updateDockProgress();
+    QCoro::Task<> clearFinishedIfNeeded();
+    [[nodiscard]] bool isFromPublicSource(const Torrent& torrent) const;
+    QCoro::Task<> reparerLesDonneesCorrompues(QList<Torrent> torrents);
+    QCoro::Task<> surveillerLEcriture(QList<Torrent> torrents);
+    void judgeWriteWindow(qint64 received, qint64 validated);
+    QCoro::Task<> reordonnerParSante(QList<Torrent> torrents);
+    QCoro::Task<> reorder(SwarmGroups groups, QList<Torrent> incomplete);
+    QCoro::Task<> finishRestarts(QList<Torrent> torrents);
+    QCoro::Task<> yieldVerificationToDownloads(QList<Torrent> torrents);
+    QCoro::Task<> discardFailedRescues();
+    void setRescued(const QString& hash, bool rescued);
+    /// Puts `hash` in or out of `hashes`; whether that changed anything.
+    static bool setMembership(QSet<QString>& hashes, const QString& hash, bool member);
+    QCoro::Task<> refreshTrackerHealth(QList<Torrent> torrents);
+    QHash<QString, QString> carriedProblems(const QList<Torrent>& torrents) const;
+    std::optional<RatioAlert> readTrackerReplies(const QJsonArray& entries, QHash<QString, QString>& problems);
+    void reportSources(const QHash<QString, QString>& problems, const QList<Torrent>& torrents);
+    void publishTrackerHealth(QHash<QString, QString> problems, std::optional<RatioAlert> alert);
+    void signalerLiaisonCoupee();
+    [[nodiscard]] bool isParked(const Torrent& torrent) const;
+    QCoro::Task<> parkHopelessTorrents(QHash<QString, QString> problems, QList<Torrent> stalled);
+    QCoro::Task<> revivePromisingTorrents(QHash<QString, QString> problems, QList<Torrent> stalled);
+    QCoro::Task<> testerLePort();
+    /// Whether a background step may start the transfer: not paused by the user, not waiting for
+    /// its date, not a rescue transfer (it would write into the library file), not parked.
+    [[nodiscard]] bool mayStartInBackground(const Torrent& torrent) const;
+    [[nodiscard]] bool isRescue(const Torrent& torrent) const { return m_rescuedHashes.contains(torrent.hash); }
+
+    // Requests about transfers.
+    /// `method` with "ids" and the other `arguments`.
+    QCoro::Task<TransmissionRPC::Reply> command(QString method, QJsonArray ids, QJsonObject arguments = {});
+    /// "torrent-get" of `fields` for `ids`: the reply's "torrents", nothing when the call fails or
+    /// the list is missing.
+    QCoro::Task<std::optional<QJsonArray>> transferFields(QJsonArray ids, QJsonArray fields);
+    [[nodiscard]] static QJsonArray idsOf(const QList<Torrent>& torrents);
+    [[nodiscard]] static QJsonArray idsOf(qint64 id);
+    /// The arguments of "torrent-remove" beside its ids.
+    [[nodiscard]] static QJsonObject removal(bool deletingData);
+    /// "torrent-add" of the release's link into `folder`.
+    QCoro::Task<TransmissionRPC::Reply> requestAdd(ReleaseResult release, QString folder, bool paused);
+    /// The transfer named by an add reply ("torrent-added", else "torrent-duplicate").
+    [[nodiscard]] static std::optional<AddedTransfer> addedTransfer(const QJsonObject& reply);
+    void setDockProgress(std::optional<double> progress);
     void setTorrents(QList<Torrent> torrents);
     void setRunning(bool running);
     void setStarting(bool starting);
@@ -329,4 +425,24 @@ private:
     ArtworkResolver m_artworkResolver;
     LibraryFilenames m_libraryFilenames = [] { return QSet<QString>(); };
     QSet<QString> m_pausedByUser;
+    std::optional<double> m_dockProgress;
+
+    // Disk write watch and repair.
+    std::optional<WriteMarker> m_repereEcriture;
+    int m_fenetresSansEcriture = 0;
+    QSet<QString> m_verificationsTentees;
+    // Queue reordering (monotonic time of the last one carried out).
+    std::optional<std::chrono::milliseconds> m_dernierRangement;
+    QSet<QString> m_awaitingRestart; ///< starved transfers restarted by the last reordering
+    // Tracker health.
+    std::optional<std::chrono::milliseconds> m_lastTrackerProbe;
+    QHash<QString, int> m_announceStrikes;
+    int m_outageStrikes = 0;
+    int m_redemarragesInfructueux = 0;
+    std::optional<std::chrono::milliseconds> m_lastEngineRestart;
+    SourceReports m_sourceReports;
+    // Port tests.
+    std::optional<std::chrono::milliseconds> m_dernierTestDePort;
+    std::optional<std::chrono::milliseconds> m_lastPortTest;
+    std::function<bool()> m_tunnelProbe = &DownloadEngine::defaultRouteIsTunnel;
 };

@@ -86,9 +86,7 @@ QCoro::Task<std::optional<QJsonObject>> DownloadEngine::sendAdd(
         co_return std::nullopt;
     }
     QPointer<DownloadEngine> self(this);
-    const QJsonObject arguments { { QStringLiteral("filename"), release.link },
-        { QStringLiteral("download-dir"), QDir::cleanPath(destination) }, { QStringLiteral("paused"), paused } };
-    const TransmissionRPC::Reply reply = co_await m_rpc.call(QString::fromLatin1("torrent-add"), arguments);
+    const TransmissionRPC::Reply reply = co_await requestAdd(release, destination, paused);
     if (!self)
         co_return std::nullopt;
     if (!reply.ok()) {
@@ -96,6 +94,14 @@ QCoro::Task<std::optional<QJsonObject>> DownloadEngine::sendAdd(
         co_return std::nullopt;
     }
     co_return reply.value();
+}
+
+QCoro::Task<TransmissionRPC::Reply> DownloadEngine::requestAdd(ReleaseResult release, QString folder, bool paused)
+{
+    const QJsonObject arguments { { QStringLiteral("filename"), release.link },
+        { QStringLiteral("download-dir"), QDir::cleanPath(folder) }, { QStringLiteral("paused"), paused } };
+    const TransmissionRPC::Reply reply = co_await m_rpc.call(QString::fromLatin1("torrent-add"), arguments);
+    co_return reply;
 }
 
 QCoro::Task<bool> DownloadEngine::hasRoom(const ReleaseResult& release, const QString& folder)

@@ -1,4 +1,5 @@
-// Titles and posters for transfers that have none, looked up beside the refresh cycle.
+// Titles and posters for transfers that have none, looked up beside the refresh cycle, and the
+// progress the Dock shows.
 #include "Platform/IcuRegex.h"
 #include "Services/Download/DownloadEngine.h"
 
@@ -73,4 +74,31 @@ QCoro::Task<> DownloadEngine::resolveMissingArtwork()
     }
     saveLabels(m_labels);
     m_artworkRunning = false;
+}
+
+// Everything incomplete counts, paused and queued transfers included, weighted by size.
+void DownloadEngine::updateDockProgress()
+{
+    double total = 0;
+    double done = 0;
+    bool incomplete = false;
+    for (const Torrent& torrent : std::as_const(m_torrents)) {
+        if (torrent.percentDone >= 1.0)
+            continue;
+        incomplete = true;
+        total += double(torrent.totalBytes);
+        done += torrent.percentDone * double(torrent.totalBytes);
+    }
+    if (!incomplete)
+        setDockProgress(std::nullopt);
+    else
+        setDockProgress(total > 0 ? done / total : 0.0);
+}
+
+void DownloadEngine::setDockProgress(std::optional<double> progress)
+{
+    if (m_dockProgress == progress)
+        return;
+    m_dockProgress = progress;
+    Q_EMIT dockProgressChanged();
 }

@@ -149,6 +149,9 @@ void DownloadEngine::wakePassWaiters()
 QCoro::Task<> DownloadEngine::onePass()
 {
     QPointer<DownloadEngine> self(this);
+    co_await testerLePort();
+    if (!self || !m_isRunning)
+        co_return;
     // Dates recorded after the list was asked for belong to transfers the list may not hold yet.
     const QList<QString> dates = m_scheduledStarts.keys();
     QJsonObject arguments;
@@ -167,13 +170,38 @@ QCoro::Task<> DownloadEngine::onePass()
     setTorrents(torrents);
     m_consecutiveFailures = 0;
     setBusy(false);
+    updateDockProgress();
     co_await reportCompletions(torrents);
     if (!self)
         co_return;
     forgetIncomplete(torrents);
     forgetPausesOfGone(torrents);
     resolveMissingArtworkLater();
-    co_await startDueTorrents(std::move(torrents), QSet<QString>(dates.begin(), dates.end()));
+    co_await upkeep(std::move(torrents), QSet<QString>(dates.begin(), dates.end()));
+}
+
+// The periodic checks, in their order. A stopped engine (a restart for a cut link) ends the pass.
+QCoro::Task<> DownloadEngine::upkeep(QList<Torrent> torrents, QSet<QString> datesKnown)
+{
+    QPointer<DownloadEngine> self(this);
+    auto going = [&] { return self && self->m_isRunning; };
+    co_await reparerLesDonneesCorrompues(torrents);
+    if (going())
+        co_await yieldVerificationToDownloads(torrents);
+    if (going())
+        co_await settleRescues();
+    if (going())
+        co_await testPeerPort(false);
+    if (going())
+        co_await refreshTrackerHealth(torrents);
+    if (going())
+        co_await reordonnerParSante(torrents);
+    if (going())
+        co_await surveillerLEcriture(torrents);
+    if (going())
+        co_await startDueTorrents(torrents, std::move(datesKnown));
+    if (going())
+        co_await clearFinishedIfNeeded();
 }
 
 // Reported before any artwork look-up, so that a slow metadata service never delays it. The file
@@ -272,17 +300,18 @@ bool DownloadEngine::daemonIsAlive()
 
 QCoro::Task<> DownloadEngine::retryParkedOnce()
 {
+    // A rescue transfer started before its check would download into the library file.
     QJsonArray ids;
     for (const Torrent& torrent : std::as_const(m_torrents)) {
-        if (torrent.status == Torrent::Status::Stopped && torrent.percentDone < 0.999 && !isHeld(torrent))
+        if (torrent.status == Torrent::Status::Stopped && torrent.percentDone < 0.999 && !isHeld(torrent)
+            && !isRescue(torrent))
             ids.append(torrent.id);
     }
     if (ids.isEmpty())
         co_return;
     const auto count = ids.size();
-    QJsonObject arguments;
-    arguments.insert(QLatin1String("ids"), ids);
-    const TransmissionRPC::Reply reply = co_await m_rpc.call(QString::fromLatin1("torrent-start"), arguments);
+    m_announceStrikes.clear();
+    const TransmissionRPC::Reply reply = co_await command(QString::fromLatin1("torrent-start"), ids);
     if (reply.ok())
         qCInfo(lcDownloads).noquote()
             << QStringLiteral("Nouvelle tentative pour %1 téléchargement(s) en pause").arg(count);

@@ -86,9 +86,7 @@ QCoro::Task<> DownloadEngine::startDueTorrents(QList<Torrent> torrents, QSet<QSt
             forgotten.insert(torrent.hash); // started by other means
         } else if (*date <= now) {
             forgotten.insert(torrent.hash);
-            QJsonObject arguments;
-            arguments.insert(QLatin1String("ids"), QJsonArray { torrent.id });
-            (void)co_await m_rpc.call(QString::fromLatin1("torrent-start"), arguments);
+            (void)co_await command(QString::fromLatin1("torrent-start"), idsOf(torrent.id));
             if (!self)
                 co_return;
             qCInfo(lcDownloads).noquote() << QStringLiteral("Attente écoulée, démarrage : %1").arg(torrent.name);
@@ -103,6 +101,17 @@ QCoro::Task<> DownloadEngine::startDueTorrents(QList<Torrent> torrents, QSet<QSt
         removed += m_scheduledStarts.remove(hash);
     if (removed > 0)
         saveScheduledStarts(m_scheduledStarts);
+}
+
+bool DownloadEngine::setMembership(QSet<QString>& hashes, const QString& hash, bool member)
+{
+    if (hashes.contains(hash) == member)
+        return false;
+    if (member)
+        hashes.insert(hash);
+    else
+        hashes.remove(hash);
+    return true;
 }
 
 bool DownloadEngine::isHeld(const Torrent& torrent) const
@@ -124,13 +133,8 @@ void DownloadEngine::forgetPausesOfGone(const QList<Torrent>& torrents)
 
 void DownloadEngine::setPausedByUser(const QString& hash, bool paused)
 {
-    if (m_pausedByUser.contains(hash) == paused)
-        return;
-    if (paused)
-        m_pausedByUser.insert(hash);
-    else
-        m_pausedByUser.remove(hash);
-    savePausedByUser(m_pausedByUser);
+    if (setMembership(m_pausedByUser, hash, paused))
+        savePausedByUser(m_pausedByUser);
 }
 
 QSet<QString> DownloadEngine::loadPausedByUser()

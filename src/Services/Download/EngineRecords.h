@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <sys/types.h>
 
@@ -31,4 +33,26 @@ struct EngineState
     int port = 0; ///< its RPC port
 
     bool operator==(const EngineState&) const = default;
+};
+
+/// Bytes received and validated by the transfers the disk write watch follows, at one moment.
+struct WriteMarker
+{
+    qint64 recu = 0; ///< received, valid or not
+    qint64 valide = 0; ///< checked against the pieces' hashes
+    std::chrono::milliseconds quand { 0 }; ///< monotonic time of the measure
+    QSet<qint64> suivis; ///< ids of the transfers followed
+
+    bool operator==(const WriteMarker&) const = default;
+};
+
+/// The transfer named by a "torrent-add" reply, new or already in the daemon.
+struct AddedTransfer
+{
+    qint64 id = 0;
+    QString hash;
+    QString name;
+    bool duplicate = false;
+
+    bool operator==(const AddedTransfer&) const = default;
 };

@@ -126,21 +126,32 @@ TransmissionRPC::Reply DaemonFixture::call(
     return *QCoro::waitFor(optional(rpc.call(method, arguments)));
 }
 
-QByteArray DaemonFixture::makeTorrent(const QString& dataFile, const QString& announce) const
+QByteArray DaemonFixture::makeTorrent(
+    const QString& dataFile, const QString& announce, std::optional<int> pieceKiB) const
 {
     const QString output = m_sandbox.path(QFileInfo(dataFile).fileName() + QStringLiteral(".torrent"));
+    QStringList arguments { QStringLiteral("-o"), output, QStringLiteral("-t"), announce, dataFile };
+    if (pieceKiB)
+        arguments << QStringLiteral("-s") << QString::number(*pieceKiB);
+    QFile::remove(output);
     QProcess create;
-    create.start(QStringLiteral("transmission-create"),
-        { QStringLiteral("-o"), output, QStringLiteral("-t"), announce, dataFile });
+    create.start(QStringLiteral("transmission-create"), arguments);
     EXPECT_TRUE(create.waitForFinished(10'000));
     QFile file(output);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
 }
 
+QByteArray DaemonFixture::contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString DaemonFixture::makeData(const QString& name, int size) const
 {
     const QString path = m_films + QLatin1Char('/') + name;
+    QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     QByteArray bytes(size, Qt::Uninitialized);

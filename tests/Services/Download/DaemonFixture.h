@@ -47,9 +47,13 @@ public:
     /// Sends one request with the engine's own login.
     [[nodiscard]] static TransmissionRPC::Reply call(
         int port, const QString& method, const QJsonObject& arguments = {}, bool withLogin = true);
-    /// A torrent over `dataFile` announcing to `announce`, as the bytes of its .torrent file.
-    [[nodiscard]] QByteArray makeTorrent(const QString& dataFile, const QString& announce) const;
-    /// A file of `size` random bytes in the film folder.
+    /// A torrent over `dataFile` (a file or a folder) announcing to `announce`, as the bytes of its
+    /// .torrent file; pieces of `pieceKiB` when given.
+    [[nodiscard]] QByteArray makeTorrent(
+        const QString& dataFile, const QString& announce, std::optional<int> pieceKiB = std::nullopt) const;
+    /// The bytes of the file at `path`; empty when it cannot be read.
+    [[nodiscard]] static QByteArray contents(const QString& path);
+    /// A file of `size` random bytes in the film folder (`name` may hold sub-folders).
     [[nodiscard]] QString makeData(const QString& name, int size = 200'000) const;
 
     TestSandbox m_sandbox;

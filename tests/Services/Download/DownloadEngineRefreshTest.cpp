@@ -206,7 +206,9 @@ TEST_F(DownloadEngineRefresh, TheFirstPassLoadsTheFileListsOfAllCompleteTransfer
         EXPECT_EQ(torrent.files.size(), 1) << torrent.id;
     EXPECT_EQ(reported.last().id, WideID);
     QList<FakeTransmission::Call> fileCalls = m_fake.calls("torrent-get");
-    fileCalls.removeIf([](const FakeTransmission::Call& call) { return !call.arguments.contains("ids"); });
+    // The pass's other steps ask about transfers too (the write watch): only the file lists count.
+    fileCalls.removeIf(
+        [](const FakeTransmission::Call& call) { return !call.arguments.value("fields").toArray().contains("files"); });
     ASSERT_EQ(fileCalls.size(), 1);
     EXPECT_EQ(fileCalls[0].arguments.value("ids").toArray().size(), 40);
 }

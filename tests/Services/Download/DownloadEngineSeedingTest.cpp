@@ -130,6 +130,7 @@ TEST_F(DownloadEngineSeeding, ADelayedAndAScheduledStartBeginAtTheirTime)
     TestClock clock;
     DownloadEngineSettings delayed = settings(freePorts());
     delayed.downloadStartDelay = [] { return 15; };
+    delayed.clearing = [] { return ClearingRule::Settings { false, false, false }; }; // they stay listed
     DownloadEngine engine(delayed, clock);
     auto starting = engine.start();
     ASSERT_TRUE(pumpUntil(

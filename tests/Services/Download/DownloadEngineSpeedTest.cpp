@@ -85,7 +85,7 @@ TEST_F(DownloadEngineSpeed, SessionValuesShowStoredLimitsAndDefaultTheRatio)
     EXPECT_EQ(m_engine->downloadLimitKBps(), 300);
 }
 
-TEST(DownloadEngineUserSettings, GiveTheProfileAndTheStartDelay)
+TEST(DownloadEngineUserSettings, GiveTheProfileTheStartDelayAndTheClearing)
 {
     TestSandbox sandbox;
     UserDefaults defaults;
@@ -99,4 +99,9 @@ TEST(DownloadEngineUserSettings, GiveTheProfileAndTheStartDelay)
 
     EXPECT_FALSE(settings.maxSpeedProfile());
     EXPECT_EQ(settings.downloadStartDelay(), 15);
+    EXPECT_EQ(settings.clearing(), ClearingRule::Settings());
+
+    appSettings.setSeedBeforeClearing(false);
+    appSettings.setClearPublicDownloads(false);
+    EXPECT_EQ(settings.clearing(), (ClearingRule::Settings { true, false, false }));
 }

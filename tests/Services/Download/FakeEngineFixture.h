@@ -14,8 +14,14 @@ public:
 
     /// Builds the engine over the fake endpoint and starts it; false when it did not come up.
     bool startEngine();
+    /// Starts over a daemon without transfers and stops the poll loop: the test runs every pass.
+    bool startQuiet();
     /// One refresh pass, run to its end.
     void pass();
+    /// Moves virtual time by `step`, then runs one pass.
+    void passAfter(std::chrono::milliseconds step);
+    /// One pass whose pauses run on virtual time.
+    void drivenPass();
     /// Runs the poll loop over virtual time until `done` holds.
     bool pollUntil(const std::function<bool()>& done);
 
