@@ -1,12 +1,11 @@
 #pragma once
 
-#include "Platform/Bell.h"
-
-#include <QCoroSignal>
 #include <QCoroTask>
 #include <QList>
+#include <coroutine>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 /// Tasks of one thread run side by side and their results are taken one by one, in the order in
@@ -34,12 +33,9 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<T>> next()
     {
         const std::shared_ptr<State> state = m_state;
-        while (state->arrived.isEmpty()) {
-            if (state->pending == 0)
-                co_return std::nullopt;
-            Bell* bell = &state->bell;
-            co_await qCoro(bell, &Bell::rang);
-        }
+        co_await Arrival { state.get() };
+        if (state->arrived.isEmpty())
+            co_return std::nullopt;
         co_return state->arrived.takeFirst();
     }
 
@@ -48,7 +44,18 @@ private:
     {
         QList<T> arrived;
         int pending = 0;
-        Bell bell;
+        std::coroutine_handle<> waiting;
+    };
+
+    /// Waits until a result is there or none can come. The waiter is resumed directly by the task
+    /// that finishes, not through a queued signal: a queued wake-up could reach a waiter that a
+    /// previous wake-up already ended.
+    struct Arrival
+    {
+        State* state;
+        [[nodiscard]] bool await_ready() const noexcept { return !state->arrived.isEmpty() || state->pending == 0; }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { state->waiting = waiter; }
+        void await_resume() const noexcept { }
     };
 
     static QCoro::Task<> watch(QCoro::Task<T> task, std::shared_ptr<State> state)
@@ -56,7 +63,8 @@ private:
         T value = co_await task;
         state->arrived.append(std::move(value));
         --state->pending;
-        state->bell.ring();
+        if (std::coroutine_handle<> waiter = std::exchange(state->waiting, {}))
+            waiter.resume();
     }
 
     std::shared_ptr<State> m_state = std::make_shared<State>();

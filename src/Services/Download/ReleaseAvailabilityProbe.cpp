@@ -48,9 +48,13 @@ QCoro::Task<Availability> ReleaseAvailability::probe(ReleaseQuery query)
         // The search outlives its caller: it runs to its end and stores its outcome.
         (void)runProbe(query, m_sources, flight);
     }
-    if (!flight->outcome)
-        co_await qCoro(&flight->done, &OneShot::fired);
-    co_return *flight->outcome;
+    if (!flight->outcome) {
+        auto done = qCoro(&flight->done, &OneShot::fired);
+        co_await done;
+    }
+    // Every caller of the title gets a copy: QCoro moves from a co_returned lvalue that is not const.
+    const Availability& shared = *flight->outcome;
+    co_return shared;
 }
 
 QCoro::Task<> ReleaseAvailability::runProbe(
