@@ -1,98 +1,108 @@
-// Library store launch load: a database of 5,000 titles, 50,000 files and 50,000 progress rows is
-// read off the interface thread, grouped, sorted in French order and published. Reports the time
-// from the store's creation to its published item list, a reload of the existing store, and the
-// process's peak memory. Run from a Release build: build/release/bench/bench_LibraryStore
+// Library store launch load and reloads: a database of 5,000 titles, 50,000 files and 50,000
+// progress rows is filled by this process, then read by fresh processes as a launch does: time from
+// the store's creation to its published list, then reloads (unchanged, and after 1 % of the files
+// and progress rows changed) with the peak memory of each process; beside the sqlite3 tool's export
+// of the same file. Run from a Release build: build/release/bench/bench_LibraryStore
 
+#include "BenchSupport.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
-#include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
 #include "TestSandbox.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <algorithm>
-#include <cstdio>
-#include <sys/resource.h>
+#include <QTemporaryDir>
+
+using namespace BenchSupport;
 
 namespace {
 
 constexpr int TitleCount = 5'000;
 constexpr int FilesPerTitle = 10;
-constexpr int Runs = 7;
+constexpr int Launches = 5;
+constexpr int ReloadsPerLaunch = 4;
+const QString MeasureOption = QStringLiteral("--mesurer");
 
-const QDateTime Epoch = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
-
-Media title(int index)
+std::unique_ptr<VimboDatabase> openOrFail(const QString& path)
 {
-    static const QStringList articles{QString(), QStringLiteral("Le "), QStringLiteral("L'"), QStringLiteral("The ")};
-    Media media;
-    media.id = QStringLiteral("M-%1").arg(index);
-    media.kind = index % 3 == 0 ? MediaKind::series : MediaKind::movie;
-    media.libraryKey = QStringLiteral("/srv/films/Titre %1").arg(index);
-    media.title = articles.at(index % 4) + QStringLiteral("Été numéro %1").arg(index);
-    media.sortTitle = Media::sortKey(media.title);
-    media.year = 1950 + index % 75;
-    media.overview = QStringLiteral("Un résumé de quelques phrases pour le titre %1.").arg(index).repeated(4);
-    media.genres = {QStringLiteral("Drame"), QStringLiteral("Comédie")};
-    for (int member = 0; member < 8; ++member)
-        media.cast.append({.id = member, .name = QStringLiteral("Acteur %1").arg(member),
-                           .character = QStringLiteral("Rôle %1").arg(member), .profilePath = std::nullopt,
-                           .order = member});
-    media.posterURL = QStringLiteral("https://image.tmdb.org/t/p/w500/%1.jpg").arg(index);
-    media.tmdbID = index;
-    media.metadataState = MetadataState::matched;
-    media.addedAt = Epoch.addSecs(index);
-    media.updatedAt = media.addedAt;
-    return media;
+    auto opened = VimboDatabase::open(path, Clock::system());
+    if (!opened)
+        fail(opened.error().description());
+    return std::move(*opened);
 }
 
-Result<Done, SQLiteError> fill(VimboDatabase& database)
+// One file in a hundred is touched, with its progress, as a scan and some viewing would.
+void touchSome(VimboDatabase& database, int round)
 {
-    for (int index = 0; index < TitleCount; ++index) {
-        const Media media = title(index);
-        if (auto saved = database.upsert(media); !saved)
-            return saved;
-        for (int episode = 0; episode < FilesPerTitle; ++episode) {
-            const QString path = media.libraryKey + QStringLiteral("/S01E%1.mkv").arg(episode + 1);
-            const VideoFile file{.id = QStringLiteral("F-%1-%2").arg(index).arg(episode), .mediaID = media.id,
-                                 .path = path, .filename = path.section(QLatin1Char('/'), -1),
-                                 .size = 1'500'000'000, .season = 1, .episode = episode + 1, .addedAt = Epoch};
-            if (auto saved = database.upsert(file); !saved)
-                return saved;
-            const PlaybackProgress progress{.fileID = file.id, .mediaID = media.id, .position = 120.5,
-                                            .duration = 2700, .watched = episode % 2 == 0, .playCount = 1,
-                                            .lastPlayedAt = Epoch};
-            if (auto saved = database.save(progress); !saved)
-                return saved;
+    auto done = database.db().transaction([&]() -> Result<Done, SQLiteError> {
+        for (int index = round; index < TitleCount * FilesPerTitle; index += 100) {
+            const QString id = QStringLiteral("F-%1-%2").arg(index / FilesPerTitle).arg(index % FilesPerTitle);
+            for (const QString& sql : { QStringLiteral("UPDATE video_files SET size = size + 1 WHERE id = ?;"),
+                     QStringLiteral("UPDATE progress SET position = position + 1 WHERE file_id = ?;") }) {
+                if (auto changed = database.db().run(sql, { SQLValue::text(id) }); !changed)
+                    return changed.error();
+            }
         }
+        return Done {};
+    });
+    if (!done)
+        fail(done.error().description());
+}
+
+// The child's whole life: one launch load and its reloads, reported on one line for the parent.
+int measure(const QString& path)
+{
+    TestSandbox sandbox;
+    UserDefaults defaults;
+    AppSettings settings(defaults);
+    auto database = openOrFail(path);
+    const long before = peakMegabytes();
+    LibraryStore* store = nullptr;
+    const Timing launch = timed([&] {
+        store = new LibraryStore(*database, settings, Clock::system());
+        QCoro::waitFor(store->waitForLoad());
+    });
+    if (store->items().size() != TitleCount)
+        fail(QStringLiteral("liste incomplète : %1 titres").arg(store->items().size()));
+    const long afterLaunch = peakMegabytes();
+    QList<double> reloads;
+    for (int round = 0; round < ReloadsPerLaunch; ++round) {
+        if (round % 2 == 1)
+            touchSome(*database, round);
+        reloads.append(timed([&] { QCoro::waitFor(store->reloadFromDatabase()); }).wallMilliseconds());
     }
-    return Done{};
+    std::printf("mesure %.1f %.1f %ld %ld %ld %.1f\n", launch.wallMilliseconds(), launch.cpuMilliseconds(), before,
+        afterLaunch, peakMegabytes(), median(reloads));
+    delete store;
+    return 0;
 }
 
-/// Processor time of every thread of the process: fairer than wall time on a busy machine.
-double cpuMilliseconds()
+struct Launch
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto milli = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
-    return milli(usage.ru_utime) + milli(usage.ru_stime);
-}
+    double wall = 0;
+    double cpu = 0;
+    long baseline = 0;
+    long launchPeak = 0;
+    long reloadPeak = 0;
+    double reload = 0;
+};
 
-long peakMegabytes()
+Launch launchOnce(const QString& path)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), { MeasureOption, path });
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        fail(QStringLiteral("la mesure a échoué"));
+    const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    const QStringList fields = line.section(QStringLiteral("mesure "), 1).split(QLatin1Char(' '));
+    if (fields.size() != 6)
+        fail(QStringLiteral("mesure illisible : ") + line);
+    return { fields[0].toDouble(), fields[1].toDouble(), fields[2].toLong(), fields[3].toLong(), fields[4].toLong(),
+        fields[5].toDouble() };
 }
 
 } // namespace
@@ -101,45 +111,46 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("com.vimbo.app.*.info=false"));
-    TestSandbox sandbox;
-    UserDefaults defaults;
-    AppSettings settings(defaults);
-    auto opened = VimboDatabase::open(sandbox.path(QStringLiteral("data/vimbo.sqlite")), Clock::system());
-    if (!opened || !(*opened)->db().transaction([&] { return fill(**opened); })) {
-        std::fprintf(stderr, "Base de test impossible à remplir\n");
-        return 1;
-    }
-    VimboDatabase& database = **opened;
-    std::printf("Base remplie : %d titres, %d fichiers, %d progressions ; mémoire max %ld Mo\n", TitleCount,
-                TitleCount * FilesPerTitle, TitleCount * FilesPerTitle, peakMegabytes());
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == MeasureOption)
+        return measure(arguments[2]);
 
-    QList<double> launches;
-    QList<double> launchCpu;
-    long launchPeak = 0;
-    QList<double> reloads;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuBefore = cpuMilliseconds();
-        LibraryStore store(database, settings, Clock::system());
-        QCoro::waitFor(store.waitForLoad());
-        launches.append(double(timer.nsecsElapsed()) / 1e6);
-        launchCpu.append(cpuMilliseconds() - cpuBefore);
-        if (run == 0)
-            launchPeak = peakMegabytes();
-        if (store.items().size() != TitleCount) {
-            std::fprintf(stderr, "Liste incomplète : %lld titres\n", static_cast<long long>(store.items().size()));
-            return 1;
-        }
-        timer.restart();
-        QCoro::waitFor(store.reloadFromDatabase());
-        reloads.append(double(timer.nsecsElapsed()) / 1e6);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
+    {
+        auto database = openOrFail(path);
+        if (auto filled = insertAll(*database, makeLibrary(TitleCount, FilesPerTitle)); !filled)
+            fail(filled.error().description());
     }
-    std::printf("Création jusqu'à la liste publiée : médiane %.1f ms (min %.1f ms, processeur %.1f ms) sur %d essais\n",
-                median(launches), *std::min_element(launches.cbegin(), launches.cend()), median(launchCpu), Runs);
-    std::printf("Rechargement : médiane %.1f ms\n", median(reloads));
-    std::printf("Mémoire max après le premier chargement : %ld Mo ; après tous les essais : %ld Mo\n", launchPeak,
-                peakMegabytes());
-    std::printf("Objectif : moins de 300 ms et de 150 Mo\n");
+    std::printf("Base : %d titres, %d fichiers, %d progressions ; chaque lancement dans un processus neuf\n",
+        TitleCount, TitleCount * FilesPerTitle, TitleCount * FilesPerTitle);
+
+    QList<double> walls;
+    QList<double> cpus;
+    QList<double> reloadTimes;
+    Launch worst;
+    for (int run = 0; run < Launches; ++run) {
+        const Launch launch = launchOnce(path);
+        walls.append(launch.wall);
+        cpus.append(launch.cpu);
+        reloadTimes.append(launch.reload);
+        worst.baseline = std::max(worst.baseline, launch.baseline);
+        worst.launchPeak = std::max(worst.launchPeak, launch.launchPeak);
+        worst.reloadPeak = std::max(worst.reloadPeak, launch.reloadPeak);
+    }
+    std::printf("Lancement jusqu'à la liste publiée : médiane %.1f ms (min %.1f ms), processeur %.1f ms, sur %d "
+                "processus\n",
+        median(walls), *std::min_element(walls.cbegin(), walls.cend()), median(cpus), Launches);
+    std::printf("Rechargement : médiane %.1f ms\n", median(reloadTimes));
+    std::printf("Mémoire max : %ld Mo avant le chargement, %ld Mo après le lancement, %ld Mo après %d rechargements\n",
+        worst.baseline, worst.launchPeak, worst.reloadPeak, ReloadsPerLaunch);
+    if (const std::optional<QString> cli = sqliteTool()) {
+        QList<double> dumps;
+        for (int run = 0; run < Launches; ++run)
+            dumps.append(sqliteDump(*cli, path, dir.path()).wallMilliseconds());
+        std::printf("Référence, export sqlite3 du même fichier : médiane %.1f ms ; lancement / export : %.2f×\n",
+            median(dumps), median(walls) / std::max(median(dumps), 1e-3));
+    }
+    std::printf("Objectifs : lancement sous 300 ms, mémoire max sous 150 Mo pendant chaque rechargement\n");
     return 0;
 }

@@ -27,4 +27,7 @@ struct CastMember
 /// The fields of a CastMember, for StrictJson.
 void readFields(StrictJson::FieldReader& in, CastMember& out);
 
+// Only values and implicitly shared handles inside: lists of records grow by moving bytes.
+Q_DECLARE_TYPEINFO(CastMember, Q_RELOCATABLE_TYPE);
+
 [[nodiscard]] size_t qHash(const CastMember& member, size_t seed = 0);

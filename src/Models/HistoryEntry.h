@@ -43,4 +43,7 @@ struct HistoryEntry
     bool operator==(const HistoryEntry&) const = default;
 };
 
+// Only values and implicitly shared handles inside: lists of records grow by moving bytes.
+Q_DECLARE_TYPEINFO(HistoryEntry, Q_RELOCATABLE_TYPE);
+
 [[nodiscard]] size_t qHash(const HistoryEntry& entry, size_t seed = 0);

@@ -54,4 +54,7 @@ struct LibraryItem
     bool operator==(const LibraryItem&) const = default;
 };
 
+// Only values and implicitly shared handles inside: lists of records grow by moving bytes.
+Q_DECLARE_TYPEINFO(LibraryItem, Q_RELOCATABLE_TYPE);
+
 [[nodiscard]] size_t qHash(const LibraryItem& item, size_t seed = 0);

@@ -56,4 +56,7 @@ struct Media
     bool operator==(const Media&) const = default;
 };
 
+// Only values and implicitly shared handles inside: lists of records grow by moving bytes.
+Q_DECLARE_TYPEINFO(Media, Q_RELOCATABLE_TYPE);
+
 [[nodiscard]] size_t qHash(const Media& media, size_t seed = 0);

@@ -18,4 +18,7 @@ struct PlaybackProgress
     bool operator==(const PlaybackProgress&) const = default;
 };
 
+// Only values and implicitly shared handles inside: lists of records grow by moving bytes.
+Q_DECLARE_TYPEINFO(PlaybackProgress, Q_RELOCATABLE_TYPE);
+
 [[nodiscard]] size_t qHash(const PlaybackProgress& progress, size_t seed = 0);

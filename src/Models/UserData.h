@@ -17,4 +17,7 @@ struct UserData
     bool operator==(const UserData&) const = default;
 };
 
+// Only values and implicitly shared handles inside: lists of records grow by moving bytes.
+Q_DECLARE_TYPEINFO(UserData, Q_RELOCATABLE_TYPE);
+
 [[nodiscard]] size_t qHash(const UserData& data, size_t seed = 0);

@@ -29,4 +29,7 @@ struct VideoFile
     bool operator==(const VideoFile&) const = default;
 };
 
+// Only values and implicitly shared handles inside: lists of records grow by moving bytes.
+Q_DECLARE_TYPEINFO(VideoFile, Q_RELOCATABLE_TYPE);
+
 [[nodiscard]] size_t qHash(const VideoFile& file, size_t seed = 0);

@@ -159,17 +159,104 @@ StepResult addManualMatch(SQLiteDatabase& db)
         db, QStringLiteral("media"), QStringLiteral("manual_match"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
 }
 
+[[nodiscard]] Result<bool, SQLiteError> hasTable(SQLiteDatabase& db, const QString& table)
+{
+    auto rows = db.query(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?;"), { SQLValue::text(table) });
+    if (!rows)
+        return rows.error();
+    return !rows->isEmpty();
+}
+
+// A rebuild that an older version ran without a transaction may have stopped halfway, leaving its
+// new table behind. While the old table exists it still holds every row and the leftover goes;
+// once the old table was dropped, the leftover holds the rows and takes its place.
+StepResult clearLeftover(SQLiteDatabase& db, const QString& table, const QString& leftover)
+{
+    const Result<bool, SQLiteError> present = hasTable(db, table);
+    if (!present)
+        return present.error();
+    if (*present)
+        return db.execute(QStringLiteral("DROP TABLE IF EXISTS %1;").arg(leftover));
+    const Result<bool, SQLiteError> left = hasTable(db, leftover);
+    if (!left)
+        return left.error();
+    if (!*left)
+        return Done {};
+    qCWarning(lcDatabase).noquote()
+        << QStringLiteral("Migration interrompue reprise : « %1 » redevient « %2 »").arg(leftover, table);
+    return db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(leftover, table));
+}
+
+// A name for `table` set aside that no table has yet.
+Result<QString, SQLiteError> asideName(SQLiteDatabase& db, const QString& table)
+{
+    const QString base = table + QStringLiteral("_non_repris");
+    for (int attempt = 1;; ++attempt) {
+        const QString name = attempt == 1 ? base : base + QStringLiteral("_%1").arg(attempt);
+        const Result<bool, SQLiteError> taken = hasTable(db, name);
+        if (!taken)
+            return taken.error();
+        if (!*taken)
+            return name;
+    }
+}
+
+/// An old table whose rows have been copied into its replacement.
+struct Rebuild
+{
+    QString table;
+    QString replacement;
+    QString key; ///< the column that tells a row of the old table in the replacement
+    QString kept; ///< SQL condition on the old row (alias `o`): rows it excludes are meant to go
+};
+
+// Rows the copy skipped because they broke a constraint of the new table are the user's data all the
+// same: when there are any, the old table is renamed aside holding just them; otherwise it goes.
+StepResult retire(SQLiteDatabase& db, const Rebuild& rebuild)
+{
+    const QString leftBehind = QStringLiteral("(%1) AND NOT EXISTS (SELECT 1 FROM %2 r WHERE r.%3 IS o.%3)")
+                                   .arg(rebuild.kept, rebuild.replacement, rebuild.key);
+    auto left = db.query(QStringLiteral("SELECT count(*) AS n FROM %1 o WHERE %2;").arg(rebuild.table, leftBehind));
+    if (!left)
+        return left.error();
+    const qint64 count = left->isEmpty() ? 0 : left->constFirst().int64(QStringLiteral("n")).value_or(0);
+    if (count == 0)
+        return db.execute(QStringLiteral("DROP TABLE %1;").arg(rebuild.table));
+    const Result<QString, SQLiteError> aside = asideName(db, rebuild.table);
+    if (!aside)
+        return aside.error();
+    StepResult moved = db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2;\n"
+                                                 "DELETE FROM %2 AS o WHERE NOT (%3);")
+                                      .arg(rebuild.table, *aside, leftBehind));
+    if (moved)
+        qCWarning(lcDatabase).noquote() << QStringLiteral(
+            "%1 ligne(s) de « %2 » impossibles à reprendre, conservées dans « %3 »")
+                                               .arg(count)
+                                               .arg(rebuild.table, *aside);
+    return moved;
+}
+
 // History rows of vanished titles are dropped; the others keep their ids.
 StepResult attachHistoryToMedia(SQLiteDatabase& db)
 {
-    return db.execute(historyTable(QStringLiteral("history_v3"))
-        + QStringLiteral("INSERT INTO history_v3 (id, media_id, file_id, played_at, position, duration, "
+    if (StepResult cleared = clearLeftover(db, QStringLiteral("history"), QStringLiteral("history_v3")); !cleared)
+        return cleared;
+    StepResult copied = db.execute(historyTable(QStringLiteral("history_v3"))
+        + QStringLiteral("INSERT OR IGNORE INTO history_v3 (id, media_id, file_id, played_at, position, duration, "
                          "event)\n"
                          "SELECT h.id, h.media_id, h.file_id, h.played_at, h.position, h.duration, "
                          "h.event\n"
-                         "FROM history h JOIN media m ON m.id = h.media_id;\n"
-                         "DROP TABLE history;\n"
-                         "ALTER TABLE history_v3 RENAME TO history;\n")
+                         "FROM history h JOIN media m ON m.id = h.media_id;"));
+    if (!copied)
+        return copied;
+    const Rebuild rebuild { QStringLiteral("history"), QStringLiteral("history_v3"), QStringLiteral("id"),
+        QStringLiteral("EXISTS (SELECT 1 FROM media m WHERE m.id = o.media_id)") };
+    if (StepResult retired = retire(db, rebuild); !retired)
+        return retired;
+    // The index went with the old table, or moved aside with it under the same name.
+    return db.execute(QStringLiteral("ALTER TABLE history_v3 RENAME TO history;\n"
+                                     "DROP INDEX IF EXISTS idx_history_date;\n")
         + HistoryIndex);
 }
 
@@ -179,10 +266,14 @@ StepResult addDisliked(SQLiteDatabase& db)
         db, QStringLiteral("user_data"), QStringLiteral("disliked"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
 }
 
-// Marks written before accounts go to the empty account, which stands for "signed out".
+// Marks written before accounts go to the empty account, which stands for "signed out". Marks of a
+// title that no longer exists cannot follow (the new table's reference is enforced): they are kept
+// aside.
 StepResult giveUserDataAnAccount(SQLiteDatabase& db)
 {
-    StepResult created = db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS user_data_v5 (\n"
+    if (StepResult cleared = clearLeftover(db, QStringLiteral("user_data"), QStringLiteral("user_data_v5")); !cleared)
+        return cleared;
+    StepResult created = db.execute(QStringLiteral("CREATE TABLE user_data_v5 (\n"
                                                    "  media_id TEXT NOT NULL REFERENCES media(id) ON DELETE CASCADE,\n"
                                                    "  account TEXT NOT NULL DEFAULT '',\n"
                                                    "  favorite INTEGER NOT NULL DEFAULT 0,\n"
@@ -196,14 +287,18 @@ StepResult giveUserDataAnAccount(SQLiteDatabase& db)
         return created;
     auto copied = db.run(QStringLiteral("INSERT OR IGNORE INTO user_data_v5\n"
                                         "(media_id, account, favorite, disliked, rating, comment, updated_at)\n"
-                                        "SELECT media_id, ?, favorite, disliked, rating, comment, updated_at FROM "
-                                        "user_data;"),
+                                        "SELECT u.media_id, ?, u.favorite, u.disliked, u.rating, u.comment, "
+                                        "u.updated_at FROM user_data u\n"
+                                        "WHERE EXISTS (SELECT 1 FROM media m WHERE m.id = u.media_id);"),
         { SQLValue::text(QString()) });
     // Without the copy the old rows are the only ones left: never drop them then.
     if (!copied)
         return copied.error();
-    return db.execute(QStringLiteral("DROP TABLE user_data;\n"
-                                     "ALTER TABLE user_data_v5 RENAME TO user_data;\n"
+    const Rebuild rebuild { QStringLiteral("user_data"), QStringLiteral("user_data_v5"), QStringLiteral("media_id"),
+        QStringLiteral("1") };
+    if (StepResult retired = retire(db, rebuild); !retired)
+        return retired;
+    return db.execute(QStringLiteral("ALTER TABLE user_data_v5 RENAME TO user_data;\n"
                                      "CREATE INDEX IF NOT EXISTS idx_user_data_compte ON user_data(account);"));
 }
 
@@ -234,7 +329,7 @@ const Step Steps[] = {
 
 } // namespace
 
-Result<Done, SQLiteError> migrate(SQLiteDatabase& db)
+Result<Done, DatabaseError> migrate(SQLiteDatabase& db)
 {
     const int stored = db.userVersion();
     for (const Step& step : Steps) {
@@ -250,7 +345,7 @@ Result<Done, SQLiteError> migrate(SQLiteDatabase& db)
             qCWarning(lcDatabase).noquote() << QStringLiteral("Migration du schéma en v%1 impossible : %2")
                                                    .arg(step.version)
                                                    .arg(applied.error().description());
-            return applied;
+            return DatabaseError::migrating(db.path(), step.version, applied.error());
         }
         qCInfo(lcDatabase).noquote() << step.logLine;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/Result.h"
-#include "Persistence/SQLiteError.h"
+#include "Persistence/DatabaseError.h"
 
 class SQLiteDatabase;
 
@@ -13,8 +13,10 @@ constexpr int CurrentVersion = 6;
 
 /// Runs every step above the file's version, in order. Each step and its version number are
 /// written in one transaction, so a step either lands whole or leaves the file as it was; the
-/// first failing step stops the migration and its error is returned. A file at a later version
-/// is left alone.
-[[nodiscard]] Result<Done, SQLiteError> migrate(SQLiteDatabase& db);
+/// first failing step stops the migration and its error is returned. What an interrupted earlier
+/// attempt left behind is cleared inside the step's own transaction, and rows that break a
+/// constraint of a rebuilt table are kept aside in the old table, renamed, rather than failing the
+/// step. A file at a later version is left alone.
+[[nodiscard]] Result<Done, DatabaseError> migrate(SQLiteDatabase& db);
 
 } // namespace LibrarySchema

@@ -6,7 +6,6 @@
 #include <QCollator>
 #include <QHash>
 #include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -17,23 +16,6 @@ namespace {
 
 using ProgressByFile = QHash<QString, PlaybackProgress>;
 
-// The rows are moved into their groups: copying 50,000 records costs more than reading them.
-QHash<QString, QList<VideoFile>> filesByMedia(QList<VideoFile>&& files)
-{
-    QHash<QString, QList<VideoFile>> groups;
-    for (VideoFile& file : files)
-        groups[file.mediaID].append(std::move(file));
-    return groups;
-}
-
-QHash<QString, ProgressByFile> progressByMedia(QList<PlaybackProgress>&& rows)
-{
-    QHash<QString, ProgressByFile> byMedia;
-    for (PlaybackProgress& progress : rows)
-        byMedia[progress.mediaID].insert(progress.fileID, std::move(progress));
-    return byMedia;
-}
-
 UserData defaultUserData(const QString& mediaID)
 {
     UserData data;
@@ -41,36 +23,110 @@ UserData defaultUserData(const QString& mediaID)
     return data;
 }
 
+// A value equal to the one already published is taken from it: the two lists then share their
+// storage, and a reload costs memory only for what changed.
+template <typename T> void keepShared(T& fresh, const T* published)
+{
+    if (published && *published == fresh)
+        fresh = *published;
+}
+
+/// The items being read, by title id, beside the items published before.
+class ItemAssembly
+{
+public:
+    explicit ItemAssembly(const QList<LibraryItem>& previous)
+    {
+        m_before.reserve(previous.size());
+        for (const LibraryItem& item : previous)
+            m_before.insert(item.media.id, &item);
+    }
+
+    void addMedia(Media&& title)
+    {
+        const LibraryItem* published = m_before.value(title.id);
+        keepShared(title, published ? &published->media : nullptr);
+        m_index.insert(title.id, m_items.size());
+        m_previous.append(published);
+        const QString id = title.id;
+        m_items.emplaceBack(LibraryItem { std::move(title), {}, {}, defaultUserData(id) });
+    }
+
+    // Rows of a title that is not in the list are dropped.
+    void addFiles(QList<VideoFile>&& files)
+    {
+        const qsizetype index = m_index.value(files.constFirst().mediaID, -1);
+        if (index < 0)
+            return;
+        const LibraryItem* published = m_previous.at(index);
+        keepShared(files, published ? &published->files : nullptr);
+        m_items[index].files = std::move(files);
+    }
+
+    void addProgress(QList<PlaybackProgress>&& rows)
+    {
+        const qsizetype index = m_index.value(rows.constFirst().mediaID, -1);
+        if (index < 0)
+            return;
+        // The file ids are the ones the item's files already hold: one string each, not three.
+        QHash<QString, QString> fileIDs;
+        for (const VideoFile& file : std::as_const(m_items.at(index).files))
+            fileIDs.insert(file.id, file.id);
+        ProgressByFile byFile;
+        byFile.reserve(rows.size());
+        for (PlaybackProgress& progress : rows) {
+            progress.fileID = fileIDs.value(progress.fileID, progress.fileID);
+            const QString fileID = progress.fileID;
+            byFile.emplace(fileID, std::move(progress));
+        }
+        const LibraryItem* published = m_previous.at(index);
+        keepShared(byFile, published ? &published->progress : nullptr);
+        m_items[index].progress = std::move(byFile);
+    }
+
+    void addUserData(UserData&& data)
+    {
+        const qsizetype index = m_index.value(data.mediaID, -1);
+        if (index < 0)
+            return;
+        const LibraryItem* published = m_previous.at(index);
+        keepShared(data, published ? &published->userData : nullptr);
+        m_items[index].userData = std::move(data);
+    }
+
+    [[nodiscard]] QList<LibraryItem> take() { return std::move(m_items); }
+
+private:
+    QHash<QString, const LibraryItem*> m_before; ///< the published items by title id
+    QList<LibraryItem> m_items;
+    QList<const LibraryItem*> m_previous; ///< the published item of the same title, by position
+    QHash<QString, qsizetype> m_index;
+};
+
 } // namespace
 
-Result<QList<LibraryItem>, SQLiteError> LibrarySnapshot::readItems(VimboDatabase& database)
+Result<QList<LibraryItem>, SQLiteError> LibrarySnapshot::readItems(
+    VimboDatabase& database, const QList<LibraryItem>& previous)
 {
-    auto media = database.allMedia();
-    if (!media)
+    ItemAssembly assembly(previous);
+    if (auto media = database.eachMedia([&](Media&& title) { assembly.addMedia(std::move(title)); }); !media)
         return media.error();
-    auto files = database.allFiles();
-    if (!files)
+    // A title's files and progress arrive together and are checked against the published item at
+    // once: the whole table is never held twice.
+    if (auto files = database.fileGroups([&](QList<VideoFile>&& group) { assembly.addFiles(std::move(group)); });
+        !files)
         return files.error();
-    auto progress = database.allProgress();
-    if (!progress)
+    if (auto progress
+        = database.progressGroups([&](QList<PlaybackProgress>&& group) { assembly.addProgress(std::move(group)); });
+        !progress)
         return progress.error();
     auto userData = database.allUserData();
     if (!userData)
         return userData.error();
+    for (UserData& data : *userData)
+        assembly.addUserData(std::move(data));
 
-    const auto filesOfMedia = filesByMedia(std::move(files).value());
-    const auto progressOfMedia = progressByMedia(std::move(progress).value());
-    QHash<QString, UserData> marks;
-    for (const UserData& data : *userData)
-        marks.insert(data.mediaID, data);
-
-    QList<LibraryItem> items;
-    items.reserve(media->size());
-    for (Media& title : *media) {
-        const QString id = title.id;
-        items.append(LibraryItem{std::move(title), filesOfMedia.value(id), progressOfMedia.value(id),
-                                 marks.value(id, defaultUserData(id))});
-    }
+    QList<LibraryItem> items = assembly.take();
     sortByTitle(items);
     return items;
 }
@@ -87,8 +143,8 @@ void LibrarySnapshot::sortByTitle(QList<LibraryItem>& items)
 
     QList<qsizetype> order(items.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](qsizetype a, qsizetype b) { return keys.at(a).compare(keys.at(b)) < 0; });
+    std::stable_sort(
+        order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys.at(a).compare(keys.at(b)) < 0; });
     QList<LibraryItem> sorted;
     sorted.reserve(items.size());
     for (qsizetype index : std::as_const(order))
@@ -107,10 +163,10 @@ std::optional<QDateTime> LibrarySnapshot::parseScanDate(const std::optional<QStr
     return QDateTime::fromMSecsSinceEpoch(std::llround(seconds * 1000.0), Qt::UTC);
 }
 
-LibrarySnapshot LibrarySnapshot::read(VimboDatabase& database, qint64 historyLimit)
+LibrarySnapshot LibrarySnapshot::read(VimboDatabase& database, qint64 historyLimit, const QList<LibraryItem>& previous)
 {
     LibrarySnapshot snapshot;
-    auto items = readItems(database);
+    auto items = readItems(database, previous);
     if (!items) {
         snapshot.failure = items.error();
         return snapshot;

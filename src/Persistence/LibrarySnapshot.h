@@ -23,11 +23,15 @@ struct LibrarySnapshot
     std::optional<QDateTime> lastScanDate; ///< none when not stored or not a number
     std::optional<SQLiteError> failure;
 
-    /// Blocking; safe on any thread (the database serialises its statements).
-    [[nodiscard]] static LibrarySnapshot read(VimboDatabase& database, qint64 historyLimit);
+    /// Blocking; safe on any thread (the database serialises its statements). What equals the
+    /// `previous` items (the list published now) is shared with them rather than held twice.
+    [[nodiscard]] static LibrarySnapshot read(
+        VimboDatabase& database, qint64 historyLimit, const QList<LibraryItem>& previous = {});
 
-    /// Titles, each with its files, progress and the current account's marks, in title order.
-    [[nodiscard]] static Result<QList<LibraryItem>, SQLiteError> readItems(VimboDatabase& database);
+    /// Titles, each with its files, progress and the current account's marks, in title order; the
+    /// parts equal to those of `previous` share their storage.
+    [[nodiscard]] static Result<QList<LibraryItem>, SQLiteError> readItems(
+        VimboDatabase& database, const QList<LibraryItem>& previous = {});
     /// Sorts titles as the French reader expects: by sort key (accents and leading articles already
     /// folded away), digit runs by value ("Rocky 2" before "Rocky 10"); equal keys keep their order.
     static void sortByTitle(QList<LibraryItem>& items);

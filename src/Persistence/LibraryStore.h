@@ -118,8 +118,9 @@ public:
     {
         m_protectedPathsProvider = std::move(provider);
     }
-    /// Where renames are recorded; none records nothing.
-    void setJournalRenommage(JournalRenommage* journal) { m_journal = journal; }
+    /// Where renames are recorded; without it nothing is renamed. Renames a crash left half-done
+    /// are concluded at once (finished or rolled back) and the library reloaded if rows moved.
+    void setJournalRenommage(JournalRenommage* journal);
 
     // Loading.
     /// Reads the whole library on the thread pool and publishes it. Requests made while a load runs
@@ -197,6 +198,8 @@ public:
 
     // Renaming.
     /// Gives clean names to the files of `only`, or of every identified title; the number renamed.
+    /// Each move is journaled before it happens (see `DurableRename`); with no journal set, nothing
+    /// is renamed.
     [[nodiscard]] QCoro::Task<int> renameMatchedFiles(std::optional<LibraryItem> only);
 
     // Catalogue lookups: failures give empty answers, never errors.
@@ -272,7 +275,7 @@ private:
 
     // Loading.
     [[nodiscard]] QCoro::Task<> runLoads();
-    void apply(const LibrarySnapshot& snapshot);
+    void apply(LibrarySnapshot&& snapshot);
 
     // Settings.
     [[nodiscard]] MetadataConfiguration metadataConfiguration() const;
@@ -313,7 +316,6 @@ private:
     void postRematchBanner(const Media& media);
 
     // Renaming and lookups.
-    void recordRenames(const LibraryItem& item, const QHash<QString, QString>& paths);
     [[nodiscard]] QSet<QString> protectedPaths() const;
     void setTmdbGenres(QList<TMDBGenre> genres);
 

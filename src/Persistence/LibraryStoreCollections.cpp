@@ -63,14 +63,19 @@ void LibraryStore::deleteCollection(const MediaCollection& collection)
 
 void LibraryStore::add(const LibraryItem& item, const MediaCollection& collection)
 {
+    // Callers pass an element of the published list, which the reload replaces: keep what is used after.
+    const QString name = collection.name;
+    const QString title = item.media.title;
     (void)m_database.addToCollection(collection.id, item.media.id);
     reloadCollections();
     notifyUserDataChanged();
-    postBanner(BannerMessage::Kind::success, u"« "_s + item.media.title + u" » ajouté à "_s + collection.name + u"."_s);
+    postBanner(BannerMessage::Kind::success, u"« "_s + title + u" » ajouté à "_s + name + u"."_s);
 }
 
 void LibraryStore::addToCollection(const QStringList& mediaIDs, const MediaCollection& collection)
 {
+    // Callers pass an element of the published list, which the reload replaces: keep what is used after.
+    const QString name = collection.name;
     QSet<QString> present;
     for (const LibraryItem& member : itemsIn(collection))
         present.insert(member.media.id);
@@ -96,7 +101,7 @@ void LibraryStore::addToCollection(const QStringList& mediaIDs, const MediaColle
         subject = only ? u"« "_s + only->media.title + u" »"_s : u"1 titre"_s;
     }
     postBanner(BannerMessage::Kind::success,
-        subject + (added.size() > 1 ? u" ajoutés à "_s : u" ajouté à "_s) + collection.name + u"."_s);
+        subject + (added.size() > 1 ? u" ajoutés à "_s : u" ajouté à "_s) + name + u"."_s);
 }
 
 QList<LibraryItem> LibraryStore::itemsIn(const MediaCollection& collection) const

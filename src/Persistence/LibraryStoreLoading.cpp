@@ -52,25 +52,27 @@ QCoro::Task<> LibraryStore::runLoads()
         const quint64 serving = m_loadRequests;
         const quint64 patchesBefore = m_itemPatches;
         VimboDatabase* database = &m_database;
+        // The published list goes along (shared, not copied) so that what did not change is kept
+        // once in memory.
+        QFuture<LibrarySnapshot> read = Background::run(
+            [database, previous = m_items] { return LibrarySnapshot::read(*database, HistoryLimit, previous); });
         // Named future: g++ 12 destroys temporaries of a co_await expression twice.
-        QFuture<LibrarySnapshot> read
-            = Background::run([database] { return LibrarySnapshot::read(*database, HistoryLimit); });
-        const LibrarySnapshot snapshot = co_await read;
+        LibrarySnapshot snapshot = co_await read;
         if (!self)
             co_return;
         // An item changed in place while reading may be older in the snapshot than on screen.
         if (m_itemPatches != patchesBefore && ++staleReads <= MaxStaleReads)
             continue;
         staleReads = 0;
-        apply(snapshot);
+        apply(std::move(snapshot));
         m_loadsServed = serving;
     }
 }
 
-void LibraryStore::apply(const LibrarySnapshot& snapshot)
+void LibraryStore::apply(LibrarySnapshot&& snapshot)
 {
     if (snapshot.items)
-        publishItems(*snapshot.items);
+        publishItems(std::move(*snapshot.items));
     if (snapshot.collections)
         setCollections(*snapshot.collections);
     if (snapshot.wishlist)

@@ -1,13 +1,13 @@
 // Renaming the files of identified titles after their metadata, with each move journaled.
+#include "Persistence/DurableRename.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 #include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
 #include "Services/Library/FileRenamer.h"
-#include "Services/Library/JournalRenommage.h"
 
 #include <QCoroFuture>
-#include <QFileInfo>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -27,8 +27,21 @@ QSet<QString> LibraryStore::protectedPaths() const
     return m_protectedPathsProvider ? m_protectedPathsProvider() : QSet<QString> {};
 }
 
+void LibraryStore::setJournalRenommage(JournalRenommage* journal)
+{
+    m_journal = journal;
+    // Renames a crash interrupted are concluded before anything else reads or renames files.
+    if (journal && DurableRename::recover(m_database, *journal, m_clock.now()) > 0)
+        (void)reloadFromDatabase();
+}
+
 QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> only)
 {
+    if (!m_journal) {
+        // Without its journal a rename could neither be undone nor survive a crash.
+        qCWarning(lcLibrary) << "Renommage impossible : aucun journal des renommages";
+        co_return 0;
+    }
     QList<LibraryItem> targets;
     if (only)
         targets.append(*only);
@@ -40,14 +53,16 @@ QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> onl
     for (const LibraryItem& item : targets) {
         const QSet<QString> held = protectedPaths();
         const QDateTime now = m_clock.now();
+        VimboDatabase* database = &m_database;
+        JournalRenommage* journal = m_journal;
         // Made before the co_await: a capturing lambda inside the awaited expression is destroyed
         // twice by g++ 12.
-        QFuture<FileRenamer::Answer> renaming
-            = Background::run([item, held, now] { return FileRenamer::rename(item, held, now); });
+        QFuture<FileRenamer::Answer> renaming = Background::run([database, journal, item, held, now] {
+            return DurableRename::apply(*database, *journal, item, held, now);
+        });
         const FileRenamer::Answer answer = co_await renaming;
         if (!self)
             co_return total;
-        recordRenames(item, answer.paths);
         total += int(answer.outcome.renamed.size());
     }
     if (total > 0) {
@@ -56,27 +71,4 @@ QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> onl
             postBanner(BannerMessage::Kind::success, renamedBanner(total));
     }
     co_return total;
-}
-
-// The file rows follow their files, and the title's key when it was the path of one of them.
-void LibraryStore::recordRenames(const LibraryItem& item, const QHash<QString, QString>& paths)
-{
-    Media media = item.media;
-    for (auto moved = paths.cbegin(); moved != paths.cend(); ++moved) {
-        const VimboDatabase::Outcome<std::optional<VideoFile>> read = m_database.file(moved.key());
-        if (!read || !read.value())
-            continue;
-        VideoFile file = *read.value();
-        if (m_journal)
-            m_journal->noter(file.path, moved.value(), item.media.title);
-        if (media.libraryKey == file.path)
-            media.libraryKey = moved.value();
-        file.path = moved.value();
-        file.filename = QFileInfo(moved.value()).fileName();
-        (void)m_database.upsert(file);
-    }
-    if (media.libraryKey != item.media.libraryKey) {
-        media.updatedAt = m_clock.now();
-        (void)m_database.upsert(media);
-    }
 }

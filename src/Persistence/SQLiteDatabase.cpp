@@ -1,5 +1,10 @@
 #include "Persistence/SQLiteDatabase.h"
 
+#include "Platform/PrivateFile.h"
+
+#include <QAnyStringView>
+#include <QUtf8StringView>
+#include <algorithm>
 #include <sqlite3.h>
 #include <utility>
 
@@ -11,7 +16,9 @@ const QString UnknownFailureText = QStringLiteral("erreur inconnue");
 constexpr int OpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
 constexpr int BusyTimeoutMilliseconds = 5000;
 
-SQLValue columnValue(sqlite3_stmt* statement, int column)
+// `before` is the same column of the previous row: a text equal to it shares its string (a title's
+// id down its files, a kind, a state), which saves the copy and its memory.
+SQLValue columnValue(sqlite3_stmt* statement, int column, const SQLValue* before)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
@@ -22,7 +29,11 @@ SQLValue columnValue(sqlite3_stmt* statement, int column)
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
         if (!text)
             return SQLValue::null();
-        return SQLValue::text(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+        const QUtf8StringView bytes(text, sqlite3_column_bytes(statement, column));
+        if (const QString* previous = before ? before->asText() : nullptr;
+            previous && QAnyStringView::equal(*previous, bytes))
+            return *before;
+        return SQLValue::text(bytes.toString());
     }
     case SQLITE_BLOB: {
         // SQLite gives no pointer for a zero-length blob: it reads back as NULL.
@@ -36,6 +47,12 @@ SQLValue columnValue(sqlite3_stmt* statement, int column)
     }
 }
 
+// Not an in-memory or URI name, which name no file of their own.
+bool isFilePath(const QString& path)
+{
+    return !path.isEmpty() && !path.startsWith(QLatin1Char(':')) && !path.startsWith(QStringLiteral("file:"));
+}
+
 Row::Columns columnNames(sqlite3_stmt* statement)
 {
     auto names = std::make_shared<QHash<QString, qsizetype>>();
@@ -47,29 +64,48 @@ Row::Columns columnNames(sqlite3_stmt* statement)
 
 } // namespace
 
-/// A compiled statement, finalized when it goes out of scope.
+/// A compiled statement in use by one call; it goes back to its connection's cache, reset, when the
+/// call ends.
 class SQLiteDatabase::Statement
 {
 public:
-    explicit Statement(sqlite3_stmt* handle)
-        : m_handle(handle)
+    Statement(SQLiteDatabase& owner, QString sql, sqlite3_stmt* handle)
+        : m_owner(&owner)
+        , m_sql(std::move(sql))
+        , m_handle(handle)
     {
     }
     Statement(Statement&& other) noexcept
-        : m_handle(std::exchange(other.m_handle, nullptr))
+        : m_owner(other.m_owner)
+        , m_sql(std::move(other.m_sql))
+        , m_handle(std::exchange(other.m_handle, nullptr))
+        , m_bound(std::move(other.m_bound)) // the bytes stay where SQLite was told they are
     {
     }
-    Statement& operator=(Statement&& other) noexcept
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement()
     {
-        std::swap(m_handle, other.m_handle);
-        return *this;
+        if (m_handle)
+            m_owner->checkIn(m_sql, m_handle);
     }
-    ~Statement() { sqlite3_finalize(m_handle); }
 
     [[nodiscard]] sqlite3_stmt* handle() const { return m_handle; }
 
+    /// Keeps the bytes of a bound value until the statement is reset, so that SQLite can read them
+    /// in place rather than copy them.
+    [[nodiscard]] const char* keep(QByteArray bytes)
+    {
+        m_bound.append(std::move(bytes));
+        return m_bound.constLast().constData();
+    }
+
 private:
+    SQLiteDatabase* m_owner;
+    QString m_sql;
     sqlite3_stmt* m_handle = nullptr;
+    QList<QByteArray> m_bound; ///< released after the reset, which clears the bindings
 };
 
 SQLiteDatabase::SQLiteDatabase(QString path)
@@ -79,12 +115,19 @@ SQLiteDatabase::SQLiteDatabase(QString path)
 
 SQLiteDatabase::~SQLiteDatabase()
 {
+    for (const CachedStatement& cached : std::as_const(m_statements))
+        sqlite3_finalize(cached.handle);
     sqlite3_close_v2(m_handle);
 }
 
 Result<std::unique_ptr<SQLiteDatabase>, SQLiteError> SQLiteDatabase::open(const QString& path)
 {
     std::unique_ptr<SQLiteDatabase> database(new SQLiteDatabase(path));
+    // SQLite would create the file with the umask's mode; made first, it keeps 0600, and SQLite
+    // gives the same mode to the -wal and -shm files it creates beside it. A failure here is
+    // SQLite's to report when it opens the path.
+    if (isFilePath(path))
+        (void)PrivateFile::create(path);
     sqlite3* handle = nullptr;
     const int code = sqlite3_open_v2(path.toUtf8().constData(), &handle, OpenFlags, nullptr);
     if (code != SQLITE_OK || !handle) {
@@ -127,41 +170,83 @@ Result<Done, SQLiteError> SQLiteDatabase::execute(const QString& sql)
     return error;
 }
 
-Result<SQLiteDatabase::Statement, SQLiteError> SQLiteDatabase::prepare(
-    const QString& sql, const QList<SQLValue>& parameters)
+Result<sqlite3_stmt*, SQLiteError> SQLiteDatabase::checkOut(const QString& sql)
 {
+    if (const auto cached = m_statements.constFind(sql); cached != m_statements.cend()) {
+        sqlite3_stmt* handle = cached->handle;
+        m_statements.erase(cached);
+        return handle;
+    }
     sqlite3_stmt* handle = nullptr;
     const QByteArray text = sql.toUtf8();
     // Only the first statement of the text is compiled; anything after it is ignored.
-    const int code = sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &handle, nullptr);
-    Statement statement(handle);
-    if (code != SQLITE_OK)
+    const int code
+        = sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &handle, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(handle);
         return failure(code, sql);
-    if (Result<Done, SQLiteError> bound = bind(handle, parameters, sql); !bound)
+    }
+    return handle;
+}
+
+void SQLiteDatabase::checkIn(const QString& sql, sqlite3_stmt* statement)
+{
+    // Reset at once: a statement left stepping would hold its read snapshot and its table locks.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (m_statements.contains(sql)) {
+        sqlite3_finalize(statement); // a nested call's twin: one copy is enough
+        return;
+    }
+    if (m_statements.size() >= StatementCacheCapacity) {
+        const auto oldest = std::min_element(m_statements.begin(), m_statements.end(),
+            [](const CachedStatement& a, const CachedStatement& b) { return a.lastUse < b.lastUse; });
+        sqlite3_finalize(oldest->handle);
+        m_statements.erase(oldest);
+    }
+    m_statements.insert(sql, CachedStatement { statement, ++m_uses });
+}
+
+qsizetype SQLiteDatabase::cachedStatementCount()
+{
+    std::lock_guard guard(m_lock);
+    return m_statements.size();
+}
+
+Result<SQLiteDatabase::Statement, SQLiteError> SQLiteDatabase::prepare(
+    const QString& sql, const QList<SQLValue>& parameters)
+{
+    Result<sqlite3_stmt*, SQLiteError> handle = checkOut(sql);
+    if (!handle)
+        return handle.error();
+    Statement statement(*this, sql, *handle);
+    if (Result<Done, SQLiteError> bound = bind(statement, parameters, sql); !bound)
         return bound.error();
     return statement;
 }
 
 Result<Done, SQLiteError> SQLiteDatabase::bind(
-    sqlite3_stmt* statement, const QList<SQLValue>& parameters, const QString& sql)
+    Statement& statement, const QList<SQLValue>& parameters, const QString& sql)
 {
+    sqlite3_stmt* handle = statement.handle();
     for (int index = 1; const SQLValue& parameter : parameters) {
         int code = SQLITE_OK;
         if (const qint64* integer = parameter.asInteger()) {
-            code = sqlite3_bind_int64(statement, index, *integer);
+            code = sqlite3_bind_int64(handle, index, *integer);
         } else if (const double* real = parameter.asReal()) {
-            code = sqlite3_bind_double(statement, index, *real);
+            code = sqlite3_bind_double(handle, index, *real);
         } else if (const QString* text = parameter.asText()) {
             // Bound with its length, so a text holding NUL characters is kept whole.
-            const QByteArray bytes = text->toUtf8();
+            QByteArray bytes = text->toUtf8();
+            const auto size = sqlite3_uint64(bytes.size());
             code = sqlite3_bind_text64(
-                statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+                handle, index, statement.keep(std::move(bytes)), size, SQLITE_STATIC, SQLITE_UTF8);
         } else if (const QByteArray* blob = parameter.asBlob()) {
             // A pointer is always given, so an empty buffer is a zero-length blob rather than NULL.
-            code = sqlite3_bind_blob64(statement, index, blob->constData() ? blob->constData() : "",
-                sqlite3_uint64(blob->size()), SQLITE_TRANSIENT);
+            const char* bytes = blob->isEmpty() ? "" : statement.keep(*blob);
+            code = sqlite3_bind_blob64(handle, index, bytes, sqlite3_uint64(blob->size()), SQLITE_STATIC);
         } else {
-            code = sqlite3_bind_null(statement, index);
+            code = sqlite3_bind_null(handle, index);
         }
         if (code != SQLITE_OK)
             return failure(code, sql);
@@ -203,11 +288,13 @@ Result<Done, SQLiteError> SQLiteDatabase::forEachRow(
     const Row::Columns names = columnNames(handle);
     const int columnCount = sqlite3_column_count(handle);
     int code = SQLITE_ROW;
+    QList<SQLValue> previous;
     while ((code = sqlite3_step(handle)) == SQLITE_ROW) {
         QList<SQLValue> values;
         values.reserve(columnCount);
         for (int column = 0; column < columnCount; ++column)
-            values.append(columnValue(handle, column));
+            values.append(columnValue(handle, column, previous.isEmpty() ? nullptr : &previous.at(column)));
+        previous = values;
         visit(Row(names, std::move(values)));
     }
     if (code != SQLITE_DONE)

@@ -5,6 +5,7 @@
 #include "Persistence/SQLValue.h"
 #include "Persistence/SQLiteError.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -17,14 +18,18 @@ struct sqlite3_stmt;
 
 /// One SQLite connection, opened in full-mutex and WAL mode, with foreign keys enforced.
 ///
-/// Every operation holds the connection's recursive lock from preparation to finalization, and a
+/// Every operation holds the connection's recursive lock from preparation to reset, and a
 /// transaction holds it from BEGIN to COMMIT, so a statement from another thread never lands inside
-/// someone else's transaction. No statement is kept between calls.
+/// someone else's transaction. Compiled statements are kept per connection, by SQL text, for the
+/// next call with the same text: each is reset and its parameters cleared as soon as its call ends,
+/// a statement is only ever used by one call at a time, and all are finalized when the connection
+/// closes.
 class SQLiteDatabase
 {
 public:
     /// Opens or creates the file, then sets a 5 s busy timeout, WAL journal, NORMAL synchronous
-    /// mode and foreign keys.
+    /// mode and foreign keys. A new file is created readable by its owner only (0600), and SQLite
+    /// gives its journal files the same mode.
     [[nodiscard]] static Result<std::unique_ptr<SQLiteDatabase>, SQLiteError> open(const QString& path);
 
     ~SQLiteDatabase();
@@ -55,19 +60,36 @@ public:
     /// succeeds, rolled back when the body or the commit fails. The first error is returned.
     template <typename Body> auto transaction(Body&& body) -> std::invoke_result_t<Body&>;
 
+    /// Compiled statements kept for reuse at most (the least recently used one goes first).
+    static constexpr qsizetype StatementCacheCapacity = 64;
+    /// How many compiled statements are kept now; for tests.
+    [[nodiscard]] qsizetype cachedStatementCount();
+
 private:
     class Statement;
+    struct CachedStatement
+    {
+        sqlite3_stmt* handle = nullptr;
+        quint64 lastUse = 0;
+    };
 
     explicit SQLiteDatabase(QString path);
     [[nodiscard]] Result<Done, SQLiteError> configure();
     [[nodiscard]] Result<Statement, SQLiteError> prepare(const QString& sql, const QList<SQLValue>& parameters);
     [[nodiscard]] Result<Done, SQLiteError> bind(
-        sqlite3_stmt* statement, const QList<SQLValue>& parameters, const QString& sql);
+        Statement& statement, const QList<SQLValue>& parameters, const QString& sql);
     [[nodiscard]] SQLiteError failure(int code, const QString& sql) const;
+    /// Takes the statement out of the cache (so that a nested call with the same text compiles its
+    /// own) or compiles it.
+    [[nodiscard]] Result<sqlite3_stmt*, SQLiteError> checkOut(const QString& sql);
+    /// Resets the statement and keeps it for the next call with the same text.
+    void checkIn(const QString& sql, sqlite3_stmt* statement);
 
     std::recursive_mutex m_lock;
     sqlite3* m_handle = nullptr;
     QString m_path;
+    QHash<QString, CachedStatement> m_statements; ///< idle statements by SQL text, under `m_lock`
+    quint64 m_uses = 0;
 };
 
 template <typename Body> auto SQLiteDatabase::transaction(Body&& body) -> std::invoke_result_t<Body&>

@@ -3,8 +3,9 @@
 #include "Persistence/LibrarySchema.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
+#include "Platform/PrivateFile.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -20,17 +21,22 @@ VimboDatabase::VimboDatabase(QString fileURL, std::unique_ptr<SQLiteDatabase> db
 {
 }
 
-Result<std::unique_ptr<VimboDatabase>, SQLiteError> VimboDatabase::open(const QString& fileURL, Clock& clock)
+Result<std::unique_ptr<VimboDatabase>, DatabaseError> VimboDatabase::open(const QString& fileURL, Clock& clock)
 {
+    const auto failed = [](DatabaseError error) {
+        qCWarning(lcDatabase).noquote() << QStringLiteral("Base de données inutilisable : ") + error.description()
+                                        << error.cause.description();
+        return error;
+    };
     const QString folder = QFileInfo(fileURL).absolutePath();
-    if (!QDir().mkpath(folder))
-        return SQLiteError { SQLITE_CANTOPEN, QStringLiteral("impossible de créer le dossier « %1 »").arg(folder),
-            std::nullopt };
+    if (Result<Done, QString> made = PrivateFile::makeFolder(folder); !made)
+        return failed(
+            { DatabaseError::Kind::folder, fileURL, SQLiteError { SQLITE_CANTOPEN, made.error(), std::nullopt }, 0 });
     auto db = SQLiteDatabase::open(fileURL);
     if (!db)
-        return db.error();
-    if (Result<Done, SQLiteError> migrated = LibrarySchema::migrate(**db); !migrated)
-        return migrated.error();
+        return failed(DatabaseError::opening(fileURL, db.error()));
+    if (Result<Done, DatabaseError> migrated = LibrarySchema::migrate(**db); !migrated)
+        return failed(migrated.error());
     return std::unique_ptr<VimboDatabase>(new VimboDatabase(fileURL, std::move(*db), clock));
 }
 

@@ -7,10 +7,12 @@
 #include "Models/Result.h"
 #include "Models/UserData.h"
 #include "Models/VideoFile.h"
+#include "Persistence/DatabaseError.h"
 #include "Persistence/SQLiteDatabase.h"
 
 #include <QMutex>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,10 +27,12 @@ public:
     /// "vimbo.sqlite" in the program's support folder.
     [[nodiscard]] static QString defaultURL();
 
-    /// Creates the parent folders, opens the file and brings its schema up to date. Fails when the
-    /// folder cannot be made, the file cannot be opened, or a migration step fails (the file then
-    /// keeps the schema it had before that step).
-    [[nodiscard]] static Result<std::unique_ptr<VimboDatabase>, SQLiteError> open(const QString& fileURL, Clock& clock);
+    /// Creates the parent folders (private to the user), opens the file (created private) and brings
+    /// its schema up to date. Fails when the folder cannot be made, the file cannot be opened, or a
+    /// migration step fails (the file then keeps the schema it had before that step); the failure
+    /// says so in French for the user and is logged.
+    [[nodiscard]] static Result<std::unique_ptr<VimboDatabase>, DatabaseError> open(
+        const QString& fileURL, Clock& clock);
 
     VimboDatabase(const VimboDatabase&) = delete;
     VimboDatabase& operator=(const VimboDatabase&) = delete;
@@ -48,6 +52,8 @@ public:
 
     /// Every title, by sort key (bytewise).
     [[nodiscard]] Outcome<QList<Media>> allMedia();
+    /// Every title, by sort key, handed over one at a time rather than gathered in a list.
+    [[nodiscard]] Outcome<Done> eachMedia(const std::function<void(Media&&)>& visit);
     /// The title owning the file at `path`.
     [[nodiscard]] Outcome<std::optional<Media>> mediaOwningPath(const QString& path);
     /// Inserts the title, or replaces every field of the stored one but its first `addedAt`.
@@ -57,6 +63,9 @@ public:
     [[nodiscard]] Outcome<Done> deleteAllMedia();
 
     [[nodiscard]] Outcome<QList<VideoFile>> allFiles();
+    /// Every file, a title at a time: `group` gets all the files of one title (in table order) at
+    /// once, so that a reader never holds more than one title's files besides what it keeps.
+    [[nodiscard]] Outcome<Done> fileGroups(const std::function<void(QList<VideoFile>&&)>& group);
     [[nodiscard]] Outcome<QList<VideoFile>> filesForMedia(const QString& mediaID);
     [[nodiscard]] Outcome<std::optional<VideoFile>> fileAtPath(const QString& path);
     [[nodiscard]] Outcome<std::optional<VideoFile>> file(const QString& id);
@@ -64,6 +73,8 @@ public:
     [[nodiscard]] Outcome<Done> upsert(const VideoFile& file);
 
     [[nodiscard]] Outcome<QList<PlaybackProgress>> allProgress();
+    /// Every progress row, a title at a time, like `fileGroups`.
+    [[nodiscard]] Outcome<Done> progressGroups(const std::function<void(QList<PlaybackProgress>&&)>& group);
     /// Inserts or replaces the progress of the file (which must exist).
     [[nodiscard]] Outcome<Done> save(const PlaybackProgress& progress);
 
@@ -94,8 +105,14 @@ public:
     [[nodiscard]] qint64 databaseSize() const;
 
 private:
+    /// The records of a statement's rows; `wholeTable` names the table when every row of it is read.
     template <typename Record, typename Decode>
-    [[nodiscard]] Outcome<QList<Record>> records(const QString& sql, const QList<SQLValue>& parameters, Decode decode);
+    [[nodiscard]] Outcome<QList<Record>> records(
+        const QString& sql, const QList<SQLValue>& parameters, Decode decode, const QString& wholeTable = {});
+    /// Rows ordered by title, decoded and handed over one title's worth at a time.
+    template <typename Record, typename Decode>
+    [[nodiscard]] Outcome<Done> groups(
+        const QString& sql, Decode decode, const std::function<void(QList<Record>&&)>& group);
     /// Every collection's titles (of every account), oldest entry first.
     [[nodiscard]] Outcome<QHash<QString, QStringList>> collectionEntries();
 

@@ -2,6 +2,9 @@
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 
+#include <iterator>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -130,9 +133,16 @@ VimboDatabase::Outcome<Done> done(const VimboDatabase::Outcome<qint64>& changed)
 
 template <typename Record, typename Decode>
 VimboDatabase::Outcome<QList<Record>> VimboDatabase::records(
-    const QString& sql, const QList<SQLValue>& parameters, Decode decode)
+    const QString& sql, const QList<SQLValue>& parameters, Decode decode, const QString& wholeTable)
 {
     QList<Record> result;
+    // A whole table is counted first (the count reads a small index): the list is made once at its
+    // size instead of growing, and copying itself, row after row.
+    if (!wholeTable.isEmpty()) {
+        const auto counted = m_db->query(u"SELECT count(*) AS n FROM %1;"_s.arg(wholeTable));
+        if (counted && !counted->isEmpty())
+            result.reserve(counted->constFirst().int64(u"n"_s).value_or(0));
+    }
     const Outcome<Done> done = m_db->forEachRow(sql, parameters, [&](const Row& row) {
         if (std::optional<Record> record = decode(row))
             result.append(std::move(*record));
@@ -142,11 +152,49 @@ VimboDatabase::Outcome<QList<Record>> VimboDatabase::records(
     return result;
 }
 
+template <typename Record, typename Decode>
+VimboDatabase::Outcome<Done> VimboDatabase::groups(
+    const QString& sql, Decode decode, const std::function<void(QList<Record>&&)>& group)
+{
+    QList<Record> pending;
+    // Each group is handed over at its exact size; `pending` keeps its room for the next one.
+    const auto flush = [&] {
+        group(QList<Record>(std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end())));
+        pending.clear();
+    };
+    const Outcome<Done> done = m_db->forEachRow(sql, {}, [&](const Row& row) {
+        std::optional<Record> record = decode(row);
+        if (!record)
+            return;
+        if (!pending.isEmpty() && pending.constFirst().mediaID != record->mediaID)
+            flush();
+        // The rows of one title share its id text rather than each holding a copy.
+        if (!pending.isEmpty())
+            record->mediaID = pending.constFirst().mediaID;
+        pending.append(std::move(*record));
+    });
+    if (!done)
+        return done.error();
+    if (!pending.isEmpty())
+        flush();
+    return Done {};
+}
+
 VimboDatabase::Outcome<QList<Media>> VimboDatabase::allMedia()
 {
     const QDateTime now = m_clock.now();
-    return records<Media>(u"SELECT * FROM media ORDER BY sort_title ASC;"_s, {},
-        [&](const Row& row) { return LibraryRows::media(row, now); });
+    return records<Media>(
+        u"SELECT * FROM media ORDER BY sort_title ASC;"_s, {},
+        [&](const Row& row) { return LibraryRows::media(row, now); }, u"media"_s);
+}
+
+VimboDatabase::Outcome<Done> VimboDatabase::eachMedia(const std::function<void(Media&&)>& visit)
+{
+    const QDateTime now = m_clock.now();
+    return m_db->forEachRow(u"SELECT * FROM media ORDER BY sort_title ASC;"_s, {}, [&](const Row& row) {
+        if (std::optional<Media> media = LibraryRows::media(row, now))
+            visit(std::move(*media));
+    });
 }
 
 VimboDatabase::Outcome<std::optional<Media>> VimboDatabase::mediaOwningPath(const QString& path)
@@ -181,7 +229,17 @@ VimboDatabase::Outcome<QList<VideoFile>> VimboDatabase::allFiles()
 {
     const QDateTime now = m_clock.now();
     return records<VideoFile>(
-        u"SELECT * FROM video_files;"_s, {}, [&](const Row& row) { return LibraryRows::file(row, now); });
+        u"SELECT * FROM video_files;"_s, {}, [&](const Row& row) { return LibraryRows::file(row, now); },
+        u"video_files"_s);
+}
+
+VimboDatabase::Outcome<Done> VimboDatabase::fileGroups(const std::function<void(QList<VideoFile>&&)>& group)
+{
+    const QDateTime now = m_clock.now();
+    // The title index gives the rows by title, and within a title in table order.
+    return groups<VideoFile>(
+        u"SELECT * FROM video_files ORDER BY media_id, rowid;"_s,
+        [&](const Row& row) { return LibraryRows::file(row, now); }, group);
 }
 
 VimboDatabase::Outcome<QList<VideoFile>> VimboDatabase::filesForMedia(const QString& mediaID)
@@ -218,7 +276,13 @@ VimboDatabase::Outcome<Done> VimboDatabase::upsert(const VideoFile& file)
 
 VimboDatabase::Outcome<QList<PlaybackProgress>> VimboDatabase::allProgress()
 {
-    return records<PlaybackProgress>(u"SELECT * FROM progress;"_s, {}, LibraryRows::progress);
+    return records<PlaybackProgress>(u"SELECT * FROM progress;"_s, {}, LibraryRows::progress, u"progress"_s);
+}
+
+VimboDatabase::Outcome<Done> VimboDatabase::progressGroups(const std::function<void(QList<PlaybackProgress>&&)>& group)
+{
+    return groups<PlaybackProgress>(
+        u"SELECT * FROM progress ORDER BY media_id, rowid;"_s, LibraryRows::progress, group);
 }
 
 VimboDatabase::Outcome<Done> VimboDatabase::save(const PlaybackProgress& progress)

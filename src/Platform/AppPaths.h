@@ -3,7 +3,8 @@
 #include <QString>
 
 /// Where the program keeps its files on disk (XDG folders; the application support folder of the
-/// desktop it was first written for becomes the XDG data folder).
+/// desktop it was first written for becomes the XDG data folder). Each folder is its owner's alone
+/// (mode 0700), made so from its creation; missing XDG folders above it are made the same way.
 namespace AppPaths {
 
 /// "Vimbo" inside the user's data folder ($XDG_DATA_HOME, by default ~/.local/share), created when

@@ -12,6 +12,9 @@
 
 namespace {
 
+constexpr mode_t FileMode = S_IRUSR | S_IWUSR;
+constexpr mode_t FolderMode = S_IRWXU;
+
 QString systemError(const char* step)
 {
     return QStringLiteral("%1 : %2").arg(QString::fromUtf8(step), QString::fromLocal8Bit(std::strerror(errno)));
@@ -31,15 +34,57 @@ bool writeAll(int fd, const QByteArray& bytes)
     return ::fsync(fd) == 0;
 }
 
+// A rename is only durable once the folder that holds both names is on disk.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+bool isFolder(const QByteArray& path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 } // namespace
 
 namespace PrivateFile {
 
+Result<Done, QString> makeFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    // Each missing step is made with the private mode; steps that exist are passed over.
+    for (qsizetype slash = clean.indexOf(QLatin1Char('/'), 1);; slash = clean.indexOf(QLatin1Char('/'), slash + 1)) {
+        const QByteArray step = QFile::encodeName(slash < 0 ? clean : clean.left(slash));
+        if (!isFolder(step) && ::mkdir(step.constData(), FolderMode) != 0 && !(errno == EEXIST && isFolder(step)))
+            return QStringLiteral("dossier « %1 » impossible à créer : %2")
+                .arg(QFile::decodeName(step), QString::fromLocal8Bit(std::strerror(errno)));
+        if (slash < 0)
+            return Done {};
+    }
+}
+
+Result<Done, QString> create(const QString& path)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileMode);
+    if (fd < 0)
+        return errno == EEXIST ? Result<Done, QString>(Done {}) : systemError("création");
+    ::close(fd);
+    return Done {};
+}
+
 Result<Done, QString> write(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath()))
-        return QStringLiteral("dossier « %1 » impossible à créer").arg(target.absolutePath());
+    if (Result<Done, QString> folder = makeFolder(target.absolutePath()); !folder)
+        return folder;
 
     // mkstemp creates the file with mode 0600; fchmod also undoes an umask stricter than that.
     QByteArray temporary = QFile::encodeName(
@@ -47,7 +92,7 @@ Result<Done, QString> write(const QString& path, const QByteArray& bytes)
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return systemError("fichier temporaire");
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes);
+    bool ok = ::fchmod(fd, FileMode) == 0 && writeAll(fd, bytes);
     QString error = ok ? QString() : systemError("écriture");
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
@@ -58,6 +103,7 @@ Result<Done, QString> write(const QString& path, const QByteArray& bytes)
         ::unlink(temporary.constData());
         return error.isEmpty() ? systemError("écriture") : error;
     }
+    syncFolder(target.absolutePath());
     return Done {};
 }
 

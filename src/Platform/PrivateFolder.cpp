@@ -1,5 +1,7 @@
 #include "Platform/PrivateFolder.h"
 
+#include "Platform/PrivateFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +29,8 @@ QString temporary()
 Result<Done, QString> ensure(const QString& path)
 {
     const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    // Missing folders above it are made private too, as the XDG base folders should be.
+    if (!PrivateFile::makeFolder(QFileInfo(path).absolutePath()))
         return QStringLiteral("dossier parent de « %1 » impossible à créer").arg(path);
     if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
         return QStringLiteral("dossier « %1 » impossible à créer : %2").arg(path, systemError());

@@ -2,12 +2,12 @@
 
 #include "Platform/AppPaths.h"
 #include "Platform/LogCategories.h"
+#include "Platform/PrivateFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <cmath>
 #include <limits>
 
@@ -218,7 +218,7 @@ void UserDefaults::save() const
         data.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
     const QJsonObject root { { ValuesSection, m_values }, { DataSection, data } };
 
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson()) < 0 || !file.commit())
-        qCWarning(lcSettings) << "Réglages non enregistrés :" << file.errorString();
+    // The user's own folders and keys are in there: readable by the user alone.
+    if (const Result<Done, QString> written = PrivateFile::write(m_filePath, QJsonDocument(root).toJson()); !written)
+        qCWarning(lcSettings).noquote() << "Réglages non enregistrés :" << written.error();
 }

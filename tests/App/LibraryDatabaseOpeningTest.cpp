@@ -1,5 +1,6 @@
 #include "App/LibraryDatabaseOpening.h"
 
+#include "Persistence/SQLiteDatabase.h"
 #include "Platform/Clock.h"
 #include "TestSandbox.h"
 
@@ -54,6 +55,35 @@ TEST_F(LibraryDatabaseOpening, ADirectoryInPlaceOfTheFileFallsBackToThePrivateFo
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
             | QFileDevice::WriteUser | QFileDevice::ExeUser);
     EXPECT_EQ(opened->database->db().userVersion(), 6);
+}
+
+// A library that cannot be brought up to date is neither emptied nor silently replaced: the user is
+// told why in French, the program runs on a fallback, and the file keeps its version for a later try.
+TEST_F(LibraryDatabaseOpening, ALibraryThatCannotBeUpdatedIsKeptAndTheUserIsTold)
+{
+    {
+        QDir().mkpath(QFileInfo(normalPath).path());
+        auto raw = SQLiteDatabase::open(normalPath);
+        ASSERT_TRUE(raw);
+        // A version-2 file whose history table is missing: the step to version 3 cannot run.
+        ASSERT_TRUE((*raw)->execute(u"CREATE TABLE kept (x INTEGER); INSERT INTO kept VALUES (7);"_s));
+        (*raw)->setUserVersion(2);
+    }
+
+    auto opened = open();
+
+    ASSERT_TRUE(opened) << opened.error().toStdString();
+    EXPECT_NE(opened->database->fileURL(), normalPath);
+    ASSERT_TRUE(opened->failure);
+    EXPECT_TRUE(opened->failure->contains(u"n'a pas pu être mise à jour (version 3)"_s))
+        << opened->failure->toStdString();
+    EXPECT_TRUE(opened->failure->contains(u"Vos données sont intactes"_s));
+    auto raw = SQLiteDatabase::open(normalPath);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ((*raw)->userVersion(), 2);
+    auto kept = (*raw)->query(u"SELECT x FROM kept;"_s);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), 1);
 }
 
 TEST_F(LibraryDatabaseOpening, TheFixedFallbackKeepsWhatAnEarlierRunWrote)

@@ -207,8 +207,13 @@ TEST(LibrarySchema, AFileThatIsNotADatabaseIsRefused)
     LogCapture log;
     auto opened = VimboDatabase::open(path, Clock::system());
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error().code, 26);
-    EXPECT_TRUE(log.messages(DatabaseCategory).isEmpty());
+    EXPECT_EQ(opened.error().cause.code, 26);
+    EXPECT_EQ(opened.error().kind, DatabaseError::Kind::damaged);
+    EXPECT_EQ(opened.error().description(),
+        QStringLiteral("La bibliothèque « %1 » est endommagée ou n'est pas une base Vimbo. Vos données sont "
+                       "intactes : rien n'a été effacé.")
+            .arg(path));
+    EXPECT_EQ(log.messages(DatabaseCategory).size(), 1); // the failure, and no migration step
 }
 
 TEST(LibrarySchema, AFolderThatCannotBeMadeIsReported)
@@ -219,8 +224,10 @@ TEST(LibrarySchema, AFolderThatCannotBeMadeIsReported)
     blocker.close();
     auto opened = VimboDatabase::open(dir.filePath(QStringLiteral("plain-file/vimbo.sqlite")), Clock::system());
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error().code, 14);
-    EXPECT_TRUE(opened.error().message.contains(QStringLiteral("plain-file")));
+    EXPECT_EQ(opened.error().kind, DatabaseError::Kind::folder);
+    EXPECT_EQ(opened.error().cause.code, 14);
+    EXPECT_TRUE(opened.error().description().startsWith(QStringLiteral("Le dossier de la bibliothèque")));
+    EXPECT_TRUE(opened.error().description().contains(QStringLiteral("plain-file")));
 }
 
 class LibraryMigration : public ::testing::TestWithParam<int>
@@ -283,52 +290,123 @@ TEST(LibrarySchema, MarksMovedToTheEmptyAccountLeaveRoomForOneRowPerAccount)
     EXPECT_EQ(twice.error().code, 19);
 }
 
-// A copy-then-drop step whose copy fails must keep the old table: the step is abandoned whole,
-// the file keeps its version and its rows, and opening reports the error.
-TEST(LibrarySchema, AFailedUserDataCopyKeepsTheOldRows)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
-    OldLibraryFiles::write(path, 4);
-    {
-        // Marks of a title that no longer exists (written with references off) cannot be copied
-        // into the new table, whose reference is enforced.
-        auto raw = SQLiteDatabase::open(path);
-        ASSERT_TRUE(raw);
-        ASSERT_TRUE((*raw)->execute(QStringLiteral("PRAGMA foreign_keys = OFF; INSERT INTO user_data (media_id, "
-                                                   "favorite) VALUES ('gone', 1);")));
-    }
-    LogCapture log;
-    auto opened = VimboDatabase::open(path, Clock::system());
-    ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error().code, 19);
-    EXPECT_TRUE(log.contains(QStringLiteral("Migration du schéma en v5 impossible")));
+namespace {
 
+struct Tamper
+{
+    const char* name;
+    int version;
+    const char* script; ///< run on the old file with references off
+};
+
+void tamper(const QString& path, const Tamper& change)
+{
     auto raw = SQLiteDatabase::open(path);
     ASSERT_TRUE(raw);
-    EXPECT_EQ((*raw)->userVersion(), 4);
-    EXPECT_EQ(count(**raw, QStringLiteral("user_data")), 3);
-    EXPECT_FALSE(tables(**raw).contains(QStringLiteral("user_data_v5")));
+    auto done = (*raw)->execute(QStringLiteral("PRAGMA foreign_keys = OFF;") + QString::fromUtf8(change.script));
+    ASSERT_TRUE(done) << done.error().description().toStdString();
 }
 
-TEST(LibrarySchema, AFailedHistoryCopyKeepsTheOldHistory)
+const char* const HistoryCopyTable = "CREATE TABLE history_v3 (id INTEGER PRIMARY KEY AUTOINCREMENT, media_id TEXT NOT "
+                                     "NULL, file_id TEXT, played_at REAL NOT NULL, position REAL NOT NULL DEFAULT 0, "
+                                     "duration REAL NOT NULL DEFAULT 0, event TEXT NOT NULL);";
+
+} // namespace
+
+// An upgrade that an older version ran without transactions and that stopped halfway must never
+// lock the user out: what it left is cleared inside the step, and nothing the user had is lost.
+TEST(LibrarySchema, LeftoversOfAnInterruptedUpgradeAreCleared)
+{
+    const std::string copyTable = HistoryCopyTable;
+    const std::string filled = copyTable + "INSERT INTO history_v3 SELECT * FROM history;";
+    const std::string refusing = copyTable
+        + "CREATE TRIGGER refuse BEFORE INSERT ON history_v3 BEGIN SELECT RAISE(ABORT, 'disque plein'); END;";
+    const std::string renameMissed = copyTable
+        + "INSERT INTO history_v3 SELECT h.* FROM history h JOIN media m ON m.id = h.media_id; DROP TABLE history;";
+    const Tamper cases[] = {
+        { "filledHistoryCopy", 2, filled.c_str() },
+        { "historyCopyThatRefusesRows", 2, refusing.c_str() },
+        { "historyDroppedBeforeItsCopyWasRenamed", 2, renameMissed.c_str() },
+        { "filledUserDataCopy", 4,
+            "CREATE TABLE user_data_v5 (media_id TEXT NOT NULL, account TEXT NOT NULL DEFAULT '', favorite INTEGER NOT "
+            "NULL DEFAULT 0, disliked INTEGER NOT NULL DEFAULT 0, rating INTEGER, comment TEXT, updated_at REAL, "
+            "PRIMARY KEY (media_id, account));"
+            "INSERT INTO user_data_v5 SELECT media_id, '', favorite, disliked, rating, comment, updated_at FROM "
+            "user_data;" },
+    };
+    for (const Tamper& change : cases) {
+        SCOPED_TRACE(change.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
+        OldLibraryFiles::write(path, change.version);
+        tamper(path, change);
+
+        auto database = openOrFail(path);
+        ASSERT_TRUE(database);
+        SQLiteDatabase& db = database->db();
+        expectCurrentSchema(db, ColumnOrder::Any);
+        EXPECT_EQ(texts(db, QStringLiteral("SELECT id || ' ' || media_id AS t FROM history ORDER BY id;")),
+            QStringList({ QStringLiteral("1 m1"), QStringLiteral("2 m2") }));
+        EXPECT_EQ(texts(db, QStringLiteral("SELECT media_id || '|' || account AS t FROM user_data ORDER BY media_id;")),
+            QStringList({ QStringLiteral("m1|"), QStringLiteral("m2|") }));
+    }
+}
+
+// Rows a rebuilt table refuses (a mark of a title that no longer exists, an event without its kind)
+// are kept in the old table, renamed aside, and logged; the file still reaches version 6.
+TEST(LibrarySchema, RowsTheNewTablesRefuseAreKeptAside)
+{
+    const Tamper cases[] = {
+        { "orphanedMark", 4, "INSERT INTO user_data (media_id, favorite) VALUES ('gone', 1);" },
+        { "eventWithoutKind", 2,
+            "DROP TABLE history; CREATE TABLE history (id INTEGER PRIMARY KEY AUTOINCREMENT, media_id TEXT NOT NULL, "
+            "file_id TEXT, played_at REAL NOT NULL, position REAL NOT NULL DEFAULT 0, duration REAL NOT NULL DEFAULT "
+            "0, event TEXT);"
+            "INSERT INTO history (id, media_id, played_at, event) VALUES (1, 'm1', 3000, 'started'), "
+            "(2, 'm2', 3100, 'finished'), (4, 'm1', 3300, NULL), (5, 'gone', 3400, 'started');" },
+    };
+    const QStringList asideTables { QStringLiteral("user_data_non_repris"), QStringLiteral("history_non_repris") };
+    for (qsizetype index = 0; index < qsizetype(std::size(cases)); ++index) {
+        SCOPED_TRACE(cases[index].name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
+        OldLibraryFiles::write(path, cases[index].version);
+        tamper(path, cases[index]);
+        LogCapture log;
+
+        auto database = openOrFail(path);
+        ASSERT_TRUE(database);
+        SQLiteDatabase& db = database->db();
+        EXPECT_EQ(db.userVersion(), 6);
+        const QString aside = asideTables.at(index);
+        EXPECT_TRUE(tables(db).contains(aside));
+        EXPECT_EQ(count(db, aside), 1); // only the row left behind; history of a vanished title goes
+        EXPECT_TRUE(log.contains(QStringLiteral("1 ligne(s) de « %1 » impossibles à reprendre, conservées dans « %2 »")
+                                     .arg(aside.section(QStringLiteral("_non_repris"), 0, 0), aside)));
+        EXPECT_EQ(count(db, QStringLiteral("user_data")), 2);
+        EXPECT_EQ(texts(db, QStringLiteral("SELECT CAST(id AS TEXT) AS t FROM history ORDER BY id;")),
+            QStringList({ QStringLiteral("1"), QStringLiteral("2") }));
+        EXPECT_EQ(indexes(db), ExpectedIndexes);
+    }
+}
+
+// A step that truly cannot run stops the migration before it, keeps the file as it was, and says so
+// in French for the user.
+TEST(LibrarySchema, AStepThatCannotRunKeepsTheFileAndSaysWhy)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("vimbo.sqlite"));
     OldLibraryFiles::write(path, 2);
-    {
-        // A half-built table left by an earlier attempt, here one that refuses every row.
-        auto raw = SQLiteDatabase::open(path);
-        ASSERT_TRUE(raw);
-        ASSERT_TRUE((*raw)->execute(QStringLiteral(
-            "CREATE TABLE history_v3 (id INTEGER PRIMARY KEY AUTOINCREMENT, media_id TEXT NOT NULL, file_id TEXT, "
-            "played_at REAL NOT NULL, position REAL NOT NULL DEFAULT 0, duration REAL NOT NULL DEFAULT 0, "
-            "event TEXT NOT NULL);"
-            "CREATE TRIGGER refuse BEFORE INSERT ON history_v3 BEGIN SELECT RAISE(ABORT, 'disque plein'); END;")));
-    }
+    tamper(path, { "viewInTheWay", 2, "CREATE VIEW history_v3 AS SELECT 1 AS x;" });
+    LogCapture log;
+
     auto opened = VimboDatabase::open(path, Clock::system());
     ASSERT_FALSE(opened);
-    EXPECT_TRUE(opened.error().message.contains(QStringLiteral("disque plein")));
+    EXPECT_EQ(opened.error().kind, DatabaseError::Kind::migration);
+    EXPECT_EQ(opened.error().version, 3);
+    EXPECT_TRUE(opened.error().description().startsWith(
+        QStringLiteral("La bibliothèque « %1 » n'a pas pu être mise à jour (version 3) : ").arg(path)));
+    EXPECT_TRUE(log.contains(QStringLiteral("Migration du schéma en v3 impossible")));
 
     auto raw = SQLiteDatabase::open(path);
     ASSERT_TRUE(raw);

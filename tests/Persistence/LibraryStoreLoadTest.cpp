@@ -61,6 +61,37 @@ TEST_F(LibraryStoreLoad, ItemsGatherFilesProgressAndMarksAndDropOrphans)
     EXPECT_EQ(library.itemModel()->rowCount(), 2);
 }
 
+// Two copies of a large library must not live side by side during a reload: what did not change
+// is shared with the list already published, and only what changed takes new memory.
+TEST_F(LibraryStoreLoad, AReloadSharesWhatDidNotChangeWithThePublishedList)
+{
+    const Media same = addMedia(u"Amélie"_s);
+    const Media changed = addMedia(u"Brazil"_s);
+    const VideoFile sameFile = addFile(same, u"amelie.mkv"_s);
+    VideoFile changedFile = addFile(changed, u"brazil.mkv"_s);
+    addProgress({ sameFile.id, same.id, 600, 7200, false, 1, clock.now() });
+    addProgress({ changedFile.id, changed.id, 60, 7200, false, 1, clock.now() });
+    open();
+    const LibraryItem sameBefore = itemOf(same);
+    const LibraryItem changedBefore = itemOf(changed);
+
+    changedFile.size = 42;
+    ASSERT_TRUE(database->upsert(changedFile));
+    addProgress({ changedFile.id, changed.id, 90, 7200, false, 1, clock.now() });
+    reload();
+
+    const LibraryItem sameAfter = itemOf(same);
+    EXPECT_TRUE(sameAfter.files.isSharedWith(sameBefore.files));
+    EXPECT_TRUE(sameAfter.progress.isSharedWith(sameBefore.progress));
+    EXPECT_EQ(sameAfter.media.title.constData(), sameBefore.media.title.constData());
+    const LibraryItem changedAfter = itemOf(changed);
+    EXPECT_EQ(changedAfter.files.first().size, 42);
+    EXPECT_EQ(changedAfter.progress.value(changedFile.id).position, 90);
+    EXPECT_FALSE(changedAfter.files.isSharedWith(changedBefore.files));
+    // The title itself did not change: it is shared even though its files are new.
+    EXPECT_EQ(changedAfter.media.title.constData(), changedBefore.media.title.constData());
+}
+
 TEST_F(LibraryStoreLoad, ItemModelFollowsReloadsAndChangesInPlace)
 {
     const Media first = addMedia(u"Brazil"_s);

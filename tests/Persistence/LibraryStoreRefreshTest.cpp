@@ -1,5 +1,6 @@
 #include "LibraryStoreMetadataFixture.h"
 #include "Persistence/MetadataScope.h"
+#include "Services/Library/JournalRenommage.h"
 #include "Services/Metadata/MetadataCandidate.h"
 
 #include <QDir>
@@ -166,6 +167,9 @@ TEST_F(LibraryStoreRefreshTest, scanIdentifiesNewTitlesThenRenamesTheirFiles)
             R"({"page":1,"results":[{"id":348,"title":"Alien","original_title":"Alien","release_date":"1979-05-25"}]})"));
     tmdbHost.route("GET", u"/3/movie/348"_s, movie(348, u"Alien"_s));
     LibraryStore& library = openWithServers();
+    JournalRenommage journal(
+        clock, [films] { return QStringList { films }; }, sandbox.path(u"data/renommages.json"_s));
+    library.setJournalRenommage(&journal);
 
     drive(library.scan(LibraryStore::ScanReason::manual));
 

@@ -86,6 +86,20 @@ TEST_F(LibraryStoreRenamingTest, fileHeldByADownloadIsLeftAloneAndNothingIsAnnou
     EXPECT_TRUE(journal.entrees().isEmpty());
 }
 
+// Without its journal a rename could be neither undone nor finished after a crash.
+TEST_F(LibraryStoreRenamingTest, aStoreWithoutItsJournalRenamesNothing)
+{
+    const QString path = films() + u"/alien.1979.mkv"_s;
+    const Media film = addTitle(u"Alien"_s, MediaKind::movie, path, 1979);
+    addFileAt(film, path);
+    LibraryStore& library = open();
+
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt)), 0);
+
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(library.banner());
+}
+
 TEST_F(LibraryStoreRenamingTest, nothingToRenameGivesNoBanner)
 {
     const Media pending = addMedia(u"inconnu"_s);

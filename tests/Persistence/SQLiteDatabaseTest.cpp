@@ -285,6 +285,76 @@ TEST_F(SQLiteDatabaseTest, ASecondConnectionWaitsForTheWriterInsteadOfFailing)
     EXPECT_EQ(count(), 2);
 }
 
+// A kept statement must start every call as if freshly compiled: no parameter of the previous call,
+// no half-read result holding a snapshot or a table lock.
+TEST_F(SQLiteDatabaseTest, AKeptStatementStartsEachCallAfresh)
+{
+    const QString insert = QStringLiteral("INSERT INTO t (a, b) VALUES (?, ?);");
+    ASSERT_TRUE(m_db->run(insert, { SQLValue::integer(1), SQLValue::text(QStringLiteral("un")) }));
+    ASSERT_TRUE(m_db->run(insert, { SQLValue::integer(2) }));
+    auto second = m_db->query(QStringLiteral("SELECT b FROM t WHERE a = 2;"));
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->constFirst().value(QStringLiteral("b"))->isNull());
+
+    // A statement whose step failed is used again as if nothing had happened.
+    ASSERT_TRUE(m_db->execute(QStringLiteral("CREATE UNIQUE INDEX t_a ON t(a);")));
+    EXPECT_FALSE(m_db->run(insert, { SQLValue::integer(1), SQLValue::null() }));
+    EXPECT_TRUE(m_db->run(insert, { SQLValue::integer(3), SQLValue::null() }));
+
+    // `run` stops a SELECT after its first row; the statement must not keep the table in use.
+    ASSERT_TRUE(m_db->run(QStringLiteral("SELECT * FROM t;")));
+    EXPECT_TRUE(m_db->execute(QStringLiteral("DROP TABLE t;")));
+    EXPECT_EQ(m_db->cachedStatementCount(), 3);
+}
+
+TEST_F(SQLiteDatabaseTest, AStatementUsedInsideItsOwnRowsGetsItsOwnCopy)
+{
+    ASSERT_TRUE(m_db->run(QStringLiteral("INSERT INTO t (a) VALUES (1), (2), (3);")));
+    const QString select = QStringLiteral("SELECT a FROM t WHERE a >= ? ORDER BY a;");
+    QStringList seen;
+    auto outer = m_db->forEachRow(select, { SQLValue::integer(1) }, [&](const Row& row) {
+        const qint64 a = row.int64(QStringLiteral("a")).value_or(-1);
+        auto inner = m_db->query(select, { SQLValue::integer(a) });
+        seen.append(QStringLiteral("%1:%2").arg(a).arg(inner ? inner->size() : -1));
+    });
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(seen, QStringList({ QStringLiteral("1:3"), QStringLiteral("2:2"), QStringLiteral("3:1") }));
+    EXPECT_EQ(m_db->cachedStatementCount(), 2);
+}
+
+TEST_F(SQLiteDatabaseTest, KeptStatementsAreBounded)
+{
+    for (int index = 0; index < 3 * SQLiteDatabase::StatementCacheCapacity; ++index) {
+        auto rows = m_db->query(QStringLiteral("SELECT %1 AS n;").arg(index));
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->constFirst().int64(QStringLiteral("n")), index);
+    }
+    EXPECT_EQ(m_db->cachedStatementCount(), SQLiteDatabase::StatementCacheCapacity);
+}
+
+TEST_F(SQLiteDatabaseTest, ThreadsShareKeptStatementsUnderTheConnectionLock)
+{
+    constexpr int RowsPerThread = 500;
+    const QString insert = QStringLiteral("INSERT INTO t (a, b) VALUES (?, ?);");
+    std::atomic<int> failures = 0;
+    const auto writer = [&](int thread) {
+        for (int row = 0; row < RowsPerThread; ++row) {
+            if (!m_db->run(insert, { SQLValue::integer(thread), SQLValue::integer(row) }))
+                ++failures;
+            auto read = m_db->query(QStringLiteral("SELECT b FROM t WHERE a = ? AND b = ?;"),
+                { SQLValue::integer(thread), SQLValue::integer(row) });
+            if (!read || read->size() != 1)
+                ++failures;
+        }
+    };
+    std::thread first(writer, 1);
+    std::thread second(writer, 2);
+    first.join();
+    second.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(count(), 2 * RowsPerThread);
+}
+
 TEST(JSONCoding, StringListsDecodeOrFallBackToEmpty)
 {
     struct Case

@@ -13,7 +13,7 @@ using SchemaInspection::count;
 
 namespace {
 
-template <typename T> std::string describe(const Result<T, SQLiteError>& result)
+template <typename T, typename E> std::string describe(const Result<T, E>& result)
 {
     return result ? std::string() : result.error().description().toStdString();
 }

@@ -1,13 +1,13 @@
 #include "Services/Download/DaemonSetup.h"
 
 #include "Platform/AppPaths.h"
+#include "Platform/PrivateFile.h"
+#include "Platform/PrivateFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace {
 
@@ -27,14 +27,7 @@ QJsonObject readObject(const QString& path)
 // Written whole, readable by the user alone from the first byte on.
 Result<Done, QString> writePrivately(const QString& path, const QJsonObject& content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(content).toJson(QJsonDocument::Compact));
-    if (!file.commit())
-        return file.errorString();
-    return Done {};
+    return PrivateFile::write(path, QJsonDocument(content).toJson(QJsonDocument::Compact));
 }
 
 QString randomPassword()
@@ -50,7 +43,9 @@ namespace DaemonSetup {
 
 QString configFolder()
 {
-    return AppPaths::supportDirectory() + QStringLiteral("/transmission");
+    const QString folder = AppPaths::supportDirectory() + QStringLiteral("/transmission");
+    (void)PrivateFolder::ensure(folder);
+    return folder;
 }
 
 RPCCredentials credentials(const QString& folder)
@@ -61,7 +56,6 @@ RPCCredentials credentials(const QString& folder)
     if (!password.isEmpty())
         return { stored.value(QLatin1String("username")).toString(UserName), password };
     const RPCCredentials made { UserName, randomPassword() };
-    QDir().mkpath(folder);
     (void)writePrivately(
         path, { { QStringLiteral("username"), made.username }, { QStringLiteral("password"), made.password } });
     return made;
@@ -74,6 +68,8 @@ Result<Done, QString> prepareSettings(const QString& folder, const RPCCredential
     settings.insert(QStringLiteral("rpc-authentication-required"), true);
     settings.insert(QStringLiteral("rpc-username"), login.username);
     settings.insert(QStringLiteral("rpc-password"), login.password);
+    // The daemon appends to its log and keeps the mode it finds.
+    (void)PrivateFile::create(folder + QStringLiteral("/daemon.log"));
     return writePrivately(path, settings);
 }
 

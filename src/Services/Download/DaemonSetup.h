@@ -9,6 +9,7 @@
 namespace DaemonSetup {
 
 /// "transmission" in the support folder: the daemon's configuration, its log and "daemon.state".
+/// Created readable by the user alone when missing.
 [[nodiscard]] QString configFolder();
 
 /// The RPC login, generated once with a random password and kept in a file only the user can

@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTimeZone>
 
 namespace {
@@ -50,16 +49,11 @@ QJsonDocument readDocument(const QString& path)
     return QJsonDocument::fromJson(file.readAll());
 }
 
-// Whole and atomic; a failure leaves the previous file in place and is not reported.
-void writeDocument(const QString& path, const QJsonDocument& document, bool privateFile = false)
+// Whole, atomic and readable by the user alone; a failure leaves the previous file in place and is
+// not reported.
+void writeDocument(const QString& path, const QJsonDocument& document)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (privateFile)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(document.toJson(QJsonDocument::Compact));
-    (void)file.commit();
+    (void)PrivateFile::write(path, document.toJson(QJsonDocument::Compact));
 }
 
 // A daemon asked to end, named by its pid and its start: a pid given later to another process
@@ -250,7 +244,7 @@ std::optional<EngineState> DownloadEngine::readState()
 void DownloadEngine::writeState(pid_t pid, int port)
 {
     writeDocument(stateFile(),
-        QJsonDocument(QJsonObject { { QStringLiteral("pid"), qint64(pid) }, { QStringLiteral("port"), port } }), true);
+        QJsonDocument(QJsonObject { { QStringLiteral("pid"), qint64(pid) }, { QStringLiteral("port"), port } }));
 }
 
 void DownloadEngine::recordStopping(pid_t pid)

@@ -2,13 +2,13 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
+#include "Platform/PrivateFile.h"
 #include "Services/Download/DownloadEngine.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace {
 
@@ -146,15 +146,11 @@ QSet<QString> DownloadEngine::loadPausedByUser()
     return hashes;
 }
 
-// Whole and atomic, like the other state files; a failed write is not reported.
+// Whole, atomic and private, like the other state files; a failed write is not reported.
 void DownloadEngine::savePausedByUser(const QSet<QString>& hashes)
 {
     QJsonArray array;
     for (const QString& hash : hashes)
         array.append(hash);
-    QSaveFile file(pausedPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    (void)file.commit();
+    (void)PrivateFile::write(pausedPath(), QJsonDocument(array).toJson(QJsonDocument::Compact));
 }

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -55,37 +57,33 @@ std::optional<QString> baseNameFor(const Media& media, const VideoFile& file)
     return FileRenamer::episodeName(media.title, *file.season, *file.episode, file.episodeTitle);
 }
 
-QStringList existingFileNames(const LibraryItem& item)
+QList<FileRenamer::Decision> existingFiles(const LibraryItem& item)
 {
-    QStringList names;
+    QList<FileRenamer::Decision> existing;
     for (const VideoFile& file : item.files) {
         if (QFileInfo::exists(file.path))
-            names.append(file.filename);
+            existing.append({ file.id, file.filename, file.path, std::nullopt });
     }
-    return names;
+    return existing;
 }
 
-void renameOne(const LibraryItem& item, const VideoFile& file, const QSet<QString>& protectedPaths,
-    const QDateTime& now, FileRenamer::Answer& answer)
+std::optional<FileRenamer::Decision> decide(
+    const LibraryItem& item, const VideoFile& file, const QSet<QString>& protectedPaths, const QDateTime& now)
 {
     const QFileInfo info(file.path);
     if (!info.exists())
-        return;
+        return std::nullopt;
+    FileRenamer::Decision decision { file.id, file.filename, file.path, std::nullopt };
     const std::optional<QString> baseName = baseNameFor(item.media, file);
-    if (protectedPaths.contains(file.path) || recentlyModified(info, now) || !baseName) {
-        answer.outcome.skipped.append(file.filename);
-        return;
-    }
+    if (protectedPaths.contains(file.path) || recentlyModified(info, now) || !baseName)
+        return decision;
     const std::optional<QString> newName = FileRenamer::safeFileName(*baseName, info.suffix());
     if (newName && *newName == file.filename)
-        return;
-    const QString target = info.dir().filePath(newName.value_or(QString()));
-    if (!newName || !NoReplaceMove::move(file.path, target)) {
-        answer.outcome.skipped.append(file.filename);
-        return;
-    }
-    answer.outcome.renamed.append({ file.filename, *newName });
-    answer.paths.insert(file.id, target);
+        return std::nullopt;
+    // A name already taken is refused here and again, atomically, by the move itself.
+    if (newName && !QFileInfo::exists(info.dir().filePath(*newName)))
+        decision.to = info.dir().filePath(*newName);
+    return decision;
 }
 
 } // namespace
@@ -118,21 +116,52 @@ std::optional<QString> FileRenamer::safeFileName(const QString& baseName, const 
     return base + suffix;
 }
 
+QList<FileRenamer::Decision> FileRenamer::Plan::moves() const
+{
+    QList<Decision> moving;
+    std::copy_if(decisions.cbegin(), decisions.cend(), std::back_inserter(moving),
+        [](const Decision& decision) { return decision.to.has_value(); });
+    return moving;
+}
+
+FileRenamer::Plan FileRenamer::plan(const LibraryItem& item, const QSet<QString>& protectedPaths, const QDateTime& now)
+{
+    Plan plan;
+    if (item.media.metadataState != MetadataState::matched)
+        return plan;
+    // A film in several parts has no single clean name: none of its parts is touched.
+    if (item.media.kind == MediaKind::movie) {
+        QList<Decision> existing = existingFiles(item);
+        if (existing.size() >= 2) {
+            plan.decisions = std::move(existing);
+            return plan;
+        }
+    }
+    for (const VideoFile& file : item.files) {
+        if (std::optional<Decision> decision = decide(item, file, protectedPaths, now))
+            plan.decisions.append(std::move(*decision));
+    }
+    return plan;
+}
+
+FileRenamer::Answer FileRenamer::perform(const Plan& plan, const std::function<void(const Decision&)>& moved)
+{
+    Answer answer;
+    for (const Decision& decision : plan.decisions) {
+        if (!decision.to || !NoReplaceMove::move(decision.from, *decision.to)) {
+            answer.outcome.skipped.append(decision.filename);
+            continue;
+        }
+        answer.outcome.renamed.append({ decision.filename, QFileInfo(*decision.to).fileName() });
+        answer.paths.insert(decision.fileID, *decision.to);
+        if (moved)
+            moved(decision);
+    }
+    return answer;
+}
+
 FileRenamer::Answer FileRenamer::rename(
     const LibraryItem& item, const QSet<QString>& protectedPaths, const QDateTime& now)
 {
-    Answer answer;
-    if (item.media.metadataState != MetadataState::matched)
-        return answer;
-    // A film in several parts has no single clean name: none of its parts is touched.
-    if (item.media.kind == MediaKind::movie) {
-        const QStringList existing = existingFileNames(item);
-        if (existing.size() >= 2) {
-            answer.outcome.skipped = existing;
-            return answer;
-        }
-    }
-    for (const VideoFile& file : item.files)
-        renameOne(item, file, protectedPaths, now, answer);
-    return answer;
+    return perform(plan(item, protectedPaths, now));
 }

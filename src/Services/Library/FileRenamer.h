@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -35,11 +36,39 @@ struct Answer
     bool operator==(const Answer&) const = default;
 };
 
+/// What is to become of one of the item's files, in the item's order.
+struct Decision
+{
+    QString fileID;
+    QString filename; ///< the stored file name
+    QString from; ///< the file's path now
+    std::optional<QString> to; ///< the path to move it to; none: the file is left alone
+
+    bool operator==(const Decision&) const = default;
+};
+
+/// The decisions for the item's files that exist on the disk and do not already carry their name.
+struct Plan
+{
+    QList<Decision> decisions;
+
+    /// The decisions that move a file.
+    [[nodiscard]] QList<Decision> moves() const;
+    bool operator==(const Plan&) const = default;
+};
+
 /// A file modified more recently than this may still be being written.
 inline constexpr std::chrono::seconds QuietPeriod { 300 };
 
-/// Renames the files of a matched item; `protectedPaths` (exact paths) are never touched. Never
-/// fails: a file that cannot be moved is listed as skipped. `now` is the moment recency is judged at.
+/// Decides, without moving anything, which files of a matched item get which clean name;
+/// `protectedPaths` (exact paths) are never touched. `now` is the moment recency is judged at.
+[[nodiscard]] Plan plan(const LibraryItem& item, const QSet<QString>& protectedPaths, const QDateTime& now);
+
+/// Carries out a plan, file after file, never replacing anything: a move that fails leaves its file
+/// where it was, listed as skipped. `moved` is told of each move as soon as it is done.
+[[nodiscard]] Answer perform(const Plan& plan, const std::function<void(const Decision&)>& moved = {});
+
+/// Plans then performs at once. Never fails: a file that cannot be moved is listed as skipped.
 [[nodiscard]] Answer rename(const LibraryItem& item, const QSet<QString>& protectedPaths,
     const QDateTime& now = QDateTime::currentDateTimeUtc());
 

@@ -8,12 +8,13 @@
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Platform/NoReplaceMove.h"
+#include "Platform/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <algorithm>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -26,14 +27,21 @@ bool isPlainAbsolute(const QString& path)
     return QDir::isAbsolutePath(path) && QDir::cleanPath(path) == path;
 }
 
-bool isInside(const QString& path, const QStringList& folders)
+bool isInside(const QString& path, const QStringList& roots)
 {
-    for (const QString& folder : folders) {
-        const QString root = QDir::cleanPath(folder);
-        if (!root.isEmpty() && path.startsWith(root + u'/'))
-            return true;
-    }
-    return false;
+    return std::any_of(
+        roots.cbegin(), roots.cend(), [&path](const QString& root) { return path.startsWith(root + u'/'); });
+}
+
+// The path with its folder resolved through every link (the last step, a file name, is kept as it
+// is); none when the folder does not exist.
+std::optional<QString> resolved(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.path()).canonicalFilePath();
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder + u'/' + info.fileName();
 }
 
 bool isRegularFile(const QString& path)
@@ -56,13 +64,17 @@ bool existsAt(const QString& path)
 
 QJsonValue JournalRenommage::Entree::toJson() const
 {
-    return QJsonObject {
+    QJsonObject object {
         { u"id"_s, Text::uuidText(id) },
         { u"avant"_s, avant },
         { u"apres"_s, apres },
         { u"quand"_s, JsonDate::toJson(quand) },
         { u"titre"_s, titre },
     };
+    // Only a move not concluded yet carries the mark: concluded entries keep the usual five keys.
+    if (enCours)
+        object.insert(u"enCours"_s, true);
+    return object;
 }
 
 void readFields(StrictJson::FieldReader& in, JournalRenommage::Entree& out)
@@ -72,6 +84,7 @@ void readFields(StrictJson::FieldReader& in, JournalRenommage::Entree& out)
     out.apres = in.required<QString>("apres"_L1);
     out.quand = in.required<QDateTime>("quand"_L1);
     out.titre = in.required<QString>("titre"_L1);
+    out.enCours = in.optional<bool>("enCours"_L1).value_or(false);
 }
 
 Result<JournalRenommage::Entree, JsonError> JournalRenommage::Entree::fromJson(const QJsonValue& value)
@@ -103,35 +116,107 @@ void JournalRenommage::load()
     m_entrees = JSONCoding::decodeList<Entree>(QString::fromUtf8(file.readAll())).value_or(QList<Entree> {});
 }
 
+QList<JournalRenommage::Entree> JournalRenommage::entrees() const
+{
+    QMutexLocker guard(&m_lock);
+    return m_entrees;
+}
+
+void JournalRenommage::append(QList<Entree> added)
+{
+    m_entrees.append(std::move(added));
+    // The oldest concluded entries go first; a move not concluded stays until it is.
+    for (qsizetype index = 0; m_entrees.size() > Capacity && index < m_entrees.size();) {
+        if (m_entrees.at(index).enCours)
+            ++index;
+        else
+            m_entrees.remove(index);
+    }
+}
+
 void JournalRenommage::noter(const QString& avant, const QString& apres, const QString& titre)
 {
-    m_entrees.append(Entree { QUuid::createUuid(), avant, apres, m_clock.now(), titre });
-    if (m_entrees.size() > Capacity)
-        m_entrees.remove(0, m_entrees.size() - Capacity);
-    enregistrer();
+    QMutexLocker guard(&m_lock);
+    append({ Entree { QUuid::createUuid(), avant, apres, m_clock.now(), titre } });
+    (void)enregistrer();
 }
 
-void JournalRenommage::enregistrer() const
+Result<QList<QUuid>, QString> JournalRenommage::prevoir(const QList<Deplacement>& moves, const QString& titre)
 {
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(JSONCoding::encodeList(m_entrees).toUtf8());
-    (void)file.commit();
+    QMutexLocker guard(&m_lock);
+    const QList<Entree> before = m_entrees;
+    QList<Entree> added;
+    QList<QUuid> ids;
+    for (const Deplacement& move : moves) {
+        added.append(Entree { QUuid::createUuid(), move.avant, move.apres, m_clock.now(), titre, true });
+        ids.append(added.last().id);
+    }
+    append(std::move(added));
+    if (Result<Done, QString> saved = enregistrer(); !saved) {
+        m_entrees = before; // nothing may move without its record on disk
+        return saved.error();
+    }
+    return ids;
 }
 
-bool JournalRenommage::canUndo(const Entree& entree) const
+void JournalRenommage::conclure(const QList<QUuid>& faits, const QList<QUuid>& abandonnes)
 {
-    const QStringList folders = m_libraryFolders ? m_libraryFolders() : QStringList {};
-    return isPlainAbsolute(entree.avant) && isPlainAbsolute(entree.apres) && isInside(entree.avant, folders)
-        && isInside(entree.apres, folders) && isRegularFile(entree.apres) && !existsAt(entree.avant);
+    QMutexLocker guard(&m_lock);
+    m_entrees.removeIf([&](const Entree& entree) { return entree.enCours && abandonnes.contains(entree.id); });
+    for (Entree& entree : m_entrees) {
+        if (entree.enCours && faits.contains(entree.id))
+            entree.enCours = false;
+    }
+    append({});
+    (void)enregistrer();
+}
+
+QList<JournalRenommage::Entree> JournalRenommage::enCours() const
+{
+    QMutexLocker guard(&m_lock);
+    QList<Entree> pending;
+    std::copy_if(m_entrees.cbegin(), m_entrees.cend(), std::back_inserter(pending),
+        [](const Entree& entree) { return entree.enCours; });
+    return pending;
+}
+
+Result<Done, QString> JournalRenommage::enregistrer() const
+{
+    return PrivateFile::write(m_filePath, JSONCoding::encodeList(m_entrees).toUtf8());
+}
+
+QStringList JournalRenommage::resolvedLibraryFolders() const
+{
+    QStringList roots;
+    for (const QString& folder : m_libraryFolders ? m_libraryFolders() : QStringList {}) {
+        const QString root = QFileInfo(folder).canonicalFilePath();
+        if (!root.isEmpty())
+            roots.append(root);
+    }
+    return roots;
+}
+
+std::optional<JournalRenommage::Deplacement> JournalRenommage::undoable(const Entree& entree, const QStringList& roots)
+{
+    if (entree.enCours || !isPlainAbsolute(entree.avant) || !isPlainAbsolute(entree.apres))
+        return std::nullopt;
+    // A link inside the library may lead anywhere: only where the paths really lead counts.
+    const std::optional<QString> avant = resolved(entree.avant);
+    const std::optional<QString> apres = resolved(entree.apres);
+    if (!avant || !apres || !isInside(*avant, roots) || !isInside(*apres, roots))
+        return std::nullopt;
+    if (!isRegularFile(*apres) || existsAt(*avant))
+        return std::nullopt;
+    return Deplacement { *avant, *apres };
 }
 
 QList<JournalRenommage::Entree> JournalRenommage::annulables() const
 {
+    const QStringList roots = resolvedLibraryFolders();
+    const QList<Entree> all = entrees();
     QList<Entree> available;
-    for (auto entree = m_entrees.crbegin(); entree != m_entrees.crend(); ++entree) {
-        if (canUndo(*entree))
+    for (auto entree = all.crbegin(); entree != all.crend(); ++entree) {
+        if (undoable(*entree, roots))
             available.append(*entree);
     }
     return available;
@@ -139,15 +224,19 @@ QList<JournalRenommage::Entree> JournalRenommage::annulables() const
 
 bool JournalRenommage::annuler(const Entree& entree)
 {
-    if (!canUndo(entree))
+    const std::optional<Deplacement> back = undoable(entree, resolvedLibraryFolders());
+    if (!back)
         return false;
-    const Result<Done, NoReplaceMove::Failure> moved = NoReplaceMove::move(entree.apres, entree.avant);
+    const Result<Done, NoReplaceMove::Failure> moved = NoReplaceMove::move(back->apres, back->avant);
     if (!moved) {
         qCWarning(lcRenamer).noquote() << "Annulation impossible :" << moved.error().description;
         return false;
     }
-    m_entrees.removeIf([&](const Entree& kept) { return kept.id == entree.id; });
-    enregistrer();
+    {
+        QMutexLocker guard(&m_lock);
+        m_entrees.removeIf([&](const Entree& kept) { return kept.id == entree.id; });
+        (void)enregistrer();
+    }
     qCInfo(lcRenamer).noquote() << "Renommage annulé :" << QFileInfo(entree.apres).fileName() << "→"
                                 << QFileInfo(entree.avant).fileName();
     return true;

@@ -6,16 +6,21 @@
 #include <QDateTime>
 #include <QJsonValue>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 #include <functional>
+#include <optional>
 
 class Clock;
 
-/// Remembers every file the program renamed ("renommages.json" in the support folder, the newest
-/// 1000 entries) so that the user can give a file its former name back. Moves files only on undo;
-/// never touches the database. One instance for the whole run, used from the GUI thread only.
+/// Remembers every file the program renamed ("renommages.json" in the support folder, readable by
+/// the user alone, the newest 1000 entries) so that the user can give a file its former name back.
+/// A rename is written down as intended before the file moves and concluded once the move is done,
+/// so that a crash in between can be finished or rolled back at the next launch. Moves files only
+/// on undo; never touches the database. One instance for the whole run; its calls may come from
+/// any thread.
 class JournalRenommage
 {
 public:
@@ -27,11 +32,19 @@ public:
         QString apres;
         QDateTime quand;
         QString titre;
+        bool enCours = false; ///< written down before the move and not concluded yet
 
         [[nodiscard]] QJsonValue toJson() const;
         [[nodiscard]] static Result<Entree, JsonError> fromJson(const QJsonValue& value);
 
         bool operator==(const Entree&) const = default;
+    };
+
+    /// One move about to be made.
+    struct Deplacement
+    {
+        QString avant;
+        QString apres;
     };
 
     /// The library folders at the moment of an undo: a file is only ever moved back inside them.
@@ -49,8 +62,17 @@ public:
 
     [[nodiscard]] static QString defaultFilePath();
 
-    /// Records one rename, dated now, and saves the journal at once.
+    /// Records one rename, dated now, and saves the journal at once (a failed save is silent).
     void noter(const QString& avant, const QString& apres, const QString& titre);
+
+    /// Writes down moves about to be made, before any of them happens, and saves at once; their ids,
+    /// or the reason the journal could not be saved (then nothing may be moved).
+    [[nodiscard]] Result<QList<QUuid>, QString> prevoir(const QList<Deplacement>& moves, const QString& titre);
+    /// Concludes moves written down by `prevoir`: those done become ordinary entries, the others are
+    /// forgotten. Saves once.
+    void conclure(const QList<QUuid>& faits, const QList<QUuid>& abandonnes);
+    /// The moves written down and never concluded (a crash came in between), oldest first.
+    [[nodiscard]] QList<Entree> enCours() const;
 
     /// The entries that can be undone now, newest first.
     [[nodiscard]] QList<Entree> annulables() const;
@@ -59,17 +81,22 @@ public:
     bool annuler(const Entree& entree);
 
     /// Every entry, oldest first.
-    [[nodiscard]] const QList<Entree>& entrees() const { return m_entrees; }
+    [[nodiscard]] QList<Entree> entrees() const;
 
 private:
     void load();
-    void enregistrer() const;
-    /// The entry's paths are plain absolute paths inside a library folder and a regular file lies
-    /// at its new path with nothing at its old one: the file may be moved back.
-    [[nodiscard]] bool canUndo(const Entree& entree) const;
+    /// Appends and keeps the newest `Capacity` entries (moves not concluded are never dropped).
+    void append(QList<Entree> added);
+    [[nodiscard]] Result<Done, QString> enregistrer() const;
+    /// The entry's paths, resolved through every link, when they are plain absolute paths whose
+    /// folders lie inside one of `roots` (resolved too), a regular file lies at the new path and
+    /// nothing at the old one: the file may be moved back between them.
+    [[nodiscard]] static std::optional<Deplacement> undoable(const Entree& entree, const QStringList& roots);
+    [[nodiscard]] QStringList resolvedLibraryFolders() const;
 
     Clock& m_clock;
     LibraryFolders m_libraryFolders;
     QString m_filePath;
+    mutable QMutex m_lock; ///< guards `m_entrees` and the file
     QList<Entree> m_entrees;
 };

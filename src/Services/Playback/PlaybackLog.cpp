@@ -2,6 +2,7 @@
 
 #include "Platform/AppPaths.h"
 #include "Platform/LogCategories.h"
+#include "Platform/PrivateFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,7 +63,9 @@ void PlaybackLog::createLibrary()
 std::unique_ptr<PlayerLogSink> PlaybackLog::makeLogger() const
 {
     const QFileInfo info(m_options.filePath);
-    if (!QDir().mkpath(info.absolutePath())) {
+    // The log names what was played: the file is made readable by the user alone before anything
+    // is written to it.
+    if (!PrivateFile::makeFolder(info.absolutePath()) || !PrivateFile::create(m_options.filePath)) {
         qCInfo(lcLecture).noquote() << "Journal du lecteur indisponible :" << info.absolutePath();
         return nullptr;
     }

@@ -1,13 +1,11 @@
 #include "Services/Subtitles/SubtitleBudget.h"
 
 #include "Models/StrictJson.h"
+#include "Platform/PrivateFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <limits>
 
 namespace {
@@ -94,10 +92,5 @@ void SubtitleBudgetKeeper::save() const
 {
     const QJsonObject object { { QStringLiteral("day"), m_budget.day }, { QStringLiteral("spent"), m_budget.spent },
         { QStringLiteral("blocked"), m_budget.blocked } };
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-        (void)file.commit();
-    }
+    (void)PrivateFile::write(m_path, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }

@@ -3,13 +3,11 @@
 #include "Models/EnumText.h"
 #include "Models/JsonDate.h"
 #include "Models/StrictJson.h"
+#include "Platform/PrivateFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -119,14 +117,8 @@ void SubtitleLedger::save()
     if (!m_dirty)
         return;
     m_dirty = false;
-    m_writer.start([path = m_path, entries = m_entries] {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(bookOf(entries));
-            (void)file.commit();
-        }
-    });
+    // Which files have subtitles says what the library holds: readable by the user alone.
+    m_writer.start([path = m_path, entries = m_entries] { (void)PrivateFile::write(path, bookOf(entries)); });
 }
 
 void SubtitleLedger::flush()

@@ -154,6 +154,8 @@ TEST_F(JournalRenommageTest, undoRefusesEntriesThatLeaveTheLibraryOrAreNotPlainF
     touch(inLibrary(u"new.mkv"_s));
     QDir().mkpath(inLibrary(u"folder"_s));
     ASSERT_TRUE(QFile::link(outside, inLibrary(u"link.mkv"_s)));
+    // A folder of the library that leads out of it: its paths read as inside, lead outside.
+    ASSERT_TRUE(QFile::link(sandbox.path(u"Ailleurs"_s), inLibrary(u"escape"_s)));
     const struct
     {
         const char* name;
@@ -166,6 +168,8 @@ TEST_F(JournalRenommageTest, undoRefusesEntriesThatLeaveTheLibraryOrAreNotPlainF
         { "sourceOutside", inLibrary(u"taken.txt"_s), outside },
         { "folderAtSource", inLibrary(u"old"_s), inLibrary(u"folder"_s) },
         { "symlinkAtSource", inLibrary(u"old.mkv"_s), inLibrary(u"link.mkv"_s) },
+        { "targetThroughLinkedFolder", inLibrary(u"escape/planted.mkv"_s), inLibrary(u"new.mkv"_s) },
+        { "sourceThroughLinkedFolder", inLibrary(u"taken.mkv"_s), inLibrary(u"escape/secret.txt"_s) },
     };
     auto journal = open();
     for (const auto& c : cases) {
@@ -181,6 +185,56 @@ TEST_F(JournalRenommageTest, undoRefusesEntriesThatLeaveTheLibraryOrAreNotPlainF
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_TRUE(QFile::exists(inLibrary(u"new.mkv"_s)));
     EXPECT_FALSE(QFile::exists(sandbox.path(u"Ailleurs/stolen.mkv"_s)));
+    EXPECT_FALSE(QFile::exists(sandbox.path(u"Ailleurs/planted.mkv"_s)));
+}
+
+// The library folder itself may be a link (a disk mounted elsewhere): its files are still inside.
+TEST_F(JournalRenommageTest, aLibraryReachedThroughALinkStillUndoes)
+{
+    const QString linked = sandbox.path(u"Raccourci"_s);
+    ASSERT_TRUE(QFile::link(library(), linked));
+    touch(inLibrary(u"new.mkv"_s));
+    auto journal = std::make_unique<JournalRenommage>(
+        clock, [linked] { return QStringList { linked }; }, journalFile());
+    journal->noter(linked + u"/old.mkv"_s, linked + u"/new.mkv"_s, u"t"_s);
+
+    ASSERT_EQ(journal->annulables().size(), 1);
+    EXPECT_TRUE(journal->annuler(journal->entrees()[0]));
+    EXPECT_TRUE(QFile::exists(inLibrary(u"old.mkv"_s)));
+}
+
+// A move is written down before it happens and concluded after; only concluded moves are offered.
+TEST_F(JournalRenommageTest, movesAreWrittenDownBeforeAndConcludedAfter)
+{
+    auto journal = open();
+    touch(inLibrary(u"a.mkv"_s));
+    touch(inLibrary(u"b.mkv"_s));
+    const auto ids = journal->prevoir(
+        { { inLibrary(u"x.mkv"_s), inLibrary(u"a.mkv"_s) }, { inLibrary(u"y.mkv"_s), inLibrary(u"b.mkv"_s) } },
+        u"Titre"_s);
+    ASSERT_TRUE(ids);
+    ASSERT_EQ(ids->size(), 2);
+    // On disk before anything moves, and not yet something to undo.
+    EXPECT_EQ(open()->enCours().size(), 2);
+    EXPECT_TRUE(journal->annulables().isEmpty());
+
+    journal->conclure({ ids->at(0) }, { ids->at(1) });
+
+    const auto reread = open();
+    EXPECT_TRUE(reread->enCours().isEmpty());
+    ASSERT_EQ(reread->entrees().size(), 1);
+    EXPECT_EQ(reread->entrees()[0].apres, inLibrary(u"a.mkv"_s));
+    EXPECT_EQ(reread->annulables().size(), 1);
+}
+
+TEST_F(JournalRenommageTest, nothingIsWrittenDownWhenTheJournalCannotBeSaved)
+{
+    // The journal's place is taken by a folder: no file can be written there.
+    QDir().mkpath(journalFile());
+    auto journal = open();
+    const auto ids = journal->prevoir({ { inLibrary(u"x.mkv"_s), inLibrary(u"a.mkv"_s) } }, u"Titre"_s);
+    EXPECT_FALSE(ids);
+    EXPECT_TRUE(journal->entrees().isEmpty());
 }
 
 } // namespace
