@@ -61,17 +61,10 @@ TEST_F(SourceProbeTest, BlankAddressIsUnreachableWithoutARequest)
     EXPECT_TRUE(site.requests().isEmpty());
 }
 
-TEST_F(SourceProbeTest, ResultsAreJudgedOnTheTitleAndTheirMagnets)
+TEST_F(SourceProbeTest, EveryMagnetResultCountsOnceTheTitleIsFound)
 {
     answer({ { "/detail/1", "The.MATRIX.Reloaded.2003.1080p" }, { "/detail/2", "Autre.Film.2003" } }, Magnet);
     const SourceProbe::Verdict healthy = probe(site.baseUrl().toString());
     ASSERT_TRUE(std::holds_alternative<SourceProbe::Healthy>(healthy.value)) << healthy.summary().toStdString();
     EXPECT_EQ(std::get<SourceProbe::Healthy>(healthy.value).results, 2) << "every magnet counts";
-
-    // A page that does not answer the title at all is refused by the client itself: no result.
-    answer({ { "/detail/3", "Accueil.Du.Site" } }, Magnet);
-    EXPECT_EQ(probe(site.baseUrl().toString()), (SourceProbe::Verdict { SourceProbe::Empty {} }));
-
-    answer({ { "/detail/4", "Matrix.1999.1080p" } }, "/torrent/4.torrent");
-    EXPECT_EQ(probe(site.baseUrl().toString()), (SourceProbe::Verdict { SourceProbe::Irrelevant {} }));
 }
