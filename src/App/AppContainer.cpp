@@ -23,6 +23,7 @@
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/IndexerThrottle.h"
 #include "Services/Download/MiroirsConnus.h"
+#include "Services/Download/ReleaseAvailability.h"
 #include "Services/Download/ReleaseRanking.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Download/SourceReputation.h"
@@ -88,7 +89,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 13> Steps { {
+    static constexpr std::array<CreationStep, 14> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -99,6 +100,7 @@ Result<Done, QString> AppContainer::build()
         { "moteur de téléchargement", &AppContainer::createDownloadEngine },
         { "rappels du moteur", &AppContainer::installEngineCallbacks },
         { "recherche de releases", &AppContainer::createReleaseSearch },
+        { "disponibilité des releases", &AppContainer::createReleaseAvailability },
         { "sous-titres", &AppContainer::createSubtitles },
         { "journal des renommages", &AppContainer::createRenameJournal },
         { "rappels de la médiathèque", &AppContainer::installStoreCallbacks },
@@ -213,6 +215,36 @@ void AppContainer::createReleaseSearch()
     m_releaseSources = std::make_unique<ReleaseSourceClients>(
         *m_settings, *m_releaseNetwork, *m_miroirsConnus, *m_baseResolver, m_clock);
     m_releaseSearch = std::make_unique<ReleaseSearchEngine>(*m_defaults);
+}
+
+// Availability is handed every source as it stands, then each change: the indexer list and the
+// site clients (which apply their own quiet periods). Health changes become banners.
+void AppContainer::createReleaseAvailability()
+{
+    m_availability
+        = std::make_unique<ReleaseAvailability>(*m_indexerThrottle, *m_releaseNetwork, *m_releaseRanking, m_clock);
+    m_availability->setHealthReporter(ServiceCallbacks::sourceHealth(*m_store));
+    ReleaseAvailability* availability = m_availability.get();
+    ReleaseSourceClients* clients = m_releaseSources.get();
+    ReleaseSearchEngine* registry = m_releaseSearch.get();
+    const auto indexers = [availability, registry] { availability->update(registry->sources()); };
+    const auto publicIndex = [availability, clients] { availability->update(clients->publicIndex()); };
+    const auto frenchTrackers = [availability, clients] { availability->update(clients->frenchTrackers()); };
+    const auto pirateBay = [availability, clients] { availability->update(clients->pirateBay()); };
+    const auto torrentsCsv = [availability, clients] { availability->update(clients->torrentsCsv()); };
+    const auto nyaa = [availability, clients] { availability->update(clients->nyaa()); };
+    indexers();
+    publicIndex();
+    frenchTrackers();
+    pirateBay();
+    torrentsCsv();
+    nyaa();
+    connect(registry, &ReleaseSearchEngine::sourcesChanged, availability, indexers);
+    connect(clients, &ReleaseSourceClients::publicIndexChanged, availability, publicIndex);
+    connect(clients, &ReleaseSourceClients::frenchTrackersChanged, availability, frenchTrackers);
+    connect(clients, &ReleaseSourceClients::pirateBayChanged, availability, pirateBay);
+    connect(clients, &ReleaseSourceClients::torrentsCsvChanged, availability, torrentsCsv);
+    connect(clients, &ReleaseSourceClients::nyaaChanged, availability, nyaa);
 }
 
 // The coordinator asks the subtitle service for the playing file's subtitles. The sweep's waits

@@ -37,6 +37,7 @@ class NativePlayer;
 class PlaybackCoordinator;
 class PlaybackLog;
 class QNetworkAccessManager;
+class ReleaseAvailability;
 class ReleaseRanking;
 class ReleaseSourceClients;
 class ReleaseSearchEngine;
@@ -110,6 +111,8 @@ public:
     [[nodiscard]] BaseResolver& baseResolver() const { return *m_baseResolver; }
     /// The site and index clients as the settings currently describe them, for release availability.
     [[nodiscard]] ReleaseSourceClients& releaseSources() const { return *m_releaseSources; }
+    /// Every release search of the program: free search, title probes and browse feeds.
+    [[nodiscard]] ReleaseAvailability& availability() const { return *m_availability; }
     [[nodiscard]] SubtitleService* subtitles() const { return m_subtitles.get(); }
     [[nodiscard]] JournalRenommage& journalRenommage() const { return *m_journalRenommage; }
     /// The downloads' progress on the program's icon and launcher entry.
@@ -154,6 +157,7 @@ private:
     /// Shows the engine's progress over the icon in the theme's accent, or takes the bar away.
     void showDownloadProgress();
     void createReleaseSearch();
+    void createReleaseAvailability();
     void createSubtitles();
     void createRenameJournal();
     void installStoreCallbacks();
@@ -196,6 +200,7 @@ private:
     std::unique_ptr<BaseResolver> m_baseResolver;
     std::unique_ptr<ReleaseSourceClients> m_releaseSources;
     std::unique_ptr<ReleaseSearchEngine> m_releaseSearch;
+    std::unique_ptr<ReleaseAvailability> m_availability;
     /// Spaced requests (60 ms), shared by the subtitle service and, later, the missing episodes.
     std::unique_ptr<HTTPClient> m_subtitleHttp;
     std::unique_ptr<SubtitleService> m_subtitles;

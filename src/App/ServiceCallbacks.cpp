@@ -59,6 +59,26 @@ DownloadEngine::CompletionHandler downloadCompleted(LibraryStore& store, AppSett
         };
 }
 
+std::function<void(const QString&, bool)> sourceHealth(LibraryStore& store)
+{
+    return [store = QPointer(&store)](const QString& source, bool healthy) {
+        QMetaObject::invokeMethod(
+            store,
+            [store, source, healthy] {
+                if (!store)
+                    return;
+                if (healthy)
+                    store->postBanner(BannerMessage::Kind::success, source + QStringLiteral(" répond de nouveau."));
+                else
+                    store->postBanner(BannerMessage::Kind::warning,
+                        source
+                            + QStringLiteral(" est injoignable. Vos recherches se feront sans cette source tant "
+                                             "qu'elle ne revient pas."));
+            },
+            Qt::QueuedConnection);
+    };
+}
+
 DownloadEngine::LibraryFilenames libraryFilenames(LibraryStore& store)
 {
     return [store = QPointer(&store)] {

@@ -26,6 +26,10 @@ namespace ServiceCallbacks {
 [[nodiscard]] DownloadEngine::CompletionHandler downloadCompleted(
     LibraryStore& store, AppSettings& settings, DownloadEngine& engine);
 
+/// Release availability's health reporter: a warning banner when a source stops answering, a
+/// success banner when it answers again, posted from the GUI thread.
+[[nodiscard]] std::function<void(const QString&, bool)> sourceHealth(LibraryStore& store);
+
 /// The engine's source of library file names (names, not paths; each once).
 [[nodiscard]] DownloadEngine::LibraryFilenames libraryFilenames(LibraryStore& store);
 

@@ -3,7 +3,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/VlcMediaParse.h"
 #include "Services/Library/SignatureVideo.h"
-#include "Services/Subtitles/OneShot.h"
+#include "Platform/OneShot.h"
 
 #include <QCoroSignal>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Subtitles/OneShot.h"
+#include "Platform/OneShot.h"
 
 #include <QCoroTask>
 #include <QPointer>

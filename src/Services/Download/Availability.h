@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Services/Download/ReleaseResult.h"
+
+#include <QDateTime>
+#include <QList>
+#include <algorithm>
+
+/// The outcome of a search for one title, or a browse feed.
+struct Availability
+{
+    QList<ReleaseResult> results; ///< the releases judged relevant, best first (a browse feed: the feed)
+    QList<ReleaseResult> approximate; ///< every release found, de-duplicated and ranked
+    QDateTime checkedAt;
+
+    /// The greatest known seeder count among `results`; 0 when none is known.
+    [[nodiscard]] int bestSeeders() const
+    {
+        int best = 0;
+        for (const ReleaseResult& release : results)
+            best = std::max(best, release.seeders.value_or(0));
+        return best;
+    }
+};

@@ -1,0 +1,126 @@
+#include "Platform/Arrivals.h"
+#include "Platform/Clock.h"
+#include "Platform/OneShot.h"
+#include "Services/Download/ReleaseAvailability.h"
+
+#include <QCoroSignal>
+#include <QPointer>
+
+using Releases = ReleaseAvailability::Releases;
+
+/// A probe in progress: every caller of its title waits for the one outcome.
+struct ReleaseAvailability::InFlight
+{
+    std::optional<Availability> outcome;
+    OneShot done;
+};
+
+namespace {
+
+/// A Torznab index in a probe: its failures are neither logged nor reported.
+QCoro::Task<Releases> silently(QCoro::Task<Result<Releases, TorznabError>> search)
+{
+    Result<Releases, TorznabError> answer = co_await search;
+    co_return answer ? std::move(answer).value() : Releases {};
+}
+
+/// An empty answer once the round's time is up, so that a round without answers still stops.
+QCoro::Task<Releases> alarm(Clock& clock, std::chrono::milliseconds delay)
+{
+    co_await clock.sleep(delay);
+    co_return Releases {};
+}
+
+} // namespace
+
+QCoro::Task<Availability> ReleaseAvailability::probe(ReleaseQuery query)
+{
+    const QString key = titleKey(query);
+    if (std::optional<Availability> outcome = cached(query))
+        co_return *outcome;
+    std::shared_ptr<InFlight> flight = m_inFlight.value(key);
+    if (!flight) {
+        if (!isConfigured())
+            co_return Availability { {}, {}, m_clock.now() };
+        flight = std::make_shared<InFlight>();
+        // Filled before any wait, so that a second probe of the title started now joins this one.
+        m_inFlight.insert(key, flight);
+        // The search outlives its caller: it runs to its end and stores its outcome.
+        (void)runProbe(query, m_sources, flight);
+    }
+    if (!flight->outcome) {
+        auto done = qCoro(&flight->done, &OneShot::fired);
+        co_await done;
+    }
+    // Every caller of the title gets a copy: QCoro moves from a co_returned lvalue that is not const.
+    const Availability& shared = *flight->outcome;
+    co_return shared;
+}
+
+QCoro::Task<> ReleaseAvailability::runProbe(
+    ReleaseQuery query, QList<TorznabSource> indexes, std::shared_ptr<InFlight> flight)
+{
+    const QPointer<ReleaseAvailability> self(this);
+    auto searching = searchVariants(query, indexes);
+    Availability outcome = co_await searching;
+    if (self) {
+        const QString key = titleKey(query);
+        m_inFlight.remove(key);
+        m_cache.insert(key, outcome);
+        m_known.insert(key, !outcome.results.isEmpty());
+        saveKnown();
+    }
+    flight->outcome = std::move(outcome);
+    flight->done.fire();
+}
+
+QCoro::Task<Availability> ReleaseAvailability::searchVariants(ReleaseQuery query, QList<TorznabSource> indexes)
+{
+    const QPointer<ReleaseAvailability> self(this);
+    Releases seen;
+    for (const QString& variant : query.variants()) {
+        auto asking = round(variant, query, indexes);
+        const Releases found = co_await asking;
+        if (!self)
+            co_return Availability {};
+        seen.append(found);
+        const Releases matching = relevant(found, query);
+        if (!matching.isEmpty())
+            co_return Availability { matching, ranked(seen, query), m_clock.now() };
+    }
+    co_return Availability { {}, ranked(seen, query), m_clock.now() };
+}
+
+QCoro::Task<Releases> ReleaseAvailability::round(QString text, ReleaseQuery query, QList<TorznabSource> indexes)
+{
+    const auto category = query.kind == MediaKind::movie ? TorznabIndex::Category::movies : TorznabIndex::Category::any;
+    const Cancel cancel = std::make_shared<bool>(false);
+    Arrivals<Releases> answers;
+    for (const TorznabSource& source : indexes)
+        answers.add(silently(TorznabIndex(source, m_throttle, m_network).search(text, category)));
+    answers.add(publicResults(text, cancel));
+    answers.add(frenchResults(text, cancel));
+    answers.add(pirateBayResults(text, cancel));
+    answers.add(torrentsCsvResults(text, cancel));
+    answers.add(nyaaResults(text, cancel));
+    answers.add(alarm(m_clock, RoundLimit));
+
+    const QPointer<ReleaseAvailability> self(this);
+    const std::chrono::milliseconds started = m_clock.monotonic();
+    Releases found;
+    for (;;) {
+        auto next = answers.next();
+        std::optional<Releases> answer = co_await next;
+        if (!self || !answer)
+            break;
+        found.append(*answer);
+        // Once only the alarm is left, every source has answered.
+        if (!relevant(found, query).isEmpty() || m_clock.monotonic() - started >= RoundLimit
+            || answers.remaining() == 1)
+            break;
+    }
+    // The requests still running are abandoned: their answers are dropped and say nothing of their
+    // sources' health.
+    *cancel = true;
+    co_return found;
+}

@@ -1,0 +1,127 @@
+#include "Platform/Concurrently.h"
+#include "Platform/LogCategories.h"
+#include "Services/Download/ReleaseAvailability.h"
+
+#include <QPointer>
+
+namespace {
+
+using Releases = ReleaseAvailability::Releases;
+
+/// A client's answer with its error reduced to the French text the log and banner show.
+template <typename Error> QCoro::Task<Result<Releases, QString>> described(QCoro::Task<Result<Releases, Error>> search)
+{
+    Result<Releases, Error> answer = co_await search;
+    if (!answer)
+        co_return answer.error().description();
+    co_return std::move(answer).value();
+}
+
+/// The French tracker client answers nothing rather than failing.
+QCoro::Task<Result<Releases, QString>> infallible(QCoro::Task<Releases> search)
+{
+    Releases answer = co_await search;
+    co_return answer;
+}
+
+} // namespace
+
+QCoro::Task<Releases> ReleaseAvailability::query(
+    QString source, QCoro::Task<Result<Releases, QString>> search, Cancel cancel)
+{
+    const QPointer<ReleaseAvailability> self(this);
+    Result<Releases, QString> answer = co_await search;
+    // An abandoned request is neither a failure nor a success of its source.
+    if (!self || (cancel && *cancel))
+        co_return Releases {};
+    if (!answer) {
+        failed(source, answer.error());
+        co_return Releases {};
+    }
+    succeeded(source, answer->size());
+    co_return std::move(answer).value();
+}
+
+void ReleaseAvailability::succeeded(const QString& source, qsizetype count)
+{
+    if (m_failingSources.remove(source)) {
+        qCInfo(lcAvailability).noquote() << QStringLiteral("%1 répond de nouveau").arg(source);
+        if (m_healthReporter)
+            m_healthReporter(source, true);
+    }
+    note(source, QString(), count);
+}
+
+void ReleaseAvailability::failed(const QString& source, const QString& reason)
+{
+    if (m_failingSources.contains(source))
+        return;
+    m_failingSources.insert(source);
+    qCWarning(lcAvailability).noquote() << QStringLiteral("%1 injoignable : %2").arg(source, reason);
+    if (m_healthReporter)
+        m_healthReporter(source, false);
+}
+
+void ReleaseAvailability::note(const QString& source, const QString& text, qsizetype count) const
+{
+    qCInfo(lcAvailability).noquote() << QStringLiteral("%1 « %2 » : %3 résultat(s)").arg(source, text).arg(count);
+}
+
+QCoro::Task<Releases> ReleaseAvailability::torznabResults(TorznabSource source, QString text, MediaKind kind)
+{
+    const TorznabIndex index(source, m_throttle, m_network);
+    const auto category = kind == MediaKind::movie ? TorznabIndex::Category::movies : TorznabIndex::Category::any;
+    auto asked = query(source.name, described(index.search(text, category)), {});
+    co_return co_await asked;
+}
+
+QCoro::Task<Releases> ReleaseAvailability::publicResults(QString text, Cancel cancel)
+{
+    if (!m_publicIndex)
+        co_return Releases {};
+    auto asked = query(PublicIndexClient::SourceName, described(m_publicIndex->search(text)), cancel);
+    co_return co_await asked;
+}
+
+QCoro::Task<Releases> ReleaseAvailability::frenchSiteResults(FrenchTrackerClient client, QString text, Cancel cancel)
+{
+    auto asked = query(client.name(), infallible(client.search(text)), cancel);
+    co_return co_await asked;
+}
+
+QCoro::Task<Releases> ReleaseAvailability::frenchResults(QString text, Cancel cancel)
+{
+    std::vector<QCoro::Task<Releases>> sites;
+    for (const FrenchTrackerClient& client : m_frenchTrackers)
+        sites.push_back(frenchSiteResults(client, text, cancel));
+    auto all = Concurrently::inFinishingOrder(std::move(sites));
+    const QList<Releases> answers = co_await all;
+    Releases joined;
+    for (const Releases& answer : answers)
+        joined.append(answer);
+    co_return joined;
+}
+
+QCoro::Task<Releases> ReleaseAvailability::pirateBayResults(QString text, Cancel cancel)
+{
+    if (!m_pirateBay)
+        co_return Releases {};
+    auto asked = query(PirateBayClient::SourceName, described(m_pirateBay->search(text)), cancel);
+    co_return co_await asked;
+}
+
+QCoro::Task<Releases> ReleaseAvailability::torrentsCsvResults(QString text, Cancel cancel)
+{
+    if (!m_torrentsCsv)
+        co_return Releases {};
+    auto asked = query(TorrentsCsvClient::SourceName, described(m_torrentsCsv->search(text)), cancel);
+    co_return co_await asked;
+}
+
+QCoro::Task<Releases> ReleaseAvailability::nyaaResults(QString text, Cancel cancel)
+{
+    if (!m_nyaa)
+        co_return Releases {};
+    auto asked = query(NyaaClient::SourceName, described(m_nyaa->search(text)), cancel);
+    co_return co_await asked;
+}
