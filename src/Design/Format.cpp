@@ -111,11 +111,13 @@ QString relative(const std::optional<QDateTime>& date, const QDateTime& now)
         return QStringLiteral("—");
     const QDateTime then = date->toLocalTime();
     const QDateTime from = now.toLocalTime();
-    const bool past = then < from;
+    // The same instant is "il y a 0 seconde", never "dans": ICU reads the direction from the sign,
+    // so the past is a negative zero too.
+    const bool past = then <= from;
     const Offset offset = past ? largestUnit(then, from) : largestUnit(from, then);
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString text;
-    formatter.formatNumeric(double(past ? -offset.count : offset.count), offset.unit, text, status);
+    formatter.formatNumeric(past ? -double(offset.count) : double(offset.count), offset.unit, text, status);
     return U_SUCCESS(status) ? fromIcu(text) : QStringLiteral("—");
 }
 

@@ -109,6 +109,7 @@ TEST(FormatTest, RelativeNamesTheLargestWholeUnit)
         { now.addSecs(2 * 3600 + 600), "dans 2 heures" },
         { now.addSecs(-61), "il y a 1 minute" },
         { now.addSecs(-30), "il y a 30 secondes" },
+        { now, "il y a 0 seconde" },
         { now.addDays(-15), "il y a 2 semaines" },
         { now.addMonths(-5).addDays(-3), "il y a 5 mois" },
         { now.addYears(-1).addMonths(-2), "il y a 1 an" },
