@@ -25,7 +25,11 @@ protected:
         page.setEngine(&engine);
     }
 
-    [[nodiscard]] QJsonObject session() const { return call(engine.activePort(), u"session-get"_s).arguments; }
+    [[nodiscard]] QJsonObject session() const
+    {
+        const TransmissionRPC::Reply reply = call(engine.activePort(), u"session-get"_s);
+        return reply ? *reply : QJsonObject();
+    }
 
     int base;
     UserDefaults defaults;
