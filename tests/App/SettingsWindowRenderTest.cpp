@@ -84,14 +84,18 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
 
     const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
     QDir().mkpath(folder);
-    for (const char* page : { "dossiers", "metadonnees", "entretien", "lecteur", "apparence", "aPropos", "moteur" }) {
+    for (const char* page : { "dossiers", "metadonnees", "entretien", "lecteur", "apparence", "aPropos", "destination",
+             "sources", "moteur", "simultane" }) {
         shell->select(QString::fromLatin1(page));
         auto* loader = window->findChild<QQuickItem*>(u"settingsPage"_s);
         ASSERT_TRUE(loader);
         const bool drawn = loader->property("active").toBool();
-        EXPECT_EQ(drawn, QByteArray(page) != "moteur") << page;
-        if (drawn)
-            EXPECT_TRUE(loader->property("item").value<QQuickItem*>()) << page << " could not be made";
+        EXPECT_TRUE(drawn) << page;
+        auto* item = loader->property("item").value<QQuickItem*>();
+        EXPECT_TRUE(item) << page << " could not be made";
+        // The download pages are drawn with their advanced sections shown.
+        if (QObject* downloads = item ? item->findChild<QObject*>(u"downloadSettings"_s) : nullptr)
+            downloads->setProperty("showAdvanced", true);
         QTest::qWait(120);
         const QImage image = window->grabWindow();
         EXPECT_FALSE(image.isNull());
