@@ -1,6 +1,6 @@
 #include "Platform/DesktopNotifier.h"
 
-#include "support/LogCapture.h"
+#include "LogCapture.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
