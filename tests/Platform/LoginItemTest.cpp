@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +94,8 @@ TEST_F(LoginItemTest, AnEntrySwitchedOffOnTheDesktopReadsAsOff)
 
 TEST_F(LoginItemTest, AnUnwritableFolderReportsOff)
 {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "folder modes do not stop root";
     QFile::setPermissions(m_sandbox.configHome(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
 
     EXPECT_FALSE(LoginItem::set(true, "/usr/bin/vimbo"));
