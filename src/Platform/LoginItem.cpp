@@ -1,56 +1,73 @@
-#include "LoginItem.h"
+#include "Platform/LoginItem.h"
 
-#include "LogCategories.h"
+#include "Platform/LogCategories.h"
+#include "Platform/PrivateFile.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
 
-// The desktop entry format quotes arguments holding spaces and escapes '"', '`', '$' and '\'.
-QString quotedExec(const QString& program)
+// Desktop entry values escape backslashes; Exec arguments are quoted so spaces survive.
+QString quotedExec(const QString& executable)
 {
-    QString escaped = program;
-    for (const QString& special :
-        { QStringLiteral("\\"), QStringLiteral("\""), QStringLiteral("`"), QStringLiteral("$") })
-        escaped.replace(special, QStringLiteral("\\") + special);
-    return QStringLiteral("\"%1\"").arg(escaped);
+    QString escaped = executable;
+    for (const char* special : { "\\", "\"", "`", "$" })
+        escaped.replace(QLatin1String(special), QLatin1Char('\\') + QLatin1String(special));
+    escaped.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-bool writeEntry(const QString& path)
+QByteArray entryFor(const QString& executable)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Vimbo\nExec=%1 --hidden\n"
-                                         "X-GNOME-Autostart-enabled=true\n")
-                              .arg(quotedExec(QCoreApplication::applicationFilePath()));
-    file.write(entry.toUtf8());
-    return file.commit();
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Vimbo\n"
+                          "Exec=%1 %2\n"
+                          "Icon=vimbo\n"
+                          "Terminal=false\n"
+                          "X-GNOME-Autostart-enabled=true\n")
+        .arg(quotedExec(executable), QLatin1String(LoginItem::LaunchedAtLoginFlag))
+        .toUtf8();
+}
+
+// An entry the user switched off in the desktop's settings, or hid, does not start the program.
+bool disabledBy(const QByteArray& line)
+{
+    const QByteArray trimmed = line.trimmed();
+    return trimmed == "Hidden=true" || trimmed == "X-GNOME-Autostart-enabled=false";
 }
 
 } // namespace
 
-QString LoginItem::entryPath()
+namespace LoginItem {
+
+QString entryPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/autostart/vimbo.desktop");
 }
 
-bool LoginItem::isSet()
+bool isRegistered()
 {
-    return QFile::exists(entryPath());
+    QFile file(entryPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    return std::none_of(lines.begin(), lines.end(), disabledBy);
 }
 
-bool LoginItem::set(bool enabled)
+bool set(bool enabled, const QString& executable)
 {
-    const QString path = entryPath();
-    const bool done = enabled ? writeEntry(path) : (!QFile::exists(path) || QFile::remove(path));
-    if (!done)
-        qCWarning(lcShell) << "Ouverture à la connexion :" << (enabled ? "inscription" : "retrait") << "impossible";
-    return isSet();
+    if (enabled == isRegistered())
+        return enabled;
+    if (enabled) {
+        if (const auto written = PrivateFile::write(entryPath(), entryFor(executable)); !written)
+            qCWarning(lcOuverture) << "Ouverture au démarrage :" << written.error();
+    } else if (QFile file(entryPath()); !file.remove()) {
+        qCWarning(lcOuverture) << "Ouverture au démarrage :" << file.errorString();
+    }
+    return isRegistered();
 }
+
+} // namespace LoginItem

@@ -4,6 +4,7 @@
 #include "Services/Download/PublicIndexClient.h"
 #include "SourceLinks.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <cmath>
 
@@ -255,5 +256,5 @@ QCoro::Task<> EngineSettings::sendRatio(double ratio, bool enabled)
 void EngineSettings::setLaunchAtLogin(bool enabled)
 {
     if (m_settings)
-        m_settings->setLaunchAtLogin(LoginItem::set(enabled));
+        m_settings->setLaunchAtLogin(LoginItem::set(enabled, QCoreApplication::applicationFilePath()));
 }
