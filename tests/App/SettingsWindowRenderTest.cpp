@@ -67,9 +67,15 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
         settings.setSeriesFolderPath(u"/media/Videotheque/Series"_s);
         settings.setTmdbKey(u"4f1c0a2be9d8"_s);
         settings.setPreferredSubtitleLanguage(u"en"_s);
+        QList<FrenchTrackerSource> sites = FrenchTrackerSource::known();
+        sites.append(FrenchTrackerSource::make(u"Cpasbien"_s, QString()));
+        sites[1].isEnabled = false;
+        settings.setFrenchTrackers(sites);
     });
     AppContainer& made = make();
     fillLibrary(made);
+    made.releaseSearch()->addSource(u"YggTorrent"_s, u"http://127.0.0.1:9696/12/api"_s, u"cle"_s);
+    made.releaseSearch()->addSource(u"Sharewood"_s, u"http://127.0.0.1:9696/7/api"_s, u"cle"_s);
     QQmlApplicationEngine engine;
     AppSingleton::install(engine, made);
     QmlTheme::follow(engine, *made.settings());
@@ -94,8 +100,11 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
         auto* item = loader->property("item").value<QQuickItem*>();
         EXPECT_TRUE(item) << page << " could not be made";
         // The download pages are drawn with their advanced sections shown.
-        if (QObject* downloads = item ? item->findChild<QObject*>(u"downloadSettings"_s) : nullptr)
+        // A site without address is tested, offline, so that a verdict is drawn.
+        if (QObject* downloads = item ? item->findChild<QObject*>(u"downloadSettings"_s) : nullptr) {
             downloads->setProperty("showAdvanced", true);
+            QMetaObject::invokeMethod(downloads, "probe", Q_ARG(QUuid, made.settings()->frenchTrackers().last().id));
+        }
         QTest::qWait(120);
         const QImage image = window->grabWindow();
         EXPECT_FALSE(image.isNull());

@@ -44,9 +44,15 @@ QString folderText(const QUrl& folder)
     return folder.isEmpty() ? DownloadSettings::Unconfigured : QDir::toNativeSeparators(folder.toLocalFile());
 }
 
+/// The first site with this id: the one its row edits.
+template <typename Sites> auto siteWith(Sites& sites, const QUuid& id)
+{
+    return std::find_if(sites.begin(), sites.end(), [&id](const FrenchTrackerSource& site) { return site.id == id; });
+}
+
 bool holds(const QList<FrenchTrackerSource>& sites, const QUuid& id)
 {
-    return std::any_of(sites.cbegin(), sites.cend(), [&id](const FrenchTrackerSource& site) { return site.id == id; });
+    return siteWith(sites, id) != sites.end();
 }
 
 } // namespace
@@ -54,6 +60,7 @@ bool holds(const QList<FrenchTrackerSource>& sites, const QUuid& id)
 DownloadSettings::DownloadSettings(QObject* parent)
     : QObject(parent)
 {
+    connect(this, &DownloadSettings::sitesChanged, this, &DownloadSettings::showSites);
 }
 
 void DownloadSettings::setSettings(AppSettings* settings)
@@ -71,6 +78,12 @@ void DownloadSettings::setSettings(AppSettings* settings)
     Q_EMIT foldersChanged();
     Q_EMIT indexesChanged();
     Q_EMIT sitesChanged();
+}
+
+void DownloadSettings::setProber(ReleaseSourceClients* prober)
+{
+    if (SourceLinks::replace(m_prober, prober, this))
+        Q_EMIT sourcesChanged();
 }
 
 void DownloadSettings::setRubrique(const QString& rubrique)
@@ -132,15 +145,14 @@ void DownloadSettings::setNyaaEnabled(bool enabled)
         m_settings->setNyaaURL(enabled ? SourceDefaults::nyaaURL() : QString());
 }
 
-QVariantList DownloadSettings::sites() const
+void DownloadSettings::showSites()
 {
-    QVariantList rows;
-    if (!m_settings)
-        return rows;
-    for (const FrenchTrackerSource& site : m_settings->frenchTrackers())
-        rows.append(QVariantMap { { QStringLiteral("id"), site.id }, { QStringLiteral("name"), site.name },
-            { QStringLiteral("baseURL"), site.baseURL }, { QStringLiteral("isEnabled"), site.isEnabled } });
-    return rows;
+    m_sites.show(m_settings ? m_settings->frenchTrackers() : QList<FrenchTrackerSource>(), m_probing, m_verdicts);
+}
+
+bool DownloadSettings::canProbeAll() const
+{
+    return m_settings && !m_settings->frenchTrackers().isEmpty() && m_probing.isEmpty();
 }
 
 template <typename Edit> void DownloadSettings::editSite(const QUuid& id, Edit edit)
@@ -148,7 +160,7 @@ template <typename Edit> void DownloadSettings::editSite(const QUuid& id, Edit e
     if (!m_settings)
         return;
     QList<FrenchTrackerSource> sites = m_settings->frenchTrackers();
-    const auto found = std::find_if(sites.begin(), sites.end(), [&id](const auto& site) { return site.id == id; });
+    const auto found = siteWith(sites, id);
     if (found == sites.end())
         return;
     edit(*found);
@@ -202,7 +214,43 @@ void DownloadSettings::removeSite(const QUuid& id)
 {
     if (!m_settings)
         return;
+    m_verdicts.remove(id);
     QList<FrenchTrackerSource> sites = m_settings->frenchTrackers();
     sites.removeIf([&id](const FrenchTrackerSource& site) { return site.id == id; });
     m_settings->setFrenchTrackers(sites);
+}
+
+void DownloadSettings::probe(const QUuid& id)
+{
+    if (!m_settings || m_probing.contains(id))
+        return;
+    const QList<FrenchTrackerSource> sites = m_settings->frenchTrackers();
+    const auto found = siteWith(sites, id);
+    if (found != sites.end())
+        (void)runProbe(*found);
+}
+
+void DownloadSettings::probeAll()
+{
+    if (!canProbeAll())
+        return;
+    for (const FrenchTrackerSource& site : m_settings->frenchTrackers())
+        (void)runProbe(site);
+}
+
+QCoro::Task<> DownloadSettings::runProbe(FrenchTrackerSource site)
+{
+    if (!m_prober)
+        co_return;
+    QPointer<DownloadSettings> self(this);
+    const QUuid id = site.id;
+    m_probing.insert(id);
+    Q_EMIT sitesChanged();
+    auto testing = m_prober->probe(std::move(site));
+    const SourceProbe::Verdict verdict = co_await testing;
+    if (!self)
+        co_return;
+    m_verdicts.insert(id, verdict);
+    m_probing.remove(id);
+    Q_EMIT sitesChanged();
 }

@@ -17,6 +17,7 @@ SettingsCard {
         id: downloads
         objectName: "downloadSettings"
         settings: App.settings
+        prober: App.releaseSources
         rubrique: page.only
     }
     IndexerSettings {

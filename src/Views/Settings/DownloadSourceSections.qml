@@ -41,58 +41,30 @@ Column {
 
         Repeater {
             model: sections.model.sites
-            delegate: Row {
-                id: site
-                required property var modelData
+            delegate: TrackerSiteRow {
+                width: sections.width
+                downloads: sections.model
+            }
+        }
+        Item {
+            width: sections.width
+            height: 40
+            SettingsButton {
+                objectName: "probeAll"
                 x: 18
-                spacing: 8
-                height: 40
-
-                SettingsSwitch {
-                    anchors.verticalCenter: parent.verticalCenter
-                    checked: site.modelData.isEnabled
-                    onToggled: sections.model.setSiteEnabled(site.modelData.id, checked)
-                    ToolTip.visible: hovered
-                    ToolTip.text: checked ? "Interrogé" : "Ignoré"
-                }
-                SettingsTextField {
-                    width: 110
-                    anchors.verticalCenter: parent.verticalCenter
-                    placeholderText: "Nom"
-                    text: site.modelData.name
-                    onTextEdited: sections.model.setSiteName(site.modelData.id, text)
-                }
-                SettingsTextField {
-                    width: sections.width - 36 - 110 - 38 - 28 - 4 * site.spacing
-                    anchors.verticalCenter: parent.verticalCenter
-                    placeholderText: "https://site-exemple.fr"
-                    monospaced: true
-                    text: site.modelData.baseURL
-                    onTextEdited: sections.model.setSiteAddress(site.modelData.id, text)
-                }
-                SymbolIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "minus.circle"
-                    size: 17
-                    color: removal.hovered ? Theme.primaryText : Theme.secondaryText
-                    HoverHandler {
-                        id: removal
-                        cursorShape: Qt.PointingHandCursor
-                    }
-                    TapHandler {
-                        onTapped: sections.model.removeSite(site.modelData.id)
-                    }
-                    ToolTip.visible: removal.hovered
-                    ToolTip.text: "Retirer ce site"
-                }
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Tout tester"
+                enabled: sections.model.canProbeAll
+                onClicked: sections.model.probeAll()
             }
         }
         Text {
             x: 18
             width: sections.width - 36
-            topPadding: 6
-            text: "Ces sites changent souvent d'adresse."
+            text: "Ces sites changent souvent d'adresse. « Tester » lance une vraie recherche : un site qui répond sans comprendre la question — il arrive qu'il renvoie sa page d'accueil — est signalé, et non compté comme en état de marche."
             font: Fonts.system(11)
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.ceil(font.pixelSize * 1.25) + 1.5
             color: Theme.tertiaryText
             wrapMode: Text.Wrap
         }

@@ -1,10 +1,19 @@
-// The download pages' view model over real settings in a sandboxed home.
+// The download pages' view model over real settings in a sandboxed home; site tests against a
+// fake French tracker site on loopback.
 #include "Settings/DownloadSettings.h"
 
+#include "FakeHttpServer.h"
+#include "FrenchTrackerFixtures.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Download/BaseResolver.h"
+#include "Services/Download/MiroirsConnus.h"
+#include "TestClock.h"
 #include "TestSandbox.h"
+#include "TestWait.h"
 
+#include <QAbstractItemModelTester>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -15,7 +24,11 @@ namespace {
 class DownloadSettingsTest : public ::testing::Test
 {
 protected:
-    DownloadSettingsTest() { page.setSettings(&settings); }
+    DownloadSettingsTest()
+    {
+        page.setSettings(&settings);
+        page.setProber(&clients);
+    }
 
     [[nodiscard]] QStringList names() const
     {
@@ -25,10 +38,47 @@ protected:
         return list;
     }
 
+    /// The row the page shows for a site, by id.
+    [[nodiscard]] const TrackerSiteRow* rowOf(const QUuid& id)
+    {
+        for (const TrackerSiteRow& row : page.sites()->rows())
+            if (row.site.id == id)
+                return &row;
+        return nullptr;
+    }
+
+    /// A site on the fake server whose search for the probe's title lists these releases, each
+    /// detail page carrying one magnet link.
+    FrenchTrackerSource answeringSite(const QStringList& titles, FakeHttpServer::Handler hold = {})
+    {
+        using namespace FrenchTrackerFixtures;
+        QString html;
+        for (qsizetype i = 0; i < titles.size() && !titles[i].isEmpty(); ++i) {
+            const QString path = u"/detail/%1"_s.arg(i);
+            html += row(u"<a href=\"%1\" title=\"%2\">%2</a>"_s.arg(path, titles[i]));
+            site.route("GET", path, FakeResponse::text(detail(Magnet).toUtf8()));
+        }
+        const FakeResponse results = FakeResponse::text(table(html).toUtf8());
+        if (hold)
+            site.route("GET", u"/recherche/matrix"_s, hold);
+        else
+            site.route("GET", u"/recherche/matrix"_s, results);
+        return FrenchTrackerSource::make(u"Site"_s, site.baseUrl().toString());
+    }
+
+    static inline const QString Magnet = u"magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567"_s;
+
     TestSandbox sandbox;
     UserDefaults defaults;
     AppSettings settings { defaults };
+    FakeHttpServer site;
+    TestClock clock;
+    QNetworkAccessManager network;
+    MiroirsConnus miroirs { QMap<QString, QStringList> {} }; // no built-in mirror: loopback only
+    BaseResolver resolver { network };
+    ReleaseSourceClients clients { settings, network, miroirs, resolver, clock };
     DownloadSettings page;
+    QAbstractItemModelTester tester { page.sites(), QAbstractItemModelTester::FailureReportingMode::Fatal };
 };
 
 TEST(DownloadSettingsSections, EachPageShowsItsSectionsAroundTheSwitch)
@@ -127,8 +177,8 @@ TEST_F(DownloadSettingsTest, SiteEditsFollowTheIdAndDropWritesToARemovedSite)
     page.setSiteName(added[0].id, u"Fantôme"_s);
     EXPECT_EQ(saved.size(), 0);
     EXPECT_EQ(settings.frenchTrackers(), before);
-    EXPECT_EQ(page.sites().size(), 1);
-    EXPECT_EQ(page.sites()[0].toMap().value(u"name"_s).toString(), u"Cpasbien"_s);
+    ASSERT_EQ(page.sites()->rowCount(), 1);
+    EXPECT_EQ(page.sites()->data(page.sites()->index(0), TrackerSiteRows::NameRole).toString(), u"Cpasbien"_s);
 }
 
 TEST_F(DownloadSettingsTest, KnownSitesAddOnlyMissingNamesUnderFreshIds)
@@ -151,6 +201,139 @@ TEST_F(DownloadSettingsTest, KnownSitesAddOnlyMissingNamesUnderFreshIds)
         ids.insert(site.id);
     EXPECT_EQ(names().size(), 4);
     EXPECT_EQ(ids.size(), 4);
+}
+
+TEST_F(DownloadSettingsTest, TypingInARowUpdatesItInPlace)
+{
+    settings.setFrenchTrackers({});
+    page.addSite();
+    page.addSite();
+    const QUuid second = settings.frenchTrackers()[1].id;
+    QSignalSpy resets(page.sites(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(page.sites(), &QAbstractItemModel::dataChanged);
+
+    page.setSiteAddress(second, u"h"_s);
+    page.setSiteAddress(second, u"ht"_s);
+
+    EXPECT_EQ(resets.size(), 0) << "a reset would rebuild the field being typed in";
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 1);
+    EXPECT_EQ(rowOf(second)->site.baseURL, u"ht"_s);
+}
+
+TEST_F(DownloadSettingsTest, ATestShowsItsVerdictUnderTheSite)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList titles; ///< the releases listed ("": a page without any); none: no address
+        QString kind;
+        QString summary; ///< the start of it: a healthy summary ends with the time taken
+    };
+    const QList<Case> cases {
+        { "no address", {}, u"unreachable"_s, u"Injoignable — aucune adresse"_s },
+        { "one release", { u"The.Matrix.1999.MULTi.1080p"_s }, u"healthy"_s, u"1 publication en "_s },
+        { "two releases", { u"The.Matrix.1999"_s, u"Matrix.Reloaded.2003"_s }, u"healthy"_s, u"2 publications en "_s },
+        { "no release", { u""_s }, u"empty"_s, u"Joignable, mais aucune publication pour ce titre."_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrenchTrackerSource tested
+            = c.titles.isEmpty() ? FrenchTrackerSource::make(u"Vide"_s, u" \t"_s) : answeringSite(c.titles);
+        settings.setFrenchTrackers({ tested });
+
+        page.probe(tested.id);
+        ASSERT_TRUE(TestWait::until([&] { return !rowOf(tested.id)->probing; }));
+
+        EXPECT_EQ(rowOf(tested.id)->verdictKind, c.kind);
+        EXPECT_TRUE(rowOf(tested.id)->verdictSummary.startsWith(c.summary))
+            << rowOf(tested.id)->verdictSummary.toStdString();
+    }
+}
+
+TEST_F(DownloadSettingsTest, WhileASiteIsTestedItsButtonAndTestAllWait)
+{
+    const FrenchTrackerSource slow = answeringSite({ u"The.Matrix.1999"_s }, [](const RecordedRequest&) {
+        FakeResponse held = FakeResponse::text(FrenchTrackerFixtures::table(QString()).toUtf8());
+        held.delay = std::chrono::milliseconds(300);
+        return held;
+    });
+    const FrenchTrackerSource blank = FrenchTrackerSource::make(u"Sans adresse"_s, QString());
+    settings.setFrenchTrackers({ slow, blank });
+    page.probe(blank.id);
+    ASSERT_EQ(rowOf(blank.id)->verdictKind, u"unreachable"_s);
+    EXPECT_TRUE(page.canProbeAll());
+
+    page.probe(slow.id);
+    EXPECT_TRUE(rowOf(slow.id)->probing);
+    EXPECT_FALSE(page.canProbeAll());
+    EXPECT_EQ(rowOf(blank.id)->verdictKind, u"unreachable"_s) << "an earlier verdict stays while others run";
+
+    page.probe(slow.id); // the disabled button: no second test of the same site
+    page.probeAll();
+    ASSERT_TRUE(TestWait::until([&] { return !rowOf(slow.id)->probing; }));
+    const QList<RecordedRequest> requests = site.requests();
+    const auto searches = std::count_if(requests.cbegin(), requests.cend(),
+        [](const RecordedRequest& request) { return request.path == u"/recherche/matrix"_s; });
+    EXPECT_EQ(searches, 1) << "one test of the site, not three";
+    EXPECT_EQ(rowOf(slow.id)->verdictKind, u"empty"_s);
+    EXPECT_TRUE(page.canProbeAll());
+}
+
+TEST_F(DownloadSettingsTest, TestAllCoversDisabledSitesAndAnEmptyListOffersNothing)
+{
+    settings.setFrenchTrackers({});
+    EXPECT_FALSE(page.canProbeAll());
+    page.probeAll();
+
+    FrenchTrackerSource off = answeringSite({ u"Matrix.1999"_s });
+    off.isEnabled = false;
+    const FrenchTrackerSource blank = FrenchTrackerSource::make(u"Sans adresse"_s, QString());
+    settings.setFrenchTrackers({ off, blank });
+    page.probeAll();
+    ASSERT_TRUE(TestWait::until([&] { return page.canProbeAll(); }));
+    EXPECT_EQ(rowOf(off.id)->verdictKind, u"healthy"_s);
+    EXPECT_EQ(rowOf(blank.id)->verdictKind, u"unreachable"_s);
+}
+
+TEST_F(DownloadSettingsTest, ARemovedSiteLosesItsVerdictAndAComebackStartsAfresh)
+{
+    const FrenchTrackerSource blank = FrenchTrackerSource::make(u"Sans adresse"_s, QString());
+    settings.setFrenchTrackers({ blank });
+    page.probe(blank.id);
+    ASSERT_EQ(rowOf(blank.id)->verdictKind, u"unreachable"_s);
+
+    page.removeSite(blank.id);
+    EXPECT_EQ(page.sites()->rowCount(), 0);
+    settings.setFrenchTrackers({ blank });
+    EXPECT_EQ(rowOf(blank.id)->verdictKind, QString()) << "no verdict once the site was removed";
+}
+
+TEST_F(DownloadSettingsTest, ATestOutlivingItsRowIsShownOnlyIfTheSiteComesBack)
+{
+    const FrenchTrackerSource slow = answeringSite({ u"The.Matrix.1999"_s }, [](const RecordedRequest&) {
+        FakeResponse held = FakeResponse::text(FrenchTrackerFixtures::table(QString()).toUtf8());
+        held.delay = std::chrono::milliseconds(300);
+        return held;
+    });
+    settings.setFrenchTrackers({ slow });
+    page.probe(slow.id);
+    page.removeSite(slow.id);
+    EXPECT_EQ(page.sites()->rowCount(), 0);
+    EXPECT_FALSE(page.canProbeAll());
+
+    settings.setFrenchTrackers({ slow });
+    ASSERT_TRUE(TestWait::until([&] { return !rowOf(slow.id)->probing; }));
+    EXPECT_EQ(rowOf(slow.id)->verdictKind, u"empty"_s);
+}
+
+TEST(TrackerSiteRowsKinds, EachVerdictNamesItsOwnSymbol)
+{
+    using namespace SourceProbe;
+    EXPECT_EQ(TrackerSiteRows::kindOf({ Healthy { 1, 10 } }), u"healthy"_s);
+    EXPECT_EQ(TrackerSiteRows::kindOf({ Unreachable { u"délai dépassé"_s } }), u"unreachable"_s);
+    EXPECT_EQ(TrackerSiteRows::kindOf({ Irrelevant {} }), u"irrelevant"_s);
+    EXPECT_EQ(TrackerSiteRows::kindOf({ Empty {} }), u"empty"_s);
 }
 
 } // namespace
