@@ -20,7 +20,7 @@ SettingsSection {
         help: section.model.statusDetail
         symbol: section.model.statusState === "warning" ? "exclamationmark.triangle.fill"
                 : section.model.statusState === "running" ? "checkmark.circle.fill" : "power"
-        symbolColor: section.model.statusState === "warning" ? "orange"
+        symbolColor: section.model.statusState === "warning" ? Theme.warning
                      : section.model.statusState === "running" ? Theme.fresh : Theme.secondaryText
         Item {
             implicitWidth: section.model.daemonMissing ? missing.implicitWidth : action.implicitWidth

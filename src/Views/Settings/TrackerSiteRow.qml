@@ -25,9 +25,9 @@ Column {
         })
     readonly property var verdictColors: ({
             healthy: Theme.fresh,
-            unreachable: Theme.rotten,
-            irrelevant: "orange",
-            empty: Theme.rotten
+            unreachable: Theme.failure,
+            irrelevant: Theme.warning,
+            empty: Theme.failure
         })
 
     Row {
