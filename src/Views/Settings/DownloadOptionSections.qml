@@ -93,8 +93,10 @@ Column {
                 stepSize: 0.1
                 snapMode: Slider.SnapAlways
                 value: sections.engine ? sections.engine.seedRatioLimit : 2
-                // One request when the handle is let go, not one per step of the drag.
+                // One request when the handle is let go, not one per step of the drag; a key
+                // press is a step of its own.
                 onPressedChanged: if (!pressed) sections.model.commitSeedRatio(value)
+                onMoved: if (!pressed) sections.model.commitSeedRatio(value)
             }
         }
     }
