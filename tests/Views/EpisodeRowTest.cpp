@@ -1,0 +1,134 @@
+// An episode row on a real store and coordinator: it follows the store's republications, its marks
+// reach the database, play records the start first, and the hollow-file check reads the disk.
+#include "Series/EpisodeRow.h"
+
+#include "ServicesFixture.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+class EpisodeRowTest : public ServicesFixture
+{
+protected:
+    void SetUp() override
+    {
+        open();
+        show = addMedia(QStringLiteral("Lupin"), MediaKind::series);
+        first = addFile(show, QStringLiteral("lupin.s01e01.mkv"), 1, 1);
+        second = addFile(show, QStringLiteral("lupin.s01e02.mkv"), 1, 2);
+        third = addFile(show, QStringLiteral("lupin.s02e01.mkv"), 2, 1);
+        reload();
+    }
+
+    void bind(EpisodeRow& row, const VideoFile& file)
+    {
+        row.setStore(store.get());
+        row.setPlayback(&playback);
+        row.setMediaID(show.id);
+        row.setFileID(file.id);
+    }
+
+    /// Moves `file` to a real path in the sandbox holding `bytes`.
+    void placeOnDisk(VideoFile& file, const QByteArray& bytes)
+    {
+        file.path = sandbox.path(QStringLiteral("disque/") + file.filename);
+        QFile out(file.path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        ASSERT_TRUE(database->upsert(file));
+        reload();
+    }
+
+    Media show;
+    VideoFile first;
+    VideoFile second;
+    VideoFile third;
+};
+
+TEST_F(EpisodeRowTest, WatchedToggleReachesTheStoreAndTheRowFollows)
+{
+    EpisodeRow row;
+    bind(row, second);
+    EXPECT_EQ(row.episodeCode(), "S01E02");
+    EXPECT_EQ(row.watchedToggleTitle(), "Marquer comme vu");
+
+    row.toggleWatched();
+    ASSERT_TRUE(storedProgress(second.id));
+    EXPECT_TRUE(storedProgress(second.id)->watched);
+    EXPECT_TRUE(row.watched());
+    EXPECT_EQ(row.watchedToggleTitle(), "Marquer comme non vu");
+
+    row.toggleWatched();
+    EXPECT_FALSE(row.watched());
+    EXPECT_FALSE(storedProgress(second.id)->watched);
+}
+
+TEST_F(EpisodeRowTest, MarkingUpToHereCoversEarlierFilesOnly)
+{
+    EpisodeRow row;
+    bind(row, second);
+    row.markWatchedUpToHere();
+    EXPECT_EQ(itemOf(show).watchedFileCount(), 2);
+    EXPECT_FALSE(itemOf(show).progressFor(third).watched);
+}
+
+TEST_F(EpisodeRowTest, PlayRecordsTheStartAndFollowsTheResumeRule)
+{
+    addProgress({ .fileID = first.id, .mediaID = show.id, .position = 600, .duration = 2400 });
+    reload();
+    EpisodeRow row;
+    bind(row, first);
+    EXPECT_EQ(row.playTitle(), "Reprendre");
+    EXPECT_EQ(row.resumeHint(), "Reprendre à 10:00 · 30 min restantes");
+
+    row.play();
+    EXPECT_EQ(historyRows(QStringLiteral("started")), 1);
+    EXPECT_TRUE(playback.lastError()); // no player in tests: the coordinator refuses and says so
+}
+
+TEST_F(EpisodeRowTest, BadgeTellsMissingFromHollowFromSoundFiles)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> bytes; // none: not on disk
+        QString badge;
+    };
+    const QByteArray mkv = QByteArray::fromHex("1A45DFA3") + QByteArray(8, 'x');
+    const Case cases[] = {
+        { "absent", std::nullopt, QStringLiteral("Fichier manquant") },
+        { "allocated, not written", QByteArray(4096, '\0'), QStringLiteral("Téléchargement inachevé") },
+        { "shorter than a signature", QByteArray("abc"), QStringLiteral("Téléchargement inachevé") },
+        { "a video", mkv, QString() },
+        { "something else", QByteArray("bonjour tout le monde"), QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoFile file = first;
+        if (c.bytes)
+            placeOnDisk(file, *c.bytes);
+        EpisodeRow row;
+        bind(row, file);
+        QSignalSpy checked(&row, &EpisodeRow::hollowChecked);
+        row.checkHollow();
+        if (c.bytes) {
+            ASSERT_TRUE(checked.wait(5000));
+        }
+        EXPECT_EQ(row.badge(), c.badge);
+    }
+}
+
+TEST_F(EpisodeRowTest, AVerdictForAFileNoLongerShownIsDropped)
+{
+    VideoFile hollow = first;
+    placeOnDisk(hollow, QByteArray(64, '\0'));
+    EpisodeRow row;
+    bind(row, hollow);
+    QSignalSpy checked(&row, &EpisodeRow::hollowChecked);
+    row.checkHollow();
+    row.setFileID(second.id); // the row now shows another file before the verdict lands
+    EXPECT_FALSE(checked.wait(300));
+    EXPECT_EQ(row.badge(), "Fichier manquant"); // second's own badge, not first's verdict
+}
