@@ -1,6 +1,6 @@
 // What an episode row shows of a file: the resume rule at its bounds, the stripe, the episode code,
 // the detail texts, the badge and the size.
-#include "Series/EpisodeRowState.h"
+#include "Detail/EpisodeRowState.h"
 
 #include "TitleFixtures.h"
 

@@ -1,9 +1,10 @@
 // An episode row on a real store and coordinator: it follows the store's republications, its marks
 // reach the database, play records the start first, and the hollow-file check reads the disk.
-#include "Series/EpisodeRow.h"
+#include "Detail/EpisodeRow.h"
 
 #include "ServicesFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ protected:
     /// Moves `file` to a real path in the sandbox holding `bytes`.
     void placeOnDisk(VideoFile& file, const QByteArray& bytes)
     {
+        ASSERT_TRUE(QDir().mkpath(sandbox.path(QStringLiteral("disque"))));
         file.path = sandbox.path(QStringLiteral("disque/") + file.filename);
         QFile out(file.path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

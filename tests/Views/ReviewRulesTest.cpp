@@ -1,6 +1,6 @@
 // The reviews' rules: which audience reviews look French and come first, when a card can grow,
 // and how the account's own opinions are kept, searched, ordered and summed up.
-#include "Reviews/ReviewRules.h"
+#include "Library/ReviewRules.h"
 
 #include "TitleFixtures.h"
 

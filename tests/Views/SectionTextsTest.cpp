@@ -1,6 +1,6 @@
 // The library sections' rules: count lines, the age groups of recently added titles and what a
 // history row says of its event.
-#include "Sections/SectionTexts.h"
+#include "Library/SectionTexts.h"
 
 #include "TitleFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "Reviews/ReviewRules.h"
+#include "Library/ReviewRules.h"
 
 #include "Models/GraphemeText.h"
 

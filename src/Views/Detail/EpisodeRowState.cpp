@@ -1,4 +1,4 @@
-#include "Series/EpisodeRowState.h"
+#include "Detail/EpisodeRowState.h"
 
 #include "Design/Format.h"
 

@@ -1,4 +1,4 @@
-#include "Sections/SectionTexts.h"
+#include "Library/SectionTexts.h"
 
 #include "Design/Format.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/LibraryItem.h"
-#include "Series/EpisodeRowState.h"
+#include "Detail/EpisodeRowState.h"
 
 #include <QObject>
 #include <QString>

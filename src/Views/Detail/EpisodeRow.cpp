@@ -1,4 +1,4 @@
-#include "Series/EpisodeRow.h"
+#include "Detail/EpisodeRow.h"
 
 #include "Persistence/LibraryStore.h"
 #include "Platform/FileManager.h"
