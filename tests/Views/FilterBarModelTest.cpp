@@ -1,7 +1,8 @@
 // The filter bar's view model: labels, menu entries with their check marks, the reset button and
 // every choice written back to the navigation state or the settings.
-#include "App/AppState.h"
 #include "Library/FilterBarModel.h"
+
+#include "App/AppState.h"
 #include "Platform/UserDefaults.h"
 #include "TestSandbox.h"
 

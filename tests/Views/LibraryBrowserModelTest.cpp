@@ -1,8 +1,9 @@
 // The films and series screens' view model over a real store and navigation state: what the
 // header says, what the filter bar is offered, which titles show in which order, the empty states
 // and the order the screen opens with.
-#include "Components/PosterModel.h"
 #include "Library/LibraryBrowserModel.h"
+
+#include "Components/PosterModel.h"
 #include "ServicesFixture.h"
 #include "TitleFixtures.h"
 

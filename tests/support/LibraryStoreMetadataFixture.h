@@ -5,6 +5,7 @@
 #include "Services/Metadata/RelaySwitch.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -66,6 +67,22 @@ protected:
                 + genres[index].toUtf8() + "\"}";
         return FakeResponse::json(R"({"id":)" + QByteArray::number(id) + R"(,"title":")" + title.toUtf8()
             + R"(","release_date":"2001-05-06","overview":"Résumé.","genres":[)" + genreList + "]}");
+    }
+
+    /// Moves the test clock and the event loop until `done` holds; false after 20 s of real time.
+    template <typename Done> bool until(Done done)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() > 20'000)
+                return false;
+            if (clock.pendingSleepers() > 0)
+                clock.advanceToNextDeadline();
+            else
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
     }
 
     FakeHttpServer tmdbHost;
