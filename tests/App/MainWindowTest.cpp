@@ -93,4 +93,33 @@ TEST_F(MainWindowTest, SidebarAlwaysShownWithAutoHideOffListsCountsAndCollection
     save(u"main-window-sidebar-always-shown"_s);
 }
 
+TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    make();
+    fillLibrary();
+    container->appState()->selectSection(SidebarSection::movies);
+    open();
+
+    // Screens are made by loaders and views: they are found through the item tree.
+    const auto shownText = [&](const QString& prefix) {
+        QList<QQuickItem*> pending { window->contentItem() };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
+                return true;
+            pending += next->childItems();
+        }
+        return false;
+    };
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · "_s); }));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder in the films section";
+    save(u"main-window-films"_s);
+
+    container->appState()->selectSection(SidebarSection::categories);
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Catégories indisponibles"_s); }));
+    container->appState()->setSelection(SidebarSelection::ofGenre(28, u"Action"_s));
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Le catalogue de ce genre"_s); }));
+}
+
 } // namespace

@@ -24,7 +24,7 @@ protected:
     {
         MetadataEndpoints endpoints;
         endpoints.tmdbApiBase = tmdbHost.baseUrl().toString();
-        endpoints.tmdbImageBase = u"https://image.tmdb.org/t/p/"_s;
+        endpoints.tmdbImageBase = tmdbImageBase;
         endpoints.omdbApiBase = omdbHost.baseUrl().toString();
         endpoints.relay.baseUrl = backend.baseUrl().toString();
         endpoints.tmdbRelaySwitch = &tmdbSwitch;
@@ -85,6 +85,8 @@ protected:
         return true;
     }
 
+    /// Where poster addresses point; a test that draws them serves them itself.
+    QString tmdbImageBase = u"https://image.tmdb.org/t/p/"_s;
     FakeHttpServer tmdbHost;
     FakeHttpServer omdbHost;
     FakeHttpServer backend;

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vimbo
@@ -32,7 +31,7 @@ Item {
                                       + Math.max(0, (available - columns * columnWidth - (columns - 1) * 18) / 2)
 
         anchors.fill: parent
-        topMargin: 18
+        topMargin: Theme.chromeInset + 18
         leftMargin: inset
         rightMargin: inset - 18
         cellWidth: columnWidth + 18

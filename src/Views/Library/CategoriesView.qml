@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Vimbo
 
@@ -28,7 +27,7 @@ Item {
                                       + Math.max(0, (available - columns * columnWidth - (columns - 1) * 16) / 2)
 
         anchors.fill: parent
-        topMargin: 18
+        topMargin: Theme.chromeInset + 18
         bottomMargin: 100
         leftMargin: inset
         rightMargin: inset - 16

@@ -59,11 +59,43 @@ Item {
         onTapped: menu.popup(root, 0, root.height + 4)
     }
 
+    // An entry with room for the check mark before its text, so that every text lines up.
+    component Entry: MenuItem {
+        id: entry
+        property bool marked: false
+        contentItem: Row {
+            spacing: 6
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                opacity: entry.marked ? 1 : 0
+                name: "checkmark"
+                size: 13
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: entry.text
+                font: entry.font
+                color: Theme.primaryText
+            }
+        }
+    }
+
     Menu {
         id: menu
         objectName: "menu"
 
-        MenuItem {
+        // The window's dark palette, also where the menu opens outside the main window.
+        palette.base: Theme.canvasTop
+        palette.window: Theme.canvasTop
+        palette.windowText: Theme.primaryText
+        palette.text: Theme.primaryText
+        palette.light: Theme.withOpacity(Theme.accent, 0.35)
+        palette.highlight: Theme.withOpacity(Theme.accent, 0.35)
+        palette.highlightedText: Theme.primaryText
+        palette.mid: Theme.hairline
+        palette.dark: Theme.hairline
+
+        Entry {
             visible: root.allText !== ""
             height: visible ? implicitHeight : 0
             text: root.allText
@@ -75,27 +107,12 @@ Item {
         }
         Instantiator {
             model: root.items
-            delegate: MenuItem {
-                id: entry
+            delegate: Entry {
                 required property int index
                 required property var modelData
                 text: modelData.text
+                marked: modelData.checked
                 onTriggered: root.chosen(index)
-                contentItem: Row {
-                    spacing: 6
-                    SymbolIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: entry.modelData.checked
-                        name: "checkmark"
-                        size: 13
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: entry.text
-                        font: entry.font
-                        color: Theme.primaryText
-                    }
-                }
             }
             onObjectAdded: (index, object) => menu.insertItem(index + 2, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)

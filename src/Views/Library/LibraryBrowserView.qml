@@ -26,7 +26,7 @@ Item {
         id: grid
         objectName: "grid"
         anchors.fill: parent
-        topMargin: 18
+        topMargin: Theme.chromeInset + 18
         posterWidth: browser.tileWidth
         bottomPadding: 90
         model: browser.titles
@@ -39,6 +39,7 @@ Item {
         header: Column {
             width: grid.width - 2 * Theme.sectionPadding
             spacing: 18
+            bottomPadding: 18
 
             Column {
                 spacing: 3
@@ -58,11 +59,6 @@ Item {
                 width: parent.width
                 availableGenres: browser.genres
                 availableDecades: browser.decades
-            }
-            // The space between the bar and the first row of posters.
-            Item {
-                width: 1
-                height: 0
             }
         }
 
