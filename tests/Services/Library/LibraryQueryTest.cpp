@@ -193,7 +193,9 @@ TEST(HaystackCacheTest, FollowsUserDataDateAndEmptiesPastCapacity)
     EXPECT_FALSE(cache.haystack(item).contains(u"critique"_qs));
 
     item.media.directors = { u"Nouveau"_qs };
+    item.media.title = u"Été Renommé"_qs;
     EXPECT_FALSE(cache.haystack(item).contains(u"nouveau"_qs)) << "same date: the cached text stays";
+    EXPECT_EQ(cache.texts(item).foldedTitle, u"ete renomme"_qs) << "the scored title follows the title itself";
 
     item.userData.comment = u"Une Critique"_qs;
     item.userData.updatedAt = QDateTime(QDate(2026, 1, 1), QTime(), Qt::UTC);
