@@ -35,7 +35,7 @@ protected:
     }
 
     [[nodiscard]] QUrl folder(const QString& relative) const { return QUrl::fromLocalFile(sandbox.path(relative)); }
-    [[nodiscard]] QString dir(const QString& relative) const
+    QString dir(const QString& relative) const
     {
         const QString path = sandbox.path(relative);
         QDir().mkpath(path);
