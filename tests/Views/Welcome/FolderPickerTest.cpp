@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +23,32 @@ void video(const QString& path)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(25LL * 1024 * 1024));
 }
+
+/// Root reads every folder: while it lives, a test run as root acts as an ordinary user, who may
+/// still walk into `sandbox` (its owner's own files stay readable through that user's rights).
+class Unprivileged
+{
+public:
+    explicit Unprivileged(const QString& sandbox)
+    {
+        if (::geteuid() != 0)
+            return;
+        ::chmod(QFile::encodeName(sandbox).constData(), 0711);
+        // access(2) asks with the real user: both change, the saved one brings root back.
+        m_dropped = ::setresuid(NobodyID, NobodyID, 0) == 0;
+    }
+    ~Unprivileged()
+    {
+        if (m_dropped)
+            (void)::setresuid(0, 0, 0);
+    }
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
+
+private:
+    static constexpr uid_t NobodyID = 65534;
+    bool m_dropped = false;
+};
 
 class FolderPickerTest : public LibraryStoreFixture
 {
@@ -123,21 +150,22 @@ TEST_F(FolderPickerTest, ARefusedRootMayServeAsOneOfTheTwoFolders)
 
 TEST_F(FolderPickerTest, UnreadableMissingAndOverlappingFoldersAreRefusedAndNothingIsStored)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
     const QString locked = dir(u"Verrouillé/Films"_s);
-    ::chmod(QFile::encodeName(locked).constData(), 0);
     const QString lockedRoot = sandbox.path(u"Verrouillé"_s);
-
-    EXPECT_FALSE(picker.chooseMovies(QUrl::fromLocalFile(locked)));
-    EXPECT_EQ(picker.alertTitle(), FolderPicker::RefusedTitle);
-    EXPECT_TRUE(picker.alertText().contains(u"n'a pas le droit de lire « "_s + locked + u" »"_s));
-    EXPECT_FALSE(picker.canUseSeparately());
-    EXPECT_FALSE(picker.chooseSeries(folder(u"Disparu"_s).resolved(QUrl(u"Perdu"_s))));
-    EXPECT_TRUE(picker.alertText().contains(u"est introuvable"_s));
-    ::chmod(QFile::encodeName(lockedRoot).constData(), 0);
-    EXPECT_FALSE(picker.chooseRoot(QUrl::fromLocalFile(lockedRoot)));
-    EXPECT_FALSE(picker.canUseSeparately()) << "a folder that cannot be read serves for nothing";
+    ::chmod(QFile::encodeName(locked).constData(), 0);
+    ::chmod(QFile::encodeName(lockedRoot).constData(), 0311); // may be walked through, not listed
+    {
+        const Unprivileged asUser(sandbox.root());
+        EXPECT_FALSE(picker.chooseMovies(QUrl::fromLocalFile(locked)));
+        EXPECT_EQ(picker.alertTitle(), FolderPicker::RefusedTitle);
+        EXPECT_TRUE(picker.alertText().contains(u"n'a pas le droit de lire « "_s + locked + u" »"_s))
+            << picker.alertText().toStdString();
+        EXPECT_FALSE(picker.canUseSeparately());
+        EXPECT_FALSE(picker.chooseSeries(QUrl::fromLocalFile(sandbox.root() + u"/Perdu"_s)));
+        EXPECT_TRUE(picker.alertText().contains(u"est introuvable"_s)) << picker.alertText().toStdString();
+        EXPECT_FALSE(picker.chooseRoot(QUrl::fromLocalFile(lockedRoot)));
+        EXPECT_FALSE(picker.canUseSeparately()) << "a folder that cannot be read serves for nothing";
+    }
     ::chmod(QFile::encodeName(lockedRoot).constData(), 0700);
     ::chmod(QFile::encodeName(locked).constData(), 0700);
     expectNothingStored();
@@ -197,7 +225,8 @@ TEST_F(FolderPickerTest, AChosenFolderOfVideosIsScannedIntoTheLibrary)
     picker.clearSeries();
     EXPECT_FALSE(settings->hasLibraryFolders());
     EXPECT_EQ(settings->moviesBookmark(), std::nullopt);
-    ASSERT_TRUE(TestWait::until([&] { return store->movies().isEmpty(); }));
+    EXPECT_TRUE(TestWait::until([&] { return store->phase().kind() == LibraryPhase::Kind::needsFolder; }))
+        << "with no folder left the library asks for one";
 }
 
 } // namespace
