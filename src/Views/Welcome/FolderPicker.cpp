@@ -156,6 +156,19 @@ void FolderPicker::dismissAlert()
     refuse({}, {}, {}, false);
 }
 
+bool FolderPicker::exists(const QUrl& folder)
+{
+    return folder.isLocalFile() && QFileInfo(folder.toLocalFile()).isDir();
+}
+
+QString FolderPicker::statusText(const QUrl& folder)
+{
+    if (folder.isEmpty())
+        return QStringLiteral("Aucun dossier sélectionné");
+    const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
+    return exists(folder) ? path : QStringLiteral("Introuvable — ") + path;
+}
+
 void FolderPicker::rescan()
 {
     if (!m_store)

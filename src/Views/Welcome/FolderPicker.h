@@ -64,6 +64,12 @@ public:
     Q_INVOKABLE void clearSeries();
     Q_INVOKABLE void dismissAlert();
 
+    /// A folder row's state, read from the disk each time it is asked: the folder is set and is a
+    /// folder.
+    Q_INVOKABLE static bool exists(const QUrl& folder);
+    /// "Aucun dossier sélectionné", the folder's path, or "Introuvable — " and its path.
+    Q_INVOKABLE static QString statusText(const QUrl& folder);
+
 Q_SIGNALS:
     void sourcesChanged();
     void alertChanged();

@@ -229,4 +229,27 @@ TEST_F(FolderPickerTest, AChosenFolderOfVideosIsScannedIntoTheLibrary)
         << "with no folder left the library asks for one";
 }
 
+TEST_F(FolderPickerTest, AFolderRowReadsItsStateFromTheDiskEachTime)
+{
+    const QString films = dir(u"Vidéos/Films"_s);
+    const struct
+    {
+        QUrl folder;
+        bool exists;
+        QString status;
+    } cases[] = {
+        { {}, false, u"Aucun dossier sélectionné"_s },
+        { QUrl::fromLocalFile(films), true, films },
+        { folder(u"Ailleurs"_s), false, u"Introuvable — "_s + sandbox.path(u"Ailleurs"_s) },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FolderPicker::exists(c.folder), c.exists) << c.folder.toString().toStdString();
+        EXPECT_EQ(FolderPicker::statusText(c.folder), c.status);
+    }
+
+    ASSERT_TRUE(QDir(films).removeRecursively());
+    EXPECT_FALSE(FolderPicker::exists(QUrl::fromLocalFile(films))) << "a folder that goes away shows at once";
+    EXPECT_EQ(FolderPicker::statusText(QUrl::fromLocalFile(films)), u"Introuvable — "_s + films);
+}
+
 } // namespace

@@ -1,0 +1,214 @@
+// The welcome sheet in the real main window: shown exactly while no library folder is set, its
+// folder choices and refusals, the key check, and PNG files of its states (tests/data/screens in the
+// build folder) to be looked at.
+#include "App/AppState.h"
+#include "AppContainerFixture.h"
+#include "AppSingleton.h"
+#include "Components/QmlTheme.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+#include "TestWait.h"
+#include "Welcome/FolderPicker.h"
+#include "Welcome/WelcomeKeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// A video large enough for the scanner, sparse so it costs nothing.
+void video(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(25LL * 1024 * 1024));
+}
+
+class WelcomeSheetTest : public AppContainerFixture
+{
+protected:
+    QQuickWindow& open()
+    {
+        make();
+        AppSingleton::install(engine, *container);
+        QmlTheme::follow(engine, *container->settings());
+        engine.load(QUrl(u"qrc:/qt-project.org/imports/Vimbo/Main.qml"_s));
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+        EXPECT_TRUE(window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return *window;
+    }
+
+    [[nodiscard]] QObject* sheet() const { return window->findChild<QObject*>(u"folderSheet"_s); }
+    [[nodiscard]] bool sheetShown() const { return sheet() && sheet()->property("visible").toBool(); }
+    template <typename T> [[nodiscard]] T* inSheet(const QString& name = {}) const
+    {
+        return window->findChild<T*>(name);
+    }
+
+    QImage save(QQuickWindow& shown, const QString& name)
+    {
+        QTest::qWait(400); // the sheet's opening ends
+        const QImage image = shown.grabWindow();
+        const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(image.save(folder + u"/"_s + name + u".png"_s));
+        return image;
+    }
+
+    void click(QQuickItem* target)
+    {
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(target->isVisible());
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(target->window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+};
+
+TEST_F(WelcomeSheetTest, ShownExactlyWhileNoFolderIsSetAndNeverDismissed)
+{
+    video(sandbox.path(u"Vidéos/Films/Interstellar (2014).mkv"_s));
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
+    save(*window, u"welcome-sheet-empty"_s);
+    auto* movies = inSheet<QQuickItem>(u"moviesRow"_s);
+    ASSERT_TRUE(movies);
+    EXPECT_EQ(movies->property("statusText").toString(), u"Aucun dossier sélectionné"_s);
+    EXPECT_FALSE(inSheet<QQuickItem>(u"clearButton"_s)->isVisible()) << "nothing to clear while the sheet is up";
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::qWait(100);
+    EXPECT_TRUE(sheetShown()) << "the sheet cannot be dismissed";
+
+    auto* picker = inSheet<FolderPicker>();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->chooseMovies(QUrl::fromLocalFile(sandbox.path(u"Vidéos/Films"_s))));
+    EXPECT_TRUE(TestWait::until([&] { return !sheetShown(); })) << "the first folder closes it";
+    EXPECT_TRUE(TestWait::until([&] { return container->store()->movies().size() == 1; })) << "and is scanned";
+
+    container->settings()->setSeriesFolder(QUrl::fromLocalFile(sandbox.path(u"Vidéos"_s)));
+    container->settings()->setMoviesFolderPath(std::nullopt);
+    QTest::qWait(100);
+    EXPECT_FALSE(sheetShown()) << "one folder left is enough";
+    container->settings()->setSeriesFolderPath(std::nullopt);
+    EXPECT_TRUE(TestWait::until([&] { return sheetShown(); })) << "it comes back once both are cleared";
+}
+
+TEST_F(WelcomeSheetTest, ARootWithoutSeriesIsRefusedThenUsedAsTheFilmFolder)
+{
+    const QString root = sandbox.path(u"Vidéos"_s);
+    QDir().mkpath(root + u"/Films"_s);
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
+    auto* picker = inSheet<FolderPicker>();
+    ASSERT_TRUE(picker);
+
+    EXPECT_FALSE(picker->chooseRoot(QUrl::fromLocalFile(root)));
+    const QPointer<QObject> alert = inSheet<QObject>(u"folderAlert"_s);
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(TestWait::until([&] { return alert->property("opened").toBool(); }));
+    EXPECT_TRUE(
+        inSheet<QQuickItem>(u"alertText"_s)->property("text").toString().startsWith(u"Le sous-dossier « Series »"_s));
+    save(*window, u"welcome-sheet-refused-root"_s);
+    EXPECT_TRUE(sheetShown());
+
+    click(inSheet<QQuickItem>(u"useAsMoviesButton"_s));
+
+    EXPECT_EQ(container->settings()->moviesFolderPath(), root);
+    EXPECT_EQ(container->settings()->libraryRootPath(), std::nullopt);
+    EXPECT_TRUE(TestWait::until([&] { return !sheetShown(); }));
+    EXPECT_TRUE(!alert || !alert->property("visible").toBool()) << "the alert goes with the sheet";
+}
+
+TEST_F(WelcomeSheetTest, TheKeyCheckShowsItsProgressThenTheAnswer)
+{
+    metadata.route("GET", u"/3/configuration"_s, [](const RecordedRequest&) {
+        FakeResponse answer = FakeResponse::json(R"({"images":{"base_url":"http://x/"}})");
+        answer.delay = std::chrono::milliseconds(1500);
+        return answer;
+    });
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
+    auto* validate = inSheet<QQuickItem>(u"validateButton"_s);
+    ASSERT_TRUE(validate);
+    EXPECT_FALSE(validate->isEnabled()) << "nothing typed";
+
+    QQuickItem* field = inSheet<QQuickItem>(u"tmdbField"_s);
+    ASSERT_TRUE(field);
+    field->setProperty("text", u"4f1c0a2be9d8"_s);
+    EXPECT_TRUE(validate->isEnabled());
+    // The key card is below the folders: scroll it into view.
+    auto* scroll = inSheet<QQuickItem>(u"welcomeScroll"_s);
+    ASSERT_TRUE(scroll);
+    QQuickItem* flickable = scroll->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(flickable);
+    flickable->setProperty("contentY", 400);
+    QTest::qWait(50);
+    click(validate);
+
+    auto* keys = inSheet<WelcomeKeys>();
+    ASSERT_TRUE(keys);
+    EXPECT_TRUE(keys->isValidating());
+    EXPECT_FALSE(validate->isEnabled());
+    EXPECT_TRUE(inSheet<QQuickItem>(u"validatingIndicator"_s)->isVisible());
+    save(*window, u"welcome-sheet-validating"_s);
+    EXPECT_EQ(container->settings()->tmdbKey(), u"4f1c0a2be9d8"_s) << "saved before the check";
+
+    ASSERT_TRUE(TestWait::until([&] { return !keys->isValidating(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(inSheet<QQuickItem>(u"validationMessage"_s)->property("text").toString(), WelcomeKeys::Valid);
+}
+
+TEST_F(WelcomeSheetTest, ChosenFoldersShowTheirPathOrThatTheyAreGone)
+{
+    useLibraryFolders();
+    make();
+    AppSingleton::install(engine, *container);
+    QmlTheme::follow(engine, *container->settings());
+    QDir(*container->settings()->seriesFolderPath()).removeRecursively();
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Vimbo\nWindow { width: 760; height: 640; visible: true\n"
+                      "  WelcomeView { anchors.fill: parent } }",
+        QUrl(u"qrc:/welcome-test.qml"_s));
+    std::unique_ptr<QObject> object(component.create());
+    auto* shown = qobject_cast<QQuickWindow*>(object.get());
+    ASSERT_TRUE(shown) << component.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+
+    auto* movies = shown->findChild<QQuickItem*>(u"moviesRow"_s);
+    auto* series = shown->findChild<QQuickItem*>(u"seriesRow"_s);
+    ASSERT_TRUE(movies && series);
+    EXPECT_EQ(movies->property("statusText").toString(), *container->settings()->moviesFolderPath());
+    EXPECT_EQ(
+        series->property("statusText").toString(), u"Introuvable — "_s + *container->settings()->seriesFolderPath());
+    EXPECT_EQ(movies->findChild<QQuickItem*>(u"chooseButton"_s)->property("text").toString(), u"Changer…"_s);
+    EXPECT_TRUE(series->findChild<QQuickItem*>(u"clearButton"_s)->isVisible());
+    save(*shown, u"welcome-sheet-folders-chosen"_s);
+}
+
+TEST_F(WelcomeSheetTest, TheWelcomePageShowsItsFeaturesWithoutAContinueButton)
+{
+    useLibraryFolders();
+    open();
+    container->appState()->setShowsWelcome(true);
+    auto* tour = window->findChild<QObject*>(u"featureTour"_s);
+    ASSERT_TRUE(tour);
+    ASSERT_TRUE(TestWait::until([&] { return tour->property("opened").toBool(); }));
+    auto* button = window->findChild<QQuickItem*>(u"continueButton"_s);
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isVisible());
+    save(*window, u"welcome-page"_s);
+}
+
+} // namespace
