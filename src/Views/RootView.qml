@@ -99,7 +99,7 @@ Item {
     ShellSheet {
         objectName: "featureTour"
         file: "Welcome/WelcomeStep.qml"
-        height: Math.min(parent ? parent.height - 80 : 640, 640)
+        height: Math.min(parent ? parent.height - 80 : 580, 580)
         shown: App.appState.showsWelcome
         onDismissed: App.appState.showsWelcome = false
     }
@@ -124,6 +124,6 @@ Item {
         dismissable: false
         width: Math.min(parent ? parent.width - 40 : 760, 760)
         height: Math.min(parent ? parent.height - 40 : 640, 640)
-        padding: 0
+        padding: 1 // the sheet's outline shows around its canvas
     }
 }

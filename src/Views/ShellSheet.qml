@@ -41,7 +41,7 @@ Popup {
         screenArguments: sheet.screen.arguments
         identity: sheet.file
     }
-    Button {
+    SecondaryButtonStyle {
         id: closeButton
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -90,6 +90,11 @@ Item {
             flat: true
             text: row.isSet ? "Changer…" : "Choisir…"
             font: Fonts.system(13)
+            contentItem: Text {
+                text: choose.text
+                font: choose.font
+                color: choose.hovered ? Theme.accentSoft : Theme.primaryText
+            }
             onClicked: row.choose()
         }
         ToolButton {

@@ -41,9 +41,9 @@ Item {
 
         Column {
             x: 36
-            y: 36
             width: Math.min(scroll.availableWidth, 760) - 72
             spacing: 26
+            topPadding: 36
             bottomPadding: 36
 
             WelcomeHeader {}
@@ -135,8 +135,8 @@ Item {
                     BusyIndicator {
                         objectName: "validatingIndicator"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 18
-                        height: 18
+                        width: 22
+                        height: 22
                         visible: keyCheck.isValidating
                         running: visible
                     }
