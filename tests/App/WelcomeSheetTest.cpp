@@ -211,4 +211,33 @@ TEST_F(WelcomeSheetTest, TheWelcomePageShowsItsFeaturesWithoutAContinueButton)
     save(*window, u"welcome-page"_s);
 }
 
+TEST_F(WelcomeSheetTest, StepTextsWrapAndCommencerRunsItsActionOncePerClick)
+{
+    make();
+    AppSingleton::install(engine, *container);
+    QmlTheme::follow(engine, *container->settings());
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport Vimbo\nWindow { width: 420; height: 760; visible: true; color: Theme.canvasBottom\n"
+        "  property int runs: 0\n"
+        "  Column { width: 380; x: 20; spacing: 20\n"
+        "    StepHeader { width: parent.width; symbol: 'folder'; title: 'Vos dossiers'\n"
+        "      subtitle: 'Une phrase assez longue pour ne pas tenir sur une seule ligne de cette carte étroite.' }\n"
+        "    WelcomeStep { width: parent.width; continueAction: function() { runs += 1 } } } }",
+        QUrl(u"qrc:/welcome-step-test.qml"_s));
+    std::unique_ptr<QObject> object(component.create());
+    auto* shown = qobject_cast<QQuickWindow*>(object.get());
+    ASSERT_TRUE(shown) << component.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+
+    EXPECT_GT(shown->findChild<QQuickItem*>(u"stepSubtitle"_s)->property("lineCount").toInt(), 1)
+        << "a long subtitle wraps instead of being cut";
+    auto* button = shown->findChild<QQuickItem*>(u"continueButton"_s);
+    ASSERT_TRUE(button);
+    EXPECT_DOUBLE_EQ(button->width(), 380) << "Commencer spans the card";
+    click(button);
+    EXPECT_EQ(object->property("runs").toInt(), 1);
+    save(*shown, u"welcome-step-narrow"_s);
+}
+
 } // namespace
