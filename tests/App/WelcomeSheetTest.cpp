@@ -240,4 +240,25 @@ TEST_F(WelcomeSheetTest, StepTextsWrapAndCommencerRunsItsActionOncePerClick)
     save(*shown, u"welcome-step-narrow"_s);
 }
 
+TEST_F(WelcomeSheetTest, TheMenusChooseFoldersByTheSameRulesAndRescan)
+{
+    useLibraryFolders();
+    open();
+    const QList<FolderPicker*> pickers = window->findChildren<FolderPicker*>();
+    ASSERT_EQ(pickers.size(), 1) << "no sheet while folders are set: the menus' picker only";
+    const QString films = *container->settings()->moviesFolderPath();
+    const QString series = *container->settings()->seriesFolderPath();
+
+    EXPECT_FALSE(pickers.first()->chooseSeries(QUrl::fromLocalFile(films)));
+    EXPECT_EQ(container->settings()->seriesFolderPath(), series) << "overlapping the films: refused";
+    const QPointer<QObject> alert = window->findChild<QObject*>(u"folderAlert"_s);
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(TestWait::until([&] { return alert->property("opened").toBool(); }));
+
+    video(sandbox.path(u"Autres/Severance S01E01.mkv"_s));
+    ASSERT_TRUE(pickers.first()->chooseSeries(QUrl::fromLocalFile(sandbox.path(u"Autres"_s))));
+    EXPECT_TRUE(TestWait::until([&] { return !alert->property("visible").toBool(); }));
+    EXPECT_TRUE(TestWait::until([&] { return container->store()->series().size() == 1; })) << "rescanned";
+}
+
 } // namespace

@@ -21,7 +21,6 @@ Item {
         id: folders
         settings: sheet.settings
         store: sheet.store
-        onAlertChanged: alertTitle !== "" ? alert.open() : alert.close()
     }
     WelcomeKeys {
         id: keyCheck
@@ -153,11 +152,11 @@ Item {
         }
     }
 
-    WelcomeFolderDialogs {
+    FolderDialogs {
         id: dialog
         picker: folders
     }
-    WelcomeFolderAlert {
+    FolderRefusalAlert {
         id: alert
         picker: folders
         onAnotherFolder: dialog.ask("root")

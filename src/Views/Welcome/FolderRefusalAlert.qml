@@ -19,6 +19,14 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
     onClosed: picker.dismissAlert()
 
+    // Up exactly while the picker has a refusal to tell.
+    Connections {
+        target: alert.picker
+        function onAlertChanged() {
+            alert.picker.alertTitle !== "" ? alert.open() : alert.close()
+        }
+    }
+
     background: Rectangle {
         radius: 14
         color: Theme.canvasTop

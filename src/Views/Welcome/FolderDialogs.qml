@@ -19,7 +19,7 @@ Item {
 
     FolderDialog {
         id: dialog
-        objectName: "welcomeFolderDialog"
+        objectName: "folderDialog"
         title: dialogs.which === "movies" ? "Choisir le dossier des films"
              : dialogs.which === "series" ? "Choisir le dossier des séries" : "Choisir le dossier de la médiathèque"
         acceptLabel: "Utiliser ce dossier"
