@@ -4,6 +4,7 @@
 #include "App/AppState.h"
 #include "AppContainerFixture.h"
 #include "AppSingleton.h"
+#include "AppTestSupport.h"
 #include "Components/QmlTheme.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
@@ -23,15 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// A video large enough for the scanner, sparse so it costs nothing.
-void video(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(25LL * 1024 * 1024));
-}
 
 class WelcomeSheetTest : public AppContainerFixture
 {
@@ -55,16 +47,6 @@ protected:
         return window->findChild<T*>(name);
     }
 
-    QImage save(QQuickWindow& shown, const QString& name)
-    {
-        QTest::qWait(400); // the sheet's opening ends
-        const QImage image = shown.grabWindow();
-        const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(image.save(folder + u"/"_s + name + u".png"_s));
-        return image;
-    }
-
     void click(QQuickItem* target)
     {
         ASSERT_TRUE(target);
@@ -79,10 +61,10 @@ protected:
 
 TEST_F(WelcomeSheetTest, ShownExactlyWhileNoFolderIsSetAndNeverDismissed)
 {
-    video(sandbox.path(u"Vidéos/Films/Interstellar (2014).mkv"_s));
+    AppTest::writeVideo(sandbox.path(u"Vidéos/Films/Interstellar (2014).mkv"_s));
     open();
     ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
-    save(*window, u"welcome-sheet-empty"_s);
+    AppTest::saveScreen(*window, u"welcome-sheet-empty"_s);
     auto* movies = inSheet<QQuickItem>(u"moviesRow"_s);
     ASSERT_TRUE(movies);
     EXPECT_EQ(movies->property("statusText").toString(), u"Aucun dossier sélectionné"_s);
@@ -121,7 +103,7 @@ TEST_F(WelcomeSheetTest, ARootWithoutSeriesIsRefusedThenUsedAsTheFilmFolder)
     ASSERT_TRUE(TestWait::until([&] { return alert->property("opened").toBool(); }));
     EXPECT_TRUE(
         inSheet<QQuickItem>(u"alertText"_s)->property("text").toString().startsWith(u"Le sous-dossier « Series »"_s));
-    save(*window, u"welcome-sheet-refused-root"_s);
+    AppTest::saveScreen(*window, u"welcome-sheet-refused-root"_s);
     EXPECT_TRUE(sheetShown());
 
     click(inSheet<QQuickItem>(u"useAsMoviesButton"_s));
@@ -163,7 +145,7 @@ TEST_F(WelcomeSheetTest, TheKeyCheckShowsItsProgressThenTheAnswer)
     EXPECT_TRUE(keys->isValidating());
     EXPECT_FALSE(validate->isEnabled());
     EXPECT_TRUE(inSheet<QQuickItem>(u"validatingIndicator"_s)->isVisible());
-    save(*window, u"welcome-sheet-validating"_s);
+    AppTest::saveScreen(*window, u"welcome-sheet-validating"_s);
     EXPECT_EQ(container->settings()->tmdbKey(), u"4f1c0a2be9d8"_s) << "saved before the check";
 
     ASSERT_TRUE(TestWait::until([&] { return !keys->isValidating(); }, std::chrono::seconds(10)));
@@ -194,7 +176,7 @@ TEST_F(WelcomeSheetTest, ChosenFoldersShowTheirPathOrThatTheyAreGone)
         series->property("statusText").toString(), u"Introuvable — "_s + *container->settings()->seriesFolderPath());
     EXPECT_EQ(movies->findChild<QQuickItem*>(u"chooseButton"_s)->property("text").toString(), u"Changer…"_s);
     EXPECT_TRUE(series->findChild<QQuickItem*>(u"clearButton"_s)->isVisible());
-    save(*shown, u"welcome-sheet-folders-chosen"_s);
+    AppTest::saveScreen(*shown, u"welcome-sheet-folders-chosen"_s);
 }
 
 TEST_F(WelcomeSheetTest, TheWelcomePageShowsItsFeaturesWithoutAContinueButton)
@@ -208,7 +190,7 @@ TEST_F(WelcomeSheetTest, TheWelcomePageShowsItsFeaturesWithoutAContinueButton)
     auto* button = window->findChild<QQuickItem*>(u"continueButton"_s);
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isVisible());
-    save(*window, u"welcome-page"_s);
+    AppTest::saveScreen(*window, u"welcome-page"_s);
 }
 
 TEST_F(WelcomeSheetTest, StepTextsWrapAndCommencerRunsItsActionOncePerClick)
@@ -237,7 +219,7 @@ TEST_F(WelcomeSheetTest, StepTextsWrapAndCommencerRunsItsActionOncePerClick)
     EXPECT_DOUBLE_EQ(button->width(), 380) << "Commencer spans the card";
     click(button);
     EXPECT_EQ(object->property("runs").toInt(), 1);
-    save(*shown, u"welcome-step-narrow"_s);
+    AppTest::saveScreen(*shown, u"welcome-step-narrow"_s);
 }
 
 TEST_F(WelcomeSheetTest, TheMenusChooseFoldersByTheSameRulesAndRescan)
@@ -255,7 +237,7 @@ TEST_F(WelcomeSheetTest, TheMenusChooseFoldersByTheSameRulesAndRescan)
     ASSERT_TRUE(alert);
     EXPECT_TRUE(TestWait::until([&] { return alert->property("opened").toBool(); }));
 
-    video(sandbox.path(u"Autres/Severance S01E01.mkv"_s));
+    AppTest::writeVideo(sandbox.path(u"Autres/Severance S01E01.mkv"_s));
     ASSERT_TRUE(pickers.first()->chooseSeries(QUrl::fromLocalFile(sandbox.path(u"Autres"_s))));
     EXPECT_TRUE(TestWait::until([&] { return !alert->property("visible").toBool(); }));
     EXPECT_TRUE(TestWait::until([&] { return container->store()->series().size() == 1; })) << "rescanned";

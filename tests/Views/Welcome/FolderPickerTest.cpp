@@ -1,6 +1,7 @@
 // Choosing library folders: what is accepted, what is refused, and what is stored and scanned.
 #include "Welcome/FolderPicker.h"
 
+#include "GeneratedFiles.h"
 #include "LibraryStoreFixture.h"
 #include "TestWait.h"
 
@@ -14,15 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// A video large enough for the scanner, sparse so it costs nothing.
-void video(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(25LL * 1024 * 1024));
-}
 
 /// Root reads every folder: while it lives, a test run as root acts as an ordinary user, who may
 /// still walk into `sandbox` (its owner's own files stay readable through that user's rights).
@@ -213,8 +205,9 @@ TEST_F(FolderPickerTest, DialogsStartInTheSlotsFolderElseInTheRoot)
 
 TEST_F(FolderPickerTest, AChosenFolderOfVideosIsScannedIntoTheLibrary)
 {
-    video(sandbox.path(u"Médiathèque/Films/Interstellar (2014).mkv"_s));
-    video(sandbox.path(u"Médiathèque/Series/Severance/Saison 1/Severance S01E01.mkv"_s));
+    ASSERT_TRUE(GeneratedFiles::scannableVideo(sandbox.path(u"Médiathèque/Films/Interstellar (2014).mkv"_s)));
+    ASSERT_TRUE(
+        GeneratedFiles::scannableVideo(sandbox.path(u"Médiathèque/Series/Severance/Saison 1/Severance S01E01.mkv"_s)));
 
     ASSERT_TRUE(picker.chooseRoot(folder(u"Médiathèque"_s)));
 
