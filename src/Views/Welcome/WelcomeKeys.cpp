@@ -1,6 +1,7 @@
 #include "WelcomeKeys.h"
 
 #include "Platform/Clock.h"
+#include "Settings/MetadataSettings.h"
 #include "Settings/TmdbKeyCheck.h"
 
 namespace {
@@ -66,6 +67,16 @@ bool WelcomeKeys::canSave() const
 bool WelcomeKeys::canValidate() const
 {
     return !m_tmdbKey.isEmpty() && !m_isValidating;
+}
+
+QString WelcomeKeys::tmdbKeyPage()
+{
+    return MetadataSettings::tmdbKeyPage();
+}
+
+QString WelcomeKeys::omdbKeyPage()
+{
+    return MetadataSettings::omdbKeyPage();
 }
 
 void WelcomeKeys::setMessage(const QString& message)

@@ -26,6 +26,9 @@ class WelcomeKeys : public QObject
     Q_PROPERTY(QString validationMessage READ validationMessage NOTIFY changed FINAL)
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed FINAL)
     Q_PROPERTY(bool canValidate READ canValidate NOTIFY changed FINAL)
+    /// Where a user obtains each key: the pages the settings link to.
+    Q_PROPERTY(QString tmdbKeyPage READ tmdbKeyPage CONSTANT FINAL)
+    Q_PROPERTY(QString omdbKeyPage READ omdbKeyPage CONSTANT FINAL)
 
 public:
     static inline const QString Saved = QStringLiteral("Clés enregistrées dans le trousseau.");
@@ -49,6 +52,8 @@ public:
     /// Either field holds something, as typed (blanks count).
     [[nodiscard]] bool canSave() const;
     [[nodiscard]] bool canValidate() const;
+    [[nodiscard]] static QString tmdbKeyPage();
+    [[nodiscard]] static QString omdbKeyPage();
 
     /// Saves each typed key without the spaces and tabs around it; an empty field keeps its key.
     Q_INVOKABLE void saveKeys();

@@ -105,14 +105,14 @@ Item {
                     objectName: "tmdbField"
                     width: parent.width
                     title: "Clé API TMDB (v3)"
-                    link: "https://www.themoviedb.org/settings/api"
+                    link: keyCheck.tmdbKeyPage
                     onTextChanged: keyCheck.tmdbKey = text
                 }
                 WelcomeKeyField {
                     objectName: "omdbField"
                     width: parent.width
                     title: "Clé API OMDb"
-                    link: "https://www.omdbapi.com/apikey.aspx"
+                    link: keyCheck.omdbKeyPage
                     onTextChanged: keyCheck.omdbKey = text
                 }
                 Row {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,12 @@ protected:
         store->setOnScanFinished([this] { ++scans; });
         picker.setSettings(settings.get());
         picker.setStore(store.get());
+    }
+    ~FolderPickerTest() override
+    {
+        // An accepted choice starts a scan on the pool: it ends before the store and its database go.
+        (void)TestWait::until([&] { return !store->phase().isBusy(); });
+        QThreadPool::globalInstance()->waitForDone();
     }
 
     [[nodiscard]] QUrl folder(const QString& relative) const { return QUrl::fromLocalFile(sandbox.path(relative)); }
