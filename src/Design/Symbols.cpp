@@ -74,6 +74,7 @@ constexpr SymbolGlyph Table[] = {
     { u"flame", 0xEF55 }, // local_fire_department
     { u"folder", 0xE2C8 }, // folder_open
     { u"folder.badge.gearshape", 0xE617 }, // folder_special
+    { u"folder.fill", 0xE2C7 }, // folder
     { u"gauge.with.dots.needle.50percent", 0xE9E4 }, // speed
     { u"gearshape", 0xE8B8 }, // settings
     { u"globe", 0xE894 }, // language
@@ -87,6 +88,8 @@ constexpr SymbolGlyph Table[] = {
     { u"heart", 0xE87E }, // favorite_border
     { u"heart.circle", 0xE87D }, // favorite
     { u"heart.fill", 0xE87D }, // favorite
+    { u"heart.text.square.fill", 0xE87D }, // favorite
+    { u"infinity", 0xEB3D }, // all_inclusive
     { u"info.circle", 0xE88F }, // info_outline
     { u"info.circle.fill", 0xE88E }, // info
     { u"key", 0xE0DA }, // vpn_key
@@ -115,6 +118,7 @@ constexpr SymbolGlyph Table[] = {
     { u"photo", 0xE3F4 }, // image
     { u"photo.badge.arrow.down", 0xF090 }, // download
     { u"play.circle", 0xE039 }, // play_circle_outline
+    { u"play.circle.fill", 0xE038 }, // play_circle_filled
     { u"play.fill", 0xE037 }, // play_arrow
     { u"play.rectangle", 0xF06A }, // smart_display
     { u"plus", 0xE145 }, // add
@@ -142,6 +146,7 @@ constexpr SymbolGlyph Table[] = {
     { u"square.and.pencil", 0xE745 }, // edit_note
     { u"square.grid.2x2", 0xE9B0 }, // grid_view
     { u"square.grid.2x2.fill", 0xE9B0 }, // grid_view
+    { u"square.grid.3x2.fill", 0xE8F0 }, // view_module
     { u"square.grid.3x3", 0xE5C3 }, // apps
     { u"square.grid.3x3.fill", 0xE5C3 }, // apps
     { u"square.grid.4x3.fill", 0xE42A }, // view_comfy
@@ -166,6 +171,7 @@ constexpr SymbolGlyph Table[] = {
     { u"wifi.exclamationmark", 0xF066 }, // signal_wifi_statusbar_connected_no_internet_4
     { u"wrench.and.screwdriver", 0xF10B }, // handyman
     { u"xmark", 0xE5CD }, // close
+    { u"xmark.circle", 0xE888 }, // highlight_off
     { u"xmark.circle.fill", 0xE5C9 }, // cancel
     { u"xmark.octagon.fill", 0xE99A }, // dangerous
 };

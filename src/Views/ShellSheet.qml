@@ -35,14 +35,14 @@ Popup {
 
     ScreenLoader {
         anchors.fill: parent
-        anchors.bottomMargin: close.visible ? close.height + 18 : 0
+        anchors.bottomMargin: closeButton.visible ? closeButton.height + 18 : 0
         active: sheet.visible
         screenSource: sheet.screen.source
         screenArguments: sheet.screen.arguments
         identity: sheet.file
     }
-    Button {
-        id: close
+    SecondaryButtonStyle {
+        id: closeButton
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         visible: sheet.dismissable

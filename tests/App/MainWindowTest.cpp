@@ -1,6 +1,7 @@
 // The real main window over a fixture library: rendered to PNG files (tests/data/screens in the build
 // folder) in each state of the sidebar, and driven the way a user drives it.
 #include "AppSingleton.h"
+#include "AppTestSupport.h"
 #include "Components/QmlTheme.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
@@ -40,15 +41,7 @@ protected:
 
     QQuickItem* item(const QString& name) const { return window->findChild<QQuickItem*>(name); }
 
-    QImage save(const QString& name)
-    {
-        QTest::qWait(400); // the panel animation ends
-        const QImage image = window->grabWindow();
-        const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(image.save(folder + u"/"_s + name + u".png"_s));
-        return image;
-    }
+    QImage save(const QString& name) { return AppTest::saveScreen(*window, name); }
 
     void click(QQuickItem* target)
     {

@@ -19,6 +19,8 @@ Button {
     verticalPadding: 8
     font: Fonts.system(13, Font.Medium)
     scale: down ? 0.965 : (hovered ? 1.02 : 1)
+    // A button that cannot be pressed says so.
+    opacity: enabled ? 1 : 0.45
 
     Behavior on scale {
         MotionAnimation { motion: Motion.hover }
