@@ -1,0 +1,125 @@
+#include "Maintenance/DuplicatesSheet.h"
+
+#include "LibraryStoreFixture.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// Two copies of one film and two of one episode, really on disk in the library folders.
+class DuplicatesSheetTest : public LibraryStoreFixture
+{
+protected:
+    DuplicatesSheetTest()
+    {
+        QDir().mkpath(films());
+        settings->setMoviesFolderPath(films());
+        const Media film = addMedia(u"Amélie"_s, MediaKind::movie, 194);
+        best = addCopy(film, u"Amelie.2001.1080p.FRENCH.mkv"_s, 3000);
+        worse = addCopy(film, u"Amelie.2001.720p.mkv"_s, 2000);
+        const Media other = addMedia(u"Bac Nord"_s, MediaKind::movie, 7);
+        otherBest = addCopy(other, u"Bac.Nord.2160p.mkv"_s, 900);
+        otherWorse = addCopy(other, u"Bac.Nord.mkv"_s, 500);
+        open();
+    }
+
+    QString films() const { return sandbox.root() + u"/Films"_s; }
+
+    QString addCopy(const Media& media, const QString& name, qint64 size)
+    {
+        const QString path = films() + u"/"_s + name;
+        QFile disk(path);
+        EXPECT_TRUE(disk.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(disk.resize(size));
+        VideoFile file = addFile(media, name);
+        file.path = path;
+        file.size = size;
+        EXPECT_TRUE(database->upsert(file));
+        return path;
+    }
+
+    void analyse(DuplicatesSheet& sheet) { run(sheet.scan()); }
+
+    QString best, worse, otherBest, otherWorse;
+};
+
+TEST_F(DuplicatesSheetTest, AnalysisListsGroupsBestFirstAndChecksNothing)
+{
+    DuplicatesSheet sheet(*store);
+    EXPECT_FALSE(sheet.canSelectAll());
+    analyse(sheet);
+
+    ASSERT_EQ(sheet.groups().size(), 2);
+    EXPECT_TRUE(sheet.hasScanned());
+    EXPECT_FALSE(sheet.isScanning());
+    EXPECT_EQ(sheet.groups()[0].files.first().path, best); // most space reclaimable first
+    EXPECT_EQ(sheet.groups()[1].files.first().path, otherBest);
+    EXPECT_TRUE(sheet.selected().isEmpty());
+    EXPECT_TRUE(sheet.selectionSummary().isEmpty());
+
+    const QVariantMap firstRow = sheet.groupRows()[1].toMap()[u"files"_s].toList()[1].toMap();
+    EXPECT_EQ(firstRow[u"resolution"_s].toString(), u"?"_s);
+    EXPECT_FALSE(firstRow[u"isBest"_s].toBool());
+}
+
+TEST_F(DuplicatesSheetTest, TheBestCopyIsNeverChecked)
+{
+    DuplicatesSheet sheet(*store);
+    analyse(sheet);
+
+    sheet.setChecked(best, true);
+    EXPECT_TRUE(sheet.selected().isEmpty());
+
+    sheet.setChecked(worse, true);
+    EXPECT_EQ(sheet.reclaimable(), 2000);
+    EXPECT_EQ(sheet.selectionSummary(),
+        u"1 fichier · "_s + QLocale(QLocale::French).formattedDataSize(2000, 1, QLocale::DataSizeSIFormat));
+
+    sheet.setChecked(worse, false);
+    sheet.setChecked(u"/nowhere.mkv"_s, true); // belongs to no group: counted as a file, adds no byte
+    sheet.selectAllButBest(); // replaces the choice: stray paths drop, unchecked copies come back
+    EXPECT_EQ(sheet.selected(), (QSet<QString> { worse, otherWorse }));
+    EXPECT_EQ(sheet.reclaimable(), 2500);
+    EXPECT_TRUE(sheet.selectionSummary().startsWith(u"2 fichiers · "_s));
+}
+
+TEST_F(DuplicatesSheetTest, TrashingMovesTheCheckedFilesButNeverOneADownloadHolds)
+{
+    store->setProtectedPathsProvider([this] { return QSet<QString> { otherWorse }; });
+    DuplicatesSheet sheet(*store);
+    analyse(sheet);
+    sheet.selectAllButBest();
+
+    QSignalSpy analyses(&sheet, &DuplicatesSheet::groupsChanged);
+    sheet.trashSelected();
+
+    EXPECT_TRUE(sheet.selected().isEmpty());
+    ASSERT_TRUE(store->banner().has_value());
+    EXPECT_EQ(store->banner()->text(), u"1 fichier mis à la corbeille."_s);
+    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::success);
+    EXPECT_FALSE(QFile::exists(worse));
+    EXPECT_TRUE(QFile::exists(otherWorse));
+
+    ASSERT_TRUE(analyses.wait(20000)); // the rescan, then the analysis again
+    ASSERT_EQ(sheet.groups().size(), 1);
+    EXPECT_EQ(sheet.groups()[0].files.last().path, otherWorse);
+}
+
+TEST(DuplicatesSheetTexts, ResolutionLabelsAndTrashCounts)
+{
+    const QList<std::pair<int, QString>> labels { { 720, u"720p"_s }, { 1080, u"1080p"_s }, { 2160, u"4K"_s },
+        { 0, u"?"_s }, { 480, u"?"_s } };
+    for (const auto& [lines, label] : labels)
+        EXPECT_EQ(DuplicatesSheet::resolutionLabel(lines), label) << lines;
+    EXPECT_EQ(DuplicatesSheet::trashedText(0), u"0 fichier mis à la corbeille."_s);
+    EXPECT_EQ(DuplicatesSheet::trashedText(3), u"3 fichiers mis à la corbeille."_s);
+}
+
+} // namespace
