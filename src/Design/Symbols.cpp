@@ -83,7 +83,9 @@ constexpr SymbolGlyph Table[] = {
     { u"heart", 0xE87E }, // favorite_border
     { u"heart.circle", 0xE87D }, // favorite
     { u"heart.fill", 0xE87D }, // favorite
+    { u"hourglass", 0xE88B }, // hourglass_empty
     { u"info.circle", 0xE88F }, // info_outline
+    { u"internaldrive", 0xE1DB }, // storage
     { u"info.circle.fill", 0xE88E }, // info
     { u"key", 0xE0DA }, // vpn_key
     { u"line.3.horizontal.decrease.circle", 0xE152 }, // filter_list

@@ -1,6 +1,7 @@
 #include "Maintenance/DuplicatesSheet.h"
 
-#include "Maintenance/ByteCount.h"
+#include "Maintenance/MaintenanceTexts.h"
+#include "Maintenance/SheetActions.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
 
@@ -12,17 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString fileCount(qsizetype count)
-{
-    return QString::number(count) + u" fichier"_s + (count > 1 ? u"s"_s : QString());
-}
-
 QVariantMap candidateRow(const DuplicateGroup::Candidate& file, bool best)
 {
     return {
         { u"path"_s, file.path },
         { u"filename"_s, file.filename },
-        { u"sizeText"_s, formatByteCount(file.size) },
+        { u"sizeText"_s, MaintenanceTexts::byteCount(file.size) },
         { u"resolution"_s, DuplicatesSheet::resolutionLabel(file.resolution) },
         { u"isFrench"_s, file.isFrench },
         { u"isBest"_s, best },
@@ -31,10 +27,17 @@ QVariantMap candidateRow(const DuplicateGroup::Candidate& file, bool best)
 
 } // namespace
 
-DuplicatesSheet::DuplicatesSheet(LibraryStore& store, QObject* parent)
+DuplicatesSheet::DuplicatesSheet(QObject* parent)
     : QObject(parent)
-    , m_store(store)
 {
+}
+
+void DuplicatesSheet::setStore(LibraryStore* store)
+{
+    if (store == m_store)
+        return;
+    m_store = store;
+    Q_EMIT storeChanged();
 }
 
 QVariantList DuplicatesSheet::groupRows() const
@@ -47,7 +50,7 @@ QVariantList DuplicatesSheet::groupRows() const
         rows.append(QVariantMap {
             { u"key"_s, group.key },
             { u"title"_s, group.title },
-            { u"reclaimableText"_s, u"récupérable : "_s + formatByteCount(group.reclaimable()) },
+            { u"reclaimableText"_s, u"récupérable : "_s + MaintenanceTexts::byteCount(group.reclaimable()) },
             { u"files"_s, files },
         });
     }
@@ -75,22 +78,25 @@ QString DuplicatesSheet::selectionSummary() const
 {
     if (m_selected.isEmpty())
         return {};
-    return fileCount(m_selected.size()) + u" · "_s + formatByteCount(reclaimable());
+    return MaintenanceTexts::filesAndSize(m_selected.size(), reclaimable());
 }
 
 void DuplicatesSheet::start()
 {
     if (!m_hasScanned && !m_scanning)
-        QCoro::connect(scan(), this, [] {});
+        (void)scan();
 }
 
 QCoro::Task<> DuplicatesSheet::scan()
 {
+    if (!m_store)
+        co_return;
     m_scanning = true;
     Q_EMIT scanningChanged();
-    const QList<LibraryItem> items = m_store.items();
+    const QList<LibraryItem> items = m_store->items();
     const QPointer self(this);
-    QList<DuplicateGroup> groups = co_await Background::run([items] { return DuplicateFinder::scan(items); });
+    QFuture<QList<DuplicateGroup>> analysis = Background::run([items] { return DuplicateFinder::scan(items); });
+    QList<DuplicateGroup> groups = co_await analysis;
     if (!self) // the sheet was closed during the analysis
         co_return;
     m_groups = std::move(groups);
@@ -129,19 +135,13 @@ void DuplicatesSheet::selectAllButBest()
 
 void DuplicatesSheet::trashSelected()
 {
-    const int moved = m_store.trashFiles(selectedPaths());
+    if (!m_store)
+        return;
+    const QStringList paths = selectedPaths();
     m_selected.clear();
     Q_EMIT selectionChanged();
-    m_store.postBanner(BannerMessage::Kind::success, trashedText(moved));
-    QCoro::connect(rescanAndAnalyse(), this, [] {});
-}
-
-QCoro::Task<> DuplicatesSheet::rescanAndAnalyse()
-{
-    const QPointer self(this);
-    co_await m_store.scan(LibraryStore::ScanReason::manual);
-    if (self)
-        co_await scan();
+    SheetActions::trash(*m_store, paths);
+    (void)SheetActions::rescanThen(m_store, QPointer(this), &DuplicatesSheet::scan);
 }
 
 QString DuplicatesSheet::resolutionLabel(int resolution)
@@ -156,9 +156,4 @@ QString DuplicatesSheet::resolutionLabel(int resolution)
     default:
         return u"?"_s;
     }
-}
-
-QString DuplicatesSheet::trashedText(int count)
-{
-    return fileCount(count) + u" mis à la corbeille."_s;
 }

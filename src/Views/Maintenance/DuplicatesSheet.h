@@ -1,22 +1,23 @@
 #pragma once
 
+#include "Persistence/LibraryStore.h"
 #include "Services/Library/DuplicateFinder.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QVariantList>
 #include <qqmlintegration.h>
 
-class LibraryStore;
-
 /// The duplicates sheet: analyses the library off the interface thread, lets the user check the
-/// copies to drop (never the best one) and sends them to the Trash through the store.
+/// copies to drop (never the best one) and sends them to the Trash through the store, which spares
+/// the files a download still uses.
 class DuplicatesSheet : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Created with the library store")
+    Q_PROPERTY(LibraryStore* store READ store WRITE setStore NOTIFY storeChanged FINAL)
     Q_PROPERTY(QVariantList groups READ groupRows NOTIFY groupsChanged FINAL)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY scanningChanged FINAL)
     Q_PROPERTY(bool hasScanned READ hasScanned NOTIFY scanningChanged FINAL)
@@ -25,7 +26,10 @@ class DuplicatesSheet : public QObject
     Q_PROPERTY(bool canSelectAll READ canSelectAll NOTIFY groupsChanged FINAL)
 
 public:
-    explicit DuplicatesSheet(LibraryStore& store, QObject* parent = nullptr);
+    explicit DuplicatesSheet(QObject* parent = nullptr);
+
+    [[nodiscard]] LibraryStore* store() const { return m_store; }
+    void setStore(LibraryStore* store);
 
     [[nodiscard]] const QList<DuplicateGroup>& groups() const { return m_groups; }
     [[nodiscard]] QVariantList groupRows() const;
@@ -51,19 +55,17 @@ public:
 
     /// "720p", "1080p", "4K" or "?".
     [[nodiscard]] static QString resolutionLabel(int resolution);
-    /// "1 fichier mis à la corbeille.", "3 fichiers mis à la corbeille."
-    [[nodiscard]] static QString trashedText(int count);
 
 Q_SIGNALS:
+    void storeChanged();
     void groupsChanged();
     void scanningChanged();
     void selectionChanged();
 
 private:
     [[nodiscard]] bool isBest(const QString& path) const;
-    QCoro::Task<> rescanAndAnalyse();
 
-    LibraryStore& m_store;
+    QPointer<LibraryStore> m_store;
     QList<DuplicateGroup> m_groups;
     bool m_scanning = false;
     bool m_hasScanned = false;

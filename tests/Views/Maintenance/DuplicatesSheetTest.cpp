@@ -1,6 +1,7 @@
 #include "Maintenance/DuplicatesSheet.h"
 
-#include "LibraryStoreFixture.h"
+#include "DiskLibraryFixture.h"
+#include "Maintenance/MaintenanceTexts.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 
@@ -13,8 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Two copies of one film and two of one episode, really on disk in the library folders.
-class DuplicatesSheetTest : public LibraryStoreFixture
+/// Two copies of each of two films, really on disk in the films folder.
+class DuplicatesSheetTest : public DiskLibraryFixture<>
 {
 protected:
     DuplicatesSheetTest()
@@ -34,15 +35,7 @@ protected:
 
     QString addCopy(const Media& media, const QString& name, qint64 size)
     {
-        const QString path = films() + u"/"_s + name;
-        QFile disk(path);
-        EXPECT_TRUE(disk.open(QIODevice::WriteOnly));
-        EXPECT_TRUE(disk.resize(size));
-        VideoFile file = addFile(media, name);
-        file.path = path;
-        file.size = size;
-        EXPECT_TRUE(database->upsert(file));
-        return path;
+        return addDiskFile(media, u"Films/"_s + name, QByteArray(size, 'v')).path;
     }
 
     void analyse(DuplicatesSheet& sheet) { run(sheet.scan()); }
@@ -52,7 +45,8 @@ protected:
 
 TEST_F(DuplicatesSheetTest, AnalysisListsGroupsBestFirstAndChecksNothing)
 {
-    DuplicatesSheet sheet(*store);
+    DuplicatesSheet sheet;
+    sheet.setStore(store.get());
     EXPECT_FALSE(sheet.canSelectAll());
     analyse(sheet);
 
@@ -71,7 +65,8 @@ TEST_F(DuplicatesSheetTest, AnalysisListsGroupsBestFirstAndChecksNothing)
 
 TEST_F(DuplicatesSheetTest, TheBestCopyIsNeverChecked)
 {
-    DuplicatesSheet sheet(*store);
+    DuplicatesSheet sheet;
+    sheet.setStore(store.get());
     analyse(sheet);
 
     sheet.setChecked(best, true);
@@ -79,8 +74,7 @@ TEST_F(DuplicatesSheetTest, TheBestCopyIsNeverChecked)
 
     sheet.setChecked(worse, true);
     EXPECT_EQ(sheet.reclaimable(), 2000);
-    EXPECT_EQ(sheet.selectionSummary(),
-        u"1 fichier · "_s + QLocale(QLocale::French).formattedDataSize(2000, 1, QLocale::DataSizeSIFormat));
+    EXPECT_EQ(sheet.selectionSummary(), u"1 fichier · 2 ko"_s);
 
     sheet.setChecked(worse, false);
     sheet.setChecked(u"/nowhere.mkv"_s, true); // belongs to no group: counted as a file, adds no byte
@@ -93,7 +87,8 @@ TEST_F(DuplicatesSheetTest, TheBestCopyIsNeverChecked)
 TEST_F(DuplicatesSheetTest, TrashingMovesTheCheckedFilesButNeverOneADownloadHolds)
 {
     store->setProtectedPathsProvider([this] { return QSet<QString> { otherWorse }; });
-    DuplicatesSheet sheet(*store);
+    DuplicatesSheet sheet;
+    sheet.setStore(store.get());
     analyse(sheet);
     sheet.selectAllButBest();
 
@@ -118,8 +113,11 @@ TEST(DuplicatesSheetTexts, ResolutionLabelsAndTrashCounts)
         { 0, u"?"_s }, { 480, u"?"_s } };
     for (const auto& [lines, label] : labels)
         EXPECT_EQ(DuplicatesSheet::resolutionLabel(lines), label) << lines;
-    EXPECT_EQ(DuplicatesSheet::trashedText(0), u"0 fichier mis à la corbeille."_s);
-    EXPECT_EQ(DuplicatesSheet::trashedText(3), u"3 fichiers mis à la corbeille."_s);
+    const QList<std::pair<int, QString>> trashed { { 0, u"0 fichier mis à la corbeille."_s },
+        { 1, u"1 fichier mis à la corbeille."_s }, { 3, u"3 fichiers mis à la corbeille."_s } };
+    for (const auto& [count, text] : trashed)
+        EXPECT_EQ(MaintenanceTexts::trashed(count), text) << count;
+    EXPECT_EQ(MaintenanceTexts::filesAndSize(2, 3'100'000'000), u"2 fichiers · 3,1 Go"_s);
 }
 
 } // namespace
