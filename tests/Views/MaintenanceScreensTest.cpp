@@ -9,6 +9,7 @@
 
 #include <QQmlProperty>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -17,16 +18,16 @@ namespace {
 class MaintenanceScreensTest : public DiskLibraryFixture<ServicesFixture>
 {
 protected:
-    /// Two copies of a film, three of an episode, hollow files in two folders, a missing file.
+    /// Two copies of two films, three of an episode, hollow files in two folders, a missing file.
     void fillLibrary()
     {
         const Media amelie = addMedia(u"Le Fabuleux Destin d'Amélie Poulain"_s, MediaKind::movie, 194);
         addDiskFile(amelie, u"Films/Amélie/Amelie.2001.1080p.MULTI.mkv"_s, matroska(), 8'400'000'000);
         addDiskFile(amelie, u"Films/Amélie/Amelie.2001.720p.mkv"_s, matroska(), 4'100'000'000);
         const Media bureau = addMedia(u"Le Bureau des légendes"_s, MediaKind::series, 62'564);
-        for (const char* name :
-            { "Le.Bureau.S02E03.2160p.mkv", "Bureau.des.legendes.S02E03.VFF.mkv", "le bureau s02e03.mkv" }) {
-            VideoFile file = addDiskFile(bureau, u"Séries/Bureau/"_s + QLatin1String(name), matroska(), 2'300'000'000);
+        for (const QString& name : { u"Séries/Bureau/Le.Bureau.S02E03.2160p.mkv"_s,
+                 u"Séries/Bureau/Bureau.des.legendes.S02E03.VFF.mkv"_s, u"Téléchargements/le bureau s02e03.mkv"_s }) {
+            VideoFile file = addDiskFile(bureau, name, matroska(), 2'300'000'000);
             file.season = 2;
             file.episode = 3;
             EXPECT_TRUE(database->upsert(file));
@@ -62,7 +63,7 @@ TEST_F(MaintenanceScreensTest, DuplicatesSheetWithAChoiceMade)
     auto* model = modelOf<DuplicatesSheet>(sheet);
     ASSERT_NE(model, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasScanned(); }, 10000));
-    ASSERT_EQ(model->groups().size(), 2);
+    ASSERT_EQ(model->groups().size(), 3);
     model->selectAllButBest();
     scene.save(u"maintenance-doublons"_s);
 }
@@ -116,23 +117,50 @@ TEST_F(MaintenanceScreensTest, LibraryHealthSheetBothTabs)
 
 TEST_F(MaintenanceScreensTest, StatisticsPageOfAFilledLibrary)
 {
-    const QStringList genres { u"Drame"_s, u"Crime"_s, u"Science-Fiction"_s, u"Comédie"_s, u"Thriller"_s };
-    for (int i = 0; i < 14; ++i) {
-        const Media film = addMedia(u"Film %1"_s.arg(i + 1), i % 4 == 0 ? MediaKind::series : MediaKind::movie);
-        const VideoFile file = addFile(film, u"film%1.mkv"_s.arg(i));
+    struct Title
+    {
+        const char* name;
+        MediaKind kind;
+        int year;
+        const char* genres;
+        int files;
+        int rating; // half stars, 0 for none
+    };
+    const QList<Title> library {
+        { "Le Fabuleux Destin d'Amélie Poulain", MediaKind::movie, 2001, R"(["Comédie","Romance"])", 1, 10 },
+        { "La Haine", MediaKind::movie, 1995, R"(["Drame","Crime"])", 1, 9 },
+        { "Le Bureau des légendes", MediaKind::series, 2015, R"(["Drame","Thriller"])", 50, 9 },
+        { "Intouchables", MediaKind::movie, 2011, R"(["Comédie","Drame"])", 1, 8 },
+        { "Les Revenants", MediaKind::series, 2012, R"(["Drame","Fantastique"])", 16, 7 },
+        { "Le Samouraï", MediaKind::movie, 1967, R"(["Crime","Drame","Thriller"])", 1, 7 },
+        { "Dune : Deuxième Partie", MediaKind::movie, 2024, R"(["Science-Fiction","Aventure"])", 1, 6 },
+        { "Les Tontons flingueurs", MediaKind::movie, 1963, R"(["Comédie","Crime"])", 1, 0 },
+        { "Lupin", MediaKind::series, 2021, R"(["Crime","Mystère","Drame"])", 10, 0 },
+        { "Portrait de la jeune fille en feu", MediaKind::movie, 2019, R"(["Drame","Romance"])", 1, 0 },
+        { "Le Cinquième Élément", MediaKind::movie, 1997, R"(["Science-Fiction","Action"])", 2, 0 },
+        { "Les Quatre Cents Coups", MediaKind::movie, 1959, R"(["Drame"])", 1, 0 },
+    };
+    for (const Title& title : library) {
+        const Media media = addMedia(QString::fromUtf8(title.name), title.kind);
         exec(u"UPDATE media SET year = ?, genres = ?, metadata_state = ? WHERE id = ?;"_s,
-            { SQLValue::integer(1962 + i * 5),
-                SQLValue::text(u"[\"%1\",\"%2\"]"_s.arg(genres[i % 5], genres[(i * 3) % 5])),
-                SQLValue::text(i % 6 == 5 ? u"unmatched"_s : u"matched"_s), SQLValue::text(film.id) });
-        if (i % 3 == 0)
-            addProgress({ file.id, film.id, 7200, 7200, true, 1, clock.now() });
+            { SQLValue::integer(title.year), SQLValue::text(QString::fromUtf8(title.genres)),
+                SQLValue::text(title.files == 2 ? u"unmatched"_s : u"matched"_s), SQLValue::text(media.id) });
+        for (int i = 0; i < title.files; ++i) {
+            VideoFile file = addFile(media, u"%1.%2.mkv"_s.arg(title.year).arg(i));
+            file.size = title.kind == MediaKind::series ? 1'400'000'000 : 9'300'000'000;
+            EXPECT_TRUE(database->upsert(file));
+            if (title.rating > 6 || (title.kind == MediaKind::series && i < 6))
+                addProgress({ file.id, media.id, 3000, 3000, true, 1, clock.now() });
+        }
     }
     open();
-    for (int i = 0; i < 7; ++i) {
-        UserData marks = store->items()[i].userData;
-        marks.mediaID = store->items()[i].media.id;
-        marks.rating = 10 - i;
-        marks.favorite = i % 2 == 0;
+    for (const LibraryItem& item : QList<LibraryItem>(store->items())) {
+        const auto title = std::find_if(library.cbegin(), library.cend(),
+            [&](const Title& t) { return QString::fromUtf8(t.name) == item.media.title; });
+        UserData marks = item.userData;
+        marks.mediaID = item.media.id;
+        marks.rating = title->rating > 0 ? std::optional<qint64>(title->rating) : std::nullopt;
+        marks.favorite = title->year < 2000;
         ASSERT_TRUE(store->persist(marks));
     }
     QmlScene scene(&images, QSize(1100, 1500));
@@ -142,6 +170,35 @@ TEST_F(MaintenanceScreensTest, StatisticsPageOfAFilledLibrary)
     page->setSize(QSizeF(1100, 1500));
     QTest::qWait(900); // the bars grow
     scene.save(u"statistiques"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MaintenanceScreensTest, TheSettingsPageOpensEachSheetAfreshAndItsCloseButtonDismissesIt)
+{
+    fillLibrary();
+    QmlScene scene(nullptr, QSize(980, 680));
+    QQuickItem* root = scene.show("Item { width: 980; height: 680\n"
+                                  "  property alias host: host\n"
+                                  "  MaintenanceSheetHost { id: host; store: null } }");
+    ASSERT_NE(root, nullptr);
+    auto* host = root->property("host").value<QObject*>();
+    ASSERT_NE(host, nullptr);
+    host->setProperty("store", QVariant::fromValue(store.get()));
+    const auto contentOf = [&] { return host->property("content").value<QQuickItem*>(); };
+
+    for (const char* sheet : { "DuplicatesView", "FichiersIncompletsView", "EtatMediathequeView" }) {
+        host->setProperty("sheet", QString::fromLatin1(sheet));
+        QMetaObject::invokeMethod(host, "open");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return contentOf() != nullptr; }, 5000)) << sheet;
+        QQuickItem* shown = contentOf();
+        EXPECT_TRUE(QByteArray(shown->metaObject()->className()).startsWith(sheet)) << sheet;
+        QMetaObject::invokeMethod(shown, "dismissed");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !host->property("visible").toBool(); }, 5000)) << sheet;
+        EXPECT_EQ(contentOf(), nullptr) << sheet << ": a closed sheet keeps nothing";
+    }
 }
 
 } // namespace

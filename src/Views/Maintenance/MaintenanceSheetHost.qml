@@ -11,6 +11,8 @@ Popup {
     property DownloadEngine downloads: null
     // The composition root, for the rename journal of the health sheet.
     property var container: null
+    // The sheet shown, none while closed.
+    readonly property alias content: loader.item
     // "DuplicatesView", "FichiersIncompletsView" or "EtatMediathequeView".
     property string sheet
 

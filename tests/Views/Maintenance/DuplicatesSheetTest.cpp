@@ -23,19 +23,24 @@ protected:
         QDir().mkpath(films());
         settings->setMoviesFolderPath(films());
         const Media film = addMedia(u"Amélie"_s, MediaKind::movie, 194);
-        best = addCopy(film, u"Amelie.2001.1080p.FRENCH.mkv"_s, 3000);
-        worse = addCopy(film, u"Amelie.2001.720p.mkv"_s, 2000);
+        best = addCopy(film, u"Amelie.2001.1080p.FRENCH.mkv"_s, 60 * MiB);
+        worse = addCopy(film, u"Amelie.2001.720p.mkv"_s, 40 * MiB);
         const Media other = addMedia(u"Bac Nord"_s, MediaKind::movie, 7);
-        otherBest = addCopy(other, u"Bac.Nord.2160p.mkv"_s, 900);
-        otherWorse = addCopy(other, u"Bac.Nord.mkv"_s, 500);
+        otherBest = addCopy(other, u"Bac.Nord.2160p.mkv"_s, 90 * MiB);
+        otherWorse = addCopy(other, u"Bac.Nord.mkv"_s, 25 * MiB);
         open();
     }
 
     QString films() const { return sandbox.root() + u"/Films"_s; }
 
+    static constexpr qint64 MiB = 1024 * 1024;
+
+    /// A copy large enough for the library's scan to keep it (sparse: it costs no disk).
     QString addCopy(const Media& media, const QString& name, qint64 size)
     {
-        return addDiskFile(media, u"Films/"_s + name, QByteArray(size, 'v')).path;
+        const QString path = addDiskFile(media, u"Films/"_s + name, matroska(), size).path;
+        EXPECT_TRUE(QFile::resize(path, size));
+        return path;
     }
 
     void analyse(DuplicatesSheet& sheet) { run(sheet.scan()); }
@@ -73,14 +78,14 @@ TEST_F(DuplicatesSheetTest, TheBestCopyIsNeverChecked)
     EXPECT_TRUE(sheet.selected().isEmpty());
 
     sheet.setChecked(worse, true);
-    EXPECT_EQ(sheet.reclaimable(), 2000);
-    EXPECT_EQ(sheet.selectionSummary(), u"1 fichier · 2 ko"_s);
+    EXPECT_EQ(sheet.reclaimable(), 40 * MiB);
+    EXPECT_EQ(sheet.selectionSummary(), u"1 fichier · 41,9 Mo"_s);
 
     sheet.setChecked(worse, false);
     sheet.setChecked(u"/nowhere.mkv"_s, true); // belongs to no group: counted as a file, adds no byte
     sheet.selectAllButBest(); // replaces the choice: stray paths drop, unchecked copies come back
     EXPECT_EQ(sheet.selected(), (QSet<QString> { worse, otherWorse }));
-    EXPECT_EQ(sheet.reclaimable(), 2500);
+    EXPECT_EQ(sheet.reclaimable(), 65 * MiB);
     EXPECT_TRUE(sheet.selectionSummary().startsWith(u"2 fichiers · "_s));
 }
 

@@ -4,6 +4,7 @@
 #include "DiskLibraryFixture.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -75,7 +75,7 @@ TEST_F(LibraryHealthSheetTest, TheFilePassSortsHollowMissingAndUnreadableFiles)
     EXPECT_EQ(names(sheet->hollow()), hollow);
     EXPECT_EQ(names(sheet->missing()), QStringList { u"parti.mkv"_s });
     const QVariantList cards = sheet->cards();
-    ASSERT_EQ(cards.size(), 2);
+    ASSERT_EQ(cards.size(), 3); // and the record of seven files, a mixed one
     EXPECT_EQ(cards[0].toMap()[u"title"_s].toString(), u"Téléchargements inachevés · %1"_s.arg(hollow.size()));
     EXPECT_EQ(cards[0].toMap()[u"rows"_s].toList()[0].toMap()[u"detail"_s].toString(), u"5 octets"_s);
     EXPECT_EQ(cards[1].toMap()[u"title"_s].toString(), u"Fichiers introuvables · 1"_s);
@@ -109,8 +109,9 @@ TEST_F(LibraryHealthSheetTest, CopiesAreLargeFilesOfOneSizeInTwoFoldersOrMore)
         }
         const QList<LibraryExamination::FileGroup> groups = LibraryExamination::sameSizeCopies(files);
         EXPECT_EQ(titles(groups), c.groups) << c.name;
-        if (QLatin1String(c.name) == "a third elsewhere")
+        if (QLatin1String(c.name) == "a third elsewhere") {
             EXPECT_EQ(groups.first().files.size(), 3) << "the whole group is listed";
+        }
     }
 }
 
