@@ -59,9 +59,7 @@ QVariantList DuplicatesSheet::groupRows() const
 
 QStringList DuplicatesSheet::selectedPaths() const
 {
-    QStringList paths(m_selected.cbegin(), m_selected.cend());
-    paths.sort();
-    return paths;
+    return SheetActions::sorted(m_selected);
 }
 
 qint64 DuplicatesSheet::reclaimable() const
@@ -117,10 +115,7 @@ void DuplicatesSheet::setChecked(const QString& path, bool checked)
 {
     if (checked && isBest(path))
         return;
-    const bool changed = checked ? !m_selected.contains(path) : m_selected.remove(path);
-    if (checked)
-        m_selected.insert(path);
-    if (changed)
+    if (SheetActions::choose(m_selected, path, checked))
         Q_EMIT selectionChanged();
 }
 

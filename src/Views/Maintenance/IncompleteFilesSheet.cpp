@@ -89,9 +89,7 @@ QVariantList IncompleteFilesSheet::folderRows() const
 
 QStringList IncompleteFilesSheet::checkedPaths() const
 {
-    QStringList paths(m_checked.cbegin(), m_checked.cend());
-    paths.sort();
-    return paths;
+    return SheetActions::sorted(m_checked);
 }
 
 qint64 IncompleteFilesSheet::checkedBytes() const
@@ -142,10 +140,7 @@ void IncompleteFilesSheet::setChecked(const QString& path, bool checked)
 {
     if (checked && isInUse(path))
         return;
-    const bool changed = checked ? !m_checked.contains(path) : m_checked.remove(path);
-    if (checked)
-        m_checked.insert(path);
-    if (changed)
+    if (SheetActions::choose(m_checked, path, checked))
         Q_EMIT checkedChanged();
 }
 

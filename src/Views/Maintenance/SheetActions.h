@@ -4,10 +4,16 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
-/// What the sheets that send files to the Trash do alike.
+/// What the sheets that let the user choose files for the Trash do alike.
 namespace SheetActions {
+
+/// Puts `path` in or out of the user's `choice`; true when that changed it.
+bool choose(QSet<QString>& choice, const QString& path, bool chosen);
+/// The chosen paths in a stable order.
+[[nodiscard]] QStringList sorted(const QSet<QString>& choice);
 
 /// Sends the files to the Trash through the store, which spares those a download still uses, and
 /// reports how many went in a success banner.
