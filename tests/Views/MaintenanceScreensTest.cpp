@@ -85,8 +85,9 @@ TEST_F(MaintenanceScreensTest, IncompleteFilesSheetWithADownloadInProgress)
     auto* model = modelOf<IncompleteFilesSheet>(sheet);
     ASSERT_NE(model, nullptr);
     const QString downloading = sandbox.path(u"Téléchargements/Heat.1995.Remastered.1080p.BluRay.x264.mkv"_s);
-    model->setFilesInUse([downloading] { return QSet<QString> { downloading }; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasExamined(); }, 10000));
+    model->setFilesInUse([downloading] { return QSet<QString> { downloading }; });
+    run(model->examine()); // what is in use is read when an examination ends
     ASSERT_EQ(model->found().size(), 3);
     model->checkAll();
     EXPECT_EQ(model->checked().size(), 2);

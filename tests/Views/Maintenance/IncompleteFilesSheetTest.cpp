@@ -167,23 +167,24 @@ TEST_F(IncompleteFilesSheetTest, TrashingMovesTheCheckedFilesThenExaminesAgain)
     EXPECT_EQ(sheet.found().first().path, kept);
 }
 
-TEST_F(IncompleteFilesSheetTest, AClosedSheetDropsItsExamination)
+TEST_F(IncompleteFilesSheetTest, AClosedSheetDropsItsExaminationAndTheNextOpeningStartsAfresh)
 {
     const Media film = addMedia(u"Ran"_s);
-    addDiskFile(film, u"Films/Ran/un.mkv"_s, zeros());
+    for (int i = 0; i < 200; ++i) // enough files for the pass to be under way when the sheet closes
+        addDiskFile(film, u"Films/Ran/%1.mkv"_s.arg(i), zeros());
     open();
     auto sheet = std::make_unique<IncompleteFilesSheet>();
     sheet->setStore(store.get());
     sheet->start();
-    EXPECT_TRUE(sheet->isExamining());
-    sheet.reset(); // closed while the pass runs: nothing lands anywhere
-    QTest::qWait(200);
+    sheet.reset(); // its result, whenever it comes, lands nowhere
+    QTest::qWait(300);
 
     IncompleteFilesSheet again;
     again.setStore(store.get());
     EXPECT_TRUE(again.found().isEmpty());
+    EXPECT_FALSE(again.hasExamined());
     examine(again);
-    EXPECT_EQ(again.found().size(), 1);
+    EXPECT_EQ(again.found().size(), 200);
 }
 
 } // namespace
