@@ -89,9 +89,11 @@ constexpr SymbolGlyph Table[] = {
     { u"heart.circle", 0xE87D }, // favorite
     { u"heart.fill", 0xE87D }, // favorite
     { u"heart.text.square.fill", 0xE87D }, // favorite
+    { u"hourglass", 0xE88B }, // hourglass_empty
     { u"infinity", 0xEB3D }, // all_inclusive
     { u"info.circle", 0xE88F }, // info_outline
     { u"info.circle.fill", 0xE88E }, // info
+    { u"internaldrive", 0xE1DB }, // storage
     { u"key", 0xE0DA }, // vpn_key
     { u"line.3.horizontal.decrease.circle", 0xE152 }, // filter_list
     { u"list.and.film", 0xE06D }, // featured_play_list
