@@ -1,5 +1,5 @@
 // The personal review block: rating saved at once, review saved after a second of quiet.
-#include "Title/ReviewEditor.h"
+#include "Detail/ReviewEditor.h"
 
 #include "LibraryStoreFixture.h"
 

@@ -1,5 +1,5 @@
 // The title page's action row on a real store and coordinator (no player: plays are refused).
-#include "Title/TitleActions.h"
+#include "Detail/TitleActions.h"
 
 #include "ServicesFixture.h"
 

@@ -10,6 +10,8 @@ Dialog {
     property string mediaID
     property string mediaTitle
     property string message: "Les fichiers partent à la corbeille : rien n'est effacé définitivement."
+    // What "Mettre à la corbeille" does in place of the shared deletion (a page that also leaves).
+    property var confirmAction: null
 
     modal: true
     anchors.centerIn: Overlay.overlay
@@ -47,7 +49,10 @@ Dialog {
             text: "Mettre à la corbeille"
             tint: Theme.accent
             onClicked: {
-                LibraryActions.deleteFromDisk(dialog.mediaID);
+                if (typeof dialog.confirmAction === "function")
+                    dialog.confirmAction();
+                else
+                    LibraryActions.deleteFromDisk(dialog.mediaID);
                 dialog.close();
             }
         }

@@ -26,6 +26,12 @@ constexpr std::chrono::milliseconds CloseAfterFullScreen = 700ms;
 
 } // namespace
 
+namespace {
+
+constexpr char EngineProperty[] = "vimboPlayerWindow";
+
+} // namespace
+
 PlayerWindowController::PlayerWindowController(QQmlEngine& engine, Clock& clock, UserDefaults* defaults,
     FrameThumbnailer::Options thumbnailOptions, QObject* parent)
     : QObject(parent)
@@ -34,6 +40,13 @@ PlayerWindowController::PlayerWindowController(QQmlEngine& engine, Clock& clock,
     , m_chrome(clock)
     , m_thumbnails(clock, std::move(thumbnailOptions))
 {
+    // Screens made by the same engine find the window through it, like the `App` container.
+    engine.setProperty(EngineProperty, QVariant::fromValue(QPointer<QObject>(this)));
+}
+
+PlayerWindowController* PlayerWindowController::of(const QQmlEngine& engine)
+{
+    return qobject_cast<PlayerWindowController*>(engine.property(EngineProperty).value<QPointer<QObject>>().data());
 }
 
 PlayerWindowController::~PlayerWindowController()
