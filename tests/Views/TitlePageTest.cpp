@@ -233,7 +233,7 @@ TEST_F(TitlePageTest, FilesShowSizeAndFolderOrTheMissingNoticeOnceCheckedOnDisk)
     EXPECT_EQ(first.value(u"detail"_s), TitleFiles::MissingText);
     const QVariantMap second = rowAt(files, 1);
     EXPECT_TRUE(second.value(u"exists"_s).toBool());
-    EXPECT_EQ(second.value(u"detail"_s), u"2 ko · "_s + QFileInfo(present.path).path());
+    EXPECT_EQ(second.value(u"detail"_s).toString(), u"1 Mo · "_s + QFileInfo(present.path).path()) << "the stored size";
 
     files.setWatched(gone.id, true); // a missing file's switch still works
     ASSERT_TRUE(checked.wait());

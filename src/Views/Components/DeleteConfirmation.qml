@@ -13,6 +13,8 @@ Dialog {
     // What "Mettre à la corbeille" does in place of the shared deletion (a page that also leaves).
     property var confirmAction: null
 
+    // Fixed: a wrapping title would otherwise size the dialog from its own width.
+    width: 380
     modal: true
     anchors.centerIn: Overlay.overlay
     title: "Supprimer « " + mediaTitle + " » ?"

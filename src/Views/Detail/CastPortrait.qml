@@ -7,10 +7,16 @@ Item {
     id: root
 
     property string url
-    readonly property url source: Artwork.source(url, 300)
-    property bool loaded: false
-    property bool failed: url === ""
+    readonly property bool loaded: photo.status === Image.Ready
+    readonly property bool failed: url === "" || photo.status === Image.Error
 
+    // Loaded through the image cache and drawn only through the circle below.
+    Image {
+        id: photo
+        visible: false
+        source: Artwork.source(root.url, 300)
+        onStatusChanged: circle.requestPaint()
+    }
     Rectangle {
         anchors.fill: parent
         radius: width / 2
@@ -31,38 +37,22 @@ Item {
         }
     }
     Canvas {
-        id: canvas
+        id: circle
         anchors.fill: parent
         visible: root.loaded
 
-        onImageLoaded: {
-            root.failed = isImageError(root.source);
-            root.loaded = isImageLoaded(root.source) && !root.failed;
-            requestPaint();
-        }
         onPaint: {
             const context = getContext("2d");
             context.reset();
             if (!root.loaded)
                 return;
-            const picture = context.createImageData(root.source);
             // Cover the circle: the shorter side fits, the longer one is cropped around its centre.
-            const side = Math.min(picture.width, picture.height);
+            const side = Math.min(photo.implicitWidth, photo.implicitHeight);
             context.beginPath();
             context.arc(width / 2, height / 2, width / 2, 0, 2 * Math.PI);
             context.clip();
-            context.drawImage(root.source, (picture.width - side) / 2, (picture.height - side) / 2, side, side,
+            context.drawImage(photo, (photo.implicitWidth - side) / 2, (photo.implicitHeight - side) / 2, side, side,
                               0, 0, width, height);
         }
-    }
-    onSourceChanged: {
-        loaded = false;
-        failed = url === "";
-        if (!failed)
-            canvas.loadImage(source);
-    }
-    Component.onCompleted: {
-        if (!failed)
-            canvas.loadImage(source);
     }
 }

@@ -136,11 +136,19 @@ Item {
     }
 
     DeleteConfirmation {
+        id: deletion
+        objectName: "deleteConfirmation"
         mediaID: root.mediaID
         mediaTitle: page.hero.title
-        visible: page.confirmDelete
         confirmAction: () => page.deleteFromDisk()
         onClosed: page.confirmDelete = false
+    }
+    Connections {
+        target: page
+        function onConfirmDeleteChanged() {
+            if (page.confirmDelete)
+                deletion.open();
+        }
     }
     Loader {
         active: page.rematch !== null
