@@ -89,6 +89,11 @@ LibraryItem TitlePage::currentItem() const
     return m_openedWith;
 }
 
+RematchSearch* TitlePage::rematch() const
+{
+    return m_rematch;
+}
+
 QVariantMap TitlePage::hero() const
 {
     const LibraryItem item = currentItem();

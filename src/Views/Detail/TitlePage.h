@@ -77,7 +77,7 @@ public:
     [[nodiscard]] TitleActions* actions() const { return m_actions; }
     [[nodiscard]] ReviewEditor* review() const { return m_review; }
     [[nodiscard]] TitleFiles* files() const { return m_files; }
-    [[nodiscard]] RematchSearch* rematch() const { return m_rematch; }
+    [[nodiscard]] RematchSearch* rematch() const;
     [[nodiscard]] QVariantMap hero() const;
     [[nodiscard]] bool isSeries() const;
     [[nodiscard]] QString overview() const;
