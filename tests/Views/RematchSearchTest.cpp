@@ -1,6 +1,7 @@
 // The re-identification sheet's search against a fake TMDB: candidates as they come, none, a
 // failure told in French, blank queries, answers arriving after the sheet closed, and the choice.
 #include "Detail/RematchSearch.h"
+
 #include "LibraryStoreMetadataFixture.h"
 
 #include <QSignalSpy>

@@ -1,10 +1,11 @@
 // The title page's model on a real store: the latest version of the title with the one it was
 // opened with as fallback, which sections are placed, the appearance steps, the menu's own
 // entries, the deletion that leaves the page, and the film's files checked on disk.
+#include "Detail/TitlePage.h"
+
 #include "Detail/RematchSearch.h"
 #include "Detail/ReviewEditor.h"
 #include "Detail/TitleFiles.h"
-#include "Detail/TitlePage.h"
 #include "ServicesFixture.h"
 #include "TestWait.h"
 
@@ -157,8 +158,8 @@ TEST_F(TitlePageTest, AnotherReleaseIsSearchedUnderTheOriginalTitleWithItsYearAn
     pageFor(series)->searchOtherRelease();
     ASSERT_TRUE(appState.pendingDownload());
     const PendingDownload asked = *appState.pendingDownload();
-    EXPECT_EQ(asked.query, (ReleaseQuery { u"The Bureau"_s, std::nullopt, 2015, std::nullopt, std::nullopt,
-                               MediaKind::series }));
+    EXPECT_EQ(asked.query,
+        (ReleaseQuery { u"The Bureau"_s, std::nullopt, 2015, std::nullopt, std::nullopt, MediaKind::series }));
     EXPECT_EQ(asked.posterURL, series.posterURL);
     EXPECT_FALSE(asked.preferredFolder);
 

@@ -5,8 +5,8 @@
 #include "PlaybackFixtures.h"
 #include "Player/PlayerWindowController.h"
 #include "QmlScene.h"
-#include "ServicesFixture.h"
 #include "Services/Playback/PlaybackLog.h"
+#include "ServicesFixture.h"
 #include "TestWait.h"
 
 #include <QQmlProperty>
@@ -64,7 +64,8 @@ TEST_F(TitlePlayTest, LirePlaysTheTitleInThePlayerWindowThenOnlyBringsItForward)
     LibraryActions::install(scene.engine(), services);
     PlayerWindowController playerWindow(scene.engine(), clock);
     playerWindow.follow(player, [] { return false; });
-    QQuickItem* page = scene.show("MediaDetailView { width: 1180; height: 900; mediaID: \"" + film.id.toUtf8() + "\" }");
+    QQuickItem* page
+        = scene.show("MediaDetailView { width: 1180; height: 900; mediaID: \"" + film.id.toUtf8() + "\" }");
     ASSERT_TRUE(page);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window()));
     QQuickItem* play = findNamed(page, u"playButton"_s);
@@ -80,7 +81,8 @@ TEST_F(TitlePlayTest, LirePlaysTheTitleInThePlayerWindowThenOnlyBringsItForward)
     EXPECT_EQ(player.fileID(), file.id);
     EXPECT_TRUE(playerWindow.window()->isVisible());
     EXPECT_EQ(historyRows(u"started"_s), 1);
-    ASSERT_TRUE(TestWait::until([&] { return QQmlProperty::read(play, u"text"_s).toString().startsWith(u"En cours · "_s); }));
+    ASSERT_TRUE(
+        TestWait::until([&] { return QQmlProperty::read(play, u"text"_s).toString().startsWith(u"En cours · "_s); }));
 
     playerWindow.window()->showMinimized();
     click(scene, play);

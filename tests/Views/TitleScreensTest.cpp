@@ -1,21 +1,21 @@
 // Renders the title page with a French library into PNG files (tests/data/screens in the build
 // folder): a film with its files, a series, the identification banner's states and the
 // re-identification sheet with candidates; and drives the page the way a user does.
+#include "App/AppState.h"
 #include "ArtworkFixtures.h"
 #include "Components/LibraryActions.h"
 #include "Detail/RematchSearch.h"
 #include "Detail/TitlePage.h"
 #include "LibraryStoreMetadataFixture.h"
-#include "QmlScene.h"
-#include "App/AppState.h"
 #include "Persistence/ImageCache.h"
+#include "QmlScene.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
-#include <functional>
 
 #include <QDir>
 #include <QQmlProperty>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -93,8 +93,8 @@ protected:
     {
         auto scene = std::make_unique<QmlScene>(&images, size);
         LibraryActions::install(scene->engine(), { store.get(), &playback, &appState, settings.get() });
-        page = scene->show("MediaDetailView { width: " + QByteArray::number(size.width()) + "; height: "
-            + QByteArray::number(size.height()) + "; mediaID: \"" + media.id.toUtf8() + "\" }");
+        page = scene->show("MediaDetailView { width: " + QByteArray::number(size.width())
+            + "; height: " + QByteArray::number(size.height()) + "; mediaID: \"" + media.id.toUtf8() + "\" }");
         EXPECT_TRUE(page);
         model = page ? page->findChild<TitlePage*>() : nullptr;
         EXPECT_TRUE(model);
@@ -220,11 +220,19 @@ TEST_F(TitleScreensTest, TheBannerNamesEachStateAndItsButtonsActOnTheTitle)
     EXPECT_EQ(QQmlProperty::read(named("bannerHeadline"), u"text"_s).toString(), u"Erreur"_s);
     scene->save(u"title-banner-failed"_s);
 
+    // "Réessayer" identifies again through the store; nothing found leaves the banner with its note.
+    tmdbHost.route("GET", u"/3/search/movie"_s, FakeResponse::json(R"({"page":1,"results":[]})"));
+    QMetaObject::invokeMethod(named("retryButton"), "clicked");
+    ASSERT_TRUE(until([&] { return store->item(film.id)->media.metadataState == MetadataState::unmatched; }));
+    EXPECT_EQ(QQmlProperty::read(named("bannerHeadline"), u"text"_s).toString(), u"Non identifié"_s);
+    EXPECT_FALSE(model->rematch()) << "retrying opens no sheet";
+
+    tmdbHost.route("GET", u"/3/search/movie"_s, FakeResponse::json(Candidates));
     QMetaObject::invokeMethod(named("fixButton"), "clicked");
     ASSERT_TRUE(model->rematch());
     ASSERT_TRUE(until([&] { return model->rematch()->hasSearched(); }));
     EXPECT_EQ(model->rematch()->candidates().size(), 3);
-    EXPECT_EQ(tmdbHost.requests(u"/3/search/movie"_s).first().query.queryItemValue(u"query"_s, QUrl::FullyDecoded),
+    EXPECT_EQ(tmdbHost.requests(u"/3/search/movie"_s).last().query.queryItemValue(u"query"_s, QUrl::FullyDecoded),
         u"portrait.jeune.fille.VOSTFR"_s);
     settle(500);
     scene->save(u"title-rematch-sheet"_s);

@@ -1,7 +1,8 @@
 // What the title page writes about a title: the information grid, the hero's lines, the
 // identification banner, the web pages of the menu and the play button's text.
-#include "Detail/TitleActions.h"
 #include "Detail/TitleTexts.h"
+
+#include "Detail/TitleActions.h"
 #include "TitleFixtures.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +98,8 @@ TEST(TitleDetails, RuntimesAndLanguagesReadInFrench)
         film.media.runtime = minutes;
         EXPECT_EQ(valueOf(TitleTexts::detailRows(film, Now), u"Durée"_s), QString::fromUtf8(text)) << text;
     }
-    const std::pair<const char*, const char*> languages[] = { { "en", "Anglais" }, { "ja", "Japonais" },
-        { "pt", "Portugais" }, { "xx", "XX" }, { "zz", "ZZ" } };
+    const std::pair<const char*, const char*> languages[]
+        = { { "en", "Anglais" }, { "ja", "Japonais" }, { "pt", "Portugais" }, { "xx", "XX" }, { "zz", "ZZ" } };
     for (const auto& [code, name] : languages)
         EXPECT_EQ(TitleTexts::languageName(QString::fromLatin1(code)), QString::fromUtf8(name)) << code;
 }
@@ -134,8 +135,8 @@ TEST(TitleHeroTexts, MetaLineAndOriginalTitle)
 
     EXPECT_EQ(TitleTexts::shownOriginalTitle(u"ALIEN"_s, u"Alien"_s), QString()) << "equal but for case";
     EXPECT_EQ(TitleTexts::shownOriginalTitle(std::nullopt, u"Alien"_s), QString());
-    EXPECT_EQ(TitleTexts::shownOriginalTitle(u"Alien, le huitième passager"_s, u"Alien"_s),
-        u"Alien, le huitième passager"_s);
+    EXPECT_EQ(
+        TitleTexts::shownOriginalTitle(u"Alien, le huitième passager"_s, u"Alien"_s), u"Alien, le huitième passager"_s);
 }
 
 TEST(TitleIdentificationBanner, ShowsForANoteUnlessIdentifiedWithTheStatesHeadline)
@@ -191,10 +192,9 @@ TEST(TitlePlayLabel, TheFirstCaseThatHoldsGivesTheText)
     EXPECT_EQ(TitleActions::playLabel(film, std::nullopt), u"Lire"_s);
     EXPECT_EQ(TitleActions::playLabel(film, 724), u"En cours · 12:04"_s);
     EXPECT_EQ(TitleActions::playLabel(film, 3725), u"En cours · 1:02:05"_s);
-    const std::tuple<double, double, bool, const char*> progress[] = {
-        { 2220, 6000, false, "Reprendre à 37:00" }, { 5700, 6000, false, "Lire" }, { 60, 6000, false, "Lire" },
-        { 5640, 6000, false, "Lire" }, { 3000, 6000, true, "Revoir" }, { 90, 0, false, "Reprendre à 1:30" },
-        { 50, 1, false, "Lire" } };
+    const std::tuple<double, double, bool, const char*> progress[] = { { 2220, 6000, false, "Reprendre à 37:00" },
+        { 5700, 6000, false, "Lire" }, { 60, 6000, false, "Lire" }, { 5640, 6000, false, "Lire" },
+        { 3000, 6000, true, "Revoir" }, { 90, 0, false, "Reprendre à 1:30" }, { 50, 1, false, "Lire" } };
     for (const auto& [position, duration, watched, text] : progress) {
         TitleFixtures::setProgress(film, reel, position, duration, watched);
         EXPECT_EQ(TitleActions::playLabel(film, std::nullopt), QString::fromUtf8(text)) << position << "/" << duration;

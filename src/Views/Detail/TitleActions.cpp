@@ -25,7 +25,8 @@ void TitleActions::followPlayer(NativePlayer* player, PresentPlayer present)
     m_player = player;
     m_present = std::move(present);
     if (player) {
-        for (auto change : { &NativePlayer::fileIDChanged, &NativePlayer::positionChanged, &NativePlayer::isPlayingChanged })
+        for (auto change :
+            { &NativePlayer::fileIDChanged, &NativePlayer::positionChanged, &NativePlayer::isPlayingChanged })
             connect(player, change, this, &TitleActions::playStateChanged);
     }
     emit playStateChanged();

@@ -52,8 +52,8 @@ QVariant TitleFiles::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> TitleFiles::roleNames() const
 {
-    return { { FileIDRole, "fileID" }, { FilenameRole, "filename" }, { DetailRole, "detail" },
-        { ExistsRole, "exists" }, { WatchedRole, "watched" } };
+    return { { FileIDRole, "fileID" }, { FilenameRole, "filename" }, { DetailRole, "detail" }, { ExistsRole, "exists" },
+        { WatchedRole, "watched" } };
 }
 
 void TitleFiles::refresh()

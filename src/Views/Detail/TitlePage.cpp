@@ -73,7 +73,8 @@ void TitlePage::start(LibraryActions::Services services, Clock& clock, std::func
     m_actions = new TitleActions(*services.store, *services.playback, m_mediaID, this);
     m_actions->followPlayer(services.player, std::move(presentPlayer));
     m_review = new ReviewEditor(*services.store, clock, m_mediaID, this);
-    m_files = new TitleFiles(*services.store, *services.playback, [this] { return currentItem(); }, this);
+    m_files = new TitleFiles(
+        *services.store, *services.playback, [this] { return currentItem(); }, this);
     m_clock = &clock;
     connect(services.store, &LibraryStore::itemsChanged, this, &TitlePage::itemChanged);
     emit servicesChanged();

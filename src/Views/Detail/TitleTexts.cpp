@@ -14,7 +14,8 @@ const QString Joiner = QStringLiteral(", ");
 
 QString counted(qsizetype count, const char* noun)
 {
-    return QStringLiteral("%1 %2%3").arg(count).arg(QString::fromUtf8(noun), count > 1 ? QStringLiteral("s") : QString());
+    return QStringLiteral("%1 %2%3").arg(count).arg(
+        QString::fromUtf8(noun), count > 1 ? QStringLiteral("s") : QString());
 }
 
 QString capitalisedWords(const QString& text)
