@@ -113,6 +113,8 @@ private:
     void failed(const QString& source, const QString& reason);
 
     [[nodiscard]] QCoro::Task<Releases> torznabResults(TorznabSource source, QString text, MediaKind kind);
+    template <typename Client>
+    [[nodiscard]] QCoro::Task<Releases> optionalResults(const std::optional<Client>& client, QString text, Cancel cancel);
     [[nodiscard]] QCoro::Task<Releases> publicResults(QString text, Cancel cancel = {});
     [[nodiscard]] QCoro::Task<Releases> frenchSiteResults(FrenchTrackerClient client, QString text, Cancel cancel = {});
     [[nodiscard]] QCoro::Task<Releases> frenchResults(QString text, Cancel cancel = {});

@@ -75,12 +75,19 @@ QCoro::Task<Releases> ReleaseAvailability::torznabResults(TorznabSource source, 
     co_return co_await asked;
 }
 
+// A source the settings may turn off: no client, no request.
+template <typename Client>
+QCoro::Task<Releases> ReleaseAvailability::optionalResults(const std::optional<Client>& client, QString text, Cancel cancel)
+{
+    if (!client)
+        co_return Releases {};
+    auto asked = query(Client::SourceName, described(client->search(text)), cancel);
+    co_return co_await asked;
+}
+
 QCoro::Task<Releases> ReleaseAvailability::publicResults(QString text, Cancel cancel)
 {
-    if (!m_publicIndex)
-        co_return Releases {};
-    auto asked = query(PublicIndexClient::SourceName, described(m_publicIndex->search(text)), cancel);
-    co_return co_await asked;
+    return optionalResults(m_publicIndex, std::move(text), std::move(cancel));
 }
 
 QCoro::Task<Releases> ReleaseAvailability::frenchSiteResults(FrenchTrackerClient client, QString text, Cancel cancel)
@@ -104,24 +111,15 @@ QCoro::Task<Releases> ReleaseAvailability::frenchResults(QString text, Cancel ca
 
 QCoro::Task<Releases> ReleaseAvailability::pirateBayResults(QString text, Cancel cancel)
 {
-    if (!m_pirateBay)
-        co_return Releases {};
-    auto asked = query(PirateBayClient::SourceName, described(m_pirateBay->search(text)), cancel);
-    co_return co_await asked;
+    return optionalResults(m_pirateBay, std::move(text), std::move(cancel));
 }
 
 QCoro::Task<Releases> ReleaseAvailability::torrentsCsvResults(QString text, Cancel cancel)
 {
-    if (!m_torrentsCsv)
-        co_return Releases {};
-    auto asked = query(TorrentsCsvClient::SourceName, described(m_torrentsCsv->search(text)), cancel);
-    co_return co_await asked;
+    return optionalResults(m_torrentsCsv, std::move(text), std::move(cancel));
 }
 
 QCoro::Task<Releases> ReleaseAvailability::nyaaResults(QString text, Cancel cancel)
 {
-    if (!m_nyaa)
-        co_return Releases {};
-    auto asked = query(NyaaClient::SourceName, described(m_nyaa->search(text)), cancel);
-    co_return co_await asked;
+    return optionalResults(m_nyaa, std::move(text), std::move(cancel));
 }

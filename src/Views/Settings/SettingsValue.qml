@@ -15,7 +15,7 @@ SettingsRow {
         selectByMouse: true
         horizontalAlignment: Text.AlignRight
         text: metrics.elidedText
-        font: line.monospaced ? Fonts.monospace(12) : Fonts.system(12)
+        font: line.monospaced ? Fonts.monospaced(12) : Fonts.system(12)
         color: Theme.secondaryText
         selectionColor: Theme.withOpacity(Theme.accent, 0.5)
 

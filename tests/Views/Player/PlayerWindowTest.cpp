@@ -224,7 +224,6 @@ TEST_F(PlayerWindowTest, TheUpNextCardAndTheTimelinePreview)
     QQuickWindow* window = controller.window();
     window->resize(960, 540);
     QTest::qWait(100);
-    player.offerNext(QStringLiteral("S02E05 · Le Serment d'Hippocrate"), 8, [] {});
     controller.chrome().reveal();
 
     auto* track = find(window, "track");
@@ -243,6 +242,9 @@ TEST_F(PlayerWindowTest, TheUpNextCardAndTheTimelinePreview)
         return std::abs(seen.green() - PlaybackFixtures::StepColours[1].green()) < 24 && seen.red() < 100;
     }));
     EXPECT_NEAR(preview->mapToScene(QPointF(preview->width() / 2, 0)).x(), point.x(), 1);
+    // Offered only now: its countdown runs in real time, and a slow preview must not use it up.
+    player.offerNext(QStringLiteral("S02E05 · Le Serment d'Hippocrate"), 8, [] {});
+    QTest::qWait(50);
     EXPECT_TRUE(find(window, "upNext")->isVisible());
     EXPECT_EQ(find(window, "upNextPlay")->property("text").toString(), QStringLiteral("Lire · 8 s"));
     save(QStringLiteral("player-up-next-and-preview"));
