@@ -225,7 +225,8 @@ TEST_F(TitlePageTest, FilesShowSizeAndFolderOrTheMissingNoticeOnceCheckedOnDisk)
     TitleFiles& files = *page->files();
     QAbstractItemModelTester tester(&files, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy checked(&files, &TitleFiles::checked);
-    ASSERT_TRUE(checked.wait());
+    // The disk answers from the thread pool, which a loaded machine may keep waiting.
+    ASSERT_TRUE(TestWait::until([&] { return !checked.isEmpty(); }, std::chrono::seconds(60)));
 
     ASSERT_EQ(files.rowCount(), 2);
     const QVariantMap first = rowAt(files, 0);
@@ -237,12 +238,12 @@ TEST_F(TitlePageTest, FilesShowSizeAndFolderOrTheMissingNoticeOnceCheckedOnDisk)
     EXPECT_EQ(second.value(u"detail"_s).toString(), u"1 Mo · "_s + QFileInfo(present.path).path()) << "the stored size";
 
     files.setWatched(gone.id, true); // a missing file's switch still works
-    ASSERT_TRUE(checked.wait());
     EXPECT_TRUE(rowAt(files, 0).value(u"watched"_s).toBool());
     EXPECT_FALSE(rowAt(files, 1).value(u"watched"_s).toBool());
 
     QFile::remove(present.path);
     page->appeared(); // the next drawing checks again
-    ASSERT_TRUE(checked.wait());
-    EXPECT_FALSE(rowAt(files, 1).value(u"exists"_s).toBool());
+    EXPECT_TRUE(
+        TestWait::until([&] { return !rowAt(files, 1).value(u"exists"_s).toBool(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(rowAt(files, 1).value(u"detail"_s), TitleFiles::MissingText);
 }

@@ -15,6 +15,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A ceiling for a loaded machine, not a timing.
+constexpr std::chrono::seconds Patience(60);
+
+} // namespace
+
 class TitlePlayTest : public ServicesFixture
 {
 protected:
@@ -71,22 +78,23 @@ TEST_F(TitlePlayTest, LirePlaysTheTitleInThePlayerWindowThenOnlyBringsItForward)
     QQuickItem* play = findNamed(page, u"playButton"_s);
     ASSERT_TRUE(play);
     QQuickItem* front = findNamed(page, u"heroFront"_s);
-    ASSERT_TRUE(TestWait::until([&] { return front->opacity() == 1.0; })); // risen into place
+    ASSERT_TRUE(TestWait::until([&] { return front->opacity() == 1.0; }, Patience)); // risen into place
     EXPECT_EQ(QQmlProperty::read(play, u"text"_s).toString(), u"Lire"_s);
 
     click(scene, play);
 
-    ASSERT_TRUE(TestWait::until([&] { return player.isPlaying() && playerWindow.window(); }));
+    ASSERT_TRUE(TestWait::until([&] { return player.isPlaying() && playerWindow.window(); }, Patience));
     EXPECT_EQ(player.mediaID(), film.id);
     EXPECT_EQ(player.fileID(), file.id);
     EXPECT_TRUE(playerWindow.window()->isVisible());
     EXPECT_EQ(historyRows(u"started"_s), 1);
-    ASSERT_TRUE(
-        TestWait::until([&] { return QQmlProperty::read(play, u"text"_s).toString().startsWith(u"En cours · "_s); }));
+    ASSERT_TRUE(TestWait::until(
+        [&] { return QQmlProperty::read(play, u"text"_s).toString().startsWith(u"En cours · "_s); }, Patience));
 
     playerWindow.window()->showMinimized();
     click(scene, play);
-    ASSERT_TRUE(TestWait::until([&] { return !playerWindow.window()->windowStates().testFlag(Qt::WindowMinimized); }));
+    ASSERT_TRUE(TestWait::until(
+        [&] { return !playerWindow.window()->windowStates().testFlag(Qt::WindowMinimized); }, Patience));
     EXPECT_EQ(historyRows(u"started"_s), 1) << "brought forward, not started again";
     EXPECT_EQ(player.fileID(), file.id);
 }

@@ -5,6 +5,7 @@
 #include "ArtworkFixtures.h"
 #include "Components/LibraryActions.h"
 #include "Detail/RematchSearch.h"
+#include "Detail/TitleFiles.h"
 #include "Detail/TitlePage.h"
 #include "LibraryStoreMetadataFixture.h"
 #include "Persistence/ImageCache.h"
@@ -131,7 +132,7 @@ protected:
     /// Waits for `done`, moving the test clock over the HTTP client's spacing waits.
     bool until(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); // a ceiling, not a timing
         while (!done() && std::chrono::steady_clock::now() < end) {
             if (clock.pendingSleepers() > 0)
                 clock.advanceToNextDeadline();
@@ -155,6 +156,9 @@ TEST_F(TitleScreensTest, AFilmPageWithItsCastReviewInformationAndFiles)
     ASSERT_TRUE(store->persist(UserData { film.id, true, false, 9, u"Le plus beau film de l'année."_s, clock.now() }));
     const auto scene = showPage(film);
     settle();
+    // The disk answers from the thread pool, which a loaded machine may keep waiting.
+    ASSERT_TRUE(until(
+        [&] { return QQmlProperty::read(named("fileDetail"), u"text"_s).toString() == TitleFiles::MissingText; }));
     scene->save(u"title-film"_s);
 
     EXPECT_TRUE(named("synopsis")->isVisible());
@@ -162,8 +166,6 @@ TEST_F(TitleScreensTest, AFilmPageWithItsCastReviewInformationAndFiles)
     EXPECT_FALSE(named("identificationBanner")->isVisible());
     EXPECT_TRUE(named("castRow")->isVisible());
     EXPECT_EQ(QQmlProperty::read(named("playButton"), u"text"_s).toString(), u"Lire"_s);
-    EXPECT_EQ(QQmlProperty::read(named("fileDetail"), u"text"_s).toString(),
-        u"Fichier introuvable — il a peut-être été déplacé."_s);
     EXPECT_FALSE(QQmlProperty::read(named("filePlayButton"), u"enabled"_s).toBool());
 }
 

@@ -1,5 +1,6 @@
 #include "RematchSearch.h"
 
+#include "Models/Text.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Metadata/MetadataService.h"
 
@@ -7,18 +8,6 @@
 #include <QVariantMap>
 
 namespace {
-
-QString trimmedOfBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 QVariantMap rowOf(const MetadataCandidate& candidate)
 {
@@ -58,7 +47,7 @@ void RematchSearch::setQuery(const QString& query)
 
 bool RematchSearch::canSearch() const
 {
-    return !isSearching() && !m_query.trimmed().isEmpty();
+    return !isSearching() && !Text::trimmedOfBlanks(m_query).isEmpty();
 }
 
 QVariantList RematchSearch::results() const
@@ -78,7 +67,7 @@ QString RematchSearch::linkText() const
 
 void RematchSearch::search()
 {
-    const QString text = trimmedOfBlanks(m_query);
+    const QString text = Text::trimmedOfBlanks(m_query).toString();
     if (text.isEmpty() || m_closed)
         return;
     (void)runSearch(text); // runs on its own; the last to end is shown

@@ -23,11 +23,7 @@ constexpr std::chrono::milliseconds StartRetries[] = { 100ms, 400ms, 1000ms };
 constexpr std::chrono::milliseconds ReleaseRetries[] = { 50ms, 350ms, 800ms, 1400ms };
 // Leaving full screen animates on some desktops; the window closes after it.
 constexpr std::chrono::milliseconds CloseAfterFullScreen = 700ms;
-
-} // namespace
-
-namespace {
-
+// Where screens made by the same engine find the controller.
 constexpr char EngineProperty[] = "vimboPlayerWindow";
 
 } // namespace
@@ -40,7 +36,6 @@ PlayerWindowController::PlayerWindowController(QQmlEngine& engine, Clock& clock,
     , m_chrome(clock)
     , m_thumbnails(clock, std::move(thumbnailOptions))
 {
-    // Screens made by the same engine find the window through it, like the `App` container.
     engine.setProperty(EngineProperty, QVariant::fromValue(QPointer<QObject>(this)));
 }
 
