@@ -21,7 +21,8 @@ namespace CatalogueEntries {
 [[nodiscard]] QList<CatalogueEntry> fromCandidates(
     const QList<MetadataCandidate>& candidates, MediaKind kind, const QList<LibraryItem>& items, qsizetype limit);
 /// The same without library ids (titles the library cannot hold yet).
-[[nodiscard]] QList<CatalogueEntry> unowned(const QList<MetadataCandidate>& candidates, MediaKind kind, qsizetype limit);
+[[nodiscard]] QList<CatalogueEntry> unowned(
+    const QList<MetadataCandidate>& candidates, MediaKind kind, qsizetype limit);
 /// Entries of `kind` as the discover feed identified them.
 [[nodiscard]] QList<CatalogueEntry> ofKind(const QList<DiscoverEntry>& entries, MediaKind kind);
 

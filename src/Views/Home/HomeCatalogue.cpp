@@ -7,7 +7,7 @@
 
 namespace {
 
-QCoro::Task<QList<DiscoverEntry>> latestFilms(LibraryStore* store, ReleaseAvailability* availability)
+QCoro::Task<QList<DiscoverEntry>> fetchLatestFilms(LibraryStore* store, ReleaseAvailability* availability)
 {
     if (!availability)
         co_return QList<DiscoverEntry> {};
@@ -21,7 +21,7 @@ QCoro::Task<QList<DiscoverEntry>> latestFilms(LibraryStore* store, ReleaseAvaila
     co_return co_await identifying;
 }
 
-QCoro::Task<QList<MetadataCandidate>> trending(LibraryStore* store, MediaKind kind)
+QCoro::Task<QList<MetadataCandidate>> fetchTrending(LibraryStore* store, MediaKind kind)
 {
     auto asking = store->metadata().trending(kind);
     MetadataService::Candidates answer = co_await asking;
@@ -34,11 +34,11 @@ HomeCatalogue HomeCatalogue::of(LibraryStore& store, ReleaseAvailability* availa
 {
     LibraryStore* const shared = &store;
     return {
-        [shared, availability] { return latestFilms(shared, availability); },
+        [shared, availability] { return fetchLatestFilms(shared, availability); },
         [shared](MediaKind kind, qint64 tmdbID) { return shared->recommendations(kind, tmdbID); },
         [shared] { return shared->loadGenres(); },
         [shared](MediaKind kind, qint64 page) { return shared->forYou(kind, page); },
-        [shared](MediaKind kind) { return trending(shared, kind); },
+        [shared](MediaKind kind) { return fetchTrending(shared, kind); },
         [shared](MediaKind kind, qint64 tmdbID) { return shared->remoteDetail(kind, tmdbID); },
     };
 }

@@ -65,7 +65,8 @@ void HomeModel::makeRows()
     row(QStringLiteral("news"))
         ->setTexts(QStringLiteral("Nouveautés"), QStringLiteral("Les dernières publications, prêtes à télécharger"));
     row(QStringLiteral("recentlyAdded"))
-        ->setTexts(QStringLiteral("Récemment ajoutés"), QStringLiteral("Les derniers fichiers repérés dans votre dossier"));
+        ->setTexts(
+            QStringLiteral("Récemment ajoutés"), QStringLiteral("Les derniers fichiers repérés dans votre dossier"));
     row(QStringLiteral("favorites"))->setTexts(QStringLiteral("Mes favoris"), {});
     row(QStringLiteral("unidentified"))
         ->setTexts(QStringLiteral("À identifier"),
@@ -182,8 +183,8 @@ void HomeModel::updateLibraryRows()
         return;
     using namespace HomeRules;
     HomeRow* continuing = row(QStringLiteral("continueWatching"));
-    continuing->setTexts(QStringLiteral("Continuer à regarder"),
-        continueSubtitle(store->continueWatching().size()).value_or(QString()));
+    continuing->setTexts(
+        QStringLiteral("Continuer à regarder"), continueSubtitle(store->continueWatching().size()).value_or(QString()));
     continuing->posters()->setItems(store->continueWatching().mid(0, RowLimit));
     row(QStringLiteral("recentlyAdded"))->posters()->setItems(store->recentlyAdded().mid(0, RowLimit));
     HomeRow* movies = row(QStringLiteral("movies"));
@@ -253,8 +254,8 @@ void HomeModel::updateCachedRows()
 void HomeModel::updateSuggestionTexts()
 {
     row(QStringLiteral("suggestions"))
-        ->setTexts(HomeRules::suggestionTitle(m_suggestionSource),
-            QStringLiteral("Suggestions d'après ce que vous regardez"));
+        ->setTexts(
+            HomeRules::suggestionTitle(m_suggestionSource), QStringLiteral("Suggestions d'après ce que vous regardez"));
 }
 
 void HomeModel::appear()

@@ -136,7 +136,7 @@ private:
     [[nodiscard]] QCoro::Task<> rotate();
     void seeSection(const QString& key, int section);
 
-    QPointer<AppContainer> m_container;
+    AppContainer* m_container = nullptr; ///< the program's, alive for the whole run
     Services m_services;
     QList<QMetaObject::Connection> m_connections;
     QList<HomeRow*> m_rows;

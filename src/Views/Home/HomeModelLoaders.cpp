@@ -1,7 +1,6 @@
 // The home screen's three catalogue rows. Each run carries the number its row had when it began:
 // a run the screen dropped (it left the view) or that a newer run replaced changes nothing.
 #include "HomeModel.h"
-
 #include "Persistence/LibraryStore.h"
 
 QCoro::Task<> HomeModel::loadTrackerNews()
@@ -37,8 +36,8 @@ QCoro::Task<> HomeModel::loadSuggestions()
     if (!self || run != m_suggestions.run)
         co_return;
     // The seed's own kind: a series seed brings series, which open as series.
-    m_suggestions.entries = CatalogueEntries::fromCandidates(
-        candidates, kind, m_services.store->items(), HomeRules::SuggestionLimit);
+    m_suggestions.entries
+        = CatalogueEntries::fromCandidates(candidates, kind, m_services.store->items(), HomeRules::SuggestionLimit);
     publishFetch(QStringLiteral("suggestions"), m_suggestions);
 }
 

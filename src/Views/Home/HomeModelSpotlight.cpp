@@ -1,7 +1,6 @@
 // The spotlight: its pool, rebuilt on appearance and when the number of titles changes, and its
 // index, moved by the chevrons and by the rotation loop on the screen's clock.
 #include "HomeModel.h"
-
 #include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 

@@ -2,6 +2,7 @@
 
 #include "CatalogueModel.h"
 #include "Components/PosterModel.h"
+#include "Persistence/LibraryStore.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -85,7 +85,8 @@ QList<GenreRow> genreRows(const QList<LibraryItem>& items, quint64 seed)
         rows.append({ genre, {} });
     for (const LibraryItem& item : items) {
         for (const QString& genre : item.media.genres) {
-            const auto row = std::find_if(rows.begin(), rows.end(), [&](const GenreRow& r) { return r.genre == genre; });
+            const auto row
+                = std::find_if(rows.begin(), rows.end(), [&](const GenreRow& r) { return r.genre == genre; });
             if (row != rows.end() && row->items.size() < RowLimit)
                 row->items.append(item);
         }
@@ -150,7 +151,8 @@ std::optional<QString> tasteLabel(const TasteProfile& taste)
     const QStringList genres = taste.topGenres();
     if (genres.isEmpty())
         return std::nullopt;
-    return QStringLiteral("D'après vos favoris et vos notes — ") + genres.mid(0, 3).join(QStringLiteral(", ")).toLower();
+    return QStringLiteral("D'après vos favoris et vos notes — ")
+        + genres.mid(0, 3).join(QStringLiteral(", ")).toLower();
 }
 
 std::optional<LibraryItem> suggestionSeed(const QList<LibraryItem>& items)

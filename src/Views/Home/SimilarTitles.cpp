@@ -68,9 +68,8 @@ QList<CatalogueEntry> catalogue(const QList<MetadataCandidate>& candidates, cons
             disliked.insert(*item.media.tmdbID);
     }
     QList<MetadataCandidate> kept;
-    std::copy_if(candidates.cbegin(), candidates.cend(), std::back_inserter(kept), [&](const MetadataCandidate& c) {
-        return c.id != excluding && !disliked.contains(c.id);
-    });
+    std::copy_if(candidates.cbegin(), candidates.cend(), std::back_inserter(kept),
+        [&](const MetadataCandidate& c) { return c.id != excluding && !disliked.contains(c.id); });
     return CatalogueEntries::fromCandidates(kept, kind, items, Limit);
 }
 

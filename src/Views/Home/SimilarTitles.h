@@ -16,8 +16,8 @@ inline constexpr qsizetype Limit = 18;
 
 /// Titles of `kind` (not `localID`, not disliked) sharing a genre with `genres` (lower-cased, accents
 /// kept); by taste affinity plus TMDB rating / 20, then title in code point order, then library order.
-[[nodiscard]] QList<LibraryItem> fromLibrary(const QList<LibraryItem>& items, const TasteProfile& taste,
-    MediaKind kind, const QStringList& genres, const std::optional<QString>& localID);
+[[nodiscard]] QList<LibraryItem> fromLibrary(const QList<LibraryItem>& items, const TasteProfile& taste, MediaKind kind,
+    const QStringList& genres, const std::optional<QString>& localID);
 /// The first three genres joined with " · "; none without genres.
 [[nodiscard]] std::optional<QString> sharedGenresLabel(const QStringList& genres);
 /// The recommendations kept: not `excluding`, not the TMDB id of a disliked title of either kind;

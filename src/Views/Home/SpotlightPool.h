@@ -26,8 +26,8 @@ using Shuffle = std::function<void(QList<LibraryItem>&)>;
 /// A uniform shuffle from the system's random generator.
 void randomShuffle(QList<LibraryItem>& items);
 
-[[nodiscard]] QList<LibraryItem> build(const QList<LibraryItem>& continueWatching,
-    const QList<LibraryItem>& favorites, const QList<LibraryItem>& items, const Shuffle& shuffle);
+[[nodiscard]] QList<LibraryItem> build(const QList<LibraryItem>& continueWatching, const QList<LibraryItem>& favorites,
+    const QList<LibraryItem>& items, const Shuffle& shuffle);
 
 /// The index after a tick: the next title, the first after the last.
 [[nodiscard]] int advanced(int index, qsizetype size);
