@@ -145,9 +145,7 @@ HomeRow* HomeModel::row(const QString& key) const
 
 double HomeModel::cardWidth() const
 {
-    const auto density
-        = m_services.settings ? m_services.settings->posterDensity() : AppSettings::PosterDensity::comfortable;
-    return HomeRules::cardWidth(density, heroScale() > 1);
+    return HomeRules::cardWidth(m_services.settings, m_services.appState);
 }
 
 double HomeModel::heroScale() const

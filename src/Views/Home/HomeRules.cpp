@@ -1,5 +1,6 @@
 #include "HomeRules.h"
 
+#include "App/AppState.h"
 #include "SeededGenerator.h"
 
 #include <QHash>
@@ -110,6 +111,12 @@ double cardWidth(AppSettings::PosterDensity density, bool tvMode)
         break;
     }
     return tvMode ? width * 1.45 : width;
+}
+
+double cardWidth(const AppSettings* settings, const AppState* state)
+{
+    return cardWidth(
+        settings ? settings->posterDensity() : AppSettings::PosterDensity::comfortable, state && state->forceTVMode());
 }
 
 QList<LibraryItem> newestAddedFirst(QList<LibraryItem> items)

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <optional>
 
+class AppState;
+
 /// What the home screen shows, as plain functions of the library: its rows' contents and texts,
 /// the genre rows, the seed of the suggestions and the fingerprint that says when the costly rows
 /// must be computed again.
@@ -51,6 +53,8 @@ struct GenreRow
 
 /// The poster width in points: 148, 186 or 232 by density, times 1.45 in TV mode.
 [[nodiscard]] double cardWidth(AppSettings::PosterDensity density, bool tvMode);
+/// The same from the settings and the navigation state; comfortable outside TV mode when absent.
+[[nodiscard]] double cardWidth(const AppSettings* settings, const AppState* state);
 /// Latest added first; titles added at the same instant keep their order.
 [[nodiscard]] QList<LibraryItem> newestAddedFirst(QList<LibraryItem> items);
 

@@ -85,7 +85,7 @@ Item {
             required property HomeRow modelData
 
             width: rows.width
-            height: modelData.shown ? content.item.height + 34 : 0
+            height: modelData.shown && content.item ? content.item.height + 34 : 0
             visible: modelData.shown
 
             Loader {

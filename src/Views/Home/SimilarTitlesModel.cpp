@@ -27,13 +27,20 @@ void SimilarTitlesModel::setContainer(AppContainer* container)
 
 void SimilarTitlesModel::configure(Services services)
 {
-    disconnect(m_itemsConnection);
+    for (const QMetaObject::Connection& connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
     m_services = std::move(services);
-    if (m_services.store) {
-        m_itemsConnection
-            = connect(m_services.store, &LibraryStore::itemsChanged, this, &SimilarTitlesModel::updateLibraryPart);
+    if (LibraryStore* store = m_services.store)
+        m_connections << connect(store, &LibraryStore::itemsChanged, this, &SimilarTitlesModel::updateLibraryPart);
+    if (AppSettings* settings = m_services.settings) {
+        m_connections << connect(
+            settings, &AppSettings::posterDensityChanged, this, &SimilarTitlesModel::cardWidthChanged);
     }
+    if (AppState* state = m_services.appState)
+        m_connections << connect(state, &AppState::forceTVModeChanged, this, &SimilarTitlesModel::cardWidthChanged);
     updateLibraryPart();
+    Q_EMIT cardWidthChanged();
 }
 
 void SimilarTitlesModel::setKind(MediaKind kind)
@@ -142,7 +149,5 @@ QCoro::Task<> SimilarTitlesModel::load()
 
 double SimilarTitlesModel::cardWidth() const
 {
-    const auto density
-        = m_services.settings ? m_services.settings->posterDensity() : AppSettings::PosterDensity::comfortable;
-    return HomeRules::cardWidth(density, m_services.appState && m_services.appState->forceTVMode());
+    return HomeRules::cardWidth(m_services.settings, m_services.appState);
 }

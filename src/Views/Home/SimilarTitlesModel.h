@@ -2,8 +2,8 @@
 
 #include "CatalogueModel.h"
 #include "Components/PosterModel.h"
-#include "Persistence/LibraryStore.h"
 #include "HomeCatalogue.h"
+#include "Persistence/LibraryStore.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -53,8 +53,8 @@ void PlayerWindowController::follow(NativePlayer& player, std::function<bool()> 
         else
             present(player, prefer && prefer());
     });
-    connect(&player, &NativePlayer::presentationRequested, this,
-        [this, &player, prefer = std::move(preferExternalScreen)] {
+    connect(
+        &player, &NativePlayer::presentationRequested, this, [this, &player, prefer = std::move(preferExternalScreen)] {
             if (!player.fileID().isEmpty())
                 present(player, prefer && prefer());
         });

@@ -1,8 +1,9 @@
 // The first-run home: its steps by the settings, its one load of the trending rows and featured
 // title, and the featured title's wish-list button.
-#include "HomeFixture.h"
-#include "Home/FirstRunModel.h"
 #include "Home/GettingStarted.h"
+
+#include "Home/FirstRunModel.h"
+#include "HomeFixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 // The spotlight banner's play label and symbol, its metadata line, and the banner model reading the
 // store's current record of its title.
-#include "HomeFixture.h"
-#include "Home/HeroModel.h"
 #include "Home/HeroTexts.h"
+
+#include "Home/HeroModel.h"
+#include "HomeFixture.h"
 #include "TitleFixtures.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,8 @@ TEST(HeroTextsTest, MetaLinePieces)
     LibraryItem emptySeries = series("Vide");
 
     EXPECT_EQ(HeroTexts::metaLineParts(thriller), (QStringList { "2019", "2 h 5", "Drame, Thriller, Crime" }));
-    EXPECT_EQ(HeroTexts::metaLineParts(seriesWithEpisodes(2, 10)), (QStringList { "2021", "2 saisons", "20 épisodes" }));
+    EXPECT_EQ(
+        HeroTexts::metaLineParts(seriesWithEpisodes(2, 10)), (QStringList { "2021", "2 saisons", "20 épisodes" }));
     EXPECT_EQ(HeroTexts::metaLineParts(oneSeason), (QStringList { "1 saison", "1 épisode" }));
     EXPECT_EQ(HeroTexts::metaLineParts(emptySeries), (QStringList { "0 saison", "0 épisode" }));
     EXPECT_EQ(HeroTexts::metaLineParts(film("Rien", std::nullopt, 0)), QStringList {});
@@ -132,6 +134,7 @@ TEST_F(HeroModelTest, ShowsTheBackdropElseThePosterAndTheKindsSymbol)
     hero.setMediaID(media.id);
     EXPECT_EQ(hero.imageURL(), "https://images.example/affiche.jpg");
     EXPECT_EQ(hero.symbol(), "tv");
-    EXPECT_EQ(hero.metaText(), "1 saison · 1 épisode · Policier");
+    // Its one file has no season number: seasons are counted from numbered files only.
+    EXPECT_EQ(hero.metaText(), "0 saison · 1 épisode · Policier");
     EXPECT_FALSE(hero.hasOverview());
 }

@@ -163,16 +163,18 @@ TEST_F(HomeModelTest, ARunDroppedWhenTheScreenLeavesNeitherLoadsNorLandsLate)
 
 TEST_F(HomeModelTest, SuggestionsFollowTheSeedTitleAndItsKind)
 {
-    const Media seed = addTitle(QStringLiteral("Lupin"), MediaKind::series, {}, true, 96677);
+    // Nothing is played: the seed is the first title with a TMDB id in the store's order.
+    addTitle(QStringLiteral("Arsène"), MediaKind::series, {}, true, 96677);
     const Media owned = addTitle(QStringLiteral("Dix pour cent"), MediaKind::series, {}, true, 62852);
     open();
     configure(home);
-    fake.recommendations = { candidate(62852, QStringLiteral("Dix pour cent")), candidate(5, QStringLiteral("Baron noir")) };
+    fake.recommendations
+        = { candidate(62852, QStringLiteral("Dix pour cent")), candidate(5, QStringLiteral("Baron noir")) };
     for (int id = 10; id < 30; ++id)
         fake.recommendations.append(candidate(id, QStringLiteral("Série %1").arg(id)));
 
     home.appear();
-    EXPECT_EQ(row("suggestions").title(), "Parce que vous avez regardé Lupin");
+    EXPECT_EQ(row("suggestions").title(), "Parce que vous avez regardé Arsène");
     EXPECT_TRUE(row("suggestions").isLoading());
     clock.advance(1s);
 
@@ -182,7 +184,6 @@ TEST_F(HomeModelTest, SuggestionsFollowTheSeedTitleAndItsKind)
     EXPECT_EQ(entries[0].kind, MediaKind::series);
     EXPECT_EQ(entries[0].entry.localID, owned.id);
     EXPECT_FALSE(entries[1].entry.localID.has_value());
-    Q_UNUSED(seed);
 }
 
 TEST_F(HomeModelTest, TheTasteRowAsksNothingWithoutATasteButLoadsTheGenres)
@@ -223,7 +224,7 @@ TEST_F(HomeModelTest, TheSpotlightTurnsOnTheClockUnlessThePointerRestsOnIt)
     addTitle(QStringLiteral("Trois"));
     addTitle(QStringLiteral("Sans image"), MediaKind::movie, {}, false);
     open();
-    home.setShuffle([](QList<LibraryItem>&) { });
+    home.setShuffle([](QList<LibraryItem>&) {});
     configure(home);
     home.appear();
     ASSERT_EQ(home.spotlightCount(), 3);

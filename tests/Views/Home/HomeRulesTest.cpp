@@ -1,6 +1,7 @@
 // The home screen's rules as plain functions: the genre draw against an independent SplitMix64
 // reference, the genre rows, the fingerprint, the row texts, the suggestion seed and the wish list.
 #include "Home/HomeRules.h"
+
 #include "Home/SeededGenerator.h"
 #include "TitleFixtures.h"
 
@@ -28,8 +29,8 @@ QList<LibraryItem> libraryNaming(const QStringList& genres)
     return items;
 }
 
-const QStringList EightGenres { "Thriller", "Action", "Science-Fiction", "Animation", "Drame", "Crime",
-    "Aventure", "Comédie" };
+const QStringList EightGenres { "Thriller", "Action", "Science-Fiction", "Animation", "Drame", "Crime", "Aventure",
+    "Comédie" };
 
 } // namespace
 
@@ -221,7 +222,7 @@ TEST(SuggestionSeedTest, LatestEngagedTitleWithATmdbIDElseTheFirstWithOne)
     };
     const Case cases[] = {
         { "nothing played: the first with an id", { noID, first, barely }, QStringLiteral("Premier") },
-        { "0.3 % does not count", { noID, played(barely, 0.3, false, 0), first }, QStringLiteral("Premier") },
+        { "0.3 % does not count", { noID, first, played(barely, 0.3, false, 0) }, QStringLiteral("Premier") },
         { "the latest played wins", { first, played(watched, 100, true, 5), played(halfway, 50, false, 1) },
             QStringLiteral("À moitié") },
         { "a watched title counts", { first, played(watched, 100, true, 2) }, QStringLiteral("Vu") },

@@ -1,8 +1,9 @@
 // The similar-titles section: the library part's filters and order, the catalogue part's filters,
 // and fetches that end out of order or after the section dropped them.
-#include "HomeFixture.h"
 #include "Home/SimilarTitles.h"
+
 #include "Home/SimilarTitlesModel.h"
+#include "HomeFixture.h"
 #include "TitleFixtures.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,11 @@ TEST(SimilarTitlesTest, LibraryPartFiltersAndOrders)
     LibraryItem disliked = titled("Détesté", { "Drame" }, 9.0);
     disliked.userData.disliked = true;
     const QList<LibraryItem> items { self, titled("alien", { "drame" }), titled("Alien", { "Drame" }),
-        titled("Accent", { "Dráme" }), titled("Série", { "Drame" }, 9.0, MediaKind::series),
-        titled("Sans genre", {}), disliked, titled("Bien noté", { "Thriller", "DRAME" }, 8.0) };
+        titled("Accent", { "Dráme" }), titled("Série", { "Drame" }, 9.0, MediaKind::series), titled("Sans genre", {}),
+        disliked, titled("Bien noté", { "Thriller", "DRAME" }, 8.0) };
 
-    const QList<LibraryItem> result = SimilarTitles::fromLibrary(
-        items, TasteProfile::empty(), MediaKind::movie, { "Drame" }, self.media.id);
+    const QList<LibraryItem> result
+        = SimilarTitles::fromLibrary(items, TasteProfile::empty(), MediaKind::movie, { "Drame" }, self.media.id);
 
     // Rating / 20 first, then titles in code point order: "Alien" before "alien".
     EXPECT_EQ(names(result), (QStringList { "Bien noté", "Alien", "alien" }));
@@ -73,12 +74,14 @@ TEST(SimilarTitlesTest, CataloguePartDropsTheTitleAndDislikedTitlesOfEitherKind)
     for (int id = 100; id < 125; ++id)
         candidates.append({ id, QStringLiteral("R%1").arg(id), "" });
 
-    const QList<CatalogueEntry> kept = SimilarTitles::catalogue(candidates, { dislikedSeries, owned }, MediaKind::movie, 10);
+    const QList<CatalogueEntry> kept
+        = SimilarTitles::catalogue(candidates, { dislikedSeries, owned }, MediaKind::movie, 10);
 
     ASSERT_EQ(kept.size(), 18);
     EXPECT_EQ(kept[0].entry.candidate.id, 40);
     EXPECT_EQ(kept[0].entry.localID, owned.media.id);
-    EXPECT_EQ(SimilarTitles::sharedGenresLabel({ "Drame", "Crime", "Policier", "Thriller" }), "Drame · Crime · Policier");
+    EXPECT_EQ(
+        SimilarTitles::sharedGenresLabel({ "Drame", "Crime", "Policier", "Thriller" }), "Drame · Crime · Policier");
     EXPECT_EQ(SimilarTitles::sharedGenresLabel({}), std::nullopt);
 }
 

@@ -1,5 +1,6 @@
 // The spotlight's pool stages, with shuffles that keep their order so that each stage's choice shows.
 #include "Home/SpotlightPool.h"
+
 #include "TitleFixtures.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,10 @@ QStringList names(const QList<LibraryItem>& items)
     return result;
 }
 
-QList<LibraryItem> build(const QList<LibraryItem>& watching, const QList<LibraryItem>& favorites,
-    const QList<LibraryItem>& items)
+QList<LibraryItem> build(
+    const QList<LibraryItem>& watching, const QList<LibraryItem>& favorites, const QList<LibraryItem>& items)
 {
-    return SpotlightPool::build(watching, favorites, items, [](QList<LibraryItem>&) { });
+    return SpotlightPool::build(watching, favorites, items, [](QList<LibraryItem>&) {});
 }
 
 } // namespace
@@ -67,8 +68,7 @@ TEST(SpotlightPoolTest, RatingsAndBackdropsDecideWhoEnters)
     };
     for (const Case& c : cases) {
         // A well-rated title enters before the filler title that comes first in the library.
-        const QList<LibraryItem> pool = SpotlightPool::build({}, {}, { titled("filler"), c.item },
-            [](QList<LibraryItem>& list) { std::reverse(list.begin(), list.end()); });
+        const QList<LibraryItem> pool = build({}, {}, { titled("filler"), c.item });
         EXPECT_EQ(pool.first().media.title == c.item.media.title, c.wellRated) << c.name;
     }
     const LibraryItem bare = titled("sans", false, 9.0);
