@@ -123,8 +123,13 @@ protected:
 
     HomeModel* showHome(QmlScene& scene, QSize size)
     {
-        QQuickItem* root
-            = scene.show(QStringLiteral("VimboCanvas { width: %1; height: %2; HomeView { objectName: \"home\"; "
+        QQuickItem* root = nullptr;
+        return showHome(scene, size, root);
+    }
+
+    HomeModel* showHome(QmlScene& scene, QSize size, QQuickItem*& root)
+    {
+        root = scene.show(QStringLiteral("VimboCanvas { width: %1; height: %2; HomeView { objectName: \"home\"; "
                                         "anchors.fill: parent } }")
                              .arg(size.width())
                              .arg(size.height())
@@ -164,11 +169,12 @@ TEST_F(HomeScreensTest, FirstRunHomeWithItsStepsAndTrendingRows)
     settings->setFrenchTrackers({ site });
     const QSize size(1200, 1150);
     auto scene = makeScene(size);
-    HomeModel* home = showHome(*scene, size);
+    QQuickItem* root = nullptr;
+    HomeModel* home = showHome(*scene, size, root);
     ASSERT_TRUE(home);
     ASSERT_TRUE(home->isFirstRun());
 
-    auto* loader = scene->window().contentItem()->findChild<QQuickItem*>(QStringLiteral("firstRun"));
+    auto* loader = root->findChild<QQuickItem*>(QStringLiteral("firstRun"));
     ASSERT_TRUE(loader);
     auto* page = loader->property("item").value<QQuickItem*>();
     ASSERT_TRUE(page);
@@ -195,7 +201,8 @@ TEST_F(HomeScreensTest, FullHomeWhileLoadingAndLoaded)
     fake.forYou = catalogue(QStringLiteral("Pour vous"), 10);
     const QSize size(1280, 2300);
     auto scene = makeScene(size);
-    HomeModel* home = showHome(*scene, size);
+    QQuickItem* root = nullptr;
+    HomeModel* home = showHome(*scene, size, root);
     ASSERT_TRUE(home);
     ASSERT_FALSE(home->isFirstRun());
     QTest::qWait(1500);
@@ -208,7 +215,7 @@ TEST_F(HomeScreensTest, FullHomeWhileLoadingAndLoaded)
     EXPECT_EQ(home->row(QStringLiteral("news"))->entries()->count(), 8);
 
     // The banner's favourite button acts on the store's record and its label follows.
-    auto* banner = scene->window().contentItem()->findChild<QQuickItem*>(QStringLiteral("heroBanner"));
+    auto* banner = root->findChild<QQuickItem*>(QStringLiteral("heroBanner"));
     ASSERT_TRUE(banner);
     auto* hero = banner->property("hero").value<HeroModel*>();
     ASSERT_TRUE(hero);

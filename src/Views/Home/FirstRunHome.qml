@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vimbo
@@ -8,7 +7,7 @@ import Vimbo
 Flickable {
     id: page
 
-    property AppContainer container: App
+    property var container: App
     property HomeRow newsRow: null
 
     signal settingsRequested

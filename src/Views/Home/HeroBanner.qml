@@ -22,7 +22,7 @@ Item {
     HeroModel {
         id: hero
         store: LibraryActions.store
-        player: App.player
+        player: App ? App.player : null
         mediaID: banner.mediaID
     }
 

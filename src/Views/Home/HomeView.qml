@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vimbo
@@ -8,31 +7,31 @@ import Vimbo
 Item {
     id: view
 
-    property AppContainer container: App
+    property var container: App
 
-    readonly property alias home: home
+    readonly property alias home: homeModel
 
     HomeModel {
-        id: home
+        id: homeModel
         container: view.container
     }
 
-    Component.onCompleted: home.appear()
-    Component.onDestruction: home.disappear()
+    Component.onCompleted: homeModel.appear()
+    Component.onDestruction: homeModel.disappear()
 
     AmbientBackdrop {
         anchors.fill: parent
-        url: home.isFirstRun ? "" : home.spotlightBackdrop
+        url: homeModel.isFirstRun ? "" : homeModel.spotlightBackdrop
         intensity: 0.85
     }
 
     Loader {
         objectName: "firstRun"
         anchors.fill: parent
-        active: home.isFirstRun
+        active: homeModel.isFirstRun
         sourceComponent: FirstRunHome {
             container: view.container
-            newsRow: home.newsRow
+            newsRow: homeModel.newsRow
             onSettingsRequested: SettingsOpener.openVimboSettings()
         }
     }
@@ -41,8 +40,8 @@ Item {
         id: rows
         objectName: "rows"
         anchors.fill: parent
-        visible: !home.isFirstRun
-        model: home.isFirstRun ? [] : home.rows
+        visible: !homeModel.isFirstRun
+        model: homeModel.isFirstRun ? [] : homeModel.rows
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: 600
         ScrollBar.vertical: ScrollBar {
@@ -53,20 +52,23 @@ Item {
         }
         header: Item {
             width: rows.width
-            height: home.spotlightID === "" ? 0 : banner.height + 6 + 34
+            height: homeModel.spotlightID === "" ? 0 : banner.height + 6 + 34
+
+            // A banner that arrives after the rows is shown, not left above the view.
+            onHeightChanged: if (height > 0 && !rows.moving) rows.positionViewAtBeginning()
 
             HeroBanner {
                 id: banner
                 objectName: "heroBanner"
                 width: parent.width
-                visible: home.spotlightID !== ""
-                mediaID: home.spotlightID
-                scaleFactor: home.heroScale
+                visible: homeModel.spotlightID !== ""
+                mediaID: homeModel.spotlightID
+                scaleFactor: homeModel.heroScale
 
                 HoverHandler {
-                    onHoveredChanged: home.hoveringHero = hovered
+                    onHoveredChanged: homeModel.hoveringHero = hovered
                 }
-                Component.onDestruction: home.hoveringHero = false
+                Component.onDestruction: homeModel.hoveringHero = false
 
                 HeroControls {
                     objectName: "heroControls"
@@ -74,8 +76,8 @@ Item {
                     anchors.bottom: parent.bottom
                     anchors.rightMargin: 34
                     anchors.bottomMargin: 30
-                    visible: home.spotlightCount >= 2
-                    home: home
+                    visible: homeModel.spotlightCount >= 2
+                    home: homeModel
                 }
             }
         }
@@ -84,37 +86,31 @@ Item {
 
             required property HomeRow modelData
 
+            readonly property bool posters: modelData.showsPosters
+
             width: rows.width
-            height: modelData.shown && content.item ? content.item.height + 34 : 0
+            height: modelData.shown ? (posters ? posterRow.height : cardRow.height) + 34 : 0
             visible: modelData.shown
 
-            Loader {
-                id: content
-                width: parent.width
-                sourceComponent: slot.modelData.showsPosters ? posterRow : suggestionRow
-            }
-
-            Component {
+            PosterRow {
                 id: posterRow
-                PosterRow {
-                    width: slot.width
-                    title: slot.modelData.title
-                    subtitle: slot.modelData.subtitle
-                    seeAll: slot.modelData.hasSeeAll ? function() { slot.modelData.seeAll() } : null
-                    posterWidth: home.cardWidth
-                    model: slot.modelData.posters
-                }
+                width: slot.width
+                visible: slot.posters
+                title: slot.modelData.title
+                subtitle: slot.modelData.subtitle
+                seeAll: slot.modelData.hasSeeAll ? function() { slot.modelData.seeAll() } : null
+                posterWidth: homeModel.cardWidth
+                model: slot.posters ? slot.modelData.posters : null
             }
-            Component {
-                id: suggestionRow
-                SuggestionRow {
-                    width: slot.width
-                    title: slot.modelData.title
-                    subtitle: slot.modelData.subtitle
-                    seeAll: slot.modelData.hasSeeAll ? function() { slot.modelData.seeAll() } : null
-                    model: slot.modelData.entries
-                    isLoading: slot.modelData.isLoading
-                }
+            SuggestionRow {
+                id: cardRow
+                width: slot.width
+                visible: !slot.posters && slot.modelData.shown
+                title: slot.modelData.title
+                subtitle: slot.modelData.subtitle
+                seeAll: slot.modelData.hasSeeAll ? function() { slot.modelData.seeAll() } : null
+                model: slot.posters ? null : slot.modelData.entries
+                isLoading: slot.modelData.isLoading
             }
         }
     }

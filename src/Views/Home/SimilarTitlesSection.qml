@@ -7,7 +7,7 @@ import Vimbo
 Column {
     id: section
 
-    property AppContainer container: App
+    property var container: App
     property string kind: "movie"
     property var tmdbID: 0
     property var excluding: 0
