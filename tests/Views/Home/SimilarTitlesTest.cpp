@@ -4,6 +4,7 @@
 
 #include "Home/SimilarTitlesModel.h"
 #include "HomeFixture.h"
+#include "ItemNames.h"
 #include "TitleFixtures.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,6 @@ LibraryItem titled(const QString& name, QStringList genres, std::optional<double
     return item;
 }
 
-QStringList names(const QList<LibraryItem>& items)
-{
-    QStringList result;
-    for (const LibraryItem& item : items)
-        result.append(item.media.title);
-    return result;
-}
-
 } // namespace
 
 TEST(SimilarTitlesTest, LibraryPartFiltersAndOrders)
@@ -45,7 +38,7 @@ TEST(SimilarTitlesTest, LibraryPartFiltersAndOrders)
         = SimilarTitles::fromLibrary(items, TasteProfile::empty(), MediaKind::movie, { "Drame" }, self.media.id);
 
     // Rating / 20 first, then titles in code point order: "Alien" before "alien".
-    EXPECT_EQ(names(result), (QStringList { "Bien noté", "Alien", "alien" }));
+    EXPECT_EQ(itemNames(result), (QStringList { "Bien noté", "Alien", "alien" }));
     EXPECT_TRUE(SimilarTitles::fromLibrary(items, TasteProfile::empty(), MediaKind::movie, {}, {}).isEmpty());
 }
 
@@ -54,7 +47,7 @@ TEST(SimilarTitlesTest, TasteAffinityCountsBeforeRating)
     TasteProfile taste;
     taste.ranked = { { "Comédie", 4 }, { "Drame", 1 } };
     const QList<LibraryItem> items { titled("Drame noté", { "Drame" }, 9.0), titled("Comédie", { "Comédie" }, 2.0) };
-    EXPECT_EQ(names(SimilarTitles::fromLibrary(items, taste, MediaKind::movie, { "Drame", "Comédie" }, {})),
+    EXPECT_EQ(itemNames(SimilarTitles::fromLibrary(items, taste, MediaKind::movie, { "Drame", "Comédie" }, {})),
         (QStringList { "Comédie", "Drame noté" }));
 
     QList<LibraryItem> many;

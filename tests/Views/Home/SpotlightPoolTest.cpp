@@ -1,6 +1,7 @@
 // The spotlight's pool stages, with shuffles that keep their order so that each stage's choice shows.
 #include "Home/SpotlightPool.h"
 
+#include "ItemNames.h"
 #include "TitleFixtures.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,6 @@ LibraryItem titled(const QString& name, bool backdrop = true, std::optional<doub
     item.media.imdbRating = imdb;
     item.media.tmdbRating = tmdb;
     return item;
-}
-
-QStringList names(const QList<LibraryItem>& items)
-{
-    QStringList result;
-    for (const LibraryItem& item : items)
-        result.append(item.media.title);
-    return result;
 }
 
 QList<LibraryItem> build(
@@ -47,9 +40,9 @@ TEST(SpotlightPoolTest, StagesFillUpToTheirTotals)
     const QList<LibraryItem> pool = build(watching, favorites, items);
 
     ASSERT_EQ(pool.size(), 18);
-    EXPECT_EQ(names(pool).mid(0, 6), (QStringList { "W1", "W2", "W3", "F1", "F2", "F3" }));
-    EXPECT_EQ(names(pool).mid(6, 8), (QStringList { "T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7" }));
-    EXPECT_EQ(names(pool).mid(14), (QStringList { "W4", "F4", "T8", "T9" }));
+    EXPECT_EQ(itemNames(pool).mid(0, 6), (QStringList { "W1", "W2", "W3", "F1", "F2", "F3" }));
+    EXPECT_EQ(itemNames(pool).mid(6, 8), (QStringList { "T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7" }));
+    EXPECT_EQ(itemNames(pool).mid(14), (QStringList { "W4", "F4", "T8", "T9" }));
 }
 
 TEST(SpotlightPoolTest, RatingsAndBackdropsDecideWhoEnters)
@@ -82,7 +75,8 @@ TEST(SpotlightPoolTest, TheShufflesAreUniformAndFresh)
         items.append(titled(QString::number(index)));
     QSet<QString> orders;
     for (int draw = 0; draw < 400; ++draw)
-        orders.insert(names(SpotlightPool::build({}, {}, items, SpotlightPool::randomShuffle)).join(QLatin1Char(',')));
+        orders.insert(
+            itemNames(SpotlightPool::build({}, {}, items, SpotlightPool::randomShuffle)).join(QLatin1Char(',')));
     EXPECT_EQ(orders.size(), 24) << "every order of four titles occurs";
 }
 
