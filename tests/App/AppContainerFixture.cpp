@@ -15,7 +15,9 @@ AppContainerFixture::AppContainerFixture()
         return std::nullopt;
     };
     const QString local = metadata.baseUrl().toString();
-    prefer([&](AppSettings&, UserDefaults& defaults) {
+    prefer([&](AppSettings& settings, UserDefaults& defaults) {
+        // The shipped French sites are outside hosts: the home screen's latest releases would ask them.
+        settings.setFrenchTrackers({});
         for (const MetadataAddresses::Replacement& replacement : { MetadataAddresses::TmdbApi,
                  MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi, MetadataAddresses::OpenSubtitlesSearch })
             defaults.setValue(replacement.preference, local);

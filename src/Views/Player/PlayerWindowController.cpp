@@ -55,12 +55,17 @@ PlayerWindowController::~PlayerWindowController()
 
 void PlayerWindowController::follow(NativePlayer& player, std::function<bool()> preferExternalScreen)
 {
-    connect(&player, &NativePlayer::fileIDChanged, this, [this, &player, prefer = std::move(preferExternalScreen)] {
+    connect(&player, &NativePlayer::fileIDChanged, this, [this, &player, prefer = preferExternalScreen] {
         if (player.fileID().isEmpty())
             dismiss();
         else
             present(player, prefer && prefer());
     });
+    connect(
+        &player, &NativePlayer::presentationRequested, this, [this, &player, prefer = std::move(preferExternalScreen)] {
+            if (!player.fileID().isEmpty())
+                present(player, prefer && prefer());
+        });
 }
 
 void PlayerWindowController::present(NativePlayer& player, bool preferExternalScreen)
