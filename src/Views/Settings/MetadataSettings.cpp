@@ -210,14 +210,7 @@ QCoro::Task<> MetadataSettings::checkTmdb()
     beginCheck(m_tmdbStatus);
     const MetadataEndpoints endpoints = m_store->metadata().endpoints();
     auto http = std::make_unique<HTTPClient>(*m_clock);
-    TMDBClient client;
-    client.http = http.get();
-    client.apiKey = m_settings->tmdbKey().trimmed();
-    client.language = m_settings->metadataLanguage();
-    client.relay = endpoints.relay;
-    client.apiBase = endpoints.tmdbApiBase;
-    client.imageBase = endpoints.tmdbImageBase;
-    client.relaySwitch = endpoints.tmdbRelaySwitch;
+    TMDBClient client = endpoints.tmdbClient(*http, m_settings->tmdbKey().trimmed(), m_settings->metadataLanguage());
     const QPointer self(this);
     auto asking = client.validateKey();
     const Result<bool, HTTPError> answer = co_await asking;
