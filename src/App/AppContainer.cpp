@@ -29,6 +29,7 @@
 #include "Services/Download/SourceReputation.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/JournalRenommage.h"
+#include "Services/Metadata/MetadataService.h"
 #include "Services/Metadata/MissingEpisodesService.h"
 #include "Services/Network/HTTPClient.h"
 #include "Services/Playback/NativePlayer.h"
@@ -91,7 +92,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 14> Steps { {
+    static constexpr std::array<CreationStep, 15> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },

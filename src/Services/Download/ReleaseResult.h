@@ -18,8 +18,6 @@ struct ReleaseResult
     QString link; ///< a magnet link or the address of a .torrent file
     bool isPublicSource = false;
 
-    bool operator==(const ReleaseResult&) const = default;
-
     /// Lines of the picture announced by the name (2160, 1080, 720, 480), 0 when it says none.
     [[nodiscard]] int resolution() const;
     /// "4K", "1080p", "720p" or "SD"; none for an unknown resolution.

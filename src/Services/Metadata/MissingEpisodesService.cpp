@@ -1,5 +1,6 @@
 #include "Services/Metadata/MissingEpisodesService.h"
 
+#include "Models/Text.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Network/HTTPClient.h"
@@ -13,12 +14,7 @@ namespace {
 // TMDB text trimmed; none when nothing remains.
 std::optional<QString> trimmedText(const std::optional<QString>& text)
 {
-    if (!text)
-        return std::nullopt;
-    QString trimmed = text->trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
+    return text ? Text::nilIfEmpty(*text) : std::nullopt;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QVariantMap>
 #include <cmath>
+#include <unicode/regex.h>
 #include <utility>
 
 namespace DownloadRowTexts {

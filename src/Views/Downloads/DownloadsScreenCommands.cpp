@@ -23,12 +23,11 @@ const QString KeepFilesMessage
 
 void DownloadsScreen::appeared()
 {
-    runAppearance();
+    (void)runAppearance();
 }
 
 QCoro::Task<> DownloadsScreen::runAppearance()
 {
-    const QPointer<DownloadsScreen> self(this);
     QPointer<DownloadEngine> engine = m_services.engine;
     if (!engine)
         co_return;
@@ -50,7 +49,7 @@ void DownloadsScreen::disappeared()
 void DownloadsScreen::startEngine()
 {
     if (m_services.engine)
-        m_services.engine->start();
+        (void)m_services.engine->start();
 }
 
 void DownloadsScreen::discover()
@@ -71,7 +70,7 @@ std::optional<Torrent> DownloadsScreen::snapshot(qint64 torrentID) const
 void DownloadsScreen::command(qint64 torrentID, const QString& method)
 {
     if (const std::optional<Torrent> torrent = snapshot(torrentID); torrent && m_services.engine)
-        m_services.engine->simple(method, *torrent);
+        (void)m_services.engine->simple(method, *torrent);
 }
 
 void DownloadsScreen::togglePause(qint64 torrentID)
@@ -151,7 +150,7 @@ void DownloadsScreen::confirmRemoval(bool deletingData)
     // The dialog's guard holds whatever the caller asks: a library file is never deleted.
     const bool deleting = deletingData && !pendingIsLibraryFile();
     if (m_services.engine)
-        m_services.engine->remove(*m_confirmRemoval, deleting);
+        (void)m_services.engine->remove(*m_confirmRemoval, deleting);
     cancelRemoval();
 }
 

@@ -3,19 +3,11 @@
 #include "App/AppContainer.h"
 #include "App/AppState.h"
 #include "Design/Format.h"
+#include "Models/FrenchCount.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Metadata/MissingEpisodesService.h"
 
 #include <QFileInfo>
-
-namespace {
-
-QString plural(int count)
-{
-    return count > 1 ? QStringLiteral("s") : QString();
-}
-
-} // namespace
 
 MissingEpisodes::MissingEpisodes(QObject* parent)
     : QObject(parent)
@@ -80,7 +72,7 @@ QString MissingEpisodes::subtitle() const
     const int total = totalMissing();
     if (total == 0)
         return QStringLiteral("Rien ne manque");
-    return QStringLiteral("%1 épisode%2 absent%2 du disque").arg(total).arg(plural(total));
+    return QStringLiteral("%1 épisode%2 absent%2 du disque").arg(total).arg(FrenchCount::pluralS(total));
 }
 
 QString MissingEpisodes::episodeCode(int season, int episode)
@@ -103,7 +95,8 @@ QVariantMap MissingEpisodes::seasonMap(const SeasonGap& gap) const
     return { { QStringLiteral("season"), gap.season },
         { QStringLiteral("title"), QStringLiteral("Saison %1").arg(gap.season) },
         { QStringLiteral("counts"), QStringLiteral("%1/%2").arg(gap.owned).arg(gap.expected) },
-        { QStringLiteral("missingText"), QStringLiteral("%1 manquant%2").arg(missing).arg(plural(missing)) },
+        { QStringLiteral("missingText"),
+            QStringLiteral("%1 manquant%2").arg(missing).arg(FrenchCount::pluralS(missing)) },
         { QStringLiteral("expanded"), m_expanded.contains(gap.season) }, { QStringLiteral("episodes"), episodes } };
 }
 
@@ -132,7 +125,7 @@ QString MissingEpisodes::seriesFolder() const
 
 void MissingEpisodes::load(bool force)
 {
-    runLoad(force);
+    (void)runLoad(force);
 }
 
 QCoro::Task<> MissingEpisodes::runLoad(bool force)

@@ -10,14 +10,14 @@ QVariant ReleaseListModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case ReleaseIdRole:
-        return row->release.id.toString(QUuid::WithoutBraces);
+        return row->id.toString(QUuid::WithoutBraces);
     case Qt::DisplayRole:
     case TitleRole:
-        return row->release.title;
+        return row->title;
     case SizeTextRole:
         return row->sizeText;
     case SourceRole:
-        return row->release.source;
+        return row->source;
     case DateTextRole:
         return row->dateText;
     case SeedersTextRole:
@@ -25,9 +25,9 @@ QVariant ReleaseListModel::data(const QModelIndex& index, int role) const
     case SeedersToneRole:
         return row->seedersTone;
     case ResolutionLabelRole:
-        return row->release.resolutionLabel().value_or(QString());
+        return row->resolutionLabel;
     case IsFrenchRole:
-        return row->release.isFrench();
+        return row->isFrench;
     case IsTroubledRole:
         return row->isTroubled;
     case IsBestRole:
@@ -68,7 +68,11 @@ ReleaseRowData ReleaseListModel::rowFor(
     const ReleaseResult& release, bool isBest, bool isPending, bool isTroubled, const QDateTime& now)
 {
     return ReleaseRowData {
-        .release = release,
+        .id = release.id,
+        .title = release.title,
+        .source = release.source,
+        .resolutionLabel = release.resolutionLabel().value_or(QString()),
+        .isFrench = release.isFrench(),
         .sizeText = ReleasePickerRules::sizeText(release.sizeBytes),
         .dateText = release.date ? Format::relative(release.date, now) : QString(),
         .seedersText = release.seeders ? QString::number(*release.seeders) : QStringLiteral("—"),
@@ -82,8 +86,7 @@ ReleaseRowData ReleaseListModel::rowFor(
 void ReleaseListModel::show(QList<ReleaseRowData> rows)
 {
     const int before = count();
-    publish(
-        std::move(rows), [](const ReleaseRowData& a, const ReleaseRowData& b) { return a.release.id == b.release.id; });
+    publish(std::move(rows), [](const ReleaseRowData& a, const ReleaseRowData& b) { return a.id == b.id; });
     if (count() != before)
         Q_EMIT countChanged();
 }

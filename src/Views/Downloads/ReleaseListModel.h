@@ -5,11 +5,16 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <QtQml/qqmlregistration.h>
 
 /// One release row of the picker, as drawn: its texts, badges and flags.
 struct ReleaseRowData
 {
-    ReleaseResult release;
+    QUuid id;
+    QString title;
+    QString source;
+    QString resolutionLabel; ///< empty without a known resolution
+    bool isFrench = false;
     QString sizeText;
     QString dateText; ///< the relative age; empty without a date
     QString seedersText;
@@ -25,6 +30,7 @@ struct ReleaseRowData
 class ReleaseListModel : public RowListModel<ReleaseRowData>
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:

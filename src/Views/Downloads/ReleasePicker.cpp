@@ -2,6 +2,8 @@
 
 #include "App/AppContainer.h"
 #include "App/AppState.h"
+#include "Models/FrenchCount.h"
+#include "Models/Text.h"
 #include "Models/TitleMatcher.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
@@ -141,14 +143,7 @@ void ReleasePicker::setManualQuery(const QString& text)
 
 QString ReleasePicker::trimmedQuery() const
 {
-    qsizetype first = 0;
-    qsizetype last = m_manualQuery.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (first < last && blank(m_manualQuery[first]))
-        ++first;
-    while (last > first && blank(m_manualQuery[last - 1]))
-        --last;
-    return m_manualQuery.mid(first, last - first);
+    return Text::trimmedOfBlanks(m_manualQuery).toString();
 }
 
 QString ReleasePicker::filterSummary() const
@@ -212,7 +207,7 @@ QString ReleasePicker::ownedDetail() const
     const qsizetype files = m_owned->files.size();
     return QStringLiteral("%1 fichier%2 sur votre disque. Ne téléchargez à nouveau que pour changer de version.")
         .arg(files)
-        .arg(files > 1 ? QStringLiteral("s") : QString());
+        .arg(FrenchCount::pluralS(files));
 }
 
 QString ReleasePicker::blockedTitle() const

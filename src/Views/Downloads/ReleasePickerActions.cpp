@@ -24,7 +24,7 @@ QString quoted(const QString& label)
 
 void ReleasePicker::appeared()
 {
-    runAppearance();
+    (void)runAppearance();
 }
 
 QCoro::Task<> ReleasePicker::runAppearance()
@@ -34,7 +34,7 @@ QCoro::Task<> ReleasePicker::runAppearance()
     // A sheet made while no request is pending (its closing) searches nothing.
     if (m_request.query.title.isEmpty() || !m_services.engine || !m_services.engine->locateDaemon())
         co_return;
-    m_services.engine->start();
+    (void)m_services.engine->start();
     auto loading = loadResults();
     co_await loading;
 }
@@ -80,7 +80,7 @@ void ReleasePicker::runManualSearch()
 {
     const QString text = trimmedQuery();
     if (!text.isEmpty())
-        searchText(text);
+        (void)searchText(text);
 }
 
 QCoro::Task<> ReleasePicker::searchText(QString text)
@@ -122,7 +122,7 @@ void ReleasePicker::addRow(int row)
 {
     const QList<ReleaseResult> visible = visibleResults();
     if (!m_isAdding && row >= 0 && row < visible.size())
-        add(visible[row]);
+        (void)add(visible[row]);
 }
 
 void ReleasePicker::scheduleRow(int row, const QString& choice)
@@ -130,7 +130,7 @@ void ReleasePicker::scheduleRow(int row, const QString& choice)
     const QList<ReleaseResult> visible = visibleResults();
     const QDateTime at = ScheduleChoice::dateFor(choice, QDateTime::currentDateTime());
     if (!m_isAdding && row >= 0 && row < visible.size() && at.isValid())
-        schedule(visible[row], at);
+        (void)schedule(visible[row], at);
 }
 
 void ReleasePicker::beginOperation(const ReleaseResult& release)

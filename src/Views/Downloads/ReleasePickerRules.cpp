@@ -1,5 +1,6 @@
 #include "Views/Downloads/ReleasePickerRules.h"
 
+#include "Models/FrenchCount.h"
 #include "Platform/IcuRegex.h"
 #include "Services/Download/DownloadEngine.h"
 
@@ -8,11 +9,6 @@
 namespace ReleasePickerRules {
 
 namespace {
-
-QString plural(qsizetype count)
-{
-    return count > 1 ? QStringLiteral("s") : QString();
-}
 
 bool matchesAny(const QString& title, std::initializer_list<const char*> patterns)
 {
@@ -62,13 +58,16 @@ QString filterSummary(bool preferFrench, qint64 minimumResolution)
 
 QString filteredOutMessage(qsizetype shownCount)
 {
-    const QString s = plural(shownCount);
+    const QString s = FrenchCount::pluralS(shownCount);
     return QStringLiteral("%1 publication%2 trouvée%2 mais écartée%2 par vos filtres.").arg(shownCount).arg(s);
 }
 
 QString footerCount(qsizetype visibleCount, qsizetype shownCount)
 {
-    return QStringLiteral("%1 sur %2 publication%3").arg(visibleCount).arg(shownCount).arg(plural(shownCount));
+    return QStringLiteral("%1 sur %2 publication%3")
+        .arg(visibleCount)
+        .arg(shownCount)
+        .arg(FrenchCount::pluralS(shownCount));
 }
 
 QString bestHelp(const ReleaseResult& release)

@@ -16,7 +16,8 @@ Rectangle {
 
     implicitWidth: 780
     implicitHeight: 620
-    color: Theme.canvasTop
+    // The sheet's own background shows through (its rounded corners included).
+    color: "transparent"
     Component.onCompleted: picker.appeared()
 
     Column {

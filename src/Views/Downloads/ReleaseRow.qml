@@ -187,6 +187,14 @@ Rectangle {
                 ToolTip.text: "Télécharger en même temps qu'un ami"
                 onClicked: row.shared()
             }
+            BusyIndicator {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.isPending
+                running: visible
+                width: 22
+                height: 22
+                scale: 0.7
+            }
             PrimaryButtonStyle {
                 anchors.verticalCenter: parent.verticalCenter
                 enabled: !row.isAdding

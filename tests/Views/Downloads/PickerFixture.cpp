@@ -87,6 +87,6 @@ QStringList PickerFixture::titles(const ReleaseListModel& model)
 {
     QStringList names;
     for (const ReleaseRowData& row : model.rows())
-        names.append(row.release.title);
+        names.append(row.title);
     return names;
 }

@@ -12,6 +12,16 @@ using Content = ReleasePicker::Content;
 
 class ReleasePickerTest : public PickerFixture
 {
+protected:
+    static ReleaseResult named(const ReleasePicker& sheet, const char* title)
+    {
+        for (const ReleaseResult& release : sheet.visibleResults()) {
+            if (release.title == QLatin1String(title))
+                return release;
+        }
+        ADD_FAILURE() << "not listed: " << title;
+        return {};
+    }
 };
 
 TEST_F(ReleasePickerTest, ListGrowsWithEachSourceThenNarrowsToTheRelevantReleases)
@@ -32,14 +42,17 @@ TEST_F(ReleasePickerTest, ListGrowsWithEachSourceThenNarrowsToTheRelevantRelease
     ASSERT_FALSE(counts.isEmpty());
     EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end() - 1)) << "the free-text list only grows";
     EXPECT_TRUE(counts.contains(2)) << "the first source's answer was shown before the second's";
+    EXPECT_TRUE(counts.contains(5));
     EXPECT_FALSE(sheet->isSearching());
     EXPECT_EQ(sheet->content(), Content::list);
-    const QStringList shown = titles(*sheet->releases());
-    EXPECT_TRUE(shown.contains("Dune.2021.2160p"));
-    EXPECT_FALSE(shown.contains("Cuisine.des.dunes")) << "the probe's relevant list replaced the free-text one";
+    // The probe's round ends with the first relevant answer: its releases replace the free list.
+    QStringList shown = titles(*sheet->releases());
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({ "Dune.2021.1080p.MULTi", "Dune.2021.720p" }));
     EXPECT_TRUE(sheet->releases()->rows().first().isBest);
+    EXPECT_FALSE(sheet->releases()->rows().last().isBest);
     EXPECT_FALSE(sheet->showsApproximate());
-    EXPECT_EQ(sheet->footerCount(), QStringLiteral("%1 sur %1 publications").arg(shown.size()));
+    EXPECT_EQ(sheet->footerCount(), QStringLiteral("2 sur 2 publications"));
 }
 
 TEST_F(ReleasePickerTest, NothingFoundAndSourcesDownShowTheEmptyPage)
@@ -100,15 +113,16 @@ TEST_F(ReleasePickerTest, OwnedTitleIsNoticedWithoutHidingReleases)
 
 TEST_F(ReleasePickerTest, BlockedSourceIsHiddenUntilShownOrForgiven)
 {
-    indexerAnswers("/a", { { "Dune", { { "Dune.2021.1080p", 50 } } } });
-    indexerAnswers("/b", { { "Dune", { { "Dune.2021.720p", 40 } } } });
+    // Names unlike the title: the probe finds nothing relevant and the free-text list stays whole.
+    indexerAnswers("/a", { { "Dune", { { "Arrakis.Chroniques.1080p", 50 } } } });
+    indexerAnswers("/b", { { "Dune", { { "Arrakis.Chroniques.720p", 40 } } } });
     for (int failure = 0; failure < 3; ++failure)
         reputation.recordFailure(QStringLiteral("Index B"));
     reputation.recordFailure(QStringLiteral("Index A")); // troubled, not blocked
     auto sheet = picker(film(QStringLiteral("Dune")));
     drive(sheet->loadResults());
 
-    EXPECT_EQ(titles(*sheet->releases()), QStringList({ "Dune.2021.1080p" }));
+    EXPECT_EQ(titles(*sheet->releases()), QStringList({ "Arrakis.Chroniques.1080p" }));
     EXPECT_TRUE(sheet->releases()->rows().first().isTroubled);
     EXPECT_EQ(sheet->blockedTitle(), QStringLiteral("Résultats masqués : Index B"));
     EXPECT_EQ(sheet->footerCount(), QStringLiteral("1 sur 2 publications"));
@@ -178,20 +192,20 @@ TEST_F(ReleasePickerTest, ResultsArrivingAfterTheSheetClosedAreDropped)
 
 TEST_F(ReleasePickerTest, AddingSendsTheReleaseToTheFolderItsTitleCallsFor)
 {
-    ASSERT_TRUE(startEngine());
+    // Searches run before the engine starts: its waits would move the test clock under them.
     indexerAnswers("/a", { { "Dune", { { "Dune.S01.1080p", 50 }, { "Dune.Trilogie.S01.1080p", 40 } } } });
     auto sheet = picker(film(QStringLiteral("Dune")));
     drive(sheet->loadResults());
+    auto again = picker(film(QStringLiteral("Dune")));
+    drive(again->loadResults());
+    ASSERT_TRUE(startEngine());
     QSignalSpy closed(sheet.get(), &ReleasePicker::closeRequested);
 
-    drive(sheet->add(sheet->visibleResults().at(0)));
+    drive(sheet->add(named(*sheet, "Dune.S01.1080p")));
     ASSERT_EQ(closed.size(), 1);
     EXPECT_EQ(store->banner()->text(), QStringLiteral("« Dune » ajouté aux téléchargements."));
     EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::success);
-
-    auto again = picker(film(QStringLiteral("Dune")));
-    drive(again->loadResults());
-    drive(again->add(again->visibleResults().at(1)));
+    drive(again->add(named(*again, "Dune.Trilogie.S01.1080p")));
 
     const QList<FakeTransmission::Call> adds = fake.calls("torrent-add");
     ASSERT_EQ(adds.size(), 2);
@@ -216,11 +230,11 @@ TEST_F(ReleasePickerTest, AnExistingPreferredFolderWinsAndAMissingOneFallsBack)
 
 TEST_F(ReleasePickerTest, RefusedAddKeepsTheSheetOpenWithTheEnginesReason)
 {
-    ASSERT_TRUE(startEngine());
     indexerAnswers("/a", { { "Dune", { { "Dune.2021.1080p", 50 } } } });
     fake.fail("torrent-add", "refus du démon");
     auto sheet = picker(film(QStringLiteral("Dune")));
     drive(sheet->loadResults());
+    ASSERT_TRUE(startEngine());
     QSignalSpy closed(sheet.get(), &ReleasePicker::closeRequested);
 
     drive(sheet->add(sheet->visibleResults().at(0)));
@@ -247,10 +261,10 @@ TEST_F(ReleasePickerTest, AddWhileTheEngineCannotStartSaysSo)
 
 TEST_F(ReleasePickerTest, SchedulingAnnouncesTheStartTime)
 {
-    ASSERT_TRUE(startEngine());
     indexerAnswers("/a", { { "Dune", { { "Dune.2021.1080p", 50 } } } });
     auto sheet = picker(film(QStringLiteral("Dune"), 2021));
     drive(sheet->loadResults());
+    ASSERT_TRUE(startEngine());
     const QDateTime at = ScheduleChoice::next(22, QDateTime::currentDateTime());
 
     drive(sheet->schedule(sheet->visibleResults().at(0), at));
