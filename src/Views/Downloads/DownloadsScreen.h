@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/AppContainer.h"
 #include "Views/Downloads/DownloadListModel.h"
 
 #include <QCoroTask>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class AppContainer;
 class AppSettings;
 class AppState;
 class DownloadEngine;
@@ -90,6 +90,9 @@ public:
     [[nodiscard]] QString removalTitle() const;
     [[nodiscard]] QString removalMessage() const;
     [[nodiscard]] bool removalOffersDeletion() const;
+
+    /// The shared downloads changed: their transfers leave or join the lists.
+    void refreshSharedDownloads() { refreshLists(); }
 
     /// The screen was shown: starts the engine when asked or stopped, then makes sure it polls.
     Q_INVOKABLE void appeared();

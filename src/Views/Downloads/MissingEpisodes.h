@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/AppContainer.h"
 #include "Models/LibraryItem.h"
 #include "Services/Metadata/SeasonGap.h"
 
@@ -12,7 +13,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class AppContainer;
 class AppState;
 class LibraryStore;
 class MissingEpisodesService;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/AppContainer.h"
 #include "App/PendingDownload.h"
 #include "Models/LibraryItem.h"
 #include "Services/Download/ReleaseResult.h"
@@ -13,7 +14,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class AppContainer;
 class AppSettings;
 class AppState;
 class DownloadEngine;

@@ -1,5 +1,9 @@
 #include "Services/Metadata/MissingEpisodesService.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "MetadataServiceTestSupport.h"
 
 using namespace MetadataServiceTest;

@@ -27,6 +27,10 @@ QJsonObject transfer(int id, const QString& name, double percentDone, int status
 class DownloadScreensRender : public PickerFixture
 {
 protected:
+    // The view models outlive the scene that shows them.
+    DownloadsScreen screen;
+    std::unique_ptr<ReleasePicker> sheetPicker;
+    MissingEpisodes block;
     QmlScene scene { nullptr, QSize(1000, 900) };
 };
 
@@ -40,7 +44,7 @@ TEST_F(DownloadScreensRender, DownloadsScreenWithEveryKindOfRow)
     QJsonObject paused = transfer(2, "The.Bear.S03E04.1080p.WEB-DL.VOSTFR", 0.35, 0, 1'300'000'000);
     paused.insert("rateDownload", 0);
     QJsonObject seeding = transfer(3, "Anatomie.d.une.chute.2023.FRENCH.1080p.BluRay", 1.0, 6, 9'800'000'000);
-    seeding.insert("uploadedEver", 4'100'000'000);
+    seeding.insert("uploadedEver", qint64(4'100'000'000));
     seeding.insert("rateUpload", 350'000);
     seeding.insert("peersConnected", 3);
     QJsonObject failed = transfer(4, "Shogun.2024.S01.1080p.TRUEFRENCH.HDTV", 0.08, 4, 21'000'000'000);
@@ -53,7 +57,6 @@ TEST_F(DownloadScreensRender, DownloadsScreenWithEveryKindOfRow)
     fake.torrents = { active, paused, failed, broken, seeding };
     ASSERT_TRUE(startEngine());
     QCoro::waitFor(engine->refresh());
-    DownloadsScreen screen;
     screen.setServices({ engine.get(), settings.get(), appState.get(), store.get() });
     ASSERT_TRUE(screen.hasRatioAlert());
 
@@ -69,7 +72,6 @@ TEST_F(DownloadScreensRender, DownloadsScreenWithEveryKindOfRow)
 
 TEST_F(DownloadScreensRender, EmptyAndStoppedEngine)
 {
-    DownloadsScreen screen;
     screen.setServices({ engine.get(), settings.get(), appState.get(), store.get() });
     QQuickItem* view = scene.show("DownloadsView { width: 1000; height: 600 }");
     ASSERT_TRUE(view);
@@ -92,18 +94,19 @@ TEST_F(DownloadScreensRender, ReleasePickerWithNotices)
     indexerAnswers("/b", { { "Dune", { { "Dune.2021.1080p.BluRay.x264-REFUS", 40, 9'100'000'000 } } } });
     for (int failure = 0; failure < 3; ++failure)
         reputation.recordFailure(QStringLiteral("Index B"));
-    auto picker = this->picker(film(QStringLiteral("Dune"), 2021));
-    drive(picker->loadResults());
+    sheetPicker = picker(film(QStringLiteral("Dune"), 2021));
+    // The free search alone keeps every source's releases (a probe stops at the first relevant answer).
+    drive(sheetPicker->searchText(QStringLiteral("Dune")));
 
     QQuickItem* sheet = scene.show("ReleasePickerSheet { width: 780; height: 620 }");
     ASSERT_TRUE(sheet);
-    sheet->setProperty("picker", QVariant::fromValue(picker.get()));
+    sheet->setProperty("picker", QVariant::fromValue(sheetPicker.get()));
     scene.window().resize(780, 620);
     scene.save(QStringLiteral("choix-de-version"));
 
-    EXPECT_EQ(picker->contentName(), QStringLiteral("list"));
-    EXPECT_FALSE(picker->ownedTitle().isEmpty());
-    EXPECT_FALSE(picker->blockedTitle().isEmpty());
+    EXPECT_EQ(sheetPicker->contentName(), QStringLiteral("list"));
+    EXPECT_FALSE(sheetPicker->ownedTitle().isEmpty());
+    EXPECT_FALSE(sheetPicker->blockedTitle().isEmpty());
 }
 
 TEST_F(DownloadScreensRender, MissingEpisodesOfASeries)
@@ -136,7 +139,6 @@ TEST_F(DownloadScreensRender, MissingEpisodesOfASeries)
     for (int episode = 1; episode <= 7; ++episode)
         addFile(series, QStringLiteral("S02E0%1.mkv").arg(episode), 2, episode);
     reload();
-    MissingEpisodes block;
     block.setServices({ &service, appState.get(), store.get() });
     block.setMediaID(series.id);
     TestTasks::drive(block.runLoad(false), clock);

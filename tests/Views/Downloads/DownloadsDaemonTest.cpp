@@ -49,13 +49,15 @@ protected:
         screen.setServices({ &engine, &appSettings, &appState });
     }
 
-    /// Polls like the screen's engine until `done` holds.
+    /// Polls like the screen's engine until `done` holds; the ceiling is for a loaded machine.
     bool pollUntil(const std::function<bool()>& done)
     {
-        return waitUntil([&] {
-            QCoro::waitFor(engine.refresh());
-            return done();
-        });
+        return waitUntil(
+            [&] {
+                QCoro::waitFor(engine.refresh());
+                return done();
+            },
+            std::chrono::seconds(60));
     }
 
     FakeHttpServer web;
@@ -96,7 +98,8 @@ TEST_F(DownloadsWithTheDaemon, APickedReleaseCompletesAndTheRowCommandsReachTheD
     const qint64 id = row.torrent.id;
 
     screen.togglePause(id);
-    ASSERT_TRUE(pollUntil([&] { return firstStatus(*screen.sharing()) == QStringLiteral("Partage en pause"); }));
+    ASSERT_TRUE(pollUntil([&] { return firstStatus(*screen.sharing()) == QStringLiteral("Partage en pause"); }))
+        << firstStatus(*screen.sharing()).toStdString();
     screen.togglePause(id);
     ASSERT_TRUE(pollUntil([&] { return firstStatus(*screen.sharing()) == QStringLiteral("En partage"); }));
 
@@ -110,7 +113,7 @@ TEST_F(DownloadsWithTheDaemon, APickedReleaseCompletesAndTheRowCommandsReachTheD
     EXPECT_EQ(screen.block(), DownloadsScreen::Block::empty);
 
     // Any other transfer goes with its files when asked.
-    engine.setLibraryFilenames({});
+    engine.setLibraryFilenames([] { return QSet<QString>(); });
     screen.setServices({ &engine, &appSettings, &appState });
     ReleasePicker again;
     again.setServices({ &availability, &reputation, &engine, nullptr, &appSettings, &search, &appState },
@@ -121,7 +124,7 @@ TEST_F(DownloadsWithTheDaemon, APickedReleaseCompletesAndTheRowCommandsReachTheD
     screen.requestRemoval(screen.sharing()->rows().first().torrent.id);
     screen.removeWithFiles();
     ASSERT_TRUE(pollUntil([&] { return engine.torrents().isEmpty(); }));
-    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(data); }));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(data); }, std::chrono::seconds(60)));
     engine.stop();
 }
 

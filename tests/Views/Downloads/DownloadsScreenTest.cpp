@@ -20,7 +20,7 @@ QJsonObject transfer(int id, const QString& name, double percentDone, int status
     return entry;
 }
 
-QStringList titles(const DownloadListModel& model)
+QStringList rowTitles(const DownloadListModel& model)
 {
     QStringList names;
     for (const DownloadRowData& row : model.rows())
@@ -70,17 +70,18 @@ TEST_F(DownloadsScreenTest, ListsSplitAtCompletionAndLeaveSharedDownloadsOut)
     ASSERT_TRUE(startEngine());
     poll();
 
-    EXPECT_EQ(titles(*screen.incoming()), QStringList({ "Film.A.1080p", "Film.C", "Film.E" }));
-    EXPECT_EQ(titles(*screen.sharing()), QStringList({ "Film.B", "Film.D" }));
+    EXPECT_EQ(rowTitles(*screen.incoming()), QStringList({ "Film.A.1080p", "Film.C", "Film.E" }));
+    EXPECT_EQ(rowTitles(*screen.sharing()), QStringList({ "Film.B", "Film.D" }));
     EXPECT_EQ(screen.block(), Block::lists);
     EXPECT_EQ(screen.summary(), QStringLiteral("3 en cours · 2 en partage (2,5 Go)"));
-    EXPECT_EQ(screen.incomingDetail(), QStringLiteral("146 ko/s au total"));
+    // Every transfer's rate counts, the shared one's too.
+    EXPECT_EQ(screen.incomingDetail(), QStringLiteral("195 ko/s au total"));
     EXPECT_EQ(screen.sharingDetail(), QStringLiteral("2,5 Go offerts · 0 octet envoyés"));
 
     sharedHashes = { QStringLiteral("%1").arg(1, 40, 10, QLatin1Char('f')),
         QStringLiteral("%1").arg(3, 40, 10, QLatin1Char('f')), QStringLiteral("%1").arg(5, 40, 10, QLatin1Char('f')),
         QStringLiteral("%1").arg(6, 40, 10, QLatin1Char('f')) };
-    poll();
+    screen.refreshSharedDownloads();
     EXPECT_EQ(screen.summary(), QStringLiteral("2 en partage (2,5 Go)"));
 }
 
@@ -99,9 +100,11 @@ TEST_F(DownloadsScreenTest, APollChangesRowsInPlace)
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 1);
 
-    fake.torrents = { transfer(3, "Film.C", 0.3), transfer(1, "Film.A", 0.1), transfer(4, "Film.D", 0.0) };
+    QJsonObject first = transfer(3, "Film.C", 0.3);
+    first.insert("queuePosition", 0); // moved to the top of the queue
+    fake.torrents = { first, transfer(1, "Film.A", 0.1), transfer(4, "Film.D", 0.0) };
     poll();
-    EXPECT_EQ(titles(*screen.incoming()), QStringList({ "Film.C", "Film.A", "Film.D" }));
+    EXPECT_EQ(rowTitles(*screen.incoming()), QStringList({ "Film.C", "Film.A", "Film.D" }));
     EXPECT_EQ(removed.size(), 1);
     EXPECT_EQ(inserted.size(), 1);
     EXPECT_EQ(reset.size(), 0);

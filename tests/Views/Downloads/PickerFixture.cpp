@@ -1,6 +1,8 @@
 #include "PickerFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
 
 PickerFixture::PickerFixture()
 {
@@ -65,6 +67,20 @@ void PickerFixture::indexerAnswers(const QString& path, Answers answers, std::ch
 void PickerFixture::indexerFails(const QString& path)
 {
     torznab.route("GET", path, FakeResponse::text("panne", 500));
+}
+
+void PickerFixture::drive(QCoro::Task<> task)
+{
+    bool done = false;
+    auto runner = TestTasks::markDone(std::move(task), done);
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 30'000) {
+        QTest::qWait(10);
+        if (!done)
+            clock.advance(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(done);
 }
 
 bool PickerFixture::startEngine()

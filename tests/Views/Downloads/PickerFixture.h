@@ -43,8 +43,10 @@ protected:
     bool startEngine();
     /// A picker for `request`, on these services.
     std::unique_ptr<ReleasePicker> picker(const PendingDownload& request);
-    /// Runs `task` to its end on the test clock.
-    void drive(QCoro::Task<> task) { TestTasks::drive(std::move(task), clock); }
+    /// Runs `task` to its end, the test clock moving 100 ms for every 10 ms of real time: answers
+    /// of the fake servers arrive long before a search round's time limit, and waits of seconds
+    /// (the indexers' spacing) still end.
+    void drive(QCoro::Task<> task);
 
     [[nodiscard]] static PendingDownload film(const QString& title, std::optional<int> year = std::nullopt)
     {
