@@ -14,7 +14,9 @@
 #include "Persistence/VimboDatabase.h"
 #include "Platform/BootClock.h"
 #include "Platform/Clock.h"
+#include "Platform/DesktopNotifier.h"
 #include "Platform/LogCategories.h"
+#include "Platform/LoginItem.h"
 #include "Platform/PrivateFolder.h"
 #include "Platform/ScreenSaverInhibitor.h"
 #include "Platform/UnityLauncherEntry.h"
@@ -38,6 +40,7 @@
 #include "Services/Playback/PlaybackLog.h"
 #include "Services/Subtitles/SubtitleService.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -123,6 +126,10 @@ void AppContainer::createSettings()
 {
     m_defaults = std::make_unique<UserDefaults>();
     m_settings = std::make_unique<AppSettings>(*m_defaults);
+    // The switch shows the login entry as it really is: a failed write turns it back off.
+    connect(m_settings.get(), &AppSettings::launchAtLoginChanged, this, [settings = m_settings.get()] {
+        settings->setLaunchAtLogin(LoginItem::set(settings->launchAtLogin(), QCoreApplication::applicationFilePath()));
+    });
 }
 
 void AppContainer::createNavigationState()
@@ -181,7 +188,10 @@ void AppContainer::createDownloadEngine()
 void AppContainer::installEngineCallbacks()
 {
     m_downloads->setArtworkResolver(ServiceCallbacks::transferArtwork(*m_store));
-    m_downloads->setOnCompletion(ServiceCallbacks::downloadCompleted(*m_store, *m_settings, *m_downloads));
+    m_notifier = std::make_unique<DesktopNotifier>();
+    m_downloads->setNotifier(
+        [notifier = m_notifier.get()](const QString& title, const QString& body) { notifier->post(title, body); });
+    m_downloads->setOnCompletion(ServiceCallbacks::downloadCompleted(*m_store, *m_settings, *m_downloads, *m_notifier));
     m_launcher = std::make_unique<UnityLauncherEntry>();
     m_dockProgress = std::make_unique<DockProgress>(*m_launcher);
     connect(m_downloads.get(), &DownloadEngine::dockProgressChanged, this, &AppContainer::showDownloadProgress);

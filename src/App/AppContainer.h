@@ -23,6 +23,7 @@ class AppSettings;
 class AppState;
 class BaseResolver;
 class Clock;
+class DesktopNotifier;
 class DockProgress;
 class DownloadEngine;
 class HTTPClient;
@@ -194,6 +195,7 @@ private:
     std::unique_ptr<NativePlayer> m_player;
     // Before the engine, whose last reports they show.
     std::unique_ptr<LauncherProgress> m_launcher;
+    std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<DockProgress> m_dockProgress;
     std::unique_ptr<DownloadEngine> m_downloads;
     std::unique_ptr<IndexerThrottle> m_indexerThrottle;

@@ -3,6 +3,7 @@
 #include "Models/GraphemeText.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
+#include "Platform/DesktopNotifier.h"
 #include "Services/Download/SourceReputation.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Metadata/MetadataService.h"
@@ -46,17 +47,20 @@ DownloadEngine::ArtworkResolver transferArtwork(LibraryStore& store)
                QString name, MediaKind kind) { return resolveArtwork(store, std::move(name), kind); };
 }
 
-DownloadEngine::CompletionHandler downloadCompleted(LibraryStore& store, AppSettings& settings, DownloadEngine& engine)
+DownloadEngine::CompletionHandler downloadCompleted(
+    LibraryStore& store, AppSettings& settings, DownloadEngine& engine, DesktopNotifier& notifier)
 {
-    return
-        [store = QPointer(&store), settings = QPointer(&settings), engine = QPointer(&engine)](const Torrent& torrent) {
-            if (!store || !settings)
-                return;
-            const QString title = engine ? engine->label(torrent) : torrent.name;
-            store->postBanner(BannerMessage::Kind::success, QStringLiteral("Téléchargement terminé — ") + title);
-            if (settings->scanAfterDownload())
-                (void)scanForNewFiles(store);
-        };
+    return [store = QPointer(&store), settings = QPointer(&settings), engine = QPointer(&engine),
+               notifier = QPointer(&notifier)](const Torrent& torrent) {
+        if (!store || !settings)
+            return;
+        const QString title = engine ? engine->label(torrent) : torrent.name;
+        store->postBanner(BannerMessage::Kind::success, QStringLiteral("Téléchargement terminé — ") + title);
+        if (notifier)
+            notifier->post(QStringLiteral("Téléchargement terminé"), title);
+        if (settings->scanAfterDownload())
+            (void)scanForNewFiles(store);
+    };
 }
 
 std::function<void(const QString&, bool)> sourceHealth(LibraryStore& store)

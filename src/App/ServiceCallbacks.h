@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class DesktopNotifier;
 class AppSettings;
 class LibraryStore;
 class SourceReputation;
@@ -21,10 +22,11 @@ namespace ServiceCallbacks {
 /// or a title TMDB does not know.
 [[nodiscard]] DownloadEngine::ArtworkResolver transferArtwork(LibraryStore& store);
 
-/// The engine's completion handler: a success banner naming the transfer, then, when the settings
-/// ask for it, a scan for the new files followed by the pruning of the wish list.
+/// The engine's completion handler: a success banner and a desktop notification naming the
+/// transfer, then, when the settings ask for it, a scan for the new files followed by the pruning
+/// of the wish list.
 [[nodiscard]] DownloadEngine::CompletionHandler downloadCompleted(
-    LibraryStore& store, AppSettings& settings, DownloadEngine& engine);
+    LibraryStore& store, AppSettings& settings, DownloadEngine& engine, DesktopNotifier& notifier);
 
 /// Release availability's health reporter: a warning banner when a source stops answering, a
 /// success banner when it answers again, posted from the GUI thread.

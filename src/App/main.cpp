@@ -5,6 +5,7 @@
 #include "Components/QmlTheme.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
+#include "Platform/LoginItem.h"
 #include "Platform/QuitSignals.h"
 #include "Platform/SingleInstance.h"
 #include "Player/PlayerWindowController.h"
@@ -112,6 +113,7 @@ int main(int argc, char* argv[])
     playerWindow.follow(*container.player(), [&container] { return container.settings()->playOnExternalDisplay(); });
 
     delegate.openLinks(urlsOf(links));
-    delegate.didFinishLaunching(container.settings()->launchAtLogin());
+    // Only an opening by the login entry is quiet; the user's own launches show the window.
+    delegate.didFinishLaunching(QCoreApplication::arguments().contains(QLatin1String(LoginItem::LaunchedAtLoginFlag)));
     return QGuiApplication::exec();
 }

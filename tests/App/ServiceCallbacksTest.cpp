@@ -7,6 +7,7 @@
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
+#include "Platform/DesktopNotifier.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Download/SourceReputation.h"
 #include "Services/Metadata/RelaySwitch.h"
@@ -127,10 +128,11 @@ TEST_P(DownloadCompletion, IsAnnouncedThenScannedForWhenTheSettingsSaySo)
     addFilm(u"Dune"_s, 438631, { u"/Films/Dune.mkv"_s });
     store->toggleWishlist(MetadataCandidate { .id = 438631, .title = u"Dune"_s }, MediaKind::movie);
     DownloadEngine engine(DownloadEngineSettings {}, Clock::system());
+    DesktopNotifier notifier(QDBusConnection(QStringLiteral("absent")));
     Torrent torrent;
     torrent.name = u"Dune.2021.1080p.WEB-DL"_s;
 
-    ServiceCallbacks::downloadCompleted(*store, settings, engine)(torrent);
+    ServiceCallbacks::downloadCompleted(*store, settings, engine, notifier)(torrent);
 
     EXPECT_EQ(store->banner()->text(), u"Téléchargement terminé — Dune.2021.1080p.WEB-DL"_s);
     EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::success);
@@ -150,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(ServiceCallbacks, DownloadCompletion,
 TEST_F(ServiceCallbacksTest, ACompletionAfterTheStoreIsGoneDoesNothing)
 {
     DownloadEngine engine(DownloadEngineSettings {}, Clock::system());
-    const DownloadEngine::CompletionHandler completed = ServiceCallbacks::downloadCompleted(*store, settings, engine);
+    DesktopNotifier notifier(QDBusConnection(QStringLiteral("absent")));
+    const DownloadEngine::CompletionHandler completed
+        = ServiceCallbacks::downloadCompleted(*store, settings, engine, notifier);
     store.reset();
 
     completed(Torrent {}); // must not touch the store

@@ -1,0 +1,73 @@
+#include "Platform/LoginItem.h"
+
+#include "Platform/LogCategories.h"
+#include "Platform/PrivateFile.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+
+// Desktop entry values escape backslashes; Exec arguments are quoted so spaces survive.
+QString quotedExec(const QString& executable)
+{
+    QString escaped = executable;
+    for (const char* special : { "\\", "\"", "`", "$" })
+        escaped.replace(QLatin1String(special), QLatin1Char('\\') + QLatin1String(special));
+    escaped.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QByteArray entryFor(const QString& executable)
+{
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Vimbo\n"
+                          "Exec=%1 %2\n"
+                          "Icon=vimbo\n"
+                          "Terminal=false\n"
+                          "X-GNOME-Autostart-enabled=true\n")
+        .arg(quotedExec(executable), QLatin1String(LoginItem::LaunchedAtLoginFlag))
+        .toUtf8();
+}
+
+// An entry the user switched off in the desktop's settings, or hid, does not start the program.
+bool disabledBy(const QByteArray& line)
+{
+    const QByteArray trimmed = line.trimmed();
+    return trimmed == "Hidden=true" || trimmed == "X-GNOME-Autostart-enabled=false";
+}
+
+} // namespace
+
+namespace LoginItem {
+
+QString entryPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/autostart/vimbo.desktop");
+}
+
+bool isRegistered()
+{
+    QFile file(entryPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    return std::none_of(lines.begin(), lines.end(), disabledBy);
+}
+
+bool set(bool enabled, const QString& executable)
+{
+    if (enabled == isRegistered())
+        return enabled;
+    if (enabled) {
+        if (const auto written = PrivateFile::write(entryPath(), entryFor(executable)); !written)
+            qCWarning(lcOuverture) << "Ouverture au démarrage :" << written.error();
+    } else if (QFile file(entryPath()); !file.remove()) {
+        qCWarning(lcOuverture) << "Ouverture au démarrage :" << file.errorString();
+    }
+    return isRegistered();
+}
+
+} // namespace LoginItem
