@@ -4,24 +4,21 @@ import QtQuick.Controls
 import Vimbo
 
 // The picker's list: the search status, the owned and blocked notices, then one row per release.
-ListView {
+Flickable {
     id: list
 
     required property ReleasePicker picker
 
     clip: true
-    spacing: 7
-    topMargin: 16
-    bottomMargin: 16
-    leftMargin: 16
-    rightMargin: 16
-    model: picker.releases
+    contentHeight: column.implicitHeight + 32
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
 
-    header: Column {
+    Column {
+        id: column
+        x: 16
+        y: 16
         width: list.width - 32
         spacing: 7
-        bottomPadding: 7
 
         Row {
             visible: list.picker.isSearching || list.picker.showsApproximate
@@ -79,13 +76,16 @@ ListView {
                 }
             }
         }
-    }
 
-    delegate: ReleaseRow {
-        width: list.width - 32
-        isAdding: list.picker.isAdding
-        scheduleChoices: list.picker.scheduleChoices
-        onSelected: list.picker.addRow(index)
-        onScheduled: choice => list.picker.scheduleRow(index, choice)
+        Repeater {
+            model: list.picker.releases
+            delegate: ReleaseRow {
+                width: column.width
+                isAdding: list.picker.isAdding
+                scheduleChoices: list.picker.scheduleChoices
+                onSelected: list.picker.addRow(index)
+                onScheduled: choice => list.picker.scheduleRow(index, choice)
+            }
+        }
     }
 }

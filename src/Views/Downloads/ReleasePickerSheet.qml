@@ -71,6 +71,15 @@ Rectangle {
                 id: refine
                 width: header.width - 36 - searchButton.width - 8
                 placeholderText: "Affiner la recherche"
+                color: Theme.primaryText
+                placeholderTextColor: Theme.tertiaryText
+                font: Fonts.body
+                background: Rectangle {
+                    radius: 7
+                    color: Theme.surface
+                    border.width: 1
+                    border.color: refine.activeFocus ? Theme.accentSoft : Theme.hairline
+                }
                 text: sheet.picker.manualQuery
                 onTextEdited: sheet.picker.manualQuery = text
                 onAccepted: sheet.picker.runManualSearch()

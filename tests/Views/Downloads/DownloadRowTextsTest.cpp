@@ -14,6 +14,11 @@ struct NameCase
     const char* badge; ///< "" for none
 };
 
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const NameCase NameCases[] = {
     { "seasonPack", "Show.S01.1080p.WEB-DL", { "1080p", "WEB-DL" }, "Saison 1" },
     { "lowerCaseEpisode", "show.s1e5", {}, "S01 E05" },

@@ -55,6 +55,9 @@ TEST_F(DownloadScreensRender, DownloadsScreenWithEveryKindOfRow)
     QJsonObject broken = transfer(5, "Oppenheimer.2023.720p.BDRip", 0.41, 0, 3'900'000'000);
     broken.insert("errorString", "Aucune donnée trouvée ! Vérifiez que le disque est connecté.");
     fake.torrents = { active, paused, failed, broken, seeding };
+    // Paused by the user: no background step starts them again.
+    for (const QJsonObject& stopped : { paused, broken })
+        engine->setPausedByUser(stopped.value("hashString").toString(), true);
     ASSERT_TRUE(startEngine());
     QCoro::waitFor(engine->refresh());
     screen.setServices({ engine.get(), settings.get(), appState.get(), store.get() });

@@ -14,6 +14,11 @@ struct KindCase
     MediaKind expected;
 };
 
+void PrintTo(const KindCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const KindCase KindCases[] = {
     { "seasonMarker", "Film.S01.1080p", MediaKind::movie, MediaKind::series },
     { "collectionWins", "Film.S01.Trilogie.1080p", MediaKind::movie, MediaKind::movie },

@@ -43,6 +43,11 @@ struct ChoiceCase
     const char* expected; ///< ISO, UTC
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const ChoiceCase Cases[] = {
     { "eveningBeforeTen", "Ce soir (22 h)", "2026-12-13T21:59:59+01:00", "2026-12-13T21:00:00Z" },
     { "eveningAtTenExactly", "Ce soir (22 h)", "2026-12-13T22:00:00+01:00", "2026-12-14T21:00:00Z" },
