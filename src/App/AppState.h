@@ -85,6 +85,10 @@ public:
     void setForceTVMode(bool force);
     [[nodiscard]] const std::optional<PendingDownload>& pendingDownload() const { return m_pendingDownload; }
     void setPendingDownload(const std::optional<PendingDownload>& request);
+    [[nodiscard]] QString pendingDownloadID() const
+    {
+        return m_pendingDownload ? m_pendingDownload->id.toString(QUuid::WithoutBraces) : QString();
+    }
     /// Opens the release picker for a new request; the way every screen asks for a download (the
     /// map's keys are those of `PendingDownload::fromMap`). Answers false for a request without a
     /// title.
@@ -144,10 +148,6 @@ private:
         return m_pendingDownload.value_or(PendingDownload {});
     }
     [[nodiscard]] bool hasPendingDownload() const { return m_pendingDownload.has_value(); }
-    [[nodiscard]] QString pendingDownloadID() const
-    {
-        return m_pendingDownload ? m_pendingDownload->id.toString(QUuid::WithoutBraces) : QString();
-    }
     [[nodiscard]] QVariantMap scrollAnchorMap() const;
     [[nodiscard]] QVariant selectedGenreValue() const;
     void setSelectedGenreValue(const QVariant& genre);
