@@ -31,6 +31,8 @@
 #include "Services/Download/SourceReputation.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/JournalRenommage.h"
+#include "Services/Metadata/MetadataService.h"
+#include "Services/Metadata/MissingEpisodesService.h"
 #include "Services/Network/HTTPClient.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackConnections.h"
@@ -43,6 +45,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 #include <array>
 
 namespace {
@@ -92,7 +95,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 14> Steps { {
+    static constexpr std::array<CreationStep, 15> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -105,6 +108,7 @@ Result<Done, QString> AppContainer::build()
         { "recherche de releases", &AppContainer::createReleaseSearch },
         { "disponibilité des releases", &AppContainer::createReleaseAvailability },
         { "sous-titres", &AppContainer::createSubtitles },
+        { "épisodes manquants", &AppContainer::createMissingEpisodes },
         { "journal des renommages", &AppContainer::createRenameJournal },
         { "rappels de la médiathèque", &AppContainer::installStoreCallbacks },
     } };
@@ -270,6 +274,21 @@ void AppContainer::createSubtitles()
     Clock& waits = m_options.clock ? *m_options.clock : BootClock::shared();
     m_subtitles = std::make_unique<SubtitleService>(*m_settings, *m_subtitleHttp, *m_playbackLog, waits, options);
     m_playback->setSubtitles(m_subtitles.get());
+}
+
+void AppContainer::createMissingEpisodes()
+{
+    m_missingEpisodes = std::make_unique<MissingEpisodesService>(*m_subtitleHttp, m_clock,
+        MetadataConfiguration { m_settings->tmdbKey(), m_settings->omdbKey(), m_settings->metadataLanguage() },
+        m_store->metadata().endpoints());
+    // Only the last change of a burst reconfigures (and empties the cache).
+    auto* quiet = new QTimer(m_missingEpisodes.get());
+    quiet->setSingleShot(true);
+    quiet->setInterval(1000);
+    connect(quiet, &QTimer::timeout, m_missingEpisodes.get(),
+        [this] { m_missingEpisodes->reconfigure(m_settings->tmdbKey(), m_settings->metadataLanguage()); });
+    for (const auto changed : { &AppSettings::tmdbKeyChanged, &AppSettings::metadataLanguageChanged })
+        connect(m_settings.get(), changed, quiet, qOverload<>(&QTimer::start));
 }
 
 void AppContainer::createRenameJournal()

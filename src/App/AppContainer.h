@@ -34,6 +34,7 @@ class JournalRenommage;
 class KeepAwake;
 class LauncherProgress;
 class LibraryStore;
+class MissingEpisodesService;
 class MiroirsConnus;
 class NativePlayer;
 class PlaybackCoordinator;
@@ -118,6 +119,9 @@ public:
     /// Every release search of the program: free search, title probes and browse feeds.
     [[nodiscard]] ReleaseAvailability& availability() const { return *m_availability; }
     [[nodiscard]] SubtitleService* subtitles() const { return m_subtitles.get(); }
+    /// What each series lacks of TMDB's aired episodes; reconfigured 1 s after the TMDB key or the
+    /// metadata language last changed.
+    [[nodiscard]] MissingEpisodesService& missingEpisodes() const { return *m_missingEpisodes; }
     [[nodiscard]] JournalRenommage& journalRenommage() const { return *m_journalRenommage; }
     /// The downloads' progress on the program's icon and launcher entry.
     [[nodiscard]] DockProgress& dockProgress() const { return *m_dockProgress; }
@@ -163,6 +167,7 @@ private:
     void createReleaseSearch();
     void createReleaseAvailability();
     void createSubtitles();
+    void createMissingEpisodes();
     void createRenameJournal();
     void installStoreCallbacks();
 
@@ -206,7 +211,8 @@ private:
     std::unique_ptr<ReleaseSourceClients> m_releaseSources;
     std::unique_ptr<ReleaseSearchEngine> m_releaseSearch;
     std::unique_ptr<ReleaseAvailability> m_availability;
-    /// Spaced requests (60 ms), shared by the subtitle service and, later, the missing episodes.
+    /// Spaced requests (60 ms), shared by the subtitle service and the missing episodes.
     std::unique_ptr<HTTPClient> m_subtitleHttp;
     std::unique_ptr<SubtitleService> m_subtitles;
+    std::unique_ptr<MissingEpisodesService> m_missingEpisodes;
 };

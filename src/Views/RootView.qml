@@ -112,6 +112,11 @@ Item {
     ShellSheet {
         objectName: "releasePicker"
         file: "Downloads/ReleasePickerSheet.qml"
+        // Each request opens a fresh picker.
+        identity: App.appState.pendingDownloadID
+        preferredWidth: 780
+        preferredHeight: 620
+        closeButton: false
         shown: App.appState.hasPendingDownload
         onDismissed: App.appState.clearPendingDownload()
     }

@@ -54,8 +54,8 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
 
     const QStringList expected { u"réglages"_s, u"navigation"_s, u"images"_s, u"base de données"_s, u"médiathèque"_s,
         u"coordinateur de lecture"_s, u"lecteur"_s, u"moteur de téléchargement"_s, u"rappels du moteur"_s,
-        u"recherche de releases"_s, u"disponibilité des releases"_s, u"sous-titres"_s, u"journal des renommages"_s,
-        u"rappels de la médiathèque"_s };
+        u"recherche de releases"_s, u"disponibilité des releases"_s, u"sous-titres"_s, u"épisodes manquants"_s,
+        u"journal des renommages"_s, u"rappels de la médiathèque"_s };
     EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
 }
 

@@ -12,13 +12,6 @@ QCoro::Task<Result<bool, HTTPError>> checkTmdbKey(
 {
     const MetadataEndpoints endpoints = store.metadata().endpoints();
     auto http = std::make_unique<HTTPClient>(clock);
-    TMDBClient client;
-    client.http = http.get();
-    client.apiKey = std::move(key);
-    client.language = std::move(language);
-    client.relay = endpoints.relay;
-    client.apiBase = endpoints.tmdbApiBase;
-    client.imageBase = endpoints.tmdbImageBase;
-    client.relaySwitch = endpoints.tmdbRelaySwitch;
+    TMDBClient client = endpoints.tmdbClient(*http, key, language);
     co_return co_await client.validateKey();
 }
