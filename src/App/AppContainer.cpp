@@ -92,7 +92,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 14> Steps { {
+    static constexpr std::array<CreationStep, 18> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -101,12 +101,16 @@ Result<Done, QString> AppContainer::build()
         { "coordinateur de lecture", &AppContainer::createPlaybackCoordinator },
         { "lecteur", &AppContainer::createPlayer },
         { "moteur de téléchargement", &AppContainer::createDownloadEngine },
+        { "ménage", &AppContainer::createStorageJanitor },
         { "rappels du moteur", &AppContainer::installEngineCallbacks },
         { "recherche de releases", &AppContainer::createReleaseSearch },
         { "disponibilité des releases", &AppContainer::createReleaseAvailability },
         { "sous-titres", &AppContainer::createSubtitles },
         { "journal des renommages", &AppContainer::createRenameJournal },
         { "rappels de la médiathèque", &AppContainer::installStoreCallbacks },
+        { "vigie", &AppContainer::createHealthWatch },
+        { "réseau", &AppContainer::createNetworkWatch },
+        { "rattrapage du partage", &AppContainer::createSeedRescue },
     } };
     FilenameParser::useClock(m_clock);
     for (const CreationStep& step : Steps) {
@@ -187,7 +191,13 @@ void AppContainer::installEngineCallbacks()
     m_notifier = std::make_unique<DesktopNotifier>();
     m_downloads->setNotifier(
         [notifier = m_notifier.get()](const QString& title, const QString& body) { notifier->post(title, body); });
-    m_downloads->setOnCompletion(ServiceCallbacks::downloadCompleted(*m_store, *m_settings, *m_downloads, *m_notifier));
+    // The files are recorded for the clean-up before the scan that the announcement may start.
+    m_downloads->setOnCompletion([remember = ServiceCallbacks::rememberDownloads(*m_janitor),
+                                     announce = ServiceCallbacks::downloadCompleted(
+                                         *m_store, *m_settings, *m_downloads, *m_notifier)](const Torrent& torrent) {
+        remember(torrent);
+        announce(torrent);
+    });
     m_launcher = std::make_unique<UnityLauncherEntry>();
     m_dockProgress = std::make_unique<DockProgress>(*m_launcher);
     connect(m_downloads.get(), &DownloadEngine::dockProgressChanged, this, &AppContainer::showDownloadProgress);
@@ -267,9 +277,14 @@ void AppContainer::createSubtitles()
         options.searchRoot = *local + QStringLiteral("/search/");
         options.allowLoopbackHTTP = true; // the replacement serves its own downloads
     }
-    Clock& waits = m_options.clock ? *m_options.clock : BootClock::shared();
-    m_subtitles = std::make_unique<SubtitleService>(*m_settings, *m_subtitleHttp, *m_playbackLog, waits, options);
+    m_subtitles
+        = std::make_unique<SubtitleService>(*m_settings, *m_subtitleHttp, *m_playbackLog, backgroundClock(), options);
     m_playback->setSubtitles(m_subtitles.get());
+}
+
+Clock& AppContainer::backgroundClock() const
+{
+    return m_options.clock ? *m_options.clock : BootClock::shared();
 }
 
 void AppContainer::createRenameJournal()

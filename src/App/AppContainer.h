@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Result.h"
+#include "Services/Download/EngineRecords.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -13,8 +14,10 @@ Q_MOC_INCLUDE("App/AppState.h")
 Q_MOC_INCLUDE("Persistence/AppSettings.h")
 Q_MOC_INCLUDE("Persistence/ImageCache.h")
 Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Services/Automation/NetworkWatch.h")
 Q_MOC_INCLUDE("Services/Download/DownloadEngine.h")
 Q_MOC_INCLUDE("Services/Download/ReleaseSearchEngine.h")
+Q_MOC_INCLUDE("Services/Download/SeedRescue.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
@@ -26,6 +29,7 @@ class Clock;
 class DesktopNotifier;
 class DockProgress;
 class DownloadEngine;
+class Guetteur;
 class HTTPClient;
 class ImageCache;
 class IndexerThrottle;
@@ -35,6 +39,7 @@ class LauncherProgress;
 class LibraryStore;
 class MiroirsConnus;
 class NativePlayer;
+class NetworkWatch;
 class PlaybackCoordinator;
 class PlaybackLog;
 class QNetworkAccessManager;
@@ -42,7 +47,9 @@ class ReleaseAvailability;
 class ReleaseRanking;
 class ReleaseSourceClients;
 class ReleaseSearchEngine;
+class SeedRescue;
 class SourceReputation;
+class StorageJanitor;
 class SubtitleService;
 class UserDefaults;
 class VimboDatabase;
@@ -71,6 +78,8 @@ class AppContainer : public QObject
     Q_PROPERTY(DownloadEngine* downloads READ downloads CONSTANT FINAL)
     Q_PROPERTY(ReleaseSearchEngine* releaseSearch READ releaseSearch CONSTANT FINAL)
     Q_PROPERTY(SubtitleService* subtitles READ subtitles CONSTANT FINAL)
+    Q_PROPERTY(SeedRescue* seedRescue READ seedRescue CONSTANT FINAL)
+    Q_PROPERTY(NetworkWatch* networkWatch READ networkWatch CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
     Q_PROPERTY(QString fatalError READ fatalErrorText CONSTANT FINAL)
     /// TV mode as the phone remote switches it; the root gate keeps it equal to the navigation
@@ -116,6 +125,12 @@ public:
     [[nodiscard]] ReleaseAvailability& availability() const { return *m_availability; }
     [[nodiscard]] SubtitleService* subtitles() const { return m_subtitles.get(); }
     [[nodiscard]] JournalRenommage& journalRenommage() const { return *m_journalRenommage; }
+    /// Finished downloads watched long ago go to the Trash, once per launch.
+    [[nodiscard]] StorageJanitor& janitor() const { return *m_janitor; }
+    /// Missing library folders, folders refusing writes and a silent engine become banners.
+    [[nodiscard]] Guetteur& guetteur() const { return *m_guetteur; }
+    [[nodiscard]] SeedRescue* seedRescue() const { return m_seedRescue.get(); }
+    [[nodiscard]] NetworkWatch* networkWatch() const { return m_networkWatch.get(); }
     /// The downloads' progress on the program's icon and launcher entry.
     [[nodiscard]] DockProgress& dockProgress() const { return *m_dockProgress; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
@@ -154,6 +169,7 @@ private:
     void createPlaybackCoordinator();
     void createPlayer();
     void createDownloadEngine();
+    void createStorageJanitor();
     void installEngineCallbacks();
     /// Shows the engine's progress over the icon in the theme's accent, or takes the bar away.
     void showDownloadProgress();
@@ -162,12 +178,20 @@ private:
     void createSubtitles();
     void createRenameJournal();
     void installStoreCallbacks();
+    void createHealthWatch();
+    void createNetworkWatch();
+    void createSeedRescue();
+    /// Waits of background work: a clock that counts suspended time, unless a test gives its own.
+    [[nodiscard]] Clock& backgroundClock() const;
 
     [[nodiscard]] QCoro::Task<> runLaunch();
 
     // Launch steps, in this order.
     [[nodiscard]] QCoro::Task<> startDownloadEngine();
     [[nodiscard]] QCoro::Task<> openLibrary();
+    [[nodiscard]] QCoro::Task<> startBackgroundWork();
+    /// The launch's seeding-rescue pass, some time after the launch.
+    [[nodiscard]] QCoro::Task<> rescueLater();
 
     Options m_options;
     Clock& m_clock;
@@ -193,6 +217,7 @@ private:
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<DockProgress> m_dockProgress;
     std::unique_ptr<DownloadEngine> m_downloads;
+    std::unique_ptr<StorageJanitor> m_janitor;
     std::unique_ptr<IndexerThrottle> m_indexerThrottle;
     // Before the ranking, which reads it.
     std::unique_ptr<SourceReputation> m_sourceReputation;
@@ -206,4 +231,8 @@ private:
     /// Spaced requests (60 ms), shared by the subtitle service and, later, the missing episodes.
     std::unique_ptr<HTTPClient> m_subtitleHttp;
     std::unique_ptr<SubtitleService> m_subtitles;
+    std::unique_ptr<Guetteur> m_guetteur;
+    std::unique_ptr<NetworkWatch> m_networkWatch;
+    std::unique_ptr<SeedRescue> m_seedRescue;
+    std::optional<RatioAlert> m_lastRatioAlert; ///< the last ratio refusal that started a rescue pass
 };

@@ -137,6 +137,8 @@ public:
     void setNotifier(Notify notify) { m_notify = std::move(notify); }
     /// Where to find the daemon executable (tests replace it).
     void setDaemonLocator(DaemonLocator locator) { m_daemonLocator = std::move(locator); }
+    /// Whether a daemon program was found to run (by the locator in force).
+    [[nodiscard]] bool hasDaemonProgram() const { return m_daemonLocator().has_value(); }
 
     // Files and the daemon's discovery.
     [[nodiscard]] static QHash<QString, DownloadInfo> loadLabels();

@@ -1,0 +1,80 @@
+// The composition root's background services: the storage clean-up, the health watch, the
+// network place and the seeding rescue, with the events and launch steps that drive them.
+#include "App/AppContainer.h"
+#include "App/ServiceCallbacks.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+#include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
+#include "Services/Automation/Guetteur.h"
+#include "Services/Automation/NetworkWatch.h"
+#include "Services/Automation/StorageJanitor.h"
+#include "Services/Download/DownloadEngine.h"
+#include "Services/Download/ReleaseAvailability.h"
+#include "Services/Download/SeedRescue.h"
+
+#include <QPointer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto RescueDelay = 20s; // after the launch sequence
+
+} // namespace
+
+void AppContainer::createStorageJanitor()
+{
+    m_janitor = std::make_unique<StorageJanitor>(
+        *m_store, *m_settings, m_clock, ServiceCallbacks::protectedPaths(*m_downloads));
+}
+
+void AppContainer::createHealthWatch()
+{
+    m_guetteur = std::make_unique<Guetteur>(*m_store, *m_settings, *m_downloads, backgroundClock());
+    m_guetteur->demarrer();
+}
+
+void AppContainer::createNetworkWatch()
+{
+    m_networkWatch = std::make_unique<NetworkWatch>(m_clock);
+}
+
+// Every new ratio refusal (present, and other than the last one that started a pass) starts a pass.
+void AppContainer::createSeedRescue()
+{
+    m_seedRescue = std::make_unique<SeedRescue>(
+        *m_store, *m_downloads,
+        [availability = m_availability.get()](ReleaseQuery query) { return availability->probe(std::move(query)); },
+        *m_settings, backgroundClock());
+    connect(m_downloads.get(), &DownloadEngine::trackerHealthChanged, this, [this] {
+        const std::optional<RatioAlert> alert = m_downloads->ratioAlert();
+        if (!alert || alert == m_lastRatioAlert)
+            return;
+        m_lastRatioAlert = alert;
+        (void)m_seedRescue->run();
+    });
+}
+
+// The clean-up reads the loaded library; the rescue pass follows on its own, later.
+QCoro::Task<> AppContainer::startBackgroundWork()
+{
+    qCDebug(lcShell) << "Lancement : ménage et rattrapage du partage";
+    QPointer<AppContainer> self(this);
+    auto loading = m_store->waitForLoad();
+    co_await loading;
+    if (!self)
+        co_return;
+    (void)m_janitor->run(m_clock.now());
+    (void)rescueLater();
+}
+
+QCoro::Task<> AppContainer::rescueLater()
+{
+    QPointer<SeedRescue> rescue(m_seedRescue.get());
+    co_await backgroundClock().sleep(RescueDelay);
+    if (!rescue)
+        co_return;
+    auto pass = rescue->run();
+    (void)co_await pass;
+}
