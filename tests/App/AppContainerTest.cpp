@@ -1,6 +1,8 @@
 #include "App/AppState.h"
 #include "App/ReleaseSourceClients.h"
 #include "AppContainerFixture.h"
+#include "Services/Automation/NetworkWatch.h"
+#include "Services/Download/SeedRescue.h"
 #include "AppTestSupport.h"
 #include "Design/DockProgress.h"
 #include "FakeTransmission.h"

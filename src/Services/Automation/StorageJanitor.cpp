@@ -27,18 +27,20 @@ std::optional<StorageJanitor::Entry> identityOf(const QString& path)
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    return StorageJanitor::Entry { {}, qint64(info.st_size), quint64(info.st_dev), quint64(info.st_ino) };
+    return StorageJanitor::Entry { {}, qint64(info.st_size), quint64(info.st_dev), quint64(info.st_ino),
+        qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec };
 }
 
 bool sameFile(const StorageJanitor::Entry& a, const StorageJanitor::Entry& b)
 {
-    return a.device == b.device && a.inode == b.inode && a.size == b.size;
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs;
 }
 
 QJsonObject encode(const StorageJanitor::Entry& entry)
 {
     return { { "date", double(Epoch2001.msecsTo(entry.recordedAt)) / 1000.0 }, { "size", double(entry.size) },
-        { "device", QString::number(entry.device) }, { "inode", QString::number(entry.inode) } };
+        { "device", QString::number(entry.device) }, { "inode", QString::number(entry.inode) },
+        { "modified", QString::number(entry.modifiedNs) } };
 }
 
 // A value of an older ledger is the bare date: the file then found at the path is taken as recorded.
@@ -53,10 +55,12 @@ std::optional<StorageJanitor::Entry> decode(const QString& path, const QJsonValu
     const QJsonObject object = value.toObject();
     bool deviceOk = false;
     bool inodeOk = false;
+    bool modifiedOk = false;
     StorageJanitor::Entry entry { Epoch2001.addMSecs(qint64(object.value("date").toDouble() * 1000.0)),
         qint64(object.value("size").toDouble(-1)), object.value("device").toString().toULongLong(&deviceOk),
-        object.value("inode").toString().toULongLong(&inodeOk) };
-    if (!object.value("date").isDouble() || entry.size < 0 || !deviceOk || !inodeOk)
+        object.value("inode").toString().toULongLong(&inodeOk),
+        object.value("modified").toString().toLongLong(&modifiedOk) };
+    if (!object.value("date").isDouble() || entry.size < 0 || !deviceOk || !inodeOk || !modifiedOk)
         return std::nullopt;
     return entry;
 }

@@ -18,7 +18,7 @@ class LibraryStore;
 /// to the end, is not a favourite and was last played more days ago than the setting says (0 turns
 /// it off). A ledger of finished downloads ("downloaded-ledger.json") keeps files the user brought
 /// out of reach. A file is only ever trashed when it is still the very file recorded (same device,
-/// inode and size), a plain file, and not held by the download engine; the ledger follows a file the
+/// inode, size and modification time), a plain file, and not held by the download engine; the ledger follows a file the
 /// library renamed or moved on the same disk. Lives on the GUI thread.
 class StorageJanitor : public QObject
 {
@@ -32,6 +32,7 @@ public:
         qint64 size = 0;
         quint64 device = 0;
         quint64 inode = 0;
+        qint64 modifiedNs = 0; ///< last modification, nanoseconds since 1970: a reused inode differs
 
         bool operator==(const Entry&) const = default;
     };

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstdio>
 
 using namespace std::chrono_literals;
 
@@ -140,8 +141,10 @@ TEST_F(StorageJanitorTest, AReplacedFileOrOneStillSeedingIsNeverTaken)
     const Title seeding = title("Partage", 1, 60);
     janitor->remember(replaced.files[0].path);
     janitor->remember(seeding.files[0].path);
-    QFile::remove(replaced.files[0].path);
-    writeFile(replaced.files[0].path, 1000); // same name and size, another file
+    writeFile(replaced.files[0].path + ".neuf", 1000); // same name and size, another file
+    ASSERT_EQ(::rename(QFile::encodeName(replaced.files[0].path + ".neuf").constData(),
+                  QFile::encodeName(replaced.files[0].path).constData()),
+        0);
     held.insert(seeding.files[0].path);
     reload();
 
@@ -164,7 +167,8 @@ TEST_F(StorageJanitorTest, TheLedgerFollowsAFileTheLibraryRenamed)
     ASSERT_TRUE(QFile::rename(film.files[0].path, renamed.path));
     ASSERT_TRUE(database->upsert(renamed));
     reload();
-    janitor->remember("/ailleurs/autre.mkv"); // a save, with its pruning
+    writeFile(sandbox.path("autre.mkv"), 10);
+    janitor->remember(sandbox.path("autre.mkv")); // a save, with its pruning
 
     ASSERT_TRUE(janitor->ledger().contains(renamed.path));
     EXPECT_EQ(janitor->run(clock.now()).count, 1);

@@ -135,7 +135,7 @@ class SeedRescuePass : public FakeEngineFixture
 protected:
     SeedRescuePass()
     {
-        auto opened = VimboDatabase::open(m_sandbox.path("data/vimbo.sqlite"), m_clock);
+        auto opened = VimboDatabase::open(m_sandbox.path("data/vimbo.sqlite"), libraryClock);
         EXPECT_TRUE(opened);
         if (opened)
             database = std::move(*opened);
@@ -160,7 +160,7 @@ protected:
         const QString nowhere = "http://127.0.0.1:9";
         MetadataEndpoints endpoints;
         endpoints.tmdbApiBase = endpoints.tmdbImageBase = endpoints.omdbApiBase = endpoints.relay.baseUrl = nowhere;
-        store = std::make_unique<LibraryStore>(*database, *appSettings, m_clock, endpoints);
+        store = std::make_unique<LibraryStore>(*database, *appSettings, libraryClock, endpoints);
         QCoro::waitFor(store->waitForLoad());
         rescue = std::make_unique<SeedRescue>(
             *store, *m_engine,
@@ -168,17 +168,20 @@ protected:
                 queries.append(query);
                 co_return Availability { answers.value(query.title) };
             },
-            *appSettings, m_clock, m_sandbox.path("support/seed-rescue.json"));
+            *appSettings, waits, m_sandbox.path("support/seed-rescue.json"));
     }
 
     /// A matched film of `size` bytes whose file lies in the films folder.
     VideoFile addFilm(const QString& title, qint64 size = Size, int year = 2020)
     {
-        LibraryItem item = film(title, year, m_clock.now(), size);
+        LibraryItem item = film(title, year, libraryClock.now(), size);
+        item.media.kind = MediaKind::movie;
         item.media.libraryKey = m_films + "/" + title;
+        item.media.sortTitle = Media::sortKey(title);
+        item.media.updatedAt = item.media.addedAt;
         QDir().mkpath(item.media.libraryKey);
         item.files[0].path = item.media.libraryKey + "/" + title + ".mkv";
-        item.files[0].addedAt = m_clock.now();
+        item.files[0].addedAt = libraryClock.now();
         QFile file(item.files[0].path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("film");
@@ -189,6 +192,9 @@ protected:
 
     SeedRescue::Report run() { return QCoro::waitFor(rescue->run()); }
 
+    // Clocks of their own: the engine's stays the one the fixture drives, with its watchdog alone asleep.
+    TestClock libraryClock;
+    TestClock waits;
     UserDefaults defaults;
     std::unique_ptr<AppSettings> appSettings;
     std::unique_ptr<VimboDatabase> database;
@@ -273,10 +279,10 @@ TEST_F(SeedRescuePass, ALargeLibraryIsExaminedTwentyFiveFilesAtATime)
 
     EXPECT_EQ(run().examined, 25);
     ASSERT_TRUE(rescue->hasPlannedPass());
-    m_clock.advance(SeedRescue::NextPassDelay - 1s);
+    waits.advance(SeedRescue::NextPassDelay - 1s);
     QCoreApplication::processEvents();
     EXPECT_EQ(queries.size(), 25);
-    m_clock.advance(1s);
+    waits.advance(1s);
     ASSERT_TRUE(TestWait::until([&] { return rescue->lastReport()->examined == 5; }));
     EXPECT_EQ(queries.size(), 30);
     EXPECT_FALSE(rescue->hasPlannedPass());
