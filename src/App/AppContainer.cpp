@@ -32,6 +32,7 @@
 #include "Services/Download/ReleaseRanking.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Download/SeedRescue.h"
+#include "Services/Download/SeriesWatcher.h"
 #include "Services/Download/SourceReputation.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/JournalRenommage.h"
@@ -96,7 +97,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 18> Steps { {
+    static constexpr std::array<CreationStep, 19> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -115,6 +116,7 @@ Result<Done, QString> AppContainer::build()
         { "vigie", &AppContainer::createHealthWatch },
         { "réseau", &AppContainer::createNetworkWatch },
         { "rattrapage du partage", &AppContainer::createSeedRescue },
+        { "séries suivies", &AppContainer::createSeriesWatcher },
     } };
     FilenameParser::useClock(m_clock);
     for (const CreationStep& step : Steps) {

@@ -18,6 +18,7 @@ Q_MOC_INCLUDE("Services/Automation/NetworkWatch.h")
 Q_MOC_INCLUDE("Services/Download/DownloadEngine.h")
 Q_MOC_INCLUDE("Services/Download/ReleaseSearchEngine.h")
 Q_MOC_INCLUDE("Services/Download/SeedRescue.h")
+Q_MOC_INCLUDE("Services/Download/SeriesWatcher.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
@@ -48,6 +49,7 @@ class ReleaseRanking;
 class ReleaseSourceClients;
 class ReleaseSearchEngine;
 class SeedRescue;
+class SeriesWatcher;
 class SourceReputation;
 class StorageJanitor;
 class SubtitleService;
@@ -80,6 +82,7 @@ class AppContainer : public QObject
     Q_PROPERTY(SubtitleService* subtitles READ subtitles CONSTANT FINAL)
     Q_PROPERTY(SeedRescue* seedRescue READ seedRescue CONSTANT FINAL)
     Q_PROPERTY(NetworkWatch* networkWatch READ networkWatch CONSTANT FINAL)
+    Q_PROPERTY(SeriesWatcher* seriesWatcher READ seriesWatcher CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
     Q_PROPERTY(QString fatalError READ fatalErrorText CONSTANT FINAL)
     /// TV mode as the phone remote switches it; the root gate keeps it equal to the navigation
@@ -131,6 +134,7 @@ public:
     [[nodiscard]] Guetteur& guetteur() const { return *m_guetteur; }
     [[nodiscard]] SeedRescue* seedRescue() const { return m_seedRescue.get(); }
     [[nodiscard]] NetworkWatch* networkWatch() const { return m_networkWatch.get(); }
+    [[nodiscard]] SeriesWatcher* seriesWatcher() const { return m_seriesWatcher.get(); }
     /// The downloads' progress on the program's icon and launcher entry.
     [[nodiscard]] DockProgress& dockProgress() const { return *m_dockProgress; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
@@ -181,6 +185,7 @@ private:
     void createHealthWatch();
     void createNetworkWatch();
     void createSeedRescue();
+    void createSeriesWatcher();
     /// Waits of background work: a clock that counts suspended time, unless a test gives its own.
     [[nodiscard]] Clock& backgroundClock() const;
 
@@ -234,5 +239,6 @@ private:
     std::unique_ptr<Guetteur> m_guetteur;
     std::unique_ptr<NetworkWatch> m_networkWatch;
     std::unique_ptr<SeedRescue> m_seedRescue;
+    std::unique_ptr<SeriesWatcher> m_seriesWatcher;
     std::optional<RatioAlert> m_lastRatioAlert; ///< the last ratio refusal that started a rescue pass
 };

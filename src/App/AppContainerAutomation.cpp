@@ -1,5 +1,5 @@
 // The composition root's background services: the storage clean-up, the health watch, the
-// network place and the seeding rescue, with the events and launch steps that drive them.
+// network place, the seeding rescue and the followed series, with the events and launch steps that drive them.
 #include "App/AppContainer.h"
 #include "App/ServiceCallbacks.h"
 #include "Persistence/AppSettings.h"
@@ -12,6 +12,7 @@
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseAvailability.h"
 #include "Services/Download/SeedRescue.h"
+#include "Services/Download/SeriesWatcher.h"
 
 #include <QPointer>
 
@@ -56,6 +57,20 @@ void AppContainer::createSeedRescue()
     });
 }
 
+// Every finished scan starts a pass. The missing episodes come from the missing-episodes service,
+// which the watcher is given when it exists; until then a pass passes every series over.
+void AppContainer::createSeriesWatcher()
+{
+    m_seriesWatcher = std::make_unique<SeriesWatcher>(
+        *m_store, *m_downloads,
+        [availability = m_availability.get()](ReleaseQuery query) { return availability->probe(std::move(query)); },
+        *m_sourceReputation, *m_settings, backgroundClock());
+    m_store->setOnScanFinished([watcher = QPointer<SeriesWatcher>(m_seriesWatcher.get())] {
+        if (watcher)
+            (void)watcher->check();
+    });
+}
+
 // The clean-up reads the loaded library; the rescue pass follows on its own, later.
 QCoro::Task<> AppContainer::startBackgroundWork()
 {
@@ -67,6 +82,7 @@ QCoro::Task<> AppContainer::startBackgroundWork()
         co_return;
     (void)m_janitor->run(m_clock.now());
     (void)rescueLater();
+    m_seriesWatcher->startPeriodicCheck();
 }
 
 QCoro::Task<> AppContainer::rescueLater()

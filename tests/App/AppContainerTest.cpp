@@ -3,6 +3,7 @@
 #include "AppContainerFixture.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/SeedRescue.h"
+#include "Services/Download/SeriesWatcher.h"
 #include "AppTestSupport.h"
 #include "Design/DockProgress.h"
 #include "FakeTransmission.h"
@@ -58,7 +59,7 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
         u"coordinateur de lecture"_s, u"lecteur"_s, u"moteur de téléchargement"_s, u"ménage"_s,
         u"rappels du moteur"_s, u"recherche de releases"_s, u"disponibilité des releases"_s, u"sous-titres"_s,
         u"journal des renommages"_s, u"rappels de la médiathèque"_s, u"vigie"_s, u"réseau"_s,
-        u"rattrapage du partage"_s };
+        u"rattrapage du partage"_s, u"séries suivies"_s };
     EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
 }
 
@@ -78,6 +79,7 @@ TEST_F(AppContainerTest, ScreensReachTheVeryServicesTheContainerKeeps)
     EXPECT_EQ(service("subtitles"), made.subtitles());
     EXPECT_EQ(service("seedRescue"), made.seedRescue());
     EXPECT_EQ(service("networkWatch"), made.networkWatch());
+    EXPECT_EQ(service("seriesWatcher"), made.seriesWatcher());
     EXPECT_EQ(&made.store()->database(), &made.database());
     EXPECT_EQ(&made.store()->settings(), made.settings());
 }

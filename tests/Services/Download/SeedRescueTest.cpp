@@ -1,11 +1,7 @@
 // Putting library files back into seeding: the choice rules as tables, and passes over a real
 // library database, a recording fake daemon endpoint and canned search answers.
-#include "FakeEngineFixture.h"
+#include "EngineLibraryFixture.h"
 #include "LogCapture.h"
-#include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
-#include "Persistence/VimboDatabase.h"
-#include "Platform/UserDefaults.h"
 #include "Services/Download/SeedRescue.h"
 #include "TestWait.h"
 
@@ -130,38 +126,22 @@ TEST(SeedRescueCandidates, LargeUntriedFilesOfIdentifiedTitlesNewestFirst)
         (QStringList { "2021 récent", "2021 ancien", "2019", "Limite", "Sans année" }));
 }
 
-class SeedRescuePass : public FakeEngineFixture
+class SeedRescuePass : public EngineLibraryFixture
 {
 protected:
     SeedRescuePass()
     {
-        auto opened = VimboDatabase::open(m_sandbox.path("data/vimbo.sqlite"), libraryClock);
-        EXPECT_TRUE(opened);
-        if (opened)
-            database = std::move(*opened);
-        appSettings = std::make_unique<AppSettings>(defaults);
-        appSettings->setAutoFetchMetadata(false);
-        appSettings->setRenameAfterMatch(false);
         m_settings.portTests = [] { return true; };
         m_fake.answer("port-test", [this](const QJsonObject&) { return QJsonObject { { "port-is-open", portOpen } }; });
     }
 
-    ~SeedRescuePass() override
-    {
-        rescue.reset();
-        store.reset();
-    }
+    ~SeedRescuePass() override { rescue.reset(); }
 
     /// Starts the engine (its port tested) and opens the store over the titles put in the database.
     void begin()
     {
-        ASSERT_TRUE(startQuiet());
+        openLibrary();
         QCoro::waitFor(m_engine->testPeerPort(true));
-        const QString nowhere = "http://127.0.0.1:9";
-        MetadataEndpoints endpoints;
-        endpoints.tmdbApiBase = endpoints.tmdbImageBase = endpoints.omdbApiBase = endpoints.relay.baseUrl = nowhere;
-        store = std::make_unique<LibraryStore>(*database, *appSettings, libraryClock, endpoints);
-        QCoro::waitFor(store->waitForLoad());
         rescue = std::make_unique<SeedRescue>(
             *store, *m_engine,
             [this](ReleaseQuery query) -> QCoro::Task<Availability> {
@@ -172,33 +152,10 @@ protected:
     }
 
     /// A matched film of `size` bytes whose file lies in the films folder.
-    VideoFile addFilm(const QString& title, qint64 size = Size, int year = 2020)
-    {
-        LibraryItem item = film(title, year, libraryClock.now(), size);
-        item.media.kind = MediaKind::movie;
-        item.media.libraryKey = m_films + "/" + title;
-        item.media.sortTitle = Media::sortKey(title);
-        item.media.updatedAt = item.media.addedAt;
-        QDir().mkpath(item.media.libraryKey);
-        item.files[0].path = item.media.libraryKey + "/" + title + ".mkv";
-        item.files[0].addedAt = libraryClock.now();
-        QFile file(item.files[0].path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("film");
-        EXPECT_TRUE(database->upsert(item.media));
-        EXPECT_TRUE(database->upsert(item.files[0]));
-        return item.files[0];
-    }
+    VideoFile addFilm(const QString& title, qint64 size = Size) { return addTitle(title, MediaKind::movie, size).files[0]; }
 
     SeedRescue::Report run() { return QCoro::waitFor(rescue->run()); }
 
-    // Clocks of their own: the engine's stays the one the fixture drives, with its watchdog alone asleep.
-    TestClock libraryClock;
-    TestClock waits;
-    UserDefaults defaults;
-    std::unique_ptr<AppSettings> appSettings;
-    std::unique_ptr<VimboDatabase> database;
-    std::unique_ptr<LibraryStore> store;
     std::unique_ptr<SeedRescue> rescue;
     QHash<QString, QList<ReleaseResult>> answers;
     QList<ReleaseQuery> queries;
