@@ -119,9 +119,9 @@ std::optional<QString> hardwareAddress(const Sources& sources, const Route& rout
 
 bool isPhoneTether(const Sources& sources, const Route& route)
 {
-    const QString driver = QFileInfo(sources.sysClassNet + QLatin1Char('/') + route.interface
-        + QStringLiteral("/device/driver"))
-                               .symLinkTarget();
+    const QString driver
+        = QFileInfo(sources.sysClassNet + QLatin1Char('/') + route.interface + QStringLiteral("/device/driver"))
+              .symLinkTarget();
     if (QFileInfo(driver).fileName() == QLatin1String("ipheth"))
         return true;
     const std::optional<QString> local = sources.localAddress ? sources.localAddress(route.interface) : std::nullopt;

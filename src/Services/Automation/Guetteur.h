@@ -29,8 +29,8 @@ public:
     static inline const QString Sonde = QStringLiteral(".vimbo-ecriture");
 
     /// `clock` times the loop and the engine's silence: one that counts suspended time.
-    Guetteur(LibraryStore& store, AppSettings& settings, DownloadEngine& engine, Clock& clock,
-        QObject* parent = nullptr);
+    Guetteur(
+        LibraryStore& store, AppSettings& settings, DownloadEngine& engine, Clock& clock, QObject* parent = nullptr);
     ~Guetteur() override;
 
     Guetteur(const Guetteur&) = delete;
@@ -49,7 +49,6 @@ public:
     struct Sondage;
 
 private:
-
     [[nodiscard]] QCoro::Task<> boucle(int generation);
     [[nodiscard]] QStringList dossiers() const;
     void noterLeMoteur(Vigie::Constat& constat);

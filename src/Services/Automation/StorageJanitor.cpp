@@ -24,7 +24,9 @@ constexpr qint64 SecondsPerDay = 86'400;
 /// The identity of a plain file at `path` (a link or a folder has none).
 std::optional<StorageJanitor::Entry> identityOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return StorageJanitor::Entry { {}, qint64(info.st_size), quint64(info.st_dev), quint64(info.st_ino),
@@ -84,8 +86,8 @@ QHash<QString, StorageJanitor::Entry> loadLedger(const QString& path)
 
 } // namespace
 
-StorageJanitor::StorageJanitor(LibraryStore& store, AppSettings& settings, Clock& clock, HeldPaths heldPaths,
-    QString ledgerPath, QObject* parent)
+StorageJanitor::StorageJanitor(
+    LibraryStore& store, AppSettings& settings, Clock& clock, HeldPaths heldPaths, QString ledgerPath, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_settings(settings)
@@ -189,8 +191,7 @@ bool StorageJanitor::trash(const VideoFile& file, const QString& recordedPath, c
         return false;
     QFile target(file.path);
     if (!target.moveToTrash()) {
-        qCWarning(lcJanitor).noquote()
-            << QStringLiteral("Ménage impossible : %1").arg(QFileInfo(file.path).fileName());
+        qCWarning(lcJanitor).noquote() << QStringLiteral("Ménage impossible : %1").arg(QFileInfo(file.path).fileName());
         return false;
     }
     m_ledger.remove(recordedPath);

@@ -189,8 +189,7 @@ QCoro::Task<SeedRescue::Verdict> SeedRescue::examineOne(Candidate candidate)
     if (!self || found.results.isEmpty())
         co_return Verdict::noRelease;
     m_tried.insert(candidate.file.path);
-    const std::optional<Choice> choice
-        = choose(found.results, candidate.file.size, m_settings.allowSeedingLayout());
+    const std::optional<Choice> choice = choose(found.results, candidate.file.size, m_settings.allowSeedingLayout());
     if (!choice)
         co_return Verdict::noMatch;
     if (!hasDemand(choice->release)) {
@@ -247,14 +246,14 @@ void SeedRescue::finish(const Report& report, int limit)
 {
     saveTried();
     scheduleNextPassIfNeeded();
-    qCInfo(lcSeedRescue).noquote()
-        << QStringLiteral("Rattrapage : %1 remis en partage, %2 sans demande, %3 sans correspondance, sur %4 examinés "
-                          "(%5 au total)")
-               .arg(report.restored)
-               .arg(report.noDemand)
-               .arg(report.noMatch)
-               .arg(limit)
-               .arg(m_tried.size());
+    qCInfo(lcSeedRescue).noquote() << QStringLiteral(
+        "Rattrapage : %1 remis en partage, %2 sans demande, %3 sans correspondance, sur %4 examinés "
+        "(%5 au total)")
+                                          .arg(report.restored)
+                                          .arg(report.noDemand)
+                                          .arg(report.noMatch)
+                                          .arg(limit)
+                                          .arg(m_tried.size());
     m_lastReport = report;
     Q_EMIT lastReportChanged();
 }

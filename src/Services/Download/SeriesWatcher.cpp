@@ -75,7 +75,8 @@ void SeriesWatcher::toggleFollow(const LibraryItem& item)
             QStringLiteral("« %1 » suivie : les nouveaux épisodes seront récupérés.").arg(item.media.title));
     } else {
         m_followed.remove(*id);
-        m_store.postBanner(BannerMessage::Kind::info, QStringLiteral("Vous ne suivez plus « %1 ».").arg(item.media.title));
+        m_store.postBanner(
+            BannerMessage::Kind::info, QStringLiteral("Vous ne suivez plus « %1 ».").arg(item.media.title));
     }
     persist();
     Q_EMIT followedChanged();
@@ -147,8 +148,8 @@ QCoro::Task<> SeriesWatcher::fetchMissing(LibraryItem item, QStringList pending,
     for (const Missing& episode : std::as_const(*missing)) {
         if (*added >= MaxPerRun)
             co_return;
-        if (EpisodeCoverage::isAlreadyComing(episode.season, EpisodeCoverage::code(episode.season, episode.episode),
-                pending))
+        if (EpisodeCoverage::isAlreadyComing(
+                episode.season, EpisodeCoverage::code(episode.season, episode.episode), pending))
             continue;
         auto fetching = fetchEpisode(item, episode);
         const bool handed = co_await fetching;
@@ -187,8 +188,8 @@ QCoro::Task<bool> SeriesWatcher::fetchEpisode(LibraryItem item, Missing episode)
     co_return added;
 }
 
-std::optional<ReleaseResult> SeriesWatcher::pick(const QList<ReleaseResult>& results, const QString& code,
-    bool preferFrench, const SourceReputation& reputation)
+std::optional<ReleaseResult> SeriesWatcher::pick(
+    const QList<ReleaseResult>& results, const QString& code, bool preferFrench, const SourceReputation& reputation)
 {
     QList<ReleaseResult> kept;
     for (const ReleaseResult& release : results) {

@@ -1,5 +1,6 @@
 // The network place read from fixture copies of the kernel's tables.
 #include "Services/Automation/NetworkWatch.h"
+
 #include "TestClock.h"
 #include "TestSandbox.h"
 
@@ -36,14 +37,14 @@ const PlaceCase PlaceCases[] = {
     { "HomeWifi", HomeRoute, HomeArp, "", "192.168.1.20", { "a4:3e:51:0b:7c:22", false }, 1 },
     { "IPhoneByUsb", HomeRoute, HomeArp, "ipheth", "192.168.1.20", { "a4:3e:51:0b:7c:22", true }, 0 },
     { "IPhoneHotspot", HomeRoute, HomeArp, "", "172.20.10.3", { "a4:3e:51:0b:7c:22", true }, 1 },
-    { "AndroidUsbIsNotAnIPhone", HomeRoute, HomeArp, "rndis_host", "192.168.42.7", { "a4:3e:51:0b:7c:22", false },
-        1 },
+    { "AndroidUsbIsNotAnIPhone", HomeRoute, HomeArp, "rndis_host", "192.168.42.7", { "a4:3e:51:0b:7c:22", false }, 1 },
     { "VpnFirstIsPassedOver", QByteArray(VpnRoute) + HomeRoute, HomeArp, "", "192.168.1.20",
         { "a4:3e:51:0b:7c:22", false }, 1 },
     { "Offline", "", HomeArp, "", std::nullopt, {}, 0 },
     { "OnlyAVpn", VpnRoute, HomeArp, "", std::nullopt, {}, 0 },
-    { "IncompleteNeighbour", HomeRoute, "192.168.1.254    0x1         0x0         00:00:00:00:00:00     *        wlp2s0\n",
-        "", "172.20.10.9", { std::nullopt, true }, 1 },
+    { "IncompleteNeighbour", HomeRoute,
+        "192.168.1.254    0x1         0x0         00:00:00:00:00:00     *        wlp2s0\n", "", "172.20.10.9",
+        { std::nullopt, true }, 1 },
     { "NeighbourOnAnotherInterface", HomeRoute,
         "192.168.1.254    0x1         0x2         a4:3e:51:0b:7c:22     *        eth0\n", "", "192.168.1.20", {}, 1 },
 };

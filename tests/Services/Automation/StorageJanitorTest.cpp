@@ -1,8 +1,9 @@
 // The storage clean-up over a real library database, real files and the sandbox's own Trash
 // ($XDG_DATA_HOME/Trash).
+#include "Services/Automation/StorageJanitor.h"
+
 #include "LibraryStoreFixture.h"
 #include "LogCapture.h"
-#include "Services/Automation/StorageJanitor.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -33,7 +34,8 @@ protected:
         open();
         settings->setAutoCleanupDays(30);
         ledgerPath = sandbox.path("support/downloaded-ledger.json");
-        janitor = std::make_unique<StorageJanitor>(*store, *settings, clock, [this] { return held; }, ledgerPath);
+        janitor = std::make_unique<StorageJanitor>(
+            *store, *settings, clock, [this] { return held; }, ledgerPath);
     }
 
     /// A title whose files exist on disk, each `bytes` long, watched `daysAgo` days ago (never when absent).

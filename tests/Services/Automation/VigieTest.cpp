@@ -1,11 +1,12 @@
 // The health watch: the verdict table, and the watch's passes over real folders, an engine that
 // is not started and virtual time.
+#include "Services/Automation/Vigie.h"
+
 #include "LibraryStoreFixture.h"
 #include "LogCapture.h"
-#include "TestWait.h"
 #include "Services/Automation/Guetteur.h"
-#include "Services/Automation/Vigie.h"
 #include "Services/Download/DownloadEngine.h"
+#include "TestWait.h"
 
 #include <QCoroTask>
 #include <QDir>

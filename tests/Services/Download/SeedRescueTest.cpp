@@ -1,8 +1,9 @@
 // Putting library files back into seeding: the choice rules as tables, and passes over a real
 // library database, a recording fake daemon endpoint and canned search answers.
+#include "Services/Download/SeedRescue.h"
+
 #include "EngineLibraryFixture.h"
 #include "LogCapture.h"
-#include "Services/Download/SeedRescue.h"
 #include "TestWait.h"
 
 #include <QDir>
@@ -115,10 +116,9 @@ QStringList titlesOf(const QList<SeedRescue::Candidate>& candidates)
 TEST(SeedRescueCandidates, LargeUntriedFilesOfIdentifiedTitlesNewestFirst)
 {
     const QDateTime t0(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
-    const QList<LibraryItem> items { film("Sans année", std::nullopt, t0, Size),
-        film("2019", 2019, t0, Size), film("2021 ancien", 2021, t0, Size),
-        film("2021 récent", 2021, t0.addDays(1), Size), film("Limite", 2000, t0, SeedRescue::MinimumSize),
-        film("Trop petit", 2030, t0, SeedRescue::MinimumSize - 1),
+    const QList<LibraryItem> items { film("Sans année", std::nullopt, t0, Size), film("2019", 2019, t0, Size),
+        film("2021 ancien", 2021, t0, Size), film("2021 récent", 2021, t0.addDays(1), Size),
+        film("Limite", 2000, t0, SeedRescue::MinimumSize), film("Trop petit", 2030, t0, SeedRescue::MinimumSize - 1),
         film("Non identifié", 2030, t0, Size, MetadataState::unmatched),
         film("En attente", 2030, t0, Size, MetadataState::pending), film("Déjà vu", 2030, t0, Size) };
 
@@ -152,7 +152,10 @@ protected:
     }
 
     /// A matched film of `size` bytes whose file lies in the films folder.
-    VideoFile addFilm(const QString& title, qint64 size = Size) { return addTitle(title, MediaKind::movie, size).files[0]; }
+    VideoFile addFilm(const QString& title, qint64 size = Size)
+    {
+        return addTitle(title, MediaKind::movie, size).files[0];
+    }
 
     SeedRescue::Report run() { return QCoro::waitFor(rescue->run()); }
 
@@ -258,7 +261,8 @@ TEST_F(SeedRescuePass, ALayoutMovesTheFileOnlyWhenItsPlaceIsFree)
     m_fake.answer("torrent-get", [&](const QJsonObject& arguments) {
         if (arguments.value("fields") == QJsonArray { "files" })
             return QJsonObject { { "torrents",
-                QJsonArray { QJsonObject { { "files", QJsonArray { QJsonObject { { "name", "Release/film.mkv" } } } } } } } };
+                QJsonArray {
+                    QJsonObject { { "files", QJsonArray { QJsonObject { { "name", "Release/film.mkv" } } } } } } } };
         return QJsonObject { { "torrents", m_fake.torrents } };
     });
     QDir().mkpath(QFileInfo(taken.path).path() + "/Release");

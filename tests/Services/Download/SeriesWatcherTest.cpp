@@ -1,9 +1,10 @@
 // Followed series: the episode-code rules and the choice of a release as tables, and passes over a
 // real library database, a recording fake daemon endpoint and canned search answers.
+#include "Services/Download/SeriesWatcher.h"
+
 #include "EngineLibraryFixture.h"
 #include "LogCapture.h"
 #include "Services/Download/EpisodeCoverage.h"
-#include "Services/Download/SeriesWatcher.h"
 #include "Services/Download/SourceReputation.h"
 #include "TestWait.h"
 
@@ -53,8 +54,8 @@ ReleaseResult release(const QString& title, std::optional<int> seeders = 5, cons
 TEST_P(EpisodeComing, ByItsCodeOrASeasonPack)
 {
     const ComingCase& c = GetParam();
-    EXPECT_EQ(EpisodeCoverage::isAlreadyComing(c.season, EpisodeCoverage::code(c.season, c.episode), c.pending),
-        c.coming);
+    EXPECT_EQ(
+        EpisodeCoverage::isAlreadyComing(c.season, EpisodeCoverage::code(c.season, c.episode), c.pending), c.coming);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EpisodeComing, testing::ValuesIn(ComingCases),
@@ -203,5 +204,6 @@ TEST_F(SeriesWatcherPass, TheFollowedSetIsStoredAtEachChange)
     database->setValue(QString("[42, \"x\"]"), SeriesWatcher::StorageKey);
     EXPECT_TRUE(SeriesWatcher(*store, *m_engine, {}, reputation, *appSettings, waits).followed().isEmpty());
     database->setValue(QString("[7,42]"), SeriesWatcher::StorageKey);
-    EXPECT_EQ(SeriesWatcher(*store, *m_engine, {}, reputation, *appSettings, waits).followed(), (QSet<qint64> { 7, 42 }));
+    EXPECT_EQ(
+        SeriesWatcher(*store, *m_engine, {}, reputation, *appSettings, waits).followed(), (QSet<qint64> { 7, 42 }));
 }
