@@ -11,6 +11,7 @@
 #include <optional>
 
 Q_MOC_INCLUDE("App/AppState.h")
+Q_MOC_INCLUDE("App/ReleaseSourceClients.h")
 Q_MOC_INCLUDE("Persistence/AppSettings.h")
 Q_MOC_INCLUDE("Persistence/ImageCache.h")
 Q_MOC_INCLUDE("Persistence/LibraryStore.h")
@@ -79,6 +80,7 @@ class AppContainer : public QObject
     Q_PROPERTY(NativePlayer* player READ player CONSTANT FINAL)
     Q_PROPERTY(DownloadEngine* downloads READ downloads CONSTANT FINAL)
     Q_PROPERTY(ReleaseSearchEngine* releaseSearch READ releaseSearch CONSTANT FINAL)
+    Q_PROPERTY(ReleaseSourceClients* releaseSources READ releaseSources CONSTANT FINAL)
     Q_PROPERTY(SubtitleService* subtitles READ subtitles CONSTANT FINAL)
     Q_PROPERTY(SeedRescue* seedRescue READ seedRescue CONSTANT FINAL)
     Q_PROPERTY(NetworkWatch* networkWatch READ networkWatch CONSTANT FINAL)
@@ -122,8 +124,9 @@ public:
     [[nodiscard]] QNetworkAccessManager& releaseNetwork() const { return *m_releaseNetwork; }
     [[nodiscard]] MiroirsConnus& miroirsConnus() const { return *m_miroirsConnus; }
     [[nodiscard]] BaseResolver& baseResolver() const { return *m_baseResolver; }
-    /// The site and index clients as the settings currently describe them, for release availability.
-    [[nodiscard]] ReleaseSourceClients& releaseSources() const { return *m_releaseSources; }
+    /// The site and index clients as the settings currently describe them, for release availability;
+    /// the settings test a French tracker site through it.
+    [[nodiscard]] ReleaseSourceClients* releaseSources() const { return m_releaseSources.get(); }
     /// Every release search of the program: free search, title probes and browse feeds.
     [[nodiscard]] ReleaseAvailability& availability() const { return *m_availability; }
     [[nodiscard]] SubtitleService* subtitles() const { return m_subtitles.get(); }

@@ -42,6 +42,11 @@ QList<FrenchTrackerClient> ReleaseSourceClients::frenchTrackerClients(const QLis
     return clients;
 }
 
+QCoro::Task<SourceProbe::Verdict> ReleaseSourceClients::probe(FrenchTrackerSource site) const
+{
+    return SourceProbe::test(std::move(site), m_miroirs, m_resolver, m_network, m_clock);
+}
+
 ReleaseSourceClients::ReleaseSourceClients(AppSettings& settings, QNetworkAccessManager& network,
     MiroirsConnus& miroirs, BaseResolver& resolver, Clock& clock, QObject* parent)
     : QObject(parent)

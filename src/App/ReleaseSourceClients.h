@@ -5,6 +5,7 @@
 #include "Services/Download/NyaaClient.h"
 #include "Services/Download/PirateBayClient.h"
 #include "Services/Download/PublicIndexClient.h"
+#include "Services/Download/SourceProbe.h"
 #include "Services/Download/TorrentsCsvClient.h"
 
 #include <QCoroTask>
@@ -58,6 +59,10 @@ public:
     /// `UnnamedSite` for an empty name, and the usual magnet limit.
     [[nodiscard]] static QList<FrenchTrackerClient> frenchTrackerClients(const QList<FrenchTrackerSource>& sites,
         MiroirsConnus& miroirs, BaseResolver& resolver, QNetworkAccessManager& network);
+
+    /// Tests one site as the settings show it, enabled or not, through the addresses and the
+    /// resolver the searches share: a test meets the mirror a search would use.
+    [[nodiscard]] QCoro::Task<SourceProbe::Verdict> probe(FrenchTrackerSource site) const;
 
 Q_SIGNALS:
     void publicIndexChanged();

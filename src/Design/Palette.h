@@ -9,6 +9,8 @@ namespace Palette {
 [[nodiscard]] QColor gold(); ///< filled stars, the IMDb pill, middling Metacritic scores, the user's rating
 [[nodiscard]] QColor fresh(); ///< critics 60 % or more, Metacritic 61 or more
 [[nodiscard]] QColor rotten(); ///< critics under 60 %
+[[nodiscard]] QColor warning(); ///< orange: a state that needs a look (a missing program, a stale address)
+[[nodiscard]] QColor failure(); ///< red: a check that failed
 [[nodiscard]] QColor canvasTop(); ///< top of the window canvas; glass panels with effects reduced
 [[nodiscard]] QColor canvasBottom(); ///< bottom of the window canvas and of the backdrop's fade
 [[nodiscard]] QColor primaryText(); ///< titles and values

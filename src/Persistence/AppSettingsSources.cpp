@@ -1,6 +1,7 @@
 // The release sources: French tracker sites, public index addresses and the usable-source count.
 #include "Persistence/AppSettings.h"
 #include "Persistence/SettingsKeys.h"
+#include "Persistence/SourceDefaults.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Download/SearchSources.h"
 
@@ -14,6 +15,19 @@ const QString DefaultPirateBayURL = QStringLiteral("https://apibay.org");
 const QString DefaultTorrentsCsvURL = QStringLiteral("https://torrents-csv.com");
 const QString DefaultNyaaURL = QStringLiteral("https://nyaa.si");
 const QString DefaultPublicIndexSite = QStringLiteral("all");
+
+} // namespace
+
+QString SourceDefaults::torrentsCsvURL()
+{
+    return DefaultTorrentsCsvURL;
+}
+QString SourceDefaults::nyaaURL()
+{
+    return DefaultNyaaURL;
+}
+
+namespace {
 
 std::optional<QList<FrenchTrackerSource>> decodedTrackers(const std::optional<QByteArray>& data)
 {

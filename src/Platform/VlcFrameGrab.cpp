@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThreadPool>
+#include <atomic>
 #include <cstring>
 #include <vlc/vlc.h>
 
@@ -21,6 +22,15 @@ struct VlcFrameGrab::Decoder
     QMutex lock;
     QImage picture;
     bool delivered = false;
+    /// Pictures from before this input time are not the frame asked for: libVLC may show the
+    /// file's first picture before it applies the start time.
+    qint64 earliestTime = 0;
+    std::atomic<qint64> inputTime { -1 };
+
+    static void timeChanged(const libvlc_event_t* event, void* opaque)
+    {
+        static_cast<Decoder*>(opaque)->inputTime.store(event->u.media_player_time_changed.new_time);
+    }
 
     static unsigned format(
         void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches, unsigned* lines)
@@ -56,7 +66,7 @@ struct VlcFrameGrab::Decoder
     {
         auto* self = static_cast<Decoder*>(opaque);
         QMutexLocker locked(&self->lock);
-        if (self->delivered)
+        if (self->delivered || self->inputTime.load() < self->earliestTime)
             return;
         self->delivered = true;
         const QImage frame = self->picture.copy();
@@ -101,10 +111,13 @@ bool VlcFrameGrab::fetch()
     auto decoder = std::make_shared<Decoder>();
     decoder->owner = this;
     decoder->bounds = m_request.bounds;
+    decoder->earliestTime = std::max<qint64>(0, (m_request.at - EarliestKeyFrameLead).count());
     decoder->player = libvlc_media_player_new_from_media(media);
     libvlc_media_release(media);
     if (!decoder->player)
         return false;
+    libvlc_event_attach(libvlc_media_player_event_manager(decoder->player), libvlc_MediaPlayerTimeChanged,
+        Decoder::timeChanged, decoder.get());
     libvlc_video_set_format_callbacks(decoder->player, Decoder::format, nullptr);
     libvlc_video_set_callbacks(
         decoder->player, Decoder::lockPicture, Decoder::unlockPicture, Decoder::display, decoder.get());

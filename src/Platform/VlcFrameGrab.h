@@ -29,6 +29,10 @@ class VlcFrameGrab : public QObject
 {
     Q_OBJECT
 public:
+    /// How far before the asked time the key frame a seek lands on may be; a picture from earlier in
+    /// the file was shown before the seek and is skipped (playing on reaches the time at worst).
+    static constexpr std::chrono::milliseconds EarliestKeyFrameLead { std::chrono::seconds(5) };
+
     VlcFrameGrab(VlcInstance& library, VlcFrameRequest request, QObject* parent = nullptr);
     /// Cancels a fetch still running.
     ~VlcFrameGrab() override;

@@ -2,6 +2,7 @@
 
 #include "App/AppContainer.h"
 #include "App/AppState.h"
+#include "App/ReleaseSourceClients.h"
 #include "App/SidebarSection.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/BannerMessage.h"
@@ -99,6 +100,14 @@ struct ReleaseSearchEngineType
     QML_FOREIGN(ReleaseSearchEngine)
     QML_NAMED_ELEMENT(ReleaseSearchEngine)
     QML_UNCREATABLE("Le registre des indexeurs vient de App.releaseSearch.")
+};
+
+struct ReleaseSourceClientsType
+{
+    Q_GADGET
+    QML_FOREIGN(ReleaseSourceClients)
+    QML_NAMED_ELEMENT(ReleaseSourceClients)
+    QML_UNCREATABLE("Les clients des sources viennent de App.releaseSources.")
 };
 
 struct SubtitleServiceType

@@ -107,13 +107,13 @@ TEST_F(AppContainerTest, TheReleaseSourcesFollowTheSettings)
         settings.setPirateBayURL(u" "_s);
     });
     AppContainer& made = make();
-    ASSERT_TRUE(made.releaseSources().nyaa());
-    EXPECT_EQ(made.releaseSources().nyaa()->baseURL(), u"http://127.0.0.1:9/"_s);
-    EXPECT_FALSE(made.releaseSources().pirateBay());
+    ASSERT_TRUE(made.releaseSources()->nyaa());
+    EXPECT_EQ(made.releaseSources()->nyaa()->baseURL(), u"http://127.0.0.1:9/"_s);
+    EXPECT_FALSE(made.releaseSources()->pirateBay());
 
     made.settings()->setTorrentsCsvURL(QString());
 
-    EXPECT_FALSE(made.releaseSources().torrentsCsv());
+    EXPECT_FALSE(made.releaseSources()->torrentsCsv());
 }
 
 TEST_F(AppContainerTest, TheNormalDatabaseLeavesNoFatalError)

@@ -67,9 +67,15 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
         settings.setSeriesFolderPath(u"/media/Videotheque/Series"_s);
         settings.setTmdbKey(u"4f1c0a2be9d8"_s);
         settings.setPreferredSubtitleLanguage(u"en"_s);
+        QList<FrenchTrackerSource> sites = FrenchTrackerSource::known();
+        sites.append(FrenchTrackerSource::make(u"Cpasbien"_s, QString()));
+        sites[1].isEnabled = false;
+        settings.setFrenchTrackers(sites);
     });
     AppContainer& made = make();
     fillLibrary(made);
+    made.releaseSearch()->addSource(u"YggTorrent"_s, u"http://127.0.0.1:9696/12/api"_s, u"cle"_s);
+    made.releaseSearch()->addSource(u"Sharewood"_s, u"http://127.0.0.1:9696/7/api"_s, u"cle"_s);
     QQmlApplicationEngine engine;
     AppSingleton::install(engine, made);
     QmlTheme::follow(engine, *made.settings());
@@ -84,14 +90,21 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
 
     const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
     QDir().mkpath(folder);
-    for (const char* page : { "dossiers", "metadonnees", "entretien", "lecteur", "apparence", "aPropos", "moteur" }) {
+    for (const char* page : { "dossiers", "metadonnees", "entretien", "lecteur", "apparence", "aPropos", "destination",
+             "sources", "moteur", "simultane" }) {
         shell->select(QString::fromLatin1(page));
         auto* loader = window->findChild<QQuickItem*>(u"settingsPage"_s);
         ASSERT_TRUE(loader);
         const bool drawn = loader->property("active").toBool();
-        EXPECT_EQ(drawn, QByteArray(page) != "moteur") << page;
-        if (drawn)
-            EXPECT_TRUE(loader->property("item").value<QQuickItem*>()) << page << " could not be made";
+        EXPECT_TRUE(drawn) << page;
+        auto* item = loader->property("item").value<QQuickItem*>();
+        EXPECT_TRUE(item) << page << " could not be made";
+        // The download pages are drawn with their advanced sections shown.
+        // A site without address is tested, offline, so that a verdict is drawn.
+        if (QObject* downloads = item ? item->findChild<QObject*>(u"downloadSettings"_s) : nullptr) {
+            downloads->setProperty("showAdvanced", true);
+            QMetaObject::invokeMethod(downloads, "probe", Q_ARG(QUuid, made.settings()->frenchTrackers().last().id));
+        }
         QTest::qWait(120);
         const QImage image = window->grabWindow();
         EXPECT_FALSE(image.isNull());

@@ -57,6 +57,8 @@ void QmlTheme::attach(const AppSettings& settings)
 QColor QmlTheme::gold() { return Palette::gold(); }
 QColor QmlTheme::fresh() { return Palette::fresh(); }
 QColor QmlTheme::rotten() { return Palette::rotten(); }
+QColor QmlTheme::warning() { return Palette::warning(); }
+QColor QmlTheme::failure() { return Palette::failure(); }
 QColor QmlTheme::canvasTop() { return Palette::canvasTop(); }
 QColor QmlTheme::canvasBottom() { return Palette::canvasBottom(); }
 QColor QmlTheme::primaryText() { return Palette::primaryText(); }

@@ -24,6 +24,8 @@ class QmlTheme : public QObject
     Q_PROPERTY(QColor gold READ gold CONSTANT FINAL)
     Q_PROPERTY(QColor fresh READ fresh CONSTANT FINAL)
     Q_PROPERTY(QColor rotten READ rotten CONSTANT FINAL)
+    Q_PROPERTY(QColor warning READ warning CONSTANT FINAL)
+    Q_PROPERTY(QColor failure READ failure CONSTANT FINAL)
     Q_PROPERTY(QColor canvasTop READ canvasTop CONSTANT FINAL)
     Q_PROPERTY(QColor canvasBottom READ canvasBottom CONSTANT FINAL)
     Q_PROPERTY(QColor primaryText READ primaryText CONSTANT FINAL)
@@ -56,6 +58,8 @@ public:
     [[nodiscard]] static QColor gold();
     [[nodiscard]] static QColor fresh();
     [[nodiscard]] static QColor rotten();
+    [[nodiscard]] static QColor warning();
+    [[nodiscard]] static QColor failure();
     [[nodiscard]] static QColor canvasTop();
     [[nodiscard]] static QColor canvasBottom();
     [[nodiscard]] static QColor primaryText();

@@ -17,25 +17,14 @@ SettingsRow {
     Row {
         spacing: 8
 
-        TextField {
+        SettingsTextField {
             width: 190
             anchors.verticalCenter: parent.verticalCenter
-            leftPadding: 8
-            rightPadding: 8
-            topPadding: 5
-            bottomPadding: 5
+            monospaced: true
             echoMode: TextInput.Password
             placeholderText: "Aucune"
-            placeholderTextColor: Theme.tertiaryText
-            color: Theme.primaryText
-            font: Fonts.monospaced(11.5)
             text: row.key
             onTextEdited: row.edited(text)
-            background: Rectangle {
-                radius: 7
-                color: Theme.surface
-                border.color: Theme.hairline
-            }
         }
         SymbolIcon {
             visible: row.keyPage !== ""

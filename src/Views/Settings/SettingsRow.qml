@@ -9,6 +9,7 @@ Rectangle {
     property string label
     property string help
     property string symbol
+    property color symbolColor: Theme.withOpacity(Theme.accentSoft, 0.85)
     default property alias control: controlSlot.data
 
     width: parent ? parent.width : implicitWidth
@@ -27,7 +28,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         name: row.symbol
         size: 15
-        color: Theme.withOpacity(Theme.accentSoft, 0.85)
+        color: row.symbolColor
     }
     Column {
         id: texts

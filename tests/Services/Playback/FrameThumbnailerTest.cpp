@@ -89,7 +89,8 @@ TEST_F(FrameThumbnailerTest, TimesOfOneKeyShareOneFrameOfThatPlaceInTheFile)
     ASSERT_TRUE(settle());
 
     EXPECT_EQ(fetchedAt, (std::vector<std::chrono::milliseconds> { 10s, 20s }));
-    EXPECT_TRUE(near(centreOf(thumbnails.preview()), PlaybackFixtures::StepColours[2]));
+    EXPECT_TRUE(near(centreOf(thumbnails.preview()), PlaybackFixtures::StepColours[2]))
+        << centreOf(thumbnails.preview()).name().toStdString();
 }
 
 TEST_F(FrameThumbnailerTest, ARestlessPointerFetchesOnlyTheLastKeyAskedFor)
@@ -119,7 +120,8 @@ TEST_F(FrameThumbnailerTest, ACachedKeyShowsAtOnceWithoutCancellingTheWaitingReq
     EXPECT_EQ(thumbnails.preview().cacheKey(), cached.cacheKey());
     ASSERT_TRUE(settle());
     EXPECT_EQ(fetchedAt.back(), 20s);
-    EXPECT_TRUE(near(centreOf(thumbnails.preview()), PlaybackFixtures::StepColours[2]));
+    EXPECT_TRUE(near(centreOf(thumbnails.preview()), PlaybackFixtures::StepColours[2]))
+        << centreOf(thumbnails.preview()).name().toStdString();
 }
 
 TEST_F(FrameThumbnailerTest, AnotherFileForgetsTheFramesAndTheSameFileKeepsThem)
