@@ -22,6 +22,12 @@ namespace {
 
 constexpr auto RescueDelay = 20s; // after the launch sequence
 
+// The background services search the user's sources through release availability.
+auto probeThrough(ReleaseAvailability& availability)
+{
+    return [availability = &availability](ReleaseQuery query) { return availability->probe(std::move(query)); };
+}
+
 } // namespace
 
 void AppContainer::createStorageJanitor()
@@ -45,9 +51,7 @@ void AppContainer::createNetworkWatch()
 void AppContainer::createSeedRescue()
 {
     m_seedRescue = std::make_unique<SeedRescue>(
-        *m_store, *m_downloads,
-        [availability = m_availability.get()](ReleaseQuery query) { return availability->probe(std::move(query)); },
-        *m_settings, backgroundClock());
+        *m_store, *m_downloads, probeThrough(*m_availability), *m_settings, backgroundClock());
     connect(m_downloads.get(), &DownloadEngine::trackerHealthChanged, this, [this] {
         const std::optional<RatioAlert> alert = m_downloads->ratioAlert();
         if (!alert || alert == m_lastRatioAlert)
@@ -62,9 +66,7 @@ void AppContainer::createSeedRescue()
 void AppContainer::createSeriesWatcher()
 {
     m_seriesWatcher = std::make_unique<SeriesWatcher>(
-        *m_store, *m_downloads,
-        [availability = m_availability.get()](ReleaseQuery query) { return availability->probe(std::move(query)); },
-        *m_sourceReputation, *m_settings, backgroundClock());
+        *m_store, *m_downloads, probeThrough(*m_availability), *m_sourceReputation, *m_settings, backgroundClock());
     m_store->setOnScanFinished([watcher = QPointer<SeriesWatcher>(m_seriesWatcher.get())] {
         if (watcher)
             (void)watcher->check();
