@@ -19,7 +19,7 @@ SheetFrame {
     implicitHeight: 620
     title: "État de la médiathèque"
     explanation: "Ce que Vimbo peut mesurer sur vos fichiers. Rien n'est supprimé sans vous."
-    header: SettingsSegments {
+    header: SegmentedControl {
         objectName: "tabs"
         y: 6
         width: 260
