@@ -1,6 +1,7 @@
 #include "HomeRules.h"
 
 #include "App/AppState.h"
+#include "Components/PosterTileWidth.h"
 #include "SeededGenerator.h"
 
 #include <QHash>
@@ -98,19 +99,7 @@ QList<GenreRow> genreRows(const QList<LibraryItem>& items, quint64 seed)
 
 double cardWidth(AppSettings::PosterDensity density, bool tvMode)
 {
-    double width = 186;
-    switch (density) {
-    case AppSettings::PosterDensity::compact:
-        width = 148;
-        break;
-    case AppSettings::PosterDensity::comfortable:
-        width = 186;
-        break;
-    case AppSettings::PosterDensity::large:
-        width = 232;
-        break;
-    }
-    return tvMode ? width * 1.45 : width;
+    return posterTileWidth(density, tvMode);
 }
 
 double cardWidth(const AppSettings* settings, const AppState* state)

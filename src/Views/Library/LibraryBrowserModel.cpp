@@ -2,6 +2,7 @@
 
 #include "App/AppState.h"
 #include "Components/PosterModel.h"
+#include "Components/PosterTileWidth.h"
 #include "Design/Format.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Library/LibraryQuery.h"
@@ -12,8 +13,6 @@
 #include <functional>
 
 namespace {
-
-constexpr qreal TVModeScale = 1.45;
 
 bool finished(const LibraryItem& item)
 {
@@ -204,19 +203,7 @@ QList<int> LibraryBrowserModel::decadeList(const QList<LibraryItem>& source)
 
 qreal LibraryBrowserModel::tileWidthFor(AppSettings::PosterDensity density, bool tvMode)
 {
-    qreal width = 186;
-    switch (density) {
-    case AppSettings::PosterDensity::compact:
-        width = 148;
-        break;
-    case AppSettings::PosterDensity::comfortable:
-        width = 186;
-        break;
-    case AppSettings::PosterDensity::large:
-        width = 232;
-        break;
-    }
-    return tvMode ? width * TVModeScale : width;
+    return posterTileWidth(density, tvMode);
 }
 
 LibraryQueryState LibraryBrowserModel::queryState(const AppState& state)
