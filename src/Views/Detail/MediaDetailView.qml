@@ -100,10 +100,14 @@ Item {
                 visible: page.cast.length > 0
                 page: page
             }
-            SectionSlot {
+            SimilarTitlesSection {
+                objectName: "similarTitles"
                 width: column.width
-                page: page
-                file: "SimilarTitlesSection.qml"
+                kind: page.isSeries ? "series" : "movie"
+                tmdbID: page.tmdbID
+                excluding: page.tmdbID
+                genres: page.genres
+                localID: page.mediaID
             }
             SectionSlot {
                 x: Theme.sectionPadding

@@ -130,6 +130,16 @@ QString TitlePage::overview() const
     return currentItem().media.overview.value_or(QString());
 }
 
+qint64 TitlePage::tmdbID() const
+{
+    return currentItem().media.tmdbID.value_or(0);
+}
+
+QStringList TitlePage::genres() const
+{
+    return currentItem().media.genres;
+}
+
 bool TitlePage::showsBanner() const
 {
     return TitleTexts::showsIdentificationProblem(currentItem().media);

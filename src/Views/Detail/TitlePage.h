@@ -39,6 +39,9 @@ class TitlePage : public QObject, public QQmlParserStatus
     Q_PROPERTY(QVariantMap hero READ hero NOTIFY itemChanged FINAL)
     Q_PROPERTY(bool isSeries READ isSeries NOTIFY itemChanged FINAL)
     Q_PROPERTY(QString overview READ overview NOTIFY itemChanged FINAL)
+    /// 0 while the title has no TMDB id.
+    Q_PROPERTY(qint64 tmdbID READ tmdbID NOTIFY itemChanged FINAL)
+    Q_PROPERTY(QStringList genres READ genres NOTIFY itemChanged FINAL)
     Q_PROPERTY(bool showsBanner READ showsBanner NOTIFY itemChanged FINAL)
     Q_PROPERTY(QString bannerHeadline READ bannerHeadline NOTIFY itemChanged FINAL)
     Q_PROPERTY(QString bannerMessage READ bannerMessage NOTIFY itemChanged FINAL)
@@ -81,6 +84,8 @@ public:
     [[nodiscard]] QVariantMap hero() const;
     [[nodiscard]] bool isSeries() const;
     [[nodiscard]] QString overview() const;
+    [[nodiscard]] qint64 tmdbID() const;
+    [[nodiscard]] QStringList genres() const;
     [[nodiscard]] bool showsBanner() const;
     [[nodiscard]] QString bannerHeadline() const;
     [[nodiscard]] QString bannerMessage() const;
