@@ -1,6 +1,7 @@
 #include "AppContainerFixture.h"
 
 #include "App/MetadataAddresses.h"
+#include "AppTestSupport.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
 
@@ -16,8 +17,7 @@ AppContainerFixture::AppContainerFixture()
     };
     const QString local = metadata.baseUrl().toString();
     prefer([&](AppSettings& settings, UserDefaults& defaults) {
-        // The shipped French sites are outside hosts: the home screen's latest releases would ask them.
-        settings.setFrenchTrackers({});
+        AppTest::keepReleaseSourcesOff(settings);
         for (const MetadataAddresses::Replacement& replacement : { MetadataAddresses::TmdbApi,
                  MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi, MetadataAddresses::OpenSubtitlesSearch })
             defaults.setValue(replacement.preference, local);

@@ -2,6 +2,7 @@
 
 #include "FakeHttpServer.h"
 #include "GeneratedFiles.h"
+#include "Persistence/AppSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,16 @@ inline QImage saveScreen(QQuickWindow& window, const QString& name)
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + QStringLiteral("/") + name + QStringLiteral(".png")));
     return image;
+}
+
+/// The shipped release sources are outside hosts, which the home screen's latest releases would
+/// ask: a program built by a test searches none of them.
+inline void keepReleaseSourcesOff(AppSettings& settings)
+{
+    settings.setFrenchTrackers({});
+    settings.setPirateBayURL(QStringLiteral(" "));
+    settings.setTorrentsCsvURL(QStringLiteral(" "));
+    settings.setNyaaURL(QStringLiteral(" "));
 }
 
 } // namespace AppTest
