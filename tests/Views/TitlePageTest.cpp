@@ -224,9 +224,10 @@ TEST_F(TitlePageTest, FilesShowSizeAndFolderOrTheMissingNoticeOnceCheckedOnDisk)
     const auto page = pageFor(film);
     TitleFiles& files = *page->files();
     QAbstractItemModelTester tester(&files, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QSignalSpy checked(&files, &TitleFiles::checked);
-    // The disk answers from the thread pool, which a loaded machine may keep waiting.
-    ASSERT_TRUE(TestWait::until([&] { return !checked.isEmpty(); }, std::chrono::seconds(60)));
+    // The disk answers from the thread pool, which a loaded machine may keep waiting; an answer
+    // ready at once comes while the page is made, so the rows are watched rather than the signal.
+    ASSERT_TRUE(TestWait::until(
+        [&] { return files.rowCount() == 2 && !rowAt(files, 0).value(u"exists"_s).toBool(); }, std::chrono::seconds(60)));
 
     ASSERT_EQ(files.rowCount(), 2);
     const QVariantMap first = rowAt(files, 0);
