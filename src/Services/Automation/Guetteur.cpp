@@ -169,7 +169,7 @@ QStringList Guetteur::dossiers() const
 
 void Guetteur::noterLeMoteur(Vigie::Constat& constat)
 {
-    if (!m_engine.hasDaemonProgram() || m_engine.isRunning()) {
+    if (!m_engine.locateDaemon() || m_engine.isRunning()) {
         m_silenceDepuis.reset();
         return;
     }

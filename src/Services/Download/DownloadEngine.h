@@ -139,8 +139,6 @@ public:
     void setDaemonLocator(DaemonLocator locator) { m_daemonLocator = std::move(locator); }
     /// The daemon program this engine would run; none when no such program is installed.
     [[nodiscard]] std::optional<QString> locateDaemon() const { return m_daemonLocator(); }
-    /// Whether a daemon program was found to run (by the locator in force).
-    [[nodiscard]] bool hasDaemonProgram() const { return locateDaemon().has_value(); }
 
     // Files and the daemon's discovery.
     [[nodiscard]] static QHash<QString, DownloadInfo> loadLabels();

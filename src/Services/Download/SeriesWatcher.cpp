@@ -86,7 +86,7 @@ void SeriesWatcher::toggleFollow(const LibraryItem& item)
 
 QCoro::Task<int> SeriesWatcher::check()
 {
-    if (m_followed.isEmpty() || m_isChecking || !m_engine.hasDaemonProgram())
+    if (m_followed.isEmpty() || m_isChecking || !m_engine.locateDaemon())
         co_return 0;
     QPointer<SeriesWatcher> self(this);
     setChecking(true);
