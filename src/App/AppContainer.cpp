@@ -21,6 +21,9 @@
 #include "Platform/ScreenSaverInhibitor.h"
 #include "Platform/UnityLauncherEntry.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Automation/Guetteur.h"
+#include "Services/Automation/NetworkWatch.h"
+#include "Services/Automation/StorageJanitor.h"
 #include "Services/Download/BaseResolver.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/IndexerThrottle.h"
@@ -28,9 +31,13 @@
 #include "Services/Download/ReleaseAvailability.h"
 #include "Services/Download/ReleaseRanking.h"
 #include "Services/Download/ReleaseSearchEngine.h"
+#include "Services/Download/SeedRescue.h"
+#include "Services/Download/SeriesWatcher.h"
 #include "Services/Download/SourceReputation.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/JournalRenommage.h"
+#include "Services/Metadata/MetadataService.h"
+#include "Services/Metadata/MissingEpisodesService.h"
 #include "Services/Network/HTTPClient.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackConnections.h"
@@ -43,6 +50,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 #include <array>
 
 namespace {
@@ -92,7 +100,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 14> Steps { {
+    static constexpr std::array<CreationStep, 20> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -101,12 +109,18 @@ Result<Done, QString> AppContainer::build()
         { "coordinateur de lecture", &AppContainer::createPlaybackCoordinator },
         { "lecteur", &AppContainer::createPlayer },
         { "moteur de téléchargement", &AppContainer::createDownloadEngine },
+        { "ménage", &AppContainer::createStorageJanitor },
         { "rappels du moteur", &AppContainer::installEngineCallbacks },
         { "recherche de releases", &AppContainer::createReleaseSearch },
         { "disponibilité des releases", &AppContainer::createReleaseAvailability },
         { "sous-titres", &AppContainer::createSubtitles },
+        { "épisodes manquants", &AppContainer::createMissingEpisodes },
         { "journal des renommages", &AppContainer::createRenameJournal },
         { "rappels de la médiathèque", &AppContainer::installStoreCallbacks },
+        { "vigie", &AppContainer::createHealthWatch },
+        { "réseau", &AppContainer::createNetworkWatch },
+        { "rattrapage du partage", &AppContainer::createSeedRescue },
+        { "séries suivies", &AppContainer::createSeriesWatcher },
     } };
     FilenameParser::useClock(m_clock);
     for (const CreationStep& step : Steps) {
@@ -187,7 +201,13 @@ void AppContainer::installEngineCallbacks()
     m_notifier = std::make_unique<DesktopNotifier>();
     m_downloads->setNotifier(
         [notifier = m_notifier.get()](const QString& title, const QString& body) { notifier->post(title, body); });
-    m_downloads->setOnCompletion(ServiceCallbacks::downloadCompleted(*m_store, *m_settings, *m_downloads, *m_notifier));
+    // The files are recorded for the clean-up before the scan that the announcement may start.
+    m_downloads->setOnCompletion([remember = ServiceCallbacks::rememberDownloads(*m_janitor),
+                                     announce = ServiceCallbacks::downloadCompleted(
+                                         *m_store, *m_settings, *m_downloads, *m_notifier)](const Torrent& torrent) {
+        remember(torrent);
+        announce(torrent);
+    });
     m_launcher = std::make_unique<UnityLauncherEntry>();
     m_dockProgress = std::make_unique<DockProgress>(*m_launcher);
     connect(m_downloads.get(), &DownloadEngine::dockProgressChanged, this, &AppContainer::showDownloadProgress);
@@ -267,9 +287,29 @@ void AppContainer::createSubtitles()
         options.searchRoot = *local + QStringLiteral("/search/");
         options.allowLoopbackHTTP = true; // the replacement serves its own downloads
     }
-    Clock& waits = m_options.clock ? *m_options.clock : BootClock::shared();
-    m_subtitles = std::make_unique<SubtitleService>(*m_settings, *m_subtitleHttp, *m_playbackLog, waits, options);
+    m_subtitles
+        = std::make_unique<SubtitleService>(*m_settings, *m_subtitleHttp, *m_playbackLog, backgroundClock(), options);
     m_playback->setSubtitles(m_subtitles.get());
+}
+
+void AppContainer::createMissingEpisodes()
+{
+    m_missingEpisodes = std::make_unique<MissingEpisodesService>(*m_subtitleHttp, m_clock,
+        MetadataConfiguration { m_settings->tmdbKey(), m_settings->omdbKey(), m_settings->metadataLanguage() },
+        m_store->metadata().endpoints());
+    // Only the last change of a burst reconfigures (and empties the cache).
+    auto* quiet = new QTimer(m_missingEpisodes.get());
+    quiet->setSingleShot(true);
+    quiet->setInterval(1000);
+    connect(quiet, &QTimer::timeout, m_missingEpisodes.get(),
+        [this] { m_missingEpisodes->reconfigure(m_settings->tmdbKey(), m_settings->metadataLanguage()); });
+    for (const auto changed : { &AppSettings::tmdbKeyChanged, &AppSettings::metadataLanguageChanged })
+        connect(m_settings.get(), changed, quiet, qOverload<>(&QTimer::start));
+}
+
+Clock& AppContainer::backgroundClock() const
+{
+    return m_options.clock ? *m_options.clock : BootClock::shared();
 }
 
 void AppContainer::createRenameJournal()

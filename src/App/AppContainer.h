@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Result.h"
+#include "Services/Download/EngineRecords.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -14,8 +15,11 @@ Q_MOC_INCLUDE("App/ReleaseSourceClients.h")
 Q_MOC_INCLUDE("Persistence/AppSettings.h")
 Q_MOC_INCLUDE("Persistence/ImageCache.h")
 Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Services/Automation/NetworkWatch.h")
 Q_MOC_INCLUDE("Services/Download/DownloadEngine.h")
 Q_MOC_INCLUDE("Services/Download/ReleaseSearchEngine.h")
+Q_MOC_INCLUDE("Services/Download/SeedRescue.h")
+Q_MOC_INCLUDE("Services/Download/SeriesWatcher.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
@@ -27,6 +31,7 @@ class Clock;
 class DesktopNotifier;
 class DockProgress;
 class DownloadEngine;
+class Guetteur;
 class HTTPClient;
 class ImageCache;
 class IndexerThrottle;
@@ -34,8 +39,10 @@ class JournalRenommage;
 class KeepAwake;
 class LauncherProgress;
 class LibraryStore;
+class MissingEpisodesService;
 class MiroirsConnus;
 class NativePlayer;
+class NetworkWatch;
 class PlaybackCoordinator;
 class PlaybackLog;
 class QNetworkAccessManager;
@@ -43,7 +50,10 @@ class ReleaseAvailability;
 class ReleaseRanking;
 class ReleaseSourceClients;
 class ReleaseSearchEngine;
+class SeedRescue;
+class SeriesWatcher;
 class SourceReputation;
+class StorageJanitor;
 class SubtitleService;
 class UserDefaults;
 class VimboDatabase;
@@ -73,6 +83,9 @@ class AppContainer : public QObject
     Q_PROPERTY(ReleaseSearchEngine* releaseSearch READ releaseSearch CONSTANT FINAL)
     Q_PROPERTY(ReleaseSourceClients* releaseSources READ releaseSources CONSTANT FINAL)
     Q_PROPERTY(SubtitleService* subtitles READ subtitles CONSTANT FINAL)
+    Q_PROPERTY(SeedRescue* seedRescue READ seedRescue CONSTANT FINAL)
+    Q_PROPERTY(NetworkWatch* networkWatch READ networkWatch CONSTANT FINAL)
+    Q_PROPERTY(SeriesWatcher* seriesWatcher READ seriesWatcher CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
     Q_PROPERTY(QString fatalError READ fatalErrorText CONSTANT FINAL)
     /// TV mode as the phone remote switches it; the root gate keeps it equal to the navigation
@@ -118,7 +131,17 @@ public:
     /// Every release search of the program: free search, title probes and browse feeds.
     [[nodiscard]] ReleaseAvailability& availability() const { return *m_availability; }
     [[nodiscard]] SubtitleService* subtitles() const { return m_subtitles.get(); }
+    /// What each series lacks of TMDB's aired episodes; reconfigured 1 s after the TMDB key or the
+    /// metadata language last changed.
+    [[nodiscard]] MissingEpisodesService& missingEpisodes() const { return *m_missingEpisodes; }
     [[nodiscard]] JournalRenommage& journalRenommage() const { return *m_journalRenommage; }
+    /// Finished downloads watched long ago go to the Trash, once per launch.
+    [[nodiscard]] StorageJanitor& janitor() const { return *m_janitor; }
+    /// Missing library folders, folders refusing writes and a silent engine become banners.
+    [[nodiscard]] Guetteur& guetteur() const { return *m_guetteur; }
+    [[nodiscard]] SeedRescue* seedRescue() const { return m_seedRescue.get(); }
+    [[nodiscard]] NetworkWatch* networkWatch() const { return m_networkWatch.get(); }
+    [[nodiscard]] SeriesWatcher* seriesWatcher() const { return m_seriesWatcher.get(); }
     /// The downloads' progress on the program's icon and launcher entry.
     [[nodiscard]] DockProgress& dockProgress() const { return *m_dockProgress; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
@@ -157,20 +180,31 @@ private:
     void createPlaybackCoordinator();
     void createPlayer();
     void createDownloadEngine();
+    void createStorageJanitor();
     void installEngineCallbacks();
     /// Shows the engine's progress over the icon in the theme's accent, or takes the bar away.
     void showDownloadProgress();
     void createReleaseSearch();
     void createReleaseAvailability();
     void createSubtitles();
+    void createMissingEpisodes();
     void createRenameJournal();
     void installStoreCallbacks();
+    void createHealthWatch();
+    void createNetworkWatch();
+    void createSeedRescue();
+    void createSeriesWatcher();
+    /// Waits of background work: a clock that counts suspended time, unless a test gives its own.
+    [[nodiscard]] Clock& backgroundClock() const;
 
     [[nodiscard]] QCoro::Task<> runLaunch();
 
     // Launch steps, in this order.
     [[nodiscard]] QCoro::Task<> startDownloadEngine();
     [[nodiscard]] QCoro::Task<> openLibrary();
+    [[nodiscard]] QCoro::Task<> startBackgroundWork();
+    /// The launch's seeding-rescue pass, some time after the launch.
+    [[nodiscard]] QCoro::Task<> rescueLater();
 
     Options m_options;
     Clock& m_clock;
@@ -196,6 +230,7 @@ private:
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<DockProgress> m_dockProgress;
     std::unique_ptr<DownloadEngine> m_downloads;
+    std::unique_ptr<StorageJanitor> m_janitor;
     std::unique_ptr<IndexerThrottle> m_indexerThrottle;
     // Before the ranking, which reads it.
     std::unique_ptr<SourceReputation> m_sourceReputation;
@@ -206,7 +241,13 @@ private:
     std::unique_ptr<ReleaseSourceClients> m_releaseSources;
     std::unique_ptr<ReleaseSearchEngine> m_releaseSearch;
     std::unique_ptr<ReleaseAvailability> m_availability;
-    /// Spaced requests (60 ms), shared by the subtitle service and, later, the missing episodes.
+    /// Spaced requests (60 ms), shared by the subtitle service and the missing episodes.
     std::unique_ptr<HTTPClient> m_subtitleHttp;
     std::unique_ptr<SubtitleService> m_subtitles;
+    std::unique_ptr<MissingEpisodesService> m_missingEpisodes;
+    std::unique_ptr<Guetteur> m_guetteur;
+    std::unique_ptr<NetworkWatch> m_networkWatch;
+    std::unique_ptr<SeedRescue> m_seedRescue;
+    std::unique_ptr<SeriesWatcher> m_seriesWatcher;
+    std::optional<RatioAlert> m_lastRatioAlert; ///< the last ratio refusal that started a rescue pass
 };

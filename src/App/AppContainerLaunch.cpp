@@ -39,6 +39,10 @@ QCoro::Task<> AppContainer::bootstrap()
         co_return;
     auto library = openLibrary();
     co_await library;
+    if (!self)
+        co_return;
+    auto background = startBackgroundWork();
+    co_await background;
 }
 
 // Awaited before the library step: a launch scan renames files only once the engine has said which

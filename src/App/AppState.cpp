@@ -187,3 +187,11 @@ void AppState::focusSearch()
     selectSection(SidebarSection::home);
     setSearchFocused(true);
 }
+
+bool AppState::requestDownload(const QVariantMap& request)
+{
+    const std::optional<PendingDownload> pending = PendingDownload::fromMap(request);
+    if (pending)
+        setPendingDownload(pending);
+    return pending.has_value();
+}

@@ -33,6 +33,8 @@ class AppState : public QObject
     Q_PROPERTY(bool forceTVMode READ forceTVMode WRITE setForceTVMode NOTIFY forceTVModeChanged FINAL)
     Q_PROPERTY(bool hasPendingDownload READ hasPendingDownload NOTIFY pendingDownloadChanged FINAL)
     Q_PROPERTY(PendingDownload pendingDownload READ pendingDownloadValue NOTIFY pendingDownloadChanged FINAL)
+    /// The pending request's id as text; empty without one. A new id makes a new picker.
+    Q_PROPERTY(QString pendingDownloadID READ pendingDownloadID NOTIFY pendingDownloadChanged FINAL)
     Q_PROPERTY(QVariantMap scrollAnchors READ scrollAnchorMap NOTIFY scrollAnchorsChanged FINAL)
     /// The genre's name; null for every genre.
     Q_PROPERTY(
@@ -83,6 +85,14 @@ public:
     void setForceTVMode(bool force);
     [[nodiscard]] const std::optional<PendingDownload>& pendingDownload() const { return m_pendingDownload; }
     void setPendingDownload(const std::optional<PendingDownload>& request);
+    [[nodiscard]] QString pendingDownloadID() const
+    {
+        return m_pendingDownload ? m_pendingDownload->id.toString(QUuid::WithoutBraces) : QString();
+    }
+    /// Opens the release picker for a new request; the way every screen asks for a download (the
+    /// map's keys are those of `PendingDownload::fromMap`). Answers false for a request without a
+    /// title.
+    Q_INVOKABLE bool requestDownload(const QVariantMap& request);
     /// The release picker closed.
     Q_INVOKABLE void clearPendingDownload() { setPendingDownload(std::nullopt); }
     [[nodiscard]] std::optional<QString> scrollAnchor(const QString& screen) const;

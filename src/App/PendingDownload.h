@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <QVariantMap>
 #include <optional>
 
 /// A request to open the release picker: what to search for, where the download should go when
@@ -25,6 +26,11 @@ public:
     /// A request with a fresh identifier.
     [[nodiscard]] static PendingDownload make(
         ReleaseQuery query, std::optional<QString> preferredFolder = {}, std::optional<QString> posterURL = {});
+
+    /// A request from a screen's map: "title" (required), "kind" ("movie" or "series", film when
+    /// absent), and optionally "originalTitle", "year", "season", "episode", "preferredFolder",
+    /// "posterURL". None without a title or with an unknown kind.
+    [[nodiscard]] static std::optional<PendingDownload> fromMap(const QVariantMap& map);
 
     /// What the picker searches for, as the user reads it.
     [[nodiscard]] QString label() const { return query.label(); }

@@ -4,10 +4,13 @@
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/DesktopNotifier.h"
+#include "Services/Automation/StorageJanitor.h"
+#include "Services/Download/SafePath.h"
 #include "Services/Download/SourceReputation.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Metadata/MetadataService.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -60,6 +63,18 @@ DownloadEngine::CompletionHandler downloadCompleted(
             notifier->post(QStringLiteral("Téléchargement terminé"), title);
         if (settings->scanAfterDownload())
             (void)scanForNewFiles(store);
+    };
+}
+
+DownloadEngine::CompletionHandler rememberDownloads(StorageJanitor& janitor)
+{
+    return [janitor = QPointer(&janitor)](const Torrent& torrent) {
+        for (const TorrentFile& file : torrent.files) {
+            const QString extension = QFileInfo(file.name).suffix().toLower();
+            const std::optional<QString> path = SafePath::inside(torrent.downloadDir, file.name);
+            if (janitor && path && FilenameParser::videoExtensions().contains(extension))
+                janitor->remember(*path);
+        }
     };
 }
 

@@ -10,6 +10,7 @@ class DesktopNotifier;
 class AppSettings;
 class LibraryStore;
 class SourceReputation;
+class StorageJanitor;
 
 /// The callbacks through which one service tells another that something happened, as the
 /// composition root installs them. Each holds the services it calls without owning them and does
@@ -27,6 +28,10 @@ namespace ServiceCallbacks {
 /// of the wish list.
 [[nodiscard]] DownloadEngine::CompletionHandler downloadCompleted(
     LibraryStore& store, AppSettings& settings, DownloadEngine& engine, DesktopNotifier& notifier);
+
+/// The video files of a finished transfer, recorded for the storage clean-up: each file's place
+/// under the transfer's folder (a name that would lead out of it is left out).
+[[nodiscard]] DownloadEngine::CompletionHandler rememberDownloads(StorageJanitor& janitor);
 
 /// Release availability's health reporter: a warning banner when a source stops answering, a
 /// success banner when it answers again, posted from the GUI thread.

@@ -143,3 +143,34 @@ QString dayAndTime(const QDateTime& date)
 }
 
 } // namespace Format
+
+QString Format::fileSize(qint64 bytes)
+{
+    if (bytes <= 0)
+        return QStringLiteral("Zéro\u00a0Ko");
+    if (bytes < 1000)
+        return QStringLiteral("%1\u00a0octet%2").arg(bytes).arg(bytes > 1 ? QStringLiteral("s") : QString());
+    struct Unit
+    {
+        const char16_t* name;
+        int decimals;
+    };
+    static constexpr Unit Units[] = { { u"Ko", 0 }, { u"Mo", 1 }, { u"Go", 2 }, { u"To", 2 }, { u"Po", 2 } };
+    double value = double(bytes) / 1000;
+    std::size_t unit = 0;
+    // A value that rounds up to 1000 of its unit is written in the next one ("1 Mo", not "1000 Ko").
+    const auto rounded
+        = [&] { return std::round(value * std::pow(10, Units[unit].decimals)) / std::pow(10, Units[unit].decimals); };
+    while (unit + 1 < std::size(Units) && rounded() >= 1000) {
+        value /= 1000;
+        ++unit;
+    }
+    QString number = QLocale(QLocale::French).toString(rounded(), 'f', Units[unit].decimals);
+    if (number.contains(u',')) {
+        while (number.endsWith(u'0'))
+            number.chop(1);
+        if (number.endsWith(u','))
+            number.chop(1);
+    }
+    return number + u'\u00a0' + QString::fromUtf16(Units[unit].name);
+}

@@ -28,4 +28,8 @@ namespace Format {
 /// A date with its time, as the detail page and the library sections print it ("12 déc. 2024, 14:05").
 [[nodiscard]] QString dayAndTime(const QDateTime& date);
 
+/// A size in bytes as a file manager writes it: powers of 1000, French units, more decimals for
+/// larger units, no trailing zeros ("Zéro Ko", "512 octets", "734 Ko", "1,4 Go", "2 To").
+[[nodiscard]] QString fileSize(qint64 bytes);
+
 } // namespace Format

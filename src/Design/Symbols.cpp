@@ -29,6 +29,7 @@ constexpr SymbolGlyph Table[] = {
     { u"arrow.up.heart", 0xEA70 }, // volunteer_activism
     { u"arrow.up.left.and.arrow.down.right", 0xF1CE }, // open_in_full
     { u"arrow.uturn.backward", 0xE166 }, // undo
+    { u"atom", 0xEA4B }, // science
     { u"bell.fill", 0xE7F4 }, // notifications
     { u"bolt.heart", 0xE87D }, // favorite
     { u"bookmark", 0xE867 }, // bookmark_border
@@ -57,6 +58,7 @@ constexpr SymbolGlyph Table[] = {
     { u"doc.badge.gearshape", 0xE8B9 }, // settings_applications
     { u"doc.on.doc", 0xE14D }, // content_copy
     { u"doc.text.magnifyingglass", 0xE880 }, // find_in_page
+    { u"drop", 0xE798 }, // water_drop
     { u"ellipsis", 0xE5D3 }, // more_horiz
     { u"envelope", 0xE0E1 }, // mail_outline
     { u"exclamationmark.shield", 0xF014 }, // gpp_maybe
@@ -69,8 +71,10 @@ constexpr SymbolGlyph Table[] = {
     { u"figure.2.and.child.holdinghands", 0xF1A2 }, // family_restroom
     { u"film", 0xE02C }, // movie
     { u"film.stack", 0xE04A }, // video_library
+    { u"flame", 0xEF55 }, // local_fire_department
     { u"folder", 0xE2C8 }, // folder_open
     { u"folder.badge.gearshape", 0xE617 }, // folder_special
+    { u"folder.fill", 0xE2C7 }, // folder
     { u"gauge.with.dots.needle.50percent", 0xE9E4 }, // speed
     { u"gearshape", 0xE8B8 }, // settings
     { u"globe", 0xE894 }, // language
@@ -80,15 +84,22 @@ constexpr SymbolGlyph Table[] = {
     { u"hammer.fill", 0xE869 }, // build
     { u"hand.thumbsdown", 0xE9F2 }, // thumb_down_off_alt
     { u"hand.thumbsdown.fill", 0xE8DB }, // thumb_down
+    { u"hare", 0xE799 }, // cruelty_free
     { u"heart", 0xE87E }, // favorite_border
     { u"heart.circle", 0xE87D }, // favorite
     { u"heart.fill", 0xE87D }, // favorite
+    { u"heart.text.square.fill", 0xE87D }, // favorite
+    { u"hourglass", 0xE88B }, // hourglass_empty
+    { u"infinity", 0xEB3D }, // all_inclusive
     { u"info.circle", 0xE88F }, // info_outline
     { u"info.circle.fill", 0xE88E }, // info
+    { u"internaldrive", 0xE1DB }, // storage
     { u"key", 0xE0DA }, // vpn_key
     { u"line.3.horizontal.decrease.circle", 0xE152 }, // filter_list
     { u"list.and.film", 0xE06D }, // featured_play_list
     { u"magnifyingglass", 0xE8B6 }, // search
+    { u"map", 0xE55B }, // map
+    { u"mic", 0xE029 }, // mic
     { u"minus", 0xE15B }, // remove
     { u"minus.circle", 0xE15D }, // remove_circle_outline
     { u"moon.stars", 0xEF44 }, // bedtime
@@ -109,6 +120,7 @@ constexpr SymbolGlyph Table[] = {
     { u"photo", 0xE3F4 }, // image
     { u"photo.badge.arrow.down", 0xF090 }, // download
     { u"play.circle", 0xE039 }, // play_circle_outline
+    { u"play.circle.fill", 0xE038 }, // play_circle_filled
     { u"play.fill", 0xE037 }, // play_arrow
     { u"play.rectangle", 0xF06A }, // smart_display
     { u"plus", 0xE145 }, // add
@@ -120,6 +132,7 @@ constexpr SymbolGlyph Table[] = {
     { u"return", 0xE31B }, // keyboard_return
     { u"safari", 0xE87A }, // explore
     { u"scribble.variable", 0xE155 }, // gesture
+    { u"shield", 0xE9E0 }, // shield
     { u"shippingbox", 0xE1A1 }, // inventory_2
     { u"sidebar.leading", 0xF114 }, // view_sidebar
     { u"sidebar.left", 0xF114 }, // view_sidebar
@@ -135,6 +148,7 @@ constexpr SymbolGlyph Table[] = {
     { u"square.and.pencil", 0xE745 }, // edit_note
     { u"square.grid.2x2", 0xE9B0 }, // grid_view
     { u"square.grid.2x2.fill", 0xE9B0 }, // grid_view
+    { u"square.grid.3x2.fill", 0xE8F0 }, // view_module
     { u"square.grid.3x3", 0xE5C3 }, // apps
     { u"square.grid.3x3.fill", 0xE5C3 }, // apps
     { u"square.grid.4x3.fill", 0xE42A }, // view_comfy
@@ -143,6 +157,7 @@ constexpr SymbolGlyph Table[] = {
     { u"star.leadinghalf.filled", 0xE839 }, // star_half
     { u"stethoscope", 0xF109 }, // medical_services
     { u"stop.fill", 0xE047 }, // stop
+    { u"tag", 0xE54E }, // local_offer
     { u"text.below.photo", 0xE3F4 }, // image
     { u"text.quote", 0xE244 }, // format_quote
     { u"textformat", 0xE262 }, // text_fields
@@ -158,6 +173,7 @@ constexpr SymbolGlyph Table[] = {
     { u"wifi.exclamationmark", 0xF066 }, // signal_wifi_statusbar_connected_no_internet_4
     { u"wrench.and.screwdriver", 0xF10B }, // handyman
     { u"xmark", 0xE5CD }, // close
+    { u"xmark.circle", 0xE888 }, // highlight_off
     { u"xmark.circle.fill", 0xE5C9 }, // cancel
     { u"xmark.octagon.fill", 0xE99A }, // dangerous
 };

@@ -22,4 +22,10 @@ template <typename E> [[nodiscard]] QString rawValue(E value)
     return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(int(value)));
 }
 
+/// How many cases the enumeration has.
+template <typename E> [[nodiscard]] int caseCount()
+{
+    return QMetaEnum::fromType<E>().keyCount();
+}
+
 } // namespace EnumText

@@ -223,6 +223,9 @@ public:
     /// Sends the title's files (and its folder once empty) to the Trash and removes the title;
     /// true when no file was left behind.
     [[nodiscard]] QCoro::Task<bool> deleteFromDisk(LibraryItem item);
+    /// Sends each file to the Trash, one after another, except those the download engine still
+    /// uses; the number moved. The library itself is not touched: a scan drops the files.
+    int trashFiles(const QStringList& paths);
     /// Records that one of the item's files now lies at `newPath`.
     [[nodiscard]] QCoro::Task<> relocate(QString fileID, LibraryItem item, QString newPath);
     /// Empties the catalogue; files, collections and the wish list stay.

@@ -59,6 +59,17 @@ QCoro::Task<bool> LibraryStore::deleteFromDisk(LibraryItem item)
     co_return failed.isEmpty();
 }
 
+int LibraryStore::trashFiles(const QStringList& paths)
+{
+    const QSet<QString> held = protectedPaths();
+    int moved = 0;
+    for (const QString& path : paths) {
+        if (!held.contains(path) && QFile::moveToTrash(path))
+            ++moved;
+    }
+    return moved;
+}
+
 QCoro::Task<> LibraryStore::relocate(QString fileID, LibraryItem item, QString newPath)
 {
     const VimboDatabase::Outcome<std::optional<VideoFile>> read = m_database.file(fileID);

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Vimbo
 
 ApplicationWindow {
@@ -44,10 +43,7 @@ ApplicationWindow {
         onAboutRequested: about.open()
         onSettingsRequested: window.openSettings()
         onQuitRequested: Qt.quit()
-        onFolderRequested: which => {
-            folderDialog.which = which
-            folderDialog.open()
-        }
+        onFolderRequested: which => folderDialog.ask(which)
     }
     RootGate {
         id: gate
@@ -174,18 +170,19 @@ ApplicationWindow {
             SettingsWindow {}
         }
     }
-    FolderDialog {
+    // The menus' folder choices follow the same rules as the welcome sheet's.
+    FolderPicker {
+        id: menuFolders
+        settings: App.settings
+        store: App.store
+    }
+    FolderDialogs {
         id: folderDialog
-        property string which
-        title: which === "movies" ? "Choisir le dossier des films" : which === "series"
-                                    ? "Choisir le dossier des séries" : "Choisir un dossier racine (/Films + /Series)"
-        onAccepted: {
-            if (which === "movies")
-                App.settings.setMoviesFolder(selectedFolder)
-            else if (which === "series")
-                App.settings.setSeriesFolder(selectedFolder)
-            else
-                App.settings.setLibraryRoot(selectedFolder)
-        }
+        picker: menuFolders
+    }
+    FolderRefusalAlert {
+        id: menuFolderAlert
+        picker: menuFolders
+        onAnotherFolder: folderDialog.ask("root")
     }
 }

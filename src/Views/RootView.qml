@@ -98,7 +98,8 @@ Item {
 
     ShellSheet {
         objectName: "featureTour"
-        file: "Social/WelcomeStep.qml"
+        file: "Welcome/WelcomeStep.qml"
+        height: Math.min(parent ? parent.height - 80 : 580, 580)
         shown: App.appState.showsWelcome
         onDismissed: App.appState.showsWelcome = false
     }
@@ -111,15 +112,23 @@ Item {
     ShellSheet {
         objectName: "releasePicker"
         file: "Downloads/ReleasePickerSheet.qml"
+        // Each request opens a fresh picker.
+        identity: App.appState.pendingDownloadID
+        preferredWidth: 780
+        preferredHeight: 620
+        closeButton: false
         shown: App.appState.hasPendingDownload
         onDismissed: App.appState.clearPendingDownload()
     }
-    // Asks for the library folders until one is set; it cannot be dismissed. Only the real welcome
-    // screen can set them, so nothing stands in for it while the program lacks it.
+    // Asks for the library folders until one is set, wherever it gets set; it cannot be dismissed
+    // and comes back once both are cleared.
     ShellSheet {
         objectName: "folderSheet"
-        file: "Social/WelcomeView.qml"
-        shown: !App.settings.hasLibraryFolders && ShellScreens.available(file)
+        file: "Welcome/WelcomeView.qml"
+        shown: !App.settings.hasLibraryFolders
         dismissable: false
+        width: Math.min(parent ? parent.width - 40 : 760, 760)
+        height: Math.min(parent ? parent.height - 40 : 640, 640)
+        padding: 1 // the sheet's outline shows around its canvas
     }
 }

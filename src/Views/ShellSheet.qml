@@ -2,28 +2,34 @@ import QtQuick
 import QtQuick.Controls
 import Vimbo
 
-// A sheet over the main window showing the screen drawn by `file`; closing it (Escape, the
-// "Fermer" button or a click outside) reports `dismissed`, unless it cannot be dismissed.
+// A sheet over the main window showing the screen drawn by `file`, made anew whenever `identity`
+// changes; closing it (Escape, the "Fermer" button or a click outside) reports `dismissed`, unless
+// it cannot be dismissed. A screen with its own buttons and measures asks for no "Fermer" and no
+// margin.
 Popup {
     id: sheet
 
     property string file
     property bool shown: false
     property bool dismissable: true
+    property string identity: file
+    property real preferredWidth: 620
+    property real preferredHeight: 520
+    property bool closeButton: true
     signal dismissed
 
     readonly property var screen: ShellScreens.screen(file)
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 80 : 620, 620)
-    height: Math.min(parent ? parent.height - 80 : 520, 520)
+    width: Math.min(parent ? parent.width - 80 : preferredWidth, preferredWidth)
+    height: Math.min(parent ? parent.height - 80 : preferredHeight, preferredHeight)
     modal: true
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown)
         open()
     closePolicy: dismissable ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.NoAutoClose
-    padding: 30
+    padding: closeButton ? 30 : 0
     onClosed: if (shown)
         dismissed()
 
@@ -35,17 +41,17 @@ Popup {
 
     ScreenLoader {
         anchors.fill: parent
-        anchors.bottomMargin: close.visible ? close.height + 18 : 0
+        anchors.bottomMargin: closeButton.visible ? closeButton.height + 18 : 0
         active: sheet.visible
         screenSource: sheet.screen.source
         screenArguments: sheet.screen.arguments
-        identity: sheet.file
+        identity: sheet.identity
     }
-    Button {
-        id: close
+    SecondaryButtonStyle {
+        id: closeButton
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        visible: sheet.dismissable
+        visible: sheet.dismissable && sheet.closeButton
         text: "Fermer"
         onClicked: sheet.close()
     }

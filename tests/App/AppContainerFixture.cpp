@@ -1,6 +1,7 @@
 #include "AppContainerFixture.h"
 
 #include "App/MetadataAddresses.h"
+#include "AppTestSupport.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
 
@@ -15,7 +16,8 @@ AppContainerFixture::AppContainerFixture()
         return std::nullopt;
     };
     const QString local = metadata.baseUrl().toString();
-    prefer([&](AppSettings&, UserDefaults& defaults) {
+    prefer([&](AppSettings& settings, UserDefaults& defaults) {
+        AppTest::keepReleaseSourcesOff(settings);
         for (const MetadataAddresses::Replacement& replacement : { MetadataAddresses::TmdbApi,
                  MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi, MetadataAddresses::OpenSubtitlesSearch })
             defaults.setValue(replacement.preference, local);

@@ -10,9 +10,12 @@
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseRanking.h"
 #include "Services/Download/ReleaseSearchEngine.h"
+#include "Services/Download/SeedRescue.h"
+#include "Services/Download/SeriesWatcher.h"
 #include "Services/Library/FolderWatcher.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
@@ -53,9 +56,10 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
     make();
 
     const QStringList expected { u"réglages"_s, u"navigation"_s, u"images"_s, u"base de données"_s, u"médiathèque"_s,
-        u"coordinateur de lecture"_s, u"lecteur"_s, u"moteur de téléchargement"_s, u"rappels du moteur"_s,
-        u"recherche de releases"_s, u"disponibilité des releases"_s, u"sous-titres"_s, u"journal des renommages"_s,
-        u"rappels de la médiathèque"_s };
+        u"coordinateur de lecture"_s, u"lecteur"_s, u"moteur de téléchargement"_s, u"ménage"_s, u"rappels du moteur"_s,
+        u"recherche de releases"_s, u"disponibilité des releases"_s, u"sous-titres"_s, u"épisodes manquants"_s,
+        u"journal des renommages"_s, u"rappels de la médiathèque"_s, u"vigie"_s, u"réseau"_s, u"rattrapage du partage"_s,
+        u"séries suivies"_s };
     EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
 }
 
@@ -73,6 +77,9 @@ TEST_F(AppContainerTest, ScreensReachTheVeryServicesTheContainerKeeps)
     EXPECT_EQ(service("downloads"), made.downloads());
     EXPECT_EQ(service("releaseSearch"), made.releaseSearch());
     EXPECT_EQ(service("subtitles"), made.subtitles());
+    EXPECT_EQ(service("seedRescue"), made.seedRescue());
+    EXPECT_EQ(service("networkWatch"), made.networkWatch());
+    EXPECT_EQ(service("seriesWatcher"), made.seriesWatcher());
     EXPECT_EQ(&made.store()->database(), &made.database());
     EXPECT_EQ(&made.store()->settings(), made.settings());
 }

@@ -235,6 +235,28 @@ TEST_F(AppStateTest, EachPickerRequestIsNewEvenForTheSameTitle)
     EXPECT_FALSE(state.pendingDownload());
 }
 
+TEST_F(AppStateTest, ScreensAskForADownloadWithAMap)
+{
+    ASSERT_TRUE(state.requestDownload({ { u"title"_s, u" The Bear "_s }, { u"kind"_s, u"series"_s },
+        { u"year"_s, 2022 }, { u"season"_s, 3 }, { u"episode"_s, 4 }, { u"preferredFolder"_s, u"/Séries/The Bear"_s },
+        { u"posterURL"_s, u"https://image.example/bear.jpg"_s } }));
+    const PendingDownload episode = *state.pendingDownload();
+    EXPECT_EQ(episode.query,
+        (ReleaseQuery { u"The Bear"_s, std::nullopt, 2022, 3, 4, MediaKind::series }));
+    EXPECT_EQ(episode.preferredFolder, u"/Séries/The Bear"_s);
+    EXPECT_EQ(episode.posterURL, u"https://image.example/bear.jpg"_s);
+    EXPECT_EQ(state.pendingDownloadID(), episode.id.toString(QUuid::WithoutBraces));
+
+    ASSERT_TRUE(state.requestDownload({ { u"title"_s, u"Dune"_s } }));
+    EXPECT_EQ(state.pendingDownload()->query, (ReleaseQuery { u"Dune"_s }));
+    EXPECT_EQ(state.pendingDownload()->preferredFolder, std::nullopt);
+
+    const PendingDownload kept = *state.pendingDownload();
+    EXPECT_FALSE(state.requestDownload({ { u"title"_s, u"  "_s } }));
+    EXPECT_FALSE(state.requestDownload({ { u"title"_s, u"Dune"_s }, { u"kind"_s, u"Movie"_s } }));
+    EXPECT_EQ(state.pendingDownload(), kept) << "a refused request changes nothing";
+}
+
 TEST(SidebarSections, OrderTitlesAndShortcuts)
 {
     const QList<SidebarSection> sections = Sidebar::allSections();

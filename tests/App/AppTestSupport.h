@@ -1,10 +1,15 @@
 #pragma once
 
 #include "FakeHttpServer.h"
+#include "GeneratedFiles.h"
+#include "Persistence/AppSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // What the shell's tests share: fixture answers and video files on disk.
@@ -21,12 +26,29 @@ inline FakeResponse jsonFixture(const QString& name)
 /// A Matroska file large enough for the scanner (sparse: it costs no disk).
 inline void writeVideo(const QString& path)
 {
-    constexpr qint64 Size = 25 * 1024 * 1024;
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01\x42\xF7\x81", 12));
-    ASSERT_TRUE(file.resize(Size));
+    ASSERT_TRUE(GeneratedFiles::scannableVideo(path)) << path.toStdString();
+}
+
+/// Grabs `window` once its animations have ended (400 ms) and writes "<name>.png" in the tests'
+/// screenshot folder, so that it can be looked at.
+inline QImage saveScreen(QQuickWindow& window, const QString& name)
+{
+    QTest::qWait(400);
+    const QImage image = window.grabWindow();
+    const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(image.save(folder + QStringLiteral("/") + name + QStringLiteral(".png")));
+    return image;
+}
+
+/// The shipped release sources are outside hosts, which the home screen's latest releases would
+/// ask: a program built by a test searches none of them.
+inline void keepReleaseSourcesOff(AppSettings& settings)
+{
+    settings.setFrenchTrackers({});
+    settings.setPirateBayURL(QStringLiteral(" "));
+    settings.setTorrentsCsvURL(QStringLiteral(" "));
+    settings.setNyaaURL(QStringLiteral(" "));
 }
 
 } // namespace AppTest

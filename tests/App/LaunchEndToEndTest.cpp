@@ -56,6 +56,7 @@ protected:
         settings.setTransmissionPort(freePort());
         settings.setPeerPort(freePort());
         settings.setMaxSpeedProfile(false);
+        AppTest::keepReleaseSourcesOff(settings);
         defaults.setValue(u"debug.portTests"_s, false); // the daemon's port test calls an outside host
         for (const MetadataAddresses::Replacement& replacement : { MetadataAddresses::TmdbApi,
                  MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi, MetadataAddresses::OpenSubtitlesSearch })

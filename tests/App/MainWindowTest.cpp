@@ -1,6 +1,7 @@
 // The real main window over a fixture library: rendered to PNG files (tests/data/screens in the build
 // folder) in each state of the sidebar, and driven the way a user drives it.
 #include "AppSingleton.h"
+#include "AppTestSupport.h"
 #include "Components/QmlTheme.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
@@ -40,15 +41,7 @@ protected:
 
     QQuickItem* item(const QString& name) const { return window->findChild<QQuickItem*>(name); }
 
-    QImage save(const QString& name)
-    {
-        QTest::qWait(400); // the panel animation ends
-        const QImage image = window->grabWindow();
-        const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(image.save(folder + u"/"_s + name + u".png"_s));
-        return image;
-    }
+    QImage save(const QString& name) { return AppTest::saveScreen(*window, name); }
 
     void click(QQuickItem* target)
     {
@@ -91,6 +84,35 @@ TEST_F(MainWindowTest, SidebarAlwaysShownWithAutoHideOffListsCountsAndCollection
 
     ASSERT_TRUE(TestWait::until([&] { return item(u"sidebar"_s)->isVisible(); }));
     save(u"main-window-sidebar-always-shown"_s);
+}
+
+TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    make();
+    fillLibrary();
+    container->appState()->selectSection(SidebarSection::movies);
+    open();
+
+    // Screens are made by loaders and views: they are found through the item tree.
+    const auto shownText = [&](const QString& prefix) {
+        QList<QQuickItem*> pending { window->contentItem() };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
+                return true;
+            pending += next->childItems();
+        }
+        return false;
+    };
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · "_s); }));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder in the films section";
+    save(u"main-window-films"_s);
+
+    container->appState()->selectSection(SidebarSection::categories);
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Catégories indisponibles"_s); }));
+    container->appState()->setSelection(SidebarSelection::ofGenre(28, u"Action"_s));
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Le catalogue de ce genre"_s); }));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Design/Symbols.h"
 
 #include "Design/TypeScale.h"
+#include "Services/Metadata/TMDBRecords.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -33,6 +34,18 @@ TEST(SymbolsTest, StarsAreDistinctGlyphsAndUnknownNamesDrawNothing)
     EXPECT_NE(half, empty);
     EXPECT_EQ(Symbols::glyph(u"pas.un.symbole"), QString());
     EXPECT_EQ(Symbols::glyph(u""), QString());
+}
+
+TEST(SymbolsTest, EveryGenreTileDrawsItsSymbol)
+{
+    const char* const genres[] = { "Action", "Aventure", "Animation", "Comédie", "Crime", "Documentaire", "Drame",
+        "Familial", "Fantastique", "Histoire", "Horreur", "Musique", "Mystère", "Romance", "Science-Fiction",
+        "Téléfilm", "Thriller", "Guerre", "Western", "Action & Aventure", "Kids", "Feuilleton", "Politique",
+        "Téléréalité", "Talk-show", "Nouveautés" };
+    for (const char* name : genres) {
+        const QString symbol = TMDBGenre { 1, QString::fromUtf8(name) }.symbol();
+        EXPECT_EQ(Symbols::glyph(symbol).size(), 1) << name << " → " << symbol.toStdString();
+    }
 }
 
 TEST(TypeScaleTest, StylesUseInterAtTheirSizesAndWeights)

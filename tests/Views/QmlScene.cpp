@@ -36,7 +36,18 @@ QQuickItem* QmlScene::show(const QByteArray& body)
 {
     QQmlComponent component(&m_engine);
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vimbo\n" + body, QUrl("qrc:/scene.qml"));
-    std::unique_ptr<QObject> object(component.create());
+    return adopt(component, component.create());
+}
+
+QQuickItem* QmlScene::showFile(const QString& file, const QVariantMap& properties)
+{
+    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vimbo/") + file));
+    return adopt(component, component.createWithInitialProperties(properties));
+}
+
+QQuickItem* QmlScene::adopt(const QQmlComponent& component, QObject* created)
+{
+    std::unique_ptr<QObject> object(created);
     auto* item = qobject_cast<QQuickItem*>(object.get());
     if (!item) {
         ADD_FAILURE() << component.errorString().toStdString();

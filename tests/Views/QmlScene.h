@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QVariantMap>
 #include <memory>
 
 class ImageCache;
@@ -25,12 +27,17 @@ public:
     /// Makes an item from QML source (imports of QtQuick and Vimbo are added) and shows it in the
     /// window; fails the test on errors.
     QQuickItem* show(const QByteArray& body);
+    /// Makes the module's file `file` ("Maintenance/DuplicatesView.qml") with `properties` set
+    /// before it completes, and shows it; fails the test on errors.
+    QQuickItem* showFile(const QString& file, const QVariantMap& properties = {});
     /// The window as drawn now.
     [[nodiscard]] QImage grab();
     /// Grabs and writes "<name>.png" in the tests' screenshot folder, so that it can be looked at.
     QImage save(const QString& name);
 
 private:
+    QQuickItem* adopt(const QQmlComponent& component, QObject* created);
+
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     std::vector<std::unique_ptr<QQuickItem>> m_items;

@@ -3,6 +3,7 @@
 #include "App/AppState.h"
 #include "Components/LibraryActions.h"
 #include "LibraryStoreFixture.h"
+#include "LibraryStoreMetadataFixture.h"
 #include "Persistence/ImageCache.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
@@ -11,19 +12,25 @@
 
 /// A real library store with a playback coordinator (no player: every play is refused with an
 /// error) and a navigation state, as the shared components reach them through `LibraryActions`.
-class ServicesFixture : public LibraryStoreFixture
+/// Over `LibraryStoreMetadataFixture`, the store also talks to fake TMDB and OMDb servers.
+template <typename StoreFixture> class ServicesOver : public StoreFixture
 {
 protected:
-    ServicesFixture()
-        : images(sandbox.path(QStringLiteral("cache/images")))
-        , playback(*settings, images, clock)
-        , appState(*defaults)
+    ServicesOver()
+        : images(this->sandbox.path(QStringLiteral("cache/images")))
+        , playback(*this->settings, images, this->clock)
+        , appState(*this->defaults)
     {
     }
 
-    [[nodiscard]] LibraryActions::Services services() { return { store.get(), &playback, &appState, settings.get() }; }
+    [[nodiscard]] LibraryActions::Services services()
+    {
+        return { this->store.get(), &playback, &appState, this->settings.get() };
+    }
 
     ImageCache images;
     PlaybackCoordinator playback;
     AppState appState;
 };
+
+using ServicesFixture = ServicesOver<LibraryStoreFixture>;

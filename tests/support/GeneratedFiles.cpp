@@ -1,6 +1,7 @@
 #include "GeneratedFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -46,6 +47,15 @@ bool write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool scannableVideo(const QString& path)
+{
+    constexpr qint64 Size = 25 * 1024 * 1024;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+        && file.write(QByteArray("\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01\x42\xF7\x81", 12)) == 12 && file.resize(Size);
 }
 
 QString madeOnce(const QString& name, const std::function<bool(const QDir&)>& make)

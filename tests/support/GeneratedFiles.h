@@ -13,6 +13,8 @@ namespace GeneratedFiles {
 /// Runs ffmpeg quietly with `arguments` (after "-v error -y"); true when it succeeded.
 [[nodiscard]] bool ffmpeg(const QStringList& arguments);
 [[nodiscard]] bool write(const QString& path, const QByteArray& bytes);
+/// A Matroska file large enough for the library scanner, its folders made (sparse: it costs no disk).
+[[nodiscard]] bool scannableVideo(const QString& path);
 /// Why media that ffmpeg should have made is missing, and how to mend it. Tests that need the
 /// media fail with it: a missing tool must never pass for a green run.
 [[nodiscard]] std::string whyNoMedia();

@@ -137,6 +137,8 @@ public:
     void setNotifier(Notify notify) { m_notify = std::move(notify); }
     /// Where to find the daemon executable (tests replace it).
     void setDaemonLocator(DaemonLocator locator) { m_daemonLocator = std::move(locator); }
+    /// The daemon program this engine would run; none when no such program is installed.
+    [[nodiscard]] std::optional<QString> locateDaemon() const { return m_daemonLocator(); }
 
     // Files and the daemon's discovery.
     [[nodiscard]] static QHash<QString, DownloadInfo> loadLabels();
@@ -203,6 +205,8 @@ public:
     [[nodiscard]] int activeCount() const;
     /// Decimal units with their French abbreviations ("5,5 Go").
     [[nodiscard]] static QString frenchFileSize(qint64 bytes);
+    /// A transfer rate in multiples of 1024 with the same abbreviations, then "/s" ("1,5 Mo/s").
+    [[nodiscard]] static QString frenchRate(qint64 bytesPerSecond);
     void setLibraryFilenames(LibraryFilenames source) { m_libraryFilenames = std::move(source); }
     [[nodiscard]] QSet<QString> libraryFilenames() const { return m_libraryFilenames(); }
     /// Records that the user paused or resumed a transfer: the refresh cycle never starts one the
@@ -218,8 +222,11 @@ public:
     QCoro::Task<> simple(QString method, Torrent torrent);
     /// The method of a play/pause control: "torrent-stop" unless the transfer is stopped.
     [[nodiscard]] static QString pauseToggle(const Torrent& torrent);
-    /// Takes the transfer out of the daemon, with its downloaded files when asked.
+    /// Takes the transfer out of the daemon, with its downloaded files when asked, unless they are a
+    /// library file (`seedsLibraryFile`).
     QCoro::Task<> remove(Torrent torrent, bool deletingData);
+    /// The transfer seeds a file of the user's library: a rescue, or named as a library file.
+    [[nodiscard]] bool seedsLibraryFile(const Torrent& torrent) const;
 
     /// Share of everything incomplete already received, 0 to 1; nothing when no transfer is
     /// incomplete. The Dock ring shows it.
@@ -262,6 +269,8 @@ Q_SIGNALS:
     void dockProgressChanged();
 
 private:
+    [[nodiscard]] static QString frenchByteCount(qint64 bytes, double unitSize);
+
     // Start and launch.
     QCoro::Task<bool> mayAdopt(EngineState state);
     QCoro::Task<bool> adoptableOn(int port);

@@ -20,13 +20,23 @@ const QString NotRunning = QStringLiteral("Le moteur n'est pas démarré.");
 
 QString DownloadEngine::frenchFileSize(qint64 bytes)
 {
+    return frenchByteCount(bytes, 1000.0);
+}
+
+QString DownloadEngine::frenchRate(qint64 bytesPerSecond)
+{
+    return frenchByteCount(bytesPerSecond, 1024.0) + QStringLiteral("/s");
+}
+
+QString DownloadEngine::frenchByteCount(qint64 bytes, double unitSize)
+{
     static const char* const units[] = { "ko", "Mo", "Go", "To" };
-    if (bytes < 1000)
+    if (bytes < unitSize)
         return QStringLiteral("%1 octet%2").arg(bytes).arg(bytes > 1 ? "s" : "");
     double value = double(bytes);
     int unit = -1;
-    while (value >= 1000.0 && unit < 3) {
-        value /= 1000.0;
+    while (value >= unitSize && unit < 3) {
+        value /= unitSize;
         ++unit;
     }
     QString number = QLocale(QLocale::French).toString(value, 'f', unit == 0 ? 0 : unit == 1 ? 1 : 2);

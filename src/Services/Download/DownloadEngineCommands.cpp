@@ -42,8 +42,9 @@ QCoro::Task<> DownloadEngine::simple(QString method, Torrent torrent)
 
 QCoro::Task<> DownloadEngine::remove(Torrent torrent, bool deletingData)
 {
-    // A rescue transfer's data is the user's library file: it never goes with the transfer.
-    const bool deleting = deletingData && !isRescue(torrent);
+    // A rescue transfer's data, or a transfer named as a library file, is the user's library file:
+    // it never goes with the transfer, whoever asks.
+    const bool deleting = deletingData && !seedsLibraryFile(torrent);
     QPointer<DownloadEngine> self(this);
     const TransmissionRPC::Reply reply = co_await command(RemoveMethod, idsOf(torrent.id), removal(deleting));
     if (!self)
@@ -57,6 +58,11 @@ QCoro::Task<> DownloadEngine::remove(Torrent torrent, bool deletingData)
         Q_EMIT labelsChanged();
     }
     co_await refresh();
+}
+
+bool DownloadEngine::seedsLibraryFile(const Torrent& torrent) const
+{
+    return isRescue(torrent) || m_libraryFilenames().contains(torrent.name);
 }
 
 bool DownloadEngine::isFromPublicSource(const Torrent& torrent) const

@@ -1,6 +1,7 @@
 #include "Services/Library/DirectoryListing.h"
 
-#include <QCollator>
+#include "Services/Library/FinderCollation.h"
+
 #include <QFile>
 #include <algorithm>
 #include <dirent.h>
@@ -8,21 +9,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QCollator makeCollator()
-{
-    QCollator collator(QLocale(QLocale::French, QLocale::France));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    return collator;
-}
-
-// QCollator is not safe to share between threads; each scanning thread keeps its own.
-const QCollator& collator()
-{
-    thread_local const QCollator instance = makeCollator();
-    return instance;
-}
 
 void fill(DirectoryEntry& entry, const struct stat& info)
 {
@@ -98,7 +84,7 @@ void sortByName(QList<DirectoryEntry>& entries)
     QList<std::pair<QCollatorSortKey, qsizetype>> keys;
     keys.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
-        keys.append({ collator().sortKey(entries[i].name), i });
+        keys.append({ finderCollator().sortKey(entries[i].name), i });
     std::stable_sort(
         keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
     QList<DirectoryEntry> sorted;
@@ -110,7 +96,7 @@ void sortByName(QList<DirectoryEntry>& entries)
 
 bool nameLess(const QString& a, const QString& b)
 {
-    return collator().compare(a, b) < 0;
+    return finderCollator().compare(a, b) < 0;
 }
 
 } // namespace DirectoryListing

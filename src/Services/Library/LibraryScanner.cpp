@@ -49,14 +49,14 @@ QString resolvedFolder(const QString& folder)
     return resolved.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : resolved;
 }
 
-bool foldersOverlap(const QString& a, const QString& b)
+} // namespace
+
+bool LibraryScanner::foldersOverlap(const QString& a, const QString& b)
 {
     const QString first = resolvedFolder(a);
     const QString second = resolvedFolder(b);
     return contains(first, second) || contains(second, first);
 }
-
-} // namespace
 
 QSet<QString> LibraryScanner::defaultExcludedFolderNames()
 {

@@ -35,6 +35,8 @@ public:
     [[nodiscard]] static Result<Subfolders, ScanError> resolveSubfolders(const QString& root);
     /// A folder that exists, is a folder and can be read.
     [[nodiscard]] static bool isAvailable(const QString& folder);
+    /// One folder is the other or holds it, once links are resolved.
+    [[nodiscard]] static bool foldersOverlap(const QString& a, const QString& b);
 
     [[nodiscard]] Result<ScanReport, ScanError> scan(const std::optional<QString>& moviesRoot,
         const std::optional<QString>& seriesRoot, const Progress& progress = {}) const;

@@ -29,4 +29,19 @@ struct MetadataEndpoints
     BackendRelay relay;
     RelaySwitch* tmdbRelaySwitch = &TMDBClient::processRelaySwitch();
     RelaySwitch* omdbRelaySwitch = &OMDbClient::processRelaySwitch();
+
+    /// A TMDB client for these addresses, with the key and language given, asking for region "FR".
+    [[nodiscard]] TMDBClient tmdbClient(HTTPClient& http, const QString& key, const QString& language) const
+    {
+        TMDBClient client;
+        client.http = &http;
+        client.apiKey = key;
+        client.language = language;
+        client.region = QStringLiteral("FR");
+        client.relay = relay;
+        client.apiBase = tmdbApiBase;
+        client.imageBase = tmdbImageBase;
+        client.relaySwitch = tmdbRelaySwitch;
+        return client;
+    }
 };

@@ -69,16 +69,7 @@ void MetadataService::update(MetadataConfiguration configuration)
 
 TMDBClient MetadataService::tmdb() const
 {
-    TMDBClient client;
-    client.http = &m_http;
-    client.apiKey = m_configuration.tmdbKey;
-    client.language = m_configuration.language;
-    client.region = QStringLiteral("FR");
-    client.relay = m_endpoints.relay;
-    client.apiBase = m_endpoints.tmdbApiBase;
-    client.imageBase = m_endpoints.tmdbImageBase;
-    client.relaySwitch = m_endpoints.tmdbRelaySwitch;
-    return client;
+    return m_endpoints.tmdbClient(m_http, m_configuration.tmdbKey, m_configuration.language);
 }
 
 OMDbClient MetadataService::omdb() const

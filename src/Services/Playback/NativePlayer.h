@@ -129,6 +129,8 @@ public:
 
     // Transport and the up-next offer.
     Q_INVOKABLE void togglePlay();
+    /// Asks for the player's window to come forward, without touching playback.
+    Q_INVOKABLE void requestPresentation() { Q_EMIT presentationRequested(); }
     /// Absolute seek, kept between 0 and one second before the end.
     Q_INVOKABLE void seek(double seconds);
     /// Relative seek; repeated presses add up even before the engine has caught up.
@@ -177,6 +179,8 @@ Q_SIGNALS:
     /// Once per whole second of playback, and forced on pause, natural end and close.
     void progressReported(const QString& fileID, double position, double duration, bool finished);
     void closed();
+    /// A screen asked for the player's window (`requestPresentation`).
+    void presentationRequested();
     /// Once per file, when at most 50 s remain of a file longer than 2 minutes.
     void approachingEnd();
     /// The file played to its end and nothing was on offer.

@@ -10,7 +10,11 @@ Dialog {
     property string mediaID
     property string mediaTitle
     property string message: "Les fichiers partent à la corbeille : rien n'est effacé définitivement."
+    // What "Mettre à la corbeille" does in place of the shared deletion (a page that also leaves).
+    property var confirmAction: null
 
+    // Fixed: a wrapping title would otherwise size the dialog from its own width.
+    width: 380
     modal: true
     anchors.centerIn: Overlay.overlay
     title: "Supprimer « " + mediaTitle + " » ?"
@@ -47,7 +51,10 @@ Dialog {
             text: "Mettre à la corbeille"
             tint: Theme.accent
             onClicked: {
-                LibraryActions.deleteFromDisk(dialog.mediaID);
+                if (typeof dialog.confirmAction === "function")
+                    dialog.confirmAction();
+                else
+                    LibraryActions.deleteFromDisk(dialog.mediaID);
                 dialog.close();
             }
         }

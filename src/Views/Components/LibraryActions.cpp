@@ -45,7 +45,8 @@ LibraryActions* LibraryActions::create(QQmlEngine* engine, QJSEngine*)
     AppContainer* app = AppSingleton::create(engine, nullptr);
     if (!app)
         return new LibraryActions({}, engine);
-    return new LibraryActions({ app->store(), app->playback(), app->appState(), app->settings() }, engine);
+    return new LibraryActions(
+        { app->store(), app->playback(), app->appState(), app->settings(), app->player() }, engine);
 }
 
 std::optional<LibraryItem> LibraryActions::item(const QString& mediaID) const

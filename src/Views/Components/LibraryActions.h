@@ -16,6 +16,7 @@ Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 class AppSettings;
 class AppState;
 class LibraryStore;
+class NativePlayer;
 class PlaybackCoordinator;
 class QJSEngine;
 class QQmlEngine;
@@ -43,6 +44,7 @@ public:
         PlaybackCoordinator* playback = nullptr;
         AppState* appState = nullptr;
         AppSettings* settings = nullptr;
+        NativePlayer* player = nullptr; ///< what the title page's play button follows
     };
 
     LibraryActions(Services services, QObject* parent);
@@ -55,6 +57,7 @@ public:
     [[nodiscard]] PlaybackCoordinator* playback() const { return m_services.playback; }
     [[nodiscard]] AppState* appState() const { return m_services.appState; }
     [[nodiscard]] AppSettings* settings() const { return m_services.settings; }
+    [[nodiscard]] NativePlayer* player() const { return m_services.player; }
 
     /// Pushes the title's page on the detail column.
     Q_INVOKABLE void open(const QString& mediaID) const;

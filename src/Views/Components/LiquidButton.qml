@@ -11,6 +11,9 @@ Button {
     property color fill: "white"
     property color foreground: Theme.primaryText
     property bool opaque: false
+    // A symbol before the label; none when empty.
+    property string symbol
+    property real symbolSize: 14
 
     readonly property bool reduced: Theme.reduceEffects
 
@@ -19,18 +22,41 @@ Button {
     verticalPadding: 8
     font: Fonts.system(13, Font.Medium)
     scale: down ? 0.965 : (hovered ? 1.02 : 1)
+    // A button that cannot be pressed says so.
+    opacity: enabled ? 1 : 0.45
 
     Behavior on scale {
         MotionAnimation { motion: Motion.hover }
     }
 
-    contentItem: Text {
-        text: control.text
-        font: control.font
-        color: control.foreground
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+    contentItem: Item {
+        implicitWidth: label.implicitWidth + (glyph.visible ? glyph.implicitWidth + 6 : 0)
+        implicitHeight: Math.max(label.implicitHeight, glyph.implicitHeight)
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 6
+
+            SymbolIcon {
+                id: glyph
+                visible: control.symbol !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                name: control.symbol
+                size: control.symbolSize
+                color: control.foreground
+            }
+            Text {
+                id: label
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, control.availableWidth - (glyph.visible ? glyph.implicitWidth + 6 : 0))
+                text: control.text
+                font: control.font
+                color: control.foreground
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+        }
     }
 
     background: Item {

@@ -12,8 +12,8 @@ std::optional<PlayChoice> choosePlay(const LibraryItem& item, const std::optiona
     return PlayChoice { *chosen, LibraryItem::isInProgress(item.progressFor(*chosen)) };
 }
 
-void playFromLibrary(
-    LibraryStore& store, PlaybackCoordinator& playback, const LibraryItem& item, const std::optional<VideoFile>& file)
+void playFromLibrary(LibraryStore& store, PlaybackCoordinator& playback, const LibraryItem& item,
+    const std::optional<VideoFile>& file, bool fromStart)
 {
     const auto choice = choosePlay(item, file);
     if (!choice) {
@@ -23,5 +23,5 @@ void playFromLibrary(
     }
     // The start is in the history even when the coordinator then refuses the file.
     store.markPlaybackStart(item, choice->file);
-    playback.play(item, choice->file, choice->resume);
+    playback.play(item, choice->file, choice->resume && !fromStart);
 }

@@ -28,4 +28,8 @@ public:
     Q_INVOKABLE static int columnCount(qreal available, qreal posterWidth);
     /// The width of each column, gaps excluded.
     Q_INVOKABLE static qreal columnWidth(qreal available, qreal posterWidth);
+
+    // The same rule for any adaptive grid: columns between `minimum` and `maximum` wide, `gap` apart.
+    Q_INVOKABLE static int adaptiveCount(qreal available, qreal minimum, qreal gap);
+    Q_INVOKABLE static qreal adaptiveWidth(qreal available, qreal minimum, qreal maximum, qreal gap);
 };

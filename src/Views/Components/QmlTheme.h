@@ -36,6 +36,9 @@ class QmlTheme : public QObject
     Q_PROPERTY(QColor surfaceStrong READ surfaceStrong CONSTANT FINAL)
     /// The left and right margin of every section, in points.
     Q_PROPERTY(qreal sectionPadding READ sectionPadding CONSTANT FINAL)
+    /// The band at the top of the detail column that the floating chrome's row covers; a screen's
+    /// first block starts below it.
+    Q_PROPERTY(qreal chromeInset READ chromeInset CONSTANT FINAL)
 
     /// The stored name of the current theme ("violet").
     Q_PROPERTY(QString current READ current NOTIFY currentChanged FINAL)
@@ -69,6 +72,8 @@ public:
     [[nodiscard]] static QColor surface();
     [[nodiscard]] static QColor surfaceStrong();
     [[nodiscard]] static qreal sectionPadding() { return 34; }
+    /// 13 + 27 + 10 points: the chrome's top padding, button height and bottom padding.
+    [[nodiscard]] static qreal chromeInset() { return 50; }
 
     [[nodiscard]] QString current() const;
     [[nodiscard]] QColor accent() const;

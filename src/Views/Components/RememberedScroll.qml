@@ -14,7 +14,8 @@ QtObject {
 
     // From the scroll offset, not the cards: those at the new offset are made only at the next frame.
     function topID() {
-        const row = Math.floor(Math.max(0, view.contentY - view.originY + 1) / view.cellHeight);
+        const header = view.headerItem ? view.headerItem.height : 0;
+        const row = Math.floor(Math.max(0, view.contentY - view.originY - header + 1) / view.cellHeight);
         return view.model.idAt(Math.min(row * view.columns, view.count - 1));
     }
 

@@ -23,6 +23,8 @@ constexpr std::chrono::milliseconds StartRetries[] = { 100ms, 400ms, 1000ms };
 constexpr std::chrono::milliseconds ReleaseRetries[] = { 50ms, 350ms, 800ms, 1400ms };
 // Leaving full screen animates on some desktops; the window closes after it.
 constexpr std::chrono::milliseconds CloseAfterFullScreen = 700ms;
+// Where screens made by the same engine find the controller.
+constexpr char EngineProperty[] = "vimboPlayerWindow";
 
 } // namespace
 
@@ -34,6 +36,12 @@ PlayerWindowController::PlayerWindowController(QQmlEngine& engine, Clock& clock,
     , m_chrome(clock)
     , m_thumbnails(clock, std::move(thumbnailOptions))
 {
+    engine.setProperty(EngineProperty, QVariant::fromValue(QPointer<QObject>(this)));
+}
+
+PlayerWindowController* PlayerWindowController::of(const QQmlEngine& engine)
+{
+    return qobject_cast<PlayerWindowController*>(engine.property(EngineProperty).value<QPointer<QObject>>().data());
 }
 
 PlayerWindowController::~PlayerWindowController()
@@ -47,12 +55,17 @@ PlayerWindowController::~PlayerWindowController()
 
 void PlayerWindowController::follow(NativePlayer& player, std::function<bool()> preferExternalScreen)
 {
-    connect(&player, &NativePlayer::fileIDChanged, this, [this, &player, prefer = std::move(preferExternalScreen)] {
+    connect(&player, &NativePlayer::fileIDChanged, this, [this, &player, prefer = preferExternalScreen] {
         if (player.fileID().isEmpty())
             dismiss();
         else
             present(player, prefer && prefer());
     });
+    connect(
+        &player, &NativePlayer::presentationRequested, this, [this, &player, prefer = std::move(preferExternalScreen)] {
+            if (!player.fileID().isEmpty())
+                present(player, prefer && prefer());
+        });
 }
 
 void PlayerWindowController::present(NativePlayer& player, bool preferExternalScreen)

@@ -36,6 +36,9 @@ public:
     PlayerWindowController(const PlayerWindowController&) = delete;
     PlayerWindowController& operator=(const PlayerWindowController&) = delete;
 
+    /// The controller made over `engine`; none before it is made or after it is gone.
+    [[nodiscard]] static PlayerWindowController* of(const QQmlEngine& engine);
+
     [[nodiscard]] PlayerChrome& chrome() { return m_chrome; }
     [[nodiscard]] FrameThumbnailer& thumbnails() { return m_thumbnails; }
     /// None while no window is shown.

@@ -1,6 +1,7 @@
 #include "AppearanceSettings.h"
 
 #include "Design/AppTheme.h"
+#include "Models/EnumText.h"
 #include "SourceLinks.h"
 
 #include <QMetaEnum>
@@ -10,10 +11,7 @@ namespace {
 using Density = AppSettings::PosterDensity;
 using Sort = AppSettings::LibrarySort;
 
-template <typename Enum> int caseCount()
-{
-    return QMetaEnum::fromType<Enum>().keyCount();
-}
+using EnumText::caseCount;
 
 } // namespace
 

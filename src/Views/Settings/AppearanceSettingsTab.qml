@@ -18,7 +18,7 @@ SettingsCard {
         SettingsRow {
             label: "Taille des affiches"
             symbol: "square.grid.3x3"
-            SettingsSegments {
+            SegmentedControl {
                 width: 250
                 names: model.densityNames
                 currentIndex: model.densityIndex

@@ -8,6 +8,7 @@
 #include "Services/Metadata/TMDBClient.h"
 #include "Services/Network/HTTPClient.h"
 #include "SourceLinks.h"
+#include "TmdbKeyCheck.h"
 
 #include <QVariantMap>
 #include <array>
@@ -208,18 +209,8 @@ QCoro::Task<> MetadataSettings::checkTmdb()
     if (!m_settings || !m_store)
         co_return;
     beginCheck(m_tmdbStatus);
-    const MetadataEndpoints endpoints = m_store->metadata().endpoints();
-    auto http = std::make_unique<HTTPClient>(*m_clock);
-    TMDBClient client;
-    client.http = http.get();
-    client.apiKey = m_settings->tmdbKey().trimmed();
-    client.language = m_settings->metadataLanguage();
-    client.relay = endpoints.relay;
-    client.apiBase = endpoints.tmdbApiBase;
-    client.imageBase = endpoints.tmdbImageBase;
-    client.relaySwitch = endpoints.tmdbRelaySwitch;
     const QPointer self(this);
-    auto asking = client.validateKey();
+    auto asking = checkTmdbKey(*m_store, *m_clock, m_settings->tmdbKey().trimmed(), m_settings->metadataLanguage());
     const Result<bool, HTTPError> answer = co_await asking;
     if (self)
         endCheck(m_tmdbStatus, outcomeOf(answer));

@@ -2,9 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import Vimbo
 
-// "Entretien": the library database and the poster cache.
+// "Entretien": the maintenance sheets, the library database and the poster cache.
 SettingsCard {
     id: page
+
+    function presentSheet(name) {
+        sheetHost.sheet = name
+        sheetHost.open()
+    }
 
     StorageSettings {
         id: model
@@ -13,6 +18,50 @@ SettingsCard {
         Component.onCompleted: measureImageCache()
     }
 
+    MaintenanceSheetHost {
+        id: sheetHost
+        store: App.store
+        downloads: App.downloads
+        container: App
+    }
+
+    SettingsSection {
+        title: "Ménage"
+        footnote: "Rien n'est supprimé sans vous : seuls les fichiers que vous cochez vont à la corbeille."
+
+        SettingsRow {
+            objectName: "duplicatesRow"
+            label: "Rechercher les doublons"
+            help: "Une même œuvre présente plusieurs fois sur le disque."
+            symbol: "doc.on.doc"
+            SettingsButton {
+                text: "Rechercher…"
+                onClicked: page.presentSheet("DuplicatesView")
+            }
+        }
+        SettingsDivider {}
+        SettingsRow {
+            objectName: "incompleteRow"
+            label: "Téléchargements inachevés"
+            help: "Des fichiers qui portent un nom de film mais ne contiennent aucune vidéo."
+            symbol: "exclamationmark.triangle"
+            SettingsButton {
+                text: "Vérifier…"
+                onClicked: page.presentSheet("FichiersIncompletsView")
+            }
+        }
+        SettingsDivider {}
+        SettingsRow {
+            objectName: "healthRow"
+            label: "État de la médiathèque"
+            help: "Fichiers vides ou introuvables, fiches mélangées, renommages à défaire."
+            symbol: "stethoscope"
+            SettingsButton {
+                text: "Examiner…"
+                onClicked: page.presentSheet("EtatMediathequeView")
+            }
+        }
+    }
     SettingsSection {
         title: "La base de données"
         footnote: "Elle ne contient que ce que Vimbo sait de vos fichiers — jamais les fichiers eux-mêmes. La compacter récupère l'espace laissé par ce qui a été supprimé."

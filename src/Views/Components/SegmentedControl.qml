@@ -1,41 +1,61 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Vimbo
 
-// A segmented choice: one segment per name, the chosen one filled.
+// A segmented choice: one segment per name (or per symbol when `symbols` is given), the chosen one
+// filled.
 Rectangle {
     id: segments
 
     property var names: []
+    property var symbols: []
     property int currentIndex: -1
+    property string toolTip
     signal activated(int index)
+
+    readonly property int segmentCount: Math.max(names.length, symbols.length)
 
     implicitHeight: 28
     radius: 7
     color: Theme.surface
     border.color: Theme.hairline
+    ToolTip.visible: toolTip !== "" && hover.hovered
+    ToolTip.text: toolTip
+    ToolTip.delay: 600
+
+    HoverHandler {
+        id: hover
+    }
 
     Row {
         anchors.fill: parent
         anchors.margins: 2
 
         Repeater {
-            model: segments.names
+            model: segments.segmentCount
             delegate: Rectangle {
                 id: segment
                 required property int index
-                required property string modelData
                 readonly property bool chosen: index === segments.currentIndex
 
-                width: parent.width / Math.max(1, segments.names.length)
+                width: parent.width / Math.max(1, segments.segmentCount)
                 height: parent.height
                 radius: 5
                 color: chosen ? Theme.surfaceStrong : "transparent"
 
                 Text {
                     anchors.centerIn: parent
-                    text: segment.modelData
+                    visible: segments.symbols.length === 0
+                    text: segments.names[segment.index] ?? ""
                     font: Fonts.system(12, segment.chosen ? Font.DemiBold : Font.Normal)
+                    color: segment.chosen ? Theme.primaryText : Theme.secondaryText
+                }
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    visible: segments.symbols.length > 0
+                    name: segments.symbols[segment.index] ?? ""
+                    size: 15
                     color: segment.chosen ? Theme.primaryText : Theme.secondaryText
                 }
                 TapHandler {

@@ -5,6 +5,7 @@
 #include "Services/Metadata/RelaySwitch.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +24,7 @@ protected:
     {
         MetadataEndpoints endpoints;
         endpoints.tmdbApiBase = tmdbHost.baseUrl().toString();
-        endpoints.tmdbImageBase = u"https://image.tmdb.org/t/p/"_s;
+        endpoints.tmdbImageBase = tmdbImageBase;
         endpoints.omdbApiBase = omdbHost.baseUrl().toString();
         endpoints.relay.baseUrl = backend.baseUrl().toString();
         endpoints.tmdbRelaySwitch = &tmdbSwitch;
@@ -68,6 +69,24 @@ protected:
             + R"(","release_date":"2001-05-06","overview":"Résumé.","genres":[)" + genreList + "]}");
     }
 
+    /// Moves the test clock and the event loop until `done` holds; false after 20 s of real time.
+    template <typename Done> bool until(Done done)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() > 20'000)
+                return false;
+            if (clock.pendingSleepers() > 0)
+                clock.advanceToNextDeadline();
+            else
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    /// Where poster addresses point; a test that draws them serves them itself.
+    QString tmdbImageBase = u"https://image.tmdb.org/t/p/"_s;
     FakeHttpServer tmdbHost;
     FakeHttpServer omdbHost;
     FakeHttpServer backend;

@@ -1,0 +1,249 @@
+#include "Services/Automation/StorageJanitor.h"
+
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+#include "Platform/AppPaths.h"
+#include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
+#include "Platform/PrivateFile.h"
+#include "Services/Download/DownloadEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <sys/stat.h>
+
+namespace {
+
+// Dates are seconds since 1 January 2001, 00:00 UTC.
+const QDateTime Epoch2001(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+constexpr qint64 SecondsPerDay = 86'400;
+
+/// The identity of a plain file at `path` (a link or a folder has none).
+std::optional<StorageJanitor::Entry> identityOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return StorageJanitor::Entry { {}, qint64(info.st_size), quint64(info.st_dev), quint64(info.st_ino),
+        qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec };
+}
+
+bool sameFile(const StorageJanitor::Entry& a, const StorageJanitor::Entry& b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs;
+}
+
+QJsonObject encode(const StorageJanitor::Entry& entry)
+{
+    return { { "date", double(Epoch2001.msecsTo(entry.recordedAt)) / 1000.0 }, { "size", double(entry.size) },
+        { "device", QString::number(entry.device) }, { "inode", QString::number(entry.inode) },
+        { "modified", QString::number(entry.modifiedNs) } };
+}
+
+// A value of an older ledger is the bare date: the file then found at the path is taken as recorded.
+std::optional<StorageJanitor::Entry> decode(const QString& path, const QJsonValue& value)
+{
+    if (value.isDouble()) {
+        std::optional<StorageJanitor::Entry> entry = identityOf(path);
+        if (entry)
+            entry->recordedAt = Epoch2001.addMSecs(qint64(value.toDouble() * 1000.0));
+        return entry;
+    }
+    const QJsonObject object = value.toObject();
+    bool deviceOk = false;
+    bool inodeOk = false;
+    bool modifiedOk = false;
+    StorageJanitor::Entry entry { Epoch2001.addMSecs(qint64(object.value("date").toDouble() * 1000.0)),
+        qint64(object.value("size").toDouble(-1)), object.value("device").toString().toULongLong(&deviceOk),
+        object.value("inode").toString().toULongLong(&inodeOk),
+        object.value("modified").toString().toLongLong(&modifiedOk) };
+    if (!object.value("date").isDouble() || entry.size < 0 || !deviceOk || !inodeOk || !modifiedOk)
+        return std::nullopt;
+    return entry;
+}
+
+QHash<QString, StorageJanitor::Entry> loadLedger(const QString& path)
+{
+    QHash<QString, StorageJanitor::Entry> ledger;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ledger;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!QDir::isAbsolutePath(it.key()))
+            continue;
+        if (const std::optional<StorageJanitor::Entry> entry = decode(it.key(), it.value()))
+            ledger.insert(QDir::cleanPath(it.key()), *entry);
+    }
+    return ledger;
+}
+
+} // namespace
+
+StorageJanitor::StorageJanitor(
+    LibraryStore& store, AppSettings& settings, Clock& clock, HeldPaths heldPaths, QString ledgerPath, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_settings(settings)
+    , m_clock(clock)
+    , m_heldPaths(std::move(heldPaths))
+    , m_ledgerPath(std::move(ledgerPath))
+    , m_ledger(loadLedger(m_ledgerPath))
+{
+}
+
+QString StorageJanitor::defaultLedgerPath()
+{
+    return QDir(AppPaths::supportDirectory()).filePath(QStringLiteral("downloaded-ledger.json"));
+}
+
+void StorageJanitor::remember(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (m_ledger.contains(clean) || !QDir::isAbsolutePath(clean))
+        return;
+    std::optional<Entry> entry = identityOf(clean);
+    if (!entry)
+        return; // nothing there, or not a plain file: nothing the clean-up could ever take
+    entry->recordedAt = m_clock.now();
+    m_ledger.insert(clean, *entry);
+    saveLedger();
+}
+
+QList<LibraryItem> StorageJanitor::candidates(const QDateTime& now) const
+{
+    QList<LibraryItem> due;
+    const qint64 days = m_settings.autoCleanupDays();
+    if (days < 1)
+        return due;
+    const QDateTime cutoff = now.addSecs(-days * SecondsPerDay);
+    for (const LibraryItem& item : m_store.items()) {
+        if (isDue(item, cutoff))
+            due.append(item);
+    }
+    return due;
+}
+
+bool StorageJanitor::isDue(const LibraryItem& item, const QDateTime& cutoff) const
+{
+    if (item.files.isEmpty() || item.watchedFileCount() != item.files.size() || item.userData.favorite)
+        return false;
+    const std::optional<QDateTime> lastPlayed = item.lastPlayedAt();
+    if (!lastPlayed || *lastPlayed > cutoff)
+        return false;
+    return std::any_of(item.files.begin(), item.files.end(),
+        [this](const VideoFile& file) { return recordedPathOf(file).has_value(); });
+}
+
+std::optional<QString> StorageJanitor::recordedPathOf(const VideoFile& file) const
+{
+    const std::optional<Entry> identity = identityOf(file.path);
+    if (!identity)
+        return std::nullopt;
+    const QString path = QDir::cleanPath(file.path);
+    if (const auto own = m_ledger.constFind(path); own != m_ledger.cend())
+        return sameFile(*own, *identity) ? std::optional(path) : std::nullopt;
+    for (auto it = m_ledger.cbegin(); it != m_ledger.cend(); ++it) {
+        if (sameFile(it.value(), *identity))
+            return it.key();
+    }
+    return std::nullopt;
+}
+
+StorageJanitor::Outcome StorageJanitor::run(const QDateTime& now)
+{
+    Outcome outcome;
+    const QList<LibraryItem> due = candidates(now);
+    if (due.isEmpty())
+        return outcome;
+    const QSet<QString> held = m_heldPaths ? m_heldPaths() : QSet<QString>();
+    for (const LibraryItem& item : due) {
+        bool anyTrashed = false;
+        for (const VideoFile& file : item.files) {
+            const std::optional<QString> recorded = recordedPathOf(file);
+            if (recorded && trash(file, *recorded, held)) {
+                anyTrashed = true;
+                outcome.bytes += file.size;
+            }
+        }
+        outcome.count += anyTrashed ? 1 : 0;
+    }
+    saveLedger();
+    if (outcome.count > 0) {
+        m_store.postBanner(
+            BannerMessage::Kind::info, bannerText(outcome.count, m_settings.autoCleanupDays(), outcome.bytes));
+        qCInfo(lcJanitor).noquote()
+            << QStringLiteral("Ménage : %1 titres, %2 octets").arg(outcome.count).arg(outcome.bytes);
+    }
+    return outcome;
+}
+
+// A file the engine still seeds stays; a failure keeps the entry for the next launch.
+bool StorageJanitor::trash(const VideoFile& file, const QString& recordedPath, const QSet<QString>& held)
+{
+    if (held.contains(file.path) || held.contains(recordedPath))
+        return false;
+    QFile target(file.path);
+    if (!target.moveToTrash()) {
+        qCWarning(lcJanitor).noquote() << QStringLiteral("Ménage impossible : %1").arg(QFileInfo(file.path).fileName());
+        return false;
+    }
+    m_ledger.remove(recordedPath);
+    return true;
+}
+
+QString StorageJanitor::bannerText(int count, qint64 days, qint64 bytes)
+{
+    const bool plural = count > 1;
+    return QStringLiteral("Ménage : %1 film%2 vu%2 il y a plus de %3 jours %4 à la corbeille — %5 regagnés.")
+        .arg(count)
+        .arg(plural ? QStringLiteral("s") : QString())
+        .arg(days)
+        .arg(plural ? QStringLiteral("sont partis") : QStringLiteral("est parti"))
+        .arg(DownloadEngine::frenchFileSize(bytes));
+}
+
+void StorageJanitor::saveLedger()
+{
+    followOrForget();
+    QJsonObject object;
+    for (auto it = m_ledger.cbegin(); it != m_ledger.cend(); ++it)
+        object.insert(it.key(), encode(it.value()));
+    (void)PrivateFile::write(m_ledgerPath, QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+void StorageJanitor::followOrForget()
+{
+    QHash<QString, Entry> gone;
+    for (auto it = m_ledger.begin(); it != m_ledger.end();) {
+        const std::optional<Entry> identity = identityOf(it.key());
+        if (identity && sameFile(*identity, it.value())) {
+            ++it;
+            continue;
+        }
+        gone.insert(it.key(), it.value());
+        it = m_ledger.erase(it);
+    }
+    if (gone.isEmpty())
+        return;
+    for (const LibraryItem& item : m_store.items()) {
+        for (const VideoFile& file : item.files) {
+            const std::optional<Entry> identity = identityOf(file.path);
+            if (!identity || m_ledger.contains(file.path))
+                continue;
+            for (auto it = gone.begin(); it != gone.end(); ++it) {
+                if (sameFile(*identity, it.value())) {
+                    m_ledger.insert(QDir::cleanPath(file.path), it.value());
+                    gone.erase(it);
+                    break;
+                }
+            }
+        }
+    }
+}

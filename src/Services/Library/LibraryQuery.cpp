@@ -1,0 +1,274 @@
+#include "Services/Library/LibraryQuery.h"
+
+#include "Models/Text.h"
+#include "Services/Library/FinderCollation.h"
+#include "Services/Library/HaystackCache.h"
+
+#include <QCollatorSortKey>
+#include <algorithm>
+#include <functional>
+#include <numeric>
+
+using Sort = AppSettings::LibrarySort;
+
+namespace {
+
+constexpr double UnwatchedBelow = 0.005;
+constexpr double WatchedFrom = 0.995;
+constexpr qint64 MissingOldYear = 0;
+constexpr qint64 MissingNewYear = 9999;
+constexpr double MissingRating = -1;
+
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+// Plain comparison: code point order after canonical composition, so capitals come before small
+// letters and accented letters after 'z'; the composed texts are made once per title.
+
+int titleScore(const QString& foldedTitle, const QString& query)
+{
+    int score = 0;
+    if (foldedTitle == query)
+        score += 100;
+    if (foldedTitle.startsWith(query))
+        score += 50;
+    if (foldedTitle.contains(query))
+        score += 25;
+    return score;
+}
+
+int score(const LibraryItem& item, const QString& foldedTitle, const QString& query)
+{
+    int points = titleScore(foldedTitle, query);
+    if (item.userData.favorite)
+        points += 4;
+    if (item.media.metadataState == MetadataState::matched)
+        points += 2;
+    return points;
+}
+
+bool containsAll(const QString& haystack, const QStringList& tokens)
+{
+    return std::all_of(tokens.cbegin(), tokens.cend(), [&](const QString& token) { return haystack.contains(token); });
+}
+
+bool everyFileWatched(const LibraryItem& item)
+{
+    return !item.files.isEmpty() && std::all_of(item.files.cbegin(), item.files.cend(), [&](const VideoFile& file) {
+        return item.progressFor(file).watched;
+    });
+}
+
+bool passesWatched(const LibraryItem& item, WatchedFilter watched)
+{
+    switch (watched) {
+    case WatchedFilter::all:
+        return true;
+    case WatchedFilter::unwatched:
+        return item.displayProgress() < UnwatchedBelow;
+    case WatchedFilter::inProgress: {
+        const double progress = item.displayProgress();
+        return progress > UnwatchedBelow && progress < WatchedFrom;
+    }
+    case WatchedFilter::watched:
+        return everyFileWatched(item);
+    }
+    return true;
+}
+
+double rating(const LibraryItem& item)
+{
+    return item.media.imdbRating.value_or(item.media.tmdbRating.value_or(MissingRating));
+}
+
+// The steps work on positions in the caller's list, so a title is copied once, into the result.
+using Positions = QList<qsizetype>;
+
+Positions everyPosition(const QList<LibraryItem>& items)
+{
+    Positions positions(items.size());
+    std::iota(positions.begin(), positions.end(), qsizetype(0));
+    return positions;
+}
+
+QList<LibraryItem> pick(const QList<LibraryItem>& items, const Positions& positions)
+{
+    QList<LibraryItem> result;
+    result.reserve(positions.size());
+    for (qsizetype position : positions)
+        result.append(items[position]);
+    return result;
+}
+
+// Sorts by one key computed once per title, then by a tie-breaker, then input order.
+template <typename Key, typename Before>
+Positions sortedByKey(const QList<LibraryItem>& items, const Positions& positions,
+    const std::function<Key(const LibraryItem&)>& key, Before before)
+{
+    QList<std::pair<Key, qsizetype>> keyed;
+    keyed.reserve(positions.size());
+    for (qsizetype position : positions)
+        keyed.append({ key(items[position]), position });
+    std::stable_sort(keyed.begin(), keyed.end(),
+        [&](const auto& a, const auto& b) { return before(a.first, b.first, items[a.second], items[b.second]); });
+    Positions result;
+    result.reserve(keyed.size());
+    for (const auto& [unused, position] : keyed)
+        result.append(position);
+    return result;
+}
+
+Positions byTitle(const QList<LibraryItem>& items, const Positions& positions, bool ascending)
+{
+    const std::function<QCollatorSortKey(const LibraryItem&)> key
+        = [](const LibraryItem& item) { return finderCollator().sortKey(item.media.sortTitle); };
+    return sortedByKey(
+        items, positions, key, [ascending](const QCollatorSortKey& a, const QCollatorSortKey& b, auto&, auto&) {
+            return ascending ? a.compare(b) < 0 : b.compare(a) < 0;
+        });
+}
+
+Positions byYear(const QList<LibraryItem>& items, const Positions& positions, bool newestFirst)
+{
+    const qint64 missing = newestFirst ? MissingOldYear : MissingNewYear;
+    const std::function<std::pair<qint64, QString>(const LibraryItem&)> key = [missing](const LibraryItem& item) {
+        return std::pair { item.media.year.value_or(missing), Text::composed(item.media.sortTitle) };
+    };
+    return sortedByKey(items, positions, key, [newestFirst](const auto& a, const auto& b, auto&, auto&) {
+        if (a.first != b.first)
+            return newestFirst ? a.first > b.first : a.first < b.first;
+        const int titles = QString::compare(a.second, b.second, Qt::CaseSensitive);
+        return newestFirst ? titles > 0 : titles < 0;
+    });
+}
+
+template <typename Key>
+Positions descending(
+    const QList<LibraryItem>& items, const Positions& positions, const std::function<Key(const LibraryItem&)>& key)
+{
+    return sortedByKey(items, positions, key, [](const Key& a, const Key& b, auto&, auto&) { return a > b; });
+}
+
+bool passes(
+    const LibraryItem& item, const std::optional<QString>& genre, std::optional<int> decade, WatchedFilter watched)
+{
+    if (genre && !item.media.genres.contains(*genre))
+        return false;
+    if (decade && !(item.media.year && *item.media.year >= *decade && *item.media.year < *decade + 10))
+        return false;
+    return passesWatched(item, watched);
+}
+
+Positions filtered(const QList<LibraryItem>& items, const Positions& positions, const std::optional<QString>& genre,
+    std::optional<int> decade, WatchedFilter watched)
+{
+    Positions kept;
+    for (qsizetype position : positions) {
+        if (passes(items[position], genre, decade, watched))
+            kept.append(position);
+    }
+    return kept;
+}
+
+Positions sorted(const QList<LibraryItem>& items, const Positions& positions, AppSettings::LibrarySort order)
+{
+    switch (order) {
+    case Sort::titleAscending:
+        return byTitle(items, positions, true);
+    case Sort::titleDescending:
+        return byTitle(items, positions, false);
+    case Sort::yearDescending:
+        return byYear(items, positions, true);
+    case Sort::yearAscending:
+        return byYear(items, positions, false);
+    case Sort::addedDescending:
+        return descending<QDateTime>(items, positions, [](const LibraryItem& item) { return item.media.addedAt; });
+    case Sort::ratingDescending:
+        return descending<double>(items, positions, rating);
+    case Sort::lastPlayedDescending:
+        // An absent date compares below every date, so never-played titles come last.
+        return descending<std::optional<QDateTime>>(
+            items, positions, [](const LibraryItem& item) { return item.lastPlayedAt(); });
+    case Sort::runtimeDescending:
+        return descending<qint64>(
+            items, positions, [](const LibraryItem& item) { return item.media.runtime.value_or(0); });
+    }
+    return positions;
+}
+
+// The titles holding every word, best first; every title when the query is blank.
+Positions searched(const QList<LibraryItem>& items, const QString& query)
+{
+    if (query.isEmpty())
+        return everyPosition(items);
+    const QStringList tokens = query.split(u' ', Qt::SkipEmptyParts);
+    HaystackCache& cache = HaystackCache::shared();
+    cache.reserveFor(items.size());
+    struct Scored
+    {
+        int score;
+        QString plainSortTitle;
+        qsizetype position;
+    };
+    QList<Scored> scored;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        HaystackCache::Texts texts = cache.texts(items[i]);
+        if (containsAll(texts.haystack, tokens))
+            scored.append({ score(items[i], texts.foldedTitle, query), std::move(texts.plainSortTitle), i });
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        return QString::compare(a.plainSortTitle, b.plainSortTitle, Qt::CaseSensitive) < 0;
+    });
+    Positions result;
+    result.reserve(scored.size());
+    for (const Scored& kept : scored)
+        result.append(kept.position);
+    return result;
+}
+
+} // namespace
+
+namespace LibraryQuery {
+
+QString foldedQuery(const QString& text)
+{
+    const QString folded = Text::folded(text);
+    qsizetype begin = 0;
+    qsizetype end = folded.size();
+    while (begin < end && isBlank(folded[begin]))
+        ++begin;
+    while (end > begin && isBlank(folded[end - 1]))
+        --end;
+    return folded.sliced(begin, end - begin);
+}
+
+QList<LibraryItem> search(const QList<LibraryItem>& items, const QString& text)
+{
+    const QString query = foldedQuery(text);
+    return query.isEmpty() ? items : pick(items, searched(items, query));
+}
+
+QList<LibraryItem> filter(const QList<LibraryItem>& items, const std::optional<QString>& genre,
+    std::optional<int> decade, WatchedFilter watched)
+{
+    return pick(items, filtered(items, everyPosition(items), genre, decade, watched));
+}
+
+QList<LibraryItem> sort(QList<LibraryItem> items, AppSettings::LibrarySort order)
+{
+    return pick(items, sorted(items, everyPosition(items), order));
+}
+
+QList<LibraryItem> apply(const QList<LibraryItem>& items, const LibraryQueryState& state)
+{
+    const QString query = foldedQuery(state.searchText);
+    const Positions found = filtered(items, searched(items, query), state.genre, state.decade, state.watched);
+    // A search keeps its relevance order.
+    return pick(items, query.isEmpty() ? sorted(items, found, state.sort) : found);
+}
+
+} // namespace LibraryQuery

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Models/LibraryItem.h"
+#include "Persistence/AppSettings.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+/// Which titles the viewing-state filter keeps.
+enum class WatchedFilter { all, unwatched, inProgress, watched };
+
+/// What a library screen asks of its titles: the search text as typed and the filter bar's choices.
+struct LibraryQueryState
+{
+    QString searchText;
+    std::optional<QString> genre;
+    std::optional<int> decade; ///< first year of a decade, such as 1990
+    WatchedFilter watched = WatchedFilter::all;
+    AppSettings::LibrarySort sort = AppSettings::LibrarySort::titleAscending;
+};
+
+/// Turns library titles into the list a screen shows. Every operation returns a new list and
+/// leaves its input untouched; only the shared search text cache is kept between calls.
+namespace LibraryQuery {
+
+/// The titles holding every word of the text, best first: title matches, then favourites, then
+/// identified titles. The input unchanged when the text is blank.
+[[nodiscard]] QList<LibraryItem> search(const QList<LibraryItem>& items, const QString& text);
+
+/// The titles of the genre, decade and viewing state, in input order.
+[[nodiscard]] QList<LibraryItem> filter(const QList<LibraryItem>& items, const std::optional<QString>& genre,
+    std::optional<int> decade, WatchedFilter watched);
+
+/// A stable sort in the given order.
+[[nodiscard]] QList<LibraryItem> sort(QList<LibraryItem> items, AppSettings::LibrarySort order);
+
+/// Search, filter, then sort; a search keeps its relevance order and ignores the sort.
+[[nodiscard]] QList<LibraryItem> apply(const QList<LibraryItem>& items, const LibraryQueryState& state);
+
+/// The text folded, then trimmed of blanks of every width (tabs included, line breaks not).
+[[nodiscard]] QString foldedQuery(const QString& text);
+
+} // namespace LibraryQuery

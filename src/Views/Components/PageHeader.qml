@@ -1,0 +1,22 @@
+import QtQuick
+import Vimbo
+
+// The header of a detail page: its title in the large title font, an optional subtitle below.
+Column {
+    property string title
+    property string subtitle
+
+    spacing: 4
+
+    Text {
+        text: parent.title
+        font: Fonts.title
+        color: Theme.primaryText
+    }
+    Text {
+        visible: parent.subtitle !== ""
+        text: parent.subtitle
+        font: Fonts.caption
+        color: Theme.tertiaryText
+    }
+}

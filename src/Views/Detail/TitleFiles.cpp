@@ -1,0 +1,111 @@
+#include "TitleFiles.h"
+
+#include "Components/PlayFromLibrary.h"
+#include "Persistence/LibraryStore.h"
+#include "Platform/Background.h"
+#include "Services/Download/DownloadEngine.h"
+
+#include <QCoroFuture>
+#include <QFileInfo>
+#include <QPointer>
+#include <algorithm>
+
+TitleFiles::TitleFiles(
+    LibraryStore& store, PlaybackCoordinator& playback, std::function<LibraryItem()> current, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_store(store)
+    , m_playback(playback)
+    , m_current(std::move(current))
+{
+    connect(&m_store, &LibraryStore::itemsChanged, this, &TitleFiles::refresh);
+    refresh();
+}
+
+int TitleFiles::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant TitleFiles::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const VideoFile& file = m_rows.at(index.row());
+    const bool exists = m_exists.value(file.path, true);
+    switch (role) {
+    case FileIDRole:
+        return file.id;
+    case FilenameRole:
+        return file.filename;
+    case DetailRole:
+        if (!exists)
+            return MissingText;
+        return DownloadEngine::frenchFileSize(file.size) + QStringLiteral(" · ") + QFileInfo(file.path).path();
+    case ExistsRole:
+        return exists;
+    case WatchedRole:
+        return m_item.progressFor(file).watched;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TitleFiles::roleNames() const
+{
+    return { { FileIDRole, "fileID" }, { FilenameRole, "filename" }, { DetailRole, "detail" }, { ExistsRole, "exists" },
+        { WatchedRole, "watched" } };
+}
+
+void TitleFiles::refresh()
+{
+    m_item = m_current();
+    const QList<VideoFile> rows = m_item.sortedFiles();
+    if (rows != m_rows) {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    } else if (!m_rows.isEmpty()) {
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    }
+    QStringList paths;
+    for (const VideoFile& file : m_rows)
+        paths << file.path;
+    (void)check(paths, ++m_generation); // runs on its own; a newer check makes it end unused
+}
+
+void TitleFiles::setWatched(const QString& fileID, bool watched) const
+{
+    if (const auto found = file(fileID))
+        m_store.setWatched(watched, m_item, *found);
+}
+
+void TitleFiles::play(const QString& fileID) const
+{
+    if (const auto found = file(fileID))
+        playFromLibrary(m_store, m_playback, m_item, *found);
+}
+
+std::optional<VideoFile> TitleFiles::file(const QString& fileID) const
+{
+    const auto found = std::find_if(
+        m_rows.begin(), m_rows.end(), [&](const VideoFile& candidate) { return candidate.id == fileID; });
+    return found == m_rows.end() ? std::nullopt : std::optional<VideoFile>(*found);
+}
+
+QCoro::Task<> TitleFiles::check(QStringList paths, quint64 generation)
+{
+    QPointer<TitleFiles> self(this);
+    auto answers = Background::run([paths] {
+        QHash<QString, bool> exists;
+        for (const QString& path : paths)
+            exists.insert(path, QFileInfo::exists(path));
+        return exists;
+    });
+    const QHash<QString, bool> exists = co_await answers;
+    if (!self || generation != m_generation)
+        co_return; // the page went away, or the title changed meanwhile
+    m_exists = exists;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), { DetailRole, ExistsRole });
+    emit checked();
+}

@@ -1,0 +1,183 @@
+#include "Views/Downloads/DownloadsScreen.h"
+
+#include "App/AppContainer.h"
+#include "App/AppState.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+#include "Services/Download/DownloadEngine.h"
+#include "Views/Downloads/DownloadRowTexts.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool fileExists(const QString& path)
+{
+    return QFileInfo::exists(path);
+}
+
+} // namespace
+
+DownloadsScreen::DownloadsScreen(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void DownloadsScreen::setApp(AppContainer* app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    if (app)
+        setServices({ app->downloads(), app->settings(), app->appState(), app->store() });
+    Q_EMIT servicesChanged();
+}
+
+void DownloadsScreen::setServices(Services services)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_services = std::move(services);
+    if (DownloadEngine* engine = m_services.engine) {
+        for (const auto changed : { &DownloadEngine::torrentsChanged, &DownloadEngine::isRunningChanged,
+                 &DownloadEngine::isBusyChanged, &DownloadEngine::lastErrorChanged, &DownloadEngine::labelsChanged,
+                 &DownloadEngine::rescuedHashesChanged, &DownloadEngine::trackerHealthChanged })
+            m_connections.append(connect(engine, changed, this, &DownloadsScreen::refreshLists));
+    }
+    if (m_services.store) {
+        m_connections.append(connect(m_services.store, &LibraryStore::itemsChanged, this, [this] {
+            refreshLibraryNames();
+            refreshLists();
+        }));
+    }
+    refreshLibraryNames();
+    refreshLists();
+}
+
+// The library's file names change with the library, not with each poll.
+void DownloadsScreen::refreshLibraryNames()
+{
+    m_libraryNames = m_services.engine ? m_services.engine->libraryFilenames() : QSet<QString>();
+}
+
+bool DownloadsScreen::isShared(const Torrent& torrent) const
+{
+    return m_sharedHashes.contains(torrent.hash.toLower());
+}
+
+void DownloadsScreen::refreshLists()
+{
+    QList<Torrent> incoming;
+    QList<Torrent> sharing;
+    m_sharedHashes = m_services.sharedHashes ? m_services.sharedHashes() : QSet<QString>();
+    if (m_services.engine) {
+        for (const Torrent& torrent : m_services.engine->torrents()) {
+            if (isShared(torrent))
+                continue;
+            (DownloadRowTexts::isComplete(torrent) ? sharing : incoming).append(torrent);
+        }
+    }
+    const DownloadRowSources sources { m_services.engine, &m_libraryNames, &fileExists };
+    if (m_services.engine) {
+        m_incoming.update(incoming, sources);
+        m_sharing.update(sharing, sources);
+    }
+    Q_EMIT stateChanged();
+}
+
+DownloadsScreen::Block DownloadsScreen::block() const
+{
+    const DownloadEngine* engine = m_services.engine;
+    if (!engine || !engine->locateDaemon())
+        return Block::engineMissing;
+    if (!engine->isRunning())
+        return Block::engineStopped;
+    if (engine->isBusy() && engine->torrents().isEmpty())
+        return Block::engineBusy;
+    if (engine->torrents().isEmpty())
+        return Block::empty;
+    return Block::lists;
+}
+
+QString DownloadsScreen::summary() const
+{
+    const DownloadEngine* engine = m_services.engine;
+    if (!engine || !engine->isRunning())
+        return QStringLiteral("Moteur arrêté");
+    if (engine->isBusy())
+        return QStringLiteral("Moteur occupé — le disque se réveille");
+    if (engine->torrents().isEmpty())
+        return QStringLiteral("Moteur prêt");
+    QStringList parts;
+    if (m_incoming.count() > 0)
+        parts.append(QString::number(m_incoming.count()) + QStringLiteral(" en cours"));
+    if (m_sharing.count() > 0) {
+        parts.append(QString::number(m_sharing.count()) + QStringLiteral(" en partage (")
+            + DownloadEngine::frenchFileSize(sharingTotal(&Torrent::totalBytes)) + QLatin1Char(')'));
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString DownloadsScreen::stoppedMessage() const
+{
+    const QString error = m_services.engine ? m_services.engine->lastErrorText() : QString();
+    return error.isEmpty() ? QStringLiteral("Le moteur démarre à la demande et n'écoute que sur votre machine.")
+                           : error;
+}
+
+bool DownloadsScreen::ratesShown() const
+{
+    const DownloadEngine* engine = m_services.engine;
+    return engine && engine->isRunning() && (engine->totalDownloadRate() >= 1 || engine->totalUploadRate() >= 1);
+}
+
+QString DownloadsScreen::downloadRateText() const
+{
+    const qint64 rate = m_services.engine ? m_services.engine->totalDownloadRate() : 0;
+    return rate < 1 ? QStringLiteral("—") : DownloadEngine::frenchRate(rate);
+}
+
+bool DownloadsScreen::showsUploadRate() const
+{
+    return m_services.engine && m_services.engine->totalUploadRate() > 0;
+}
+
+QString DownloadsScreen::uploadRateText() const
+{
+    const qint64 rate = m_services.engine ? m_services.engine->totalUploadRate() : 0;
+    return rate < 1 ? QStringLiteral("—") : DownloadEngine::frenchRate(rate);
+}
+
+QString DownloadsScreen::incomingDetail() const
+{
+    const qint64 rate = m_services.engine ? m_services.engine->totalDownloadRate() : 0;
+    return DownloadEngine::frenchRate(rate) + QStringLiteral(" au total");
+}
+
+qint64 DownloadsScreen::sharingTotal(qint64 Torrent::*field) const
+{
+    qint64 total = 0;
+    for (const DownloadRowData& row : m_sharing.rows())
+        total += row.torrent.*field;
+    return total;
+}
+
+QString DownloadsScreen::sharingDetail() const
+{
+    return DownloadEngine::frenchFileSize(sharingTotal(&Torrent::totalBytes)) + QStringLiteral(" offerts · ")
+        + DownloadEngine::frenchFileSize(sharingTotal(&Torrent::uploadedBytes)) + QStringLiteral(" envoyés");
+}
+
+bool DownloadsScreen::hasRatioAlert() const
+{
+    return m_services.engine && m_services.engine->ratioAlert().has_value();
+}
+
+QString DownloadsScreen::ratioLine() const
+{
+    if (!hasRatioAlert())
+        return {};
+    const RatioAlert alert = *m_services.engine->ratioAlert();
+    return QString::asprintf("Votre ratio est de %.2f, le tracker en exige %.2f", alert.current, alert.required);
+}

@@ -1,0 +1,259 @@
+#include "Views/Downloads/ReleasePicker.h"
+
+#include "App/AppContainer.h"
+#include "App/AppState.h"
+#include "Models/FrenchCount.h"
+#include "Models/Text.h"
+#include "Models/TitleMatcher.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+#include "Services/Download/DownloadEngine.h"
+#include "Services/Download/ReleaseSearchEngine.h"
+#include "Services/Download/SourceReputation.h"
+#include "Views/Downloads/ReleasePickerRules.h"
+#include "Views/Downloads/ScheduleChoice.h"
+
+#include <QFileInfo>
+
+ReleasePicker::ReleasePicker(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void ReleasePicker::setApp(AppContainer* app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    if (app) {
+        setServices({ &app->availability(), &app->sourceReputation(), app->downloads(), app->store(), app->settings(),
+                        app->releaseSearch(), app->appState() },
+            app->appState()->pendingDownload().value_or(PendingDownload {}));
+    }
+    Q_EMIT servicesChanged();
+}
+
+void ReleasePicker::setServices(Services services, PendingDownload request)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_services = services;
+    m_request = std::move(request);
+    m_manualQuery = m_request.query.title;
+    m_owned = findOwned();
+    if (AppSettings* settings = m_services.settings) {
+        for (const auto signal : { &AppSettings::preferFrenchReleasesChanged, &AppSettings::minimumResolutionChanged })
+            m_connections.append(connect(settings, signal, this, &ReleasePicker::changed));
+    }
+    if (m_services.store) {
+        m_connections.append(connect(m_services.store, &LibraryStore::itemsChanged, this, [this] {
+            m_owned = findOwned();
+            changed();
+        }));
+    }
+    if (m_services.search)
+        m_connections.append(
+            connect(m_services.search, &ReleaseSearchEngine::sourcesChanged, this, &ReleasePicker::changed));
+    Q_EMIT requestChanged();
+    Q_EMIT manualQueryChanged();
+    changed();
+}
+
+void ReleasePicker::changed()
+{
+    republish();
+    Q_EMIT stateChanged();
+}
+
+void ReleasePicker::republish()
+{
+    const QList<ReleaseResult> visible = visibleResults();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<ReleaseRowData> rows;
+    rows.reserve(visible.size());
+    const QSet<QString> troubled = m_services.reputation ? m_services.reputation->troubled() : QSet<QString>();
+    for (qsizetype at = 0; at < visible.size(); ++at) {
+        const ReleaseResult& release = visible[at];
+        rows.append(ReleaseListModel::rowFor(
+            release, at == 0, m_addingID == release.id, troubled.contains(release.source), now));
+    }
+    m_releases.show(std::move(rows));
+}
+
+bool ReleasePicker::isBlocked(const QString& source) const
+{
+    return m_services.reputation && m_services.reputation->isBlocked(source);
+}
+
+QList<ReleaseResult> ReleasePicker::visibleResults() const
+{
+    ReleasePickerRules::Filters filters { .showBlocked = m_showBlocked,
+        .isBlocked = [this](const QString& source) { return isBlocked(source); } };
+    if (m_services.settings) {
+        filters.preferFrench = m_services.settings->preferFrenchReleases();
+        filters.minimumResolution = m_services.settings->minimumResolution();
+    }
+    return ReleasePickerRules::visible(shown(), filters);
+}
+
+QStringList ReleasePicker::blockedHere() const
+{
+    return ReleasePickerRules::blockedSources(shown(), [this](const QString& source) { return isBlocked(source); });
+}
+
+std::optional<LibraryItem> ReleasePicker::findOwned() const
+{
+    if (!m_services.store || m_request.query.title.isEmpty())
+        return std::nullopt;
+    const ReleaseQuery& query = m_request.query;
+    const QString wanted = TitleMatcher::normalize(query.title);
+    for (const LibraryItem& item : m_services.store->items()) {
+        const Media& media = item.media;
+        if (media.kind != query.kind || (query.year && media.year != query.year))
+            continue;
+        if (TitleMatcher::similarityOfNormalized(TitleMatcher::normalize(media.title), wanted) > 0.9)
+            return item;
+    }
+    return std::nullopt;
+}
+
+QString ReleasePicker::destination() const
+{
+    if (m_request.preferredFolder && QFileInfo::exists(*m_request.preferredFolder))
+        return *m_request.preferredFolder;
+    return m_services.engine ? m_services.engine->defaultDestination(m_request.query.kind) : QString();
+}
+
+QString ReleasePicker::downloadFolder(const QString& releaseTitle) const
+{
+    if (m_request.preferredFolder && QFileInfo::exists(*m_request.preferredFolder))
+        return *m_request.preferredFolder;
+    const MediaKind kind = ReleasePickerRules::destinationKind(releaseTitle, m_request.query.kind);
+    return m_services.engine ? m_services.engine->defaultDestination(kind) : QString();
+}
+
+void ReleasePicker::setManualQuery(const QString& text)
+{
+    if (m_manualQuery == text)
+        return;
+    m_manualQuery = text;
+    Q_EMIT manualQueryChanged();
+}
+
+QString ReleasePicker::trimmedQuery() const
+{
+    return Text::trimmedOfBlanks(m_manualQuery).toString();
+}
+
+QString ReleasePicker::filterSummary() const
+{
+    if (!m_services.settings)
+        return {};
+    return ReleasePickerRules::filterSummary(
+        m_services.settings->preferFrenchReleases(), m_services.settings->minimumResolution());
+}
+
+bool ReleasePicker::hasSources() const
+{
+    return m_services.settings && m_services.search
+        && m_services.settings->hasSearchSources(m_services.search->sources());
+}
+
+ReleasePicker::Content ReleasePicker::content() const
+{
+    if (!m_services.engine || !m_services.engine->locateDaemon())
+        return Content::engineMissing;
+    if (!hasSources())
+        return Content::noSource;
+    if (m_isSearching && shown().isEmpty())
+        return Content::searching;
+    if (m_isSearching || !visibleResults().isEmpty())
+        return Content::list;
+    return Content::nothing;
+}
+
+QString ReleasePicker::searchingText() const
+{
+    const QString summary = m_services.settings && m_services.search
+        ? m_services.settings->searchSourceSummary(m_services.search->sources())
+        : QString();
+    return QStringLiteral("Interrogation de ") + summary + QStringLiteral("…");
+}
+
+QString ReleasePicker::emptyTitle() const
+{
+    return shown().isEmpty() ? QStringLiteral("Aucune publication") : QStringLiteral("Tout est filtré");
+}
+
+QString ReleasePicker::emptyMessage() const
+{
+    if (!shown().isEmpty())
+        return ReleasePickerRules::filteredOutMessage(shown().size());
+    return m_errorText.value_or(
+        QStringLiteral("Aucune de vos sources n'a ce titre. Essayez une autre orthographe dans le champ ci-dessus."));
+}
+
+QString ReleasePicker::ownedTitle() const
+{
+    return m_owned ? QStringLiteral("« ") + m_owned->media.title + QStringLiteral(" » est déjà dans votre médiathèque")
+                   : QString();
+}
+
+QString ReleasePicker::ownedDetail() const
+{
+    if (!m_owned)
+        return {};
+    const qsizetype files = m_owned->files.size();
+    return QStringLiteral("%1 fichier%2 sur votre disque. Ne téléchargez à nouveau que pour changer de version.")
+        .arg(files)
+        .arg(FrenchCount::pluralS(files));
+}
+
+QString ReleasePicker::blockedTitle() const
+{
+    const QStringList names = blockedHere();
+    return names.isEmpty() ? QString() : QStringLiteral("Résultats masqués : ") + names.join(QStringLiteral(", "));
+}
+
+QString ReleasePicker::blockedExplanation() const
+{
+    return ReleasePickerRules::blockedExplanation(blockedHere().size());
+}
+
+QString ReleasePicker::footerCount() const
+{
+    if (shown().isEmpty())
+        return {};
+    return ReleasePickerRules::footerCount(visibleResults().size(), shown().size());
+}
+
+QString ReleasePicker::bestHelp() const
+{
+    const QList<ReleaseResult> visible = visibleResults();
+    return visible.isEmpty() ? QString() : ReleasePickerRules::bestHelp(visible.first());
+}
+
+QStringList ReleasePicker::scheduleChoices() const
+{
+    QStringList labels;
+    for (const ScheduleChoice& choice : ScheduleChoice::all())
+        labels.append(choice.label);
+    return labels;
+}
+
+void ReleasePicker::toggleShowBlocked()
+{
+    m_showBlocked = !m_showBlocked;
+    changed();
+}
+
+void ReleasePicker::forgiveBlockedSources()
+{
+    if (m_services.reputation) {
+        for (const QString& source : blockedHere())
+            m_services.reputation->forgive(source);
+    }
+    m_showBlocked = true;
+    changed();
+}

@@ -1,0 +1,106 @@
+#include "Views/Downloads/ReleasePickerRules.h"
+
+#include "Models/FrenchCount.h"
+#include "Platform/IcuRegex.h"
+#include "Services/Download/DownloadEngine.h"
+
+#include <algorithm>
+
+namespace ReleasePickerRules {
+
+namespace {
+
+bool matchesAny(const QString& title, std::initializer_list<const char*> patterns)
+{
+    return std::any_of(patterns.begin(), patterns.end(), [&](const char* pattern) {
+        return IcuRegex::firstMatch(IcuRegex::cached(QString::fromUtf8(pattern)), title).has_value();
+    });
+}
+
+} // namespace
+
+QList<ReleaseResult> visible(const QList<ReleaseResult>& shown, const Filters& filters)
+{
+    QList<ReleaseResult> kept;
+    for (const ReleaseResult& release : shown) {
+        if (!filters.showBlocked && filters.isBlocked(release.source))
+            continue;
+        if (filters.preferFrench && !release.isFrench())
+            continue;
+        const int resolution = release.resolution();
+        if (filters.minimumResolution >= 1 && resolution >= 1 && resolution < filters.minimumResolution)
+            continue;
+        kept.append(release);
+    }
+    return kept;
+}
+
+QStringList blockedSources(const QList<ReleaseResult>& shown, const std::function<bool(const QString&)>& isBlocked)
+{
+    QStringList names;
+    for (const ReleaseResult& release : shown) {
+        if (!names.contains(release.source) && isBlocked(release.source))
+            names.append(release.source);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QString filterSummary(bool preferFrench, qint64 minimumResolution)
+{
+    QStringList active;
+    if (preferFrench)
+        active.append(QStringLiteral("piste française"));
+    if (minimumResolution >= 1)
+        active.append(QStringLiteral("≥ %1p").arg(minimumResolution));
+    return active.isEmpty() ? QString() : QStringLiteral("Filtres actifs : ") + active.join(QStringLiteral(", "));
+}
+
+QString filteredOutMessage(qsizetype shownCount)
+{
+    const QString s = FrenchCount::pluralS(shownCount);
+    return QStringLiteral("%1 publication%2 trouvée%2 mais écartée%2 par vos filtres.").arg(shownCount).arg(s);
+}
+
+QString footerCount(qsizetype visibleCount, qsizetype shownCount)
+{
+    return QStringLiteral("%1 sur %2 publication%3")
+        .arg(visibleCount)
+        .arg(shownCount)
+        .arg(FrenchCount::pluralS(shownCount));
+}
+
+QString bestHelp(const ReleaseResult& release)
+{
+    return release.resolutionLabel().value_or(QStringLiteral("?")) + QStringLiteral(" · ") + sizeText(release.sizeBytes)
+        + QStringLiteral(" · ") + QString::number(release.seeders.value_or(0)) + QStringLiteral(" sources");
+}
+
+QString blockedExplanation(qsizetype sourceCount)
+{
+    return QStringLiteral("Le tracker de ")
+        + (sourceCount > 1 ? QStringLiteral("ces sources") : QStringLiteral("cette source"))
+        + QStringLiteral(" a refusé plusieurs annonces d'affilée. Vérifiez votre compte et votre clé de passe dans "
+                         "Prowlarr : tant qu'il refuse, ses publications resteront à zéro.");
+}
+
+MediaKind destinationKind(const QString& title, MediaKind requested)
+{
+    if (matchesAny(title,
+            { "\\btrilogie\\b", "\\btrilogy\\b", "\\bsaga\\b", "\\bcollection\\b", "\\bquadrilogie\\b",
+                "\\bpentalogie\\b" }))
+        return requested;
+    if (matchesAny(title,
+            { "s[0-9]{1,2}(e[0-9]{1,3})?\\b", "s[0-9]{1,2}\\s*-\\s*s[0-9]{1,2}", "\\bsaison\\s*[0-9]",
+                "\\bseason\\s*[0-9]", "\\bint[ée]grale\\b", "\\bcomplete?\\s+(series|seasons?|serie)\\b",
+                "\\bs[ée]rie\\s+compl[èe]te\\b", "\\bcomplete\\b.*\\bmulti\\b" }))
+        return MediaKind::series;
+    return requested;
+}
+
+QString sizeText(qint64 bytes)
+{
+    return bytes < 1 ? QStringLiteral("—") : DownloadEngine::frenchFileSize(bytes);
+}
+
+} // namespace ReleasePickerRules

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Models/MediaKind.h"
+#include "Services/Download/ReleaseResult.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+/// The release picker's rules without state: the filters of the list, the texts that count
+/// releases, and the kind of download folder a release title calls for.
+namespace ReleasePickerRules {
+
+/// What the visible list depends on.
+struct Filters
+{
+    bool preferFrench = false;
+    qint64 minimumResolution = 0;
+    bool showBlocked = false;
+    std::function<bool(const QString& source)> isBlocked = [](const QString&) { return false; };
+};
+
+/// The releases of `shown` that no rule hides, in order.
+[[nodiscard]] QList<ReleaseResult> visible(const QList<ReleaseResult>& shown, const Filters& filters);
+/// The blocked sources among `shown`, each once, ascending.
+[[nodiscard]] QStringList blockedSources(
+    const QList<ReleaseResult>& shown, const std::function<bool(const QString&)>& isBlocked);
+/// "Filtres actifs : piste française, ≥ 1080p"; empty when no filter is on.
+[[nodiscard]] QString filterSummary(bool preferFrench, qint64 minimumResolution);
+/// "3 publications trouvées mais écartées par vos filtres."
+[[nodiscard]] QString filteredOutMessage(qsizetype shownCount);
+/// "4 sur 9 publications".
+[[nodiscard]] QString footerCount(qsizetype visibleCount, qsizetype shownCount);
+/// "1080p · 4,2 Go · 57 sources": the help of "Télécharger le meilleur".
+[[nodiscard]] QString bestHelp(const ReleaseResult& release);
+/// The explanation of the blocked notice, for one source or several.
+[[nodiscard]] QString blockedExplanation(qsizetype sourceCount);
+/// The requested kind, except that a title that reads as a season pack (and not as a collection)
+/// goes to the series folder.
+[[nodiscard]] MediaKind destinationKind(const QString& title, MediaKind requested);
+/// "—" below one byte, else the file-style size.
+[[nodiscard]] QString sizeText(qint64 bytes);
+
+} // namespace ReleasePickerRules

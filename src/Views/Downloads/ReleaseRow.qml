@@ -1,0 +1,208 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// One release of the picker: its name, its badges and details, its seeders, and the three ways to
+// take it (later, with a friend, now). The sheet decides what each action does.
+Rectangle {
+    id: row
+
+    required property int index
+    required property string title
+    required property string sizeText
+    required property string source
+    required property string dateText
+    required property string seedersText
+    required property string seedersTone
+    required property string resolutionLabel
+    required property bool isFrench
+    required property bool isTroubled
+    required property bool isBest
+    required property bool isPending
+
+    property bool isAdding: false
+    property var scheduleChoices: []
+    property bool canShare: false
+
+    signal selected
+    signal scheduled(string choice)
+    signal shared
+
+    implicitHeight: layout.implicitHeight + 22
+    radius: 11
+    color: hover.hovered ? Theme.surfaceStrong : Theme.surface
+
+    HoverHandler {
+        id: hover
+    }
+
+    Row {
+        id: layout
+        anchors.fill: parent
+        anchors.margins: 11
+        spacing: 12
+
+        Column {
+            width: layout.width - seeders.width - controls.width - 2 * layout.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 5
+
+            Text {
+                width: parent.width
+                text: row.title
+                font: Fonts.system(12.5, Font.Medium)
+                color: Theme.primaryText
+                wrapMode: Text.WrapAnywhere
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            Row {
+                spacing: 6
+
+                Badge {
+                    visible: row.isBest
+                    text: "Meilleur choix"
+                    tint: Theme.withOpacity(Theme.accent, 0.22)
+                    foreground: Theme.accentSoft
+                }
+                Badge {
+                    visible: row.isTroubled
+                    text: "Source à problème"
+                    tint: Theme.withOpacity(Theme.gold, 0.18)
+                    foreground: Theme.gold
+                    ToolTip.visible: troubledHover.hovered
+                    ToolTip.text: "Un téléchargement récent depuis cette source a été refusé par son tracker. Elle reste proposée, mais en retrait."
+                    HoverHandler {
+                        id: troubledHover
+                    }
+                }
+                Badge {
+                    visible: row.resolutionLabel !== ""
+                    text: row.resolutionLabel
+                    tint: Theme.withOpacity(Theme.accent, 0.2)
+                    foreground: Theme.accentSoft
+                }
+                Badge {
+                    visible: row.isFrench
+                    text: "FR"
+                    tint: Theme.withOpacity(Theme.fresh, 0.18)
+                    foreground: Theme.fresh
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.sizeText
+                    font: Fonts.caption
+                    color: Theme.tertiaryText
+                }
+                Dot {
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.source
+                    font: Fonts.caption
+                    color: Theme.tertiaryText
+                }
+                Dot {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.dateText !== ""
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.dateText !== ""
+                    text: row.dateText
+                    font: Fonts.caption
+                    color: Theme.tertiaryText
+                }
+            }
+        }
+
+        Column {
+            id: seeders
+            width: 54
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+
+            readonly property color tone: row.seedersTone === "gold" ? Theme.gold
+                                        : row.seedersTone === "fresh" ? Theme.fresh : Theme.tertiaryText
+
+            Row {
+                anchors.right: parent.right
+                spacing: 4
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "arrow.up.circle.fill"
+                    size: 9
+                    color: seeders.tone
+                }
+                Text {
+                    text: row.seedersText
+                    font: Fonts.system(12, Font.DemiBold)
+                    color: seeders.tone
+                }
+            }
+            Text {
+                anchors.right: parent.right
+                text: "sources"
+                font: Fonts.system(9)
+                color: Theme.tertiaryText
+            }
+        }
+
+        Row {
+            id: controls
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            CircleActionButton {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.scheduleChoices.length > 0
+                enabled: !row.isAdding
+                opacity: enabled ? 1 : 0.4
+                symbol: "clock"
+                size: 26
+                toolTip: "Télécharger plus tard depuis cette source précise"
+                onClicked: menu.popup()
+
+                Menu {
+                    id: menu
+                    Repeater {
+                        model: row.scheduleChoices
+                        MenuItem {
+                            required property string modelData
+                            text: modelData
+                            onTriggered: row.scheduled(modelData)
+                        }
+                    }
+                }
+            }
+            SecondaryButtonStyle {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.canShare
+                enabled: !row.isAdding
+                text: Symbols.glyph("person.2.badge.plus")
+                font: Symbols.font(13)
+                ToolTip.visible: hovered
+                ToolTip.text: "Télécharger en même temps qu'un ami"
+                onClicked: row.shared()
+            }
+            BusyIndicator {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.isPending
+                running: visible
+                width: 22
+                height: 22
+                scale: 0.7
+            }
+            PrimaryButtonStyle {
+                anchors.verticalCenter: parent.verticalCenter
+                enabled: !row.isAdding
+                tint: "white"
+                foreground: "black"
+                text: row.isPending ? "Ajout…" : "Télécharger"
+                onClicked: row.selected()
+            }
+        }
+    }
+}

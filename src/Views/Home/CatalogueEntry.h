@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Models/LibraryItem.h"
+#include "Services/Download/DiscoverFeed.h"
+
+#include <QList>
+
+/// A catalogue title as a card shows it: the entry and its own kind, so that a wished series or a
+/// recommended series opens and wishes as a series whatever row it sits in.
+struct CatalogueEntry
+{
+    DiscoverEntry entry;
+    MediaKind kind = MediaKind::movie;
+};
+
+namespace CatalogueEntries {
+
+/// The media id of the first library title of `kind` with this TMDB id; none when none.
+[[nodiscard]] std::optional<QString> localID(const QList<LibraryItem>& items, qint64 tmdbID, MediaKind kind);
+/// The first `limit` candidates as entries of `kind` without releases, each with its library id.
+[[nodiscard]] QList<CatalogueEntry> fromCandidates(
+    const QList<MetadataCandidate>& candidates, MediaKind kind, const QList<LibraryItem>& items, qsizetype limit);
+/// The same without library ids (titles the library cannot hold yet).
+[[nodiscard]] QList<CatalogueEntry> unowned(
+    const QList<MetadataCandidate>& candidates, MediaKind kind, qsizetype limit);
+/// Entries of `kind` as the discover feed identified them.
+[[nodiscard]] QList<CatalogueEntry> ofKind(const QList<DiscoverEntry>& entries, MediaKind kind);
+
+} // namespace CatalogueEntries

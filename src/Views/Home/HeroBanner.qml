@@ -1,0 +1,166 @@
+import QtQuick
+import Vimbo
+
+// The spotlight banner: the title's backdrop settling from a slight zoom, its title, metadata line
+// and overview rising into place, and play, details and favourite buttons. The texts and labels
+// come from the store's current record of the title, so they follow its marks and progress.
+Item {
+    id: banner
+
+    property string mediaID
+    property real scaleFactor: 1
+
+    property bool appeared: false
+    property real zoom: 1
+
+    readonly property HeroModel hero: hero
+
+    implicitHeight: 470 * scaleFactor
+    height: implicitHeight
+    clip: true
+
+    HeroModel {
+        id: hero
+        store: LibraryActions.store
+        player: App ? App.player : null
+        mediaID: banner.mediaID
+    }
+
+    // A new title enters the same way: text hidden at once, shown again on the next turn.
+    onMediaIDChanged: {
+        appeared = false
+        reentry.restart()
+        settle()
+    }
+    Component.onCompleted: {
+        appeared = true
+        settle()
+    }
+
+    function settle() {
+        zoomAnimation.stop()
+        if (Theme.reduceEffects) {
+            zoom = 1
+            return
+        }
+        zoom = 1.05
+        zoomAnimation.start()
+    }
+
+    Timer {
+        id: reentry
+        interval: 20
+        onTriggered: banner.appeared = true
+    }
+    NumberAnimation {
+        id: zoomAnimation
+        target: banner
+        property: "zoom"
+        to: 1
+        duration: 1100
+        easing.type: Easing.OutQuad
+    }
+
+    Item {
+        objectName: "imageLayer"
+        anchors.fill: parent
+        scale: Theme.reduceEffects ? 1 : banner.zoom
+
+        RemoteImage {
+            anchors.fill: parent
+            url: hero.imageURL
+            maxPixel: 900
+            symbol: hero.symbol
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.45) }
+                GradientStop { position: 0.14; color: "transparent" }
+                GradientStop { position: 0.6; color: Theme.withOpacity(Theme.canvasBottom, 0.55) }
+                GradientStop { position: 1; color: Theme.withOpacity(Theme.canvasBottom, 0.98) }
+            }
+        }
+        Rectangle {
+            width: parent.width / 2
+            height: parent.height
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Theme.withOpacity(Theme.canvasBottom, 0.9) }
+                GradientStop { position: 1; color: "transparent" }
+            }
+        }
+    }
+
+    Column {
+        objectName: "texts"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 34
+        anchors.rightMargin: 34
+        anchors.bottomMargin: 30
+        spacing: 14
+        opacity: banner.appeared ? 1 : 0
+        transform: Translate { y: banner.appeared ? 0 : 18; Behavior on y { SequentialAnimation { PauseAnimation { duration: 80 } MotionAnimation { motion: Motion.appear } } } }
+
+        Behavior on opacity {
+            SequentialAnimation {
+                PauseAnimation { duration: 80 }
+                MotionAnimation { motion: Motion.appear }
+            }
+        }
+
+        Text {
+            objectName: "title"
+            width: Math.min(parent.width, 900)
+            text: hero.title
+            font: Fonts.hero
+            color: Theme.primaryText
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            style: Text.Raised
+            styleColor: Qt.rgba(0, 0, 0, 0.5)
+        }
+        MetaLine {
+            certification: hero.certification
+            text: hero.metaText
+        }
+        Text {
+            visible: hero.hasOverview
+            width: Math.min(parent.width, 560)
+            text: hero.overview
+            font: Fonts.system(14)
+            color: Theme.secondaryText
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+        }
+        Row {
+            topPadding: 2
+            spacing: 11
+
+            PrimaryButtonStyle {
+                objectName: "play"
+                text: hero.playLabel
+                symbol: hero.playSymbol
+                tint: "white"
+                foreground: "black"
+                onClicked: hero.isPlayingHere ? hero.bringPlayerForward() : LibraryActions.play(banner.mediaID)
+            }
+            SecondaryButtonStyle {
+                objectName: "details"
+                text: "Détails"
+                symbol: "info.circle"
+                onClicked: LibraryActions.open(banner.mediaID)
+            }
+            SecondaryButtonStyle {
+                objectName: "favorite"
+                text: hero.favoriteLabel
+                symbol: hero.favoriteSymbol
+                onClicked: LibraryActions.toggleFavorite(banner.mediaID)
+            }
+        }
+    }
+}

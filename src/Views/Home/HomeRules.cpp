@@ -1,0 +1,182 @@
+#include "HomeRules.h"
+
+#include "App/AppState.h"
+#include "Components/PosterTileWidth.h"
+#include "SeededGenerator.h"
+
+#include <QHash>
+#include <QHashFunctions>
+#include <algorithm>
+
+namespace HomeRules {
+
+namespace {
+
+QString counted(qsizetype count, const QString& singular, const QString& plural, const QString& tail)
+{
+    return QString::number(count) + (count > 1 ? plural : singular) + tail;
+}
+
+bool isFullyWatched(const LibraryItem& item)
+{
+    if (item.files.isEmpty())
+        return false;
+    return std::all_of(item.files.cbegin(), item.files.cend(), [&](const VideoFile& file) {
+        const auto progress = item.progress.constFind(file.id);
+        return progress != item.progress.cend() && progress->watched;
+    });
+}
+
+bool isEngaged(const LibraryItem& item)
+{
+    const double shown = item.displayProgress();
+    return isFullyWatched(item) || (shown > 0.005 && shown < 0.995);
+}
+
+std::optional<LibraryItem> firstWithTmdbID(const QList<LibraryItem>& items)
+{
+    const auto found = std::find_if(
+        items.cbegin(), items.cend(), [](const LibraryItem& item) { return item.media.tmdbID.has_value(); });
+    return found == items.cend() ? std::nullopt : std::optional<LibraryItem>(*found);
+}
+
+} // namespace
+
+size_t fingerprint(const QList<LibraryItem>& items)
+{
+    size_t hash = qHash(items.size(), QHashSeed::globalSeed());
+    for (const LibraryItem& item : items)
+        hash = qHashMulti(hash, item.media.id, rawValue(item.media.metadataState));
+    return hash;
+}
+
+QList<LibraryItem> unidentified(const QList<LibraryItem>& items)
+{
+    QList<LibraryItem> result;
+    std::copy_if(items.cbegin(), items.cend(), std::back_inserter(result), [](const LibraryItem& item) {
+        return item.media.metadataState == MetadataState::unmatched
+            || item.media.metadataState == MetadataState::failed;
+    });
+    return result;
+}
+
+QStringList genreHighlights(const QList<LibraryItem>& items, quint64 seed)
+{
+    QHash<QString, qsizetype> counts;
+    for (const LibraryItem& item : items) {
+        for (const QString& genre : item.media.genres)
+            ++counts[genre];
+    }
+    QStringList names;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count) {
+        if (count.value() >= GenreMinimum)
+            names.append(count.key());
+    }
+    std::sort(names.begin(), names.end());
+    if (names.size() <= GenreRowCount)
+        return names;
+    SeededGenerator generator(seed == 0 ? ZeroSeedReplacement : seed);
+    generator.shuffle(names);
+    return names.mid(0, GenreRowCount);
+}
+
+QList<GenreRow> genreRows(const QList<LibraryItem>& items, quint64 seed)
+{
+    QList<GenreRow> rows;
+    for (const QString& genre : genreHighlights(items, seed))
+        rows.append({ genre, {} });
+    for (const LibraryItem& item : items) {
+        for (const QString& genre : item.media.genres) {
+            const auto row
+                = std::find_if(rows.begin(), rows.end(), [&](const GenreRow& r) { return r.genre == genre; });
+            if (row != rows.end() && row->items.size() < RowLimit)
+                row->items.append(item);
+        }
+    }
+    rows.removeIf([](const GenreRow& row) { return row.items.isEmpty(); });
+    return rows;
+}
+
+double cardWidth(AppSettings::PosterDensity density, bool tvMode)
+{
+    return posterTileWidth(density, tvMode);
+}
+
+double cardWidth(const AppSettings* settings, const AppState* state)
+{
+    return cardWidth(
+        settings ? settings->posterDensity() : AppSettings::PosterDensity::comfortable, state && state->forceTVMode());
+}
+
+QList<LibraryItem> newestAddedFirst(QList<LibraryItem> items)
+{
+    std::stable_sort(items.begin(), items.end(),
+        [](const LibraryItem& a, const LibraryItem& b) { return a.media.addedAt > b.media.addedAt; });
+    return items;
+}
+
+QString wishlistSubtitle(qsizetype count)
+{
+    return counted(count, QStringLiteral(" titre"), QStringLiteral(" titres"), QStringLiteral(" mis de côté"));
+}
+
+std::optional<QString> continueSubtitle(qsizetype count)
+{
+    if (count == 0)
+        return std::nullopt;
+    return counted(count, QStringLiteral(" titre"), QStringLiteral(" titres"), QStringLiteral(" en cours"));
+}
+
+QString filmCount(qsizetype count)
+{
+    return QString::number(count) + QStringLiteral(" titres");
+}
+
+QString seriesCount(qsizetype count)
+{
+    return QString::number(count) + QStringLiteral(" séries");
+}
+
+QString suggestionTitle(const std::optional<QString>& source)
+{
+    return source ? QStringLiteral("Parce que vous avez regardé ") + *source : QStringLiteral("Suggestions pour vous");
+}
+
+std::optional<QString> tasteLabel(const TasteProfile& taste)
+{
+    const QStringList genres = taste.topGenres();
+    if (genres.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("D'après vos favoris et vos notes — ")
+        + genres.mid(0, 3).join(QStringLiteral(", ")).toLower();
+}
+
+std::optional<LibraryItem> suggestionSeed(const QList<LibraryItem>& items)
+{
+    QList<LibraryItem> engaged;
+    std::copy_if(items.cbegin(), items.cend(), std::back_inserter(engaged), isEngaged);
+    // An absent date compares below every date: titles never played come last.
+    std::stable_sort(engaged.begin(), engaged.end(),
+        [](const LibraryItem& a, const LibraryItem& b) { return a.lastPlayedAt() > b.lastPlayedAt(); });
+    if (auto seed = firstWithTmdbID(engaged))
+        return seed;
+    return firstWithTmdbID(items);
+}
+
+QList<CatalogueEntry> wishlistEntries(const QList<WishlistEntry>& wishlist)
+{
+    QList<CatalogueEntry> entries;
+    entries.reserve(wishlist.size());
+    for (const WishlistEntry& wished : wishlist) {
+        MetadataCandidate candidate;
+        candidate.id = wished.tmdbID;
+        candidate.title = wished.title;
+        candidate.originalTitle = wished.originalTitle.value_or(QString());
+        candidate.year = wished.year;
+        candidate.posterURL = wished.posterURL;
+        entries.append({ { candidate, {}, std::nullopt }, wished.kind });
+    }
+    return entries;
+}
+
+} // namespace HomeRules

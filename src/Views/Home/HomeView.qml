@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// The home section: the first-run home while the library is empty, else the spotlight banner over
+// the column of rows, on the spotlight title's ambient backdrop.
+Item {
+    id: view
+
+    property var container: App
+
+    readonly property alias home: homeModel
+
+    HomeModel {
+        id: homeModel
+        container: view.container
+    }
+
+    Component.onCompleted: homeModel.appear()
+    Component.onDestruction: homeModel.disappear()
+
+    AmbientBackdrop {
+        anchors.fill: parent
+        url: homeModel.isFirstRun ? "" : homeModel.spotlightBackdrop
+        intensity: 0.85
+    }
+
+    Loader {
+        objectName: "firstRun"
+        anchors.fill: parent
+        active: homeModel.isFirstRun
+        sourceComponent: FirstRunHome {
+            container: view.container
+            newsRow: homeModel.newsRow
+            onSettingsRequested: SettingsOpener.openVimboSettings()
+        }
+    }
+
+    ListView {
+        id: rows
+        objectName: "rows"
+        anchors.fill: parent
+        visible: !homeModel.isFirstRun
+        model: homeModel.isFirstRun ? [] : homeModel.rows
+        boundsBehavior: Flickable.StopAtBounds
+        cacheBuffer: 600
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
+        footer: Item {
+            height: 110
+        }
+        header: Item {
+            width: rows.width
+            height: homeModel.spotlightID === "" ? 0 : banner.height + 6 + 34
+
+            // A banner that arrives after the rows is shown, not left above the view.
+            onHeightChanged: if (height > 0 && !rows.moving) rows.positionViewAtBeginning()
+
+            HeroBanner {
+                id: banner
+                objectName: "heroBanner"
+                width: parent.width
+                visible: homeModel.spotlightID !== ""
+                mediaID: homeModel.spotlightID
+                scaleFactor: homeModel.heroScale
+
+                HoverHandler {
+                    onHoveredChanged: homeModel.hoveringHero = hovered
+                }
+                Component.onDestruction: homeModel.hoveringHero = false
+
+                HeroControls {
+                    objectName: "heroControls"
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.rightMargin: 34
+                    anchors.bottomMargin: 30
+                    visible: homeModel.spotlightCount >= 2
+                    home: homeModel
+                }
+            }
+        }
+        delegate: Item {
+            id: slot
+
+            required property HomeRow modelData
+
+            readonly property bool posters: modelData.showsPosters
+
+            width: rows.width
+            height: modelData.shown ? (posters ? posterRow.height : cardRow.height) + 34 : 0
+            visible: modelData.shown
+
+            PosterRow {
+                id: posterRow
+                width: slot.width
+                visible: slot.posters
+                title: slot.modelData.title
+                subtitle: slot.modelData.subtitle
+                seeAll: slot.modelData.hasSeeAll ? function() { slot.modelData.seeAll() } : null
+                posterWidth: homeModel.cardWidth
+                model: slot.posters ? slot.modelData.posters : null
+            }
+            SuggestionRow {
+                id: cardRow
+                width: slot.width
+                visible: !slot.posters && slot.modelData.shown
+                title: slot.modelData.title
+                subtitle: slot.modelData.subtitle
+                seeAll: slot.modelData.hasSeeAll ? function() { slot.modelData.seeAll() } : null
+                model: slot.posters ? null : slot.modelData.entries
+                isLoading: slot.modelData.isLoading
+            }
+        }
+    }
+}

@@ -1,0 +1,69 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// A titled, horizontally scrolling row of catalogue cards, in the owner's order. It takes no space
+// while it has no card and is not loading; while loading without cards it shows "Chargement…".
+Column {
+    id: row
+
+    property string title
+    property string subtitle
+    property var model: null
+    property bool isLoading: false
+    property var seeAll: null
+
+    readonly property int count: model ? model.count : 0
+
+    visible: count > 0 || isLoading
+    height: visible ? implicitHeight : 0
+    spacing: 13
+
+    SectionHeader {
+        x: Theme.sectionPadding
+        width: row.width - 2 * Theme.sectionPadding
+        title: row.title
+        subtitle: row.subtitle
+        actionTitle: typeof row.seeAll === "function" ? "Tout voir" : ""
+        action: row.seeAll
+    }
+
+    ListView {
+        objectName: "cards"
+        visible: row.count > 0
+        width: row.width
+        height: visible ? 252 + 9 + 40 + 12 : 0
+        orientation: ListView.Horizontal
+        spacing: 18
+        leftMargin: Theme.sectionPadding
+        rightMargin: Theme.sectionPadding
+        clip: false
+        boundsBehavior: Flickable.StopAtBounds
+        model: row.model
+        delegate: DiscoverCard {
+            y: 6
+        }
+    }
+
+    Row {
+        objectName: "loadingLine"
+        visible: row.count === 0 && row.isLoading
+        x: Theme.sectionPadding
+        height: 60
+        spacing: 9
+
+        BusyIndicator {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16
+            height: 16
+            running: parent.visible
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Chargement…"
+            font: Fonts.caption
+            color: Theme.tertiaryText
+        }
+    }
+}

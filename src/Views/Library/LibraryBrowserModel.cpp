@@ -1,0 +1,214 @@
+#include "LibraryBrowserModel.h"
+
+#include "App/AppState.h"
+#include "Components/PosterModel.h"
+#include "Components/PosterTileWidth.h"
+#include "Design/Format.h"
+#include "Persistence/LibraryStore.h"
+#include "Services/Library/LibraryQuery.h"
+#include "SourceLinks.h"
+
+#include <QSet>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+bool finished(const LibraryItem& item)
+{
+    return !item.files.isEmpty() && item.watchedFileCount() == item.files.size();
+}
+
+} // namespace
+
+LibraryBrowserModel::LibraryBrowserModel(QObject* parent)
+    : QObject(parent)
+    , m_titles(new PosterModel(this))
+{
+}
+
+void LibraryBrowserModel::setStore(LibraryStore* store)
+{
+    if (SourceLinks::replace(m_store, store, this))
+        follow();
+}
+
+void LibraryBrowserModel::setAppState(AppState* state)
+{
+    if (SourceLinks::replace(m_appState, state, this))
+        follow();
+}
+
+void LibraryBrowserModel::setSettings(AppSettings* settings)
+{
+    if (SourceLinks::replace(m_settings, settings, this))
+        follow();
+}
+
+void LibraryBrowserModel::setKind(MediaKind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    Q_EMIT kindChanged();
+    reloadSource();
+}
+
+void LibraryBrowserModel::setKindText(const QString& kind)
+{
+    if (const std::optional<MediaKind> parsed = mediaKindFromRawValue(kind))
+        setKind(*parsed);
+}
+
+void LibraryBrowserModel::follow()
+{
+    if (m_store)
+        connect(m_store, &LibraryStore::itemsChanged, this, &LibraryBrowserModel::reloadSource, Qt::UniqueConnection);
+    SourceLinks::forward(m_appState.data(),
+        { &AppState::searchTextChanged, &AppState::filtersChanged, &AppState::sortChanged }, this,
+        &LibraryBrowserModel::requery);
+    SourceLinks::forward(
+        m_appState.data(), { &AppState::forceTVModeChanged }, this, &LibraryBrowserModel::tileWidthChanged);
+    SourceLinks::forward(
+        m_settings.data(), { &AppSettings::posterDensityChanged }, this, &LibraryBrowserModel::tileWidthChanged);
+    Q_EMIT sourcesChanged();
+    Q_EMIT tileWidthChanged();
+    reloadSource();
+}
+
+void LibraryBrowserModel::reloadSource()
+{
+    m_source = !m_store ? QList<LibraryItem>() : m_kind == MediaKind::series ? m_store->series() : m_store->movies();
+    Q_EMIT sourceChanged();
+    requery();
+}
+
+void LibraryBrowserModel::requery()
+{
+    const bool wasEmpty = showsEmptyState();
+    m_titles->setItems(m_appState ? LibraryQuery::apply(m_source, queryState(*m_appState)) : m_source);
+    if (showsEmptyState() != wasEmpty)
+        Q_EMIT shownChanged();
+}
+
+QString LibraryBrowserModel::heading() const
+{
+    return m_kind == MediaKind::series ? QStringLiteral("Séries") : QStringLiteral("Films");
+}
+
+QString LibraryBrowserModel::scrollKey() const
+{
+    return QStringLiteral("browser.") + rawValue(m_kind);
+}
+
+QVariantList LibraryBrowserModel::decades() const
+{
+    QVariantList list;
+    for (int decade : decadeList(m_source))
+        list.append(decade);
+    return list;
+}
+
+qreal LibraryBrowserModel::tileWidth() const
+{
+    const auto density = m_settings ? m_settings->posterDensity() : AppSettings::PosterDensity::comfortable;
+    return tileWidthFor(density, m_appState && m_appState->forceTVMode());
+}
+
+bool LibraryBrowserModel::showsEmptyState() const
+{
+    return m_titles->count() == 0;
+}
+
+QString LibraryBrowserModel::emptySymbol() const
+{
+    return m_kind == MediaKind::series ? QStringLiteral("tv") : QStringLiteral("film");
+}
+
+QString LibraryBrowserModel::emptyTitle() const
+{
+    if (!m_source.isEmpty())
+        return QStringLiteral("Aucun résultat avec ces filtres");
+    return m_kind == MediaKind::series ? QStringLiteral("Aucune série pour le moment")
+                                       : QStringLiteral("Aucun film pour le moment");
+}
+
+QString LibraryBrowserModel::emptyMessage() const
+{
+    if (!m_source.isEmpty())
+        return {};
+    return QStringLiteral(
+        "Ajoutez des fichiers dans le dossier %1 configuré dans les Réglages, puis relancez une analyse.")
+        .arg(m_kind == MediaKind::series ? QStringLiteral("Séries") : QStringLiteral("Films"));
+}
+
+QString LibraryBrowserModel::emptyActionTitle() const
+{
+    return m_source.isEmpty() ? QString() : QStringLiteral("Réinitialiser les filtres");
+}
+
+void LibraryBrowserModel::shown()
+{
+    if (m_appState && m_settings && m_appState->sort() == AppSettings::LibrarySort::titleAscending)
+        m_appState->setSort(m_settings->defaultSort());
+}
+
+void LibraryBrowserModel::resetFilters()
+{
+    if (m_appState)
+        m_appState->resetFilters();
+}
+
+QString LibraryBrowserModel::summaryText(MediaKind kind, const QList<LibraryItem>& source)
+{
+    qint64 finishedCount = 0;
+    qint64 files = 0;
+    qint64 bytes = 0;
+    for (const LibraryItem& item : source) {
+        finishedCount += finished(item) ? 1 : 0;
+        files += item.files.size();
+        for (const VideoFile& file : item.files)
+            bytes += file.size;
+    }
+    const QString size = Format::fileSize(bytes);
+    if (kind == MediaKind::series)
+        return QStringLiteral("%1 séries · %2 épisodes · %3 terminées · %4")
+            .arg(QString::number(source.size()), QString::number(files), QString::number(finishedCount), size);
+    return QStringLiteral("%1 films · %2 vus · %3")
+        .arg(QString::number(source.size()), QString::number(finishedCount), size);
+}
+
+QStringList LibraryBrowserModel::genreList(const QList<LibraryItem>& source)
+{
+    QSet<QString> seen;
+    for (const LibraryItem& item : source)
+        for (const QString& genre : item.media.genres)
+            seen.insert(genre);
+    QStringList list(seen.cbegin(), seen.cend());
+    std::sort(list.begin(), list.end()); // QString compares by code unit: capitals, then small, then accented
+    return list;
+}
+
+QList<int> LibraryBrowserModel::decadeList(const QList<LibraryItem>& source)
+{
+    QSet<int> seen;
+    for (const LibraryItem& item : source) {
+        if (item.media.year)
+            seen.insert(int(*item.media.year / 10 * 10));
+    }
+    QList<int> list(seen.cbegin(), seen.cend());
+    std::sort(list.begin(), list.end(), std::greater<>());
+    return list;
+}
+
+qreal LibraryBrowserModel::tileWidthFor(AppSettings::PosterDensity density, bool tvMode)
+{
+    return posterTileWidth(density, tvMode);
+}
+
+LibraryQueryState LibraryBrowserModel::queryState(const AppState& state)
+{
+    static_assert(int(AppState::WatchedFilter::watched) == int(WatchedFilter::watched));
+    return { state.searchText(), state.selectedGenre(), state.selectedDecade(), WatchedFilter(state.watchedFilter()),
+        state.sort() };
+}

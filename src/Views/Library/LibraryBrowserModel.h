@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Models/LibraryItem.h"
+#include "Models/MediaKind.h"
+#include "Persistence/AppSettings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+Q_MOC_INCLUDE("App/AppState.h")
+Q_MOC_INCLUDE("Components/PosterModel.h")
+Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+
+class AppState;
+class LibraryStore;
+class PosterModel;
+struct LibraryQueryState;
+
+/// The films or the series screen: the titles of one kind that pass the navigation state's
+/// search, filters and order, the header's summary, the genres and decades offered to the filter
+/// bar, the tile width and the empty state. Keeps nothing of its own: everything follows the
+/// store, the navigation state and the settings as they change.
+class LibraryBrowserModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(LibraryStore* store READ store WRITE setStore NOTIFY sourcesChanged FINAL)
+    Q_PROPERTY(AppState* appState READ appState WRITE setAppState NOTIFY sourcesChanged FINAL)
+    Q_PROPERTY(AppSettings* settings READ settings WRITE setSettings NOTIFY sourcesChanged FINAL)
+    /// "movie" or "series".
+    Q_PROPERTY(QString kind READ kindText WRITE setKindText NOTIFY kindChanged FINAL)
+    /// The titles shown, in order.
+    Q_PROPERTY(PosterModel* titles READ titles CONSTANT FINAL)
+    Q_PROPERTY(QString heading READ heading NOTIFY kindChanged FINAL)
+    Q_PROPERTY(QString scrollKey READ scrollKey NOTIFY kindChanged FINAL)
+    Q_PROPERTY(QString summary READ summary NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QStringList genres READ genres NOTIFY sourceChanged FINAL)
+    /// First years of decades, the most recent first.
+    Q_PROPERTY(QVariantList decades READ decades NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(qreal tileWidth READ tileWidth NOTIFY tileWidthChanged FINAL)
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY shownChanged FINAL)
+    Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY kindChanged FINAL)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY sourceChanged FINAL)
+    /// "Réinitialiser les filtres" when the filters hid every title; empty otherwise.
+    Q_PROPERTY(QString emptyActionTitle READ emptyActionTitle NOTIFY sourceChanged FINAL)
+
+public:
+    explicit LibraryBrowserModel(QObject* parent = nullptr);
+
+    [[nodiscard]] LibraryStore* store() const { return m_store; }
+    void setStore(LibraryStore* store);
+    [[nodiscard]] AppState* appState() const { return m_appState; }
+    void setAppState(AppState* state);
+    [[nodiscard]] AppSettings* settings() const { return m_settings; }
+    void setSettings(AppSettings* settings);
+
+    [[nodiscard]] MediaKind kind() const { return m_kind; }
+    void setKind(MediaKind kind);
+    [[nodiscard]] QString kindText() const { return rawValue(m_kind); }
+    void setKindText(const QString& kind);
+
+    [[nodiscard]] PosterModel* titles() const { return m_titles; }
+    [[nodiscard]] QString heading() const;
+    [[nodiscard]] QString scrollKey() const;
+    [[nodiscard]] QString summary() const { return summaryText(m_kind, m_source); }
+    [[nodiscard]] QStringList genres() const { return genreList(m_source); }
+    [[nodiscard]] QVariantList decades() const;
+    [[nodiscard]] qreal tileWidth() const;
+    [[nodiscard]] bool showsEmptyState() const;
+    [[nodiscard]] QString emptySymbol() const;
+    [[nodiscard]] QString emptyTitle() const;
+    [[nodiscard]] QString emptyMessage() const;
+    [[nodiscard]] QString emptyActionTitle() const;
+
+    /// The screen came into view: an order left at "Titre (A → Z)", the navigation state's
+    /// first order, gives way to the order the settings open sections with.
+    Q_INVOKABLE void shown();
+    /// The empty state's button: every genre, decade and viewing state; search and order stay.
+    Q_INVOKABLE void resetFilters();
+
+    // The screen's rules, over the titles of its kind before any search or filter.
+    /// "12 films · 3 vus · 4,2 Go"; "5 séries · 40 épisodes · 1 terminées · 80 Go".
+    [[nodiscard]] static QString summaryText(MediaKind kind, const QList<LibraryItem>& source);
+    /// Every genre once, in code point order.
+    [[nodiscard]] static QStringList genreList(const QList<LibraryItem>& source);
+    /// Every decade of a dated title once, the most recent first.
+    [[nodiscard]] static QList<int> decadeList(const QList<LibraryItem>& source);
+    /// The poster width of a density, larger in TV mode.
+    [[nodiscard]] static qreal tileWidthFor(AppSettings::PosterDensity density, bool tvMode);
+    /// What the navigation state asks of the titles.
+    [[nodiscard]] static LibraryQueryState queryState(const AppState& state);
+
+Q_SIGNALS:
+    void sourcesChanged();
+    void kindChanged();
+    /// The titles of the kind changed (before any search or filter).
+    void sourceChanged();
+    void shownChanged();
+    void tileWidthChanged();
+
+private:
+    void follow();
+    void reloadSource();
+    void requery();
+
+    QPointer<LibraryStore> m_store;
+    QPointer<AppState> m_appState;
+    QPointer<AppSettings> m_settings;
+    MediaKind m_kind = MediaKind::movie;
+    QList<LibraryItem> m_source;
+    PosterModel* m_titles;
+};

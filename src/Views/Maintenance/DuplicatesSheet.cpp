@@ -1,0 +1,154 @@
+#include "Maintenance/DuplicatesSheet.h"
+
+#include "Maintenance/MaintenanceTexts.h"
+#include "Maintenance/SheetActions.h"
+#include "Persistence/LibraryStore.h"
+#include "Platform/Background.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVariantMap candidateRow(const DuplicateGroup::Candidate& file, bool best)
+{
+    return {
+        { u"path"_s, file.path },
+        { u"filename"_s, file.filename },
+        { u"sizeText"_s, MaintenanceTexts::byteCount(file.size) },
+        { u"resolution"_s, DuplicatesSheet::resolutionLabel(file.resolution) },
+        { u"isFrench"_s, file.isFrench },
+        { u"isBest"_s, best },
+    };
+}
+
+} // namespace
+
+DuplicatesSheet::DuplicatesSheet(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void DuplicatesSheet::setStore(LibraryStore* store)
+{
+    if (store == m_store)
+        return;
+    m_store = store;
+    Q_EMIT storeChanged();
+}
+
+QVariantList DuplicatesSheet::groupRows() const
+{
+    QVariantList rows;
+    for (const DuplicateGroup& group : m_groups) {
+        QVariantList files;
+        for (qsizetype i = 0; i < group.files.size(); ++i)
+            files.append(candidateRow(group.files[i], i == 0));
+        rows.append(QVariantMap {
+            { u"key"_s, group.key },
+            { u"title"_s, group.title },
+            { u"reclaimableText"_s, u"récupérable : "_s + MaintenanceTexts::byteCount(group.reclaimable()) },
+            { u"files"_s, files },
+        });
+    }
+    return rows;
+}
+
+QStringList DuplicatesSheet::selectedPaths() const
+{
+    return SheetActions::sorted(m_selected);
+}
+
+qint64 DuplicatesSheet::reclaimable() const
+{
+    qint64 total = 0;
+    for (const DuplicateGroup& group : m_groups)
+        for (const DuplicateGroup::Candidate& file : group.files)
+            if (m_selected.contains(file.path))
+                total += file.size;
+    return total;
+}
+
+QString DuplicatesSheet::selectionSummary() const
+{
+    if (m_selected.isEmpty())
+        return {};
+    return MaintenanceTexts::filesAndSize(m_selected.size(), reclaimable());
+}
+
+void DuplicatesSheet::start()
+{
+    if (!m_hasScanned && !m_scanning)
+        (void)scan();
+}
+
+QCoro::Task<> DuplicatesSheet::scan()
+{
+    if (!m_store)
+        co_return;
+    m_scanning = true;
+    Q_EMIT scanningChanged();
+    const QList<LibraryItem> items = m_store->items();
+    const QPointer self(this);
+    QFuture<QList<DuplicateGroup>> analysis = Background::run([items] { return DuplicateFinder::scan(items); });
+    QList<DuplicateGroup> groups = co_await analysis;
+    if (!self) // the sheet was closed during the analysis
+        co_return;
+    m_groups = std::move(groups);
+    Q_EMIT groupsChanged();
+    m_scanning = false;
+    m_hasScanned = true;
+    Q_EMIT scanningChanged();
+    Q_EMIT selectionChanged(); // the summary's byte count follows the new groups
+}
+
+bool DuplicatesSheet::isBest(const QString& path) const
+{
+    return std::any_of(m_groups.cbegin(), m_groups.cend(),
+        [&](const DuplicateGroup& group) { return !group.files.isEmpty() && group.files.first().path == path; });
+}
+
+void DuplicatesSheet::setChecked(const QString& path, bool checked)
+{
+    if (checked && isBest(path))
+        return;
+    if (SheetActions::choose(m_selected, path, checked))
+        Q_EMIT selectionChanged();
+}
+
+void DuplicatesSheet::selectAllButBest()
+{
+    m_selected.clear();
+    for (const DuplicateGroup& group : m_groups)
+        for (qsizetype i = 1; i < group.files.size(); ++i)
+            m_selected.insert(group.files[i].path);
+    Q_EMIT selectionChanged();
+}
+
+void DuplicatesSheet::trashSelected()
+{
+    if (!m_store)
+        return;
+    const QStringList paths = selectedPaths();
+    m_selected.clear();
+    Q_EMIT selectionChanged();
+    SheetActions::trash(*m_store, paths);
+    (void)SheetActions::rescanThen(m_store, QPointer(this), &DuplicatesSheet::scan);
+}
+
+QString DuplicatesSheet::resolutionLabel(int resolution)
+{
+    switch (resolution) {
+    case 720:
+        return u"720p"_s;
+    case 1080:
+        return u"1080p"_s;
+    case 2160:
+        return u"4K"_s;
+    default:
+        return u"?"_s;
+    }
+}

@@ -1,0 +1,129 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vimbo
+
+// One kind of trouble of the library health sheet: single files (each can be shown in the file
+// manager) or groups of files under a heading.
+Rectangle {
+    id: root
+
+    property var card: ({})
+    signal reveal(string path)
+
+    implicitHeight: column.implicitHeight + 28
+    radius: 11
+    color: Theme.surface
+
+    Column {
+        id: column
+        x: 14
+        y: 14
+        width: parent.width - 28
+        spacing: 8
+
+        SectionHeader {
+            width: parent.width
+            title: root.card.title
+            subtitle: root.card.subtitle
+        }
+        Repeater {
+            model: root.card.kind === "files" ? root.card.rows : []
+            delegate: Item {
+                id: fileRow
+                required property var modelData
+
+                width: column.width
+                height: 20
+
+                SymbolIcon {
+                    id: warning
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "exclamationmark.triangle.fill"
+                    size: 13
+                    color: Theme.gold
+                }
+                Text {
+                    x: warning.width + 8
+                    width: parent.width - x - detail.implicitWidth - reveal.width - 24
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: fileRow.modelData.name
+                    font: Fonts.system(12)
+                    color: Theme.primaryText
+                    elide: Text.ElideMiddle
+                }
+                Text {
+                    id: detail
+                    anchors.right: reveal.left
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: fileRow.modelData.detail
+                    font: Fonts.caption
+                    color: Theme.tertiaryText
+                }
+                SymbolIcon {
+                    id: reveal
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "folder"
+                    size: 15
+                    color: Theme.tertiaryText
+                    TapHandler {
+                        onTapped: root.reveal(fileRow.modelData.path)
+                    }
+                }
+            }
+        }
+        Text {
+            visible: root.card.kind === "files" && root.card.more !== ""
+            text: root.card.more || ""
+            font: Fonts.caption
+            color: Theme.tertiaryText
+        }
+        Repeater {
+            model: root.card.kind === "groups" ? root.card.rows : []
+            delegate: Column {
+                id: group
+                required property var modelData
+
+                width: column.width
+                topPadding: 4
+                spacing: 3
+
+                Text {
+                    width: parent.width
+                    text: group.modelData.title
+                    font: Fonts.cardTitle
+                    color: Theme.primaryText
+                    elide: Text.ElideRight
+                }
+                Repeater {
+                    model: group.modelData.files
+                    delegate: Item {
+                        id: groupFile
+                        required property var modelData
+
+                        width: group.width
+                        height: 17
+
+                        Text {
+                            width: parent.width - size.implicitWidth - 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: groupFile.modelData.filename
+                            font: Fonts.system(11.5)
+                            color: Theme.secondaryText
+                            elide: Text.ElideMiddle
+                        }
+                        Text {
+                            id: size
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: groupFile.modelData.sizeText
+                            font: Fonts.caption
+                            color: Theme.tertiaryText
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Models/LibraryItem.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+
+/// What the maintenance sheets measure of the library's files. The file pass is blocking (one
+/// existence test and a read of at most 12 bytes per file): run it off the interface thread. The
+/// groupings read the records only.
+namespace LibraryExamination {
+
+/// Files seen by the file pass, each list in the order of its input.
+struct FilePass
+{
+    QList<VideoFile> hollow; ///< opens, but empty, shorter than 12 bytes, unreadable or 12 zero bytes
+    QList<VideoFile> missing; ///< nothing on disk at its path
+
+    bool operator==(const FilePass&) const = default;
+};
+
+/// Several files under one heading.
+struct FileGroup
+{
+    QString title;
+    QList<VideoFile> files;
+
+    bool operator==(const FileGroup&) const = default;
+};
+
+/// Files past this size count as copies of one another when their sizes are equal.
+inline constexpr qint64 DuplicateSizeFloor = 100'000'000;
+
+/// Every file of every item, items in order, each item's files in its own order.
+[[nodiscard]] QList<VideoFile> allFiles(const QList<LibraryItem>& items);
+/// Examines each file in turn; a file that exists but cannot be opened goes to neither list.
+[[nodiscard]] FilePass examine(const QList<VideoFile>& files);
+/// `examine` on the thread pool, on its own copy of the list.
+[[nodiscard]] QFuture<FilePass> examineInBackground(QList<VideoFile> files);
+/// Files above `DuplicateSizeFloor` bytes sharing one exact size across two folders or more, the
+/// largest size first; each group is titled with its first file's name.
+[[nodiscard]] QList<FileGroup> sameSizeCopies(const QList<VideoFile>& files);
+/// Film records holding two files or more, in the items' order, titled with the film's title.
+[[nodiscard]] QList<FileGroup> mixedFilms(const QList<LibraryItem>& items);
+/// The folder that holds `path` (the path less its last component).
+[[nodiscard]] QString folderOf(const QString& path);
+
+} // namespace LibraryExamination

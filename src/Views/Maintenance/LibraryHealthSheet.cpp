@@ -1,0 +1,187 @@
+#include "Maintenance/LibraryHealthSheet.h"
+
+#include "Design/Format.h"
+#include "Maintenance/MaintenanceTexts.h"
+#include "Persistence/LibraryStore.h"
+#include "Platform/FileManager.h"
+
+#include <QCoroFuture>
+#include <QFileInfo>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString cardTitle(const QString& title, qsizetype count)
+{
+    return title + u" · "_s + QString::number(count);
+}
+
+QVariantList groupRows(const QList<LibraryExamination::FileGroup>& groups)
+{
+    QVariantList rows;
+    for (const LibraryExamination::FileGroup& group : groups) {
+        QVariantList files;
+        for (const VideoFile& file : group.files) {
+            files.append(QVariantMap {
+                { u"filename"_s, file.filename }, { u"sizeText"_s, MaintenanceTexts::byteCount(file.size) } });
+        }
+        rows.append(QVariantMap { { u"title"_s, group.title }, { u"files"_s, files } });
+    }
+    return rows;
+}
+
+QVariantMap groupCard(const QString& title, const QString& subtitle, const QList<LibraryExamination::FileGroup>& groups)
+{
+    return { { u"kind"_s, u"groups"_s }, { u"title"_s, cardTitle(title, groups.size()) }, { u"subtitle"_s, subtitle },
+        { u"rows"_s, groupRows(groups) } };
+}
+
+} // namespace
+
+LibraryHealthSheet::LibraryHealthSheet(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void LibraryHealthSheet::setStore(LibraryStore* store)
+{
+    if (store == m_store)
+        return;
+    m_store = store;
+    Q_EMIT storeChanged();
+}
+
+void LibraryHealthSheet::setDownloads(DownloadEngine* downloads)
+{
+    if (m_inUse.follow(downloads))
+        Q_EMIT storeChanged();
+}
+
+void LibraryHealthSheet::setContainer(AppContainer* container)
+{
+    if (container == m_container)
+        return;
+    m_container = container;
+    m_journal = container ? &container->journalRenommage() : nullptr;
+    Q_EMIT storeChanged();
+}
+
+QVariantMap LibraryHealthSheet::fileCard(
+    const QString& title, const QString& subtitle, const QList<VideoFile>& files, bool withSize) const
+{
+    QVariantList rows;
+    for (const VideoFile& file : files.first(std::min(files.size(), MaxFileRows))) {
+        QString detail = u"—"_s;
+        if (withSize)
+            detail = m_held.contains(file.path) ? MaintenanceTexts::InUse.toString()
+                                                : MaintenanceTexts::byteCount(file.size);
+        rows.append(QVariantMap { { u"name"_s, file.filename }, { u"detail"_s, detail }, { u"path"_s, file.path } });
+    }
+    const qsizetype hidden = files.size() - MaxFileRows;
+    return { { u"kind"_s, u"files"_s }, { u"title"_s, cardTitle(title, files.size()) }, { u"subtitle"_s, subtitle },
+        { u"rows"_s, rows }, { u"more"_s, hidden > 0 ? u"… et %1 autres"_s.arg(hidden) : QString() } };
+}
+
+QVariantList LibraryHealthSheet::cards() const
+{
+    QVariantList cards;
+    if (!m_pass.hollow.isEmpty()) {
+        cards.append(fileCard(u"Téléchargements inachevés"_s,
+            u"Ces fichiers portent un nom de film et occupent leur taille entière, mais ne contiennent aucune vidéo."_s,
+            m_pass.hollow, true));
+    }
+    if (!m_pass.missing.isEmpty()) {
+        cards.append(fileCard(u"Fichiers introuvables"_s, u"La médiathèque les référence, le disque ne les a plus."_s,
+            m_pass.missing, false));
+    }
+    if (!m_copies.isEmpty())
+        cards.append(groupCard(u"Fichiers en double"_s, u"La même œuvre, présente plusieurs fois."_s, m_copies));
+    if (!m_mixed.isEmpty()) {
+        cards.append(groupCard(u"Fiches qui mélangent plusieurs œuvres"_s,
+            u"Plusieurs vidéos de tailles différentes sous un seul titre : c'est la signature d'un coffret mal "
+            u"identifié. Ouvrez la fiche pour corriger."_s,
+            m_mixed));
+    }
+    return cards;
+}
+
+QVariantList LibraryHealthSheet::renameRows() const
+{
+    QVariantList rows;
+    for (const JournalRenommage::Entree& entree : m_undoable) {
+        rows.append(QVariantMap { { u"id"_s, entree.id.toString(QUuid::WithoutBraces) },
+            { u"current"_s, QFileInfo(entree.apres).fileName() }, { u"former"_s, QFileInfo(entree.avant).fileName() },
+            { u"date"_s, Format::dayAndTime(entree.quand.toLocalTime()) } });
+    }
+    return rows;
+}
+
+QString LibraryHealthSheet::renamesTitle() const
+{
+    return cardTitle(u"Renommages récents"_s, m_undoable.size());
+}
+
+void LibraryHealthSheet::start()
+{
+    if (!m_examined)
+        reexamine();
+}
+
+void LibraryHealthSheet::reexamine()
+{
+    if (!m_examining)
+        (void)examine();
+}
+
+QCoro::Task<> LibraryHealthSheet::examine()
+{
+    if (!m_store)
+        co_return;
+    m_examining = true;
+    Q_EMIT examiningChanged();
+    const QList<LibraryItem> items = m_store->items();
+    const QList<VideoFile> files = LibraryExamination::allFiles(items);
+    const QPointer self(this);
+    QFuture<LibraryExamination::FilePass> pass = LibraryExamination::examineInBackground(files);
+    LibraryExamination::FilePass result = co_await pass;
+    if (!self) // the sheet was closed during the examination
+        co_return;
+    m_pass = std::move(result);
+    m_copies = LibraryExamination::sameSizeCopies(files);
+    m_mixed = LibraryExamination::mixedFilms(items);
+    m_held = m_inUse.paths();
+    readUndoable();
+    m_examining = false;
+    m_examined = true;
+    Q_EMIT anomaliesChanged();
+    Q_EMIT examiningChanged();
+}
+
+void LibraryHealthSheet::readUndoable()
+{
+    m_undoable = m_journal ? m_journal->annulables() : QList<JournalRenommage::Entree>();
+    Q_EMIT renamesChanged();
+}
+
+void LibraryHealthSheet::undo(const QString& id)
+{
+    const QUuid wanted(id);
+    const auto entree = std::find_if(m_undoable.cbegin(), m_undoable.cend(),
+        [&](const JournalRenommage::Entree& candidate) { return candidate.id == wanted; });
+    if (!m_journal || !m_store || entree == m_undoable.cend())
+        return;
+    if (!m_journal->annuler(*entree)) {
+        m_store->postBanner(
+            BannerMessage::Kind::warning, u"Ce fichier a bougé : son nom d'origine n'a pas pu être rendu."_s);
+        return;
+    }
+    readUndoable();
+    m_store->startManualScan();
+}
+
+void LibraryHealthSheet::reveal(const QString& path)
+{
+    FileManager::showItem(path);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Persistence/LibraryStore.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+/// What the sheets that let the user choose files for the Trash do alike.
+namespace SheetActions {
+
+/// Puts `path` in or out of the user's `choice`; true when that changed it.
+bool choose(QSet<QString>& choice, const QString& path, bool chosen);
+/// The chosen paths in a stable order.
+[[nodiscard]] QStringList sorted(const QSet<QString>& choice);
+
+/// Sends the files to the Trash through the store, which spares those a download still uses, and
+/// reports how many went in a success banner.
+void trash(LibraryStore& store, const QStringList& paths);
+
+/// A rescan asked for by the user, then `again` on the sheet when it is still open. Runs to its end
+/// even when the sheet has closed meanwhile.
+template <typename Sheet>
+QCoro::Task<> rescanThen(QPointer<LibraryStore> store, QPointer<Sheet> sheet, QCoro::Task<> (Sheet::*again)())
+{
+    if (!store)
+        co_return;
+    auto rescan = store->scan(LibraryStore::ScanReason::manual);
+    co_await rescan;
+    if (!sheet)
+        co_return;
+    auto next = (sheet.data()->*again)();
+    co_await next;
+}
+
+} // namespace SheetActions

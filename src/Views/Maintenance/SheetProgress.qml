@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// An examination under way: a spinner over its text, centred in the content area.
+Column {
+    property string text
+
+    anchors.centerIn: parent
+    spacing: 10
+
+    BusyIndicator {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 28
+        height: 28
+        running: parent.visible
+    }
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: parent.text
+        font: Fonts.caption
+        color: Theme.tertiaryText
+    }
+}

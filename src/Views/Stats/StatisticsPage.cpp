@@ -1,0 +1,101 @@
+#include "Stats/StatisticsPage.h"
+
+#include "Maintenance/MaintenanceTexts.h"
+#include "Persistence/LibraryStore.h"
+#include "Stats/LibraryFigures.h"
+
+#include <QVariantMap>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVariantMap tile(const QString& title, const QString& value, const QString& symbol, const QString& tint)
+{
+    return { { u"title"_s, title }, { u"value"_s, value }, { u"symbol"_s, symbol }, { u"tint"_s, tint } };
+}
+
+QVariantList barRows(const QList<LibraryFigures::Bar>& bars, qint64 maximum)
+{
+    QVariantList rows;
+    for (const LibraryFigures::Bar& bar : bars)
+        rows.append(QVariantMap { { u"label"_s, bar.label }, { u"value"_s, bar.value }, { u"maximum"_s, maximum },
+            { u"fraction"_s, LibraryFigures::fillFraction(bar.value, maximum) } });
+    return rows;
+}
+
+} // namespace
+
+StatisticsPage::StatisticsPage(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void StatisticsPage::setStore(LibraryStore* store)
+{
+    if (store == m_store)
+        return;
+    if (m_store)
+        m_store->disconnect(this);
+    m_store = store;
+    if (m_store)
+        connect(m_store, &LibraryStore::itemsChanged, this, &StatisticsPage::figuresChanged);
+    Q_EMIT storeChanged();
+    Q_EMIT figuresChanged();
+}
+
+QVariantList StatisticsPage::tiles() const
+{
+    if (!m_store)
+        return {};
+    const QList<LibraryItem>& items = m_store->items();
+    const auto count = [](const QList<LibraryItem>& list) { return QString::number(list.size()); };
+    return {
+        tile(u"Films"_s, count(m_store->movies()), u"film"_s, u"accent"_s),
+        tile(u"Séries"_s, count(m_store->series()), u"tv"_s, u"blue"_s),
+        tile(u"Épisodes"_s, QString::number(LibraryFigures::totalEpisodes(m_store->series())), u"list.and.film"_s,
+            u"fresh"_s),
+        tile(u"Temps visionné"_s, LibraryFigures::watchedTimeLabel(LibraryFigures::watchedMinutes(items)),
+            u"hourglass"_s, u"gold"_s),
+        tile(u"Titres terminés"_s, QString::number(LibraryFigures::finishedCount(items)), u"checkmark.seal"_s,
+            u"fresh"_s),
+        tile(u"En cours"_s, count(m_store->continueWatching()), u"play.circle"_s, u"accentSoft"_s),
+        tile(u"Mes favoris"_s, count(m_store->favorites()), u"heart"_s, u"accent"_s),
+        tile(u"Espace disque"_s, MaintenanceTexts::byteCount(LibraryFigures::totalBytes(items)), u"internaldrive"_s,
+            u"teal"_s),
+    };
+}
+
+QVariantList StatisticsPage::genreBars() const
+{
+    if (!m_store)
+        return {};
+    const QList<LibraryFigures::Bar> bars = LibraryFigures::genreBars(m_store->items());
+    // The leading genre fills its bar.
+    return barRows(bars, bars.isEmpty() ? 1 : bars.first().value);
+}
+
+QVariantList StatisticsPage::decadeBars() const
+{
+    if (!m_store)
+        return {};
+    const QList<LibraryFigures::Bar> bars = LibraryFigures::decadeBars(m_store->items());
+    const auto fullest = std::max_element(bars.cbegin(), bars.cend(),
+        [](const LibraryFigures::Bar& a, const LibraryFigures::Bar& b) { return a.value < b.value; });
+    return barRows(bars, fullest == bars.cend() ? 1 : fullest->value);
+}
+
+QVariantList StatisticsPage::topRated() const
+{
+    if (!m_store)
+        return {};
+    QVariantList rows;
+    for (const LibraryItem& item : LibraryFigures::topRated(m_store->items())) {
+        rows.append(QVariantMap { { u"mediaID"_s, item.media.id }, { u"title"_s, item.media.title },
+            { u"posterURL"_s, item.media.posterURL.value_or(QString()) },
+            { u"symbol"_s, item.media.kind == MediaKind::series ? u"tv"_s : u"film"_s },
+            { u"rating"_s, item.userData.rating.value_or(0) } });
+    }
+    return rows;
+}

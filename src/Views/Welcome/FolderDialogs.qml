@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Dialogs
+import Vimbo
+
+// The desktop's folder dialog for the root, film or series folder; what is chosen goes to the
+// picker, which decides.
+Item {
+    id: dialogs
+
+    required property FolderPicker picker
+    property string which
+
+    function ask(kind) {
+        which = kind
+        dialog.currentFolder = kind === "movies" ? picker.moviesStart : kind === "series" ? picker.seriesStart
+                                                                                          : picker.rootStart
+        dialog.open()
+    }
+
+    FolderDialog {
+        id: dialog
+        objectName: "folderDialog"
+        title: dialogs.which === "movies" ? "Choisir le dossier des films"
+             : dialogs.which === "series" ? "Choisir le dossier des séries" : "Choisir le dossier de la médiathèque"
+        acceptLabel: "Utiliser ce dossier"
+        onAccepted: {
+            if (dialogs.which === "movies")
+                dialogs.picker.chooseMovies(selectedFolder)
+            else if (dialogs.which === "series")
+                dialogs.picker.chooseSeries(selectedFolder)
+            else
+                dialogs.picker.chooseRoot(selectedFolder)
+        }
+    }
+}

@@ -1,0 +1,180 @@
+#include "FolderPicker.h"
+
+#include "Services/Library/LibraryScanner.h"
+
+#include <QFileInfo>
+
+FolderPicker::FolderPicker(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void FolderPicker::setSettings(AppSettings* settings)
+{
+    if (m_settings == settings)
+        return;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (m_settings) {
+        for (const auto signal : { &AppSettings::libraryRootPathChanged, &AppSettings::moviesFolderPathChanged,
+                 &AppSettings::seriesFolderPathChanged })
+            connect(m_settings, signal, this, &FolderPicker::startsChanged);
+    }
+    Q_EMIT sourcesChanged();
+    Q_EMIT startsChanged();
+}
+
+void FolderPicker::setStore(LibraryStore* store)
+{
+    if (m_store == store)
+        return;
+    m_store = store;
+    Q_EMIT sourcesChanged();
+}
+
+QUrl FolderPicker::startIn(const std::optional<QString>& path) const
+{
+    if (path && !path->isEmpty())
+        return QUrl::fromLocalFile(*path);
+    if (m_settings && m_settings->libraryRootPath() && !m_settings->libraryRootPath()->isEmpty())
+        return QUrl::fromLocalFile(*m_settings->libraryRootPath());
+    return {};
+}
+
+QUrl FolderPicker::rootStart() const
+{
+    return startIn(std::nullopt);
+}
+
+QUrl FolderPicker::moviesStart() const
+{
+    return startIn(m_settings ? m_settings->moviesFolderPath() : std::nullopt);
+}
+
+QUrl FolderPicker::seriesStart() const
+{
+    return startIn(m_settings ? m_settings->seriesFolderPath() : std::nullopt);
+}
+
+bool FolderPicker::chooseRoot(const QUrl& folder)
+{
+    if (!m_settings || !folder.isLocalFile())
+        return false;
+    const QString root = folder.toLocalFile();
+    const Result<LibraryScanner::Subfolders, ScanError> found = LibraryScanner::resolveSubfolders(root);
+    if (!found) {
+        const bool separately = found.error().kind == ScanError::Kind::subfolderMissing;
+        refuse(RootTitle, found.error().description() + SeparateHint, folder, separately);
+        return false;
+    }
+    // A series folder that is a link into the films would file every video twice.
+    if (LibraryScanner::foldersOverlap(found->movies, found->series)) {
+        const ScanError overlap { ScanError::Kind::foldersOverlap, found->movies, found->series };
+        refuse(RefusedTitle, overlap.description(), folder, false);
+        return false;
+    }
+    dismissAlert();
+    m_settings->setLibraryRoot(folder);
+    rescan();
+    return true;
+}
+
+bool FolderPicker::chooseMovies(const QUrl& folder)
+{
+    return chooseSlot(Slot::movies, folder);
+}
+
+bool FolderPicker::chooseSeries(const QUrl& folder)
+{
+    return chooseSlot(Slot::series, folder);
+}
+
+bool FolderPicker::chooseSlot(Slot slot, const QUrl& folder)
+{
+    if (!m_settings || !folder.isLocalFile())
+        return false;
+    const QString path = folder.toLocalFile();
+    if (const std::optional<ScanError> problem = slotProblem(slot, path)) {
+        refuse(RefusedTitle, problem->description(), folder, false);
+        return false;
+    }
+    dismissAlert();
+    if (slot == Slot::movies)
+        m_settings->setMoviesFolder(folder);
+    else
+        m_settings->setSeriesFolder(folder);
+    rescan();
+    return true;
+}
+
+std::optional<ScanError> FolderPicker::slotProblem(Slot slot, const QString& path) const
+{
+    if (!QFileInfo(path).isDir())
+        return ScanError { ScanError::Kind::rootMissing, path };
+    if (!LibraryScanner::isAvailable(path))
+        return ScanError { ScanError::Kind::notReadable, path };
+    const std::optional<QString> other
+        = slot == Slot::movies ? m_settings->seriesFolderPath() : m_settings->moviesFolderPath();
+    if (!other || other->isEmpty() || !LibraryScanner::foldersOverlap(path, *other))
+        return std::nullopt;
+    return slot == Slot::movies ? ScanError { ScanError::Kind::foldersOverlap, path, *other }
+                                : ScanError { ScanError::Kind::foldersOverlap, *other, path };
+}
+
+void FolderPicker::clearMovies()
+{
+    if (!m_settings)
+        return;
+    m_settings->setMoviesFolderPath(std::nullopt);
+    m_settings->setMoviesBookmark(std::nullopt);
+    rescan();
+}
+
+void FolderPicker::clearSeries()
+{
+    if (!m_settings)
+        return;
+    m_settings->setSeriesFolderPath(std::nullopt);
+    m_settings->setSeriesBookmark(std::nullopt);
+    rescan();
+}
+
+void FolderPicker::refuse(const QString& title, const QString& text, const QUrl& folder, bool separately)
+{
+    m_alertTitle = title;
+    m_alertText = text;
+    m_refusedFolder = folder;
+    m_canUseSeparately = separately;
+    Q_EMIT alertChanged();
+}
+
+void FolderPicker::dismissAlert()
+{
+    if (m_alertTitle.isEmpty())
+        return;
+    refuse({}, {}, {}, false);
+}
+
+bool FolderPicker::exists(const QUrl& folder)
+{
+    return folder.isLocalFile() && QFileInfo(folder.toLocalFile()).isDir();
+}
+
+QString FolderPicker::statusText(const QUrl& folder)
+{
+    if (folder.isEmpty())
+        return QStringLiteral("Aucun dossier sélectionné");
+    const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
+    return exists(folder) ? path : QStringLiteral("Introuvable — ") + path;
+}
+
+void FolderPicker::rescan()
+{
+    if (!m_store)
+        return;
+    // A scan already under way keeps its phase: the store queues this one behind it.
+    if (!m_store->phase().isBusy())
+        m_store->setPhase(LibraryPhase::idle());
+    (void)m_store->scan(LibraryStore::ScanReason::manual);
+}

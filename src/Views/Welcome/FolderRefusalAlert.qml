@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// Why a chosen folder was refused; a root without its two subfolders may still serve as the film
+// or the series folder, or another folder may be chosen.
+Dialog {
+    id: alert
+
+    required property FolderPicker picker
+    signal anotherFolder
+
+    objectName: "folderAlert"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(460, parent ? parent.width - 40 : 460)
+    modal: true
+    padding: 22
+    closePolicy: Popup.CloseOnEscape
+    onClosed: picker.dismissAlert()
+
+    // Up exactly while the picker has a refusal to tell.
+    Connections {
+        target: alert.picker
+        function onAlertChanged() {
+            alert.picker.alertTitle !== "" ? alert.open() : alert.close()
+        }
+    }
+
+    background: Rectangle {
+        radius: 14
+        color: Theme.canvasTop
+        border.color: Theme.hairline
+    }
+    contentItem: Column {
+        spacing: 12
+
+        Text {
+            width: parent.width
+            text: alert.picker.alertTitle
+            font: Fonts.system(15, Font.DemiBold)
+            color: Theme.primaryText
+            wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "alertText"
+            width: parent.width
+            text: alert.picker.alertText
+            font: Fonts.body
+            color: Theme.secondaryText
+            wrapMode: Text.Wrap
+        }
+        Column {
+            width: parent.width
+            spacing: 8
+            topPadding: 4
+
+            PrimaryButtonStyle {
+                objectName: "anotherFolderButton"
+                width: parent.width
+                visible: alert.picker.canUseSeparately
+                text: "Choisir un autre dossier"
+                tint: "white"
+                foreground: "black"
+                onClicked: {
+                    alert.close()
+                    alert.anotherFolder()
+                }
+            }
+            SecondaryButtonStyle {
+                objectName: "useAsMoviesButton"
+                width: parent.width
+                visible: alert.picker.canUseSeparately
+                text: "Utiliser comme dossier Films"
+                onClicked: alert.picker.chooseMovies(alert.picker.refusedFolder)
+            }
+            SecondaryButtonStyle {
+                objectName: "useAsSeriesButton"
+                width: parent.width
+                visible: alert.picker.canUseSeparately
+                text: "Utiliser comme dossier Séries"
+                onClicked: alert.picker.chooseSeries(alert.picker.refusedFolder)
+            }
+            PrimaryButtonStyle {
+                width: parent.width
+                visible: !alert.picker.canUseSeparately
+                text: "OK"
+                tint: "white"
+                foreground: "black"
+                onClicked: alert.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// An optional API key: its title with the "Obtenir une clé" link, then the masked field.
+Column {
+    id: field
+
+    property string title
+    property string link
+    property alias text: input.text
+
+    spacing: 4
+
+    Row {
+        spacing: 8
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: field.title
+            font: Fonts.caption
+            color: Theme.tertiaryText
+        }
+        Text {
+            objectName: "keyLink"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: field.link !== ""
+            text: "Obtenir une clé"
+            font: Fonts.system(10.5)
+            color: Theme.accentSoft
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
+            TapHandler {
+                onTapped: Qt.openUrlExternally(field.link)
+            }
+        }
+    }
+    TextField {
+        id: input
+        width: Math.min(420, field.width)
+        echoMode: TextInput.Password
+        leftPadding: 8
+        rightPadding: 8
+        topPadding: 5
+        bottomPadding: 5
+        color: Theme.primaryText
+        font: Fonts.monospaced(11.5)
+        background: Rectangle {
+            radius: 6
+            color: Theme.surface
+            border.color: input.activeFocus ? Theme.accentSoft : Theme.hairline
+        }
+    }
+}

@@ -1,0 +1,126 @@
+#include "WelcomeKeys.h"
+
+#include "Platform/Clock.h"
+#include "Settings/MetadataSettings.h"
+#include "Settings/TmdbKeyCheck.h"
+
+namespace {
+
+/// Only spaces and tabs: a line break inside a pasted key is kept, as typed.
+QString withoutBlanks(const QString& typed)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype first = 0;
+    qsizetype last = typed.size();
+    while (first < last && blank(typed.at(first)))
+        ++first;
+    while (last > first && blank(typed.at(last - 1)))
+        --last;
+    return typed.mid(first, last - first);
+}
+
+} // namespace
+
+WelcomeKeys::WelcomeKeys(QObject* parent)
+    : QObject(parent)
+    , m_clock(&Clock::system())
+{
+}
+
+void WelcomeKeys::setSettings(AppSettings* settings)
+{
+    if (m_settings == settings)
+        return;
+    m_settings = settings;
+    Q_EMIT sourcesChanged();
+}
+
+void WelcomeKeys::setStore(LibraryStore* store)
+{
+    if (m_store == store)
+        return;
+    m_store = store;
+    Q_EMIT sourcesChanged();
+}
+
+void WelcomeKeys::setTmdbKey(const QString& key)
+{
+    if (m_tmdbKey == key)
+        return;
+    m_tmdbKey = key;
+    Q_EMIT changed();
+}
+
+void WelcomeKeys::setOmdbKey(const QString& key)
+{
+    if (m_omdbKey == key)
+        return;
+    m_omdbKey = key;
+    Q_EMIT changed();
+}
+
+bool WelcomeKeys::canSave() const
+{
+    return !m_tmdbKey.isEmpty() || !m_omdbKey.isEmpty();
+}
+
+bool WelcomeKeys::canValidate() const
+{
+    return !m_tmdbKey.isEmpty() && !m_isValidating;
+}
+
+QString WelcomeKeys::tmdbKeyPage()
+{
+    return MetadataSettings::tmdbKeyPage();
+}
+
+QString WelcomeKeys::omdbKeyPage()
+{
+    return MetadataSettings::omdbKeyPage();
+}
+
+void WelcomeKeys::setMessage(const QString& message)
+{
+    m_validationMessage = message;
+    Q_EMIT changed();
+}
+
+void WelcomeKeys::saveKeys()
+{
+    if (!m_settings)
+        return;
+    if (!m_tmdbKey.isEmpty())
+        m_settings->setTmdbKey(withoutBlanks(m_tmdbKey));
+    if (!m_omdbKey.isEmpty())
+        m_settings->setOmdbKey(withoutBlanks(m_omdbKey));
+    setMessage(Saved);
+}
+
+void WelcomeKeys::validate()
+{
+    if (canValidate() && m_settings && m_store)
+        (void)check();
+}
+
+// The check outlives the sheet when a folder is chosen meanwhile: the sheet is checked before it
+// is written.
+QCoro::Task<> WelcomeKeys::check()
+{
+    m_isValidating = true;
+    setMessage({});
+    saveKeys();
+    const QPointer self(this);
+    // The welcome sheet checks in French whatever the metadata language.
+    auto asking = checkTmdbKey(*m_store, *m_clock, m_settings->tmdbKey(), QStringLiteral("fr-FR"));
+    const Result<bool, HTTPError> answer = co_await asking;
+    if (!self)
+        co_return;
+    m_isValidating = false;
+    // An answer that does not accept the key is a refusal, never a success.
+    if (answer && answer.value())
+        setMessage(Valid);
+    else if (answer || answer.error().description().isEmpty())
+        setMessage(Refused);
+    else
+        setMessage(answer.error().description());
+}

@@ -1,0 +1,164 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import Vimbo
+
+// The sheet shown while no library folder is set: the two folders (or one folder holding both),
+// the expected layout, and the two optional API keys with the TMDB check.
+Item {
+    id: sheet
+
+    property AppSettings settings: App.settings
+    property LibraryStore store: App.store
+    readonly property alias picker: folders
+    readonly property alias keys: keyCheck
+
+    implicitWidth: 760
+    implicitHeight: 640
+
+    FolderPicker {
+        id: folders
+        settings: sheet.settings
+        store: sheet.store
+    }
+    WelcomeKeys {
+        id: keyCheck
+        settings: sheet.settings
+        store: sheet.store
+    }
+
+    VimboCanvas {
+        anchors.fill: parent
+    }
+    ScrollView {
+        id: scroll
+        objectName: "welcomeScroll"
+        anchors.fill: parent
+        contentWidth: availableWidth
+        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+        Column {
+            x: 36
+            width: Math.min(scroll.availableWidth, 760) - 72
+            spacing: 26
+            topPadding: 36
+            bottomPadding: 36
+
+            WelcomeHeader {}
+            WelcomeStepCard {
+                width: parent.width
+                number: 1
+                title: "Choisissez vos dossiers"
+                description: "Indiquez un dossier pour les films et un autre pour les séries — ils peuvent se trouver n'importe où, même sur des disques différents. Vos fichiers ne sont jamais renommés, déplacés ni modifiés."
+
+                FolderSlotRow {
+                    objectName: "moviesRow"
+                    width: parent.width
+                    picker: folders
+                    label: "Films"
+                    symbol: "film"
+                    url: sheet.settings.moviesFolderURL
+                    clearable: true
+                    onChoose: dialog.ask("movies")
+                    onClear: folders.clearMovies()
+                }
+                FolderSlotRow {
+                    objectName: "seriesRow"
+                    width: parent.width
+                    picker: folders
+                    label: "Séries"
+                    symbol: "tv"
+                    url: sheet.settings.seriesFolderURL
+                    clearable: true
+                    onChoose: dialog.ask("series")
+                    onClear: folders.clearSeries()
+                }
+                SecondaryButtonStyle {
+                    objectName: "rootButton"
+                    contentItem: Row {
+                        spacing: 7
+                        SymbolIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "folder.badge.gearshape"
+                            size: 14
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "J'ai déjà un dossier avec /Films et /Series"
+                            font: Fonts.system(13, Font.Medium)
+                            color: Theme.primaryText
+                        }
+                    }
+                    onClicked: dialog.ask("root")
+                }
+                FolderStructureHint {}
+            }
+            WelcomeStepCard {
+                width: parent.width
+                number: 2
+                contentSpacing: 10
+                title: "Clés d'API (vraiment facultatif)"
+                description: "Les affiches, les synopsis en français, les castings et les épisodes arrivent tout seuls — rien à faire. Ces champs ne servent qu'à deux choses : utiliser votre propre compte TMDB si vous en avez un, et ajouter les notes IMDb et Rotten Tomatoes avec une clé OMDb gratuite."
+
+                WelcomeKeyField {
+                    objectName: "tmdbField"
+                    width: parent.width
+                    title: "Clé API TMDB (v3)"
+                    link: keyCheck.tmdbKeyPage
+                    onTextChanged: keyCheck.tmdbKey = text
+                }
+                WelcomeKeyField {
+                    objectName: "omdbField"
+                    width: parent.width
+                    title: "Clé API OMDb"
+                    link: keyCheck.omdbKeyPage
+                    onTextChanged: keyCheck.omdbKey = text
+                }
+                Row {
+                    spacing: 10
+                    SecondaryButtonStyle {
+                        objectName: "saveKeysButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Enregistrer les clés"
+                        enabled: keyCheck.canSave
+                        onClicked: keyCheck.saveKeys()
+                    }
+                    SecondaryButtonStyle {
+                        objectName: "validateButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Vérifier"
+                        enabled: keyCheck.canValidate
+                        onClicked: keyCheck.validate()
+                    }
+                    BusyIndicator {
+                        objectName: "validatingIndicator"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 22
+                        height: 22
+                        visible: keyCheck.isValidating
+                        running: visible
+                    }
+                    Text {
+                        objectName: "validationMessage"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: text !== ""
+                        text: keyCheck.validationMessage
+                        font: Fonts.caption
+                        color: Theme.secondaryText
+                    }
+                }
+            }
+        }
+    }
+
+    FolderDialogs {
+        id: dialog
+        picker: folders
+    }
+    FolderRefusalAlert {
+        id: alert
+        picker: folders
+        onAnotherFolder: dialog.ask("root")
+    }
+}

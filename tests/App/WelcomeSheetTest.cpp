@@ -1,0 +1,246 @@
+// The welcome sheet in the real main window: shown exactly while no library folder is set, its
+// folder choices and refusals, the key check, and PNG files of its states (tests/data/screens in the
+// build folder) to be looked at.
+#include "App/AppState.h"
+#include "AppContainerFixture.h"
+#include "AppSingleton.h"
+#include "AppTestSupport.h"
+#include "Components/QmlTheme.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+#include "TestWait.h"
+#include "Welcome/FolderPicker.h"
+#include "Welcome/WelcomeKeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class WelcomeSheetTest : public AppContainerFixture
+{
+protected:
+    QQuickWindow& open()
+    {
+        make();
+        AppSingleton::install(engine, *container);
+        QmlTheme::follow(engine, *container->settings());
+        engine.load(QUrl(u"qrc:/qt-project.org/imports/Vimbo/Main.qml"_s));
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+        EXPECT_TRUE(window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return *window;
+    }
+
+    [[nodiscard]] QObject* sheet() const { return window->findChild<QObject*>(u"folderSheet"_s); }
+    [[nodiscard]] bool sheetShown() const { return sheet() && sheet()->property("visible").toBool(); }
+    template <typename T> [[nodiscard]] T* inSheet(const QString& name = {}) const
+    {
+        return window->findChild<T*>(name);
+    }
+
+    void click(QQuickItem* target)
+    {
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(target->isVisible());
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(target->window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+};
+
+TEST_F(WelcomeSheetTest, ShownExactlyWhileNoFolderIsSetAndNeverDismissed)
+{
+    AppTest::writeVideo(sandbox.path(u"Vidéos/Films/Interstellar (2014).mkv"_s));
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
+    AppTest::saveScreen(*window, u"welcome-sheet-empty"_s);
+    auto* movies = inSheet<QQuickItem>(u"moviesRow"_s);
+    ASSERT_TRUE(movies);
+    EXPECT_EQ(movies->property("statusText").toString(), u"Aucun dossier sélectionné"_s);
+    EXPECT_FALSE(inSheet<QQuickItem>(u"clearButton"_s)->isVisible()) << "nothing to clear while the sheet is up";
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::qWait(100);
+    EXPECT_TRUE(sheetShown()) << "the sheet cannot be dismissed";
+
+    auto* picker = inSheet<FolderPicker>();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->chooseMovies(QUrl::fromLocalFile(sandbox.path(u"Vidéos/Films"_s))));
+    EXPECT_TRUE(TestWait::until([&] { return !sheetShown(); })) << "the first folder closes it";
+    EXPECT_TRUE(TestWait::until([&] { return container->store()->movies().size() == 1; })) << "and is scanned";
+
+    container->settings()->setSeriesFolder(QUrl::fromLocalFile(sandbox.path(u"Vidéos"_s)));
+    container->settings()->setMoviesFolderPath(std::nullopt);
+    QTest::qWait(100);
+    EXPECT_FALSE(sheetShown()) << "one folder left is enough";
+    container->settings()->setSeriesFolderPath(std::nullopt);
+    EXPECT_TRUE(TestWait::until([&] { return sheetShown(); })) << "it comes back once both are cleared";
+}
+
+TEST_F(WelcomeSheetTest, ARootWithoutSeriesIsRefusedThenUsedAsTheFilmFolder)
+{
+    const QString root = sandbox.path(u"Vidéos"_s);
+    QDir().mkpath(root + u"/Films"_s);
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
+    auto* picker = inSheet<FolderPicker>();
+    ASSERT_TRUE(picker);
+
+    EXPECT_FALSE(picker->chooseRoot(QUrl::fromLocalFile(root)));
+    const QPointer<QObject> alert = inSheet<QObject>(u"folderAlert"_s);
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(TestWait::until([&] { return alert->property("opened").toBool(); }));
+    EXPECT_TRUE(
+        inSheet<QQuickItem>(u"alertText"_s)->property("text").toString().startsWith(u"Le sous-dossier « Series »"_s));
+    AppTest::saveScreen(*window, u"welcome-sheet-refused-root"_s);
+    EXPECT_TRUE(sheetShown());
+
+    click(inSheet<QQuickItem>(u"useAsMoviesButton"_s));
+
+    EXPECT_EQ(container->settings()->moviesFolderPath(), root);
+    EXPECT_EQ(container->settings()->libraryRootPath(), std::nullopt);
+    EXPECT_TRUE(TestWait::until([&] { return !sheetShown(); }));
+    EXPECT_TRUE(!alert || !alert->property("visible").toBool()) << "the alert goes with the sheet";
+}
+
+TEST_F(WelcomeSheetTest, TheKeyCheckShowsItsProgressThenTheAnswer)
+{
+    metadata.route("GET", u"/3/configuration"_s, [](const RecordedRequest&) {
+        FakeResponse answer = FakeResponse::json(R"({"images":{"base_url":"http://x/"}})");
+        answer.delay = std::chrono::milliseconds(1500);
+        return answer;
+    });
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
+    auto* validate = inSheet<QQuickItem>(u"validateButton"_s);
+    ASSERT_TRUE(validate);
+    EXPECT_FALSE(validate->isEnabled()) << "nothing typed";
+
+    QQuickItem* field = inSheet<QQuickItem>(u"tmdbField"_s);
+    ASSERT_TRUE(field);
+    field->setProperty("text", u"4f1c0a2be9d8"_s);
+    EXPECT_TRUE(validate->isEnabled());
+    // The key card is below the folders: scroll it into view.
+    auto* scroll = inSheet<QQuickItem>(u"welcomeScroll"_s);
+    ASSERT_TRUE(scroll);
+    QQuickItem* flickable = scroll->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(flickable);
+    flickable->setProperty("contentY", 400);
+    QTest::qWait(50);
+    click(validate);
+
+    auto* keys = inSheet<WelcomeKeys>();
+    ASSERT_TRUE(keys);
+    EXPECT_TRUE(keys->isValidating());
+    EXPECT_FALSE(validate->isEnabled());
+    EXPECT_TRUE(inSheet<QQuickItem>(u"validatingIndicator"_s)->isVisible());
+    AppTest::saveScreen(*window, u"welcome-sheet-validating"_s);
+    EXPECT_EQ(container->settings()->tmdbKey(), u"4f1c0a2be9d8"_s) << "saved before the check";
+
+    ASSERT_TRUE(TestWait::until([&] { return !keys->isValidating(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(inSheet<QQuickItem>(u"validationMessage"_s)->property("text").toString(), WelcomeKeys::Valid);
+}
+
+TEST_F(WelcomeSheetTest, ChosenFoldersShowTheirPathOrThatTheyAreGone)
+{
+    useLibraryFolders();
+    make();
+    AppSingleton::install(engine, *container);
+    QmlTheme::follow(engine, *container->settings());
+    QDir(*container->settings()->seriesFolderPath()).removeRecursively();
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Vimbo\nWindow { width: 760; height: 640; visible: true\n"
+                      "  WelcomeView { anchors.fill: parent } }",
+        QUrl(u"qrc:/welcome-test.qml"_s));
+    std::unique_ptr<QObject> object(component.create());
+    auto* shown = qobject_cast<QQuickWindow*>(object.get());
+    ASSERT_TRUE(shown) << component.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+
+    auto* movies = shown->findChild<QQuickItem*>(u"moviesRow"_s);
+    auto* series = shown->findChild<QQuickItem*>(u"seriesRow"_s);
+    ASSERT_TRUE(movies && series);
+    EXPECT_EQ(movies->property("statusText").toString(), *container->settings()->moviesFolderPath());
+    EXPECT_EQ(
+        series->property("statusText").toString(), u"Introuvable — "_s + *container->settings()->seriesFolderPath());
+    EXPECT_EQ(movies->findChild<QQuickItem*>(u"chooseButton"_s)->property("text").toString(), u"Changer…"_s);
+    EXPECT_TRUE(series->findChild<QQuickItem*>(u"clearButton"_s)->isVisible());
+    AppTest::saveScreen(*shown, u"welcome-sheet-folders-chosen"_s);
+}
+
+TEST_F(WelcomeSheetTest, TheWelcomePageShowsItsFeaturesWithoutAContinueButton)
+{
+    useLibraryFolders();
+    open();
+    container->appState()->setShowsWelcome(true);
+    auto* tour = window->findChild<QObject*>(u"featureTour"_s);
+    ASSERT_TRUE(tour);
+    ASSERT_TRUE(TestWait::until([&] { return tour->property("opened").toBool(); }));
+    auto* button = window->findChild<QQuickItem*>(u"continueButton"_s);
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isVisible());
+    AppTest::saveScreen(*window, u"welcome-page"_s);
+}
+
+TEST_F(WelcomeSheetTest, StepTextsWrapAndCommencerRunsItsActionOncePerClick)
+{
+    make();
+    AppSingleton::install(engine, *container);
+    QmlTheme::follow(engine, *container->settings());
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport Vimbo\nWindow { width: 420; height: 760; visible: true; color: Theme.canvasBottom\n"
+        "  property int runs: 0\n"
+        "  Column { width: 380; x: 20; spacing: 20\n"
+        "    StepHeader { width: parent.width; symbol: 'folder'; title: 'Vos dossiers'\n"
+        "      subtitle: 'Une phrase assez longue pour ne pas tenir sur une seule ligne de cette carte étroite.' }\n"
+        "    WelcomeStep { width: parent.width; continueAction: function() { runs += 1 } } } }",
+        QUrl(u"qrc:/welcome-step-test.qml"_s));
+    std::unique_ptr<QObject> object(component.create());
+    auto* shown = qobject_cast<QQuickWindow*>(object.get());
+    ASSERT_TRUE(shown) << component.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+
+    EXPECT_GT(shown->findChild<QQuickItem*>(u"stepSubtitle"_s)->property("lineCount").toInt(), 1)
+        << "a long subtitle wraps instead of being cut";
+    auto* button = shown->findChild<QQuickItem*>(u"continueButton"_s);
+    ASSERT_TRUE(button);
+    EXPECT_DOUBLE_EQ(button->width(), 380) << "Commencer spans the card";
+    click(button);
+    EXPECT_EQ(object->property("runs").toInt(), 1);
+    AppTest::saveScreen(*shown, u"welcome-step-narrow"_s);
+}
+
+TEST_F(WelcomeSheetTest, TheMenusChooseFoldersByTheSameRulesAndRescan)
+{
+    useLibraryFolders();
+    open();
+    const QList<FolderPicker*> pickers = window->findChildren<FolderPicker*>();
+    ASSERT_EQ(pickers.size(), 1) << "no sheet while folders are set: the menus' picker only";
+    const QString films = *container->settings()->moviesFolderPath();
+    const QString series = *container->settings()->seriesFolderPath();
+
+    EXPECT_FALSE(pickers.first()->chooseSeries(QUrl::fromLocalFile(films)));
+    EXPECT_EQ(container->settings()->seriesFolderPath(), series) << "overlapping the films: refused";
+    const QPointer<QObject> alert = window->findChild<QObject*>(u"folderAlert"_s);
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(TestWait::until([&] { return alert->property("opened").toBool(); }));
+
+    AppTest::writeVideo(sandbox.path(u"Autres/Severance S01E01.mkv"_s));
+    ASSERT_TRUE(pickers.first()->chooseSeries(QUrl::fromLocalFile(sandbox.path(u"Autres"_s))));
+    EXPECT_TRUE(TestWait::until([&] { return !alert->property("visible").toBool(); }));
+    EXPECT_TRUE(TestWait::until([&] { return container->store()->series().size() == 1; })) << "rescanned";
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include "Services/Library/LibraryQuery.h"
+
+#include "Services/Library/HaystackCache.h"
+#include "TitleFixtures.h"
+
+#include <gtest/gtest.h>
+
+using TitleFixtures::film;
+using Sort = AppSettings::LibrarySort;
+
+namespace {
+
+LibraryItem titled(const QString& title, std::optional<qint64> year = std::nullopt)
+{
+    LibraryItem item = film(title, year);
+    item.media.sortTitle = Media::sortKey(title);
+    return item;
+}
+
+QStringList titles(const QList<LibraryItem>& items)
+{
+    QStringList result;
+    for (const LibraryItem& item : items)
+        result << item.media.title;
+    return result;
+}
+
+QStringList searched(const QList<LibraryItem>& items, const QString& text)
+{
+    return titles(LibraryQuery::search(items, text));
+}
+
+QList<LibraryItem> summerLibrary()
+{
+    LibraryItem director = titled(u"Le Voyage"_qs, 1998);
+    director.media.directors = { u"Éric Été"_qs };
+    return { titled(u"Un été à Paris"_qs, 2001), titled(u"Été"_qs, 1975), director, titled(u"Étés indiens"_qs),
+        titled(u"Hiver"_qs) };
+}
+
+TEST(LibraryQuerySearch, FoldsCaseAndAccentsAndRanksTitleMatchesFirst)
+{
+    const QStringList expected { u"Été"_qs, u"Étés indiens"_qs, u"Un été à Paris"_qs, u"Le Voyage"_qs };
+    for (const QString& query : { u"ÉTÉ"_qs, u"été"_qs, u"ete"_qs, u"  ete\t"_qs, u"\u00a0ete\u2003"_qs })
+        EXPECT_EQ(searched(summerLibrary(), query), expected) << query.toStdString();
+}
+
+TEST(LibraryQuerySearch, BlankTextKeepsTheInputAndItsOrder)
+{
+    const QList<LibraryItem> library = summerLibrary();
+    for (const QString& blank : { QString(), u"   "_qs, u" \t "_qs })
+        EXPECT_EQ(searched(library, blank), titles(library));
+}
+
+TEST(LibraryQuerySearch, TokensMatchAnywhereButTheTitleScoreUsesTheWholeQuery)
+{
+    LibraryItem starWars = titled(u"Star Wars"_qs);
+    starWars.media.metadataState = MetadataState::pending;
+    LibraryItem warsStar = titled(u"Wars Star Story"_qs);
+    warsStar.media.metadataState = MetadataState::pending;
+    const QList<LibraryItem> library { starWars, warsStar };
+
+    // Only the second title holds "wars star" as typed; both hold both words.
+    EXPECT_EQ(searched(library, u"wars star"_qs), (QStringList { u"Wars Star Story"_qs, u"Star Wars"_qs }));
+    // Two inner spaces: both found through their words, neither title scores, sort title decides.
+    EXPECT_EQ(searched(library, u"star  wars"_qs), (QStringList { u"Star Wars"_qs, u"Wars Star Story"_qs }));
+    // A tab does not separate words.
+    EXPECT_TRUE(searched(library, u"star\twars"_qs).isEmpty());
+}
+
+TEST(LibraryQuerySearch, FavouriteOutranksIdentifiedAndPlainOrderBreaksTies)
+{
+    LibraryItem favourite = titled(u"Zorro"_qs);
+    favourite.userData.favorite = true;
+    favourite.media.metadataState = MetadataState::unmatched;
+    LibraryItem identified = titled(u"Zorro 2"_qs);
+    LibraryItem unknown = titled(u"Zorro 3"_qs);
+    unknown.media.metadataState = MetadataState::pending;
+    // Equal scores: "Alien" before "alien" since capitals come first in code point order.
+    LibraryItem small = titled(u"alien zorro"_qs);
+    small.media.sortTitle = u"alien"_qs;
+    LibraryItem capital = titled(u"Alien zorro"_qs);
+    capital.media.sortTitle = u"Alien"_qs;
+
+    EXPECT_EQ(searched({ unknown, identified, small, favourite, capital }, u"zorro"_qs),
+        (QStringList { u"Zorro"_qs, u"Zorro 2"_qs, u"Zorro 3"_qs, u"Alien zorro"_qs, u"alien zorro"_qs }));
+}
+
+TEST(LibraryQueryFilter, GenreDecadeAndWatchedState)
+{
+    LibraryItem drama = titled(u"Drame"_qs, 1990);
+    drama.media.genres = { u"Drame"_qs };
+    LibraryItem late = titled(u"Fin de décennie"_qs, 1999);
+    LibraryItem next = titled(u"Décennie suivante"_qs, 2000);
+    LibraryItem undated = titled(u"Sans année"_qs);
+    const QList<LibraryItem> library { drama, late, next, undated };
+
+    EXPECT_EQ(titles(LibraryQuery::filter(library, u"Drame"_qs, std::nullopt, WatchedFilter::all)),
+        QStringList { u"Drame"_qs });
+    EXPECT_TRUE(LibraryQuery::filter(library, u"drame"_qs, std::nullopt, WatchedFilter::all).isEmpty());
+    EXPECT_EQ(titles(LibraryQuery::filter(library, std::nullopt, 1990, WatchedFilter::all)),
+        (QStringList { u"Drame"_qs, u"Fin de décennie"_qs }));
+}
+
+struct WatchedCase
+{
+    const char* name;
+    std::function<void(LibraryItem&)> prepare;
+    bool unwatched, inProgress, watched;
+};
+
+TEST(LibraryQueryFilter, WatchedStateBounds)
+{
+    using TitleFixtures::addFile;
+    using TitleFixtures::setProgress;
+    const QList<WatchedCase> cases {
+        { "no files", [](LibraryItem&) {}, true, false, false },
+        { "exactly half a percent", [](LibraryItem& item) { setProgress(item, addFile(item), 0.5, 100); }, false, false,
+            false },
+        { "halfway", [](LibraryItem& item) { setProgress(item, addFile(item), 50, 100); }, false, true, false },
+        { "watched", [](LibraryItem& item) { setProgress(item, addFile(item), 100, 100, true); }, false, false, true },
+        { "one of two files watched, the other never played",
+            [](LibraryItem& item) {
+                setProgress(item, addFile(item), 100, 100, true);
+                addFile(item);
+            },
+            false, true, false },
+    };
+    for (const WatchedCase& test : cases) {
+        LibraryItem item = TitleFixtures::series(u"Série"_qs);
+        test.prepare(item);
+        const auto passes = [&](WatchedFilter watched) {
+            return LibraryQuery::filter({ item }, std::nullopt, std::nullopt, watched).size() == 1;
+        };
+        EXPECT_EQ(passes(WatchedFilter::unwatched), test.unwatched) << test.name;
+        EXPECT_EQ(passes(WatchedFilter::inProgress), test.inProgress) << test.name;
+        EXPECT_EQ(passes(WatchedFilter::watched), test.watched) << test.name;
+        EXPECT_TRUE(passes(WatchedFilter::all)) << test.name;
+    }
+}
+
+TEST(LibraryQuerySort, EachOrder)
+{
+    LibraryItem film10 = titled(u"Film 10"_qs, 2010);
+    film10.media.tmdbRating = 8.0;
+    film10.media.runtime = 90;
+    film10.media.addedAt = QDateTime(QDate(2026, 1, 3), QTime(), Qt::UTC);
+    LibraryItem film2 = titled(u"Film 2"_qs, 2010);
+    film2.media.imdbRating = 7.5;
+    film2.media.tmdbRating = 9.0;
+    film2.media.runtime = 120;
+    film2.media.addedAt = QDateTime(QDate(2026, 1, 1), QTime(), Qt::UTC);
+    LibraryItem ete = titled(u"Été"_qs, 1960);
+    ete.media.addedAt = QDateTime(QDate(2026, 1, 2), QTime(), Qt::UTC);
+    TitleFixtures::setProgress(ete, TitleFixtures::addFile(ete), 10, 100);
+    ete.progress.begin()->lastPlayedAt = QDateTime(QDate(2026, 2, 1), QTime(), Qt::UTC);
+    const LibraryItem undated = titled(u"Zéro"_qs);
+    const QList<LibraryItem> library { undated, film10, ete, film2 };
+
+    const QList<std::pair<Sort, QStringList>> cases {
+        { Sort::titleAscending, { u"Été"_qs, u"Film 2"_qs, u"Film 10"_qs, u"Zéro"_qs } },
+        { Sort::titleDescending, { u"Zéro"_qs, u"Film 10"_qs, u"Film 2"_qs, u"Été"_qs } },
+        { Sort::yearDescending, { u"Film 2"_qs, u"Film 10"_qs, u"Été"_qs, u"Zéro"_qs } },
+        { Sort::yearAscending, { u"Été"_qs, u"Film 10"_qs, u"Film 2"_qs, u"Zéro"_qs } },
+        { Sort::addedDescending, { u"Film 10"_qs, u"Été"_qs, u"Film 2"_qs, u"Zéro"_qs } },
+        { Sort::ratingDescending, { u"Film 10"_qs, u"Film 2"_qs, u"Zéro"_qs, u"Été"_qs } },
+        { Sort::lastPlayedDescending, { u"Été"_qs, u"Zéro"_qs, u"Film 10"_qs, u"Film 2"_qs } },
+        { Sort::runtimeDescending, { u"Film 2"_qs, u"Film 10"_qs, u"Zéro"_qs, u"Été"_qs } },
+    };
+    for (const auto& [order, expected] : cases)
+        EXPECT_EQ(titles(LibraryQuery::sort(library, order)), expected) << int(order);
+}
+
+TEST(LibraryQueryApply, SearchKeepsRelevanceWhateverTheSort)
+{
+    const QList<LibraryItem> library = summerLibrary();
+    LibraryQueryState state { .searchText = u"ete"_qs, .sort = Sort::titleDescending };
+    const QStringList relevance = titles(LibraryQuery::apply(library, state));
+    state.sort = Sort::yearAscending;
+    EXPECT_EQ(titles(LibraryQuery::apply(library, state)), relevance);
+
+    state.searchText = u" \t"_qs;
+    state.decade = 1990;
+    EXPECT_EQ(titles(LibraryQuery::apply(library, state)), QStringList { u"Le Voyage"_qs });
+    state.decade.reset();
+    EXPECT_EQ(titles(LibraryQuery::apply(library, state)), titles(LibraryQuery::sort(library, Sort::yearAscending)));
+}
+
+TEST(HaystackCacheTest, FollowsUserDataDateAndEmptiesPastCapacity)
+{
+    HaystackCache cache(3);
+    LibraryItem item = titled(u"Titre"_qs);
+    EXPECT_FALSE(cache.haystack(item).contains(u"critique"_qs));
+
+    item.media.directors = { u"Nouveau"_qs };
+    item.media.title = u"Été Renommé"_qs;
+    EXPECT_FALSE(cache.haystack(item).contains(u"nouveau"_qs)) << "same date: the cached text stays";
+    EXPECT_EQ(cache.texts(item).foldedTitle, u"ete renomme"_qs) << "the scored title follows the title itself";
+
+    item.userData.comment = u"Une Critique"_qs;
+    item.userData.updatedAt = QDateTime(QDate(2026, 1, 1), QTime(), Qt::UTC);
+    EXPECT_TRUE(cache.haystack(item).contains(u"critique"_qs));
+
+    for (int i = 0; i < 2; ++i)
+        (void)cache.haystack(titled(QString::number(i)));
+    EXPECT_EQ(cache.size(), 3);
+    (void)cache.haystack(titled(u"quatrième"_qs));
+    EXPECT_EQ(cache.size(), 0);
+
+    cache.reserveFor(8);
+    EXPECT_EQ(cache.capacity(), 10);
+    cache.reserveFor(2);
+    EXPECT_EQ(cache.capacity(), 10);
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// Renders the download screens with realistic data into PNG files (tests/data/screens in the
+// build folder), so that they can be looked at, and checks what each shows.
+#include "PickerFixture.h"
+#include "QmlScene.h"
+#include "Services/Metadata/MissingEpisodesService.h"
+#include "Services/Metadata/RelaySwitch.h"
+#include "Services/Network/HTTPClient.h"
+#include "Views/Downloads/DownloadsScreen.h"
+#include "Views/Downloads/MissingEpisodes.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QJsonObject transfer(int id, const QString& name, double percentDone, int status, qint64 size)
+{
+    QJsonObject entry
+        = FakeTransmission::transfer(id, QStringLiteral("%1").arg(id, 40, 10, QLatin1Char('c')), status, percentDone);
+    entry.insert("name", name);
+    entry.insert("totalSize", size);
+    entry.insert("sizeWhenDone", size);
+    entry.insert("downloadedEver", qint64(percentDone * double(size)));
+    return entry;
+}
+
+class DownloadScreensRender : public PickerFixture
+{
+protected:
+    // The view models outlive the scene that shows them.
+    DownloadsScreen screen;
+    std::unique_ptr<ReleasePicker> sheetPicker;
+    MissingEpisodes block;
+    QmlScene scene { nullptr, QSize(1000, 900) };
+};
+
+TEST_F(DownloadScreensRender, DownloadsScreenWithEveryKindOfRow)
+{
+    QJsonObject active = transfer(1, "Dune.Part.Two.2024.MULTi.2160p.WEB-DL", 0.62, 4, 18'400'000'000);
+    active.insert("rateDownload", 6'200'000);
+    active.insert("eta", 1140);
+    active.insert("peersConnected", 24);
+    active.insert("peersSendingToUs", 9);
+    QJsonObject paused = transfer(2, "The.Bear.S03E04.1080p.WEB-DL.VOSTFR", 0.35, 0, 1'300'000'000);
+    paused.insert("rateDownload", 0);
+    QJsonObject seeding = transfer(3, "Anatomie.d.une.chute.2023.FRENCH.1080p.BluRay", 1.0, 6, 9'800'000'000);
+    seeding.insert("uploadedEver", qint64(4'100'000'000));
+    seeding.insert("rateUpload", 350'000);
+    seeding.insert("peersConnected", 3);
+    QJsonObject failed = transfer(4, "Shogun.2024.S01.1080p.TRUEFRENCH.HDTV", 0.08, 4, 21'000'000'000);
+    failed.insert("rateDownload", 0);
+    failed.insert("trackerStats",
+        QJsonArray {
+            QJsonObject { { "seederCount", 0 }, { "lastAnnounceResult", "Ratio too low: 0.35, minimum is 1.0" } } });
+    QJsonObject broken = transfer(5, "Oppenheimer.2023.720p.BDRip", 0.41, 0, 3'900'000'000);
+    broken.insert("errorString", "Aucune donnée trouvée ! Vérifiez que le disque est connecté.");
+    fake.torrents = { active, paused, failed, broken, seeding };
+    // Paused by the user: no background step starts them again.
+    for (const QJsonObject& stopped : { paused, broken })
+        engine->setPausedByUser(stopped.value("hashString").toString(), true);
+    ASSERT_TRUE(startEngine());
+    QCoro::waitFor(engine->refresh());
+    screen.setServices({ engine.get(), settings.get(), appState.get(), store.get() });
+    ASSERT_TRUE(screen.hasRatioAlert());
+
+    QQuickItem* view = scene.show("DownloadsView { width: 1000; height: 900 }");
+    ASSERT_TRUE(view);
+    view->setProperty("screen", QVariant::fromValue(&screen));
+    scene.save(QStringLiteral("telechargements"));
+
+    EXPECT_EQ(screen.incoming()->count(), 4);
+    EXPECT_EQ(screen.sharing()->count(), 1);
+    EXPECT_EQ(screen.ratioLine(), QStringLiteral("Votre ratio est de 0.35, le tracker en exige 1.00"));
+}
+
+TEST_F(DownloadScreensRender, EmptyAndStoppedEngine)
+{
+    screen.setServices({ engine.get(), settings.get(), appState.get(), store.get() });
+    QQuickItem* view = scene.show("DownloadsView { width: 1000; height: 600 }");
+    ASSERT_TRUE(view);
+    view->setProperty("screen", QVariant::fromValue(&screen));
+    scene.save(QStringLiteral("telechargements-moteur-arrete"));
+    EXPECT_EQ(screen.blockName(), QStringLiteral("engineStopped"));
+}
+
+TEST_F(DownloadScreensRender, ReleasePickerWithNotices)
+{
+    Media owned = addMedia(QStringLiteral("Dune"));
+    owned.year = 2021;
+    ASSERT_TRUE(database->upsert(owned));
+    addFile(owned, QStringLiteral("Dune.2021.1080p.mkv"));
+    reload();
+    indexerAnswers("/a",
+        { { "Dune",
+            { { "Dune.2021.MULTi.2160p.HDR.WEB-DL", 212, 24'300'000'000 }, { "Dune.2021.TRUEFRENCH.1080p.BluRay", 86 },
+                { "Dune.2021.VOSTFR.720p.WEBRip", 3, 1'400'000'000 } } } });
+    indexerAnswers("/b", { { "Dune", { { "Dune.2021.1080p.BluRay.x264-REFUS", 40, 9'100'000'000 } } } });
+    for (int failure = 0; failure < 3; ++failure)
+        reputation.recordFailure(QStringLiteral("Index B"));
+    sheetPicker = picker(film(QStringLiteral("Dune"), 2021));
+    // The free search alone keeps every source's releases (a probe stops at the first relevant answer).
+    drive(sheetPicker->searchText(QStringLiteral("Dune")));
+
+    QQuickItem* sheet = scene.show("ReleasePickerSheet { width: 780; height: 620 }");
+    ASSERT_TRUE(sheet);
+    sheet->setProperty("picker", QVariant::fromValue(sheetPicker.get()));
+    scene.window().resize(780, 620);
+    scene.save(QStringLiteral("choix-de-version"));
+
+    EXPECT_EQ(sheetPicker->contentName(), QStringLiteral("list"));
+    EXPECT_FALSE(sheetPicker->ownedTitle().isEmpty());
+    EXPECT_FALSE(sheetPicker->blockedTitle().isEmpty());
+}
+
+TEST_F(DownloadScreensRender, MissingEpisodesOfASeries)
+{
+    FakeHttpServer tmdb;
+    QJsonArray seasons { QJsonObject { { "season_number", 1 } }, QJsonObject { { "season_number", 2 } } };
+    tmdb.route("GET", "/3/tv/42",
+        FakeResponse::json(
+            QJsonDocument(QJsonObject { { "id", 42 }, { "name", "The Bear" }, { "seasons", seasons } }).toJson()));
+    const auto season = [](int number, int count) {
+        QJsonArray episodes;
+        for (int episode = 1; episode <= count; ++episode) {
+            QJsonObject entry { { "episode_number", episode },
+                { "air_date", QStringLiteral("2023-06-%1").arg(episode + 10) } };
+            if (episode != 3)
+                entry.insert("name", QStringLiteral("Épisode %1 de la saison %2").arg(episode).arg(number));
+            episodes.append(entry);
+        }
+        return FakeResponse::json(QJsonDocument(QJsonObject { { "id", number }, { "episodes", episodes } }).toJson());
+    };
+    tmdb.route("GET", "/3/tv/42/season/1", season(1, 8));
+    tmdb.route("GET", "/3/tv/42/season/2", season(2, 10));
+    HTTPClient http { clock };
+    RelaySwitch relay;
+    MissingEpisodesService service { http, clock, MetadataConfiguration { QStringLiteral("cle") },
+        MetadataEndpoints { .tmdbApiBase = tmdb.baseUrl().toString(), .tmdbRelaySwitch = &relay } };
+    const Media series = addMedia(QStringLiteral("The Bear"), MediaKind::series, 42);
+    for (int episode = 1; episode <= 6; ++episode)
+        addFile(series, QStringLiteral("S01E0%1.mkv").arg(episode), 1, episode);
+    for (int episode = 1; episode <= 7; ++episode)
+        addFile(series, QStringLiteral("S02E0%1.mkv").arg(episode), 2, episode);
+    reload();
+    block.setServices({ &service, appState.get(), store.get() });
+    block.setMediaID(series.id);
+    TestTasks::drive(block.runLoad(false), clock);
+    block.toggleSeason(2);
+
+    QQuickItem* view = scene.show("MissingEpisodesView { x: 30; y: 30; width: 700 }");
+    ASSERT_TRUE(view);
+    view->setProperty("model", QVariant::fromValue(&block));
+    scene.window().resize(760, 560);
+    scene.save(QStringLiteral("episodes-manquants"));
+
+    EXPECT_EQ(block.subtitle(), QStringLiteral("5 épisodes absents du disque"));
+}
+
+} // namespace

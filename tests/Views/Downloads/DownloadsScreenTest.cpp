@@ -1,0 +1,207 @@
+#include "Views/Downloads/DownloadsScreen.h"
+
+#include "PickerFixture.h"
+#include "TestWait.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+namespace {
+
+using Block = DownloadsScreen::Block;
+
+QJsonObject transfer(int id, const QString& name, double percentDone, int status = 4, qint64 size = 1'000'000'000)
+{
+    QJsonObject entry
+        = FakeTransmission::transfer(id, QStringLiteral("%1").arg(id, 40, 10, QLatin1Char('f')), status, percentDone);
+    entry.insert("name", name);
+    entry.insert("totalSize", size);
+    entry.insert("sizeWhenDone", size);
+    return entry;
+}
+
+QStringList rowTitles(const DownloadListModel& model)
+{
+    QStringList names;
+    for (const DownloadRowData& row : model.rows())
+        names.append(row.title);
+    return names;
+}
+
+class DownloadsScreenTest : public PickerFixture
+{
+protected:
+    void SetUp() override
+    {
+        screen.setServices(
+            { engine.get(), settings.get(), appState.get(), store.get(), [this] { return sharedHashes; } });
+    }
+
+    void poll() { QCoro::waitFor(engine->refresh()); }
+
+    DownloadsScreen screen;
+    QAbstractItemModelTester incomingTester { screen.incoming(),
+        QAbstractItemModelTester::FailureReportingMode::Fatal };
+    QAbstractItemModelTester sharingTester { screen.sharing(), QAbstractItemModelTester::FailureReportingMode::Fatal };
+    QSet<QString> sharedHashes;
+};
+
+TEST_F(DownloadsScreenTest, MainBlockFollowsTheEngine)
+{
+    EXPECT_EQ(screen.block(), Block::engineStopped);
+    EXPECT_EQ(screen.summary(), QStringLiteral("Moteur arrêté"));
+    EXPECT_EQ(
+        screen.stoppedMessage(), QStringLiteral("Le moteur démarre à la demande et n'écoute que sur votre machine."));
+
+    ASSERT_TRUE(startEngine());
+    EXPECT_EQ(screen.block(), Block::empty);
+    EXPECT_EQ(screen.summary(), QStringLiteral("Moteur prêt"));
+
+    engine->setDaemonLocator([] { return std::nullopt; });
+    EXPECT_EQ(screen.block(), Block::engineMissing);
+}
+
+TEST_F(DownloadsScreenTest, ListsSplitAtCompletionAndLeaveSharedDownloadsOut)
+{
+    fake.torrents = { transfer(1, "Film.A.1080p", 0.999), transfer(2, "Film.B", 1.0, 6, 2'000'000'000),
+        transfer(3, "Film.C", 0.2), transfer(4, "Film.D", 1.0, 6, 500'000'000), transfer(5, "Film.E", 0.5),
+        transfer(6, "Partagé", 0.5) };
+    sharedHashes = { QStringLiteral("%1").arg(6, 40, 10, QLatin1Char('F')).toLower() };
+    ASSERT_TRUE(startEngine());
+    poll();
+
+    EXPECT_EQ(rowTitles(*screen.incoming()), QStringList({ "Film.A.1080p", "Film.C", "Film.E" }));
+    EXPECT_EQ(rowTitles(*screen.sharing()), QStringList({ "Film.B", "Film.D" }));
+    EXPECT_EQ(screen.block(), Block::lists);
+    EXPECT_EQ(screen.summary(), QStringLiteral("3 en cours · 2 en partage (2,5 Go)"));
+    // Every transfer's rate counts, the shared one's too.
+    EXPECT_EQ(screen.incomingDetail(), QStringLiteral("195 ko/s au total"));
+    EXPECT_EQ(screen.sharingDetail(), QStringLiteral("2,5 Go offerts · 0 octet envoyés"));
+
+    sharedHashes = { QStringLiteral("%1").arg(1, 40, 10, QLatin1Char('f')),
+        QStringLiteral("%1").arg(3, 40, 10, QLatin1Char('f')), QStringLiteral("%1").arg(5, 40, 10, QLatin1Char('f')),
+        QStringLiteral("%1").arg(6, 40, 10, QLatin1Char('f')) };
+    screen.refreshSharedDownloads();
+    EXPECT_EQ(screen.summary(), QStringLiteral("2 en partage (2,5 Go)"));
+}
+
+TEST_F(DownloadsScreenTest, APollChangesRowsInPlace)
+{
+    fake.torrents = { transfer(1, "Film.A", 0.1), transfer(2, "Film.B", 0.2), transfer(3, "Film.C", 0.3) };
+    ASSERT_TRUE(startEngine());
+    poll();
+    QSignalSpy reset(screen.incoming(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(screen.incoming(), &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(screen.incoming(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(screen.incoming(), &QAbstractItemModel::rowsInserted);
+
+    fake.torrents[1] = transfer(2, "Film.B", 0.25);
+    poll();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 1);
+
+    QJsonObject first = transfer(3, "Film.C", 0.3);
+    first.insert("queuePosition", 0); // moved to the top of the queue
+    fake.torrents = { first, transfer(1, "Film.A", 0.1), transfer(4, "Film.D", 0.0) };
+    poll();
+    EXPECT_EQ(rowTitles(*screen.incoming()), QStringList({ "Film.C", "Film.A", "Film.D" }));
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(reset.size(), 0);
+}
+
+TEST_F(DownloadsScreenTest, RatesPanelAndRatioBanner)
+{
+    QJsonObject uploading = transfer(1, "Film.A", 1.0, 6);
+    uploading.insert("rateUpload", 2048);
+    fake.torrents = { uploading };
+    ASSERT_TRUE(startEngine());
+    poll();
+
+    EXPECT_TRUE(screen.ratesShown());
+    EXPECT_EQ(screen.downloadRateText(), QStringLiteral("—"));
+    EXPECT_TRUE(screen.showsUploadRate());
+    EXPECT_EQ(screen.uploadRateText(), QStringLiteral("2 ko/s"));
+    EXPECT_FALSE(screen.hasRatioAlert());
+    EXPECT_EQ(screen.ratioLine(), QString());
+}
+
+TEST_F(DownloadsScreenTest, RemovalOfALibraryFileNeverOffersItsDeletion)
+{
+    const Media film = addMedia(QStringLiteral("Film A"));
+    addFile(film, QStringLiteral("Film.A.mkv"));
+    reload();
+    engine->setLibraryFilenames([this] {
+        QSet<QString> names;
+        for (const LibraryItem& item : store->items())
+            for (const VideoFile& file : item.files)
+                names.insert(file.filename);
+        return names;
+    });
+    screen.setServices({ engine.get(), settings.get(), appState.get(), store.get() });
+    fake.torrents = { transfer(1, "Film.A.mkv", 1.0, 6), transfer(2, "Autre.mkv", 1.0, 6) };
+    ASSERT_TRUE(startEngine());
+    poll();
+
+    screen.requestRemoval(1);
+    EXPECT_EQ(screen.removalTitle(), QStringLiteral("Retirer « Film.A.mkv » ?"));
+    EXPECT_FALSE(screen.removalOffersDeletion());
+    EXPECT_TRUE(screen.removalMessage().startsWith(QStringLiteral("Ce fichier appartient à votre médiathèque")));
+    screen.removeWithFiles(); // whatever the caller asks, the file stays
+    ASSERT_TRUE(TestWait::until([&] { return !fake.calls("torrent-remove").isEmpty(); }));
+    EXPECT_EQ(fake.calls("torrent-remove")[0].arguments.value("delete-local-data"), false);
+    EXPECT_FALSE(screen.hasPendingRemoval());
+
+    screen.requestRemoval(2);
+    EXPECT_TRUE(screen.removalOffersDeletion());
+    EXPECT_EQ(screen.removalMessage(),
+        QStringLiteral("« Retirer de la liste » conserve ce qui a déjà été téléchargé sur le disque."));
+    screen.cancelRemoval();
+    EXPECT_FALSE(screen.hasPendingRemoval());
+    EXPECT_EQ(fake.calls("torrent-remove").size(), 1);
+}
+
+TEST_F(DownloadsScreenTest, OpeningATitleFindsItInTheLibraryOrStaysOnDownloads)
+{
+    const Media film = addMedia(QStringLiteral("Film"));
+    reload();
+    fake.torrents = { transfer(1, "Film (2019)", 0.5), transfer(2, "Film S01E02", 0.5) };
+    ASSERT_TRUE(startEngine());
+    poll();
+    appState->selectSection(SidebarSection::downloads);
+
+    screen.openDetail(1);
+    ASSERT_EQ(appState->path().size(), 1);
+    EXPECT_EQ(appState->path().first(), AppRoute::media(film.id));
+
+    screen.openDetail(2);
+    EXPECT_TRUE(appState->path().size() == 1) << "the selection did not change, so the path stays";
+    EXPECT_EQ(DownloadsScreen::libraryMatch(QStringLiteral("FILM (2019)"), *store), film.id);
+    EXPECT_EQ(DownloadsScreen::libraryMatch(QStringLiteral("Film (2019) "), *store), std::nullopt);
+}
+
+TEST_F(DownloadsScreenTest, RetryingElsewhereAsksForRemovalAndOpensThePicker)
+{
+    fake.torrents = { transfer(1, "Show.S02E05.1080p", 0.3), transfer(2, "Film.2019.1080p", 0.3) };
+    ASSERT_TRUE(startEngine());
+    poll();
+
+    screen.retryElsewhere(1);
+    EXPECT_TRUE(screen.hasPendingRemoval());
+    ASSERT_TRUE(appState->pendingDownload().has_value());
+    const ReleaseQuery series = appState->pendingDownload()->query;
+    EXPECT_EQ(series.kind, MediaKind::series);
+    EXPECT_EQ(series.title, QStringLiteral("Show"));
+    EXPECT_EQ(series.season, 2);
+    EXPECT_EQ(series.episode, 5);
+    const QUuid first = appState->pendingDownload()->id;
+
+    screen.retryElsewhere(2);
+    const ReleaseQuery film = appState->pendingDownload()->query;
+    EXPECT_NE(appState->pendingDownload()->id, first);
+    EXPECT_EQ(film.kind, MediaKind::movie);
+    EXPECT_EQ(film.title, QStringLiteral("Film.2019.1080p")) << "a film keeps the row's title";
+    EXPECT_EQ(film.year, 2019);
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+#include "PickerFixture.h"
+#include "Views/Downloads/ScheduleChoice.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Content = ReleasePicker::Content;
+
+class ReleasePickerTest : public PickerFixture
+{
+protected:
+    static ReleaseResult named(const ReleasePicker& sheet, const char* title)
+    {
+        for (const ReleaseResult& release : sheet.visibleResults()) {
+            if (release.title == QLatin1String(title))
+                return release;
+        }
+        ADD_FAILURE() << "not listed: " << title;
+        return {};
+    }
+};
+
+TEST_F(ReleasePickerTest, ListGrowsWithEachSourceThenNarrowsToTheRelevantReleases)
+{
+    indexerAnswers("/a", { { "Dune", { { "Dune.2021.1080p.MULTi", 50 }, { "Dune.2021.720p", 8 } } } });
+    indexerAnswers("/b",
+        { { "Dune", { { "Dune.2021.2160p", 30 }, { "Dunkerque.2017.1080p", 12 }, { "Cuisine.des.dunes", 3 } } } },
+        300ms);
+    auto sheet = picker(film(QStringLiteral("Dune"), 2021));
+    QAbstractItemModelTester tester(sheet->releases(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QList<int> counts;
+    QObject::connect(sheet.get(), &ReleasePicker::stateChanged, [&] { counts.append(sheet->releases()->count()); });
+    ASSERT_EQ(sheet->content(), Content::searching);
+    EXPECT_EQ(sheet->searchingText(), QStringLiteral("Interrogation de 2 sources…"));
+
+    drive(sheet->loadResults());
+
+    ASSERT_FALSE(counts.isEmpty());
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end() - 1)) << "the free-text list only grows";
+    EXPECT_TRUE(counts.contains(2)) << "the first source's answer was shown before the second's";
+    EXPECT_TRUE(counts.contains(5));
+    EXPECT_FALSE(sheet->isSearching());
+    EXPECT_EQ(sheet->content(), Content::list);
+    // The probe's round ends with the first relevant answer: its releases replace the free list.
+    QStringList shown = titles(*sheet->releases());
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({ "Dune.2021.1080p.MULTi", "Dune.2021.720p" }));
+    EXPECT_TRUE(sheet->releases()->rows().first().isBest);
+    EXPECT_FALSE(sheet->releases()->rows().last().isBest);
+    EXPECT_FALSE(sheet->showsApproximate());
+    EXPECT_EQ(sheet->footerCount(), QStringLiteral("2 sur 2 publications"));
+}
+
+TEST_F(ReleasePickerTest, NothingFoundAndSourcesDownShowTheEmptyPage)
+{
+    for (const bool down : { false, true }) {
+        if (down) {
+            indexerFails("/a");
+            indexerFails("/b");
+        }
+        auto sheet = picker(film(QStringLiteral("Titre introuvable")));
+
+        drive(sheet->loadResults());
+
+        EXPECT_EQ(sheet->content(), Content::nothing) << down;
+        EXPECT_EQ(sheet->emptyTitle(), QStringLiteral("Aucune publication"));
+        EXPECT_EQ(sheet->emptyMessage(),
+            QStringLiteral(
+                "Aucune de vos sources n'a ce titre. Essayez une autre orthographe dans le champ ci-dessus."));
+        EXPECT_EQ(sheet->footerCount(), QString());
+    }
+}
+
+TEST_F(ReleasePickerTest, WithoutSourcesOrEngineNothingIsAsked)
+{
+    search->setSources({});
+    auto sheet = picker(film(QStringLiteral("Dune")));
+    drive(sheet->loadResults());
+    EXPECT_EQ(sheet->content(), Content::noSource);
+    EXPECT_EQ(sheet->errorText(), QStringLiteral("Aucune source active."));
+
+    engine->setDaemonLocator([] { return std::nullopt; });
+    auto missing = picker(film(QStringLiteral("Dune")));
+    drive(missing->runAppearance());
+    EXPECT_EQ(missing->content(), Content::engineMissing);
+    EXPECT_TRUE(missing->isSearching());
+    EXPECT_TRUE(torznab.requests().isEmpty());
+    EXPECT_FALSE(engine->isRunning());
+}
+
+TEST_F(ReleasePickerTest, OwnedTitleIsNoticedWithoutHidingReleases)
+{
+    Media owned = addMedia(QStringLiteral("Dune"));
+    owned.year = 2021;
+    ASSERT_TRUE(database->upsert(owned));
+    addFile(owned, QStringLiteral("Dune.2021.mkv"));
+    addFile(owned, QStringLiteral("Dune.2021.VF.mkv"));
+    addMedia(QStringLiteral("Dune"), MediaKind::series);
+    reload();
+
+    EXPECT_EQ(picker(film(QStringLiteral("dune"), 2021))->ownedTitle(),
+        QStringLiteral("« Dune » est déjà dans votre médiathèque"));
+    EXPECT_EQ(picker(film(QStringLiteral("Dune"), 2021))->ownedDetail(),
+        QStringLiteral("2 fichiers sur votre disque. Ne téléchargez à nouveau que pour changer de version."));
+    EXPECT_EQ(picker(film(QStringLiteral("Dune")))->ownedTitle().isEmpty(), false) << "a query without a year";
+    EXPECT_TRUE(picker(film(QStringLiteral("Dune"), 1984))->ownedTitle().isEmpty());
+    EXPECT_TRUE(picker(film(QStringLiteral("Alien"), 2021))->ownedTitle().isEmpty());
+}
+
+TEST_F(ReleasePickerTest, BlockedSourceIsHiddenUntilShownOrForgiven)
+{
+    // Names unlike the title: the probe finds nothing relevant and the free-text list stays whole.
+    indexerAnswers("/a", { { "Dune", { { "Arrakis.Chroniques.1080p", 50 } } } });
+    indexerAnswers("/b", { { "Dune", { { "Arrakis.Chroniques.720p", 40 } } } });
+    for (int failure = 0; failure < 3; ++failure)
+        reputation.recordFailure(QStringLiteral("Index B"));
+    reputation.recordFailure(QStringLiteral("Index A")); // troubled, not blocked
+    auto sheet = picker(film(QStringLiteral("Dune")));
+    drive(sheet->loadResults());
+
+    EXPECT_EQ(titles(*sheet->releases()), QStringList({ "Arrakis.Chroniques.1080p" }));
+    EXPECT_TRUE(sheet->releases()->rows().first().isTroubled);
+    EXPECT_EQ(sheet->blockedTitle(), QStringLiteral("Résultats masqués : Index B"));
+    EXPECT_EQ(sheet->footerCount(), QStringLiteral("1 sur 2 publications"));
+
+    sheet->toggleShowBlocked();
+    EXPECT_EQ(sheet->releases()->count(), 2);
+    EXPECT_FALSE(sheet->blockedTitle().isEmpty()) << "the notice stays so that they can be hidden again";
+
+    sheet->toggleShowBlocked();
+    sheet->forgiveBlockedSources();
+    EXPECT_EQ(sheet->releases()->count(), 2);
+    EXPECT_TRUE(sheet->blockedTitle().isEmpty());
+    EXPECT_EQ(reputation.failures(QStringLiteral("Index B")), 0);
+}
+
+TEST_F(ReleasePickerTest, FiltersCanHideEverything)
+{
+    indexerAnswers("/a", { { "Dune", { { "Dune.2021.720p.ENG", 5 } } } });
+    settings->setPreferFrenchReleases(true);
+    settings->setMinimumResolution(1080);
+    auto sheet = picker(film(QStringLiteral("Dune")));
+    drive(sheet->loadResults());
+
+    EXPECT_EQ(sheet->content(), Content::nothing);
+    EXPECT_EQ(sheet->emptyTitle(), QStringLiteral("Tout est filtré"));
+    EXPECT_EQ(sheet->emptyMessage(), QStringLiteral("1 publication trouvée mais écartée par vos filtres."));
+    EXPECT_EQ(sheet->filterSummary(), QStringLiteral("Filtres actifs : piste française, ≥ 1080p"));
+
+    settings->setPreferFrenchReleases(false);
+    settings->setMinimumResolution(0);
+    EXPECT_EQ(sheet->releases()->count(), 1) << "the sheet follows the settings at once";
+}
+
+TEST_F(ReleasePickerTest, ManualSearchReplacesTheListAndNamesAFruitlessText)
+{
+    indexerAnswers(
+        "/a", { { "Dune", { { "Dune.2021.1080p", 50 } } }, { "Dune Part Two", { { "Dune.Part.Two.2024", 9 } } } });
+    auto sheet = picker(film(QStringLiteral("Dune")));
+    drive(sheet->loadResults());
+
+    sheet->setManualQuery(QStringLiteral("  \t"));
+    EXPECT_FALSE(sheet->canSearch());
+    sheet->setManualQuery(QStringLiteral(" Dune Part Two "));
+    drive(sheet->searchText(QStringLiteral("Dune Part Two")));
+    EXPECT_EQ(titles(*sheet->releases()), QStringList({ "Dune.Part.Two.2024" }));
+
+    drive(sheet->searchText(QStringLiteral("Rien")));
+    EXPECT_EQ(sheet->content(), Content::nothing);
+    EXPECT_EQ(sheet->errorText(), QStringLiteral("Aucune publication pour « Rien »."));
+    EXPECT_EQ(sheet->emptyMessage(), sheet->errorText());
+}
+
+TEST_F(ReleasePickerTest, ResultsArrivingAfterTheSheetClosedAreDropped)
+{
+    indexerAnswers("/a", { { "Dune", { { "Dune.2021.1080p", 50 } } } }, 200ms);
+    auto sheet = picker(film(QStringLiteral("Dune")));
+    QSignalSpy closed(sheet.get(), &ReleasePicker::closeRequested);
+    auto loading = sheet->loadResults();
+
+    sheet->close();
+    drive(std::move(loading));
+
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_EQ(sheet->releases()->count(), 0);
+    EXPECT_TRUE(sheet->shown().isEmpty());
+}
+
+TEST_F(ReleasePickerTest, AddingSendsTheReleaseToTheFolderItsTitleCallsFor)
+{
+    // Searches run before the engine starts: its waits would move the test clock under them.
+    indexerAnswers("/a", { { "Dune", { { "Dune.S01.1080p", 50 }, { "Dune.Trilogie.S01.1080p", 40 } } } });
+    auto sheet = picker(film(QStringLiteral("Dune")));
+    drive(sheet->loadResults());
+    auto again = picker(film(QStringLiteral("Dune")));
+    drive(again->loadResults());
+    ASSERT_TRUE(startEngine());
+    QSignalSpy closed(sheet.get(), &ReleasePicker::closeRequested);
+
+    drive(sheet->add(named(*sheet, "Dune.S01.1080p")));
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_EQ(store->banner()->text(), QStringLiteral("« Dune » ajouté aux téléchargements."));
+    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::success);
+    drive(again->add(named(*again, "Dune.Trilogie.S01.1080p")));
+
+    const QList<FakeTransmission::Call> adds = fake.calls("torrent-add");
+    ASSERT_EQ(adds.size(), 2);
+    EXPECT_EQ(adds[0].arguments.value("download-dir").toString(), series) << "a season pack";
+    EXPECT_EQ(adds[1].arguments.value("download-dir").toString(), films) << "a collection";
+}
+
+TEST_F(ReleasePickerTest, AnExistingPreferredFolderWinsAndAMissingOneFallsBack)
+{
+    const QString chosen = sandbox.path(QStringLiteral("Séries/Dune"));
+    QDir().mkpath(chosen);
+    auto sheet = picker(
+        PendingDownload::make(ReleaseQuery { .title = QStringLiteral("Dune"), .kind = MediaKind::movie }, chosen));
+    EXPECT_EQ(sheet->downloadFolder(QStringLiteral("Dune.2021.1080p")), chosen);
+    EXPECT_EQ(sheet->destinationText(), QStringLiteral("Destination : ") + chosen);
+
+    auto gone = picker(PendingDownload::make(ReleaseQuery { .title = QStringLiteral("Dune"), .kind = MediaKind::movie },
+        sandbox.path(QStringLiteral("effacé"))));
+    EXPECT_EQ(gone->downloadFolder(QStringLiteral("Dune.S02")), series);
+    EXPECT_EQ(gone->destination(), films);
+}
+
+TEST_F(ReleasePickerTest, RefusedAddKeepsTheSheetOpenWithTheEnginesReason)
+{
+    indexerAnswers("/a", { { "Dune", { { "Dune.2021.1080p", 50 } } } });
+    fake.fail("torrent-add", "refus du démon");
+    auto sheet = picker(film(QStringLiteral("Dune")));
+    drive(sheet->loadResults());
+    ASSERT_TRUE(startEngine());
+    QSignalSpy closed(sheet.get(), &ReleasePicker::closeRequested);
+
+    drive(sheet->add(sheet->visibleResults().at(0)));
+
+    EXPECT_EQ(closed.size(), 0);
+    EXPECT_FALSE(sheet->isAdding());
+    EXPECT_FALSE(sheet->errorText().isEmpty());
+    EXPECT_EQ(sheet->errorText(), engine->lastErrorText());
+}
+
+TEST_F(ReleasePickerTest, AddWhileTheEngineCannotStartSaysSo)
+{
+    indexerAnswers("/a", { { "Dune", { { "Dune.2021.1080p", 50 } } } });
+    auto sheet = picker(film(QStringLiteral("Dune")));
+    drive(sheet->loadResults());
+    engine->setDaemonLocator([] { return std::nullopt; });
+
+    drive(sheet->add(sheet->visibleResults().at(0)));
+
+    EXPECT_FALSE(engine->isRunning());
+    EXPECT_FALSE(sheet->errorText().isEmpty());
+    EXPECT_FALSE(sheet->isAdding());
+}
+
+TEST_F(ReleasePickerTest, SchedulingAnnouncesTheStartTime)
+{
+    indexerAnswers("/a", { { "Dune", { { "Dune.2021.1080p", 50 } } } });
+    auto sheet = picker(film(QStringLiteral("Dune"), 2021));
+    drive(sheet->loadResults());
+    ASSERT_TRUE(startEngine());
+    const QDateTime at = ScheduleChoice::next(22, QDateTime::currentDateTime());
+
+    drive(sheet->schedule(sheet->visibleResults().at(0), at));
+
+    EXPECT_EQ(store->banner()->text(),
+        QStringLiteral("« Dune (2021) » démarrera ") + QLocale().toString(at.toLocalTime().time(), QLocale::ShortFormat)
+            + QStringLiteral("."));
+    const QList<FakeTransmission::Call> adds = fake.calls("torrent-add");
+    ASSERT_EQ(adds.size(), 1);
+    EXPECT_TRUE(adds[0].arguments.value("paused").toBool());
+}
+
+TEST(ReleasePickerRefusal, ARefusedScheduleWithoutAnEngineErrorStillSaysSo)
+{
+    EXPECT_EQ(ReleasePicker::refusalText(QString(), QStringLiteral("Dune (2021)")),
+        QStringLiteral("« Dune (2021) » n'a pas pu être programmé."));
+    EXPECT_EQ(ReleasePicker::refusalText(QStringLiteral("Le moteur n'est pas démarré."), QStringLiteral("Dune")),
+        QStringLiteral("Le moteur n'est pas démarré."));
+}
+
+} // namespace

@@ -1,0 +1,284 @@
+// Renders the library screens with a French library of forty titles into PNG files
+// (tests/data/screens in the build folder) — the films grid, its filter bar with a menu open, the
+// series screen emptied by a filter, the genre overview and a genre's catalogue — and drives them.
+#include "ArtworkFixtures.h"
+#include "QmlScene.h"
+#include "ServicesFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlProperty>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Title
+{
+    const char* name;
+    MediaKind kind;
+    int year;
+    const char* genres;
+    int tmdbID;
+};
+
+const Title Library[] = {
+    { "Amélie", MediaKind::movie, 2001, "Comédie,Romance", 194 },
+    { "La Haine", MediaKind::movie, 1995, "Drame,Crime", 406 },
+    { "Intouchables", MediaKind::movie, 2011, "Comédie,Drame", 77338 },
+    { "Les Misérables", MediaKind::movie, 2019, "Drame,Crime", 586863 },
+    { "Portrait de la jeune fille en feu", MediaKind::movie, 2019, "Drame,Romance", 531428 },
+    { "Le Dîner de cons", MediaKind::movie, 1998, "Comédie", 9421 },
+    { "La Cité de la peur", MediaKind::movie, 1994, "Comédie", 10019 },
+    { "Le Fabuleux Destin", MediaKind::movie, 2002, "Comédie", 1 },
+    { "Les Intouchables du rail", MediaKind::movie, 1987, "Action", 2 },
+    { "Le Samouraï", MediaKind::movie, 1967, "Crime,Drame", 5511 },
+    { "À bout de souffle", MediaKind::movie, 1960, "Crime,Drame", 269 },
+    { "Les 400 Coups", MediaKind::movie, 1959, "Drame", 147 },
+    { "Jeux interdits", MediaKind::movie, 1952, "Drame,Guerre", 5000 },
+    { "Le Grand Bleu", MediaKind::movie, 1988, "Aventure,Drame", 175 },
+    { "Léon", MediaKind::movie, 1994, "Action,Crime", 101 },
+    { "Nikita", MediaKind::movie, 1990, "Action,Thriller", 9322 },
+    { "Subway", MediaKind::movie, 1985, "Crime,Thriller", 11000 },
+    { "Taxi", MediaKind::movie, 1998, "Action,Comédie", 2330 },
+    { "Les Choristes", MediaKind::movie, 2004, "Drame,Musique", 5528 },
+    { "Bienvenue chez les Ch'tis", MediaKind::movie, 2008, "Comédie", 10816 },
+    { "OSS 117 : Le Caire, nid d'espions", MediaKind::movie, 2006, "Comédie,Action", 15152 },
+    { "The Artist", MediaKind::movie, 2011, "Comédie,Drame,Romance", 74643 },
+    { "Titane", MediaKind::movie, 2021, "Horreur,Thriller", 630240 },
+    { "Anatomie d'une chute", MediaKind::movie, 2023, "Crime,Drame", 915935 },
+    { "Le Règne animal", MediaKind::movie, 2023, "Aventure,Fantastique", 802219 },
+    { "La Nuit américaine", MediaKind::movie, 1973, "Comédie,Drame", 1675 },
+    { "Delicatessen", MediaKind::movie, 1991, "Comédie,Science-Fiction", 892 },
+    { "Les Tontons flingueurs", MediaKind::movie, 1963, "Comédie,Crime", 15897 },
+    { "Le Bureau des légendes", MediaKind::series, 2015, "Drame,Thriller", 62823 },
+    { "Dix pour cent", MediaKind::series, 2015, "Comédie,Drame", 62354 },
+    { "Lupin", MediaKind::series, 2021, "Crime,Mystère", 96677 },
+    { "Engrenages", MediaKind::series, 2005, "Crime,Drame", 7031 },
+    { "Kaamelott", MediaKind::series, 2005, "Comédie,Fantastique", 11162 },
+    { "Les Revenants", MediaKind::series, 2012, "Drame,Fantastique", 45035 },
+    { "Baron noir", MediaKind::series, 2016, "Drame", 64254 },
+    { "Hippocrate", MediaKind::series, 2018, "Drame", 80035 },
+    { "Platane", MediaKind::series, 2011, "Comédie", 45102 },
+    { "Fais pas ci, fais pas ça", MediaKind::series, 2007, "Comédie", 13965 },
+    { "Validé", MediaKind::series, 2020, "Drame,Musique", 102351 },
+    { "La Flamme", MediaKind::series, 2020, "Comédie", 114695 },
+};
+
+const QColor Tops[] = { QColor(150, 60, 40), QColor(40, 70, 130), QColor(90, 110, 60), QColor(120, 50, 120),
+    QColor(30, 110, 120), QColor(140, 110, 40) };
+
+// A view's delegates have no QObject parent: they are found through the item tree.
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        found += itemsNamed(child, name);
+    }
+    return found;
+}
+
+QJsonObject catalogueEntry(int index)
+{
+    static const char* Names[] = { "Mad Max : Fury Road", "Léon", "Taxi", "Nikita", "John Wick", "Heat", "Le Samouraï",
+        "Ronin", "Drive", "Collateral", "Sicario", "Point Break", "Die Hard", "Speed", "Terminator 2", "Aliens",
+        "Predator", "RoboCop" };
+    const int id = index == 1 ? 101 : index == 2 ? 2330 : index == 3 ? 9322 : 70000 + index;
+    QJsonObject entry { { "id", id }, { "title", QString::fromUtf8(Names[index % std::size(Names)]) },
+        { "poster_path", QStringLiteral("/p/c%1.png").arg(index) } };
+    if (index % 5 != 4)
+        entry.insert("release_date", QStringLiteral("%1-06-01").arg(1984 + index * 2));
+    if (index % 4 != 3)
+        entry.insert("vote_average", 6.1 + (index % 7) * 0.4);
+    return entry;
+}
+
+} // namespace
+
+class LibraryScreensRenderTest : public ServicesOver<LibraryStoreMetadataFixture>
+{
+protected:
+    void SetUp() override
+    {
+        tmdbImageBase = artwork.baseUrl().toString() + u"/t/p/"_s;
+        artwork.fallback([this](const RecordedRequest& request) {
+            const QString key = request.path.section(u'/', -1).section(u'.', 0, 0);
+            const QString name = posterTitles.value(key, key);
+            return posterResponse(name.left(11).toUpper(), Tops[qHash(key) % std::size(Tops)], QColor(20, 18, 24));
+        });
+        fillLibrary();
+    }
+
+    void fillLibrary()
+    {
+        int index = 0;
+        for (const Title& title : Library) {
+            const QString name = QString::fromUtf8(title.name);
+            Media media = addMedia(name, title.kind, title.tmdbID);
+            media.year = title.year;
+            media.genres = QString::fromUtf8(title.genres).split(u',');
+            media.metadataState = MetadataState::matched;
+            posterTitles.insert(QString::number(index), name);
+            if (index % 6 != 5)
+                media.posterURL = artwork.baseUrl().toString() + u"/affiches/"_s + QString::number(index) + u".png"_s;
+            EXPECT_TRUE(database->upsert(media));
+            const int files = title.kind == MediaKind::series ? 8 : 1;
+            for (int episode = 1; episode <= files; ++episode) {
+                const VideoFile file
+                    = addFile(media, name + u".mkv"_s, title.kind == MediaKind::series ? 1 : 0, episode);
+                if (index % 3 == 0 || (index % 4 == 1 && episode == 1))
+                    addProgress(
+                        { file.id, media.id, index % 3 == 0 ? 5400.0 : 1500.0, 5400, index % 3 == 0, 1, clock.now() });
+            }
+            ++index;
+        }
+        openWithServers();
+    }
+
+    std::unique_ptr<QmlScene> makeScene(QSize size)
+    {
+        auto scene = std::make_unique<QmlScene>(&images, size);
+        LibraryActions::install(scene->engine(), services());
+        return scene;
+    }
+
+    static QQuickItem* find(QQuickItem* root, const char* name)
+    {
+        return root->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+
+    static void click(QmlScene& scene, QQuickItem* target)
+    {
+        ASSERT_TRUE(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    FakeHttpServer artwork;
+    QHash<QString, QString> posterTitles; ///< by the poster's file name
+};
+
+TEST_F(LibraryScreensRenderTest, FilmsGridWithItsHeaderAndFilterBar)
+{
+    settings->setDefaultSort(AppSettings::LibrarySort::yearDescending);
+    auto scene = makeScene(QSize(1280, 860));
+    QQuickItem* root = scene->show(R"(
+VimboCanvas {
+    width: 1280; height: 860
+    LibraryBrowserView { anchors.fill: parent; kind: "movie" }
+})");
+    ASSERT_TRUE(root);
+    QTest::qWait(1500); // the posters load through the cache
+    scene->save(u"library-films"_s);
+
+    EXPECT_EQ(appState.sort(), AppSettings::LibrarySort::yearDescending) << "the screen opens with the default order";
+    QQuickItem* summary = find(root, "summary");
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(summary->property("text").toString().startsWith(u"28 films · 10 vus · "_s));
+    QQuickItem* grid = find(root, "grid");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->property("count").toInt(), 28);
+    EXPECT_FALSE(find(root, "emptyState")->isVisible());
+}
+
+TEST_F(LibraryScreensRenderTest, GenreMenuOpenWithAFilterActive)
+{
+    appState.setSelectedGenre(u"Drame"_s);
+    appState.setSelectedDecade(2010);
+    auto scene = makeScene(QSize(1280, 760));
+    QQuickItem* root = scene->show(R"(
+VimboCanvas {
+    width: 1280; height: 760
+    LibraryBrowserView { anchors.fill: parent; kind: "movie" }
+})");
+    ASSERT_TRUE(root);
+    QTest::qWait(800);
+    EXPECT_TRUE(find(root, "resetButton")->isVisible());
+    click(*scene, find(root, "genreMenu"));
+    QTest::qWait(600);
+    scene->save(u"library-filter-menu"_s);
+
+    auto* menu = find(root, "genreMenu")->findChild<QObject*>(u"menu"_s);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->property("visible").toBool());
+    EXPECT_EQ(find(root, "grid")->property("count").toInt(), 4); // the four dramas of the 2010s
+}
+
+TEST_F(LibraryScreensRenderTest, SeriesEmptiedByAFilterOfferToResetIt)
+{
+    appState.setSelectedGenre(u"Romance"_s);
+    auto scene = makeScene(QSize(1100, 700));
+    QQuickItem* root = scene->show(R"(
+VimboCanvas {
+    width: 1100; height: 700
+    LibraryBrowserView { anchors.fill: parent; kind: "series" }
+})");
+    ASSERT_TRUE(root);
+    QTest::qWait(600);
+    scene->save(u"library-series-no-result"_s);
+
+    QQuickItem* empty = find(root, "emptyState");
+    ASSERT_TRUE(empty && empty->isVisible());
+    click(*scene, find(empty, "action"));
+    EXPECT_FALSE(appState.selectedGenre());
+    QTest::qWait(200);
+    EXPECT_EQ(find(root, "grid")->property("count").toInt(), 12);
+}
+
+TEST_F(LibraryScreensRenderTest, GenreOverviewTiles)
+{
+    tmdbHost.route("GET", u"/3/genre/movie/list"_s,
+        FakeResponse::json(R"({"genres":[{"id":28,"name":"Action"},{"id":12,"name":"Aventure"},
+            {"id":35,"name":"Comédie"},{"id":80,"name":"Crime"},{"id":99,"name":"Documentaire"},
+            {"id":18,"name":"Drame"},{"id":14,"name":"Fantastique"},{"id":27,"name":"Horreur"},
+            {"id":10402,"name":"Musique"},{"id":10749,"name":"Romance"},{"id":878,"name":"Science-Fiction"},
+            {"id":53,"name":"Thriller"},{"id":10752,"name":"Guerre"}]})"));
+    tmdbHost.route("GET", u"/3/genre/tv/list"_s,
+        FakeResponse::json(R"({"genres":[{"id":9648,"name":"Mystère"},{"id":10764,"name":"Téléréalité"}]})"));
+    auto scene = makeScene(QSize(1180, 820));
+    QQuickItem* root = scene->show(R"(
+VimboCanvas {
+    width: 1180; height: 820
+    CategoriesView { anchors.fill: parent }
+})");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(until([&] { return find(root, "grid")->property("count").toInt() == 15; }));
+    QTest::qWait(1500);
+    scene->save(u"genre-overview"_s);
+
+    QQuickItem* summary = find(root, "summary");
+    EXPECT_TRUE(summary->property("text").toString().startsWith(u"15 genres du catalogue"_s));
+}
+
+TEST_F(LibraryScreensRenderTest, GenreCatalogueWithOwnedTitles)
+{
+    for (int index = 0; index < 18; ++index)
+        posterTitles.insert(u"c"_s + QString::number(index), catalogueEntry(index).value("title").toString());
+    tmdbHost.route("GET", u"/3/discover/movie"_s, [](const RecordedRequest& request) {
+        const int page = request.queryValue(u"page"_s).toInt();
+        QJsonArray results;
+        for (int index = 0; page == 1 && index < 18; ++index)
+            results.append(catalogueEntry(index));
+        return FakeResponse::json(QJsonDocument(QJsonObject { { "results", results } }).toJson());
+    });
+    auto scene = makeScene(QSize(1240, 860));
+    QQuickItem* root = scene->show(R"(
+VimboCanvas {
+    width: 1240; height: 860
+    CategorieView { anchors.fill: parent; genreID: 28; genreName: "Action" }
+})");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(until([&] { return find(root, "count")->property("text").toString() == u"18 titres"_s; }));
+    QTest::qWait(1500);
+    scene->save(u"genre-catalogue"_s);
+
+    int owned = 0;
+    for (QQuickItem* mark : itemsNamed(root, u"ownedMark"_s))
+        owned += mark->isVisible() ? 1 : 0;
+    EXPECT_EQ(owned, 3) << "Léon, Taxi and Nikita are in the library";
+}

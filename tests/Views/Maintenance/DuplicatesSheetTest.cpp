@@ -1,0 +1,128 @@
+#include "Maintenance/DuplicatesSheet.h"
+
+#include "DiskLibraryFixture.h"
+#include "Maintenance/MaintenanceTexts.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// Two copies of each of two films, really on disk in the films folder.
+class DuplicatesSheetTest : public DiskLibraryFixture<>
+{
+protected:
+    DuplicatesSheetTest()
+    {
+        QDir().mkpath(films());
+        settings->setMoviesFolderPath(films());
+        const Media film = addMedia(u"Amélie"_s, MediaKind::movie, 194);
+        best = addCopy(film, u"Amelie.2001.1080p.FRENCH.mkv"_s, 60 * MiB);
+        worse = addCopy(film, u"Amelie.2001.720p.mkv"_s, 40 * MiB);
+        const Media other = addMedia(u"Bac Nord"_s, MediaKind::movie, 7);
+        otherBest = addCopy(other, u"Bac.Nord.2160p.mkv"_s, 90 * MiB);
+        otherWorse = addCopy(other, u"Bac.Nord.mkv"_s, 25 * MiB);
+        open();
+    }
+
+    QString films() const { return sandbox.root() + u"/Films"_s; }
+
+    static constexpr qint64 MiB = 1024 * 1024;
+
+    /// A copy large enough for the library's scan to keep it (sparse: it costs no disk).
+    QString addCopy(const Media& media, const QString& name, qint64 size)
+    {
+        const QString path = addDiskFile(media, u"Films/"_s + name, matroska(), size).path;
+        EXPECT_TRUE(QFile::resize(path, size));
+        return path;
+    }
+
+    void analyse(DuplicatesSheet& sheet) { run(sheet.scan()); }
+
+    QString best, worse, otherBest, otherWorse;
+};
+
+TEST_F(DuplicatesSheetTest, AnalysisListsGroupsBestFirstAndChecksNothing)
+{
+    DuplicatesSheet sheet;
+    sheet.setStore(store.get());
+    EXPECT_FALSE(sheet.canSelectAll());
+    analyse(sheet);
+
+    ASSERT_EQ(sheet.groups().size(), 2);
+    EXPECT_TRUE(sheet.hasScanned());
+    EXPECT_FALSE(sheet.isScanning());
+    EXPECT_EQ(sheet.groups()[0].files.first().path, best); // most space reclaimable first
+    EXPECT_EQ(sheet.groups()[1].files.first().path, otherBest);
+    EXPECT_TRUE(sheet.selected().isEmpty());
+    EXPECT_TRUE(sheet.selectionSummary().isEmpty());
+
+    const QVariantMap firstRow = sheet.groupRows()[1].toMap()[u"files"_s].toList()[1].toMap();
+    EXPECT_EQ(firstRow[u"resolution"_s].toString(), u"?"_s);
+    EXPECT_FALSE(firstRow[u"isBest"_s].toBool());
+}
+
+TEST_F(DuplicatesSheetTest, TheBestCopyIsNeverChecked)
+{
+    DuplicatesSheet sheet;
+    sheet.setStore(store.get());
+    analyse(sheet);
+
+    sheet.setChecked(best, true);
+    EXPECT_TRUE(sheet.selected().isEmpty());
+
+    sheet.setChecked(worse, true);
+    EXPECT_EQ(sheet.reclaimable(), 40 * MiB);
+    EXPECT_EQ(sheet.selectionSummary(), u"1 fichier · 41,9 Mo"_s);
+
+    sheet.setChecked(worse, false);
+    sheet.setChecked(u"/nowhere.mkv"_s, true); // belongs to no group: counted as a file, adds no byte
+    sheet.selectAllButBest(); // replaces the choice: stray paths drop, unchecked copies come back
+    EXPECT_EQ(sheet.selected(), (QSet<QString> { worse, otherWorse }));
+    EXPECT_EQ(sheet.reclaimable(), 65 * MiB);
+    EXPECT_TRUE(sheet.selectionSummary().startsWith(u"2 fichiers · "_s));
+}
+
+TEST_F(DuplicatesSheetTest, TrashingMovesTheCheckedFilesButNeverOneADownloadHolds)
+{
+    store->setProtectedPathsProvider([this] { return QSet<QString> { otherWorse }; });
+    DuplicatesSheet sheet;
+    sheet.setStore(store.get());
+    analyse(sheet);
+    sheet.selectAllButBest();
+
+    QSignalSpy analyses(&sheet, &DuplicatesSheet::groupsChanged);
+    sheet.trashSelected();
+
+    EXPECT_TRUE(sheet.selected().isEmpty());
+    ASSERT_TRUE(store->banner().has_value());
+    EXPECT_EQ(store->banner()->text(), u"1 fichier mis à la corbeille."_s);
+    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::success);
+    EXPECT_FALSE(QFile::exists(worse));
+    EXPECT_TRUE(QFile::exists(otherWorse));
+
+    ASSERT_TRUE(analyses.wait(20000)); // the rescan, then the analysis again
+    ASSERT_EQ(sheet.groups().size(), 1);
+    EXPECT_EQ(sheet.groups()[0].files.last().path, otherWorse);
+}
+
+TEST(DuplicatesSheetTexts, ResolutionLabelsAndTrashCounts)
+{
+    const QList<std::pair<int, QString>> labels { { 720, u"720p"_s }, { 1080, u"1080p"_s }, { 2160, u"4K"_s },
+        { 0, u"?"_s }, { 480, u"?"_s } };
+    for (const auto& [lines, label] : labels)
+        EXPECT_EQ(DuplicatesSheet::resolutionLabel(lines), label) << lines;
+    const QList<std::pair<int, QString>> trashed { { 0, u"0 fichier mis à la corbeille."_s },
+        { 1, u"1 fichier mis à la corbeille."_s }, { 3, u"3 fichiers mis à la corbeille."_s } };
+    for (const auto& [count, text] : trashed)
+        EXPECT_EQ(MaintenanceTexts::trashed(count), text) << count;
+    EXPECT_EQ(MaintenanceTexts::filesAndSize(2, 3'100'000'000), u"2 fichiers · 3,1 Go"_s);
+}
+
+} // namespace

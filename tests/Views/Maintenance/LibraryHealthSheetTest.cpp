@@ -1,0 +1,199 @@
+// The library health sheet over a real store, real files in the sandbox and a real rename journal.
+#include "Maintenance/LibraryHealthSheet.h"
+
+#include "DiskLibraryFixture.h"
+
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LibraryHealthSheetTest : public DiskLibraryFixture<>
+{
+protected:
+    LibraryHealthSheetTest() { settings->setMoviesFolderPath(sandbox.path(u"Films"_s)); }
+
+    void examine(LibraryHealthSheet& sheet) { run(sheet.examine()); }
+
+    /// A sheet over the opened store, examined once.
+    std::unique_ptr<LibraryHealthSheet> examined(JournalRenommage* journal = nullptr)
+    {
+        if (!store)
+            open();
+        auto sheet = std::make_unique<LibraryHealthSheet>();
+        sheet->setStore(store.get());
+        sheet->setJournal(journal);
+        examine(*sheet);
+        return sheet;
+    }
+
+    [[nodiscard]] static QStringList names(const QList<VideoFile>& files)
+    {
+        QStringList names;
+        for (const VideoFile& file : files)
+            names.append(file.filename);
+        return names;
+    }
+
+    [[nodiscard]] static QStringList titles(const QList<LibraryExamination::FileGroup>& groups)
+    {
+        QStringList titles;
+        for (const LibraryExamination::FileGroup& group : groups)
+            titles.append(group.title);
+        return titles;
+    }
+};
+
+TEST_F(LibraryHealthSheetTest, ACleanLibraryHasNothingToReport)
+{
+    const Media film = addMedia(u"Dune"_s);
+    addDiskFile(film, u"Films/Dune/dune.mkv"_s, matroska());
+    const auto sheet = examined();
+
+    EXPECT_TRUE(sheet->cards().isEmpty());
+    EXPECT_TRUE(sheet->hasExamined());
+    EXPECT_TRUE(sheet->renameRows().isEmpty());
+    EXPECT_EQ(sheet->renamesTitle(), u"Renommages récents · 0"_s);
+}
+
+TEST_F(LibraryHealthSheetTest, TheFilePassSortsHollowMissingAndUnreadableFiles)
+{
+    const Media film = addMedia(u"Dune"_s);
+    addDiskFile(film, u"Films/a/cinq.mkv"_s, "abcde");
+    addDiskFile(film, u"Films/a/zeros.mkv"_s, zeros() + matroska());
+    addDiskFile(film, u"Films/a/video.mkv"_s, matroska());
+    addDiskFile(film, u"Films/a/texte.mkv"_s, "pas une video du tout");
+    const QString forbidden = addDiskFile(film, u"Films/a/interdit.mkv"_s, zeros()).path;
+    QFile::setPermissions(forbidden, QFileDevice::Permissions());
+    record(film, sandbox.path(u"Films/a/parti.mkv"_s), 5);
+    const auto sheet = examined();
+
+    QStringList hollow { u"cinq.mkv"_s, u"zeros.mkv"_s };
+    if (QFile(forbidden).open(QIODevice::ReadOnly)) // running as root: permissions do not stop a read
+        hollow.append(u"interdit.mkv"_s);
+    EXPECT_EQ(names(sheet->hollow()), hollow);
+    EXPECT_EQ(names(sheet->missing()), QStringList { u"parti.mkv"_s });
+    const QVariantList cards = sheet->cards();
+    ASSERT_EQ(cards.size(), 3); // and the record of seven files, a mixed one
+    EXPECT_EQ(cards[0].toMap()[u"title"_s].toString(), u"Téléchargements inachevés · %1"_s.arg(hollow.size()));
+    EXPECT_EQ(cards[0].toMap()[u"rows"_s].toList()[0].toMap()[u"detail"_s].toString(), u"5 octets"_s);
+    EXPECT_EQ(cards[1].toMap()[u"title"_s].toString(), u"Fichiers introuvables · 1"_s);
+    EXPECT_EQ(cards[1].toMap()[u"rows"_s].toList()[0].toMap()[u"detail"_s].toString(), u"—"_s);
+}
+
+TEST_F(LibraryHealthSheetTest, CopiesAreLargeFilesOfOneSizeInTwoFoldersOrMore)
+{
+    struct Case
+    {
+        const char* name;
+        QList<std::pair<const char*, qint64>> files; // folder, size
+        QStringList groups;
+    };
+    const QList<Case> cases {
+        { "at the floor", { { "A", 100'000'000 }, { "B", 100'000'000 } }, {} },
+        { "above the floor", { { "A", 100'000'001 }, { "B", 100'000'001 } }, { u"f0.mkv"_s } },
+        { "one folder", { { "A", 200'000'000 }, { "A", 200'000'000 } }, {} },
+        { "a third elsewhere", { { "A", 200'000'000 }, { "A", 200'000'000 }, { "B", 200'000'000 } }, { u"f0.mkv"_s } },
+        { "largest first", { { "A", 300'000'000 }, { "B", 900'000'000 }, { "B", 300'000'000 }, { "C", 900'000'000 } },
+            { u"f1.mkv"_s, u"f0.mkv"_s } },
+    };
+    for (const Case& c : cases) {
+        QList<VideoFile> files;
+        for (qsizetype i = 0; i < c.files.size(); ++i) {
+            VideoFile file;
+            file.filename = u"f%1.mkv"_s.arg(i);
+            file.path = u"/m/%1/%2"_s.arg(QLatin1String(c.files[i].first), file.filename);
+            file.size = c.files[i].second;
+            files.append(file);
+        }
+        const QList<LibraryExamination::FileGroup> groups = LibraryExamination::sameSizeCopies(files);
+        EXPECT_EQ(titles(groups), c.groups) << c.name;
+        if (QLatin1String(c.name) == "a third elsewhere") {
+            EXPECT_EQ(groups.first().files.size(), 3) << "the whole group is listed";
+        }
+    }
+}
+
+TEST_F(LibraryHealthSheetTest, FilmsWithSeveralFilesAreMixedRecordsAndSeriesNever)
+{
+    const Media film = addMedia(u"Coffret Parrain"_s);
+    record(film, sandbox.path(u"Films/P/un.mkv"_s), 10);
+    record(film, sandbox.path(u"Films/P/deux.mkv"_s), 20);
+    const Media single = addMedia(u"Heat"_s);
+    record(single, sandbox.path(u"Films/H/heat.mkv"_s), 10);
+    const Media series = addMedia(u"Dark"_s, MediaKind::series);
+    addFile(series, u"Dark S01E01.mkv"_s, 1, 1);
+    addFile(series, u"Dark S01E02.mkv"_s, 1, 2);
+    const auto sheet = examined();
+
+    EXPECT_EQ(titles(sheet->mixed()), QStringList { u"Coffret Parrain"_s });
+    EXPECT_EQ(sheet->missing().size(), 5); // records only: missing files still count in groups
+    const QVariantMap card = sheet->cards().last().toMap();
+    EXPECT_EQ(card[u"kind"_s].toString(), u"groups"_s);
+    EXPECT_EQ(card[u"title"_s].toString(), u"Fiches qui mélangent plusieurs œuvres · 1"_s);
+    EXPECT_EQ(card[u"rows"_s].toList()[0].toMap()[u"files"_s].toList().size(), 2);
+}
+
+TEST_F(LibraryHealthSheetTest, ACardOfFilesShowsFortyRowsAndCountsTheRest)
+{
+    const Media film = addMedia(u"Vrac"_s);
+    for (int i = 0; i < 45; ++i)
+        addDiskFile(film, u"Films/Vrac/%1.mkv"_s.arg(i, 2, 10, QChar(u'0')), zeros());
+    const auto sheet = examined();
+
+    const QVariantMap card = sheet->cards().first().toMap();
+    EXPECT_EQ(card[u"title"_s].toString(), u"Téléchargements inachevés · 45"_s);
+    EXPECT_EQ(card[u"rows"_s].toList().size(), 40);
+    EXPECT_EQ(card[u"more"_s].toString(), u"… et 5 autres"_s);
+}
+
+TEST_F(LibraryHealthSheetTest, AHollowFileADownloadStillWritesSaysSo)
+{
+    const Media film = addMedia(u"Ran"_s);
+    const QString downloading = addDiskFile(film, u"Films/Ran/ran.mkv"_s, zeros()).path;
+    open();
+    LibraryHealthSheet sheet;
+    sheet.setStore(store.get());
+    sheet.setFilesInUse([&] { return QSet<QString> { downloading }; });
+    examine(sheet);
+
+    const QVariantMap row = sheet.cards().first().toMap()[u"rows"_s].toList().first().toMap();
+    EXPECT_EQ(row[u"detail"_s].toString(), u"Téléchargement en cours"_s);
+}
+
+TEST_F(LibraryHealthSheetTest, UndoingARenameGivesTheNameBackOrWarnsWhenTheFileMoved)
+{
+    const Media film = addMedia(u"Alien"_s);
+    const QString renamed = addDiskFile(film, u"Films/Alien/Alien (1979).mkv"_s, matroska()).path;
+    const QString original = sandbox.path(u"Films/Alien/alien.1979.720p.mkv"_s);
+    const QString gone = sandbox.path(u"Films/Alien/Parti (2000).mkv"_s);
+    JournalRenommage journal(
+        clock, [this] { return QStringList { sandbox.path(u"Films"_s) }; }, sandbox.path(u"renommages.json"_s));
+    journal.noter(original, renamed, u"Alien"_s);
+    journal.noter(sandbox.path(u"Films/Alien/parti.mkv"_s), gone, u"Parti"_s);
+    QFile(sandbox.path(u"Films/Alien/Parti (2000).mkv"_s)).open(QIODevice::WriteOnly);
+    const auto sheet = examined(&journal);
+    ASSERT_EQ(sheet->undoable().size(), 2);
+    EXPECT_EQ(sheet->renamesTitle(), u"Renommages récents · 2"_s);
+    const QVariantMap newest = sheet->renameRows().first().toMap();
+    EXPECT_EQ(newest[u"current"_s].toString(), u"Parti (2000).mkv"_s);
+    EXPECT_EQ(newest[u"former"_s].toString(), u"parti.mkv"_s);
+    EXPECT_FALSE(newest[u"date"_s].toString().isEmpty());
+
+    QFile::remove(gone); // moved away since the examination
+    sheet->undo(newest[u"id"_s].toString());
+    ASSERT_TRUE(store->banner().has_value());
+    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::warning);
+    EXPECT_EQ(store->banner()->text(), u"Ce fichier a bougé : son nom d'origine n'a pas pu être rendu."_s);
+    EXPECT_EQ(sheet->undoable().size(), 2);
+
+    const QVariantList cardsBefore = sheet->cards();
+    sheet->undo(sheet->renameRows().last().toMap()[u"id"_s].toString());
+    EXPECT_TRUE(QFile::exists(original));
+    EXPECT_FALSE(QFile::exists(renamed));
+    EXPECT_TRUE(sheet->undoable().isEmpty()); // the moved file's entry cannot be undone either
+    EXPECT_EQ(sheet->cards(), cardsBefore); // anomalies wait for "Réexaminer"
+}
+
+} // namespace

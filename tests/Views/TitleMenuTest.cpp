@@ -1,0 +1,125 @@
+// The title hero's "…" menu as drawn: its entries follow the title and the collections when it
+// opens, and each reaches the store, the page or the navigation.
+#include "Detail/TitlePage.h"
+#include "QmlScene.h"
+#include "ServicesFixture.h"
+
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TitleMenuTest : public ServicesFixture
+{
+protected:
+    /// The page's "…" menu, opened.
+    QObject* openMenu(QmlScene& scene, const Media& media)
+    {
+        LibraryActions::install(scene.engine(), services());
+        QQuickItem* page
+            = scene.show("MediaDetailView { width: 1000; height: 800; mediaID: \"" + media.id.toUtf8() + "\" }");
+        EXPECT_TRUE(page);
+        auto* menu = page ? findMenu(page) : nullptr;
+        EXPECT_TRUE(menu);
+        if (menu)
+            QMetaObject::invokeMethod(menu, "open");
+        return menu;
+    }
+
+    static QObject* findMenu(QObject* root)
+    {
+        for (QObject* child : root->children()) {
+            if (QString::fromLatin1(child->metaObject()->className()).startsWith(u"TitleActionsMenu"_s))
+                return child;
+            if (QObject* found = findMenu(child))
+                return found;
+        }
+        if (auto* item = qobject_cast<QQuickItem*>(root)) {
+            for (QQuickItem* child : item->childItems()) {
+                if (QObject* found = findMenu(child))
+                    return found;
+            }
+        }
+        return nullptr;
+    }
+
+    /// The shown entries' texts, submenus by their title, separators as "—", in order, one a line.
+    static QString entries(QObject* menu)
+    {
+        QStringList texts;
+        const int count = QQmlProperty::read(menu, u"count"_s).toInt();
+        for (int index = 0; index < count; ++index) {
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+            if (!entry || !QQmlProperty::read(entry, u"visible"_s).toBool())
+                continue;
+            const QString text = QQmlProperty::read(entry, u"text"_s).toString();
+            texts << (text.isEmpty() ? u"—"_s : text);
+        }
+        return texts.join(u'\n');
+    }
+
+    static void trigger(QObject* menu, const QString& text)
+    {
+        const int count = QQmlProperty::read(menu, u"count"_s).toInt();
+        for (int index = 0; index < count; ++index) {
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+            if (entry && QQmlProperty::read(entry, u"text"_s).toString() == text) {
+                QMetaObject::invokeMethod(entry, "triggered");
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+    }
+};
+
+TEST_F(TitleMenuTest, ATitleWithoutFilesOrCollectionsListsTheCommonEntriesOnly)
+{
+    const Media film = addMedia(u"Vide"_s);
+    open();
+    QmlScene scene(&images, QSize(1000, 800));
+    QObject* menu = openMenu(scene, film);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(entries(menu).toStdString(),
+        "Marquer comme vu\nRéinitialiser la progression\n—\nActualiser les métadonnées\n"
+        "Corriger l'identification…\n—\nChercher une autre version…\n—");
+}
+
+TEST_F(TitleMenuTest, EntriesFollowFilesCollectionsAndIdsAndReachTheStore)
+{
+    Media film = addMedia(u"Heat"_s, MediaKind::movie, 949);
+    film.imdbID = u"tt0113277"_s;
+    ASSERT_TRUE(database->upsert(film));
+    const VideoFile file = addFile(film, u"Heat.mkv"_s);
+    addProgress({ file.id, film.id, 6000, 6000, true, 1, clock.now() });
+    open();
+    const MediaCollection polars = store->createCollection(u"Polars"_s, std::nullopt);
+    QmlScene scene(&images, QSize(1000, 800));
+    QObject* menu = openMenu(scene, film);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(entries(menu).toStdString(),
+        "Marquer comme non vu\nRéinitialiser la progression\n—\nAjouter à une collection\n"
+        "Actualiser les métadonnées\nCorriger l'identification…\n—\nChercher une autre version…\n—\n"
+        "Afficher dans le gestionnaire de fichiers\nSupprimer de mon disque…\nCopier le chemin du fichier\n"
+        "Ouvrir sur IMDb\nOuvrir sur TMDB");
+
+    trigger(menu, u"Marquer comme non vu"_s);
+    EXPECT_FALSE(store->item(film.id)->progressFor(file).watched);
+    EXPECT_EQ(store->banner()->text(), u"« Heat » marqué comme non vu."_s);
+
+    auto* page = qobject_cast<TitlePage*>(QQmlProperty::read(menu, u"page"_s).value<QObject*>());
+    ASSERT_TRUE(page);
+    QMetaObject::invokeMethod(menu, "open");
+    trigger(menu, u"Supprimer de mon disque…"_s);
+    EXPECT_TRUE(QQmlProperty::read(page, u"confirmDelete"_s).toBool()) << "the page asks first";
+    QMetaObject::invokeMethod(menu, "open");
+    trigger(menu, u"Corriger l'identification…"_s);
+    EXPECT_TRUE(page->rematch());
+
+    store->deleteCollection(polars);
+    QMetaObject::invokeMethod(menu, "close");
+    QMetaObject::invokeMethod(menu, "open");
+    EXPECT_FALSE(entries(menu).contains(u"Ajouter à une collection"_s)) << "the submenu goes with the collections";
+}

@@ -1,0 +1,100 @@
+// "Lire" on a title page plays the title in the player window: the real page over a real store,
+// coordinator, libVLC player and player window. Pressing it again while the title plays only
+// brings the window forward.
+#include "Detail/TitlePage.h"
+#include "PlaybackFixtures.h"
+#include "Player/PlayerWindowController.h"
+#include "QmlScene.h"
+#include "Services/Playback/PlaybackLog.h"
+#include "ServicesFixture.h"
+#include "TestWait.h"
+
+#include <QQmlProperty>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A ceiling for a loaded machine, not a timing.
+constexpr std::chrono::seconds Patience(60);
+
+} // namespace
+
+class TitlePlayTest : public ServicesFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
+        playback.setNative(&player);
+    }
+
+    void TearDown() override { player.close(); }
+
+    static QQuickItem* findNamed(QQuickItem* root, const QString& name)
+    {
+        for (QQuickItem* child : root->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = findNamed(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    void click(QmlScene& scene, QQuickItem* target)
+    {
+        ASSERT_TRUE(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    QTemporaryDir logDir;
+    PlaybackLog log { { logDir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") } } };
+    FakeKeepAwake keepAwake;
+    NativePlayer player { log, keepAwake, Clock::system() };
+};
+
+TEST_F(TitlePlayTest, LirePlaysTheTitleInThePlayerWindowThenOnlyBringsItForward)
+{
+    const Media film = addMedia(u"La Haine"_s);
+    VideoFile file = addFile(film, u"La.Haine.1995.mkv"_s);
+    file.path = PlaybackFixtures::path(u"Long.mkv"_s);
+    ASSERT_TRUE(database->upsert(file));
+    open();
+
+    QmlScene scene(&images, QSize(1180, 900));
+    auto services = this->services();
+    services.player = &player;
+    LibraryActions::install(scene.engine(), services);
+    PlayerWindowController playerWindow(scene.engine(), clock);
+    playerWindow.follow(player, [] { return false; });
+    QQuickItem* page
+        = scene.show("MediaDetailView { width: 1180; height: 900; mediaID: \"" + film.id.toUtf8() + "\" }");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window()));
+    QQuickItem* play = findNamed(page, u"playButton"_s);
+    ASSERT_TRUE(play);
+    QQuickItem* front = findNamed(page, u"heroFront"_s);
+    ASSERT_TRUE(TestWait::until([&] { return front->opacity() == 1.0; }, Patience)); // risen into place
+    EXPECT_EQ(QQmlProperty::read(play, u"text"_s).toString(), u"Lire"_s);
+
+    click(scene, play);
+
+    ASSERT_TRUE(TestWait::until([&] { return player.isPlaying() && playerWindow.window(); }, Patience));
+    EXPECT_EQ(player.mediaID(), film.id);
+    EXPECT_EQ(player.fileID(), file.id);
+    EXPECT_TRUE(playerWindow.window()->isVisible());
+    EXPECT_EQ(historyRows(u"started"_s), 1);
+    ASSERT_TRUE(TestWait::until(
+        [&] { return QQmlProperty::read(play, u"text"_s).toString().startsWith(u"En cours · "_s); }, Patience));
+
+    playerWindow.window()->showMinimized();
+    click(scene, play);
+    ASSERT_TRUE(TestWait::until(
+        [&] { return !playerWindow.window()->windowStates().testFlag(Qt::WindowMinimized); }, Patience));
+    EXPECT_EQ(historyRows(u"started"_s), 1) << "brought forward, not started again";
+    EXPECT_EQ(player.fileID(), file.id);
+}

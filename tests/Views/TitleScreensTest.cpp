@@ -1,0 +1,246 @@
+// Renders the title page with a French library into PNG files (tests/data/screens in the build
+// folder): a film with its files, a series, the identification banner's states and the
+// re-identification sheet with candidates; and drives the page the way a user does.
+#include "App/AppState.h"
+#include "ArtworkFixtures.h"
+#include "Components/LibraryActions.h"
+#include "Detail/RematchSearch.h"
+#include "Detail/TitleFiles.h"
+#include "Detail/TitlePage.h"
+#include "LibraryStoreMetadataFixture.h"
+#include "Persistence/ImageCache.h"
+#include "QmlScene.h"
+#include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackCoordinator.h"
+
+#include <QDir>
+#include <QQmlProperty>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+const QByteArray Candidates = R"({"page":1,"results":[
+  {"id":1724,"title":"Portrait de la jeune fille en feu","original_title":"Portrait of a Lady on Fire",
+   "release_date":"2019-09-18","overview":"1770. Marianne, peintre, doit réaliser le portrait de mariage d'Héloïse, une jeune femme qui vient de quitter le couvent.","vote_average":8.1},
+  {"id":1725,"title":"Portrait d'une jeune fille de la fin des années 60 à Bruxelles",
+   "original_title":"Portrait d'une jeune fille de la fin des années 60 à Bruxelles","release_date":"1994-01-01",
+   "overview":"","vote_average":6.4},
+  {"id":1726,"title":"Le Portrait","original_title":"","overview":"Un court métrage.","vote_average":0}]})";
+
+} // namespace
+
+class TitleScreensTest : public LibraryStoreMetadataFixture
+{
+protected:
+    TitleScreensTest()
+        : images(sandbox.path(u"cache/images"_s))
+        , playback(*settings, images, clock)
+        , appState(*defaults)
+    {
+    }
+
+    void serveArtwork(const QString& path, const QString& text, QColor top)
+    {
+        tmdbHost.route("GET", path, posterResponse(text, top, QColor(16, 14, 20)));
+    }
+
+    QString artwork(const QString& path) const { return tmdbHost.baseUrl().toString() + path; }
+
+    Media addFilm()
+    {
+        Media film = addMedia(u"Portrait de la jeune fille en feu"_s, MediaKind::movie, 531428);
+        film.originalTitle = u"Portrait of a Lady on Fire"_s;
+        film.year = 2019;
+        film.runtime = 122;
+        film.genres = { u"Drame"_s, u"Romance"_s, u"Histoire"_s };
+        film.directors = { u"Céline Sciamma"_s };
+        film.overview = u"1770. Marianne, peintre, doit réaliser le portrait de mariage d'Héloïse, une jeune femme "
+                        u"qui vient de quitter le couvent. Héloïse résiste à son destin d'épouse en refusant de "
+                        u"poser. Marianne va devoir la peindre en secret."_s;
+        film.certification = u"Tous publics"_s;
+        film.language = u"fr"_s;
+        film.production = { u"Lilies Films"_s, u"Arte France Cinéma"_s, u"Hold-Up Films"_s, u"Pyramide"_s };
+        film.imdbRating = 8.1;
+        film.imdbVotes = u"98,412"_s;
+        film.tmdbRating = 8.2;
+        film.tmdbVotes = 3120;
+        film.imdbID = u"tt8613070"_s;
+        film.metadataState = MetadataState::matched;
+        film.metadataUpdatedAt = clock.now().addDays(-2);
+        serveArtwork(u"/affiche/portrait.png"_s, u"PORTRAIT"_s, QColor(170, 70, 40));
+        serveArtwork(u"/fond/portrait.png"_s, u""_s, QColor(60, 70, 100));
+        film.posterURL = artwork(u"/affiche/portrait.png"_s);
+        film.backdropURL = artwork(u"/fond/portrait.png"_s);
+        const char* people[][2] = { { "Noémie Merlant", "Marianne" }, { "Adèle Haenel", "Héloïse" },
+            { "Luàna Bajrami", "Sophie" }, { "Valeria Golino", "La Comtesse" }, { "Christel Baras", nullptr },
+            { "Armande Boulanger", "Une jeune fille qui chante au bord du feu" } };
+        for (qint64 index = 0; index < qint64(std::size(people)); ++index) {
+            std::optional<QString> photo;
+            if (index % 2 == 0) {
+                const QString path = u"/visage/%1.png"_s.arg(index);
+                serveArtwork(path, u""_s, QColor(90 + 30 * index, 80, 70));
+                photo = artwork(path);
+            }
+            film.cast.append(CastMember { 100 + index, QString::fromUtf8(people[index][0]),
+                people[index][1] ? std::optional<QString>(QString::fromUtf8(people[index][1])) : std::nullopt, photo,
+                index });
+        }
+        EXPECT_TRUE(database->upsert(film));
+        return film;
+    }
+
+    std::unique_ptr<QmlScene> showPage(const Media& media, QSize size = QSize(1180, 2300))
+    {
+        auto scene = std::make_unique<QmlScene>(&images, size);
+        LibraryActions::install(scene->engine(), { store.get(), &playback, &appState, settings.get() });
+        page = scene->show("MediaDetailView { width: " + QByteArray::number(size.width())
+            + "; height: " + QByteArray::number(size.height()) + "; mediaID: \"" + media.id.toUtf8() + "\" }");
+        EXPECT_TRUE(page);
+        model = page ? page->findChild<TitlePage*>() : nullptr;
+        EXPECT_TRUE(model);
+        return scene;
+    }
+
+    /// The items named `name` in the page's visual tree (repeated delegates are not its QObject children).
+    static QList<QQuickItem*> allNamed(QQuickItem* root, const QString& name)
+    {
+        QList<QQuickItem*> found;
+        for (QQuickItem* child : root->childItems()) {
+            if (child->objectName() == name)
+                found << child;
+            found << allNamed(child, name);
+        }
+        return found;
+    }
+
+    QQuickItem* named(const char* name) const
+    {
+        const auto found = allNamed(page, QString::fromLatin1(name));
+        EXPECT_EQ(found.size(), 1) << name;
+        return found.value(0);
+    }
+
+    /// Lets the pictures arrive and the entrance settle before a picture is taken.
+    void settle(int ms = 900)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    /// Waits for `done`, moving the test clock over the HTTP client's spacing waits.
+    bool until(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); // a ceiling, not a timing
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            if (clock.pendingSleepers() > 0)
+                clock.advanceToNextDeadline();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return done();
+    }
+
+    ImageCache images;
+    PlaybackCoordinator playback;
+    AppState appState;
+    QQuickItem* page = nullptr;
+    TitlePage* model = nullptr;
+};
+
+TEST_F(TitleScreensTest, AFilmPageWithItsCastReviewInformationAndFiles)
+{
+    const Media film = addFilm();
+    addFile(film, u"Portrait.de.la.jeune.fille.en.feu.2019.1080p.mkv"_s);
+    openWithServers();
+    ASSERT_TRUE(store->persist(UserData { film.id, true, false, 9, u"Le plus beau film de l'année."_s, clock.now() }));
+    const auto scene = showPage(film);
+    settle();
+    // The disk answers from the thread pool, which a loaded machine may keep waiting.
+    ASSERT_TRUE(until(
+        [&] { return QQmlProperty::read(named("fileDetail"), u"text"_s).toString() == TitleFiles::MissingText; }));
+    scene->save(u"title-film"_s);
+
+    EXPECT_TRUE(named("synopsis")->isVisible());
+    EXPECT_TRUE(named("filesSection")->isVisible());
+    EXPECT_FALSE(named("identificationBanner")->isVisible());
+    EXPECT_TRUE(named("castRow")->isVisible());
+    EXPECT_EQ(QQmlProperty::read(named("playButton"), u"text"_s).toString(), u"Lire"_s);
+    EXPECT_FALSE(QQmlProperty::read(named("filePlayButton"), u"enabled"_s).toBool());
+}
+
+TEST_F(TitleScreensTest, ASeriesPageHasNoFilesBlockAndNamesItsNextEpisode)
+{
+    Media series = addMedia(u"Le Bureau des légendes"_s, MediaKind::series, 62852);
+    series.year = 2015;
+    series.runtime = 52;
+    series.genres = { u"Drame"_s, u"Thriller"_s };
+    series.creators = { u"Éric Rochant"_s };
+    series.networks = { u"Canal+"_s };
+    series.status = u"Terminée"_s;
+    series.overview = u"Au sein de la DGSE, le Bureau des légendes forme et dirige à distance les agents "
+                      u"infiltrés dans le monde entier."_s;
+    series.metadataState = MetadataState::matched;
+    serveArtwork(u"/affiche/bureau.png"_s, u"LE BUREAU"_s, QColor(40, 60, 110));
+    series.posterURL = artwork(u"/affiche/bureau.png"_s);
+    ASSERT_TRUE(database->upsert(series));
+    const VideoFile first = addFile(series, u"s01e01.mkv"_s, 1, 1);
+    addFile(series, u"s01e02.mkv"_s, 1, 2);
+    addFile(series, u"s02e01.mkv"_s, 2, 1);
+    addProgress({ first.id, series.id, 3120, 3120, true, 1, clock.now() });
+    openWithServers();
+    const auto scene = showPage(series, QSize(1180, 1700));
+    settle();
+    scene->save(u"title-series"_s);
+
+    EXPECT_FALSE(named("filesSection")->isVisible());
+    EXPECT_FALSE(named("castRow")->isVisible());
+    EXPECT_EQ(QQmlProperty::read(named("playButton"), u"text"_s).toString(), u"Lire S01E02"_s);
+    EXPECT_EQ(model->selectedSeason(), 1);
+}
+
+TEST_F(TitleScreensTest, TheBannerNamesEachStateAndItsButtonsActOnTheTitle)
+{
+    Media film = addMedia(u"portrait.jeune.fille.VOSTFR"_s);
+    film.metadataState = MetadataState::unmatched;
+    film.metadataError = u"Aucune correspondance TMDB pour « portrait.jeune.fille.VOSTFR »."_s;
+    ASSERT_TRUE(database->upsert(film));
+    tmdbHost.route("GET", u"/3/search/movie"_s, FakeResponse::json(Candidates));
+    openWithServers();
+    const auto scene = showPage(film, QSize(1180, 1000));
+    settle();
+    EXPECT_TRUE(named("identificationBanner")->isVisible());
+    EXPECT_EQ(QQmlProperty::read(named("bannerHeadline"), u"text"_s).toString(), u"Non identifié"_s);
+    scene->save(u"title-banner-unmatched"_s);
+
+    film.metadataState = MetadataState::failed;
+    film.metadataError = u"TMDB ne répond pas : le délai d'attente est dépassé. Vérifiez votre connexion, puis "
+                         u"réessayez ; si le problème persiste, la clé d'API est peut-être refusée par le service."_s;
+    ASSERT_TRUE(database->upsert(film));
+    reload();
+    settle(300);
+    EXPECT_EQ(QQmlProperty::read(named("bannerHeadline"), u"text"_s).toString(), u"Erreur"_s);
+    scene->save(u"title-banner-failed"_s);
+
+    // "Réessayer" identifies again through the store; nothing found leaves the banner with its note.
+    tmdbHost.route("GET", u"/3/search/movie"_s, FakeResponse::json(R"({"page":1,"results":[]})"));
+    QMetaObject::invokeMethod(named("retryButton"), "clicked");
+    ASSERT_TRUE(until([&] { return store->item(film.id)->media.metadataState == MetadataState::unmatched; }));
+    EXPECT_EQ(QQmlProperty::read(named("bannerHeadline"), u"text"_s).toString(), u"Non identifié"_s);
+    EXPECT_FALSE(model->rematch()) << "retrying opens no sheet";
+
+    tmdbHost.route("GET", u"/3/search/movie"_s, FakeResponse::json(Candidates));
+    QMetaObject::invokeMethod(named("fixButton"), "clicked");
+    ASSERT_TRUE(model->rematch());
+    ASSERT_TRUE(until([&] { return model->rematch()->hasSearched(); }));
+    EXPECT_EQ(model->rematch()->candidates().size(), 3);
+    EXPECT_EQ(tmdbHost.requests(u"/3/search/movie"_s).last().query.queryItemValue(u"query"_s, QUrl::FullyDecoded),
+        u"portrait.jeune.fille.VOSTFR"_s);
+    settle(500);
+    scene->save(u"title-rematch-sheet"_s);
+
+    film.metadataState = MetadataState::matched; // identified: the same note shows no banner
+    ASSERT_TRUE(database->upsert(film));
+    reload();
+    EXPECT_FALSE(named("identificationBanner")->isVisible());
+}
