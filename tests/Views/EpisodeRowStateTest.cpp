@@ -143,21 +143,3 @@ TEST(EpisodeBadge, MissingFileWinsOverUnfinishedDownload)
     EXPECT_EQ(EpisodeBadge::text(true, true), "Téléchargement inachevé");
     EXPECT_EQ(EpisodeBadge::text(true, false), std::nullopt);
 }
-
-TEST(FileSizeText, DecimalUnitsWithDigitsGrowingWithTheUnit)
-{
-    const std::pair<qint64, const char*> cases[] = {
-        { 0, "0 octet" },
-        { 1, "1 octet" },
-        { 999, "999 octets" },
-        { 1000, "1 ko" },
-        { 734'400, "734 ko" },
-        { 1'500'000, "1,5 Mo" },
-        { 734'000'000, "734 Mo" },
-        { 1'000'000'000, "1 Go" },
-        { 1'534'000'000, "1,53 Go" },
-        { 4'700'000'000'000, "4,7 To" },
-    };
-    for (const auto& [bytes, text] : cases)
-        EXPECT_EQ(FileSizeText::of(bytes), text) << bytes;
-}

@@ -1,6 +1,6 @@
 // An episode row on a real store and coordinator: it follows the store's republications, its marks
 // reach the database, play records the start first, and the hollow-file check reads the disk.
-#include "Detail/EpisodeRow.h"
+#include "Detail/EpisodeRowModel.h"
 
 #include "ServicesFixture.h"
 
@@ -22,7 +22,7 @@ protected:
         reload();
     }
 
-    void bind(EpisodeRow& row, const VideoFile& file)
+    void bind(EpisodeRowModel& row, const VideoFile& file)
     {
         row.setStore(store.get());
         row.setPlayback(&playback);
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(EpisodeRowTest, WatchedToggleReachesTheStoreAndTheRowFollows)
 {
-    EpisodeRow row;
+    EpisodeRowModel row;
     bind(row, second);
     EXPECT_EQ(row.episodeCode(), "S01E02");
     EXPECT_EQ(row.watchedToggleTitle(), "Marquer comme vu");
@@ -69,7 +69,7 @@ TEST_F(EpisodeRowTest, WatchedToggleReachesTheStoreAndTheRowFollows)
 
 TEST_F(EpisodeRowTest, MarkingUpToHereCoversEarlierFilesOnly)
 {
-    EpisodeRow row;
+    EpisodeRowModel row;
     bind(row, second);
     row.markWatchedUpToHere();
     EXPECT_EQ(itemOf(show).watchedFileCount(), 2);
@@ -80,7 +80,7 @@ TEST_F(EpisodeRowTest, PlayRecordsTheStartAndFollowsTheResumeRule)
 {
     addProgress({ .fileID = first.id, .mediaID = show.id, .position = 600, .duration = 2400 });
     reload();
-    EpisodeRow row;
+    EpisodeRowModel row;
     bind(row, first);
     EXPECT_EQ(row.playTitle(), "Reprendre");
     EXPECT_EQ(row.resumeHint(), "Reprendre à 10:00 · 30 min restantes");
@@ -111,9 +111,9 @@ TEST_F(EpisodeRowTest, BadgeTellsMissingFromHollowFromSoundFiles)
         VideoFile file = first;
         if (c.bytes)
             placeOnDisk(file, *c.bytes);
-        EpisodeRow row;
+        EpisodeRowModel row;
         bind(row, file);
-        QSignalSpy checked(&row, &EpisodeRow::hollowChecked);
+        QSignalSpy checked(&row, &EpisodeRowModel::hollowChecked);
         row.checkHollow();
         if (c.bytes) {
             ASSERT_TRUE(checked.wait(5000));
@@ -126,9 +126,9 @@ TEST_F(EpisodeRowTest, AVerdictForAFileNoLongerShownIsDropped)
 {
     VideoFile hollow = first;
     placeOnDisk(hollow, QByteArray(64, '\0'));
-    EpisodeRow row;
+    EpisodeRowModel row;
     bind(row, hollow);
-    QSignalSpy checked(&row, &EpisodeRow::hollowChecked);
+    QSignalSpy checked(&row, &EpisodeRowModel::hollowChecked);
     row.checkHollow();
     row.setFileID(second.id); // the row now shows another file before the verdict lands
     EXPECT_FALSE(checked.wait(300));

@@ -2,9 +2,7 @@
 
 #include "Design/Format.h"
 
-#include <QLocale>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -65,7 +63,7 @@ EpisodeRowState EpisodeRowState::of(const LibraryItem& series, const VideoFile& 
     state.runtimeText = Format::runtime(file.runtime);
     state.airDateText = Format::airDate(file.episodeAirDate);
     state.ratingText = ratingOf(file);
-    state.sizeText = FileSizeText::of(file.size);
+    state.sizeText = Format::fileSize(file.size);
     if (file.episodeOverview && !file.episodeOverview->isEmpty())
         state.overview = file.episodeOverview;
     state.resumeHint = resumeHintOf(progress);
@@ -84,27 +82,7 @@ std::optional<QString> EpisodeBadge::text(bool filePresent, bool hollow)
     return std::nullopt;
 }
 
-QString FileSizeText::of(qint64 bytes)
+QString EpisodeBadge::symbol(bool filePresent, bool hollow)
 {
-    static const QLocale french(QLocale::French, QLocale::France);
-    if (bytes < 1000)
-        return french.toString(std::max<qint64>(bytes, 0))
-            + (bytes > 1 ? QStringLiteral(" octets") : QStringLiteral(" octet"));
-    // Decimal units, more digits as the unit grows, trailing zeros dropped, as file managers write them.
-    static const char* const units[] = { "ko", "Mo", "Go", "To", "Po" };
-    static const int decimals[] = { 0, 1, 2, 2, 2 };
-    double value = static_cast<double>(bytes) / 1000;
-    int unit = 0;
-    while (value >= 1000 && unit < 4) {
-        value /= 1000;
-        ++unit;
-    }
-    QString number = french.toString(value, 'f', decimals[unit]);
-    if (decimals[unit] > 0) {
-        while (number.endsWith(QLatin1Char('0')))
-            number.chop(1);
-        if (number.endsWith(french.decimalPoint()))
-            number.chop(french.decimalPoint().size());
-    }
-    return number + QLatin1Char(' ') + QLatin1String(units[unit]);
+    return filePresent && hollow ? QStringLiteral("exclamationmark.triangle.fill") : QString();
 }

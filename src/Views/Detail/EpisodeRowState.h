@@ -34,9 +34,6 @@ struct EpisodeRowState
 /// The badge after the detail line: a missing file wins over an unfinished download.
 namespace EpisodeBadge {
 [[nodiscard]] std::optional<QString> text(bool filePresent, bool hollow);
-}
-
-/// A file size in the French decimal style of file managers: "1,5 Go", "734 Mo", "12 octets".
-namespace FileSizeText {
-[[nodiscard]] QString of(qint64 bytes);
+/// Only the unfinished download carries a symbol; empty otherwise.
+[[nodiscard]] QString symbol(bool filePresent, bool hollow);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Models/LibraryItem.h"
 #include "Detail/EpisodeRowState.h"
+#include "Models/LibraryItem.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -14,9 +15,11 @@ class LibraryStore;
 class PlaybackCoordinator;
 
 /// One file of a series in the seasons block: its texts and marks follow every republication of the
-/// series by the store; its actions play, mark and reveal that file. The hollow-file check reads the
-/// file's first bytes on the pool each time the row is shown for a file.
-class EpisodeRow : public QObject
+/// series by the store; its actions play, mark and reveal that file. The disk is only touched off
+/// the interface thread: whether the file exists is asked again at every republication (until the
+/// first answer it counts as present), and the hollow-file check reads its first bytes each time
+/// the row comes into view.
+class EpisodeRowModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -40,9 +43,11 @@ class EpisodeRow : public QObject
     Q_PROPERTY(QString playTitle READ playTitle NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString watchedToggleTitle READ watchedToggleTitle NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString badge READ badge NOTIFY stateChanged FINAL)
+    /// The badge's symbol; empty for none.
+    Q_PROPERTY(QString badgeSymbol READ badgeSymbol NOTIFY stateChanged FINAL)
 
 public:
-    explicit EpisodeRow(QObject* parent = nullptr);
+    explicit EpisodeRowModel(QObject* parent = nullptr);
 
     [[nodiscard]] LibraryStore* store() const { return m_store; }
     void setStore(LibraryStore* store);
@@ -68,7 +73,8 @@ public:
     [[nodiscard]] QString resumeHint() const { return m_state.resumeHint.value_or(QString()); }
     [[nodiscard]] QString playTitle() const { return m_state.playTitle; }
     [[nodiscard]] QString watchedToggleTitle() const { return m_state.watchedToggleTitle; }
-    [[nodiscard]] QString badge() const { return m_badge.value_or(QString()); }
+    [[nodiscard]] QString badge() const { return EpisodeBadge::text(m_present, m_hollow).value_or(QString()); }
+    [[nodiscard]] QString badgeSymbol() const { return EpisodeBadge::symbol(m_present, m_hollow); }
 
     /// Plays the file, resuming it when it is in progress.
     Q_INVOKABLE void play();
@@ -78,19 +84,24 @@ public:
     Q_INVOKABLE void markWatchedUpToHere();
     Q_INVOKABLE void reveal() const;
     /// The row came into view: reads the file's first bytes again, away from the interface thread.
+    /// Once asked, a row shown for another file checks that one too.
     Q_INVOKABLE void checkHollow();
 
 signals:
     void servicesChanged();
     void fileChanged();
     void stateChanged();
+    /// The disk answered whether the file exists.
+    void presenceChecked();
     /// A hollow-file check finished and its verdict is applied.
     void hollowChecked();
 
 private:
     void refresh();
     void startPlayback(bool resume);
-    void applyHollow(const QString& fileID, bool hollow);
+    void setDiskState(bool present, bool hollow);
+    QCoro::Task<> askPresence(QString path, quint64 generation);
+    QCoro::Task<> examine(QString fileID, QString path);
     [[nodiscard]] bool loaded() const { return m_item.has_value() && m_file.has_value(); }
 
     LibraryStore* m_store = nullptr;
@@ -101,6 +112,8 @@ private:
     std::optional<LibraryItem> m_item;
     std::optional<VideoFile> m_file;
     EpisodeRowState m_state;
-    std::optional<QString> m_badge;
+    bool m_present = true;
     bool m_hollow = false;
+    bool m_checksHollow = false; ///< the row has been in view
+    quint64 m_presenceGeneration = 0; ///< only the newest presence answer counts
 };
