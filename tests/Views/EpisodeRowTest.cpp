@@ -3,6 +3,7 @@
 #include "Detail/EpisodeRowModel.h"
 
 #include "ServicesFixture.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,14 +98,17 @@ TEST_F(EpisodeRowTest, BadgeTellsMissingFromHollowFromSoundFiles)
         const char* name;
         std::optional<QByteArray> bytes; // none: not on disk
         QString badge;
+        QString symbol;
     };
     const QByteArray mkv = QByteArray::fromHex("1A45DFA3") + QByteArray(8, 'x');
     const Case cases[] = {
-        { "absent", std::nullopt, QStringLiteral("Fichier manquant") },
-        { "allocated, not written", QByteArray(4096, '\0'), QStringLiteral("Téléchargement inachevé") },
-        { "shorter than a signature", QByteArray("abc"), QStringLiteral("Téléchargement inachevé") },
-        { "a video", mkv, QString() },
-        { "something else", QByteArray("bonjour tout le monde"), QString() },
+        { "absent", std::nullopt, QStringLiteral("Fichier manquant"), QString() },
+        { "allocated, not written", QByteArray(4096, '\0'), QStringLiteral("Téléchargement inachevé"),
+            QStringLiteral("exclamationmark.triangle.fill") },
+        { "shorter than a signature", QByteArray("abc"), QStringLiteral("Téléchargement inachevé"),
+            QStringLiteral("exclamationmark.triangle.fill") },
+        { "a video", mkv, QString(), QString() },
+        { "something else", QByteArray("bonjour tout le monde"), QString(), QString() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,10 +119,9 @@ TEST_F(EpisodeRowTest, BadgeTellsMissingFromHollowFromSoundFiles)
         bind(row, file);
         QSignalSpy checked(&row, &EpisodeRowModel::hollowChecked);
         row.checkHollow();
-        if (c.bytes) {
-            ASSERT_TRUE(checked.wait(5000));
-        }
+        ASSERT_TRUE(checked.wait(5000));
         EXPECT_EQ(row.badge(), c.badge);
+        EXPECT_EQ(row.badgeSymbol(), c.symbol);
     }
 }
 
@@ -126,11 +129,32 @@ TEST_F(EpisodeRowTest, AVerdictForAFileNoLongerShownIsDropped)
 {
     VideoFile hollow = first;
     placeOnDisk(hollow, QByteArray(64, '\0'));
+    VideoFile sound = second;
+    placeOnDisk(sound, QByteArray::fromHex("1A45DFA3") + QByteArray(8, 'x'));
     EpisodeRowModel row;
     bind(row, hollow);
     QSignalSpy checked(&row, &EpisodeRowModel::hollowChecked);
     row.checkHollow();
-    row.setFileID(second.id); // the row now shows another file before the verdict lands
-    EXPECT_FALSE(checked.wait(300));
-    EXPECT_EQ(row.badge(), "Fichier manquant"); // second's own badge, not first's verdict
+    row.setFileID(sound.id); // the row now shows another file before the verdict lands: it checks that one
+    ASSERT_TRUE(checked.wait(5000));
+    EXPECT_FALSE(checked.wait(300)) << "the first file's verdict is not applied";
+    EXPECT_EQ(checked.size(), 1);
+    EXPECT_EQ(row.badge(), QString());
+}
+
+// Whether the file is on disk is asked again at every republication of the series.
+TEST_F(EpisodeRowTest, AFileThatLeavesTheDiskIsBadgedAtTheNextRepublication)
+{
+    VideoFile file = first;
+    placeOnDisk(file, QByteArray::fromHex("1A45DFA3") + QByteArray(8, 'x'));
+    EpisodeRowModel row;
+    QSignalSpy answered(&row, &EpisodeRowModel::presenceChecked);
+    bind(row, file);
+    ASSERT_TRUE(answered.wait(5000));
+    EXPECT_EQ(row.badge(), QString());
+
+    ASSERT_TRUE(QFile::remove(file.path));
+    row.toggleWatched(); // any change of the series republishes it
+    ASSERT_TRUE(TestWait::until([&] { return row.badge() == QStringLiteral("Fichier manquant"); }));
+    EXPECT_TRUE(row.watched());
 }
