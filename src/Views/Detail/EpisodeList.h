@@ -7,7 +7,7 @@
 /// The files the seasons block lists, by id, one row each. A new list keeps the rows at both ends
 /// that did not change, so that their rows keep what they show (an expanded overview) while the
 /// season stays listed; each row reads everything else from the store itself.
-class EpisodeList final : public QAbstractListModel
+class EpisodeList : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -12,7 +12,7 @@
 /// A person's roles as the tiles of the person page draw them, in the page's order, each knowing
 /// whether its title is in the library. The roles change only with a new load; the library marks
 /// follow every change of the library in place.
-class RoleList final : public QAbstractListModel
+class RoleList : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
