@@ -1,7 +1,6 @@
 // An episode row on a real store and coordinator: it follows the store's republications, its marks
 // reach the database, play records the start first, and the hollow-file check reads the disk.
 #include "Detail/EpisodeRowModel.h"
-
 #include "ServicesFixture.h"
 #include "TestWait.h"
 

@@ -1,8 +1,9 @@
 // The seasons block of a series page on a real store: which season shows, the header's counts,
 // the season menu, the marks of a season and of the whole series, and the episode list kept in
 // place across republications.
-#include "Detail/EpisodeList.h"
 #include "Detail/SeasonsBlock.h"
+
+#include "Detail/EpisodeList.h"
 #include "Detail/TitlePage.h"
 #include "ServicesFixture.h"
 #include "TitleFixtures.h"

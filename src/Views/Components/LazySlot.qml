@@ -2,7 +2,8 @@ import QtQuick
 
 // A place in a scrolling page whose content is built only once it first comes near the visible
 // part, then kept: long lists cost nothing below the fold. Until then it holds `placeholderHeight`.
-// The scroll view is the nearest enclosing one; without any, the content is built at once.
+// The scroll view is the nearest enclosing one; without any, the content is built at once. The
+// content is made here, so a file that gives it must not bind its components to its own context.
 Item {
     id: slot
 

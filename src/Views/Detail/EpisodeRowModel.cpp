@@ -154,10 +154,11 @@ QCoro::Task<> EpisodeRowModel::examine(QString fileID, QString path)
         const bool present = QFileInfo::exists(path);
         return std::pair(present, present && SignatureVideo::examiner(path) == SignatureVideo::Verdict::Vide);
     });
-    const auto [present, hollow] = co_await examining;
+    // Awaited into a plain variable: g++ 12 mishandles a structured binding of a co_await.
+    const std::pair<bool, bool> verdict = co_await examining;
     // A verdict about a file the row no longer shows, or a row that went away, is dropped.
     if (!self || fileID != m_fileID)
         co_return;
-    setDiskState(present, hollow);
+    setDiskState(verdict.first, verdict.second);
     emit hollowChecked();
 }
