@@ -9,6 +9,10 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+// The disk answers come from the shared thread pool, which other work of a loaded test run may
+// keep busy: a ceiling for slow machines, not a timing.
+constexpr int DiskAnswerCeiling = 30'000; // ms
+
 class EpisodeRowTest : public ServicesFixture
 {
 protected:
@@ -118,7 +122,7 @@ TEST_F(EpisodeRowTest, BadgeTellsMissingFromHollowFromSoundFiles)
         bind(row, file);
         QSignalSpy checked(&row, &EpisodeRowModel::hollowChecked);
         row.checkHollow();
-        ASSERT_TRUE(checked.wait(5000));
+        ASSERT_TRUE(checked.wait(DiskAnswerCeiling));
         EXPECT_EQ(row.badge(), c.badge);
         EXPECT_EQ(row.badgeSymbol(), c.symbol);
     }
@@ -135,7 +139,7 @@ TEST_F(EpisodeRowTest, AVerdictForAFileNoLongerShownIsDropped)
     QSignalSpy checked(&row, &EpisodeRowModel::hollowChecked);
     row.checkHollow();
     row.setFileID(sound.id); // the row now shows another file before the verdict lands: it checks that one
-    ASSERT_TRUE(checked.wait(5000));
+    ASSERT_TRUE(checked.wait(DiskAnswerCeiling));
     EXPECT_FALSE(checked.wait(300)) << "the first file's verdict is not applied";
     EXPECT_EQ(checked.size(), 1);
     EXPECT_EQ(row.badge(), QString());
@@ -149,7 +153,7 @@ TEST_F(EpisodeRowTest, AFileThatLeavesTheDiskIsBadgedAtTheNextRepublication)
     EpisodeRowModel row;
     QSignalSpy answered(&row, &EpisodeRowModel::presenceChecked);
     bind(row, file);
-    ASSERT_TRUE(answered.wait(5000));
+    ASSERT_TRUE(answered.wait(DiskAnswerCeiling));
     EXPECT_EQ(row.badge(), QString());
 
     ASSERT_TRUE(QFile::remove(file.path));
