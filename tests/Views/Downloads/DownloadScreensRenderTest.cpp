@@ -112,6 +112,7 @@ TEST_F(DownloadScreensRender, DownloadsScreenWithEveryKindOfRow)
         engine->setPausedByUser(stopped.value("hashString").toString(), true);
     ASSERT_TRUE(startEngine());
     catchUpInProgress();
+    fake.torrents = { active, paused, failed, broken, seeding }; // the file put back into sharing is left out
     QCoro::waitFor(engine->refresh());
     DownloadsScreen::Services services { engine.get(), settings.get(), appState.get(), store.get() };
     services.seedRescue = rescue.get();

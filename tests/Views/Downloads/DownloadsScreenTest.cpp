@@ -191,6 +191,7 @@ TEST_F(DownloadsScreenTest, TheRatioBannerRunsTheCatchUpPassAndKeepsItsReport)
     services.seedRescue = &rescue;
     screen.setServices(services);
     QJsonObject refused = transfer(1, "Film.B", 0.1);
+    refused.insert("rateDownload", 0);
     refused.insert(
         "trackerStats", QJsonArray { QJsonObject { { "lastAnnounceResult", "Ratio too low: 0.456, minimum is 1" } } });
     fake.torrents = { refused };
