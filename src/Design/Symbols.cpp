@@ -30,6 +30,7 @@ constexpr SymbolGlyph Table[] = {
     { u"arrow.up.left.and.arrow.down.right", 0xF1CE }, // open_in_full
     { u"arrow.uturn.backward", 0xE166 }, // undo
     { u"atom", 0xEA4B }, // science
+    { u"bell", 0xE7F5 }, // notifications_none
     { u"bell.fill", 0xE7F4 }, // notifications
     { u"bolt.heart", 0xE87D }, // favorite
     { u"bookmark", 0xE867 }, // bookmark_border

@@ -104,6 +104,28 @@ TEST_F(LibraryStoreLookupsTest, refusedKeySwitchesToTheRelayOnce)
     EXPECT_EQ(backend.requests().size(), 1);
 }
 
+// The home and the title pages ask for recommendations while the program may be closing: a store
+// destroyed with an answer still travelling ends the call once it is gone, never inside its
+// destructor, where its metadata service no longer exists.
+TEST_F(LibraryStoreLookupsTest, aStoreDestroyedWhileTmdbAnswersEndsItsCallsAfterwards)
+{
+    tmdbHost.route("GET", u"/3/movie/550/recommendations"_s, FakeResponse { .stall = true });
+    LibraryStore& library = openWithServers();
+    std::optional<QList<MetadataCandidate>> answer;
+    auto asking
+        = [](QCoro::Task<QList<MetadataCandidate>> call,
+              std::optional<QList<MetadataCandidate>>& out) -> QCoro::Task<> { out = co_await std::move(call); };
+    auto running = asking(library.recommendations(MediaKind::movie, 550), answer);
+    ASSERT_TRUE(until([&] { return tmdbHost.requestCount(u"/3/movie/550/recommendations"_s) == 1; }));
+
+    store.reset();
+
+    EXPECT_FALSE(answer) << "resumed inside the store's destructor";
+    ASSERT_TRUE(until([&] { return answer.has_value(); }));
+    EXPECT_TRUE(answer->isEmpty());
+    EXPECT_EQ(tmdbHost.requestCount(u"/3/movie/550/similar"_s), 0);
+}
+
 TEST_F(LibraryStoreLookupsTest, failedLookupsGiveEmptyAnswers)
 {
     tmdbHost.fallback([](const RecordedRequest&) { return FakeResponse::json("{}", 404); });

@@ -7,9 +7,12 @@
 #include "Detail/RematchSearch.h"
 #include "Detail/TitleFiles.h"
 #include "Detail/TitlePage.h"
+#include "Downloads/MissingEpisodes.h"
 #include "LibraryStoreMetadataFixture.h"
 #include "Persistence/ImageCache.h"
 #include "QmlScene.h"
+#include "Services/Metadata/MissingEpisodesService.h"
+#include "Services/Network/HTTPClient.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 
@@ -91,6 +94,44 @@ protected:
         return film;
     }
 
+    /// A French series with three files of its first two seasons, the first one watched.
+    Media addSeries()
+    {
+        Media series = addMedia(u"Le Bureau des légendes"_s, MediaKind::series, 62852);
+        series.year = 2015;
+        series.runtime = 52;
+        series.genres = { u"Drame"_s, u"Thriller"_s };
+        series.creators = { u"Éric Rochant"_s };
+        series.networks = { u"Canal+"_s };
+        series.status = u"Terminée"_s;
+        series.overview = u"Au sein de la DGSE, le Bureau des légendes forme et dirige à distance les agents "
+                          u"infiltrés dans le monde entier."_s;
+        series.metadataState = MetadataState::matched;
+        serveArtwork(u"/affiche/bureau.png"_s, u"LE BUREAU"_s, QColor(40, 60, 110));
+        series.posterURL = artwork(u"/affiche/bureau.png"_s);
+        EXPECT_TRUE(database->upsert(series));
+        const VideoFile first = addFile(series, u"s01e01.mkv"_s, 1, 1);
+        addFile(series, u"s01e02.mkv"_s, 1, 2);
+        addFile(series, u"s02e01.mkv"_s, 2, 1);
+        addProgress({ first.id, series.id, 3120, 3120, true, 1, clock.now() });
+        return series;
+    }
+
+    /// TMDB's episode lists of the series: season 1 complete on disk, season 2 lacks three.
+    void serveSeasons()
+    {
+        tmdbHost.route("GET", u"/3/tv/62852"_s, FakeResponse::json(R"({"id":62852,"name":"Le Bureau des légendes",
+                "seasons":[{"season_number":0},{"season_number":1},{"season_number":2}]})"));
+        tmdbHost.route("GET", u"/3/tv/62852/season/1"_s, FakeResponse::json(R"({"id":1,"episodes":[
+                {"episode_number":1,"name":"Épisode 1","air_date":"2015-04-27"},
+                {"episode_number":2,"name":"Épisode 2","air_date":"2015-04-27"}]})"));
+        tmdbHost.route("GET", u"/3/tv/62852/season/2"_s, FakeResponse::json(R"({"id":2,"episodes":[
+                {"episode_number":1,"name":"Le Retour","air_date":"2016-03-07"},
+                {"episode_number":2,"name":"La Taupe","air_date":"2016-03-07"},
+                {"episode_number":3,"air_date":"2016-03-14"},
+                {"episode_number":4,"name":"Les Cendres","air_date":"2016-03-14"}]})"));
+    }
+
     std::unique_ptr<QmlScene> showPage(const Media& media, QSize size = QSize(1180, 2300))
     {
         auto scene = std::make_unique<QmlScene>(&images, size);
@@ -142,6 +183,7 @@ protected:
         return done();
     }
 
+    HTTPClient http { clock };
     ImageCache images;
     PlaybackCoordinator playback;
     AppState appState;
@@ -164,6 +206,7 @@ TEST_F(TitleScreensTest, AFilmPageWithItsCastReviewInformationAndFiles)
 
     EXPECT_TRUE(named("synopsis")->isVisible());
     EXPECT_TRUE(named("filesSection")->isVisible());
+    EXPECT_FALSE(named("missingEpisodes")->isVisible());
     EXPECT_FALSE(named("identificationBanner")->isVisible());
     EXPECT_TRUE(named("castRow")->isVisible());
     EXPECT_EQ(QQmlProperty::read(named("playButton"), u"text"_s).toString(), u"Lire"_s);
@@ -172,23 +215,7 @@ TEST_F(TitleScreensTest, AFilmPageWithItsCastReviewInformationAndFiles)
 
 TEST_F(TitleScreensTest, ASeriesPageHasNoFilesBlockAndNamesItsNextEpisode)
 {
-    Media series = addMedia(u"Le Bureau des légendes"_s, MediaKind::series, 62852);
-    series.year = 2015;
-    series.runtime = 52;
-    series.genres = { u"Drame"_s, u"Thriller"_s };
-    series.creators = { u"Éric Rochant"_s };
-    series.networks = { u"Canal+"_s };
-    series.status = u"Terminée"_s;
-    series.overview = u"Au sein de la DGSE, le Bureau des légendes forme et dirige à distance les agents "
-                      u"infiltrés dans le monde entier."_s;
-    series.metadataState = MetadataState::matched;
-    serveArtwork(u"/affiche/bureau.png"_s, u"LE BUREAU"_s, QColor(40, 60, 110));
-    series.posterURL = artwork(u"/affiche/bureau.png"_s);
-    ASSERT_TRUE(database->upsert(series));
-    const VideoFile first = addFile(series, u"s01e01.mkv"_s, 1, 1);
-    addFile(series, u"s01e02.mkv"_s, 1, 2);
-    addFile(series, u"s02e01.mkv"_s, 2, 1);
-    addProgress({ first.id, series.id, 3120, 3120, true, 1, clock.now() });
+    const Media series = addSeries();
     openWithServers();
     const auto scene = showPage(series, QSize(1180, 1700));
     settle();
@@ -284,6 +311,34 @@ TEST_F(TitleScreensTest, ASeriesPageListsTheEpisodesOfItsSeason)
             hints << QQmlProperty::read(hint, u"text"_s).toString();
     }
     EXPECT_EQ(hints, QStringList { u"Reprendre à 21:00 · 31 min restantes"_s });
+}
+
+// The missing-episodes block stands on a series page only; compared with TMDB it lists what the
+// disk lacks, and its buttons ask the release picker for the series' folder.
+TEST_F(TitleScreensTest, ASeriesPageComparesItsEpisodesWithTmdb)
+{
+    const Media series = addSeries();
+    serveSeasons();
+    openWithServers();
+    MissingEpisodesService service { http, clock, MetadataConfiguration { u"cle-tmdb"_s },
+        MetadataEndpoints { .tmdbApiBase = tmdbHost.baseUrl().toString(), .tmdbRelaySwitch = &tmdbSwitch } };
+    const auto scene = showPage(series, QSize(1180, 1500));
+    QQuickItem* block = named("missingEpisodes");
+    ASSERT_TRUE(block && block->isVisible());
+    auto* view = block->property("item").value<QObject*>();
+    ASSERT_TRUE(view);
+    auto* missing = view->property("model").value<MissingEpisodes*>();
+    ASSERT_TRUE(missing);
+    missing->setServices({ &service, &appState, store.get() });
+    drive(missing->runLoad(false));
+    settle();
+    scene->save(u"title-series-missing-episodes"_s);
+
+    EXPECT_EQ(missing->subtitle(), u"3 épisodes absents du disque"_s);
+    missing->downloadSeason(2);
+    ASSERT_TRUE(appState.pendingDownload());
+    EXPECT_EQ(appState.pendingDownload()->query.season, 2);
+    EXPECT_EQ(appState.pendingDownload()->preferredFolder, series.libraryKey) << "its first file's folder";
 }
 
 TEST_F(TitleScreensTest, TheBannerNamesEachStateAndItsButtonsActOnTheTitle)

@@ -4,6 +4,7 @@
 #include "Platform/LogCategories.h"
 
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTimer>
@@ -232,10 +233,19 @@ QCoro::Task<HTTPClient::Exchange> HTTPClient::send(QNetworkRequest request, std:
     // A status whose body was then cut short (time-out, lost connection) is no answer.
     exchange.answered = status.isValid() && !isPassingFailure(exchange.failure);
     exchange.status = status.toInt();
-    exchange.body = reply->readAll();
+    // An aborted reply is closed: it has nothing left to read.
+    exchange.body = reply->isOpen() ? reply->readAll() : QByteArray();
     if (reply->hasRawHeader("Retry-After"))
         exchange.retryAfter = reply->rawHeader("Retry-After");
     exchange.timedOut = deadline->expired();
+    if (m_closing) {
+        // Aborted by the destructor, which runs inside the destruction of whatever owns the
+        // client: the callers resume once it is over, not in the middle of it, where they would
+        // meet their owner's members already gone. The network manager deletes the reply.
+        (void)reply.release();
+        auto nextTurn = QCoro::sleepFor(0ms);
+        co_await nextTurn;
+    }
     co_return exchange;
 }
 

@@ -82,12 +82,16 @@ Item {
                     selectionColor: Theme.accent
                 }
             }
-            SectionSlot {
+            Loader {
+                objectName: "missingEpisodes"
                 x: Theme.sectionPadding
                 width: column.padded
-                page: page
-                file: "MissingEpisodesView.qml"
+                // Its state lives with the page: reopening the page starts it again.
                 active: page.isSeries
+                visible: active
+                sourceComponent: MissingEpisodesView {
+                    mediaID: page.mediaID
+                }
             }
             SectionSlot {
                 width: column.width

@@ -5,6 +5,7 @@
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Download/SeedRescue.h"
 #include "Views/Downloads/DownloadRowTexts.h"
 
 #include <QFileInfo>
@@ -28,8 +29,11 @@ void DownloadsScreen::setApp(AppContainer* app)
     if (m_app == app)
         return;
     m_app = app;
-    if (app)
-        setServices({ app->downloads(), app->settings(), app->appState(), app->store() });
+    if (app) {
+        Services services { app->downloads(), app->settings(), app->appState(), app->store() };
+        services.seedRescue = app->seedRescue();
+        setServices(std::move(services));
+    }
     Q_EMIT servicesChanged();
 }
 
@@ -45,6 +49,11 @@ void DownloadsScreen::setServices(Services services)
                  &DownloadEngine::rescuedHashesChanged, &DownloadEngine::trackerHealthChanged })
             m_connections.append(connect(engine, changed, this, &DownloadsScreen::refreshLists));
     }
+    if (SeedRescue* rescue = m_services.seedRescue) {
+        for (const auto changed :
+            { &SeedRescue::isRunningChanged, &SeedRescue::progressChanged, &SeedRescue::lastReportChanged })
+            m_connections.append(connect(rescue, changed, this, &DownloadsScreen::rescueChanged));
+    }
     if (m_services.store) {
         m_connections.append(connect(m_services.store, &LibraryStore::itemsChanged, this, [this] {
             refreshLibraryNames();
@@ -53,6 +62,7 @@ void DownloadsScreen::setServices(Services services)
     }
     refreshLibraryNames();
     refreshLists();
+    Q_EMIT rescueChanged();
 }
 
 // The library's file names change with the library, not with each poll.
@@ -180,4 +190,26 @@ QString DownloadsScreen::ratioLine() const
         return {};
     const RatioAlert alert = *m_services.engine->ratioAlert();
     return QString::asprintf("Votre ratio est de %.2f, le tracker en exige %.2f", alert.current, alert.required);
+}
+
+bool DownloadsScreen::rescueRunning() const
+{
+    return m_services.seedRescue && m_services.seedRescue->isRunning();
+}
+
+QString DownloadsScreen::rescueButtonTitle() const
+{
+    return rescueRunning() ? QStringLiteral("Recherche…") : QStringLiteral("Remettre en partage");
+}
+
+QString DownloadsScreen::rescueReport() const
+{
+    const std::optional<SeedRescue::Report> report
+        = m_services.seedRescue ? m_services.seedRescue->lastReport() : std::nullopt;
+    return report ? QStringLiteral("%1 sur %2 remis").arg(report->restored).arg(report->examined) : QString();
+}
+
+QString DownloadsScreen::rescueProgress() const
+{
+    return m_services.seedRescue ? m_services.seedRescue->progress().value_or(QString()) : QString();
 }

@@ -16,6 +16,7 @@ class AppSettings;
 class AppState;
 class DownloadEngine;
 class LibraryStore;
+class SeedRescue;
 
 /// The downloads screen: the engine's state, the header's summary and rates, the share-ratio
 /// banner, the "En cours" and "En partage" lists (updated in place at each poll), the row commands
@@ -42,6 +43,10 @@ class DownloadsScreen : public QObject
     Q_PROPERTY(DownloadListModel* sharing READ sharing CONSTANT FINAL)
     Q_PROPERTY(bool hasRatioAlert READ hasRatioAlert NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString ratioLine READ ratioLine NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool rescueRunning READ rescueRunning NOTIFY rescueChanged FINAL)
+    Q_PROPERTY(QString rescueButtonTitle READ rescueButtonTitle NOTIFY rescueChanged FINAL)
+    Q_PROPERTY(QString rescueReport READ rescueReport NOTIFY rescueChanged FINAL)
+    Q_PROPERTY(QString rescueProgress READ rescueProgress NOTIFY rescueChanged FINAL)
     Q_PROPERTY(bool hasPendingRemoval READ hasPendingRemoval NOTIFY removalChanged FINAL)
     Q_PROPERTY(QString removalTitle READ removalTitle NOTIFY removalChanged FINAL)
     Q_PROPERTY(QString removalMessage READ removalMessage NOTIFY removalChanged FINAL)
@@ -61,6 +66,8 @@ public:
         LibraryStore* store = nullptr;
         /// Lower-case info hashes of the live shared downloads.
         std::function<QSet<QString>()> sharedHashes = [] { return QSet<QString>(); };
+        /// The catch-up seeding pass the ratio banner offers.
+        SeedRescue* seedRescue = nullptr;
     };
 
     explicit DownloadsScreen(QObject* parent = nullptr);
@@ -86,6 +93,12 @@ public:
     [[nodiscard]] DownloadListModel* sharing() { return &m_sharing; }
     [[nodiscard]] bool hasRatioAlert() const;
     [[nodiscard]] QString ratioLine() const;
+    [[nodiscard]] bool rescueRunning() const;
+    [[nodiscard]] QString rescueButtonTitle() const;
+    /// "3 sur 25 remis" once a catch-up pass has reported; empty before.
+    [[nodiscard]] QString rescueReport() const;
+    /// What the running catch-up pass is doing; empty when none runs.
+    [[nodiscard]] QString rescueProgress() const;
     [[nodiscard]] bool hasPendingRemoval() const { return m_confirmRemoval.has_value(); }
     [[nodiscard]] QString removalTitle() const;
     [[nodiscard]] QString removalMessage() const;
@@ -116,6 +129,8 @@ public:
     Q_INVOKABLE void retryElsewhere(qint64 torrentID);
     /// Shows the finished transfer's video file in the file manager.
     Q_INVOKABLE void reveal(qint64 torrentID);
+    /// "Remettre en partage" of the ratio banner: one catch-up pass, not awaited.
+    Q_INVOKABLE void rescue();
 
     // The removal confirmation.
     Q_INVOKABLE void removeFromList() { confirmRemoval(false); }
@@ -132,6 +147,7 @@ Q_SIGNALS:
     void servicesChanged();
     void stateChanged();
     void removalChanged();
+    void rescueChanged();
 
 private:
     void refreshLists();

@@ -1,10 +1,12 @@
-// The row commands, the removal confirmation and the screen's appearance.
+// The row commands, the removal confirmation, the ratio banner's catch-up pass and the screen's
+// appearance.
 #include "App/AppState.h"
 #include "App/PendingDownload.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/FileManager.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Download/SeedRescue.h"
 #include "Services/Library/FilenameParser.h"
 #include "Views/Downloads/DownloadsScreen.h"
 
@@ -85,6 +87,14 @@ void DownloadsScreen::reveal(qint64 torrentID)
         if (const DownloadRowData* row = list->find(torrentID); row && !row->revealPath.isEmpty())
             FileManager::showItem(row->revealPath);
     }
+}
+
+// The pass is the service's own: it runs on after the screen is left, and its report reaches the
+// banner through the service.
+void DownloadsScreen::rescue()
+{
+    if (m_services.seedRescue && !m_services.seedRescue->isRunning())
+        (void)m_services.seedRescue->run();
 }
 
 std::optional<QString> DownloadsScreen::libraryMatch(const QString& label, const LibraryStore& store)

@@ -79,7 +79,7 @@ Item {
                 x: 34
                 width: page.width - 68
                 visible: view.screen.hasRatioAlert
-                ratioLine: view.screen.ratioLine
+                screen: view.screen
             }
 
             EmptyStateView {

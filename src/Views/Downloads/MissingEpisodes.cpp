@@ -5,6 +5,7 @@
 #include "Design/Format.h"
 #include "Models/FrenchCount.h"
 #include "Persistence/LibraryStore.h"
+#include "Services/Download/SeriesWatcher.h"
 #include "Services/Metadata/MissingEpisodesService.h"
 
 #include <QFileInfo>
@@ -20,14 +21,25 @@ void MissingEpisodes::setApp(AppContainer* app)
         return;
     m_app = app;
     if (app)
-        setServices({ &app->missingEpisodes(), app->appState(), app->store() });
+        setServices({ &app->missingEpisodes(), app->appState(), app->store(), app->seriesWatcher() });
     Q_EMIT servicesChanged();
 }
 
 void MissingEpisodes::setServices(Services services)
 {
+    for (const QMetaObject::Connection& connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
     m_services = services;
+    if (m_services.watcher)
+        m_connections.append(
+            connect(m_services.watcher, &SeriesWatcher::followedChanged, this, &MissingEpisodes::followChanged));
+    // The series may get its TMDB id while the page stays open.
+    if (m_services.store)
+        m_connections.append(
+            connect(m_services.store, &LibraryStore::itemsChanged, this, &MissingEpisodes::followChanged));
     Q_EMIT stateChanged();
+    Q_EMIT followChanged();
 }
 
 void MissingEpisodes::setMediaID(const QString& mediaID)
@@ -36,6 +48,7 @@ void MissingEpisodes::setMediaID(const QString& mediaID)
         return;
     m_mediaID = mediaID;
     Q_EMIT servicesChanged();
+    Q_EMIT followChanged();
 }
 
 std::optional<LibraryItem> MissingEpisodes::item() const
@@ -190,4 +203,20 @@ void MissingEpisodes::searchEpisode(int season, int episode)
 void MissingEpisodes::downloadSeason(int season)
 {
     request(season, std::nullopt);
+}
+
+bool MissingEpisodes::followed() const
+{
+    if (!m_services.watcher)
+        return false;
+    const std::optional<LibraryItem> series = item();
+    return series && series->media.tmdbID && m_services.watcher->isFollowed(*series->media.tmdbID);
+}
+
+void MissingEpisodes::toggleFollow()
+{
+    if (!m_services.watcher)
+        return;
+    if (const std::optional<LibraryItem> series = item())
+        m_services.watcher->toggleFollow(*series);
 }

@@ -16,6 +16,7 @@
 class AppState;
 class LibraryStore;
 class MissingEpisodesService;
+class SeriesWatcher;
 
 /// The missing-episodes block of a series page: on request, compares the series' files with TMDB's
 /// aired episodes, lists the gaps season by season, and turns one episode or a whole season into a
@@ -34,6 +35,9 @@ class MissingEpisodes : public QObject
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showsRefresh READ showsRefresh NOTIFY stateChanged FINAL)
     Q_PROPERTY(QVariantList seasons READ seasons NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool followed READ followed NOTIFY followChanged FINAL)
+    Q_PROPERTY(QString followTitle READ followTitle NOTIFY followChanged FINAL)
+    Q_PROPERTY(QString followSymbol READ followSymbol NOTIFY followChanged FINAL)
 
 public:
     enum class Body { loading, error, notChecked, complete, gaps };
@@ -44,6 +48,8 @@ public:
         MissingEpisodesService* service = nullptr;
         AppState* appState = nullptr;
         LibraryStore* store = nullptr;
+        /// Keeps the followed series; the follow button does nothing without it.
+        SeriesWatcher* watcher = nullptr;
     };
 
     explicit MissingEpisodes(QObject* parent = nullptr);
@@ -70,6 +76,16 @@ public:
     [[nodiscard]] const QSet<int>& expandedSeasons() const { return m_expanded; }
     /// Where the series' downloads go: its library folder when it exists, else its first file's folder.
     [[nodiscard]] QString seriesFolder() const;
+    /// Whether the watcher follows the series: never for a series without a TMDB id.
+    [[nodiscard]] bool followed() const;
+    [[nodiscard]] QString followTitle() const
+    {
+        return followed() ? QStringLiteral("Série suivie") : QStringLiteral("Suivre");
+    }
+    [[nodiscard]] QString followSymbol() const
+    {
+        return followed() ? QStringLiteral("bell.fill") : QStringLiteral("bell");
+    }
     /// "S01E05".
     [[nodiscard]] static QString episodeCode(int season, int episode);
 
@@ -80,6 +96,8 @@ public:
     Q_INVOKABLE void searchEpisode(int season, int episode);
     /// "Tout récupérer" of a season.
     Q_INVOKABLE void downloadSeason(int season);
+    /// The follow button: the watcher follows the series or stops, and says so in its banner.
+    Q_INVOKABLE void toggleFollow();
 
     /// The comparison behind `load`, for tests that await its end.
     [[nodiscard]] QCoro::Task<> runLoad(bool force);
@@ -87,6 +105,7 @@ public:
 Q_SIGNALS:
     void servicesChanged();
     void stateChanged();
+    void followChanged();
 
 private:
     [[nodiscard]] std::optional<LibraryItem> item() const;
@@ -95,6 +114,7 @@ private:
 
     QPointer<AppContainer> m_app;
     Services m_services;
+    QList<QMetaObject::Connection> m_connections;
     QString m_mediaID;
     QList<SeasonGap> m_gaps;
     bool m_isLoading = false;

@@ -27,29 +27,53 @@ GlassPanel {
 
         Item {
             width: parent.width
-            height: header.implicitHeight
+            height: Math.max(header.implicitHeight, actions.y + actions.height)
+
+            FontMetrics {
+                id: titleLine
+                font: Fonts.section
+            }
 
             SectionHeader {
                 id: header
-                width: parent.width - refresh.width - 8
+                width: parent.width - actions.width - 12
                 title: "Épisodes manquants"
                 subtitle: block.model.subtitle
             }
-            SymbolIcon {
-                id: refresh
+            Row {
+                id: actions
                 anchors.right: parent.right
-                visible: block.model.showsRefresh
-                name: "arrow.clockwise"
-                size: 11
-                color: Theme.tertiaryText
-                ToolTip.visible: refreshHover.hovered
-                ToolTip.text: "Revérifier auprès de TMDB"
-                HoverHandler {
-                    id: refreshHover
-                    cursorShape: Qt.PointingHandCursor
+                // Centred on the title's line.
+                y: Math.round((titleLine.height - follow.height) / 2)
+                spacing: 10
+
+                SecondaryButtonStyle {
+                    id: follow
+                    objectName: "followButton"
+                    font: Fonts.caption
+                    symbol: block.model.followSymbol
+                    symbolSize: 12
+                    text: block.model.followTitle
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "Récupérer automatiquement les nouveaux épisodes"
+                    onClicked: block.model.toggleFollow()
                 }
-                TapHandler {
-                    onTapped: block.model.load(true)
+                SymbolIcon {
+                    anchors.verticalCenter: follow.verticalCenter
+                    visible: block.model.showsRefresh
+                    name: "arrow.clockwise"
+                    size: 11
+                    color: Theme.tertiaryText
+                    ToolTip.visible: refreshHover.hovered
+                    ToolTip.text: "Revérifier auprès de TMDB"
+                    HoverHandler {
+                        id: refreshHover
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                    TapHandler {
+                        onTapped: block.model.load(true)
+                    }
                 }
             }
         }

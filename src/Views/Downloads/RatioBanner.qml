@@ -1,12 +1,14 @@
 import QtQuick
+import QtQuick.Controls
 import Vimbo
 
 // Stands under the downloads screen's header while a tracker refuses new downloads for a low share
-// ratio: the two ratios and why finished transfers keep seeding.
+// ratio: the two ratios, why finished transfers keep seeding, and the catch-up seeding pass that
+// puts library files back into sharing.
 Rectangle {
     id: banner
 
-    property string ratioLine
+    required property DownloadsScreen screen
 
     implicitHeight: row.implicitHeight + 26
     radius: 12
@@ -27,12 +29,12 @@ Rectangle {
             color: Theme.gold
         }
         Column {
-            width: row.width - 31
+            width: row.width - 20 - rescue.width - 2 * row.spacing
             spacing: 4
 
             Text {
                 width: parent.width
-                text: banner.ratioLine
+                text: banner.screen.ratioLine
                 font: Fonts.system(14, Font.DemiBold)
                 color: Theme.gold
                 wrapMode: Text.Wrap
@@ -45,5 +47,40 @@ Rectangle {
                 wrapMode: Text.Wrap
             }
         }
+        Column {
+            id: rescue
+            spacing: 6
+
+            SecondaryButtonStyle {
+                id: rescueButton
+                objectName: "rescueButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                symbol: "arrow.up.heart"
+                text: banner.screen.rescueButtonTitle
+                enabled: !banner.screen.rescueRunning
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Cherche chez vos indexeurs des publications correspondant exactement aux fichiers que vous possédez déjà, et les remet en partage."
+                onClicked: banner.screen.rescue()
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: text !== ""
+                text: banner.screen.rescueReport
+                font: Fonts.system(10)
+                color: Theme.tertiaryText
+            }
+        }
+    }
+
+    // The running pass says what it is doing over the banner's bottom edge.
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 2
+        visible: text !== ""
+        text: banner.screen.rescueProgress
+        font: Fonts.system(10)
+        color: Theme.secondaryText
     }
 }

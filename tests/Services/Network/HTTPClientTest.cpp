@@ -209,7 +209,12 @@ TEST(HTTPClientLifetimeTest, CallsEndCancelledWhenTheClientGoesAway)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     client.reset(); // one call sleeps before its retry, the other waits for its answer
-    while (clock.advanceToNextDeadline()) { }
+    // The owner of a client is being destroyed around it: no caller resumes inside the destructor.
+    EXPECT_FALSE(travelling);
+    while (!(waiting && travelling)) {
+        if (!clock.advanceToNextDeadline())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 
     ASSERT_TRUE(waiting && travelling);
     EXPECT_EQ(waiting->error().kind, HTTPError::Kind::cancelled);

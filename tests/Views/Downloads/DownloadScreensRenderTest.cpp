@@ -2,14 +2,18 @@
 // build folder), so that they can be looked at, and checks what each shows.
 #include "PickerFixture.h"
 #include "QmlScene.h"
+#include "Services/Download/SeedRescue.h"
 #include "Services/Metadata/MissingEpisodesService.h"
 #include "Services/Metadata/RelaySwitch.h"
 #include "Services/Network/HTTPClient.h"
+#include "TestWait.h"
 #include "Views/Downloads/DownloadsScreen.h"
 #include "Views/Downloads/MissingEpisodes.h"
 
+#include <QCoroSignal>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 
 namespace {
 
@@ -27,6 +31,54 @@ QJsonObject transfer(int id, const QString& name, double percentDone, int status
 class DownloadScreensRender : public PickerFixture
 {
 protected:
+    /// A matched film of the library whose one file is large enough to seed again.
+    VideoFile addLargeFilm(const QString& title, const QString& fileName)
+    {
+        Media film = addMedia(title);
+        film.metadataState = MetadataState::matched;
+        EXPECT_TRUE(database->upsert(film));
+        VideoFile file = addFile(film, fileName);
+        file.size = 4'300'000'000;
+        EXPECT_TRUE(database->upsert(file));
+        return file;
+    }
+
+    /// A catch-up pass over three films has put one back into sharing, found nothing for another and
+    /// left the third for later; a second pass is now looking for that one.
+    void catchUpInProgress()
+    {
+        addLargeFilm(QStringLiteral("Les Misérables"), QStringLiteral("Les.Miserables.2019.1080p.mkv"));
+        addLargeFilm(QStringLiteral("Titane"), QStringLiteral("Titane.2021.1080p.mkv"));
+        reload();
+        rescue = std::make_unique<SeedRescue>(
+            *store, *engine,
+            [this](ReleaseQuery query) -> QCoro::Task<Availability> {
+                if (query.title == QStringLiteral("Titane") && secondPass)
+                    co_await qCoro(&held, &QTimer::timeout);
+                if (query.title != QStringLiteral("Les Misérables"))
+                    co_return Availability {};
+                ReleaseResult release;
+                release.title = QStringLiteral("Les.Miserables.2019.FRENCH.1080p.BluRay");
+                release.sizeBytes = 4'300'000'000;
+                release.leechers = 3;
+                release.seeders = 4;
+                release.link = QStringLiteral("magnet:?xt=urn:btih:") + QString(40, QLatin1Char('e'));
+                release.source = QStringLiteral("Index A");
+                co_return Availability { { release } };
+            },
+            *settings, clock, sandbox.path(QStringLiteral("seed-rescue.json")));
+        testsPorts = true;
+        fake.answer("port-test", [](const QJsonObject&) { return QJsonObject { { "port-is-open", true } }; });
+        QCoro::waitFor(engine->testPeerPort(true));
+        QCoro::waitFor(rescue->run());
+        secondPass = true;
+        (void)rescue->run();
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<SeedRescue> rescue;
+    QTimer held;
+    bool secondPass = false;
     // The view models outlive the scene that shows them.
     DownloadsScreen screen;
     std::unique_ptr<ReleasePicker> sheetPicker;
@@ -59,8 +111,12 @@ TEST_F(DownloadScreensRender, DownloadsScreenWithEveryKindOfRow)
     for (const QJsonObject& stopped : { paused, broken })
         engine->setPausedByUser(stopped.value("hashString").toString(), true);
     ASSERT_TRUE(startEngine());
+    catchUpInProgress();
+    fake.torrents = { active, paused, failed, broken, seeding }; // the file put back into sharing is left out
     QCoro::waitFor(engine->refresh());
-    screen.setServices({ engine.get(), settings.get(), appState.get(), store.get() });
+    DownloadsScreen::Services services { engine.get(), settings.get(), appState.get(), store.get() };
+    services.seedRescue = rescue.get();
+    screen.setServices(services);
     ASSERT_TRUE(screen.hasRatioAlert());
 
     QQuickItem* view = scene.show("DownloadsView { width: 1000; height: 900 }");
@@ -71,6 +127,10 @@ TEST_F(DownloadScreensRender, DownloadsScreenWithEveryKindOfRow)
     EXPECT_EQ(screen.incoming()->count(), 4);
     EXPECT_EQ(screen.sharing()->count(), 1);
     EXPECT_EQ(screen.ratioLine(), QStringLiteral("Votre ratio est de 0.35, le tracker en exige 1.00"));
+    EXPECT_EQ(screen.rescueReport(), QStringLiteral("1 sur 2 remis"));
+    EXPECT_EQ(screen.rescueProgress(), QStringLiteral("Recherche d'une source pour « Titane »…"));
+    held.start(0); // the held pass ends before the services it uses
+    EXPECT_TRUE(TestWait::until([&] { return !rescue->isRunning(); }));
 }
 
 TEST_F(DownloadScreensRender, EmptyAndStoppedEngine)

@@ -1,10 +1,14 @@
 #include "Views/Downloads/DownloadsScreen.h"
 
 #include "PickerFixture.h"
+#include "Services/Download/SeedRescue.h"
 #include "TestWait.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoroSignal>
+#include <QJsonArray>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -159,6 +163,63 @@ TEST_F(DownloadsScreenTest, RemovalOfALibraryFileNeverOffersItsDeletion)
     screen.cancelRemoval();
     EXPECT_FALSE(screen.hasPendingRemoval());
     EXPECT_EQ(fake.calls("torrent-remove").size(), 1);
+}
+
+// The banner's button runs one catch-up pass at a time, says what the pass is doing while it runs,
+// and keeps its report line after it.
+TEST_F(DownloadsScreenTest, TheRatioBannerRunsTheCatchUpPassAndKeepsItsReport)
+{
+    Media film = addMedia(QStringLiteral("Film A"));
+    film.metadataState = MetadataState::matched;
+    ASSERT_TRUE(database->upsert(film));
+    VideoFile file = addFile(film, QStringLiteral("Film.A.mkv"));
+    file.size = 2'000'000'000;
+    ASSERT_TRUE(database->upsert(file));
+    reload();
+    QTimer answer;
+    answer.setSingleShot(true);
+    int probes = 0;
+    SeedRescue rescue(
+        *store, *engine,
+        [&](ReleaseQuery) -> QCoro::Task<Availability> {
+            ++probes;
+            co_await qCoro(&answer, &QTimer::timeout);
+            co_return Availability {};
+        },
+        *settings, clock, sandbox.path(QStringLiteral("seed-rescue.json")));
+    DownloadsScreen::Services services { engine.get(), settings.get(), appState.get(), store.get() };
+    services.seedRescue = &rescue;
+    screen.setServices(services);
+    QJsonObject refused = transfer(1, "Film.B", 0.1);
+    refused.insert("rateDownload", 0);
+    refused.insert(
+        "trackerStats", QJsonArray { QJsonObject { { "lastAnnounceResult", "Ratio too low: 0.456, minimum is 1" } } });
+    fake.torrents = { refused };
+    testsPorts = true;
+    fake.answer("port-test", [](const QJsonObject&) { return QJsonObject { { "port-is-open", true } }; });
+    ASSERT_TRUE(startEngine());
+    QCoro::waitFor(engine->testPeerPort(true));
+    poll();
+    ASSERT_TRUE(screen.hasRatioAlert());
+    EXPECT_EQ(screen.ratioLine(), QStringLiteral("Votre ratio est de 0.46, le tracker en exige 1.00"));
+    EXPECT_EQ(screen.rescueButtonTitle(), QStringLiteral("Remettre en partage"));
+    EXPECT_EQ(screen.rescueReport(), QString());
+    QSignalSpy changes(&screen, &DownloadsScreen::rescueChanged);
+
+    screen.rescue();
+    ASSERT_TRUE(TestWait::until([&] { return probes == 1; }));
+    EXPECT_TRUE(screen.rescueRunning());
+    EXPECT_EQ(screen.rescueButtonTitle(), QStringLiteral("Recherche…"));
+    EXPECT_EQ(screen.rescueProgress(), QStringLiteral("Recherche d'une source pour « Film A »…"));
+    screen.rescue(); // the button is disabled while a pass runs
+    answer.start(0);
+    ASSERT_TRUE(TestWait::until([&] { return !screen.rescueRunning(); }));
+
+    EXPECT_EQ(probes, 1);
+    EXPECT_EQ(screen.rescueButtonTitle(), QStringLiteral("Remettre en partage"));
+    EXPECT_EQ(screen.rescueProgress(), QString());
+    EXPECT_EQ(screen.rescueReport(), QStringLiteral("0 sur 1 remis"));
+    EXPECT_GE(changes.count(), 3) << "running, progress and report each repaint the banner";
 }
 
 TEST_F(DownloadsScreenTest, OpeningATitleFindsItInTheLibraryOrStaysOnDownloads)

@@ -4,6 +4,9 @@
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "LibraryStoreFixture.h"
+#include "Services/Download/DownloadEngine.h"
+#include "Services/Download/SeriesWatcher.h"
+#include "Services/Download/SourceReputation.h"
 #include "Services/Metadata/MissingEpisodesService.h"
 #include "Services/Metadata/RelaySwitch.h"
 #include "Services/Network/HTTPClient.h"
@@ -12,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 namespace {
 
@@ -44,8 +48,15 @@ protected:
                         QJsonObject { { "season_number", 1 } }, QJsonObject { { "season_number", 2 } } } } })));
         tmdb.route("GET", "/3/tv/42/season/1", FakeResponse::json(json({ { "id", 1 }, { "episodes", episodes(3) } })));
         tmdb.route("GET", "/3/tv/42/season/2", FakeResponse::json(json({ { "id", 2 }, { "episodes", episodes(2) } })));
-        block.setServices({ &service, &appState, store.get() });
+        // No daemon: following a series starts no pass.
+        engine.setDaemonLocator([] { return std::nullopt; });
+        watcher = std::make_unique<SeriesWatcher>(
+            *store, engine, [](ReleaseQuery) -> QCoro::Task<Availability> { co_return Availability {}; }, reputation,
+            *settings, clock);
+        block.setServices({ &service, &appState, store.get(), watcher.get() });
     }
+
+    ~MissingEpisodesTest() override { watcher.reset(); }
 
     Media series(std::optional<qint64> tmdbID, const QList<std::pair<int, int>>& owned)
     {
@@ -68,6 +79,9 @@ protected:
     MissingEpisodesService service { http, clock, MetadataConfiguration { QStringLiteral("cle") },
         MetadataEndpoints { .tmdbApiBase = tmdb.baseUrl().toString(), .tmdbRelaySwitch = &relay } };
     AppState appState { *defaults };
+    DownloadEngine engine { DownloadEngineSettings {}, clock };
+    SourceReputation reputation { clock, sandbox.path(QStringLiteral("source-reputation.json")) };
+    std::unique_ptr<SeriesWatcher> watcher;
     MissingEpisodes block;
 };
 
@@ -156,6 +170,40 @@ TEST_F(MissingEpisodesTest, RequestsOpenThePickerWithTheSeriesFolder)
     EXPECT_EQ(season.query.season, 2);
     EXPECT_EQ(season.query.episode, std::nullopt);
     EXPECT_EQ(season.query.originalTitle, std::nullopt);
+}
+
+TEST_F(MissingEpisodesTest, TheFollowButtonTogglesTheWatcherAndFollowsItsChanges)
+{
+    series(42, {});
+    QSignalSpy changes(&block, &MissingEpisodes::followChanged);
+    EXPECT_FALSE(block.followed());
+    EXPECT_EQ(block.followTitle(), QStringLiteral("Suivre"));
+    EXPECT_EQ(block.followSymbol(), QStringLiteral("bell"));
+
+    block.toggleFollow();
+    EXPECT_TRUE(watcher->isFollowed(42));
+    EXPECT_TRUE(block.followed());
+    EXPECT_EQ(block.followTitle(), QStringLiteral("Série suivie"));
+    EXPECT_EQ(block.followSymbol(), QStringLiteral("bell.fill"));
+    EXPECT_GE(changes.count(), 1);
+    ASSERT_TRUE(store->banner().has_value());
+    EXPECT_EQ(store->banner()->text(), QStringLiteral("« Série » suivie : les nouveaux épisodes seront récupérés."));
+
+    // Stopped from elsewhere (another page of the same series): the label follows at once.
+    changes.clear();
+    watcher->toggleFollow(*store->item(block.mediaID()));
+    EXPECT_FALSE(block.followed());
+    EXPECT_GE(changes.count(), 1);
+}
+
+TEST_F(MissingEpisodesTest, AnUnidentifiedSeriesIsNeverShownFollowed)
+{
+    series(std::nullopt, {});
+    block.toggleFollow();
+    EXPECT_FALSE(block.followed());
+    EXPECT_TRUE(watcher->followed().isEmpty());
+    ASSERT_TRUE(store->banner().has_value());
+    EXPECT_EQ(store->banner()->text(), QStringLiteral("Identifiez d'abord la série pour pouvoir la suivre."));
 }
 
 TEST(MissingEpisodesCode, PadsToTwoDigits)

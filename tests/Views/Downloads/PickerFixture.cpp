@@ -31,6 +31,7 @@ PickerFixture::PickerFixture()
     engineSettings.transmissionPort = [port] { return port; };
     engineSettings.moviesFolder = [this] { return std::optional<QString>(films); };
     engineSettings.seriesFolder = [this] { return std::optional<QString>(series); };
+    engineSettings.portTests = [this] { return testsPorts; };
     engine = std::make_unique<DownloadEngine>(engineSettings, clock);
     engine->setDaemonLocator([] { return std::optional<QString>(QStringLiteral("/usr/bin/transmission-daemon")); });
     indexerAnswers(QStringLiteral("/a"), {});

@@ -67,4 +67,6 @@ protected:
     std::unique_ptr<AppState> appState;
     QString films;
     QString series;
+    /// Whether the engine asks its daemon if the peer port is reachable.
+    bool testsPorts = false;
 };
