@@ -33,8 +33,9 @@ auto probeThrough(ReleaseAvailability& availability)
 QCoro::Task<std::optional<QList<SeriesWatcher::Missing>>> missingOf(
     MissingEpisodesService* service, qint64 tmdbID, QList<VideoFile> files)
 {
-    const Result<QList<SeasonGap>, MissingEpisodesService::Failure> gaps
-        = co_await service->gaps(tmdbID, ownedEpisodeKeys(files));
+    // A named task: g++ 12 can free temporaries made inside a co_await expression twice.
+    auto asking = service->gaps(tmdbID, ownedEpisodeKeys(files));
+    const Result<QList<SeasonGap>, MissingEpisodesService::Failure> gaps = co_await asking;
     if (!gaps)
         co_return std::nullopt;
     QList<SeriesWatcher::Missing> missing;
