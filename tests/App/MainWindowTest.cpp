@@ -43,6 +43,20 @@ protected:
 
     QImage save(const QString& name) { return AppTest::saveScreen(*window, name); }
 
+    /// Whether a visible item's text starts with `prefix`. Screens are made by loaders and views:
+    /// they are found through the item tree.
+    bool shownText(const QString& prefix) const
+    {
+        QList<QQuickItem*> pending { window->contentItem() };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
+                return true;
+            pending += next->childItems();
+        }
+        return false;
+    }
+
     void click(QQuickItem* target)
     {
         ASSERT_TRUE(target);
@@ -94,17 +108,6 @@ TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
     container->appState()->selectSection(SidebarSection::movies);
     open();
 
-    // Screens are made by loaders and views: they are found through the item tree.
-    const auto shownText = [&](const QString& prefix) {
-        QList<QQuickItem*> pending { window->contentItem() };
-        while (!pending.isEmpty()) {
-            QQuickItem* next = pending.takeLast();
-            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
-                return true;
-            pending += next->childItems();
-        }
-        return false;
-    };
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · "_s); }));
     EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder in the films section";
     save(u"main-window-films"_s);
@@ -123,16 +126,6 @@ TEST_F(MainWindowTest, LibrarySidebarSectionsOpenTheirOwnScreens)
     container->appState()->selectSection(SidebarSection::continueWatching);
     open();
 
-    const auto shownText = [&](const QString& prefix) {
-        QList<QQuickItem*> pending { window->contentItem() };
-        while (!pending.isEmpty()) {
-            QQuickItem* next = pending.takeLast();
-            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
-                return true;
-            pending += next->childItems();
-        }
-        return false;
-    };
     const std::pair<SidebarSection, QString> sections[] = {
         { SidebarSection::continueWatching, u"Rien en cours"_s },
         { SidebarSection::recentlyAdded, u"Aujourd'hui"_s },

@@ -1,18 +1,15 @@
 #pragma once
 
+#include "App/AppState.h"
 #include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-Q_MOC_INCLUDE("App/AppState.h")
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
-
-class AppState;
 class Clock;
-class LibraryStore;
 
 /// What the view models of the library's section screens share: the services they read (the
 /// store, the navigation state, the settings), the poster width, and one recomputation whenever a

@@ -2,6 +2,7 @@
 
 #include "Library/LibrarySectionModel.h"
 #include "Library/ReviewCards.h"
+#include "Library/ReviewRules.h"
 
 #include <QStringList>
 

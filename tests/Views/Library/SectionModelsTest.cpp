@@ -21,7 +21,7 @@ QStringList shownTitles(const QAbstractItemModel& model, int role)
 {
     QStringList titles;
     for (int row = 0; row < model.rowCount(); ++row)
-        titles << model.data(model.index(row), role).toString();
+        titles << model.data(model.index(row, 0), role).toString();
     return titles;
 }
 
@@ -252,7 +252,7 @@ TEST_F(SectionModelsTest, ClearingTheHistoryKeepsPositionsAndWatchedMarks)
     EXPECT_EQ(model.countLine(), u"0 événement enregistré"_s);
     EXPECT_EQ(historyRows(u"started"_s) + historyRows(u"finished"_s) + historyRows(u"progress"_s), 0);
     ASSERT_TRUE(store->banner());
-    EXPECT_EQ(store->banner()->text, u"Historique effacé."_s);
+    EXPECT_EQ(store->banner()->text(), u"Historique effacé."_s);
     EXPECT_TRUE(storedProgress(watched.id)->watched);
     EXPECT_DOUBLE_EQ(storedProgress(started.id)->position, 1200);
     reload();

@@ -157,13 +157,18 @@ protected:
         return scene;
     }
 
-    QQuickItem* showScreen(QmlScene& scene, const QString& body)
+    /// Shows `screen` (a QML element with its properties) filling a window of `size`, lets the
+    /// posters arrive, and saves the picture as `png`.
+    QQuickItem* render(QSize size, const QString& screen, const QString& png)
     {
-        const QSize size = scene.window().size();
-        return scene.show(u"VimboCanvas { width: %1; height: %2\n%3 { anchors.fill: parent } }"_s.arg(size.width())
-                              .arg(size.height())
-                              .arg(body)
-                              .toUtf8());
+        scene = makeScene(size);
+        QQuickItem* root = scene->show(
+            u"VimboCanvas { width: %1; height: %2\n%3 }"_s.arg(size.width()).arg(size.height()).arg(screen).toUtf8());
+        if (root) {
+            QTest::qWait(1500);
+            scene->save(png);
+        }
+        return root;
     }
 
     static QQuickItem* find(QQuickItem* root, const char* name)
@@ -185,6 +190,7 @@ protected:
         QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
+    std::unique_ptr<QmlScene> scene;
     FakeHttpServer artwork;
     QHash<QString, QString> posterTitles; ///< by the poster's file name
     QList<Media> media_;
@@ -194,11 +200,9 @@ protected:
 TEST_F(SectionScreensRenderTest, ContinueWatching)
 {
     liveInIt();
-    auto scene = makeScene(QSize(1280, 820));
-    QQuickItem* root = showScreen(*scene, u"ContinueWatchingView"_s);
+    QQuickItem* root
+        = render(QSize(1280, 820), u"ContinueWatchingView { anchors.fill: parent }"_s, u"section-continue-watching"_s);
     ASSERT_TRUE(root);
-    QTest::qWait(1500);
-    scene->save(u"section-continue-watching"_s);
 
     EXPECT_EQ(textOf(root, "header"), u"5 titres commencés"_s);
     EXPECT_EQ(find(root, "grid")->property("count").toInt(), 5);
@@ -207,22 +211,18 @@ TEST_F(SectionScreensRenderTest, ContinueWatching)
 
 TEST_F(SectionScreensRenderTest, ContinueWatchingWithNothingInProgress)
 {
-    auto scene = makeScene(QSize(1100, 700));
-    QQuickItem* root = showScreen(*scene, u"ContinueWatchingView"_s);
+    QQuickItem* root = render(
+        QSize(1100, 700), u"ContinueWatchingView { anchors.fill: parent }"_s, u"section-continue-watching-empty"_s);
     ASSERT_TRUE(root);
-    QTest::qWait(300);
-    scene->save(u"section-continue-watching-empty"_s);
     EXPECT_EQ(textOf(root, "header"), u""_s);
     EXPECT_TRUE(find(root, "emptyState")->isVisible());
 }
 
 TEST_F(SectionScreensRenderTest, RecentlyAddedByAge)
 {
-    auto scene = makeScene(QSize(1280, 1400));
-    QQuickItem* root = showScreen(*scene, u"RecentlyAddedView"_s);
+    QQuickItem* root
+        = render(QSize(1280, 1400), u"RecentlyAddedView { anchors.fill: parent }"_s, u"section-recently-added"_s);
     ASSERT_TRUE(root);
-    QTest::qWait(1500);
-    scene->save(u"section-recently-added"_s);
 
     const QList<QQuickItem*> groups = itemsNamed(root, u"group"_s);
     ASSERT_EQ(groups.size(), 4);
@@ -233,11 +233,8 @@ TEST_F(SectionScreensRenderTest, RecentlyAddedByAge)
 TEST_F(SectionScreensRenderTest, FavoritesWithTheWishListWhoseSeriesOpensAsASeries)
 {
     liveInIt();
-    auto scene = makeScene(QSize(1280, 980));
-    QQuickItem* root = showScreen(*scene, u"FavoritesView"_s);
+    QQuickItem* root = render(QSize(1280, 980), u"FavoritesView { anchors.fill: parent }"_s, u"section-favorites"_s);
     ASSERT_TRUE(root);
-    QTest::qWait(1500);
-    scene->save(u"section-favorites"_s);
 
     EXPECT_EQ(textOf(root, "header"), u"5 titres"_s);
     EXPECT_EQ(textOf(root, "wishlist"), u"2 titres mis de côté"_s);
@@ -260,11 +257,8 @@ TEST_F(SectionScreensRenderTest, FavoritesWithTheWishListWhoseSeriesOpensAsASeri
 TEST_F(SectionScreensRenderTest, HistoryThenClearedThroughItsConfirmation)
 {
     liveInIt();
-    auto scene = makeScene(QSize(1100, 820));
-    QQuickItem* root = showScreen(*scene, u"HistoryView"_s);
+    QQuickItem* root = render(QSize(1100, 820), u"HistoryView { anchors.fill: parent }"_s, u"section-history"_s);
     ASSERT_TRUE(root);
-    QTest::qWait(1500);
-    scene->save(u"section-history"_s);
     EXPECT_EQ(textOf(root, "header"), u"6 événements enregistrés"_s);
 
     click(*scene, find(root, "clearHistory"));
@@ -274,7 +268,7 @@ TEST_F(SectionScreensRenderTest, HistoryThenClearedThroughItsConfirmation)
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(dialog->property("visible").toBool());
     QQuickItem* confirm = nullptr;
-    for (QQuickItem* candidate : scene->window().contentItem()->findChildren<QQuickItem*>(u"confirm"_s))
+    for (QQuickItem* candidate : dialog->findChildren<QQuickItem*>(u"confirm"_s))
         confirm = candidate->isVisible() ? candidate : confirm;
     click(*scene, confirm);
     QTest::qWait(400);
@@ -292,14 +286,10 @@ TEST_F(SectionScreensRenderTest, Collection)
     const MediaCollection collection = store->createCollection(u"Cinéma français contemporain"_s, std::nullopt);
     store->addToCollection({ media_[6].id, media_[0].id, media_[3].id, media_[4].id, media_[1].id }, collection);
     clock.advance(std::chrono::hours(26));
-    auto scene = makeScene(QSize(1180, 820));
-    QQuickItem* root
-        = scene->show(u"VimboCanvas { width: 1180; height: 820\n"
-                      "CollectionDetailView { anchors.fill: parent; collectionID: \"%1\" } }"_s.arg(collection.id)
-                          .toUtf8());
+    QQuickItem* root = render(QSize(1180, 820),
+        u"CollectionDetailView { anchors.fill: parent; collectionID: \"%1\" }"_s.arg(collection.id),
+        u"section-collection"_s);
     ASSERT_TRUE(root);
-    QTest::qWait(1500);
-    scene->save(u"section-collection"_s);
 
     EXPECT_EQ(find(root, "header")->property("title").toString(), u"Cinéma français contemporain"_s);
     EXPECT_TRUE(textOf(root, "header").startsWith(u"5 titres · créée il y a 1 jour"_s))
@@ -317,18 +307,16 @@ TEST_F(SectionScreensRenderTest, OwnReviewsSearchedAndOrdered)
     opine(2, 7, std::nullopt, 6);
     opine(9, std::nullopt, u"Les premières saisons sont les meilleures, le format court leur va si bien."_s, 9);
     opine(4, 0, std::nullopt, 30);
-    auto scene = makeScene(QSize(1100, 900));
-    QQuickItem* root = showScreen(*scene, u"ReviewsView"_s);
+    QQuickItem* root = render(QSize(1100, 900), u"ReviewsView { anchors.fill: parent }"_s, u"section-reviews"_s);
     ASSERT_TRUE(root);
-    QTest::qWait(1500);
-    scene->save(u"section-reviews"_s);
     EXPECT_EQ(textOf(root, "header"), u"5 critiques — moyenne 3.2 / 5"_s);
     EXPECT_EQ(find(root, "list")->property("count").toInt(), 5);
 
     QQuickItem* search = find(root, "search");
     ASSERT_TRUE(search);
     search->forceActiveFocus();
-    QTest::keyClicks(&scene->window(), "zzz");
+    for (const char key : { 'z', 'z', 'z' })
+        QTest::keyClick(&scene->window(), key);
     QTest::qWait(300);
     scene->save(u"section-reviews-nothing-found"_s);
     EXPECT_EQ(find(root, "list")->property("count").toInt(), 0);
@@ -347,7 +335,7 @@ TEST_F(SectionScreensRenderTest, AudienceReviewsOnATitlePage)
             { "id", "d" }, { "content", u"Le film est une claque, la fin est dans la tête pour longtemps."_s } } };
     tmdbHost.route("GET", u"/3/movie/915935/reviews"_s,
         FakeResponse::json(QJsonDocument(QJsonObject { { "results", results } }).toJson(QJsonDocument::Compact)));
-    auto scene = makeScene(QSize(1000, 900));
+    scene = makeScene(QSize(1000, 900));
     QQuickItem* root = scene->show(R"(
 VimboCanvas {
     width: 1000; height: 900
