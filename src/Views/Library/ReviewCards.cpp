@@ -17,7 +17,7 @@ ReviewCardData ReviewCardData::of(const LibraryItem& item)
         card.date = QLocale(QLocale::French, QLocale::France).toString(updated->toLocalTime().date(), u"d MMM yyyy");
     if (const auto& rating = item.userData.rating) {
         card.stars = ReviewRules::stars(*rating);
-        card.starValue = QString::asprintf("%.1f", double(*rating) * 0.5);
+        card.starValue = ReviewRules::starValue(*rating);
     }
     card.comment = ReviewRules::shownComment(item.userData).value_or(QString());
     return card;

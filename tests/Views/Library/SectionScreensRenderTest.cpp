@@ -66,6 +66,8 @@ class SectionScreensRenderTest : public ServicesOver<LibraryStoreMetadataFixture
 protected:
     void SetUp() override
     {
+        // The screens date their texts by the real clock: the library is made around it.
+        clock.setNow(QDateTime::currentDateTimeUtc());
         artwork.fallback([this](const RecordedRequest& request) {
             const QString key = request.path.section(u'/', -1).section(u'.', 0, 0);
             const QString name = posterTitles.value(key, key);
