@@ -285,9 +285,11 @@ TEST_F(SectionScreensRenderTest, HistoryThenClearedThroughItsConfirmation)
 
 TEST_F(SectionScreensRenderTest, Collection)
 {
+    const QDateTime now = clock.now();
+    clock.setNow(now.addSecs(-26 * 3600));
     const MediaCollection collection = store->createCollection(u"Cinéma français contemporain"_s, std::nullopt);
+    clock.setNow(now);
     store->addToCollection({ media_[6].id, media_[0].id, media_[3].id, media_[4].id, media_[1].id }, collection);
-    clock.advance(std::chrono::hours(26));
     QQuickItem* root = render(QSize(1180, 820),
         u"CollectionDetailView { anchors.fill: parent; collectionID: \"%1\" }"_s.arg(collection.id),
         u"section-collection"_s);
