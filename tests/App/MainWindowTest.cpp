@@ -43,6 +43,20 @@ protected:
 
     QImage save(const QString& name) { return AppTest::saveScreen(*window, name); }
 
+    /// Whether a visible item's text starts with `prefix`. Screens are made by loaders and views:
+    /// they are found through the item tree.
+    bool shownText(const QString& prefix) const
+    {
+        QList<QQuickItem*> pending { window->contentItem() };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
+                return true;
+            pending += next->childItems();
+        }
+        return false;
+    }
+
     void click(QQuickItem* target)
     {
         ASSERT_TRUE(target);
@@ -94,17 +108,6 @@ TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
     container->appState()->selectSection(SidebarSection::movies);
     open();
 
-    // Screens are made by loaders and views: they are found through the item tree.
-    const auto shownText = [&](const QString& prefix) {
-        QList<QQuickItem*> pending { window->contentItem() };
-        while (!pending.isEmpty()) {
-            QQuickItem* next = pending.takeLast();
-            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
-                return true;
-            pending += next->childItems();
-        }
-        return false;
-    };
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · "_s); }));
     EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder in the films section";
     save(u"main-window-films"_s);
@@ -113,6 +116,34 @@ TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"Catégories indisponibles"_s); }));
     container->appState()->setSelection(SidebarSelection::ofGenre(28, u"Action"_s));
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"Le catalogue de ce genre"_s); }));
+}
+
+TEST_F(MainWindowTest, LibrarySidebarSectionsOpenTheirOwnScreens)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    make();
+    fillLibrary();
+    container->appState()->selectSection(SidebarSection::continueWatching);
+    open();
+
+    const std::pair<SidebarSection, QString> sections[] = {
+        { SidebarSection::continueWatching, u"Rien en cours"_s },
+        { SidebarSection::recentlyAdded, u"Aujourd'hui"_s },
+        { SidebarSection::favorites, u"2 titres"_s },
+        { SidebarSection::history, u"0 événement enregistré"_s },
+        { SidebarSection::reviews, u"Vos notes et vos commentaires, réunis."_s },
+    };
+    for (const auto& [section, text] : sections) {
+        container->appState()->selectSection(section);
+        EXPECT_TRUE(TestWait::until([&] { return shownText(text); })) << text.toStdString();
+        EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << text.toStdString();
+    }
+    save(u"main-window-favorites"_s);
+
+    container->appState()->setSelection(SidebarSelection::ofCollection(dumas->id));
+    EXPECT_TRUE(TestWait::until([&] { return shownText(u"2 titres · créée"_s); }));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s));
+    save(u"main-window-collection"_s);
 }
 
 } // namespace

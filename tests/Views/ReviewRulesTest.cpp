@@ -122,6 +122,11 @@ TEST(OwnReviews, SummaryAndStars)
     // The mean counts every rated title, the count only the listed ones.
     EXPECT_EQ(ReviewRules::summary({ opinion("A", 7), opinion("B", 0), opinion("C", 8) }, 1),
         "1 critiques — moyenne 2.5 / 5");
+    // printf's rounding: halves go to the even digit.
+    EXPECT_EQ(ReviewRules::summary({ opinion("A", 7), opinion("B", 6) }, 2), "2 critiques — moyenne 3.2 / 5");
+    EXPECT_EQ(ReviewRules::summary({ opinion("A", 7), opinion("B", 8) }, 2), "2 critiques — moyenne 3.8 / 5");
+    EXPECT_EQ(ReviewRules::starValue(7), "3.5");
+    EXPECT_EQ(ReviewRules::starValue(0), "0.0");
     EXPECT_EQ(ReviewRules::stars(7),
         QStringList({ "star.fill", "star.fill", "star.fill", "star.leadinghalf.filled", "star" }));
     EXPECT_EQ(ReviewRules::stars(10), QStringList(5, QStringLiteral("star.fill")));

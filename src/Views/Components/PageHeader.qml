@@ -1,12 +1,12 @@
 import QtQuick
 import Vimbo
 
-// The header of a detail page: its title in the large title font, an optional subtitle below.
+// The header of a page: its title in the large title font, an optional subtitle 3 points below.
 Column {
     property string title
     property string subtitle
 
-    spacing: 4
+    spacing: 3
 
     Text {
         text: parent.title

@@ -113,11 +113,12 @@ Item {
                 genres: page.genres
                 localID: page.mediaID
             }
-            SectionSlot {
+            ReviewsSection {
+                objectName: "audienceReviews"
                 x: Theme.sectionPadding
                 width: column.padded
-                page: page
-                file: "ReviewsSection.qml"
+                kind: page.isSeries ? "series" : "movie"
+                tmdbID: page.tmdbID
             }
             MyReviewSection {
                 x: Theme.sectionPadding

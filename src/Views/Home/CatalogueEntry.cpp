@@ -28,6 +28,21 @@ QList<CatalogueEntry> unowned(const QList<MetadataCandidate>& candidates, MediaK
     return entries;
 }
 
+QList<CatalogueEntry> fromWishlist(const QList<WishlistEntry>& wishlist)
+{
+    QList<CatalogueEntry> entries;
+    entries.reserve(wishlist.size());
+    for (const WishlistEntry& wished : wishlist) {
+        const MetadataCandidate candidate { .id = wished.tmdbID,
+            .title = wished.title,
+            .originalTitle = wished.originalTitle.value_or(QString()),
+            .year = wished.year,
+            .posterURL = wished.posterURL };
+        entries.append({ { candidate, {}, std::nullopt }, wished.kind });
+    }
+    return entries;
+}
+
 QList<CatalogueEntry> ofKind(const QList<DiscoverEntry>& entries, MediaKind kind)
 {
     QList<CatalogueEntry> result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/LibraryItem.h"
+#include "Models/WishlistEntry.h"
 #include "Services/Download/DiscoverFeed.h"
 
 #include <QList>
@@ -23,6 +24,8 @@ namespace CatalogueEntries {
 /// The same without library ids (titles the library cannot hold yet).
 [[nodiscard]] QList<CatalogueEntry> unowned(
     const QList<MetadataCandidate>& candidates, MediaKind kind, qsizetype limit);
+/// The wished titles as cards, each with the kind it was wished as, no release and no library id.
+[[nodiscard]] QList<CatalogueEntry> fromWishlist(const QList<WishlistEntry>& wishlist);
 /// Entries of `kind` as the discover feed identified them.
 [[nodiscard]] QList<CatalogueEntry> ofKind(const QList<DiscoverEntry>& entries, MediaKind kind);
 

@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace ReviewRules {
@@ -13,6 +14,15 @@ namespace {
 
 constexpr qsizetype LongTextAbove = 320; // characters
 constexpr int FrenchMarkersNeeded = 3;
+
+// As C's printf writes it: a point as decimal separator and halves rounded to even, as 3.25 gives
+// 3.2 with one decimal (Qt's own formatting would give 3.3).
+QString printed(const char* format, double value)
+{
+    char buffer[64];
+    const int length = std::snprintf(buffer, sizeof buffer, format, value);
+    return QString::fromLatin1(buffer, std::clamp(length, 0, int(sizeof buffer) - 1));
+}
 
 qint64 orderedRating(const LibraryItem& item, qint64 absent)
 {
@@ -107,7 +117,7 @@ std::optional<QString> ratingPill(const TMDBReview& review)
 {
     if (!review.authorDetails || !review.authorDetails->rating || !(*review.authorDetails->rating > 0))
         return std::nullopt;
-    return QString::asprintf("%.0f/10", *review.authorDetails->rating);
+    return printed("%.0f/10", *review.authorDetails->rating);
 }
 
 QString orderLabel(Order order)
@@ -151,7 +161,13 @@ QString summary(const QList<LibraryItem>& items, qsizetype reviewedCount)
     if (rated == 0)
         return QStringLiteral("Vos notes et vos commentaires, réunis.");
     const double mean = static_cast<double>(sum) / static_cast<double>(rated) * 0.5;
-    return QString::asprintf("%lld critiques — moyenne %.1f / 5", static_cast<long long>(reviewedCount), mean);
+    return QString::number(reviewedCount) + QStringLiteral(" critiques — moyenne ") + printed("%.1f", mean)
+        + QStringLiteral(" / 5");
+}
+
+QString starValue(qint64 rating)
+{
+    return printed("%.1f", static_cast<double>(rating) * 0.5);
 }
 
 QStringList stars(qint64 rating)

@@ -31,6 +31,8 @@ enum class Order { recent, best, worst, title };
 [[nodiscard]] QList<LibraryItem> reviewed(const QList<LibraryItem>& items, Order order, const QString& query);
 /// "3 critiques — moyenne 3.5 / 5", or the invitation when nothing is rated.
 [[nodiscard]] QString summary(const QList<LibraryItem>& items, qsizetype reviewedCount);
+/// "3.5": the rating out of five beside its stars.
+[[nodiscard]] QString starValue(qint64 rating);
 /// The five star symbols of a rating in half stars (10 is five stars).
 [[nodiscard]] QStringList stars(qint64 rating);
 /// The comment trimmed at both ends; none when blank.

@@ -47,10 +47,17 @@ QString countLine(qint64 count, const QStringList& words)
     return line;
 }
 
+QStringList ageGroupTitles()
+{
+    return { QStringLiteral("Aujourd'hui"), QStringLiteral("Cette semaine"), QStringLiteral("Ce mois-ci"),
+        QStringLiteral("Plus ancien") };
+}
+
 QList<AgeGroup> ageGroups(const QList<LibraryItem>& newestFirst, const QDateTime& now)
 {
-    QList<AgeGroup> groups { { QStringLiteral("Aujourd'hui"), {} }, { QStringLiteral("Cette semaine"), {} },
-        { QStringLiteral("Ce mois-ci"), {} }, { QStringLiteral("Plus ancien"), {} } };
+    QList<AgeGroup> groups;
+    for (const QString& title : ageGroupTitles())
+        groups.append({ title, {} });
     for (const LibraryItem& item : newestFirst)
         groups[ageGroupIndex(item.media.addedAt, now)].items.append(item);
     groups.removeIf([](const AgeGroup& group) { return group.items.isEmpty(); });

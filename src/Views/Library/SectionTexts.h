@@ -24,6 +24,8 @@ struct AgeGroup
     bool operator==(const AgeGroup&) const = default;
 };
 
+/// "Aujourd'hui", "Cette semaine", "Ce mois-ci", "Plus ancien": the age groups in their order.
+[[nodiscard]] QStringList ageGroupTitles();
 /// The recently-added titles cut into "Aujourd'hui", "Cette semaine", "Ce mois-ci" and "Plus
 /// ancien" by whole days since they entered the library; empty groups are left out.
 [[nodiscard]] QList<AgeGroup> ageGroups(const QList<LibraryItem>& newestFirst, const QDateTime& now);

@@ -43,6 +43,7 @@ Dialog {
         rightPadding: 20
         bottomPadding: 18
         PrimaryButtonStyle {
+            objectName: "confirm"
             tint: "#e5484d"
             text: dialog.actionTitle
             onClicked: {

@@ -1,0 +1,36 @@
+#include "Library/FavoritesModel.h"
+
+#include "Library/LibraryBrowserModel.h"
+#include "Library/SectionTexts.h"
+#include "Persistence/LibraryStore.h"
+#include "Services/Library/LibraryQuery.h"
+
+FavoritesModel::FavoritesModel(QObject* parent)
+    : LibrarySectionModel(parent)
+{
+}
+
+QString FavoritesModel::subtitle() const
+{
+    return SectionTexts::favoritesSubtitle(m_titles.count()).value_or(QString());
+}
+
+QString FavoritesModel::wishlistSubtitle() const
+{
+    return SectionTexts::wishlistSubtitle(m_wishlist.count());
+}
+
+void FavoritesModel::recompute()
+{
+    if (!store()) {
+        m_titles.setItems({});
+        m_wishlist.setEntries({});
+        m_showsEmptyState = true;
+        return;
+    }
+    const QList<LibraryItem>& favorites = store()->favorites();
+    m_titles.setItems(
+        appState() ? LibraryQuery::apply(favorites, LibraryBrowserModel::queryState(*appState())) : favorites);
+    m_wishlist.setEntries(CatalogueEntries::fromWishlist(store()->wishlist()));
+    m_showsEmptyState = favorites.isEmpty() && store()->wishlist().isEmpty();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Library/HistoryRows.h"
+#include "Library/LibrarySectionModel.h"
+
+/// "Historique": the latest viewing events, newest first, each opening its title while the title is
+/// in the library, and the erasing of the whole history (positions and watched marks stay).
+class HistoryModel : public LibrarySectionModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(HistoryRows* rows READ rows CONSTANT FINAL)
+    /// "57 événements enregistrés", "0 événement enregistré".
+    Q_PROPERTY(QString countLine READ countLine NOTIFY changed FINAL)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed FINAL)
+
+public:
+    explicit HistoryModel(QObject* parent = nullptr);
+
+    [[nodiscard]] HistoryRows* rows() { return &m_rows; }
+    [[nodiscard]] QString countLine() const;
+    [[nodiscard]] bool isEmpty() const { return m_rows.rows().isEmpty(); }
+
+    /// Opens the title's page; nothing for a title that left the library.
+    Q_INVOKABLE void open(const QString& mediaID) const;
+    /// Erases every viewing event; the store says so in its banner.
+    Q_INVOKABLE void clear() const;
+
+protected:
+    void recompute() override;
+
+private:
+    HistoryRows m_rows;
+};

@@ -1,0 +1,73 @@
+#include "Library/LibrarySectionModel.h"
+
+#include "App/AppState.h"
+#include "Components/PosterTileWidth.h"
+#include "Persistence/LibraryStore.h"
+#include "Platform/Clock.h"
+#include "Settings/SourceLinks.h"
+
+LibrarySectionModel::LibrarySectionModel(QObject* parent)
+    : QObject(parent)
+    , m_clock(&Clock::system())
+{
+}
+
+void LibrarySectionModel::setStore(LibraryStore* store)
+{
+    if (SourceLinks::replace(m_store, store, this))
+        follow();
+}
+
+void LibrarySectionModel::setAppState(AppState* state)
+{
+    if (SourceLinks::replace(m_appState, state, this))
+        follow();
+}
+
+void LibrarySectionModel::setSettings(AppSettings* settings)
+{
+    if (SourceLinks::replace(m_settings, settings, this))
+        follow();
+}
+
+void LibrarySectionModel::setClock(Clock& clock)
+{
+    m_clock = &clock;
+    refresh();
+}
+
+qreal LibrarySectionModel::tileWidth() const
+{
+    const auto density = m_settings ? m_settings->posterDensity() : AppSettings::PosterDensity::comfortable;
+    return posterTileWidth(density, widensInTVMode() && m_appState && m_appState->forceTVMode());
+}
+
+QDateTime LibrarySectionModel::now() const
+{
+    return m_clock->now();
+}
+
+void LibrarySectionModel::refresh()
+{
+    recompute();
+    Q_EMIT changed();
+}
+
+void LibrarySectionModel::follow()
+{
+    SourceLinks::forward(m_store.data(),
+        { &LibraryStore::itemsChanged, &LibraryStore::historyChanged, &LibraryStore::wishlistChanged,
+            &LibraryStore::collectionsChanged, &LibraryStore::lastScanDateChanged },
+        this, &LibrarySectionModel::refresh);
+    // The favourites follow the library grid's search, filters and order.
+    SourceLinks::forward(m_appState.data(),
+        { &AppState::searchTextChanged, &AppState::filtersChanged, &AppState::sortChanged }, this,
+        &LibrarySectionModel::refresh);
+    SourceLinks::forward(
+        m_appState.data(), { &AppState::forceTVModeChanged }, this, &LibrarySectionModel::tileWidthChanged);
+    SourceLinks::forward(
+        m_settings.data(), { &AppSettings::posterDensityChanged }, this, &LibrarySectionModel::tileWidthChanged);
+    Q_EMIT servicesChanged();
+    Q_EMIT tileWidthChanged();
+    refresh();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "App/AppState.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class Clock;
+
+/// What the view models of the library's section screens share: the services they read (the
+/// store, the navigation state, the settings), the poster width, and one recomputation whenever a
+/// list they may show changes. They keep nothing of their own beyond what they show.
+class LibrarySectionModel : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(LibraryStore* store READ store WRITE setStore NOTIFY servicesChanged FINAL)
+    Q_PROPERTY(AppState* appState READ appState WRITE setAppState NOTIFY servicesChanged FINAL)
+    Q_PROPERTY(AppSettings* settings READ settings WRITE setSettings NOTIFY servicesChanged FINAL)
+    Q_PROPERTY(qreal tileWidth READ tileWidth NOTIFY tileWidthChanged FINAL)
+
+public:
+    explicit LibrarySectionModel(QObject* parent = nullptr);
+
+    [[nodiscard]] LibraryStore* store() const { return m_store; }
+    void setStore(LibraryStore* store);
+    [[nodiscard]] AppState* appState() const { return m_appState; }
+    void setAppState(AppState* state);
+    [[nodiscard]] AppSettings* settings() const { return m_settings; }
+    void setSettings(AppSettings* settings);
+    /// Where "now" comes from for relative dates and age groups; the system clock by default.
+    void setClock(Clock& clock);
+
+    /// The poster width of the density setting, widened in TV mode for the screens that ask it.
+    [[nodiscard]] qreal tileWidth() const;
+
+Q_SIGNALS:
+    void servicesChanged();
+    void tileWidthChanged();
+    /// Everything the screen derives was recomputed.
+    void changed();
+
+protected:
+    /// Recomputes what the screen shows from the services as they stand; then `changed` is sent.
+    virtual void recompute() = 0;
+    /// Whether the posters grow in TV mode.
+    [[nodiscard]] virtual bool widensInTVMode() const { return true; }
+    [[nodiscard]] QDateTime now() const;
+    /// Recomputes at once; for the setters of a screen's own inputs.
+    void refresh();
+
+private:
+    void follow();
+
+    QPointer<LibraryStore> m_store;
+    QPointer<AppState> m_appState;
+    QPointer<AppSettings> m_settings;
+    Clock* m_clock;
+};

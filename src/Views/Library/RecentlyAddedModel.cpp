@@ -1,0 +1,33 @@
+#include "Library/RecentlyAddedModel.h"
+
+#include "Library/SectionTexts.h"
+#include "Persistence/LibraryStore.h"
+
+using namespace Qt::StringLiterals;
+
+RecentlyAddedModel::RecentlyAddedModel(QObject* parent)
+    : LibrarySectionModel(parent)
+{
+}
+
+void RecentlyAddedModel::recompute()
+{
+    const QDateTime moment = now();
+    m_libraryEmpty = !store() || store()->items().isEmpty();
+    m_subtitle
+        = SectionTexts::lastScanSubtitle(store() ? store()->lastScanDate() : std::nullopt, moment).value_or(QString());
+    const QList<SectionTexts::AgeGroup> groups
+        = SectionTexts::ageGroups(store() ? store()->recentlyAdded() : QList<LibraryItem>(), moment);
+    const QStringList order = SectionTexts::ageGroupTitles();
+    m_groups.clear();
+    for (qsizetype slot = 0; slot < order.size(); ++slot) {
+        const auto group = std::find_if(groups.cbegin(), groups.cend(),
+            [&](const SectionTexts::AgeGroup& each) { return each.title == order[slot]; });
+        PosterModel& model = m_models[size_t(slot)];
+        model.setItems(group == groups.cend() ? QList<LibraryItem>() : group->items);
+        if (group != groups.cend())
+            m_groups.append(QVariantMap { { u"title"_s, group->title },
+                { u"subtitle"_s, SectionTexts::countLine(group->items.size(), { u" titre"_s }) },
+                { u"titles"_s, QVariant::fromValue(&model) } });
+    }
+}
