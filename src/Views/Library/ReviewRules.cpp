@@ -1,9 +1,8 @@
 #include "Library/ReviewRules.h"
 
 #include "Models/GraphemeText.h"
+#include "Services/Library/FinderCollation.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -69,9 +68,7 @@ void sortBy(QList<LibraryItem>& items, Order order)
             [](const LibraryItem& a, const LibraryItem& b) { return orderedRating(a, 99) < orderedRating(b, 99); });
         return;
     case Order::title: {
-        QCollator collator(QLocale::system());
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collator.setNumericMode(true);
+        const QCollator& collator = finderCollator();
         std::stable_sort(items.begin(), items.end(), [&collator](const LibraryItem& a, const LibraryItem& b) {
             return collator.compare(a.media.title, b.media.title) < 0;
         });
