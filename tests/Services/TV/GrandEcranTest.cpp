@@ -139,8 +139,8 @@ TEST_F(GrandEcranTest, EveryGestureStampsTheTestClockButARebuildDoesNot)
 TEST_F(GrandEcranTest, SearchShowsOneRailOfMatchingTitles)
 {
     QList<LibraryItem> library = troisFilms();
-    library << Titre(u"amelie"_qs).nomme(u"Le Fabuleux Destin d'Amélie Poulain"_qs).fichier()
-            << Titre(u"alien"_qs).nomme(u"Alien"_qs).fichier();
+    library << Titre(u"amelie"_qs).nomme(u"Le Fabuleux Destin d'Amélie Poulain"_qs).vu()
+            << Titre(u"alien"_qs).nomme(u"Alien"_qs).vu();
     ecran.reconstruire(library);
     ecran.deplacer(D::droite);
     ecran.deplacer(D::bas);
