@@ -11,14 +11,6 @@ using D = GrandEcran::Direction;
 
 namespace {
 
-QStringList railIds(const QList<TVRail>& rails)
-{
-    QStringList ids;
-    for (const TVRail& rail : rails)
-        ids.append(rail.id);
-    return ids;
-}
-
 // Three films added a day apart: "Récemment ajoutés" reads C, B, A and "Films" A, B, C.
 QList<LibraryItem> troisFilms()
 {
