@@ -53,6 +53,7 @@ class GrandEcran : public QObject
     Q_PROPERTY(int animation READ animation NOTIFY animationChanged FINAL)
 
 public:
+    /// QML, which cannot name lower-case cases, passes their numbers: 0 haut, 1 bas, 2 gauche, 3 droite.
     enum class Direction { haut, bas, gauche, droite };
     Q_ENUM(Direction)
 
