@@ -44,6 +44,7 @@
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "Services/Subtitles/SubtitleService.h"
+#include "Services/TV/GrandEcran.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -100,7 +101,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 20> Steps { {
+    static constexpr std::array<CreationStep, 21> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -108,6 +109,7 @@ Result<Done, QString> AppContainer::build()
         { "médiathèque", &AppContainer::createStore },
         { "coordinateur de lecture", &AppContainer::createPlaybackCoordinator },
         { "lecteur", &AppContainer::createPlayer },
+        { "grand écran", &AppContainer::createGrandEcran },
         { "moteur de téléchargement", &AppContainer::createDownloadEngine },
         { "ménage", &AppContainer::createStorageJanitor },
         { "rappels du moteur", &AppContainer::installEngineCallbacks },

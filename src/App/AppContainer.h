@@ -23,6 +23,7 @@ Q_MOC_INCLUDE("Services/Download/SeriesWatcher.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
+Q_MOC_INCLUDE("Services/TV/GrandEcran.h")
 
 class AppSettings;
 class AppState;
@@ -31,6 +32,7 @@ class Clock;
 class DesktopNotifier;
 class DockProgress;
 class DownloadEngine;
+class GrandEcran;
 class Guetteur;
 class HTTPClient;
 class ImageCache;
@@ -86,6 +88,8 @@ class AppContainer : public QObject
     Q_PROPERTY(SeedRescue* seedRescue READ seedRescue CONSTANT FINAL)
     Q_PROPERTY(NetworkWatch* networkWatch READ networkWatch CONSTANT FINAL)
     Q_PROPERTY(SeriesWatcher* seriesWatcher READ seriesWatcher CONSTANT FINAL)
+    /// The TV-mode controller, shared by the TV screen, the questionnaire section and the phone.
+    Q_PROPERTY(GrandEcran* grandEcran READ grandEcran CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
     Q_PROPERTY(QString fatalError READ fatalErrorText CONSTANT FINAL)
     /// TV mode as the phone remote switches it; the root gate keeps it equal to the navigation
@@ -142,6 +146,7 @@ public:
     [[nodiscard]] SeedRescue* seedRescue() const { return m_seedRescue.get(); }
     [[nodiscard]] NetworkWatch* networkWatch() const { return m_networkWatch.get(); }
     [[nodiscard]] SeriesWatcher* seriesWatcher() const { return m_seriesWatcher.get(); }
+    [[nodiscard]] GrandEcran* grandEcran() const { return m_grandEcran.get(); }
     /// The downloads' progress on the program's icon and launcher entry.
     [[nodiscard]] DockProgress& dockProgress() const { return *m_dockProgress; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
@@ -150,6 +155,14 @@ public:
 
     [[nodiscard]] bool enGrandEcran() const { return m_enGrandEcran; }
     void setEnGrandEcran(bool on);
+
+    /// The TV screen comes on screen: the rails are rebuilt from the library and leaving TV mode
+    /// (Escape on the rails, the phone's "retour") turns the navigation state's switch off.
+    Q_INVOKABLE void montrerLeGrandEcran();
+    /// The main window's questionnaire section comes on screen: the rails' pool is rebuilt from
+    /// the library, a chosen proposal opens the title's page in that section, and the
+    /// questionnaire opens at its first question unless one is already open.
+    Q_INVOKABLE void montrerLesEnvies();
 
     /// The launch sequence, run once the main window is up; a second call does nothing.
     [[nodiscard]] QCoro::Task<> bootstrap();
@@ -179,6 +192,8 @@ private:
     void createStore();
     void createPlaybackCoordinator();
     void createPlayer();
+    /// After the store and the playback coordinator, which its play action uses.
+    void createGrandEcran();
     void createDownloadEngine();
     void createStorageJanitor();
     void installEngineCallbacks();
@@ -225,6 +240,7 @@ private:
     std::unique_ptr<PlaybackLog> m_playbackLog;
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<NativePlayer> m_player;
+    std::unique_ptr<GrandEcran> m_grandEcran;
     // Before the engine, whose last reports they show.
     std::unique_ptr<LauncherProgress> m_launcher;
     std::unique_ptr<DesktopNotifier> m_notifier;

@@ -14,6 +14,9 @@
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Subtitles/SubtitleService.h"
+#include "Services/TV/EtatEnvies.h"
+#include "Services/TV/GrandEcran.h"
+#include "Services/TV/TVRail.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -118,7 +121,43 @@ struct SubtitleServiceType
     QML_UNCREATABLE("Le service des sous-titres vient de App.subtitles.")
 };
 
+struct GrandEcranType
+{
+    Q_GADGET
+    QML_FOREIGN(GrandEcran)
+    QML_NAMED_ELEMENT(GrandEcran)
+    QML_UNCREATABLE("Le grand écran vient de App.grandEcran.")
+};
+
 // Values the services publish.
+
+struct TVRailType
+{
+    Q_GADGET
+    QML_FOREIGN(TVRail)
+    QML_VALUE_TYPE(tvRail)
+};
+
+struct EtatEnviesType
+{
+    Q_GADGET
+    QML_FOREIGN(EtatEnvies)
+    QML_VALUE_TYPE(etatEnvies)
+};
+
+struct EnviesQuestionType
+{
+    Q_GADGET
+    QML_FOREIGN(Envies::Question)
+    QML_VALUE_TYPE(enviesQuestion)
+};
+
+struct EnviesReponseType
+{
+    Q_GADGET
+    QML_FOREIGN(Envies::Reponse)
+    QML_VALUE_TYPE(enviesReponse)
+};
 
 struct BannerMessageType
 {

@@ -4,7 +4,7 @@
 #include "Components/CardTexts.h"
 #include "Components/MediaMenu.h"
 #include "Components/NowPlayingView.h"
-#include "Components/PlayFromLibrary.h"
+#include "Services/Playback/PlayFromLibrary.h"
 #include "Components/PosterLayout.h"
 #include "Models/DraggedMedia.h"
 #include "TitleFixtures.h"

@@ -4,7 +4,7 @@
 #include "Models/DraggedMedia.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/FileManager.h"
-#include "PlayFromLibrary.h"
+#include "Services/Playback/PlayFromLibrary.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/PlaybackCoordinator.h"
 

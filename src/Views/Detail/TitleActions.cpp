@@ -1,6 +1,6 @@
 #include "TitleActions.h"
 
-#include "Components/PlayFromLibrary.h"
+#include "Services/Playback/PlayFromLibrary.h"
 #include "Design/Format.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Playback/NativePlayer.h"

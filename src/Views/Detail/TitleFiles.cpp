@@ -1,6 +1,6 @@
 #include "TitleFiles.h"
 
-#include "Components/PlayFromLibrary.h"
+#include "Services/Playback/PlayFromLibrary.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
 #include "Services/Download/DownloadEngine.h"

@@ -1,4 +1,4 @@
-#include "PlayFromLibrary.h"
+#include "Services/Playback/PlayFromLibrary.h"
 
 #include "Persistence/LibraryStore.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it

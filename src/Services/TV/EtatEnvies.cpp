@@ -1,0 +1,30 @@
+#include "Services/TV/EtatEnvies.h"
+
+bool EtatEnvies::surUneQuestion() const
+{
+    return propositions.isEmpty() && rang >= 0 && rang < questions.size();
+}
+
+QVariantList EtatEnvies::questionsValue() const
+{
+    QVariantList list;
+    for (const Envies::Question& question : questions)
+        list.append(QVariant::fromValue(question));
+    return list;
+}
+
+QVariantMap EtatEnvies::reponsesValue() const
+{
+    QVariantMap map;
+    for (auto it = reponses.cbegin(); it != reponses.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
+QStringList EtatEnvies::propositionIds() const
+{
+    QStringList ids;
+    for (const LibraryItem& item : propositions)
+        ids.append(item.id());
+    return ids;
+}

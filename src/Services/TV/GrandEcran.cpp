@@ -1,0 +1,289 @@
+#include "Services/TV/GrandEcran.h"
+
+#include "Models/Text.h"
+#include "Models/TitleMatcher.h"
+#include "Persistence/LibraryStore.h"
+#include "Platform/Clock.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace {
+
+constexpr double SimilariteMinimale = 0.45;
+
+QStringList idsOf(const QList<TVRail>& rails)
+{
+    QStringList ids;
+    for (const TVRail& rail : rails)
+        ids.append(rail.id);
+    return ids;
+}
+
+bool dansLaListe(qsizetype index, qsizetype taille)
+{
+    return index >= 0 && index < taille;
+}
+
+} // namespace
+
+GrandEcran::GrandEcran(Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_dernierGeste(clock.now())
+{
+}
+
+// Only the title is searched: similar enough, or containing the text whatever the case.
+QList<TVRail> GrandEcran::visibles() const
+{
+    const QString texte = Text::trimmedOfBlanks(m_recherche).toString();
+    if (!m_enRecherche || texte.isEmpty())
+        return m_rangees;
+    const QLocale locale;
+    const QString texteMinuscule = locale.toLower(texte);
+    const QString texteNormalise = TitleMatcher::normalize(texte);
+    QList<LibraryItem> trouves;
+    for (const LibraryItem& item : m_tousLesTitres) {
+        const QString& titre = item.media.title;
+        if (TitleMatcher::similarityOfNormalized(TitleMatcher::normalize(titre), texteNormalise) > SimilariteMinimale
+            || locale.toLower(titre).contains(texteMinuscule))
+            trouves.append(item);
+    }
+    if (trouves.isEmpty())
+        return {};
+    return { TVRail { QStringLiteral("recherche"), QStringLiteral("Résultats"), trouves } };
+}
+
+int GrandEcran::colonne() const
+{
+    return dansLaListe(m_rangee, m_colonnes.size()) ? m_colonnes[m_rangee] : 0;
+}
+
+std::optional<LibraryItem> GrandEcran::courant() const
+{
+    const QList<TVRail> rails = visibles();
+    if (!dansLaListe(m_rangee, rails.size()))
+        return std::nullopt;
+    const QList<LibraryItem>& items = rails[m_rangee].items;
+    const int focalisee = colonne();
+    if (!dansLaListe(focalisee, items.size()))
+        return std::nullopt;
+    return items[focalisee];
+}
+
+QString GrandEcran::courantId() const
+{
+    const std::optional<LibraryItem> item = courant();
+    return item ? item->id() : QString();
+}
+
+void GrandEcran::setRecherche(const QString& texte)
+{
+    const Avant etait = avant();
+    m_recherche = texte;
+    publier(etait, 0);
+}
+
+void GrandEcran::setEnvies(const std::optional<EtatEnvies>& envies)
+{
+    const Avant etait = avant();
+    m_envies = envies;
+    publier(etait, 0);
+}
+
+void GrandEcran::setDernierGeste(const QDateTime& moment)
+{
+    if (m_dernierGeste == moment)
+        return;
+    m_dernierGeste = moment;
+    Q_EMIT dernierGesteChanged();
+}
+
+void GrandEcran::setEnSalon(bool on)
+{
+    if (m_enSalon == on)
+        return;
+    m_enSalon = on;
+    Q_EMIT enSalonChanged();
+}
+
+// The same rails keep their columns (cut to their last title); other rails start again at 0.
+void GrandEcran::reconstruire(const QList<LibraryItem>& depuis)
+{
+    const Avant etait = avant();
+    m_tousLesTitres = depuis;
+    QList<TVRail> rails = TVRail::build(depuis, m_clock.now());
+    const auto n = int(rails.size());
+    if (idsOf(rails) != idsOf(m_rangees)) {
+        m_colonnes = QList<int>(n, 0);
+        m_rangee = std::min(m_rangee, std::max(n - 1, 0));
+    } else {
+        for (qsizetype i = 0; i < rails.size() && i < m_colonnes.size(); ++i)
+            m_colonnes[i] = std::min(m_colonnes[i], std::max(rails[i].count() - 1, 0));
+    }
+    m_rangees = std::move(rails);
+    publier(etait, 0, true);
+}
+
+void GrandEcran::reconstruireDepuis(LibraryStore* store)
+{
+    if (store)
+        reconstruire(store->items());
+}
+
+void GrandEcran::deplacer(Direction direction)
+{
+    const Avant etait = avant();
+    marquerLeGeste();
+    if (deplacerDansLesEnvies(direction))
+        return publier(etait, AnimationDuChoix);
+    const bool vertical = direction == Direction::haut || direction == Direction::bas;
+    deplacerDansLesRangees(direction);
+    publier(etait, vertical ? AnimationDeRangee : AnimationDeColonne);
+}
+
+// No wrapping: a step past either end moves nothing. Each rail keeps its own column.
+void GrandEcran::deplacerDansLesRangees(Direction direction)
+{
+    const QList<TVRail> rails = visibles();
+    if (rails.isEmpty())
+        return;
+    if (direction == Direction::haut || direction == Direction::bas) {
+        const int cible = m_rangee + (direction == Direction::haut ? -1 : 1);
+        if (dansLaListe(cible, rails.size()))
+            m_rangee = cible;
+        return;
+    }
+    if (!dansLaListe(m_rangee, rails.size()) || !dansLaListe(m_rangee, m_colonnes.size()))
+        return;
+    const int cible = m_colonnes[m_rangee] + (direction == Direction::gauche ? -1 : 1);
+    if (dansLaListe(cible, rails[m_rangee].items.size()))
+        m_colonnes[m_rangee] = cible;
+}
+
+bool GrandEcran::pointer(int rangee, int colonne)
+{
+    const Avant etait = avant();
+    marquerLeGeste();
+    if (!dansLaListe(rangee, m_colonnes.size())) {
+        publier(etait, 0);
+        return false;
+    }
+    const bool dejaLa = m_rangee == rangee && m_colonnes[rangee] == colonne;
+    m_rangee = rangee;
+    m_colonnes[rangee] = colonne;
+    publier(etait, AnimationDuPointeur);
+    return dejaLa;
+}
+
+void GrandEcran::valider()
+{
+    const Avant etait = avant();
+    marquerLeGeste();
+    if (m_envies && m_envies->surUneQuestion()) {
+        repondre();
+        publier(etait, AnimationDesReponses);
+        return;
+    }
+    if (m_envies) {
+        if (!dansLaListe(m_envies->choix, m_envies->propositions.size()))
+            return publier(etait, 0);
+        const LibraryItem choisi = m_envies->propositions[m_envies->choix];
+        m_envies.reset();
+        publier(etait, 0);
+        return prendre(choisi);
+    }
+    publier(etait, 0);
+    if (const std::optional<LibraryItem> item = courant(); item && m_lire)
+        m_lire(*item);
+}
+
+void GrandEcran::retour()
+{
+    const Avant etait = avant();
+    marquerLeGeste();
+    if (m_envies) {
+        revenirDansLesEnvies();
+        return publier(etait, m_envies ? AnimationDesReponses : 0);
+    }
+    if (m_enRecherche) {
+        m_enRecherche = false;
+        m_recherche.clear();
+        m_rangee = 0;
+        return publier(etait, 0);
+    }
+    publier(etait, 0);
+    if (m_quitter)
+        m_quitter();
+}
+
+// The search rail starts at the column the first library rail had.
+void GrandEcran::ouvrirLaRecherche()
+{
+    const Avant etait = avant();
+    marquerLeGeste();
+    m_enRecherche = true;
+    m_recherche.clear();
+    m_rangee = 0;
+    publier(etait, 0);
+}
+
+void GrandEcran::marquerLeGeste()
+{
+    m_dernierGeste = m_clock.now();
+}
+
+GrandEcran::Avant GrandEcran::avant() const
+{
+    return { m_rangee, m_colonnes, m_recherche, m_enRecherche, m_envies, m_dernierGeste };
+}
+
+// The animation is announced first, so that a screen reads it when the values themselves change.
+void GrandEcran::publier(const Avant& avant, int animation, bool railsRebuilt)
+{
+    if (m_animation != animation) {
+        m_animation = animation;
+        Q_EMIT animationChanged();
+    }
+    const bool visiblesBouges = railsRebuilt || avant.enRecherche != m_enRecherche || avant.recherche != m_recherche;
+    if (railsRebuilt)
+        Q_EMIT rangeesChanged();
+    if (avant.enRecherche != m_enRecherche)
+        Q_EMIT enRechercheChanged();
+    if (avant.recherche != m_recherche)
+        Q_EMIT rechercheChanged();
+    if (visiblesBouges)
+        Q_EMIT visiblesChanged();
+    if (avant.rangee != m_rangee)
+        Q_EMIT rangeeChanged();
+    if (avant.colonnes != m_colonnes)
+        Q_EMIT colonnesChanged();
+    if (visiblesBouges || avant.rangee != m_rangee || avant.colonnes != m_colonnes)
+        Q_EMIT focusChanged();
+    if (avant.envies != m_envies)
+        Q_EMIT enviesChanged();
+    if (avant.dernierGeste != m_dernierGeste)
+        Q_EMIT dernierGesteChanged();
+}
+
+QVariantList GrandEcran::rangeesValue() const
+{
+    QVariantList list;
+    for (const TVRail& rail : m_rangees)
+        list.append(QVariant::fromValue(rail));
+    return list;
+}
+
+QVariantList GrandEcran::visiblesValue() const
+{
+    QVariantList list;
+    for (const TVRail& rail : visibles())
+        list.append(QVariant::fromValue(rail));
+    return list;
+}
+
+QVariant GrandEcran::enviesValue() const
+{
+    return m_envies ? QVariant::fromValue(*m_envies) : QVariant();
+}
