@@ -2,7 +2,49 @@
 
 #include "Design/Format.h"
 
+#include <algorithm>
+
 namespace EnviesTexts {
+
+namespace {
+
+/// The answer recorded for `question`, when it is one of its answers.
+const Envies::Reponse* recorded(const Envies::Question& question, const QMap<QString, QString>& reponses)
+{
+    const auto given = reponses.constFind(question.id);
+    if (given == reponses.cend())
+        return nullptr;
+    const auto found = std::find_if(question.reponses.cbegin(), question.reponses.cend(),
+        [&](const Envies::Reponse& answer) { return answer.id == *given; });
+    return found == question.reponses.cend() ? nullptr : &*found;
+}
+
+} // namespace
+
+QString sommaire(const QMap<QString, QString>& reponses)
+{
+    const auto kind = reponses.constFind(QStringLiteral("kind"));
+    const QList<Envies::Question> questions
+        = Envies::questions(kind == reponses.cend() ? std::nullopt : std::optional(*kind));
+    QStringList kept;
+    for (const Envies::Question& question : questions) {
+        const Envies::Reponse* answer = recorded(question, reponses);
+        if (answer && answer->id != QLatin1String("peu-importe"))
+            kept.append(answer->texte);
+    }
+    return kept.join(QStringLiteral(" · "));
+}
+
+QString reponsePrecedente(const EtatEnvies& etat)
+{
+    if (etat.rang == 0)
+        return QStringLiteral("Fermer");
+    const qsizetype previous = qsizetype(etat.rang) - 1;
+    if (previous < 0 || previous >= etat.questions.size())
+        return QStringLiteral("Revenir");
+    const Envies::Reponse* answer = recorded(etat.questions[previous], etat.reponses);
+    return answer ? QStringLiteral("Revenir : ") + answer->texte : QStringLiteral("Revenir");
+}
 
 std::optional<QString> note(const LibraryItem& item)
 {

@@ -1,13 +1,23 @@
 #pragma once
 
 #include "Models/LibraryItem.h"
+#include "Services/TV/EtatEnvies.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <optional>
 
-/// The questionnaire screen's texts for the focused proposal's card.
+/// The questionnaire screen's texts: the back label, the summary of the answers and the focused
+/// proposal's card.
 namespace EnviesTexts {
+
+/// The answers given, as the proposals panel sums them up: the text of each recorded answer, in
+/// the order of the questions that follow the kind answer, "Peu importe" left out, joined by " · ".
+[[nodiscard]] QString sommaire(const QMap<QString, QString>& reponses);
+/// The back control's label: "Fermer" on the first question, else "Revenir : " and the answer
+/// given to the previous question, or "Revenir" when it cannot be found.
+[[nodiscard]] QString reponsePrecedente(const EtatEnvies& etat);
 
 /// One part of the card's facts line: its text, whether a dot comes before it, and whether it is
 /// the rating (drawn in gold with a star).

@@ -9,6 +9,58 @@ using namespace TitleFixtures;
 
 namespace {
 
+EtatEnvies etatApres(const QMap<QString, QString>& reponses, int rang)
+{
+    EtatEnvies etat;
+    etat.questions = Envies::questions(reponses.value(QStringLiteral("kind")));
+    etat.rang = rang;
+    etat.reponses = reponses;
+    return etat;
+}
+
+TEST(EnviesBackLabelTest, NamesThePreviousAnswer)
+{
+    const struct
+    {
+        const char* name;
+        EtatEnvies etat;
+        const char* label;
+    } cases[] = {
+        { "first question", etatApres({}, 0), "Fermer" },
+        { "after \"Un film\"", etatApres({ { "kind", "movie" } }, 1), "Revenir : Un film" },
+        { "after a mood, for a series", etatApres({ { "kind", "series" }, { "humeur", "frisson" } }, 2),
+            "Revenir : Avoir peur" },
+        { "no answer recorded", etatApres({}, 2), "Revenir" },
+        { "an answer that is not one of the question's", etatApres({ { "kind", "documentaire" } }, 1), "Revenir" },
+        { "past the questions", etatApres({ { "kind", "movie" } }, 9), "Revenir" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EnviesTexts::reponsePrecedente(c.etat), QString::fromUtf8(c.label)) << c.name;
+}
+
+TEST(EnviesSummaryTest, KeepsTheGivenAnswersInQuestionOrderWithoutPeuImporte)
+{
+    const struct
+    {
+        const char* name;
+        QMap<QString, QString> reponses;
+        const char* summary;
+    } cases[] = {
+        { "a series: no duration question",
+            { { "nouveaute", "neuf" }, { "kind", "series" }, { "humeur", "rire" }, { "origine", "fr" },
+                { "duree", "long" } },
+            "Une série · Rire · Français · Jamais vu" },
+        { "\"Peu importe\" is left out",
+            { { "kind", "peu-importe" }, { "humeur", "evasion" }, { "duree", "court" }, { "origine", "peu-importe" },
+                { "nouveaute", "revoir" } },
+            "M'évader · Moins d'1 h 30 · Revoir un préféré" },
+        { "an unknown answer is left out", { { "kind", "movie" }, { "humeur", "danser" } }, "Un film" },
+        { "nothing answered", {}, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EnviesTexts::sommaire(c.reponses), QString::fromUtf8(c.summary)) << c.name;
+}
+
 TEST(EnviesCardTest, RatingPrefersIMDbEvenAtZero)
 {
     const struct
