@@ -20,8 +20,10 @@ void AppContainer::createGrandEcran()
     m_grandEcran->setLire([store = QPointer<LibraryStore>(m_store.get()),
                               playback = QPointer<PlaybackCoordinator>(m_playback.get())](const LibraryItem& item) {
         QTimer::singleShot(0, store, [store, playback, item] {
-            if (store && playback)
-                playFromLibrary(*store, *playback, item);
+            if (!store || !playback)
+                return;
+            // The rails keep the items of their last rebuild: the store knows the latest progress.
+            playFromLibrary(*store, *playback, store->item(item.id()).value_or(item));
         });
     });
     AppState* state = m_appState.get();

@@ -56,10 +56,10 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
     make();
 
     const QStringList expected { u"réglages"_s, u"navigation"_s, u"images"_s, u"base de données"_s, u"médiathèque"_s,
-        u"coordinateur de lecture"_s, u"lecteur"_s, u"moteur de téléchargement"_s, u"ménage"_s, u"rappels du moteur"_s,
-        u"recherche de releases"_s, u"disponibilité des releases"_s, u"sous-titres"_s, u"épisodes manquants"_s,
-        u"journal des renommages"_s, u"rappels de la médiathèque"_s, u"vigie"_s, u"réseau"_s, u"rattrapage du partage"_s,
-        u"séries suivies"_s };
+        u"coordinateur de lecture"_s, u"lecteur"_s, u"grand écran"_s, u"moteur de téléchargement"_s, u"ménage"_s,
+        u"rappels du moteur"_s, u"recherche de releases"_s, u"disponibilité des releases"_s, u"sous-titres"_s,
+        u"épisodes manquants"_s, u"journal des renommages"_s, u"rappels de la médiathèque"_s, u"vigie"_s, u"réseau"_s,
+        u"rattrapage du partage"_s, u"séries suivies"_s };
     EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
 }
 
@@ -80,6 +80,7 @@ TEST_F(AppContainerTest, ScreensReachTheVeryServicesTheContainerKeeps)
     EXPECT_EQ(service("seedRescue"), made.seedRescue());
     EXPECT_EQ(service("networkWatch"), made.networkWatch());
     EXPECT_EQ(service("seriesWatcher"), made.seriesWatcher());
+    EXPECT_EQ(service("grandEcran"), made.grandEcran());
     EXPECT_EQ(&made.store()->database(), &made.database());
     EXPECT_EQ(&made.store()->settings(), made.settings());
 }

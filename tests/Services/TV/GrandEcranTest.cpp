@@ -1,0 +1,262 @@
+#include "Services/TV/GrandEcran.h"
+
+#include "TestClock.h"
+#include "Titres.h"
+
+#include <QSignalSpy>
+#include <functional>
+#include <gtest/gtest.h>
+
+using D = GrandEcran::Direction;
+
+namespace {
+
+QStringList railIds(const QList<TVRail>& rails)
+{
+    QStringList ids;
+    for (const TVRail& rail : rails)
+        ids.append(rail.id);
+    return ids;
+}
+
+// Three films added a day apart: "Récemment ajoutés" reads C, B, A and "Films" A, B, C.
+QList<LibraryItem> troisFilms()
+{
+    return { Titre(u"A"_qs).nomme(u"Amadeus"_qs).fichier().ajouteLe(Titre::Jour.addDays(-2)),
+        Titre(u"B"_qs).nomme(u"Babel"_qs).fichier().ajouteLe(Titre::Jour.addDays(-1)),
+        Titre(u"C"_qs).nomme(u"Casino"_qs).fichier() };
+}
+
+class GrandEcranTest : public ::testing::Test
+{
+protected:
+    GrandEcranTest()
+    {
+        ecran.setLire([this](const LibraryItem& item) { lus.append(item.id()); });
+        ecran.setQuitter([this] { ++quittes; });
+    }
+
+    QString courant() const { return ecran.courant() ? ecran.courant()->id() : QString(); }
+
+    TestClock clock;
+    GrandEcran ecran { clock };
+    QStringList lus;
+    int quittes = 0;
+};
+
+} // namespace
+
+TEST_F(GrandEcranTest, WithoutRailsNothingMovesOrPlays)
+{
+    ecran.reconstruire({});
+    for (const D direction : { D::haut, D::bas, D::gauche, D::droite })
+        ecran.deplacer(direction);
+    ecran.valider();
+    EXPECT_EQ(ecran.rangee(), 0);
+    EXPECT_TRUE(ecran.colonnes().isEmpty());
+    EXPECT_FALSE(ecran.courant());
+    EXPECT_TRUE(lus.isEmpty());
+}
+
+TEST_F(GrandEcranTest, StepsStopAtTheEdgesWithoutWrapping)
+{
+    ecran.reconstruire(troisFilms());
+    ASSERT_EQ(railIds(ecran.rangees()), (QStringList { u"recent"_qs, u"movies"_qs }));
+    const struct
+    {
+        const char* name;
+        QList<D> steps;
+        int rangee;
+        QList<int> colonnes;
+        QString courant;
+    } cases[] = {
+        { "up on the first rail", { D::haut }, 0, { 0, 0 }, u"C"_qs },
+        { "left on the first title", { D::gauche }, 0, { 0, 0 }, u"C"_qs },
+        { "right twice reaches the last title", { D::droite, D::droite }, 0, { 2, 0 }, u"A"_qs },
+        { "right on the last title", { D::droite, D::droite, D::droite }, 0, { 2, 0 }, u"A"_qs },
+        { "down to the last rail", { D::bas }, 1, { 0, 0 }, u"A"_qs },
+        { "down on the last rail", { D::bas, D::bas }, 1, { 0, 0 }, u"A"_qs },
+        { "each rail keeps its column", { D::droite, D::bas, D::droite, D::droite, D::haut }, 0, { 1, 2 }, u"B"_qs },
+    };
+    for (const auto& c : cases) {
+        ecran.reconstruire({});
+        ecran.reconstruire(troisFilms());
+        for (const D step : c.steps)
+            ecran.deplacer(step);
+        EXPECT_EQ(ecran.rangee(), c.rangee) << c.name;
+        EXPECT_EQ(ecran.colonnes(), c.colonnes) << c.name;
+        EXPECT_EQ(courant(), c.courant) << c.name;
+    }
+}
+
+TEST_F(GrandEcranTest, AClickFocusesThenPlays)
+{
+    ecran.reconstruire(troisFilms());
+    EXPECT_FALSE(ecran.pointer(1, 2));
+    EXPECT_EQ(courant(), u"C"_qs);
+    EXPECT_TRUE(lus.isEmpty());
+    EXPECT_TRUE(ecran.pointer(1, 2));
+    ecran.valider();
+    EXPECT_EQ(lus, QStringList { u"C"_qs });
+
+    EXPECT_FALSE(ecran.pointer(5, 0)); // no such rail: nothing changes
+    EXPECT_EQ(ecran.rangee(), 1);
+    EXPECT_EQ(ecran.colonnes(), (QList<int> { 0, 2 }));
+}
+
+TEST_F(GrandEcranTest, EveryGestureStampsTheTestClockButARebuildDoesNot)
+{
+    ecran.reconstruire(troisFilms());
+    const QDateTime creation = ecran.dernierGeste();
+    EXPECT_EQ(creation, clock.now());
+    const std::pair<const char*, std::function<void()>> gestures[] = {
+        { "deplacer", [this] { ecran.deplacer(D::droite); } },
+        { "pointer", [this] { ecran.pointer(0, 1); } },
+        { "valider", [this] { ecran.valider(); } },
+        { "ouvrirLaRecherche", [this] { ecran.ouvrirLaRecherche(); } },
+        { "retour", [this] { ecran.retour(); } },
+        { "ouvrirLesEnvies", [this] { ecran.ouvrirLesEnvies(); } },
+        { "pointerDansLesEnvies", [this] { ecran.pointerDansLesEnvies(1); } },
+        { "revenirALaQuestion", [this] { ecran.revenirALaQuestion(0); } },
+        { "fermerLesEnvies", [this] { ecran.fermerLesEnvies(); } },
+    };
+    QSignalSpy stamps(&ecran, &GrandEcran::dernierGesteChanged);
+    for (const auto& [name, gesture] : gestures) {
+        clock.advance(std::chrono::seconds(7));
+        gesture();
+        EXPECT_EQ(ecran.dernierGeste(), clock.now()) << name;
+    }
+    EXPECT_EQ(stamps.count(), qsizetype(std::size(gestures)));
+
+    clock.advance(std::chrono::seconds(7));
+    const QDateTime last = ecran.dernierGeste();
+    ecran.reconstruire(troisFilms());
+    ecran.pointerDansLesEnvies(0); // questionnaire closed: not a gesture
+    ecran.revenirALaQuestion(0);
+    EXPECT_EQ(ecran.dernierGeste(), last);
+}
+
+TEST_F(GrandEcranTest, SearchShowsOneRailOfMatchingTitles)
+{
+    QList<LibraryItem> library = troisFilms();
+    library << Titre(u"amelie"_qs).nomme(u"Le Fabuleux Destin d'Amélie Poulain"_qs).fichier()
+            << Titre(u"alien"_qs).nomme(u"Alien"_qs).fichier();
+    ecran.reconstruire(library);
+    ecran.deplacer(D::droite);
+    ecran.deplacer(D::bas);
+    ecran.ouvrirLaRecherche();
+    EXPECT_TRUE(ecran.enRecherche());
+    EXPECT_EQ(ecran.rangee(), 0);
+
+    const struct
+    {
+        QString texte;
+        QStringList rails;
+        QStringList titres;
+    } cases[] = {
+        { u"  \t "_qs, { u"recent"_qs, u"movies"_qs }, {} }, { u"zzzz"_qs, {}, {} },
+        { u" alien "_qs, { u"recherche"_qs }, { u"alien"_qs } },
+        { u"DESTIN D'AMÉLIE"_qs, { u"recherche"_qs }, { u"amelie"_qs } }, // contained, another case
+        { u"destin d'amelie"_qs, { u"recherche"_qs }, { u"amelie"_qs } }, // similar once folded
+    };
+    for (const auto& c : cases) {
+        ecran.setRecherche(c.texte);
+        const QList<TVRail> visibles = ecran.visibles();
+        EXPECT_EQ(railIds(visibles), c.rails) << c.texte.toStdString();
+        if (c.rails == QStringList { u"recherche"_qs }) {
+            EXPECT_EQ(visibles[0].title, u"Résultats"_qs);
+            EXPECT_EQ(idsOf(visibles[0].items), c.titres) << c.texte.toStdString();
+        }
+    }
+    ecran.setRecherche(u"zzzz"_qs);
+    EXPECT_FALSE(ecran.courant());
+
+    // The search rail starts at the first library rail's column.
+    ecran.setRecherche(u"a"_qs);
+    ASSERT_EQ(railIds(ecran.visibles()), QStringList { u"recherche"_qs });
+    EXPECT_EQ(ecran.colonne(), 1);
+
+    ecran.retour();
+    EXPECT_FALSE(ecran.enRecherche());
+    EXPECT_EQ(ecran.recherche(), QString());
+    EXPECT_EQ(ecran.rangee(), 0);
+    EXPECT_EQ(quittes, 0);
+    ecran.retour();
+    EXPECT_EQ(quittes, 1);
+}
+
+TEST_F(GrandEcranTest, ARebuildWithTheSameRailsKeepsTheFocusedTitle)
+{
+    ecran.reconstruire(troisFilms());
+    ecran.deplacer(D::bas);
+    ecran.deplacer(D::droite);
+    ASSERT_EQ(courant(), u"B"_qs);
+
+    // A fourth film, watched, sorting last, and the library handed over in another order: same rails.
+    QList<LibraryItem> library = troisFilms();
+    std::reverse(library.begin(), library.end());
+    library.append(Titre(u"D"_qs).nomme(u"Drive"_qs).vu().ajouteLe(Titre::Jour.addDays(-3)));
+    ecran.reconstruire(library);
+    EXPECT_EQ(ecran.rangee(), 1);
+    EXPECT_EQ(courant(), u"B"_qs);
+
+    // Rails that shrink keep their column up to their last title.
+    ecran.deplacer(D::droite);
+    ecran.deplacer(D::droite);
+    ASSERT_EQ(courant(), u"D"_qs);
+    ecran.reconstruire(troisFilms());
+    EXPECT_EQ(ecran.colonnes(), (QList<int> { 0, 2 }));
+    EXPECT_EQ(courant(), u"C"_qs);
+}
+
+TEST_F(GrandEcranTest, GenreRailsOfEqualSizeKeepTheirColumnsAcrossRebuilds)
+{
+    QList<LibraryItem> library;
+    for (int i = 0; i < 4; ++i) {
+        library << Titre(u"w"_qs + QString::number(i)).fichier().vu().genres({ u"Western"_qs });
+        library << Titre(u"p"_qs + QString::number(i)).fichier().vu().genres({ u"Policier"_qs });
+    }
+    ecran.reconstruire(library);
+    const QStringList ids = railIds(ecran.rangees());
+    const int last = int(ids.size()) - 1;
+    ecran.pointer(last, 3);
+
+    std::reverse(library.begin(), library.end());
+    ecran.reconstruire(library);
+    EXPECT_EQ(railIds(ecran.rangees()), ids);
+    EXPECT_EQ(ecran.colonnes().value(last), 3);
+}
+
+TEST_F(GrandEcranTest, ARebuildWithOtherRailsStartsTheColumnsAgain)
+{
+    QList<LibraryItem> library = troisFilms();
+    library.append(Titre(u"S"_qs, MediaKind::series).vu());
+    ecran.reconstruire(library);
+    ASSERT_EQ(railIds(ecran.rangees()), (QStringList { u"recent"_qs, u"movies"_qs, u"series"_qs }));
+    ecran.pointer(2, 0);
+    ecran.pointer(1, 2);
+    ecran.deplacer(D::bas);
+    ASSERT_EQ(ecran.rangee(), 2);
+
+    ecran.reconstruire(troisFilms());
+    EXPECT_EQ(ecran.colonnes(), (QList<int> { 0, 0 }));
+    EXPECT_EQ(ecran.rangee(), 1); // beyond the last rail now
+
+    ecran.reconstruire({ Titre(u"S"_qs, MediaKind::series).vu() });
+    EXPECT_EQ(ecran.rangee(), 1); // still a rail there
+    ecran.reconstruire({});
+    EXPECT_EQ(ecran.rangee(), 0);
+    EXPECT_TRUE(ecran.colonnes().isEmpty());
+}
+
+TEST_F(GrandEcranTest, FocusChangesAnnounceTheirAnimationFirst)
+{
+    ecran.reconstruire(troisFilms());
+    QList<int> animations;
+    QObject::connect(&ecran, &GrandEcran::focusChanged, &ecran, [&] { animations.append(ecran.animation()); });
+    ecran.deplacer(D::bas);
+    ecran.deplacer(D::droite);
+    ecran.pointer(0, 1);
+    ecran.ouvrirLaRecherche();
+    EXPECT_EQ(animations, (QList<int> { 260, 180, 200, 0 }));
+}
