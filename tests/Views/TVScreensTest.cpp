@@ -4,8 +4,8 @@
 // them the way a remote does, with keys.
 #include "ArtworkFixtures.h"
 #include "QmlScene.h"
-#include "ServicesFixture.h"
 #include "Services/TV/GrandEcran.h"
+#include "ServicesFixture.h"
 #include "TV/OnRegardeQuoiModel.h"
 #include "TV/TVModeModel.h"
 
@@ -47,15 +47,7 @@ class TVScreensTest : public ServicesFixture
 protected:
     QString picture(const QString& name, QColor top, QSize size = QSize(500, 750))
     {
-        const QString path = QStringLiteral("/images/%1.png").arg(qHash(name));
-        if (size.width() > size.height()) {
-            QImage image(size, QImage::Format_RGB32);
-            image.fill(top);
-            server.route("GET", path, pngResponse(image));
-        } else {
-            server.route("GET", path, posterResponse(name.left(14).toUpper(), top, QColor(20, 18, 24)));
-        }
-        return server.baseUrl().toString() + path;
+        return servedArtwork(server, name, top, size);
     }
 
     void fillLibrary()
@@ -93,14 +85,17 @@ protected:
         return scene;
     }
 
-    TVModeModel* showTV(QmlScene& scene, QQuickItem*& root)
+    /// Shows the TV screen at 1920×1080 over the library as it stands, as the shell does.
+    TVModeModel* showTV()
     {
-        root = scene.showFile(QStringLiteral("TV/TVModeView.qml"), { { "width", 1920 }, { "height", 1080 } });
+        scene = makeScene();
+        root = scene->showFile(QStringLiteral("TV/TVModeView.qml"), { { "width", 1920 }, { "height", 1080 } });
         EXPECT_TRUE(root);
+        if (!root)
+            return nullptr;
         // The shell's loader puts the screen in the window before it completes; here it comes after.
-        if (root)
-            root->forceActiveFocus();
-        auto* tv = root ? root->property("tv").value<TVModeModel*>() : nullptr;
+        root->forceActiveFocus();
+        auto* tv = root->property("tv").value<TVModeModel*>();
         EXPECT_TRUE(tv);
         if (tv) {
             tv->configure({ &ecran, store.get(),
@@ -114,46 +109,46 @@ protected:
         return tv;
     }
 
-    void press(QmlScene& scene, Qt::Key key, int times = 1)
+    void press(Qt::Key key, int times = 1, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         for (int i = 0; i < times; ++i)
-            QTest::keyClick(&scene.window(), key);
+            QTest::keyClick(&scene->window(), key, modifiers);
     }
 
-    QQuickItem* find(QQuickItem* root, const char* name) const
+    QQuickItem* find(const char* name, QQuickItem* in = nullptr) const
     {
-        return root->findChild<QQuickItem*>(QString::fromLatin1(name));
+        return (in ? in : root)->findChild<QQuickItem*>(QString::fromLatin1(name));
     }
 
     /// The questionnaire's view, once open over the TV screen.
-    QQuickItem* questionnaire(QQuickItem* root) const
+    QQuickItem* questionnaire() const
     {
-        QQuickItem* loader = find(root, "questionnaire");
+        QQuickItem* loader = find("questionnaire");
         return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
     }
 
     FakeHttpServer server;
     GrandEcran ecran { clock };
+    std::unique_ptr<QmlScene> scene;
+    QQuickItem* root = nullptr;
     QStringList played;
 };
 
 TEST_F(TVScreensTest, RailsUnderTheFocusedTitlesHeader)
 {
     fillLibrary();
-    auto scene = makeScene();
-    QQuickItem* root = nullptr;
-    TVModeModel* tv = showTV(*scene, root);
+    TVModeModel* tv = showTV();
     ASSERT_TRUE(tv);
     QTest::qWait(1500);
     scene->save(QStringLiteral("tv-rails"));
 
     EXPECT_DOUBLE_EQ(tv->echelle(), 1.2);
     ASSERT_FALSE(tv->courantID().isEmpty());
-    EXPECT_EQ(find(root, "headerTitle")->property("text").toString(), tv->courantTitre());
-    EXPECT_TRUE(find(root, "content")->isVisible());
-    EXPECT_FALSE(find(root, "emptyState")->isVisible());
+    EXPECT_EQ(find("headerTitle")->property("text").toString(), tv->courantTitre());
+    EXPECT_TRUE(find("content")->isVisible());
+    EXPECT_FALSE(find("emptyState")->isVisible());
     // One mark per visible rail, the focused one taller.
-    QQuickItem* marks = find(root, "marks");
+    QQuickItem* marks = find("marks");
     ASSERT_TRUE(marks);
     QList<qreal> heights;
     for (QQuickItem* mark : marks->childItems()) {
@@ -168,19 +163,17 @@ TEST_F(TVScreensTest, RailsUnderTheFocusedTitlesHeader)
 TEST_F(TVScreensTest, AFocusedTileFurtherAlongARail)
 {
     fillLibrary();
-    auto scene = makeScene();
-    QQuickItem* root = nullptr;
-    TVModeModel* tv = showTV(*scene, root);
+    TVModeModel* tv = showTV();
     ASSERT_TRUE(tv);
-    press(*scene, Qt::Key_Down);
-    press(*scene, Qt::Key_Right, 5);
+    press(Qt::Key_Down);
+    press(Qt::Key_Right, 5);
     ASSERT_EQ(tv->rangee(), 1);
     ASSERT_EQ(tv->colonne(), 5);
     QTest::qWait(1500);
     scene->save(QStringLiteral("tv-focused-tile"));
 
     // The focused row scrolled its tile to the leading edge; the header follows the focus.
-    EXPECT_EQ(find(root, "headerTitle")->property("text").toString(), tv->courantTitre());
+    EXPECT_EQ(find("headerTitle")->property("text").toString(), tv->courantTitre());
     const QList<QQuickItem*> lists = root->findChildren<QQuickItem*>(QStringLiteral("tiles"));
     ASSERT_GE(lists.size(), 2);
     EXPECT_GT(lists[1]->property("contentX").toDouble(), 0);
@@ -192,78 +185,72 @@ TEST_F(TVScreensTest, TheQuestionnaireOverTheRailsThenItsProposals)
     fillLibrary();
     ecran.setEnSalon(true);
     ecran.setLire([this](const LibraryItem& item) { played.append(item.media.title); });
-    auto scene = makeScene();
-    QQuickItem* root = nullptr;
-    TVModeModel* tv = showTV(*scene, root);
+    TVModeModel* tv = showTV();
     ASSERT_TRUE(tv);
-    press(*scene, Qt::Key_Q);
+    press(Qt::Key_Q);
     ASSERT_TRUE(tv->enviesOuvertes());
-    QQuickItem* view = questionnaire(root);
+    QQuickItem* view = questionnaire();
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->hasActiveFocus());
-    press(*scene, Qt::Key_Return); // Un film
-    press(*scene, Qt::Key_Down, 4); // the last mood: Être ému
+    press(Qt::Key_Return); // Un film
+    press(Qt::Key_Down, 4); // the last mood: Être ému
     QTest::qWait(800);
     scene->save(QStringLiteral("tv-questionnaire"));
 
-    press(*scene, Qt::Key_Return);
-    press(*scene, Qt::Key_Down); // Une soirée
-    press(*scene, Qt::Key_Return);
-    press(*scene, Qt::Key_Return, 2);
+    press(Qt::Key_Return);
+    press(Qt::Key_Down); // Une soirée
+    press(Qt::Key_Return);
+    press(Qt::Key_Return, 2);
     ASSERT_FALSE(ecran.envies()->propositions.isEmpty());
-    press(*scene, Qt::Key_Right);
+    press(Qt::Key_Right);
     QTest::qWait(1500);
     scene->save(QStringLiteral("tv-questionnaire-proposals"));
-    QQuickItem* button = find(view, "mainButton");
+    QQuickItem* button = find("mainButton", view);
     ASSERT_TRUE(button);
     EXPECT_EQ(button->property("text").toString(), QStringLiteral("Lancer"));
 
     // "Lancer" plays in TV mode; the keys come back to the rails.
     const QString proposal = ecran.envies()->propositions[1].media.title;
-    press(*scene, Qt::Key_Return);
+    press(Qt::Key_Return);
     EXPECT_EQ(played, QStringList({ proposal }));
     EXPECT_FALSE(tv->enviesOuvertes());
     EXPECT_TRUE(appState.path().isEmpty());
     EXPECT_TRUE(root->hasActiveFocus());
     const int column = tv->colonne();
-    press(*scene, Qt::Key_Right);
+    press(Qt::Key_Right);
     EXPECT_EQ(tv->colonne(), column + 1);
 }
 
 TEST_F(TVScreensTest, QClosesTheQuestionnaireAndTheRailsTakeTheKeysAgain)
 {
     fillLibrary();
-    auto scene = makeScene();
-    QQuickItem* root = nullptr;
-    TVModeModel* tv = showTV(*scene, root);
+    TVModeModel* tv = showTV();
     ASSERT_TRUE(tv);
-    press(*scene, Qt::Key_Q);
-    press(*scene, Qt::Key_Return);
+    press(Qt::Key_Q);
+    press(Qt::Key_Return);
     ASSERT_EQ(ecran.envies()->rang, 1);
 
-    press(*scene, Qt::Key_Q);
+    press(Qt::Key_Q);
     EXPECT_FALSE(tv->enviesOuvertes());
-    press(*scene, Qt::Key_Right);
+    press(Qt::Key_Right);
     EXPECT_EQ(tv->colonne(), 1);
 
     // Escape inside goes back one step; from the first question it closes, and the keys return.
-    press(*scene, Qt::Key_Q);
-    press(*scene, Qt::Key_Escape);
+    press(Qt::Key_Q);
+    press(Qt::Key_Escape);
     EXPECT_FALSE(tv->enviesOuvertes());
-    press(*scene, Qt::Key_Right);
+    press(Qt::Key_Right);
     EXPECT_EQ(tv->colonne(), 2);
 }
 
 TEST_F(TVScreensTest, SearchTakesTheTypingThenReturnLetsTheArrowsBrowse)
 {
     fillLibrary();
-    auto scene = makeScene();
-    QQuickItem* root = nullptr;
-    TVModeModel* tv = showTV(*scene, root);
+    TVModeModel* tv = showTV();
     ASSERT_TRUE(tv);
-    QTest::keyClick(&scene->window(), Qt::Key_Slash, Qt::NoModifier);
+    press(Qt::Key_Slash);
     ASSERT_TRUE(tv->enRecherche());
-    QQuickItem* field = find(root, "searchField");
+    QQuickItem* field = find("searchField");
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->hasActiveFocus());
     QTest::keyClicks(&scene->window(), QStringLiteral("le"));
@@ -272,15 +259,15 @@ TEST_F(TVScreensTest, SearchTakesTheTypingThenReturnLetsTheArrowsBrowse)
     QTest::qWait(1000);
     scene->save(QStringLiteral("tv-search"));
 
-    press(*scene, Qt::Key_Return);
+    press(Qt::Key_Return);
     EXPECT_TRUE(root->hasActiveFocus());
-    press(*scene, Qt::Key_Right);
+    press(Qt::Key_Right);
     EXPECT_EQ(tv->colonne(), 1);
     EXPECT_EQ(tv->recherche(), QStringLiteral("le"));
 
-    QTest::keyClick(&scene->window(), Qt::Key_F, Qt::ControlModifier);
+    press(Qt::Key_F, 1, Qt::ControlModifier);
     EXPECT_TRUE(field->hasActiveFocus());
-    press(*scene, Qt::Key_Escape);
+    press(Qt::Key_Escape);
     EXPECT_FALSE(tv->enRecherche());
     EXPECT_TRUE(root->hasActiveFocus());
 }
@@ -289,25 +276,22 @@ TEST_F(TVScreensTest, AnEmptyLibraryShowsItsStateAndEscapeLeaves)
 {
     open();
     appState.setForceTVMode(true);
-    auto scene = makeScene();
-    QQuickItem* root = nullptr;
-    TVModeModel* tv = showTV(*scene, root);
+    TVModeModel* tv = showTV();
     ASSERT_TRUE(tv);
     QTest::qWait(300);
     scene->save(QStringLiteral("tv-empty"));
-    EXPECT_TRUE(find(root, "emptyState")->isVisible());
-    EXPECT_FALSE(find(root, "content")->isVisible());
+    EXPECT_TRUE(find("emptyState")->isVisible());
+    EXPECT_FALSE(find("content")->isVisible());
 
-    press(*scene, Qt::Key_Escape);
+    press(Qt::Key_Escape);
     EXPECT_FALSE(appState.forceTVMode());
 }
 
 TEST_F(TVScreensTest, TheMainWindowsQuestionnaireSection)
 {
     fillLibrary();
-    auto scene = makeScene();
-    QQuickItem* root
-        = scene->showFile(QStringLiteral("TV/OnRegardeQuoiView.qml"), { { "width", 1920 }, { "height", 1080 } });
+    scene = makeScene();
+    root = scene->showFile(QStringLiteral("TV/OnRegardeQuoiView.qml"), { { "width", 1920 }, { "height", 1080 } });
     ASSERT_TRUE(root);
     root->forceActiveFocus();
     auto* envies = root->property("envies").value<OnRegardeQuoiModel*>();
@@ -321,14 +305,13 @@ TEST_F(TVScreensTest, TheMainWindowsQuestionnaireSection)
     ASSERT_TRUE(ecran.enviesOuvertes());
     QTest::qWait(500);
     scene->save(QStringLiteral("envies-question"));
-    EXPECT_EQ(find(root, "backLabel")->property("text").toString(), QStringLiteral("Fermer"));
+    EXPECT_EQ(find("backLabel")->property("text").toString(), QStringLiteral("Fermer"));
 
-    for (int i = 0; i < 5; ++i)
-        QTest::keyClick(&scene->window(), Qt::Key_Return);
+    press(Qt::Key_Return, 5);
     ASSERT_EQ(envies->panneau(), OnRegardeQuoiModel::Panneau::Propositions);
     QTest::qWait(1500);
     scene->save(QStringLiteral("envies-proposals"));
-    EXPECT_EQ(find(root, "mainButton")->property("text").toString(), QStringLiteral("Voir la fiche"));
+    EXPECT_EQ(find("mainButton")->property("text").toString(), QStringLiteral("Voir la fiche"));
 }
 
 } // namespace

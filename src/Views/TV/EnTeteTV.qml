@@ -33,8 +33,6 @@ Item {
             width: parent.width
             text: header.titre
             font: Fonts.system(62 * header.echelle, Font.Bold)
-            fontSizeMode: Text.Fit
-            minimumPointSize: 62 * header.echelle * 0.55
             color: "white"
             wrapMode: Text.Wrap
             maximumLineCount: 2

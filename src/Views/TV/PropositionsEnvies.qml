@@ -62,12 +62,10 @@ Column {
         boundsBehavior: Flickable.StopAtBounds
         model: panel.envies.propositions
         currentIndex: panel.envies.choix
-        highlightFollowsCurrentItem: false
         preferredHighlightBegin: (width - 74 * panel.s) / 2
         preferredHighlightEnd: (width + 74 * panel.s) / 2
         highlightRangeMode: ListView.ApplyRange
         highlightMoveDuration: Motion.smooth.duration
-        ScrollBar.horizontal: null
 
         delegate: AbstractButton {
             id: poster
