@@ -20,6 +20,7 @@
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Subtitles/SubtitleService.h"
+#include "Services/TV/GrandEcran.h"
 
 #include <QDir>
 #include <QFile>

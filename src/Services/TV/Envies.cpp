@@ -1,6 +1,7 @@
 #include "Services/TV/Envies.h"
 
 #include "Models/MediaKind.h"
+#include "Models/VariantList.h"
 
 #include <QHash>
 #include <algorithm>
@@ -11,10 +12,7 @@ namespace Envies {
 
 QVariantList Question::reponsesValue() const
 {
-    QVariantList list;
-    for (const Reponse& reponse : reponses)
-        list.append(QVariant::fromValue(reponse));
-    return list;
+    return variantList(reponses);
 }
 
 Envie::Envie(const QMap<QString, QString>& reponses)

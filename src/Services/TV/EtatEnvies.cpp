@@ -1,5 +1,7 @@
 #include "Services/TV/EtatEnvies.h"
 
+#include "Models/VariantList.h"
+
 bool EtatEnvies::surUneQuestion() const
 {
     return propositions.isEmpty() && rang >= 0 && rang < questions.size();
@@ -7,10 +9,7 @@ bool EtatEnvies::surUneQuestion() const
 
 QVariantList EtatEnvies::questionsValue() const
 {
-    QVariantList list;
-    for (const Envies::Question& question : questions)
-        list.append(QVariant::fromValue(question));
-    return list;
+    return variantList(questions);
 }
 
 QVariantMap EtatEnvies::reponsesValue() const

@@ -2,6 +2,7 @@
 
 #include "Models/Text.h"
 #include "Models/TitleMatcher.h"
+#include "Models/VariantList.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 
@@ -269,18 +270,12 @@ void GrandEcran::publier(const Avant& avant, int animation, bool railsRebuilt)
 
 QVariantList GrandEcran::rangeesValue() const
 {
-    QVariantList list;
-    for (const TVRail& rail : m_rangees)
-        list.append(QVariant::fromValue(rail));
-    return list;
+    return variantList(m_rangees);
 }
 
 QVariantList GrandEcran::visiblesValue() const
 {
-    QVariantList list;
-    for (const TVRail& rail : visibles())
-        list.append(QVariant::fromValue(rail));
-    return list;
+    return variantList(visibles());
 }
 
 QVariant GrandEcran::enviesValue() const

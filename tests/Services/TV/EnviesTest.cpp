@@ -6,14 +6,6 @@
 
 namespace {
 
-QStringList questionIds(const QList<Envies::Question>& questions)
-{
-    QStringList ids;
-    for (const Envies::Question& question : questions)
-        ids.append(question.id);
-    return ids;
-}
-
 Envies::Envie envie(const QMap<QString, QString>& reponses)
 {
     return Envies::Envie(reponses);

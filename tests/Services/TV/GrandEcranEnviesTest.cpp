@@ -8,14 +8,6 @@ using D = GrandEcran::Direction;
 
 namespace {
 
-QStringList questionIds(const EtatEnvies& etat)
-{
-    QStringList ids;
-    for (const Envies::Question& question : etat.questions)
-        ids.append(question.id);
-    return ids;
-}
-
 // Films and series with files, each with a rating, so any wish finds some.
 QList<LibraryItem> mediatheque(int films = 4)
 {
@@ -80,7 +72,8 @@ TEST_F(GrandEcranEnviesTest, TheKindAnswerDecidesTheQuestionsThatFollow)
     EXPECT_EQ(etat().rang, 0);
 
     repondre(u"series"_qs);
-    EXPECT_EQ(questionIds(etat()), (QStringList { u"kind"_qs, u"humeur"_qs, u"origine"_qs, u"nouveaute"_qs }));
+    EXPECT_EQ(
+        questionIds(etat().questions), (QStringList { u"kind"_qs, u"humeur"_qs, u"origine"_qs, u"nouveaute"_qs }));
     EXPECT_EQ(etat().rang, 1);
     EXPECT_EQ(etat().choix, 0);
     EXPECT_EQ(etat().reponses.value(u"kind"_qs), u"series"_qs);

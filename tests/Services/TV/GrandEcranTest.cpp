@@ -11,14 +11,6 @@ using D = GrandEcran::Direction;
 
 namespace {
 
-QStringList railIds(const QList<TVRail>& rails)
-{
-    QStringList ids;
-    for (const TVRail& rail : rails)
-        ids.append(rail.id);
-    return ids;
-}
-
 // Three films added a day apart: "Récemment ajoutés" reads C, B, A and "Films" A, B, C.
 QList<LibraryItem> troisFilms()
 {
@@ -139,8 +131,8 @@ TEST_F(GrandEcranTest, EveryGestureStampsTheTestClockButARebuildDoesNot)
 TEST_F(GrandEcranTest, SearchShowsOneRailOfMatchingTitles)
 {
     QList<LibraryItem> library = troisFilms();
-    library << Titre(u"amelie"_qs).nomme(u"Le Fabuleux Destin d'Amélie Poulain"_qs).fichier()
-            << Titre(u"alien"_qs).nomme(u"Alien"_qs).fichier();
+    library << Titre(u"amelie"_qs).nomme(u"Le Fabuleux Destin d'Amélie Poulain"_qs).vu()
+            << Titre(u"alien"_qs).nomme(u"Alien"_qs).vu();
     ecran.reconstruire(library);
     ecran.deplacer(D::droite);
     ecran.deplacer(D::bas);

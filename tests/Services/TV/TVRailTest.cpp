@@ -8,14 +8,6 @@
 
 namespace {
 
-QStringList railIds(const QList<TVRail>& rails)
-{
-    QStringList ids;
-    for (const TVRail& rail : rails)
-        ids.append(rail.id);
-    return ids;
-}
-
 const TVRail* rail(const QList<TVRail>& rails, const QString& id)
 {
     for (const TVRail& candidate : rails) {
@@ -109,23 +101,25 @@ TEST(TVRailBuild, CapsKeepTheLatest)
 {
     // Added one day apart, played one hour apart: the newest come first.
     const QList<LibraryItem> added = numbered(u"a"_qs, 25, [](Titre& t, int i) { t.ajouteLe(Titre::Jour.addDays(i)); });
-    const TVRail* recent = rail(TVRail::build(added, Titre::Jour), u"recent"_qs);
-    ASSERT_TRUE(recent);
-    ASSERT_EQ(recent->count(), 24);
-    EXPECT_EQ(recent->items.first().id(), u"a24"_qs);
-    EXPECT_EQ(recent->items.last().id(), u"a01"_qs);
-
     const QList<LibraryItem> started
         = numbered(u"r"_qs, 21, [](Titre& t, int i) { t.arrete(1800, 3600, Titre::Jour.addSecs(3600 * i)); });
-    const TVRail* resume = rail(TVRail::build(started, Titre::Jour), u"resume"_qs);
-    ASSERT_TRUE(resume);
-    ASSERT_EQ(resume->count(), 20);
-    EXPECT_EQ(resume->items.first().id(), u"r20"_qs);
-    EXPECT_EQ(resume->items.last().id(), u"r01"_qs);
-
-    const TVRail* fresh = rail(TVRail::build(numbered(u"n"_qs, 35), Titre::Jour), u"new"_qs);
-    ASSERT_TRUE(fresh);
-    EXPECT_EQ(fresh->items, TVRail::shuffled(numbered(u"n"_qs, 35), TVRail::daySeed(Titre::Jour)).mid(0, 30));
+    const QList<LibraryItem> unwatched = numbered(u"n"_qs, 35);
+    const struct
+    {
+        QString rail;
+        QList<LibraryItem> library;
+        QStringList expected;
+    } cases[] = {
+        { u"recent"_qs, added, idsOf(QList<LibraryItem>(added.crbegin(), added.crend()).mid(0, 24)) },
+        { u"resume"_qs, started, idsOf(QList<LibraryItem>(started.crbegin(), started.crend()).mid(0, 20)) },
+        { u"new"_qs, unwatched, idsOf(TVRail::shuffled(unwatched, TVRail::daySeed(Titre::Jour)).mid(0, 30)) },
+    };
+    for (const auto& c : cases) {
+        const QList<TVRail> rails = TVRail::build(c.library, Titre::Jour);
+        const TVRail* capped = rail(rails, c.rail);
+        ASSERT_TRUE(capped) << c.rail.toStdString();
+        EXPECT_EQ(idsOf(capped->items), c.expected) << c.rail.toStdString();
+    }
 }
 
 TEST(TVRailBuild, ResumeAndNeverWatchedFollowEachFilesProgress)
@@ -182,7 +176,7 @@ TEST(TVRailBuild, ShuffledRailsKeepOneOrderForAUTCDay)
     const QList<TVRail> early = TVRail::build(library, morning);
     const QList<TVRail> late = TVRail::build(library, morning.addSecs(23 * 3600));
     const QList<TVRail> nextDay = TVRail::build(library, morning.addDays(1));
-    for (const QString id : { u"new"_qs, u"genre-Drame"_qs }) {
+    for (const QString& id : { u"new"_qs, u"genre-Drame"_qs }) {
         EXPECT_EQ(rail(early, id)->items, rail(late, id)->items) << id.toStdString();
         EXPECT_EQ(rail(early, id)->items, TVRail::shuffled(library, TVRail::daySeed(morning))) << id.toStdString();
         EXPECT_EQ(rail(nextDay, id)->items, TVRail::shuffled(library, TVRail::daySeed(morning) + 1))

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Models/LibraryItem.h"
+#include "Services/TV/Envies.h"
+#include "Services/TV/TVRail.h"
 
 #include <QDateTime>
 #include <QList>
@@ -108,5 +110,21 @@ private:
     QStringList ids;
     for (const LibraryItem& item : items)
         ids.append(item.id());
+    return ids;
+}
+
+[[nodiscard]] inline QStringList railIds(const QList<TVRail>& rails)
+{
+    QStringList ids;
+    for (const TVRail& rail : rails)
+        ids.append(rail.id);
+    return ids;
+}
+
+[[nodiscard]] inline QStringList questionIds(const QList<Envies::Question>& questions)
+{
+    QStringList ids;
+    for (const Envies::Question& question : questions)
+        ids.append(question.id);
     return ids;
 }
