@@ -83,6 +83,16 @@ MotionCurve drop()
     return spring<0.3, 0.72>();
 }
 
+MotionCurve tvFocus()
+{
+    return spring<0.32, 0.72>();
+}
+
+MotionCurve tvRails()
+{
+    return spring<0.42, 0.86>();
+}
+
 MotionCurve panel()
 {
     return bezier(0.2, 0.9, 0.2, 1.0, std::chrono::milliseconds(380));

@@ -10,7 +10,7 @@ struct MotionCurve
     QEasingCurve easing;
 };
 
-/// The six shared animations. Springs (response in seconds, damping fraction) run as the spring's
+/// The shared animations. Springs (response in seconds, damping fraction) run as the spring's
 /// own step response, cut where it stays within 0.1 % of its target; timing curves are cubic
 /// Béziers.
 namespace Motion {
@@ -21,6 +21,8 @@ namespace Motion {
 [[nodiscard]] MotionCurve drop(); ///< spring 0.3 s, damping 0.72: drop-target highlights
 [[nodiscard]] MotionCurve panel(); ///< Bézier (0.2, 0.9) (0.2, 1), 0.38 s: panels and floating controls
 [[nodiscard]] MotionCurve cinematic(); ///< Bézier (0.22, 0.68) (0.24, 1), 0.65 s: artwork fades
+[[nodiscard]] MotionCurve tvFocus(); ///< spring 0.32 s, damping 0.72: a TV tile taking or losing the focus
+[[nodiscard]] MotionCurve tvRails(); ///< spring 0.42 s, damping 0.86: the TV rails sliding to the focused one
 
 /// The position (0 at rest, 1 at the target) of a spring released from rest, `seconds` after release.
 [[nodiscard]] double springPosition(double response, double damping, double seconds);

@@ -35,6 +35,7 @@ constexpr SymbolGlyph Table[] = {
     { u"bolt.heart", 0xE87D }, // favorite
     { u"bookmark", 0xE867 }, // bookmark_border
     { u"bookmark.fill", 0xE866 }, // bookmark
+    { u"brain", 0xEA4A }, // psychology
     { u"browser.movie", 0xE02C }, // movie
     { u"browser.series", 0xE333 }, // tv
     { u"building.columns", 0xE84F }, // account_balance
@@ -74,6 +75,7 @@ constexpr SymbolGlyph Table[] = {
     { u"figure.2.and.child.holdinghands", 0xF1A2 }, // family_restroom
     { u"film", 0xE02C }, // movie
     { u"film.stack", 0xE04A }, // video_library
+    { u"flag", 0xE153 }, // flag
     { u"flame", 0xEF55 }, // local_fire_department
     { u"folder", 0xE2C8 }, // folder_open
     { u"folder.badge.gearshape", 0xE617 }, // folder_special
@@ -105,10 +107,12 @@ constexpr SymbolGlyph Table[] = {
     { u"mic", 0xE029 }, // mic
     { u"minus", 0xE15B }, // remove
     { u"minus.circle", 0xE15D }, // remove_circle_outline
+    { u"moon", 0xE51C }, // dark_mode
     { u"moon.stars", 0xEF44 }, // bedtime
     { u"music.note", 0xE405 }, // music_note
     { u"paintbrush", 0xE3AE }, // brush
     { u"paintpalette", 0xE40A }, // palette
+    { u"paperplane", 0xE163 }, // send
     { u"pause.circle", 0xE036 }, // pause_circle_outline
     { u"pause.fill", 0xE034 }, // pause
     { u"person.2", 0xE7FC }, // people_outline
@@ -137,6 +141,7 @@ constexpr SymbolGlyph Table[] = {
     { u"scribble.variable", 0xE155 }, // gesture
     { u"shield", 0xE9E0 }, // shield
     { u"shippingbox", 0xE1A1 }, // inventory_2
+    { u"shuffle", 0xE043 }, // shuffle
     { u"sidebar.leading", 0xF114 }, // view_sidebar
     { u"sidebar.left", 0xF114 }, // view_sidebar
     { u"sparkle.magnifyingglass", 0xF02F }, // manage_search

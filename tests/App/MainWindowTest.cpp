@@ -6,6 +6,7 @@
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Services/TV/GrandEcran.h"
 #include "ShellLibraryFixture.h"
 #include "TestWait.h"
 
@@ -144,6 +145,52 @@ TEST_F(MainWindowTest, LibrarySidebarSectionsOpenTheirOwnScreens)
     EXPECT_TRUE(TestWait::until([&] { return shownText(u"2 titres · créée"_s); }));
     EXPECT_FALSE(shownText(u"Cet écran arrive"_s));
     save(u"main-window-collection"_s);
+}
+
+// The questionnaire's section, then TV mode over it: the TV screen shows, a proposal taken there
+// plays instead of opening a page in the hidden main window, Escape leaves, and back in the main
+// window a proposal opens its page again.
+TEST_F(MainWindowTest, TVModeShowsItsScreenAndAProposalTakenThereDoesNotOpenAPage)
+{
+    make();
+    fillLibrary();
+    AppState& state = *container->appState();
+    GrandEcran& ecran = *container->grandEcran();
+    state.selectSection(SidebarSection::envies);
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return ecran.enviesOuvertes(); })) << "the section opens the questionnaire";
+    const auto proposeFirstTitle = [&] {
+        EtatEnvies etat = *ecran.envies();
+        etat.rang = int(etat.questions.size());
+        etat.propositions = { container->store()->items().first() };
+        ecran.setEnvies(etat);
+    };
+    proposeFirstTitle();
+
+    state.setForceTVMode(true);
+    QQuickItem* gate = item(u"gateScreen"_s);
+    ASSERT_TRUE(gate);
+    const auto tvScreen = [&] {
+        auto* shown = gate->property("item").value<QQuickItem*>();
+        return shown && shown->property("tv").isValid() ? shown : nullptr;
+    };
+    ASSERT_TRUE(TestWait::until([&] { return tvScreen() != nullptr; }));
+    EXPECT_FALSE(ecran.rangees().isEmpty()) << "showing the TV screen rebuilds the rails";
+    QTest::qWait(500);
+    save(u"main-window-tv-mode"_s);
+
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_FALSE(ecran.enviesOuvertes());
+    EXPECT_TRUE(state.path().isEmpty()) << "no page opens in the hidden main window";
+    EXPECT_EQ(state.selection(), SidebarSelection::ofSection(SidebarSection::envies));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(TestWait::until([&] { return !state.forceTVMode() && tvScreen() == nullptr; }));
+    ASSERT_TRUE(TestWait::until([&] { return ecran.enviesOuvertes(); })) << "the section is shown again";
+    proposeFirstTitle();
+    ecran.valider();
+    ASSERT_EQ(state.path().size(), 1);
+    EXPECT_EQ(state.path().first(), AppRoute::media(container->store()->items().first().id()));
 }
 
 } // namespace

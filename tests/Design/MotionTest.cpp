@@ -48,6 +48,8 @@ TEST(MotionTest, SpringsRunTheirStepResponseToRest)
         { "appear", Motion::appear(), 0.46, 0.8, true },
         { "smooth", Motion::smooth(), 0.26, 1.0, false },
         { "drop", Motion::drop(), 0.3, 0.72, true },
+        { "tvFocus", Motion::tvFocus(), 0.32, 0.72, true },
+        { "tvRails", Motion::tvRails(), 0.42, 0.86, true },
     };
     for (const auto& c : cases) {
         const QEasingCurve& easing = c.curve.easing;

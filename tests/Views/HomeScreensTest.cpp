@@ -51,15 +51,7 @@ protected:
 
     QString picture(const QString& name, QColor top, QSize size = QSize(500, 750))
     {
-        const QString path = QStringLiteral("/images/%1.png").arg(qHash(name));
-        if (size.width() > size.height()) {
-            QImage image(size, QImage::Format_RGB32);
-            image.fill(top);
-            server.route("GET", path, pngResponse(image));
-        } else {
-            server.route("GET", path, posterResponse(name.left(14).toUpper(), top, QColor(20, 18, 24)));
-        }
-        return server.baseUrl().toString() + path;
+        return servedArtwork(server, name, top, size);
     }
 
     void fillLibrary()
@@ -130,10 +122,10 @@ protected:
     HomeModel* showHome(QmlScene& scene, QSize size, QQuickItem*& root)
     {
         root = scene.show(QStringLiteral("VimboCanvas { width: %1; height: %2; HomeView { objectName: \"home\"; "
-                                        "anchors.fill: parent } }")
-                             .arg(size.width())
-                             .arg(size.height())
-                             .toUtf8());
+                                         "anchors.fill: parent } }")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .toUtf8());
         EXPECT_TRUE(root);
         auto* view = root->findChild<QQuickItem*>(QStringLiteral("home"));
         auto* home = view ? view->property("home").value<HomeModel*>() : nullptr;

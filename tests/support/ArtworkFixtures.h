@@ -49,3 +49,15 @@ inline FakeResponse posterResponse(const QString& title, QColor top, QColor bott
     painter.end();
     return pngResponse(image);
 }
+
+/// Serves artwork for `name` on `server` and returns its address: a poster with the name's start
+/// when `size` is upright, a plain picture of `top` when it is wide (a backdrop).
+inline QString servedArtwork(FakeHttpServer& server, const QString& name, QColor top, QSize size = QSize(500, 750))
+{
+    const QString path = QStringLiteral("/images/%1.png").arg(qHash(name));
+    if (size.width() > size.height())
+        server.route("GET", path, pngResponse(size, top));
+    else
+        server.route("GET", path, posterResponse(name.left(14).toUpper(), top, QColor(20, 18, 24)));
+    return server.baseUrl().toString() + path;
+}

@@ -5,10 +5,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-namespace {
-
-/// A glow of `colour` fading to clear between `inner` and `outer` points from `centre`.
-void paintGlow(QPainter& painter, const QRectF& area, QPointF centre, qreal inner, qreal outer, const QColor& colour)
+void CanvasGradients::paintGlow(
+    QPainter& painter, const QRectF& area, QPointF centre, qreal inner, qreal outer, const QColor& colour)
 {
     QRadialGradient glow(centre, outer, centre, inner);
     QColor clear = colour;
@@ -17,8 +15,6 @@ void paintGlow(QPainter& painter, const QRectF& area, QPointF centre, qreal inne
     glow.setColorAt(1, clear);
     painter.fillRect(area, glow);
 }
-
-} // namespace
 
 CanvasGradients::CanvasGradients(QQuickItem* parent)
     : QQuickPaintedItem(parent)

@@ -21,6 +21,10 @@ public:
 
     void paint(QPainter* painter) override;
 
+    /// A glow of `colour` fading to clear between `inner` and `outer` points from `centre`.
+    static void paintGlow(
+        QPainter& painter, const QRectF& area, QPointF centre, qreal inner, qreal outer, const QColor& colour);
+
 Q_SIGNALS:
     void accentChanged();
 

@@ -14,5 +14,7 @@ QmlMotion::QmlMotion(QObject* parent)
     , m_drop(new QmlMotionCurve(Motion::drop(), this))
     , m_panel(new QmlMotionCurve(Motion::panel(), this))
     , m_cinematic(new QmlMotionCurve(Motion::cinematic(), this))
+    , m_tvFocus(new QmlMotionCurve(Motion::tvFocus(), this))
+    , m_tvRails(new QmlMotionCurve(Motion::tvRails(), this))
 {
 }

@@ -24,7 +24,7 @@ private:
     const MotionCurve m_curve;
 };
 
-/// `Motion` in QML: the six shared animations. `MotionAnimation { motion: Motion.hover }` runs one;
+/// `Motion` in QML: the shared animations. `MotionAnimation { motion: Motion.hover }` runs one;
 /// any animation can also take `duration` and `easing` from it.
 class QmlMotion : public QObject
 {
@@ -38,6 +38,8 @@ class QmlMotion : public QObject
     Q_PROPERTY(QmlMotionCurve* drop MEMBER m_drop CONSTANT FINAL)
     Q_PROPERTY(QmlMotionCurve* panel MEMBER m_panel CONSTANT FINAL)
     Q_PROPERTY(QmlMotionCurve* cinematic MEMBER m_cinematic CONSTANT FINAL)
+    Q_PROPERTY(QmlMotionCurve* tvFocus MEMBER m_tvFocus CONSTANT FINAL)
+    Q_PROPERTY(QmlMotionCurve* tvRails MEMBER m_tvRails CONSTANT FINAL)
 
 public:
     explicit QmlMotion(QObject* parent = nullptr);
@@ -49,4 +51,6 @@ private:
     QmlMotionCurve* m_drop;
     QmlMotionCurve* m_panel;
     QmlMotionCurve* m_cinematic;
+    QmlMotionCurve* m_tvFocus;
+    QmlMotionCurve* m_tvRails;
 };

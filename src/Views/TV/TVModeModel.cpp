@@ -1,0 +1,266 @@
+#include "TVModeModel.h"
+
+#include "App/AppContainer.h"
+#include "CommandesTV.h"
+#include "Components/CardTexts.h"
+#include "Persistence/LibraryStore.h"
+#include "Platform/Clock.h"
+#include "Services/TV/GrandEcran.h"
+#include "TVTexts.h"
+#include "TouchesTV.h"
+
+TVModeModel::TVModeModel(QObject* parent)
+    : QObject(parent)
+    , m_rangees(new RangeesTVModel(this))
+{
+    connect(m_rangees, &RangeesTVModel::countChanged, this, &TVModeModel::focusChanged);
+}
+
+TVModeModel::~TVModeModel() = default;
+
+void TVModeModel::setContainer(AppContainer* container)
+{
+    if (container == m_container)
+        return;
+    m_container = container;
+    if (container)
+        configure({ container->grandEcran(), container->store(), [container] { container->montrerLeGrandEcran(); },
+            nullptr });
+    Q_EMIT servicesChanged();
+}
+
+void TVModeModel::configure(Services services)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_services = services;
+    delete m_veille;
+    m_veille = new VeilleTV(m_services.clock ? *m_services.clock : Clock::system(), this);
+    connect(m_veille, &VeilleTV::reposChanged, this, &TVModeModel::reposChanged);
+    connectServices();
+    refreshRails();
+    Q_EMIT servicesChanged();
+    Q_EMIT rechercheChanged();
+    Q_EMIT enviesOuvertesChanged();
+}
+
+void TVModeModel::connectServices()
+{
+    GrandEcran* ecran = m_services.ecran;
+    if (!ecran)
+        return;
+    m_connections = {
+        connect(ecran, &GrandEcran::visiblesChanged, this, &TVModeModel::refreshRails),
+        connect(ecran, &GrandEcran::rangeeChanged, this, &TVModeModel::focusMoved),
+        connect(ecran, &GrandEcran::colonnesChanged, this, &TVModeModel::focusMoved),
+        connect(ecran, &GrandEcran::focusChanged, this, &TVModeModel::focusMoved),
+        connect(ecran, &GrandEcran::rechercheChanged, this, &TVModeModel::rechercheChanged),
+        connect(ecran, &GrandEcran::enRechercheChanged, this, &TVModeModel::rechercheChanged),
+        connect(ecran, &GrandEcran::enviesChanged, this, &TVModeModel::enviesOuvertesChanged),
+        connect(ecran, &GrandEcran::dernierGesteChanged, this, &TVModeModel::gestureMade),
+    };
+    if (m_services.store)
+        m_connections.append(connect(m_services.store, &LibraryStore::itemsChanged, this, &TVModeModel::itemsChanged));
+}
+
+void TVModeModel::setHauteur(double hauteur)
+{
+    if (qFuzzyCompare(m_hauteur, hauteur))
+        return;
+    m_hauteur = hauteur;
+    Q_EMIT echelleChanged();
+}
+
+double TVModeModel::echelle() const
+{
+    return TVTexts::echelle(m_hauteur);
+}
+
+double TVModeModel::hauteurDeRangee() const
+{
+    return TVTexts::hauteurDeRangee(echelle());
+}
+
+int TVModeModel::rangee() const
+{
+    return m_services.ecran ? m_services.ecran->rangee() : 0;
+}
+
+int TVModeModel::colonne() const
+{
+    return m_services.ecran ? m_services.ecran->colonne() : 0;
+}
+
+QList<int> TVModeModel::colonnes() const
+{
+    return m_services.ecran ? m_services.ecran->colonnes() : QList<int>();
+}
+
+std::optional<LibraryItem> TVModeModel::current() const
+{
+    return m_services.ecran ? m_services.ecran->courant() : std::nullopt;
+}
+
+QString TVModeModel::courantID() const
+{
+    return m_courantID;
+}
+
+QString TVModeModel::courantTitre() const
+{
+    const std::optional<LibraryItem> item = current();
+    return item ? item->media.title : QString();
+}
+
+QStringList TVModeModel::courantFaits() const
+{
+    const std::optional<LibraryItem> item = current();
+    return item ? TVTexts::metadonnees(*item) : QStringList();
+}
+
+QString TVModeModel::courantNote() const
+{
+    const std::optional<LibraryItem> item = current();
+    return item ? TVTexts::noteIMDb(*item) : QString();
+}
+
+QString TVModeModel::courantSynopsis() const
+{
+    const std::optional<LibraryItem> item = current();
+    return item ? item->media.overview.value_or(QString()) : QString();
+}
+
+QString TVModeModel::courantIntitule() const
+{
+    const std::optional<LibraryItem> item = current();
+    return item ? TVTexts::intituleDeLecture(*item) : QString();
+}
+
+QString TVModeModel::courantFond() const
+{
+    const std::optional<LibraryItem> item = current();
+    if (!item)
+        return {};
+    return item->media.backdropURL.value_or(item->media.posterURL.value_or(QString()));
+}
+
+QString TVModeModel::courantSymbole() const
+{
+    const std::optional<LibraryItem> item = current();
+    return item ? CardTexts::artworkSymbol(*item) : QStringLiteral("film");
+}
+
+bool TVModeModel::enRecherche() const
+{
+    return m_services.ecran && m_services.ecran->enRecherche();
+}
+
+QString TVModeModel::recherche() const
+{
+    return m_services.ecran ? m_services.ecran->recherche() : QString();
+}
+
+void TVModeModel::setRecherche(const QString& texte)
+{
+    // Typing is not a gesture: the countdown runs on while the user types.
+    if (m_services.ecran && texte != m_services.ecran->recherche())
+        m_services.ecran->setRecherche(texte);
+}
+
+bool TVModeModel::enviesOuvertes() const
+{
+    return m_services.ecran && m_services.ecran->envies().has_value();
+}
+
+bool TVModeModel::vide() const
+{
+    return m_rangees->count() == 0 && !enRecherche();
+}
+
+void TVModeModel::montrer()
+{
+    m_shown = true;
+    if (m_services.montrer)
+        m_services.montrer();
+    m_itemCount = m_services.store ? m_services.store->items().size() : 0;
+    refreshRails();
+    if (m_veille)
+        m_veille->relancer();
+}
+
+void TVModeModel::retirer()
+{
+    m_shown = false;
+    if (m_veille)
+        m_veille->annuler();
+}
+
+void TVModeModel::itemsChanged()
+{
+    // Progress, marks and renames keep the rails as they are while the screen is shown.
+    if (!m_shown || !m_services.store || !m_services.ecran || m_services.store->items().size() == m_itemCount)
+        return;
+    m_itemCount = m_services.store->items().size();
+    m_services.ecran->reconstruire(m_services.store->items());
+    refreshRails();
+}
+
+void TVModeModel::refreshRails()
+{
+    m_rangees->setRangees(m_services.ecran ? m_services.ecran->visibles() : QList<TVRail>());
+    focusMoved();
+}
+
+void TVModeModel::focusMoved()
+{
+    Q_EMIT focusChanged();
+    const QString id = m_services.ecran ? m_services.ecran->courantId() : QString();
+    if (id != m_courantID) {
+        m_courantID = id;
+        Q_EMIT courantChanged();
+    }
+}
+
+void TVModeModel::gestureMade()
+{
+    if (m_shown && m_veille)
+        m_veille->relancer();
+}
+
+TVModeModel::Issue TVModeModel::touche(int key, int modifiers, const QString& text, bool repetition)
+{
+    using TouchesTV::Geste;
+    const Geste geste = TouchesTV::surLEcran(key, Qt::KeyboardModifiers(modifiers), text, repetition);
+    GrandEcran* ecran = m_services.ecran;
+    if (geste == Geste::aucun)
+        return Ignoree;
+    if (!ecran)
+        return Traitee;
+    if (geste == Geste::recherche) {
+        ecran->ouvrirLaRecherche();
+        return VersLaRecherche;
+    }
+    if (geste == Geste::envies) {
+        if (ecran->envies())
+            ecran->fermerLesEnvies();
+        else
+            ecran->ouvrirLesEnvies();
+        return Traitee;
+    }
+    CommandesTV::appliquer(*ecran, geste);
+    return Traitee;
+}
+
+void TVModeModel::choisir(int rangee, int colonne)
+{
+    GrandEcran* ecran = m_services.ecran;
+    if (ecran && ecran->pointer(rangee, colonne))
+        ecran->valider();
+}
+
+void TVModeModel::sortirDeLaRecherche()
+{
+    if (m_services.ecran)
+        m_services.ecran->retour();
+}

@@ -1,0 +1,186 @@
+// The TV screen's view model over a real controller: keys by meaning to the controller's
+// operations, clicks on tiles, the rails and the focused title it publishes, and the idle
+// countdown that every gesture restarts.
+#include "TV/TVModeModel.h"
+
+#include "Services/TV/GrandEcran.h"
+#include "TestClock.h"
+#include "TitleFixtures.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace TitleFixtures;
+
+namespace {
+
+// Six films: "recent" and "movies" rails of six titles each, and "new" (every title unplayed).
+QList<LibraryItem> sixFilms()
+{
+    QList<LibraryItem> items;
+    for (const char* name : { "Amélie", "Bienvenue", "Caché", "Délicatessen", "Entre les murs", "Frantz" }) {
+        LibraryItem item = film(QString::fromUtf8(name), 2001, 120);
+        item.media.genres = { "Comédie" };
+        item.media.addedAt = QDateTime(QDate(2024, 1, 1), QTime(12, 0), Qt::UTC).addDays(items.size());
+        addFile(item);
+        items.append(item);
+    }
+    return items;
+}
+
+class TVModeModelTest : public ::testing::Test
+{
+protected:
+    TVModeModelTest()
+    {
+        ecran.setLire([this](const LibraryItem& item) { played.append(item.media.title); });
+        ecran.setQuitter([this] { ++left; });
+        model.configure({ &ecran, nullptr, [this] { ecran.reconstruire(items); }, &clock });
+        model.montrer();
+    }
+
+    TVModeModel::Issue key(int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        return model.touche(key, int(modifiers), text, false);
+    }
+
+    TestClock clock;
+    GrandEcran ecran { clock };
+    QList<LibraryItem> items = sixFilms();
+    TVModeModel model;
+    QStringList played;
+    int left = 0;
+};
+
+TEST_F(TVModeModelTest, ShowingRebuildsTheRailsAndPublishesTheFocusedTitle)
+{
+    ASSERT_EQ(model.nombreDeRangees(), ecran.visibles().size());
+    ASSERT_GE(model.nombreDeRangees(), 2);
+    EXPECT_EQ(model.rangees()->tuiles(0)->count(), 6);
+    // "recent", newest first.
+    EXPECT_EQ(model.courantTitre(), QStringLiteral("Frantz"));
+    EXPECT_EQ(model.courantFaits(), QStringList({ "2001", "2 h", "Comédie" }));
+    EXPECT_EQ(model.courantIntitule(), QStringLiteral("Lire"));
+    EXPECT_FALSE(model.vide());
+}
+
+TEST_F(TVModeModelTest, ArrowsReturnAndEscapeDriveTheController)
+{
+    QSignalSpy courant(&model, &TVModeModel::courantChanged);
+    EXPECT_EQ(key(Qt::Key_Right), TVModeModel::Traitee);
+    EXPECT_EQ(key(Qt::Key_Right), TVModeModel::Traitee);
+    EXPECT_EQ(model.colonne(), 2);
+    EXPECT_EQ(model.courantTitre(), QStringLiteral("Délicatessen"));
+    EXPECT_EQ(courant.count(), 2);
+
+    EXPECT_EQ(key(Qt::Key_Down), TVModeModel::Traitee);
+    EXPECT_EQ(model.rangee(), 1);
+    EXPECT_EQ(model.colonne(), 0) << "each rail keeps its own column";
+    EXPECT_EQ(model.colonnes().value(0), 2);
+    EXPECT_EQ(key(Qt::Key_Up), TVModeModel::Traitee);
+    EXPECT_EQ(model.colonne(), 2);
+
+    EXPECT_EQ(key(Qt::Key_Return, QStringLiteral("\r")), TVModeModel::Traitee);
+    EXPECT_EQ(key(Qt::Key_Space, QStringLiteral(" ")), TVModeModel::Traitee);
+    EXPECT_EQ(played, QStringList({ "Délicatessen", "Délicatessen" }));
+
+    EXPECT_EQ(key(Qt::Key_Escape), TVModeModel::Traitee);
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(key(Qt::Key_A, QStringLiteral("a")), TVModeModel::Ignoree);
+}
+
+TEST_F(TVModeModelTest, QOpensAndClosesTheQuestionnaireWhateverTheQuestion)
+{
+    EXPECT_EQ(key(Qt::Key_Q, QStringLiteral("q")), TVModeModel::Traitee);
+    EXPECT_TRUE(model.enviesOuvertes());
+    ecran.valider();
+    ecran.valider();
+    ASSERT_EQ(ecran.envies()->rang, 2);
+
+    QSignalSpy gestures(&ecran, &GrandEcran::dernierGesteChanged);
+    clock.advance(1s);
+    EXPECT_EQ(key(Qt::Key_Q, QStringLiteral("q")), TVModeModel::Traitee);
+    EXPECT_FALSE(model.enviesOuvertes());
+    EXPECT_EQ(gestures.count(), 1) << "closing is a gesture";
+}
+
+TEST_F(TVModeModelTest, SlashAndCtrlFOpenSearchAndHandTheKeysToTheField)
+{
+    const struct
+    {
+        int key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        { Qt::Key_Slash, "/", Qt::NoModifier },
+        { Qt::Key_F, "", Qt::ControlModifier },
+    };
+    for (const auto& k : keys) {
+        if (ecran.enRecherche())
+            ecran.retour();
+        EXPECT_EQ(key(k.key, QString::fromUtf8(k.text), k.modifiers), TVModeModel::VersLaRecherche);
+        EXPECT_TRUE(model.enRecherche());
+    }
+    model.setRecherche(QStringLiteral("caché"));
+    ASSERT_EQ(model.nombreDeRangees(), 1);
+    EXPECT_EQ(model.courantTitre(), QStringLiteral("Caché"));
+
+    model.setRecherche(QStringLiteral("zzzz"));
+    EXPECT_EQ(model.nombreDeRangees(), 0);
+    EXPECT_FALSE(model.vide()) << "a search that finds nothing shows the bare search, not the empty state";
+    EXPECT_EQ(model.courantID(), QString());
+
+    model.sortirDeLaRecherche();
+    EXPECT_FALSE(model.enRecherche());
+    EXPECT_EQ(model.recherche(), QString());
+    EXPECT_GE(model.nombreDeRangees(), 2);
+}
+
+TEST_F(TVModeModelTest, AFirstClickFocusesATileAndASecondPlaysIt)
+{
+    model.choisir(1, 3);
+    EXPECT_EQ(model.rangee(), 1);
+    EXPECT_EQ(model.colonne(), 3);
+    EXPECT_TRUE(played.isEmpty());
+
+    model.choisir(1, 3);
+    ASSERT_EQ(played.size(), 1);
+    EXPECT_EQ(played.first(), model.courantTitre());
+}
+
+TEST_F(TVModeModelTest, RestsAfterFortyFiveSecondsWithoutAGestureAndWakesOnTheNext)
+{
+    clock.advance(45s);
+    ASSERT_TRUE(model.repos());
+
+    key(Qt::Key_Right);
+    EXPECT_FALSE(model.repos());
+    EXPECT_EQ(model.colonne(), 1) << "the waking key still acts";
+
+    // Typing in the search field is no gesture.
+    clock.advance(30s);
+    model.setRecherche(QStringLiteral("a"));
+    clock.advance(15s);
+    EXPECT_TRUE(model.repos());
+
+    // A gesture from elsewhere (the phone) wakes the screen too.
+    ecran.deplacer(GrandEcran::Direction::gauche);
+    EXPECT_FALSE(model.repos());
+
+    model.retirer();
+    clock.advance(60s);
+    EXPECT_FALSE(model.repos()) << "a removed screen does not rest";
+}
+
+TEST_F(TVModeModelTest, AnEmptyLibraryShowsTheEmptyState)
+{
+    items.clear();
+    model.montrer();
+    EXPECT_TRUE(model.vide());
+    EXPECT_EQ(model.courantID(), QString());
+    key(Qt::Key_Escape);
+    EXPECT_EQ(left, 1);
+}
+
+} // namespace
