@@ -43,6 +43,20 @@ protected:
 
     QImage save(const QString& name) { return AppTest::saveScreen(*window, name); }
 
+    /// Whether a visible item shows a text that starts with `prefix` (screens are made by loaders
+    /// and views: they are found through the item tree).
+    bool shownText(const QString& prefix) const
+    {
+        QList<QQuickItem*> pending { window->contentItem() };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
+                return true;
+            pending += next->childItems();
+        }
+        return false;
+    }
+
     void click(QQuickItem* target)
     {
         ASSERT_TRUE(target);
@@ -94,17 +108,6 @@ TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
     container->appState()->selectSection(SidebarSection::movies);
     open();
 
-    // Screens are made by loaders and views: they are found through the item tree.
-    const auto shownText = [&](const QString& prefix) {
-        QList<QQuickItem*> pending { window->contentItem() };
-        while (!pending.isEmpty()) {
-            QQuickItem* next = pending.takeLast();
-            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
-                return true;
-            pending += next->childItems();
-        }
-        return false;
-    };
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · "_s); }));
     EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder in the films section";
     save(u"main-window-films"_s);
@@ -113,6 +116,22 @@ TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"Catégories indisponibles"_s); }));
     container->appState()->setSelection(SidebarSelection::ofGenre(28, u"Action"_s));
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"Le catalogue de ce genre"_s); }));
+}
+
+TEST_F(MainWindowTest, TheDiscoverSectionShowsItsScreen)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    make();
+    fillLibrary();
+    container->appState()->selectSection(SidebarSection::discover);
+    open();
+
+    // The whole program here keeps every release source off.
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Aucune source active"_s); }));
+    EXPECT_TRUE(shownText(u"Découvrir"_s));
+    EXPECT_TRUE(shownText(u"Réactivez une source pour commencer"_s));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder in the discover section";
+    save(u"main-window-discover"_s);
 }
 
 } // namespace

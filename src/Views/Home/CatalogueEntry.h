@@ -11,6 +11,8 @@ struct CatalogueEntry
 {
     DiscoverEntry entry;
     MediaKind kind = MediaKind::movie;
+
+    bool operator==(const CatalogueEntry&) const = default;
 };
 
 namespace CatalogueEntries {

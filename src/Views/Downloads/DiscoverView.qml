@@ -1,0 +1,192 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// The discover section: the header and its controls (films or series, a search, the order), then
+// the grid of titles the user's sources can provide, or why there is none yet. The grid scrolls
+// the whole page; cards near its end ask the model for more.
+Item {
+    id: screen
+
+    property var container: App
+    // A TMDB genre scoping the screen; the main window opens it without one.
+    property int genreID: 0
+    property string genreName: ""
+
+    readonly property alias discover: discoverModel
+
+    DiscoverModel {
+        id: discoverModel
+        container: screen.container
+        genreID: screen.genreID
+        genreName: screen.genreName
+    }
+
+    Component.onCompleted: discoverModel.appear()
+
+    GridView {
+        id: grid
+        objectName: "grid"
+
+        readonly property real available: Math.max(0, width - 2 * Theme.sectionPadding)
+        readonly property real columnWidth: PosterLayout.adaptiveWidth(available, 168, 220, 20)
+        readonly property bool showsGrid: discoverModel.contentName === "grid"
+
+        anchors.fill: parent
+        topMargin: Theme.chromeInset + 18
+        leftMargin: Theme.sectionPadding
+        // Each cell carries a gap on its right; the last one's lies in the margin.
+        rightMargin: Theme.sectionPadding - 20
+        cellWidth: columnWidth + 20
+        cellHeight: 252 + 9 + titleMetrics.height + 2 + captionMetrics.height + 24
+        boundsBehavior: Flickable.StopAtBounds
+        cacheBuffer: cellHeight
+        model: showsGrid ? discoverModel.entries : null
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
+
+        // A page whose titles were all listed already adds no card: reaching the end asks again.
+        onAtYEndChanged: if (atYEnd && showsGrid) discoverModel.loadMore()
+
+        FontMetrics {
+            id: titleMetrics
+            font: Fonts.cardTitle
+        }
+        FontMetrics {
+            id: captionMetrics
+            font: Fonts.caption
+        }
+
+        delegate: DiscoverCard {
+            required property int index
+
+            width: grid.columnWidth
+            Component.onCompleted: discoverModel.cardAppeared(index)
+        }
+
+        header: Column {
+            width: grid.width - 2 * Theme.sectionPadding
+            spacing: 18
+            bottomPadding: 18
+
+            Column {
+                spacing: 3
+                Text {
+                    objectName: "title"
+                    text: discoverModel.title
+                    font: Fonts.title
+                    color: Theme.primaryText
+                }
+                Text {
+                    objectName: "subtitle"
+                    text: discoverModel.subtitle
+                    font: Fonts.caption
+                    color: Theme.tertiaryText
+                }
+            }
+            DiscoverControls {
+                width: parent.width
+                discover: discoverModel
+            }
+            Loader {
+                objectName: "state"
+                width: parent.width
+                active: !grid.showsGrid
+                visible: active
+                sourceComponent: discoverModel.contentName === "loading" ? loadingState : emptyState
+            }
+        }
+
+        footer: Item {
+            width: grid.width - 2 * Theme.sectionPadding
+            height: grid.showsGrid ? footerContent.height + 20 + 90 : 0
+            visible: grid.showsGrid
+
+            Item {
+                id: footerContent
+                y: 20
+                width: parent.width
+                height: discoverModel.isExhausted ? endText.height + 32 : 44
+
+                Text {
+                    id: endText
+                    objectName: "endOfList"
+                    anchors.centerIn: parent
+                    visible: discoverModel.isExhausted
+                    text: "Fin du catalogue"
+                    font: Fonts.caption
+                    color: Theme.tertiaryText
+                }
+                Row {
+                    objectName: "loadingMore"
+                    anchors.centerIn: parent
+                    visible: !discoverModel.isExhausted && discoverModel.isLoading
+                    spacing: 9
+
+                    BusyIndicator {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 16
+                        height: 16
+                        running: parent.visible
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Chargement de la suite…"
+                        font: Fonts.caption
+                        color: Theme.tertiaryText
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: loadingState
+
+        Item {
+            implicitHeight: Math.max(280, grid.height - Theme.chromeInset - 200)
+
+            Column {
+                anchors.centerIn: parent
+                spacing: 12
+
+                BusyIndicator {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 28
+                    height: 28
+                    running: true
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: discoverModel.loadingText
+                    font: Fonts.caption
+                    color: Theme.tertiaryText
+                }
+                Text {
+                    objectName: "checked"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: discoverModel.checkedCount >= 1
+                    text: discoverModel.checkedText
+                    font: Fonts.system(10)
+                    color: Theme.tertiaryText
+                }
+            }
+        }
+    }
+
+    Component {
+        id: emptyState
+
+        EmptyStateView {
+            objectName: "emptyState"
+            implicitHeight: Math.max(320, grid.height - Theme.chromeInset - 200)
+            symbol: discoverModel.emptySymbol
+            title: discoverModel.emptyTitle
+            message: discoverModel.emptyMessage
+            actionTitle: discoverModel.emptyActionTitle
+            action: () => SettingsOpener.openVimboSettings()
+        }
+    }
+}
