@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vimbo
@@ -42,13 +41,13 @@ Item {
         cellHeight: 252 + 9 + titleMetrics.height + 2 + captionMetrics.height + 24
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: cellHeight
-        model: showsGrid ? discoverModel.entries : null
+        model: grid.showsGrid ? discoverModel.entries : null
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
 
         // A page whose titles were all listed already adds no card: reaching the end asks again.
-        onAtYEndChanged: if (atYEnd && showsGrid) discoverModel.loadMore()
+        onAtYEndChanged: if (atYEnd && grid.showsGrid) discoverModel.loadMore()
 
         FontMetrics {
             id: titleMetrics
@@ -66,37 +65,10 @@ Item {
             Component.onCompleted: discoverModel.cardAppeared(index)
         }
 
-        header: Column {
+        // Room for the page's header, which scrolls with it (see `pageHeader`).
+        header: Item {
             width: grid.width - 2 * Theme.sectionPadding
-            spacing: 18
-            bottomPadding: 18
-
-            Column {
-                spacing: 3
-                Text {
-                    objectName: "title"
-                    text: discoverModel.title
-                    font: Fonts.title
-                    color: Theme.primaryText
-                }
-                Text {
-                    objectName: "subtitle"
-                    text: discoverModel.subtitle
-                    font: Fonts.caption
-                    color: Theme.tertiaryText
-                }
-            }
-            DiscoverControls {
-                width: parent.width
-                discover: discoverModel
-            }
-            Loader {
-                objectName: "state"
-                width: parent.width
-                active: !grid.showsGrid
-                visible: active
-                sourceComponent: discoverModel.contentName === "loading" ? loadingState : emptyState
-            }
+            height: pageHeader.height
         }
 
         footer: Item {
@@ -142,11 +114,42 @@ Item {
         }
     }
 
-    Component {
-        id: loadingState
+    // The title, the controls and, without a grid, the state of the list. One instance whatever
+    // the content, so that the search field keeps its focus; over a grid it follows the grid's
+    // scrolling in the room the grid's header leaves for it (a view without rows makes no header).
+    Column {
+        id: pageHeader
+        objectName: "pageHeader"
+        x: Theme.sectionPadding
+        y: grid.headerItem ? grid.headerItem.y - grid.contentY : grid.topMargin
+        width: grid.width - 2 * Theme.sectionPadding
+        spacing: 18
+        bottomPadding: 18
 
+        Column {
+            spacing: 3
+            Text {
+                objectName: "title"
+                text: discoverModel.title
+                font: Fonts.title
+                color: Theme.primaryText
+            }
+            Text {
+                objectName: "subtitle"
+                text: discoverModel.subtitle
+                font: Fonts.caption
+                color: Theme.tertiaryText
+            }
+        }
+        DiscoverControls {
+            width: parent.width
+            discover: discoverModel
+        }
         Item {
-            implicitHeight: Math.max(280, grid.height - Theme.chromeInset - 200)
+            objectName: "loadingState"
+            width: parent.width
+            height: Math.max(280, grid.height - Theme.chromeInset - 200)
+            visible: discoverModel.contentName === "loading"
 
             Column {
                 anchors.centerIn: parent
@@ -156,7 +159,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 28
                     height: 28
-                    running: true
+                    running: parent.visible
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -174,14 +177,11 @@ Item {
                 }
             }
         }
-    }
-
-    Component {
-        id: emptyState
-
         EmptyStateView {
             objectName: "emptyState"
-            implicitHeight: Math.max(320, grid.height - Theme.chromeInset - 200)
+            width: parent.width
+            height: Math.max(320, grid.height - Theme.chromeInset - 200)
+            visible: discoverModel.contentName === "noSource" || discoverModel.contentName === "empty"
             symbol: discoverModel.emptySymbol
             title: discoverModel.emptyTitle
             message: discoverModel.emptyMessage

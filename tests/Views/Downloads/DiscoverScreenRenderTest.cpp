@@ -133,26 +133,26 @@ TEST_F(DiscoverScreenRender, LoadingThenAFullGridWithAHoveredCard)
     QTest::qWait(1500);
     ASSERT_EQ(discover->entries().size(), 12);
     EXPECT_TRUE(discover->isExhausted());
-    auto* grid = qobject_cast<QQuickItem*>(item(QStringLiteral("grid")));
+    QQuickItem* grid = item(QStringLiteral("grid"));
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->property("count").toInt(), 12);
-    EXPECT_TRUE(item(QStringLiteral("endOfList"))->isVisible());
     scene->save(QStringLiteral("discover-grid"));
+    QQuickItem* end = item(QStringLiteral("endOfList"));
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(end->isVisible());
 
-    // The second card, pointed at: lifted, with its actions.
-    QQuickItem* poster = nullptr;
-    for (QQuickItem* candidate : root->findChildren<QQuickItem*>(QStringLiteral("poster"))) {
-        if (candidate->isVisible() && candidate->mapToScene(QPointF()).x() > 200) {
-            poster = candidate;
-            break;
-        }
-    }
+    // The second card, pointed at: lifted over its neighbours, with its actions.
+    QQuickItem* card = nullptr;
+    QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, 1));
+    ASSERT_TRUE(card);
+    auto* poster = card->findChild<QQuickItem*>(QStringLiteral("poster"));
     ASSERT_TRUE(poster);
     const QPoint centre = poster->mapToScene(QPointF(poster->width() / 2, poster->height() / 3)).toPoint();
     QTest::mouseMove(&scene->window(), centre);
     QTest::qWait(600);
     scene->save(QStringLiteral("discover-hover"));
-    auto* download = root->findChild<QQuickItem*>(QStringLiteral("download"));
+    EXPECT_GT(card->z(), 0);
+    auto* download = card->findChild<QQuickItem*>(QStringLiteral("download"));
     ASSERT_TRUE(download);
     QMetaObject::invokeMethod(download, "clicked");
     ASSERT_TRUE(appState.pendingDownload());
@@ -188,7 +188,8 @@ TEST_F(DiscoverScreenRender, TheControlsDriveTheModel)
     ASSERT_TRUE(input);
     EXPECT_EQ(input->property("placeholderText").toString(), "Chercher une série…");
     input->forceActiveFocus();
-    QTest::keyClicks(&scene->window(), QStringLiteral("lupin"));
+    for (const char letter : { 'l', 'u', 'p', 'i', 'n' })
+        QTest::keyClick(&scene->window(), letter);
     EXPECT_EQ(discover->query(), "lupin");
     EXPECT_TRUE(discover->submittedQuery().isEmpty()) << "typing alone starts nothing";
     EXPECT_TRUE(item(QStringLiteral("submit"))->isEnabled());

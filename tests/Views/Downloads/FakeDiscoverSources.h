@@ -7,6 +7,7 @@
 #include <QSet>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 /// Discover sources whose answers come after delays on the test clock: a feed per kind, a TMDB
 /// identity per feed title, catalogue pages from a function, and releases per probed title. Every
@@ -72,9 +73,9 @@ private:
         DiscoverSources::Report report, DiscoverSources::Cancelled cancelled)
     {
         auto shared = std::make_shared<Batch>(Batch { std::move(titles), 0, {}, {} });
-        QList<QCoro::Task<>> workers;
+        std::vector<QCoro::Task<>> workers;
         for (int worker = 0; worker < concurrency; ++worker)
-            workers.append(lookUp(shared, report, cancelled));
+            workers.push_back(lookUp(shared, report, cancelled));
         for (QCoro::Task<>& worker : workers)
             co_await worker;
         co_return shared->entries;
