@@ -102,6 +102,7 @@ Item {
                         width: 16
                         height: 16
                         running: parent.visible
+                        palette.dark: Theme.secondaryText
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
@@ -160,6 +161,7 @@ Item {
                     width: 28
                     height: 28
                     running: parent.visible
+                    palette.dark: Theme.secondaryText
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter

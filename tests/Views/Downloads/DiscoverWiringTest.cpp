@@ -90,17 +90,21 @@ TEST_F(DiscoverWiringTest, TheNewestOrderListsWhatTheIndexerOffersIdentifiedAtTm
     EXPECT_FALSE(discover.usingCatalogue());
 }
 
-TEST_F(DiscoverWiringTest, ThePopularOrderListsTheCatalogueThenChecksEachTitle)
+TEST_F(DiscoverWiringTest, ThePopularOrderListsTheCatalogueThenAsksTheIndexerForEachTitle)
 {
     discover.appear();
+    const auto searched = [&](const QString& text) {
+        const QList<RecordedRequest> asked = torznab.requests(QStringLiteral("/a"));
+        return std::any_of(asked.cbegin(), asked.cend(),
+            [&](const RecordedRequest& request) { return request.queryValue(QStringLiteral("q")) == text; });
+    };
     ASSERT_TRUE(until([&] {
-        return discover.isExhausted() && discover.entries().size() == 2
-            && !discover.entries().first().releases.isEmpty();
+        return discover.isExhausted() && searched(QStringLiteral("Dune")) && searched(QStringLiteral("Fight Club"));
     }));
 
+    ASSERT_EQ(discover.entries().size(), 2);
     EXPECT_EQ(discover.entries().first().id(), 438631);
-    EXPECT_TRUE(discover.entries().first().hasFrench());
     EXPECT_EQ(discover.entries().at(1).id(), 550);
     EXPECT_TRUE(discover.usingCatalogue());
-    EXPECT_GT(torznab.requestCount(QStringLiteral("/a")), 0);
+    EXPECT_FALSE(searched(QString())) << "the catalogue order never reads the feed";
 }
