@@ -61,16 +61,7 @@ protected:
         : fake(clock)
         , search(*defaults, QStringLiteral("http://127.0.0.1:1"))
     {
-        onlyOneFrenchSite();
-    }
-
-    void onlyOneFrenchSite()
-    {
-        for (auto setter : { &AppSettings::setPirateBayURL, &AppSettings::setPublicIndexURL,
-                 &AppSettings::setTorrentsCsvURL, &AppSettings::setNyaaURL })
-            (settings.get()->*setter)(QString());
-        settings->setFrenchTrackers(
-            { FrenchTrackerSource::make(QStringLiteral("Site"), QStringLiteral("http://127.0.0.1:1")) });
+        onlyFrenchSites(*settings, oneFrenchSite());
     }
 
     /// Opens the store and gives the model its services; the screen has not appeared yet.
@@ -191,8 +182,13 @@ TEST_F(DiscoverModelTest, CataloguePagesFillAFirstScreenThenWaitForTheEndOfTheGr
     EXPECT_EQ(discover.entries().size(), 20);
     EXPECT_EQ(discover.contentName(), "grid");
     EXPECT_EQ(pageNumbers(), QList<qint64>({ 1, 2 })) << "fewer than 40 titles: the load goes on by itself";
+    QSignalSpy resets(discover.entryModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(discover.entryModel(), &QAbstractItemModel::rowsInserted);
     clock.advance(1s);
     EXPECT_EQ(discover.entries().size(), 40);
+    EXPECT_TRUE(resets.isEmpty()) << "a grid that grows keeps its cards";
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 20);
     EXPECT_FALSE(discover.isLoading());
     EXPECT_EQ(pageNumbers(), QList<qint64>({ 1, 2 })) << "40 titles: it waits for the grid";
     EXPECT_EQ(discover.checkedCount(), 40);
@@ -453,7 +449,7 @@ TEST_F(DiscoverModelTest, FeedTitlesIdentifiedAfterARestartAreNotReported)
 
 TEST_F(DiscoverModelTest, NothingLoadsWithoutAnActiveSource)
 {
-    settings->setFrenchTrackers({});
+    onlyFrenchSites(*settings, {});
     fake.pages = [](const DiscoverSources::Page&) { return titlesFrom(1, 3); };
     start();
 
@@ -466,7 +462,7 @@ TEST_F(DiscoverModelTest, NothingLoadsWithoutAnActiveSource)
     EXPECT_EQ(discover.emptyActionTitle(), "Ouvrir les réglages");
 
     QSignalSpy redrawn(&discover, &DiscoverModel::stateChanged);
-    onlyOneFrenchSite();
+    onlyFrenchSites(*settings, oneFrenchSite());
     EXPECT_GE(redrawn.size(), 1);
     EXPECT_EQ(discover.contentName(), "empty") << "an active source shows, the list waits for a trigger";
     EXPECT_TRUE(fake.pagesAsked.isEmpty());

@@ -48,11 +48,7 @@ protected:
         : fake(clock)
         , search(*defaults, QStringLiteral("http://127.0.0.1:1"))
     {
-        for (auto setter : { &AppSettings::setPirateBayURL, &AppSettings::setPublicIndexURL,
-                 &AppSettings::setTorrentsCsvURL, &AppSettings::setNyaaURL })
-            (settings.get()->*setter)(QString());
-        settings->setFrenchTrackers(
-            { FrenchTrackerSource::make(QStringLiteral("Site"), QStringLiteral("http://127.0.0.1:1")) });
+        onlyFrenchSites(*settings, oneFrenchSite());
     }
 
     /// The catalogue's first page: the titles above with their posters, the fourth one owned.
@@ -161,7 +157,7 @@ TEST_F(DiscoverScreenRender, LoadingThenAFullGridWithAHoveredCard)
 
 TEST_F(DiscoverScreenRender, NoActiveSource)
 {
-    settings->setFrenchTrackers({});
+    onlyFrenchSites(*settings, {});
     DiscoverModel* discover = show(QSize(1100, 700));
     ASSERT_TRUE(discover);
     QTest::qWait(200);

@@ -1,6 +1,7 @@
 // The discover screen over the program's own sources: release availability asking a Torznab
 // indexer and the library store's metadata service asking TMDB, both on fake servers.
 #include "Downloads/DiscoverModel.h"
+#include "FakeDiscoverSources.h"
 #include "LibraryStoreMetadataFixture.h"
 #include "PickerFixture.h"
 #include "Services/Download/IndexerThrottle.h"
@@ -31,10 +32,7 @@ class DiscoverWiringTest : public LibraryStoreMetadataFixture
 protected:
     DiscoverWiringTest()
     {
-        settings->setFrenchTrackers({});
-        for (auto setter : { &AppSettings::setPirateBayURL, &AppSettings::setPublicIndexURL,
-                 &AppSettings::setTorrentsCsvURL, &AppSettings::setNyaaURL })
-            (settings.get()->*setter)(QString());
+        onlyFrenchSites(*settings, {});
         const QList<TorznabSource> indexers { TorznabSource {
             QUuid::createUuid(), QStringLiteral("Index"), torznab.baseUrl().toString() + "/a", true, {} } };
         availability.update(indexers);

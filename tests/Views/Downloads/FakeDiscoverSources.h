@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Downloads/DiscoverSources.h"
+#include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
 
 #include <QHash>
@@ -122,3 +123,18 @@ private:
 
     Clock& m_clock;
 };
+
+/// Settings whose only release sources are the given French sites (none: no source at all).
+inline void onlyFrenchSites(AppSettings& settings, const QList<FrenchTrackerSource>& sites)
+{
+    for (auto setter : { &AppSettings::setPirateBayURL, &AppSettings::setPublicIndexURL,
+             &AppSettings::setTorrentsCsvURL, &AppSettings::setNyaaURL })
+        (settings.*setter)(QString());
+    settings.setFrenchTrackers(sites);
+}
+
+/// One enabled French site, on a closed local port.
+inline QList<FrenchTrackerSource> oneFrenchSite()
+{
+    return { FrenchTrackerSource::make(QStringLiteral("Site"), QStringLiteral("http://127.0.0.1:1")) };
+}
