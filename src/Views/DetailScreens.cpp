@@ -70,7 +70,7 @@ DetailScreen sectionScreen(SidebarSection section)
     case S::statistics:
         return screen("Stats/StatisticsView.qml");
     case S::discover:
-        return screen("Search/DiscoverView.qml");
+        return screen("Downloads/DiscoverView.qml");
     case S::downloads:
         return screen("Downloads/DownloadsView.qml");
     case S::categories:

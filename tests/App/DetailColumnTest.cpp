@@ -28,7 +28,7 @@ TEST(DetailScreensTest, EachSelectionHasItsScreen)
         { S::favorites, "Library/FavoritesView.qml" },
         { S::history, "Library/HistoryView.qml" },
         { S::statistics, "Stats/StatisticsView.qml" },
-        { S::discover, "Search/DiscoverView.qml" },
+        { S::discover, "Downloads/DiscoverView.qml" },
         { S::downloads, "Downloads/DownloadsView.qml" },
         { S::categories, "Library/CategoriesView.qml" },
         { S::reviews, "Library/ReviewsView.qml" },

@@ -104,6 +104,7 @@ TEST_F(MainWindowTest, SidebarAlwaysShownWithAutoHideOffListsCountsAndCollection
 TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
 {
     prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    useLibraryFolders();
     make();
     fillLibrary();
     container->appState()->selectSection(SidebarSection::movies);
@@ -122,6 +123,7 @@ TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
 TEST_F(MainWindowTest, LibrarySidebarSectionsOpenTheirOwnScreens)
 {
     prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    useLibraryFolders();
     make();
     fillLibrary();
     container->appState()->selectSection(SidebarSection::continueWatching);
@@ -191,6 +193,23 @@ TEST_F(MainWindowTest, TVModeShowsItsScreenAndAProposalTakenThereDoesNotOpenAPag
     ecran.valider();
     ASSERT_EQ(state.path().size(), 1);
     EXPECT_EQ(state.path().first(), AppRoute::media(container->store()->items().first().id()));
+}
+
+TEST_F(MainWindowTest, TheDiscoverSectionShowsItsScreen)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    useLibraryFolders();
+    make();
+    fillLibrary();
+    container->appState()->selectSection(SidebarSection::discover);
+    open();
+
+    // The whole program here keeps every release source off.
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Aucune source active"_s); }));
+    EXPECT_TRUE(shownText(u"Découvrir"_s));
+    EXPECT_TRUE(shownText(u"Réactivez une source pour commencer"_s));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder in the discover section";
+    save(u"main-window-discover"_s);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QList>
-#include <algorithm>
 
 /// The outcome of a search for one title, or a browse feed.
 struct Availability
@@ -14,11 +13,5 @@ struct Availability
     QDateTime checkedAt;
 
     /// The greatest known seeder count among `results`; 0 when none is known.
-    [[nodiscard]] int bestSeeders() const
-    {
-        int best = 0;
-        for (const ReleaseResult& release : results)
-            best = std::max(best, release.seeders.value_or(0));
-        return best;
-    }
+    [[nodiscard]] int bestSeeders() const { return ReleaseResult::bestSeeders(results); }
 };

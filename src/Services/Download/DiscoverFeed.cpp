@@ -98,10 +98,7 @@ std::optional<QDateTime> BrowsedTitle::mostRecent() const
 
 int BrowsedTitle::bestSeeders() const
 {
-    int best = 0;
-    for (const ReleaseResult& release : releases)
-        best = std::max(best, release.seeders.value_or(0));
-    return best;
+    return ReleaseResult::bestSeeders(releases);
 }
 
 QList<BrowsedTitle> group(const QList<ReleaseResult>& releases, MediaKind kind, Order order)
@@ -129,15 +126,16 @@ QList<BrowsedTitle> group(const QList<ReleaseResult>& releases, MediaKind kind, 
 }
 
 QCoro::Task<QList<DiscoverEntry>> identify(QList<BrowsedTitle> titles, MediaKind kind, LibraryStore& store,
-    int concurrency, std::function<void(const DiscoverEntry&)> onEach)
+    int concurrency, std::function<void(const DiscoverEntry&)> onEach, std::function<bool()> cancelled)
 {
     const QPointer<LibraryStore> guarded(&store);
     QList<DiscoverEntry> entries;
     QSet<qint64> used;
     qsizetype cursor = 0;
     Arrivals<Identified> running;
+    const auto stopped = [&] { return cancelled && cancelled(); };
     const auto startNext = [&] {
-        if (cursor < titles.size())
+        if (cursor < titles.size() && !stopped())
             running.add(identifyOne(titles.at(cursor++), kind, guarded));
     };
     for (int started = 0; started < concurrency; ++started)
@@ -145,7 +143,7 @@ QCoro::Task<QList<DiscoverEntry>> identify(QList<BrowsedTitle> titles, MediaKind
     for (;;) {
         auto next = running.next();
         std::optional<Identified> done = co_await next;
-        if (!done)
+        if (!done || stopped())
             break;
         if (done->candidate && guarded && !used.contains(done->candidate->id)) {
             used.insert(done->candidate->id);

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Models/MediaKind.h"
-#include "Services/Download/ReleaseResult.h"
-#include "Services/Metadata/MetadataCandidate.h"
+#include "Services/Download/DiscoverEntry.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -12,15 +11,6 @@
 #include <optional>
 
 class LibraryStore;
-
-/// One title offered for download: what TMDB says of it, its releases and, when the library
-/// already holds it, that item's media id.
-struct DiscoverEntry
-{
-    MetadataCandidate candidate;
-    QList<ReleaseResult> releases;
-    std::optional<QString> localID;
-};
 
 /// Turns a flat list of releases into the titles the discovery screens offer: grouped by the title
 /// their names carry, then identified against TMDB.
@@ -48,8 +38,10 @@ struct BrowsedTitle
 
 /// Identifies the titles through the store's metadata service, at most `concurrency` at a time,
 /// one entry per TMDB id, in the order identifications finish; `onEach` hears of each entry as it
-/// is made. Titles TMDB does not know are left out. Runs on the GUI thread.
+/// is made. Titles TMDB does not know are left out. Once `cancelled` answers true, no lookup
+/// starts and nothing more is reported. Runs on the GUI thread.
 [[nodiscard]] QCoro::Task<QList<DiscoverEntry>> identify(QList<BrowsedTitle> titles, MediaKind kind,
-    LibraryStore& store, int concurrency, std::function<void(const DiscoverEntry&)> onEach = {});
+    LibraryStore& store, int concurrency, std::function<void(const DiscoverEntry&)> onEach = {},
+    std::function<bool()> cancelled = {});
 
 } // namespace DiscoverFeed

@@ -62,6 +62,14 @@ bool ReleaseResult::isFrench() const
         std::begin(markers), std::end(markers), [&](QLatin1String marker) { return probe.contains(marker); });
 }
 
+int ReleaseResult::bestSeeders(const QList<ReleaseResult>& releases)
+{
+    int best = 0;
+    for (const ReleaseResult& release : releases)
+        best = std::max(best, release.seeders.value_or(0));
+    return best;
+}
+
 namespace SourceNumbers {
 
 int count(qint64 value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUuid>
 #include <optional>
@@ -18,12 +19,17 @@ struct ReleaseResult
     QString link; ///< a magnet link or the address of a .torrent file
     bool isPublicSource = false;
 
+    bool operator==(const ReleaseResult&) const = default;
+
     /// Lines of the picture announced by the name (2160, 1080, 720, 480), 0 when it says none.
     [[nodiscard]] int resolution() const;
     /// "4K", "1080p", "720p" or "SD"; none for an unknown resolution.
     [[nodiscard]] std::optional<QString> resolutionLabel() const;
     /// Whether the name announces French audio or French subtitles (MULTI, VFF, VOSTFR…).
     [[nodiscard]] bool isFrench() const;
+
+    /// The highest seeder count among `releases`; 0 when none reports one.
+    [[nodiscard]] static int bestSeeders(const QList<ReleaseResult>& releases);
 };
 
 /// Counts and sizes as sources publish them, brought into range: negative values give 0 and values

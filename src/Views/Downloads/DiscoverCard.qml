@@ -5,7 +5,8 @@ import Vimbo
 // The tile of one catalogue title: a 168 × 252 poster with its marks (in the library, 4K, FR), the
 // title and a meta row under it, and under the pointer the download or "in the library" line, the
 // wish-list heart and "Voir la fiche". A click opens the title's page. Its required properties are
-// the roles of a `CatalogueModel`.
+// the roles of a `CatalogueModel`. Given a width beyond 168 (a grid cell), the card stays centred
+// in it and only the card itself answers the pointer.
 Item {
     id: card
 
@@ -26,7 +27,8 @@ Item {
 
     implicitWidth: 168
     implicitHeight: column.implicitHeight
-    width: 168
+    // Lifted above its neighbours in a row or a grid, so that its shadow falls over them.
+    z: hovering ? 1 : 0
     Accessible.role: Accessible.Button
     Accessible.name: title
     ToolTip.visible: hovering
@@ -46,17 +48,18 @@ Item {
         localID: card.localID
     }
 
-    HoverHandler {
-        id: hover
-    }
-    TapHandler {
-        onTapped: actions.open()
-    }
-
     Column {
         id: column
+        anchors.horizontalCenter: parent.horizontalCenter
         width: 168
         spacing: 9
+
+        HoverHandler {
+            id: hover
+        }
+        TapHandler {
+            onTapped: actions.open()
+        }
 
         Item {
             id: poster

@@ -2,6 +2,7 @@
 
 #include "App/AppState.h"
 #include "Persistence/LibraryStore.h"
+#include "Services/Download/DiscoverEntry.h"
 
 DiscoverCardModel::DiscoverCardModel(QObject* parent)
     : QObject(parent)
@@ -88,12 +89,6 @@ void DiscoverCardModel::download() const
 {
     if (!m_appState)
         return;
-    ReleaseQuery query;
-    query.title = m_title;
-    query.originalTitle = m_originalTitle;
-    if (m_year > 0)
-        query.year = m_year;
-    query.kind = m_kind;
-    m_appState->setPendingDownload(
-        PendingDownload::make(query, std::nullopt, m_posterURL.isEmpty() ? std::nullopt : std::optional(m_posterURL)));
+    m_appState->setPendingDownload(PendingDownload::make(DiscoverEntry::releaseQuery(candidate(), m_kind), std::nullopt,
+        m_posterURL.isEmpty() ? std::nullopt : std::optional(m_posterURL)));
 }

@@ -12,6 +12,8 @@ struct CatalogueEntry
 {
     DiscoverEntry entry;
     MediaKind kind = MediaKind::movie;
+
+    bool operator==(const CatalogueEntry&) const = default;
 };
 
 namespace CatalogueEntries {

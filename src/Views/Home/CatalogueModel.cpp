@@ -4,11 +4,15 @@
 
 namespace {
 
-bool sameTitles(const QList<CatalogueEntry>& a, const QList<CatalogueEntry>& b)
+bool sameTitle(const CatalogueEntry& x, const CatalogueEntry& y)
 {
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const CatalogueEntry& x, const CatalogueEntry& y) {
-        return x.entry.candidate.id == y.entry.candidate.id && x.kind == y.kind;
-    });
+    return x.entry.id() == y.entry.id() && x.kind == y.kind;
+}
+
+/// Whether `longer` starts with the titles of `shorter`, in the same order.
+bool extends(const QList<CatalogueEntry>& shorter, const QList<CatalogueEntry>& longer)
+{
+    return shorter.size() <= longer.size() && std::equal(shorter.cbegin(), shorter.cend(), longer.cbegin(), sameTitle);
 }
 
 } // namespace
@@ -47,10 +51,9 @@ QVariant CatalogueModel::data(const QModelIndex& index, int role) const
     case MetaRole:
         return metaPieces(shown.entry);
     case BestResolutionRole:
-        return bestResolution(shown.entry);
+        return shown.entry.bestResolution();
     case HasFrenchRole:
-        return std::any_of(shown.entry.releases.cbegin(), shown.entry.releases.cend(),
-            [](const ReleaseResult& release) { return release.isFrench(); });
+        return shown.entry.hasFrench();
     }
     return {};
 }
@@ -64,10 +67,8 @@ QHash<int, QByteArray> CatalogueModel::roleNames() const
 
 void CatalogueModel::setEntries(QList<CatalogueEntry> entries)
 {
-    if (sameTitles(m_entries, entries)) {
-        m_entries = std::move(entries);
-        if (!m_entries.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(m_entries.size()) - 1));
+    if (extends(m_entries, entries)) {
+        updateInPlace(std::move(entries));
         return;
     }
     const bool countChanges = entries.size() != m_entries.size();
@@ -78,6 +79,30 @@ void CatalogueModel::setEntries(QList<CatalogueEntry> entries)
         Q_EMIT countChanged();
 }
 
+// Rows that changed are announced in runs of neighbours; the new titles are inserted after them.
+void CatalogueModel::updateInPlace(QList<CatalogueEntry> entries)
+{
+    const qsizetype kept = m_entries.size();
+    qsizetype runStart = -1;
+    for (qsizetype row = 0; row <= kept; ++row) {
+        const bool changed = row < kept && !(m_entries.at(row) == entries.at(row));
+        if (changed) {
+            m_entries[row] = entries.at(row);
+            if (runStart < 0)
+                runStart = row;
+        } else if (runStart >= 0) {
+            Q_EMIT dataChanged(index(int(runStart)), index(int(row) - 1));
+            runStart = -1;
+        }
+    }
+    if (entries.size() == kept)
+        return;
+    beginInsertRows({}, int(kept), int(entries.size()) - 1);
+    m_entries = std::move(entries);
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
 QStringList CatalogueModel::metaPieces(const DiscoverEntry& entry)
 {
     QStringList pieces;
@@ -85,23 +110,7 @@ QStringList CatalogueModel::metaPieces(const DiscoverEntry& entry)
         pieces.append(QString::number(*entry.candidate.year));
     if (entry.candidate.rating && *entry.candidate.rating > 0)
         pieces.append(QStringLiteral("★ ") + QString::number(*entry.candidate.rating, 'f', 1));
-    if (const int seeders = bestSeeders(entry); seeders >= 1)
+    if (const int seeders = entry.bestSeeders(); seeders >= 1)
         pieces.append(QString::number(seeders) + QStringLiteral(" sources"));
     return pieces;
-}
-
-int CatalogueModel::bestSeeders(const DiscoverEntry& entry)
-{
-    int best = 0;
-    for (const ReleaseResult& release : entry.releases)
-        best = std::max(best, release.seeders.value_or(0));
-    return best;
-}
-
-int CatalogueModel::bestResolution(const DiscoverEntry& entry)
-{
-    int best = 0;
-    for (const ReleaseResult& release : entry.releases)
-        best = std::max(best, release.resolution());
-    return best;
 }

@@ -5,8 +5,9 @@
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
-/// Catalogue titles as cards draw them, one row per entry, each with its own kind. A new list
-/// updates rows in place when the same titles come back in the same order.
+/// Catalogue titles as cards draw them, one row per entry, each with its own kind. A new list that
+/// starts with the titles shown updates their rows in place and inserts the rest, so that a grid
+/// growing page by page keeps its cards and its scroll position.
 class CatalogueModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -42,12 +43,12 @@ public:
     /// The card's meta row: the year, "★ 7.5" for a rating above 0 (point as decimal separator),
     /// "152 sources" for a known seeder count.
     [[nodiscard]] static QStringList metaPieces(const DiscoverEntry& entry);
-    [[nodiscard]] static int bestSeeders(const DiscoverEntry& entry);
-    [[nodiscard]] static int bestResolution(const DiscoverEntry& entry);
 
 Q_SIGNALS:
     void countChanged();
 
 private:
+    void updateInPlace(QList<CatalogueEntry> entries);
+
     QList<CatalogueEntry> m_entries;
 };

@@ -1,3 +1,4 @@
+#include "Services/Download/DiscoverEntry.h"
 #include "Services/Download/FrenchTrackerSource.h"
 #include "Services/Download/ReleaseQuery.h"
 #include "Services/Download/ReleaseResult.h"
@@ -102,10 +103,33 @@ TEST(ReleaseResult, FrenchMarkersIncludeAStandaloneVfAtEitherEnd)
         { "Film.VFQ.x264", true },
         { "Film.VF2.x264", true },
         { "Film.VFX.Breakdown", false },
+        { "Film.VFX.Making.Of", false },
+        { "Film 2023 VF 720p", true },
+        { "Film.2023.Multiplex.1080p", true }, // "multi" is a plain substring
+        { "Film.2023.FRENCH.720p", true },
         { "Film.2019.1080p.WEB", false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(named(c.name).isFrench(), c.french) << c.name;
+}
+
+TEST(DiscoverEntry, TheMarksOfATitleComeFromItsReleases)
+{
+    DiscoverEntry entry;
+    EXPECT_EQ(entry.bestSeeders(), 0);
+    EXPECT_EQ(entry.bestResolution(), 0);
+    EXPECT_FALSE(entry.hasFrench());
+
+    entry.releases = { named(QStringLiteral("Film.2023.720p")), named(QStringLiteral("Film.2023.1080p")) };
+    EXPECT_EQ(entry.bestSeeders(), 0) << "no release reports seeders";
+    EXPECT_EQ(entry.bestResolution(), 1080);
+
+    ReleaseResult seeded = named(QStringLiteral("Film.2023.2160p.VOSTFR"));
+    seeded.seeders = 152;
+    entry.releases.append(seeded);
+    EXPECT_EQ(entry.bestSeeders(), 152);
+    EXPECT_EQ(entry.bestResolution(), 2160);
+    EXPECT_TRUE(entry.hasFrench());
 }
 
 TEST(SourceNumbers, NegativeAndHugeValuesStayInRange)

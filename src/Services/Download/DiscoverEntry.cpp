@@ -1,0 +1,33 @@
+#include "Services/Download/DiscoverEntry.h"
+
+#include <algorithm>
+
+int DiscoverEntry::bestSeeders() const
+{
+    return ReleaseResult::bestSeeders(releases);
+}
+
+int DiscoverEntry::bestResolution() const
+{
+    int best = 0;
+    for (const ReleaseResult& release : releases)
+        best = std::max(best, release.resolution());
+    return best;
+}
+
+bool DiscoverEntry::hasFrench() const
+{
+    return std::any_of(
+        releases.cbegin(), releases.cend(), [](const ReleaseResult& release) { return release.isFrench(); });
+}
+
+ReleaseQuery DiscoverEntry::releaseQuery(const MetadataCandidate& candidate, MediaKind kind)
+{
+    ReleaseQuery query;
+    query.title = candidate.title;
+    query.originalTitle = candidate.originalTitle;
+    if (candidate.year)
+        query.year = int(*candidate.year);
+    query.kind = kind;
+    return query;
+}
