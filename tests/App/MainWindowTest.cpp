@@ -43,6 +43,20 @@ protected:
 
     QImage save(const QString& name) { return AppTest::saveScreen(*window, name); }
 
+    /// Whether a shown item's text starts with `prefix`; screens are made by loaders and views, so
+    /// they are found through the item tree.
+    bool shownText(const QString& prefix) const
+    {
+        QList<QQuickItem*> pending { window->contentItem() };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
+                return true;
+            pending += next->childItems();
+        }
+        return false;
+    }
+
     void click(QQuickItem* target)
     {
         ASSERT_TRUE(target);
@@ -94,17 +108,6 @@ TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
     container->appState()->selectSection(SidebarSection::movies);
     open();
 
-    // Screens are made by loaders and views: they are found through the item tree.
-    const auto shownText = [&](const QString& prefix) {
-        QList<QQuickItem*> pending { window->contentItem() };
-        while (!pending.isEmpty()) {
-            QQuickItem* next = pending.takeLast();
-            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
-                return true;
-            pending += next->childItems();
-        }
-        return false;
-    };
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · "_s); }));
     EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder in the films section";
     save(u"main-window-films"_s);
@@ -113,6 +116,26 @@ TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"Catégories indisponibles"_s); }));
     container->appState()->setSelection(SidebarSelection::ofGenre(28, u"Action"_s));
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"Le catalogue de ce genre"_s); }));
+}
+
+TEST_F(MainWindowTest, ACatalogueTitleRouteShowsItsPageAboveTheSection)
+{
+    prefer([](AppSettings& settings, UserDefaults&) {
+        settings.setAutoHideSidebar(false);
+        settings.setTmdbKey(u"cle-tmdb"_s);
+    });
+    metadata.route("GET", "/3/tv/1399", AppTest::jsonFixture(u"tmdb/metadata/tv_1399.json"_s));
+    metadata.route("GET", "/", AppTest::jsonFixture(u"omdb/metadata/got.json"_s));
+    make();
+    fillLibrary();
+    open();
+
+    container->appState()->push(AppRoute::remote(1399, MediaKind::series));
+
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Pas dans la médiathèque"_s); }));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for the catalogue title's page";
+    EXPECT_TRUE(shownText(u"Télécharger"_s));
+    save(u"main-window-remote-title"_s);
 }
 
 } // namespace

@@ -22,13 +22,17 @@
 /// reputation, and a download engine that adopts a fake daemon.
 class PickerFixture : public LibraryStoreFixture
 {
-protected:
+public:
     struct Release
     {
         QString name;
         int seeders = 10;
         qint64 size = 2'000'000'000;
     };
+    /// A Torznab answer listing `releases`; other screens' tests serve it too.
+    [[nodiscard]] static QByteArray torznabFeed(const QList<Release>& releases);
+
+protected:
     /// Search text → releases, per indexer path.
     using Answers = QHash<QString, QList<Release>>;
 
@@ -53,7 +57,6 @@ protected:
         return PendingDownload::make(ReleaseQuery { .title = title, .year = year, .kind = MediaKind::movie });
     }
     [[nodiscard]] static QStringList titles(const ReleaseListModel& model);
-    [[nodiscard]] static QByteArray torznabFeed(const QList<Release>& releases);
 
     FakeHttpServer torznab;
     FakeTransmission fake;
