@@ -11,28 +11,28 @@ Item {
 
     property var tmdbID: 0
     property string kind: "movie"
-    readonly property alias model: page
+    readonly property alias model: detail
 
     RemoteDetailModel {
-        id: page
+        id: detail
         container: App
         tmdbID: root.tmdbID
         kind: root.kind
     }
 
-    onVisibleChanged: visible ? page.appeared() : page.disappeared()
-    Component.onCompleted: page.appeared()
+    onVisibleChanged: visible ? detail.appeared() : detail.disappeared()
+    Component.onCompleted: detail.appeared()
 
     AmbientBackdrop {
         anchors.fill: parent
-        url: page.backdropURL
+        url: detail.backdropURL
         intensity: 1
     }
 
     Column {
         objectName: "loadingBlock"
         anchors.centerIn: parent
-        visible: page.isLoading
+        visible: detail.isLoading
         spacing: 12
 
         BusyIndicator {
@@ -50,17 +50,17 @@ Item {
     EmptyStateView {
         objectName: "failureBlock"
         anchors.fill: parent
-        visible: !page.isLoading && !page.hasRecord
+        visible: !detail.isLoading && !detail.hasRecord
         symbol: "wifi.exclamationmark"
         title: "Fiche indisponible"
-        message: page.failureText
+        message: detail.failureText
         actionTitle: "Réessayer"
-        action: () => page.retry()
+        action: () => detail.retry()
     }
 
     Loader {
         anchors.fill: parent
-        active: !page.isLoading && page.hasRecord
+        active: !detail.isLoading && detail.hasRecord
         sourceComponent: Flickable {
             id: scroll
             objectName: "remoteScroll"
@@ -81,26 +81,26 @@ Item {
 
                 RemoteTitleHero {
                     width: column.width
-                    page: page
-                    onTrailerRequested: trailer.play(page.hero.title, page.trailerURL)
+                    page: detail
+                    onTrailerRequested: trailer.play(detail.hero.title, detail.trailerURL)
                 }
                 SynopsisSection {
                     x: Theme.sectionPadding
                     width: column.padded
-                    text: page.overview
+                    text: detail.overview
                 }
                 CastSection {
                     width: column.width
-                    visible: page.cast.length > 0
-                    cast: page.cast
-                    onPersonChosen: (personID, name) => page.openPerson(personID, name)
+                    visible: detail.cast.length > 0
+                    cast: detail.cast
+                    onPersonChosen: (personID, name) => detail.openPerson(personID, name)
                 }
                 SimilarTitlesSection {
                     objectName: "similarTitles"
                     width: column.width
-                    kind: page.kind
-                    tmdbID: page.recordTmdbID
-                    excluding: page.tmdbID
+                    kind: detail.kind
+                    tmdbID: detail.recordTmdbID
+                    excluding: detail.tmdbID
                 }
                 Loader {
                     // The audience reviews, once the program carries their section.
@@ -110,14 +110,14 @@ Item {
                     Component.onCompleted: {
                         if (ShellScreens.available("Detail/ReviewsSection.qml"))
                             setSource(Qt.resolvedUrl("../Detail/ReviewsSection.qml"),
-                                      { kind: page.kind, tmdbID: page.recordTmdbID });
+                                      { kind: detail.kind, tmdbID: detail.recordTmdbID });
                     }
                 }
                 DetailsGrid {
                     objectName: "infoCard"
                     x: Theme.sectionPadding
                     width: column.padded
-                    rows: page.infoRows
+                    rows: detail.infoRows
                 }
                 Item {
                     width: 1
@@ -129,7 +129,7 @@ Item {
 
     TrailerSheet {
         id: trailer
-        onOpened: page.showsTrailer = true
-        onClosed: page.showsTrailer = false
+        onOpened: detail.showsTrailer = true
+        onClosed: detail.showsTrailer = false
     }
 }
