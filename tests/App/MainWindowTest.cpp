@@ -120,6 +120,7 @@ TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
 
 TEST_F(MainWindowTest, ACatalogueTitleRouteShowsItsPageAboveTheSection)
 {
+    useLibraryFolders();
     prefer([](AppSettings& settings, UserDefaults&) {
         settings.setAutoHideSidebar(false);
         settings.setTmdbKey(u"cle-tmdb"_s);
