@@ -43,6 +43,7 @@ constexpr SymbolGlyph Table[] = {
     { u"captions.bubble.fill", 0xE01C }, // closed_caption
     { u"chart.bar.fill", 0xE26B }, // bar_chart
     { u"chart.bar.xaxis", 0xF092 }, // insights
+    { u"checklist", 0xE6B1 }, // checklist
     { u"checkmark", 0xE5CA }, // check
     { u"checkmark.circle", 0xE92D }, // check_circle_outline
     { u"checkmark.circle.badge.questionmark", 0xE8FD }, // help_outline
@@ -52,6 +53,7 @@ constexpr SymbolGlyph Table[] = {
     { u"chevron.down", 0xE5CF }, // expand_more
     { u"chevron.left", 0xE5CB }, // chevron_left
     { u"chevron.right", 0xE5CC }, // chevron_right
+    { u"circle", 0xE836 }, // radio_button_unchecked
     { u"clock", 0xE8B5 }, // schedule
     { u"clock.arrow.circlepath", 0xE889 }, // history
     { u"clock.badge.checkmark", 0xF1BB }, // pending_actions

@@ -2,13 +2,18 @@
 
 #include "Models/Hashing.h"
 
+std::optional<QString> VideoFile::episodeCode() const
+{
+    if (!season || !episode)
+        return std::nullopt;
+    return QString::asprintf("S%02lldE%02lld", static_cast<long long>(*season), static_cast<long long>(*episode));
+}
+
 QString VideoFile::displayTitle() const
 {
     if (episodeTitle && !episodeTitle->isEmpty())
         return *episodeTitle;
-    if (season && episode)
-        return QString::asprintf("S%02lldE%02lld", static_cast<long long>(*season), static_cast<long long>(*episode));
-    return filename;
+    return episodeCode().value_or(filename);
 }
 
 size_t qHash(const VideoFile& f, size_t seed)

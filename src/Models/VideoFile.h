@@ -23,6 +23,8 @@ struct VideoFile
     QDateTime addedAt;
     std::optional<QDateTime> fileModifiedAt; ///< as seen by the last scan
 
+    /// "S01E05" when both the season and the episode number are known.
+    [[nodiscard]] std::optional<QString> episodeCode() const;
     /// The name shown in lists of files and episodes: the episode title, else "S01E05", else the file name.
     [[nodiscard]] QString displayTitle() const;
 

@@ -151,6 +151,8 @@ public:
     [[nodiscard]] const QList<LibraryItem>& recentlyAdded() const;
     [[nodiscard]] std::optional<LibraryItem> item(const QString& mediaID) const;
     [[nodiscard]] std::optional<LibraryItem> itemForFileID(const QString& fileID) const;
+    /// The first title, in `items` order, with this TMDB id and kind; a hash look-up, so that a grid
+    /// of catalogue titles can ask for each tile.
     [[nodiscard]] std::optional<LibraryItem> localItem(qint64 tmdbID, MediaKind kind) const;
 
     // Progress, watched marks and history.
@@ -251,6 +253,8 @@ private:
         std::optional<QList<LibraryItem>> favorites;
         std::optional<QList<LibraryItem>> continueWatching;
         std::optional<QList<LibraryItem>> recentlyAdded;
+        /// Row in `items` of the first title with each (TMDB id, kind).
+        std::optional<QHash<std::pair<qint64, MediaKind>, qsizetype>> byTmdbID;
     };
     /// A scan asked for while another runs; its waiters are told through `done`.
     struct WaitingScan
@@ -269,6 +273,7 @@ private:
     void publishItem(qsizetype index, LibraryItem item);
     [[nodiscard]] qsizetype indexOfMedia(const QString& mediaID) const;
     void dropDerived();
+    [[nodiscard]] const QHash<std::pair<qint64, MediaKind>, qsizetype>& tmdbIndex() const;
     void setCollections(QList<MediaCollection> collections);
     void setHistory(QList<HistoryEntry> history);
     void setWishlist(QList<WishlistEntry> wishlist);

@@ -7,16 +7,14 @@ namespace {
 
 using Items = QList<LibraryItem>;
 
-template<typename Keep>
-Items filtered(const Items& items, Keep keep)
+template <typename Keep> Items filtered(const Items& items, Keep keep)
 {
     Items kept;
     std::copy_if(items.cbegin(), items.cend(), std::back_inserter(kept), keep);
     return kept;
 }
 
-template<typename Compute>
-const Items& cached(std::optional<Items>& slot, Compute compute)
+template <typename Compute> const Items& cached(std::optional<Items>& slot, Compute compute)
 {
     if (!slot)
         slot = compute();
@@ -54,9 +52,8 @@ const Items& LibraryStore::series() const
 
 const Items& LibraryStore::favorites() const
 {
-    return cached(m_derived.favorites, [this] {
-        return filtered(m_items, [](const LibraryItem& item) { return item.userData.favorite; });
-    });
+    return cached(m_derived.favorites,
+        [this] { return filtered(m_items, [](const LibraryItem& item) { return item.userData.favorite; }); });
 }
 
 const Items& LibraryStore::continueWatching() const
@@ -77,9 +74,8 @@ const Items& LibraryStore::recentlyAdded() const
 {
     return cached(m_derived.recentlyAdded, [this] {
         Items sorted = m_items;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const LibraryItem& a, const LibraryItem& b) {
-            return a.media.addedAt > b.media.addedAt;
-        });
+        std::stable_sort(sorted.begin(), sorted.end(),
+            [](const LibraryItem& a, const LibraryItem& b) { return a.media.addedAt > b.media.addedAt; });
         return sorted;
     });
 }
@@ -94,17 +90,29 @@ std::optional<LibraryItem> LibraryStore::itemForFileID(const QString& fileID) co
 {
     for (const LibraryItem& candidate : m_items) {
         if (std::any_of(candidate.files.cbegin(), candidate.files.cend(),
-                        [&fileID](const VideoFile& file) { return file.id == fileID; }))
+                [&fileID](const VideoFile& file) { return file.id == fileID; }))
             return candidate;
     }
     return std::nullopt;
 }
 
+const QHash<std::pair<qint64, MediaKind>, qsizetype>& LibraryStore::tmdbIndex() const
+{
+    if (!m_derived.byTmdbID) {
+        QHash<std::pair<qint64, MediaKind>, qsizetype> index;
+        // Backwards, so that the first title of a pair in `items` order is the one kept.
+        for (qsizetype row = m_items.size() - 1; row >= 0; --row) {
+            const Media& media = m_items.at(row).media;
+            if (media.tmdbID)
+                index.insert({ *media.tmdbID, media.kind }, row);
+        }
+        m_derived.byTmdbID = std::move(index);
+    }
+    return *m_derived.byTmdbID;
+}
+
 std::optional<LibraryItem> LibraryStore::localItem(qint64 tmdbID, MediaKind kind) const
 {
-    for (const LibraryItem& candidate : m_items) {
-        if (candidate.media.kind == kind && candidate.media.tmdbID == tmdbID)
-            return candidate;
-    }
-    return std::nullopt;
+    const qsizetype row = tmdbIndex().value({ tmdbID, kind }, -1);
+    return row < 0 ? std::nullopt : std::optional(m_items.at(row));
 }

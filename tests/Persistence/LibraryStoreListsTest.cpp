@@ -120,4 +120,25 @@ TEST_F(LibraryStoreLists, ListsAreComputedAgainAfterEveryChangeOfItems)
     EXPECT_EQ(titles(library.favorites()), QStringList{u"Film"_s});
 }
 
+// The look-up by TMDB id is an index over `items`: it must answer as a scan of the current list
+// would, after marks patch a title in place and after reloads add, drop or reorder titles.
+TEST_F(LibraryStoreLists, TmdbLookupFollowsEveryChangeOfItems)
+{
+    const Media later = addMedia(u"Solaris (copie)"_s, MediaKind::movie, 593);
+    const Media first = addMedia(u"Solaris"_s, MediaKind::movie, 593);
+    LibraryStore& library = open();
+    // Two titles share the pair: the first in `items` order answers.
+    EXPECT_EQ(library.localItem(593, MediaKind::movie)->media.id, first.id);
+
+    library.toggleFavorite(itemOf(first));
+    EXPECT_TRUE(library.localItem(593, MediaKind::movie)->userData.favorite);
+
+    exec(u"DELETE FROM media WHERE id = ?;"_s, { SQLValue::text(first.id) });
+    const Media added = addMedia(u"Stalker"_s, MediaKind::movie, 1398);
+    reload();
+    EXPECT_EQ(library.localItem(593, MediaKind::movie)->media.id, later.id);
+    EXPECT_EQ(library.localItem(1398, MediaKind::movie)->media.id, added.id);
+    EXPECT_FALSE(library.localItem(1398, MediaKind::series));
+}
+
 } // namespace

@@ -98,9 +98,13 @@ TEST_F(LibraryStoreRefreshTest, rematchFetchesTheChosenTitleAndMarksItAsTheUsers
     serveFilms();
     const Media film = addMedia(u"matrice"_s, MediaKind::movie);
     LibraryStore& library = openWithServers();
+    EXPECT_FALSE(library.localItem(603, MediaKind::movie));
 
     drive(library.rematch(itemOf(film), MetadataCandidate { 603, u"The Matrix"_s }));
 
+    // The look-up by TMDB id knows the title under its new identity at once.
+    ASSERT_TRUE(library.localItem(603, MediaKind::movie));
+    EXPECT_EQ(library.localItem(603, MediaKind::movie)->media.id, film.id);
     EXPECT_EQ(tmdbHost.requestCount(u"/3/movie/603"_s), 1);
     const std::optional<Media> stored = storedMedia(film.id);
     ASSERT_TRUE(stored);

@@ -14,6 +14,7 @@
 #include "Services/Playback/PlaybackCoordinator.h"
 
 #include <QDir>
+#include <QFile>
 #include <QQmlProperty>
 #include <QTest>
 #include <functional>
@@ -197,6 +198,92 @@ TEST_F(TitleScreensTest, ASeriesPageHasNoFilesBlockAndNamesItsNextEpisode)
     EXPECT_FALSE(named("castRow")->isVisible());
     EXPECT_EQ(QQmlProperty::read(named("playButton"), u"text"_s).toString(), u"Lire S01E02"_s);
     EXPECT_EQ(model->selectedSeason(), 1);
+}
+
+// The seasons block with a season of episodes as a library has them: stills or the series'
+// backdrop, watched and half-watched files, a download that never wrote its data, a file gone
+// from the disk, and a second season behind the season menu.
+TEST_F(TitleScreensTest, ASeriesPageListsTheEpisodesOfItsSeason)
+{
+    Media series = addMedia(u"Les Revenants"_s, MediaKind::series, 4402);
+    series.year = 2012;
+    series.genres = { u"Drame"_s, u"Fantastique"_s };
+    series.metadataState = MetadataState::matched;
+    serveArtwork(u"/affiche/revenants.png"_s, u"REVENANTS"_s, QColor(50, 70, 90));
+    serveArtwork(u"/fond/revenants.png"_s, u""_s, QColor(40, 60, 70));
+    series.posterURL = artwork(u"/affiche/revenants.png"_s);
+    series.backdropURL = artwork(u"/fond/revenants.png"_s);
+    ASSERT_TRUE(database->upsert(series));
+    struct Episode
+    {
+        const char* title;
+        const char* airDate;
+        double rating;
+        const char* overview;
+        bool still;
+    };
+    const Episode episodes[] = {
+        { "Camille", "2012-11-26", 8.1,
+            "Dans une petite ville de montagne, Camille, morte dans un accident de car quatre ans plus tôt, "
+            "rentre chez elle comme si de rien n'était. Ses parents, séparés depuis le drame, ne comprennent pas.",
+            true },
+        { "Simon", "2012-11-26", 7.9, "Simon réapparaît le jour où Adèle doit se remarier.", true },
+        { "Julie", "2012-12-03", 7.6, "Julie recueille un petit garçon mutique qui ne la quitte plus.", false },
+        { "Victor", "2012-12-03", 7.4, "", true },
+        { "Serge & Toni", "2012-12-10", 0, "Les deux frères cachent un secret que le barrage pourrait révéler.",
+            false },
+        { "Lucy", "2012-12-10", 7.2, "", false },
+    };
+    QList<VideoFile> files;
+    for (int index = 0; index < int(std::size(episodes)); ++index) {
+        const Episode& episode = episodes[index];
+        VideoFile file = addFile(series, u"Les.Revenants.S01E%1.mkv"_s.arg(index + 1, 2, 10, QLatin1Char('0')), 1,
+            index + 1);
+        file.episodeTitle = QString::fromUtf8(episode.title);
+        file.episodeAirDate = QString::fromLatin1(episode.airDate);
+        file.episodeRating = episode.rating;
+        file.episodeOverview = QString::fromUtf8(episode.overview);
+        file.runtime = 52;
+        file.size = 1'430'000'000 + index * 37'000'000;
+        if (episode.still) {
+            const QString path = u"/still/%1.png"_s.arg(index);
+            tmdbHost.route("GET", path, pngResponse(QSize(480, 270), QColor(70 + 25 * index, 90, 110 - 10 * index)));
+            file.episodeStill = artwork(path);
+        }
+        // On disk except the last one; the fifth was allocated by a download that wrote nothing.
+        if (index < 5) {
+            file.path = sandbox.path(u"series/"_s + file.filename);
+            QDir().mkpath(QFileInfo(file.path).path());
+            QFile data(file.path);
+            EXPECT_TRUE(data.open(QIODevice::WriteOnly));
+            data.write(index == 4 ? QByteArray(4096, '\0') : QByteArray::fromHex("1A45DFA3") + QByteArray(60, 'v'));
+        }
+        EXPECT_TRUE(database->upsert(file));
+        files.append(file);
+    }
+    addFile(series, u"Les.Revenants.S02E01.mkv"_s, 2, 1);
+    for (int index : { 0, 1 })
+        addProgress({ files[index].id, series.id, 3120, 3120, true, 1, clock.now() });
+    addProgress({ files[2].id, series.id, 1260, 3100, false, 1, clock.now() });
+    openWithServers();
+    const auto scene = showPage(series, QSize(1180, 2000));
+    ASSERT_TRUE(until([&] {
+        const auto badges = allNamed(page, u"badge"_s);
+        return std::count_if(badges.cbegin(), badges.cend(), [](QQuickItem* badge) { return badge->isVisible(); })
+            == 2;
+    }));
+    settle();
+    scene->save(u"title-series-seasons"_s);
+
+    EXPECT_EQ(allNamed(page, u"episodeTitle"_s).size(), 6);
+    EXPECT_EQ(QQmlProperty::read(named("episodesHeader"), u"subtitle"_s).toString(), u"2/7 vus"_s);
+    EXPECT_EQ(allNamed(page, u"resumeHint"_s).count(), 6);
+    QStringList hints;
+    for (QQuickItem* hint : allNamed(page, u"resumeHint"_s)) {
+        if (hint->isVisible())
+            hints << QQmlProperty::read(hint, u"text"_s).toString();
+    }
+    EXPECT_EQ(hints, QStringList { u"Reprendre à 21:00 · 31 min restantes"_s });
 }
 
 TEST_F(TitleScreensTest, TheBannerNamesEachStateAndItsButtonsActOnTheTitle)

@@ -55,10 +55,8 @@ std::optional<QString> episodeLabel(const LibraryItem& item)
     if (!next || item.media.kind != MediaKind::series)
         return std::nullopt;
     QStringList parts;
-    if (next->season && next->episode)
-        parts << QStringLiteral("S%1E%2")
-                     .arg(*next->season, 2, 10, QLatin1Char('0'))
-                     .arg(*next->episode, 2, 10, QLatin1Char('0'));
+    if (const auto code = next->episodeCode())
+        parts << *code;
     if (next->episodeTitle)
         parts << *next->episodeTitle;
     return parts.join(Separator);

@@ -1,6 +1,7 @@
 #include "PosterModel.h"
 
 #include "CardTexts.h"
+#include "KeptEnds.h"
 #include "Persistence/LibraryStore.h"
 
 PosterModel::PosterModel(QObject* parent)
@@ -79,13 +80,8 @@ void PosterModel::setItems(QList<LibraryItem> items)
     const qsizetype oldCount = m_items.size();
     const qsizetype newCount = items.size();
     // The titles kept at both ends stay; only the middle is removed and inserted.
-    qsizetype prefix = 0;
-    while (prefix < oldCount && prefix < newCount && m_items[prefix].id() == items[prefix].id())
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < oldCount - prefix && suffix < newCount - prefix
-        && m_items[oldCount - 1 - suffix].id() == items[newCount - 1 - suffix].id())
-        ++suffix;
+    const auto [prefix, suffix]
+        = KeptEnds::of(m_items, items, [](const LibraryItem& a, const LibraryItem& b) { return a.id() == b.id(); });
 
     const QList<LibraryItem> before = m_items;
     const qsizetype removed = oldCount - prefix - suffix;

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Vimbo
 
-// A pull-down menu of the filter bar: a glass label (symbol, text, chevron), tinted while its
+// A pull-down menu of the filter bar: a glass label (optional symbol, text, chevron), tinted while its
 // filter is active, over a menu of an optional "all" entry, a divider and `items`
 // ({ text, checked }); the checked entry carries a check mark.
 Item {
@@ -35,6 +35,7 @@ Item {
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
+            visible: root.symbol !== ""
             name: root.symbol
             size: 11
             color: label.tone
