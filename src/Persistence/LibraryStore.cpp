@@ -39,7 +39,12 @@ LibraryStore::LibraryStore(
     });
 }
 
-LibraryStore::~LibraryStore() = default;
+LibraryStore::~LibraryStore()
+{
+    // The HTTP client, destroyed after the lists, ends its requests by resuming their callers: an
+    // enrichment resumed then must not write into a store already half gone.
+    cancelRefresh();
+}
 
 void LibraryStore::setPhase(const LibraryPhase& phase)
 {

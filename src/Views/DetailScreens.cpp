@@ -169,8 +169,9 @@ DetailScreen pageFor(const AppRoute& route, const LibraryStore* store)
         return screen("Detail/PersonView.qml",
             { { QStringLiteral("personID"), route.tmdbID() }, { QStringLiteral("name"), route.name() } });
     case AppRoute::Kind::remote:
-        return screen("Search/RemoteDetailView.qml",
-            { { QStringLiteral("tmdbID"), route.tmdbID() }, { QStringLiteral("kind"), rawValue(route.mediaKind()) } });
+        return screen("Downloads/RemoteDetailView.qml",
+            { { QStringLiteral("tmdbID"), route.tmdbID() }, { QStringLiteral("kind"), rawValue(route.mediaKind()) } },
+            QStringLiteral("RemoteDetailView/%1/%2").arg(rawValue(route.mediaKind())).arg(route.tmdbID()));
     case AppRoute::Kind::friendProfile:
         return screen("Social/FriendProfileView.qml", { { QStringLiteral("handle"), route.key() } });
     }

@@ -212,4 +212,25 @@ TEST_F(MainWindowTest, TheDiscoverSectionShowsItsScreen)
     save(u"main-window-discover"_s);
 }
 
+TEST_F(MainWindowTest, ACatalogueTitleRouteShowsItsPageAboveTheSection)
+{
+    useLibraryFolders();
+    prefer([](AppSettings& settings, UserDefaults&) {
+        settings.setAutoHideSidebar(false);
+        settings.setTmdbKey(u"cle-tmdb"_s);
+    });
+    metadata.route("GET", "/3/tv/1399", AppTest::jsonFixture(u"tmdb/metadata/tv_1399.json"_s));
+    metadata.route("GET", "/", AppTest::jsonFixture(u"omdb/metadata/got.json"_s));
+    make();
+    fillLibrary();
+    open();
+
+    container->appState()->push(AppRoute::remote(1399, MediaKind::series));
+
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Pas dans la médiathèque"_s); }));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for the catalogue title's page";
+    EXPECT_TRUE(shownText(u"Télécharger"_s));
+    save(u"main-window-remote-title"_s);
+}
+
 } // namespace

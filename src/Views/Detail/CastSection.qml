@@ -7,7 +7,10 @@ import Vimbo
 Column {
     id: section
 
-    required property TitlePage page
+    // Faces as the title pages make them: personID, name, character, photo, help.
+    required property var cast
+
+    signal personChosen(var personID, string name)
 
     spacing: 13
 
@@ -29,7 +32,7 @@ Column {
         bottomMargin: 4
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: section.page.cast
+        model: section.cast
 
         delegate: CastFace {
             required property var modelData
@@ -37,7 +40,7 @@ Column {
             // Each whole face is centred: a shorter label puts its portrait a little lower.
             y: (faces.height - faces.topMargin - faces.bottomMargin - height) / 2
             member: modelData
-            onClicked: section.page.openPerson(modelData.personID, modelData.name)
+            onClicked: section.personChosen(modelData.personID, modelData.name)
         }
     }
 }

@@ -60,27 +60,10 @@ Item {
                 onRetryRequested: page.retryIdentification()
                 onFixRequested: page.openRematch()
             }
-            Column {
-                objectName: "synopsis"
+            SynopsisSection {
                 x: Theme.sectionPadding
                 width: column.padded
-                visible: page.overview.trim() !== ""
-                spacing: 9
-
-                SectionHeader {
-                    width: parent.width
-                    title: "Synopsis"
-                }
-                TextEdit {
-                    width: Math.min(parent.width, 780)
-                    text: page.overview
-                    font: Fonts.system(14)
-                    color: Theme.secondaryText
-                    wrapMode: TextEdit.Wrap
-                    readOnly: true
-                    selectByMouse: true
-                    selectionColor: Theme.accent
-                }
+                text: page.overview
             }
             Loader {
                 objectName: "missingEpisodes"
@@ -102,7 +85,8 @@ Item {
             CastSection {
                 width: column.width
                 visible: page.cast.length > 0
-                page: page
+                cast: page.cast
+                onPersonChosen: (personID, name) => page.openPerson(personID, name)
             }
             SimilarTitlesSection {
                 objectName: "similarTitles"

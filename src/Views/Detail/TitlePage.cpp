@@ -95,29 +95,46 @@ RematchSearch* TitlePage::rematch() const
     return m_rematch;
 }
 
-QVariantMap TitlePage::hero() const
+QVariantMap TitlePage::heroFor(const Media& media, MediaKind kind, const QString& metaLine)
 {
-    const LibraryItem item = currentItem();
-    const Media& media = item.media;
     const QString poster = media.posterURL.value_or(QString());
+    const auto optional = [](const auto& value) { return value ? QVariant(*value) : QVariant(); };
     return {
         { QStringLiteral("title"), media.title },
         { QStringLiteral("originalTitle"), TitleTexts::shownOriginalTitle(media.originalTitle, media.title) },
-        { QStringLiteral("metaLine"), TitleTexts::metaLine(item) },
+        { QStringLiteral("metaLine"), metaLine },
         { QStringLiteral("certification"), media.certification.value_or(QString()) },
         { QStringLiteral("posterURL"), poster },
         { QStringLiteral("backdropURL"), media.backdropURL.value_or(poster) },
-        { QStringLiteral("symbol"), media.kind == MediaKind::series ? QStringLiteral("tv") : QStringLiteral("film") },
+        { QStringLiteral("symbol"), kind == MediaKind::series ? QStringLiteral("tv") : QStringLiteral("film") },
         { QStringLiteral("ratings"),
-            QVariantMap { { QStringLiteral("imdbRating"), media.imdbRating ? QVariant(*media.imdbRating) : QVariant() },
-                { QStringLiteral("imdbVotes"), media.imdbVotes ? QVariant(*media.imdbVotes) : QVariant() },
-                { QStringLiteral("rottenTomatoes"),
-                    media.rottenTomatoes ? QVariant(*media.rottenTomatoes) : QVariant() },
-                { QStringLiteral("tmdbRating"), media.tmdbRating ? QVariant(*media.tmdbRating) : QVariant() },
-                { QStringLiteral("tmdbVotes"), media.tmdbVotes ? QVariant(*media.tmdbVotes) : QVariant() },
-                { QStringLiteral("metascore"), media.metascore ? QVariant(*media.metascore) : QVariant() } } },
-        { QStringLiteral("hasPrimaryFile"), item.primaryFile().has_value() },
+            QVariantMap { { QStringLiteral("imdbRating"), optional(media.imdbRating) },
+                { QStringLiteral("imdbVotes"), optional(media.imdbVotes) },
+                { QStringLiteral("rottenTomatoes"), optional(media.rottenTomatoes) },
+                { QStringLiteral("tmdbRating"), optional(media.tmdbRating) },
+                { QStringLiteral("tmdbVotes"), optional(media.tmdbVotes) },
+                { QStringLiteral("metascore"), optional(media.metascore) } } },
     };
+}
+
+QVariantList TitlePage::castFaces(const QList<CastMember>& cast)
+{
+    QVariantList faces;
+    for (const CastMember& member : cast) {
+        faces.append(QVariantMap { { QStringLiteral("personID"), member.id }, { QStringLiteral("name"), member.name },
+            { QStringLiteral("character"), member.character.value_or(QString()) },
+            { QStringLiteral("photo"), member.profilePath.value_or(QString()) },
+            { QStringLiteral("help"), QStringLiteral("Voir la filmographie de ") + member.name } });
+    }
+    return faces;
+}
+
+QVariantMap TitlePage::hero() const
+{
+    const LibraryItem item = currentItem();
+    QVariantMap shown = heroFor(item.media, item.media.kind, TitleTexts::metaLine(item));
+    shown.insert(QStringLiteral("hasPrimaryFile"), item.primaryFile().has_value());
+    return shown;
 }
 
 bool TitlePage::isSeries() const
@@ -157,14 +174,7 @@ QString TitlePage::bannerMessage() const
 
 QVariantList TitlePage::cast() const
 {
-    QVariantList faces;
-    for (const CastMember& member : currentItem().media.cast) {
-        faces.append(QVariantMap { { QStringLiteral("personID"), member.id }, { QStringLiteral("name"), member.name },
-            { QStringLiteral("character"), member.character.value_or(QString()) },
-            { QStringLiteral("photo"), member.profilePath.value_or(QString()) },
-            { QStringLiteral("help"), QStringLiteral("Voir la filmographie de ") + member.name } });
-    }
-    return faces;
+    return castFaces(currentItem().media.cast);
 }
 
 QVariantList TitlePage::detailRows() const

@@ -60,6 +60,12 @@ public:
     static inline const QString ImdbSite = QStringLiteral("https://www.imdb.com/");
     static inline const QString TmdbSite = QStringLiteral("https://www.themoviedb.org/");
 
+    /// The hero's texts, artwork and ratings of a record, with the meta line given; its symbol
+    /// follows `kind`.
+    [[nodiscard]] static QVariantMap heroFor(const Media& media, MediaKind kind, const QString& metaLine);
+    /// The cast as the cast row shows it: person id, name, character, photo and help text.
+    [[nodiscard]] static QVariantList castFaces(const QList<CastMember>& cast);
+
     /// Made by QML: the services come from the engine once `mediaID` is set.
     explicit TitlePage(QObject* parent = nullptr);
     /// Made with its services; `presentPlayer` brings the player window forward.

@@ -39,18 +39,28 @@ std::optional<QString> usable(const QString& address)
     return url.isValid() && !url.host().isEmpty() ? std::optional<QString>(address) : std::nullopt;
 }
 
-void appendMakers(QList<TitleTexts::DetailRow>& rows, const Media& media)
+} // namespace
+
+namespace TitleTexts {
+
+QList<DetailRow> creditRows(const Media& media, MediaKind kind)
 {
+    QList<DetailRow> rows;
     if (!media.directors.isEmpty())
         rows.append({ QStringLiteral("Réalisation"), media.directors.join(Joiner) });
     if (!media.creators.isEmpty())
         rows.append({ QStringLiteral("Création"), media.creators.join(Joiner) });
     if (!media.genres.isEmpty())
         rows.append({ QStringLiteral("Genres"), media.genres.join(Joiner) });
+    if (const auto runtime = Format::runtime(media.runtime))
+        rows.append(
+            { kind == MediaKind::series ? QStringLiteral("Durée d'un épisode") : QStringLiteral("Durée"), *runtime });
+    return rows;
 }
 
-void appendBroadcast(QList<TitleTexts::DetailRow>& rows, const Media& media)
+QList<DetailRow> broadcastRows(const Media& media)
 {
+    QList<DetailRow> rows;
     if (present(media.status))
         rows.append({ QStringLiteral("Statut"), *media.status });
     if (!media.networks.isEmpty())
@@ -58,28 +68,21 @@ void appendBroadcast(QList<TitleTexts::DetailRow>& rows, const Media& media)
     if (!media.production.isEmpty())
         rows.append({ QStringLiteral("Production"), media.production.mid(0, 3).join(Joiner) });
     if (present(media.language))
-        rows.append({ QStringLiteral("Langue d'origine"), TitleTexts::languageName(*media.language) });
-    if (present(media.certification))
-        rows.append({ QStringLiteral("Classification"), *media.certification });
+        rows.append({ QStringLiteral("Langue d'origine"), languageName(*media.language) });
+    return rows;
 }
-
-} // namespace
-
-namespace TitleTexts {
 
 QList<DetailRow> detailRows(const LibraryItem& item, const QDateTime& now)
 {
     const Media& media = item.media;
-    const bool series = media.kind == MediaKind::series;
-    QList<DetailRow> rows;
-    appendMakers(rows, media);
-    if (const auto runtime = Format::runtime(media.runtime))
-        rows.append({ series ? QStringLiteral("Durée d'un épisode") : QStringLiteral("Durée"), *runtime });
-    if (series) {
+    QList<DetailRow> rows = creditRows(media, media.kind);
+    if (media.kind == MediaKind::series) {
         rows.append({ QStringLiteral("Saisons"), QString::number(item.seasons().size()) });
         rows.append({ QStringLiteral("Épisodes"), QString::number(item.files.size()) });
     }
-    appendBroadcast(rows, media);
+    rows.append(broadcastRows(media));
+    if (present(media.certification))
+        rows.append({ QStringLiteral("Classification"), *media.certification });
     rows.append({ QStringLiteral("Ajouté"), Format::dayAndTime(media.addedAt) });
     if (media.metadataUpdatedAt)
         rows.append({ QStringLiteral("Métadonnées"), Format::relative(media.metadataUpdatedAt, now) });
@@ -93,14 +96,20 @@ QList<DetailRow> detailRows(const LibraryItem& item, const QDateTime& now)
 QString metaLine(const LibraryItem& item)
 {
     const Media& media = item.media;
+    QStringList length;
+    if (media.kind == MediaKind::series)
+        length << counted(item.seasons().size(), "saison") << counted(item.files.size(), "épisode");
+    else if (const auto runtime = Format::runtime(media.runtime))
+        length << *runtime;
+    return metaLine(media, length);
+}
+
+QString metaLine(const Media& media, const QStringList& length)
+{
     QStringList parts;
     if (media.year)
         parts << QString::number(*media.year);
-    if (media.kind == MediaKind::series) {
-        parts << counted(item.seasons().size(), "saison") << counted(item.files.size(), "épisode");
-    } else if (const auto runtime = Format::runtime(media.runtime)) {
-        parts << *runtime;
-    }
+    parts << length;
     if (!media.genres.isEmpty())
         parts << media.genres.mid(0, 3).join(Joiner);
     return parts.join(QStringLiteral(" · "));

@@ -22,8 +22,15 @@ struct DetailRow
 /// The information grid, in its fixed order; a row without a value is left out. "Ajouté" and
 /// "Espace disque" are always there.
 [[nodiscard]] QList<DetailRow> detailRows(const LibraryItem& item, const QDateTime& now);
+/// The rows every title page shows from the catalogue record, in order: direction, creation,
+/// genres and the runtime (labelled per episode for a series).
+[[nodiscard]] QList<DetailRow> creditRows(const Media& media, MediaKind kind);
+/// Status, networks, the first three production companies and the original language.
+[[nodiscard]] QList<DetailRow> broadcastRows(const Media& media);
 /// The hero's line under the title: year, runtime or seasons and episodes, up to three genres.
 [[nodiscard]] QString metaLine(const LibraryItem& item);
+/// The year, then `length`, then up to three genres, joined by " · ".
+[[nodiscard]] QString metaLine(const Media& media, const QStringList& length);
 /// The original title when it differs from the title other than by case; empty otherwise.
 [[nodiscard]] QString shownOriginalTitle(const std::optional<QString>& original, const QString& title);
 /// The identification problem banner shows for a stored note while the title is not identified.

@@ -29,7 +29,7 @@ public:
         int seeders = 10;
         qint64 size = 2'000'000'000;
     };
-    /// A Torznab answer listing `releases`.
+    /// A Torznab answer listing `releases`; other screens' tests serve it too.
     [[nodiscard]] static QByteArray torznabFeed(const QList<Release>& releases);
 
 protected:

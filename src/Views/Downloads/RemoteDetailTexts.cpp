@@ -1,0 +1,89 @@
+#include "RemoteDetailTexts.h"
+
+#include "Design/Format.h"
+
+namespace {
+
+bool isSeries(MediaKind kind)
+{
+    return kind == MediaKind::series;
+}
+
+} // namespace
+
+namespace RemoteDetailTexts {
+
+ReleaseQuery releaseQuery(const Media& record, MediaKind kind)
+{
+    ReleaseQuery query;
+    query.title = record.title;
+    query.originalTitle = record.originalTitle;
+    if (record.year)
+        query.year = int(*record.year);
+    query.kind = kind;
+    return query;
+}
+
+QString metaLine(const Media& record, MediaKind kind)
+{
+    QStringList length;
+    if (const auto runtime = Format::runtime(record.runtime))
+        length << (isSeries(kind) ? QStringLiteral("épisodes de ") + *runtime : *runtime);
+    return TitleTexts::metaLine(record, length);
+}
+
+QString downloadLabel(const std::optional<Availability>& availability)
+{
+    const qsizetype count = availability ? availability->results.size() : 0;
+    if (count < 1)
+        return QStringLiteral("Télécharger");
+    return QStringLiteral("Télécharger — %1 version%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString availabilityText(const Availability& availability)
+{
+    if (availability.results.isEmpty())
+        return QStringLiteral("Introuvable chez vos indexeurs");
+    return QStringLiteral("%1 version(s), jusqu'à %2 sources")
+        .arg(availability.results.size())
+        .arg(availability.bestSeeders());
+}
+
+QList<TitleTexts::DetailRow> infoRows(
+    const Media& record, MediaKind kind, const std::optional<Availability>& availability)
+{
+    QList<TitleTexts::DetailRow> rows = TitleTexts::creditRows(record, kind);
+    rows.append(TitleTexts::broadcastRows(record));
+    if (availability)
+        rows.append({ QStringLiteral("Disponibilité"), availabilityText(*availability) });
+    return rows;
+}
+
+QString ownedSentence(qsizetype files)
+{
+    return QStringLiteral("%1 fichier%2 dans votre médiathèque. Inutile de le télécharger à nouveau, sauf pour "
+                          "changer de version.")
+        .arg(files)
+        .arg(files >= 2 ? QStringLiteral("s") : QString());
+}
+
+MetadataCandidate wishCandidate(const Media& record, qint64 tmdbID)
+{
+    MetadataCandidate candidate;
+    candidate.id = tmdbID;
+    candidate.title = record.title;
+    candidate.originalTitle = record.originalTitle.value_or(record.title);
+    candidate.year = record.year;
+    candidate.overview = record.overview;
+    candidate.posterURL = record.posterURL;
+    return candidate;
+}
+
+std::optional<QString> tmdbAddress(const Media& record, MediaKind kind, const QString& site)
+{
+    Media asRouted = record;
+    asRouted.kind = kind;
+    return TitleTexts::tmdbAddress(asRouted, site);
+}
+
+} // namespace RemoteDetailTexts
