@@ -50,6 +50,19 @@ protected:
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }
 
+    // Screens are made by loaders and views: they are found through the item tree.
+    bool shownText(const QString& prefix) const
+    {
+        QList<QQuickItem*> pending { window->contentItem() };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
+                return true;
+            pending += next->childItems();
+        }
+        return false;
+    }
+
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
 };
@@ -94,17 +107,6 @@ TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
     container->appState()->selectSection(SidebarSection::movies);
     open();
 
-    // Screens are made by loaders and views: they are found through the item tree.
-    const auto shownText = [&](const QString& prefix) {
-        QList<QQuickItem*> pending { window->contentItem() };
-        while (!pending.isEmpty()) {
-            QQuickItem* next = pending.takeLast();
-            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
-                return true;
-            pending += next->childItems();
-        }
-        return false;
-    };
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · "_s); }));
     EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder in the films section";
     save(u"main-window-films"_s);
@@ -113,6 +115,26 @@ TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"Catégories indisponibles"_s); }));
     container->appState()->setSelection(SidebarSelection::ofGenre(28, u"Action"_s));
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"Le catalogue de ce genre"_s); }));
+}
+
+TEST_F(MainWindowTest, TypingASearchShowsTheSearchScreenAndASectionClosesIt)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    make();
+    fillLibrary();
+    container->appState()->selectSection(SidebarSection::movies);
+    open();
+
+    container->appState()->setSearchText(u"chute"_s);
+
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
+    EXPECT_TRUE(shownText(u"1 titre dans votre médiathèque"_s));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for the search";
+    save(u"main-window-search"_s);
+
+    container->appState()->selectSection(SidebarSection::series);
+    ASSERT_TRUE(TestWait::until([&] { return !shownText(u"Résultats pour"_s); }));
+    EXPECT_TRUE(container->appState()->searchText().isEmpty());
 }
 
 } // namespace
