@@ -3,13 +3,13 @@
 #include "App/AppRoute.h"
 #include "App/AppState.h"
 #include "Components/PosterTileWidth.h"
-#include "Library/SourceLinks.h"
 #include "Models/FrenchCount.h"
 #include "Models/Text.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Services/Library/LibraryQuery.h"
+#include "Settings/SourceLinks.h"
 
 #include <QVariantMap>
 

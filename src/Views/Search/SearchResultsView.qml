@@ -127,6 +127,7 @@ Item {
                     width: 16
                     height: 16
                     running: parent.visible
+                    palette.dark: Theme.tertiaryText
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

@@ -126,6 +126,8 @@ private:
             QJsonObject object { { u"id"_s, title.id }, { asSeries ? u"name"_s : u"title"_s, title.title },
                 { asSeries ? u"original_name"_s : u"original_title"_s, title.title },
                 { u"vote_average"_s, title.rating } };
+            // A poster named after the title, as TMDB gives its path.
+            object.insert(u"poster_path"_s, u"/"_s + title.title.left(12).replace(u' ', u'-') + u".png"_s);
             if (title.year)
                 object.insert(asSeries ? u"first_air_date"_s : u"release_date"_s, u"%1-05-06"_s.arg(title.year));
             list.append(object);

@@ -40,7 +40,11 @@ protected:
             const QString name = request.path.section(u'/', -1).section(u'.', 0, 0);
             const QColor tops[]
                 = { QColor(150, 60, 40), QColor(40, 70, 130), QColor(90, 110, 60), QColor(120, 50, 120) };
-            return posterResponse(name.left(12).toUpper(), tops[qHash(name) % 4], QColor(18, 16, 22));
+            const QColor top = tops[qHash(name) % 4];
+            // Portraits without lettering, posters with their title.
+            if (name.startsWith(u"portrait-"_s))
+                return posterResponse(QString(), top.lighter(130), QColor(60, 45, 40));
+            return posterResponse(name.left(12).toUpper(), top, QColor(18, 16, 22));
         });
     }
 
@@ -64,10 +68,10 @@ protected:
             { 9000, u"La Haine"_s, 1995, 8.1 } };
         series = { { 91239, u"La Chronique des Bridgerton"_s, 2020, 8.1 }, { 22, u"La Servante écarlate"_s, 2017, 8.2 },
             { 23, u"Lazarus"_s, 2025, 0 } };
-        people = { { 1, u"Vincent Lacoste"_s, 40, u"Acting"_s, u"/lacoste.png"_s },
-            { 2, u"Laetitia Casta"_s, 38, u"Acting"_s, u"/casta.png"_s },
+        people = { { 1, u"Vincent Lacoste"_s, 40, u"Acting"_s, u"/portrait-lacoste.png"_s },
+            { 2, u"Laetitia Casta"_s, 38, u"Acting"_s, u"/portrait-casta.png"_s },
             { 3, u"Claude Lelouch"_s, 22, u"Directing"_s },
-            { 4, u"Gérard Lanvin"_s, 18, u"Acting"_s, u"/lanvin.png"_s },
+            { 4, u"Gérard Lanvin"_s, 18, u"Acting"_s, u"/portrait-lanvin.png"_s },
             { 5, u"Nicolas Winding Refn"_s, 16, u"Writing"_s }, { 6, u"Omar Sy"_s, 50 } };
     }
 
@@ -94,7 +98,7 @@ protected:
 
     QQuickItem* item(const QString& name) const { return view->findChild<QQuickItem*>(name); }
 
-    /// The visible items under `parent` with `property` set.
+    /// The visible items under `parent` with `property` set, leftmost first.
     static QList<QQuickItem*> itemsWith(QQuickItem* parent, const char* property)
     {
         QList<QQuickItem*> found;
@@ -105,6 +109,10 @@ protected:
                 found << next;
             pending += next->childItems();
         }
+        std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+            const QPointF left = a->mapToScene({}), right = b->mapToScene({});
+            return std::pair(left.y(), left.x()) < std::pair(right.y(), right.x());
+        });
         return found;
     }
 
