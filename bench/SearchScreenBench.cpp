@@ -36,7 +36,7 @@ FakeResponse catalogue(const QString& titleKey, bool people)
     QJsonArray results;
     for (int index = 0; index < CatalogueCount; ++index) {
         QJsonObject entry { { QStringLiteral("id"), 100'000 + index },
-            { titleKey, QStringLiteral("Été numéro %1 au cinéma").arg(index) },
+            { titleKey, QStringLiteral("Été numéro 12, épisode %1").arg(index) },
             { QStringLiteral("popularity"), 50 - index }, { QStringLiteral("vote_average"), 7.1 } };
         if (people)
             entry.insert(QStringLiteral("known_for_department"), QStringLiteral("Acting"));
@@ -55,18 +55,6 @@ void waitUntil(const std::function<bool()>& done)
             fail(QStringLiteral("la recherche n'a pas abouti"));
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-}
-
-struct Figures
-{
-    double median = 0;
-    double worst = 0;
-};
-
-Figures figures(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return { times[times.size() / 2], times.last() };
 }
 
 } // namespace
@@ -113,24 +101,34 @@ int main(int argc, char* argv[])
     const double paused = double(pause.nsecsElapsed()) / 1e6;
     const Timing answered = timed([&] { waitUntil([&] { return !search.isSearchingRemote(); }); });
     if (search.remoteMovies()->count() != CatalogueCount || search.remotePeople().size() != CatalogueCount)
-        fail(QStringLiteral("résultats du catalogue incomplets"));
+        fail(QStringLiteral("résultats du catalogue incomplets : %1 films, %2 personnes")
+                 .arg(search.remoteMovies()->count())
+                 .arg(search.remotePeople().size()));
 
     QList<double> keystrokes;
+    QList<double> keystrokesCpu;
     QList<double> firstLetter;
     qsizetype found = 0;
     for (int round = 0; round < Rounds; ++round) {
         for (qsizetype length = 1; length <= typed.size(); ++length) {
             const Timing keystroke = timed([&] { appState.setSearchText(typed.left(length)); });
-            (length == 1 ? firstLetter : keystrokes).append(keystroke.wallMilliseconds());
+            if (length == 1) {
+                firstLetter.append(keystroke.wallMilliseconds());
+            } else {
+                keystrokes.append(keystroke.wallMilliseconds());
+                keystrokesCpu.append(keystroke.cpuMilliseconds());
+            }
             found = search.resultCount();
         }
     }
-    const Figures typing = figures(keystrokes);
-    const Figures first = figures(firstLetter);
+    const Spread typing = spread(keystrokes);
+    const Spread typingCpu = spread(keystrokesCpu);
+    const Spread first = spread(firstLetter);
     std::printf("Recherche globale, %d titres, %d films, %d séries et %d personnes du catalogue affichés\n", TitleCount,
         CatalogueCount, CatalogueCount, CatalogueCount);
     std::printf("  frappe (2 caractères et plus)   médiane %.2f ms, pire %.2f ms (objectif < 16 ms)\n", typing.median,
         typing.worst);
+    std::printf("  même frappe, temps processeur   médiane %.2f ms, pire %.2f ms\n", typingCpu.median, typingCpu.worst);
     std::printf("  première lettre (5 000 titres)  médiane %.2f ms, pire %.2f ms\n", first.median, first.worst);
     std::printf("  texte complet : %lld titre(s) trouvé(s)\n", static_cast<long long>(found));
     std::printf("  pause avant le catalogue %.0f ms ; réponses du catalogue affichées en %.1f ms (réseau local)\n",

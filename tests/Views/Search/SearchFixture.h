@@ -58,6 +58,15 @@ protected:
         return *model;
     }
 
+    /// The model with `text` typed, once its catalogue search has run to its end.
+    SearchResultsModel& searched(const QString& text)
+    {
+        SearchResultsModel& made = makeModel(text);
+        pass(SearchResultsModel::Pause);
+        finishSearch();
+        return made;
+    }
+
     /// Moves the test clock by `step` and lets the requests that leave reach the server.
     void pass(std::chrono::milliseconds step)
     {

@@ -71,9 +71,7 @@ TEST_F(SearchResultsModelTest, LibraryMatchesFoldCaseAndAccentsAndSplitByKind)
 TEST_F(SearchResultsModelTest, LibraryMatchesFollowTheStoreWithoutAskingAgain)
 {
     addLibrary();
-    SearchResultsModel& search = makeModel(u"revenants"_s);
-    pass(SearchResultsModel::Pause);
-    finishSearch();
+    SearchResultsModel& search = searched(u"revenants"_s);
     const qsizetype asked = tmdbHost.requests().size();
     ASSERT_EQ(search.resultCount(), 1);
 
@@ -115,9 +113,7 @@ TEST_F(SearchResultsModelTest, TypingWithoutPausingAsksOnlyForTheLastText)
 TEST_F(SearchResultsModelTest, ShortQueriesAskNothingAndEmptyTheCatalogueAtOnce)
 {
     anyFilms = { { 11, u"Amélie"_s } };
-    SearchResultsModel& search = makeModel(u"amelie"_s);
-    pass(SearchResultsModel::Pause);
-    finishSearch();
+    SearchResultsModel& search = searched(u"amelie"_s);
     tmdbHost.clearRequests();
     struct Case
     {
@@ -151,9 +147,7 @@ TEST_F(SearchResultsModelTest, CatalogueLeavesOutTheLibrarysTitlesOfTheSameKind)
     anyFilms = { { 194, u"Le Fabuleux Destin d'Amélie Poulain"_s, 2001, 7.9 }, { 1399, u"Revenants (film)"_s },
         { 500, u"Amélie sur la lune"_s } };
     series = { { 1399, u"Les Revenants"_s }, { 480, u"Amélie, la série"_s }, { 900, u"Revenir"_s } };
-    SearchResultsModel& search = makeModel(u"re"_s);
-    pass(SearchResultsModel::Pause);
-    finishSearch();
+    SearchResultsModel& search = searched(u"re"_s);
 
     EXPECT_EQ(titlesOf(*search.remoteMovies()), (QStringList { u"Revenants (film)"_s, u"Amélie sur la lune"_s }))
         << "a film whose id is a library series' stays";
@@ -194,9 +188,7 @@ TEST_F(SearchResultsModelTest, TheRowShowsTwelvePeople)
 {
     for (int index = 0; index < 15; ++index)
         people.append({ 100 + index, u"Jean Dujardin %1"_s.arg(index + 1), 100.0 - index });
-    SearchResultsModel& search = makeModel(u"jean"_s);
-    pass(SearchResultsModel::Pause);
-    finishSearch();
+    SearchResultsModel& search = searched(u"jean"_s);
 
     EXPECT_EQ(search.remotePeople().size(), 15);
     EXPECT_EQ(search.people()->count(), PeopleModel::MaxShown);
@@ -206,9 +198,7 @@ TEST_F(SearchResultsModelTest, TheRowShowsTwelvePeople)
 TEST_F(SearchResultsModelTest, AStaleSearchWritesNothingAndTheEarlierListsStayUntilReplaced)
 {
     films = { { u"dune"_s, { { 1, u"Dune"_s } } }, { u"dunes"_s, { { 2, u"Les Dunes"_s } } } };
-    SearchResultsModel& search = makeModel(u"dune"_s);
-    pass(SearchResultsModel::Pause);
-    finishSearch();
+    SearchResultsModel& search = searched(u"dune"_s);
     ASSERT_EQ(titlesOf(*search.remoteMovies()), QStringList { u"Dune"_s });
 
     // The next search's answers take real time; a newer text arrives while they travel.
@@ -257,9 +247,7 @@ TEST_F(SearchResultsModelTest, FailuresGiveEmptyListsAndTheEmptyState)
 {
     failWith = 500;
     people = { { 1, u"Dune Jones"_s } };
-    SearchResultsModel& search = makeModel(u"dune"_s);
-    pass(SearchResultsModel::Pause);
-    finishSearch();
+    SearchResultsModel& search = searched(u"dune"_s);
 
     EXPECT_EQ(search.remoteMovies()->count(), 0);
     EXPECT_EQ(search.remoteSeries()->count(), 0);
@@ -271,9 +259,7 @@ TEST_F(SearchResultsModelTest, FailuresGiveEmptyListsAndTheEmptyState)
 TEST_F(SearchResultsModelTest, PeopleAloneStillShowTheEmptyState)
 {
     people = { { 1, u"Dune Jones"_s } };
-    SearchResultsModel& search = makeModel(u"dune"_s);
-    pass(SearchResultsModel::Pause);
-    finishSearch();
+    SearchResultsModel& search = searched(u"dune"_s);
 
     EXPECT_EQ(search.people()->count(), 1);
     EXPECT_TRUE(search.showsEmptyState());
