@@ -222,25 +222,48 @@ TEST_F(WelcomeSheetTest, StepTextsWrapAndCommencerRunsItsActionOncePerClick)
     AppTest::saveScreen(*shown, u"welcome-step-narrow"_s);
 }
 
-TEST_F(WelcomeSheetTest, TheMenusChooseFoldersByTheSameRulesAndRescan)
+TEST_F(WelcomeSheetTest, TheMenusAndTheSettingsPageChooseFoldersByTheSameRulesAndRescan)
 {
     useLibraryFolders();
     open();
-    const QList<FolderPicker*> pickers = window->findChildren<FolderPicker*>();
-    ASSERT_EQ(pickers.size(), 1) << "no sheet while folders are set: the menus' picker only";
-    const QString films = *container->settings()->moviesFolderPath();
-    const QString series = *container->settings()->seriesFolderPath();
+    const QList<FolderPicker*> menuPickers = window->findChildren<FolderPicker*>();
+    ASSERT_EQ(menuPickers.size(), 1) << "no sheet while folders are set: the menus' picker only";
 
-    EXPECT_FALSE(pickers.first()->chooseSeries(QUrl::fromLocalFile(films)));
-    EXPECT_EQ(container->settings()->seriesFolderPath(), series) << "overlapping the films: refused";
-    const QPointer<QObject> alert = window->findChild<QObject*>(u"folderAlert"_s);
-    ASSERT_TRUE(alert);
-    EXPECT_TRUE(TestWait::until([&] { return alert->property("opened").toBool(); }));
+    QQmlComponent component(&engine);
+    component.setData("import Vimbo\nSettingsWindow {}", QUrl(u"qrc:/settings-folders-test.qml"_s));
+    std::unique_ptr<QObject> object(component.create());
+    auto* settingsWindow = qobject_cast<QQuickWindow*>(object.get());
+    ASSERT_TRUE(settingsWindow) << component.errorString().toStdString();
+    settingsWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow));
+    ASSERT_TRUE(TestWait::until([&] { return settingsWindow->findChild<FolderPicker*>() != nullptr; }))
+        << "the folders page opens first";
 
-    AppTest::writeVideo(sandbox.path(u"Autres/Severance S01E01.mkv"_s));
-    ASSERT_TRUE(pickers.first()->chooseSeries(QUrl::fromLocalFile(sandbox.path(u"Autres"_s))));
-    EXPECT_TRUE(TestWait::until([&] { return !alert->property("visible").toBool(); }));
-    EXPECT_TRUE(TestWait::until([&] { return container->store()->series().size() == 1; })) << "rescanned";
+    const struct {
+        const char* host;
+        QQuickWindow* window;
+        QString other;
+    } hosts[] = { { "menus", window, u"Autres"_s }, { "settings page", settingsWindow, u"Encore"_s } };
+    int expectedSeries = 0;
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host.host);
+        auto* picker = host.window->findChild<FolderPicker*>();
+        ASSERT_TRUE(picker);
+        const QString films = *container->settings()->moviesFolderPath();
+        const QString series = *container->settings()->seriesFolderPath();
+
+        EXPECT_FALSE(picker->chooseSeries(QUrl::fromLocalFile(films)));
+        EXPECT_EQ(container->settings()->seriesFolderPath(), series) << "overlapping the films: refused";
+        const QPointer<QObject> alert = host.window->findChild<QObject*>(u"folderAlert"_s);
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(TestWait::until([&] { return alert->property("opened").toBool(); }));
+
+        AppTest::writeVideo(sandbox.path(host.other + u"/Severance S0%1E01.mkv"_s.arg(++expectedSeries)));
+        ASSERT_TRUE(picker->chooseSeries(QUrl::fromLocalFile(sandbox.path(host.other))));
+        EXPECT_TRUE(TestWait::until([&] { return !alert->property("visible").toBool(); }));
+        EXPECT_TRUE(TestWait::until([&] { return container->store()->series().size() == 1; })) << "rescanned";
+        EXPECT_EQ(container->settings()->seriesFolderPath(), sandbox.path(host.other));
+    }
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Library/FilenameParser.h"
-#include "Services/Library/LibraryScanner.h"
 #include "SourceLinks.h"
 
 #include <algorithm>
@@ -127,33 +126,6 @@ void LibrarySettings::rescanAfterFolderChange()
     if (!m_store->phase().isBusy())
         m_store->setPhase(LibraryPhase::idle());
     (void)m_store->scan(LibraryStore::ScanReason::manual);
-}
-
-void LibrarySettings::chooseMovies(const QUrl& folder)
-{
-    if (!m_settings)
-        return;
-    m_settings->setMoviesFolder(folder);
-    rescanAfterFolderChange();
-}
-
-void LibrarySettings::chooseSeries(const QUrl& folder)
-{
-    if (!m_settings)
-        return;
-    m_settings->setSeriesFolder(folder);
-    rescanAfterFolderChange();
-}
-
-bool LibrarySettings::chooseRoot(const QUrl& folder)
-{
-    if (!m_settings || !folder.isLocalFile())
-        return false;
-    if (!LibraryScanner::resolveSubfolders(folder.toLocalFile()))
-        return false;
-    m_settings->setLibraryRoot(folder);
-    rescanAfterFolderChange();
-    return true;
 }
 
 void LibrarySettings::removeMovies()

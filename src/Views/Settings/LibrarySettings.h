@@ -64,12 +64,6 @@ public:
     /// The extensions in code-point order, joined by " · ".
     [[nodiscard]] static QString extensionList(const QSet<QString>& extensions);
 
-    /// A folder chosen in the folder dialog becomes the film (series) folder, then a scan follows.
-    Q_INVOKABLE void chooseMovies(const QUrl& folder);
-    Q_INVOKABLE void chooseSeries(const QUrl& folder);
-    /// A root folder fills both when it holds a films and a series folder; false when it does not
-    /// (nothing changes then, and the page offers to use it for one of the two).
-    Q_INVOKABLE bool chooseRoot(const QUrl& folder);
     Q_INVOKABLE void removeMovies();
     Q_INVOKABLE void removeSeries();
     Q_INVOKABLE void scan();

@@ -140,10 +140,19 @@ SettingsCard {
         }
     }
 
-    SettingsFolderDialogs {
-        id: folders
+    // Folders are chosen by the same rules as in the welcome sheet and the menus.
+    FolderPicker {
+        id: picker
         settings: App.settings
-        model: model
+        store: App.store
+    }
+    FolderDialogs {
+        id: folders
+        picker: picker
+    }
+    FolderRefusalAlert {
+        picker: picker
+        onAnotherFolder: folders.ask("root")
     }
     SettingsConfirmation {
         id: confirmReset
