@@ -156,6 +156,19 @@ inline double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
+/// The middle and the slowest of a set of times.
+struct Spread
+{
+    double median = 0;
+    double worst = 0;
+};
+
+inline Spread spread(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.isEmpty() ? Spread {} : Spread { times[times.size() / 2], times.last() };
+}
+
 /// The sqlite3 tool, when installed.
 inline std::optional<QString> sqliteTool()
 {

@@ -42,18 +42,6 @@ double millisecondsOf(const std::function<void()>& work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-struct Figures
-{
-    double median = 0;
-    double worst = 0;
-};
-
-Figures figures(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return { times[times.size() / 2], times.last() };
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,10 +78,10 @@ int main(int argc, char** argv)
     std::printf("%d titres, requête « %s » tapée lettre à lettre (%lld résultats à la fin)\n", Titles,
         qPrintable(typed), qlonglong(found));
     std::printf("première recherche (textes de recherche construits) : %.1f ms\n", first);
-    const Figures keystroke = figures(warm);
+    const BenchSupport::Spread keystroke = BenchSupport::spread(warm);
     std::printf(
         "frappe, cache chaud : médiane %.2f ms, pire %.2f ms (objectif < 16 ms)\n", keystroke.median, keystroke.worst);
-    const Figures rebuilt = figures(cold);
+    const BenchSupport::Spread rebuilt = BenchSupport::spread(cold);
     std::printf(
         "frappe, textes reconstruits à chaque fois : médiane %.2f ms, pire %.2f ms\n", rebuilt.median, rebuilt.worst);
 
@@ -103,7 +91,7 @@ int main(int argc, char** argv)
         QList<double> times;
         for (int round = 0; round < 7; ++round)
             times.append(millisecondsOf([&] { (void)LibraryQuery::apply(items, state); }));
-        std::printf("sans recherche, ordre %d : médiane %.2f ms\n", int(order), figures(times).median);
+        std::printf("sans recherche, ordre %d : médiane %.2f ms\n", int(order), BenchSupport::spread(times).median);
     }
     return 0;
 }

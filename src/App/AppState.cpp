@@ -164,6 +164,12 @@ void AppState::rememberSearch(const QString& text)
     m_defaults.setValue(RecentSearchesKey, QJsonArray::fromStringList(m_recentSearches));
 }
 
+void AppState::clearRecentSearches()
+{
+    assign(m_recentSearches, QStringList(), &AppState::recentSearchesChanged);
+    m_defaults.remove(RecentSearchesKey);
+}
+
 bool AppState::hasActiveFilters() const
 {
     return m_selectedGenre || m_selectedDecade || m_watchedFilter != WatchedFilter::all;

@@ -111,6 +111,8 @@ public:
     /// Records a submitted search first in the recent searches and saves them; a search of fewer
     /// than 2 characters once trimmed is ignored.
     Q_INVOKABLE void rememberSearch(const QString& text);
+    /// Forgets every recent search, the stored list included.
+    Q_INVOKABLE void clearRecentSearches();
     /// A genre or decade is chosen, or the watched filter is not `all`; the sort does not count.
     [[nodiscard]] bool hasActiveFilters() const;
     /// Every genre, every decade, every title; the sort stays.

@@ -190,6 +190,20 @@ TEST_F(AppStateTest, RememberingTheFirstSearchAgainStillSavesIt)
     EXPECT_EQ(defaults.stringListValue(AppState::RecentSearchesKey), QStringList { u"dune"_s });
 }
 
+TEST_F(AppStateTest, ClearingTheRecentSearchesForgetsTheStoredListUntilTheNextSubmit)
+{
+    state.rememberSearch(u"dune"_s);
+    state.rememberSearch(u"amélie"_s);
+
+    state.clearRecentSearches();
+
+    EXPECT_TRUE(state.recentSearches().isEmpty());
+    EXPECT_FALSE(defaults.contains(AppState::RecentSearchesKey));
+    EXPECT_TRUE(AppState(defaults).recentSearches().isEmpty());
+    state.rememberSearch(u"la haine"_s);
+    EXPECT_EQ(AppState(defaults).recentSearches(), QStringList { u"la haine"_s });
+}
+
 TEST_F(AppStateTest, StoredRecentSearchesThatAreNotTextsStartEmpty)
 {
     defaults.setValue(AppState::RecentSearchesKey, 42);
@@ -241,8 +255,7 @@ TEST_F(AppStateTest, ScreensAskForADownloadWithAMap)
         { u"year"_s, 2022 }, { u"season"_s, 3 }, { u"episode"_s, 4 }, { u"preferredFolder"_s, u"/Séries/The Bear"_s },
         { u"posterURL"_s, u"https://image.example/bear.jpg"_s } }));
     const PendingDownload episode = *state.pendingDownload();
-    EXPECT_EQ(episode.query,
-        (ReleaseQuery { u"The Bear"_s, std::nullopt, 2022, 3, 4, MediaKind::series }));
+    EXPECT_EQ(episode.query, (ReleaseQuery { u"The Bear"_s, std::nullopt, 2022, 3, 4, MediaKind::series }));
     EXPECT_EQ(episode.preferredFolder, u"/Séries/The Bear"_s);
     EXPECT_EQ(episode.posterURL, u"https://image.example/bear.jpg"_s);
     EXPECT_EQ(state.pendingDownloadID(), episode.id.toString(QUuid::WithoutBraces));

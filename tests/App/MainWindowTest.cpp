@@ -65,6 +65,19 @@ protected:
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }
 
+    // Screens are made by loaders and views: they are found through the item tree.
+    bool shownText(const QString& prefix) const
+    {
+        QList<QQuickItem*> pending { window->contentItem() };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
+                return true;
+            pending += next->childItems();
+        }
+        return false;
+    }
+
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
 };
@@ -231,6 +244,27 @@ TEST_F(MainWindowTest, ACatalogueTitleRouteShowsItsPageAboveTheSection)
     EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for the catalogue title's page";
     EXPECT_TRUE(shownText(u"Télécharger"_s));
     save(u"main-window-remote-title"_s);
+}
+
+TEST_F(MainWindowTest, TypingASearchShowsTheSearchScreenAndASectionClosesIt)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    useLibraryFolders();
+    make();
+    fillLibrary();
+    container->appState()->selectSection(SidebarSection::movies);
+    open();
+
+    container->appState()->setSearchText(u"chute"_s);
+
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
+    EXPECT_TRUE(shownText(u"1 titre dans votre médiathèque"_s));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for the search";
+    save(u"main-window-search"_s);
+
+    container->appState()->selectSection(SidebarSection::series);
+    ASSERT_TRUE(TestWait::until([&] { return !shownText(u"Résultats pour"_s); }));
+    EXPECT_TRUE(container->appState()->searchText().isEmpty());
 }
 
 } // namespace
