@@ -65,19 +65,6 @@ protected:
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }
 
-    // Screens are made by loaders and views: they are found through the item tree.
-    bool shownText(const QString& prefix) const
-    {
-        QList<QQuickItem*> pending { window->contentItem() };
-        while (!pending.isEmpty()) {
-            QQuickItem* next = pending.takeLast();
-            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
-                return true;
-            pending += next->childItems();
-        }
-        return false;
-    }
-
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
 };

@@ -253,7 +253,8 @@ TEST_F(TVScreensTest, SearchTakesTheTypingThenReturnLetsTheArrowsBrowse)
     QQuickItem* field = find("searchField");
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->hasActiveFocus());
-    QTest::keyClicks(&scene->window(), QStringLiteral("le"));
+    for (const char letter : { 'l', 'e' })
+        QTest::keyClick(&scene->window(), letter);
     EXPECT_EQ(tv->recherche(), QStringLiteral("le"));
     ASSERT_EQ(tv->nombreDeRangees(), 1);
     QTest::qWait(1000);
