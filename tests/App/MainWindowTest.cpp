@@ -123,7 +123,6 @@ TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
 TEST_F(MainWindowTest, LibrarySidebarSectionsOpenTheirOwnScreens)
 {
     prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
-    useLibraryFolders();
     make();
     fillLibrary();
     container->appState()->selectSection(SidebarSection::continueWatching);
