@@ -10,6 +10,7 @@
 #include "TV/TVModeModel.h"
 
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -120,6 +121,24 @@ protected:
         return (in ? in : root)->findChild<QQuickItem*>(QString::fromLatin1(name));
     }
 
+    /// Items named `name`, top to bottom on screen; views' delegates are found through the item
+    /// tree, not as children.
+    QList<QQuickItem*> allNamed(const char* name) const
+    {
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> pending { root };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (next->objectName() == QLatin1String(name))
+                found.append(next);
+            pending += next->childItems();
+        }
+        std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        return found;
+    }
+
     /// The questionnaire's view, once open over the TV screen.
     QQuickItem* questionnaire() const
     {
@@ -174,7 +193,7 @@ TEST_F(TVScreensTest, AFocusedTileFurtherAlongARail)
 
     // The focused row scrolled its tile to the leading edge; the header follows the focus.
     EXPECT_EQ(find("headerTitle")->property("text").toString(), tv->courantTitre());
-    const QList<QQuickItem*> lists = root->findChildren<QQuickItem*>(QStringLiteral("tiles"));
+    const QList<QQuickItem*> lists = allNamed("tiles");
     ASSERT_GE(lists.size(), 2);
     EXPECT_GT(lists[1]->property("contentX").toDouble(), 0);
     EXPECT_LT(lists[0]->property("contentX").toDouble(), 0) << "the row above keeps its place";
