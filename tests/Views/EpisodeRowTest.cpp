@@ -13,6 +13,13 @@
 // keep busy: a ceiling for slow machines, not a timing.
 constexpr int DiskAnswerCeiling = 30'000; // ms
 
+// An answer may land before the wait begins: the pool can finish the work before the coroutine
+// awaits it, and the coroutine then goes on at once.
+static bool answeredOnce(QSignalSpy& spy)
+{
+    return !spy.isEmpty() || spy.wait(DiskAnswerCeiling);
+}
+
 class EpisodeRowTest : public ServicesFixture
 {
 protected:
@@ -122,7 +129,7 @@ TEST_F(EpisodeRowTest, BadgeTellsMissingFromHollowFromSoundFiles)
         bind(row, file);
         QSignalSpy checked(&row, &EpisodeRowModel::hollowChecked);
         row.checkHollow();
-        ASSERT_TRUE(checked.wait(DiskAnswerCeiling));
+        ASSERT_TRUE(answeredOnce(checked));
         EXPECT_EQ(row.badge(), c.badge);
         EXPECT_EQ(row.badgeSymbol(), c.symbol);
     }
@@ -139,7 +146,7 @@ TEST_F(EpisodeRowTest, AVerdictForAFileNoLongerShownIsDropped)
     QSignalSpy checked(&row, &EpisodeRowModel::hollowChecked);
     row.checkHollow();
     row.setFileID(sound.id); // the row now shows another file before the verdict lands: it checks that one
-    ASSERT_TRUE(checked.wait(DiskAnswerCeiling));
+    ASSERT_TRUE(answeredOnce(checked));
     EXPECT_FALSE(checked.wait(300)) << "the first file's verdict is not applied";
     EXPECT_EQ(checked.size(), 1);
     EXPECT_EQ(row.badge(), QString());
@@ -153,7 +160,7 @@ TEST_F(EpisodeRowTest, AFileThatLeavesTheDiskIsBadgedAtTheNextRepublication)
     EpisodeRowModel row;
     QSignalSpy answered(&row, &EpisodeRowModel::presenceChecked);
     bind(row, file);
-    ASSERT_TRUE(answered.wait(DiskAnswerCeiling));
+    ASSERT_TRUE(answeredOnce(answered));
     EXPECT_EQ(row.badge(), QString());
 
     ASSERT_TRUE(QFile::remove(file.path));

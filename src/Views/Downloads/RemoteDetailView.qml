@@ -102,16 +102,12 @@ Item {
                     tmdbID: detail.recordTmdbID
                     excluding: detail.tmdbID
                 }
-                Loader {
-                    // The audience reviews, once the program carries their section.
+                ReviewsSection {
+                    objectName: "audienceReviews"
                     x: Theme.sectionPadding
                     width: column.padded
-                    visible: status === Loader.Ready
-                    Component.onCompleted: {
-                        if (ShellScreens.available("Detail/ReviewsSection.qml"))
-                            setSource(Qt.resolvedUrl("../Detail/ReviewsSection.qml"),
-                                      { kind: detail.kind, tmdbID: detail.recordTmdbID });
-                    }
+                    kind: detail.kind
+                    tmdbID: detail.recordTmdbID
                 }
                 DetailsGrid {
                     objectName: "infoCard"
