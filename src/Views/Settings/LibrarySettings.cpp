@@ -119,33 +119,6 @@ QString LibrarySettings::extensionsText() const
     return extensionList(FilenameParser::videoExtensions());
 }
 
-void LibrarySettings::rescanAfterFolderChange()
-{
-    if (!m_store)
-        return;
-    if (!m_store->phase().isBusy())
-        m_store->setPhase(LibraryPhase::idle());
-    (void)m_store->scan(LibraryStore::ScanReason::manual);
-}
-
-void LibrarySettings::removeMovies()
-{
-    if (!m_settings)
-        return;
-    m_settings->setMoviesFolderPath(std::nullopt);
-    m_settings->setMoviesBookmark(std::nullopt);
-    rescanAfterFolderChange();
-}
-
-void LibrarySettings::removeSeries()
-{
-    if (!m_settings)
-        return;
-    m_settings->setSeriesFolderPath(std::nullopt);
-    m_settings->setSeriesBookmark(std::nullopt);
-    rescanAfterFolderChange();
-}
-
 void LibrarySettings::scan()
 {
     if (m_store)

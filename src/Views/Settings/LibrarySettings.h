@@ -64,8 +64,6 @@ public:
     /// The extensions in code-point order, joined by " · ".
     [[nodiscard]] static QString extensionList(const QSet<QString>& extensions);
 
-    Q_INVOKABLE void removeMovies();
-    Q_INVOKABLE void removeSeries();
     Q_INVOKABLE void scan();
     /// Empties the library's index (after the page's confirmation).
     Q_INVOKABLE void reset();
@@ -76,9 +74,6 @@ Q_SIGNALS:
 
 private:
     void follow();
-    /// Scans after a change of folders. A scan already under way is not reported idle: the store
-    /// queues this one behind it rather than running two at once.
-    void rescanAfterFolderChange();
 
     QPointer<AppSettings> m_settings;
     QPointer<LibraryStore> m_store;

@@ -25,7 +25,7 @@ SettingsCard {
             help: model.moviesHelp
             present: model.hasMoviesFolder
             onChoose: folders.ask("movies")
-            onRemove: model.removeMovies()
+            onRemove: picker.clearMovies()
         }
         SettingsDivider {}
         SettingsFolderRow {
@@ -35,7 +35,7 @@ SettingsCard {
             help: model.seriesHelp
             present: model.hasSeriesFolder
             onChoose: folders.ask("series")
-            onRemove: model.removeSeries()
+            onRemove: picker.clearSeries()
         }
         SettingsDivider {}
         SettingsRow {

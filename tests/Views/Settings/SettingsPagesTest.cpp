@@ -8,6 +8,7 @@
 #include "Settings/MetadataSettings.h"
 #include "Settings/StorageSettings.h"
 #include "TestWait.h"
+#include "Welcome/FolderPicker.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,9 +76,13 @@ TEST_F(SettingsPagesTest, RemovingAFolderDuringAScanQueuesOneScanBehindIt)
     library.setSettings(settings.get());
     library.setStore(store.get());
 
+    FolderPicker folders;
+    folders.setSettings(settings.get());
+    folders.setStore(store.get());
+
     library.scan();
     ASSERT_TRUE(library.busy());
-    library.removeMovies();
+    folders.clearMovies();
 
     EXPECT_FALSE(library.hasMoviesFolder());
     EXPECT_TRUE(library.busy()) << "a running scan is never reported idle";
