@@ -27,10 +27,7 @@ qint64 instant(const std::optional<QDateTime>& date)
 
 qint64 lastPlayed(const LibraryItem& item)
 {
-    qint64 latest = DistantPast;
-    for (const PlaybackProgress& progress : item.progress)
-        latest = std::max(latest, instant(progress.lastPlayedAt));
-    return latest;
+    return instant(item.lastPlayedAt());
 }
 
 bool neverWatched(const LibraryItem& item)

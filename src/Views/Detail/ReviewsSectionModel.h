@@ -46,7 +46,6 @@ public:
     void setTmdbID(std::optional<qint64> tmdbID);
 
     [[nodiscard]] AudienceReviewCards* cards() { return &m_cards; }
-    [[nodiscard]] const QList<TMDBReview>& reviews() const { return m_reviews; }
     [[nodiscard]] QString subtitle() const;
     [[nodiscard]] bool hasReviews() const { return !m_reviews.isEmpty(); }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }

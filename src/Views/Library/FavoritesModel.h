@@ -32,6 +32,7 @@ public:
 
 protected:
     void recompute() override;
+    [[nodiscard]] bool followsLibraryQuery() const override { return true; }
 
 private:
     PosterModel m_titles;

@@ -59,10 +59,11 @@ void LibrarySectionModel::follow()
         { &LibraryStore::itemsChanged, &LibraryStore::historyChanged, &LibraryStore::wishlistChanged,
             &LibraryStore::collectionsChanged, &LibraryStore::lastScanDateChanged },
         this, &LibrarySectionModel::refresh);
-    // The favourites follow the library grid's search, filters and order.
-    SourceLinks::forward(m_appState.data(),
-        { &AppState::searchTextChanged, &AppState::filtersChanged, &AppState::sortChanged }, this,
-        &LibrarySectionModel::refresh);
+    if (followsLibraryQuery()) {
+        SourceLinks::forward(m_appState.data(),
+            { &AppState::searchTextChanged, &AppState::filtersChanged, &AppState::sortChanged }, this,
+            &LibrarySectionModel::refresh);
+    }
     SourceLinks::forward(
         m_appState.data(), { &AppState::forceTVModeChanged }, this, &LibrarySectionModel::tileWidthChanged);
     SourceLinks::forward(

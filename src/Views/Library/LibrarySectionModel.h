@@ -49,6 +49,8 @@ protected:
     virtual void recompute() = 0;
     /// Whether the posters grow in TV mode.
     [[nodiscard]] virtual bool widensInTVMode() const { return true; }
+    /// Whether the screen follows the library grid's search, filters and order.
+    [[nodiscard]] virtual bool followsLibraryQuery() const { return false; }
     [[nodiscard]] QDateTime now() const;
     /// Recomputes at once; for the setters of a screen's own inputs.
     void refresh();

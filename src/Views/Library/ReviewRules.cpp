@@ -1,5 +1,6 @@
 #include "Library/ReviewRules.h"
 
+#include "Models/FrenchCount.h"
 #include "Models/GraphemeText.h"
 #include "Services/Library/FinderCollation.h"
 
@@ -101,7 +102,7 @@ QList<TMDBReview> frenchFirst(QList<TMDBReview> reviews)
 
 QString audienceSubtitle(qsizetype count)
 {
-    return QString::number(count) + (count >= 2 ? QStringLiteral(" avis publiés") : QStringLiteral(" avis publié"))
+    return QString::number(count) + QStringLiteral(" avis publié") + FrenchCount::pluralS(count)
         + QStringLiteral(" sur TMDB");
 }
 

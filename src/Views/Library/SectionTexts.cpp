@@ -1,6 +1,7 @@
 #include "Library/SectionTexts.h"
 
 #include "Design/Format.h"
+#include "Models/FrenchCount.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ QString countLine(qint64 count, const QStringList& words)
 {
     QString line = QString::number(count);
     for (const QString& word : words)
-        line += count > 1 ? word + QLatin1Char('s') : word;
+        line += word + FrenchCount::pluralS(count);
     return line;
 }
 

@@ -52,8 +52,6 @@ void TVModeModel::connectServices()
         return;
     m_connections = {
         connect(ecran, &GrandEcran::visiblesChanged, this, &TVModeModel::refreshRails),
-        connect(ecran, &GrandEcran::rangeeChanged, this, &TVModeModel::focusMoved),
-        connect(ecran, &GrandEcran::colonnesChanged, this, &TVModeModel::focusMoved),
         connect(ecran, &GrandEcran::focusChanged, this, &TVModeModel::focusMoved),
         connect(ecran, &GrandEcran::rechercheChanged, this, &TVModeModel::rechercheChanged),
         connect(ecran, &GrandEcran::enRechercheChanged, this, &TVModeModel::rechercheChanged),
