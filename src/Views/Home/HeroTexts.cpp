@@ -1,6 +1,8 @@
 #include "HeroTexts.h"
 
 #include "Design/Format.h"
+#include "Detail/TitleActions.h"
+#include "Models/FrenchCount.h"
 
 namespace HeroTexts {
 
@@ -8,21 +10,7 @@ namespace {
 
 QString counted(qsizetype count, const QString& word)
 {
-    return QString::number(count) + QLatin1Char(' ') + word + (count > 1 ? QStringLiteral("s") : QString());
-}
-
-std::optional<QString> episodeLabel(const LibraryItem& item)
-{
-    if (item.media.kind != MediaKind::series)
-        return std::nullopt;
-    const std::optional<VideoFile> next = item.nextUpFile();
-    if (!next || !next->season || !next->episode)
-        return std::nullopt;
-    if (item.watchedFileCount() < 1)
-        return QStringLiteral("Commencer la série");
-    return QStringLiteral("Lire S%1E%2")
-        .arg(*next->season, 2, 10, QLatin1Char('0'))
-        .arg(*next->episode, 2, 10, QLatin1Char('0'));
+    return QString::number(count) + QLatin1Char(' ') + word + FrenchCount::pluralS(count);
 }
 
 } // namespace
@@ -34,15 +22,8 @@ bool isPlayingHere(const LibraryItem& item, const PlayerState& player)
 
 QString playLabel(const LibraryItem& item, const PlayerState& player)
 {
-    if (isPlayingHere(item, player))
-        return QStringLiteral("En cours · ") + Format::duration(player.position);
-    if (const std::optional<PlaybackProgress> resume = item.resumeProgress())
-        return QStringLiteral("Reprendre à ") + Format::duration(resume->position);
-    if (const std::optional<QString> episode = episodeLabel(item))
-        return *episode;
-    if (!item.files.isEmpty() && item.watchedFileCount() == item.files.size())
-        return QStringLiteral("Revoir");
-    return QStringLiteral("Lire");
+    return TitleActions::playLabel(
+        item, isPlayingHere(item, player) ? std::optional<double>(player.position) : std::nullopt);
 }
 
 QString playSymbol(const LibraryItem& item, const PlayerState& player)
