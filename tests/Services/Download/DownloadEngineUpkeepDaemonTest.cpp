@@ -106,7 +106,9 @@ TEST_F(UpkeepDaemon, CommandsReachTheDaemonAndTheUsersPauseOutlivesARestart)
     auto engine = startEngine(engineSettings);
     for (const char* name : { "premier.mkv", "second.mkv" }) // nothing on disk: they wait for peers
         ASSERT_TRUE(QCoro::waitFor(engine->add(release(publish(makeData(name))), ReleaseQuery { name }, m_empty)));
-    ASSERT_TRUE(until(*engine, "second.mkv", [](const Torrent&) { return true; }));
+    // The daemon starts again, once checked, a transfer stopped during its check: wait it out.
+    for (const char* name : { "premier.mkv", "second.mkv" })
+        ASSERT_TRUE(until(*engine, name, [](const Torrent& torrent) { return !Torrent::isChecking(torrent.status); }));
     ASSERT_EQ(engine->torrents()[0].name, "premier.mkv");
 
     QCoro::waitFor(engine->simple("queue-move-bottom", *named(*engine, "premier.mkv")));
