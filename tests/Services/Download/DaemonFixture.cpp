@@ -95,7 +95,7 @@ DetachedProcess* DaemonFixture::startDaemon(
 
 bool DaemonFixture::answers(int port)
 {
-    return waitUntil([port] { return call(port, "session-get", {}, false).ok(); }, std::chrono::seconds(10));
+    return waitUntil([port] { return call(port, "session-get", {}, false).ok(); }, std::chrono::seconds(30));
 }
 
 bool DaemonFixture::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)

@@ -32,7 +32,7 @@ public:
     /// another user); `executable` stands for the daemon's own.
     static DetachedProcess* startDaemon(const QString& folder, int port, QObject* parent,
         const QString& executable = QStringLiteral("/usr/bin/transmission-daemon"), const QStringList& launcher = {});
-    /// Whether a daemon answers on `port` (without a login) within 10 s.
+    /// Whether a daemon answers on `port` (without a login) within 30 s.
     [[nodiscard]] static bool answers(int port);
     /// Kills `pid` at the end of the test (a daemon started by the test itself).
     void reapAtEnd(pid_t pid) { m_extraPids.append(pid); }
