@@ -2,7 +2,9 @@
 // the screen's view model to the TV-mode controller, then everything the screen reads back after
 // it (the focus and the focused title's texts) is read once, as the screen's bindings do. Measured
 // on the rails, and in a search whose text matches a few hundred titles. The view model's rows and
-// tiles are included, the QML scene is not. Run from a Release build: build/release/bench/bench_TVScreen
+// tiles are included, the QML scene is not. Beside it, what the questionnaire section's showing costs
+// the controller: a whole rebuild of the rails, or taking the titles alone.
+// Run from a Release build: build/release/bench/bench_TVScreen
 
 #include "BenchSupport.h"
 #include "Services/TV/GrandEcran.h"
@@ -96,6 +98,12 @@ int main(int argc, char* argv[])
     const qsizetype found = ecran.visibles().isEmpty() ? 0 : ecran.visibles().first().count();
     const Spread searching = press(model, Qt::Key_Right, Qt::Key_Left);
 
+    // The section shows while the TV screen is not there: no view model listens.
+    GrandEcran seul(clock);
+    seul.reconstruire(items);
+    const Timing rebuilt = timed([&] { seul.reconstruire(items); });
+    const Timing taken = timed([&] { seul.renouvelerLesTitres(items); });
+
     std::printf("Flèche sur le grand écran, %d titres, %d rangées (côté contrôleur, lectures de l'écran comprises)\n",
         TitleCount, int(ecran.rangees().size()));
     std::printf("  écran montré (rangées construites)  %.2f ms\n", shown.wallMilliseconds());
@@ -105,5 +113,7 @@ int main(int argc, char* argv[])
         static_cast<long long>(found));
     std::printf(
         "  droite/gauche dans les résultats    médiane %.3f ms, pire %.3f ms\n", searching.median, searching.worst);
+    std::printf("  section du questionnaire montrée    rangées reconstruites %.2f ms, titres seuls %.3f ms\n",
+        rebuilt.wallMilliseconds(), taken.wallMilliseconds());
     return 0;
 }
