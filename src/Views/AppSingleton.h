@@ -14,9 +14,7 @@
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Subtitles/SubtitleService.h"
-#include "Services/TV/EtatEnvies.h"
 #include "Services/TV/GrandEcran.h"
-#include "Services/TV/TVRail.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -130,34 +128,6 @@ struct GrandEcranType
 };
 
 // Values the services publish.
-
-struct TVRailType
-{
-    Q_GADGET
-    QML_FOREIGN(TVRail)
-    QML_VALUE_TYPE(tvRail)
-};
-
-struct EtatEnviesType
-{
-    Q_GADGET
-    QML_FOREIGN(EtatEnvies)
-    QML_VALUE_TYPE(etatEnvies)
-};
-
-struct EnviesQuestionType
-{
-    Q_GADGET
-    QML_FOREIGN(Envies::Question)
-    QML_VALUE_TYPE(enviesQuestion)
-};
-
-struct EnviesReponseType
-{
-    Q_GADGET
-    QML_FOREIGN(Envies::Reponse)
-    QML_VALUE_TYPE(enviesReponse)
-};
 
 struct BannerMessageType
 {
