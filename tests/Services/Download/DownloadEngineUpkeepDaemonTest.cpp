@@ -174,13 +174,19 @@ TEST_F(UpkeepDaemon, APauseMadeDuringTheCheckOutlivesIt)
     const Torrent checking = *named(*engine, name);
     QCoro::waitFor(engine->simple(DownloadEngine::pauseToggle(checking), checking));
 
-    EXPECT_TRUE(until(*engine, name, [](const Torrent& torrent) {
-        return torrent.percentDone >= 1.0 && torrent.status == Torrent::Status::Stopped;
+    // Checked whole and stopped, and still so a second later: the daemon shows a transfer stopped
+    // for a moment between the end of its check and the start it forgot to drop.
+    auto stoppedWhole = [&] {
+        QCoro::waitFor(engine->refresh());
+        const std::optional<Torrent> torrent = named(*engine, name);
+        return torrent && torrent->percentDone >= 1.0 && torrent->status == Torrent::Status::Stopped;
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        if (!stoppedWhole())
+            return false;
+        QTest::qWait(1000);
+        return stoppedWhole();
     }));
-    // It stays paused: a look a second later finds it stopped still.
-    QTest::qWait(1000);
-    QCoro::waitFor(engine->refresh());
-    EXPECT_EQ(named(*engine, name)->status, Torrent::Status::Stopped);
     EXPECT_TRUE(engine->pausedByUser().contains(checking.hash));
 }
 
