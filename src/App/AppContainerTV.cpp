@@ -41,9 +41,10 @@ void AppContainer::montrerLeGrandEcran()
     });
 }
 
+// The section shows no rails: the questionnaire only needs the titles it scores.
 void AppContainer::montrerLesEnvies()
 {
-    m_grandEcran->reconstruire(m_store->items());
+    m_grandEcran->renouvelerLesTitres(m_store->items());
     m_grandEcran->setOuvrirFiche([state = QPointer<AppState>(m_appState.get())](const LibraryItem& item) {
         if (!state)
             return;

@@ -107,7 +107,9 @@ QCoro::Task<std::optional<Media>> LibraryStore::remoteDetail(MediaKind kind, qin
     if (!self || !isKeyRefusal(answer.error()) || relay.isOn())
         co_return std::nullopt;
     relay.turnOn();
-    qCInfo(lcLibrary) << "Clé TMDB refusée — bascule sur le relais de Vimbo.";
+    const QString switched = QStringLiteral("Clé TMDB refusée — bascule sur le relais de Vimbo.");
+    qCInfo(lcLibrary).noquote() << switched;
+    postBanner(BannerMessage::Kind::warning, switched); // the user's key needs looking at
     Result<Media, HTTPError> retried = co_await m_metadata->remoteDetail(kind, tmdbID);
     if (!retried)
         co_return std::nullopt;

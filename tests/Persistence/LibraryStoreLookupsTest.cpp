@@ -86,7 +86,8 @@ TEST_F(LibraryStoreLookupsTest, suggestionsFollowTheTopGenresAndLeaveOwnedTitles
     EXPECT_TRUE(discovers[0].queryValue(u"with_genres"_s).contains(u"35"_s));
 }
 
-TEST_F(LibraryStoreLookupsTest, refusedKeySwitchesToTheRelayOnce)
+// The user is told that the key was refused, once: the relay then answers for the rest of the run.
+TEST_F(LibraryStoreLookupsTest, refusedKeySwitchesToTheRelayOnceAndSaysSo)
 {
     tmdbHost.fallback([](const RecordedRequest&) { return FakeResponse::json(R"({"status_code":7})", 401); });
     backend.fallback([](const RecordedRequest& request) {
@@ -98,10 +99,15 @@ TEST_F(LibraryStoreLookupsTest, refusedKeySwitchesToTheRelayOnce)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->title, u"Matrix"_s);
     EXPECT_TRUE(tmdbSwitch.isOn());
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::warning);
+    EXPECT_EQ(library.banner()->text(), u"Clé TMDB refusée — bascule sur le relais de Vimbo."_s);
 
+    library.clearBanner();
     backend.clearRequests();
     EXPECT_FALSE(drive(library.remoteDetail(MediaKind::movie, 604)));
     EXPECT_EQ(backend.requests().size(), 1);
+    EXPECT_FALSE(library.banner()) << "the relay was already on";
 }
 
 // The home and the title pages ask for recommendations while the program may be closing: a store
@@ -136,6 +142,9 @@ TEST_F(LibraryStoreLookupsTest, failedLookupsGiveEmptyAnswers)
     EXPECT_FALSE(drive(library.filmography(525)));
     drive(library.loadGenres());
     EXPECT_TRUE(library.tmdbGenres().isEmpty());
+    EXPECT_FALSE(drive(library.remoteDetail(MediaKind::movie, 1)));
+    EXPECT_FALSE(tmdbSwitch.isOn()) << "not a refused key";
+    EXPECT_FALSE(library.banner());
 }
 
 } // namespace

@@ -1,47 +1,18 @@
 // Renders the home screen with a French library into PNG files (tests/data/screens in the build
 // folder): the first-run home, the home while its catalogue rows load, and a full home. Drives the
 // banner's buttons and a catalogue card through the screen.
-#include "ArtworkFixtures.h"
+#include "FrenchLibraryFixture.h"
 #include "Home/FakeCatalogue.h"
 #include "Home/FirstRunModel.h"
 #include "Home/HeroModel.h"
 #include "Home/HomeModel.h"
-#include "QmlScene.h"
-#include "ServicesFixture.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 
-namespace {
-
-struct Title
-{
-    const char* name;
-    MediaKind kind;
-    qint64 year;
-    qint64 runtime;
-    const char* genres;
-    double rating;
-};
-
-const Title Titles[] = {
-    { "Portrait de la jeune fille en feu", MediaKind::movie, 2019, 122, "Drame,Romance,Histoire", 8.1 },
-    { "Le Bureau des légendes", MediaKind::series, 2015, 52, "Drame,Thriller", 8.6 },
-    { "Les Misérables", MediaKind::movie, 2019, 104, "Drame,Crime,Thriller", 7.6 },
-    { "Dix pour cent", MediaKind::series, 2015, 52, "Comédie,Drame", 7.9 },
-    { "Le Fabuleux Destin d'Amélie Poulain", MediaKind::movie, 2001, 122, "Comédie,Romance", 8.3 },
-    { "Lupin", MediaKind::series, 2021, 45, "Crime,Drame,Mystère", 7.5 },
-    { "La Haine", MediaKind::movie, 1995, 98, "Crime,Drame", 8.1 },
-    { "Intouchables", MediaKind::movie, 2011, 112, "Comédie,Drame", 8.5 },
-    { "Le Dîner de cons", MediaKind::movie, 1998, 80, "Comédie", 7.7 },
-    { "OSS 117 : Le Caire, nid d'espions", MediaKind::movie, 2006, 99, "Comédie,Aventure,Crime", 6.9 },
-};
-
-} // namespace
-
-class HomeScreensTest : public ServicesFixture
+class HomeScreensTest : public FrenchLibraryFixture
 {
 protected:
     HomeScreensTest()
@@ -49,38 +20,17 @@ protected:
     {
     }
 
-    QString picture(const QString& name, QColor top, QSize size = QSize(500, 750))
-    {
-        return servedArtwork(server, name, top, size);
-    }
-
+    /// Ten titles, every third one started and certified for all, one left unidentified; four
+    /// favourites and a wished series.
     void fillLibrary()
     {
-        const QColor tops[] = { QColor(150, 60, 40), QColor(40, 70, 130), QColor(90, 110, 60), QColor(120, 50, 120) };
-        int index = 0;
-        for (const Title& title : Titles) {
-            const QString name = QString::fromUtf8(title.name);
-            Media media = addMedia(name, title.kind, 1000 + index);
-            media.year = title.year;
-            media.runtime = title.runtime;
-            media.genres = QString::fromUtf8(title.genres).split(QLatin1Char(','));
-            media.imdbRating = title.rating;
-            media.certification = index % 3 == 0 ? std::optional(QStringLiteral("Tous publics")) : std::nullopt;
-            media.overview
-                = QStringLiteral("Une histoire française, racontée avec soin : des personnages qui "
-                                 "se cherchent, une ville qui ne dort jamais, et une fin qu'on n'oublie pas.");
-            media.posterURL = picture(name, tops[index % 4]);
-            media.backdropURL = picture(name + QStringLiteral("-fond"), tops[(index + 1) % 4], QSize(960, 540));
-            if (index == 7)
-                media.metadataState = MetadataState::unmatched;
-            EXPECT_TRUE(database->upsert(media));
-            const VideoFile file = title.kind == MediaKind::series ? addFile(media, name + ".s01e01.mkv", 1, 1)
-                                                                   : addFile(media, name + ".mkv");
-            if (index % 3 == 0)
-                addProgress({ file.id, media.id, 1800.0 + 300 * index, 5400, false, 1, clock.now() });
-            clock.advance(1min);
-            ++index;
-        }
+        addFrenchTitles(
+            10, [](int index) { return index % 3 == 0; },
+            [](int index, Media& media) {
+                media.certification = index % 3 == 0 ? std::optional(QStringLiteral("Tous publics")) : std::nullopt;
+                if (index == 7)
+                    media.metadataState = MetadataState::unmatched;
+            });
         open();
         for (int favourite = 0; favourite < 4; ++favourite)
             store->toggleFavorite(store->items()[favourite]);
@@ -104,13 +54,6 @@ protected:
             list.append(made);
         }
         return list;
-    }
-
-    std::unique_ptr<QmlScene> makeScene(QSize size)
-    {
-        auto scene = std::make_unique<QmlScene>(&images, size);
-        LibraryActions::install(scene->engine(), services());
-        return scene;
     }
 
     HomeModel* showHome(QmlScene& scene, QSize size)
@@ -138,7 +81,6 @@ protected:
         return home;
     }
 
-    FakeHttpServer server;
     FakeCatalogue fake;
 };
 

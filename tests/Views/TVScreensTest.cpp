@@ -2,10 +2,8 @@
 // build folder): the rails with the focused title's header, a focused tile further along a rail,
 // the questionnaire on a question and on its proposals, in TV mode and in the main window. Drives
 // them the way a remote does, with keys.
-#include "ArtworkFixtures.h"
-#include "QmlScene.h"
+#include "FrenchLibraryFixture.h"
 #include "Services/TV/GrandEcran.h"
-#include "ServicesFixture.h"
 #include "TV/OnRegardeQuoiModel.h"
 #include "TV/TVModeModel.h"
 
@@ -13,83 +11,22 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
-
 namespace {
 
-struct Title
-{
-    const char* name;
-    MediaKind kind;
-    qint64 year;
-    qint64 runtime;
-    const char* genres;
-    double rating;
-    const char* certification;
-};
-
-const Title Titles[] = {
-    { "Portrait de la jeune fille en feu", MediaKind::movie, 2019, 122, "Drame,Romance,Histoire", 8.1, "Tous publics" },
-    { "Le Bureau des légendes", MediaKind::series, 2015, 52, "Drame,Thriller", 8.6, "" },
-    { "Les Misérables", MediaKind::movie, 2019, 104, "Drame,Crime,Thriller", 7.6, "Avertissement" },
-    { "Dix pour cent", MediaKind::series, 2015, 52, "Comédie,Drame", 7.9, "" },
-    { "Le Fabuleux Destin d'Amélie Poulain", MediaKind::movie, 2001, 122, "Comédie,Romance", 8.3, "Tous publics" },
-    { "Lupin", MediaKind::series, 2021, 45, "Crime,Drame,Mystère", 7.5, "" },
-    { "La Haine", MediaKind::movie, 1995, 98, "Crime,Drame", 8.1, "Interdit aux moins de 12 ans" },
-    { "Intouchables", MediaKind::movie, 2011, 112, "Comédie,Drame", 8.5, "Tous publics" },
-    { "Le Dîner de cons", MediaKind::movie, 1998, 80, "Comédie", 7.7, "Tous publics" },
-    { "OSS 117 : Le Caire, nid d'espions", MediaKind::movie, 2006, 99, "Comédie,Aventure,Crime", 6.9, "" },
-    { "Le Grand Bleu", MediaKind::movie, 1988, 168, "Aventure,Drame,Romance", 7.5, "" },
-    { "Les Choristes", MediaKind::movie, 2004, 97, "Drame,Musique", 7.8, "Tous publics" },
-};
-
-class TVScreensTest : public ServicesFixture
+class TVScreensTest : public FrenchLibraryFixture
 {
 protected:
-    QString picture(const QString& name, QColor top, QSize size = QSize(500, 750))
-    {
-        return servedArtwork(server, name, top, size);
-    }
-
+    /// Twelve titles, the second of every four started.
     void fillLibrary()
     {
-        const QColor tops[] = { QColor(150, 60, 40), QColor(40, 70, 130), QColor(90, 110, 60), QColor(120, 50, 120) };
-        int index = 0;
-        for (const Title& title : Titles) {
-            const QString name = QString::fromUtf8(title.name);
-            Media media = addMedia(name, title.kind, 1000 + index);
-            media.year = title.year;
-            media.runtime = title.runtime;
-            media.genres = QString::fromUtf8(title.genres).split(QLatin1Char(','));
-            media.imdbRating = title.rating;
-            if (*title.certification)
-                media.certification = QString::fromUtf8(title.certification);
-            media.overview = QStringLiteral("Une histoire française, racontée avec soin : des personnages qui se "
-                                            "cherchent, une ville qui ne dort jamais, et une fin qu'on n'oublie pas.");
-            media.posterURL = picture(name, tops[index % 4]);
-            media.backdropURL = picture(name + QStringLiteral("-fond"), tops[(index + 1) % 4], QSize(960, 540));
-            EXPECT_TRUE(database->upsert(media));
-            const VideoFile file = title.kind == MediaKind::series ? addFile(media, name + ".s01e01.mkv", 1, 1)
-                                                                   : addFile(media, name + ".mkv");
-            if (index % 4 == 1)
-                addProgress({ file.id, media.id, 1800.0 + 300 * index, 5400, false, 1, clock.now() });
-            clock.advance(1min);
-            ++index;
-        }
+        addFrenchTitles(qsizetype(std::size(FrenchTitles)), [](int index) { return index % 4 == 1; });
         open();
-    }
-
-    std::unique_ptr<QmlScene> makeScene()
-    {
-        auto scene = std::make_unique<QmlScene>(&images, QSize(1920, 1080));
-        LibraryActions::install(scene->engine(), services());
-        return scene;
     }
 
     /// Shows the TV screen at 1920×1080 over the library as it stands, as the shell does.
     TVModeModel* showTV()
     {
-        scene = makeScene();
+        scene = makeScene(QSize(1920, 1080));
         root = scene->showFile(QStringLiteral("TV/TVModeView.qml"), { { "width", 1920 }, { "height", 1080 } });
         EXPECT_TRUE(root);
         if (!root)
@@ -133,9 +70,8 @@ protected:
                 found.append(next);
             pending += next->childItems();
         }
-        std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
-            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
-        });
+        std::sort(found.begin(), found.end(),
+            [](QQuickItem* a, QQuickItem* b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
         return found;
     }
 
@@ -146,7 +82,6 @@ protected:
         return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
     }
 
-    FakeHttpServer server;
     GrandEcran ecran { clock };
     std::unique_ptr<QmlScene> scene;
     QQuickItem* root = nullptr;
@@ -310,14 +245,14 @@ TEST_F(TVScreensTest, AnEmptyLibraryShowsItsStateAndEscapeLeaves)
 TEST_F(TVScreensTest, TheMainWindowsQuestionnaireSection)
 {
     fillLibrary();
-    scene = makeScene();
+    scene = makeScene(QSize(1920, 1080));
     root = scene->showFile(QStringLiteral("TV/OnRegardeQuoiView.qml"), { { "width", 1920 }, { "height", 1080 } });
     ASSERT_TRUE(root);
     root->forceActiveFocus();
     auto* envies = root->property("envies").value<OnRegardeQuoiModel*>();
     ASSERT_TRUE(envies);
     envies->configure({ &ecran, [this] {
-                           ecran.reconstruire(store->items());
+                           ecran.renouvelerLesTitres(store->items());
                            if (!ecran.envies())
                                ecran.ouvrirLesEnvies();
                        } });

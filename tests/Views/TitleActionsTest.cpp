@@ -3,6 +3,8 @@
 
 #include "ServicesFixture.h"
 
+#include <QSignalSpy>
+
 using namespace Qt::StringLiterals;
 
 class TitleActionsTest : public ServicesFixture
@@ -56,9 +58,13 @@ TEST_F(TitleActionsTest, ButtonsFollowFilesProgressAndTrailer)
 TEST_F(TitleActionsTest, FavouriteAndDislikeExcludeEachOtherAndRenameTheirHelp)
 {
     const Media media = addMedia(u"Drive"_s);
+    const Media other = addMedia(u"Heat"_s);
     open();
     const auto actions = actionsFor(media);
+    QSignalSpy redrawn(actions.get(), &TitleActions::itemChanged);
     EXPECT_EQ(actions->favoriteHelp(), u"Ajouter aux favoris"_s);
+    store->toggleFavorite(*store->item(other.id));
+    EXPECT_EQ(redrawn.count(), 0) << "another title changed";
 
     actions->toggleDisliked();
     EXPECT_TRUE(actions->isDisliked());

@@ -5,6 +5,7 @@
 
 #include "Detail/RematchSearch.h"
 #include "Detail/ReviewEditor.h"
+#include "Detail/TitleActions.h"
 #include "Detail/TitleFiles.h"
 #include "ServicesFixture.h"
 #include "TestWait.h"
@@ -101,15 +102,19 @@ TEST_F(TitlePageTest, TheStoresLatestVersionRedrawsThePageAndTheOpenedOneStaysWh
     Media media = addMedia(u"Portrait de la jeune fille en feu"_s);
     media.cast = { CastMember { 7, u"Noémie Merlant"_s, std::nullopt, std::nullopt, 0 } };
     ASSERT_TRUE(database->upsert(media));
+    const Media other = addMedia(u"Tomboy"_s);
     open();
     const auto page = pageFor(media);
     QSignalSpy redrawn(page.get(), &TitlePage::itemChanged);
     EXPECT_EQ(page->cast().first().toMap().value(u"help"_s), u"Voir la filmographie de Noémie Merlant"_s);
     EXPECT_EQ(page->cast().first().toMap().value(u"character"_s), QString());
 
+    store->toggleFavorite(*store->item(other.id));
+    EXPECT_EQ(redrawn.count(), 0) << "another title changed";
     store->toggleFavorite(*store->item(media.id));
     EXPECT_GE(redrawn.count(), 1);
     EXPECT_TRUE(page->currentItem().userData.favorite);
+    EXPECT_TRUE(page->actions()->isFavorite());
 
     exec(u"DELETE FROM media WHERE id = ?;"_s, { SQLValue::text(media.id) });
     reload();
@@ -143,6 +148,7 @@ TEST_F(TitlePageTest, AppearingSelectsTheLowestSeasonOnceAndReloadsTheDraft)
     const auto none = pageFor(unnumbered);
     none->appeared();
     EXPECT_FALSE(none->selectedSeason());
+    EXPECT_EQ(page->files()->rowCount(), 0) << "a series page has no files block to check";
 }
 
 TEST_F(TitlePageTest, AnotherReleaseIsSearchedUnderTheOriginalTitleWithItsYearAndNoEpisode)
@@ -226,8 +232,8 @@ TEST_F(TitlePageTest, FilesShowSizeAndFolderOrTheMissingNoticeOnceCheckedOnDisk)
     QAbstractItemModelTester tester(&files, QAbstractItemModelTester::FailureReportingMode::Fatal);
     // The disk answers from the thread pool, which a loaded machine may keep waiting; an answer
     // ready at once comes while the page is made, so the rows are watched rather than the signal.
-    ASSERT_TRUE(TestWait::until(
-        [&] { return files.rowCount() == 2 && !rowAt(files, 0).value(u"exists"_s).toBool(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(TestWait::until([&] { return files.rowCount() == 2 && !rowAt(files, 0).value(u"exists"_s).toBool(); },
+        std::chrono::seconds(60)));
 
     ASSERT_EQ(files.rowCount(), 2);
     const QVariantMap first = rowAt(files, 0);

@@ -1,5 +1,6 @@
 #include "Services/Automation/StorageJanitor.h"
 
+#include "Models/JsonDate.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/AppPaths.h"
@@ -13,13 +14,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <chrono>
 #include <sys/stat.h>
 
 namespace {
-
-// Dates are seconds since 1 January 2001, 00:00 UTC.
-const QDateTime Epoch2001(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-constexpr qint64 SecondsPerDay = 86'400;
 
 /// The identity of a plain file at `path` (a link or a folder has none).
 std::optional<StorageJanitor::Entry> identityOf(const QString& path)
@@ -40,7 +38,7 @@ bool sameFile(const StorageJanitor::Entry& a, const StorageJanitor::Entry& b)
 
 QJsonObject encode(const StorageJanitor::Entry& entry)
 {
-    return { { "date", double(Epoch2001.msecsTo(entry.recordedAt)) / 1000.0 }, { "size", double(entry.size) },
+    return { { "date", JsonDate::toJson(entry.recordedAt) }, { "size", double(entry.size) },
         { "device", QString::number(entry.device) }, { "inode", QString::number(entry.inode) },
         { "modified", QString::number(entry.modifiedNs) } };
 }
@@ -50,19 +48,22 @@ std::optional<StorageJanitor::Entry> decode(const QString& path, const QJsonValu
 {
     if (value.isDouble()) {
         std::optional<StorageJanitor::Entry> entry = identityOf(path);
-        if (entry)
-            entry->recordedAt = Epoch2001.addMSecs(qint64(value.toDouble() * 1000.0));
+        const std::optional<QDateTime> recordedAt = JsonDate::fromJson(value);
+        if (!entry || !recordedAt)
+            return std::nullopt;
+        entry->recordedAt = *recordedAt;
         return entry;
     }
     const QJsonObject object = value.toObject();
+    const std::optional<QDateTime> recordedAt = JsonDate::fromJson(object.value("date"));
     bool deviceOk = false;
     bool inodeOk = false;
     bool modifiedOk = false;
-    StorageJanitor::Entry entry { Epoch2001.addMSecs(qint64(object.value("date").toDouble() * 1000.0)),
-        qint64(object.value("size").toDouble(-1)), object.value("device").toString().toULongLong(&deviceOk),
+    StorageJanitor::Entry entry { recordedAt.value_or(QDateTime()), qint64(object.value("size").toDouble(-1)),
+        object.value("device").toString().toULongLong(&deviceOk),
         object.value("inode").toString().toULongLong(&inodeOk),
         object.value("modified").toString().toLongLong(&modifiedOk) };
-    if (!object.value("date").isDouble() || entry.size < 0 || !deviceOk || !inodeOk || !modifiedOk)
+    if (!recordedAt || entry.size < 0 || !deviceOk || !inodeOk || !modifiedOk)
         return std::nullopt;
     return entry;
 }
@@ -118,27 +119,39 @@ void StorageJanitor::remember(const QString& path)
 
 QList<LibraryItem> StorageJanitor::candidates(const QDateTime& now) const
 {
-    QList<LibraryItem> due;
+    QList<LibraryItem> items;
+    for (const Due& title : due(now))
+        items.append(title.item);
+    return items;
+}
+
+QList<StorageJanitor::Due> StorageJanitor::due(const QDateTime& now) const
+{
+    QList<Due> due;
     const qint64 days = m_settings.autoCleanupDays();
     if (days < 1)
         return due;
-    const QDateTime cutoff = now.addSecs(-days * SecondsPerDay);
+    const QDateTime cutoff = now.addSecs(-std::chrono::seconds(std::chrono::days(days)).count());
     for (const LibraryItem& item : m_store.items()) {
-        if (isDue(item, cutoff))
-            due.append(item);
+        if (!isOldAndWatched(item, cutoff))
+            continue;
+        Due title { item, {} };
+        for (const VideoFile& file : item.files) {
+            if (std::optional<QString> recorded = recordedPathOf(file))
+                title.recorded.append({ file, std::move(*recorded) });
+        }
+        if (!title.recorded.isEmpty())
+            due.append(std::move(title));
     }
     return due;
 }
 
-bool StorageJanitor::isDue(const LibraryItem& item, const QDateTime& cutoff) const
+bool StorageJanitor::isOldAndWatched(const LibraryItem& item, const QDateTime& cutoff)
 {
     if (item.files.isEmpty() || item.watchedFileCount() != item.files.size() || item.userData.favorite)
         return false;
     const std::optional<QDateTime> lastPlayed = item.lastPlayedAt();
-    if (!lastPlayed || *lastPlayed > cutoff)
-        return false;
-    return std::any_of(item.files.begin(), item.files.end(),
-        [this](const VideoFile& file) { return recordedPathOf(file).has_value(); });
+    return lastPlayed && *lastPlayed <= cutoff;
 }
 
 std::optional<QString> StorageJanitor::recordedPathOf(const VideoFile& file) const
@@ -159,15 +172,14 @@ std::optional<QString> StorageJanitor::recordedPathOf(const VideoFile& file) con
 StorageJanitor::Outcome StorageJanitor::run(const QDateTime& now)
 {
     Outcome outcome;
-    const QList<LibraryItem> due = candidates(now);
-    if (due.isEmpty())
+    const QList<Due> titles = due(now);
+    if (titles.isEmpty())
         return outcome;
     const QSet<QString> held = m_heldPaths ? m_heldPaths() : QSet<QString>();
-    for (const LibraryItem& item : due) {
+    for (const Due& title : titles) {
         bool anyTrashed = false;
-        for (const VideoFile& file : item.files) {
-            const std::optional<QString> recorded = recordedPathOf(file);
-            if (recorded && trash(file, *recorded, held)) {
+        for (const auto& [file, recordedPath] : title.recorded) {
+            if (trash(file, recordedPath, held)) {
                 anyTrashed = true;
                 outcome.bytes += file.size;
             }
@@ -187,7 +199,8 @@ StorageJanitor::Outcome StorageJanitor::run(const QDateTime& now)
 // A file the engine still seeds stays; a failure keeps the entry for the next launch.
 bool StorageJanitor::trash(const VideoFile& file, const QString& recordedPath, const QSet<QString>& held)
 {
-    if (held.contains(file.path) || held.contains(recordedPath))
+    // A link to a file trashed earlier in the pass was found under that file's entry, now gone.
+    if (held.contains(file.path) || held.contains(recordedPath) || !m_ledger.contains(recordedPath))
         return false;
     QFile target(file.path);
     if (!target.moveToTrash()) {

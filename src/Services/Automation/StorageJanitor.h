@@ -68,7 +68,16 @@ public:
     [[nodiscard]] static QString bannerText(int count, qint64 days, qint64 bytes);
 
 private:
-    [[nodiscard]] bool isDue(const LibraryItem& item, const QDateTime& cutoff) const;
+    /// A title due for clean-up and its recorded files, each with the path it is recorded under.
+    struct Due
+    {
+        LibraryItem item;
+        QList<std::pair<VideoFile, QString>> recorded;
+    };
+
+    [[nodiscard]] QList<Due> due(const QDateTime& now) const;
+    /// Every file watched, not a favourite, last played on or before `cutoff`.
+    [[nodiscard]] static bool isOldAndWatched(const LibraryItem& item, const QDateTime& cutoff);
     /// The ledger path under which this library file is recorded: its own, or the one it had before
     /// the library renamed or moved it; none when the file is not the recorded one.
     [[nodiscard]] std::optional<QString> recordedPathOf(const VideoFile& file) const;

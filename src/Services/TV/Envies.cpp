@@ -1,7 +1,6 @@
 #include "Services/TV/Envies.h"
 
 #include "Models/MediaKind.h"
-#include "Models/VariantList.h"
 
 #include <QHash>
 #include <algorithm>
@@ -9,11 +8,6 @@
 #include <initializer_list>
 
 namespace Envies {
-
-QVariantList Question::reponsesValue() const
-{
-    return variantList(reponses);
-}
 
 Envie::Envie(const QMap<QString, QString>& reponses)
 {

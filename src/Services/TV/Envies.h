@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QVariantList>
 #include <optional>
 
 /// The logic of the "On regarde quoi ?" questionnaire: five fixed questions, the score of a library
@@ -38,15 +37,11 @@ struct Question
     Q_GADGET
     Q_PROPERTY(QString id MEMBER id FINAL)
     Q_PROPERTY(QString texte MEMBER texte FINAL)
-    /// The answers as `Reponse` values, in the order shown.
-    Q_PROPERTY(QVariantList reponses READ reponsesValue FINAL)
 
 public:
     QString id;
     QString texte;
-    QList<Reponse> reponses;
-
-    [[nodiscard]] QVariantList reponsesValue() const;
+    QList<Reponse> reponses; ///< in the order shown
 
     bool operator==(const Question&) const = default;
 };

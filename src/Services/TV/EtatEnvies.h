@@ -8,40 +8,27 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 
 /// The open questionnaire of the TV-mode controller: the questions of this run, the current one,
 /// the focused answer (or proposal), the answers given and, after the last answer, the proposals.
 struct EtatEnvies
 {
     Q_GADGET
-    /// `Envies::Question` values, in order; they change once the kind question is answered.
-    Q_PROPERTY(QVariantList questions READ questionsValue FINAL)
     Q_PROPERTY(int rang MEMBER rang FINAL)
     Q_PROPERTY(int choix MEMBER choix FINAL)
-    /// Question id → chosen answer id.
-    Q_PROPERTY(QVariantMap reponses READ reponsesValue FINAL)
-    /// The proposals' media ids, best first; empty while questions remain.
-    Q_PROPERTY(QStringList propositionIds READ propositionIds FINAL)
     /// On the proposals, or past the last question with none found.
     Q_PROPERTY(bool termine READ termine FINAL)
 
 public:
-    QList<Envies::Question> questions;
+    QList<Envies::Question> questions; ///< in order; they change once the kind question is answered
     int rang = 0; ///< the current question; equals the number of questions once all are answered
     int choix = 0; ///< the focused answer of the current question, or the focused proposal
-    QMap<QString, QString> reponses; ///< kept when going back
-    QList<LibraryItem> propositions;
+    QMap<QString, QString> reponses; ///< question id → chosen answer id; kept when going back
+    QList<LibraryItem> propositions; ///< best first; empty while questions remain
 
     /// On a question: no proposals and `rang` a valid question index.
     [[nodiscard]] bool surUneQuestion() const;
     [[nodiscard]] bool termine() const { return !propositions.isEmpty() || rang >= questions.size(); }
-
-    [[nodiscard]] QVariantList questionsValue() const;
-    [[nodiscard]] QVariantMap reponsesValue() const;
-    [[nodiscard]] QStringList propositionIds() const;
 
     bool operator==(const EtatEnvies&) const = default;
 };

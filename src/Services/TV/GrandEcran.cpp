@@ -2,8 +2,6 @@
 
 #include "Models/Text.h"
 #include "Models/TitleMatcher.h"
-#include "Models/VariantList.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 
 #include <QLocale>
@@ -35,12 +33,17 @@ GrandEcran::GrandEcran(Clock& clock, QObject* parent)
 {
 }
 
-// Only the title is searched: similar enough, or containing the text whatever the case.
-QList<TVRail> GrandEcran::visibles() const
+bool GrandEcran::chercheUnTexte() const
 {
-    const QString texte = Text::trimmedOfBlanks(m_recherche).toString();
-    if (!m_enRecherche || texte.isEmpty())
+    return m_enRecherche && !Text::trimmedOfBlanks(m_recherche).isEmpty();
+}
+
+// Only the title is searched: similar enough, or containing the text whatever the case.
+QList<TVRail> GrandEcran::calculerLesVisibles() const
+{
+    if (!chercheUnTexte())
         return m_rangees;
+    const QString texte = Text::trimmedOfBlanks(m_recherche).toString();
     const QLocale locale;
     const QString texteMinuscule = locale.toLower(texte);
     const QString texteNormalise = TitleMatcher::normalize(texte);
@@ -63,10 +66,9 @@ int GrandEcran::colonne() const
 
 std::optional<LibraryItem> GrandEcran::courant() const
 {
-    const QList<TVRail> rails = visibles();
-    if (!dansLaListe(m_rangee, rails.size()))
+    if (!dansLaListe(m_rangee, m_visibles.size()))
         return std::nullopt;
-    const QList<LibraryItem>& items = rails[m_rangee].items;
+    const QList<LibraryItem>& items = m_visibles[m_rangee].items;
     const int focalisee = colonne();
     if (!dansLaListe(focalisee, items.size()))
         return std::nullopt;
@@ -124,13 +126,15 @@ void GrandEcran::reconstruire(const QList<LibraryItem>& depuis)
             m_colonnes[i] = std::min(m_colonnes[i], std::max(rails[i].count() - 1, 0));
     }
     m_rangees = std::move(rails);
-    publier(etait, 0, true);
+    publier(etait, 0, Remplace::rangees);
 }
 
-void GrandEcran::reconstruireDepuis(LibraryStore* store)
+// A search on screen filters the new titles at once.
+void GrandEcran::renouvelerLesTitres(const QList<LibraryItem>& depuis)
 {
-    if (store)
-        reconstruire(store->items());
+    const Avant etait = avant();
+    m_tousLesTitres = depuis;
+    publier(etait, 0, Remplace::titres);
 }
 
 void GrandEcran::deplacer(Direction direction)
@@ -147,7 +151,7 @@ void GrandEcran::deplacer(Direction direction)
 // No wrapping: a step past either end moves nothing. Each rail keeps its own column.
 void GrandEcran::deplacerDansLesRangees(Direction direction)
 {
-    const QList<TVRail> rails = visibles();
+    const QList<TVRail>& rails = m_visibles;
     if (rails.isEmpty())
         return;
     if (direction == Direction::haut || direction == Direction::bas) {
@@ -240,15 +244,20 @@ GrandEcran::Avant GrandEcran::avant() const
     return { m_rangee, m_colonnes, m_recherche, m_enRecherche, m_envies, m_dernierGeste };
 }
 
-// The animation is announced first, so that a screen reads it when the values themselves change.
-void GrandEcran::publier(const Avant& avant, int animation, bool railsRebuilt)
+// The rails on screen are brought up to date before any announcement, so that every observer reads
+// them as they now are. The animation is announced first, so that a screen reads it when the
+// values themselves change.
+void GrandEcran::publier(const Avant& avant, int animation, Remplace remplace)
 {
+    const bool visiblesBouges = remplace == Remplace::rangees || avant.enRecherche != m_enRecherche
+        || avant.recherche != m_recherche || (remplace == Remplace::titres && chercheUnTexte());
+    if (visiblesBouges)
+        m_visibles = calculerLesVisibles();
     if (m_animation != animation) {
         m_animation = animation;
         Q_EMIT animationChanged();
     }
-    const bool visiblesBouges = railsRebuilt || avant.enRecherche != m_enRecherche || avant.recherche != m_recherche;
-    if (railsRebuilt)
+    if (remplace == Remplace::rangees)
         Q_EMIT rangeesChanged();
     if (avant.enRecherche != m_enRecherche)
         Q_EMIT enRechercheChanged();
@@ -266,19 +275,4 @@ void GrandEcran::publier(const Avant& avant, int animation, bool railsRebuilt)
         Q_EMIT enviesChanged();
     if (avant.dernierGeste != m_dernierGeste)
         Q_EMIT dernierGesteChanged();
-}
-
-QVariantList GrandEcran::rangeesValue() const
-{
-    return variantList(m_rangees);
-}
-
-QVariantList GrandEcran::visiblesValue() const
-{
-    return variantList(visibles());
-}
-
-QVariant GrandEcran::enviesValue() const
-{
-    return m_envies ? QVariant::fromValue(*m_envies) : QVariant();
 }

@@ -8,15 +8,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariant>
-#include <QVariantList>
 #include <functional>
 #include <optional>
 
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
-
 class Clock;
-class LibraryStore;
 
 /// The model behind the full-screen TV mode: the rails of library titles, the focus (one focused
 /// rail, one focused column per rail), the search, the open questionnaire and the time of the last
@@ -26,10 +21,6 @@ class LibraryStore;
 class GrandEcran : public QObject
 {
     Q_OBJECT
-    /// The library rails of the last rebuild, as `TVRail` values.
-    Q_PROPERTY(QVariantList rangees READ rangeesValue NOTIFY rangeesChanged FINAL)
-    /// The rails on screen: the library rails, or in a search with text the one result rail or none.
-    Q_PROPERTY(QVariantList visibles READ visiblesValue NOTIFY visiblesChanged FINAL)
     /// The focused rail, an index into `visibles`.
     Q_PROPERTY(int rangee READ rangee NOTIFY rangeeChanged FINAL)
     /// The focused column of each rail of `rangees`; entry 0 serves the search rail.
@@ -40,8 +31,6 @@ class GrandEcran : public QObject
     Q_PROPERTY(QString courantId READ courantId NOTIFY focusChanged FINAL)
     Q_PROPERTY(QString recherche READ recherche WRITE setRecherche NOTIFY rechercheChanged FINAL)
     Q_PROPERTY(bool enRecherche READ enRecherche NOTIFY enRechercheChanged FINAL)
-    /// The open questionnaire as an `EtatEnvies`; undefined when it is closed.
-    Q_PROPERTY(QVariant envies READ enviesValue NOTIFY enviesChanged FINAL)
     Q_PROPERTY(bool enviesOuvertes READ enviesOuvertes NOTIFY enviesChanged FINAL)
     /// Every gesture sets it to now; the TV screen restarts its idle countdown on each change.
     Q_PROPERTY(QDateTime dernierGeste READ dernierGeste WRITE setDernierGeste NOTIFY dernierGesteChanged FINAL)
@@ -69,8 +58,11 @@ public:
     GrandEcran(const GrandEcran&) = delete;
     GrandEcran& operator=(const GrandEcran&) = delete;
 
+    /// The library rails of the last rebuild; `rangeesChanged` announces a rebuild.
     [[nodiscard]] const QList<TVRail>& rangees() const { return m_rangees; }
-    [[nodiscard]] QList<TVRail> visibles() const;
+    /// The rails on screen: the library rails, or in a search with text the one result rail or
+    /// none; kept from the last change of the rails, the titles or the search.
+    [[nodiscard]] const QList<TVRail>& visibles() const { return m_visibles; }
     [[nodiscard]] int rangee() const { return m_rangee; }
     [[nodiscard]] const QList<int>& colonnes() const { return m_colonnes; }
     [[nodiscard]] int colonne() const;
@@ -79,6 +71,7 @@ public:
     [[nodiscard]] const QString& recherche() const { return m_recherche; }
     void setRecherche(const QString& texte);
     [[nodiscard]] bool enRecherche() const { return m_enRecherche; }
+    /// The open questionnaire; absent when it is closed.
     [[nodiscard]] const std::optional<EtatEnvies>& envies() const { return m_envies; }
     /// Hosts close the questionnaire by setting it absent (with `dernierGeste` first).
     void setEnvies(const std::optional<EtatEnvies>& envies);
@@ -98,8 +91,9 @@ public:
     /// Rebuilds the rails from the library's items and repairs the focus: the same rail ids keep
     /// each rail's column (cut to its last title), different ones put every column back at 0.
     void reconstruire(const QList<LibraryItem>& depuis);
-    /// The same from the store's current items.
-    Q_INVOKABLE void reconstruireDepuis(LibraryStore* store);
+    /// Takes the items the questionnaire scores and the search filters, leaving the rails and the
+    /// focus as they are: for a host that shows the questionnaire without the rails.
+    void renouvelerLesTitres(const QList<LibraryItem>& depuis);
 
     /// One step of focus; no wrapping. Moves within the questionnaire while it is open.
     Q_INVOKABLE void deplacer(Direction direction);
@@ -134,6 +128,9 @@ Q_SIGNALS:
     void animationChanged();
 
 private:
+    /// What a change replaced besides the focus, the search and the questionnaire.
+    enum class Remplace { rien, titres, rangees };
+
     /// What a change is compared against to tell which published values moved.
     struct Avant
     {
@@ -153,9 +150,12 @@ private:
     static constexpr int AnimationDuChoix = 160;
 
     [[nodiscard]] Avant avant() const;
-    /// Announces what moved since `avant`, after the animation it asks for; `railsRebuilt` when the
-    /// rails themselves were assigned.
-    void publier(const Avant& avant, int animation, bool railsRebuilt = false);
+    /// Brings the rails on screen up to date and announces what moved since `avant`, after the
+    /// animation it asks for.
+    void publier(const Avant& avant, int animation, Remplace remplace = Remplace::rien);
+    /// A search with more than blanks in its text: the one result rail (or none) is shown.
+    [[nodiscard]] bool chercheUnTexte() const;
+    [[nodiscard]] QList<TVRail> calculerLesVisibles() const;
     void marquerLeGeste();
     void deplacerDansLesRangees(Direction direction);
 
@@ -169,12 +169,9 @@ private:
     /// What a chosen proposal does: plays in TV mode, else opens the title's page when a host can.
     void prendre(const LibraryItem& proposition) const;
 
-    [[nodiscard]] QVariantList rangeesValue() const;
-    [[nodiscard]] QVariantList visiblesValue() const;
-    [[nodiscard]] QVariant enviesValue() const;
-
     Clock& m_clock;
     QList<TVRail> m_rangees;
+    QList<TVRail> m_visibles; ///< every read of the focus needs them: computed once per change
     int m_rangee = 0;
     QList<int> m_colonnes;
     QString m_recherche;

@@ -74,29 +74,18 @@ void ReviewsSectionModel::showCards()
     m_cards.show(std::move(cards));
 }
 
-void ReviewsSectionModel::setLoading(bool loading)
-{
-    if (loading == m_isLoading)
-        return;
-    m_isLoading = loading;
-    Q_EMIT loadingChanged();
-}
-
 QCoro::Task<> ReviewsSectionModel::load()
 {
-    // A newer load replaces this one: whatever this one finds later is dropped.
-    const quint64 run = ++m_run;
     setReviews({});
-    if (!m_tmdbID || !m_store) {
-        setLoading(false);
+    const bool fetches = m_tmdbID && m_store;
+    const LatestLoad::Ticket ticket = m_loads.begin(fetches);
+    if (!fetches)
         co_return;
-    }
     QPointer<ReviewsSectionModel> self(this);
-    setLoading(true);
     auto fetching = m_store->reviews(m_kind, *m_tmdbID);
     QList<TMDBReview> found = co_await fetching;
-    if (!self || run != m_run)
-        co_return;
+    if (!self || !m_loads.isCurrent(ticket))
+        co_return; // a newer load replaced this one
     setReviews(ReviewRules::frenchFirst(std::move(found)));
-    setLoading(false);
+    m_loads.finish();
 }

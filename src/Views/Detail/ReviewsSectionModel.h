@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/LatestLoad.h"
 #include "Detail/AudienceReviewCards.h"
 #include "Models/MediaKind.h"
 
@@ -48,7 +49,7 @@ public:
     [[nodiscard]] AudienceReviewCards* cards() { return &m_cards; }
     [[nodiscard]] QString subtitle() const;
     [[nodiscard]] bool hasReviews() const { return !m_reviews.isEmpty(); }
-    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    [[nodiscard]] bool isLoading() const { return m_loads.isLoading(); }
     [[nodiscard]] const QSet<QString>& expanded() const { return m_expanded; }
 
     /// Expands a collapsed card or collapses an expanded one.
@@ -75,7 +76,6 @@ private:
 
     void setReviews(QList<TMDBReview> reviews);
     void showCards();
-    void setLoading(bool loading);
     [[nodiscard]] QCoro::Task<> load();
 
     QPointer<LibraryStore> m_store;
@@ -84,7 +84,6 @@ private:
     QList<TMDBReview> m_reviews;
     QSet<QString> m_expanded;
     AudienceReviewCards m_cards;
-    bool m_isLoading = false;
+    LatestLoad m_loads { [this] { Q_EMIT loadingChanged(); } };
     bool m_onScreen = false;
-    quint64 m_run = 0;
 };

@@ -1,9 +1,9 @@
 #include "TitleActions.h"
 
-#include "Services/Playback/PlayFromLibrary.h"
 #include "Design/Format.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlayFromLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +13,32 @@ TitleActions::TitleActions(LibraryStore& store, PlaybackCoordinator& playback, Q
     , m_store(store)
     , m_playback(playback)
     , m_mediaID(std::move(mediaID))
+    , m_item(m_store.item(m_mediaID))
 {
-    connect(&m_store, &LibraryStore::itemsChanged, this, &TitleActions::itemChanged);
-    connect(&m_store, &LibraryStore::itemsChanged, this, &TitleActions::playStateChanged);
+    connect(&m_store, &LibraryStore::itemsChanged, this, &TitleActions::followStore);
+}
+
+void TitleActions::followStore()
+{
+    std::optional<LibraryItem> latest = m_store.item(m_mediaID);
+    if (latest == m_item)
+        return;
+    m_item = std::move(latest);
+    emit itemChanged();
+    emit playLabelChanged();
+}
+
+void TitleActions::followPlayerState()
+{
+    emit playStateChanged();
+    emit playLabelChanged();
+}
+
+void TitleActions::followPosition()
+{
+    // Only the label of a title the player holds shows the position.
+    if (isPlayingHere())
+        emit playLabelChanged();
 }
 
 void TitleActions::followPlayer(NativePlayer* player, PresentPlayer present)
@@ -25,11 +48,11 @@ void TitleActions::followPlayer(NativePlayer* player, PresentPlayer present)
     m_player = player;
     m_present = std::move(present);
     if (player) {
-        for (auto change :
-            { &NativePlayer::fileIDChanged, &NativePlayer::positionChanged, &NativePlayer::isPlayingChanged })
-            connect(player, change, this, &TitleActions::playStateChanged);
+        for (auto change : { &NativePlayer::fileIDChanged, &NativePlayer::isPlayingChanged })
+            connect(player, change, this, &TitleActions::followPlayerState);
+        connect(player, &NativePlayer::positionChanged, this, &TitleActions::followPosition);
     }
-    emit playStateChanged();
+    followPlayerState();
 }
 
 QString TitleActions::playLabel(const LibraryItem& item, std::optional<double> playingPosition)
@@ -53,10 +76,9 @@ QString TitleActions::playLabel(const LibraryItem& item, std::optional<double> p
 
 QString TitleActions::playLabel() const
 {
-    const auto title = item();
-    if (!title)
+    if (!m_item)
         return QStringLiteral("Lire");
-    return playLabel(*title, isPlayingHere() ? std::optional<double>(m_player->position()) : std::nullopt);
+    return playLabel(*m_item, isPlayingHere() ? std::optional<double>(m_player->position()) : std::nullopt);
 }
 
 QString TitleActions::playSymbol() const
@@ -73,14 +95,12 @@ bool TitleActions::isPlayingHere() const
 
 bool TitleActions::showsProgress() const
 {
-    const auto title = item();
-    return title && title->resumeProgress().has_value();
+    return m_item && m_item->resumeProgress().has_value();
 }
 
 double TitleActions::progressFraction() const
 {
-    const auto title = item();
-    const auto progress = title ? title->resumeProgress() : std::nullopt;
+    const auto progress = m_item ? m_item->resumeProgress() : std::nullopt;
     if (!progress)
         return 0;
     if (progress->duration > 1) {
@@ -92,50 +112,38 @@ double TitleActions::progressFraction() const
 
 QString TitleActions::remainingText() const
 {
-    const auto title = item();
-    const auto progress = title ? title->resumeProgress() : std::nullopt;
+    const auto progress = m_item ? m_item->resumeProgress() : std::nullopt;
     return progress ? Format::remaining(std::max(0.0, progress->duration - progress->position)) : QString();
-}
-
-std::optional<LibraryItem> TitleActions::item() const
-{
-    return m_store.item(m_mediaID);
 }
 
 bool TitleActions::canPlay() const
 {
-    const auto title = item();
-    return title && !title->files.isEmpty();
+    return m_item && !m_item->files.isEmpty();
 }
 
 bool TitleActions::canStartOver() const
 {
-    const auto title = item();
-    return title && title->resumeProgress().has_value();
+    return m_item && m_item->resumeProgress().has_value();
 }
 
 bool TitleActions::hasTrailer() const
 {
-    const auto title = item();
-    return title && title->media.trailerURL && !title->media.trailerURL->isEmpty();
+    return m_item && m_item->media.trailerURL && !m_item->media.trailerURL->isEmpty();
 }
 
 QString TitleActions::trailerURL() const
 {
-    const auto title = item();
-    return title ? title->media.trailerURL.value_or(QString()) : QString();
+    return m_item ? m_item->media.trailerURL.value_or(QString()) : QString();
 }
 
 bool TitleActions::isFavorite() const
 {
-    const auto title = item();
-    return title && title->userData.favorite;
+    return m_item && m_item->userData.favorite;
 }
 
 bool TitleActions::isDisliked() const
 {
-    const auto title = item();
-    return title && title->userData.disliked;
+    return m_item && m_item->userData.disliked;
 }
 
 QString TitleActions::favoriteHelp() const
@@ -157,24 +165,24 @@ void TitleActions::play() const
             m_present(*m_player);
         return;
     }
-    if (const auto title = item())
+    if (const auto title = m_item)
         playFromLibrary(m_store, m_playback, *title);
 }
 
 void TitleActions::startOver() const
 {
-    if (const auto title = item())
+    if (const auto title = m_item)
         playFromLibrary(m_store, m_playback, *title, std::nullopt, true);
 }
 
 void TitleActions::toggleFavorite() const
 {
-    if (const auto title = item())
+    if (const auto title = m_item)
         m_store.toggleFavorite(*title);
 }
 
 void TitleActions::toggleDisliked() const
 {
-    if (const auto title = item())
+    if (const auto title = m_item)
         m_store.toggleDisliked(*title);
 }

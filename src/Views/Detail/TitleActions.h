@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/LibraryItem.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,17 +12,17 @@
 class LibraryStore;
 class NativePlayer;
 class PlaybackCoordinator;
-struct LibraryItem;
 
 /// The action row of a title page and the hero's play state: the play button's text and icon,
 /// whether the player holds this title, the resume stripe, which buttons show and are enabled,
-/// their help texts, and what play, start over, favourite and dislike do.
+/// their help texts, and what play, start over, favourite and dislike do. Holds the store's version
+/// of the title, taken again when the store changes; a player tick only moves the play label.
 class TitleActions final : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the title page")
-    Q_PROPERTY(QString playLabel READ playLabel NOTIFY playStateChanged FINAL)
+    Q_PROPERTY(QString playLabel READ playLabel NOTIFY playLabelChanged FINAL)
     Q_PROPERTY(QString playSymbol READ playSymbol NOTIFY playStateChanged FINAL)
     Q_PROPERTY(bool isPlayingHere READ isPlayingHere NOTIFY playStateChanged FINAL)
     Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY itemChanged FINAL)
@@ -77,13 +79,20 @@ public:
 signals:
     void itemChanged();
     void playStateChanged();
+    void playLabelChanged();
 
 private:
-    [[nodiscard]] std::optional<LibraryItem> item() const;
+    /// Takes the store's version of the title; signals only when it differs from the one held.
+    void followStore();
+    void followPlayerState();
+    void followPosition();
 
     LibraryStore& m_store;
     PlaybackCoordinator& m_playback;
     QString m_mediaID;
+    /// None while the store lacks the title. The actions hand the store a copy: it republishes the
+    /// title while it works with it.
+    std::optional<LibraryItem> m_item;
     QPointer<NativePlayer> m_player;
     PresentPlayer m_present;
 };

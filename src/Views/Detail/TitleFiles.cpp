@@ -1,24 +1,20 @@
 #include "TitleFiles.h"
 
-#include "Services/Playback/PlayFromLibrary.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Playback/PlayFromLibrary.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
 
-TitleFiles::TitleFiles(
-    LibraryStore& store, PlaybackCoordinator& playback, std::function<LibraryItem()> current, QObject* parent)
+TitleFiles::TitleFiles(LibraryStore& store, PlaybackCoordinator& playback, QObject* parent)
     : QAbstractListModel(parent)
     , m_store(store)
     , m_playback(playback)
-    , m_current(std::move(current))
 {
-    connect(&m_store, &LibraryStore::itemsChanged, this, &TitleFiles::refresh);
-    refresh();
 }
 
 int TitleFiles::rowCount(const QModelIndex& parent) const
@@ -56,10 +52,10 @@ QHash<int, QByteArray> TitleFiles::roleNames() const
         { WatchedRole, "watched" } };
 }
 
-void TitleFiles::refresh()
+void TitleFiles::show(const LibraryItem& item)
 {
-    m_item = m_current();
-    const QList<VideoFile> rows = m_item.sortedFiles();
+    m_item = item;
+    const QList<VideoFile> rows = item.media.kind == MediaKind::series ? QList<VideoFile> {} : item.sortedFiles();
     if (rows != m_rows) {
         beginResetModel();
         m_rows = rows;
@@ -67,22 +63,27 @@ void TitleFiles::refresh()
     } else if (!m_rows.isEmpty()) {
         emit dataChanged(index(0), index(int(m_rows.size()) - 1));
     }
+    ++m_generation; // an older check still running ends unused
+    if (m_rows.isEmpty())
+        return;
     QStringList paths;
     for (const VideoFile& file : m_rows)
         paths << file.path;
-    (void)check(paths, ++m_generation); // runs on its own; a newer check makes it end unused
+    (void)check(paths, m_generation); // runs on its own
 }
 
 void TitleFiles::setWatched(const QString& fileID, bool watched) const
 {
+    const LibraryItem title = m_item; // the store republishes the title while it works with it
     if (const auto found = file(fileID))
-        m_store.setWatched(watched, m_item, *found);
+        m_store.setWatched(watched, title, *found);
 }
 
 void TitleFiles::play(const QString& fileID) const
 {
+    const LibraryItem title = m_item; // the store republishes the title while it works with it
     if (const auto found = file(fileID))
-        playFromLibrary(m_store, m_playback, m_item, *found);
+        playFromLibrary(m_store, m_playback, title, *found);
 }
 
 std::optional<VideoFile> TitleFiles::file(const QString& fileID) const

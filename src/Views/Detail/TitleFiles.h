@@ -6,14 +6,14 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
 
 class LibraryStore;
 class PlaybackCoordinator;
 
 /// The film's files on its page, in file order: name, size and folder or the missing-file notice,
 /// the watched switch and the play button. Whether each file is still on disk is checked off the
-/// interface thread each time the title changes; until the answer a file counts as present.
+/// interface thread each time the page shows a new version of the title; until the answer a file
+/// counts as present. A series page has no files block: a series gets no rows and no check.
 class TitleFiles final : public QAbstractListModel
 {
     Q_OBJECT
@@ -26,16 +26,14 @@ public:
 
     static inline const QString MissingText = QStringLiteral("Fichier introuvable — il a peut-être été déplacé.");
 
-    /// `current` gives the page's latest version of the title.
-    TitleFiles(LibraryStore& store, PlaybackCoordinator& playback, std::function<LibraryItem()> current,
-        QObject* parent = nullptr);
+    TitleFiles(LibraryStore& store, PlaybackCoordinator& playback, QObject* parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    /// Takes the title as it stands now and checks its files on disk again.
-    Q_INVOKABLE void refresh();
+    /// Shows this version of the title and checks its files on disk again.
+    void show(const LibraryItem& item);
     Q_INVOKABLE void setWatched(const QString& fileID, bool watched) const;
     /// Plays this file, resuming it when it is in progress.
     Q_INVOKABLE void play(const QString& fileID) const;
@@ -50,7 +48,6 @@ private:
 
     LibraryStore& m_store;
     PlaybackCoordinator& m_playback;
-    std::function<LibraryItem()> m_current;
     LibraryItem m_item;
     QList<VideoFile> m_rows;
     QHash<QString, bool> m_exists; // by path

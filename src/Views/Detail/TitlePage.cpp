@@ -70,24 +70,27 @@ void TitlePage::start(LibraryActions::Services services, Clock& clock, std::func
     if (const auto found = services.store->item(m_mediaID))
         m_openedWith = *found;
     m_openedWith.media.id = m_mediaID;
+    m_item = m_openedWith;
     m_actions = new TitleActions(*services.store, *services.playback, m_mediaID, this);
     m_actions->followPlayer(services.player, std::move(presentPlayer));
     m_review = new ReviewEditor(*services.store, clock, m_mediaID, this);
-    m_files = new TitleFiles(
-        *services.store, *services.playback, [this] { return currentItem(); }, this);
+    m_files = new TitleFiles(*services.store, *services.playback, this);
+    m_files->show(m_item);
     m_clock = &clock;
-    connect(services.store, &LibraryStore::itemsChanged, this, &TitlePage::itemChanged);
+    connect(services.store, &LibraryStore::itemsChanged, this, &TitlePage::followStore);
     emit servicesChanged();
     emit itemChanged();
 }
 
-LibraryItem TitlePage::currentItem() const
+void TitlePage::followStore()
 {
-    if (m_services.store) {
-        if (auto found = m_services.store->item(m_mediaID))
-            return std::move(*found);
-    }
-    return m_openedWith;
+    std::optional<LibraryItem> found = m_services.store->item(m_mediaID);
+    LibraryItem latest = found ? std::move(*found) : m_openedWith;
+    if (latest == m_item)
+        return;
+    m_item = std::move(latest);
+    m_files->show(m_item);
+    emit itemChanged();
 }
 
 RematchSearch* TitlePage::rematch() const
@@ -131,7 +134,7 @@ QVariantList TitlePage::castFaces(const QList<CastMember>& cast)
 
 QVariantMap TitlePage::hero() const
 {
-    const LibraryItem item = currentItem();
+    const LibraryItem& item = currentItem();
     QVariantMap shown = heroFor(item.media, item.media.kind, TitleTexts::metaLine(item));
     shown.insert(QStringLiteral("hasPrimaryFile"), item.primaryFile().has_value());
     return shown;
@@ -229,7 +232,7 @@ void TitlePage::appeared()
             setSelectedSeason(seasons.first());
     }
     if (m_files)
-        m_files->refresh();
+        m_files->show(m_item); // the files may have gone meanwhile
 }
 
 void TitlePage::disappeared()
@@ -270,7 +273,7 @@ void TitlePage::searchOtherRelease() const
 {
     if (!m_services.appState)
         return;
-    const Media media = currentItem().media;
+    const Media& media = currentItem().media;
     ReleaseQuery query;
     query.title = media.originalTitle && !media.originalTitle->isEmpty() ? *media.originalTitle : media.title;
     query.year = media.year ? std::optional<int>(int(*media.year)) : std::nullopt;

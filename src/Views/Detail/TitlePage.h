@@ -80,8 +80,9 @@ public:
 
     [[nodiscard]] QString mediaID() const { return m_mediaID; }
     void setMediaID(const QString& mediaID);
-    /// The store's version of the title, else the one the page was opened with.
-    [[nodiscard]] LibraryItem currentItem() const;
+    /// The store's version of the title, else the one the page was opened with; taken again when
+    /// the store changes.
+    [[nodiscard]] const LibraryItem& currentItem() const { return m_item; }
 
     [[nodiscard]] TitleActions* actions() const { return m_actions; }
     [[nodiscard]] ReviewEditor* review() const { return m_review; }
@@ -137,6 +138,8 @@ signals:
 
 private:
     void start(LibraryActions::Services services, Clock& clock, std::function<void(NativePlayer&)> presentPlayer);
+    /// Takes the store's version of the title; redraws only when it differs from the one held.
+    void followStore();
     QCoro::Task<> deleteThenLeave(LibraryItem item);
     [[nodiscard]] QVariant selectedSeasonValue() const;
     void setSelectedSeasonValue(const QVariant& season);
@@ -144,6 +147,7 @@ private:
     LibraryActions::Services m_services;
     QString m_mediaID;
     LibraryItem m_openedWith;
+    LibraryItem m_item;
     TitleActions* m_actions = nullptr;
     ReviewEditor* m_review = nullptr;
     TitleFiles* m_files = nullptr;

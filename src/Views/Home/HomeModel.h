@@ -70,7 +70,6 @@ public:
     void configure(Services services);
     /// The genre draw's seed, drawn at creation; tests set their own.
     void setGenreSeed(quint64 seed) { m_genreSeed = seed; }
-    [[nodiscard]] quint64 genreSeed() const { return m_genreSeed; }
     /// How the spotlight's stages are shuffled; uniform by default.
     void setShuffle(SpotlightPool::Shuffle shuffle) { m_shuffle = std::move(shuffle); }
 
@@ -81,7 +80,6 @@ public:
     [[nodiscard]] double cardWidth() const;
     [[nodiscard]] double heroScale() const;
 
-    [[nodiscard]] const QList<LibraryItem>& spotlightPool() const { return m_pool; }
     [[nodiscard]] std::optional<LibraryItem> spotlight() const;
     [[nodiscard]] QString spotlightID() const;
     [[nodiscard]] QString spotlightBackdrop() const;

@@ -115,36 +115,25 @@ void SimilarTitlesModel::appear()
 void SimilarTitlesModel::disappear()
 {
     m_onScreen = false;
-    ++m_run;
-    setLoading(false);
-}
-
-void SimilarTitlesModel::setLoading(bool loading)
-{
-    if (loading == m_isLoading)
-        return;
-    m_isLoading = loading;
-    Q_EMIT loadingChanged();
+    m_loads.drop();
 }
 
 QCoro::Task<> SimilarTitlesModel::load()
 {
-    const quint64 run = ++m_run;
     m_entries.setEntries({});
-    // Without an id there is nothing to fetch; a fetch this run replaced no longer counts.
-    if (!m_tmdbID || !m_services.catalogue.recommendations) {
-        setLoading(false);
+    // Without an id there is nothing to fetch; a fetch this load replaced no longer counts.
+    const bool fetches = m_tmdbID && m_services.catalogue.recommendations;
+    const LatestLoad::Ticket ticket = m_loads.begin(fetches);
+    if (!fetches)
         co_return;
-    }
     QPointer<SimilarTitlesModel> self(this);
-    setLoading(true);
     auto fetching = m_services.catalogue.recommendations(m_kind, *m_tmdbID);
     const QList<MetadataCandidate> candidates = co_await fetching;
-    if (!self || run != m_run)
+    if (!self || !m_loads.isCurrent(ticket))
         co_return;
     // Disliked and owned titles as the library stands now, not when the request left.
     m_entries.setEntries(SimilarTitles::catalogue(candidates, m_services.store->items(), m_kind, m_excluding));
-    setLoading(false);
+    m_loads.finish();
 }
 
 double SimilarTitlesModel::cardWidth() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CatalogueModel.h"
+#include "Components/LatestLoad.h"
 #include "Components/PosterModel.h"
 #include "HomeCatalogue.h"
 #include "Persistence/LibraryStore.h"
@@ -71,7 +72,7 @@ public:
 
     [[nodiscard]] PosterModel* fromLibrary() { return &m_fromLibrary; }
     [[nodiscard]] CatalogueModel* entries() { return &m_entries; }
-    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    [[nodiscard]] bool isLoading() const { return m_loads.isLoading(); }
     [[nodiscard]] double cardWidth() const;
 
     /// The section came on screen: the first fetch. Later ones follow changes of the TMDB id.
@@ -101,7 +102,6 @@ private:
     [[nodiscard]] QString sharedGenresLabelText() const;
 
     void updateLibraryPart();
-    void setLoading(bool loading);
     [[nodiscard]] QCoro::Task<> load();
 
     AppContainer* m_container = nullptr; ///< the program's, alive for the whole run
@@ -114,7 +114,6 @@ private:
     std::optional<QString> m_localID;
     PosterModel m_fromLibrary;
     CatalogueModel m_entries;
-    bool m_isLoading = false;
+    LatestLoad m_loads { [this] { Q_EMIT loadingChanged(); } };
     bool m_onScreen = false;
-    quint64 m_run = 0;
 };

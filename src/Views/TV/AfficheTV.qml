@@ -7,7 +7,6 @@ import Vimbo
 Item {
     id: tile
 
-    property string mediaID
     property string title
     property string posterURL
     property string symbol: "film"

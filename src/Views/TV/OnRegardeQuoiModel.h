@@ -19,8 +19,8 @@ class AppContainer;
 /// controller's open questionnaire (the panel to show, the question, its answers, the proposals
 /// and the focused one's card, the back label and the summary) and turns keys and clicks into the
 /// controller's calls. In the main window's section it is also the section's host: each time the
-/// section shows, the rails are rebuilt from the library, a chosen proposal opens its page in the
-/// main window, and the questionnaire opens unless one is open.
+/// section shows, the questionnaire takes the library's titles afresh, a chosen proposal opens its
+/// page in the main window, and the questionnaire opens unless one is open.
 class OnRegardeQuoiModel : public QObject
 {
     Q_OBJECT
@@ -67,8 +67,8 @@ public:
     struct Services
     {
         GrandEcran* ecran = nullptr;
-        /// The main window section's part when it shows: rebuild the rails, install the page
-        /// opener, open the questionnaire unless one is open.
+        /// The main window section's part when it shows: take the library's titles, install the
+        /// page opener, open the questionnaire unless one is open.
         std::function<void()> montrer;
     };
 
@@ -105,8 +105,8 @@ public:
     [[nodiscard]] QString symboleDuBouton() const;
     [[nodiscard]] QString rappelDuBouton() const;
 
-    /// The screen is shown. In the main window: rebuild the rails, install the page opener, open
-    /// the questionnaire unless one is open. In TV mode its host has done its part.
+    /// The screen is shown. In the main window: take the library's titles, install the page
+    /// opener, open the questionnaire unless one is open. In TV mode its host has done its part.
     Q_INVOKABLE void apparaitre();
     /// A key pressed on the screen; false for a key it leaves to the screen around it.
     Q_INVOKABLE bool touche(int key, int modifiers);

@@ -104,7 +104,6 @@ Item {
 
             delegate: AfficheTV {
                 required property int index
-                required mediaID
                 required title
                 required posterURL
                 required symbol

@@ -13,8 +13,6 @@ QVariant RangeesTVModel::data(const QModelIndex& index, int role) const
         return {};
     const Row& row = m_rows[index.row()];
     switch (role) {
-    case RailIDRole:
-        return row.id;
     case TitreRole:
         return row.titre;
     case TuilesRole:
@@ -26,7 +24,7 @@ QVariant RangeesTVModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> RangeesTVModel::roleNames() const
 {
-    return { { RailIDRole, "railID" }, { TitreRole, "titre" }, { TuilesRole, "tuiles" } };
+    return { { TitreRole, "titre" }, { TuilesRole, "tuiles" } };
 }
 
 TuilesTVModel* RangeesTVModel::tuiles(int row) const

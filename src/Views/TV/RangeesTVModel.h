@@ -18,7 +18,7 @@ class RangeesTVModel : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:
-    enum Roles { RailIDRole = Qt::UserRole + 1, TitreRole, TuilesRole };
+    enum Roles { TitreRole = Qt::UserRole + 1, TuilesRole };
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -51,7 +51,8 @@ void TVModeModel::connectServices()
     if (!ecran)
         return;
     m_connections = {
-        connect(ecran, &GrandEcran::visiblesChanged, this, &TVModeModel::refreshRails),
+        // The controller announces the focus after the rails on screen, whenever they change.
+        connect(ecran, &GrandEcran::visiblesChanged, this, &TVModeModel::showRails),
         connect(ecran, &GrandEcran::focusChanged, this, &TVModeModel::focusMoved),
         connect(ecran, &GrandEcran::rechercheChanged, this, &TVModeModel::rechercheChanged),
         connect(ecran, &GrandEcran::enRechercheChanged, this, &TVModeModel::rechercheChanged),
@@ -95,58 +96,46 @@ QList<int> TVModeModel::colonnes() const
     return m_services.ecran ? m_services.ecran->colonnes() : QList<int>();
 }
 
-std::optional<LibraryItem> TVModeModel::current() const
-{
-    return m_services.ecran ? m_services.ecran->courant() : std::nullopt;
-}
-
 QString TVModeModel::courantID() const
 {
-    return m_courantID;
+    return m_courant ? m_courant->id() : QString();
 }
 
 QString TVModeModel::courantTitre() const
 {
-    const std::optional<LibraryItem> item = current();
-    return item ? item->media.title : QString();
+    return m_courant ? m_courant->media.title : QString();
 }
 
 QStringList TVModeModel::courantFaits() const
 {
-    const std::optional<LibraryItem> item = current();
-    return item ? TVTexts::metadonnees(*item) : QStringList();
+    return m_courant ? TVTexts::metadonnees(*m_courant) : QStringList();
 }
 
 QString TVModeModel::courantNote() const
 {
-    const std::optional<LibraryItem> item = current();
-    return item ? TVTexts::noteIMDb(*item) : QString();
+    return m_courant ? TVTexts::noteIMDb(*m_courant) : QString();
 }
 
 QString TVModeModel::courantSynopsis() const
 {
-    const std::optional<LibraryItem> item = current();
-    return item ? item->media.overview.value_or(QString()) : QString();
+    return m_courant ? m_courant->media.overview.value_or(QString()) : QString();
 }
 
 QString TVModeModel::courantIntitule() const
 {
-    const std::optional<LibraryItem> item = current();
-    return item ? TVTexts::intituleDeLecture(*item) : QString();
+    return m_courant ? TVTexts::intituleDeLecture(*m_courant) : QString();
 }
 
 QString TVModeModel::courantFond() const
 {
-    const std::optional<LibraryItem> item = current();
-    if (!item)
+    if (!m_courant)
         return {};
-    return item->media.backdropURL.value_or(item->media.posterURL.value_or(QString()));
+    return m_courant->media.backdropURL.value_or(m_courant->media.posterURL.value_or(QString()));
 }
 
 QString TVModeModel::courantSymbole() const
 {
-    const std::optional<LibraryItem> item = current();
-    return item ? CardTexts::artworkSymbol(*item) : QStringLiteral("film");
+    return m_courant ? CardTexts::artworkSymbol(*m_courant) : QStringLiteral("film");
 }
 
 bool TVModeModel::enRecherche() const
@@ -201,23 +190,27 @@ void TVModeModel::itemsChanged()
         return;
     m_itemCount = m_services.store->items().size();
     m_services.ecran->reconstruire(m_services.store->items());
-    refreshRails();
+}
+
+void TVModeModel::showRails()
+{
+    m_rangees->setRangees(m_services.ecran ? m_services.ecran->visibles() : QList<TVRail>());
 }
 
 void TVModeModel::refreshRails()
 {
-    m_rangees->setRangees(m_services.ecran ? m_services.ecran->visibles() : QList<TVRail>());
+    showRails();
     focusMoved();
 }
 
+// Only a change of title is announced to the texts; they read the latest record of the title.
 void TVModeModel::focusMoved()
 {
+    const QString avant = courantID();
+    m_courant = m_services.ecran ? m_services.ecran->courant() : std::nullopt;
     Q_EMIT focusChanged();
-    const QString id = m_services.ecran ? m_services.ecran->courantId() : QString();
-    if (id != m_courantID) {
-        m_courantID = id;
+    if (courantID() != avant)
         Q_EMIT courantChanged();
-    }
 }
 
 void TVModeModel::gestureMade()

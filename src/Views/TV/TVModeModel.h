@@ -124,12 +124,12 @@ Q_SIGNALS:
 
 private:
     void connectServices();
-    void rebuild();
+    void showRails();
+    /// The rails and the focus as the controller holds them.
     void refreshRails();
     void gestureMade();
     void itemsChanged();
     void focusMoved();
-    [[nodiscard]] std::optional<LibraryItem> current() const;
 
     AppContainer* m_container = nullptr; ///< the program's, alive for the whole run
     Services m_services;
@@ -139,5 +139,7 @@ private:
     double m_hauteur = 900;
     bool m_shown = false;
     qsizetype m_itemCount = 0;
-    QString m_courantID;
+    /// The controller's focused title as of its last change of focus or rails; every `courant…`
+    /// text reads it.
+    std::optional<LibraryItem> m_courant;
 };

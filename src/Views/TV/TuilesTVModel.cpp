@@ -16,8 +16,6 @@ QVariant TuilesTVModel::data(const QModelIndex& index, int role) const
     if (!tuile)
         return {};
     switch (role) {
-    case MediaIDRole:
-        return tuile->id;
     case TitleRole:
         return tuile->title;
     case PosterURLRole:
@@ -35,8 +33,8 @@ QVariant TuilesTVModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> TuilesTVModel::roleNames() const
 {
-    return { { MediaIDRole, "mediaID" }, { TitleRole, "title" }, { PosterURLRole, "posterURL" },
-        { SymbolRole, "symbol" }, { RepriseRole, "reprise" }, { FractionRole, "fraction" } };
+    return { { TitleRole, "title" }, { PosterURLRole, "posterURL" }, { SymbolRole, "symbol" },
+        { RepriseRole, "reprise" }, { FractionRole, "fraction" } };
 }
 
 void TuilesTVModel::setItems(const QList<LibraryItem>& items)

@@ -29,7 +29,7 @@ class TuilesTVModel : public RowListModel<TuileTV>
     Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:
-    enum Roles { MediaIDRole = Qt::UserRole + 1, TitleRole, PosterURLRole, SymbolRole, RepriseRole, FractionRole };
+    enum Roles { TitleRole = Qt::UserRole + 1, PosterURLRole, SymbolRole, RepriseRole, FractionRole };
 
     using RowListModel::RowListModel;
 

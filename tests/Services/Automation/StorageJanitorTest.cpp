@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -207,4 +208,24 @@ TEST_F(StorageJanitorTest, TheLedgerFileKeepsFirstDatesAndOnlyExistingFiles)
     damaged.write("{\"/x\": \"pas une date\"");
     damaged.close();
     EXPECT_TRUE(StorageJanitor(*store, *settings, clock, {}, ledgerPath).ledger().isEmpty());
+}
+
+// A download the library holds under two names (a hard link) is one recorded file: the first name
+// found goes to the Trash with its entry, and the other is no longer a recorded download.
+TEST_F(StorageJanitorTest, ARecordedFileLinkedUnderTwoNamesGoesOnce)
+{
+    Title film = title("Lien", 1, 60);
+    janitor->remember(film.files[0].path);
+    VideoFile linked = addFile(film.media, "Lien.copie.mkv");
+    linked.path = QDir(film.media.libraryKey).filePath(linked.filename);
+    linked.size = film.files[0].size;
+    ASSERT_TRUE(database->upsert(linked));
+    ASSERT_EQ(::link(QFile::encodeName(film.files[0].path).constData(), QFile::encodeName(linked.path).constData()), 0);
+    addProgress({ linked.id, film.media.id, 10, 10, true, 1, clock.now().addSecs(-60 * Day) });
+    reload();
+
+    EXPECT_EQ(janitor->run(clock.now()), (StorageJanitor::Outcome { 1, 1000 }));
+    EXPECT_EQ(trashed().size(), 1);
+    EXPECT_NE(QFile::exists(film.files[0].path), QFile::exists(linked.path));
+    EXPECT_TRUE(janitor->ledger().isEmpty());
 }

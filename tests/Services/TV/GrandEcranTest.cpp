@@ -252,3 +252,68 @@ TEST_F(GrandEcranTest, FocusChangesAnnounceTheirAnimationFirst)
     ecran.ouvrirLaRecherche();
     EXPECT_EQ(animations, (QList<int> { 260, 180, 200, 0 }));
 }
+
+// The rails on screen are kept between changes: every change of the rails, the titles or the
+// search must bring them up to date before it is announced.
+TEST_F(GrandEcranTest, TheSearchRailFollowsEveryChangeOfTheTitles)
+{
+    const LibraryItem alien = Titre(u"alien"_qs).nomme(u"Alien"_qs).vu();
+    ecran.reconstruire(troisFilms());
+    ecran.ouvrirLaRecherche();
+    ecran.setRecherche(u"alien"_qs);
+    ASSERT_TRUE(ecran.visibles().isEmpty());
+
+    QStringList trouvesAuSignal;
+    QObject::connect(&ecran, &GrandEcran::focusChanged, &ecran,
+        [&] { trouvesAuSignal = ecran.visibles().isEmpty() ? QStringList() : idsOf(ecran.visibles()[0].items); });
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        QStringList trouves;
+    } cases[] = {
+        { "a rebuild with the title", [&] { ecran.reconstruire(troisFilms() << alien); }, { u"alien"_qs } },
+        { "a rebuild without it", [&] { ecran.reconstruire(troisFilms()); }, {} },
+        { "new titles with it", [&] { ecran.renouvelerLesTitres(troisFilms() << alien); }, { u"alien"_qs } },
+        { "another text", [&] { ecran.setRecherche(u"casino"_qs); }, { u"C"_qs } },
+        { "new titles without it", [&] { ecran.renouvelerLesTitres({ alien }); }, {} },
+    };
+    for (const auto& c : cases) {
+        c.change();
+        const QStringList trouves = ecran.visibles().isEmpty() ? QStringList() : idsOf(ecran.visibles()[0].items);
+        EXPECT_EQ(trouves, c.trouves) << c.name;
+        EXPECT_EQ(trouvesAuSignal, c.trouves) << c.name << ": as announced";
+        EXPECT_EQ(courant(), c.trouves.value(0)) << c.name;
+    }
+}
+
+// The questionnaire's host hands the titles over without touching the rails the TV screen shows.
+TEST_F(GrandEcranTest, NewTitlesLeaveTheRailsAndTheFocusAlone)
+{
+    ecran.reconstruire(troisFilms());
+    ecran.deplacer(D::bas);
+    ecran.deplacer(D::droite);
+    const QList<TVRail> rails = ecran.rangees();
+    const QDateTime geste = ecran.dernierGeste();
+    QSignalSpy rangees(&ecran, &GrandEcran::rangeesChanged);
+    QSignalSpy visibles(&ecran, &GrandEcran::visiblesChanged);
+    QSignalSpy focus(&ecran, &GrandEcran::focusChanged);
+    clock.advance(std::chrono::seconds(7));
+
+    ecran.renouvelerLesTitres({ Titre(u"S"_qs, MediaKind::series).fichier() });
+    EXPECT_EQ(ecran.rangees(), rails);
+    EXPECT_EQ(ecran.visibles(), rails);
+    EXPECT_EQ(ecran.rangee(), 1);
+    EXPECT_EQ(ecran.colonnes(), (QList<int> { 0, 1 }));
+    EXPECT_EQ(courant(), u"B"_qs);
+    EXPECT_EQ(ecran.dernierGeste(), geste) << "not a gesture";
+    EXPECT_EQ(rangees.count() + visibles.count() + focus.count(), 0);
+
+    // The questionnaire scores the new titles.
+    ecran.ouvrirLesEnvies();
+    ecran.pointerDansLesEnvies(1); // "Une série"
+    while (ecran.envies() && ecran.envies()->surUneQuestion())
+        ecran.valider();
+    ASSERT_TRUE(ecran.envies());
+    EXPECT_EQ(idsOf(ecran.envies()->propositions), QStringList { u"S"_qs });
+}

@@ -173,6 +173,32 @@ TEST_F(TVModeModelTest, RestsAfterFortyFiveSecondsWithoutAGestureAndWakesOnTheNe
     EXPECT_FALSE(model.repos()) << "a removed screen does not rest";
 }
 
+// The focused title's texts are kept between changes: a change of focus from elsewhere (the phone)
+// or a rebuild with a newer record of the same title must reach them.
+TEST_F(TVModeModelTest, TheFocusedTitlesTextsFollowTheControllerWhoeverMovesIt)
+{
+    QSignalSpy courant(&model, &TVModeModel::courantChanged);
+    ecran.deplacer(GrandEcran::Direction::droite);
+    EXPECT_EQ(model.courantTitre(), QStringLiteral("Entre les murs"));
+    EXPECT_EQ(courant.count(), 1);
+
+    // "Entre les murs" watched since: the same rails, a newer record of the focused title.
+    LibraryItem& focused = items[4];
+    ASSERT_EQ(focused.media.title, QStringLiteral("Entre les murs"));
+    EXPECT_EQ(model.courantIntitule(), QStringLiteral("Lire"));
+    setProgress(focused, focused.files.first(), 7200, 7200, true);
+    ecran.reconstruire(items);
+    EXPECT_EQ(model.courantID(), focused.id());
+    EXPECT_EQ(model.courantIntitule(), QStringLiteral("Revoir"));
+    EXPECT_EQ(courant.count(), 1) << "the same title";
+
+    ecran.pointer(1, 0);
+    EXPECT_EQ(model.courantTitre(), QStringLiteral("Amélie"));
+    EXPECT_EQ(model.courantFond(), QString());
+    EXPECT_EQ(model.courantSymbole(), QStringLiteral("film"));
+    EXPECT_EQ(courant.count(), 2);
+}
+
 TEST_F(TVModeModelTest, AnEmptyLibraryShowsTheEmptyState)
 {
     items.clear();
