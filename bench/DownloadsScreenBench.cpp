@@ -1,18 +1,26 @@
 // The downloads screen's work at each poll, and the release picker's "owned already" check: one
 // list update of 200 transfers (a tenth of them moved) beside a library of 20,000 files whose names
-// are cached, the rebuilding of that cache when the library changes, and the check over 5,000
-// titles made once per request. Run from a Release build: build/release/bench/bench_DownloadsScreen
+// are cached, the rebuilding of that cache when the library changes, the screen's own refresh as
+// the view sees it (the lists over an engine holding the 200 transfers, a third of them complete
+// with their file on disk, then the main block read by each of the view's bindings), and the
+// check over 5,000 titles made once per request.
+// Run from a Release build: build/release/bench/bench_DownloadsScreen
 
 #include "BenchSupport.h"
+#include "FakeTransmission.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Download/DownloadEngine.h"
+#include "TestClock.h"
 #include "TestSandbox.h"
 #include "Views/Downloads/DownloadListModel.h"
+#include "Views/Downloads/DownloadsScreen.h"
 #include "Views/Downloads/ReleasePicker.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -25,6 +33,7 @@ constexpr int TitleCount = 5'000;
 constexpr int FilesPerTitle = 4;
 constexpr int TransferCount = 200;
 constexpr int Polls = 200;
+constexpr int BlockBindings = 5; // the view shows one of five blocks, each bound to the block's name
 
 const char* const Names[] = { "Dune.Part.Two.2024.MULTi.2160p.WEB-DL", "The.Bear.S03E04.1080p.WEB-DL.VOSTFR",
     "Anatomie.d.une.chute.2023.FRENCH.1080p.BluRay", "Shogun.2024.S01.1080p.TRUEFRENCH.HDTV" };
@@ -46,6 +55,27 @@ QList<Torrent> transfers()
         list.append(torrent);
     }
     return list;
+}
+
+// The transfers as the daemon lists them, the complete ones with their file written in `folder`.
+QJsonArray daemonTransfers(const QString& folder)
+{
+    QJsonArray entries;
+    for (int index = 0; index < TransferCount; ++index) {
+        const bool complete = index % 3 == 0;
+        const QString name = QString::fromLatin1(Names[index % 4]) + QString::number(index);
+        QJsonObject entry = FakeTransmission::transfer(index + 1,
+            QStringLiteral("%1").arg(index, 40, 10, QLatin1Char('a')), complete ? 6 : 4, complete ? 1.0 : 0.4, folder);
+        entry.insert("name", name);
+        entry.insert("files", QJsonArray { QJsonObject { { "name", name + "/film.mkv" }, { "length", 4e9 } } });
+        entry.insert("fileStats", QJsonArray { QJsonObject { { "bytesCompleted", complete ? 4e9 : 1.6e9 } } });
+        entries.append(entry);
+        if (complete && QDir().mkpath(folder + '/' + name)) {
+            QFile file(folder + '/' + name + "/film.mkv");
+            (void)file.open(QIODevice::WriteOnly);
+        }
+    }
+    return entries;
 }
 
 void report(const char* what, const QList<double>& milliseconds)
@@ -108,6 +138,41 @@ int main(int argc, char* argv[])
         }).wallMilliseconds());
     }
     report("Mise à jour des listes à chaque relevé", polls);
+
+    TestClock clock; // the engine's own poll loop waits on virtual time: only the refreshes below run
+    FakeTransmission daemon;
+    daemon.torrents = daemonTransfers(sandbox.path(QStringLiteral("Téléchargements")));
+    daemon.recordAsOurDaemon(sandbox.root());
+    DownloadEngineSettings engineSettings;
+    engineSettings.transmissionPort = [port = daemon.port()] { return port; };
+    DownloadEngine polled(engineSettings, clock);
+    int daemonLookups = 0;
+    polled.setDaemonLocator([&daemonLookups] {
+        ++daemonLookups;
+        return DownloadEngine::daemonPath();
+    });
+    polled.setLibraryFilenames([&names] { return names; });
+    QCoro::waitFor(polled.start());
+    if (!polled.isRunning())
+        fail(QStringLiteral("Le moteur n'a pas démarré : ") + polled.lastErrorText());
+    DownloadsScreen screen;
+    screen.setServices({ .engine = &polled, .store = &store });
+    QList<double> screenPolls;
+    daemonLookups = 0;
+    for (int poll = 0; poll < Polls; ++poll) {
+        screenPolls.append(timed([&] {
+            screen.refreshSharedDownloads();
+            for (int binding = 0; binding < BlockBindings; ++binding)
+                (void)screen.blockName();
+            (void)screen.summary();
+        }).wallMilliseconds());
+    }
+    report("Relevé vu par l'écran : listes puis liaisons", screenPolls);
+    const auto revealed = std::count_if(screen.sharing()->rows().begin(), screen.sharing()->rows().end(),
+        [](const DownloadRowData& row) { return !row.revealPath.isEmpty(); });
+    std::printf("%-52s %lld sur %d\n", "Lignes terminées dont le fichier est sur le disque", qlonglong(revealed),
+        screen.sharing()->count());
+    std::printf("%-52s %d pour %d relevés\n", "Recherches du programme du moteur sur le disque", daemonLookups, Polls);
 
     QList<double> checks;
     for (int run = 0; run < 20; ++run) {

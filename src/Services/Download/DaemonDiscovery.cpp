@@ -118,6 +118,31 @@ std::optional<QString> DownloadEngine::daemonPath()
     return DaemonDiscovery::firstExecutable(DaemonDiscovery::candidates());
 }
 
+void DownloadEngine::setDaemonLocator(DaemonLocator locator)
+{
+    m_daemonLocator = std::move(locator);
+    lookForDaemonAgain();
+}
+
+bool DownloadEngine::daemonFound() const
+{
+    if (!m_daemonFound)
+        m_daemonFound = m_daemonLocator().has_value();
+    return *m_daemonFound;
+}
+
+void DownloadEngine::lookForDaemonAgain()
+{
+    if (std::exchange(m_daemonFound, std::nullopt))
+        Q_EMIT daemonFoundChanged();
+}
+
+void DownloadEngine::setDaemonFound(bool found)
+{
+    if (std::exchange(m_daemonFound, found) != found)
+        Q_EMIT daemonFoundChanged();
+}
+
 QList<EngineState> DownloadEngine::runningEngines()
 {
     return DaemonDiscovery::runningEngines(DaemonSetup::configFolder());

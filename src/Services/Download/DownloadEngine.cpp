@@ -87,9 +87,11 @@ QCoro::Task<> DownloadEngine::start()
     if (!daemon) {
         setLastError(QStringLiteral("Moteur de téléchargement introuvable. Installez le paquet « transmission-daemon » "
                                     "(sudo apt install transmission-daemon), puis réessayez."));
+        setDaemonFound(false); // what was just looked for, after the error that forgets it
         setStarting(false);
         co_return;
     }
+    setDaemonFound(true);
     m_rpc.setCredentials(DaemonSetup::credentials(DaemonSetup::configFolder()));
     QPointer<DownloadEngine> self(this);
     auto waiting = waitForStoppingDaemons();

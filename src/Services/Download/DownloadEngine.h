@@ -57,6 +57,7 @@ class DownloadEngine : public QObject
     Q_PROPERTY(bool isStarting READ isStarting NOTIFY isStartingChanged FINAL)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged FINAL)
     Q_PROPERTY(bool isDisconnected READ isDisconnected NOTIFY isDisconnectedChanged FINAL)
+    Q_PROPERTY(bool daemonFound READ daemonFound NOTIFY daemonFoundChanged FINAL)
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged FINAL)
     Q_PROPERTY(int activePort READ activePort NOTIFY activePortChanged FINAL)
     Q_PROPERTY(int downloadLimitKBps READ downloadLimitKBps NOTIFY sessionValuesChanged FINAL)
@@ -136,9 +137,14 @@ public:
 
     void setNotifier(Notify notify) { m_notify = std::move(notify); }
     /// Where to find the daemon executable (tests replace it).
-    void setDaemonLocator(DaemonLocator locator) { m_daemonLocator = std::move(locator); }
-    /// The daemon program this engine would run; none when no such program is installed.
+    void setDaemonLocator(DaemonLocator locator);
+    /// The daemon program this engine would run; none when no such program is installed. Looks on
+    /// disk each time.
     [[nodiscard]] std::optional<QString> locateDaemon() const { return m_daemonLocator(); }
+    /// Whether the daemon program was there at the last look. A start looks; a new locator, the end
+    /// of the running state and an error have the next read look again. Screens read it at every
+    /// poll: it costs no look on disk.
+    [[nodiscard]] bool daemonFound() const;
 
     // Files and the daemon's discovery.
     [[nodiscard]] static QHash<QString, DownloadInfo> loadLabels();
@@ -226,7 +232,15 @@ public:
     /// library file (`seedsLibraryFile`).
     QCoro::Task<> remove(Torrent torrent, bool deletingData);
     /// The transfer seeds a file of the user's library: a rescue, or named as a library file.
-    [[nodiscard]] bool seedsLibraryFile(const Torrent& torrent) const;
+    [[nodiscard]] bool seedsLibraryFile(const Torrent& torrent) const
+    {
+        return seedsLibraryFile(torrent, m_libraryFilenames());
+    }
+    /// The same over the library's file names the caller keeps (they change with the library).
+    [[nodiscard]] bool seedsLibraryFile(const Torrent& torrent, const QSet<QString>& libraryFilenames) const
+    {
+        return isRescue(torrent) || libraryFilenames.contains(torrent.name);
+    }
 
     /// Share of everything incomplete already received, 0 to 1; nothing when no transfer is
     /// incomplete. The Dock ring shows it.
@@ -259,6 +273,7 @@ Q_SIGNALS:
     void isStartingChanged();
     void isBusyChanged();
     void isDisconnectedChanged();
+    void daemonFoundChanged();
     void lastErrorChanged();
     void activePortChanged();
     void sessionValuesChanged();
@@ -311,6 +326,19 @@ private:
     /// Held transfers wait for the user or for their date: no background step starts them.
     [[nodiscard]] bool isHeld(const Torrent& torrent) const;
     void forgetPausesOfGone(const QList<Torrent>& torrents);
+    /// A pause of the user's the daemon may yet drop: one sent while the transfer is checked.
+    struct PauseWatch
+    {
+        qint64 id = 0;
+        quint64 afterPass = 0; ///< only the lists of later passes were asked for after the pause
+        bool checked = false; ///< seen checked since the pause (or checked when paused)
+        bool stoppedAfterCheck = false; ///< seen stopped once since the check
+    };
+    using PauseWatches = QHash<QString, PauseWatch>;
+    void watchPause(const Torrent& torrent);
+    QCoro::Task<> restoreDroppedPauses(QList<Torrent> torrents);
+    /// A start asked by this engine ends the watch of those transfers' pauses.
+    void forgetPauseWatches(const QJsonArray& startedIDs);
 
     // Speed profile and session values.
     QCoro::Task<> applySpeedProfile();
@@ -354,7 +382,20 @@ private:
     [[nodiscard]] bool isParked(const Torrent& torrent) const;
     QCoro::Task<> parkHopelessTorrents(QHash<QString, QString> problems, QList<Torrent> stalled);
     QCoro::Task<> revivePromisingTorrents(QHash<QString, QString> problems, QList<Torrent> stalled);
-    QCoro::Task<> testerLePort();
+    /// What sets one port test apart: how long after its last request it is due again, where that
+    /// time is kept, and how its answer is published (whether anything published changed).
+    struct PortTest
+    {
+        std::chrono::milliseconds interval;
+        std::optional<std::chrono::milliseconds> DownloadEngine::*lastRequest;
+        bool (DownloadEngine::*publish)(std::optional<bool> answer);
+    };
+    static const PortTest ListeningPortTest;
+    static const PortTest PeerPortTest;
+    /// Sends "port-test" when the test is due (at once when forced) and publishes the answer.
+    QCoro::Task<> runPortTest(PortTest test, bool force);
+    bool publishListeningPort(std::optional<bool> answer);
+    bool publishPeerPort(std::optional<bool> answer);
     /// Whether a background step may start the transfer: not paused by the user, not waiting for
     /// its date, not a rescue transfer (it would write into the library file), not parked.
     [[nodiscard]] bool mayStartInBackground(const Torrent& torrent) const;
@@ -382,11 +423,16 @@ private:
     void setDisconnected(bool disconnected);
     void setLastError(std::optional<QString> error);
     void setActivePort(int port);
+    void setDaemonFound(bool found);
+    /// The next read of `daemonFound` looks on disk again.
+    void lookForDaemonAgain();
 
     DownloadEngineSettings m_settings;
     Clock& m_clock;
     TransmissionRPC m_rpc;
     DaemonLocator m_daemonLocator = &DownloadEngine::daemonPath;
+    /// Unknown until read, or looked for at a start.
+    mutable std::optional<bool> m_daemonFound;
     Notify m_notify;
 
     QList<Torrent> m_torrents;
@@ -434,6 +480,7 @@ private:
     ArtworkResolver m_artworkResolver;
     LibraryFilenames m_libraryFilenames = [] { return QSet<QString>(); };
     QSet<QString> m_pausedByUser;
+    PauseWatches m_pauseWatches;
     std::optional<double> m_dockProgress;
 
     // Disk write watch and repair.
@@ -451,7 +498,7 @@ private:
     std::optional<std::chrono::milliseconds> m_lastEngineRestart;
     SourceReports m_sourceReports;
     // Port tests.
-    std::optional<std::chrono::milliseconds> m_dernierTestDePort;
-    std::optional<std::chrono::milliseconds> m_lastPortTest;
+    std::optional<std::chrono::milliseconds> m_lastListeningTest;
+    std::optional<std::chrono::milliseconds> m_lastPeerPortTest;
     std::function<bool()> m_tunnelProbe = &DownloadEngine::defaultRouteIsTunnel;
 };

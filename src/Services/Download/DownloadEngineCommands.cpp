@@ -37,6 +37,8 @@ QCoro::Task<> DownloadEngine::simple(QString method, Torrent torrent)
     }
     if (method == StopMethod || method == StartMethod)
         setPausedByUser(torrent.hash, method == StopMethod);
+    if (method == StopMethod)
+        watchPause(torrent);
     co_await refresh();
 }
 
@@ -58,11 +60,6 @@ QCoro::Task<> DownloadEngine::remove(Torrent torrent, bool deletingData)
         Q_EMIT labelsChanged();
     }
     co_await refresh();
-}
-
-bool DownloadEngine::seedsLibraryFile(const Torrent& torrent) const
-{
-    return isRescue(torrent) || m_libraryFilenames().contains(torrent.name);
 }
 
 bool DownloadEngine::isFromPublicSource(const Torrent& torrent) const
@@ -119,6 +116,8 @@ bool DownloadEngine::mayStartInBackground(const Torrent& torrent) const
 
 QCoro::Task<TransmissionRPC::Reply> DownloadEngine::command(QString method, QJsonArray ids, QJsonObject arguments)
 {
+    if (method == StartMethod)
+        forgetPauseWatches(ids);
     arguments.insert(QLatin1String("ids"), ids);
     const TransmissionRPC::Reply reply = co_await m_rpc.call(method, arguments);
     co_return reply;

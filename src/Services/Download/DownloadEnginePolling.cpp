@@ -149,7 +149,7 @@ void DownloadEngine::wakePassWaiters()
 QCoro::Task<> DownloadEngine::onePass()
 {
     QPointer<DownloadEngine> self(this);
-    co_await testerLePort();
+    co_await runPortTest(ListeningPortTest, false);
     if (!self || !m_isRunning)
         co_return;
     // Dates recorded after the list was asked for belong to transfers the list may not hold yet.
@@ -185,7 +185,9 @@ QCoro::Task<> DownloadEngine::upkeep(QList<Torrent> torrents, QSet<QString> date
 {
     QPointer<DownloadEngine> self(this);
     auto going = [&] { return self && self->m_isRunning; };
-    co_await reparerLesDonneesCorrompues(torrents);
+    co_await restoreDroppedPauses(torrents);
+    if (going())
+        co_await reparerLesDonneesCorrompues(torrents);
     if (going())
         co_await yieldVerificationToDownloads(torrents);
     if (going())
@@ -403,8 +405,11 @@ void DownloadEngine::setTorrents(QList<Torrent> torrents)
 
 void DownloadEngine::setRunning(bool running)
 {
-    if (std::exchange(m_isRunning, running) != running)
-        Q_EMIT isRunningChanged();
+    if (std::exchange(m_isRunning, running) == running)
+        return;
+    if (!running)
+        lookForDaemonAgain(); // a start has just looked
+    Q_EMIT isRunningChanged();
 }
 
 void DownloadEngine::setStarting(bool starting)
@@ -430,6 +435,8 @@ void DownloadEngine::setLastError(std::optional<QString> error)
     if (m_lastError == error)
         return;
     m_lastError = std::move(error);
+    if (m_lastError)
+        lookForDaemonAgain();
     Q_EMIT lastErrorChanged();
 }
 

@@ -1,5 +1,6 @@
-// The daemon's tests of its peer port, each on its own interval with its own published result.
-// The daemon asks an outside service to connect back: both stay off unless the settings allow.
+// The daemon's tests of its peer port: one for the listening port, read by the download relay, and
+// one for the seeding rescue and the tunnel warning. Each has its own interval and its own published
+// result. The daemon asks an outside service to connect back: both stay off unless the settings allow.
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
@@ -8,9 +9,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto ListeningTestInterval = 600s;
-constexpr auto PeerTestInterval = 900s;
-
 QString reachability(bool open)
 {
     return open ? QStringLiteral("joignable") : QStringLiteral("fermé");
@@ -18,38 +16,47 @@ QString reachability(bool open)
 
 } // namespace
 
-// The time is taken before the request: a failed test waits its interval as well, and a pass
-// that comes while the daemon is still testing sends no second test.
-QCoro::Task<> DownloadEngine::testerLePort()
-{
-    const std::chrono::milliseconds now = m_clock.monotonic();
-    if (!m_settings.portTests() || (m_dernierTestDePort && now - *m_dernierTestDePort < ListeningTestInterval))
-        co_return;
-    m_dernierTestDePort = now;
-    QPointer<DownloadEngine> self(this);
-    const TransmissionRPC::Reply reply = co_await m_rpc.call(QString::fromLatin1("port-test"));
-    if (!self || !reply.ok() || !reply->value(QLatin1String("port-is-open")).isBool())
-        co_return;
-    const bool open = reply->value(QLatin1String("port-is-open")).toBool();
-    if (m_portEstJoignable == open)
-        co_return;
-    qCInfo(lcDownloads).noquote() << QStringLiteral("Port d'écoute %1 (%2)").arg(reachability(open)).arg(peerPort());
-    m_portEstJoignable = open;
-    Q_EMIT networkChecksChanged();
-}
+// A pass exactly 600 s after the last listening test tests again; the peer test waits past 900 s.
+const DownloadEngine::PortTest DownloadEngine::ListeningPortTest { 600s, &DownloadEngine::m_lastListeningTest,
+    &DownloadEngine::publishListeningPort };
+const DownloadEngine::PortTest DownloadEngine::PeerPortTest { 900s + 1ms, &DownloadEngine::m_lastPeerPortTest,
+    &DownloadEngine::publishPeerPort };
 
 QCoro::Task<> DownloadEngine::testPeerPort(bool force)
 {
+    return runPortTest(PeerPortTest, force);
+}
+
+// The time is taken before the request: a failed test waits its interval as well, and a pass
+// that comes while the daemon is still testing sends no second test.
+QCoro::Task<> DownloadEngine::runPortTest(PortTest test, bool force)
+{
     const std::chrono::milliseconds now = m_clock.monotonic();
-    if (!m_settings.portTests() || (!force && m_lastPortTest && now - *m_lastPortTest <= PeerTestInterval))
+    std::optional<std::chrono::milliseconds>& last = this->*test.lastRequest;
+    if (!m_settings.portTests() || (!force && last && now - *last < test.interval))
         co_return;
-    m_lastPortTest = now;
+    last = now;
     QPointer<DownloadEngine> self(this);
     const TransmissionRPC::Reply reply = co_await m_rpc.call(QString::fromLatin1("port-test"));
     if (!self || !reply.ok())
         co_return;
     const QJsonValue value = reply->value(QLatin1String("port-is-open"));
-    const std::optional<bool> answer = value.isBool() ? std::optional(value.toBool()) : std::nullopt;
+    if ((this->*test.publish)(value.isBool() ? std::optional(value.toBool()) : std::nullopt))
+        Q_EMIT networkChecksChanged();
+}
+
+// An answer without a result leaves the listening port's as it was.
+bool DownloadEngine::publishListeningPort(std::optional<bool> answer)
+{
+    if (!answer || m_portEstJoignable == answer)
+        return false;
+    qCInfo(lcDownloads).noquote() << QStringLiteral("Port d'écoute %1 (%2)").arg(reachability(*answer)).arg(peerPort());
+    m_portEstJoignable = answer;
+    return true;
+}
+
+bool DownloadEngine::publishPeerPort(std::optional<bool> answer)
+{
     bool changed = false;
     if (answer != m_peerPortIsOpen) {
         m_peerPortIsOpen = answer;
@@ -65,6 +72,5 @@ QCoro::Task<> DownloadEngine::testPeerPort(bool force)
         if (tunnel)
             qCInfo(lcDownloads) << "Port fermé et trafic sortant par un tunnel VPN";
     }
-    if (changed)
-        Q_EMIT networkChecksChanged();
+    return changed;
 }

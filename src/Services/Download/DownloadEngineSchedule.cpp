@@ -1,4 +1,4 @@
-// Delayed and scheduled starts, and the transfers no background step may start.
+// Delayed and scheduled starts, the transfers no background step may start, and the user's pauses.
 #include "Platform/AppPaths.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
@@ -135,6 +135,46 @@ void DownloadEngine::setPausedByUser(const QString& hash, bool paused)
 {
     if (setMembership(m_pausedByUser, hash, paused))
         savePausedByUser(m_pausedByUser);
+}
+
+void DownloadEngine::watchPause(const Torrent& torrent)
+{
+    m_pauseWatches.insert(
+        torrent.hash, PauseWatch { torrent.id, m_passesStarted, Torrent::isChecking(torrent.status) });
+}
+
+void DownloadEngine::forgetPauseWatches(const QJsonArray& startedIDs)
+{
+    m_pauseWatches.removeIf([&](PauseWatches::iterator watch) { return startedIDs.contains(watch->id); });
+}
+
+// transmission-daemon 3.00 forgets a stop that comes while the transfer is checked, and starts the
+// transfer once the check is over: a pause of the user's undone that way is sent again, once. A
+// transfer seen stopped before any check kept its pause; one seen stopped after the check may be
+// in the moment before the daemon starts it again, so a second look decides.
+QCoro::Task<> DownloadEngine::restoreDroppedPauses(QList<Torrent> torrents)
+{
+    m_pauseWatches.removeIf([this](PauseWatches::iterator watch) { return !m_pausedByUser.contains(watch.key()); });
+    QList<Torrent> undone;
+    for (const Torrent& torrent : std::as_const(torrents)) {
+        const auto watch = m_pauseWatches.find(torrent.hash);
+        if (watch == m_pauseWatches.end() || watch->afterPass >= m_passesStarted)
+            continue;
+        if (Torrent::isChecking(torrent.status)) {
+            watch->checked = true;
+        } else if (torrent.status == Torrent::Status::Stopped) {
+            if (!watch->checked || std::exchange(watch->stoppedAfterCheck, true))
+                m_pauseWatches.erase(watch);
+        } else if (watch->checked) {
+            undone.append(torrent);
+            m_pauseWatches.erase(watch);
+        }
+    }
+    if (undone.isEmpty())
+        co_return;
+    for (const Torrent& torrent : std::as_const(undone))
+        qCInfo(lcDownloads).noquote() << QStringLiteral("Pause rétablie après la vérification : %1").arg(torrent.name);
+    (void)co_await command(QString::fromLatin1("torrent-stop"), idsOf(undone));
 }
 
 QSet<QString> DownloadEngine::loadPausedByUser()

@@ -5,6 +5,12 @@
 
 using namespace DownloadRowTexts;
 
+namespace {
+
+const QSet<QString> NoNames;
+
+} // namespace
+
 int DownloadListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -81,8 +87,7 @@ DownloadRowData DownloadListModel::rowFor(const Torrent& torrent, const Download
     const std::optional<QString> problem = engine.announceProblems().value(torrent.hash).isEmpty()
         ? std::nullopt
         : std::optional<QString>(engine.announceProblems().value(torrent.hash));
-    const bool libraryFile = engine.rescuedHashes().contains(torrent.hash)
-        || (sources.libraryNames && sources.libraryNames->contains(torrent.name));
+    const bool libraryFile = engine.seedsLibraryFile(torrent, sources.libraryNames ? *sources.libraryNames : NoNames);
     DownloadRowData row;
     row.torrent = torrent;
     row.title = engine.label(torrent);

@@ -10,15 +10,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-bool fileExists(const QString& path)
-{
-    return QFileInfo::exists(path);
-}
-
-} // namespace
-
 DownloadsScreen::DownloadsScreen(QObject* parent)
     : QObject(parent)
 {
@@ -46,7 +37,8 @@ void DownloadsScreen::setServices(Services services)
     if (DownloadEngine* engine = m_services.engine) {
         for (const auto changed : { &DownloadEngine::torrentsChanged, &DownloadEngine::isRunningChanged,
                  &DownloadEngine::isBusyChanged, &DownloadEngine::lastErrorChanged, &DownloadEngine::labelsChanged,
-                 &DownloadEngine::rescuedHashesChanged, &DownloadEngine::trackerHealthChanged })
+                 &DownloadEngine::rescuedHashesChanged, &DownloadEngine::trackerHealthChanged,
+                 &DownloadEngine::daemonFoundChanged })
             m_connections.append(connect(engine, changed, this, &DownloadsScreen::refreshLists));
     }
     if (SeedRescue* rescue = m_services.seedRescue) {
@@ -57,10 +49,12 @@ void DownloadsScreen::setServices(Services services)
     if (m_services.store) {
         m_connections.append(connect(m_services.store, &LibraryStore::itemsChanged, this, [this] {
             refreshLibraryNames();
+            m_filesPresent.clear();
             refreshLists();
         }));
     }
     refreshLibraryNames();
+    m_filesPresent.clear();
     refreshLists();
     Q_EMIT rescueChanged();
 }
@@ -69,6 +63,26 @@ void DownloadsScreen::setServices(Services services)
 void DownloadsScreen::refreshLibraryNames()
 {
     m_libraryNames = m_services.engine ? m_services.engine->libraryFilenames() : QSet<QString>();
+}
+
+void DownloadsScreen::noteTransfers(const QList<Torrent>& torrents)
+{
+    QSet<QString> hashes;
+    hashes.reserve(torrents.size());
+    for (const Torrent& torrent : torrents)
+        hashes.insert(torrent.hash);
+    if (hashes == m_transferHashes)
+        return;
+    m_transferHashes = std::move(hashes);
+    m_filesPresent.clear();
+}
+
+bool DownloadsScreen::fileIsPresent(const QString& path)
+{
+    auto found = m_filesPresent.constFind(path);
+    if (found == m_filesPresent.cend())
+        found = m_filesPresent.insert(path, QFileInfo::exists(path));
+    return *found;
 }
 
 bool DownloadsScreen::isShared(const Torrent& torrent) const
@@ -82,13 +96,15 @@ void DownloadsScreen::refreshLists()
     QList<Torrent> sharing;
     m_sharedHashes = m_services.sharedHashes ? m_services.sharedHashes() : QSet<QString>();
     if (m_services.engine) {
+        noteTransfers(m_services.engine->torrents());
         for (const Torrent& torrent : m_services.engine->torrents()) {
             if (isShared(torrent))
                 continue;
             (DownloadRowTexts::isComplete(torrent) ? sharing : incoming).append(torrent);
         }
     }
-    const DownloadRowSources sources { m_services.engine, &m_libraryNames, &fileExists };
+    const DownloadRowSources sources { m_services.engine, &m_libraryNames,
+        [this](const QString& path) { return fileIsPresent(path); } };
     if (m_services.engine) {
         m_incoming.update(incoming, sources);
         m_sharing.update(sharing, sources);
@@ -99,7 +115,7 @@ void DownloadsScreen::refreshLists()
 DownloadsScreen::Block DownloadsScreen::block() const
 {
     const DownloadEngine* engine = m_services.engine;
-    if (!engine || !engine->locateDaemon())
+    if (!engine || !engine->daemonFound())
         return Block::engineMissing;
     if (!engine->isRunning())
         return Block::engineStopped;

@@ -152,6 +152,9 @@ Q_SIGNALS:
 private:
     void refreshLists();
     void refreshLibraryNames();
+    /// Forgets the looks on disk once the transfers are others than those they were made for.
+    void noteTransfers(const QList<Torrent>& torrents);
+    [[nodiscard]] bool fileIsPresent(const QString& path);
     [[nodiscard]] std::optional<Torrent> snapshot(qint64 torrentID) const;
     [[nodiscard]] bool isShared(const Torrent& torrent) const;
     [[nodiscard]] bool pendingIsLibraryFile() const;
@@ -162,6 +165,10 @@ private:
     Services m_services;
     QSet<QString> m_libraryNames;
     QSet<QString> m_sharedHashes;
+    /// Whether finished transfers' video files are on disk, by path: looked for once, then kept
+    /// until the library or the set of transfers changes, not at each poll.
+    QHash<QString, bool> m_filesPresent;
+    QSet<QString> m_transferHashes; ///< the transfers `m_filesPresent` was filled for
     DownloadListModel m_incoming;
     DownloadListModel m_sharing;
     std::optional<Torrent> m_confirmRemoval;

@@ -4,6 +4,7 @@
 #include "App/AppState.h"
 #include "Design/Format.h"
 #include "Models/FrenchCount.h"
+#include "Models/VideoFile.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Download/SeriesWatcher.h"
 #include "Services/Metadata/MissingEpisodesService.h"
@@ -90,7 +91,7 @@ QString MissingEpisodes::subtitle() const
 
 QString MissingEpisodes::episodeCode(int season, int episode)
 {
-    return QString::asprintf("S%02dE%02d", season, episode);
+    return *VideoFile { .season = season, .episode = episode }.episodeCode();
 }
 
 QVariantMap MissingEpisodes::seasonMap(const SeasonGap& gap) const

@@ -197,3 +197,81 @@ TEST_F(DownloadEngineCommands, TheDockShowsTheIncompleteBytesDoneAndNothingOnceA
     m_engine->stop();
     EXPECT_FALSE(m_engine->dockProgress());
 }
+
+// The daemon forgets a stop that comes while the transfer is checked, and starts the transfer once
+// the check is over. Each case: the status when the user pauses, then those the next passes read
+// (the daemon here ignores every stop); how many stops the engine sends again.
+TEST_F(DownloadEngineCommands, APauseTheDaemonDroppedDuringTheCheckIsSentAgainOnce)
+{
+    struct Case
+    {
+        const char* what;
+        int statusAtPause;
+        QList<int> statusesAfter;
+        int stopsAgain;
+    };
+    const Case cases[] = {
+        { "started once checked", 2, { 2, 4, 4, 4 }, 1 },
+        { "started once checked, seeding", 2, { 6, 6 }, 1 },
+        { "waiting for its check when paused", 1, { 2, 3 }, 1 },
+        { "seen stopped a moment before the daemon starts it", 2, { 0, 4 }, 1 },
+        { "kept stopped once checked", 2, { 0, 0, 4 }, 0 },
+        { "never checked: the stop lands at the daemon's next tick", 4, { 4, 0, 2, 4 }, 0 },
+    };
+    m_fake.answer("torrent-stop", [](const QJsonObject&) { return QJsonObject(); });
+    int id = 10;
+    for (const Case& c : cases) {
+        const QString hash = QStringLiteral("h%1").arg(id);
+        auto setStatus = [&](int status) { m_fake.torrents = { FakeTransmission::transfer(id, hash, status, 0.4) }; };
+        setStatus(c.statusAtPause);
+        pass();
+        QCoro::waitFor(m_engine->simple("torrent-stop", torrent(0)));
+        m_fake.clearCalls();
+
+        for (const int status : c.statusesAfter) {
+            setStatus(status);
+            pass();
+        }
+
+        const QList<FakeTransmission::Call> stops = m_fake.calls("torrent-stop");
+        EXPECT_EQ(stops.size(), c.stopsAgain) << c.what;
+        for (const FakeTransmission::Call& stop : stops)
+            EXPECT_EQ(stop.arguments, ids(id)) << c.what;
+        EXPECT_TRUE(m_engine->pausedByUser().contains(hash)) << c.what;
+        ++id;
+    }
+}
+
+// A start asked since the pause, by the user or by the engine itself, is the last word.
+TEST_F(DownloadEngineCommands, APauseFollowedByAStartIsNotSentAgain)
+{
+    m_fake.answer("torrent-stop", [](const QJsonObject&) { return QJsonObject(); });
+    m_fake.answer("torrent-start", [](const QJsonObject&) { return QJsonObject(); });
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 2, 0.4) };
+    pass();
+    QCoro::waitFor(m_engine->simple("torrent-stop", torrent(0)));
+    QCoro::waitFor(m_engine->simple("torrent-start", torrent(0)));
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 4, 0.4) };
+    pass();
+    EXPECT_EQ(m_fake.calls("torrent-stop").size(), 1); // the user's own
+
+    // Added paused to start at a date, checked, paused by the user meanwhile: the date comes.
+    ASSERT_TRUE(QCoro::waitFor(m_engine->schedule(ReleaseResult { .link = "magnet:?xt=urn:btih:later" },
+        ReleaseQuery { "Plus tard" }, "/tmp", m_clock.now().addSecs(60))));
+    QJsonObject later = m_fake.torrents.last().toObject();
+    auto setStatus = [&](int status) {
+        later.insert("status", status);
+        m_fake.torrents = { later };
+    };
+    setStatus(2);
+    pass();
+    QCoro::waitFor(m_engine->simple("torrent-stop", m_engine->torrents().last()));
+    m_fake.clearCalls();
+    setStatus(0);
+    m_clock.advance(61s);
+    pass();
+    ASSERT_EQ(m_fake.calls("torrent-start").size(), 1);
+    setStatus(4);
+    pass();
+    EXPECT_TRUE(m_fake.calls("torrent-stop").isEmpty());
+}

@@ -5,9 +5,11 @@
 #include "Platform/Clock.h"
 #include "TestClock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QTest>
 
 using namespace std::chrono_literals;
 
@@ -21,6 +23,18 @@ QByteArray bencodedSwarm(int seeders)
 QByteArray bencodedFailure(const QByteArray& reason)
 {
     return "d14:failure reason" + QByteArray::number(reason.size()) + ':' + reason + 'e';
+}
+
+// A single-file torrent over `size` bytes of zeros (a multiple of 1 MiB): every piece has the same
+// hash, so that no program has to read the data to make it.
+QByteArray zerosTorrent(const QString& name, qint64 size, const QString& announce)
+{
+    constexpr qint64 Piece = 1 << 20;
+    const QByteArray pieceHash = QCryptographicHash::hash(QByteArray(Piece, '\0'), QCryptographicHash::Sha1);
+    auto text = [](const QByteArray& bytes) { return QByteArray::number(bytes.size()) + ':' + bytes; };
+    return "d8:announce" + text(announce.toUtf8()) + "4:infod6:lengthi" + QByteArray::number(size) + "e4:name"
+        + text(name.toUtf8()) + "12:piece lengthi" + QByteArray::number(Piece) + "e6:pieces"
+        + text(pieceHash.repeated(int(size / Piece))) + "ee";
 }
 
 ReleaseResult release(const QString& link, const QString& source = "Mon indexeur", bool isPublic = false)
@@ -138,6 +152,42 @@ TEST_F(UpkeepDaemon, CommandsReachTheDaemonAndTheUsersPauseOutlivesARestart)
     EXPECT_TRUE(until(
         *engine, "premier.mkv", [](const Torrent& torrent) { return torrent.status != Torrent::Status::Stopped; }));
     EXPECT_TRUE(engine->pausedByUser().isEmpty());
+}
+
+// The daemon forgets a stop that comes while the transfer is checked and seeds it once the check is
+// over. 256 MiB of zeros, sparse on disk, take the daemon long enough to check for the pause to
+// come during the check.
+TEST_F(UpkeepDaemon, APauseMadeDuringTheCheckOutlivesIt)
+{
+    constexpr qint64 Size = qint64(256) << 20;
+    const QString name = QStringLiteral("zeros.mkv");
+    QFile data(m_films + "/" + name);
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly) && data.resize(Size));
+    data.close();
+    m_web.route("GET", "/zeros.torrent",
+        FakeResponse { 200, {}, zerosTorrent(name, Size, m_web.baseUrl().toString() + "/announce") });
+    auto engine = startEngine(settings(freePorts()));
+    ASSERT_TRUE(QCoro::waitFor(
+        engine->add(release(m_web.baseUrl().toString() + "/zeros.torrent"), ReleaseQuery { "Zéros" }, m_films)));
+    ASSERT_TRUE(until(*engine, name, [](const Torrent& torrent) { return Torrent::isChecking(torrent.status); }));
+
+    const Torrent checking = *named(*engine, name);
+    QCoro::waitFor(engine->simple(DownloadEngine::pauseToggle(checking), checking));
+
+    // Checked whole and stopped, and still so a second later: the daemon shows a transfer stopped
+    // for a moment between the end of its check and the start it forgot to drop.
+    auto stoppedWhole = [&] {
+        QCoro::waitFor(engine->refresh());
+        const std::optional<Torrent> torrent = named(*engine, name);
+        return torrent && torrent->percentDone >= 1.0 && torrent->status == Torrent::Status::Stopped;
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        if (!stoppedWhole())
+            return false;
+        QTest::qWait(1000);
+        return stoppedWhole();
+    }));
+    EXPECT_TRUE(engine->pausedByUser().contains(checking.hash));
 }
 
 TEST_F(UpkeepDaemon, FinishedTransfersLeaveByTheSettingsAndRemovalKeepsOrDeletesTheFiles)

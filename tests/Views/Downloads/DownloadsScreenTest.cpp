@@ -6,6 +6,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoroSignal>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTimer>
@@ -63,6 +66,62 @@ TEST_F(DownloadsScreenTest, MainBlockFollowsTheEngine)
 
     engine->setDaemonLocator([] { return std::nullopt; });
     EXPECT_EQ(screen.block(), Block::engineMissing);
+}
+
+// A poll reads what the screen already knows: it looks on disk neither for the daemon program nor
+// for a finished transfer's file. Each is looked for again when something that can change it happens.
+TEST_F(DownloadsScreenTest, APollLooksForNothingOnDisk)
+{
+    const QString folder = sandbox.path(QStringLiteral("Téléchargements"));
+    const QString data = folder + QStringLiteral("/Film.A/film.mkv");
+    auto writeData = [&] {
+        QDir().mkpath(QFileInfo(data).path());
+        QFile file(data);
+        return file.open(QIODevice::WriteOnly);
+    };
+    ASSERT_TRUE(writeData());
+    QJsonObject finished = transfer(1, "Film.A", 1.0, 6);
+    finished.insert("downloadDir", folder);
+    finished.insert("files", QJsonArray { QJsonObject { { "name", "Film.A/film.mkv" }, { "length", 1e9 } } });
+    finished.insert("fileStats", QJsonArray { QJsonObject { { "bytesCompleted", 1e9 } } });
+    fake.torrents = { finished, transfer(2, "Film.B", 0.5) };
+    int lookups = 0;
+    bool installed = true;
+    engine->setDaemonLocator([&] {
+        ++lookups;
+        return installed ? std::optional<QString>(QStringLiteral("/usr/bin/transmission-daemon")) : std::nullopt;
+    });
+    ASSERT_TRUE(startEngine());
+    poll();
+    auto revealed = [&] { return screen.sharing()->rows().value(0).revealPath; };
+    ASSERT_EQ(revealed(), data);
+
+    lookups = 0;
+    ASSERT_TRUE(QFile::remove(data));
+    for (int round = 0; round < 3; ++round) {
+        poll();
+        EXPECT_EQ(screen.blockName(), QStringLiteral("lists"));
+    }
+    EXPECT_EQ(lookups, 0);
+    EXPECT_EQ(revealed(), data); // as last looked for
+
+    addFile(addMedia(QStringLiteral("Film C")), QStringLiteral("Film.C.mkv"));
+    reload();
+    EXPECT_EQ(revealed(), QString());
+
+    ASSERT_TRUE(writeData());
+    fake.torrents.append(transfer(3, "Film.D", 0.1));
+    poll();
+    EXPECT_EQ(revealed(), data);
+
+    installed = false;
+    engine->stop();
+    EXPECT_EQ(screen.block(), Block::engineMissing);
+    EXPECT_EQ(screen.blockName(), QStringLiteral("engineMissing"));
+    EXPECT_EQ(lookups, 1); // once for both reads
+    installed = true;
+    QCoro::waitFor(engine->start());
+    EXPECT_EQ(screen.block(), Block::lists);
 }
 
 TEST_F(DownloadsScreenTest, ListsSplitAtCompletionAndLeaveSharedDownloadsOut)
