@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 // The disk answers come from the shared thread pool, which other work of a loaded test run may
@@ -19,6 +21,34 @@ static bool answeredOnce(QSignalSpy& spy)
 {
     return !spy.isEmpty() || spy.wait(DiskAnswerCeiling);
 }
+
+/// While it lives, the shared pool runs nothing: work started meanwhile waits for it to go.
+class HeldPool
+{
+public:
+    HeldPool()
+        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] {
+            m_started.release();
+            m_released.acquire();
+        });
+        m_started.acquire();
+    }
+    ~HeldPool()
+    {
+        m_released.release();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
+    }
+    HeldPool(const HeldPool&) = delete;
+    HeldPool& operator=(const HeldPool&) = delete;
+
+private:
+    int m_threads;
+    QSemaphore m_started;
+    QSemaphore m_released;
+};
 
 class EpisodeRowTest : public ServicesFixture
 {
@@ -144,8 +174,12 @@ TEST_F(EpisodeRowTest, AVerdictForAFileNoLongerShownIsDropped)
     EpisodeRowModel row;
     bind(row, hollow);
     QSignalSpy checked(&row, &EpisodeRowModel::hollowChecked);
-    row.checkHollow();
-    row.setFileID(sound.id); // the row now shows another file before the verdict lands: it checks that one
+    {
+        // The pool could otherwise answer about the first file before the row moves on.
+        const HeldPool held;
+        row.checkHollow();
+        row.setFileID(sound.id); // the row now shows another file before the verdict lands: it checks that one
+    }
     ASSERT_TRUE(answeredOnce(checked));
     EXPECT_FALSE(checked.wait(300)) << "the first file's verdict is not applied";
     EXPECT_EQ(checked.size(), 1);
