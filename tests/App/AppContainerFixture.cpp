@@ -42,6 +42,7 @@ void AppContainerFixture::useLibraryFolders()
         settings.setMoviesFolder(QUrl::fromLocalFile(films));
         settings.setSeriesFolder(QUrl::fromLocalFile(series));
     });
+    hasLibraryFolders = true;
 }
 
 AppContainer& AppContainerFixture::make()

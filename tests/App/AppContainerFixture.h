@@ -31,4 +31,5 @@ protected:
     AppContainer::Options options;
     std::unique_ptr<AppContainer> container;
     int daemonLookups = 0;
+    bool hasLibraryFolders = false;
 };

@@ -123,6 +123,7 @@ TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
 TEST_F(MainWindowTest, LibrarySidebarSectionsOpenTheirOwnScreens)
 {
     prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    useLibraryFolders();
     make();
     fillLibrary();
     container->appState()->selectSection(SidebarSection::continueWatching);
@@ -139,8 +140,9 @@ TEST_F(MainWindowTest, LibrarySidebarSectionsOpenTheirOwnScreens)
         container->appState()->selectSection(section);
         EXPECT_TRUE(TestWait::until([&] { return shownText(text); })) << text.toStdString();
         EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << text.toStdString();
+        if (section == SidebarSection::favorites)
+            save(u"main-window-favorites"_s);
     }
-    save(u"main-window-favorites"_s);
 
     container->appState()->setSelection(SidebarSelection::ofCollection(dumas->id));
     EXPECT_TRUE(TestWait::until([&] { return shownText(u"2 titres · créée"_s); }));
@@ -153,6 +155,7 @@ TEST_F(MainWindowTest, LibrarySidebarSectionsOpenTheirOwnScreens)
 // window a proposal opens its page again.
 TEST_F(MainWindowTest, TVModeShowsItsScreenAndAProposalTakenThereDoesNotOpenAPage)
 {
+    useLibraryFolders();
     make();
     fillLibrary();
     AppState& state = *container->appState();

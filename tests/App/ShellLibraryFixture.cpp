@@ -11,6 +11,11 @@ using namespace Qt::StringLiterals;
 QStringList ShellLibraryFixture::fillLibrary()
 {
     LibraryStore& store = *container->store();
+    // The launch's scan of the (empty) library folders would drop these titles, which have no file
+    // there, whenever it ended: the launch happens first, and the window's own launch then does
+    // nothing.
+    if (hasLibraryFolders)
+        QCoro::waitFor(container->bootstrap());
     QStringList films;
     for (const QString& title : { u"Le Comte de Monte-Cristo"_s, u"Anatomie d'une chute"_s, u"La Chimère"_s,
              u"Le Règne animal"_s, u"Les Trois Mousquetaires : D'Artagnan"_s })
