@@ -28,7 +28,7 @@ void ReviewsSectionModel::setKind(MediaKind kind)
 
 void ReviewsSectionModel::setKindText(const QString& kind)
 {
-    setKind(kind == rawValue(MediaKind::series) ? MediaKind::series : MediaKind::movie);
+    setKind(mediaKindFromRawValue(kind).value_or(MediaKind::movie));
 }
 
 void ReviewsSectionModel::setTmdbID(std::optional<qint64> tmdbID)

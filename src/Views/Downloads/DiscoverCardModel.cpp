@@ -46,7 +46,7 @@ void DiscoverCardModel::setKind(MediaKind kind)
 
 void DiscoverCardModel::setKindText(const QString& kind)
 {
-    setKind(kind == rawValue(MediaKind::series) ? MediaKind::series : MediaKind::movie);
+    setKind(mediaKindFromRawValue(kind).value_or(MediaKind::movie));
 }
 
 bool DiscoverCardModel::wished() const

@@ -70,7 +70,7 @@ void RemoteDetailModel::setKind(MediaKind kind)
 
 void RemoteDetailModel::setKindText(const QString& kind)
 {
-    setKind(kind == rawValue(MediaKind::series) ? MediaKind::series : MediaKind::movie);
+    setKind(mediaKindFromRawValue(kind).value_or(MediaKind::movie));
 }
 
 void RemoteDetailModel::routeChangedWhileShown()

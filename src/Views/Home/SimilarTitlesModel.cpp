@@ -54,7 +54,7 @@ void SimilarTitlesModel::setKind(MediaKind kind)
 
 void SimilarTitlesModel::setKindText(const QString& kind)
 {
-    setKind(kind == rawValue(MediaKind::series) ? MediaKind::series : MediaKind::movie);
+    setKind(mediaKindFromRawValue(kind).value_or(MediaKind::movie));
 }
 
 void SimilarTitlesModel::setTmdbID(std::optional<qint64> tmdbID)
