@@ -108,10 +108,6 @@ Item {
     SettingsConfirmation {
         id: confirmation
         objectName: "clearConfirmation"
-        // A fixed width: one that follows the window (the main window is never narrower than 1060)
-        // changes as the window is laid out, and each change looped on the dialog's wrapped texts'
-        // heights.
-        width: 420
         title: "Effacer tout l'historique ?"
         message: "Les positions de lecture et les marquages « vu » sont conservés."
         actionTitle: "Effacer"

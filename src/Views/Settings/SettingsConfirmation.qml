@@ -12,7 +12,9 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(420, parent ? parent.width - 40 : 420)
+    // A fixed width (every window that shows it is wider): one that follows the window changes as the
+    // window is laid out, and each change looped on the wrapped texts' heights.
+    width: 420
     modal: true
     padding: 20
     topPadding: 18
