@@ -3,6 +3,7 @@
 // series screen emptied by a filter, the genre overview and a genre's catalogue — and drives them.
 #include "ArtworkFixtures.h"
 #include "QmlScene.h"
+#include "QuickTree.h"
 #include "ServicesFixture.h"
 
 #include <QJsonArray>
@@ -70,18 +71,6 @@ const Title Library[] = {
 
 const QColor Tops[] = { QColor(150, 60, 40), QColor(40, 70, 130), QColor(90, 110, 60), QColor(120, 50, 120),
     QColor(30, 110, 120), QColor(140, 110, 40) };
-
-// A view's delegates have no QObject parent: they are found through the item tree.
-QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
-{
-    QList<QQuickItem*> found;
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name)
-            found.append(child);
-        found += itemsNamed(child, name);
-    }
-    return found;
-}
 
 QJsonObject catalogueEntry(int index)
 {
@@ -278,7 +267,7 @@ VimboCanvas {
     scene->save(u"genre-catalogue"_s);
 
     int owned = 0;
-    for (QQuickItem* mark : itemsNamed(root, u"ownedMark"_s))
+    for (QQuickItem* mark : QuickTree::named(root, u"ownedMark"_s))
         owned += mark->isVisible() ? 1 : 0;
     EXPECT_EQ(owned, 3) << "Léon, Taxi and Nikita are in the library";
 }

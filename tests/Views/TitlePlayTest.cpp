@@ -5,6 +5,7 @@
 #include "PlaybackFixtures.h"
 #include "Player/PlayerWindowController.h"
 #include "QmlScene.h"
+#include "QuickTree.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "ServicesFixture.h"
 #include "TestWait.h"
@@ -32,17 +33,6 @@ protected:
     }
 
     void TearDown() override { player.close(); }
-
-    static QQuickItem* findNamed(QQuickItem* root, const QString& name)
-    {
-        for (QQuickItem* child : root->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem* found = findNamed(child, name))
-                return found;
-        }
-        return nullptr;
-    }
 
     void click(QmlScene& scene, QQuickItem* target)
     {
@@ -75,9 +65,9 @@ TEST_F(TitlePlayTest, LirePlaysTheTitleInThePlayerWindowThenOnlyBringsItForward)
         = scene.show("MediaDetailView { width: 1180; height: 900; mediaID: \"" + film.id.toUtf8() + "\" }");
     ASSERT_TRUE(page);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window()));
-    QQuickItem* play = findNamed(page, u"playButton"_s);
+    QQuickItem* play = QuickTree::named(page, u"playButton"_s).value(0);
     ASSERT_TRUE(play);
-    QQuickItem* front = findNamed(page, u"heroFront"_s);
+    QQuickItem* front = QuickTree::named(page, u"heroFront"_s).value(0);
     ASSERT_TRUE(TestWait::until([&] { return front->opacity() == 1.0; }, Patience)); // risen into place
     EXPECT_EQ(QQmlProperty::read(play, u"text"_s).toString(), u"Lire"_s);
 

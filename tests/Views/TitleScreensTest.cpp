@@ -11,6 +11,7 @@
 #include "LibraryStoreMetadataFixture.h"
 #include "Persistence/ImageCache.h"
 #include "QmlScene.h"
+#include "QuickTree.h"
 #include "Services/Metadata/MissingEpisodesService.h"
 #include "Services/Network/HTTPClient.h"
 #include "Services/Playback/NativePlayer.h"
@@ -144,21 +145,9 @@ protected:
         return scene;
     }
 
-    /// The items named `name` in the page's visual tree (repeated delegates are not its QObject children).
-    static QList<QQuickItem*> allNamed(QQuickItem* root, const QString& name)
-    {
-        QList<QQuickItem*> found;
-        for (QQuickItem* child : root->childItems()) {
-            if (child->objectName() == name)
-                found << child;
-            found << allNamed(child, name);
-        }
-        return found;
-    }
-
     QQuickItem* named(const char* name) const
     {
-        const auto found = allNamed(page, QString::fromLatin1(name));
+        const auto found = QuickTree::named(page, QString::fromLatin1(name));
         EXPECT_EQ(found.size(), 1) << name;
         return found.value(0);
     }
@@ -264,8 +253,8 @@ TEST_F(TitleScreensTest, ASeriesPageListsTheEpisodesOfItsSeason)
     QList<VideoFile> files;
     for (int index = 0; index < int(std::size(episodes)); ++index) {
         const Episode& episode = episodes[index];
-        VideoFile file = addFile(series, u"Les.Revenants.S01E%1.mkv"_s.arg(index + 1, 2, 10, QLatin1Char('0')), 1,
-            index + 1);
+        VideoFile file
+            = addFile(series, u"Les.Revenants.S01E%1.mkv"_s.arg(index + 1, 2, 10, QLatin1Char('0')), 1, index + 1);
         file.episodeTitle = QString::fromUtf8(episode.title);
         file.episodeAirDate = QString::fromLatin1(episode.airDate);
         file.episodeRating = episode.rating;
@@ -295,18 +284,17 @@ TEST_F(TitleScreensTest, ASeriesPageListsTheEpisodesOfItsSeason)
     openWithServers();
     const auto scene = showPage(series, QSize(1180, 2000));
     ASSERT_TRUE(until([&] {
-        const auto badges = allNamed(page, u"badge"_s);
-        return std::count_if(badges.cbegin(), badges.cend(), [](QQuickItem* badge) { return badge->isVisible(); })
-            == 2;
+        const auto badges = QuickTree::named(page, u"badge"_s);
+        return std::count_if(badges.cbegin(), badges.cend(), [](QQuickItem* badge) { return badge->isVisible(); }) == 2;
     }));
     settle();
     scene->save(u"title-series-seasons"_s);
 
-    EXPECT_EQ(allNamed(page, u"episodeTitle"_s).size(), 6);
+    EXPECT_EQ(QuickTree::named(page, u"episodeTitle"_s).size(), 6);
     EXPECT_EQ(QQmlProperty::read(named("episodesHeader"), u"subtitle"_s).toString(), u"2/7 vus"_s);
-    EXPECT_EQ(allNamed(page, u"resumeHint"_s).count(), 6);
+    EXPECT_EQ(QuickTree::named(page, u"resumeHint"_s).count(), 6);
     QStringList hints;
-    for (QQuickItem* hint : allNamed(page, u"resumeHint"_s)) {
+    for (QQuickItem* hint : QuickTree::named(page, u"resumeHint"_s)) {
         if (hint->isVisible())
             hints << QQmlProperty::read(hint, u"text"_s).toString();
     }

@@ -4,6 +4,7 @@
 // them the way a user does.
 #include "ArtworkFixtures.h"
 #include "QmlScene.h"
+#include "QuickTree.h"
 #include "ServicesFixture.h"
 
 #include <QJsonArray>
@@ -47,18 +48,6 @@ QJsonObject review(const QString& id, const QString& author, const QString& cont
 {
     return { { "id", id }, { "author", author }, { "content", content }, { "created_at", "2024-03-05T10:12:00.000Z" },
         { "author_details", QJsonObject { { "rating", rating } } } };
-}
-
-// A view's delegates have no QObject parent: they are found through the item tree.
-QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name)
-{
-    QList<QQuickItem*> found;
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name)
-            found.append(child);
-        found += itemsNamed(child, name);
-    }
-    return found;
 }
 
 class SectionScreensRenderTest : public ServicesOver<LibraryStoreMetadataFixture>
@@ -175,7 +164,7 @@ protected:
 
     static QQuickItem* find(QQuickItem* root, const char* name)
     {
-        const QList<QQuickItem*> found = itemsNamed(root, QString::fromLatin1(name));
+        const QList<QQuickItem*> found = QuickTree::named(root, QString::fromLatin1(name));
         return found.isEmpty() ? nullptr : found.first();
     }
 
@@ -226,7 +215,7 @@ TEST_F(SectionScreensRenderTest, RecentlyAddedByAge)
         = render(QSize(1280, 1400), u"RecentlyAddedView { anchors.fill: parent }"_s, u"section-recently-added"_s);
     ASSERT_TRUE(root);
 
-    const QList<QQuickItem*> groups = itemsNamed(root, u"group"_s);
+    const QList<QQuickItem*> groups = QuickTree::named(root, u"group"_s);
     ASSERT_EQ(groups.size(), 4);
     EXPECT_TRUE(textOf(root, "header").startsWith(u"Dernière analyse il y a 1 heure"_s))
         << textOf(root, "header").toStdString();
@@ -245,7 +234,7 @@ TEST_F(SectionScreensRenderTest, FavoritesWithTheWishListWhoseSeriesOpensAsASeri
     // The wished series' card opens the series' page outside the library.
     QQuickItem* cards = find(root, "cards");
     ASSERT_TRUE(cards);
-    const QList<QQuickItem*> posters = itemsNamed(cards, u"poster"_s);
+    const QList<QQuickItem*> posters = QuickTree::named(cards, u"poster"_s);
     ASSERT_EQ(posters.size(), 2);
     const auto series = std::find_if(posters.cbegin(), posters.cend(), [](QQuickItem* poster) {
         return poster->parentItem()->parentItem()->property("title").toString() == u"Breaking Bad"_s;
@@ -349,7 +338,7 @@ VimboCanvas {
     ASSERT_TRUE(until([&] { return find(root, "panel") && find(root, "panel")->isVisible(); }));
     QTest::qWait(300);
 
-    const QList<QQuickItem*> authors = itemsNamed(root, u"author"_s);
+    const QList<QQuickItem*> authors = QuickTree::named(root, u"author"_s);
     ASSERT_EQ(authors.size(), 4);
     // French-looking reviews first, each group in TMDB's order.
     EXPECT_EQ(authors[0]->property("text").toString(), u"Margaux"_s);
@@ -357,7 +346,7 @@ VimboCanvas {
     EXPECT_EQ(authors[2]->property("text").toString(), u"Anonyme"_s);
     EXPECT_EQ(authors[3]->property("text").toString(), u"CineFan"_s);
     QQuickItem* expand = nullptr;
-    for (QQuickItem* candidate : itemsNamed(root, u"expand"_s))
+    for (QQuickItem* candidate : QuickTree::named(root, u"expand"_s))
         expand = candidate->isVisible() ? candidate : expand;
     ASSERT_TRUE(expand);
     EXPECT_EQ(expand->property("text").toString(), u"Lire la suite"_s);
