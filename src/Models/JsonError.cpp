@@ -24,6 +24,7 @@ JsonError JsonError::from(const StrictJson::Error& error)
     case Strict::nullValue:
         return JsonError{Kind::missingKey, error.path};
     case Strict::unknownValue:
+    case Strict::unreadableDate:
         return JsonError{Kind::unknownValue, error.path, error.value};
     case Strict::invalidJson:
     case Strict::wrongType:

@@ -85,6 +85,8 @@ QString Error::description() const
         return QStringLiteral("nombre entier attendu pour %1").arg(where);
     case Kind::unknownValue:
         return QStringLiteral("valeur « %1 » inconnue pour %2").arg(value, where);
+    case Kind::unreadableDate:
+        return QStringLiteral("date illisible : ") + value;
     }
     return {};
 }

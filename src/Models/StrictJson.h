@@ -29,11 +29,12 @@ struct Error
         wrongType, ///< a value of another JSON type than the field's
         notWholeNumber, ///< a fraction, or a number beyond 64 bits, where a whole number is required
         unknownValue, ///< a text that names no case of an enumeration
+        unreadableDate, ///< a text that is no date of the form the field expects
     };
 
     Kind kind = Kind::wrongType;
     QString path;
-    QString value; ///< the unknown text, for unknownValue
+    QString value; ///< the unknown text, for unknownValue and unreadableDate
 
     [[nodiscard]] QString description() const;
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
+#include "Services/Network/ReplyDeadline.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
@@ -24,38 +25,6 @@ struct DeleteLater
 const QByteArray UserAgent = QByteArrayLiteral("Vimbo/1.0 (Linux)");
 constexpr auto DefaultRetryAfter = std::chrono::duration<double>(2.0);
 constexpr auto MaximumRetryWait = std::chrono::duration<double>(10.0);
-
-/// Aborts a reply that stays silent too long or lasts too long in all, and remembers that it did,
-/// so that our own time-out (retried) is told apart from a cancellation (not retried).
-class ReplyDeadline : public QObject
-{
-public:
-    ReplyDeadline(QNetworkReply* reply, std::chrono::milliseconds idle, std::chrono::milliseconds total)
-        : QObject(reply)
-    {
-        for (QTimer* timer : { &m_idle, &m_total }) {
-            timer->setSingleShot(true);
-            timer->setTimerType(Qt::PreciseTimer);
-            connect(timer, &QTimer::timeout, this, [this, reply] { expire(reply); });
-        }
-        m_idle.start(idle);
-        m_total.start(total);
-        connect(reply, &QNetworkReply::downloadProgress, this, [this, idle] { m_idle.start(idle); });
-    }
-
-    [[nodiscard]] bool expired() const { return m_expired; }
-
-private:
-    void expire(QNetworkReply* reply)
-    {
-        m_expired = true;
-        reply->abort();
-    }
-
-    QTimer m_idle;
-    QTimer m_total;
-    bool m_expired = false;
-};
 
 /// The wait asked by "Retry-After" in seconds; 2 when the header is missing or not wholly a
 /// number (an HTTP date, blanks around it, empty).

@@ -1,0 +1,51 @@
+#include "Services/Account/AccountError.h"
+
+AccountError AccountError::invalidCredentials(QString message)
+{
+    return { Kind::invalidCredentials, 0, std::move(message) };
+}
+
+AccountError AccountError::network(QString message)
+{
+    return { Kind::network, 0, std::move(message) };
+}
+
+AccountError AccountError::server(int status, QString message)
+{
+    return { Kind::server, status, std::move(message) };
+}
+
+AccountError AccountError::notConfigured()
+{
+    return { Kind::notConfigured, 0, {} };
+}
+
+AccountError AccountError::notSignedIn()
+{
+    return { Kind::notSignedIn, 0, {} };
+}
+
+AccountError AccountError::invalidData(QString message)
+{
+    return { Kind::invalidData, 0, std::move(message) };
+}
+
+QString AccountError::description() const
+{
+    switch (kind) {
+    case Kind::invalidCredentials:
+    case Kind::invalidData:
+        return message;
+    case Kind::network:
+        return QStringLiteral("Réseau indisponible : ") + message;
+    case Kind::server:
+        if (!message.isEmpty())
+            return message;
+        return QStringLiteral("Le serveur a répondu %1.").arg(status);
+    case Kind::notConfigured:
+        return QStringLiteral("Le service de compte n'est pas configuré.");
+    case Kind::notSignedIn:
+        return QStringLiteral("Aucun compte connecté.");
+    }
+    return {};
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+/// Why a call to the hosted backend failed, with the French text the screens show.
+struct AccountError
+{
+    enum class Kind {
+        invalidCredentials, ///< the auth server refused: `message` is already readable
+        network, ///< no answer: `message` says why
+        server, ///< a data request refused with `status`; `message` is the answer's body
+        notConfigured, ///< no backend address: nothing was sent
+        notSignedIn,
+        invalidData, ///< a row that cannot be written as JSON, or an answer that is not the rows asked for
+    };
+
+    Kind kind = Kind::notConfigured;
+    int status = 0;
+    QString message;
+
+    [[nodiscard]] static AccountError invalidCredentials(QString message);
+    [[nodiscard]] static AccountError network(QString message);
+    [[nodiscard]] static AccountError server(int status, QString message);
+    [[nodiscard]] static AccountError notConfigured();
+    [[nodiscard]] static AccountError notSignedIn();
+    [[nodiscard]] static AccountError invalidData(QString message);
+
+    [[nodiscard]] QString description() const;
+
+    bool operator==(const AccountError&) const = default;
+};

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "Models/Result.h"
+#include "Models/StrictJson.h"
+#include "Services/Account/AccountError.h"
+#include "Services/Account/AccountSession.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+class Clock;
+class QNetworkRequest;
+
+/// How long a request to the backend may last, and go without receiving anything.
+struct BackendTimeouts
+{
+    std::chrono::milliseconds request { std::chrono::seconds(60) };
+    std::chrono::milliseconds handleSignIn { std::chrono::seconds(20) };
+    std::chrono::milliseconds idle { std::chrono::seconds(20) };
+};
+
+/// The client of the hosted backend: its auth server, the handle sign-in function, its REST tables
+/// and remote procedures. It holds no session: every call made for the user is given one. It never
+/// retries nor renews; several calls may be in flight at once. Without a usable backend address
+/// every call fails with `notConfigured`, unsent.
+///
+/// Rows are records with `QJsonObject toJson() const` for writes and a StrictJson `readFields` for
+/// reads; their dates go through `BackendDate`.
+class SupabaseClient : public QObject
+{
+    Q_OBJECT
+public:
+    /// Query items in the backend's filter syntax ("eq.…", "in.(…)", "order", "limit", "select").
+    using Query = QList<std::pair<QString, QString>>;
+    using Arguments = QHash<QString, QString>;
+    template <typename T> using Outcome = QCoro::Task<Result<T, AccountError>>;
+
+    /// `baseUrl` as the settings give it ("account.url"); only an address `BackendRelay` accepts is used.
+    SupabaseClient(const QString& baseUrl, QString apiKey, Clock& clock, BackendTimeouts timeouts = {},
+        QObject* parent = nullptr);
+    ~SupabaseClient() override;
+
+    SupabaseClient(const SupabaseClient&) = delete;
+    SupabaseClient& operator=(const SupabaseClient&) = delete;
+    SupabaseClient(SupabaseClient&&) = delete;
+    SupabaseClient& operator=(SupabaseClient&&) = delete;
+
+    [[nodiscard]] bool isConfigured() const { return m_base.has_value(); }
+
+    // The auth server. A sign-up answered without tokens means the address must be confirmed first.
+    [[nodiscard]] Outcome<AccountSession> signUp(QString email, QString password);
+    [[nodiscard]] Outcome<AccountSession> signIn(QString email, QString password);
+    [[nodiscard]] Outcome<AccountSession> refresh(AccountSession session);
+    [[nodiscard]] Outcome<Done> requestPasswordReset(QString email);
+    /// With the access token of a recovery link.
+    [[nodiscard]] Outcome<Done> setPassword(QString password, QString accessToken);
+    /// Best effort: never fails.
+    [[nodiscard]] QCoro::Task<> signOut(AccountSession session);
+    /// The sign-in by handle (already normalised), through the backend's function.
+    [[nodiscard]] Outcome<AccountSession> signInWithHandle(QString handle, QString password);
+
+    // Tables and procedures, on JSON rows. Writes of no rows send nothing; an update or a delete
+    // without a filter is refused unsent, since it would reach every row the user may change.
+    [[nodiscard]] Outcome<QJsonArray> selectRows(QString table, Query query, AccountSession session);
+    [[nodiscard]] Outcome<Done> insertRows(QJsonArray rows, QString table, AccountSession session);
+    [[nodiscard]] Outcome<Done> upsertRows(
+        QJsonArray rows, QString table, AccountSession session, QStringList onConflict = {});
+    [[nodiscard]] Outcome<Done> updateRows(QJsonObject value, QString table, Query filters, AccountSession session);
+    [[nodiscard]] Outcome<Done> deleteRows(QString table, AccountSession session, Query filters);
+    [[nodiscard]] Outcome<QJsonArray> callFunctionRows(QString name, AccountSession session);
+    [[nodiscard]] Outcome<QJsonArray> callFunctionRows(QString name, Arguments arguments, AccountSession session);
+
+    // The same on records.
+    template <typename Row> [[nodiscard]] Outcome<QList<Row>> select(QString table, Query query, AccountSession session);
+    template <typename Row> [[nodiscard]] Outcome<Done> insert(QList<Row> rows, QString table, AccountSession session);
+    template <typename Row>
+    [[nodiscard]] Outcome<Done> upsert(
+        QList<Row> rows, QString table, AccountSession session, QStringList onConflict = {});
+    template <typename Value>
+    [[nodiscard]] Outcome<Done> update(Value value, QString table, Query filters, AccountSession session);
+    template <typename Row> [[nodiscard]] Outcome<QList<Row>> callFunction(QString name, AccountSession session);
+    template <typename Row>
+    [[nodiscard]] Outcome<QList<Row>> callFunction(QString name, Arguments arguments, AccountSession session);
+
+    /// Every row object given the keys any row has (null where it has none): the REST layer
+    /// refuses a bulk body whose objects differ in keys.
+    [[nodiscard]] static QJsonArray alignedRows(const QJsonArray& rows);
+
+private:
+    struct Request;
+    struct Exchange;
+
+    [[nodiscard]] QCoro::Task<Exchange> send(Request request);
+    [[nodiscard]] Outcome<QByteArray> auth(QString path, QByteArray payload);
+    [[nodiscard]] Outcome<QByteArray> perform(Request request);
+    [[nodiscard]] Outcome<QByteArray> data(QByteArray method, QString path, Query query, AccountSession session,
+        std::optional<QByteArray> body, QByteArray prefer = {});
+    [[nodiscard]] Outcome<Done> write(QJsonArray rows, QString table, AccountSession session, Query query,
+        QByteArray prefer);
+    [[nodiscard]] Result<AccountSession, AccountError> sessionFrom(const QByteArray& body) const;
+    [[nodiscard]] std::optional<QUrl> address(const QString& path, const Query& query = {}) const;
+    [[nodiscard]] Request request(QByteArray method, QUrl url, std::optional<QString> bearer) const;
+    [[nodiscard]] static QString readableMessage(const QByteArray& body, int status);
+    template <typename Row> [[nodiscard]] static Result<QList<Row>, AccountError> decoded(QJsonArray rows);
+    template <typename Row> [[nodiscard]] static QJsonArray encoded(const QList<Row>& rows);
+
+    const std::optional<QString> m_base; ///< the usable address, without a trailing slash
+    const QString m_apiKey;
+    Clock& m_clock;
+    const BackendTimeouts m_timeouts;
+    QNetworkAccessManager m_network;
+    bool m_closing = false;
+};
+
+template <typename Row> Result<QList<Row>, AccountError> SupabaseClient::decoded(QJsonArray rows)
+{
+    Result<QList<Row>, StrictJson::Error> records = StrictJson::decodeValue<QList<Row>>(QJsonValue(rows));
+    if (!records)
+        return AccountError::invalidData(records.error().description());
+    return std::move(records).value();
+}
+
+template <typename Row> QJsonArray SupabaseClient::encoded(const QList<Row>& rows)
+{
+    QJsonArray array;
+    for (const Row& row : rows)
+        array.append(row.toJson());
+    return array;
+}
+
+template <typename Row>
+SupabaseClient::Outcome<QList<Row>> SupabaseClient::select(QString table, Query query, AccountSession session)
+{
+    Result<QJsonArray, AccountError> rows = co_await selectRows(std::move(table), std::move(query), std::move(session));
+    if (!rows)
+        co_return rows.error();
+    co_return decoded<Row>(std::move(rows).value());
+}
+
+template <typename Row>
+SupabaseClient::Outcome<Done> SupabaseClient::insert(QList<Row> rows, QString table, AccountSession session)
+{
+    return insertRows(encoded(rows), std::move(table), std::move(session));
+}
+
+template <typename Row>
+SupabaseClient::Outcome<Done> SupabaseClient::upsert(
+    QList<Row> rows, QString table, AccountSession session, QStringList onConflict)
+{
+    return upsertRows(encoded(rows), std::move(table), std::move(session), std::move(onConflict));
+}
+
+template <typename Value>
+SupabaseClient::Outcome<Done> SupabaseClient::update(Value value, QString table, Query filters, AccountSession session)
+{
+    return updateRows(value.toJson(), std::move(table), std::move(filters), std::move(session));
+}
+
+template <typename Row>
+SupabaseClient::Outcome<QList<Row>> SupabaseClient::callFunction(QString name, AccountSession session)
+{
+    Result<QJsonArray, AccountError> rows = co_await callFunctionRows(std::move(name), std::move(session));
+    if (!rows)
+        co_return rows.error();
+    co_return decoded<Row>(std::move(rows).value());
+}
+
+template <typename Row>
+SupabaseClient::Outcome<QList<Row>> SupabaseClient::callFunction(
+    QString name, Arguments arguments, AccountSession session)
+{
+    Result<QJsonArray, AccountError> rows
+        = co_await callFunctionRows(std::move(name), std::move(arguments), std::move(session));
+    if (!rows)
+        co_return rows.error();
+    co_return decoded<Row>(std::move(rows).value());
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The request and answer forms shared by the client's files; not for other users.
+
+#include "Services/Account/SupabaseClient.h"
+
+#include <QNetworkReply>
+
+struct SupabaseClient::Request
+{
+    QByteArray method;
+    QUrl url;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    std::optional<QByteArray> body;
+    std::chrono::milliseconds timeout { 0 };
+};
+
+struct SupabaseClient::Exchange
+{
+    bool answered = false; ///< an HTTP status came back, with its whole body
+    int status = 0;
+    QByteArray body;
+    QNetworkReply::NetworkError failure = QNetworkReply::NoError;
+
+    [[nodiscard]] bool succeeded() const { return status >= 200 && status <= 299; }
+    /// Why there is no answer, in French.
+    [[nodiscard]] QString failureText() const;
+};
+
+/// Query items percent-encoded so that the REST layer reads back exactly the names and values
+/// given: "+", "&", "=" and "#" inside a value are escaped; the filter syntax's ".,()*:" are not.
+[[nodiscard]] QString encodedQuery(const SupabaseClient::Query& query);
