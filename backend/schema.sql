@@ -1,0 +1,366 @@
+-- Vimbo's tables, their row-level security and remote procedures (PostgreSQL 15). Every table has
+-- row-level security; a row belongs to the account in its user_id (or host_id / guest_id).
+-- Grants are explicit: a hosted project grants every new table to anon by default.
+
+BEGIN;
+
+-- Sync: one owner per row, read and written by that owner only.
+
+CREATE TABLE vimbo_progress (
+    user_id uuid NOT NULL DEFAULT auth.uid(),
+    media_key text NOT NULL,
+    season bigint NOT NULL,
+    episode bigint NOT NULL,
+    position double precision NOT NULL,
+    duration double precision NOT NULL,
+    watched boolean NOT NULL,
+    play_count bigint NOT NULL,
+    last_played_at timestamptz,
+    updated_at timestamptz NOT NULL,
+    PRIMARY KEY (user_id, media_key, season, episode)
+);
+
+CREATE TABLE vimbo_user_data (
+    user_id uuid NOT NULL DEFAULT auth.uid(),
+    media_key text NOT NULL,
+    favorite boolean NOT NULL,
+    disliked boolean,
+    rating bigint,
+    comment text,
+    updated_at timestamptz NOT NULL,
+    PRIMARY KEY (user_id, media_key)
+);
+
+CREATE TABLE vimbo_collections (
+    id text PRIMARY KEY,
+    user_id uuid NOT NULL DEFAULT auth.uid(),
+    name text NOT NULL,
+    note text,
+    sort_index bigint NOT NULL,
+    created_at timestamptz NOT NULL,
+    updated_at timestamptz NOT NULL,
+    deleted boolean NOT NULL DEFAULT false
+);
+
+CREATE TABLE vimbo_collection_items (
+    user_id uuid NOT NULL DEFAULT auth.uid(),
+    collection_id text NOT NULL,
+    media_key text NOT NULL,
+    added_at timestamptz NOT NULL,
+    PRIMARY KEY (user_id, collection_id, media_key)
+);
+
+-- The primary key is the upsert's conflict target: the six identity columns, in this order.
+CREATE TABLE vimbo_history (
+    user_id uuid NOT NULL DEFAULT auth.uid(),
+    media_key text NOT NULL,
+    season bigint NOT NULL,
+    episode bigint NOT NULL,
+    played_at timestamptz NOT NULL,
+    position double precision NOT NULL,
+    duration double precision NOT NULL,
+    event text NOT NULL CHECK (event IN ('started', 'progress', 'finished')),
+    PRIMARY KEY (user_id, media_key, season, episode, played_at, event)
+);
+CREATE INDEX vimbo_history_recent ON vimbo_history (user_id, played_at DESC);
+
+-- The relay's queue summary, one row per account.
+CREATE TABLE vimbo_downloads (
+    user_id uuid PRIMARY KEY DEFAULT auth.uid(),
+    payload jsonb NOT NULL,
+    device_name text NOT NULL,
+    updated_at timestamptz NOT NULL
+);
+
+DO $$
+DECLARE
+    owned text;
+BEGIN
+    FOREACH owned IN ARRAY ARRAY['vimbo_progress', 'vimbo_user_data', 'vimbo_collections',
+        'vimbo_collection_items', 'vimbo_history', 'vimbo_downloads']
+    LOOP
+        EXECUTE format('ALTER TABLE %I ENABLE ROW LEVEL SECURITY', owned);
+        EXECUTE format('CREATE POLICY owner_only ON %I FOR ALL TO authenticated '
+            'USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()))', owned);
+        EXECUTE format('REVOKE ALL ON %I FROM PUBLIC, anon', owned);
+        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %I TO authenticated', owned);
+    END LOOP;
+END
+$$;
+
+-- Crash digests: the program only adds them.
+CREATE TABLE vimbo_crashes (
+    id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    user_id uuid NOT NULL DEFAULT auth.uid(),
+    signature text NOT NULL,
+    version text NOT NULL,
+    arch text,
+    os_version text,
+    exception text,
+    frames text NOT NULL CHECK (octet_length(frames) <= 16384),
+    occurred_at timestamptz NOT NULL,
+    received_at timestamptz NOT NULL DEFAULT now()
+);
+ALTER TABLE vimbo_crashes ENABLE ROW LEVEL SECURITY;
+CREATE POLICY owner_adds ON vimbo_crashes FOR INSERT TO authenticated
+    WITH CHECK (user_id = (SELECT auth.uid()));
+REVOKE ALL ON vimbo_crashes FROM PUBLIC, anon;
+GRANT INSERT (user_id, signature, version, arch, os_version, exception, frames, occurred_at)
+    ON vimbo_crashes TO authenticated;
+
+-- Releases: published by the project's maintainers, read by every program.
+CREATE TABLE vimbo_releases (
+    version text PRIMARY KEY CHECK (version ~ '^[0-9]+(\.[0-9]+)*$'),
+    channel text NOT NULL DEFAULT 'stable',
+    arch text,
+    notes text,
+    download_url text NOT NULL,
+    sha256 text NOT NULL CHECK (sha256 ~* '^[0-9a-f]{64}$'),
+    published_at timestamptz NOT NULL DEFAULT now()
+);
+ALTER TABLE vimbo_releases ENABLE ROW LEVEL SECURITY;
+CREATE POLICY everyone_reads ON vimbo_releases FOR SELECT TO anon, authenticated USING (true);
+REVOKE ALL ON vimbo_releases FROM PUBLIC, anon;
+GRANT SELECT ON vimbo_releases TO anon, authenticated;
+
+-- Profiles: readable by every signed-in account, written by their owner.
+CREATE TABLE vimbo_profiles (
+    user_id uuid PRIMARY KEY DEFAULT auth.uid(),
+    handle text NOT NULL UNIQUE CHECK (handle ~ '^[a-z0-9_]{3,20}$'),
+    display_name text CHECK (char_length(display_name) <= 60),
+    -- A square JPEG thumbnail in Base64.
+    avatar text CHECK (octet_length(avatar) <= 262144),
+    app_version text CHECK (char_length(app_version) <= 40),
+    last_seen_at timestamptz
+);
+ALTER TABLE vimbo_profiles ENABLE ROW LEVEL SECURITY;
+CREATE POLICY signed_in_reads ON vimbo_profiles FOR SELECT TO authenticated USING (true);
+CREATE POLICY owner_adds ON vimbo_profiles FOR INSERT TO authenticated
+    WITH CHECK (user_id = (SELECT auth.uid()));
+CREATE POLICY owner_changes ON vimbo_profiles FOR UPDATE TO authenticated
+    USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()));
+CREATE POLICY owner_removes ON vimbo_profiles FOR DELETE TO authenticated
+    USING (user_id = (SELECT auth.uid()));
+REVOKE ALL ON vimbo_profiles FROM PUBLIC, anon;
+GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_profiles TO authenticated;
+
+-- Friend links, owned by the account that added the friend. Pinned links are the project's: the
+-- program can neither add nor remove them.
+CREATE TABLE vimbo_friends (
+    user_id uuid NOT NULL DEFAULT auth.uid(),
+    friend_id uuid NOT NULL REFERENCES vimbo_profiles (user_id) ON DELETE CASCADE,
+    pinned boolean NOT NULL DEFAULT false,
+    PRIMARY KEY (user_id, friend_id),
+    CHECK (user_id <> friend_id)
+);
+ALTER TABLE vimbo_friends ENABLE ROW LEVEL SECURITY;
+CREATE POLICY owner_reads ON vimbo_friends FOR SELECT TO authenticated
+    USING (user_id = (SELECT auth.uid()));
+CREATE POLICY owner_adds_unpinned ON vimbo_friends FOR INSERT TO authenticated
+    WITH CHECK (user_id = (SELECT auth.uid()) AND NOT pinned);
+CREATE POLICY owner_removes_unpinned ON vimbo_friends FOR DELETE TO authenticated
+    USING (user_id = (SELECT auth.uid()) AND NOT pinned);
+REVOKE ALL ON vimbo_friends FROM PUBLIC, anon;
+GRANT SELECT, INSERT, DELETE ON vimbo_friends TO authenticated;
+
+-- What a friend is playing, one row per account. An owner reads its own row; others read it while it
+-- is public and they have added its owner as a friend.
+CREATE TABLE vimbo_activity (
+    user_id uuid PRIMARY KEY DEFAULT auth.uid(),
+    display_name text NOT NULL,
+    media_key text,
+    title text,
+    poster_url text,
+    detail text,
+    is_public boolean NOT NULL DEFAULT true,
+    updated_at timestamptz NOT NULL
+);
+ALTER TABLE vimbo_activity ENABLE ROW LEVEL SECURITY;
+CREATE POLICY owner_writes ON vimbo_activity FOR ALL TO authenticated
+    USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()));
+CREATE POLICY friends_read_public ON vimbo_activity FOR SELECT TO authenticated
+    USING (is_public AND EXISTS (
+        SELECT 1 FROM vimbo_friends f WHERE f.user_id = (SELECT auth.uid()) AND f.friend_id = vimbo_activity.user_id));
+REVOKE ALL ON vimbo_activity FROM PUBLIC, anon;
+GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_activity TO authenticated;
+
+-- Watching together. The session row is the host's; guests read it through vimbo_seance.
+CREATE TABLE vimbo_watch_sessions (
+    id text PRIMARY KEY CHECK (id ~ '^[A-HJ-NP-Z2-9]{6}$'),
+    host_id uuid NOT NULL DEFAULT auth.uid(),
+    host_name text NOT NULL,
+    media_key text NOT NULL,
+    title text NOT NULL,
+    poster_url text,
+    position double precision NOT NULL,
+    duration double precision NOT NULL,
+    is_playing boolean NOT NULL,
+    updated_at timestamptz NOT NULL
+);
+ALTER TABLE vimbo_watch_sessions ENABLE ROW LEVEL SECURITY;
+CREATE POLICY host_only ON vimbo_watch_sessions FOR ALL TO authenticated
+    USING (host_id = (SELECT auth.uid())) WITH CHECK (host_id = (SELECT auth.uid()));
+REVOKE ALL ON vimbo_watch_sessions FROM PUBLIC, anon;
+GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_watch_sessions TO authenticated;
+
+CREATE TABLE vimbo_watch_participants (
+    session_id text NOT NULL REFERENCES vimbo_watch_sessions (id) ON DELETE CASCADE,
+    user_id uuid NOT NULL DEFAULT auth.uid(),
+    display_name text NOT NULL,
+    last_seen timestamptz NOT NULL,
+    PRIMARY KEY (session_id, user_id)
+);
+
+-- Whether the caller hosts or has joined the session. It reads the tables as their owner: a policy
+-- on the participants that queried the participants would recurse.
+CREATE FUNCTION vimbo_is_session_member(code text) RETURNS boolean
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp
+AS $$
+    SELECT EXISTS (SELECT 1 FROM vimbo_watch_sessions WHERE id = code AND host_id = auth.uid())
+        OR EXISTS (SELECT 1 FROM vimbo_watch_participants WHERE session_id = code AND user_id = auth.uid())
+$$;
+REVOKE ALL ON FUNCTION vimbo_is_session_member(text) FROM PUBLIC, anon;
+GRANT EXECUTE ON FUNCTION vimbo_is_session_member(text) TO authenticated;
+
+ALTER TABLE vimbo_watch_participants ENABLE ROW LEVEL SECURITY;
+-- Its own row too: an upsert's new row must pass the reading rule before the guest has joined.
+CREATE POLICY members_read ON vimbo_watch_participants FOR SELECT TO authenticated
+    USING (user_id = (SELECT auth.uid()) OR vimbo_is_session_member(session_id));
+CREATE POLICY owner_adds ON vimbo_watch_participants FOR INSERT TO authenticated
+    WITH CHECK (user_id = (SELECT auth.uid()));
+CREATE POLICY owner_changes ON vimbo_watch_participants FOR UPDATE TO authenticated
+    USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()));
+CREATE POLICY owner_removes ON vimbo_watch_participants FOR DELETE TO authenticated
+    USING (user_id = (SELECT auth.uid()));
+REVOKE ALL ON vimbo_watch_participants FROM PUBLIC, anon;
+GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_watch_participants TO authenticated;
+
+-- Shared downloads: the host proposes to a friend; host and guest each write their own side.
+CREATE TABLE vimbo_shared_downloads (
+    id uuid PRIMARY KEY DEFAULT gen_random_uuid(),
+    host_id uuid NOT NULL DEFAULT auth.uid(),
+    guest_id uuid NOT NULL,
+    media_key text NOT NULL,
+    title text NOT NULL,
+    poster_url text,
+    magnet text NOT NULL,
+    source text,
+    starts_at timestamptz NOT NULL,
+    state text NOT NULL CHECK (state IN ('pending', 'accepted', 'running', 'declined', 'cancelled')),
+    host_progress double precision CHECK (host_progress BETWEEN 0 AND 1),
+    guest_progress double precision CHECK (guest_progress BETWEEN 0 AND 1),
+    host_seen_at timestamptz,
+    guest_seen_at timestamptz,
+    host_left boolean,
+    guest_left boolean,
+    created_at timestamptz NOT NULL DEFAULT now(),
+    CHECK (host_id <> guest_id)
+);
+CREATE INDEX vimbo_shared_downloads_host ON vimbo_shared_downloads (host_id, state);
+CREATE INDEX vimbo_shared_downloads_guest ON vimbo_shared_downloads (guest_id, state);
+ALTER TABLE vimbo_shared_downloads ENABLE ROW LEVEL SECURITY;
+CREATE POLICY sides_read ON vimbo_shared_downloads FOR SELECT TO authenticated
+    USING ((SELECT auth.uid()) IN (host_id, guest_id));
+CREATE POLICY host_proposes_to_a_friend ON vimbo_shared_downloads FOR INSERT TO authenticated
+    WITH CHECK (host_id = (SELECT auth.uid()) AND state = 'pending'
+        AND host_progress IS NULL AND guest_progress IS NULL AND host_seen_at IS NULL AND guest_seen_at IS NULL
+        AND host_left IS NULL AND guest_left IS NULL
+        AND EXISTS (SELECT 1 FROM vimbo_friends f WHERE f.user_id = vimbo_shared_downloads.host_id AND f.friend_id = vimbo_shared_downloads.guest_id));
+CREATE POLICY sides_change ON vimbo_shared_downloads FOR UPDATE TO authenticated
+    USING ((SELECT auth.uid()) IN (host_id, guest_id)) WITH CHECK ((SELECT auth.uid()) IN (host_id, guest_id));
+REVOKE ALL ON vimbo_shared_downloads FROM PUBLIC, anon;
+GRANT SELECT, INSERT, UPDATE ON vimbo_shared_downloads TO authenticated;
+
+-- Row-level security cannot restrict columns per side: this trigger keeps what the host proposed as
+-- inserted, lets each side write only its own progress, seen and left columns, and allows only the
+-- agreed moves of state.
+CREATE FUNCTION vimbo_shared_download_guard() RETURNS trigger
+LANGUAGE plpgsql SET search_path = public, pg_temp
+AS $$
+DECLARE
+    me uuid := auth.uid();
+    host boolean;
+BEGIN
+    IF me IS NULL THEN
+        RETURN NEW; -- the project's own maintenance, not a program
+    END IF;
+    host := me = OLD.host_id;
+    IF (NEW.id, NEW.host_id, NEW.guest_id, NEW.media_key, NEW.title, NEW.poster_url, NEW.magnet, NEW.source,
+        NEW.created_at) IS DISTINCT FROM (OLD.id, OLD.host_id, OLD.guest_id, OLD.media_key, OLD.title,
+        OLD.poster_url, OLD.magnet, OLD.source, OLD.created_at) THEN
+        RAISE EXCEPTION 'partage : la proposition ne se modifie pas' USING ERRCODE = '42501';
+    END IF;
+    IF OLD.state IN ('declined', 'cancelled') THEN
+        RAISE EXCEPTION 'partage : terminé' USING ERRCODE = '42501';
+    END IF;
+    IF (host AND (NEW.guest_progress, NEW.guest_seen_at, NEW.guest_left)
+            IS DISTINCT FROM (OLD.guest_progress, OLD.guest_seen_at, OLD.guest_left))
+        OR (NOT host AND (NEW.host_progress, NEW.host_seen_at, NEW.host_left)
+            IS DISTINCT FROM (OLD.host_progress, OLD.host_seen_at, OLD.host_left)) THEN
+        RAISE EXCEPTION 'partage : chaque côté n''écrit que le sien' USING ERRCODE = '42501';
+    END IF;
+    IF (OLD.host_left AND NEW.host_left IS DISTINCT FROM true)
+        OR (OLD.guest_left AND NEW.guest_left IS DISTINCT FROM true) THEN
+        RAISE EXCEPTION 'partage : un départ est définitif' USING ERRCODE = '42501';
+    END IF;
+    IF NEW.starts_at IS DISTINCT FROM OLD.starts_at AND NEW.state <> 'accepted' THEN
+        RAISE EXCEPTION 'partage : l''heure ne change qu''avec un accord' USING ERRCODE = '42501';
+    END IF;
+    IF NEW.state <> OLD.state AND NOT (
+        (OLD.state = 'pending' AND NEW.state IN ('accepted', 'declined') AND NOT host)
+        OR (OLD.state = 'accepted' AND NEW.state = 'running')
+        OR (NEW.state = 'cancelled' AND NEW.host_left IS TRUE AND NEW.guest_left IS TRUE)) THEN
+        RAISE EXCEPTION 'partage : passage de « % » à « % » refusé', OLD.state, NEW.state USING ERRCODE = '42501';
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER guard BEFORE UPDATE ON vimbo_shared_downloads
+    FOR EACH ROW EXECUTE FUNCTION vimbo_shared_download_guard();
+
+-- Remote procedures.
+
+-- The profiles holding a handle (none when nobody does).
+CREATE FUNCTION vimbo_profil(pseudo text) RETURNS SETOF vimbo_profiles
+LANGUAGE sql STABLE SET search_path = public, pg_temp
+AS $$
+    SELECT * FROM vimbo_profiles WHERE handle = pseudo
+$$;
+
+-- The favourite titles of the accounts the caller has added as friends.
+CREATE FUNCTION vimbo_friend_favorites() RETURNS TABLE (handle text, display_name text, media_key text)
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp
+AS $$
+    SELECT p.handle, p.display_name, d.media_key
+    FROM vimbo_friends f
+    JOIN vimbo_profiles p ON p.user_id = f.friend_id
+    JOIN vimbo_user_data d ON d.user_id = f.friend_id AND d.favorite
+    WHERE f.user_id = auth.uid()
+    ORDER BY p.handle, d.updated_at DESC
+$$;
+
+-- A session by its code, for any signed-in account: the code is the invitation.
+CREATE FUNCTION vimbo_seance(code text) RETURNS SETOF vimbo_watch_sessions
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF auth.uid() IS NULL THEN
+        RAISE EXCEPTION 'connexion requise' USING ERRCODE = '42501';
+    END IF;
+    RETURN QUERY SELECT * FROM vimbo_watch_sessions WHERE id = code;
+END
+$$;
+
+-- The e-mail address behind a handle, for the handle sign-in function only (service role).
+CREATE FUNCTION vimbo_email_for_handle(pseudo text) RETURNS text
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp
+AS $$
+    SELECT u.email FROM auth.users u JOIN vimbo_profiles p ON p.user_id = u.id WHERE p.handle = lower(pseudo)
+$$;
+
+REVOKE ALL ON FUNCTION vimbo_profil(text), vimbo_friend_favorites(), vimbo_seance(text),
+    vimbo_email_for_handle(text), vimbo_shared_download_guard() FROM PUBLIC, anon;
+GRANT EXECUTE ON FUNCTION vimbo_profil(text), vimbo_friend_favorites(), vimbo_seance(text) TO authenticated;
+GRANT EXECUTE ON FUNCTION vimbo_email_for_handle(text) TO service_role;
+
+COMMIT;

@@ -1,0 +1,226 @@
+-- Row-level security with three accounts: A and B are friends (A added B), C is a stranger.
+-- Run on a fresh database loaded with platform.sql and schema.sql; everything is rolled back.
+\set ON_ERROR_STOP 1
+\set QUIET 1
+\pset format unaligned
+\pset tuples_only true
+
+BEGIN;
+CREATE EXTENSION IF NOT EXISTS pgtap;
+SELECT plan(67);
+
+CREATE SCHEMA tests;
+GRANT USAGE ON SCHEMA tests TO PUBLIC;
+-- Acts as a request of the REST layer would: the role, and the verified claims.
+CREATE FUNCTION tests.act_as(who uuid) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('role', CASE WHEN who IS NULL THEN 'anon' ELSE 'authenticated' END, true);
+    PERFORM set_config('request.jwt.claims',
+        CASE WHEN who IS NULL THEN '{"role":"anon"}' ELSE json_build_object('sub', who, 'role', 'authenticated')::text END,
+        true);
+END
+$$;
+-- How many rows a change reached.
+CREATE FUNCTION tests.affected(statement text) RETURNS integer LANGUAGE plpgsql AS $$
+DECLARE
+    reached integer;
+BEGIN
+    EXECUTE statement;
+    GET DIAGNOSTICS reached = ROW_COUNT;
+    RETURN reached;
+END
+$$;
+CREATE FUNCTION tests.admin() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('role', 'none', true);
+    PERFORM set_config('request.jwt.claims', '', true);
+END
+$$;
+\set A '''00000000-0000-4000-8000-00000000000a'''
+\set B '''00000000-0000-4000-8000-00000000000b'''
+\set C '''00000000-0000-4000-8000-00000000000c'''
+
+INSERT INTO auth.users (id, email) VALUES (:A, 'a@example.org'), (:B, 'b@example.org'), (:C, 'c@example.org');
+
+-- Progress and the other sync tables: B sees and changes none of A's rows.
+SELECT tests.act_as(:A);
+SELECT lives_ok($$INSERT INTO vimbo_progress (user_id, media_key, season, episode, position, duration, watched,
+    play_count, updated_at) VALUES ('00000000-0000-4000-8000-00000000000a', 'film:1', 0, 0, 120, 5400, false, 1,
+    '2024-05-01T12:00:00Z')$$, 'A writes its progress');
+SELECT lives_ok($$INSERT INTO vimbo_collections (id, user_id, name, sort_index, created_at, updated_at)
+    VALUES ('col-a', '00000000-0000-4000-8000-00000000000a', 'Noël', 0, now(), now())$$, 'A writes a collection');
+SELECT tests.act_as(:B);
+SELECT is((SELECT count(*) FROM vimbo_progress)::int, 0, 'B sees none of A''s progress');
+SELECT is((SELECT count(*) FROM vimbo_collections)::int, 0, 'B sees none of A''s collections');
+SELECT is(tests.affected($q$UPDATE vimbo_progress SET position = 1$q$), 0,
+    'B''s update touches none of A''s rows');
+SELECT is(tests.affected($q$DELETE FROM vimbo_progress$q$), 0,
+    'B''s delete touches none of A''s rows');
+SELECT throws_ok($$INSERT INTO vimbo_progress (user_id, media_key, season, episode, position, duration, watched,
+    play_count, updated_at) VALUES ('00000000-0000-4000-8000-00000000000a', 'film:1', 0, 0, 1, 1, true, 9, now())
+    ON CONFLICT (user_id, media_key, season, episode) DO UPDATE SET position = EXCLUDED.position$$,
+    '42501', NULL, 'B''s upsert of a row of A''s is refused');
+SELECT throws_ok($$INSERT INTO vimbo_collections (id, user_id, name, sort_index, created_at, updated_at)
+    VALUES ('col-a', '00000000-0000-4000-8000-00000000000b', 'Volé', 0, now(), now())
+    ON CONFLICT (id) DO UPDATE SET name = EXCLUDED.name, user_id = EXCLUDED.user_id$$,
+    '42501', NULL, 'B''s upsert of A''s collection id under its own name is refused');
+SELECT throws_ok($$INSERT INTO vimbo_user_data (user_id, media_key, favorite, updated_at)
+    VALUES ('00000000-0000-4000-8000-00000000000a', 'film:1', true, now())$$,
+    '42501', NULL, 'B cannot write marks in A''s name');
+SELECT tests.act_as(:A);
+SELECT is((SELECT position FROM vimbo_progress WHERE media_key = 'film:1'), 120::double precision,
+    'A''s row is unchanged');
+SELECT is((SELECT name FROM vimbo_collections WHERE id = 'col-a'), 'Noël', 'A''s collection is unchanged');
+SELECT tests.act_as(NULL);
+SELECT throws_ok($$SELECT count(*) FROM vimbo_progress$$, '42501', NULL, 'anon reads no sync table');
+
+-- History: one upsert carrying the same key twice is refused whole.
+SELECT tests.act_as(:A);
+SELECT throws_ok($$INSERT INTO vimbo_history (user_id, media_key, season, episode, played_at, position, duration,
+    event) VALUES ('00000000-0000-4000-8000-00000000000a', 'serie:2', 1, 1, '2024-05-01T12:00:00Z', 10, 100, 'started'),
+    ('00000000-0000-4000-8000-00000000000a', 'serie:2', 1, 1, '2024-05-01T12:00:00Z', 20, 100, 'started')
+    ON CONFLICT (user_id, media_key, season, episode, played_at, event) DO UPDATE SET position = EXCLUDED.position$$,
+    '21000', NULL, 'two history rows with one key in one upsert');
+SELECT is((SELECT count(*) FROM vimbo_history)::int, 0, 'nothing of that upsert was kept');
+SELECT throws_ok($$INSERT INTO vimbo_history (user_id, media_key, season, episode, played_at, position, duration,
+    event) VALUES ('00000000-0000-4000-8000-00000000000a', 'x', 0, 0, now(), 0, 0, 'paused')$$,
+    '23514', NULL, 'an unknown history event');
+
+-- Crashes are only added; releases are read by everyone.
+SELECT lives_ok($$INSERT INTO vimbo_crashes (user_id, signature, version, frames, occurred_at)
+    VALUES ('00000000-0000-4000-8000-00000000000a', 'sig', '1.0', 'main', now())$$, 'A adds a crash digest');
+SELECT throws_ok($$SELECT count(*) FROM vimbo_crashes$$, '42501', NULL, 'crash digests are not read back');
+SELECT throws_ok($$INSERT INTO vimbo_releases (version, download_url, sha256) VALUES ('9.9', 'https://x',
+    repeat('a', 64))$$, '42501', NULL, 'a program publishes no release');
+SELECT tests.admin();
+INSERT INTO vimbo_releases (version, download_url, sha256) VALUES ('1.2.0', 'https://example.org/v.zip', repeat('b', 64));
+SELECT tests.act_as(NULL);
+SELECT is((SELECT count(*) FROM vimbo_releases)::int, 1, 'anon reads the releases');
+
+-- Profiles and handles.
+SELECT tests.act_as(:A);
+SELECT lives_ok($$INSERT INTO vimbo_profiles (user_id, handle) VALUES ('00000000-0000-4000-8000-00000000000a',
+    'alice')$$, 'A claims a handle');
+SELECT tests.act_as(:B);
+SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle) VALUES ('00000000-0000-4000-8000-00000000000b',
+    'alice')$$, '23505', NULL, 'a taken handle');
+SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle) VALUES ('00000000-0000-4000-8000-00000000000b',
+    'Bob')$$, '23514', NULL, 'a handle outside a-z, 0-9 and _');
+SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle) VALUES ('00000000-0000-4000-8000-00000000000b',
+    'bo')$$, '23514', NULL, 'a handle of two characters');
+SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle, display_name)
+    VALUES ('00000000-0000-4000-8000-00000000000b', 'bob', repeat('x', 61))$$, '23514', NULL, 'a display name too long');
+SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle) VALUES ('00000000-0000-4000-8000-00000000000a',
+    'bob')$$, '42501', NULL, 'B claims no handle for A');
+SELECT lives_ok($$INSERT INTO vimbo_profiles (user_id, handle) VALUES ('00000000-0000-4000-8000-00000000000b',
+    'bob')$$, 'B claims its own handle');
+SELECT is((SELECT count(*) FROM vimbo_profiles)::int, 2, 'a signed-in account reads every profile');
+SELECT is((SELECT user_id FROM vimbo_profil('alice'))::text, '00000000-0000-4000-8000-00000000000a',
+    'vimbo_profil finds a handle');
+SELECT is(tests.affected($q$UPDATE vimbo_profiles SET display_name = 'pirate' WHERE handle = 'alice'$q$), 0, 'B changes nothing of A''s profile');
+SELECT tests.act_as(:C);
+INSERT INTO vimbo_profiles (user_id, handle) VALUES (:C, 'carol');
+SELECT tests.act_as(NULL);
+SELECT throws_ok($$SELECT count(*) FROM vimbo_profiles$$, '42501', NULL, 'anon reads no profile');
+SELECT throws_ok($$SELECT vimbo_email_for_handle('alice')$$, '42501', NULL, 'anon cannot look up an address');
+SELECT tests.act_as(:B);
+SELECT throws_ok($$SELECT vimbo_email_for_handle('alice')$$, '42501', NULL, 'nor can a signed-in account');
+SELECT tests.admin();
+SET LOCAL ROLE service_role;
+SELECT is(vimbo_email_for_handle('ALICE'), 'a@example.org', 'the handle sign-in function finds the address');
+SELECT tests.admin();
+
+-- Friend links: only unpinned ones are added or removed by their owner.
+SELECT tests.act_as(:A);
+SELECT lives_ok($$INSERT INTO vimbo_friends (user_id, friend_id, pinned) VALUES ('00000000-0000-4000-8000-00000000000a',
+    '00000000-0000-4000-8000-00000000000b', false)$$, 'A adds B');
+SELECT throws_ok($$INSERT INTO vimbo_friends (user_id, friend_id, pinned) VALUES ('00000000-0000-4000-8000-00000000000a',
+    '00000000-0000-4000-8000-00000000000c', true)$$, '42501', NULL, 'A adds no pinned link');
+SELECT tests.admin();
+INSERT INTO vimbo_friends (user_id, friend_id, pinned) VALUES (:A, :C, true);
+SELECT tests.act_as(:A);
+SELECT is(tests.affected($q$DELETE FROM vimbo_friends WHERE friend_id = '00000000-0000-4000-8000-00000000000c'
+   $q$), 0, 'a pinned link stays');
+SELECT throws_ok($$UPDATE vimbo_friends SET pinned = false$$, '42501', NULL, 'links are never changed in place');
+SELECT tests.act_as(:B);
+SELECT is((SELECT count(*) FROM vimbo_friends)::int, 0, 'B does not read A''s links');
+
+-- Friends' favourites and activity go by A's links.
+INSERT INTO vimbo_user_data (user_id, media_key, favorite, updated_at) VALUES (:B, 'film:7', true, now());
+INSERT INTO vimbo_activity (user_id, display_name, title, is_public, updated_at) VALUES (:B, 'b', 'Film', true, now());
+SELECT tests.act_as(:A);
+SELECT results_eq($$SELECT handle, media_key FROM vimbo_friend_favorites()$$,
+    $$VALUES ('bob'::text, 'film:7'::text)$$, 'A reads the favourites of the friends it added');
+SELECT is((SELECT count(*) FROM vimbo_activity)::int, 1, 'A reads a friend''s public activity');
+SELECT tests.act_as(:C);
+SELECT is((SELECT count(*) FROM vimbo_activity)::int, 0, 'a stranger does not');
+SELECT is((SELECT count(*) FROM vimbo_friend_favorites())::int, 0, 'nor the friend''s favourites');
+
+-- Watching together: the host's row, read by guests through vimbo_seance.
+SELECT tests.act_as(:A);
+SELECT lives_ok($$INSERT INTO vimbo_watch_sessions (id, host_id, host_name, media_key, title, position, duration,
+    is_playing, updated_at) VALUES ('ABC234', '00000000-0000-4000-8000-00000000000a', 'a', 'film:1', 'Film', 0, 0,
+    false, now())$$, 'A hosts a session');
+SELECT tests.act_as(:B);
+SELECT is((SELECT count(*) FROM vimbo_watch_sessions)::int, 0, 'B does not read the sessions table');
+SELECT is((SELECT host_id FROM vimbo_seance('ABC234'))::text, '00000000-0000-4000-8000-00000000000a',
+    'vimbo_seance answers B');
+SELECT throws_ok($$INSERT INTO vimbo_watch_sessions (id, host_id, host_name, media_key, title, position, duration,
+    is_playing, updated_at) VALUES ('ABC234', '00000000-0000-4000-8000-00000000000b', 'b', 'x', 'x', 0, 0, false, now())
+    ON CONFLICT (id) DO UPDATE SET title = EXCLUDED.title$$, '42501', NULL, 'B cannot take over A''s session');
+SELECT lives_ok($$INSERT INTO vimbo_watch_participants (session_id, user_id, display_name, last_seen)
+    VALUES ('ABC234', '00000000-0000-4000-8000-00000000000b', 'b', now())
+    ON CONFLICT (session_id, user_id) DO UPDATE SET last_seen = EXCLUDED.last_seen$$, 'B joins');
+SELECT is((SELECT count(*) FROM vimbo_watch_participants)::int, 1, 'B reads the presences without recursion');
+SELECT tests.act_as(:A);
+SELECT is((SELECT count(*) FROM vimbo_watch_participants)::int, 1, 'the host reads its guests');
+SELECT tests.act_as(:C);
+SELECT is((SELECT count(*) FROM vimbo_watch_participants)::int, 0, 'a stranger reads no presence');
+SELECT tests.act_as(NULL);
+SELECT throws_ok($$SELECT * FROM vimbo_seance('ABC234')$$, '42501', NULL, 'vimbo_seance refuses anon');
+
+-- Shared downloads: proposed by the host to a friend, each side writing its own columns.
+SELECT tests.act_as(:A);
+SELECT throws_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES ('00000000-0000-4000-8000-00000000000a', '00000000-0000-4000-8000-00000000000b', 'f', 'F', 'magnet:?xt=1',
+    now(), 'accepted')$$, '42501', NULL, 'a proposal starts pending');
+SELECT tests.act_as(:C);
+INSERT INTO vimbo_friends (user_id, friend_id) VALUES (:C, :B);
+SELECT tests.act_as(:B);
+SELECT throws_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES ('00000000-0000-4000-8000-00000000000b', '00000000-0000-4000-8000-00000000000c', 'f', 'F', 'magnet:?xt=1',
+    now(), 'pending')$$, '42501', NULL, 'only to an account one has added');
+SELECT tests.act_as(:A);
+INSERT INTO vimbo_shared_downloads (id, host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES ('5d000000-0000-4000-8000-000000000001', :A, :B, 'f', 'F', 'magnet:?xt=urn:btih:1', now(), 'pending');
+SELECT tests.act_as(:B);
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET magnet = 'magnet:?xt=urn:btih:evil'$$, '42501', NULL,
+    'the guest cannot rewrite the magnet');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET host_progress = 0.5$$, '42501', NULL,
+    'the guest cannot write the host''s progress');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET state = 'running'$$, '42501', NULL,
+    'a pending proposal does not run');
+SELECT lives_ok($$UPDATE vimbo_shared_downloads SET state = 'accepted', starts_at = now()$$, 'the guest accepts now');
+SELECT lives_ok($$UPDATE vimbo_shared_downloads SET guest_progress = 0.25, guest_seen_at = now()$$,
+    'the guest publishes its progress');
+SELECT tests.act_as(:C);
+SELECT is(tests.affected($q$UPDATE vimbo_shared_downloads SET state = 'running'$q$), 0, 'a third account reaches no shared download');
+SELECT tests.act_as(:A);
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET guest_left = true$$, '42501', NULL,
+    'the host cannot leave for the guest');
+SELECT lives_ok($$UPDATE vimbo_shared_downloads SET state = 'running', host_progress = 0.5, host_seen_at = now()$$,
+    'the host launches and publishes');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET state = 'pending'$$, '42501', NULL, 'no way back to pending');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET starts_at = now() + interval '1 hour'$$, '42501', NULL,
+    'the start moves only with an agreement');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET state = 'cancelled', host_left = true$$, '42501', NULL,
+    'cancelled only once both have left');
+SELECT lives_ok($$UPDATE vimbo_shared_downloads SET host_left = true$$, 'the host leaves');
+SELECT tests.act_as(:B);
+SELECT lives_ok($$UPDATE vimbo_shared_downloads SET guest_left = true, state = 'cancelled'$$,
+    'the guest leaves second and cancels');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET guest_progress = 1$$, '42501', NULL,
+    'a cancelled shared download is over');
+
+SELECT * FROM finish(true);
+ROLLBACK;
