@@ -1,0 +1,95 @@
+#pragma once
+
+#include "BackendCluster.h"
+#include "BackendPeer.h"
+#include "DriveTask.h"
+#include "Platform/Clock.h"
+#include "Services/Account/SupabaseClient.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <gtest/gtest.h>
+#include <memory>
+
+/// The real client against the test peer over a fresh copy of the backend's database.
+class PeerFixture : public ::testing::Test
+{
+protected:
+    void startPeer(BackendPeer::Options options = {})
+    {
+        QString error;
+        const QString database = BackendCluster::freshDatabase(error);
+        ASSERT_FALSE(database.isEmpty()) << error.toStdString();
+        m_peer = std::make_unique<BackendPeer>(
+            BackendCluster::get(error)->connectionInfo(database).toUtf8(), options);
+        ASSERT_TRUE(m_peer->start(error)) << error.toStdString();
+        m_client = std::make_unique<SupabaseClient>(m_peer->baseUrl(), BackendPeer::apiKey(), Clock::system());
+    }
+
+    template <typename T> T run(QCoro::Task<T> task) { return TestTasks::finish(std::move(task)); }
+
+    /// A signed-up account's session (the peer confirms addresses at once unless told otherwise).
+    AccountSession account(const QString& email)
+    {
+        const auto session = run(m_client->signUp(email, QStringLiteral("motdepasse")));
+        EXPECT_TRUE(session.ok()) << (session.ok() ? "" : session.error().description().toStdString());
+        return session.ok() ? *session : AccountSession {};
+    }
+
+    /// A GET on the peer outside the client: its status, Location and body.
+    struct Answer
+    {
+        int status = 0;
+        QString location;
+        QByteArray body;
+    };
+    Answer get(const QString& address)
+    {
+        QNetworkAccessManager network;
+        network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        QNetworkRequest request { QUrl(address) };
+        request.setRawHeader("apikey", BackendPeer::apiKey().toUtf8());
+        QNetworkReply* reply = network.get(request);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            QString::fromUtf8(reply->rawHeader("Location")), reply->readAll() };
+        reply->deleteLater();
+        return answer;
+    }
+
+    /// A POST on the peer outside the client, as `session`: its status and body.
+    Answer post(const QString& path, const QByteArray& body, const AccountSession& session)
+    {
+        QNetworkAccessManager network;
+        QNetworkRequest request { QUrl(m_peer->baseUrl() + path) };
+        request.setRawHeader("apikey", BackendPeer::apiKey().toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + session.accessToken.toUtf8());
+        request.setRawHeader("Content-Type", "application/json");
+        QNetworkReply* reply = network.post(request, body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), {}, reply->readAll() };
+        reply->deleteLater();
+        return answer;
+    }
+
+    /// The link of the last mail of `kind` to `recipient`.
+    QString mailedLink(const QString& recipient, const QString& kind)
+    {
+        QString link;
+        for (const QJsonValue mail : QJsonDocument::fromJson(get(m_peer->baseUrl() + "/peer/outbox").body).array()) {
+            if (mail["recipient"] == recipient && mail["kind"] == kind)
+                link = mail["link"].toString();
+        }
+        return link;
+    }
+
+    std::unique_ptr<BackendPeer> m_peer;
+    std::unique_ptr<SupabaseClient> m_client;
+};

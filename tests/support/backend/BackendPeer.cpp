@@ -1,0 +1,164 @@
+#include "BackendPeer.h"
+
+#include "PeerContext.h"
+#include "PeerToken.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <thread>
+
+namespace {
+
+const QString PublishableKey = QStringLiteral("sb_publishable_pairdetestpourvimbo0123456789ab");
+constexpr std::size_t MaximumBody = 4 * 1024 * 1024;
+
+QJsonValue optionalText(const std::optional<QByteArray>& text)
+{
+    return text ? QJsonValue(QString::fromUtf8(*text)) : QJsonValue(QJsonValue::Null);
+}
+
+int statusFor(const QByteArray& sqlState, bool signedIn)
+{
+    if (sqlState == "23505" || sqlState == "23503")
+        return 409;
+    if (sqlState == "42501")
+        return signedIn ? 403 : 401;
+    if (sqlState.startsWith("08") || sqlState.startsWith("53"))
+        return 503;
+    if (sqlState == "42P01" || sqlState == "42883")
+        return 404;
+    return 400;
+}
+
+} // namespace
+
+void reply(httplib::Response& response, int status, const QJsonValue& body)
+{
+    response.status = status;
+    if (body.isUndefined())
+        return;
+    const QByteArray text = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
+                                           : QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    response.set_content(text.toStdString(), "application/json; charset=utf-8");
+}
+
+void replyError(httplib::Response& response, const PeerDatabase::Outcome& outcome, bool signedIn)
+{
+    reply(response, statusFor(outcome.sqlState, signedIn),
+        QJsonObject { { "code", QString::fromUtf8(outcome.sqlState) }, { "message", QString::fromUtf8(outcome.message) },
+            { "details", optionalText(outcome.detail) }, { "hint", optionalText(outcome.hint) } });
+}
+
+bool keyAccepted(const httplib::Request& request, httplib::Response& response)
+{
+    if (request.get_header_value("apikey") == PublishableKey.toStdString())
+        return true;
+    reply(response, 401, QJsonObject { { "message", "Invalid API key" }, { "hint", "Double check your key." } });
+    return false;
+}
+
+PeerDatabase::Outcome inCallerTransaction(PeerContext& peer, const PeerCaller& caller, const QByteArray& sql,
+    const QList<std::optional<QByteArray>>& parameters)
+{
+    PeerDatabase& database = peer.database;
+    PeerDatabase::Outcome begun = database.exec("BEGIN");
+    if (!begun.ok)
+        return begun;
+    const QByteArray role = caller.signedIn ? "authenticated" : "anon";
+    const QByteArray claims = caller.signedIn ? QJsonDocument(caller.claims).toJson(QJsonDocument::Compact)
+                                              : QByteArrayLiteral(R"({"role":"anon"})");
+    PeerDatabase::Outcome outcome
+        = database.exec("SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true)",
+            { role, claims });
+    if (outcome.ok)
+        outcome = database.exec(sql, parameters);
+    (void)database.exec(outcome.ok ? "COMMIT" : "ROLLBACK");
+    return outcome;
+}
+
+struct BackendPeer::Private
+{
+    explicit Private(const QByteArray& connectionInfo)
+        : peer(connectionInfo)
+    {
+    }
+
+    PeerContext peer;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+};
+
+BackendPeer::BackendPeer(QByteArray connectionInfo, Options options)
+    : d(std::make_unique<Private>(connectionInfo))
+{
+    d->peer.options = options;
+    // A fresh signing secret per peer: its tokens mean nothing anywhere else.
+    QByteArray secret(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(secret.data()), secret.size() / 4);
+    d->peer.secret = secret;
+}
+
+BackendPeer::~BackendPeer()
+{
+    d->server.stop();
+    if (d->thread.joinable())
+        d->thread.join();
+}
+
+bool BackendPeer::start(QString& error)
+{
+    if (!d->peer.database.connected()) {
+        error = QStringLiteral("base de données injoignable");
+        return false;
+    }
+    if (!loadCatalog(d->peer, error))
+        return false;
+    d->server.set_payload_max_length(MaximumBody);
+    installAuth(d->server, d->peer);
+    installRest(d->server, d->peer);
+    d->port = d->server.bind_to_any_port("127.0.0.1");
+    if (d->port <= 0) {
+        error = QStringLiteral("aucun port libre sur 127.0.0.1");
+        return false;
+    }
+    d->peer.baseUrl = baseUrl();
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    return true;
+}
+
+QString BackendPeer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+}
+
+QString BackendPeer::apiKey()
+{
+    return PublishableKey;
+}
+
+std::optional<PeerCaller> callerOf(const httplib::Request& request, PeerContext& peer, httplib::Response& response)
+{
+    const std::string authorization = request.get_header_value("Authorization");
+    const std::string bearer = authorization.rfind("Bearer ", 0) == 0 ? authorization.substr(7) : std::string();
+    if (bearer.empty() || bearer == PublishableKey.toStdString())
+        return PeerCaller {};
+    const std::optional<QJsonObject> claims
+        = PeerToken::verify(QByteArray::fromStdString(bearer), peer.secret, QDateTime::currentDateTimeUtc());
+    if (!claims) {
+        reply(response, 401,
+            QJsonObject { { "code", "PGRST301" }, { "message", "JWT expired or invalid" }, { "details", QJsonValue() },
+                { "hint", QJsonValue() } });
+        return std::nullopt;
+    }
+    return PeerCaller { true, *claims };
+}
+
+std::optional<QJsonObject> objectBody(const httplib::Request& request)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(request.body));
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}

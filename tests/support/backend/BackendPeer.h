@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <memory>
+
+/// A stand-in for the hosted backend, for tests and local runs only: the auth server's subset the
+/// program uses, the handle sign-in function, and the REST layer over the tables and procedures of
+/// backend/ in a real PostgreSQL database, each request one transaction in the caller's role with
+/// the caller's verified claims, so that the real row-level security decides. Listens on 127.0.0.1
+/// only. Its behaviour table is README.md beside this file.
+class BackendPeer
+{
+public:
+    struct Options
+    {
+        bool confirmEmail = false; ///< a sign-up must be confirmed through the mailed link first
+        std::chrono::seconds accessLifetime { 3600 };
+    };
+
+    /// `connectionInfo`: libpq text for a database loaded with backend/ and peer-auth.sql.
+    BackendPeer(QByteArray connectionInfo, Options options);
+    ~BackendPeer();
+
+    BackendPeer(const BackendPeer&) = delete;
+    BackendPeer& operator=(const BackendPeer&) = delete;
+
+    /// Reads the catalog and starts listening on a free loopback port.
+    [[nodiscard]] bool start(QString& error);
+    /// "http://127.0.0.1:PORT".
+    [[nodiscard]] QString baseUrl() const;
+    /// The publishable key every request must carry.
+    [[nodiscard]] static QString apiKey();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+// Shared by the peer's files only.
+
+#include "BackendPeer.h"
+#include "PeerDatabase.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <httplib.h>
+#include <mutex>
+#include <optional>
+
+/// What the catalog says of one table: its columns with their types, its primary key.
+struct PeerTable
+{
+    QHash<QString, QString> columnTypes;
+    QStringList key;
+};
+
+/// A procedure's arguments, with their types.
+struct PeerFunction
+{
+    QHash<QString, QString> argumentTypes;
+};
+
+/// Who calls: anon (the publishable key alone) or a signed-in account with its verified claims.
+struct PeerCaller
+{
+    bool signedIn = false;
+    QJsonObject claims;
+};
+
+struct PeerContext
+{
+    PeerDatabase database;
+    std::mutex lock; ///< one request at a time on the one connection
+    BackendPeer::Options options;
+    QByteArray secret;
+    QString baseUrl;
+    QHash<QString, PeerTable> tables;
+    QHash<QString, PeerFunction> functions;
+
+    explicit PeerContext(const QByteArray& connectionInfo)
+        : database(connectionInfo)
+    {
+    }
+};
+
+void reply(httplib::Response& response, int status, const QJsonValue& body);
+/// The refusal of an SQL error, with the status the REST layer gives its code.
+void replyError(httplib::Response& response, const PeerDatabase::Outcome& outcome, bool signedIn);
+/// The request's key checked; false after answering 401 when it is missing or wrong.
+[[nodiscard]] bool keyAccepted(const httplib::Request& request, httplib::Response& response);
+/// Runs `sql` in one transaction with the caller's role and claims.
+[[nodiscard]] PeerDatabase::Outcome inCallerTransaction(PeerContext& peer, const PeerCaller& caller,
+    const QByteArray& sql, const QList<std::optional<QByteArray>>& parameters);
+
+void installAuth(httplib::Server& server, PeerContext& peer);
+void installRest(httplib::Server& server, PeerContext& peer);
+[[nodiscard]] bool loadCatalog(PeerContext& peer, QString& error);
+
+/// The caller of a request whose key was accepted; none after answering 401 for a bad or expired token.
+[[nodiscard]] std::optional<PeerCaller> callerOf(const httplib::Request& request, PeerContext& peer,
+    httplib::Response& response);
+/// A JSON object body; none for anything else.
+[[nodiscard]] std::optional<QJsonObject> objectBody(const httplib::Request& request);

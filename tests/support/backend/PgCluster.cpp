@@ -1,0 +1,134 @@
+#include "PgCluster.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int CommandTimeoutMs = 120'000;
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+PgCluster::PgCluster()
+    : m_folder(QStringLiteral("/tmp/vimbo-pg-XXXXXX"))
+{
+}
+
+QString PgCluster::binaries()
+{
+    const QString folder = QStringLiteral(VIMBO_PG_BINDIR);
+    return QFileInfo(folder + QStringLiteral("/initdb")).isExecutable() ? folder : QString();
+}
+
+std::unique_ptr<PgCluster> PgCluster::start(QString& error)
+{
+    if (binaries().isEmpty()) {
+        error = QStringLiteral("PostgreSQL 15 introuvable dans « %1 » : lancez scripts/setup.").arg(VIMBO_PG_BINDIR);
+        return nullptr;
+    }
+    std::unique_ptr<PgCluster> cluster(new PgCluster);
+    if (!cluster->m_folder.isValid()) {
+        error = QStringLiteral("dossier temporaire impossible");
+        return nullptr;
+    }
+    if (runningAsRoot()) {
+        const passwd* account = ::getpwnam("postgres");
+        if (!account || ::chown(QFile::encodeName(cluster->m_folder.path()).constData(), account->pw_uid,
+                            account->pw_gid) != 0) {
+            error = QStringLiteral("le compte postgres manque ou ne peut pas recevoir le dossier du serveur");
+            return nullptr;
+        }
+    }
+    const QString folder = cluster->m_folder.path();
+    QString output;
+    const QStringList initdb { QStringLiteral("-D"), folder + QStringLiteral("/data"), QStringLiteral("-U"),
+        QStringLiteral("postgres"), QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("--no-sync"),
+        QStringLiteral("--no-instructions"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+        QStringLiteral("--locale=C.UTF-8") };
+    const QString options = QStringLiteral("-c listen_addresses='' -c unix_socket_directories=%1 -c fsync=off "
+                                           "-c synchronous_commit=off -c full_page_writes=off")
+                                .arg(folder);
+    const QStringList pgctl { QStringLiteral("-D"), folder + QStringLiteral("/data"), QStringLiteral("-l"),
+        folder + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("-o"), options, QStringLiteral("start") };
+    if (!cluster->run(binaries() + QStringLiteral("/initdb"), initdb, output, true)
+        || !cluster->run(binaries() + QStringLiteral("/pg_ctl"), pgctl, output, true)) {
+        error = output;
+        return nullptr;
+    }
+    cluster->m_started = true;
+    return cluster;
+}
+
+PgCluster::~PgCluster()
+{
+    if (!m_started)
+        return;
+    QString output;
+    (void)run(binaries() + QStringLiteral("/pg_ctl"),
+        { QStringLiteral("-D"), m_folder.path() + QStringLiteral("/data"), QStringLiteral("-m"),
+            QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop") },
+        output, true);
+}
+
+QString PgCluster::connectionInfo(const QString& database) const
+{
+    return QStringLiteral("host=%1 user=postgres dbname=%2").arg(m_folder.path(), database);
+}
+
+bool PgCluster::run(const QString& program, const QStringList& arguments, QString& output, bool asServerAccount) const
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(m_folder.path());
+    if (asServerAccount && runningAsRoot())
+        process.start(QStringLiteral("runuser"),
+            QStringList { QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program } + arguments);
+    else
+        process.start(program, arguments);
+    const bool finished = process.waitForFinished(CommandTimeoutMs);
+    output = QString::fromUtf8(process.readAll());
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+        output += QStringLiteral("\n%1 : délai dépassé").arg(program);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool PgCluster::runFiles(const QString& database, const QStringList& files, QString& output) const
+{
+    QStringList arguments { QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), m_folder.path(), QStringLiteral("-U"),
+        QStringLiteral("postgres"), QStringLiteral("-d"), database };
+    for (const QString& file : files)
+        arguments << QStringLiteral("-f") << file;
+    return run(binaries() + QStringLiteral("/psql"), arguments, output, false);
+}
+
+bool PgCluster::createDatabase(const QString& database, const QString& templateDatabase, QString& error) const
+{
+    QStringList arguments { QStringLiteral("-h"), m_folder.path(), QStringLiteral("-U"), QStringLiteral("postgres") };
+    if (!templateDatabase.isEmpty())
+        arguments << QStringLiteral("-T") << templateDatabase;
+    arguments << database;
+    return run(binaries() + QStringLiteral("/createdb"), arguments, error, false);
+}
+
+bool PgCluster::createBackendDatabase(const QString& database, bool withPeerAuth, QString& error) const
+{
+    const QString backend = QStringLiteral(VIMBO_BACKEND_SQL);
+    QStringList files { backend + QStringLiteral("/platform.sql"), backend + QStringLiteral("/schema.sql") };
+    if (withPeerAuth)
+        files << QStringLiteral(VIMBO_PEER_SQL) + QStringLiteral("/peer-auth.sql");
+    return createDatabase(database, {}, error) && runFiles(database, files, error);
+}
