@@ -24,6 +24,9 @@ void askStop(int)
 
 int main(int argc, char* argv[])
 {
+    // From the start: a stop asked while the cluster starts still removes it.
+    std::signal(SIGINT, askStop);
+    std::signal(SIGTERM, askStop);
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -47,8 +50,6 @@ int main(int argc, char* argv[])
         << "courriels : " << peer.baseUrl() << "/peer/outbox\n"
         << "confirmation des adresses : " << (options.confirmEmail ? "oui" : "non") << "\n"
         << "Ctrl-C arrête le pair et efface sa base." << Qt::endl;
-    std::signal(SIGINT, askStop);
-    std::signal(SIGTERM, askStop);
     while (!stopAsked)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return 0;
