@@ -18,8 +18,8 @@ TEST(BackendPolicies, RowLevelSecurityHoldsBetweenAccounts)
         database, { QStringLiteral(VIMBO_BACKEND_SQL) + QStringLiteral("/tests/rls.sql") }, output);
 
     EXPECT_TRUE(passed) << output.toStdString();
-    const QRegularExpressionMatch plan = QRegularExpression(QStringLiteral(R"(^1\.\.(\d+)$)"),
-        QRegularExpression::MultilineOption).match(output);
+    const QRegularExpressionMatch plan
+        = QRegularExpression(QStringLiteral(R"(^1\.\.(\d+)$)"), QRegularExpression::MultilineOption).match(output);
     ASSERT_TRUE(plan.hasMatch()) << output.toStdString();
     EXPECT_EQ(output.count(QRegularExpression(QStringLiteral(R"(^ok \d+)"), QRegularExpression::MultilineOption)),
         plan.captured(1).toInt())

@@ -18,7 +18,8 @@ TEST_F(PeerAuthTest, ASignUpSignsInAndEveryRefusalReadsInFrench)
     EXPECT_EQ(alice.email, "alice@example.org");
     EXPECT_GT(alice.expiresAt, QDateTime::currentDateTimeUtc().addSecs(3500));
 
-    const struct {
+    const struct
+    {
         const char* name;
         bool signUp;
         QString email;
@@ -33,7 +34,8 @@ TEST_F(PeerAuthTest, ASignUpSignsInAndEveryRefusalReadsInFrench)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = run(c.signUp ? m_client->signUp(c.email, c.password) : m_client->signIn(c.email, c.password));
+        const auto result
+            = run(c.signUp ? m_client->signUp(c.email, c.password) : m_client->signIn(c.email, c.password));
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error(), AccountError::invalidCredentials(c.expected));
     }
@@ -85,7 +87,7 @@ TEST_F(PeerAuthTest, TheHandleSignInFindsTheAddressBehindAHandle)
     const AccountSession alice = account("alice@example.org");
     ASSERT_TRUE(run(m_client->insertRows({ QJsonObject { { "user_id", alice.userID }, { "handle", "alice" } } },
                         "vimbo_profiles", alice))
-            .ok());
+                    .ok());
 
     const auto session = run(m_client->signInWithHandle("alice", "motdepasse"));
     const auto wrong = run(m_client->signInWithHandle("alice", "mauvais!"));

@@ -23,8 +23,7 @@ protected:
         QString error;
         const QString database = BackendCluster::freshDatabase(error);
         ASSERT_FALSE(database.isEmpty()) << error.toStdString();
-        m_peer = std::make_unique<BackendPeer>(
-            BackendCluster::get(error)->connectionInfo(database).toUtf8(), options);
+        m_peer = std::make_unique<BackendPeer>(BackendCluster::get(error)->connectionInfo(database).toUtf8(), options);
         ASSERT_TRUE(m_peer->start(error)) << error.toStdString();
         m_client = std::make_unique<SupabaseClient>(m_peer->baseUrl(), BackendPeer::apiKey(), Clock::system());
     }

@@ -40,8 +40,10 @@ protected:
 
     void makeProfiles()
     {
-        ok(run(m_client->insertRows({ QJsonObject { { "user_id", a.userID }, { "handle", "alice" } } }, "vimbo_profiles", a)));
-        ok(run(m_client->insertRows({ QJsonObject { { "user_id", b.userID }, { "handle", "bob" } } }, "vimbo_profiles", b)));
+        ok(run(m_client->insertRows(
+            { QJsonObject { { "user_id", a.userID }, { "handle", "alice" } } }, "vimbo_profiles", a)));
+        ok(run(m_client->insertRows(
+            { QJsonObject { { "user_id", b.userID }, { "handle", "bob" } } }, "vimbo_profiles", b)));
     }
 
     QJsonObject progress(const AccountSession& owner, double position) const
@@ -76,7 +78,8 @@ TEST_F(PeerTablesTest, SyncRowsAreTheOwnersAlone)
 
     ok(run(m_client->deleteRows("vimbo_progress", b, { { "user_id", "eq." + a.userID } })));
     EXPECT_EQ(rows("vimbo_progress", {}, a).size(), 2) << "B's delete reaches none of A's rows";
-    ok(run(m_client->deleteRows("vimbo_progress", a, { { "user_id", "eq." + a.userID }, { "media_key", "eq.film:603" } })));
+    ok(run(m_client->deleteRows(
+        "vimbo_progress", a, { { "user_id", "eq." + a.userID }, { "media_key", "eq.film:603" } })));
     EXPECT_EQ(rows("vimbo_progress", {}, a).size(), 1);
 }
 
@@ -89,11 +92,11 @@ TEST_F(PeerTablesTest, MarksCollectionsAndHistoryGoBothWays)
     commented["comment"] = "Superbe";
     ok(run(m_client->upsertRows({ plain, commented }, "vimbo_user_data", a)));
     ok(run(m_client->upsertRows({ QJsonObject { { "id", "col-1" }, { "user_id", a.userID }, { "name", "Noël" },
-                                     { "sort_index", 0 }, { "created_at", "2024-05-01T12:00:00Z" },
-                                     { "updated_at", "2024-05-01T12:00:00Z" }, { "deleted", false } } },
+                                    { "sort_index", 0 }, { "created_at", "2024-05-01T12:00:00Z" },
+                                    { "updated_at", "2024-05-01T12:00:00Z" }, { "deleted", false } } },
         "vimbo_collections", a)));
     ok(run(m_client->upsertRows({ QJsonObject { { "user_id", a.userID }, { "collection_id", "col-1" },
-                                     { "media_key", "film:1" }, { "added_at", "2024-05-01T12:00:00Z" } } },
+                                    { "media_key", "film:1" }, { "added_at", "2024-05-01T12:00:00Z" } } },
         "vimbo_collection_items", a)));
     const QStringList historyKey { "user_id", "media_key", "season", "episode", "played_at", "event" };
     const auto event = [this](const char* at, const char* kind) {
@@ -105,21 +108,21 @@ TEST_F(PeerTablesTest, MarksCollectionsAndHistoryGoBothWays)
     ok(run(m_client->upsertRows({ event("2024-05-01T12:00:00Z", "started") }, "vimbo_history", a, historyKey)));
 
     // Sent as is, without the client's key alignment, the same two rows are refused.
-    const Answer unaligned = post("/rest/v1/vimbo_user_data",
-        QJsonDocument(QJsonArray { plain, commented }).toJson(QJsonDocument::Compact), a);
+    const Answer unaligned = post(
+        "/rest/v1/vimbo_user_data", QJsonDocument(QJsonArray { plain, commented }).toJson(QJsonDocument::Compact), a);
     EXPECT_EQ(unaligned.status, 400);
     EXPECT_EQ(QJsonDocument::fromJson(unaligned.body)["code"], "PGRST102");
 
     const QJsonArray marks = rows("vimbo_user_data", { { "select", "*" } }, a);
-    const QJsonArray history = rows("vimbo_history",
-        { { "user_id", "eq." + a.userID }, { "order", "played_at.desc" }, { "limit", "2000" } }, a);
+    const QJsonArray history = rows(
+        "vimbo_history", { { "user_id", "eq." + a.userID }, { "order", "played_at.desc" }, { "limit", "2000" } }, a);
     EXPECT_EQ(marks.size(), 2);
     EXPECT_EQ(rows("vimbo_collections", { { "select", "*" } }, a).size(), 1);
     EXPECT_EQ(rows("vimbo_collection_items", { { "select", "*" } }, a).size(), 1);
     ASSERT_EQ(history.size(), 2);
     EXPECT_EQ(history[0]["event"], "finished");
-    EXPECT_EQ(refusal(run(m_client->upsertRows({ event("2024-05-03T09:00:00Z", "started"),
-                                                   event("2024-05-03T09:00:00Z", "started") },
+    EXPECT_EQ(refusal(run(m_client->upsertRows(
+                  { event("2024-05-03T09:00:00Z", "started"), event("2024-05-03T09:00:00Z", "started") },
                   "vimbo_history", a, historyKey))),
         (std::pair<int, QString> { 400, "21000" }));
     EXPECT_TRUE(rows("vimbo_collections", {}, b).isEmpty());
@@ -127,21 +130,26 @@ TEST_F(PeerTablesTest, MarksCollectionsAndHistoryGoBothWays)
 
 TEST_F(PeerTablesTest, ProfilesFriendsAndFavourites)
 {
-    ok(run(m_client->insertRows({ QJsonObject { { "user_id", a.userID }, { "handle", "alice" } } }, "vimbo_profiles", a)));
-    EXPECT_EQ(refusal(run(m_client->insertRows({ QJsonObject { { "user_id", b.userID }, { "handle", "alice" } } },
-                  "vimbo_profiles", b))),
+    ok(run(
+        m_client->insertRows({ QJsonObject { { "user_id", a.userID }, { "handle", "alice" } } }, "vimbo_profiles", a)));
+    EXPECT_EQ(refusal(run(m_client->insertRows(
+                  { QJsonObject { { "user_id", b.userID }, { "handle", "alice" } } }, "vimbo_profiles", b))),
         (std::pair<int, QString> { 409, "23505" }));
-    ok(run(m_client->insertRows({ QJsonObject { { "user_id", b.userID }, { "handle", "bob" } } }, "vimbo_profiles", b)));
-    ok(run(m_client->upsertRows({ QJsonObject { { "user_id", a.userID }, { "handle", "alice" }, { "display_name", "Alice" } } },
+    ok(run(
+        m_client->insertRows({ QJsonObject { { "user_id", b.userID }, { "handle", "bob" } } }, "vimbo_profiles", b)));
+    ok(run(m_client->upsertRows(
+        { QJsonObject { { "user_id", a.userID }, { "handle", "alice" }, { "display_name", "Alice" } } },
         "vimbo_profiles", a, { "user_id" })));
-    ok(run(m_client->upsertRows({ QJsonObject { { "user_id", a.userID }, { "handle", "alice" }, { "avatar", QJsonValue() } } },
+    ok(run(m_client->upsertRows(
+        { QJsonObject { { "user_id", a.userID }, { "handle", "alice" }, { "avatar", QJsonValue() } } },
         "vimbo_profiles", a, { "user_id" })));
     ok(run(m_client->updateRows(QJsonObject { { "app_version", "1.4.0" }, { "last_seen_at", "2024-05-01T12:00:00Z" } },
         "vimbo_profiles", { { "user_id", "eq." + a.userID } }, a)));
-    ok(run(m_client->insertRows({ QJsonObject { { "user_id", a.userID }, { "friend_id", b.userID }, { "pinned", false } } },
-        "vimbo_friends", a)));
-    ok(run(m_client->upsertRows({ QJsonObject { { "user_id", b.userID }, { "media_key", "film:7" }, { "favorite", true },
-                                     { "updated_at", "2024-05-01T12:00:00Z" } } },
+    ok(run(m_client->insertRows(
+        { QJsonObject { { "user_id", a.userID }, { "friend_id", b.userID }, { "pinned", false } } }, "vimbo_friends",
+        a)));
+    ok(run(m_client->upsertRows({ QJsonObject { { "user_id", b.userID }, { "media_key", "film:7" },
+                                    { "favorite", true }, { "updated_at", "2024-05-01T12:00:00Z" } } },
         "vimbo_user_data", b)));
 
     const QJsonArray own = rows("vimbo_profiles", { { "user_id", "eq." + a.userID } }, a);
@@ -156,20 +164,23 @@ TEST_F(PeerTablesTest, ProfilesFriendsAndFavourites)
     EXPECT_EQ((*found)[0]["user_id"], b.userID);
     const auto favourites = run(m_client->callFunctionRows("vimbo_friend_favorites", a));
     ASSERT_TRUE(favourites.ok());
-    EXPECT_EQ(*favourites, (QJsonArray { QJsonObject { { "handle", "bob" }, { "display_name", QJsonValue() },
-                               { "media_key", "film:7" } } }));
-    ok(run(m_client->deleteRows("vimbo_friends", a, { { "user_id", "eq." + a.userID }, { "friend_id", "eq." + b.userID } })));
+    EXPECT_EQ(*favourites,
+        (QJsonArray {
+            QJsonObject { { "handle", "bob" }, { "display_name", QJsonValue() }, { "media_key", "film:7" } } }));
+    ok(run(m_client->deleteRows(
+        "vimbo_friends", a, { { "user_id", "eq." + a.userID }, { "friend_id", "eq." + b.userID } })));
     EXPECT_TRUE(rows("vimbo_friends", {}, a).isEmpty());
 }
 
 TEST_F(PeerTablesTest, ActivityAndTheDownloadRelay)
 {
     makeProfiles();
-    ok(run(m_client->insertRows({ QJsonObject { { "user_id", a.userID }, { "friend_id", b.userID }, { "pinned", false } } },
-        "vimbo_friends", a)));
+    ok(run(m_client->insertRows(
+        { QJsonObject { { "user_id", a.userID }, { "friend_id", b.userID }, { "pinned", false } } }, "vimbo_friends",
+        a)));
     const auto playing = [this](const char* title) {
-        return QJsonObject { { "user_id", b.userID }, { "display_name", "b" }, { "title", title }, { "is_public", true },
-            { "updated_at", "2024-05-01T12:00:00Z" } };
+        return QJsonObject { { "user_id", b.userID }, { "display_name", "b" }, { "title", title },
+            { "is_public", true }, { "updated_at", "2024-05-01T12:00:00Z" } };
     };
     ok(run(m_client->upsertRows({ playing("Premier") }, "vimbo_activity", b)));
     ok(run(m_client->upsertRows({ playing("Second") }, "vimbo_activity", b)));
@@ -182,8 +193,10 @@ TEST_F(PeerTablesTest, ActivityAndTheDownloadRelay)
     EXPECT_TRUE(rows("vimbo_activity", feed, a).isEmpty());
 
     const auto charge = [this](int rate) {
-        return QJsonObject { { "user_id", a.userID }, { "device_name", "Bureau" }, { "updated_at", "2024-05-01T12:00:00Z" },
-            { "payload", QJsonObject { { "actif", true }, { "debitDescendant", rate }, { "elements", QJsonArray {} } } } };
+        return QJsonObject {
+            { "user_id", a.userID }, { "device_name", "Bureau" }, { "updated_at", "2024-05-01T12:00:00Z" },
+            { "payload", QJsonObject { { "actif", true }, { "debitDescendant", rate }, { "elements", QJsonArray {} } } }
+        };
     };
     ok(run(m_client->upsertRows({ charge(10) }, "vimbo_downloads", a, { "user_id" })));
     ok(run(m_client->upsertRows({ charge(20) }, "vimbo_downloads", a, { "user_id" })));
@@ -195,8 +208,8 @@ TEST_F(PeerTablesTest, ActivityAndTheDownloadRelay)
 TEST_F(PeerTablesTest, WatchingTogether)
 {
     const QJsonObject session { { "id", "ABC234" }, { "host_id", a.userID }, { "host_name", "a" },
-        { "media_key", "film:1" }, { "title", "Film" }, { "position", 0.0 }, { "duration", 0.0 }, { "is_playing", false },
-        { "updated_at", "2024-05-01T12:00:00Z" } };
+        { "media_key", "film:1" }, { "title", "Film" }, { "position", 0.0 }, { "duration", 0.0 },
+        { "is_playing", false }, { "updated_at", "2024-05-01T12:00:00Z" } };
     ok(run(m_client->insertRows({ session }, "vimbo_watch_sessions", a)));
     QJsonObject beat = session;
     beat["position"] = 42.5;
@@ -209,15 +222,15 @@ TEST_F(PeerTablesTest, WatchingTogether)
     ASSERT_EQ(joined->size(), 1);
     EXPECT_EQ((*joined)[0]["position"].toDouble(), 42.5);
     ok(run(m_client->upsertRows({ QJsonObject { { "session_id", "ABC234" }, { "user_id", b.userID },
-                                     { "display_name", "b" }, { "last_seen", "2024-05-01T12:00:05Z" } } },
+                                    { "display_name", "b" }, { "last_seen", "2024-05-01T12:00:05Z" } } },
         "vimbo_watch_participants", b)));
     const Query presence { { "session_id", "eq.ABC234" } };
     EXPECT_EQ(rows("vimbo_watch_participants", presence, b).size(), 1);
     EXPECT_EQ(rows("vimbo_watch_participants", presence, a).size(), 1);
     EXPECT_TRUE(rows("vimbo_watch_sessions", {}, b).isEmpty());
 
-    ok(run(m_client->deleteRows("vimbo_watch_participants", b,
-        { { "session_id", "eq.ABC234" }, { "user_id", "eq." + b.userID } })));
+    ok(run(m_client->deleteRows(
+        "vimbo_watch_participants", b, { { "session_id", "eq.ABC234" }, { "user_id", "eq." + b.userID } })));
     ok(run(m_client->deleteRows("vimbo_watch_sessions", a, { { "id", "eq.ABC234" } })));
     EXPECT_TRUE(run(m_client->callFunctionRows("vimbo_seance", { { "code", "ABC234" } }, b))->isEmpty());
 }
@@ -225,11 +238,13 @@ TEST_F(PeerTablesTest, WatchingTogether)
 TEST_F(PeerTablesTest, ASharedDownloadFromProposalToDeparture)
 {
     makeProfiles();
-    ok(run(m_client->insertRows({ QJsonObject { { "user_id", a.userID }, { "friend_id", b.userID }, { "pinned", false } } },
-        "vimbo_friends", a)));
-    ok(run(m_client->insertRows({ QJsonObject { { "host_id", a.userID }, { "guest_id", b.userID }, { "media_key", "film:1" },
-                                     { "title", "Film" }, { "magnet", "magnet:?xt=urn:btih:abc" },
-                                     { "starts_at", "2024-05-01T20:00:00Z" }, { "state", "pending" } } },
+    ok(run(m_client->insertRows(
+        { QJsonObject { { "user_id", a.userID }, { "friend_id", b.userID }, { "pinned", false } } }, "vimbo_friends",
+        a)));
+    ok(run(m_client->insertRows(
+        { QJsonObject { { "host_id", a.userID }, { "guest_id", b.userID }, { "media_key", "film:1" },
+            { "title", "Film" }, { "magnet", "magnet:?xt=urn:btih:abc" }, { "starts_at", "2024-05-01T20:00:00Z" },
+            { "state", "pending" } } },
         "vimbo_shared_downloads", a)));
     const Query live { { "state", "in.(pending,accepted,running)" } };
     const QJsonArray invited = rows("vimbo_shared_downloads", live, b);
@@ -243,7 +258,8 @@ TEST_F(PeerTablesTest, ASharedDownloadFromProposalToDeparture)
     ok(patch(b, { { "guest_progress", 0.25 }, { "guest_seen_at", "2024-05-01T18:05:00Z" } }));
     ok(patch(a, { { "state", "running" } }));
     ok(patch(a, { { "host_progress", 0.5 }, { "host_seen_at", "2024-05-01T18:05:00Z" } }));
-    EXPECT_EQ(refusal(patch(b, { { "magnet", "magnet:?xt=urn:btih:autre" } })), (std::pair<int, QString> { 403, "42501" }));
+    EXPECT_EQ(
+        refusal(patch(b, { { "magnet", "magnet:?xt=urn:btih:autre" } })), (std::pair<int, QString> { 403, "42501" }));
     EXPECT_EQ(refusal(patch(b, { { "host_progress", 1.0 } })), (std::pair<int, QString> { 403, "42501" }));
     ok(patch(a, { { "host_left", true } }));
     ok(patch(b, { { "guest_left", true }, { "state", "cancelled" } }));
@@ -255,7 +271,7 @@ TEST_F(PeerTablesTest, ASharedDownloadFromProposalToDeparture)
 TEST_F(PeerTablesTest, CrashesGoOutAndReleasesComeIn)
 {
     ok(run(m_client->insertRows({ QJsonObject { { "user_id", a.userID }, { "signature", "abc" }, { "version", "1.0" },
-                                     { "frames", "main\nrun" }, { "occurred_at", "2024-05-01T12:00:00Z" } } },
+                                    { "frames", "main\nrun" }, { "occurred_at", "2024-05-01T12:00:00Z" } } },
         "vimbo_crashes", a)));
 
     EXPECT_EQ(run(m_client->selectRows("vimbo_crashes", {}, a)).error().status, 403);

@@ -71,8 +71,8 @@ QString firstText(const QJsonObject& object, std::initializer_list<const char*> 
 
 /// A request body of texts. GCC 12 cannot keep a braced list across a coroutine's suspension:
 /// the bodies are made here, outside the coroutines.
-QByteArray textsBody(const QString& name, const QString& value, const QString& otherName = {},
-    const QString& otherValue = {})
+QByteArray textsBody(
+    const QString& name, const QString& value, const QString& otherName = {}, const QString& otherValue = {})
 {
     QJsonObject object;
     object.insert(name, value);
@@ -224,14 +224,14 @@ Result<AccountSession, AccountError> SupabaseClient::sessionFrom(const QByteArra
     if (!answer)
         return AccountError::invalidData(answer.error().description());
     // The expiry counts from the moment the answer is read, not from when the request left.
-    return AccountSession { answer->accessToken, answer->refreshToken,
-        m_clock.now().addSecs(answer->expiresIn), answer->user.id, answer->user.email.value_or(QString()) };
+    return AccountSession { answer->accessToken, answer->refreshToken, m_clock.now().addSecs(answer->expiresIn),
+        answer->user.id, answer->user.email.value_or(QString()) };
 }
 
 SupabaseClient::Outcome<AccountSession> SupabaseClient::signUp(QString email, QString password)
 {
-    Result<QByteArray, AccountError> body = co_await auth(
-        QStringLiteral("/auth/v1/signup"), credentials(email, password));
+    Result<QByteArray, AccountError> body
+        = co_await auth(QStringLiteral("/auth/v1/signup"), credentials(email, password));
     if (!body)
         co_return body.error();
     Result<AccountSession, AccountError> session = sessionFrom(*body);
@@ -242,8 +242,8 @@ SupabaseClient::Outcome<AccountSession> SupabaseClient::signUp(QString email, QS
 
 SupabaseClient::Outcome<AccountSession> SupabaseClient::signIn(QString email, QString password)
 {
-    Result<QByteArray, AccountError> body = co_await auth(QStringLiteral("/auth/v1/token?grant_type=password"),
-        credentials(email, password));
+    Result<QByteArray, AccountError> body
+        = co_await auth(QStringLiteral("/auth/v1/token?grant_type=password"), credentials(email, password));
     if (!body)
         co_return body.error();
     co_return sessionFrom(*body);

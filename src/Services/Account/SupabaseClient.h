@@ -46,8 +46,8 @@ public:
     template <typename T> using Outcome = QCoro::Task<Result<T, AccountError>>;
 
     /// `baseUrl` as the settings give it ("account.url"); only an address `BackendRelay` accepts is used.
-    SupabaseClient(const QString& baseUrl, QString apiKey, Clock& clock, BackendTimeouts timeouts = {},
-        QObject* parent = nullptr);
+    SupabaseClient(
+        const QString& baseUrl, QString apiKey, Clock& clock, BackendTimeouts timeouts = {}, QObject* parent = nullptr);
     ~SupabaseClient() override;
 
     SupabaseClient(const SupabaseClient&) = delete;
@@ -81,7 +81,8 @@ public:
     [[nodiscard]] Outcome<QJsonArray> callFunctionRows(QString name, Arguments arguments, AccountSession session);
 
     // The same on records.
-    template <typename Row> [[nodiscard]] Outcome<QList<Row>> select(QString table, Query query, AccountSession session);
+    template <typename Row>
+    [[nodiscard]] Outcome<QList<Row>> select(QString table, Query query, AccountSession session);
     template <typename Row> [[nodiscard]] Outcome<Done> insert(QList<Row> rows, QString table, AccountSession session);
     template <typename Row>
     [[nodiscard]] Outcome<Done> upsert(
@@ -105,8 +106,8 @@ private:
     [[nodiscard]] Outcome<QByteArray> perform(Request request);
     [[nodiscard]] Outcome<QByteArray> data(QByteArray method, QString path, Query query, AccountSession session,
         std::optional<QByteArray> body, QByteArray prefer = {});
-    [[nodiscard]] Outcome<Done> write(QJsonArray rows, QString table, AccountSession session, Query query,
-        QByteArray prefer);
+    [[nodiscard]] Outcome<Done> write(
+        QJsonArray rows, QString table, AccountSession session, Query query, QByteArray prefer);
     [[nodiscard]] Result<AccountSession, AccountError> sessionFrom(const QByteArray& body) const;
     [[nodiscard]] std::optional<QUrl> address(const QString& path, const Query& query = {}) const;
     [[nodiscard]] Request request(QByteArray method, QUrl url, std::optional<QString> bearer) const;

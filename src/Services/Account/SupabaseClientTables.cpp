@@ -33,8 +33,7 @@ std::optional<QString> unwritableNumber(const QJsonValue& value, const QString& 
 Result<QByteArray, AccountError> jsonBody(const QJsonValue& value)
 {
     if (const std::optional<QString> key = unwritableNumber(value, QString())) {
-        return AccountError::invalidData(
-            QStringLiteral("Nombre impossible à écrire en JSON pour « %1 ».").arg(*key));
+        return AccountError::invalidData(QStringLiteral("Nombre impossible à écrire en JSON pour « %1 ».").arg(*key));
     }
     const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
     return document.toJson(QJsonDocument::Compact);
@@ -164,8 +163,8 @@ SupabaseClient::Outcome<Done> SupabaseClient::deleteRows(QString table, AccountS
 
 SupabaseClient::Outcome<QJsonArray> SupabaseClient::callFunctionRows(QString name, AccountSession session)
 {
-    Result<QByteArray, AccountError> answer = co_await data(QByteArrayLiteral("POST"),
-        QStringLiteral("rpc/") + name, {}, std::move(session), QByteArrayLiteral("{}"));
+    Result<QByteArray, AccountError> answer = co_await data(
+        QByteArrayLiteral("POST"), QStringLiteral("rpc/") + name, {}, std::move(session), QByteArrayLiteral("{}"));
     if (!answer)
         co_return answer.error();
     co_return rowsOf(*answer);
@@ -177,8 +176,8 @@ SupabaseClient::Outcome<QJsonArray> SupabaseClient::callFunctionRows(
     QJsonObject object;
     for (auto it = arguments.constBegin(); it != arguments.constEnd(); ++it)
         object.insert(it.key(), it.value());
-    Result<QByteArray, AccountError> answer = co_await data(QByteArrayLiteral("POST"),
-        QStringLiteral("rpc/") + name, {}, std::move(session), QJsonDocument(object).toJson(QJsonDocument::Compact));
+    Result<QByteArray, AccountError> answer = co_await data(QByteArrayLiteral("POST"), QStringLiteral("rpc/") + name,
+        {}, std::move(session), QJsonDocument(object).toJson(QJsonDocument::Compact));
     if (!answer)
         co_return answer.error();
     co_return rowsOf(*answer);

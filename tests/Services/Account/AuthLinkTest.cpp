@@ -64,13 +64,13 @@ TEST_P(AuthLinkTest, SaysWhatTheLinkMeans)
     EXPECT_EQ(AuthLink::read(GetParam().link), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, AuthLinkTest, ::testing::ValuesIn(LinkCases),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Links, AuthLinkTest, ::testing::ValuesIn(LinkCases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AuthLinkParameters, GathersFragmentThenQuery)
 {
-    const QHash<QString, QString> found = AuthLink::parameters(
-        QStringLiteral("vimbo://auth?b=requete&c=%C3%A9#a=fragment&b=fragment&=x&d"));
+    const QHash<QString, QString> found
+        = AuthLink::parameters(QStringLiteral("vimbo://auth?b=requete&c=%C3%A9#a=fragment&b=fragment&=x&d"));
 
     const QHash<QString, QString> expected { { "a", "fragment" }, { "b", "requete" }, { "c", "é" } };
     EXPECT_EQ(found, expected);

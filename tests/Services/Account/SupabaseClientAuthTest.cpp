@@ -87,7 +87,8 @@ TEST_F(SupabaseAuthTest, EachAuthOperationSendsItsMethodAddressAndBody)
 
     const QList<RecordedRequest> sent = m_server.requests();
     ASSERT_EQ(sent.size(), 7);
-    const struct {
+    const struct
+    {
         QByteArray method;
         QByteArray target;
         QJsonObject body;
@@ -127,14 +128,15 @@ TEST_F(SupabaseAuthTest, ATokenAnswerBecomesASessionThatExpiresFromWhenItWasRead
     const auto result = run(m_client->signIn(QStringLiteral("a@example.org"), QStringLiteral("motdepasse")));
 
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
-    EXPECT_EQ(*result,
-        (AccountSession { "acces-1", "renouvellement-1", sentAt.addSecs(30 + 3600), "u-1", "a@example.org" }));
+    EXPECT_EQ(
+        *result, (AccountSession { "acces-1", "renouvellement-1", sentAt.addSecs(30 + 3600), "u-1", "a@example.org" }));
 }
 
 TEST_F(SupabaseAuthTest, TokenAnswersOfOtherShapes)
 {
     m_server.routeSequence("POST", "/auth/v1/token",
-        { FakeResponse::json(tokenAnswer(R"({"id":"u-2"})")), FakeResponse::json(tokenAnswer(R"({"id":"u-3","email":null})")),
+        { FakeResponse::json(tokenAnswer(R"({"id":"u-2"})")),
+            FakeResponse::json(tokenAnswer(R"({"id":"u-3","email":null})")),
             FakeResponse::json(R"({"access_token":"a","expires_in":60,"user":{"id":"u"}})") });
 
     const auto withoutEmail = run(m_client->refresh(session()));
@@ -172,7 +174,8 @@ TEST_F(SupabaseAuthTest, AHandleSignInRefusalCarriesTheFunctionsTextOrAFixedOne)
     const auto notText = run(m_client->signInWithHandle(QStringLiteral("bob"), QStringLiteral("x")));
 
     EXPECT_EQ(withText.error(), AccountError::invalidCredentials(QStringLiteral("Pseudonyme inconnu.")));
-    const AccountError fixed = AccountError::invalidCredentials(QStringLiteral("Identifiant ou mot de passe incorrect."));
+    const AccountError fixed
+        = AccountError::invalidCredentials(QStringLiteral("Identifiant ou mot de passe incorrect."));
     EXPECT_EQ(empty.error(), fixed);
     EXPECT_EQ(notText.error(), fixed);
 }
@@ -248,7 +251,8 @@ TEST_F(SupabaseAuthTest, WithoutABackendAddressNothingIsSent)
             AccountError::notConfigured());
         EXPECT_EQ(run(client.callFunctionRows("vimbo_friend_favorites", held)).error(), AccountError::notConfigured());
         TestTasks::drive(client.signOut(held), m_clock);
-        EXPECT_EQ(AccountError::notConfigured().description(), QStringLiteral("Le service de compte n'est pas configuré."));
+        EXPECT_EQ(
+            AccountError::notConfigured().description(), QStringLiteral("Le service de compte n'est pas configuré."));
     }
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
@@ -272,7 +276,8 @@ TEST_F(SupabaseAuthTest, NoTokenPasswordOrKeyReachesTheLog)
 
 TEST(AccountErrorTest, DescriptionsInFrench)
 {
-    EXPECT_EQ(AccountError::network("la requête a expiré.").description(), "Réseau indisponible : la requête a expiré.");
+    EXPECT_EQ(
+        AccountError::network("la requête a expiré.").description(), "Réseau indisponible : la requête a expiré.");
     EXPECT_EQ(AccountError::server(409, R"({"code":"23505"})").description(), R"({"code":"23505"})");
     EXPECT_EQ(AccountError::server(403, "").description(), "Le serveur a répondu 403.");
     EXPECT_EQ(AccountError::notSignedIn().description(), "Aucun compte connecté.");

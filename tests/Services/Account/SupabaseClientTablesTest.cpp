@@ -57,7 +57,7 @@ protected:
     {
         m_server.fallback([](const RecordedRequest& request) {
             return request.method == "GET" || request.path.contains("/rpc/") ? FakeResponse::json("[]")
-                                                                              : FakeResponse::text("", 201);
+                                                                             : FakeResponse::text("", 201);
         });
     }
 };
@@ -106,12 +106,13 @@ TEST_F(SupabaseTablesTest, EachOperationSendsItsMethodQueryPreferAndBody)
     (void)run(m_client->insert(QList { mark("a") }, "vimbo_crashes", s));
     (void)run(m_client->update(mark("a"), "vimbo_profiles", { { "user_id", "eq.utilisateur-a" } }, s));
     (void)run(m_client->deleteRows("vimbo_friends", s, { { "user_id", "eq.utilisateur-a" }, { "friend_id", "eq.b" } }));
-    (void)run(m_client->select<MarkRow>("vimbo_history", { { "user_id", "eq.utilisateur-a" },
-        { "order", "played_at.desc" }, { "limit", "2000" } }, s));
+    (void)run(m_client->select<MarkRow>(
+        "vimbo_history", { { "user_id", "eq.utilisateur-a" }, { "order", "played_at.desc" }, { "limit", "2000" } }, s));
     (void)run(m_client->callFunction<MarkRow>("vimbo_friend_favorites", s));
     (void)run(m_client->callFunction<MarkRow>("vimbo_seance", { { "code", "AB12CD" } }, s));
 
-    const struct {
+    const struct
+    {
         QByteArray method;
         QByteArray target;
         QByteArray prefer;
@@ -151,8 +152,8 @@ TEST_F(SupabaseTablesTest, FilterValuesReachTheServerExactly)
     const QString date = QStringLiteral("eq.2024-05-01T12:00:00+00:00");
     const QString odd = QStringLiteral("eq.a&b=c#d %é");
 
-    (void)run(m_client->selectRows("vimbo_history", { { "played_at", date }, { "media_key", odd },
-        { "state", "in.(pending,accepted)" } }, session()));
+    (void)run(m_client->selectRows("vimbo_history",
+        { { "played_at", date }, { "media_key", odd }, { "state", "in.(pending,accepted)" } }, session()));
 
     const RecordedRequest request = onlyRequest();
     EXPECT_EQ(request.queryValue("played_at"), date);
@@ -238,9 +239,11 @@ void PrintTo(const AnswerCase& c, std::ostream* out)
 
 const AnswerCase AnswerCases[] = {
     { "empty", "[]", QList<MarkRow> {}, {} },
-    { "microsecondsWithOffset", R"([{"media_key":"k","favorite":true,"updated_at":"2024-05-01T12:00:00.123456+00:00"}])",
+    { "microsecondsWithOffset",
+        R"([{"media_key":"k","favorite":true,"updated_at":"2024-05-01T12:00:00.123456+00:00"}])",
         QList { MarkRow { "k", true, {}, {}, Noon.addMSecs(123) } }, {} },
-    { "wholeSecondsZ", R"([{"media_key":"k","favorite":false,"updated_at":"2024-05-01T14:00:00+02:00","comment":null,"extra":1}])",
+    { "wholeSecondsZ",
+        R"([{"media_key":"k","favorite":false,"updated_at":"2024-05-01T14:00:00+02:00","comment":null,"extra":1}])",
         QList { MarkRow { "k", false, {}, {}, Noon } }, {} },
     { "dateAlone", R"([{"media_key":"k","favorite":true,"updated_at":"2024-05-01"}])", std::nullopt,
         "date illisible : 2024-05-01" },

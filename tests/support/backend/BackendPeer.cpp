@@ -46,8 +46,9 @@ void reply(httplib::Response& response, int status, const QJsonValue& body)
 void replyError(httplib::Response& response, const PeerDatabase::Outcome& outcome, bool signedIn)
 {
     reply(response, statusFor(outcome.sqlState, signedIn),
-        QJsonObject { { "code", QString::fromUtf8(outcome.sqlState) }, { "message", QString::fromUtf8(outcome.message) },
-            { "details", optionalText(outcome.detail) }, { "hint", optionalText(outcome.hint) } });
+        QJsonObject { { "code", QString::fromUtf8(outcome.sqlState) },
+            { "message", QString::fromUtf8(outcome.message) }, { "details", optionalText(outcome.detail) },
+            { "hint", optionalText(outcome.hint) } });
 }
 
 bool keyAccepted(const httplib::Request& request, httplib::Response& response)
@@ -68,9 +69,8 @@ PeerDatabase::Outcome inCallerTransaction(PeerContext& peer, const PeerCaller& c
     const QByteArray role = caller.signedIn ? "authenticated" : "anon";
     const QByteArray claims = caller.signedIn ? QJsonDocument(caller.claims).toJson(QJsonDocument::Compact)
                                               : QByteArrayLiteral(R"({"role":"anon"})");
-    PeerDatabase::Outcome outcome
-        = database.exec("SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true)",
-            { role, claims });
+    PeerDatabase::Outcome outcome = database.exec(
+        "SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true)", { role, claims });
     if (outcome.ok)
         outcome = database.exec(sql, parameters);
     (void)database.exec(outcome.ok ? "COMMIT" : "ROLLBACK");

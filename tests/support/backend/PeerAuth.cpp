@@ -33,10 +33,10 @@ QJsonObject tokenAnswer(PeerContext& peer, const QByteArray& userId, const QByte
     const std::optional<QByteArray>& family = std::nullopt)
 {
     const qint64 expires = QDateTime::currentSecsSinceEpoch() + peer.options.accessLifetime.count();
-    const QByteArray access = PeerToken::sign(QJsonObject { { "sub", QString::fromUtf8(userId) },
-                                                  { "email", QString::fromUtf8(email) }, { "role", "authenticated" },
-                                                  { "aud", "authenticated" }, { "exp", expires } },
-        peer.secret);
+    const QByteArray access
+        = PeerToken::sign(QJsonObject { { "sub", QString::fromUtf8(userId) }, { "email", QString::fromUtf8(email) },
+                              { "role", "authenticated" }, { "aud", "authenticated" }, { "exp", expires } },
+            peer.secret);
     const QByteArray refresh = randomText();
     (void)peer.database.exec("INSERT INTO peer.refresh_tokens (token, user_id, family) "
                              "VALUES ($1, $2, coalesce($3::uuid, gen_random_uuid()))",
@@ -44,15 +44,17 @@ QJsonObject tokenAnswer(PeerContext& peer, const QByteArray& userId, const QByte
     return QJsonObject { { "access_token", QString::fromUtf8(access) }, { "token_type", "bearer" },
         { "expires_in", qint64(peer.options.accessLifetime.count()) }, { "expires_at", expires },
         { "refresh_token", QString::fromUtf8(refresh) },
-        { "user", QJsonObject { { "id", QString::fromUtf8(userId) }, { "email", QString::fromUtf8(email) },
-                      { "aud", "authenticated" }, { "role", "authenticated" } } } };
+        { "user",
+            QJsonObject { { "id", QString::fromUtf8(userId) }, { "email", QString::fromUtf8(email) },
+                { "aud", "authenticated" }, { "role", "authenticated" } } } };
 }
 
 /// Mails a link to the e-mail address: opening it confirms the address or opens a recovery.
 void mail(PeerContext& peer, const QByteArray& userId, const QByteArray& email, const QByteArray& kind)
 {
     const QByteArray code = randomText();
-    (void)peer.database.exec("INSERT INTO peer.links (code, user_id, kind) VALUES ($1, $2, $3)", { code, userId, kind });
+    (void)peer.database.exec(
+        "INSERT INTO peer.links (code, user_id, kind) VALUES ($1, $2, $3)", { code, userId, kind });
     const QByteArray link = peer.baseUrl.toUtf8() + "/auth/v1/verify?token=" + code + "&type=" + kind
         + "&redirect_to=" + QUrl::toPercentEncoding(QString::fromLatin1(AppLink));
     (void)peer.database.exec(
@@ -120,10 +122,10 @@ void passwordGrant(PeerContext& peer, const QJsonObject& body, httplib::Response
 void refreshGrant(PeerContext& peer, const QJsonObject& body, httplib::Response& response)
 {
     const QByteArray token = body.value("refresh_token").toString().toUtf8();
-    const PeerDatabase::Outcome found = peer.database.exec(
-        "SELECT t.user_id, t.family, t.used OR t.revoked, u.email FROM peer.refresh_tokens t "
-        "JOIN auth.users u ON u.id = t.user_id WHERE t.token = $1",
-        { token });
+    const PeerDatabase::Outcome found
+        = peer.database.exec("SELECT t.user_id, t.family, t.used OR t.revoked, u.email FROM peer.refresh_tokens t "
+                             "JOIN auth.users u ON u.id = t.user_id WHERE t.token = $1",
+            { token });
     if (found.rows.isEmpty())
         return refuse(response, 400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
     const auto& row = found.rows.first();
@@ -165,8 +167,8 @@ void verify(PeerContext& peer, const httplib::Request& request, httplib::Respons
         if (kind == "signup")
             (void)peer.database.exec("UPDATE peer.accounts SET confirmed = true WHERE user_id = $1", { userId });
         const QJsonObject session = tokenAnswer(peer, userId, used.rows.first()[1].value_or(""));
-        fragment = "access_token=" + session.value("access_token").toString().toUtf8() + "&expires_in="
-            + QByteArray::number(session.value("expires_in").toInteger()) + "&refresh_token="
+        fragment = "access_token=" + session.value("access_token").toString().toUtf8()
+            + "&expires_in=" + QByteArray::number(session.value("expires_in").toInteger()) + "&refresh_token="
             + session.value("refresh_token").toString().toUtf8() + "&token_type=bearer&type=" + kind;
     }
     response.status = 303;
@@ -186,10 +188,10 @@ void currentUser(PeerContext& peer, const httplib::Request& request, httplib::Re
     const QByteArray password = objectBody(request).value_or(QJsonObject()).value("password").toString().toUtf8();
     if (password.size() < MinimumPassword)
         return refuse(response, 422, "weak_password", "Password should be at least 6 characters.");
-    const PeerDatabase::Outcome changed = peer.database.exec(
-        "UPDATE peer.accounts SET password_hash = crypt($2, gen_salt('bf', 4)) "
-        "WHERE user_id = $1::uuid AND password_hash <> crypt($2, password_hash) RETURNING user_id",
-        { id.toUtf8(), password });
+    const PeerDatabase::Outcome changed
+        = peer.database.exec("UPDATE peer.accounts SET password_hash = crypt($2, gen_salt('bf', 4)) "
+                             "WHERE user_id = $1::uuid AND password_hash <> crypt($2, password_hash) RETURNING user_id",
+            { id.toUtf8(), password });
     if (changed.rows.isEmpty())
         return refuse(response, 422, "same_password", "New password should be different from the old password.");
     reply(response, 200, QJsonObject { { "id", id }, { "email", caller->claims.value("email") } });
@@ -226,7 +228,8 @@ void handleSignIn(PeerContext& peer, const httplib::Request& request, httplib::R
     if (!found)
         return wrong();
     if ((*found)[2] != "t")
-        return reply(response, 400, QJsonObject { { "error", "Adresse non confirmée. Vérifiez votre boîte de réception." } });
+        return reply(
+            response, 400, QJsonObject { { "error", "Adresse non confirmée. Vérifiez votre boîte de réception." } });
     reply(response, 200, tokenAnswer(peer, (*found)[0], (*found)[1]));
 }
 
@@ -248,14 +251,14 @@ httplib::Server::Handler guarded(PeerContext& peer, Handler handler, bool needsK
 void installAuth(httplib::Server& server, PeerContext& peer)
 {
     server.Post("/auth/v1/signup", guarded(peer, signUp));
-    server.Post("/auth/v1/token", guarded(peer, [](PeerContext& peer, const httplib::Request& request,
-                                                      httplib::Response& response) {
-        const std::optional<QJsonObject> body = objectBody(request);
-        const std::string grant = request.get_param_value("grant_type");
-        if (!body || (grant != "password" && grant != "refresh_token"))
-            return refuse(response, 400, "validation_failed", "unsupported_grant_type");
-        grant == "password" ? passwordGrant(peer, *body, response) : refreshGrant(peer, *body, response);
-    }));
+    server.Post("/auth/v1/token",
+        guarded(peer, [](PeerContext& peer, const httplib::Request& request, httplib::Response& response) {
+            const std::optional<QJsonObject> body = objectBody(request);
+            const std::string grant = request.get_param_value("grant_type");
+            if (!body || (grant != "password" && grant != "refresh_token"))
+                return refuse(response, 400, "validation_failed", "unsupported_grant_type");
+            grant == "password" ? passwordGrant(peer, *body, response) : refreshGrant(peer, *body, response);
+        }));
     server.Post("/auth/v1/recover", guarded(peer, recover));
     server.Get("/auth/v1/verify", guarded(peer, verify, false));
     server.Get("/auth/v1/user", guarded(peer, currentUser));
@@ -263,11 +266,15 @@ void installAuth(httplib::Server& server, PeerContext& peer)
     server.Post("/auth/v1/logout", guarded(peer, logout));
     server.Post("/functions/v1/vimbo-connexion", guarded(peer, handleSignIn));
     // For tests: the e-mails sent so far, oldest first.
-    server.Get("/peer/outbox", guarded(peer, [](PeerContext& peer, const httplib::Request&, httplib::Response& response) {
-        const PeerDatabase::Outcome mails = peer.database.exec(
-            "SELECT coalesce(json_agg(json_build_object('recipient', recipient, 'kind', kind, 'link', link) "
-            "ORDER BY id), '[]') FROM peer.outbox");
-        response.status = 200;
-        response.set_content(mails.first().toStdString(), "application/json; charset=utf-8");
-    }, false));
+    server.Get("/peer/outbox",
+        guarded(
+            peer,
+            [](PeerContext& peer, const httplib::Request&, httplib::Response& response) {
+                const PeerDatabase::Outcome mails = peer.database.exec(
+                    "SELECT coalesce(json_agg(json_build_object('recipient', recipient, 'kind', kind, 'link', link) "
+                    "ORDER BY id), '[]') FROM peer.outbox");
+                response.status = 200;
+                response.set_content(mails.first().toStdString(), "application/json; charset=utf-8");
+            },
+            false));
 }

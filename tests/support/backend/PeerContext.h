@@ -64,7 +64,7 @@ void installRest(httplib::Server& server, PeerContext& peer);
 [[nodiscard]] bool loadCatalog(PeerContext& peer, QString& error);
 
 /// The caller of a request whose key was accepted; none after answering 401 for a bad or expired token.
-[[nodiscard]] std::optional<PeerCaller> callerOf(const httplib::Request& request, PeerContext& peer,
-    httplib::Response& response);
+[[nodiscard]] std::optional<PeerCaller> callerOf(
+    const httplib::Request& request, PeerContext& peer, httplib::Response& response);
 /// A JSON object body; none for anything else.
 [[nodiscard]] std::optional<QJsonObject> objectBody(const httplib::Request& request);

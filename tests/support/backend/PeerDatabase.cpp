@@ -39,8 +39,8 @@ PeerDatabase::Outcome PeerDatabase::exec(const QByteArray& sql, const QList<std:
     values.reserve(std::size_t(parameters.size()));
     for (const std::optional<QByteArray>& parameter : parameters)
         values.push_back(parameter ? parameter->constData() : nullptr);
-    PGresult* result = PQexecParams(
-        m_connection, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    PGresult* result
+        = PQexecParams(m_connection, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
     Outcome outcome;
     const ExecStatusType status = PQresultStatus(result);
     outcome.ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;

@@ -21,7 +21,8 @@ QByteArray quoted(const QString& identifier)
 void refuse(httplib::Response& response, int status, const char* code, const QString& message)
 {
     reply(response, status,
-        QJsonObject { { "code", code }, { "message", message }, { "details", QJsonValue() }, { "hint", QJsonValue() } });
+        QJsonObject {
+            { "code", code }, { "message", message }, { "details", QJsonValue() }, { "hint", QJsonValue() } });
 }
 
 /// A text array literal for "= ANY": every element quoted.
@@ -65,7 +66,8 @@ bool parseQuery(const httplib::Request& request, const PeerTable& table, Clauses
                 const QRegularExpressionMatch match = orderItem.match(item);
                 if (!match.hasMatch() || !table.columnTypes.contains(match.captured(1)))
                     return refuse(response, 400, "PGRST100", QStringLiteral("order: ") + item), false;
-                items.append(quoted(match.captured(1)) + (match.captured(2) == QLatin1String("desc") ? " DESC" : " ASC"));
+                items.append(
+                    quoted(match.captured(1)) + (match.captured(2) == QLatin1String("desc") ? " DESC" : " ASC"));
             }
             clauses.order = " ORDER BY " + items.join(", ");
         } else if (name == QLatin1String("on_conflict")) {
@@ -84,7 +86,8 @@ bool parseQuery(const httplib::Request& request, const PeerTable& table, Clauses
                 clauses.conditions.append(quoted(name) + " = ANY(CAST(" + placeholder + " AS " + type + "[]))");
                 clauses.parameters.append(arrayLiteral(match.captured(1).split(QLatin1Char(','))));
             } else {
-                return refuse(response, 400, "PGRST100", QStringLiteral("failed to parse filter (%1)").arg(value)), false;
+                return refuse(response, 400, "PGRST100", QStringLiteral("failed to parse filter (%1)").arg(value)),
+                       false;
             }
         } else {
             return refuse(response, 400, "42703", QStringLiteral("column %1 does not exist").arg(name)), false;
@@ -99,8 +102,8 @@ QByteArray where(const Clauses& clauses)
 }
 
 /// The body's rows, all with the same keys, all columns of the table; none after answering 400.
-std::optional<QJsonArray> rowsOf(const httplib::Request& request, const PeerTable& table, QStringList& keys,
-    httplib::Response& response)
+std::optional<QJsonArray> rowsOf(
+    const httplib::Request& request, const PeerTable& table, QStringList& keys, httplib::Response& response)
 {
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(request.body));
     const QJsonArray rows = document.isObject() ? QJsonArray { document.object() } : document.array();
@@ -191,8 +194,8 @@ void update(PeerContext& peer, const PeerCaller& caller, const QString& name, co
     Parameters parameters = clauses.parameters;
     parameters.append(QJsonDocument(rows->first().toObject()).toJson(QJsonDocument::Compact));
     answer(peer, caller,
-        "UPDATE " + quoted(name) + " SET (" + columns + ") = (SELECT " + columns + " FROM json_populate_record(NULL::"
-            + quoted(name) + ", " + placeholder + "::json))" + where(clauses),
+        "UPDATE " + quoted(name) + " SET (" + columns + ") = (SELECT " + columns
+            + " FROM json_populate_record(NULL::" + quoted(name) + ", " + placeholder + "::json))" + where(clauses),
         parameters, 204, response);
 }
 
@@ -243,14 +246,16 @@ void procedure(PeerContext& peer, const httplib::Request& request, httplib::Resp
     for (auto it = arguments->constBegin(); it != arguments->constEnd(); ++it) {
         named.append(quoted(it.key()) + " => CAST($" + QByteArray::number(parameters.size() + 1) + " AS "
             + function.argumentTypes.value(it.key()).toUtf8() + ")");
-        parameters.append(it->isString() ? it->toString().toUtf8()
-                                         : QJsonDocument(QJsonArray { *it }).toJson(QJsonDocument::Compact).mid(1).chopped(1));
+        parameters.append(it->isString()
+                ? it->toString().toUtf8()
+                : QJsonDocument(QJsonArray { *it }).toJson(QJsonDocument::Compact).mid(1).chopped(1));
     }
     answer(peer, *caller, "SELECT coalesce(json_agg(r), '[]') FROM " + quoted(name) + "(" + named.join(", ") + ") r",
         parameters, 200, response);
 }
 
-httplib::Server::Handler guarded(PeerContext& peer, void (*handler)(PeerContext&, const httplib::Request&, httplib::Response&))
+httplib::Server::Handler guarded(
+    PeerContext& peer, void (*handler)(PeerContext&, const httplib::Request&, httplib::Response&))
 {
     return [&peer, handler](const httplib::Request& request, httplib::Response& response) {
         if (!keyAccepted(request, response))
@@ -274,13 +279,13 @@ void installRest(httplib::Server& server, PeerContext& peer)
 
 bool loadCatalog(PeerContext& peer, QString& error)
 {
-    const PeerDatabase::Outcome columns = peer.database.exec(
-        "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), "
-        "coalesce(a.attnum = ANY(i.indkey), false) FROM pg_class c "
-        "JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = 'public' "
-        "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-        "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
-        "WHERE c.relkind = 'r' AND c.relname LIKE 'vimbo\\_%' ORDER BY c.relname, a.attnum");
+    const PeerDatabase::Outcome columns
+        = peer.database.exec("SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), "
+                             "coalesce(a.attnum = ANY(i.indkey), false) FROM pg_class c "
+                             "JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = 'public' "
+                             "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                             "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
+                             "WHERE c.relkind = 'r' AND c.relname LIKE 'vimbo\\_%' ORDER BY c.relname, a.attnum");
     const PeerDatabase::Outcome functions = peer.database.exec(
         "SELECT p.proname, a.name, format_type(a.type, NULL) FROM pg_proc p "
         "JOIN pg_namespace n ON n.oid = p.pronamespace AND n.nspname = 'public' "

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -42,8 +41,9 @@ std::unique_ptr<PgCluster> PgCluster::start(QString& error)
     }
     if (runningAsRoot()) {
         const passwd* account = ::getpwnam("postgres");
-        if (!account || ::chown(QFile::encodeName(cluster->m_folder.path()).constData(), account->pw_uid,
-                            account->pw_gid) != 0) {
+        if (!account
+            || ::chown(QFile::encodeName(cluster->m_folder.path()).constData(), account->pw_uid, account->pw_gid)
+                != 0) {
             error = QStringLiteral("le compte postgres manque ou ne peut pas recevoir le dossier du serveur");
             return nullptr;
         }
@@ -91,7 +91,8 @@ bool PgCluster::run(const QString& program, const QStringList& arguments, QStrin
     process.setWorkingDirectory(m_folder.path());
     if (asServerAccount && runningAsRoot())
         process.start(QStringLiteral("runuser"),
-            QStringList { QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program } + arguments);
+            QStringList { QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program }
+                + arguments);
     else
         process.start(program, arguments);
     const bool finished = process.waitForFinished(CommandTimeoutMs);

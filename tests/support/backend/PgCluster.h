@@ -34,8 +34,8 @@ public:
 
 private:
     PgCluster();
-    [[nodiscard]] bool run(const QString& program, const QStringList& arguments, QString& output,
-        bool asServerAccount) const;
+    [[nodiscard]] bool run(
+        const QString& program, const QStringList& arguments, QString& output, bool asServerAccount) const;
 
     /// Under /tmp: the server account must reach it through every parent, and a socket path is short.
     QTemporaryDir m_folder;
