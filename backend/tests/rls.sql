@@ -7,7 +7,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(67);
+SELECT plan(73);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -110,6 +110,8 @@ SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle) VALUES ('0000000
     'bo')$$, '23514', NULL, 'a handle of two characters');
 SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle, display_name)
     VALUES ('00000000-0000-4000-8000-00000000000b', 'bob', repeat('x', 61))$$, '23514', NULL, 'a display name too long');
+SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle, avatar)
+    VALUES ('00000000-0000-4000-8000-00000000000b', 'bob', repeat('A', 262145))$$, '23514', NULL, 'an avatar too large');
 SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle) VALUES ('00000000-0000-4000-8000-00000000000a',
     'bob')$$, '42501', NULL, 'B claims no handle for A');
 SELECT lives_ok($$INSERT INTO vimbo_profiles (user_id, handle) VALUES ('00000000-0000-4000-8000-00000000000b',
@@ -211,6 +213,8 @@ SELECT throws_ok($$UPDATE vimbo_shared_downloads SET guest_left = true$$, '42501
 SELECT lives_ok($$UPDATE vimbo_shared_downloads SET state = 'running', host_progress = 0.5, host_seen_at = now()$$,
     'the host launches and publishes');
 SELECT throws_ok($$UPDATE vimbo_shared_downloads SET state = 'pending'$$, '42501', NULL, 'no way back to pending');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET title = 'Autre'$$, '42501', NULL,
+    'the host cannot rewrite its proposal either');
 SELECT throws_ok($$UPDATE vimbo_shared_downloads SET starts_at = now() + interval '1 hour'$$, '42501', NULL,
     'the start moves only with an agreement');
 SELECT throws_ok($$UPDATE vimbo_shared_downloads SET state = 'cancelled', host_left = true$$, '42501', NULL,
@@ -221,6 +225,19 @@ SELECT lives_ok($$UPDATE vimbo_shared_downloads SET guest_left = true, state = '
     'the guest leaves second and cancels');
 SELECT throws_ok($$UPDATE vimbo_shared_downloads SET guest_progress = 1$$, '42501', NULL,
     'a cancelled shared download is over');
+
+-- A declined proposal is over for both sides.
+SELECT tests.act_as(:A);
+INSERT INTO vimbo_shared_downloads (id, host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES ('5d000000-0000-4000-8000-000000000002', :A, :B, 'g', 'G', 'magnet:?xt=urn:btih:2', now(), 'pending');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET state = 'declined'
+    WHERE id = '5d000000-0000-4000-8000-000000000002'$$, '42501', NULL, 'the host does not decline for the guest');
+SELECT tests.act_as(:B);
+SELECT lives_ok($$UPDATE vimbo_shared_downloads SET state = 'declined'
+    WHERE id = '5d000000-0000-4000-8000-000000000002'$$, 'the guest declines');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET state = 'accepted'
+    WHERE id = '5d000000-0000-4000-8000-000000000002'$$, '42501', NULL, 'a declined proposal stays declined');
+SELECT throws_ok($$DELETE FROM vimbo_shared_downloads$$, '42501', NULL, 'no side deletes a shared download');
 
 SELECT * FROM finish(true);
 ROLLBACK;
