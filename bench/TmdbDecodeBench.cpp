@@ -2,6 +2,7 @@
 // its credits, videos and release dates appended, each decoded 10,000 times.
 
 #include "Services/Metadata/TMDBRecords.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -13,7 +14,7 @@ namespace {
 
 QJsonObject fixtureObject(const char* name)
 {
-    QFile file(QStringLiteral(VIMBO_TEST_FIXTURES "/tmdb/") + QLatin1String(name));
+    QFile file(TestPaths::fixture(QStringLiteral("tmdb/") + QLatin1String(name)));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("fixture absente : %s", name);
     return QJsonDocument::fromJson(file.readAll()).object();

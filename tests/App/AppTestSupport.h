@@ -3,6 +3,7 @@
 #include "FakeHttpServer.h"
 #include "GeneratedFiles.h"
 #include "Persistence/AppSettings.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ namespace AppTest {
 
 inline FakeResponse jsonFixture(const QString& name)
 {
-    QFile file(QStringLiteral(VIMBO_TEST_FIXTURES "/") + name);
+    QFile file(TestPaths::fixture(name));
     if (!file.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "fixture missing: " << name.toStdString();
     return FakeResponse::json(file.readAll());
@@ -35,7 +36,7 @@ inline QImage saveScreen(QQuickWindow& window, const QString& name)
 {
     QTest::qWait(400);
     const QImage image = window.grabWindow();
-    const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
+    const QString folder = TestPaths::data(QStringLiteral("screens"));
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + QStringLiteral("/") + name + QStringLiteral(".png")));
     return image;

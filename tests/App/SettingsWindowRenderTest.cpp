@@ -7,6 +7,7 @@
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Settings/SettingsShell.h"
+#include "TestPaths.h"
 #include "TestWait.h"
 
 #include <QDir>
@@ -88,7 +89,7 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
     auto* shell = window->findChild<SettingsShell*>();
     ASSERT_TRUE(shell);
 
-    const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
+    const QString folder = TestPaths::data(QStringLiteral("screens"));
     QDir().mkpath(folder);
     for (const char* page : { "dossiers", "metadonnees", "entretien", "lecteur", "apparence", "aPropos", "destination",
              "sources", "moteur", "simultane" }) {

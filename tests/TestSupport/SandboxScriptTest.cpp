@@ -1,3 +1,5 @@
+#include "TestPaths.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,7 +12,7 @@ namespace {
 
 QString script()
 {
-    return QDir(QStringLiteral(VIMBO_TEST_FIXTURES)).absoluteFilePath(QStringLiteral("../../scripts/sandboxed"));
+    return QDir(TestPaths::fixture()).absoluteFilePath(QStringLiteral("../../scripts/sandboxed"));
 }
 
 TEST(SandboxScript, RemovesItsTemporaryHomeAndKeepsTheCommandsStatus)

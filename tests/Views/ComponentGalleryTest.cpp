@@ -6,6 +6,7 @@
 #include "FakeHttpServer.h"
 #include "Persistence/ImageCache.h"
 #include "QmlScene.h"
+#include "TestPaths.h"
 #include "TestSandbox.h"
 
 #include <QDir>
@@ -148,7 +149,7 @@ VimboCanvas {
 
 TEST(IconGallery, ThemedIconsAndTheDockBar)
 {
-    const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
+    const QString folder = TestPaths::data(QStringLiteral("screens"));
     QDir().mkpath(folder);
     QImage sheet(6 * 256, 2 * 256, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(60, 60, 66));

@@ -1,6 +1,7 @@
 #include "QmlScene.h"
 
 #include "Components/ArtworkProviders.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -66,7 +67,7 @@ QImage QmlScene::grab()
 
 QImage QmlScene::save(const QString& name)
 {
-    const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
+    const QString folder = TestPaths::data(QStringLiteral("screens"));
     QDir().mkpath(folder);
     const QImage image = grab();
     image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));

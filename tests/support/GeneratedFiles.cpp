@@ -1,5 +1,7 @@
 #include "GeneratedFiles.h"
 
+#include "TestPaths.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -60,10 +62,10 @@ bool scannableVideo(const QString& path)
 
 QString madeOnce(const QString& name, const std::function<bool(const QDir&)>& make)
 {
-    const QString target = QStringLiteral(VIMBO_TEST_DATA "/") + name;
+    const QString target = TestPaths::data(name);
     if (QDir(target).exists())
         return target;
-    QDir().mkpath(QStringLiteral(VIMBO_TEST_DATA));
+    QDir().mkpath(TestPaths::data());
     QTemporaryDir scratch(target + QStringLiteral("-XXXXXX"));
     if (!scratch.isValid() || !make(QDir(scratch.path())))
         return {};

@@ -6,6 +6,7 @@
 #include "Services/Metadata/RelaySwitch.h"
 #include "Services/Network/HTTPClient.h"
 #include "TestClock.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QStringList>
@@ -23,7 +24,7 @@ using TestTasks::store;
 
 inline QByteArray fixture(const QString& name)
 {
-    QFile file(QStringLiteral(VIMBO_TEST_FIXTURES "/") + name);
+    QFile file(TestPaths::fixture(name));
     if (!file.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "fixture missing: " << name.toStdString();
     return file.readAll();

@@ -2,6 +2,7 @@
 
 #include "Services/Metadata/MetadataCandidate.h"
 #include "Services/Metadata/TMDBOperationRecords.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <functional>
@@ -11,7 +12,7 @@ namespace {
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(VIMBO_TEST_FIXTURES "/tmdb/") + QLatin1String(name));
+    QFile file(TestPaths::fixture(QStringLiteral("tmdb/") + QLatin1String(name)));
     if (!file.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "fixture absente : " << name;
     return file.readAll();

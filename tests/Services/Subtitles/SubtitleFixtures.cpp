@@ -1,6 +1,7 @@
 #include "SubtitleFixtures.h"
 
 #include "GeneratedFiles.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ namespace SubtitleFixtures {
 
 QByteArray file(const QString& name)
 {
-    QFile file(QStringLiteral(VIMBO_TEST_FIXTURES "/opensubtitles/") + name);
+    QFile file(TestPaths::fixture(QStringLiteral("opensubtitles/") + name));
     if (!file.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "fixture missing: " << name.toStdString();
     return file.readAll();

@@ -7,6 +7,7 @@
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "TestClock.h"
+#include "TestPaths.h"
 #include "TestSandbox.h"
 #include "TestWait.h"
 
@@ -52,7 +53,7 @@ protected:
     /// Writes the window as drawn now for a person to look at.
     QImage save(const QString& name)
     {
-        const QString folder = QStringLiteral(VIMBO_TEST_DATA "/screens");
+        const QString folder = TestPaths::data(QStringLiteral("screens"));
         QDir().mkpath(folder);
         const QImage image = controller.window()->grabWindow();
         image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));

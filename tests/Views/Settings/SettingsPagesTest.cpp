@@ -7,6 +7,7 @@
 #include "Settings/LibrarySettings.h"
 #include "Settings/MetadataSettings.h"
 #include "Settings/StorageSettings.h"
+#include "TestPaths.h"
 #include "TestWait.h"
 #include "Welcome/FolderPicker.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 QByteArray fixture(const QString& name)
 {
-    QFile file(QStringLiteral(VIMBO_TEST_FIXTURES "/") + name);
+    QFile file(TestPaths::fixture(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return file.readAll();
 }

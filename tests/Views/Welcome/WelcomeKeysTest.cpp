@@ -6,6 +6,7 @@
 #include "LibraryStoreFixture.h"
 #include "Persistence/SecretStore.h"
 #include "Services/Metadata/RelaySwitch.h"
+#include "TestPaths.h"
 #include "TestWait.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ const QString Refusal = u"Clé d'API refusée. Vérifiez-la dans les Réglages."
 
 QByteArray fixture(const QString& name)
 {
-    QFile file(QStringLiteral(VIMBO_TEST_FIXTURES "/") + name);
+    QFile file(TestPaths::fixture(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return file.readAll();
 }
