@@ -32,6 +32,7 @@ public:
 
 protected:
     void recompute() override;
+    void followItem(const LibraryItem& before, const LibraryItem& after) override;
     [[nodiscard]] bool followsLibraryQuery() const override { return true; }
 
 private:

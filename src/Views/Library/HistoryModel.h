@@ -28,6 +28,7 @@ public:
 
 protected:
     void recompute() override;
+    void followItem(const LibraryItem& before, const LibraryItem& after) override;
 
 private:
     HistoryRows m_rows;

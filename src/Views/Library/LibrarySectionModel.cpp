@@ -53,8 +53,15 @@ void LibrarySectionModel::refresh()
     Q_EMIT changed();
 }
 
+void LibrarySectionModel::followItem(const LibraryItem&, const LibraryItem&)
+{
+    refresh();
+}
+
 void LibrarySectionModel::follow()
 {
+    if (m_store)
+        connect(m_store, &LibraryStore::itemChanged, this, &LibrarySectionModel::followItem, Qt::UniqueConnection);
     SourceLinks::forward(m_store.data(),
         { &LibraryStore::itemsChanged, &LibraryStore::historyChanged, &LibraryStore::wishlistChanged,
             &LibraryStore::collectionsChanged, &LibraryStore::lastScanDateChanged },
