@@ -50,6 +50,9 @@ protected:
     /// One title changed in place; by default everything is recomputed. Screens whose lists are
     /// long update that title's rows instead.
     virtual void followItem(const LibraryItem& before, const LibraryItem& after);
+    using StoreSignal = void (LibraryStore::*)();
+    /// The store's lists besides its titles that the screen shows, each recomputing it on change.
+    [[nodiscard]] virtual QList<StoreSignal> followedLists() const { return {}; }
     /// Whether the posters grow in TV mode.
     [[nodiscard]] virtual bool widensInTVMode() const { return true; }
     /// Whether the screen follows the library grid's search, filters and order.

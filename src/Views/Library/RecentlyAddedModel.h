@@ -33,6 +33,7 @@ Q_SIGNALS:
 protected:
     void recompute() override;
     void followItem(const LibraryItem& before, const LibraryItem& after) override;
+    [[nodiscard]] QList<StoreSignal> followedLists() const override { return { &LibraryStore::lastScanDateChanged }; }
     [[nodiscard]] bool widensInTVMode() const override { return false; }
 
 private:

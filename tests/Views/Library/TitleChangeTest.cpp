@@ -13,6 +13,8 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -27,10 +29,10 @@ public:
     explicit Announcements(const QAbstractItemModel& model)
     {
         const auto count = [this] { ++structural; };
-        for (auto signal : { &QAbstractItemModel::modelReset, &QAbstractItemModel::layoutChanged })
-            QObject::connect(&model, signal, &m_context, count);
-        for (auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
-            QObject::connect(&model, signal, &m_context, count);
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &m_context, count);
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &m_context, count);
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &m_context, count);
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &m_context, count);
         QObject::connect(&model, &QAbstractItemModel::rowsMoved, &m_context, count);
         QObject::connect(&model, &QAbstractItemModel::dataChanged, &m_context,
             [this](const QModelIndex& top, const QModelIndex& bottom) { changedRows.append({ top.row(), bottom.row() }); });
@@ -159,24 +161,24 @@ TEST_F(TitleChangeTest, ATitleThatKeepsItsPlaceChangesItsOwnRowAlone)
     struct Case
     {
         const char* name;
-        std::function<void(TitleChangeTest&)> change;
+        std::function<void()> change;
         QString mediaID;
     };
-    const auto rate = [](TitleChangeTest& test) {
-        UserData marks = test.item(test.haine).userData;
-        marks.mediaID = test.haine.id;
+    const auto rate = [this] {
+        UserData marks = item(haine).userData;
+        marks.mediaID = haine.id;
         marks.rating = 8;
-        ASSERT_TRUE(test.store->persist(marks));
+        ASSERT_TRUE(store->persist(marks));
     };
-    const auto watch = [](TitleChangeTest& test) {
-        test.store->setWatched(true, test.item(test.leon), test.files[test.leon.id]);
+    const auto watch = [this] {
+        store->setWatched(true, item(leon), files[leon.id]);
     };
-    const auto play = [](TitleChangeTest& test) {
-        test.clock.advance(LibraryStore::ProgressPublishInterval);
-        test.store->recordProgress(test.files[test.amelie.id].id, 900, 6000, false);
+    const auto play = [this] {
+        clock.advance(LibraryStore::ProgressPublishInterval);
+        store->recordProgress(files[amelie.id].id, 900, 6000, false);
     };
-    const auto seriesMark = [](TitleChangeTest& test) {
-        test.store->toggleDisliked(test.item(test.lupin));
+    const auto seriesMark = [this] {
+        store->toggleDisliked(item(lupin));
     };
     const Case cases[] = {
         { "a rating", rate, haine.id },
@@ -188,32 +190,31 @@ TEST_F(TitleChangeTest, ATitleThatKeepsItsPlaceChangesItsOwnRowAlone)
         SCOPED_TRACE(test.name);
         Screens screens;
         make(screens);
-        QList<std::unique_ptr<QAbstractItemModelTester>> testers;
-        QList<std::pair<QString, std::unique_ptr<Announcements>>> heard;
+        std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+        std::vector<std::unique_ptr<Announcements>> heard;
         QList<std::pair<QString, int>> rows;
         for (const auto& [name, list] : screens.lists()) {
-            testers.append(std::make_unique<QAbstractItemModelTester>(
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
                 list, QAbstractItemModelTester::FailureReportingMode::Fatal));
-            heard.append({ name, std::make_unique<Announcements>(*list) });
+            heard.push_back(std::make_unique<Announcements>(*list));
             rows.append({ name, list->indexOf(test.mediaID) });
         }
         QSignalSpy replaced(store.get(), &LibraryStore::itemsChanged);
         QSignalSpy changed(store.get(), &LibraryStore::itemChanged);
         QSignalSpy groups(&screens.recent, &RecentlyAddedModel::groupsChanged);
 
-        test.change(*this);
+        test.change();
 
         EXPECT_EQ(replaced.count(), 0) << "the library as a whole is not republished";
         EXPECT_EQ(changed.count(), 1);
         EXPECT_EQ(groups.count(), 0) << "the recent groups stay made";
-        for (qsizetype index = 0; index < heard.size(); ++index) {
-            const auto& [name, announced] = heard[index];
-            const int row = rows[index].second;
+        for (size_t index = 0; index < heard.size(); ++index) {
+            const auto& [name, row] = rows[qsizetype(index)];
             SCOPED_TRACE(name.toStdString());
-            EXPECT_EQ(announced->structural, 0);
+            EXPECT_EQ(heard[index]->structural, 0);
             const QList<std::pair<int, int>> expected
                 = row < 0 ? QList<std::pair<int, int>> {} : QList<std::pair<int, int>> { { row, row } };
-            EXPECT_EQ(announced->changedRows, expected);
+            EXPECT_EQ(heard[index]->changedRows, expected);
         }
     }
 }
@@ -223,47 +224,47 @@ TEST_F(TitleChangeTest, ATitleThatEntersLeavesOrMovesLeavesEachListAsMadeAfresh)
     struct Step
     {
         const char* name;
-        std::function<void(TitleChangeTest&)> change;
+        std::function<void()> change;
     };
     const Step steps[] = {
-        { "a favourite added", [](TitleChangeTest& test) { test.store->toggleFavorite(test.item(test.haine)); } },
-        { "a favourite removed", [](TitleChangeTest& test) { test.store->toggleFavorite(test.item(test.amelie)); } },
+        { "a favourite added", [this] { store->toggleFavorite(item(haine)); } },
+        { "a favourite removed", [this] { store->toggleFavorite(item(amelie)); } },
         { "a title started",
-            [](TitleChangeTest& test) {
-                test.clock.advance(1min);
-                test.store->recordProgress(test.files[test.titane.id].id, 700, 6000, false);
+            [this] {
+                clock.advance(1min);
+                store->recordProgress(files[titane.id].id, 700, 6000, false);
             } },
         { "sorted by last play",
-            [](TitleChangeTest& test) { test.appState.setSort(AppSettings::LibrarySort::lastPlayedDescending); } },
+            [this] { appState.setSort(AppSettings::LibrarySort::lastPlayedDescending); } },
         { "the least recently played title played again",
-            [](TitleChangeTest& test) {
-                test.clock.advance(1min);
-                test.store->recordProgress(test.files[test.amelie.id].id, 1200, 6000, false);
+            [this] {
+                clock.advance(1min);
+                store->recordProgress(files[amelie.id].id, 1200, 6000, false);
             } },
         { "only unwatched titles",
-            [](TitleChangeTest& test) { test.appState.setWatchedFilter(AppState::WatchedFilter::unwatched); } },
+            [this] { appState.setWatchedFilter(AppState::WatchedFilter::unwatched); } },
         { "a shown title marked watched",
-            [](TitleChangeTest& test) {
-                test.store->setWatched(true, test.item(test.haine), test.files[test.haine.id]);
+            [this] {
+                store->setWatched(true, item(haine), files[haine.id]);
             } },
         { "a favourite searched for",
-            [](TitleChangeTest& test) {
-                test.appState.setWatchedFilter(AppState::WatchedFilter::all);
-                test.appState.setSearchText(u"a"_s);
+            [this] {
+                appState.setWatchedFilter(AppState::WatchedFilter::all);
+                appState.setSearchText(u"a"_s);
             } },
         { "the search's ranking changed by a favourite",
-            [](TitleChangeTest& test) { test.store->toggleFavorite(test.item(test.titane)); } },
-        { "a title finished", [](TitleChangeTest& test) { test.store->setWatchedAll(true, test.item(test.titane)); } },
+            [this] { store->toggleFavorite(item(titane)); } },
+        { "a title finished", [this] { store->setWatchedAll(true, item(titane)); } },
     };
     Screens screens;
     make(screens);
-    QList<std::unique_ptr<QAbstractItemModelTester>> testers;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
     for (const auto& [name, list] : screens.lists())
-        testers.append(
+        testers.push_back(
             std::make_unique<QAbstractItemModelTester>(list, QAbstractItemModelTester::FailureReportingMode::Fatal));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        step.change(*this);
+        step.change();
         Screens fresh;
         make(fresh);
         const auto patched = screens.lists();
