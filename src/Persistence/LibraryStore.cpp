@@ -80,18 +80,13 @@ void LibraryStore::publishItems(QList<LibraryItem> items)
 
 void LibraryStore::publishItem(qsizetype index, LibraryItem item)
 {
-    // A mark or a progress report leaves the title where it was: the TMDB index stays good unless
-    // the title was identified anew.
-    const Media& before = m_items.at(index).media;
-    const bool sameIdentity = before.tmdbID == item.media.tmdbID && before.kind == item.media.kind;
-    auto keptIndex = std::move(m_derived.byTmdbID);
-    dropDerived();
-    if (sameIdentity)
-        m_derived.byTmdbID = std::move(keptIndex);
+    const LibraryItem before = m_items.at(index);
     ++m_itemPatches;
     m_items[index] = std::move(item);
-    m_itemModel->update(index, m_items.at(index));
-    Q_EMIT itemsChanged();
+    const LibraryItem after = m_items.at(index); // a copy: a receiver may patch `items` again
+    patchDerived(before, after);
+    m_itemModel->update(index, after);
+    Q_EMIT itemChanged(before, after);
 }
 
 qsizetype LibraryStore::indexOfMedia(const QString& mediaID) const

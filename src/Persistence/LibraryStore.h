@@ -48,6 +48,7 @@ class LibraryStore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(LibraryItemModel* itemModel READ itemModel CONSTANT FINAL)
+    /// Changes of a single title are told by `itemChanged` only.
     Q_PROPERTY(QList<LibraryItem> items READ items NOTIFY itemsChanged FINAL)
     Q_PROPERTY(QList<MediaCollection> collections READ collections NOTIFY collectionsChanged FINAL)
     Q_PROPERTY(QList<HistoryEntry> history READ history NOTIFY historyChanged FINAL)
@@ -143,7 +144,8 @@ public:
     void pruneWishlist();
     Q_INVOKABLE void cancelBackgroundWork();
 
-    // Derived lists, computed on first use after each change of `items`.
+    // Derived lists, computed on first use after each change of `items` (a change of one title
+    // that leaves a list's membership and order alone patches it in place).
     [[nodiscard]] const QList<LibraryItem>& movies() const;
     [[nodiscard]] const QList<LibraryItem>& series() const;
     [[nodiscard]] const QList<LibraryItem>& favorites() const;
@@ -234,7 +236,11 @@ public:
     [[nodiscard]] QCoro::Task<> resetLibrary();
 
 Q_SIGNALS:
+    /// `items` was replaced as a whole: titles may have come, gone or moved.
     void itemsChanged();
+    /// One title changed in place (marks, progress, metadata); `items` keeps its order and size.
+    /// Lists that follow the library update that title's rows instead of rebuilding.
+    void itemChanged(const LibraryItem& before, const LibraryItem& after);
     void collectionsChanged();
     void historyChanged();
     void wishlistChanged();
@@ -273,6 +279,10 @@ private:
     void publishItem(qsizetype index, LibraryItem item);
     [[nodiscard]] qsizetype indexOfMedia(const QString& mediaID) const;
     void dropDerived();
+    /// Keeps each cached cut whose membership and order the change leaves alone, with the title
+    /// replaced in it; drops the others.
+    void patchDerived(const LibraryItem& before, const LibraryItem& after);
+    void patchContinueWatching(const LibraryItem& after);
     [[nodiscard]] const QHash<std::pair<qint64, MediaKind>, qsizetype>& tmdbIndex() const;
     void setCollections(QList<MediaCollection> collections);
     void setHistory(QList<HistoryEntry> history);

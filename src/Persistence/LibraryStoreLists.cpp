@@ -1,6 +1,8 @@
 // The fixed cuts of the library and the lookups of one item.
 #include "Persistence/LibraryStore.h"
 
+#include "Persistence/LibraryTaste.h"
+
 #include <algorithm>
 
 namespace {
@@ -34,7 +36,67 @@ bool worthContinuing(const LibraryItem& item)
     return started && !allFilesWatched(item);
 }
 
+/// The continue order: never played counts as the distant past, so those titles follow every
+/// played one.
+bool playedBefore(const LibraryItem& a, const LibraryItem& b)
+{
+    const std::optional<QDateTime> playedA = a.lastPlayedAt();
+    const std::optional<QDateTime> playedB = b.lastPlayedAt();
+    return playedA && (!playedB || *playedA > *playedB);
+}
+
+/// Replaces the title in a cached cut when the change keeps its place there; drops the cut otherwise.
+void patchCut(std::optional<Items>& slot, const LibraryItem& after, bool keepsPlace)
+{
+    if (!slot)
+        return;
+    if (!keepsPlace) {
+        slot.reset();
+        return;
+    }
+    const auto found = std::find_if(
+        slot->cbegin(), slot->cend(), [&after](const LibraryItem& each) { return each.media.id == after.media.id; });
+    if (found != slot->cend())
+        (*slot)[std::distance(slot->cbegin(), found)] = after;
+}
+
 } // namespace
+
+void LibraryStore::patchDerived(const LibraryItem& before, const LibraryItem& after)
+{
+    const Media& was = before.media;
+    const Media& now = after.media;
+    patchCut(m_derived.movies, after, was.kind == now.kind);
+    patchCut(m_derived.series, after, was.kind == now.kind);
+    patchCut(m_derived.favorites, after, before.userData.favorite == after.userData.favorite);
+    patchContinueWatching(after);
+    patchCut(m_derived.recentlyAdded, after, was.addedAt == now.addedAt);
+    // The TMDB index holds rows, which a change in place leaves alone unless the title was
+    // identified anew.
+    if (was.tmdbID != now.tmdbID || was.kind != now.kind)
+        m_derived.byTmdbID.reset();
+    if (was.genres != now.genres || LibraryTaste::weight(before) != LibraryTaste::weight(after))
+        m_cachedTaste.reset();
+}
+
+// Progress moves a title in the list, or in or out of it: it is taken out and put back in its
+// place, which a whole pass over the library would give (ties keep the order of `items`).
+void LibraryStore::patchContinueWatching(const LibraryItem& after)
+{
+    std::optional<Items>& slot = m_derived.continueWatching;
+    if (!slot)
+        return;
+    slot->removeIf([&after](const LibraryItem& each) { return each.media.id == after.media.id; });
+    if (!worthContinuing(after))
+        return;
+    const qsizetype row = indexOfMedia(after.media.id);
+    const auto place = std::find_if(slot->cbegin(), slot->cend(), [&](const LibraryItem& each) {
+        if (playedBefore(after, each) || playedBefore(each, after))
+            return playedBefore(after, each);
+        return indexOfMedia(each.media.id) > row;
+    });
+    slot->insert(std::distance(slot->cbegin(), place), after);
+}
 
 const Items& LibraryStore::movies() const
 {
@@ -60,12 +122,7 @@ const Items& LibraryStore::continueWatching() const
 {
     return cached(m_derived.continueWatching, [this] {
         Items kept = filtered(m_items, worthContinuing);
-        // Never played counts as the distant past, so those titles follow every played one.
-        std::stable_sort(kept.begin(), kept.end(), [](const LibraryItem& a, const LibraryItem& b) {
-            const std::optional<QDateTime> playedA = a.lastPlayedAt();
-            const std::optional<QDateTime> playedB = b.lastPlayedAt();
-            return playedA && (!playedB || *playedA > *playedB);
-        });
+        std::stable_sort(kept.begin(), kept.end(), playedBefore);
         return kept;
     });
 }

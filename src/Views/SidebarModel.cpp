@@ -124,6 +124,7 @@ void SidebarModel::connectSources()
         for (auto signal :
             { &LibraryStore::itemsChanged, &LibraryStore::collectionsChanged, &LibraryStore::tmdbGenresChanged })
             connect(m_store, signal, this, entriesChange);
+        connect(m_store, &LibraryStore::itemChanged, this, entriesChange); // the badges count marks
         connect(m_store, &LibraryStore::lastScanDateChanged, this, footerChange);
     }
     if (m_appState)

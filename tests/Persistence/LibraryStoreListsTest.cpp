@@ -1,5 +1,7 @@
 #include "LibraryStoreFixture.h"
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -142,3 +144,54 @@ TEST_F(LibraryStoreLists, TmdbLookupFollowsEveryChangeOfItems)
 }
 
 } // namespace
+
+// A change of one title patches the cuts already read; each must still be what a store reading the
+// database afresh computes.
+TEST_F(LibraryStoreLists, ACutPatchedForOneTitleIsTheCutComputedAfresh)
+{
+    const QDateTime start = clock.now();
+    QList<Media> films;
+    QList<VideoFile> files;
+    for (int index = 0; index < 5; ++index) {
+        clock.setNow(start.addDays(-index));
+        films.append(addMedia(u"Film %1"_s.arg(index), index == 3 ? MediaKind::series : MediaKind::movie));
+        files.append(addFile(films.last(), u"film%1.mkv"_s.arg(index), index == 3 ? std::optional<qint64>(1) : std::nullopt,
+            index == 3 ? std::optional<qint64>(1) : std::nullopt));
+    }
+    clock.setNow(start);
+    LibraryStore& library = open();
+    MetadataEndpoints nowhere; // nothing listens there
+    nowhere.tmdbApiBase = nowhere.tmdbImageBase = nowhere.omdbApiBase = u"http://127.0.0.1:9"_s;
+    nowhere.relay.baseUrl = nowhere.tmdbApiBase;
+    const auto itemAt = [&](int index) { return *library.item(films[index].id); };
+    const auto readAll = [](const LibraryStore& store) {
+        return QList<QList<LibraryItem>> { store.movies(), store.series(), store.favorites(), store.continueWatching(),
+            store.recentlyAdded() };
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "a favourite added", [&] { library.toggleFavorite(itemAt(2)); } },
+        { "a title started", [&] { library.recordProgress(files[4].id, 600, 6000, false); } },
+        { "another started later",
+            [&] {
+                clock.advance(1min);
+                library.recordProgress(files[1].id, 600, 6000, false);
+            } },
+        { "the first played again",
+            [&] {
+                clock.advance(1min);
+                library.recordProgress(files[4].id, 900, 6000, false);
+            } },
+        { "a favourite marked watched", [&] { library.setWatched(true, itemAt(2), files[2]); } },
+        { "a started title finished", [&] { library.setWatched(true, itemAt(1), files[1]); } },
+        { "a favourite removed", [&] { library.toggleFavorite(itemAt(2)); } },
+        { "progress reset", [&] { library.resetProgress(itemAt(4)); } },
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        (void)readAll(library); // every cut computed, so that the change patches them
+        change();
+        LibraryStore fresh(*database, *settings, clock, nowhere);
+        run(fresh.waitForLoad());
+        EXPECT_EQ(readAll(library), readAll(fresh));
+    }
+}

@@ -198,6 +198,27 @@ Positions sorted(const QList<LibraryItem>& items, const Positions& positions, Ap
     return positions;
 }
 
+bool sameSortKey(const LibraryItem& a, const LibraryItem& b, AppSettings::LibrarySort order)
+{
+    switch (order) {
+    case Sort::titleAscending:
+    case Sort::titleDescending:
+        return a.media.sortTitle == b.media.sortTitle;
+    case Sort::yearDescending:
+    case Sort::yearAscending:
+        return a.media.year == b.media.year && a.media.sortTitle == b.media.sortTitle;
+    case Sort::addedDescending:
+        return a.media.addedAt == b.media.addedAt;
+    case Sort::ratingDescending:
+        return rating(a) == rating(b);
+    case Sort::lastPlayedDescending:
+        return a.lastPlayedAt() == b.lastPlayedAt();
+    case Sort::runtimeDescending:
+        return a.media.runtime == b.media.runtime;
+    }
+    return false;
+}
+
 // The titles holding every word, best first; every title when the query is blank.
 Positions searched(const QList<LibraryItem>& items, const QString& query)
 {
@@ -261,6 +282,19 @@ QList<LibraryItem> filter(const QList<LibraryItem>& items, const std::optional<Q
 QList<LibraryItem> sort(QList<LibraryItem> items, AppSettings::LibrarySort order)
 {
     return pick(items, sorted(items, everyPosition(items), order));
+}
+
+bool placesAlike(const LibraryItem& before, const LibraryItem& after, const LibraryQueryState& state)
+{
+    const bool kept = passes(before, state.genre, state.decade, state.watched);
+    if (kept != passes(after, state.genre, state.decade, state.watched))
+        return false;
+    if (!kept)
+        return true;
+    // A search reads the title's texts and ranks by its marks: only a change of neither keeps it.
+    if (!foldedQuery(state.searchText).isEmpty())
+        return before.media == after.media && before.userData.favorite == after.userData.favorite;
+    return sameSortKey(before, after, state.sort);
 }
 
 QList<LibraryItem> apply(const QList<LibraryItem>& items, const LibraryQueryState& state)

@@ -38,6 +38,11 @@ namespace LibraryQuery {
 /// Search, filter, then sort; a search keeps its relevance order and ignores the sort.
 [[nodiscard]] QList<LibraryItem> apply(const QList<LibraryItem>& items, const LibraryQueryState& state);
 
+/// Whether the query gives both versions of a title the same place: both kept or both left out,
+/// with the same sort key (and, in a search, the same text and relevance). When it does, the
+/// other titles' order stands and only the title's own row changes.
+[[nodiscard]] bool placesAlike(const LibraryItem& before, const LibraryItem& after, const LibraryQueryState& state);
+
 /// The text folded, then trimmed of blanks of every width (tabs included, line breaks not).
 [[nodiscard]] QString foldedQuery(const QString& text);
 

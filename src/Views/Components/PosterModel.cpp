@@ -145,11 +145,26 @@ void PosterModel::setLimit(int limit)
     reload();
 }
 
+void PosterModel::replaceItem(const LibraryItem& item)
+{
+    const int row = indexOf(item.id());
+    if (row < 0 || m_items.at(row) == item)
+        return;
+    m_items[row] = item;
+    Q_EMIT dataChanged(index(row), index(row));
+}
+
 void PosterModel::follow()
 {
-    disconnect(m_storeConnection);
-    if (m_store)
-        m_storeConnection = connect(m_store, &LibraryStore::itemsChanged, this, &PosterModel::reload);
+    for (const QMetaObject::Connection& connection : std::as_const(m_storeConnections))
+        disconnect(connection);
+    m_storeConnections.clear();
+    if (m_store) {
+        // The store's lists keep their order through a change of one title: the diff then finds
+        // that title's row alone.
+        m_storeConnections << connect(m_store, &LibraryStore::itemsChanged, this, &PosterModel::reload)
+                           << connect(m_store, &LibraryStore::itemChanged, this, &PosterModel::reload);
+    }
     Q_EMIT sourceChanged();
     reload();
 }

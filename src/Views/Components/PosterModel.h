@@ -57,6 +57,8 @@ public:
     [[nodiscard]] const QList<LibraryItem>& items() const { return m_items; }
     /// Shows `items` in this order, changing only the rows that differ.
     void setItems(QList<LibraryItem> items);
+    /// Shows the new version of a title in its row, when it has one; no row moves.
+    void replaceItem(const LibraryItem& item);
 
     [[nodiscard]] LibraryStore* store() const { return m_store; }
     void setStore(LibraryStore* store);
@@ -82,7 +84,7 @@ private:
 
     QList<LibraryItem> m_items;
     QPointer<LibraryStore> m_store;
-    QMetaObject::Connection m_storeConnection;
+    QList<QMetaObject::Connection> m_storeConnections;
     Source m_list = Source::None;
     int m_limit = 0;
 };

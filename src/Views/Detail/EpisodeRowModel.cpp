@@ -21,10 +21,12 @@ void EpisodeRowModel::setStore(LibraryStore* store)
 {
     if (m_store == store)
         return;
-    disconnect(m_storeConnection);
+    for (const QMetaObject::Connection& connection : m_storeConnections)
+        disconnect(connection);
     m_store = store;
     if (m_store)
-        m_storeConnection = connect(m_store, &LibraryStore::itemsChanged, this, &EpisodeRowModel::refresh);
+        m_storeConnections = { connect(m_store, &LibraryStore::itemsChanged, this, &EpisodeRowModel::refresh),
+            connect(m_store, &LibraryStore::itemChanged, this, &EpisodeRowModel::refresh) };
     emit servicesChanged();
     refresh();
 }

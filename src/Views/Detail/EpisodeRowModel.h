@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <array>
 
 Q_MOC_INCLUDE("Persistence/LibraryStore.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
@@ -106,7 +107,7 @@ private:
 
     LibraryStore* m_store = nullptr;
     PlaybackCoordinator* m_playback = nullptr;
-    QMetaObject::Connection m_storeConnection;
+    std::array<QMetaObject::Connection, 2> m_storeConnections;
     QString m_mediaID;
     QString m_fileID;
     std::optional<LibraryItem> m_item;

@@ -17,10 +17,12 @@ void PersonPage::setStore(LibraryStore* store)
 {
     if (m_store == store)
         return;
-    disconnect(m_libraryConnection);
+    for (const QMetaObject::Connection& connection : m_libraryConnections)
+        disconnect(connection);
     m_store = store;
     if (m_store)
-        m_libraryConnection = connect(m_store, &LibraryStore::itemsChanged, this, &PersonPage::followLibrary);
+        m_libraryConnections = { connect(m_store, &LibraryStore::itemsChanged, this, &PersonPage::followLibrary),
+            connect(m_store, &LibraryStore::itemChanged, this, &PersonPage::followLibrary) };
     emit servicesChanged();
     followLibrary();
 }

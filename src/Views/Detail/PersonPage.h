@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <array>
 #include <optional>
 
 Q_MOC_INCLUDE("App/AppState.h")
@@ -88,7 +89,7 @@ private:
 
     QPointer<LibraryStore> m_store;
     QPointer<AppState> m_appState;
-    QMetaObject::Connection m_libraryConnection;
+    std::array<QMetaObject::Connection, 2> m_libraryConnections;
     qint64 m_personID = 0;
     std::optional<QString> m_biography;
     std::optional<QString> m_photo;

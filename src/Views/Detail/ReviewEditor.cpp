@@ -13,10 +13,12 @@ ReviewEditor::ReviewEditor(LibraryStore& store, Clock& clock, QString mediaID, Q
     , m_clock(clock)
     , m_mediaID(std::move(mediaID))
 {
-    connect(&m_store, &LibraryStore::itemsChanged, this, [this] {
+    const auto follow = [this] {
         emit storedChanged();
         emit statusChanged();
-    });
+    };
+    connect(&m_store, &LibraryStore::itemsChanged, this, follow);
+    connect(&m_store, &LibraryStore::itemChanged, this, follow);
     load();
 }
 

@@ -16,6 +16,7 @@ TitleActions::TitleActions(LibraryStore& store, PlaybackCoordinator& playback, Q
     , m_item(m_store.item(m_mediaID))
 {
     connect(&m_store, &LibraryStore::itemsChanged, this, &TitleActions::followStore);
+    connect(&m_store, &LibraryStore::itemChanged, this, &TitleActions::followStore);
 }
 
 void TitleActions::followStore()

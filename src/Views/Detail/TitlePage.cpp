@@ -78,6 +78,7 @@ void TitlePage::start(LibraryActions::Services services, Clock& clock, std::func
     m_files->show(m_item);
     m_clock = &clock;
     connect(services.store, &LibraryStore::itemsChanged, this, &TitlePage::followStore);
+    connect(services.store, &LibraryStore::itemChanged, this, &TitlePage::followStore);
     emit servicesChanged();
     emit itemChanged();
 }

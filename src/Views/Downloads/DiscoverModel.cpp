@@ -49,11 +49,13 @@ void DiscoverModel::connectServices()
         m_connections << connect(search, &ReleaseSearchEngine::sourcesChanged, this, &DiscoverModel::stateChanged);
     // An owned title's card follows the library.
     if (LibraryStore* store = m_services.store) {
-        m_connections << connect(store, &LibraryStore::itemsChanged, this, [this] {
+        const auto follow = [this] {
             for (DiscoverEntry& entry : m_entries)
                 entry.localID = localID(entry.id(), m_kind);
             publishEntries();
-        });
+        };
+        m_connections << connect(store, &LibraryStore::itemsChanged, this, follow);
+        m_connections << connect(store, &LibraryStore::itemChanged, this, follow);
     }
 }
 

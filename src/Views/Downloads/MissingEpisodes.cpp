@@ -36,9 +36,12 @@ void MissingEpisodes::setServices(Services services)
         m_connections.append(
             connect(m_services.watcher, &SeriesWatcher::followedChanged, this, &MissingEpisodes::followChanged));
     // The series may get its TMDB id while the page stays open.
-    if (m_services.store)
+    if (m_services.store) {
         m_connections.append(
             connect(m_services.store, &LibraryStore::itemsChanged, this, &MissingEpisodes::followChanged));
+        m_connections.append(
+            connect(m_services.store, &LibraryStore::itemChanged, this, &MissingEpisodes::followChanged));
+    }
     Q_EMIT stateChanged();
     Q_EMIT followChanged();
 }

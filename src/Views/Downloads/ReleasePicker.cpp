@@ -47,10 +47,12 @@ void ReleasePicker::setServices(Services services, PendingDownload request)
             m_connections.append(connect(settings, signal, this, &ReleasePicker::changed));
     }
     if (m_services.store) {
-        m_connections.append(connect(m_services.store, &LibraryStore::itemsChanged, this, [this] {
+        const auto follow = [this] {
             m_owned = findOwned();
             changed();
-        }));
+        };
+        m_connections.append(connect(m_services.store, &LibraryStore::itemsChanged, this, follow));
+        m_connections.append(connect(m_services.store, &LibraryStore::itemChanged, this, follow));
     }
     if (m_services.search)
         m_connections.append(

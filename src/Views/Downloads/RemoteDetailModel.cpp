@@ -45,6 +45,7 @@ void RemoteDetailModel::configure(Services services)
     m_services = std::move(services);
     if (LibraryStore* store = m_services.store) {
         m_connections << connect(store, &LibraryStore::itemsChanged, this, &RemoteDetailModel::libraryChanged);
+        m_connections << connect(store, &LibraryStore::itemChanged, this, &RemoteDetailModel::libraryChanged);
         m_connections << connect(store, &LibraryStore::wishlistChanged, this, &RemoteDetailModel::libraryChanged);
     }
     Q_EMIT libraryChanged();

@@ -38,8 +38,14 @@ void HeroModel::reconnect()
     for (const QMetaObject::Connection& connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();
-    if (m_store)
+    if (m_store) {
         m_connections << connect(m_store, &LibraryStore::itemsChanged, this, &HeroModel::reload);
+        m_connections << connect(m_store, &LibraryStore::itemChanged, this,
+            [this](const LibraryItem&, const LibraryItem& after) {
+                if (after.media.id == m_mediaID)
+                    reload();
+            });
+    }
     if (m_player) {
         for (auto signal :
             { &NativePlayer::fileIDChanged, &NativePlayer::positionChanged, &NativePlayer::isPlayingChanged })

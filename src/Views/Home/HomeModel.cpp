@@ -115,6 +115,7 @@ void HomeModel::connectServices()
 {
     if (LibraryStore* store = m_services.store) {
         m_connections << connect(store, &LibraryStore::itemsChanged, this, &HomeModel::itemsChanged);
+        m_connections << connect(store, &LibraryStore::itemChanged, this, &HomeModel::followItem);
         m_connections << connect(store, &LibraryStore::phaseChanged, this, &HomeModel::phaseChanged);
         m_connections << connect(store, &LibraryStore::wishlistChanged, this, &HomeModel::updateWishlistRow);
     }
@@ -180,10 +181,7 @@ void HomeModel::updateLibraryRows()
     if (!store)
         return;
     using namespace HomeRules;
-    HomeRow* continuing = row(QStringLiteral("continueWatching"));
-    continuing->setTexts(
-        QStringLiteral("Continuer à regarder"), continueSubtitle(store->continueWatching().size()).value_or(QString()));
-    continuing->posters()->setItems(store->continueWatching().mid(0, RowLimit));
+    updateMarkedRows();
     row(QStringLiteral("recentlyAdded"))->posters()->setItems(store->recentlyAdded().mid(0, RowLimit));
     HomeRow* movies = row(QStringLiteral("movies"));
     movies->setTexts(QStringLiteral("Films"), filmCount(store->movies().size()));
@@ -191,11 +189,37 @@ void HomeModel::updateLibraryRows()
     HomeRow* series = row(QStringLiteral("series"));
     series->setTexts(QStringLiteral("Séries"), seriesCount(store->series().size()));
     series->posters()->setItems(newestAddedFirst(store->series()).mid(0, RowLimit));
+    updateCachedRows();
+}
+
+// The rows whose titles depend on the marks and progress.
+void HomeModel::updateMarkedRows()
+{
+    const LibraryStore* store = m_services.store;
+    using namespace HomeRules;
+    HomeRow* continuing = row(QStringLiteral("continueWatching"));
+    continuing->setTexts(
+        QStringLiteral("Continuer à regarder"), continueSubtitle(store->continueWatching().size()).value_or(QString()));
+    continuing->posters()->setItems(store->continueWatching().mid(0, RowLimit));
     row(QStringLiteral("favorites"))->posters()->setItems(store->favorites().mid(0, RowLimit));
     // The taste row's subtitle follows the marks; its titles stay as fetched.
     row(QStringLiteral("forYou"))
         ->setTexts(QStringLiteral("Pour vous"), HomeRules::tasteLabel(store->taste()).value_or(QString()));
-    updateCachedRows();
+}
+
+// The rows in order of addition, and the cached choices, keep their titles while the title keeps
+// its kind and date of addition: only its card changes.
+void HomeModel::followItem(const LibraryItem& before, const LibraryItem& after)
+{
+    if (before.media.kind != after.media.kind || before.media.addedAt != after.media.addedAt) {
+        updateLibraryRows();
+        return;
+    }
+    updateMarkedRows();
+    for (HomeRow* each : std::as_const(m_rows)) {
+        if (each->key() != QStringLiteral("continueWatching") && each->key() != QStringLiteral("favorites"))
+            each->posters()->replaceItem(after);
+    }
 }
 
 void HomeModel::updateWishlistRow()

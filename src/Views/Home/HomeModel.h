@@ -124,6 +124,8 @@ private:
     void itemsChanged();
     void phaseChanged();
     void updateLibraryRows();
+    void updateMarkedRows();
+    void followItem(const LibraryItem& before, const LibraryItem& after);
     void updateWishlistRow();
     void updateCachedRows();
     void refreshCachedRows();

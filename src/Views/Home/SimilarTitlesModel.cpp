@@ -31,8 +31,10 @@ void SimilarTitlesModel::configure(Services services)
         disconnect(connection);
     m_connections.clear();
     m_services = std::move(services);
-    if (LibraryStore* store = m_services.store)
+    if (LibraryStore* store = m_services.store) {
         m_connections << connect(store, &LibraryStore::itemsChanged, this, &SimilarTitlesModel::updateLibraryPart);
+        m_connections << connect(store, &LibraryStore::itemChanged, this, &SimilarTitlesModel::updateLibraryPart);
+    }
     if (AppSettings* settings = m_services.settings) {
         m_connections << connect(
             settings, &AppSettings::posterDensityChanged, this, &SimilarTitlesModel::cardWidthChanged);

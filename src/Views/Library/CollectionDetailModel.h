@@ -31,6 +31,7 @@ Q_SIGNALS:
 
 protected:
     void recompute() override;
+    [[nodiscard]] QList<StoreSignal> followedLists() const override { return { &LibraryStore::collectionsChanged }; }
 
 private:
     QString m_collectionID;

@@ -34,3 +34,15 @@ void FavoritesModel::recompute()
     m_wishlist.setEntries(CatalogueEntries::fromWishlist(store()->wishlist()));
     m_showsEmptyState = favorites.isEmpty() && store()->wishlist().isEmpty();
 }
+
+void FavoritesModel::followItem(const LibraryItem& before, const LibraryItem& after)
+{
+    if (!before.userData.favorite && !after.userData.favorite)
+        return;
+    const bool keepsPlace = before.userData.favorite == after.userData.favorite
+        && (!appState() || LibraryQuery::placesAlike(before, after, LibraryBrowserModel::queryState(*appState())));
+    if (keepsPlace)
+        m_titles.replaceItem(after);
+    else
+        refresh();
+}

@@ -32,6 +32,8 @@ public:
 
 protected:
     void recompute() override;
+    void followItem(const LibraryItem& before, const LibraryItem& after) override;
+    [[nodiscard]] QList<StoreSignal> followedLists() const override { return { &LibraryStore::wishlistChanged }; }
     [[nodiscard]] bool followsLibraryQuery() const override { return true; }
 
 private:

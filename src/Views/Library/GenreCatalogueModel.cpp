@@ -61,8 +61,10 @@ void GenreCatalogueModel::setStore(LibraryStore* store)
 {
     if (!SourceLinks::replace(m_store, store, this))
         return;
-    if (m_store)
+    if (m_store) {
         connect(m_store, &LibraryStore::itemsChanged, this, &GenreCatalogueModel::refreshOwnership);
+        connect(m_store, &LibraryStore::itemChanged, this, &GenreCatalogueModel::refreshOwnership);
+    }
     Q_EMIT sourcesChanged();
 }
 

@@ -56,6 +56,7 @@ void GenreOverviewModel::setStore(LibraryStore* store)
     if (m_store) {
         connect(m_store, &LibraryStore::tmdbGenresChanged, this, &GenreOverviewModel::reloadGenres);
         connect(m_store, &LibraryStore::itemsChanged, this, &GenreOverviewModel::refreshPosters);
+        connect(m_store, &LibraryStore::itemChanged, this, &GenreOverviewModel::refreshPosters);
     }
     Q_EMIT sourcesChanged();
     reloadGenres();

@@ -4,6 +4,9 @@
 #include "Library/SectionTexts.h"
 #include "Persistence/LibraryStore.h"
 
+#include <QHash>
+#include <algorithm>
+
 HistoryModel::HistoryModel(QObject* parent)
     : LibrarySectionModel(parent)
 {
@@ -30,9 +33,27 @@ void HistoryModel::recompute()
 {
     QList<HistoryRowData> rows;
     if (store()) {
-        rows.reserve(store()->history().size());
+        // One pass over the library for the titles the events name, not one per event.
+        QHash<QString, const LibraryItem*> named;
         for (const HistoryEntry& entry : store()->history())
-            rows.append(HistoryRowData::of(entry, store()->item(entry.mediaID)));
+            named.insert(entry.mediaID, nullptr);
+        for (const LibraryItem& item : store()->items()) {
+            if (const auto found = named.find(item.media.id); found != named.end() && !*found)
+                *found = &item;
+        }
+        rows.reserve(store()->history().size());
+        for (const HistoryEntry& entry : store()->history()) {
+            const LibraryItem* item = named.value(entry.mediaID);
+            rows.append(HistoryRowData::of(entry, item ? std::optional(*item) : std::nullopt));
+        }
     }
     m_rows.show(std::move(rows));
+}
+
+void HistoryModel::followItem(const LibraryItem&, const LibraryItem& after)
+{
+    const QList<HistoryEntry>& history = store()->history();
+    if (std::any_of(history.cbegin(), history.cend(),
+            [&after](const HistoryEntry& entry) { return entry.mediaID == after.media.id; }))
+        refresh();
 }

@@ -28,6 +28,8 @@ public:
 
 protected:
     void recompute() override;
+    void followItem(const LibraryItem& before, const LibraryItem& after) override;
+    [[nodiscard]] QList<StoreSignal> followedLists() const override { return { &LibraryStore::historyChanged }; }
 
 private:
     HistoryRows m_rows;

@@ -62,8 +62,10 @@ void LibraryBrowserModel::setKindText(const QString& kind)
 
 void LibraryBrowserModel::follow()
 {
-    if (m_store)
+    if (m_store) {
         connect(m_store, &LibraryStore::itemsChanged, this, &LibraryBrowserModel::reloadSource, Qt::UniqueConnection);
+        connect(m_store, &LibraryStore::itemChanged, this, &LibraryBrowserModel::followItem, Qt::UniqueConnection);
+    }
     SourceLinks::forward(m_appState.data(),
         { &AppState::searchTextChanged, &AppState::filtersChanged, &AppState::sortChanged }, this,
         &LibraryBrowserModel::requery);
@@ -79,8 +81,37 @@ void LibraryBrowserModel::follow()
 void LibraryBrowserModel::reloadSource()
 {
     m_source = !m_store ? QList<LibraryItem>() : m_kind == MediaKind::series ? m_store->series() : m_store->movies();
+    updateSummary();
     Q_EMIT sourceChanged();
     requery();
+}
+
+void LibraryBrowserModel::followItem(const LibraryItem& before, const LibraryItem& after)
+{
+    const bool was = before.media.kind == m_kind;
+    const bool is = after.media.kind == m_kind;
+    if (!was && !is)
+        return;
+    if (was != is || before.media.genres != after.media.genres || before.media.year != after.media.year) {
+        reloadSource(); // the filter bar's genres and decades may change too
+        return;
+    }
+    // The store's list of the kind holds the new version at the same place.
+    m_source = m_kind == MediaKind::series ? m_store->series() : m_store->movies();
+    updateSummary();
+    if (!m_appState || LibraryQuery::placesAlike(before, after, queryState(*m_appState)))
+        m_titles->replaceItem(after);
+    else
+        requery();
+}
+
+void LibraryBrowserModel::updateSummary()
+{
+    QString summary = summaryText(m_kind, m_source);
+    if (summary == m_summary)
+        return;
+    m_summary = std::move(summary);
+    Q_EMIT summaryChanged();
 }
 
 void LibraryBrowserModel::requery()

@@ -36,7 +36,7 @@ class LibraryBrowserModel : public QObject
     Q_PROPERTY(PosterModel* titles READ titles CONSTANT FINAL)
     Q_PROPERTY(QString heading READ heading NOTIFY kindChanged FINAL)
     Q_PROPERTY(QString scrollKey READ scrollKey NOTIFY kindChanged FINAL)
-    Q_PROPERTY(QString summary READ summary NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged FINAL)
     Q_PROPERTY(QStringList genres READ genres NOTIFY sourceChanged FINAL)
     /// First years of decades, the most recent first.
     Q_PROPERTY(QVariantList decades READ decades NOTIFY sourceChanged FINAL)
@@ -66,7 +66,7 @@ public:
     [[nodiscard]] PosterModel* titles() const { return m_titles; }
     [[nodiscard]] QString heading() const;
     [[nodiscard]] QString scrollKey() const;
-    [[nodiscard]] QString summary() const { return summaryText(m_kind, m_source); }
+    [[nodiscard]] QString summary() const { return m_summary; }
     [[nodiscard]] QStringList genres() const { return genreList(m_source); }
     [[nodiscard]] QVariantList decades() const;
     [[nodiscard]] qreal tileWidth() const;
@@ -99,18 +99,23 @@ Q_SIGNALS:
     void kindChanged();
     /// The titles of the kind changed (before any search or filter).
     void sourceChanged();
+    void summaryChanged();
     void shownChanged();
     void tileWidthChanged();
 
 private:
     void follow();
     void reloadSource();
+    /// One title changed in place: its row alone changes unless it enters, leaves or moves.
+    void followItem(const LibraryItem& before, const LibraryItem& after);
     void requery();
+    void updateSummary();
 
     QPointer<LibraryStore> m_store;
     QPointer<AppState> m_appState;
     QPointer<AppSettings> m_settings;
     MediaKind m_kind = MediaKind::movie;
     QList<LibraryItem> m_source;
+    QString m_summary;
     PosterModel* m_titles;
 };

@@ -53,12 +53,19 @@ void LibrarySectionModel::refresh()
     Q_EMIT changed();
 }
 
+void LibrarySectionModel::followItem(const LibraryItem&, const LibraryItem&)
+{
+    refresh();
+}
+
 void LibrarySectionModel::follow()
 {
-    SourceLinks::forward(m_store.data(),
-        { &LibraryStore::itemsChanged, &LibraryStore::historyChanged, &LibraryStore::wishlistChanged,
-            &LibraryStore::collectionsChanged, &LibraryStore::lastScanDateChanged },
-        this, &LibrarySectionModel::refresh);
+    if (m_store) {
+        connect(m_store, &LibraryStore::itemChanged, this, &LibrarySectionModel::followItem, Qt::UniqueConnection);
+        const QList<StoreSignal> lists = followedLists() << &LibraryStore::itemsChanged;
+        for (StoreSignal changed : lists)
+            connect(m_store, changed, this, &LibrarySectionModel::refresh, Qt::UniqueConnection);
+    }
     if (followsLibraryQuery()) {
         SourceLinks::forward(m_appState.data(),
             { &AppState::searchTextChanged, &AppState::filtersChanged, &AppState::sortChanged }, this,

@@ -47,6 +47,12 @@ Q_SIGNALS:
 protected:
     /// Recomputes what the screen shows from the services as they stand; then `changed` is sent.
     virtual void recompute() = 0;
+    /// One title changed in place; by default everything is recomputed. Screens whose lists are
+    /// long update that title's rows instead.
+    virtual void followItem(const LibraryItem& before, const LibraryItem& after);
+    using StoreSignal = void (LibraryStore::*)();
+    /// The store's lists besides its titles that the screen shows, each recomputing it on change.
+    [[nodiscard]] virtual QList<StoreSignal> followedLists() const { return {}; }
     /// Whether the posters grow in TV mode.
     [[nodiscard]] virtual bool widensInTVMode() const { return true; }
     /// Whether the screen follows the library grid's search, filters and order.

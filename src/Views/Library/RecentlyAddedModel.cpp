@@ -19,15 +19,31 @@ void RecentlyAddedModel::recompute()
     const QList<SectionTexts::AgeGroup> groups
         = SectionTexts::ageGroups(store() ? store()->recentlyAdded() : QList<LibraryItem>(), moment);
     const QStringList order = SectionTexts::ageGroupTitles();
-    m_groups.clear();
+    QVariantList shown;
     for (qsizetype slot = 0; slot < order.size(); ++slot) {
         const auto group = std::find_if(groups.cbegin(), groups.cend(),
             [&](const SectionTexts::AgeGroup& each) { return each.title == order[slot]; });
         PosterModel& model = m_models[size_t(slot)];
         model.setItems(group == groups.cend() ? QList<LibraryItem>() : group->items);
         if (group != groups.cend())
-            m_groups.append(QVariantMap { { u"title"_s, group->title },
+            shown.append(QVariantMap { { u"title"_s, group->title },
                 { u"subtitle"_s, SectionTexts::countLine(group->items.size(), { u" titre"_s }) },
                 { u"titles"_s, QVariant::fromValue(&model) } });
     }
+    if (shown != m_groups) {
+        m_groups = std::move(shown);
+        Q_EMIT groupsChanged();
+    }
+}
+
+// The newest-first order and the age groups hang on the time of addition alone: while it stays,
+// the title keeps its row.
+void RecentlyAddedModel::followItem(const LibraryItem& before, const LibraryItem& after)
+{
+    if (before.media.addedAt != after.media.addedAt) {
+        refresh();
+        return;
+    }
+    for (PosterModel& model : m_models)
+        model.replaceItem(after);
 }

@@ -13,8 +13,9 @@ class RecentlyAddedModel : public LibrarySectionModel
     Q_OBJECT
     QML_ELEMENT
     /// The groups that hold a title, in their fixed order: `title`, `subtitle` ("12 titres") and
-    /// `titles` (a PosterModel).
-    Q_PROPERTY(QVariantList groups READ groups NOTIFY changed FINAL)
+    /// `titles` (a PosterModel). Told only when a group comes, goes or changes its count: a change
+    /// of titles inside the groups reaches their models alone.
+    Q_PROPERTY(QVariantList groups READ groups NOTIFY groupsChanged FINAL)
     /// "Dernière analyse il y a 2 heures"; empty before the first scan.
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed FINAL)
     Q_PROPERTY(bool libraryEmpty READ libraryEmpty NOTIFY changed FINAL)
@@ -26,8 +27,13 @@ public:
     [[nodiscard]] QString subtitle() const { return m_subtitle; }
     [[nodiscard]] bool libraryEmpty() const { return m_libraryEmpty; }
 
+Q_SIGNALS:
+    void groupsChanged();
+
 protected:
     void recompute() override;
+    void followItem(const LibraryItem& before, const LibraryItem& after) override;
+    [[nodiscard]] QList<StoreSignal> followedLists() const override { return { &LibraryStore::lastScanDateChanged }; }
     [[nodiscard]] bool widensInTVMode() const override { return false; }
 
 private:

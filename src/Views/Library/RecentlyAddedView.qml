@@ -5,13 +5,18 @@ import Vimbo
 
 // "Récemment ajoutés": the whole library, newest first, in four age groups from "Aujourd'hui" to
 // "Plus ancien", each a poster grid under its header; the time of the last scan under the title.
-ScrollView {
+// The page scrolls as a whole and each grid makes cards only for the rows in its view.
+Flickable {
     id: screen
 
     readonly property RecentlyAddedModel model: section
 
-    contentWidth: availableWidth
-    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+    contentWidth: width
+    contentHeight: page.y + page.implicitHeight + 90
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {
+        policy: ScrollBar.AlwaysOn
+    }
 
     RecentlyAddedModel {
         id: section
@@ -21,8 +26,10 @@ ScrollView {
     }
 
     Column {
-        width: screen.availableWidth
-        topPadding: Theme.chromeInset + 18
+        id: page
+
+        y: Theme.chromeInset + 18
+        width: screen.width
         spacing: 20
 
         PageHeader {
@@ -43,31 +50,18 @@ ScrollView {
             message: "Ajoutez des fichiers dans /Films ou /Series : Vimbo les détectera automatiquement."
         }
         Repeater {
-            model: section.libraryEmpty ? [] : section.groups
+            model: section.groups
 
-            delegate: Column {
-                id: group
-
+            delegate: PosterSection {
                 required property var modelData
 
                 objectName: "group"
-                width: screen.availableWidth
-                spacing: 14
-
-                SectionHeader {
-                    x: Theme.sectionPadding
-                    width: parent.width - 2 * Theme.sectionPadding
-                    title: group.modelData.title
-                    subtitle: group.modelData.subtitle
-                }
-                // The page scrolls; each grid is as tall as its rows.
-                PosterGrid {
-                    width: parent.width
-                    height: contentHeight
-                    interactive: false
-                    posterWidth: section.tileWidth
-                    model: group.modelData.titles
-                }
+                width: screen.width
+                flickable: screen
+                title: modelData.title
+                subtitle: modelData.subtitle
+                posters: modelData.titles
+                posterWidth: section.tileWidth
             }
         }
     }

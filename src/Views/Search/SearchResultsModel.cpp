@@ -28,8 +28,10 @@ void SearchResultsModel::setStore(LibraryStore* store)
 {
     if (!SourceLinks::replace(m_store, store, this))
         return;
-    if (m_store)
+    if (m_store) {
         connect(m_store, &LibraryStore::itemsChanged, this, &SearchResultsModel::refreshLibrary);
+        connect(m_store, &LibraryStore::itemChanged, this, &SearchResultsModel::refreshLibrary);
+    }
     refreshLibrary();
     Q_EMIT sourcesChanged();
 }

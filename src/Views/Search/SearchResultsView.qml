@@ -96,7 +96,7 @@ Item {
                 message: "Ni dans votre médiathèque, ni sur TMDB. Essayez une autre orthographe ou le titre original."
             }
 
-            LibraryResults {
+            PosterSection {
                 objectName: "libraryMovies"
                 width: parent.width
                 flickable: page
@@ -105,7 +105,7 @@ Item {
                 posters: searchModel.movies
                 posterWidth: searchModel.posterWidth
             }
-            LibraryResults {
+            PosterSection {
                 objectName: "librarySeries"
                 width: parent.width
                 flickable: page

@@ -34,6 +34,8 @@ void LibrarySettings::follow()
         { &LibraryStore::itemsChanged, &LibraryStore::phaseChanged, &LibraryStore::lastScanDateChanged,
             &LibraryStore::scanWarningsChanged },
         this, &LibrarySettings::changed);
+    if (m_store)
+        connect(m_store, &LibraryStore::itemChanged, this, &LibrarySettings::changed);
     Q_EMIT sourcesChanged();
     Q_EMIT changed();
 }

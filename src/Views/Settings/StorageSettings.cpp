@@ -22,6 +22,8 @@ void StorageSettings::setStore(LibraryStore* store)
     if (!SourceLinks::replace(m_store, store, this))
         return;
     SourceLinks::forward(m_store.data(), { &LibraryStore::itemsChanged }, this, &StorageSettings::databaseChanged);
+    if (m_store)
+        connect(m_store, &LibraryStore::itemChanged, this, &StorageSettings::databaseChanged);
     Q_EMIT sourcesChanged();
     Q_EMIT databaseChanged();
 }

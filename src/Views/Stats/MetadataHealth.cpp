@@ -21,6 +21,10 @@ void MetadataHealth::setStore(LibraryStore* store)
     m_store = store;
     if (m_store) {
         connect(m_store, &LibraryStore::itemsChanged, this, &MetadataHealth::countsChanged);
+        connect(m_store, &LibraryStore::itemChanged, this, [this](const LibraryItem& before, const LibraryItem& after) {
+            if (before.media.metadataState != after.media.metadataState)
+                Q_EMIT countsChanged();
+        });
         connect(m_store, &LibraryStore::phaseChanged, this, &MetadataHealth::phaseChanged);
     }
     Q_EMIT storeChanged();

@@ -39,13 +39,32 @@ void StatisticsPage::setStore(LibraryStore* store)
     if (m_store)
         m_store->disconnect(this);
     m_store = store;
-    if (m_store)
-        connect(m_store, &LibraryStore::itemsChanged, this, &StatisticsPage::figuresChanged);
+    if (m_store) {
+        connect(m_store, &LibraryStore::itemsChanged, this, &StatisticsPage::recompute);
+        connect(m_store, &LibraryStore::itemChanged, this, &StatisticsPage::recompute);
+    }
     Q_EMIT storeChanged();
-    Q_EMIT figuresChanged();
+    recompute();
 }
 
-QVariantList StatisticsPage::tiles() const
+void StatisticsPage::recompute()
+{
+    bool changed = false;
+    const auto assign = [&changed](QVariantList& field, QVariantList value) {
+        if (value == field)
+            return;
+        field = std::move(value);
+        changed = true;
+    };
+    assign(m_tiles, computeTiles());
+    assign(m_genreBars, computeGenreBars());
+    assign(m_decadeBars, computeDecadeBars());
+    assign(m_topRated, computeTopRated());
+    if (changed)
+        Q_EMIT figuresChanged();
+}
+
+QVariantList StatisticsPage::computeTiles() const
 {
     if (!m_store)
         return {};
@@ -67,7 +86,7 @@ QVariantList StatisticsPage::tiles() const
     };
 }
 
-QVariantList StatisticsPage::genreBars() const
+QVariantList StatisticsPage::computeGenreBars() const
 {
     if (!m_store)
         return {};
@@ -76,7 +95,7 @@ QVariantList StatisticsPage::genreBars() const
     return barRows(bars, bars.isEmpty() ? 1 : bars.first().value);
 }
 
-QVariantList StatisticsPage::decadeBars() const
+QVariantList StatisticsPage::computeDecadeBars() const
 {
     if (!m_store)
         return {};
@@ -86,7 +105,7 @@ QVariantList StatisticsPage::decadeBars() const
     return barRows(bars, fullest == bars.cend() ? 1 : fullest->value);
 }
 
-QVariantList StatisticsPage::topRated() const
+QVariantList StatisticsPage::computeTopRated() const
 {
     if (!m_store)
         return {};

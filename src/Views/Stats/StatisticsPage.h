@@ -29,15 +29,26 @@ public:
     [[nodiscard]] LibraryStore* store() const { return m_store; }
     void setStore(LibraryStore* store);
 
-    [[nodiscard]] QVariantList tiles() const;
-    [[nodiscard]] QVariantList genreBars() const;
-    [[nodiscard]] QVariantList decadeBars() const;
-    [[nodiscard]] QVariantList topRated() const;
+    [[nodiscard]] QVariantList tiles() const { return m_tiles; }
+    [[nodiscard]] QVariantList genreBars() const { return m_genreBars; }
+    [[nodiscard]] QVariantList decadeBars() const { return m_decadeBars; }
+    [[nodiscard]] QVariantList topRated() const { return m_topRated; }
 
 Q_SIGNALS:
     void storeChanged();
+    /// Sent only when a figure changed: the page's repeaters keep their rows otherwise.
     void figuresChanged();
 
 private:
+    void recompute();
+    [[nodiscard]] QVariantList computeTiles() const;
+    [[nodiscard]] QVariantList computeGenreBars() const;
+    [[nodiscard]] QVariantList computeDecadeBars() const;
+    [[nodiscard]] QVariantList computeTopRated() const;
+
     QPointer<LibraryStore> m_store;
+    QVariantList m_tiles;
+    QVariantList m_genreBars;
+    QVariantList m_decadeBars;
+    QVariantList m_topRated;
 };

@@ -59,8 +59,10 @@ void TVModeModel::connectServices()
         connect(ecran, &GrandEcran::enviesChanged, this, &TVModeModel::enviesOuvertesChanged),
         connect(ecran, &GrandEcran::dernierGesteChanged, this, &TVModeModel::gestureMade),
     };
-    if (m_services.store)
+    if (m_services.store) {
         m_connections.append(connect(m_services.store, &LibraryStore::itemsChanged, this, &TVModeModel::itemsChanged));
+        m_connections.append(connect(m_services.store, &LibraryStore::itemChanged, this, &TVModeModel::itemsChanged));
+    }
 }
 
 void TVModeModel::setHauteur(double hauteur)

@@ -221,6 +221,47 @@ TEST_F(SectionScreensRenderTest, RecentlyAddedByAge)
         << textOf(root, "header").toStdString();
 }
 
+TEST_F(SectionScreensRenderTest, RecentlyAddedMakesCardsOnlyForTheRowsInView)
+{
+    const QDateTime now = clock.now();
+    constexpr int Older = 240;
+    for (int index = 0; index < Older; ++index) {
+        clock.setNow(now.addDays(-400).addSecs(-index * 60));
+        addMedia(u"Archive %1"_s.arg(index, 3, 10, QLatin1Char('0')));
+    }
+    clock.setNow(now);
+    reload();
+    const auto made = [](QQuickItem* root, const QString& type) {
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> pending { root };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (QString::fromLatin1(next->metaObject()->className()).startsWith(type) && next->isVisible())
+                found.append(next);
+            pending += next->childItems();
+        }
+        return found;
+    };
+    const auto cards = [&made](QQuickItem* root) { return made(root, u"PosterCard"_s); };
+
+    QQuickItem* root
+        = render(QSize(1280, 800), u"RecentlyAddedView { anchors.fill: parent }"_s, u"section-recently-added-top"_s);
+    ASSERT_TRUE(root);
+    EXPECT_LT(cards(root).size(), 80) << "of " << std::size(Library) + Older << " titles";
+
+    // The page scrolled to its end shows the oldest title.
+    QQuickItem* page = made(root, u"RecentlyAddedView"_s).value(0);
+    ASSERT_TRUE(page);
+    page->setProperty("contentY", page->property("contentHeight").toReal() - page->property("height").toReal());
+    QTest::qWait(300);
+    scene->save(u"section-recently-added-end"_s);
+    const QList<QQuickItem*> shown = cards(root);
+    EXPECT_LT(shown.size(), 80);
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](QQuickItem* card) {
+        return card->property("title").toString() == u"Archive 239"_s;
+    }));
+}
+
 TEST_F(SectionScreensRenderTest, FavoritesWithTheWishListWhoseSeriesOpensAsASeries)
 {
     liveInIt();

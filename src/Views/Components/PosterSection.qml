@@ -2,8 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Vimbo
 
-// The library's matching films or series: a header with the count, then the poster grid at the
-// chosen density. Cards are made only as they scroll into the page's view. Hidden when empty.
+// A titled block of poster cards inside a page that scrolls as a whole (`flickable`): a header with
+// the count, then the poster grid at the chosen density. Cards are made only as they scroll into
+// the page's view. Hidden when empty.
 Column {
     id: section
 
