@@ -51,8 +51,9 @@ namespace Legibility {
 
 double contrast(QColor one, QColor other)
 {
-    const auto [low, high] = std::minmax(luminance(one), luminance(other));
-    return (high + 0.05) / (low + 0.05);
+    const double first = luminance(one);
+    const double second = luminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 QStringList unreadable(const QImage& image, QQuickItem* root, double minimum)

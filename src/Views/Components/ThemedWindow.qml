@@ -17,7 +17,7 @@ ApplicationWindow {
     palette.alternateBase: Theme.surfaceStrong
     palette.text: Theme.primaryText
     palette.placeholderText: Theme.tertiaryText
-    palette.button: Theme.surfaceStrong
+    palette.button: Qt.tint(Theme.canvasTop, Theme.surfaceStrong)
     palette.buttonText: Theme.primaryText
     palette.brightText: Theme.primaryText
     palette.highlight: Theme.accent
