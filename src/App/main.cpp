@@ -6,6 +6,7 @@
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
 #include "Platform/LoginItem.h"
+#include "Platform/QtTranslations.h"
 #include "Platform/QuitSignals.h"
 #include "Platform/SingleInstance.h"
 #include "Player/PlayerWindowController.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vimbo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vimbo"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QtTranslations::installStock(app);
 
     const QStringList links = linksIn(QCoreApplication::arguments());
     SingleInstance instance;

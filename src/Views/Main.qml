@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Vimbo
 
-ApplicationWindow {
+ThemedWindow {
     id: window
 
     objectName: "mainWindow"
@@ -13,19 +13,6 @@ ApplicationWindow {
     minimumWidth: 1060
     minimumHeight: 680
     visible: true
-    color: Theme.canvasBottom
-
-    palette.window: Theme.canvasTop
-    palette.windowText: Theme.primaryText
-    palette.base: Theme.surface
-    palette.text: Theme.primaryText
-    palette.button: Theme.surfaceStrong
-    palette.buttonText: Theme.primaryText
-    palette.highlight: Theme.accent
-    palette.highlightedText: Theme.primaryText
-    font: Fonts.body
-
-    background: VimboCanvas {}
 
     // Every view of this window, and every sheet it presents, opens the settings through it.
     SettingsOpener.controller: settingsWindows

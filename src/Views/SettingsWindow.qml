@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Vimbo
 
 // "Réglages Vimbo": one window, made when it is first asked for and brought forward afterwards.
-ApplicationWindow {
+ThemedWindow {
     id: window
 
     readonly property var screen: ShellScreens.screen("Settings/SettingsView.qml")
@@ -19,14 +19,6 @@ ApplicationWindow {
     height: 680
     minimumWidth: 720
     minimumHeight: 480
-    color: Theme.canvasBottom
-    palette.window: Theme.canvasTop
-    palette.windowText: Theme.primaryText
-    palette.text: Theme.primaryText
-    palette.highlight: Theme.accent
-    font: Fonts.body
-
-    background: VimboCanvas {}
 
     ScreenLoader {
         anchors.fill: parent

@@ -54,7 +54,7 @@ Menu {
                     anchors.verticalCenter: parent.verticalCenter
                     text: item.shortcut
                     font: Fonts.system(12)
-                    color: Theme.tertiaryText
+                    color: item.highlighted ? Theme.primaryText : Theme.tertiaryText
                 }
             }
         }

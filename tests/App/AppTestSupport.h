@@ -1,8 +1,12 @@
 #pragma once
 
+#include "App/MetadataAddresses.h"
 #include "FakeHttpServer.h"
 #include "GeneratedFiles.h"
+#include "OfflineDaemon.h"
 #include "Persistence/AppSettings.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Download/DaemonSetup.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -10,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QQuickWindow>
+#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -50,6 +55,29 @@ inline void keepReleaseSourcesOff(AppSettings& settings)
     settings.setPirateBayURL(QStringLiteral(" "));
     settings.setTorrentsCsvURL(QStringLiteral(" "));
     settings.setNyaaURL(QStringLiteral(" "));
+}
+
+inline int freePort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+/// Before the real program is launched: its download daemon offline (no discovery, port mapping
+/// or port test, free local ports, no speed profile), no release source, and every metadata
+/// service and the backend at `fake`.
+inline void keepLaunchOffline(AppSettings& settings, UserDefaults& defaults, const QUrl& fake)
+{
+    ASSERT_TRUE(OfflineDaemon::writeSettings(DaemonSetup::configFolder()));
+    settings.setTransmissionPort(freePort());
+    settings.setPeerPort(freePort());
+    settings.setMaxSpeedProfile(false);
+    keepReleaseSourcesOff(settings);
+    defaults.setValue(QStringLiteral("debug.portTests"), false); // the daemon's port test calls an outside host
+    for (const MetadataAddresses::Replacement& replacement : { MetadataAddresses::TmdbApi,
+             MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi, MetadataAddresses::OpenSubtitlesSearch })
+        defaults.setValue(replacement.preference, fake.toString());
+    defaults.setValue(QStringLiteral("account.url"), fake.toString());
 }
 
 } // namespace AppTest

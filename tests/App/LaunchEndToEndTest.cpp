@@ -1,22 +1,20 @@
 // The real program, launched in a private HOME against a fake TMDB and OMDb, with its download
 // daemon kept offline: it creates its database, identifies the library and supervises the daemon,
 // and a quit stops the daemon it started.
-#include "App/MetadataAddresses.h"
 #include "AppTestSupport.h"
-#include "OfflineDaemon.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/SQLiteDatabase.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
-#include "Services/Download/DaemonSetup.h"
+#include "QmlFaults.h"
 #include "Services/Download/DownloadEngine.h"
 #include "TestSandbox.h"
 #include "TestWait.h"
 
 #include <QProcess>
-#include <QTcpServer>
 #include <QUrl>
 #include <csignal>
+#include <gmock/gmock.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -24,18 +22,6 @@ using namespace std::chrono_literals;
 using AppTest::jsonFixture;
 
 namespace {
-
-int freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
-
-/// The daemon's own defaults reach outside hosts: every discovery and port mapping is off.
-void keepDaemonOffline()
-{
-    ASSERT_TRUE(OfflineDaemon::writeSettings(DaemonSetup::configFolder()));
-}
 
 class LaunchEndToEnd : public testing::Test
 {
@@ -46,22 +32,13 @@ protected:
         AppTest::writeVideo(films + u"/Dune.2021.1080p.WEB-DL.x264-GRP.mkv"_s);
         for (const char* episode : { "E01", "E02" })
             AppTest::writeVideo(series + u"/Game of Thrones/Season 1/Game.of.Thrones.S01%1.720p.mkv"_s.arg(episode));
-        keepDaemonOffline();
         UserDefaults defaults;
         AppSettings settings(defaults);
+        AppTest::keepLaunchOffline(settings, defaults, fake.baseUrl());
         settings.setMoviesFolder(QUrl::fromLocalFile(films));
         settings.setSeriesFolder(QUrl::fromLocalFile(series));
         settings.setTmdbKey(u"cle-tmdb"_s);
         settings.setOmdbKey(u"cle-omdb"_s);
-        settings.setTransmissionPort(freePort());
-        settings.setPeerPort(freePort());
-        settings.setMaxSpeedProfile(false);
-        AppTest::keepReleaseSourcesOff(settings);
-        defaults.setValue(u"debug.portTests"_s, false); // the daemon's port test calls an outside host
-        for (const MetadataAddresses::Replacement& replacement : { MetadataAddresses::TmdbApi,
-                 MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi, MetadataAddresses::OpenSubtitlesSearch })
-            defaults.setValue(replacement.preference, fake.baseUrl().toString());
-        defaults.setValue(u"account.url"_s, fake.baseUrl().toString());
     }
 
     ~LaunchEndToEnd() override
@@ -112,13 +89,26 @@ protected:
         return ids;
     }
 
-    std::string output() { return (program.readAllStandardOutput() + program.readAllStandardError()).toStdString(); }
+    /// Everything the program has printed so far.
+    std::string output()
+    {
+        log += QString::fromLocal8Bit(program.readAllStandardOutput() + program.readAllStandardError());
+        return log.toStdString();
+    }
+
+    // A screen of the real program that breaks at run time fails the test too.
+    void TearDown() override
+    {
+        output();
+        EXPECT_THAT(QmlFaults::in(log), testing::IsEmpty());
+    }
 
     TestSandbox sandbox;
     QString films = sandbox.path(u"Vidéos/Films"_s);
     QString series = sandbox.path(u"Vidéos/Séries"_s);
     FakeHttpServer fake;
     QProcess program;
+    QString log;
 };
 
 TEST_F(LaunchEndToEnd, TheProgramIdentifiesTheLibrarySupervisesTheDaemonAndStopsItAtQuit)

@@ -1,5 +1,7 @@
 #include "LogCapture.h"
 
+#include "QmlFaults.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -10,8 +12,12 @@ QList<LogCapture::Line> captured;
 
 void capture(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    QMutexLocker lock(&capturedLock);
-    captured.append({type, QString::fromLatin1(context.category ? context.category : ""), message});
+    {
+        QMutexLocker lock(&capturedLock);
+        captured.append({ type, QString::fromLatin1(context.category ? context.category : ""), message });
+    }
+    // A captured screen fault still fails the test.
+    QmlFaults::check(type, message);
 }
 
 } // namespace

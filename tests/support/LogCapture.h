@@ -4,7 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
-/// Records every log line while it lives (and still lets nothing reach the terminal).
+/// Records every log line while it lives (and still lets nothing reach the terminal); QML's run-time
+/// faults among them still fail the test.
 class LogCapture
 {
 public:

@@ -1,8 +1,10 @@
-#include <QGuiApplication>
+#include "QmlFaults.h"
 
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
-// Every test process gets a GUI application (images, fonts, offscreen windows) and a French locale.
+// Every test process gets a GUI application (images, fonts, offscreen windows) and a French locale,
+// and fails the test during which QML reports a run-time fault.
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -11,5 +13,6 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Vimbo"));
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     ::testing::InitGoogleTest(&argc, argv);
+    QmlFaults::install();
     return RUN_ALL_TESTS();
 }

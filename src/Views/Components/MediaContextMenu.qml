@@ -5,7 +5,7 @@ import Vimbo
 // The secondary-click menu of a library title, built from the title's state each time it opens.
 // The host gives its own open and play actions and confirms deletion itself.
 Menu {
-    id: menu
+    id: contextMenu
 
     property string mediaID
     property mediaMenu entries
@@ -17,50 +17,50 @@ Menu {
     onAboutToShow: entries = LibraryActions.menu(mediaID)
 
     MenuItem {
-        text: menu.entries.playTitle
-        onTriggered: menu.playRequested()
+        text: contextMenu.entries.playTitle
+        onTriggered: contextMenu.playRequested()
     }
     MenuItem {
         text: "Voir la fiche"
-        onTriggered: menu.openRequested()
+        onTriggered: contextMenu.openRequested()
     }
     MenuItem {
         text: "Lire ensuite"
-        enabled: menu.entries.canPlayNext
-        onTriggered: LibraryActions.playNext(menu.mediaID)
+        enabled: contextMenu.entries.canPlayNext
+        onTriggered: LibraryActions.playNext(contextMenu.mediaID)
     }
     MenuSeparator {}
     MenuItem {
-        text: menu.entries.favoriteTitle
-        onTriggered: LibraryActions.toggleFavorite(menu.mediaID)
+        text: contextMenu.entries.favoriteTitle
+        onTriggered: LibraryActions.toggleFavorite(contextMenu.mediaID)
     }
     MenuItem {
-        text: menu.entries.dislikeTitle
-        onTriggered: LibraryActions.toggleDisliked(menu.mediaID)
+        text: contextMenu.entries.dislikeTitle
+        onTriggered: LibraryActions.toggleDisliked(contextMenu.mediaID)
     }
     MenuItem {
-        text: menu.entries.watchedTitle
-        onTriggered: LibraryActions.toggleWatched(menu.mediaID)
+        text: contextMenu.entries.watchedTitle
+        onTriggered: LibraryActions.toggleWatched(contextMenu.mediaID)
     }
     MenuItem {
         text: "Réinitialiser la progression"
-        visible: menu.entries.showsReset
+        visible: contextMenu.entries.showsReset
         height: visible ? implicitHeight : 0
-        onTriggered: LibraryActions.resetProgress(menu.mediaID)
+        onTriggered: LibraryActions.resetProgress(contextMenu.mediaID)
     }
     MenuSeparator {}
     Menu {
         id: collections
         title: "Ajouter à une collection"
-        enabled: menu.entries.collectionIDs.length > 0
+        enabled: contextMenu.entries.collectionIDs.length > 0
 
         Instantiator {
-            model: menu.entries.collectionIDs.length
+            model: contextMenu.entries.collectionIDs.length
             delegate: MenuItem {
                 required property int index
 
-                text: menu.entries.collectionNames[index]
-                onTriggered: LibraryActions.addToCollection(menu.mediaID, menu.entries.collectionIDs[index])
+                text: contextMenu.entries.collectionNames[index]
+                onTriggered: LibraryActions.addToCollection(contextMenu.mediaID, contextMenu.entries.collectionIDs[index])
             }
             onObjectAdded: (index, object) => collections.insertItem(index, object)
             onObjectRemoved: (index, object) => collections.removeItem(object)
@@ -68,22 +68,22 @@ Menu {
     }
     MenuItem {
         text: "Actualiser les métadonnées"
-        onTriggered: LibraryActions.refreshMetadata(menu.mediaID)
+        onTriggered: LibraryActions.refreshMetadata(contextMenu.mediaID)
     }
     MenuSeparator {
-        visible: menu.entries.hasPrimaryFile
+        visible: contextMenu.entries.hasPrimaryFile
         height: visible ? implicitHeight : 0
     }
     MenuItem {
         text: "Afficher dans le gestionnaire de fichiers"
-        visible: menu.entries.hasPrimaryFile
+        visible: contextMenu.entries.hasPrimaryFile
         height: visible ? implicitHeight : 0
-        onTriggered: LibraryActions.reveal(menu.mediaID)
+        onTriggered: LibraryActions.reveal(contextMenu.mediaID)
     }
     MenuItem {
         text: "Supprimer de mon disque…"
-        visible: menu.entries.hasPrimaryFile
+        visible: contextMenu.entries.hasPrimaryFile
         height: visible ? implicitHeight : 0
-        onTriggered: menu.deleteRequested()
+        onTriggered: contextMenu.deleteRequested()
     }
 }

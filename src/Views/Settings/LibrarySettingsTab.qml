@@ -43,6 +43,7 @@ SettingsCard {
             help: "Si vous avez déjà un dossier contenant /Films et /Series, celui-ci remplit les deux en une fois."
             symbol: "folder.badge.gearshape"
             SettingsButton {
+                objectName: "rootChooseButton"
                 text: "Choisir…"
                 onClicked: folders.ask("root")
             }

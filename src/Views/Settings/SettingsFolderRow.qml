@@ -17,6 +17,7 @@ SettingsRow {
             onClicked: row.remove()
         }
         SettingsButton {
+            objectName: "chooseButton"
             text: row.present ? "Changer…" : "Choisir…"
             onClicked: row.choose()
         }

@@ -17,12 +17,17 @@ Item {
         dialog.open()
     }
 
+    DialogPathBar {
+        id: pathBar
+    }
     FolderDialog {
         id: dialog
         objectName: "folderDialog"
         title: dialogs.which === "movies" ? "Choisir le dossier des films"
              : dialogs.which === "series" ? "Choisir le dossier des séries" : "Choisir le dossier de la médiathèque"
         acceptLabel: "Utiliser ce dossier"
+        onVisibleChanged: if (visible)
+            pathBar.tint(Theme.canvasTop)
         onAccepted: {
             if (dialogs.which === "movies")
                 dialogs.picker.chooseMovies(selectedFolder)
