@@ -88,12 +88,9 @@ QCoro::Task<> StorageSettings::runCompaction()
     m_isCompacting = true;
     m_compactionError.clear();
     Q_EMIT compactionChanged();
-    // The database outlives the pool's work: the composition root waits for it before closing.
-    VimboDatabase* database = &m_store->database();
-    QFuture<Result<Done, SQLiteError>> vacuum
-        = Background::run([database] { return database->db().execute(QStringLiteral("VACUUM;")); });
     const QPointer self(this);
-    const Result<Done, SQLiteError> done = co_await vacuum;
+    auto compacting = m_store->compactDatabase();
+    const Result<Done, SQLiteError> done = co_await compacting;
     if (!self)
         co_return;
     m_isCompacting = false;
