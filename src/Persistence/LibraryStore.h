@@ -2,8 +2,8 @@
 
 #include "Models/HistoryEntry.h"
 #include "Models/LibraryItem.h"
-#include "Models/Result.h"
 #include "Models/MediaCollection.h"
+#include "Models/Result.h"
 #include "Models/WishlistEntry.h"
 #include "Persistence/BannerMessage.h"
 #include "Persistence/LibraryPhase.h"

@@ -1,6 +1,5 @@
 // Compacting the database file while the interface goes on changing the library.
 #include "Persistence/LibraryStore.h"
-
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 

@@ -46,7 +46,7 @@ struct FakeResponse
     /// went, each piece once the last has left, `streamPause` apart; no length is declared unless
     /// a header says one, and the connection closes at the end.
     qint64 streamBytes = 0;
-    std::chrono::milliseconds streamPause{0};
+    std::chrono::milliseconds streamPause { 0 };
 
     static FakeResponse json(const QByteArray& body, int status = 200);
     static FakeResponse text(const QByteArray& body, int status = 200);

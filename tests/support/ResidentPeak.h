@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <unistd.h>
 
 /// The highest resident memory of the test process since it was made, sampled every few

@@ -50,7 +50,8 @@ QCoro::Task<Result<Answer, NetworkFailure>> get(
     co_return co_await exchange;
 }
 
-QCoro::Task<Result<Answer, NetworkFailure>> get(QNetworkAccessManager& network, QUrl url, ReplyLimits limits, Headers headers)
+QCoro::Task<Result<Answer, NetworkFailure>> get(
+    QNetworkAccessManager& network, QUrl url, ReplyLimits limits, Headers headers)
 {
     auto exchange = answerOf(network.get(requestFor(url, headers)), limits);
     co_return co_await exchange;

@@ -49,8 +49,9 @@ bool PlayerLogSink::follow(const Message& message)
 void PlayerLogSink::endCycle()
 {
     if (m_repeats > 0) {
-        write(m_cycle == 1 ? QStringLiteral("      (répété %1 fois)").arg(m_repeats)
-                           : QStringLiteral("      (les %1 lignes précédentes répétées %2 fois)").arg(m_cycle).arg(m_repeats));
+        write(m_cycle == 1
+                ? QStringLiteral("      (répété %1 fois)").arg(m_repeats)
+                : QStringLiteral("      (les %1 lignes précédentes répétées %2 fois)").arg(m_cycle).arg(m_repeats));
     }
     m_repeats = 0;
     m_cycle = 0;

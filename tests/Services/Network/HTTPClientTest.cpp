@@ -179,7 +179,8 @@ TEST_F(HTTPClientTest, AnswerOverItsCapFailsWithoutRetry)
 
 TEST_F(HTTPClientTest, TrickleEndsAtTheTotalDeadline)
 {
-    server.route("GET", QStringLiteral("/a"), FakeResponse { .body = "{", .streamBytes = 1024 * 1024, .streamPause = 50ms });
+    server.route(
+        "GET", QStringLiteral("/a"), FakeResponse { .body = "{", .streamBytes = 1024 * 1024, .streamPause = 50ms });
 
     const auto result = drive(client.rawData(url(QStringLiteral("/a")), {}), clock);
 

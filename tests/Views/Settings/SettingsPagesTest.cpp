@@ -159,8 +159,8 @@ TEST_F(SettingsPagesTest, AChangeDuringACompactionDoesNotWaitForIt)
     EXPECT_TRUE(itemOf(film).userData.favorite) << "shown at once";
     ASSERT_TRUE(TestWait::until([&] { return !storage.isCompacting(); }));
     EXPECT_EQ(storage.compactionError(), QString());
-    const auto saved = database->db().query(u"SELECT favorite FROM user_data WHERE media_id = ?;"_s,
-        { SQLValue::text(film.id) });
+    const auto saved
+        = database->db().query(u"SELECT favorite FROM user_data WHERE media_id = ?;"_s, { SQLValue::text(film.id) });
     ASSERT_TRUE(saved && saved->size() == 1);
     EXPECT_EQ(saved->first().int64(u"favorite"_s), 1) << "saved once the compaction ended";
 }
