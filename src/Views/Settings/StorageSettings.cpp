@@ -2,13 +2,10 @@
 
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryStore.h"
-#include "Persistence/SQLiteDatabase.h"
 #include "Persistence/VimboDatabase.h"
-#include "Platform/Background.h"
 #include "Services/Download/DownloadEngine.h"
 #include "SourceLinks.h"
 
-#include <QCoroFuture>
 #include <QDir>
 #include <numeric>
 
