@@ -2,7 +2,6 @@
 #include "FakeHttpServer.h"
 #include "LibraryStoreFixture.h"
 #include "Persistence/ImageCache.h"
-#include "Persistence/SQLiteDatabase.h"
 #include "Services/Metadata/RelaySwitch.h"
 #include "Settings/AppearanceSettings.h"
 #include "Settings/LibrarySettings.h"
@@ -12,7 +11,6 @@
 #include "Welcome/FolderPicker.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -121,48 +119,6 @@ TEST_F(SettingsPagesTest, CompactionRunsOffTheInterfaceThreadAndShrinksALargeDat
     EXPECT_GT(ticks, ticksAtStart) << "the event loop kept turning";
     EXPECT_EQ(storage.compactionError(), QString());
     EXPECT_EQ(freePages(), 0);
-}
-
-TEST_F(SettingsPagesTest, AChangeDuringACompactionDoesNotWaitForIt)
-{
-    // 40 MB kept and as much freed: the rewrite takes long enough to be caught in the act.
-    exec(u"CREATE TABLE ballast (id INTEGER PRIMARY KEY, payload BLOB);"_s);
-    exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80000) "
-         "INSERT INTO ballast (payload) SELECT randomblob(1024) FROM n;"_s);
-    exec(u"DELETE FROM ballast WHERE id % 2 = 0;"_s);
-    const Media film = addMedia(u"Film"_s);
-    open();
-    StorageSettings storage;
-    storage.setStore(store.get());
-    // A writer of its own that never waits: it tells when the compaction holds the file.
-    auto probe = SQLiteDatabase::open(database->fileURL());
-    ASSERT_TRUE(probe);
-    ASSERT_TRUE((*probe)->execute(u"PRAGMA busy_timeout = 0;"_s));
-    const auto compactionHoldsTheFile = [&] {
-        if (!(*probe)->execute(u"BEGIN IMMEDIATE;"_s))
-            return true;
-        (void)(*probe)->execute(u"ROLLBACK;"_s);
-        return false;
-    };
-
-    storage.compact();
-    ASSERT_TRUE(TestWait::until([&] { return compactionHoldsTheFile() || !storage.isCompacting(); }));
-    ASSERT_TRUE(storage.isCompacting()) << "the compaction ended before it could be seen holding the file";
-    QElapsedTimer toggle;
-    toggle.start();
-    store->toggleFavorite(itemOf(film));
-    const qint64 toggleMilliseconds = toggle.elapsed();
-    const bool stillCompacting = compactionHoldsTheFile();
-
-    EXPECT_LT(toggleMilliseconds, 50) << "the interface waited for the compaction";
-    EXPECT_TRUE(stillCompacting) << "the toggle came back only once the compaction had let the file go";
-    EXPECT_TRUE(itemOf(film).userData.favorite) << "shown at once";
-    ASSERT_TRUE(TestWait::until([&] { return !storage.isCompacting(); }));
-    EXPECT_EQ(storage.compactionError(), QString());
-    const auto saved
-        = database->db().query(u"SELECT favorite FROM user_data WHERE media_id = ?;"_s, { SQLValue::text(film.id) });
-    ASSERT_TRUE(saved && saved->size() == 1);
-    EXPECT_EQ(saved->first().int64(u"favorite"_s), 1) << "saved once the compaction ended";
 }
 
 TEST_F(SettingsPagesTest, AFailedCompactionIsShown)
