@@ -28,7 +28,7 @@ constexpr qint64 MiB = 1024 * 1024;
 const QString TooLarge = QStringLiteral("la réponse du serveur est trop volumineuse.");
 
 /// The French text of the search's failure; empty when it succeeded.
-template <typename Error> QCoro::Task<QString> failureOf(QCoro::Task<Result<QList<ReleaseResult>, Error>> search)
+template <typename Value, typename Error> QCoro::Task<QString> failureOf(QCoro::Task<Result<Value, Error>> search)
 {
     const auto answer = co_await search;
     co_return answer.ok() ? QString() : answer.error().description();
