@@ -4,6 +4,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Background.h"
 #include "Platform/LogCategories.h"
+#include "Services/Network/ReplyGuard.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -119,7 +120,6 @@ ImageCache::ImageCache(QString directory, Limits limits, QObject* parent)
     , m_memory(limits.memoryCount, limits.memoryCost)
 {
     QDir().mkpath(m_directory);
-    m_network.setTransferTimeout(int(m_limits.timeout.count()));
 }
 
 ImageCache::~ImageCache() = default;
@@ -210,20 +210,13 @@ QCoro::Task<std::optional<QByteArray>> ImageCache::download(QUrl url)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     std::unique_ptr<QNetworkReply> reply(m_network.get(request));
-    const qint64 cap = m_limits.maxImageBytes;
-    QNetworkReply* watched = reply.get();
-    connect(watched, &QNetworkReply::downloadProgress, watched, [watched, cap](qint64 received, qint64 total) {
-        if (received > cap || total > cap)
-            watched->abort();
-    });
+    // A picture over its cap is stopped as it comes; an aborted reply ends with an error.
+    (void)new ReplyGuard(reply.get(), { m_limits.timeout, m_limits.deadline, m_limits.maxImageBytes });
     co_await reply.get();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
         co_return std::nullopt;
-    QByteArray bytes = reply->readAll();
-    if (bytes.size() > cap)
-        co_return std::nullopt;
-    co_return bytes;
+    co_return reply->readAll();
 }
 
 QCoro::Task<> ImageCache::keepDiskWithinBound(qint64 written)

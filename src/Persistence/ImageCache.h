@@ -20,7 +20,8 @@ struct ImageCacheLimits
     qint64 memoryCost = 220 * 1024 * 1024; ///< bytes, width × height × 4 per picture
     qint64 maxImageBytes = 20 * 1024 * 1024; ///< one download
     qint64 maxDiskBytes = 1024LL * 1024 * 1024; ///< the whole disk folder
-    std::chrono::milliseconds timeout { 25'000 }; ///< one request
+    std::chrono::milliseconds timeout { 25'000 }; ///< one request without receiving anything
+    std::chrono::milliseconds deadline { 60'000 }; ///< one request in all
 };
 
 /// Posters, backdrops, portraits and stills by web address: decoded pictures in memory by address

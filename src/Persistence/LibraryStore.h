@@ -3,10 +3,12 @@
 #include "Models/HistoryEntry.h"
 #include "Models/LibraryItem.h"
 #include "Models/MediaCollection.h"
+#include "Models/Result.h"
 #include "Models/WishlistEntry.h"
 #include "Persistence/BannerMessage.h"
 #include "Persistence/LibraryPhase.h"
 #include "Persistence/MetadataScope.h"
+#include "Persistence/SQLiteError.h"
 #include "Services/Library/TasteProfile.h"
 #include "Services/Metadata/MetadataCandidate.h"
 #include "Services/Metadata/MetadataConfiguration.h"
@@ -101,6 +103,17 @@ public:
     Q_INVOKABLE void clearBanner();
 
     [[nodiscard]] VimboDatabase& database() const { return m_database; }
+
+    // Compaction.
+    /// Rewrites the database file without its free pages, on the thread pool and a connection of
+    /// its own. Until it ends the store's writes are held (see `whenWritable`), so the interface
+    /// never waits for the file.
+    [[nodiscard]] QCoro::Task<Result<Done, SQLiteError>> compactDatabase();
+    /// Runs a change of the database now or, during a compaction, once it has ended, in the order
+    /// asked. Reads that must see earlier changes go through it too.
+    void whenWritable(std::function<void()> change);
+    /// Returns once no compaction runs: for work that writes from the thread pool.
+    [[nodiscard]] QCoro::Task<> untilWritable();
     /// The store's own metadata service, on its own HTTP client.
     [[nodiscard]] MetadataService& metadata() const { return *m_metadata; }
     /// The watcher of the library folders; the store starts and stops it.
@@ -250,8 +263,13 @@ Q_SIGNALS:
     void bannerChanged();
     void loadingChanged();
     void tmdbGenresChanged();
+    /// A compaction has ended and the changes held for it are made.
+    void databaseWritable();
 
 private:
+    /// Runs `change` now and gives whether it succeeded, or, during a compaction, holds it and
+    /// gives true.
+    [[nodiscard]] bool savedOrHeld(const std::function<bool()>& change);
     struct Derived
     {
         std::optional<QList<LibraryItem>> movies;
@@ -364,6 +382,7 @@ private:
     QList<TMDBGenre> m_tmdbGenres;
     std::shared_ptr<Refresh> m_refresh; ///< the last refresh started
     QList<QFuture<void>> m_pendingWrites; ///< metadata writes not awaited yet, in the order started
+    std::optional<QList<std::function<void()>>> m_heldWrites; ///< during a compaction: the changes waiting for it
     std::function<QSet<QString>()> m_protectedPathsProvider;
     JournalRenommage* m_journal = nullptr;
 

@@ -19,17 +19,22 @@ const QString WishlistKey = u"wishlist"_s;
 
 void LibraryStore::reloadCollections()
 {
-    // A failed read leaves the published collections as they were.
-    if (auto collections = m_database.allCollections(); collections)
-        setCollections(std::move(collections).value());
+    // A failed read leaves the published collections as they were. After the changes a compaction
+    // holds back.
+    whenWritable([this] {
+        if (auto collections = m_database.allCollections(); collections)
+            setCollections(std::move(collections).value());
+    });
 }
 
 void LibraryStore::linkToCollection(const QString& collectionID, const QString& mediaID)
 {
     // A title the database no longer knows is refused by its constraints; nothing to report.
-    (void)m_database.db().run(
-        u"INSERT OR IGNORE INTO collection_items (collection_id, media_id, added_at) VALUES (?,?,?);"_s,
-        { SQLValue::text(collectionID), SQLValue::text(mediaID), SQLValue::from(m_clock.now()) });
+    const QList<SQLValue> link { SQLValue::text(collectionID), SQLValue::text(mediaID), SQLValue::from(m_clock.now()) };
+    whenWritable([this, link] {
+        (void)m_database.db().run(
+            u"INSERT OR IGNORE INTO collection_items (collection_id, media_id, added_at) VALUES (?,?,?);"_s, link);
+    });
 }
 
 MediaCollection LibraryStore::createCollection(const QString& name, const std::optional<QString>& note)
@@ -40,7 +45,7 @@ MediaCollection LibraryStore::createCollection(const QString& name, const std::o
     collection.note = note;
     collection.createdAt = m_clock.now();
     collection.sortIndex = m_collections.size();
-    (void)m_database.save(collection);
+    whenWritable([this, collection] { (void)m_database.save(collection); });
     reloadCollections();
     notifyUserDataChanged();
     return collection;
@@ -50,13 +55,15 @@ void LibraryStore::renameCollection(const MediaCollection& collection, const QSt
 {
     MediaCollection renamed = collection;
     renamed.name = name;
-    (void)m_database.save(renamed);
+    whenWritable([this, renamed] { (void)m_database.save(renamed); });
     reloadCollections();
 }
 
 void LibraryStore::deleteCollection(const MediaCollection& collection)
 {
-    (void)m_database.db().run(u"DELETE FROM collections WHERE id = ?;"_s, { SQLValue::text(collection.id) });
+    whenWritable([this, id = collection.id] {
+        (void)m_database.db().run(u"DELETE FROM collections WHERE id = ?;"_s, { SQLValue::text(id) });
+    });
     reloadCollections();
     notifyUserDataChanged();
 }
@@ -66,7 +73,9 @@ void LibraryStore::add(const LibraryItem& item, const MediaCollection& collectio
     // Callers pass an element of the published list, which the reload replaces: keep what is used after.
     const QString name = collection.name;
     const QString title = item.media.title;
-    (void)m_database.addToCollection(collection.id, item.media.id);
+    whenWritable([this, collectionID = collection.id, mediaID = item.media.id] {
+        (void)m_database.addToCollection(collectionID, mediaID);
+    });
     reloadCollections();
     notifyUserDataChanged();
     postBanner(BannerMessage::Kind::success, u"« "_s + title + u" » ajouté à "_s + name + u"."_s);
@@ -116,19 +125,22 @@ QList<LibraryItem> LibraryStore::itemsIn(const MediaCollection& collection) cons
 
 void LibraryStore::applyRemoteCollection(const MediaCollection& remote)
 {
-    (void)m_database.save(remote);
-    QStringList local;
-    if (const auto stored = m_database.allCollections(); stored) {
-        for (const MediaCollection& collection : *stored) {
-            if (collection.id == remote.id)
-                local = collection.mediaIDs;
+    // The merge reads back its own save: all of it waits for a compaction.
+    whenWritable([this, remote] {
+        (void)m_database.save(remote);
+        QStringList local;
+        if (const auto stored = m_database.allCollections(); stored) {
+            for (const MediaCollection& collection : *stored) {
+                if (collection.id == remote.id)
+                    local = collection.mediaIDs;
+            }
         }
-    }
-    for (const QString& mediaID : remote.mediaIDs) {
-        if (!local.contains(mediaID))
-            linkToCollection(remote.id, mediaID);
-    }
-    reloadCollections();
+        for (const QString& mediaID : remote.mediaIDs) {
+            if (!local.contains(mediaID))
+                linkToCollection(remote.id, mediaID);
+        }
+        reloadCollections();
+    });
 }
 
 bool LibraryStore::isWished(qint64 tmdbID, MediaKind kind) const
@@ -173,7 +185,8 @@ void LibraryStore::persistWishlist()
     QJsonArray entries;
     for (const WishlistEntry& entry : std::as_const(m_wishlist))
         entries.append(entry.toJson());
-    m_database.setValue(QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)), WishlistKey);
+    const QString text = QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+    whenWritable([this, text] { m_database.setValue(text, WishlistKey); });
     notifyUserDataChanged();
 }
 

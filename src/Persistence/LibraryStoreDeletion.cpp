@@ -47,8 +47,11 @@ QCoro::Task<bool> LibraryStore::deleteFromDisk(LibraryItem item)
             failed.append(file.filename);
     }
     trashFolderLeftEmpty(item.media.libraryKey, held);
-    (void)m_database.db().run(u"DELETE FROM media WHERE id = ?;"_s, { SQLValue::text(item.media.id) });
     const QPointer self(this);
+    co_await untilWritable();
+    if (!self)
+        co_return failed.isEmpty();
+    (void)m_database.db().run(u"DELETE FROM media WHERE id = ?;"_s, { SQLValue::text(item.media.id) });
     co_await reloadFromDatabase();
     if (!self)
         co_return failed.isEmpty();
@@ -72,6 +75,10 @@ int LibraryStore::trashFiles(const QStringList& paths)
 
 QCoro::Task<> LibraryStore::relocate(QString fileID, LibraryItem item, QString newPath)
 {
+    const QPointer self(this);
+    co_await untilWritable();
+    if (!self)
+        co_return;
     const VimboDatabase::Outcome<std::optional<VideoFile>> read = m_database.file(fileID);
     if (!read || !read.value())
         co_return;
@@ -88,8 +95,11 @@ QCoro::Task<> LibraryStore::relocate(QString fileID, LibraryItem item, QString n
 
 QCoro::Task<> LibraryStore::resetLibrary()
 {
-    (void)m_database.deleteAllMedia();
     const QPointer self(this);
+    co_await untilWritable();
+    if (!self)
+        co_return;
+    (void)m_database.deleteAllMedia();
     co_await reloadFromDatabase();
     if (self)
         postBanner(BannerMessage::Kind::info, u"Médiathèque vidée. Relancez un scan pour la reconstruire."_s);

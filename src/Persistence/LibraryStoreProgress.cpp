@@ -66,10 +66,14 @@ void LibraryStore::recordProgress(const QString& fileID, double position, double
 
 void LibraryStore::persist(const PlaybackProgress& progress, bool quietly)
 {
-    if (const auto saved = m_database.save(progress); !saved) {
-        qCWarning(lcLibrary).noquote() << "Progression non enregistrée:" << saved.error().description();
+    const auto save = [this, progress] {
+        const auto saved = m_database.save(progress);
+        if (!saved)
+            qCWarning(lcLibrary).noquote() << "Progression non enregistrée:" << saved.error().description();
+        return saved.ok();
+    };
+    if (!savedOrHeld(save))
         return;
-    }
     const std::chrono::milliseconds now = m_clock.monotonic();
     const bool due = !m_lastProgressPublish || now - *m_lastProgressPublish >= ProgressPublishInterval;
     if (!quietly || due) {
@@ -142,12 +146,15 @@ void LibraryStore::markWatchedUpTo(const VideoFile& file, const LibraryItem& ite
 
 void LibraryStore::resetProgress(const LibraryItem& item)
 {
-    const auto deleted
-        = m_database.db().run(u"DELETE FROM progress WHERE media_id = ?;"_s, { SQLValue::text(item.media.id) });
-    if (!deleted) {
-        postBanner(BannerMessage::Kind::error, deleted.error().description());
+    const auto erase = [this, mediaID = item.media.id] {
+        const auto deleted
+            = m_database.db().run(u"DELETE FROM progress WHERE media_id = ?;"_s, { SQLValue::text(mediaID) });
+        if (!deleted)
+            postBanner(BannerMessage::Kind::error, deleted.error().description());
+        return deleted.ok();
+    };
+    if (!savedOrHeld(erase))
         return;
-    }
     if (const qsizetype index = indexOfMedia(item.media.id); index >= 0) {
         LibraryItem changed = m_items.at(index);
         changed.progress.clear();
@@ -162,7 +169,7 @@ void LibraryStore::resetProgress(const LibraryItem& item)
 void LibraryStore::clearHistory()
 {
     // A failure is not shown: the rows come back with the next reload.
-    (void)m_database.db().run(u"DELETE FROM history;"_s);
+    whenWritable([this] { (void)m_database.db().run(u"DELETE FROM history;"_s); });
     setHistory({});
     postBanner(BannerMessage::Kind::info, u"Historique effacé."_s);
 }
@@ -171,14 +178,20 @@ void LibraryStore::writeHistory(
     const QString& mediaID, const QString& fileID, HistoryEvent event, double position, double duration)
 {
     // A history row is a courtesy to the user; a failure to write it stops nothing.
-    (void)m_database.db().run(
-        u"INSERT INTO history (media_id, file_id, played_at, position, duration, event) VALUES (?,?,?,?,?,?);"_s,
-        { SQLValue::text(mediaID), SQLValue::text(fileID), SQLValue::from(m_clock.now()), SQLValue::real(position),
-            SQLValue::real(duration), SQLValue::text(rawValue(event)) });
+    const QList<SQLValue> row { SQLValue::text(mediaID), SQLValue::text(fileID), SQLValue::from(m_clock.now()),
+        SQLValue::real(position), SQLValue::real(duration), SQLValue::text(rawValue(event)) };
+    whenWritable([this, row] {
+        (void)m_database.db().run(
+            u"INSERT INTO history (media_id, file_id, played_at, position, duration, event) VALUES (?,?,?,?,?,?);"_s,
+            row);
+    });
 }
 
 void LibraryStore::reloadHistory()
 {
-    if (auto history = m_database.history(HistoryLimit); history)
-        setHistory(std::move(history).value());
+    // After the rows a compaction holds back.
+    whenWritable([this] {
+        if (auto history = m_database.history(HistoryLimit); history)
+            setHistory(std::move(history).value());
+    });
 }

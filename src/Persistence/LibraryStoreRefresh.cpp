@@ -92,11 +92,14 @@ void LibraryStore::applyEnrichment(const EnrichmentResult& result)
         item.files = result.files;
         publishItem(index, std::move(item));
     }
-    VimboDatabase* database = &m_database;
-    m_pendingWrites.append(Background::run([database, result] {
-        if (Result<Done, SQLiteError> written = writeEnrichment(*database, result); !written)
-            qCWarning(lcLibrary).noquote() << "Écriture métadonnées impossible:" << written.error().description();
-    }));
+    // Started after a compaction: a write waiting for it on the pool would hold the connection.
+    whenWritable([this, result] {
+        VimboDatabase* database = &m_database;
+        m_pendingWrites.append(Background::run([database, result] {
+            if (Result<Done, SQLiteError> written = writeEnrichment(*database, result); !written)
+                qCWarning(lcLibrary).noquote() << "Écriture métadonnées impossible:" << written.error().description();
+        }));
+    });
 }
 
 QCoro::Task<> LibraryStore::flushWrites()

@@ -51,6 +51,9 @@ QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> onl
     const QPointer self(this);
     int total = 0;
     for (const LibraryItem& item : targets) {
+        co_await untilWritable();
+        if (!self)
+            co_return total;
         const QSet<QString> held = protectedPaths();
         const QDateTime now = m_clock.now();
         VimboDatabase* database = &m_database;

@@ -102,8 +102,11 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     }
 
     setPhase(LibraryPhase::scanning(u"Mise à jour de la médiathèque…"_s));
-    VimboDatabase* database = &m_database;
-    Clock* clock = &m_clock;
+    co_await untilWritable();
+    if (!self)
+        co_return;
+    VimboDatabase* database = &self->m_database;
+    Clock* clock = &self->m_clock;
     const ScanReport& report = walked.value();
     QFuture<LibraryReconciler::Outcome> reconcile
         = Background::run([database, clock, report] { return LibraryReconciler(*database, *clock).reconcile(report); });
@@ -149,7 +152,7 @@ void LibraryStore::recordScanDate()
 {
     const QDateTime now = m_clock.now();
     setLastScanDate(now);
-    m_database.setValue(scanDateText(now), u"lastScanDate"_s);
+    whenWritable([this, text = scanDateText(now)] { m_database.setValue(text, u"lastScanDate"_s); });
 }
 
 void LibraryStore::handleFolderChange()

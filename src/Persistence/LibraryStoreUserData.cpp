@@ -17,10 +17,16 @@ QString titled(const LibraryItem& item)
 
 bool LibraryStore::persist(const UserData& userData)
 {
-    if (const auto saved = m_database.save(userData); !saved) {
-        postBanner(BannerMessage::Kind::error, u"Impossible d'enregistrer : "_s + saved.error().description());
+    const auto save = [this, userData] {
+        const auto saved = m_database.save(userData);
+        if (!saved)
+            postBanner(BannerMessage::Kind::error, u"Impossible d'enregistrer : "_s + saved.error().description());
+        return saved.ok();
+    };
+    // During a compaction the marks are shown at once and saved once it has ended; a failure then
+    // still reaches the user.
+    if (!savedOrHeld(save))
         return false;
-    }
     if (const qsizetype index = indexOfMedia(userData.mediaID); index >= 0) {
         LibraryItem changed = m_items.at(index);
         changed.userData = userData;

@@ -72,6 +72,19 @@ void VimboDatabase::setValue(const std::optional<QString>& value, const QString&
     }
 }
 
+VimboDatabase::Outcome<Done> VimboDatabase::compact() const
+{
+    auto connection = SQLiteDatabase::open(m_fileURL);
+    if (!connection)
+        return connection.error();
+    SQLiteDatabase& own = **connection;
+    if (Outcome<Done> vacuumed = own.execute(QStringLiteral("VACUUM;")); !vacuumed)
+        return vacuumed;
+    // The rewritten pages sit in the write-ahead log, as large as the file: copied back and the log
+    // emptied now, while writers still wait, rather than left for a later write.
+    return own.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+}
+
 qint64 VimboDatabase::databaseSize() const
 {
     const QFileInfo file(m_fileURL);

@@ -103,6 +103,10 @@ public:
 
     /// Size of the main database file in bytes (not its WAL or shared-memory files); 0 when unknown.
     [[nodiscard]] qint64 databaseSize() const;
+    /// Rewrites the file without its free pages, on a connection of its own: this one's readers are
+    /// never held, its writers wait for the end. Blocks for a time that grows with the file: for
+    /// the thread pool.
+    [[nodiscard]] Outcome<Done> compact() const;
 
 private:
     /// The records of a statement's rows; `wholeTable` names the table when every row of it is read.

@@ -221,6 +221,12 @@ void VlcMediaPlayer::setMuted(bool muted)
     libvlc_audio_set_mute(m_player, muted ? 1 : 0);
 }
 
+void VlcMediaPlayer::useSilentAudioOutput()
+{
+    // libVLC's dummy output keeps the audio clock running, so pictures stay on time.
+    libvlc_audio_output_set(m_player, "adummy");
+}
+
 QList<VlcTrack> VlcMediaPlayer::tracksOfKind(int kind, bool audio) const
 {
     // The player's descriptions list the tracks it can select now (external files included);

@@ -60,6 +60,8 @@ public:
     bool setVolume(int percent);
     /// Does nothing when there is no audio output yet.
     void setMuted(bool muted);
+    /// Plays the sound into an output that discards it, from the next time an output is opened.
+    void useSilentAudioOutput();
 
     [[nodiscard]] QList<VlcTrack> audioTracks() const;
     [[nodiscard]] QList<VlcTrack> subtitleTracks() const;

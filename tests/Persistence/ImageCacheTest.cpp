@@ -1,16 +1,20 @@
 #include "Persistence/ImageCache.h"
 
+#include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "TestSandbox.h"
 
 #include <QBuffer>
 #include <QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -215,6 +219,26 @@ TEST_F(ImageCacheTest, OversizedPictureIsRefused)
     EXPECT_FALSE(fetch(*cache, "/enorme.png", 100));
     EXPECT_FALSE(QFile::exists(diskFile("/enorme.png")));
     EXPECT_TRUE(fetch(*cache, "/petite.png", 100));
+}
+
+TEST_F(ImageCacheTest, PictureTricklingWithoutEndIsDroppedAtItsDeadline)
+{
+    // Never silent long enough for the idle time-out, and 30 s long in all.
+    m_server.route("GET", "/goutte.png", FakeResponse { .body = "x", .streamBytes = 600, .streamPause = 50ms });
+    ImageCache::Limits limits;
+    limits.timeout = 500ms;
+    limits.deadline = 1s;
+    const auto cache = makeCache(limits);
+    std::optional<std::optional<QImage>> picture;
+    auto asking = TestTasks::store(cache->image(address("/goutte.png"), 100), picture);
+
+    QElapsedTimer clock;
+    clock.start();
+    while (!picture && clock.elapsed() < 15'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    ASSERT_TRUE(picture) << "still downloading after 15 s";
+    EXPECT_FALSE(*picture);
 }
 
 TEST_F(ImageCacheTest, DiskFolderStaysWithinItsBoundByDroppingTheOldest)

@@ -186,6 +186,11 @@ void FakeHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers)
         bytes += name + ": " + value + "\r\n";
+    if (response.streamBytes > 0) {
+        socket->write(bytes + "Connection: close\r\n\r\n");
+        stream(socket, response);
+        return;
+    }
     bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
     if (request.method != "HEAD")
         bytes += response.body;
@@ -199,6 +204,36 @@ void FakeHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         QTimer::singleShot(response.delay, this, send);
     else
         send();
+}
+
+void FakeHttpServer::stream(QTcpSocket* socket, const FakeResponse& response)
+{
+    const QByteArray piece = response.body.isEmpty() ? QByteArray(64 * 1024, 'x') : response.body;
+    auto left = std::make_shared<qint64>(response.streamBytes);
+    auto pending = std::make_shared<bool>(false);
+    const QPointer<QTcpSocket> guarded(socket);
+    // One piece in the socket's buffer at a time: the stream goes at the client's pace, and an
+    // endless one costs the test process no memory of its own.
+    auto sendNext = [this, guarded, piece, left, pending] {
+        *pending = false;
+        if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (*left <= 0) {
+            guarded->disconnectFromHost();
+            return;
+        }
+        const QByteArray bytes = piece.left(*left);
+        *left -= bytes.size();
+        m_streamed += bytes.size();
+        guarded->write(bytes);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, [guarded, pending, sendNext, pause = response.streamPause, this] {
+        if (!guarded || guarded->bytesToWrite() > 0 || *pending)
+            return;
+        *pending = true;
+        QTimer::singleShot(pause, this, sendNext);
+    });
+    sendNext();
 }
 
 FakeResponse FakeHttpServer::responseFor(const RecordedRequest& request)

@@ -42,6 +42,11 @@ struct FakeResponse
     std::chrono::milliseconds delay{0}; ///< real time before the answer is sent
     bool stall = false;                 ///< never answer (the client's time-out must fire)
     bool dropConnection = false;        ///< close the connection without answering
+    /// When above 0: `body` (64 KiB of "x" when empty) sent again and again until this many bytes
+    /// went, each piece once the last has left, `streamPause` apart; no length is declared unless
+    /// a header says one, and the connection closes at the end.
+    qint64 streamBytes = 0;
+    std::chrono::milliseconds streamPause { 0 };
 
     static FakeResponse json(const QByteArray& body, int status = 200);
     static FakeResponse text(const QByteArray& body, int status = 200);
@@ -76,6 +81,8 @@ public:
     [[nodiscard]] QList<RecordedRequest> requests(const QString& path) const;
     [[nodiscard]] int requestCount(const QString& path) const { return int(requests(path).size()); }
     void clearRequests() { m_requests.clear(); }
+    /// Bytes of streamed bodies handed to the sockets so far.
+    [[nodiscard]] qint64 streamedBytes() const { return m_streamed; }
 
     /// Stops listening and closes every connection (later requests are refused).
     void close();
@@ -89,6 +96,7 @@ private:
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const RecordedRequest& request);
     [[nodiscard]] FakeResponse responseFor(const RecordedRequest& request);
+    void stream(QTcpSocket* socket, const FakeResponse& response);
 
     QTcpServer* m_server = nullptr;
     QHostAddress m_address; ///< kept after close(): the address then refuses connections
@@ -96,4 +104,5 @@ private:
     Handler m_fallback;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    qint64 m_streamed = 0;
 };

@@ -5,7 +5,7 @@
 #include "Services/Account/SupabaseExchange.h"
 #include "Services/Metadata/BackendRelay.h"
 #include "Services/Network/HTTPError.h"
-#include "Services/Network/ReplyDeadline.h"
+#include "Services/Network/ReplyGuard.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
@@ -25,6 +25,8 @@ struct DeleteLater
 
 const QString ConfirmFirst = QStringLiteral("Compte créé. Confirmez l'adresse par courriel, puis connectez-vous.");
 const QString UnexpectedAnswer = QStringLiteral("réponse inattendue");
+// A whole library's rows fit well under it; a larger answer comes from a broken or hostile server.
+constexpr qint64 MaxAnswerBytes = 64 * 1024 * 1024;
 
 /// The backend's token answer; other keys are ignored.
 struct TokenResponse
@@ -147,11 +149,14 @@ QCoro::Task<SupabaseClient::Exchange> SupabaseClient::send(Request request)
         outgoing.setRawHeader(name, value);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         m_network.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray())));
-    const auto* deadline = new ReplyDeadline(reply.get(), m_timeouts.idle, request.timeout);
+    const auto* guard = new ReplyGuard(reply.get(), { m_timeouts.idle, request.timeout, MaxAnswerBytes });
     co_await reply.get();
     Exchange exchange;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    exchange.failure = deadline->expired() ? QNetworkReply::TimeoutError : reply->error();
+    exchange.tooLarge = guard->breach() == ReplyGuard::Breach::tooLarge;
+    exchange.failure = guard->breach() == ReplyGuard::Breach::timedOut ? QNetworkReply::TimeoutError
+        : exchange.tooLarge                                             ? QNetworkReply::OperationCanceledError
+                                                                        : reply->error();
     // A status whose body was then cut short is no answer.
     exchange.answered = status.isValid()
         && (exchange.failure == QNetworkReply::NoError || exchange.failure >= QNetworkReply::ContentAccessDenied);
@@ -168,7 +173,8 @@ QCoro::Task<SupabaseClient::Exchange> SupabaseClient::send(Request request)
 
 QString SupabaseClient::Exchange::failureText() const
 {
-    return answered || failure == QNetworkReply::NoError ? UnexpectedAnswer : NetworkFailure { failure }.description();
+    return answered || failure == QNetworkReply::NoError ? UnexpectedAnswer
+                                                         : NetworkFailure { failure, tooLarge }.description();
 }
 
 SupabaseClient::Outcome<QByteArray> SupabaseClient::perform(Request request)

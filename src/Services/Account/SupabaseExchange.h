@@ -21,6 +21,7 @@ struct SupabaseClient::Exchange
     int status = 0;
     QByteArray body;
     QNetworkReply::NetworkError failure = QNetworkReply::NoError;
+    bool tooLarge = false; ///< stopped as it passed the answers' size cap
 
     [[nodiscard]] bool succeeded() const { return status >= 200 && status <= 299; }
     /// Why there is no answer, in French.

@@ -165,7 +165,7 @@ QCoro::Task<Result<QList<FrenchTrackerClient::Row>, NetworkFailure>> FrenchTrack
 QCoro::Task<Result<std::optional<QString>, NetworkFailure>> FrenchTrackerClient::page(
     QNetworkAccessManager& network, QUrl url)
 {
-    auto request = PlainGet::get(network, url, Timeout, browserHeaders());
+    auto request = PlainGet::get(network, url, PlainGet::limits(Timeout), browserHeaders());
     const Result<PlainGet::Answer, NetworkFailure> answer = co_await request;
     if (!answer)
         co_return answer.error();
@@ -182,7 +182,7 @@ QCoro::Task<Result<QList<FrenchTrackerClient::Row>, NetworkFailure>> FrenchTrack
         co_return QList<Row>();
     PlainGet::Headers headers = browserHeaders();
     headers.prepend({ QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded") });
-    auto request = PlainGet::post(network, *url, Timeout, headers, formBody(query));
+    auto request = PlainGet::post(network, *url, PlainGet::limits(Timeout), headers, formBody(query));
     const Result<PlainGet::Answer, NetworkFailure> answer = co_await request;
     if (!answer)
         co_return answer.error();

@@ -115,7 +115,7 @@ QCoro::Task<bool> isReachable(QNetworkAccessManager& network, QString baseURL)
     if (!url)
         co_return false;
     url->setPath(QStringLiteral("/ping"));
-    auto request = PlainGet::get(network, *url, PingTimeout, UserAgent);
+    auto request = PlainGet::get(network, *url, PlainGet::limits(PingTimeout), UserAgent);
     const Result<PlainGet::Answer, NetworkFailure> answer = co_await request;
     co_return answer && answer->status >= 200 && answer->status <= 499;
 }
@@ -132,7 +132,7 @@ QCoro::Task<Result<QList<ProwlarrIndexer>, TorznabError>> fetchIndexers(
     url->setQuery(QStringLiteral("apikey=") + QString::fromLatin1(QUrl::toPercentEncoding(apiKey)), QUrl::StrictMode);
     if (!url->isValid())
         co_return failure(unreadableAddress());
-    auto request = PlainGet::get(network, *url, ListTimeout, UserAgent);
+    auto request = PlainGet::get(network, *url, PlainGet::limits(ListTimeout), UserAgent);
     const Result<PlainGet::Answer, NetworkFailure> answer = co_await request;
     if (!answer)
         co_return TorznabError::network(answer.error());

@@ -59,7 +59,7 @@ std::optional<QUrl> address(const QString& base, const QString& path, const Quer
 QCoro::Task<Result<std::optional<QByteArray>, NetworkFailure>> fetch(
     QNetworkAccessManager& network, QUrl url, QByteArray userAgent, std::chrono::milliseconds timeout)
 {
-    auto request = PlainGet::get(network, url, timeout, userAgent);
+    auto request = PlainGet::get(network, url, PlainGet::limits(timeout), userAgent);
     const Result<PlainGet::Answer, NetworkFailure> answer = co_await request;
     if (!answer)
         co_return answer.error();

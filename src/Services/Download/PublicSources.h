@@ -28,7 +28,7 @@ inline const QByteArray BrowserUserAgent
     = QByteArrayLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) "
                         "Chrome/120.0 Safari/537.36");
 
-/// How long a public site may stay silent before its request fails.
+/// How long a public site may stay silent before its request fails (twice that in all).
 constexpr std::chrono::seconds Timeout { 20 };
 
 using QueryItems = QList<std::pair<QString, QString>>;
@@ -42,7 +42,7 @@ using QueryItems = QList<std::pair<QString, QString>>;
 [[nodiscard]] std::optional<QUrl> address(const QString& base, const QString& path, const QueryItems& items);
 
 /// One GET with the browser identification: the body of a 2xx answer, none for another status;
-/// the network failure when no answer came.
+/// the network failure when no whole answer came (an answer over `PlainGet::AnswerBytes` among them).
 [[nodiscard]] QCoro::Task<Result<std::optional<QByteArray>, NetworkFailure>> fetch(QNetworkAccessManager& network,
     QUrl url, QByteArray userAgent = BrowserUserAgent, std::chrono::milliseconds timeout = Timeout);
 

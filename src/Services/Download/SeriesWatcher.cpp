@@ -57,7 +57,9 @@ void SeriesWatcher::persist()
     QJsonArray ids;
     for (const qint64 id : std::as_const(m_followed))
         ids.append(id);
-    m_store.database().setValue(QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact)), StorageKey);
+    const QString text = QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact));
+    LibraryStore& store = m_store;
+    store.whenWritable([&store, text] { store.database().setValue(text, StorageKey); });
 }
 
 void SeriesWatcher::toggleFollow(const LibraryItem& item)

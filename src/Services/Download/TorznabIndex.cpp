@@ -101,7 +101,7 @@ QCoro::Task<Result<QList<ReleaseResult>, TorznabError>> TorznabIndex::send(
     // their query.
     auto turn = throttle.wait(source.endpoint);
     co_await turn;
-    auto request = PlainGet::get(network, url, Timeout, UserAgent);
+    auto request = PlainGet::get(network, url, PlainGet::limits(Timeout), UserAgent);
     const Result<PlainGet::Answer, NetworkFailure> answer = co_await request;
     if (!answer)
         co_return TorznabError::network(answer.error());

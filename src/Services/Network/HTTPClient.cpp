@@ -2,13 +2,12 @@
 
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
-#include "Services/Network/ReplyDeadline.h"
+#include "Services/Network/ReplyGuard.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
 #include <QPointer>
 #include <QStringDecoder>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -76,15 +75,22 @@ struct HTTPClient::Exchange
     QByteArray body;
     std::optional<QByteArray> retryAfter;
     QNetworkReply::NetworkError failure = QNetworkReply::NoError;
-    bool timedOut = false;
+    ReplyGuard::Breach breach = ReplyGuard::Breach::none; ///< our own abort, told apart from a cancellation
 
-    [[nodiscard]] bool cancelled() const { return failure == QNetworkReply::OperationCanceledError && !timedOut; }
+    [[nodiscard]] bool cancelled() const
+    {
+        return failure == QNetworkReply::OperationCanceledError && breach == ReplyGuard::Breach::none;
+    }
     /// What a failed exchange means to the caller: no network at all, or a failure of the transfer.
     [[nodiscard]] HTTPError failureError() const
     {
+        if (breach == ReplyGuard::Breach::tooLarge)
+            return HTTPError::transport(NetworkFailure::oversized());
+        if (breach == ReplyGuard::Breach::timedOut)
+            return HTTPError::transport(NetworkFailure { QNetworkReply::TimeoutError });
         if (isOffline(failure))
             return HTTPError::simple(HTTPError::Kind::offline);
-        return HTTPError::transport(NetworkFailure { timedOut ? QNetworkReply::TimeoutError : failure });
+        return HTTPError::transport(NetworkFailure { failure });
     }
 };
 
@@ -128,7 +134,7 @@ void HTTPClient::cancelAll()
     }
 }
 
-QCoro::Task<Result<QByteArray, HTTPError>> HTTPClient::data(QUrl url, Headers headers, int maxAttempts)
+QCoro::Task<Result<QByteArray, HTTPError>> HTTPClient::data(QUrl url, Headers headers, int maxAttempts, qint64 maxBytes)
 {
     if (maxAttempts < 1)
         co_return HTTPError::simple(HTTPError::Kind::notFound);
@@ -142,7 +148,7 @@ QCoro::Task<Result<QByteArray, HTTPError>> HTTPClient::data(QUrl url, Headers he
         co_await self->throttle();
         if (!self || self->m_closing)
             co_return HTTPError::simple(HTTPError::Kind::cancelled);
-        const Exchange exchange = co_await self->send(request, self->m_timeouts.request);
+        const Exchange exchange = co_await self->send(request, self->limits(self->m_timeouts.request, maxBytes));
         Verdict verdict = judge(exchange, attempt);
         if (verdict.action == Verdict::Action::deliver)
             co_return std::move(verdict.body);
@@ -155,13 +161,14 @@ QCoro::Task<Result<QByteArray, HTTPError>> HTTPClient::data(QUrl url, Headers he
     }
 }
 
-QCoro::Task<Result<HTTPClient::RawResponse, HTTPError>> HTTPClient::rawData(QUrl url, Headers headers)
+QCoro::Task<Result<HTTPClient::RawResponse, HTTPError>> HTTPClient::rawData(QUrl url, Headers headers, qint64 maxBytes)
 {
     const QPointer<HTTPClient> self(this);
     co_await throttle();
     if (!self || self->m_closing)
         co_return HTTPError::simple(HTTPError::Kind::cancelled);
-    const Exchange exchange = co_await self->send(makeRequest(url, headers, false), self->m_timeouts.rawRequest);
+    const Exchange exchange
+        = co_await self->send(makeRequest(url, headers, false), self->limits(self->m_timeouts.rawRequest, maxBytes));
     if (exchange.cancelled())
         co_return HTTPError::simple(HTTPError::Kind::cancelled);
     if (!exchange.answered && exchange.failure != QNetworkReply::NoError)
@@ -191,10 +198,15 @@ QCoro::Task<> HTTPClient::throttle()
     self->m_nextSlot = std::max(*self->m_nextSlot, *self->m_lastStart + self->m_minimumInterval);
 }
 
-QCoro::Task<HTTPClient::Exchange> HTTPClient::send(QNetworkRequest request, std::chrono::milliseconds timeout)
+ReplyLimits HTTPClient::limits(std::chrono::milliseconds idle, qint64 maxBytes) const
+{
+    return { idle, m_timeouts.resource, maxBytes };
+}
+
+QCoro::Task<HTTPClient::Exchange> HTTPClient::send(QNetworkRequest request, ReplyLimits limits)
 {
     std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network.get(request));
-    const auto* deadline = new ReplyDeadline(reply.get(), timeout, m_timeouts.resource);
+    const auto* guard = new ReplyGuard(reply.get(), limits);
     co_await reply.get();
     Exchange exchange;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -206,7 +218,7 @@ QCoro::Task<HTTPClient::Exchange> HTTPClient::send(QNetworkRequest request, std:
     exchange.body = reply->isOpen() ? reply->readAll() : QByteArray();
     if (reply->hasRawHeader("Retry-After"))
         exchange.retryAfter = reply->rawHeader("Retry-After");
-    exchange.timedOut = deadline->expired();
+    exchange.breach = guard->breach();
     if (m_closing) {
         // Aborted by the destructor, which runs inside the destruction of whatever owns the
         // client: the callers resume once it is over, not in the middle of it, where they would
@@ -238,7 +250,9 @@ HTTPClient::Verdict HTTPClient::judge(const Exchange& exchange, int attempt)
         if (exchange.failure == QNetworkReply::NoError)
             return Verdict::deliver(exchange.body);
         const HTTPError error = exchange.failureError();
-        if (error.kind == HTTPError::Kind::offline || !isPassingFailure(exchange.failure))
+        // An answer too large once is too large again.
+        if (error.kind == HTTPError::Kind::offline || exchange.breach == ReplyGuard::Breach::tooLarge
+            || !isPassingFailure(exchange.failure))
             return Verdict::fail(error);
         return Verdict::retry(error, backoff(attempt));
     }

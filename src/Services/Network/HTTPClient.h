@@ -13,6 +13,7 @@
 #include <optional>
 
 class Clock;
+struct ReplyLimits;
 
 /// How long a request of `HTTPClient` may go without receiving anything (`data`, `rawData`), and
 /// how long it may take in all.
@@ -44,6 +45,9 @@ public:
     };
 
     static constexpr std::chrono::milliseconds DefaultMinimumInterval { 60 };
+    /// The most an answer may weigh unless the caller says otherwise: a JSON answer of these
+    /// services is a few hundred kilobytes at most.
+    static constexpr qint64 DefaultMaximumBytes = 8 * 1024 * 1024;
 
     explicit HTTPClient(Clock& clock, std::chrono::milliseconds minimumInterval = DefaultMinimumInterval,
         HTTPTimeouts timeouts = {}, QObject* parent = nullptr);
@@ -55,12 +59,15 @@ public:
     HTTPClient& operator=(HTTPClient&&) = delete;
 
     /// The body of a 2xx answer, after at most `maxAttempts` sends (3 for TMDB and OMDb, 2 for
-    /// subtitles); `notFound` without sending anything when `maxAttempts` is below 1.
-    [[nodiscard]] QCoro::Task<Result<QByteArray, HTTPError>> data(QUrl url, Headers headers, int maxAttempts);
+    /// subtitles); `notFound` without sending anything when `maxAttempts` is below 1. An answer
+    /// declared or received over `maxBytes` is stopped there and fails as `transport`, not retried.
+    [[nodiscard]] QCoro::Task<Result<QByteArray, HTTPError>> data(
+        QUrl url, Headers headers, int maxAttempts, qint64 maxBytes = DefaultMaximumBytes);
 
-    /// One send, no status mapping and no retry: network failures come back as `transport`,
-    /// `offline` or `cancelled`.
-    [[nodiscard]] QCoro::Task<Result<RawResponse, HTTPError>> rawData(QUrl url, Headers headers);
+    /// One send, no status mapping and no retry: network failures (an answer over `maxBytes`
+    /// among them) come back as `transport`, `offline` or `cancelled`.
+    [[nodiscard]] QCoro::Task<Result<RawResponse, HTTPError>> rawData(
+        QUrl url, Headers headers, qint64 maxBytes = DefaultMaximumBytes);
 
     /// `data`, then the body decoded strictly as the record `T`; a body that does not decode is
     /// logged (with the address's path only) and reported as `decoding`.
@@ -75,7 +82,8 @@ private:
     struct Verdict;
 
     [[nodiscard]] QCoro::Task<> throttle();
-    [[nodiscard]] QCoro::Task<Exchange> send(QNetworkRequest request, std::chrono::milliseconds timeout);
+    [[nodiscard]] ReplyLimits limits(std::chrono::milliseconds idle, qint64 maxBytes) const;
+    [[nodiscard]] QCoro::Task<Exchange> send(QNetworkRequest request, ReplyLimits limits);
     [[nodiscard]] static QNetworkRequest makeRequest(const QUrl& url, const Headers& headers, bool acceptJson);
     [[nodiscard]] static Verdict judge(const Exchange& exchange, int attempt);
     [[nodiscard]] static std::chrono::milliseconds backoff(int attempt);

@@ -2,6 +2,8 @@
 
 QString NetworkFailure::description() const
 {
+    if (tooLarge)
+        return QStringLiteral("la réponse du serveur est trop volumineuse.");
     switch (code) {
     case QNetworkReply::TimeoutError:
         return QStringLiteral("la requête a expiré.");

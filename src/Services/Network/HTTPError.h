@@ -7,10 +7,15 @@
 #include <chrono>
 #include <optional>
 
-/// A network failure under the HTTP exchange (refused connection, unknown host, time-out…).
+/// A network failure under the HTTP exchange (refused connection, unknown host, time-out, an
+/// answer stopped for its size…).
 struct NetworkFailure
 {
     QNetworkReply::NetworkError code = QNetworkReply::UnknownNetworkError;
+    bool tooLarge = false; ///< the answer was stopped as it passed its size cap
+
+    /// An answer stopped as it passed its size cap.
+    [[nodiscard]] static NetworkFailure oversized() { return { QNetworkReply::OperationCanceledError, true }; }
 
     /// The failure in French, as the user reads it after "Réseau indisponible : ".
     [[nodiscard]] QString description() const;

@@ -12,19 +12,23 @@ struct DeleteLater
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-QNetworkRequest requestFor(const QUrl& url, std::chrono::milliseconds timeout, const PlainGet::Headers& headers)
+QNetworkRequest requestFor(const QUrl& url, const PlainGet::Headers& headers)
 {
     QNetworkRequest request(url);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
-    request.setTransferTimeout(int(timeout.count()));
     return request;
 }
 
-QCoro::Task<Result<PlainGet::Answer, NetworkFailure>> answerOf(QNetworkReply* sent)
+QCoro::Task<Result<PlainGet::Answer, NetworkFailure>> answerOf(QNetworkReply* sent, ReplyLimits limits)
 {
     std::unique_ptr<QNetworkReply, DeleteLater> reply(sent);
+    const auto* guard = new ReplyGuard(reply.get(), limits);
     co_await reply.get();
+    if (guard->breach() == ReplyGuard::Breach::tooLarge)
+        co_return NetworkFailure::oversized();
+    if (guard->breach() == ReplyGuard::Breach::timedOut)
+        co_return NetworkFailure { QNetworkReply::TimeoutError };
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // An HTTP error status still comes with its body; a status whose body was cut short does not count.
     const QNetworkReply::NetworkError failure = reply->error();
@@ -40,23 +44,23 @@ QCoro::Task<Result<PlainGet::Answer, NetworkFailure>> answerOf(QNetworkReply* se
 namespace PlainGet {
 
 QCoro::Task<Result<Answer, NetworkFailure>> get(
-    QNetworkAccessManager& network, QUrl url, std::chrono::milliseconds timeout, QByteArray userAgent)
+    QNetworkAccessManager& network, QUrl url, ReplyLimits limits, QByteArray userAgent)
 {
-    auto exchange = get(network, std::move(url), timeout, Headers { { QByteArrayLiteral("User-Agent"), userAgent } });
+    auto exchange = get(network, std::move(url), limits, Headers { { QByteArrayLiteral("User-Agent"), userAgent } });
     co_return co_await exchange;
 }
 
 QCoro::Task<Result<Answer, NetworkFailure>> get(
-    QNetworkAccessManager& network, QUrl url, std::chrono::milliseconds timeout, Headers headers)
+    QNetworkAccessManager& network, QUrl url, ReplyLimits limits, Headers headers)
 {
-    auto exchange = answerOf(network.get(requestFor(url, timeout, headers)));
+    auto exchange = answerOf(network.get(requestFor(url, headers)), limits);
     co_return co_await exchange;
 }
 
 QCoro::Task<Result<Answer, NetworkFailure>> post(
-    QNetworkAccessManager& network, QUrl url, std::chrono::milliseconds timeout, Headers headers, QByteArray body)
+    QNetworkAccessManager& network, QUrl url, ReplyLimits limits, Headers headers, QByteArray body)
 {
-    auto exchange = answerOf(network.post(requestFor(url, timeout, headers), body));
+    auto exchange = answerOf(network.post(requestFor(url, headers), body), limits);
     co_return co_await exchange;
 }
 

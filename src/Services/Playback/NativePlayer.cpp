@@ -348,6 +348,7 @@ void NativePlayer::onLength(std::chrono::milliseconds length)
 
 void NativePlayer::onTime()
 {
+    playSilentlyWithoutAudioOutput();
     const auto time = m_player->time();
     if (!time)
         return;
@@ -369,6 +370,17 @@ void NativePlayer::onTime()
     setBuffering(false);
     if (!stale)
         reportProgress(false);
+}
+
+void NativePlayer::playSilentlyWithoutAudioOutput()
+{
+    // libVLC retries a failing output for every block of sound: many times a second, each retry
+    // filling the logs. Once is enough to know; the rest of the run plays without sound.
+    if (m_silentOutput || m_log.audioOutputFailures() == 0)
+        return;
+    m_silentOutput = true;
+    m_player->useSilentAudioOutput();
+    qCWarning(lcPlayer) << "Aucune sortie audio ne s'ouvre : lecture sans le son.";
 }
 
 void NativePlayer::reportProgress(bool force)

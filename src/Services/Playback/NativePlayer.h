@@ -212,6 +212,7 @@ private:
     void onEnded();
     void onEngineError();
     void seekToPendingIfKnown();
+    void playSilentlyWithoutAudioOutput();
     void reportProgress(bool force);
     void finishNaturally();
     void releaseWake();
@@ -282,6 +283,7 @@ private:
     SeekGuard m_seekGuard;
     bool m_warnedApproachingEnd = false;
     bool m_askedForSubtitles = false;
+    bool m_silentOutput = false; ///< no audio output opened: the sound goes to the dummy output
     std::function<void()> m_nextAction;
     // A timer is cancelled by moving its generation on: the sleeping task then finds it stale.
     quint64 m_stopGeneration = 0;

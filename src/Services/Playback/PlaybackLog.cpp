@@ -12,6 +12,8 @@ namespace {
 constexpr qsizetype SearchedCharacters = 40000;
 // Enough bytes for the last 40000 characters whatever their UTF-8 length.
 constexpr qint64 SearchedBytes = SearchedCharacters * 4;
+// What libVLC's decoder says each time the audio output it asks for does not open.
+const QString AudioOutputFailure = QStringLiteral("failed to create audio output");
 
 } // namespace
 
@@ -52,9 +54,12 @@ VlcInstance* PlaybackLog::library()
 void PlaybackLog::createLibrary()
 {
     m_sink = makeLogger();
-    VlcInstance::LogHandler handler;
-    if (m_sink)
-        handler = [sink = m_sink.get()](VlcLogLevel level, const QString& text) { sink->receive(level, text); };
+    VlcInstance::LogHandler handler = [this, sink = m_sink.get()](VlcLogLevel level, const QString& text) {
+        if (text.contains(AudioOutputFailure))
+            ++m_audioOutputFailures;
+        if (sink)
+            sink->receive(level, text);
+    };
     m_library = VlcInstance::create(libraryOptions() + m_options.extraLibraryOptions, std::move(handler));
     if (!m_library)
         qCWarning(lcLecture) << "Le moteur de lecture n'a pas pu démarrer.";

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -32,6 +33,9 @@ public:
     /// The library instance, or none when libVLC cannot start (no plugins, refused options).
     [[nodiscard]] VlcInstance* library();
     [[nodiscard]] QString filePath() const { return m_options.filePath; }
+    /// How many times libVLC has said that no audio output would open, since the library started;
+    /// with no working output it says so many times a second.
+    [[nodiscard]] quint64 audioOutputFailures() const { return m_audioOutputFailures.load(); }
     /// Whether the last 40000 characters of the log contain `text`, ignoring case.
     [[nodiscard]] bool mentions(const QString& text) const;
 
@@ -48,4 +52,5 @@ private:
     std::once_flag m_created;
     std::unique_ptr<PlayerLogSink> m_sink;
     std::unique_ptr<VlcInstance> m_library;
+    std::atomic<quint64> m_audioOutputFailures { 0 };
 };

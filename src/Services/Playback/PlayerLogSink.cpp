@@ -1,6 +1,7 @@
 #include "Services/Playback/PlayerLogSink.h"
 
 #include <QMutexLocker>
+#include <utility>
 
 PlayerLogSink::PlayerLogSink(std::unique_ptr<QFile> file, qint64 capBytes)
     : m_file(std::move(file))
@@ -10,25 +11,60 @@ PlayerLogSink::PlayerLogSink(std::unique_ptr<QFile> file, qint64 capBytes)
 
 void PlayerLogSink::receive(VlcLogLevel level, const QString& message)
 {
-    const QString text = message.trimmed();
-    if (text.isEmpty())
+    const Message received { level, message.trimmed() };
+    if (received.text.isEmpty())
         return;
     QMutexLocker lock(&m_lock);
-    if (m_last == text) {
-        ++m_repeats; // the level is not compared: the same text at another level is a repeat
+    // The level is not compared: the same text at another level is a repeat.
+    if (m_cycle > 0 && follow(received))
         return;
-    }
-    flushRepeats();
-    m_last = text;
-    write((level == VlcLogLevel::Error ? QStringLiteral("[ERR] ") : QStringLiteral("[AVERT] ")) + text);
+    endCycle();
+    m_cycle = cycleEndingWith(received.text);
+    if (m_cycle > 0 && follow(received))
+        return;
+    writeMessage(received);
 }
 
-void PlayerLogSink::flushRepeats()
+qsizetype PlayerLogSink::cycleEndingWith(const QString& text) const
 {
-    if (m_repeats < 1)
-        return;
-    write(QStringLiteral("      (répété %1 fois)").arg(m_repeats));
+    for (qsizetype back = 1; back <= m_recent.size(); ++back) {
+        if (m_recent.at(m_recent.size() - back) == text)
+            return back;
+    }
+    return 0;
+}
+
+bool PlayerLogSink::follow(const Message& message)
+{
+    if (m_recent.at(m_recent.size() - m_cycle + m_partial.size()) != message.text)
+        return false;
+    m_partial.append(message);
+    if (m_partial.size() == m_cycle) {
+        ++m_repeats;
+        m_partial.clear();
+    }
+    return true;
+}
+
+void PlayerLogSink::endCycle()
+{
+    if (m_repeats > 0) {
+        write(m_cycle == 1
+                ? QStringLiteral("      (répété %1 fois)").arg(m_repeats)
+                : QStringLiteral("      (les %1 lignes précédentes répétées %2 fois)").arg(m_cycle).arg(m_repeats));
+    }
     m_repeats = 0;
+    m_cycle = 0;
+    for (const Message& message : std::exchange(m_partial, {}))
+        writeMessage(message);
+}
+
+void PlayerLogSink::writeMessage(const Message& message)
+{
+    write((message.level == VlcLogLevel::Error ? QStringLiteral("[ERR] ") : QStringLiteral("[AVERT] ")) + message.text);
+    m_recent.append(message.text);
+    if (m_recent.size() > LongestFoldedCycle)
+        m_recent.removeFirst();
 }
 
 void PlayerLogSink::write(const QString& line)

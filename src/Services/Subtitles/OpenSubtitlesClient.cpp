@@ -79,7 +79,8 @@ QCoro::Task<QList<SubtitleCandidate>> OpenSubtitlesClient::search(Query query) c
     const auto url = searchURL(query);
     if (!url)
         co_return {};
-    auto request = http->data(*url, { { QByteArrayLiteral("X-User-Agent"), SearchAgent } }, SearchAttempts);
+    auto request
+        = http->data(*url, { { QByteArrayLiteral("X-User-Agent"), SearchAgent } }, SearchAttempts, MaximumSearchBytes);
     const auto body = co_await request;
     if (!body) {
         qCWarning(lcSousTitres).noquote() << "Recherche de sous-titres sans réponse :" << body.error().description();
@@ -105,15 +106,12 @@ QCoro::Task<OpenSubtitlesClient::Download> OpenSubtitlesClient::download(Subtitl
     const QUrl link(candidate.downloadURL, QUrl::StrictMode);
     if (!mayFollow(link))
         co_return Download::nothing();
-    auto request = http->rawData(link, {});
+    // A larger body is stopped as it comes, never held whole.
+    auto request = http->rawData(link, {}, MaximumDownloadBytes);
     const auto response = co_await request;
     if (!response) {
         qCWarning(lcSousTitres).noquote()
             << "Téléchargement des sous-titres impossible :" << response.error().description();
-        co_return Download::nothing();
-    }
-    if (response->body.size() > MaximumDownloadBytes) {
-        qCWarning(lcSousTitres).noquote() << "Sous-titres refusés : fichier de" << response->body.size() << "octets";
         co_return Download::nothing();
     }
     // Inflating, decoding and cleaning a large file takes a while: not on the caller's thread.

@@ -20,6 +20,8 @@ struct OpenSubtitlesClient
     static inline const QString DefaultSearchRoot = QStringLiteral("https://rest.opensubtitles.org/search/");
     /// The most a downloaded body may weigh; a subtitle file is a few hundred kilobytes at most.
     static constexpr qsizetype MaximumDownloadBytes = 8 * 1024 * 1024;
+    /// The most a search answer may weigh; a long list of candidates is about a megabyte.
+    static constexpr qsizetype MaximumSearchBytes = 4 * 1024 * 1024;
 
     /// What to search for; everything but the language is optional.
     struct Query

@@ -80,6 +80,17 @@ struct Candidate
     bool lastResort = false;
 };
 
+/// The UTF-16 a byte-order mark at the start names; none without one (UTF-8, marked or not, is
+/// tried first anyway). UTF-16 read as anything else is text full of NULs.
+std::optional<Candidate> markedEncoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return Candidate { SubtitleText::Encoding { QByteArrayLiteral("UTF-16LE") } };
+    if (bytes.startsWith("\xFE\xFF"))
+        return Candidate { SubtitleText::Encoding { QByteArrayLiteral("UTF-16BE") } };
+    return std::nullopt;
+}
+
 std::optional<QString> accepted(const Candidate& candidate, const QByteArray& bytes)
 {
     if (candidate.lastResort) {
@@ -112,7 +123,10 @@ std::optional<Encoding> encoding(const QString& name)
 
 std::optional<QString> decode(const QByteArray& bytes, const std::optional<QString>& declared)
 {
-    QList<Candidate> candidates { Candidate {} };
+    QList<Candidate> candidates;
+    if (const auto marked = markedEncoding(bytes))
+        candidates.append(*marked);
+    candidates.append(Candidate {});
     if (declared) {
         if (const auto named = encoding(*declared))
             candidates.append(Candidate { named });

@@ -27,10 +27,10 @@ struct Encoding
     bool operator==(const Encoding&) const = default;
 };
 
-/// Tries UTF-8, the declared encoding when it is known, Windows-1252, then ISO Latin-1 (always
-/// accepted). A candidate is kept when it decodes without a replacement character and the start
-/// of its text holds no stray control character. Byte-order marks are removed. None only when no
-/// candidate gives any text (empty bytes).
+/// Tries the UTF-16 a byte-order mark names, UTF-8, the declared encoding when it is known,
+/// Windows-1252, then ISO Latin-1 (always accepted). A candidate is kept when it decodes without a
+/// replacement character and the start of its text holds no stray control character. Byte-order
+/// marks are removed. None only when no candidate gives any text (empty bytes).
 [[nodiscard]] std::optional<QString> decode(const QByteArray& bytes, const std::optional<QString>& declared = {});
 
 /// The encoding an IANA character-set name stands for; none for an empty or unknown name.

@@ -2,13 +2,10 @@
 
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryStore.h"
-#include "Persistence/SQLiteDatabase.h"
 #include "Persistence/VimboDatabase.h"
-#include "Platform/Background.h"
 #include "Services/Download/DownloadEngine.h"
 #include "SourceLinks.h"
 
-#include <QCoroFuture>
 #include <QDir>
 #include <numeric>
 
@@ -90,12 +87,9 @@ QCoro::Task<> StorageSettings::runCompaction()
     m_isCompacting = true;
     m_compactionError.clear();
     Q_EMIT compactionChanged();
-    // The database outlives the pool's work: the composition root waits for it before closing.
-    VimboDatabase* database = &m_store->database();
-    QFuture<Result<Done, SQLiteError>> vacuum
-        = Background::run([database] { return database->db().execute(QStringLiteral("VACUUM;")); });
     const QPointer self(this);
-    const Result<Done, SQLiteError> done = co_await vacuum;
+    auto compacting = m_store->compactDatabase();
+    const Result<Done, SQLiteError> done = co_await compacting;
     if (!self)
         co_return;
     m_isCompacting = false;

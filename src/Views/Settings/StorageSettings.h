@@ -10,8 +10,8 @@
 
 /// The "Entretien" page: where the library database lives, its size and what it holds, the size
 /// of the poster cache; compacting the database and emptying the cache. Compaction runs on the
-/// thread pool (the database's lock keeps it apart from every other statement) and says when it
-/// failed; the interface stays free meanwhile.
+/// thread pool on a connection of its own (the library's changes wait for it, never the
+/// interface) and says when it failed.
 class StorageSettings : public QObject
 {
     Q_OBJECT

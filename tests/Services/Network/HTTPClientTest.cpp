@@ -152,6 +152,42 @@ TEST_F(HTTPClientTest, StalledAnswerTimesOutAndIsRetried)
     EXPECT_EQ(clock.monotonic(), 1500ms);
 }
 
+TEST_F(HTTPClientTest, AnswerOverItsCapFailsWithoutRetry)
+{
+    constexpr qint64 Cap = 64 * 1024;
+    FakeResponse declared { .streamBytes = 1024 };
+    declared.headers.emplaceBack("Content-Length", QByteArray::number(Cap + 1));
+    server.route("GET", QStringLiteral("/a"), FakeResponse::json(QByteArray(Cap + 1, ' ')));
+    server.route("GET", QStringLiteral("/declared"), declared);
+    server.route("GET", QStringLiteral("/exact"), FakeResponse::json(QByteArray(Cap, ' ')));
+    const HTTPError tooLarge = HTTPError::transport(NetworkFailure::oversized());
+
+    const auto received = drive(client.data(url(QStringLiteral("/a")), {}, 3, Cap), clock);
+    ASSERT_FALSE(received.ok());
+    EXPECT_EQ(received.error(), tooLarge);
+    EXPECT_EQ(received.error().description(), "Réseau indisponible : la réponse du serveur est trop volumineuse.");
+    EXPECT_EQ(server.requestCount(QStringLiteral("/a")), 1) << "too large once is too large again";
+    const auto announced = drive(client.data(url(QStringLiteral("/declared")), {}, 3, Cap), clock);
+    ASSERT_FALSE(announced.ok());
+    EXPECT_EQ(announced.error(), tooLarge);
+    EXPECT_EQ(drive(client.data(url(QStringLiteral("/exact")), {}, 3, Cap), clock).value().size(), Cap);
+
+    const auto raw = drive(client.rawData(url(QStringLiteral("/a")), {}, Cap), clock);
+    ASSERT_FALSE(raw.ok());
+    EXPECT_EQ(raw.error(), tooLarge);
+}
+
+TEST_F(HTTPClientTest, TrickleEndsAtTheTotalDeadline)
+{
+    server.route(
+        "GET", QStringLiteral("/a"), FakeResponse { .body = "{", .streamBytes = 1024 * 1024, .streamPause = 50ms });
+
+    const auto result = drive(client.rawData(url(QStringLiteral("/a")), {}), clock);
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), HTTPError::transport({ QNetworkReply::TimeoutError }));
+}
+
 TEST_F(HTTPClientTest, RefusedConnectionIsRetriedThenReported)
 {
     server.close();

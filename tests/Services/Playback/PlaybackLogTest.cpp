@@ -31,6 +31,15 @@ QString written(const QList<Message>& messages, qint64 capBytes = 1 << 20)
     return readAll(path);
 }
 
+/// One error message per letter.
+QList<Message> errors(const char* letters)
+{
+    QList<Message> messages;
+    for (const char* letter = letters; *letter; ++letter)
+        messages.append({ Err, QString(QChar(*letter)) });
+    return messages;
+}
+
 struct FoldingCase
 {
     const char* name;
@@ -55,8 +64,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayerLogFolding,
         FoldingCase { "BlankMessagesDoNotBreakARun", { { Err, "x" }, { Warn, " \n " }, { Err, "x" }, { Warn, "y" } },
             "[ERR] x\n      (répété 1 fois)\n[AVERT] y\n" },
         FoldingCase { "TextIsTrimmed", { { Err, "  bare text\n" } }, "[ERR] bare text\n" },
-        FoldingCase { "Accents", { { Warn, "décodeur lent" } }, "[AVERT] décodeur lent\n" }),
+        FoldingCase { "Accents", { { Warn, "décodeur lent" } }, "[AVERT] décodeur lent\n" },
+        FoldingCase { "CycleOfThreeLines", errors("abcabcabc") + QList<Message> { { Warn, "d" } },
+            "[ERR] a\n[ERR] b\n[ERR] c\n      (les 3 lignes précédentes répétées 2 fois)\n[AVERT] d\n" },
+        FoldingCase { "CycleBrokenBeforeItsFirstRepeatKeepsItsLines", errors("abcabd"),
+            "[ERR] a\n[ERR] b\n[ERR] c\n[ERR] a\n[ERR] b\n[ERR] d\n" },
+        FoldingCase { "CycleEndedMidwayWritesItsCountThenTheUnfinishedRepeat", errors("ababac"),
+            "[ERR] a\n[ERR] b\n      (les 2 lignes précédentes répétées 1 fois)\n[ERR] a\n[ERR] c\n" },
+        FoldingCase { "RepeatedLineInsideACycle", errors("aabaab") + QList<Message> { { Warn, "z" } },
+            "[ERR] a\n      (répété 1 fois)\n[ERR] b\n[ERR] a\n      (répété 1 fois)\n[ERR] b\n[AVERT] z\n" },
+        FoldingCase { "CycleLongerThanTheFoldIsWrittenWhole", errors("abcdefghiabcdefghi"),
+            "[ERR] a\n[ERR] b\n[ERR] c\n[ERR] d\n[ERR] e\n[ERR] f\n[ERR] g\n[ERR] h\n[ERR] i\n"
+            "[ERR] a\n[ERR] b\n[ERR] c\n[ERR] d\n[ERR] e\n[ERR] f\n[ERR] g\n[ERR] h\n[ERR] i\n" }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlayerLogSink, AnOutputRetriedManyTimesASecondLeavesOneCycleAndItsCount)
+{
+    const QList<Message> retry = { { Err, "cannot open ALSA device \"default\"" }, { Err, "module not functional" },
+        { Err, "failed to create audio output" }, { Warn, "buffer deadline missed" },
+        { Err, "cannot open ALSA device \"plughw\"" }, { Err, "audio output failed" } };
+    QList<Message> storm;
+    for (int i = 0; i < 675; ++i) // 45 retries a second for 15 s
+        storm += retry;
+    storm.append({ Warn, "playback resumed" });
+
+    const QString text = written(storm);
+
+    EXPECT_EQ(text.count(u'\n'), 8) << text.toStdString();
+    EXPECT_TRUE(text.contains("      (les 6 lignes précédentes répétées 674 fois)\n[AVERT] playback resumed\n"));
+}
 
 TEST(PlayerLogSink, KeepsTheNewestLinesUnderItsCap)
 {

@@ -8,8 +8,8 @@ constexpr int Patience = 15000; // ms
 
 } // namespace
 
-PlayerTest::PlayerTest(bool virtualTime, qint64 logCapBytes)
-    : m_log({ m_logDir.filePath("lecteur.log"), { QStringLiteral("--aout=dummy") }, logCapBytes })
+PlayerTest::PlayerTest(bool virtualTime, qint64 logCapBytes, QStringList libraryOptions)
+    : m_log({ m_logDir.filePath("lecteur.log"), std::move(libraryOptions), logCapBytes })
     , m_player(m_log, m_keepAwake, virtualTime ? static_cast<Clock&>(m_clock) : Clock::system())
 {
 }

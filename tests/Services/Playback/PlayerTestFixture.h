@@ -30,8 +30,10 @@ struct PlaybackReport
 class PlayerTest : public ::testing::Test
 {
 protected:
-    /// With virtualTime the player's timers run on m_clock; libVLC itself plays in real time.
-    explicit PlayerTest(bool virtualTime = false, qint64 logCapBytes = 1 << 20);
+    /// With virtualTime the player's timers run on m_clock; libVLC itself plays in real time. The
+    /// library options choose libVLC's audio output (a dummy one unless told otherwise).
+    explicit PlayerTest(bool virtualTime = false, qint64 logCapBytes = 1 << 20,
+        QStringList libraryOptions = { QStringLiteral("--aout=dummy") });
 
     void SetUp() override;
 

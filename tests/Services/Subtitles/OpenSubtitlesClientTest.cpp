@@ -4,6 +4,7 @@
 #include "FakeHttpServer.h"
 #include "GeneratedFiles.h"
 #include "LogCapture.h"
+#include "ResidentPeak.h"
 #include "Services/Network/HTTPClient.h"
 #include "Services/Subtitles/SubtitleText.h"
 #include "SubtitleFixtures.h"
@@ -227,6 +228,34 @@ TEST_F(OpenSubtitlesServerTest, DownloadVerdicts)
     plain.downloadURL = base + "/dl/ok.gz";
     EXPECT_EQ(drive(strict.download(plain), clock).kind, Kind::unusable);
     EXPECT_EQ(server.requests().size(), sent) << "a plain HTTP link is not followed";
+}
+
+// Answers far over their cap are stopped as they come: neither held whole nor read to their end.
+TEST_F(OpenSubtitlesServerTest, OversizedAnswersAreStoppedAsTheyCome)
+{
+    constexpr qint64 Endless = 256 * 1024 * 1024;
+    FakeResponse declared = FakeResponse { .streamBytes = 64 * 1024 };
+    declared.headers.emplaceBack("Content-Length", QByteArray::number(Endless));
+    server.route("GET", "/dl/endless", FakeResponse { .streamBytes = Endless });
+    server.route("GET", "/dl/declared", declared);
+    const QString searchPath = "/search/query-dark/sublanguageid-fre";
+    server.route("GET", searchPath, FakeResponse { .streamBytes = Endless });
+    const auto download = [&](const QString& path) {
+        SubtitleCandidate candidate;
+        candidate.downloadURL = server.baseUrl().toString() + path;
+        return drive(client().download(candidate), clock);
+    };
+    LogCapture log;
+    ResidentPeak memory;
+
+    EXPECT_EQ(download("/dl/endless").kind, Kind::unusable);
+    EXPECT_EQ(download("/dl/declared").kind, Kind::unusable) << "a declared length over the cap is enough";
+    EXPECT_TRUE(log.contains("la réponse du serveur est trop volumineuse."));
+    EXPECT_TRUE(search({ .language = "fr", .title = "Dark" }).isEmpty());
+    EXPECT_EQ(server.requestCount(searchPath), 1) << "a search answer too large is not asked again";
+
+    EXPECT_LT(server.streamedBytes(), 3 * OpenSubtitlesClient::MaximumDownloadBytes + 64 * 1024 * 1024);
+    EXPECT_LT(memory.growth(), 50 * 1024 * 1024);
 }
 
 } // namespace

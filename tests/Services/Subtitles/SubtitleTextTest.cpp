@@ -15,9 +15,9 @@ QString srt(const QStringList& texts)
     return out;
 }
 
-QByteArray utf16WithBom(const QString& text)
+QByteArray utf16WithBom(const QString& text, QStringEncoder::Encoding encoding = QStringEncoder::Utf16LE)
 {
-    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
     return encoder.encode(text);
 }
 
@@ -40,15 +40,35 @@ TEST(SubtitleTextDecode, UsesTheDeclaredEncodingOnlyWhenItsNameIsKnown)
     EXPECT_EQ(SubtitleText::decode(utf16, QStringLiteral("UTF-16")), text);
     EXPECT_EQ(SubtitleText::decode(utf16, QStringLiteral(" utf-16\t")), text) << "blanks around the name";
 
-    const auto undeclared = SubtitleText::decode(utf16);
-    ASSERT_TRUE(undeclared);
-    EXPECT_TRUE(undeclared->contains(QChar(0))) << "read as ISO Latin-1 with its NUL characters";
-    EXPECT_EQ(SubtitleText::decode(utf16, QStringLiteral("UTF-16-misspelt")), undeclared);
+    EXPECT_EQ(SubtitleText::decode(utf16), text) << "the byte-order mark names the encoding";
+    EXPECT_EQ(SubtitleText::decode(utf16, QStringLiteral("UTF-16-misspelt")), text);
+    EXPECT_EQ(SubtitleText::decode(utf16, QStringLiteral("windows-1252")), text) << "a mark outweighs a declaration";
 
     EXPECT_EQ(SubtitleText::encoding(QStringLiteral("no-such-charset")), std::nullopt);
     EXPECT_EQ(SubtitleText::encoding(QStringLiteral("  ")), std::nullopt);
     EXPECT_TRUE(SubtitleText::encoding(QStringLiteral("windows-1252")));
     EXPECT_TRUE(SubtitleText::encoding(QStringLiteral("ISO-8859-15")));
+}
+
+TEST(SubtitleTextDecode, AByteOrderMarkDecidesTheEncoding)
+{
+    const QString text = QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nÉté à Noël ♪\n");
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "UTF-8", "\xEF\xBB\xBF" + text.toUtf8() },
+        { "UTF-16LE", utf16WithBom(text, QStringEncoder::Utf16LE) },
+        { "UTF-16BE", utf16WithBom(text, QStringEncoder::Utf16BE) },
+    };
+    for (const auto& [name, bytes] : cases)
+        EXPECT_EQ(SubtitleText::decode(bytes), text) << name;
+
+    const QByteArray oddLength = utf16WithBom(text) + 'x';
+    const auto broken = SubtitleText::decode(oddLength);
+    ASSERT_TRUE(broken) << "a mark whose encoding fails falls back on the guesses";
+    EXPECT_NE(broken, text);
 }
 
 TEST(SubtitleTextDecode, ControlCharactersOnlyCountAtTheStart)

@@ -127,7 +127,7 @@ TEST_F(SettingsPagesTest, AFailedCompactionIsShown)
     open();
     StorageSettings storage;
     storage.setStore(store.get());
-    exec(u"BEGIN;"_s); // VACUUM cannot run inside a transaction
+    exec(u"BEGIN IMMEDIATE;"_s); // another writer holds the file past the compaction's patience
 
     storage.compact();
     ASSERT_TRUE(TestWait::until([&] { return !storage.isCompacting(); }));

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+
+class QNetworkReply;
+
+/// What one outside answer may cost: how long it may stay silent, how long it may last in all and
+/// how many bytes its body may weigh.
+struct ReplyLimits
+{
+    std::chrono::milliseconds idle { 20'000 };
+    std::chrono::milliseconds total { 60'000 };
+    qint64 maxBytes = 4 * 1024 * 1024;
+
+    bool operator==(const ReplyLimits&) const = default;
+};
+
+/// Aborts a reply as soon as it passes one of its limits (a silence, its total time, a body
+/// declared or received over the cap), and remembers which, so that its owner tells its own abort
+/// from a cancellation. A child of the reply: it goes with it.
+class ReplyGuard : public QObject
+{
+public:
+    enum class Breach { none, timedOut, tooLarge };
+
+    ReplyGuard(QNetworkReply* reply, const ReplyLimits& limits);
+
+    [[nodiscard]] Breach breach() const { return m_breach; }
+
+private:
+    void measure(qint64 received, qint64 declared);
+    void stop(Breach breach);
+
+    QNetworkReply* m_reply;
+    QTimer m_idle;
+    QTimer m_total;
+    qint64 m_maxBytes;
+    Breach m_breach = Breach::none;
+};

@@ -1,0 +1,74 @@
+#include "DriveTask.h"
+#include "LibraryStoreFixture.h"
+#include "Persistence/SQLiteDatabase.h"
+#include "TestWait.h"
+
+#include <QElapsedTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LibraryStoreCompaction : public LibraryStoreFixture
+{
+protected:
+    /// 40 MB kept and as much freed: the rewrite takes long enough to be caught in the act.
+    void fillWithBallast()
+    {
+        exec(u"CREATE TABLE ballast (id INTEGER PRIMARY KEY, payload BLOB);"_s);
+        exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80000) "
+             "INSERT INTO ballast (payload) SELECT randomblob(1024) FROM n;"_s);
+        exec(u"DELETE FROM ballast WHERE id % 2 = 0;"_s);
+    }
+
+    /// Whether a writer of its own, which never waits, finds the file held by another.
+    bool fileHeld()
+    {
+        if (!m_probe) {
+            auto opened = SQLiteDatabase::open(database->fileURL());
+            EXPECT_TRUE(opened);
+            m_probe = std::move(opened).value();
+            EXPECT_TRUE(m_probe->execute(u"PRAGMA busy_timeout = 0;"_s));
+        }
+        if (!m_probe->execute(u"BEGIN IMMEDIATE;"_s))
+            return true;
+        (void)m_probe->execute(u"ROLLBACK;"_s);
+        return false;
+    }
+
+    std::unique_ptr<SQLiteDatabase> m_probe;
+};
+
+TEST_F(LibraryStoreCompaction, AChangeDuringACompactionDoesNotWaitForIt)
+{
+    fillWithBallast();
+    const Media film = addMedia(u"Film"_s);
+    const VideoFile file = addFile(film, u"Film.mkv"_s);
+    open();
+    std::optional<Result<Done, SQLiteError>> compacted;
+    auto compacting = TestTasks::store(store->compactDatabase(), compacted);
+    ASSERT_TRUE(TestWait::until([&] { return fileHeld() || compacted; }));
+    ASSERT_FALSE(compacted) << "the compaction ended before it could be seen holding the file";
+
+    QElapsedTimer toggle;
+    toggle.start();
+    store->toggleFavorite(itemOf(film));
+    const qint64 toggleMilliseconds = toggle.elapsed();
+    const bool stillHeld = fileHeld();
+    store->markPlaybackStart(itemOf(film), file);
+
+    EXPECT_LT(toggleMilliseconds, 50) << "the interface waited for the compaction";
+    EXPECT_TRUE(stillHeld) << "the toggle came back only once the compaction had let the file go";
+    EXPECT_TRUE(itemOf(film).userData.favorite) << "shown at once";
+    ASSERT_TRUE(TestWait::until([&] { return compacted.has_value(); }));
+    EXPECT_TRUE(*compacted);
+    ASSERT_EQ(database->allUserData()->size(), 1) << "saved once the compaction ended";
+    EXPECT_TRUE(database->allUserData()->first().favorite);
+    EXPECT_EQ(historyRows(u"started"_s), 1);
+    EXPECT_EQ(store->history().size(), 1) << "read back after the held row was written";
+    const auto freePages = database->db().query(u"PRAGMA freelist_count;"_s);
+    ASSERT_TRUE(freePages && !freePages->isEmpty());
+    EXPECT_EQ(freePages->first().int64(u"freelist_count"_s), 0);
+}
+
+} // namespace
