@@ -75,6 +75,7 @@ ApplicationWindow {
     }
 
     // Every shortcut of the menus, alive whether a menu is open or not; each key belongs to one item.
+    // They are this window's: the player's and the settings' windows keep their own keys.
     Repeater {
         model: [menus.applicationMenu, menus.libraryMenu, menus.helpMenu]
         delegate: Item {
@@ -90,7 +91,7 @@ ApplicationWindow {
                     Shortcut {
                         sequence: entry.shortcut
                         enabled: entry.available && entry.shortcut !== ""
-                        context: Qt.ApplicationShortcut
+                        context: Qt.WindowShortcut
                         onActivated: menus.trigger(entry.commandID)
                     }
                 }
@@ -98,9 +99,21 @@ ApplicationWindow {
         }
     }
 
+    // The desktop's own ways back: Alt+Left and the mouse's back button.
+    Shortcut {
+        sequence: "Alt+Left"
+        context: Qt.WindowShortcut
+        onActivated: menus.trigger("back")
+    }
+
     Item {
         objectName: "rootContent"
         anchors.fill: parent
+
+        TapHandler {
+            acceptedButtons: Qt.BackButton
+            onTapped: menus.trigger("back")
+        }
 
         RootView {
             objectName: "rootView"
