@@ -55,6 +55,7 @@ QCoro::Task<> DownloadEngine::remove(Torrent torrent, bool deletingData)
         setLastError(reply.error().description());
         co_return;
     }
+    forgetCompletion(torrent.hash);
     if (m_labels.remove(torrent.hash) > 0) {
         saveLabels(m_labels);
         Q_EMIT labelsChanged();
@@ -96,9 +97,12 @@ QCoro::Task<> DownloadEngine::clearFinishedIfNeeded()
         const TransmissionRPC::Reply reply = co_await command(RemoveMethod, idsOf(torrent.id), removal(false));
         if (!self)
             co_return;
-        // A transfer the daemon kept comes back at the next poll: with its title and source.
-        if (reply.ok())
+        // A transfer the daemon kept comes back at the next poll: with its title and source, and
+        // not announced again.
+        if (reply.ok()) {
             labelsDropped = m_labels.remove(torrent.hash) > 0 || labelsDropped;
+            forgetCompletion(torrent.hash);
+        }
     }
     if (labelsDropped) {
         saveLabels(m_labels);
