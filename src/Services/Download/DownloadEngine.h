@@ -333,6 +333,7 @@ private:
     {
         QString name;
         qint64 totalBytes = 0;
+        bool complete = false; ///< read again at completion: its files' counts are then final
         bool operator==(const FileListStamp&) const = default;
     };
     /// Reads the file lists of the transfers whose list is missing or out of date, in one call.

@@ -91,18 +91,14 @@ QCoro::Task<> DownloadEngine::clearFinishedIfNeeded()
     bool labelsDropped = false;
     for (const Torrent& torrent : std::as_const(chosen)) {
         qCInfo(lcDownloads).noquote() << QStringLiteral("Retrait de la liste : %1").arg(torrent.name);
-        m_completedHashes.remove(torrent.hash);
-        m_completedAt.remove(torrent.hash);
+        forgetCompletion(torrent.hash);
         cleared.insert(torrent.id);
         const TransmissionRPC::Reply reply = co_await command(RemoveMethod, idsOf(torrent.id), removal(false));
         if (!self)
             co_return;
-        // A transfer the daemon kept comes back at the next poll: with its title and source, and
-        // not announced again.
-        if (reply.ok()) {
+        // A transfer the daemon kept comes back at the next poll: with its title and source.
+        if (reply.ok())
             labelsDropped = m_labels.remove(torrent.hash) > 0 || labelsDropped;
-            forgetCompletion(torrent.hash);
-        }
     }
     if (labelsDropped) {
         saveLabels(m_labels);

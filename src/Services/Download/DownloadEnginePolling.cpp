@@ -285,14 +285,14 @@ void DownloadEngine::setReportedHashes(QSet<QString> hashes)
 
 // Every consumer of `protectedPaths()` needs the files of the transfers still written, not only of
 // the finished ones. A list is read once per transfer, and again when its name or size changes (a
-// renamed transfer, a magnet whose metadata came); the lists wanted come in one call, which after
-// a launch may name thousands.
+// renamed transfer, a magnet whose metadata came) and at its completion; the lists wanted come in
+// one call, which after a launch may name thousands.
 QCoro::Task<> DownloadEngine::loadMissingFiles(QList<Torrent> torrents)
 {
     QHash<qint64, FileListStamp> upToDate;
     QHash<qint64, FileListStamp> wanted;
     for (const Torrent& torrent : std::as_const(torrents)) {
-        const FileListStamp stamp { torrent.name, torrent.totalBytes };
+        const FileListStamp stamp { torrent.name, torrent.totalBytes, torrent.percentDone >= 1.0 };
         if (m_fileListStamps.value(torrent.id) == stamp)
             upToDate.insert(torrent.id, stamp);
         else if (torrent.totalBytes > 0)

@@ -222,8 +222,8 @@ TEST_F(UpkeepDaemon, FinishedTransfersLeaveByTheSettingsAndRemovalKeepsOrDeletes
 TEST_F(UpkeepDaemon, RemovingWithItsFilesNeverDeletesALibraryFile)
 {
     auto engine = startEngine(settings(freePorts()));
-    const QString libraryFile = makeData("Mon Film (2021).mkv");
-    engine->setLibraryFilenames([] { return QSet<QString> { "Mon Film (2021).mkv" }; });
+    const QString libraryFile = makeData("Mon.Film.2021.mkv");
+    engine->setLibraryFilenames([] { return QSet<QString> { "Mon.Film.2021.mkv" }; });
     ASSERT_TRUE(QCoro::waitFor(engine->add(release(publish(libraryFile)), ReleaseQuery { "Mon Film" }, m_films)));
     const QString rescueLink = publish(makeData("Autre.Film.2020.mkv"));
     const QString rescued = m_films + "/Autre Film (2020).mkv";
@@ -231,10 +231,10 @@ TEST_F(UpkeepDaemon, RemovingWithItsFilesNeverDeletesALibraryFile)
     ASSERT_TRUE(QCoro::waitFor(engine->adoptForSeeding(release(rescueLink), rescued)));
     const QString other = makeData("autre.mkv");
     ASSERT_TRUE(QCoro::waitFor(engine->add(release(publish(other)), ReleaseQuery { "Autre" }, m_films)));
-    for (const char* name : { "Mon Film (2021).mkv", "Autre Film (2020).mkv", "autre.mkv" })
+    for (const char* name : { "Mon.Film.2021.mkv", "Autre Film (2020).mkv", "autre.mkv" })
         ASSERT_TRUE(hasStatus(*engine, name, Torrent::Status::Seeding)) << name;
 
-    for (const char* name : { "Mon Film (2021).mkv", "Autre Film (2020).mkv", "autre.mkv" })
+    for (const char* name : { "Mon.Film.2021.mkv", "Autre Film (2020).mkv", "autre.mkv" })
         QCoro::waitFor(engine->remove(*named(*engine, name), true));
 
     // The daemon removes in the order asked: once the last one's file is gone, the others' fate is known.
