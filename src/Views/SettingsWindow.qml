@@ -8,6 +8,10 @@ ApplicationWindow {
 
     readonly property var screen: ShellScreens.screen("Settings/SettingsView.qml")
 
+    function showPage(page) {
+        content.item.showPage(page)
+    }
+
     function bringForward() {
         show()
         raise()
@@ -29,6 +33,7 @@ ApplicationWindow {
     background: VimboCanvas {}
 
     ScreenLoader {
+        id: content
         anchors.fill: parent
         screenSource: window.screen.source
         screenArguments: window.screen.arguments
