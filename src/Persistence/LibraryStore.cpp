@@ -56,18 +56,8 @@ void LibraryStore::setPhase(const LibraryPhase& phase)
 
 void LibraryStore::postBanner(BannerMessage::Kind kind, const QString& text)
 {
-    postBanner(BannerMessage(kind, text));
-}
-
-void LibraryStore::postBanner(BannerMessage message)
-{
-    m_banner = std::move(message);
+    m_banner = BannerMessage(kind, text);
     Q_EMIT bannerChanged();
-}
-
-bool LibraryStore::hasMetadataRelay() const
-{
-    return m_metadata->endpoints().relay.isConfigured();
 }
 
 void LibraryStore::clearBanner()

@@ -8,10 +8,6 @@ ThemedWindow {
 
     readonly property var screen: ShellScreens.screen("Settings/SettingsView.qml")
 
-    function showPage(page) {
-        content.item.showPage(page)
-    }
-
     function bringForward() {
         show()
         raise()
@@ -25,7 +21,6 @@ ThemedWindow {
     minimumHeight: 480
 
     ScreenLoader {
-        id: content
         anchors.fill: parent
         screenSource: window.screen.source
         screenArguments: window.screen.arguments

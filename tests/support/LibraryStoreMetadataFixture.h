@@ -20,15 +20,13 @@ protected:
         omdbHost.route("GET", "/", FakeResponse::json(R"({"Response": "False", "Error": "Movie not found!"})"));
     }
 
-    /// The store over the fake servers; without the backend's relay when `relayed` is false.
-    LibraryStore& openWithServers(bool relayed = true)
+    LibraryStore& openWithServers()
     {
         MetadataEndpoints endpoints;
         endpoints.tmdbApiBase = tmdbHost.baseUrl().toString();
         endpoints.tmdbImageBase = tmdbImageBase;
         endpoints.omdbApiBase = omdbHost.baseUrl().toString();
-        if (relayed)
-            endpoints.relay.baseUrl = backend.baseUrl().toString();
+        endpoints.relay.baseUrl = backend.baseUrl().toString();
         endpoints.tmdbRelaySwitch = &tmdbSwitch;
         endpoints.omdbRelaySwitch = &omdbSwitch;
         store = std::make_unique<LibraryStore>(*database, *settings, clock, endpoints);

@@ -48,10 +48,6 @@ QVariant BannerBoard::data(const QModelIndex& index, int role) const
         return shown.text;
     case SourceRole:
         return int(shown.source);
-    case ActionTitleRole:
-        return shown.actionTitle;
-    case SettingsPageRole:
-        return shown.settingsPage;
     default:
         return {};
     }
@@ -59,8 +55,7 @@ QVariant BannerBoard::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> BannerBoard::roleNames() const
 {
-    return { { KindRole, "kind" }, { SymbolRole, "symbol" }, { TextRole, "text" }, { SourceRole, "source" },
-        { ActionTitleRole, "actionTitle" }, { SettingsPageRole, "settingsPage" } };
+    return { { KindRole, "kind" }, { SymbolRole, "symbol" }, { TextRole, "text" }, { SourceRole, "source" } };
 }
 
 void BannerBoard::setStore(LibraryStore* store)
@@ -133,7 +128,7 @@ std::optional<BannerBoard::Shown> BannerBoard::wanted(Source source) const
         if (!m_store || !m_store->banner())
             return std::nullopt;
         return Shown { source, m_store->banner()->kind(), m_store->banner()->text(),
-            m_store->banner()->id().toString(), m_store->banner()->actionTitle(), m_store->banner()->settingsPage() };
+            m_store->banner()->id().toString() };
     case Source::playbackError:
         if (!m_playback || !m_playback->lastError())
             return std::nullopt;
@@ -180,8 +175,7 @@ void BannerBoard::insert(Shown shown)
     beginInsertRows({}, row, row);
     m_rows.insert(row, shown);
     endInsertRows();
-    if (shown.actionTitle.isEmpty())
-        (void)clearLater(shown.source, shown.generation);
+    (void)clearLater(shown.source, shown.generation);
 }
 
 QCoro::Task<> BannerBoard::clearLater(Source source, quint64 generation)

@@ -42,12 +42,7 @@ Item {
                 kind: model.kind
                 symbol: model.symbol
                 text: model.text
-                actionTitle: model.actionTitle
                 onDismissed: board.dismiss(model.source)
-                onActed: {
-                    SettingsOpener.openVimboSettings(model.settingsPage)
-                    board.dismiss(model.source)
-                }
             }
         }
     }

@@ -10,7 +10,7 @@ Flickable {
     property var container: App
     property HomeRow newsRow: null
 
-    signal settingsRequested(string settingsPage)
+    signal settingsRequested
 
     readonly property alias model: firstRun
 
@@ -23,7 +23,7 @@ Flickable {
     FirstRunModel {
         id: firstRun
         container: page.container
-        onSettingsRequested: settingsPage => page.settingsRequested(settingsPage)
+        onSettingsRequested: page.settingsRequested()
     }
     Component.onCompleted: firstRun.appear()
 

@@ -6,16 +6,12 @@
 #include <QString>
 #include <optional>
 
-/// The first-run home's steps: folders, sources, a first film, and the user's own TMDB key before
-/// the sources while no backend relays TMDB. Each is done or not from the settings as they stand;
-/// the first film is never done.
+/// The first-run home's three steps: folders, sources, a first film. Each is done or not from the
+/// settings as they stand; the third is never done.
 namespace GettingStarted {
 
-/// Where a step's button leads: the settings window, its metadata page, or the discover section.
-enum class Action { openSettings, openKeySettings, discover };
-
-/// The TMDB key's step: none while the backend relays TMDB.
-enum class KeyStep { none, toDo, done };
+/// Where a step's button leads.
+enum class Action { openSettings, discover };
 
 struct Step
 {
@@ -25,7 +21,6 @@ struct Step
     bool done = false;
     QString buttonTitle;
     Action action = Action::openSettings;
-    QString link; ///< a page to read beside the button ("Obtenir une clé"), or empty
 
     bool operator==(const Step&) const = default;
 };
@@ -34,8 +29,6 @@ struct Step
 [[nodiscard]] bool foldersChosen(const std::optional<QString>& movies, const std::optional<QString>& series);
 /// At least one French tracker site is switched on (other sources do not count here).
 [[nodiscard]] bool sourcesActive(const QList<FrenchTrackerSource>& trackers);
-[[nodiscard]] QList<Step> steps(bool foldersChosen, bool sourcesActive, KeyStep key = KeyStep::none);
-/// The block's first line: "Trois étapes pour démarrer", or four.
-[[nodiscard]] QString heading(qsizetype count);
+[[nodiscard]] QList<Step> steps(bool foldersChosen, bool sourcesActive);
 
 } // namespace GettingStarted

@@ -32,7 +32,7 @@ Item {
         sourceComponent: FirstRunHome {
             container: view.container
             newsRow: homeModel.newsRow
-            onSettingsRequested: settingsPage => SettingsOpener.openVimboSettings(settingsPage)
+            onSettingsRequested: SettingsOpener.openVimboSettings()
         }
     }
 

@@ -15,10 +15,6 @@ Item {
         id: shell
     }
 
-    function showPage(page) {
-        shell.select(page)
-    }
-
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {

@@ -47,7 +47,7 @@ void SettingsWindows::windowHidden()
     Q_EMIT windowChanged();
 }
 
-void SettingsWindows::open(const QString& page)
+void SettingsWindows::open()
 {
     if (!m_window) {
         m_window = make();
@@ -58,6 +58,4 @@ void SettingsWindows::open(const QString& page)
     m_window->show();
     m_window->raise();
     m_window->requestActivate();
-    if (!page.isEmpty() && m_window->metaObject()->indexOfMethod("showPage(QVariant)") >= 0)
-        QMetaObject::invokeMethod(m_window, "showPage", Q_ARG(QVariant, page));
 }
