@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QWindow>
 
 namespace {
 
@@ -119,14 +118,7 @@ void apply(AppTheme theme)
     const QImage image = render(theme);
     if (image.isNull())
         return;
-    install(QIcon(QPixmap::fromImage(image)));
-}
-
-void install(const QIcon& icon)
-{
-    QGuiApplication::setWindowIcon(icon);
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        window->setIcon(icon);
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 } // namespace AppIconPainter

@@ -1,6 +1,5 @@
 #include "Design/DockProgress.h"
 
-#include "Design/AppIconPainter.h"
 #include "Platform/LauncherProgress.h"
 
 #include <QGuiApplication>
@@ -98,6 +97,6 @@ void DockProgress::adoptReplacedIcon()
 
 void DockProgress::install(const QIcon& icon)
 {
-    AppIconPainter::install(icon);
+    QGuiApplication::setWindowIcon(icon);
     m_installedKey = QGuiApplication::windowIcon().cacheKey();
 }

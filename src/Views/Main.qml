@@ -62,7 +62,6 @@ ThemedWindow {
     }
 
     // Every shortcut of the menus, alive whether a menu is open or not; each key belongs to one item.
-    // They are this window's: the player's and the settings' windows keep their own keys.
     Repeater {
         model: [menus.applicationMenu, menus.libraryMenu, menus.helpMenu]
         delegate: Item {
@@ -78,7 +77,7 @@ ThemedWindow {
                     Shortcut {
                         sequence: entry.shortcut
                         enabled: entry.available && entry.shortcut !== ""
-                        context: Qt.WindowShortcut
+                        context: Qt.ApplicationShortcut
                         onActivated: menus.trigger(entry.commandID)
                     }
                 }
@@ -86,21 +85,9 @@ ThemedWindow {
         }
     }
 
-    // The desktop's own ways back: Alt+Left and the mouse's back button.
-    Shortcut {
-        sequence: "Alt+Left"
-        context: Qt.WindowShortcut
-        onActivated: menus.trigger("back")
-    }
-
     Item {
         objectName: "rootContent"
         anchors.fill: parent
-
-        TapHandler {
-            acceptedButtons: Qt.BackButton
-            onTapped: menus.trigger("back")
-        }
 
         RootView {
             objectName: "rootView"

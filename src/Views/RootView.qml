@@ -67,7 +67,6 @@ Item {
             objectName: "floatingChrome"
             presenter: presenter
             activity: activity
-            detail: detail
         }
     }
 

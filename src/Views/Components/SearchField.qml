@@ -21,8 +21,7 @@ Item {
     SearchFieldState {
         id: fieldState
         appState: LibraryActions.appState
-        // A field out of sight (TV mode) never takes the window's keys.
-        onFocusRequested: if (input.visible) input.forceActiveFocus()
+        onFocusRequested: input.forceActiveFocus()
         onFocusReleased: input.focus = false
     }
 

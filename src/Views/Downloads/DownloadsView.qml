@@ -19,13 +19,13 @@ Item {
     Flickable {
         id: page
         anchors.fill: parent
-        contentHeight: column.y + column.implicitHeight + 100
+        contentHeight: column.implicitHeight + 118
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
         Column {
             id: column
-            y: Theme.chromeInset + 18
+            y: 18
             width: page.width
             spacing: 18
 
