@@ -55,7 +55,6 @@ QCoro::Task<> DownloadEngine::remove(Torrent torrent, bool deletingData)
         setLastError(reply.error().description());
         co_return;
     }
-    forgetCompletion(torrent.hash);
     if (m_labels.remove(torrent.hash) > 0) {
         saveLabels(m_labels);
         Q_EMIT labelsChanged();
@@ -91,7 +90,8 @@ QCoro::Task<> DownloadEngine::clearFinishedIfNeeded()
     bool labelsDropped = false;
     for (const Torrent& torrent : std::as_const(chosen)) {
         qCInfo(lcDownloads).noquote() << QStringLiteral("Retrait de la liste : %1").arg(torrent.name);
-        forgetCompletion(torrent.hash);
+        m_completedHashes.remove(torrent.hash);
+        m_completedAt.remove(torrent.hash);
         cleared.insert(torrent.id);
         const TransmissionRPC::Reply reply = co_await command(RemoveMethod, idsOf(torrent.id), removal(false));
         if (!self)

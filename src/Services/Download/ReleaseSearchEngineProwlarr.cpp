@@ -46,23 +46,19 @@ QCoro::Task<Result<ProwlarrImportCount, TorznabError>> ReleaseSearchEngine::impo
     if (wouldSendLocalKeyAway())
         co_return localKeyRefused();
     const QPointer<ReleaseSearchEngine> self(this);
-    const QString url = m_prowlarrURL;
-    const QString key = m_prowlarrKey;
-    auto fetch = ProwlarrImporter::fetchIndexers(m_network, url, key);
+    auto fetch = ProwlarrImporter::fetchIndexers(m_network, m_prowlarrURL, m_prowlarrKey);
     const Result<QList<ProwlarrIndexer>, TorznabError> indexers = co_await fetch;
     if (!indexers)
         co_return indexers.error();
     if (!self)
         co_return ProwlarrImportCount {};
-    co_return self->merge(*indexers, url, key);
+    co_return self->merge(*indexers);
 }
 
-// The sources as they are now (the user may have edited them during the fetch), but the address and
-// key the list came from: an address changed meanwhile would give its host the key checked above.
-ProwlarrImportCount ReleaseSearchEngine::merge(
-    const QList<ProwlarrIndexer>& indexers, const QString& prowlarrURL, const QString& prowlarrKey)
+ProwlarrImportCount ReleaseSearchEngine::merge(const QList<ProwlarrIndexer>& indexers)
 {
-    const std::optional<QUrl> root = ProwlarrImporter::normalizedRoot(prowlarrURL);
+    // The address as it is now: the user may have edited the registry while the list was fetched.
+    const std::optional<QUrl> root = ProwlarrImporter::normalizedRoot(m_prowlarrURL);
     if (!root)
         return {};
     ProwlarrImportCount count;
@@ -73,11 +69,11 @@ ProwlarrImportCount ReleaseSearchEngine::merge(
             sources.begin(), sources.end(), [&](const TorznabSource& source) { return source.endpoint == endpoint; });
         if (known != sources.end()) {
             known->name = indexer.name;
-            known->apiKey = prowlarrKey;
+            known->apiKey = m_prowlarrKey;
             ++count.updated;
         } else {
             sources.append(
-                TorznabSource { QUuid::createUuid(), indexer.name, endpoint, indexer.isEnabled, prowlarrKey });
+                TorznabSource { QUuid::createUuid(), indexer.name, endpoint, indexer.isEnabled, m_prowlarrKey });
             ++count.added;
         }
     }
