@@ -5,7 +5,7 @@ import Vimbo
 // The entries of the title hero's "…" menu, top to bottom; the watched, collection and file entries
 // follow the title as it stands when the menu opens.
 Menu {
-    id: menu
+    id: titleMenu
 
     required property TitlePage page
     readonly property string mediaID: page.mediaID
@@ -14,20 +14,20 @@ Menu {
     onAboutToShow: {
         entries = LibraryActions.menu(mediaID);
         // The submenu is there only while the account has collections.
-        const placed = menu.menuAt(3) === collections;
+        const placed = titleMenu.menuAt(3) === collections;
         if (entries.collectionIDs.length > 0 && !placed)
-            menu.insertMenu(3, collections);
+            titleMenu.insertMenu(3, collections);
         else if (entries.collectionIDs.length === 0 && placed)
-            menu.takeMenu(3);
+            titleMenu.takeMenu(3);
     }
 
     MenuItem {
-        text: menu.entries.watchedTitle
-        onTriggered: LibraryActions.toggleWatched(menu.mediaID)
+        text: titleMenu.entries.watchedTitle
+        onTriggered: LibraryActions.toggleWatched(titleMenu.mediaID)
     }
     MenuItem {
         text: "Réinitialiser la progression"
-        onTriggered: LibraryActions.resetProgress(menu.mediaID)
+        onTriggered: LibraryActions.resetProgress(titleMenu.mediaID)
     }
     MenuSeparator {}
     Menu {
@@ -35,12 +35,12 @@ Menu {
         title: "Ajouter à une collection"
 
         Instantiator {
-            model: menu.entries.collectionIDs.length
+            model: titleMenu.entries.collectionIDs.length
             delegate: MenuItem {
                 required property int index
 
-                text: menu.entries.collectionNames[index]
-                onTriggered: LibraryActions.addToCollection(menu.mediaID, menu.entries.collectionIDs[index])
+                text: titleMenu.entries.collectionNames[index]
+                onTriggered: LibraryActions.addToCollection(titleMenu.mediaID, titleMenu.entries.collectionIDs[index])
             }
             onObjectAdded: (index, object) => collections.insertItem(index, object)
             onObjectRemoved: (index, object) => collections.removeItem(object)
@@ -48,46 +48,46 @@ Menu {
     }
     MenuItem {
         text: "Actualiser les métadonnées"
-        onTriggered: LibraryActions.refreshMetadata(menu.mediaID)
+        onTriggered: LibraryActions.refreshMetadata(titleMenu.mediaID)
     }
     MenuItem {
         text: "Corriger l'identification…"
-        onTriggered: menu.page.openRematch()
+        onTriggered: titleMenu.page.openRematch()
     }
     MenuSeparator {}
     MenuItem {
         text: "Chercher une autre version…"
-        onTriggered: menu.page.searchOtherRelease()
+        onTriggered: titleMenu.page.searchOtherRelease()
     }
     MenuSeparator {}
     MenuItem {
         text: "Afficher dans le gestionnaire de fichiers"
-        visible: menu.entries.hasPrimaryFile
+        visible: titleMenu.entries.hasPrimaryFile
         height: visible ? implicitHeight : 0
-        onTriggered: LibraryActions.reveal(menu.mediaID)
+        onTriggered: LibraryActions.reveal(titleMenu.mediaID)
     }
     MenuItem {
         text: "Supprimer de mon disque…"
-        visible: menu.entries.hasPrimaryFile
+        visible: titleMenu.entries.hasPrimaryFile
         height: visible ? implicitHeight : 0
-        onTriggered: menu.page.confirmDelete = true
+        onTriggered: titleMenu.page.confirmDelete = true
     }
     MenuItem {
         text: "Copier le chemin du fichier"
-        visible: menu.entries.hasPrimaryFile
+        visible: titleMenu.entries.hasPrimaryFile
         height: visible ? implicitHeight : 0
-        onTriggered: menu.page.copyFilePath()
+        onTriggered: titleMenu.page.copyFilePath()
     }
     MenuItem {
         text: "Ouvrir sur IMDb"
-        visible: menu.page.imdbAddress !== ""
+        visible: titleMenu.page.imdbAddress !== ""
         height: visible ? implicitHeight : 0
-        onTriggered: menu.page.openIMDb()
+        onTriggered: titleMenu.page.openIMDb()
     }
     MenuItem {
         text: "Ouvrir sur TMDB"
-        visible: menu.page.tmdbAddress !== ""
+        visible: titleMenu.page.tmdbAddress !== ""
         height: visible ? implicitHeight : 0
-        onTriggered: menu.page.openTMDB()
+        onTriggered: titleMenu.page.openTMDB()
     }
 }
