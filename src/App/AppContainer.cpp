@@ -21,6 +21,7 @@
 #include "Platform/ScreenSaverInhibitor.h"
 #include "Platform/UnityLauncherEntry.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Account/SupabaseClient.h"
 #include "Services/Automation/Guetteur.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Automation/StorageJanitor.h"
@@ -101,7 +102,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 21> Steps { {
+    static constexpr std::array<CreationStep, 22> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -123,6 +124,7 @@ Result<Done, QString> AppContainer::build()
         { "réseau", &AppContainer::createNetworkWatch },
         { "rattrapage du partage", &AppContainer::createSeedRescue },
         { "séries suivies", &AppContainer::createSeriesWatcher },
+        { "client du serveur", &AppContainer::createBackendClient },
     } };
     FilenameParser::useClock(m_clock);
     for (const CreationStep& step : Steps) {

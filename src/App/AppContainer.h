@@ -56,6 +56,7 @@ class SeedRescue;
 class SeriesWatcher;
 class SourceReputation;
 class StorageJanitor;
+class SupabaseClient;
 class SubtitleService;
 class UserDefaults;
 class VimboDatabase;
@@ -147,6 +148,9 @@ public:
     [[nodiscard]] NetworkWatch* networkWatch() const { return m_networkWatch.get(); }
     [[nodiscard]] SeriesWatcher* seriesWatcher() const { return m_seriesWatcher.get(); }
     [[nodiscard]] GrandEcran* grandEcran() const { return m_grandEcran.get(); }
+    /// The one client of the hosted backend, at the address and with the key the preferences and
+    /// the credentials file gave at launch; without an address it sends nothing.
+    [[nodiscard]] SupabaseClient& backend() const { return *m_backend; }
     /// The downloads' progress on the program's icon and launcher entry.
     [[nodiscard]] DockProgress& dockProgress() const { return *m_dockProgress; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
@@ -209,6 +213,7 @@ private:
     void createNetworkWatch();
     void createSeedRescue();
     void createSeriesWatcher();
+    void createBackendClient();
     /// Waits of background work: a clock that counts suspended time, unless a test gives its own.
     [[nodiscard]] Clock& backgroundClock() const;
 
@@ -265,5 +270,6 @@ private:
     std::unique_ptr<NetworkWatch> m_networkWatch;
     std::unique_ptr<SeedRescue> m_seedRescue;
     std::unique_ptr<SeriesWatcher> m_seriesWatcher;
+    std::unique_ptr<SupabaseClient> m_backend;
     std::optional<RatioAlert> m_lastRatioAlert; ///< the last ratio refusal that started a rescue pass
 };

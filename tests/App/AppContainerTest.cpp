@@ -10,6 +10,8 @@
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
+#include "DriveTask.h"
+#include "Services/Account/SupabaseClient.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseRanking.h"
@@ -60,8 +62,35 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
         u"coordinateur de lecture"_s, u"lecteur"_s, u"grand écran"_s, u"moteur de téléchargement"_s, u"ménage"_s,
         u"rappels du moteur"_s, u"recherche de releases"_s, u"disponibilité des releases"_s, u"sous-titres"_s,
         u"épisodes manquants"_s, u"journal des renommages"_s, u"rappels de la médiathèque"_s, u"vigie"_s, u"réseau"_s,
-        u"rattrapage du partage"_s, u"séries suivies"_s };
+        u"rattrapage du partage"_s, u"séries suivies"_s, u"client du serveur"_s };
     EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
+}
+
+// The backend client goes to the address of the preferences with the key of the settings, and
+// without an address it stays unconfigured and sends nothing.
+TEST_F(AppContainerTest, TheBackendClientTakesTheAddressAndKeyOfTheLaunch)
+{
+    FakeHttpServer backend;
+    backend.route("POST", "/auth/v1/recover", FakeResponse::json("{}"));
+    prefer([&](AppSettings&, UserDefaults& defaults) {
+        defaults.setValue(u"account.url"_s, backend.baseUrl().toString() + u"/"_s);
+    });
+    AppContainer& made = make();
+
+    ASSERT_TRUE(made.backend().isConfigured());
+    EXPECT_TRUE(TestTasks::finish(made.backend().requestPasswordReset(u"a@example.org"_s)).ok());
+    ASSERT_EQ(backend.requests().size(), 1);
+    EXPECT_EQ(backend.requests().first().header("apikey"), made.settings()->backendPublishableKey().toUtf8());
+}
+
+TEST_F(AppContainerTest, WithoutABackendAddressTheClientSendsNothing)
+{
+    prefer([](AppSettings&, UserDefaults& defaults) { defaults.remove(u"account.url"_s); });
+    AppContainer& made = make();
+
+    EXPECT_FALSE(made.backend().isConfigured());
+    EXPECT_EQ(TestTasks::finish(made.backend().requestPasswordReset(u"a@example.org"_s)).error(),
+        AccountError::notConfigured());
 }
 
 TEST_F(AppContainerTest, ScreensReachTheVeryServicesTheContainerKeeps)
