@@ -15,7 +15,7 @@ TEST(BackendPolicies, RowLevelSecurityHoldsBetweenAccounts)
     QString output;
 
     const bool passed = BackendCluster::get(error)->runFiles(
-        database, { QStringLiteral(VIMBO_BACKEND_SQL) + QStringLiteral("/tests/rls.sql") }, output);
+        database, { PgCluster::backendFile(QStringLiteral("tests/rls.sql")) }, output);
 
     EXPECT_TRUE(passed) << output.toStdString();
     const QRegularExpressionMatch plan

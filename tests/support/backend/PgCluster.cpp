@@ -125,10 +125,14 @@ bool PgCluster::createDatabase(const QString& database, const QString& templateD
     return run(binaries() + QStringLiteral("/createdb"), arguments, error, false);
 }
 
+QString PgCluster::backendFile(const QString& name)
+{
+    return QStringLiteral(VIMBO_BACKEND_SQL "/") + name;
+}
+
 bool PgCluster::createBackendDatabase(const QString& database, bool withPeerAuth, QString& error) const
 {
-    const QString backend = QStringLiteral(VIMBO_BACKEND_SQL);
-    QStringList files { backend + QStringLiteral("/platform.sql"), backend + QStringLiteral("/schema.sql") };
+    QStringList files { backendFile(QStringLiteral("platform.sql")), backendFile(QStringLiteral("schema.sql")) };
     if (withPeerAuth)
         files << QStringLiteral(VIMBO_PEER_SQL) + QStringLiteral("/peer-auth.sql");
     return createDatabase(database, {}, error) && runFiles(database, files, error);

@@ -31,6 +31,8 @@ public:
 
     /// Where the server's programs are; empty when PostgreSQL 15 is not installed.
     [[nodiscard]] static QString binaries();
+    /// The file `name` of the checkout's backend/ folder.
+    [[nodiscard]] static QString backendFile(const QString& name);
 
 private:
     PgCluster();
