@@ -2,6 +2,7 @@
 
 #include "Services/Library/LibraryScanner.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 FolderPicker::FolderPicker(QObject* parent)
@@ -39,7 +40,9 @@ QUrl FolderPicker::startIn(const std::optional<QString>& path) const
         return QUrl::fromLocalFile(*path);
     if (m_settings && m_settings->libraryRootPath() && !m_settings->libraryRootPath()->isEmpty())
         return QUrl::fromLocalFile(*m_settings->libraryRootPath());
-    return {};
+    // Qt's own dialog, drawn where no desktop portal draws one, would open in the program's
+    // working folder.
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 QUrl FolderPicker::rootStart() const

@@ -197,10 +197,10 @@ TEST_F(FolderPickerTest, SymbolicLinksAreFollowedBothToAcceptAndToRefuse)
     EXPECT_EQ(settings->libraryRootPath(), std::nullopt);
 }
 
-TEST_F(FolderPickerTest, DialogsStartInTheSlotsFolderElseInTheRoot)
+TEST_F(FolderPickerTest, DialogsStartInTheSlotsFolderElseInTheRootElseAtHome)
 {
-    EXPECT_EQ(picker.moviesStart(), QUrl()) << "a fresh installation opens the dialog's own default";
-    EXPECT_EQ(picker.rootStart(), QUrl());
+    EXPECT_EQ(picker.moviesStart(), QUrl::fromLocalFile(QDir::homePath())) << "never the working folder";
+    EXPECT_EQ(picker.rootStart(), QUrl::fromLocalFile(QDir::homePath()));
     const QString root = dir(u"Racine"_s);
     settings->setLibraryRootPath(root);
     EXPECT_EQ(picker.moviesStart(), QUrl::fromLocalFile(root));
