@@ -65,23 +65,69 @@ protected:
         ASSERT_TRUE(TestWait::until([&] { return openDialog(window) == nullptr; })) << screen.toStdString();
     }
 
+    /// The main window with its welcome sheet shown.
+    QQuickWindow* welcomeWindow()
+    {
+        make();
+        AppSingleton::install(engine, *container);
+        QmlTheme::follow(engine, *container->settings());
+        engine.load(QUrl(u"qrc:/qt-project.org/imports/Vimbo/Main.qml"_s));
+        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+        if (!window || !QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        const bool shown = TestWait::until([&] {
+            auto* movies = window->findChild<QQuickItem*>(u"moviesRow"_s);
+            return movies && movies->isVisible();
+        });
+        return shown ? window : nullptr;
+    }
+
+    /// The open dialog's button reading `text`.
+    static QQuickItem* dialogButton(QQuickWindow& window, const QString& text)
+    {
+        QQuickItem* dialog = openDialog(window);
+        if (!dialog)
+            return nullptr;
+        QList<QQuickItem*> pending { dialog };
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text)
+                return item;
+            pending += item->childItems();
+        }
+        return nullptr;
+    }
+
+    /// The entry of the open dialog's list that shows the folder `name`.
+    static QQuickItem* listedFolder(QQuickWindow& window, const QString& name)
+    {
+        QQuickItem* dialog = openDialog(window);
+        if (!dialog)
+            return nullptr;
+        for (QQuickItem* list : QuickTree::named(dialog, u"fileDialogListView"_s)) {
+            for (QQuickItem* entry : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+                if (entry->objectName().startsWith(u"folderDialogDelegate"_s)
+                    && entry->property("fileName").toString() == name)
+                    return entry;
+            }
+        }
+        return nullptr;
+    }
+
+    static void click(QQuickWindow& window, QQuickItem* item)
+    {
+        QTest::mouseClick(
+            &window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
     QQmlApplicationEngine engine;
 };
 
 TEST_F(FolderDialogsTest, EachDialogOfTheWelcomeSheetOpensInFrenchAndReadable)
 {
-    make();
-    AppSingleton::install(engine, *container);
-    QmlTheme::follow(engine, *container->settings());
-    engine.load(QUrl(u"qrc:/qt-project.org/imports/Vimbo/Main.qml"_s));
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    QQuickWindow* window = welcomeWindow();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QQuickItem* movies = nullptr;
-    ASSERT_TRUE(TestWait::until([&] {
-        movies = window->findChild<QQuickItem*>(u"moviesRow"_s);
-        return movies && movies->isVisible();
-    }));
+    QQuickItem* movies = window->findChild<QQuickItem*>(u"moviesRow"_s);
     QQuickItem* series = window->findChild<QQuickItem*>(u"seriesRow"_s);
     ASSERT_TRUE(series);
 
@@ -91,6 +137,39 @@ TEST_F(FolderDialogsTest, EachDialogOfTheWelcomeSheetOpensInFrenchAndReadable)
         u"welcome-series"_s);
     openAndCheck(*window, window->findChild<QQuickItem*>(u"rootButton"_s), u"Choisir le dossier de la médiathèque"_s,
         u"welcome-root"_s);
+}
+
+// Films lie side by side in their folder, which has no subfolder for Qt's own dialog to list: opened
+// there, "Utiliser ce dossier" still takes it.
+TEST_F(FolderDialogsTest, AFolderWithoutSubfoldersIsTakenWhereTheDialogStands)
+{
+    const QString films = sandbox.home() + u"/Vidéos/Films"_s;
+    ASSERT_TRUE(QDir().mkpath(films));
+    QQuickWindow* window = welcomeWindow();
+    ASSERT_TRUE(window);
+    click(*window, window->findChild<QQuickItem*>(u"moviesRow"_s)->findChild<QQuickItem*>(u"chooseButton"_s));
+    ASSERT_TRUE(TestWait::until([&] { return openDialog(*window) != nullptr; }));
+
+    for (const QString& name : { u"Vidéos"_s, u"Films"_s }) {
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(TestWait::until([&] {
+            entry = listedFolder(*window, name);
+            return entry != nullptr;
+        })) << name.toStdString();
+        QTest::mouseDClick(window, Qt::LeftButton, {},
+            entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+    }
+    ASSERT_TRUE(TestWait::until([&] {
+        return window->findChild<QObject*>(u"folderDialog"_s)->property("currentFolder").toUrl()
+            == QUrl::fromLocalFile(films);
+    }));
+    QQuickItem* use = dialogButton(*window, u"Utiliser ce dossier"_s);
+    ASSERT_TRUE(use);
+    click(*window, use);
+
+    EXPECT_TRUE(TestWait::until([&] { return container->settings()->moviesFolderPath() == films; }))
+        << container->settings()->moviesFolderPath().value_or(u"(aucun)"_s).toStdString();
+    EXPECT_EQ(openDialog(*window), nullptr);
 }
 
 TEST_F(FolderDialogsTest, EachDialogOfTheSettingsOpensInFrenchAndReadable)

@@ -28,6 +28,9 @@ Item {
         acceptLabel: "Utiliser ce dossier"
         onVisibleChanged: if (visible)
             pathBar.tint(Theme.canvasTop)
+        // Qt's own dialog accepts only a folder picked in its list: opened into a folder that has
+        // no subfolder (films beside one another), "Utiliser ce dossier" would do nothing.
+        onCurrentFolderChanged: selectedFolder = currentFolder
         onAccepted: {
             if (dialogs.which === "movies")
                 dialogs.picker.chooseMovies(selectedFolder)
