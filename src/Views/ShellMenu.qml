@@ -12,6 +12,10 @@ Menu {
     required property MenuModel commands
     required property MenuCommands menus
 
+    // The Basic style's menu keeps its 200-point default whatever its entries need: a title and its
+    // shortcut ran into each other.
+    width: 320
+
     Instantiator {
         model: menu.commands
         delegate: MenuItem {
