@@ -59,6 +59,16 @@ bool keyAccepted(const httplib::Request& request, httplib::Response& response)
     return false;
 }
 
+httplib::Server::Handler guarded(PeerContext& peer, PeerHandler handler, bool needsKey)
+{
+    return [&peer, handler, needsKey](const httplib::Request& request, httplib::Response& response) {
+        if (needsKey && !keyAccepted(request, response))
+            return;
+        const std::lock_guard<std::mutex> hold(peer.lock);
+        handler(peer, request, response);
+    };
+}
+
 PeerDatabase::Outcome inCallerTransaction(PeerContext& peer, const PeerCaller& caller, const QByteArray& sql,
     const QList<std::optional<QByteArray>>& parameters)
 {

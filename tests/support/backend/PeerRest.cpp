@@ -254,17 +254,6 @@ void procedure(PeerContext& peer, const httplib::Request& request, httplib::Resp
         parameters, 200, response);
 }
 
-httplib::Server::Handler guarded(
-    PeerContext& peer, void (*handler)(PeerContext&, const httplib::Request&, httplib::Response&))
-{
-    return [&peer, handler](const httplib::Request& request, httplib::Response& response) {
-        if (!keyAccepted(request, response))
-            return;
-        const std::lock_guard<std::mutex> hold(peer.lock);
-        handler(peer, request, response);
-    };
-}
-
 } // namespace
 
 void installRest(httplib::Server& server, PeerContext& peer)
