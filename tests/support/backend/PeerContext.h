@@ -51,6 +51,9 @@ struct PeerContext
 };
 
 void reply(httplib::Response& response, int status, const QJsonValue& body);
+/// A refusal in the REST layer's error shape: {code, message, details, hint}.
+void refuseRequest(httplib::Response& response, int status, const QString& code, const QString& message,
+    const QJsonValue& details = QJsonValue::Null, const QJsonValue& hint = QJsonValue::Null);
 /// The refusal of an SQL error, with the status the REST layer gives its code.
 void replyError(httplib::Response& response, const PeerDatabase::Outcome& outcome, bool signedIn);
 /// The request's key checked; false after answering 401 when it is missing or wrong.

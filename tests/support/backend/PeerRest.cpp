@@ -20,9 +20,7 @@ QByteArray quoted(const QString& identifier)
 
 void refuse(httplib::Response& response, int status, const char* code, const QString& message)
 {
-    reply(response, status,
-        QJsonObject {
-            { "code", code }, { "message", message }, { "details", QJsonValue() }, { "hint", QJsonValue() } });
+    refuseRequest(response, status, QString::fromLatin1(code), message);
 }
 
 /// A text array literal for "= ANY": every element quoted.
