@@ -173,8 +173,7 @@ QCoro::Task<SupabaseClient::Exchange> SupabaseClient::send(Request request)
 
 QString SupabaseClient::Exchange::failureText() const
 {
-    return answered || failure == QNetworkReply::NoError ? UnexpectedAnswer
-                                                         : NetworkFailure { failure, tooLarge }.description();
+    return failure == QNetworkReply::NoError ? UnexpectedAnswer : NetworkFailure { failure, tooLarge }.description();
 }
 
 SupabaseClient::Outcome<QByteArray> SupabaseClient::perform(Request request)
