@@ -135,12 +135,8 @@ CREATE TABLE vimbo_profiles (
 );
 ALTER TABLE vimbo_profiles ENABLE ROW LEVEL SECURITY;
 CREATE POLICY signed_in_reads ON vimbo_profiles FOR SELECT TO authenticated USING (true);
-CREATE POLICY owner_adds ON vimbo_profiles FOR INSERT TO authenticated
-    WITH CHECK (user_id = (SELECT auth.uid()));
-CREATE POLICY owner_changes ON vimbo_profiles FOR UPDATE TO authenticated
+CREATE POLICY owner_writes ON vimbo_profiles FOR ALL TO authenticated
     USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()));
-CREATE POLICY owner_removes ON vimbo_profiles FOR DELETE TO authenticated
-    USING (user_id = (SELECT auth.uid()));
 REVOKE ALL ON vimbo_profiles FROM PUBLIC, anon;
 GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_profiles TO authenticated;
 
@@ -226,12 +222,8 @@ ALTER TABLE vimbo_watch_participants ENABLE ROW LEVEL SECURITY;
 -- Its own row too: an upsert's new row must pass the reading rule before the guest has joined.
 CREATE POLICY members_read ON vimbo_watch_participants FOR SELECT TO authenticated
     USING (user_id = (SELECT auth.uid()) OR vimbo_is_session_member(session_id));
-CREATE POLICY owner_adds ON vimbo_watch_participants FOR INSERT TO authenticated
-    WITH CHECK (user_id = (SELECT auth.uid()));
-CREATE POLICY owner_changes ON vimbo_watch_participants FOR UPDATE TO authenticated
+CREATE POLICY owner_writes ON vimbo_watch_participants FOR ALL TO authenticated
     USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()));
-CREATE POLICY owner_removes ON vimbo_watch_participants FOR DELETE TO authenticated
-    USING (user_id = (SELECT auth.uid()));
 REVOKE ALL ON vimbo_watch_participants FROM PUBLIC, anon;
 GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_watch_participants TO authenticated;
 

@@ -7,7 +7,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(73);
+SELECT plan(76);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -176,6 +176,12 @@ SELECT lives_ok($$INSERT INTO vimbo_watch_participants (session_id, user_id, dis
 SELECT is((SELECT count(*) FROM vimbo_watch_participants)::int, 1, 'B reads the presences without recursion');
 SELECT tests.act_as(:A);
 SELECT is((SELECT count(*) FROM vimbo_watch_participants)::int, 1, 'the host reads its guests');
+SELECT is(tests.affected($q$UPDATE vimbo_watch_participants SET display_name = 'pirate'$q$), 0,
+    'the host changes no guest''s presence');
+SELECT is(tests.affected($q$DELETE FROM vimbo_watch_participants$q$), 0, 'nor removes it');
+SELECT throws_ok($$INSERT INTO vimbo_watch_participants (session_id, user_id, display_name, last_seen)
+    VALUES ('ABC234', '00000000-0000-4000-8000-00000000000c', 'c', now())$$, '42501', NULL,
+    'the host adds no presence in another''s name');
 SELECT tests.act_as(:C);
 SELECT is((SELECT count(*) FROM vimbo_watch_participants)::int, 0, 'a stranger reads no presence');
 SELECT tests.act_as(NULL);

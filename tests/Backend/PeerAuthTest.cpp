@@ -105,19 +105,11 @@ TEST_F(PeerAuthTest, TheRemoteAccessCheckKnowsTheTokensUser)
     const AccountSession alice = account("alice@example.org");
 
     const Answer anonymous = get(m_peer->baseUrl() + "/auth/v1/user");
-    QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(m_peer->baseUrl() + "/auth/v1/user"));
-    request.setRawHeader("apikey", BackendPeer::apiKey().toUtf8());
-    request.setRawHeader("Authorization", "Bearer " + alice.accessToken.toUtf8());
-    QNetworkReply* reply = network.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
+    const Answer signedIn = get(m_peer->baseUrl() + "/auth/v1/user", alice);
 
     EXPECT_EQ(anonymous.status, 401);
-    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-    EXPECT_EQ(QJsonDocument::fromJson(reply->readAll())["id"].toString(), alice.userID);
-    reply->deleteLater();
+    EXPECT_EQ(signedIn.status, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(signedIn.body)["id"].toString(), alice.userID);
 }
 
 class PeerConfirmationTest : public PeerFixture

@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 /// The real client against the test peer over a fresh copy of the backend's database.
 class PeerFixture : public ::testing::Test
@@ -38,44 +39,21 @@ protected:
         return session.ok() ? *session : AccountSession {};
     }
 
-    /// A GET on the peer outside the client: its status, Location and body.
+    /// A request on the peer outside the client, with the key and the session's bearer when one is
+    /// given; redirects are not followed. Its status, Location and body.
     struct Answer
     {
         int status = 0;
         QString location;
         QByteArray body;
     };
-    Answer get(const QString& address)
+    Answer get(const QString& address, const std::optional<AccountSession>& session = std::nullopt)
     {
-        QNetworkAccessManager network;
-        network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        QNetworkRequest request { QUrl(address) };
-        request.setRawHeader("apikey", BackendPeer::apiKey().toUtf8());
-        QNetworkReply* reply = network.get(request);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-            QString::fromUtf8(reply->rawHeader("Location")), reply->readAll() };
-        reply->deleteLater();
-        return answer;
+        return exchange("GET", address, session, {});
     }
-
-    /// A POST on the peer outside the client, as `session`: its status and body.
     Answer post(const QString& path, const QByteArray& body, const AccountSession& session)
     {
-        QNetworkAccessManager network;
-        QNetworkRequest request { QUrl(m_peer->baseUrl() + path) };
-        request.setRawHeader("apikey", BackendPeer::apiKey().toUtf8());
-        request.setRawHeader("Authorization", "Bearer " + session.accessToken.toUtf8());
-        request.setRawHeader("Content-Type", "application/json");
-        QNetworkReply* reply = network.post(request, body);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), {}, reply->readAll() };
-        reply->deleteLater();
-        return answer;
+        return exchange("POST", m_peer->baseUrl() + path, session, body);
     }
 
     /// The link of the last mail of `kind` to `recipient`.
@@ -91,4 +69,26 @@ protected:
 
     std::unique_ptr<BackendPeer> m_peer;
     std::unique_ptr<SupabaseClient> m_client;
+
+private:
+    static Answer exchange(const QByteArray& method, const QString& address,
+        const std::optional<AccountSession>& session, const QByteArray& body)
+    {
+        QNetworkAccessManager network;
+        network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        QNetworkRequest request { QUrl(address) };
+        request.setRawHeader("apikey", BackendPeer::apiKey().toUtf8());
+        if (session)
+            request.setRawHeader("Authorization", "Bearer " + session->accessToken.toUtf8());
+        if (!body.isEmpty())
+            request.setRawHeader("Content-Type", "application/json");
+        QNetworkReply* reply = network.sendCustomRequest(request, method, body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            QString::fromUtf8(reply->rawHeader("Location")), reply->readAll() };
+        reply->deleteLater();
+        return answer;
+    }
 };

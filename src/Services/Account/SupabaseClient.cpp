@@ -153,10 +153,9 @@ QCoro::Task<SupabaseClient::Exchange> SupabaseClient::send(Request request)
     co_await reply.get();
     Exchange exchange;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    exchange.tooLarge = guard->breach() == ReplyGuard::Breach::tooLarge;
-    exchange.failure = guard->breach() == ReplyGuard::Breach::timedOut ? QNetworkReply::TimeoutError
-        : exchange.tooLarge                                             ? QNetworkReply::OperationCanceledError
-                                                                        : reply->error();
+    const std::optional<NetworkFailure> stopped = guard->failure();
+    exchange.failure = stopped ? stopped->code : reply->error();
+    exchange.tooLarge = stopped && stopped->tooLarge;
     // A status whose body was then cut short is no answer.
     exchange.answered = status.isValid()
         && (exchange.failure == QNetworkReply::NoError || exchange.failure >= QNetworkReply::ContentAccessDenied);
@@ -173,8 +172,7 @@ QCoro::Task<SupabaseClient::Exchange> SupabaseClient::send(Request request)
 
 QString SupabaseClient::Exchange::failureText() const
 {
-    return answered || failure == QNetworkReply::NoError ? UnexpectedAnswer
-                                                         : NetworkFailure { failure, tooLarge }.description();
+    return failure == QNetworkReply::NoError ? UnexpectedAnswer : NetworkFailure { failure, tooLarge }.description();
 }
 
 SupabaseClient::Outcome<QByteArray> SupabaseClient::perform(Request request)

@@ -112,7 +112,8 @@ private:
     [[nodiscard]] std::optional<QUrl> address(const QString& path, const Query& query = {}) const;
     [[nodiscard]] Request request(QByteArray method, QUrl url, std::optional<QString> bearer) const;
     [[nodiscard]] static QString readableMessage(const QByteArray& body, int status);
-    template <typename Row> [[nodiscard]] static Result<QList<Row>, AccountError> decoded(QJsonArray rows);
+    /// The rows awaited, then read as records.
+    template <typename Row> [[nodiscard]] static Outcome<QList<Row>> decoded(Outcome<QJsonArray> pending);
     template <typename Row> [[nodiscard]] static QJsonArray encoded(const QList<Row>& rows);
 
     const std::optional<QString> m_base; ///< the usable address, without a trailing slash
@@ -123,12 +124,15 @@ private:
     bool m_closing = false;
 };
 
-template <typename Row> Result<QList<Row>, AccountError> SupabaseClient::decoded(QJsonArray rows)
+template <typename Row> SupabaseClient::Outcome<QList<Row>> SupabaseClient::decoded(Outcome<QJsonArray> pending)
 {
-    Result<QList<Row>, StrictJson::Error> records = StrictJson::decodeValue<QList<Row>>(QJsonValue(rows));
+    const Result<QJsonArray, AccountError> rows = co_await std::move(pending);
+    if (!rows)
+        co_return rows.error();
+    Result<QList<Row>, StrictJson::Error> records = StrictJson::decodeValue<QList<Row>>(QJsonValue(*rows));
     if (!records)
-        return AccountError::invalidData(records.error().description());
-    return std::move(records).value();
+        co_return AccountError::invalidData(records.error().description());
+    co_return std::move(records).value();
 }
 
 template <typename Row> QJsonArray SupabaseClient::encoded(const QList<Row>& rows)
@@ -142,10 +146,7 @@ template <typename Row> QJsonArray SupabaseClient::encoded(const QList<Row>& row
 template <typename Row>
 SupabaseClient::Outcome<QList<Row>> SupabaseClient::select(QString table, Query query, AccountSession session)
 {
-    Result<QJsonArray, AccountError> rows = co_await selectRows(std::move(table), std::move(query), std::move(session));
-    if (!rows)
-        co_return rows.error();
-    co_return decoded<Row>(std::move(rows).value());
+    return decoded<Row>(selectRows(std::move(table), std::move(query), std::move(session)));
 }
 
 template <typename Row>
@@ -170,19 +171,12 @@ SupabaseClient::Outcome<Done> SupabaseClient::update(Value value, QString table,
 template <typename Row>
 SupabaseClient::Outcome<QList<Row>> SupabaseClient::callFunction(QString name, AccountSession session)
 {
-    Result<QJsonArray, AccountError> rows = co_await callFunctionRows(std::move(name), std::move(session));
-    if (!rows)
-        co_return rows.error();
-    co_return decoded<Row>(std::move(rows).value());
+    return callFunction<Row>(std::move(name), {}, std::move(session));
 }
 
 template <typename Row>
 SupabaseClient::Outcome<QList<Row>> SupabaseClient::callFunction(
     QString name, Arguments arguments, AccountSession session)
 {
-    Result<QJsonArray, AccountError> rows
-        = co_await callFunctionRows(std::move(name), std::move(arguments), std::move(session));
-    if (!rows)
-        co_return rows.error();
-    co_return decoded<Row>(std::move(rows).value());
+    return decoded<Row>(callFunctionRows(std::move(name), std::move(arguments), std::move(session)));
 }

@@ -163,11 +163,7 @@ SupabaseClient::Outcome<Done> SupabaseClient::deleteRows(QString table, AccountS
 
 SupabaseClient::Outcome<QJsonArray> SupabaseClient::callFunctionRows(QString name, AccountSession session)
 {
-    Result<QByteArray, AccountError> answer = co_await data(
-        QByteArrayLiteral("POST"), QStringLiteral("rpc/") + name, {}, std::move(session), QByteArrayLiteral("{}"));
-    if (!answer)
-        co_return answer.error();
-    co_return rowsOf(*answer);
+    return callFunctionRows(std::move(name), {}, std::move(session));
 }
 
 SupabaseClient::Outcome<QJsonArray> SupabaseClient::callFunctionRows(

@@ -75,19 +75,14 @@ struct HTTPClient::Exchange
     QByteArray body;
     std::optional<QByteArray> retryAfter;
     QNetworkReply::NetworkError failure = QNetworkReply::NoError;
-    ReplyGuard::Breach breach = ReplyGuard::Breach::none; ///< our own abort, told apart from a cancellation
+    std::optional<NetworkFailure> stopped; ///< our own abort, told apart from a cancellation
 
-    [[nodiscard]] bool cancelled() const
-    {
-        return failure == QNetworkReply::OperationCanceledError && breach == ReplyGuard::Breach::none;
-    }
+    [[nodiscard]] bool cancelled() const { return failure == QNetworkReply::OperationCanceledError && !stopped; }
     /// What a failed exchange means to the caller: no network at all, or a failure of the transfer.
     [[nodiscard]] HTTPError failureError() const
     {
-        if (breach == ReplyGuard::Breach::tooLarge)
-            return HTTPError::transport(NetworkFailure::oversized());
-        if (breach == ReplyGuard::Breach::timedOut)
-            return HTTPError::transport(NetworkFailure { QNetworkReply::TimeoutError });
+        if (stopped)
+            return HTTPError::transport(*stopped);
         if (isOffline(failure))
             return HTTPError::simple(HTTPError::Kind::offline);
         return HTTPError::transport(NetworkFailure { failure });
@@ -218,7 +213,7 @@ QCoro::Task<HTTPClient::Exchange> HTTPClient::send(QNetworkRequest request, Repl
     exchange.body = reply->isOpen() ? reply->readAll() : QByteArray();
     if (reply->hasRawHeader("Retry-After"))
         exchange.retryAfter = reply->rawHeader("Retry-After");
-    exchange.breach = guard->breach();
+    exchange.stopped = guard->failure();
     if (m_closing) {
         // Aborted by the destructor, which runs inside the destruction of whatever owns the
         // client: the callers resume once it is over, not in the middle of it, where they would
@@ -251,7 +246,7 @@ HTTPClient::Verdict HTTPClient::judge(const Exchange& exchange, int attempt)
             return Verdict::deliver(exchange.body);
         const HTTPError error = exchange.failureError();
         // An answer too large once is too large again.
-        if (error.kind == HTTPError::Kind::offline || exchange.breach == ReplyGuard::Breach::tooLarge
+        if (error.kind == HTTPError::Kind::offline || (exchange.stopped && exchange.stopped->tooLarge)
             || !isPassingFailure(exchange.failure))
             return Verdict::fail(error);
         return Verdict::retry(error, backoff(attempt));

@@ -25,10 +25,8 @@ QCoro::Task<Result<PlainGet::Answer, NetworkFailure>> answerOf(QNetworkReply* se
     std::unique_ptr<QNetworkReply, DeleteLater> reply(sent);
     const auto* guard = new ReplyGuard(reply.get(), limits);
     co_await reply.get();
-    if (guard->breach() == ReplyGuard::Breach::tooLarge)
-        co_return NetworkFailure::oversized();
-    if (guard->breach() == ReplyGuard::Breach::timedOut)
-        co_return NetworkFailure { QNetworkReply::TimeoutError };
+    if (const std::optional<NetworkFailure> stopped = guard->failure())
+        co_return *stopped;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // An HTTP error status still comes with its body; a status whose body was cut short does not count.
     const QNetworkReply::NetworkError failure = reply->error();

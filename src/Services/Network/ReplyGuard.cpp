@@ -10,7 +10,7 @@ ReplyGuard::ReplyGuard(QNetworkReply* reply, const ReplyLimits& limits)
     for (QTimer* timer : { &m_idle, &m_total }) {
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
-        connect(timer, &QTimer::timeout, this, [this] { stop(Breach::timedOut); });
+        connect(timer, &QTimer::timeout, this, [this] { stop(NetworkFailure { QNetworkReply::TimeoutError }); });
     }
     m_idle.start(limits.idle);
     m_total.start(limits.total);
@@ -33,14 +33,14 @@ ReplyGuard::ReplyGuard(QNetworkReply* reply, const ReplyLimits& limits)
 void ReplyGuard::measure(qint64 received, qint64 declared)
 {
     if (received > m_maxBytes || declared > m_maxBytes)
-        stop(Breach::tooLarge);
+        stop(NetworkFailure::oversized());
 }
 
-void ReplyGuard::stop(Breach breach)
+void ReplyGuard::stop(NetworkFailure failure)
 {
-    if (m_breach != Breach::none || !m_reply->isRunning())
+    if (m_failure || !m_reply->isRunning())
         return;
-    m_breach = breach;
+    m_failure = failure;
     m_idle.stop();
     m_total.stop();
     m_reply->abort();

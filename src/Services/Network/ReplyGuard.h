@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Services/Network/HTTPError.h"
+
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <optional>
 
 class QNetworkReply;
 
@@ -18,24 +21,24 @@ struct ReplyLimits
 };
 
 /// Aborts a reply as soon as it passes one of its limits (a silence, its total time, a body
-/// declared or received over the cap), and remembers which, so that its owner tells its own abort
-/// from a cancellation. A child of the reply: it goes with it.
+/// declared or received over the cap), and remembers the failure that abort means (a time-out, an
+/// oversized answer), so that its owner tells its own abort from a cancellation. A child of the
+/// reply: it goes with it.
 class ReplyGuard : public QObject
 {
 public:
-    enum class Breach { none, timedOut, tooLarge };
-
     ReplyGuard(QNetworkReply* reply, const ReplyLimits& limits);
 
-    [[nodiscard]] Breach breach() const { return m_breach; }
+    /// None while the guard has not stopped the reply.
+    [[nodiscard]] const std::optional<NetworkFailure>& failure() const { return m_failure; }
 
 private:
     void measure(qint64 received, qint64 declared);
-    void stop(Breach breach);
+    void stop(NetworkFailure failure);
 
     QNetworkReply* m_reply;
     QTimer m_idle;
     QTimer m_total;
     qint64 m_maxBytes;
-    Breach m_breach = Breach::none;
+    std::optional<NetworkFailure> m_failure;
 };

@@ -43,12 +43,17 @@ void reply(httplib::Response& response, int status, const QJsonValue& body)
     response.set_content(text.toStdString(), "application/json; charset=utf-8");
 }
 
+void refuseRequest(httplib::Response& response, int status, const QString& code, const QString& message,
+    const QJsonValue& details, const QJsonValue& hint)
+{
+    reply(response, status,
+        QJsonObject { { "code", code }, { "message", message }, { "details", details }, { "hint", hint } });
+}
+
 void replyError(httplib::Response& response, const PeerDatabase::Outcome& outcome, bool signedIn)
 {
-    reply(response, statusFor(outcome.sqlState, signedIn),
-        QJsonObject { { "code", QString::fromUtf8(outcome.sqlState) },
-            { "message", QString::fromUtf8(outcome.message) }, { "details", optionalText(outcome.detail) },
-            { "hint", optionalText(outcome.hint) } });
+    refuseRequest(response, statusFor(outcome.sqlState, signedIn), QString::fromUtf8(outcome.sqlState),
+        QString::fromUtf8(outcome.message), optionalText(outcome.detail), optionalText(outcome.hint));
 }
 
 bool keyAccepted(const httplib::Request& request, httplib::Response& response)
@@ -57,6 +62,16 @@ bool keyAccepted(const httplib::Request& request, httplib::Response& response)
         return true;
     reply(response, 401, QJsonObject { { "message", "Invalid API key" }, { "hint", "Double check your key." } });
     return false;
+}
+
+httplib::Server::Handler guarded(PeerContext& peer, PeerHandler handler, bool needsKey)
+{
+    return [&peer, handler, needsKey](const httplib::Request& request, httplib::Response& response) {
+        if (needsKey && !keyAccepted(request, response))
+            return;
+        const std::lock_guard<std::mutex> hold(peer.lock);
+        handler(peer, request, response);
+    };
 }
 
 PeerDatabase::Outcome inCallerTransaction(PeerContext& peer, const PeerCaller& caller, const QByteArray& sql,
@@ -147,9 +162,7 @@ std::optional<PeerCaller> callerOf(const httplib::Request& request, PeerContext&
     const std::optional<QJsonObject> claims
         = PeerToken::verify(QByteArray::fromStdString(bearer), peer.secret, QDateTime::currentDateTimeUtc());
     if (!claims) {
-        reply(response, 401,
-            QJsonObject { { "code", "PGRST301" }, { "message", "JWT expired or invalid" }, { "details", QJsonValue() },
-                { "hint", QJsonValue() } });
+        refuseRequest(response, 401, QStringLiteral("PGRST301"), QStringLiteral("JWT expired or invalid"));
         return std::nullopt;
     }
     return PeerCaller { true, *claims };

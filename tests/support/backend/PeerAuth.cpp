@@ -233,19 +233,6 @@ void handleSignIn(PeerContext& peer, const httplib::Request& request, httplib::R
     reply(response, 200, tokenAnswer(peer, (*found)[0], (*found)[1]));
 }
 
-using Handler = void (*)(PeerContext&, const httplib::Request&, httplib::Response&);
-
-/// The handler under the peer's lock, after the key check.
-httplib::Server::Handler guarded(PeerContext& peer, Handler handler, bool needsKey = true)
-{
-    return [&peer, handler, needsKey](const httplib::Request& request, httplib::Response& response) {
-        if (needsKey && !keyAccepted(request, response))
-            return;
-        const std::lock_guard<std::mutex> hold(peer.lock);
-        handler(peer, request, response);
-    };
-}
-
 } // namespace
 
 void installAuth(httplib::Server& server, PeerContext& peer)

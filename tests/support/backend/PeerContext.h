@@ -51,10 +51,16 @@ struct PeerContext
 };
 
 void reply(httplib::Response& response, int status, const QJsonValue& body);
+/// A refusal in the REST layer's error shape: {code, message, details, hint}.
+void refuseRequest(httplib::Response& response, int status, const QString& code, const QString& message,
+    const QJsonValue& details = QJsonValue::Null, const QJsonValue& hint = QJsonValue::Null);
 /// The refusal of an SQL error, with the status the REST layer gives its code.
 void replyError(httplib::Response& response, const PeerDatabase::Outcome& outcome, bool signedIn);
 /// The request's key checked; false after answering 401 when it is missing or wrong.
 [[nodiscard]] bool keyAccepted(const httplib::Request& request, httplib::Response& response);
+using PeerHandler = void (*)(PeerContext&, const httplib::Request&, httplib::Response&);
+/// The handler under the peer's lock (one request at a time), after the key check unless `needsKey` is false.
+[[nodiscard]] httplib::Server::Handler guarded(PeerContext& peer, PeerHandler handler, bool needsKey = true);
 /// Runs `sql` in one transaction with the caller's role and claims.
 [[nodiscard]] PeerDatabase::Outcome inCallerTransaction(PeerContext& peer, const PeerCaller& caller,
     const QByteArray& sql, const QList<std::optional<QByteArray>>& parameters);

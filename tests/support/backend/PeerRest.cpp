@@ -20,9 +20,7 @@ QByteArray quoted(const QString& identifier)
 
 void refuse(httplib::Response& response, int status, const char* code, const QString& message)
 {
-    reply(response, status,
-        QJsonObject {
-            { "code", code }, { "message", message }, { "details", QJsonValue() }, { "hint", QJsonValue() } });
+    refuseRequest(response, status, QString::fromLatin1(code), message);
 }
 
 /// A text array literal for "= ANY": every element quoted.
@@ -252,17 +250,6 @@ void procedure(PeerContext& peer, const httplib::Request& request, httplib::Resp
     }
     answer(peer, *caller, "SELECT coalesce(json_agg(r), '[]') FROM " + quoted(name) + "(" + named.join(", ") + ") r",
         parameters, 200, response);
-}
-
-httplib::Server::Handler guarded(
-    PeerContext& peer, void (*handler)(PeerContext&, const httplib::Request&, httplib::Response&))
-{
-    return [&peer, handler](const httplib::Request& request, httplib::Response& response) {
-        if (!keyAccepted(request, response))
-            return;
-        const std::lock_guard<std::mutex> hold(peer.lock);
-        handler(peer, request, response);
-    };
 }
 
 } // namespace
