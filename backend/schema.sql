@@ -42,6 +42,17 @@ CREATE TABLE vimbo_collections (
     deleted boolean NOT NULL DEFAULT false
 );
 
+-- A deleted collection stays a tombstone: a computer that still holds it and sends it again does
+-- not bring it back to the others.
+CREATE FUNCTION vimbo_collection_keep_deleted() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    NEW.deleted := NEW.deleted OR OLD.deleted;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER keep_deleted BEFORE UPDATE ON vimbo_collections
+    FOR EACH ROW EXECUTE FUNCTION vimbo_collection_keep_deleted();
+
 CREATE TABLE vimbo_collection_items (
     user_id uuid NOT NULL DEFAULT auth.uid(),
     collection_id text NOT NULL,

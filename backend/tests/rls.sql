@@ -7,7 +7,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(76);
+SELECT plan(79);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -71,6 +71,13 @@ SELECT tests.act_as(:A);
 SELECT is((SELECT position FROM vimbo_progress WHERE media_key = 'film:1'), 120::double precision,
     'A''s row is unchanged');
 SELECT is((SELECT name FROM vimbo_collections WHERE id = 'col-a'), 'Noël', 'A''s collection is unchanged');
+-- A deleted collection stays deleted whatever a later upsert carries.
+SELECT lives_ok($$UPDATE vimbo_collections SET deleted = true WHERE id = 'col-a'$$, 'A deletes its collection');
+SELECT lives_ok($$INSERT INTO vimbo_collections (id, user_id, name, sort_index, created_at, updated_at, deleted)
+    VALUES ('col-a', '00000000-0000-4000-8000-00000000000a', 'Noël', 0, now(), now(), false)
+    ON CONFLICT (id) DO UPDATE SET deleted = EXCLUDED.deleted, name = EXCLUDED.name$$,
+    'another computer of A sends the collection again');
+SELECT is((SELECT deleted FROM vimbo_collections WHERE id = 'col-a'), true, 'the collection stays deleted');
 SELECT tests.act_as(NULL);
 SELECT throws_ok($$SELECT count(*) FROM vimbo_progress$$, '42501', NULL, 'anon reads no sync table');
 

@@ -21,7 +21,9 @@
 #include "Platform/ScreenSaverInhibitor.h"
 #include "Platform/UnityLauncherEntry.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Account/AccountService.h"
 #include "Services/Account/SupabaseClient.h"
+#include "Services/Account/SyncService.h"
 #include "Services/Automation/Guetteur.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Automation/StorageJanitor.h"
@@ -102,7 +104,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 22> Steps { {
+    static constexpr std::array<CreationStep, 23> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -124,7 +126,8 @@ Result<Done, QString> AppContainer::build()
         { "réseau", &AppContainer::createNetworkWatch },
         { "rattrapage du partage", &AppContainer::createSeedRescue },
         { "séries suivies", &AppContainer::createSeriesWatcher },
-        { "client du serveur", &AppContainer::createBackendClient },
+        { "compte", &AppContainer::createAccount },
+        { "synchronisation", &AppContainer::createSync },
     } };
     FilenameParser::useClock(m_clock);
     for (const CreationStep& step : Steps) {

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QUrl>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@ Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
 Q_MOC_INCLUDE("Services/TV/GrandEcran.h")
 
+class AccountService;
 class AppSettings;
 class AppState;
 class BaseResolver;
@@ -58,6 +60,7 @@ class SourceReputation;
 class StorageJanitor;
 class SupabaseClient;
 class SubtitleService;
+class SyncService;
 class UserDefaults;
 class VimboDatabase;
 
@@ -151,6 +154,11 @@ public:
     /// The one client of the hosted backend, at the address and with the key the preferences and
     /// the credentials file gave at launch; without an address it sends nothing.
     [[nodiscard]] SupabaseClient& backend() const { return *m_backend; }
+    /// The signed-in account: every backend call made for the user takes its session from it.
+    [[nodiscard]] AccountService* account() const { return m_account.get(); }
+    [[nodiscard]] SyncService* sync() const { return m_sync.get(); }
+    /// A link of the program's scheme, read and applied to the account.
+    void openLink(const QUrl& link);
     /// The downloads' progress on the program's icon and launcher entry.
     [[nodiscard]] DockProgress& dockProgress() const { return *m_dockProgress; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
@@ -213,13 +221,18 @@ private:
     void createNetworkWatch();
     void createSeedRescue();
     void createSeriesWatcher();
-    void createBackendClient();
+    /// The backend's client and the account; the library follows the signed-in user.
+    void createAccount();
+    /// After the account and the store, whose changes it follows.
+    void createSync();
     /// Waits of background work: a clock that counts suspended time, unless a test gives its own.
     [[nodiscard]] Clock& backgroundClock() const;
 
     [[nodiscard]] QCoro::Task<> runLaunch();
 
     // Launch steps, in this order.
+    /// Renews the stored session when it is about to run out.
+    [[nodiscard]] QCoro::Task<> renewSession();
     [[nodiscard]] QCoro::Task<> startDownloadEngine();
     [[nodiscard]] QCoro::Task<> openLibrary();
     [[nodiscard]] QCoro::Task<> startBackgroundWork();
@@ -271,5 +284,7 @@ private:
     std::unique_ptr<SeedRescue> m_seedRescue;
     std::unique_ptr<SeriesWatcher> m_seriesWatcher;
     std::unique_ptr<SupabaseClient> m_backend;
+    std::unique_ptr<AccountService> m_account;
+    std::unique_ptr<SyncService> m_sync;
     std::optional<RatioAlert> m_lastRatioAlert; ///< the last ratio refusal that started a rescue pass
 };

@@ -6,6 +6,8 @@
 #include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/SyncService.h"
 #include "Services/Automation/Guetteur.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Automation/StorageJanitor.h"
@@ -94,7 +96,8 @@ void AppContainer::createSeriesWatcher()
     });
 }
 
-// The clean-up reads the loaded library; the rescue pass follows on its own, later.
+// The clean-up reads the loaded library; the rescue pass follows on its own, later. A signed-in
+// user's library is brought in step with the account before the followed series are looked at.
 QCoro::Task<> AppContainer::startBackgroundWork()
 {
     qCDebug(lcShell) << "Lancement : ménage et rattrapage du partage";
@@ -105,6 +108,12 @@ QCoro::Task<> AppContainer::startBackgroundWork()
         co_return;
     (void)m_janitor->run(m_clock.now());
     (void)rescueLater();
+    if (m_account->isSignedIn()) {
+        auto syncing = m_sync->sync();
+        co_await syncing;
+        if (!self)
+            co_return;
+    }
     m_seriesWatcher->startPeriodicCheck();
 }
 

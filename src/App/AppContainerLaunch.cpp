@@ -33,6 +33,10 @@ QCoro::Task<> AppContainer::bootstrap()
         co_return;
     m_bootstrapped = true;
     QPointer<AppContainer> self(this);
+    auto session = renewSession();
+    co_await session;
+    if (!self)
+        co_return;
     auto engine = startDownloadEngine();
     co_await engine;
     if (!self)

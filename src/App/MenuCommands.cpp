@@ -6,6 +6,7 @@
 #include "App/ProfileTexts.h"
 #include "Models/EnumText.h"
 #include "Persistence/LibraryStore.h"
+#include "Services/Account/AccountService.h"
 
 #include <QDesktopServices>
 #include <QHash>
@@ -15,6 +16,7 @@ namespace {
 using S = SidebarSection;
 
 const QString SectionPrefix = QStringLiteral("section.");
+const QString SignOut = QStringLiteral("signOut");
 
 MenuCommand separator()
 {
@@ -88,6 +90,7 @@ void MenuCommands::setContainer(AppContainer* container)
     if (m_container) {
         disconnect(m_container->appState(), nullptr, this, nullptr);
         disconnect(m_container->store(), nullptr, this, nullptr);
+        disconnect(m_container->account(), nullptr, this, nullptr);
     }
     m_container = container;
     if (m_container) {
@@ -96,6 +99,7 @@ void MenuCommands::setContainer(AppContainer* container)
         connect(state, &AppState::pathChanged, this, &MenuCommands::refresh);
         connect(state, &AppState::forceTVModeChanged, this, &MenuCommands::refresh);
         connect(m_container->store(), &LibraryStore::phaseChanged, this, &MenuCommands::refresh);
+        connect(m_container->account(), &AccountService::sessionChanged, this, &MenuCommands::refresh);
     }
     refresh();
     Q_EMIT containerChanged();
@@ -128,10 +132,10 @@ QList<MenuCommand> MenuCommands::allCommands() const
     return m_applicationMenu->rows() + m_libraryMenu->rows() + m_helpMenu->rows();
 }
 
-// Nobody is signed in and there is no update service until the account arrives: those two items
-// stay disabled.
+// Signing out needs someone signed in; there is no update service yet, so its item stays disabled.
 QList<MenuCommand> MenuCommands::applicationCommands() const
 {
+    const bool signedIn = m_container && m_container->account()->isSignedIn();
     return {
         item("about", QStringLiteral("À propos de Vimbo")),
         separator(),
@@ -139,7 +143,7 @@ QList<MenuCommand> MenuCommands::applicationCommands() const
         item("friends", QStringLiteral("Mes amis")),
         item("checkUpdates", QStringLiteral("Rechercher une mise à jour…"), "", false),
         separator(),
-        item("signOut", ProfileTexts::signOutItem(std::nullopt), "", false),
+        item("signOut", ProfileTexts::signOutItem(std::nullopt), "", signedIn),
         item("settings", QStringLiteral("Réglages…"), "Ctrl+,"),
         separator(),
         item("quit", QStringLiteral("Quitter Vimbo"), "Ctrl+Q"),
@@ -221,6 +225,10 @@ void MenuCommands::run(const QString& id)
     if (id.startsWith(SectionPrefix)) {
         if (const auto section = EnumText::fromRawValue<SidebarSection>(id.mid(SectionPrefix.size())))
             state.selectSection(*section);
+        return;
+    }
+    if (id == SignOut) {
+        (void)m_container->account()->signOut();
         return;
     }
     if (const Action action = actions().value(id))

@@ -51,6 +51,7 @@ void wireDelegate(QGuiApplication& app, AppDelegate& delegate, AppContainer& con
 {
     QObject::connect(&container, &AppContainer::launching, &delegate, [&] { delegate.attach(container); });
     QObject::connect(&container, &AppContainer::launchFinished, &delegate, &AppDelegate::launchFinished);
+    delegate.setLinkHandler([&container](const QUrl& link) { container.openLink(link); });
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&] {
         if (delegate.shouldQuitAfterLastWindowClosed())

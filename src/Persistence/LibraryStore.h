@@ -127,6 +127,11 @@ public:
         m_onProgressReset = std::move(callback);
     }
     void setOnScanFinished(std::function<void()> callback) { m_onScanFinished = std::move(callback); }
+    /// Told of each collection the user deletes, before the change is announced.
+    void setOnCollectionDeleted(std::function<void(const MediaCollection&)> callback)
+    {
+        m_onCollectionDeleted = std::move(callback);
+    }
     /// The paths of the files the download engine still uses: never renamed nor sent to the Trash.
     void setProtectedPathsProvider(std::function<QSet<QString>()> provider)
     {
@@ -199,6 +204,12 @@ public:
     [[nodiscard]] QList<LibraryItem> itemsIn(const MediaCollection& collection) const;
     /// Merges a collection received from another computer; local titles the remote lacks stay.
     void applyRemoteCollection(const MediaCollection& remote);
+    /// A collection deleted on another computer goes here too.
+    void removeRemoteCollection(const QString& collectionID);
+
+    // Records received from the account's other computers: saved, and the list published once.
+    void applyRemoteProgress(const QList<PlaybackProgress>& records);
+    void applyRemoteUserData(const QList<UserData>& records);
     [[nodiscard]] bool isWished(qint64 tmdbID, MediaKind kind) const;
     void toggleWishlist(const MetadataCandidate& candidate, MediaKind kind);
     /// The stored wish list; an unreadable value gives an empty list, an unreadable entry is skipped.
@@ -389,6 +400,7 @@ private:
     std::function<void()> m_onUserDataChanged;
     std::function<void(const LibraryItem&)> m_onProgressReset;
     std::function<void()> m_onScanFinished;
+    std::function<void(const MediaCollection&)> m_onCollectionDeleted;
 
     std::shared_ptr<QPromise<void>> m_loadSession; ///< present while loads run
     quint64 m_loadRequests = 0;

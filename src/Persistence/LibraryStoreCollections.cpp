@@ -65,6 +65,8 @@ void LibraryStore::deleteCollection(const MediaCollection& collection)
         (void)m_database.db().run(u"DELETE FROM collections WHERE id = ?;"_s, { SQLValue::text(id) });
     });
     reloadCollections();
+    if (m_onCollectionDeleted)
+        m_onCollectionDeleted(collection);
     notifyUserDataChanged();
 }
 

@@ -1,0 +1,199 @@
+// The sync of collections and of the viewing history.
+#include "Models/HistoryEntry.h"
+#include "Persistence/LibraryStore.h"
+#include "Persistence/SQLValue.h"
+#include "Persistence/VimboDatabase.h"
+#include "Platform/Clock.h"
+#include "Services/Account/SyncService.h"
+#include "Services/Account/SyncUpload.h"
+
+#include <QSet>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString CollectionsTable = u"vimbo_collections"_s;
+const QString CollectionItemsTable = u"vimbo_collection_items"_s;
+const QString HistoryTable = u"vimbo_history"_s;
+const SupabaseClient::Query EveryRow { { u"select"_s, u"*"_s } };
+const QStringList HistoryIdentity { u"user_id"_s, u"media_key"_s, u"season"_s, u"episode"_s, u"played_at"_s,
+    u"event"_s };
+const QString InsertHistory = u"INSERT INTO history (media_id, file_id, played_at, position, duration, event)\n"
+                              u"VALUES (?,?,?,?,?,?);"_s;
+
+/// A local event as the backend would hold it, its file found in the title as the run began.
+std::optional<HistoryEventRow> rowOf(
+    const HistoryEntry& entry, const SyncService::Keys& keys, const QString& userID)
+{
+    const auto key = keys.keysByMediaID.constFind(entry.mediaID);
+    if (key == keys.keysByMediaID.cend())
+        return std::nullopt;
+    const auto item = keys.itemsByKey.constFind(*key);
+    if (item == keys.itemsByKey.cend())
+        return std::nullopt;
+    std::pair<qint64, qint64> place { 0, 0 };
+    for (const VideoFile& file : item->files) {
+        if (entry.fileID && file.id == *entry.fileID) {
+            place = placeOf(file);
+            break;
+        }
+    }
+    return HistoryEventRow { userID, *key, place.first, place.second, entry.playedAt, entry.position,
+        entry.duration, rawValue(entry.event) };
+}
+
+QList<HistoryEntry> localHistory(VimboDatabase& database)
+{
+    auto read = database.history(SyncService::HistoryLimit);
+    return read ? std::move(read).value() : QList<HistoryEntry>();
+}
+
+/// The events this side knows, their time taken both down and up to the second: the backend may
+/// have kept the fraction or not.
+QSet<QString> knownEvents(const QList<HistoryEntry>& history, const SyncService::Keys& keys)
+{
+    QSet<QString> known;
+    for (const HistoryEntry& entry : history) {
+        std::optional<HistoryEventRow> row = rowOf(entry, keys, {});
+        if (!row)
+            continue;
+        known.insert(SyncRows::historyKey(*row));
+        row->playedAt = QDateTime::fromSecsSinceEpoch(
+            qint64(std::ceil(double(entry.playedAt.toMSecsSinceEpoch()) / 1000.0)), Qt::UTC);
+        known.insert(SyncRows::historyKey(*row));
+    }
+    return known;
+}
+
+QList<SQLValue> historyValues(const LibraryItem& item, const HistoryEventRow& row)
+{
+    const std::optional<VideoFile> file = fileFor(item, row.season, row.episode);
+    const std::optional<HistoryEvent> event = historyEventFromRawValue(row.event);
+    return { SQLValue::text(item.media.id), file ? SQLValue::text(file->id) : SQLValue::null(),
+        SQLValue::real(double(row.playedAt.toMSecsSinceEpoch()) / 1000.0), SQLValue::real(row.position),
+        SQLValue::real(row.duration), SQLValue::text(rawValue(event.value_or(HistoryEvent::progress))) };
+}
+
+} // namespace
+
+// Every collection goes up again, with the tombstones of those deleted here since the last run.
+SyncService::Step SyncService::pushCollections(const AccountAccess& access, const Keys& keys)
+{
+    const QDateTime now = m_clock.now();
+    QList<CollectionRow> rows;
+    for (const MediaCollection& collection : m_store.collections()) {
+        rows.append(CollectionRow { collection.id, access.session.userID, collection.name, collection.note,
+            collection.sortIndex, collection.createdAt, now, false });
+    }
+    QSet<QString> buried;
+    for (const QJsonValue waiting : deletions()) {
+        const auto tombstone = StrictJson::decodeValue<CollectionRow>(waiting);
+        if (tombstone && tombstone->userID == access.session.userID) {
+            rows.append(*tombstone);
+            rows.last().updatedAt = now;
+            buried.insert(tombstone->id);
+        }
+    }
+    if (!rows.isEmpty()) {
+        auto sending = access.client->upsert(rows, CollectionsTable, access.session);
+        const Result<Done, AccountError> sent = co_await sending;
+        if (!sent)
+            co_return sent.error();
+    }
+    forgetDeletions(buried);
+
+    QList<CollectionItemRow> items;
+    for (const MediaCollection& collection : m_store.collections()) {
+        for (const QString& mediaID : collection.mediaIDs) {
+            const auto key = keys.keysByMediaID.constFind(mediaID);
+            if (key != keys.keysByMediaID.cend())
+                items.append(CollectionItemRow { access.session.userID, collection.id, *key, now });
+        }
+    }
+    items = SyncRows::dedupliquer(
+        items, [](const CollectionItemRow& row) { return SyncRows::key({ row.collectionID, row.mediaKey }); },
+        [](const CollectionItemRow&, const CollectionItemRow&) { return true; });
+    auto uploading = upsertInChunks(access, std::move(items), CollectionItemsTable);
+    co_return co_await uploading;
+}
+
+// A tombstone removes the collection here; any other row creates or completes it.
+SyncService::Step SyncService::pullCollections(const AccountAccess& access, const Keys& keys)
+{
+    auto selecting = access.client->select<CollectionRow>(CollectionsTable, EveryRow, access.session);
+    const Result<QList<CollectionRow>, AccountError> collections = co_await selecting;
+    if (!collections)
+        co_return collections.error();
+    auto selectingItems = access.client->select<CollectionItemRow>(CollectionItemsTable, EveryRow, access.session);
+    const Result<QList<CollectionItemRow>, AccountError> items = co_await selectingItems;
+    if (!items)
+        co_return items.error();
+    QHash<QString, QStringList> keysByCollection;
+    for (const CollectionItemRow& item : *items)
+        keysByCollection[item.collectionID].append(item.mediaKey);
+    for (const CollectionRow& row : *collections) {
+        if (row.deleted) {
+            m_store.removeRemoteCollection(row.id);
+            continue;
+        }
+        QStringList mediaIDs;
+        for (const QString& key : keysByCollection.value(row.id)) {
+            if (const auto item = keys.itemsByKey.constFind(key); item != keys.itemsByKey.cend())
+                mediaIDs.append(item->media.id);
+        }
+        m_store.applyRemoteCollection(MediaCollection { row.id, row.name, row.note, row.createdAt, row.sortIndex,
+            mediaIDs });
+    }
+    co_return Done {};
+}
+
+SyncService::Step SyncService::pushHistory(const AccountAccess& access, const Keys& keys)
+{
+    QList<HistoryEventRow> rows;
+    for (const HistoryEntry& entry : localHistory(m_store.database())) {
+        if (std::optional<HistoryEventRow> row = rowOf(entry, keys, access.session.userID))
+            rows.append(std::move(*row));
+    }
+    // On the second sent: two events a fraction apart would meet in one upsert, refused whole.
+    rows = SyncRows::dedupliquer(rows, &SyncRows::historyKey,
+        [](const HistoryEventRow&, const HistoryEventRow&) { return true; });
+    return upsertInChunks(access, std::move(rows), HistoryTable, HistoryIdentity);
+}
+
+// Events this side does not know yet go into the database only; the run's reload shows them.
+SyncService::Step SyncService::pullHistory(const AccountAccess& access, const Keys& keys)
+{
+    const SupabaseClient::Query recent { { u"user_id"_s, u"eq."_s + access.session.userID },
+        { u"order"_s, u"played_at.desc"_s }, { u"limit"_s, QString::number(HistoryLimit) } };
+    auto selecting = access.client->select<HistoryEventRow>(HistoryTable, recent, access.session);
+    const Result<QList<HistoryEventRow>, AccountError> rows = co_await selecting;
+    if (!rows)
+        co_return rows.error();
+    if (rows->isEmpty())
+        co_return Done {};
+    QSet<QString> known = knownEvents(localHistory(m_store.database()), keys);
+    QList<QList<SQLValue>> inserts;
+    for (const HistoryEventRow& row : *rows) {
+        const auto item = keys.itemsByKey.constFind(row.mediaKey);
+        if (item == keys.itemsByKey.cend())
+            continue;
+        const QString key = SyncRows::historyKey(row);
+        if (known.contains(key))
+            continue;
+        known.insert(key);
+        inserts.append(historyValues(*item, row));
+    }
+    if (inserts.isEmpty())
+        co_return Done {};
+    VimboDatabase* database = &m_store.database();
+    m_store.whenWritable([database, inserts] {
+        (void)database->db().transaction([database, &inserts]() -> Result<Done, SQLiteError> {
+            for (const QList<SQLValue>& values : inserts)
+                (void)database->db().run(InsertHistory, values); // a refused event is passed over
+            return Done {};
+        });
+    });
+    co_return Done {};
+}

@@ -1,0 +1,283 @@
+// The account page: its view model over the real composition root and a fake backend, and the page
+// drawn into PNG files (data/screens/account-*.png in the tests' build folder).
+#include "AppContainerFixture.h"
+#include "AppSingleton.h"
+#include "Components/QmlTheme.h"
+#include "DriveTask.h"
+#include "Persistence/SecretStore.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/SyncService.h"
+#include "Settings/AccountSettings.h"
+#include "Settings/SettingsShell.h"
+#include "TestClock.h"
+#include "TestPaths.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray TokenAnswer = R"({"access_token":"acces-2","refresh_token":"renouvellement-2","expires_in":3600,)"
+                               R"("user":{"id":"u-1","email":"anne@example.org"}})";
+
+class AccountSettingsTest : public AppContainerFixture
+{
+protected:
+    AccountSettingsTest()
+    {
+        metadata.fallback([](const RecordedRequest& request) {
+            if (request.path == u"/auth/v1/token"_s)
+                return FakeResponse::json(TokenAnswer);
+            return request.method == "GET" ? FakeResponse::json("[]") : FakeResponse::json("", 201);
+        });
+    }
+    static void signIn()
+    {
+        const AccountSession session { u"acces-1"_s, u"renouvellement-1"_s,
+            QDateTime::currentDateTimeUtc().addSecs(3600), u"u-1"_s, u"anne@example.org"_s };
+        ASSERT_TRUE(SecretStore::set(QString::fromUtf8(AccountService::encoded(session)), AccountService::SessionSecret));
+    }
+    AccountSettings& page(const QString& only = {})
+    {
+        m_page.setContainer(&make());
+        m_page.setOnly(only);
+        return m_page;
+    }
+    void until(const std::function<bool()>& done) { TestTasks::turnUntil(done, m_clock); }
+
+    AccountSettings m_page;
+    TestClock m_clock;
+};
+
+struct SectionCase
+{
+    const char* name;
+    QString only;
+    bool signedIn;
+    bool signInForm;
+    bool account;
+    bool syncSections;
+};
+
+void PrintTo(const SectionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AccountSectionsTest : public AccountSettingsTest, public ::testing::WithParamInterface<SectionCase>
+{
+};
+
+TEST_P(AccountSectionsTest, ThePageShowsItsPartsByRubriqueAndSignInState)
+{
+    const SectionCase& c = GetParam();
+    if (c.signedIn)
+        signIn();
+    const AccountSettings& shown = page(c.only);
+    EXPECT_EQ(shown.showsSignIn(), c.signInForm);
+    EXPECT_EQ(shown.showsAccount(), c.account);
+    EXPECT_EQ(shown.showsSyncSections(), c.syncSections);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AccountSectionsTest,
+    ::testing::Values(SectionCase { "wholeSignedIn", u""_s, true, false, true, true },
+        SectionCase { "wholeSignedOut", u""_s, false, true, false, true },
+        SectionCase { "compteSignedIn", u"compte"_s, true, false, true, false },
+        SectionCase { "compteSignedOut", u"compte"_s, false, true, false, false },
+        SectionCase { "synchronisationSignedIn", u"synchronisation"_s, true, false, false, true },
+        SectionCase { "synchronisationSignedOut", u"synchronisation"_s, false, true, false, true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountSettingsTest, ThePrimaryButtonWaitsForAnAddressAndSixCharacters)
+{
+    AccountSettings& form = page();
+    const struct
+    {
+        QString email;
+        QString password;
+        bool enabled;
+    } cases[] = {
+        { u"a@example.org"_s, u"12345"_s, false },
+        { u"a@example.org"_s, u"123456"_s, true },
+        { u"   "_s, u"123456"_s, true }, // only emptiness is checked here; the backend refuses the rest
+        { u""_s, u"123456"_s, false },
+        { u"a@example.org"_s, u"éèàùçô"_s, true }, // characters, not bytes
+    };
+    for (const auto& c : cases) {
+        form.setEmail(c.email);
+        form.setPassword(c.password);
+        EXPECT_EQ(form.canSubmit(), c.enabled) << c.email.toStdString() << " / " << c.password.toStdString();
+    }
+}
+
+TEST_F(AccountSettingsTest, SwitchingModesClearsTheMessagesAndKeepsTheFields)
+{
+    AccountSettings& form = page();
+    form.setEmail(u"a@example.org"_s);
+    form.setPassword(u"motdepasse"_s);
+    container->account()->setLastError(u"Adresse ou mot de passe incorrect."_s);
+    container->account()->setNotice(u"Déconnecté. Vos données restent sur ce Mac."_s);
+
+    form.switchMode();
+
+    EXPECT_TRUE(form.isCreating());
+    EXPECT_EQ(form.signInTitle(), u"Créer un compte"_s);
+    EXPECT_EQ(form.primaryTitle(), u"Créer le compte"_s);
+    EXPECT_EQ(form.switchTitle(), u"J'ai déjà un compte"_s);
+    EXPECT_EQ(form.lastError(), QString());
+    EXPECT_EQ(form.notice(), QString());
+    EXPECT_EQ(form.email(), u"a@example.org"_s);
+    EXPECT_EQ(form.password(), u"motdepasse"_s);
+    form.switchMode();
+    EXPECT_EQ(form.primaryTitle(), u"Se connecter"_s);
+    EXPECT_EQ(form.switchTitle(), u"Créer un compte"_s);
+}
+
+TEST_F(AccountSettingsTest, ASignInEmptiesThePasswordKeepsTheAddressAndSyncs)
+{
+    AccountSettings& form = page();
+    form.setEmail(u"  anne@example.org "_s);
+    form.setPassword(u"motdepasse"_s);
+
+    form.submit();
+    until([&] { return form.isSignedIn() && container->sync()->lastSync(); });
+
+    const QList<RecordedRequest> sent = metadata.requests();
+    const auto signingIn = std::find_if(sent.cbegin(), sent.cend(),
+        [](const RecordedRequest& request) { return request.path == u"/auth/v1/token"_s; });
+    ASSERT_NE(signingIn, sent.cend());
+    EXPECT_EQ(QJsonDocument::fromJson(signingIn->body).object()[u"email"_s], u"anne@example.org"_s);
+    EXPECT_EQ(form.password(), QString());
+    EXPECT_EQ(form.email(), u"  anne@example.org "_s);
+    EXPECT_TRUE(form.showsAccount());
+    EXPECT_EQ(form.accountName(), u"anne@example.org"_s);
+}
+
+TEST_F(AccountSettingsTest, ARefusedSignInKeepsBothFieldsAndShowsWhy)
+{
+    metadata.route("POST", u"/auth/v1/token"_s, FakeResponse::json(R"({"msg":"Invalid login credentials"})", 400));
+    AccountSettings& form = page();
+    form.setEmail(u"anne@example.org"_s);
+    form.setPassword(u"mauvais"_s);
+    form.submit();
+    until([&] { return !form.isWorking() && !form.lastError().isEmpty(); });
+    EXPECT_EQ(form.lastError(), u"Adresse ou mot de passe incorrect."_s);
+    EXPECT_EQ(form.password(), u"mauvais"_s);
+    EXPECT_FALSE(container->sync()->lastSync());
+}
+
+TEST_F(AccountSettingsTest, TheStatusLineSaysWhatTheSyncIsDoing)
+{
+    const QDateTime now(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
+    EXPECT_EQ(AccountSettings::syncLabel(true, now, now), u"Synchronisation en cours…"_s);
+    EXPECT_EQ(AccountSettings::syncLabel(false, now.addDays(-3), now), u"Synchronisé il y a 3 jours"_s);
+    EXPECT_EQ(AccountSettings::syncLabel(false, std::nullopt, now), u"Jamais synchronisé"_s);
+}
+
+TEST_F(AccountSettingsTest, AServerIsTakenForTheNextLaunchOnlyWhenTheKeyMayGoThere)
+{
+    AccountSettings& form = page();
+    const struct
+    {
+        QString typed;
+        bool refused;
+        std::optional<QString> stored;
+    } cases[] = {
+        { u"https://vimbo.example.org/"_s, false, u"https://vimbo.example.org"_s },
+        { u"http://127.0.0.1:54321"_s, false, u"http://127.0.0.1:54321"_s },
+        { u"http://vimbo.example.org"_s, true, u"http://127.0.0.1:54321"_s },
+        { u"<img src=x>"_s, true, u"http://127.0.0.1:54321"_s },
+        { u""_s, false, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        form.chooseServer(c.typed);
+        EXPECT_EQ(form.serverRefused(), c.refused) << c.typed.toStdString();
+        EXPECT_EQ(container->defaults().stringValue(u"account.url"_s), c.stored) << c.typed.toStdString();
+    }
+    EXPECT_FALSE(form.hasServer());
+    EXPECT_EQ(form.server(), u"Aucun serveur configuré"_s);
+}
+
+/// The page drawn in the settings window, on the "Compte" page.
+class AccountPageRenderTest : public AccountSettingsTest
+{
+protected:
+    QQuickWindow* show(AppContainer& made)
+    {
+        AppSingleton::install(m_engine, made);
+        QmlTheme::follow(m_engine, *made.settings());
+        QQmlComponent component(&m_engine);
+        component.setData("import Vimbo\nSettingsWindow { height: 1100 }", QUrl(u"qrc:/account-test.qml"_s));
+        m_window.reset(component.create());
+        auto* window = qobject_cast<QQuickWindow*>(m_window.get());
+        EXPECT_TRUE(window) << component.errorString().toStdString();
+        if (!window)
+            return nullptr;
+        window->show();
+        window->findChild<SettingsShell*>()->select(u"compte"_s);
+        return window;
+    }
+    AccountSettings* model(QQuickWindow& window) { return window.findChild<AccountSettings*>(u"accountSettings"_s); }
+    void save(QQuickWindow& window, const QString& name)
+    {
+        QTest::qWait(150);
+        const QString folder = TestPaths::data(u"screens"_s);
+        QDir().mkpath(folder);
+        const QImage image = window.grabWindow();
+        EXPECT_FALSE(image.isNull());
+        image.save(folder + u"/account-"_s + name + u".png"_s);
+    }
+
+    QQmlApplicationEngine m_engine;
+    std::unique_ptr<QObject> m_window;
+};
+
+TEST_F(AccountPageRenderTest, SignedOutWithAnError)
+{
+    QQuickWindow* window = show(make());
+    ASSERT_TRUE(window);
+    AccountSettings* shown = model(*window);
+    ASSERT_TRUE(shown);
+    shown->setEmail(u"anne@example.org"_s);
+    shown->setPassword(u"motdepasse"_s);
+    container->account()->setLastError(u"<b>Adresse ou mot de passe incorrect.</b>"_s);
+    save(*window, u"signed-out-error"_s);
+    auto* error = window->findChild<QQuickItem*>(u"accountError"_s);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->property("textFormat").toInt(), int(Qt::PlainText));
+}
+
+TEST_F(AccountPageRenderTest, SyncingThenFailed)
+{
+    signIn();
+    FakeResponse slow = FakeResponse::json(R"({"message":"Le serveur est en maintenance."})", 503);
+    slow.delay = 600ms;
+    metadata.route("GET", u"/rest/v1/vimbo_progress"_s, slow);
+    AppContainer& made = make();
+    QQuickWindow* window = show(made);
+    ASSERT_TRUE(window);
+    bool done = false;
+    auto running = TestTasks::markDone(made.sync()->sync(), done);
+    ASSERT_EQ(made.sync()->state(), SyncService::State::syncing);
+    save(*window, u"syncing"_s);
+    until([&] { return done; });
+    EXPECT_EQ(made.sync()->state(), SyncService::State::failed);
+    save(*window, u"failed"_s);
+    auto* failure = window->findChild<QQuickItem*>(u"syncFailure"_s);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->isVisible());
+}
+
+} // namespace

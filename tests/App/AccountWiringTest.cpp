@@ -1,0 +1,121 @@
+// The account in the running program: its session at launch, the links of its e-mails, the menu.
+#include "App/AppDelegate.h"
+#include "App/MenuCommands.h"
+#include "AppContainerFixture.h"
+#include "DriveTask.h"
+#include "Persistence/LibraryStore.h"
+#include "Persistence/SecretStore.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/SyncService.h"
+#include "TestClock.h"
+
+#include <QCoroTask>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString RecoveryLink = u"vimbo://auth#access_token=jeton-rec&expires_in=3600&type=recovery"_s;
+
+class AccountWiringTest : public AppContainerFixture
+{
+protected:
+    /// A stored session, for a user whose token ran out an hour ago.
+    static void storeSession(const QDateTime& expiresAt)
+    {
+        const AccountSession session { u"acces-1"_s, u"renouvellement-1"_s, expiresAt, u"u-1"_s, u"a@example.org"_s };
+        ASSERT_TRUE(SecretStore::set(QString::fromUtf8(AccountService::encoded(session)), AccountService::SessionSecret));
+    }
+    void answerEverything()
+    {
+        metadata.fallback([](const RecordedRequest& request) {
+            if (request.path == u"/auth/v1/token"_s)
+                return FakeResponse::json(R"({"access_token":"acces-2","refresh_token":"renouvellement-2",)"
+                                          R"("expires_in":3600,"user":{"id":"u-1","email":"a@example.org"}})");
+            return request.method == "GET" ? FakeResponse::json("[]") : FakeResponse::json("", 201);
+        });
+    }
+    [[nodiscard]] QStringList backendRequests() const
+    {
+        QStringList paths;
+        for (const RecordedRequest& request : metadata.requests()) {
+            if (request.path.startsWith(u"/auth/"_s) || request.path.startsWith(u"/rest/"_s))
+                paths.append(QString::fromLatin1(request.method) + u' ' + request.path);
+        }
+        return paths;
+    }
+};
+
+TEST_F(AccountWiringTest, ASignedInLaunchRenewsTheSessionFirstThenSyncs)
+{
+    storeSession(QDateTime::currentDateTimeUtc().addSecs(-3600));
+    answerEverything();
+    AppContainer& made = make();
+    EXPECT_EQ(made.database().account(), u"u-1"_s) << "the library shows the signed-in user's marks";
+
+    QCoro::waitFor(made.bootstrap());
+
+    const QStringList sent = backendRequests();
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.first(), u"POST /auth/v1/token"_s);
+    EXPECT_TRUE(sent.contains(u"GET /rest/v1/vimbo_history"_s));
+    EXPECT_EQ(made.account()->session()->accessToken, u"acces-2"_s);
+    EXPECT_EQ(made.sync()->state(), SyncService::State::idle) << made.sync()->failure().toStdString();
+    EXPECT_TRUE(made.sync()->lastSync());
+}
+
+TEST_F(AccountWiringTest, SignedOutTheLaunchAsksNothingOfTheBackend)
+{
+    answerEverything();
+    AppContainer& made = make();
+    QCoro::waitFor(made.bootstrap());
+    EXPECT_TRUE(backendRequests().isEmpty());
+    EXPECT_EQ(made.database().account(), QString());
+}
+
+TEST_F(AccountWiringTest, ARecoveryLinkAtAColdStartAndOneForwardedLaterSetThePendingRecovery)
+{
+    AppContainer& made = make();
+    TestClock clock;
+    AppDelegate delegate({ [] { return true; }, [] {}, [] {} }, clock);
+    delegate.setLinkHandler([&made](const QUrl& link) { made.openLink(link); });
+
+    delegate.openLinks({ QUrl(RecoveryLink) }); // given on the command line
+    delegate.attach(made);
+    EXPECT_FALSE(made.account()->pendingRecovery()) << "links wait for the launch";
+    delegate.launchFinished();
+    EXPECT_EQ(made.account()->pendingRecovery(), u"jeton-rec"_s);
+
+    made.account()->setPendingRecovery(std::nullopt);
+    delegate.openLinks({ QUrl(u"vimbo://auth#access_token=autre&type=recovery"_s) }); // a second launch's
+    EXPECT_EQ(made.account()->pendingRecovery(), u"autre"_s);
+    delegate.openLinks({ QUrl(u"vimbo://auth#error_description=Lien+expir%C3%A9"_s) });
+    EXPECT_EQ(made.account()->lastError(), u"Lien expiré"_s);
+}
+
+TEST_F(AccountWiringTest, TheMenuSignsOutOnlyWhileSignedIn)
+{
+    storeSession(QDateTime::currentDateTimeUtc().addSecs(3600));
+    answerEverything();
+    AppContainer& made = make();
+    MenuCommands menus;
+    menus.setContainer(&made);
+    const auto signOutItem = [&] {
+        for (const MenuCommand& command : menus.allCommands()) {
+            if (command.id == u"signOut"_s)
+                return command;
+        }
+        return MenuCommand {};
+    };
+    ASSERT_TRUE(signOutItem().enabled);
+
+    menus.trigger(u"signOut"_s);
+    TestClock clock;
+    TestTasks::turnUntil([&] { return !made.account()->isSignedIn(); }, clock);
+
+    EXPECT_FALSE(signOutItem().enabled);
+    EXPECT_EQ(made.database().account(), QString());
+    EXPECT_FALSE(SecretStore::get(AccountService::SessionSecret));
+}
+
+} // namespace

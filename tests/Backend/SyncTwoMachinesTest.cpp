@@ -1,0 +1,205 @@
+// Two computers of one account, each with its own library database, in step through the test peer.
+#include "PeerFixture.h"
+#include "Persistence/SecretStore.h"
+#include "SyncMachine.h"
+#include "TestSandbox.h"
+#include "TitleFixtures.h"
+
+#include <QCoroTask>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The same title as another computer holds it: other local ids, the same portable key.
+LibraryItem elsewhere(LibraryItem item)
+{
+    const auto renamed = [](const QString& id) { return id + u"-b"_s; };
+    item.media.id = renamed(item.media.id);
+    item.media.libraryKey = u"/ailleurs/"_s + item.media.title;
+    for (VideoFile& file : item.files) {
+        file.id = renamed(file.id);
+        file.mediaID = item.media.id;
+        file.path = u"/ailleurs/"_s + item.media.title + u"/"_s + file.filename;
+    }
+    item.progress.clear();
+    item.userData = UserData { .mediaID = item.media.id };
+    return item;
+}
+
+LibraryItem film(const QString& title, qint64 tmdbID, int files = 1)
+{
+    const QDateTime added = QDateTime::currentDateTimeUtc().addDays(-1);
+    LibraryItem item = TitleFixtures::film(title, 2001);
+    item.media.tmdbID = tmdbID;
+    item.media.libraryKey = u"/ici/"_s + title;
+    item.media.sortTitle = Media::sortKey(title);
+    item.media.addedAt = added;
+    item.media.updatedAt = added;
+    for (int index = 0; index < files; ++index)
+        (void)TitleFixtures::addFile(item);
+    for (VideoFile& file : item.files) {
+        file.path = u"/ici/"_s + title + u"/"_s + file.filename;
+        file.size = 1'000'000;
+        file.addedAt = added;
+    }
+    return item;
+}
+
+class SyncTwoMachinesTest : public PeerFixture
+{
+protected:
+    void SetUp() override
+    {
+        startPeer();
+        m_settings.setAutoFetchMetadata(false);
+        m_settings.setRenameAfterMatch(false);
+        a = std::make_unique<SyncMachine>(m_sandbox.path(u"a/vimbo.sqlite"_s), *m_client, Clock::system(), m_settings);
+        b = std::make_unique<SyncMachine>(m_sandbox.path(u"b/vimbo.sqlite"_s), *m_client, Clock::system(), m_settings);
+        run(a->account->signUp(u"anne@example.org"_s, u"motdepasse"_s));
+        run(b->account->signIn(u"anne@example.org"_s, u"motdepasse"_s));
+        ASSERT_TRUE(a->account->isSignedIn() && b->account->isSignedIn());
+    }
+    void TearDown() override
+    {
+        a.reset();
+        b.reset();
+    }
+    /// The same titles on both computers.
+    void plantBoth(const LibraryItem& item)
+    {
+        a->plant(item);
+        b->plant(elsewhere(item));
+    }
+    static void expectSynced(const SyncMachine& machine)
+    {
+        EXPECT_EQ(machine.sync->state(), SyncService::State::idle) << machine.sync->failure().toStdString();
+    }
+    [[nodiscard]] qint64 historyRows(SyncMachine& machine)
+    {
+        const auto rows = machine.database->history(5000);
+        return rows ? rows->size() : -1;
+    }
+
+    TestSandbox m_sandbox;
+    UserDefaults m_defaults;
+    AppSettings m_settings { m_defaults };
+    std::unique_ptr<SyncMachine> a;
+    std::unique_ptr<SyncMachine> b;
+};
+
+TEST_F(SyncTwoMachinesTest, ProgressMarksCollectionsAndHistoryTravelFromOneComputerToTheOther)
+{
+    LibraryItem amelie = film(u"Amélie"_s, 194);
+    LibraryItem drive = film(u"Drive"_s, 64690);
+    plantBoth(amelie);
+    plantBoth(drive);
+    LibraryItem here = a->item(u"Amélie"_s);
+    a->store->recordProgress(here.files.first().id, 1234, 7200, false);
+    a->store->markPlaybackStart(here, here.files.first());
+    a->store->toggleFavorite(a->item(u"Drive"_s));
+    const MediaCollection noel = a->store->createCollection(u"Noël"_s, u"En famille"_s);
+    a->store->addToCollection({ here.media.id }, noel);
+
+    a->syncNow();
+    b->syncNow();
+
+    expectSynced(*a);
+    expectSynced(*b);
+    const LibraryItem there = b->item(u"Amélie"_s);
+    const PlaybackProgress progress = there.progressFor(there.files.first());
+    EXPECT_DOUBLE_EQ(progress.position, 1234);
+    EXPECT_DOUBLE_EQ(progress.duration, 7200);
+    EXPECT_TRUE(b->item(u"Drive"_s).userData.favorite);
+    ASSERT_EQ(b->store->collections().size(), 1);
+    EXPECT_EQ(b->store->collections().first().id, noel.id);
+    EXPECT_EQ(b->store->collections().first().note, u"En famille"_s);
+    EXPECT_EQ(b->store->collections().first().mediaIDs, QStringList { there.media.id });
+    EXPECT_EQ(historyRows(*b), 1);
+    EXPECT_TRUE(b->sync->lastSync().has_value());
+}
+
+TEST_F(SyncTwoMachinesTest, NoEventIsInsertedTwiceWhateverTheRunsRepeat)
+{
+    plantBoth(film(u"Amélie"_s, 194));
+    const LibraryItem here = a->item(u"Amélie"_s);
+    a->store->markPlaybackStart(here, here.files.first());
+    a->syncNow();
+    b->syncNow();
+    a->syncNow();
+    b->syncNow();
+    EXPECT_EQ(historyRows(*a), 1);
+    EXPECT_EQ(historyRows(*b), 1);
+}
+
+// Two files of one film marked as seen give two "finished" events within one second: the wire
+// drops the fraction, and an upsert holding one key twice is refused whole, run after run.
+TEST_F(SyncTwoMachinesTest, AFilmWithTwoFilesMarkedAsSeenStillSyncsItsHistory)
+{
+    plantBoth(film(u"Le Seigneur des anneaux"_s, 120, 2));
+    a->store->setWatchedAll(true, a->item(u"Le Seigneur des anneaux"_s));
+
+    a->syncNow();
+    b->syncNow();
+
+    expectSynced(*a);
+    EXPECT_EQ(historyRows(*b), 1);
+    EXPECT_TRUE(b->item(u"Le Seigneur des anneaux"_s).progressFor(b->item(u"Le Seigneur des anneaux"_s).files.first()).watched);
+}
+
+TEST_F(SyncTwoMachinesTest, ADeletedCollectionStaysDeletedOnEveryComputer)
+{
+    const MediaCollection noel = a->store->createCollection(u"Noël"_s, std::nullopt);
+    a->syncNow();
+    b->syncNow();
+    ASSERT_EQ(b->store->collections().size(), 1);
+
+    a->store->deleteCollection(a->store->collections().first());
+    a->syncNow();
+    EXPECT_TRUE(a->store->collections().isEmpty()) << "the next pull brought it back";
+    b->syncNow(); // B still held it and sends it again first
+    a->syncNow();
+
+    expectSynced(*a);
+    expectSynced(*b);
+    EXPECT_TRUE(a->store->collections().isEmpty());
+    EXPECT_TRUE(b->store->collections().isEmpty());
+    EXPECT_FALSE(a->database->value(SyncService::DeletedCollectionsKey)) << "the tombstone waits no more";
+    Q_UNUSED(noel);
+}
+
+TEST_F(SyncTwoMachinesTest, MarksClearedOnOneComputerAreClearedOnTheOther)
+{
+    plantBoth(film(u"Drive"_s, 64690));
+    a->store->toggleFavorite(a->item(u"Drive"_s));
+    a->syncNow();
+    b->syncNow();
+    ASSERT_TRUE(b->item(u"Drive"_s).userData.favorite);
+
+    // Later than a second after the first mark, as any real second click is.
+    UserData cleared = a->item(u"Drive"_s).userData;
+    cleared.favorite = false;
+    cleared.updatedAt = cleared.updatedAt->addSecs(5);
+    ASSERT_TRUE(a->store->persist(cleared));
+    a->syncNow();
+    b->syncNow();
+
+    expectSynced(*b);
+    EXPECT_FALSE(b->item(u"Drive"_s).userData.favorite);
+}
+
+TEST_F(SyncTwoMachinesTest, SigningOutLeavesTheLibraryAndStopsTheRuns)
+{
+    plantBoth(film(u"Amélie"_s, 194));
+    const LibraryItem here = a->item(u"Amélie"_s);
+    a->store->recordProgress(here.files.first().id, 600, 7200, false);
+    run(a->account->signOut());
+
+    EXPECT_FALSE(SecretStore::get(AccountService::SessionSecret));
+    EXPECT_DOUBLE_EQ(a->item(u"Amélie"_s).progressFor(here.files.first()).position, 600);
+    a->syncNow();
+    EXPECT_EQ(a->sync->state(), SyncService::State::idle);
+    EXPECT_FALSE(a->sync->lastSync());
+}
+
+} // namespace
