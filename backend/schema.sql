@@ -42,6 +42,19 @@ CREATE TABLE vimbo_collections (
     deleted boolean NOT NULL DEFAULT false
 );
 
+-- Every computer sends all its rows at each sync: one that has not yet received a newer row must
+-- not put its older one back.
+CREATE FUNCTION vimbo_keep_newer() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF NEW.updated_at < OLD.updated_at THEN
+        RETURN OLD;
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER keep_newer BEFORE UPDATE ON vimbo_progress FOR EACH ROW EXECUTE FUNCTION vimbo_keep_newer();
+CREATE TRIGGER keep_newer BEFORE UPDATE ON vimbo_user_data FOR EACH ROW EXECUTE FUNCTION vimbo_keep_newer();
+
 -- A deleted collection stays a tombstone: a computer that still holds it and sends it again does
 -- not bring it back to the others.
 CREATE FUNCTION vimbo_collection_keep_deleted() RETURNS trigger LANGUAGE plpgsql AS $$

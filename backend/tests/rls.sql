@@ -7,7 +7,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(79);
+SELECT plan(81);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -71,6 +71,13 @@ SELECT tests.act_as(:A);
 SELECT is((SELECT position FROM vimbo_progress WHERE media_key = 'film:1'), 120::double precision,
     'A''s row is unchanged');
 SELECT is((SELECT name FROM vimbo_collections WHERE id = 'col-a'), 'Noël', 'A''s collection is unchanged');
+-- An older row sent again does not replace a newer one.
+SELECT lives_ok($$INSERT INTO vimbo_progress (user_id, media_key, season, episode, position, duration, watched,
+    play_count, updated_at) VALUES ('00000000-0000-4000-8000-00000000000a', 'film:1', 0, 0, 5, 5400, false, 1,
+    '2024-04-01T12:00:00Z') ON CONFLICT (user_id, media_key, season, episode) DO UPDATE
+    SET position = EXCLUDED.position, updated_at = EXCLUDED.updated_at$$, 'an older computer sends its progress');
+SELECT is((SELECT position FROM vimbo_progress WHERE media_key = 'film:1'), 120::double precision,
+    'the newer progress stays');
 -- A deleted collection stays deleted whatever a later upsert carries.
 SELECT lives_ok($$UPDATE vimbo_collections SET deleted = true WHERE id = 'col-a'$$, 'A deletes its collection');
 SELECT lives_ok($$INSERT INTO vimbo_collections (id, user_id, name, sort_index, created_at, updated_at, deleted)

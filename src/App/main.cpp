@@ -5,6 +5,7 @@
 #include "Components/QmlTheme.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
+#include "Platform/DesktopEntry.h"
 #include "Platform/LoginItem.h"
 #include "Platform/QtTranslations.h"
 #include "Platform/QuitSignals.h"
@@ -12,6 +13,7 @@
 #include "Player/PlayerWindowController.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -93,6 +95,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     AppContainer& container = **made;
+    // The links of the backend's e-mails must reach this program, wherever it was built.
+    DesktopEntry::registerSchemeHandler(QCoreApplication::applicationFilePath(),
+        [](const QString& program, const QStringList& arguments) { QProcess::startDetached(program, arguments); });
 
     // Made after the container and so destroyed before it: the screens never outlive their services.
     QQmlApplicationEngine engine;

@@ -127,7 +127,7 @@ public:
         m_onProgressReset = std::move(callback);
     }
     void setOnScanFinished(std::function<void()> callback) { m_onScanFinished = std::move(callback); }
-    /// Told of each collection the user deletes, before the change is announced.
+    /// Told of each collection the user deletes, before it goes.
     void setOnCollectionDeleted(std::function<void(const MediaCollection&)> callback)
     {
         m_onCollectionDeleted = std::move(callback);

@@ -61,12 +61,13 @@ void LibraryStore::renameCollection(const MediaCollection& collection, const QSt
 
 void LibraryStore::deleteCollection(const MediaCollection& collection)
 {
+    // Before the reload, which replaces the published list the caller's collection may belong to.
+    if (m_onCollectionDeleted)
+        m_onCollectionDeleted(collection);
     whenWritable([this, id = collection.id] {
         (void)m_database.db().run(u"DELETE FROM collections WHERE id = ?;"_s, { SQLValue::text(id) });
     });
     reloadCollections();
-    if (m_onCollectionDeleted)
-        m_onCollectionDeleted(collection);
     notifyUserDataChanged();
 }
 

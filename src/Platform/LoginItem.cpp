@@ -1,5 +1,6 @@
 #include "Platform/LoginItem.h"
 
+#include "Platform/DesktopEntry.h"
 #include "Platform/LogCategories.h"
 #include "Platform/PrivateFile.h"
 
@@ -7,16 +8,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-// Desktop entry values escape backslashes; Exec arguments are quoted so spaces survive.
-QString quotedExec(const QString& executable)
-{
-    QString escaped = executable;
-    for (const char* special : { "\\", "\"", "`", "$" })
-        escaped.replace(QLatin1String(special), QLatin1Char('\\') + QLatin1String(special));
-    escaped.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
 
 QByteArray entryFor(const QString& executable)
 {
@@ -27,7 +18,7 @@ QByteArray entryFor(const QString& executable)
                           "Icon=vimbo\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(quotedExec(executable), QLatin1String(LoginItem::LaunchedAtLoginFlag))
+        .arg(DesktopEntry::quotedExec(executable), QLatin1String(LoginItem::LaunchedAtLoginFlag))
         .toUtf8();
 }
 

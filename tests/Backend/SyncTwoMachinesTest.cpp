@@ -1,6 +1,7 @@
 // Two computers of one account, each with its own library database, in step through the test peer.
 #include "PeerFixture.h"
 #include "Persistence/SecretStore.h"
+#include "Platform/UserDefaults.h"
 #include "SyncMachine.h"
 #include "TestSandbox.h"
 #include "TitleFixtures.h"
@@ -56,8 +57,8 @@ protected:
         m_settings.setRenameAfterMatch(false);
         a = std::make_unique<SyncMachine>(m_sandbox.path(u"a/vimbo.sqlite"_s), *m_client, Clock::system(), m_settings);
         b = std::make_unique<SyncMachine>(m_sandbox.path(u"b/vimbo.sqlite"_s), *m_client, Clock::system(), m_settings);
-        run(a->account->signUp(u"anne@example.org"_s, u"motdepasse"_s));
-        run(b->account->signIn(u"anne@example.org"_s, u"motdepasse"_s));
+        QCoro::waitFor(a->account->signUp(u"anne@example.org"_s, u"motdepasse"_s));
+        QCoro::waitFor(b->account->signIn(u"anne@example.org"_s, u"motdepasse"_s));
         ASSERT_TRUE(a->account->isSignedIn() && b->account->isSignedIn());
     }
     void TearDown() override
@@ -184,6 +185,7 @@ TEST_F(SyncTwoMachinesTest, MarksClearedOnOneComputerAreClearedOnTheOther)
     a->syncNow();
     b->syncNow();
 
+    expectSynced(*a);
     expectSynced(*b);
     EXPECT_FALSE(b->item(u"Drive"_s).userData.favorite);
 }
@@ -193,7 +195,7 @@ TEST_F(SyncTwoMachinesTest, SigningOutLeavesTheLibraryAndStopsTheRuns)
     plantBoth(film(u"Amélie"_s, 194));
     const LibraryItem here = a->item(u"Amélie"_s);
     a->store->recordProgress(here.files.first().id, 600, 7200, false);
-    run(a->account->signOut());
+    QCoro::waitFor(a->account->signOut());
 
     EXPECT_FALSE(SecretStore::get(AccountService::SessionSecret));
     EXPECT_DOUBLE_EQ(a->item(u"Amélie"_s).progressFor(here.files.first()).position, 600);

@@ -34,24 +34,40 @@ SyncMachine::SyncMachine(const QString& databasePath, SupabaseClient& client, Cl
     store->setOnUserDataChanged([service] { service->scheduleSync(); });
     store->setOnProgressReset([service](const LibraryItem& item) { service->forgetProgress(item); });
     store->setOnCollectionDeleted([service](const MediaCollection& collection) { service->rememberDeletion(collection); });
-    QObject::connect(account.get(), &AccountService::sessionChanged, store.get(), [this] {
+    const auto followAccount = [this] {
         const auto& session = account->session();
         (void)store->useAccount(session ? std::optional<QString>(session->userID) : std::nullopt);
-    });
+    };
+    followAccount();
+    QObject::connect(account.get(), &AccountService::sessionChanged, store.get(), followAccount);
 }
 
 SyncMachine::~SyncMachine()
 {
+    // A load on the thread pool reads the database until it ends.
+    QCoro::waitFor(store->waitForLoad());
     sync.reset();
     account.reset();
     store.reset();
 }
 
+// What a scan would have given the records, when the test left it out.
 void SyncMachine::plant(const LibraryItem& item)
 {
-    EXPECT_TRUE(database->upsert(item.media));
-    for (const VideoFile& file : item.files)
+    const QDateTime added = QDateTime::currentDateTimeUtc().addDays(-1);
+    Media media = item.media;
+    if (media.libraryKey.isEmpty())
+        media.libraryKey = QStringLiteral("/bibliotheque/") + media.id;
+    if (media.sortTitle.isEmpty())
+        media.sortTitle = Media::sortKey(media.title);
+    media.addedAt = media.addedAt.isValid() ? media.addedAt : added;
+    media.updatedAt = media.updatedAt.isValid() ? media.updatedAt : added;
+    EXPECT_TRUE(database->upsert(media));
+    for (VideoFile file : item.files) {
+        file.path = media.libraryKey + QLatin1Char('/') + file.id;
+        file.addedAt = file.addedAt.isValid() ? file.addedAt : added;
         EXPECT_TRUE(database->upsert(file));
+    }
     for (const PlaybackProgress& progress : item.progress)
         EXPECT_TRUE(database->save(progress));
     QCoro::waitFor(store->reloadFromDatabase());

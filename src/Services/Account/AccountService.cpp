@@ -174,7 +174,9 @@ QCoro::Task<Result<AccountSession, AccountError>> AccountService::renewed()
     }
     QFuture<void> finished = renewal->done.future();
     co_await finished;
-    co_return *renewal->outcome;
+    // A copy for each caller: QCoro's co_return moves from any non-const value it is given.
+    Result<AccountSession, AccountError> outcome = *renewal->outcome;
+    co_return outcome;
 }
 
 QCoro::Task<> AccountService::runRenewal(std::shared_ptr<Renewal> renewal, AccountSession held)

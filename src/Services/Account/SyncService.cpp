@@ -105,8 +105,13 @@ QCoro::Task<> SyncService::performSync()
     if (access) {
         auto steps = runSteps(*access, mediaKeys());
         const Result<Done, AccountError> ran = co_await steps;
-        if (!ran)
+        if (!ran) {
             failure = ran.error();
+        } else if (self) {
+            // The screens show the merged library before the run counts as done.
+            auto reloading = m_store.reloadFromDatabase();
+            co_await reloading;
+        }
     } else {
         failure = access.error();
     }
@@ -147,7 +152,6 @@ void SyncService::completed()
     m_store.database().setValue(
         QString::number(double(m_lastSync->toMSecsSinceEpoch()) / 1000.0, 'g', QLocale::FloatingPointShortest), LastSyncKey);
     Q_EMIT lastSyncChanged();
-    (void)m_store.reloadFromDatabase();
     setState(State::idle);
     qCInfo(lcSync) << "Synchronisation terminée";
 }

@@ -7,6 +7,7 @@
 #include "Services/Account/SyncService.h"
 #include "Services/Account/SyncUpload.h"
 
+#include <QPointer>
 #include <QSet>
 #include <cmath>
 
@@ -18,6 +19,8 @@ const QString CollectionsTable = u"vimbo_collections"_s;
 const QString CollectionItemsTable = u"vimbo_collection_items"_s;
 const QString HistoryTable = u"vimbo_history"_s;
 const SupabaseClient::Query EveryRow { { u"select"_s, u"*"_s } };
+// The service went while a request ran: the run ends with it.
+const AccountError Gone = AccountError::notSignedIn();
 const QStringList HistoryIdentity { u"user_id"_s, u"media_key"_s, u"season"_s, u"episode"_s, u"played_at"_s,
     u"event"_s };
 const QString InsertHistory = u"INSERT INTO history (media_id, file_id, played_at, position, duration, event)\n"
@@ -96,9 +99,12 @@ SyncService::Step SyncService::pushCollections(const AccountAccess& access, cons
             buried.insert(tombstone->id);
         }
     }
+    const QPointer self(this);
     if (!rows.isEmpty()) {
         auto sending = access.client->upsert(rows, CollectionsTable, access.session);
         const Result<Done, AccountError> sent = co_await sending;
+        if (!self)
+            co_return Gone;
         if (!sent)
             co_return sent.error();
     }
@@ -122,12 +128,17 @@ SyncService::Step SyncService::pushCollections(const AccountAccess& access, cons
 // A tombstone removes the collection here; any other row creates or completes it.
 SyncService::Step SyncService::pullCollections(const AccountAccess& access, const Keys& keys)
 {
+    const QPointer self(this);
     auto selecting = access.client->select<CollectionRow>(CollectionsTable, EveryRow, access.session);
     const Result<QList<CollectionRow>, AccountError> collections = co_await selecting;
+    if (!self)
+        co_return Gone;
     if (!collections)
         co_return collections.error();
     auto selectingItems = access.client->select<CollectionItemRow>(CollectionItemsTable, EveryRow, access.session);
     const Result<QList<CollectionItemRow>, AccountError> items = co_await selectingItems;
+    if (!self)
+        co_return Gone;
     if (!items)
         co_return items.error();
     QHash<QString, QStringList> keysByCollection;
@@ -167,8 +178,11 @@ SyncService::Step SyncService::pullHistory(const AccountAccess& access, const Ke
 {
     const SupabaseClient::Query recent { { u"user_id"_s, u"eq."_s + access.session.userID },
         { u"order"_s, u"played_at.desc"_s }, { u"limit"_s, QString::number(HistoryLimit) } };
+    const QPointer self(this);
     auto selecting = access.client->select<HistoryEventRow>(HistoryTable, recent, access.session);
     const Result<QList<HistoryEventRow>, AccountError> rows = co_await selecting;
+    if (!self)
+        co_return Gone;
     if (!rows)
         co_return rows.error();
     if (rows->isEmpty())

@@ -4,6 +4,8 @@
 #include "Services/Account/SyncUpload.h"
 #include "Platform/Clock.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 const QString ProgressTable = u"vimbo_progress"_s;
 const QString UserDataTable = u"vimbo_user_data"_s;
 const SupabaseClient::Query EveryRow { { u"select"_s, u"*"_s } };
+// The service went while a request ran: the run ends with it.
+const AccountError Gone = AccountError::notSignedIn();
 
 // A row counts only when it is more than a second newer than what this side holds: the wire
 // drops the fraction of the times it carries.
@@ -72,8 +76,11 @@ SyncService::Step SyncService::pushProgress(const AccountAccess& access, const K
 
 SyncService::Step SyncService::pullProgress(const AccountAccess& access, const Keys& keys)
 {
+    const QPointer self(this);
     auto selecting = access.client->select<ProgressRow>(ProgressTable, EveryRow, access.session);
     const Result<QList<ProgressRow>, AccountError> rows = co_await selecting;
+    if (!self)
+        co_return Gone;
     if (!rows)
         co_return rows.error();
     // By file, so that of several rows landing on one file the last applied stays.
@@ -125,8 +132,11 @@ SyncService::Step SyncService::pushUserData(const AccountAccess& access, const K
 
 SyncService::Step SyncService::pullUserData(const AccountAccess& access, const Keys& keys)
 {
+    const QPointer self(this);
     auto selecting = access.client->select<UserDataRow>(UserDataTable, EveryRow, access.session);
     const Result<QList<UserDataRow>, AccountError> rows = co_await selecting;
+    if (!self)
+        co_return Gone;
     if (!rows)
         co_return rows.error();
     QHash<QString, UserData> applied;
