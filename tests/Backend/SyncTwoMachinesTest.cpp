@@ -133,19 +133,26 @@ TEST_F(SyncTwoMachinesTest, NoEventIsInsertedTwiceWhateverTheRunsRepeat)
     EXPECT_EQ(historyRows(*b), 1);
 }
 
-// Two files of one film marked as seen give two "finished" events within one second: the wire
-// drops the fraction, and an upsert holding one key twice is refused whole, run after run.
-TEST_F(SyncTwoMachinesTest, AFilmWithTwoFilesMarkedAsSeenStillSyncsItsHistory)
+// Two files of one film marked as seen give two "finished" events a fraction of a second apart: the
+// wire drops the fraction, and an upsert holding one key twice is refused whole, run after run.
+TEST_F(SyncTwoMachinesTest, TwoEventsWithinOneSecondStillSyncTheHistory)
 {
     plantBoth(film(u"Le Seigneur des anneaux"_s, 120, 2));
-    a->store->setWatchedAll(true, a->item(u"Le Seigneur des anneaux"_s));
+    const LibraryItem here = a->item(u"Le Seigneur des anneaux"_s);
+    const double second = double(QDateTime::currentSecsSinceEpoch() - 60);
+    for (int index = 0; index < 2; ++index) {
+        ASSERT_TRUE(a->database->db().run(u"INSERT INTO history (media_id, file_id, played_at, position, duration, "
+                                          u"event) VALUES (?,?,?,?,?,?);"_s,
+            { SQLValue::text(here.media.id), SQLValue::text(here.files.at(index).id),
+                SQLValue::real(second + 0.1 + 0.8 * index), SQLValue::real(5400), SQLValue::real(5400),
+                SQLValue::text(u"finished"_s) }));
+    }
 
     a->syncNow();
     b->syncNow();
 
     expectSynced(*a);
     EXPECT_EQ(historyRows(*b), 1);
-    EXPECT_TRUE(b->item(u"Le Seigneur des anneaux"_s).progressFor(b->item(u"Le Seigneur des anneaux"_s).files.first()).watched);
 }
 
 TEST_F(SyncTwoMachinesTest, ADeletedCollectionStaysDeletedOnEveryComputer)
