@@ -5,6 +5,7 @@
 #include "DriveTask.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
+#include "Persistence/VimboDatabase.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SyncService.h"
 #include "TestClock.h"
