@@ -179,6 +179,8 @@ QCoro::Task<std::optional<QImage>> ImageCache::image(QString address, int maxPix
 QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url, QString fileKey, int maxPixel)
 {
     const QString path = m_directory + QLatin1Char('/') + fileKey;
+    // Taken before the first suspension: the cache may be gone when the disk answers.
+    QPointer<ImageCache> self(this);
     QFuture<std::optional<QByteArray>> reading = Background::run([path] { return readStored(path); });
     const std::optional<QByteArray> stored = co_await reading;
     // A stored file is the answer, whatever it decodes to: the network is not asked again.
@@ -189,8 +191,9 @@ QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url, QString fileKey, i
         co_return image;
     }
 
-    QPointer<ImageCache> self(this);
-    const std::optional<QByteArray> bytes = co_await download(url);
+    if (!self)
+        co_return std::nullopt;
+    const std::optional<QByteArray> bytes = co_await self->download(url);
     if (!bytes || !self)
         co_return std::nullopt;
     QFuture<std::optional<QImage>> decoding = Background::run([bytes, maxPixel] { return decoded(*bytes, maxPixel); });
