@@ -37,6 +37,17 @@ thread_ticks() {
   done
 }
 
+# The program's process started in this sandbox: another instance of the same build may be running.
+own_instance() {
+  local candidate
+  for candidate in $(pgrep -f "^$program\$"); do
+    if tr '\0' '\n' < "/proc/$candidate/environ" 2>/dev/null | grep -qxF "HOME=$1/home"; then
+      echo "$candidate"
+      return
+    fi
+  done
+}
+
 make_library() {
   local root=$1 count=$2 index
   mkdir -p "$root/Films"
@@ -64,7 +75,7 @@ JSON
     > "$log" 2>&1 &
   local runner=$!
   for _ in $(seq 100); do
-    pid=$(pgrep -n -f "^$program\$" || true)
+    pid=$(own_instance "$sandbox")
     [ -n "$pid" ] && break
     sleep 0.1
   done
