@@ -62,7 +62,9 @@ QCoro::Task<> LibraryStore::refreshMetadata(MetadataScope scope)
 }
 
 // One of the refresh's workers: takes the next title while any is left, so that a finished title
-// is replaced at once and no more than `MaxConcurrentEnrichments` are in hand.
+// is replaced at once and no more than `MaxConcurrentEnrichments` are in hand. Once no server can
+// be asked, no further title is taken: each would fail alike, and each failure is published to
+// every screen (the titles left keep their state until a later refresh).
 QCoro::Task<> LibraryStore::enrichNext(std::shared_ptr<Refresh> refresh)
 {
     const QPointer self(this);
@@ -72,6 +74,8 @@ QCoro::Task<> LibraryStore::enrichNext(std::shared_ptr<Refresh> refresh)
         EnrichmentResult result = co_await m_metadata->enrich(target.media, target.files, force);
         if (!self || refresh->cancelled)
             co_return;
+        if (result.serviceUnavailable)
+            refresh->next = refresh->targets.size();
         applyEnrichment(result);
         setPhase(LibraryPhase::enriching(++refresh->done, refresh->targets.size()));
     }

@@ -2,6 +2,7 @@
 #include "Persistence/MetadataScope.h"
 #include "Services/Library/JournalRenommage.h"
 #include "Services/Metadata/MetadataCandidate.h"
+#include "Services/Network/HTTPError.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,43 @@ TEST_F(LibraryStoreRefreshTest, failedRematchIsReportedAsAFailure)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->metadataState, MetadataState::failed);
     EXPECT_EQ(stored->tmdbID, 603);
+}
+
+// Without a key or a relay (or without a network) every title would fail alike; a rescan retries
+// the failed ones, and each failure reaches every screen: at 5,000 titles the idle program never
+// rested. The first such failure ends the refresh.
+TEST_F(LibraryStoreRefreshTest, refreshThatNoServerCanAnswerStopsAtItsFirstFailure)
+{
+    const QString noServer = HTTPError::simple(HTTPError::Kind::noServer).description();
+    for (int index = 1; index <= 12; ++index)
+        addMedia(u"titre "_s + QString::number(index), MediaKind::movie);
+    settings->setTmdbKey(QString());
+    MetadataEndpoints withoutServer;
+    withoutServer.tmdbApiBase = tmdbHost.baseUrl().toString();
+    withoutServer.omdbApiBase = omdbHost.baseUrl().toString();
+    withoutServer.tmdbRelaySwitch = &tmdbSwitch;
+    withoutServer.omdbRelaySwitch = &omdbSwitch;
+    store = std::make_unique<LibraryStore>(*database, *settings, clock, withoutServer);
+    run(store->waitForLoad());
+    int published = 0;
+    QObject::connect(store.get(), &LibraryStore::itemChanged, [&] { ++published; });
+
+    drive(store->refreshMetadata(MetadataScope::missingOrStale()));
+
+    EXPECT_EQ(published, 1);
+    QStringList failed;
+    for (const LibraryItem& item : store->items())
+        if (item.media.metadataState == MetadataState::failed)
+            failed.append(item.media.id);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(storedMedia(failed.first())->metadataError, noServer);
+    EXPECT_EQ(store->phase(), LibraryPhase::idle());
+
+    // The next scan's refresh takes the failed and the waiting titles again, and stops alike.
+    drive(store->refreshMetadata(MetadataScope::missingOrStale()));
+    EXPECT_EQ(published, 2);
+    EXPECT_EQ(store->phase(), LibraryPhase::idle());
+    EXPECT_TRUE(tmdbHost.requests().isEmpty());
 }
 
 TEST_F(LibraryStoreRefreshTest, cancelledRefreshAppliesNothingMoreAndEndsIdle)

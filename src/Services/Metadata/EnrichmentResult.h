@@ -13,6 +13,8 @@ struct EnrichmentResult
     Media media;
     QList<VideoFile> files;
     QStringList notes;
+    /// No server could be asked (none configured, or no network): any other title would fail alike.
+    bool serviceUnavailable = false;
 
     bool operator==(const EnrichmentResult&) const = default;
 };

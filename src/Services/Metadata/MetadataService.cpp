@@ -17,6 +17,12 @@ bool isCancelled(const HTTPError& error)
     return error.kind == HTTPError::Kind::cancelled;
 }
 
+/// Failures that no other title could escape either.
+bool isUnavailable(const HTTPError& error)
+{
+    return error.kind == HTTPError::Kind::noServer || error.kind == HTTPError::Kind::offline;
+}
+
 /// Failures that say nothing about the title itself: its earlier identification still holds.
 bool isPassing(const HTTPError& error)
 {
@@ -331,7 +337,7 @@ EnrichmentResult MetadataService::failed(Media media, QList<VideoFile> files, co
         media.metadataState = MetadataState::failed;
     media.metadataError = text;
     media.metadataUpdatedAt = media.updatedAt = m_clock.now();
-    return { std::move(media), std::move(files), {} };
+    return { std::move(media), std::move(files), {}, isUnavailable(error) };
 }
 
 void MetadataService::markMatched(Media& media) const
