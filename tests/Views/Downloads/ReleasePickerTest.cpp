@@ -45,15 +45,17 @@ TEST_F(ReleasePickerTest, ListGrowsWithEachSourceThenNarrowsToTheRelevantRelease
     EXPECT_TRUE(counts.contains(5));
     EXPECT_FALSE(sheet->isSearching());
     EXPECT_EQ(sheet->content(), Content::list);
-    // The probe's round ends with the first relevant answer; the slower source's relevant release
-    // stays beside its releases, the others go.
+    // The probe's round ends with the first relevant answer; the slower source's releases that
+    // match the title stay beside its releases (a name holding the title matches it, as
+    // "Cuisine.des.dunes" holds "dune"), the others go.
     QStringList shown = titles(*sheet->releases());
     shown.sort();
-    EXPECT_EQ(shown, QStringList({ "Dune.2021.1080p.MULTi", "Dune.2021.2160p", "Dune.2021.720p" }));
+    EXPECT_EQ(shown,
+        QStringList({ "Cuisine.des.dunes", "Dune.2021.1080p.MULTi", "Dune.2021.2160p", "Dune.2021.720p" }));
     EXPECT_TRUE(sheet->releases()->rows().first().isBest);
     EXPECT_FALSE(sheet->releases()->rows().last().isBest);
     EXPECT_FALSE(sheet->showsApproximate());
-    EXPECT_EQ(sheet->footerCount(), QStringLiteral("3 sur 3 publications"));
+    EXPECT_EQ(sheet->footerCount(), QStringLiteral("4 sur 4 publications"));
 }
 
 // The free search showed every source's releases; the probe heard only the quicker source. The
