@@ -67,6 +67,13 @@ void ReplyGuard::stop(NetworkFailure failure)
     m_body = QByteArray();
     m_idle.stop();
     m_total.stop();
-    if (m_reply->isRunning())
-        m_reply->abort();
+    // Not from inside the reply's own signal: the abort finishes the reply, whose owner may then
+    // delete it while Qt still emits from it.
+    QMetaObject::invokeMethod(
+        m_reply,
+        [reply = m_reply] {
+            if (reply->isRunning())
+                reply->abort();
+        },
+        Qt::QueuedConnection);
 }
