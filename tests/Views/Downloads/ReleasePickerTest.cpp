@@ -50,8 +50,8 @@ TEST_F(ReleasePickerTest, ListGrowsWithEachSourceThenNarrowsToTheRelevantRelease
     // "Cuisine.des.dunes" holds "dune"), the others go.
     QStringList shown = titles(*sheet->releases());
     shown.sort();
-    EXPECT_EQ(shown,
-        QStringList({ "Cuisine.des.dunes", "Dune.2021.1080p.MULTi", "Dune.2021.2160p", "Dune.2021.720p" }));
+    EXPECT_EQ(
+        shown, QStringList({ "Cuisine.des.dunes", "Dune.2021.1080p.MULTi", "Dune.2021.2160p", "Dune.2021.720p" }));
     EXPECT_TRUE(sheet->releases()->rows().first().isBest);
     EXPECT_FALSE(sheet->releases()->rows().last().isBest);
     EXPECT_FALSE(sheet->showsApproximate());
@@ -64,8 +64,7 @@ TEST_F(ReleasePickerTest, ReleasesOfSlowerSourcesStayAndRankWithTheProbes)
 {
     indexerAnswers("/a", { { "Alien", { { "Alien.1979.1080p.BluRay", 12 }, { "Alien.1979.720p", 3 } } } });
     indexerAnswers("/b",
-        { { "Alien", { { "Alien.1979.REMASTERED.1080p.BluRay", 1204 }, { "Alien.1979.1080p.WEB", 900 } } } },
-        300ms);
+        { { "Alien", { { "Alien.1979.REMASTERED.1080p.BluRay", 1204 }, { "Alien.1979.1080p.WEB", 900 } } } }, 300ms);
     auto sheet = picker(film(QStringLiteral("Alien"), 1979));
 
     drive(sheet->loadResults());
