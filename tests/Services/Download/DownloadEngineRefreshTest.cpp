@@ -101,24 +101,20 @@ TEST_F(DownloadEngineRefresh, ACompletionIsReportedOnceInTheTransfersLifeNotAtEa
         return m_engine->isRunning();
     };
     m_fake.recordAsOurDaemon(m_sandbox.root());
-    m_fake.torrents
-        = { FakeTransmission::transfer(1, "aaa", 6, 1.0), FakeTransmission::transfer(2, "bbb", 4, 0.5) };
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 6, 1.0), FakeTransmission::transfer(2, "bbb", 4, 0.5) };
     ASSERT_TRUE(launch());
     ASSERT_EQ(reported, QStringList { "aaa" });
     EXPECT_EQ(record, QSet<QString> { "aaa" });
 
     m_engine.reset(); // the program quits; "bbb" completes meanwhile
-    m_fake.torrents
-        = { FakeTransmission::transfer(1, "aaa", 6, 1.0), FakeTransmission::transfer(2, "bbb", 6, 1.0) };
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 6, 1.0), FakeTransmission::transfer(2, "bbb", 6, 1.0) };
     ASSERT_TRUE(launch());
     EXPECT_EQ(reported, QStringList({ "aaa", "bbb" }));
 
-    m_fake.torrents
-        = { FakeTransmission::transfer(1, "aaa", 2, 0.7), FakeTransmission::transfer(2, "bbb", 6, 1.0) };
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 2, 0.7), FakeTransmission::transfer(2, "bbb", 6, 1.0) };
     QCoro::waitFor(m_engine->refresh());
     EXPECT_EQ(record, QSet<QString> { "bbb" });
-    m_fake.torrents
-        = { FakeTransmission::transfer(1, "aaa", 6, 1.0), FakeTransmission::transfer(2, "bbb", 6, 1.0) };
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 6, 1.0), FakeTransmission::transfer(2, "bbb", 6, 1.0) };
     QCoro::waitFor(m_engine->refresh());
     EXPECT_EQ(reported, QStringList({ "aaa", "bbb", "aaa" }));
 
