@@ -205,6 +205,7 @@ void AppContainer::installEngineCallbacks()
     m_notifier = std::make_unique<DesktopNotifier>();
     m_downloads->setNotifier(
         [notifier = m_notifier.get()](const QString& title, const QString& body) { notifier->post(title, body); });
+    m_downloads->setCompletionRecord(ServiceCallbacks::completionRecord(*m_database));
     // The files are recorded for the clean-up before the scan that the announcement may start.
     m_downloads->setOnCompletion([remember = ServiceCallbacks::rememberDownloads(*m_janitor),
                                      announce = ServiceCallbacks::downloadCompleted(

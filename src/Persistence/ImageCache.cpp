@@ -214,12 +214,13 @@ QCoro::Task<std::optional<QByteArray>> ImageCache::download(QUrl url)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     std::unique_ptr<QNetworkReply> reply(m_network.get(request));
     // A picture over its cap is stopped as it comes; an aborted reply ends with an error.
-    (void)new ReplyGuard(reply.get(), { m_limits.timeout, m_limits.deadline, m_limits.maxImageBytes });
+    auto* guard = new ReplyGuard(reply.get(), { m_limits.timeout, m_limits.deadline, m_limits.maxImageBytes });
     co_await reply.get();
+    QByteArray body = guard->takeBody();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
+    if (guard->failure() || reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
         co_return std::nullopt;
-    co_return reply->readAll();
+    co_return body;
 }
 
 QCoro::Task<> ImageCache::keepDiskWithinBound(qint64 written)
