@@ -218,18 +218,21 @@ TEST_F(LibraryServerTest, ConnectionsAreCappedInAllAndPerAddress)
     const auto open = [&](const char* from) {
         idle.push_back(std::make_unique<QTcpSocket>());
         EXPECT_TRUE(connectTo(*idle.back(), QHostAddress(QString::fromLatin1(from))));
-        return idle.back().get();
+    };
+    // A refused connection may be reset before the client even sees it established.
+    const auto refused = [&](const char* from) {
+        QTcpSocket socket;
+        (void)connectTo(socket, QHostAddress(QString::fromLatin1(from)));
+        return turnUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
     };
     open("127.0.0.1");
     open("127.0.0.1");
     ASSERT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 2; }));
-    QTcpSocket* third = open("127.0.0.1");
-    EXPECT_TRUE(turnUntil([&] { return third->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(refused("127.0.0.1"));
     open("127.0.0.2");
     open("127.0.0.3");
     ASSERT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 4; }));
-    QTcpSocket* fifth = open("127.0.0.4");
-    EXPECT_TRUE(turnUntil([&] { return fifth->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(refused("127.0.0.4"));
     EXPECT_EQ(m_server->connectedDevices(), 4);
     idle.clear();
     EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 0; }));
