@@ -44,6 +44,7 @@
 #include "Services/Playback/PlaybackConnections.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Playback/PlaybackLog.h"
+#include "Services/Remote/LibraryServer.h"
 #include "Services/Subtitles/SubtitleService.h"
 #include "Services/TV/GrandEcran.h"
 
@@ -102,7 +103,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 22> Steps { {
+    static constexpr std::array<CreationStep, 23> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -125,6 +126,7 @@ Result<Done, QString> AppContainer::build()
         { "rattrapage du partage", &AppContainer::createSeedRescue },
         { "séries suivies", &AppContainer::createSeriesWatcher },
         { "client du serveur", &AppContainer::createBackendClient },
+        { "serveur du téléphone", &AppContainer::createLocalServer },
     } };
     FilenameParser::useClock(m_clock);
     for (const CreationStep& step : Steps) {

@@ -2,6 +2,8 @@
 
 #include "Models/Result.h"
 #include "Services/Download/EngineRecords.h"
+#include "Services/Remote/LibraryServerSources.h"
+#include "Services/Remote/ServerLimits.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -40,6 +42,7 @@ class IndexerThrottle;
 class JournalRenommage;
 class KeepAwake;
 class LauncherProgress;
+class LibraryServer;
 class LibraryStore;
 class MissingEpisodesService;
 class MiroirsConnus;
@@ -67,6 +70,7 @@ struct AppContainerOptions
     Clock* clock = nullptr; ///< the system clock when none
     QString fallbackFolder; ///< where a fallback database goes; PrivateFolder::temporary() when empty
     std::function<std::optional<QString>()> daemonLocator; ///< the engine's own search when empty
+    ServerLimits server; ///< the phone server's address, port and limits
 };
 
 /// The composition root: creates every long-lived service once, in a fixed order, hands each the
@@ -153,6 +157,9 @@ public:
     [[nodiscard]] SupabaseClient& backend() const { return *m_backend; }
     /// The downloads' progress on the program's icon and launcher entry.
     [[nodiscard]] DockProgress& dockProgress() const { return *m_dockProgress; }
+    /// The phone app's server on the local network, on while sharing is switched on.
+    [[nodiscard]] LibraryServer* localServer() const { return m_localServer.get(); }
+    [[nodiscard]] Clock& clock() const { return m_clock; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
     /// be opened; set once during creation.
     [[nodiscard]] const std::optional<QString>& fatalError() const { return m_fatalError; }
@@ -167,6 +174,26 @@ public:
     /// the library, a chosen proposal opens the title's page in that section, and the
     /// questionnaire opens at its first question unless one is already open.
     Q_INVOKABLE void montrerLesEnvies();
+
+    /// The handlers the phone server answers with; each holds the container weakly.
+    [[nodiscard]] LibraryServerSources sourcesDuServeur();
+    /// The account whose phone may open the library: the signed-in user's id, none when signed
+    /// out. A repeat of the same id does nothing (a token renewal keeps the remembered answers).
+    void definirProprietaireDuServeur(const std::optional<QString>& userID);
+
+    // The phone's remote, through the server's handlers.
+    /// Every file of the title watched, or all its progress removed; an unknown id does nothing.
+    void marquerPourLeTelephone(const QString& mediaID, bool vu);
+    void basculerFavoriPourLeTelephone(const QString& mediaID);
+    /// The player's state as the phone shows it.
+    [[nodiscard]] QByteArray lecturePourLeTelephone() const;
+    /// The TV mode's focused title and rail as the phone shows them.
+    [[nodiscard]] QByteArray grandEcranPourLeTelephone() const;
+    /// "haut", "bas", "gauche", "droite", "ok", "retour", "entrer", "sortir" or "envies"; other words do nothing.
+    void commanderLeGrandEcran(const QString& commande);
+    /// "pause", "lire", "arriere", "avant", "aller", "volume", "audio", "soustitre" or "stop", on a
+    /// loaded file only; other words do nothing.
+    void commanderLaLecture(const QString& commande, std::optional<double> valeur, const std::optional<QString>& piste);
 
     /// The launch sequence, run once the main window is up; a second call does nothing.
     [[nodiscard]] QCoro::Task<> bootstrap();
@@ -214,6 +241,9 @@ private:
     void createSeedRescue();
     void createSeriesWatcher();
     void createBackendClient();
+    void createLocalServer();
+    /// Starts the phone server with fresh handlers, or stops it, as the sharing switch says.
+    void appliquerLePartage();
     /// Waits of background work: a clock that counts suspended time, unless a test gives its own.
     [[nodiscard]] Clock& backgroundClock() const;
 
@@ -271,5 +301,8 @@ private:
     std::unique_ptr<SeedRescue> m_seedRescue;
     std::unique_ptr<SeriesWatcher> m_seriesWatcher;
     std::unique_ptr<SupabaseClient> m_backend;
+    std::unique_ptr<LibraryServer> m_localServer;
+    std::optional<bool> m_sharingApplied;
+    bool m_serverOwnerApplied = false;
     std::optional<RatioAlert> m_lastRatioAlert; ///< the last ratio refusal that started a rescue pass
 };
