@@ -8,7 +8,7 @@
 #include "Services/Metadata/BackendRelay.h"
 
 #include <QCoroNetworkReply>
-#include <QCoroProcess>
+#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -282,17 +283,15 @@ QCoro::Task<bool> UpdateService::answersVersion(QString program, QString version
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     const QStringList arguments { QStringLiteral("--version") };
-    auto coro = qCoro(process);
-    auto starting = coro.start(program, arguments);
-    const bool started = co_await starting;
-    if (!started)
-        co_return false;
-    auto finishing = coro.waitForFinished(m_options.versionTimeout);
-    const bool finished = co_await finishing;
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(1000);
-        co_return false;
+    // A program that cannot start goes from Starting to NotRunning; one that overstays is killed.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &process, &QProcess::kill);
+    deadline.start(m_options.versionTimeout);
+    process.start(program, arguments);
+    while (process.state() != QProcess::NotRunning) {
+        auto changing = qCoro(&process, &QProcess::stateChanged);
+        co_await changing;
     }
     const QString answer = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     co_return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && answer == version;

@@ -94,6 +94,7 @@ TEST(CrashReportFilesTest, UnreadableRecordsAndOldReportsGo)
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+        file.flush(); // a later flush would date the file again
         file.setFileTime(now.addSecs(-ageSeconds), QFileDevice::FileModificationTime);
     };
     make("100-1.crash", "pas un relevé", 10);

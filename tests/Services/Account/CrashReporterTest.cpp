@@ -126,6 +126,7 @@ TEST(CrashReporterTest, ListsOnlyTheProgramsRecentReportsNewestNameFirst)
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
+        file.flush(); // a later flush would date the file again
         file.setFileTime(Now.addSecs(-ageSeconds), QFileDevice::FileModificationTime);
     };
     make("Vimbo-2025-03-01-211405.ips", 10);

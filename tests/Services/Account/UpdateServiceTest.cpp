@@ -74,6 +74,7 @@ public:
         options.architecture = Arch;
         options.runningVersion = Running;
         options.isNewer = AppVersion::isNewer;
+        options.versionTimeout = versionTimeout;
         AccountAccess account {
             [this] { return signedIn; },
             []() -> QCoro::Task<Result<AccountSession, AccountError>> {
@@ -109,6 +110,7 @@ public:
     QString program;
     QString desktopEntry;
     bool signedIn = true;
+    std::chrono::milliseconds versionTimeout { std::chrono::seconds(10) };
     QJsonArray rows;
     FakeResponse archiveAnswer;
 };
@@ -223,6 +225,13 @@ INSTANTIATE_TEST_SUITE_P(Refusals, UpdateRefusalTest,
             [](UpdateServiceTest& t) {
                 const QByteArray archive = tarXz({ { "vimbo", QByteArray("\x7f" "ELF garbage", 12) } });
                 t.publish(t.release(V, archive), archive);
+            },
+            UpdateService::ArchiveText, true },
+        Refusal { "ProgramThatHangs",
+            [](UpdateServiceTest& t) {
+                const QByteArray archive = tarXz({ { "vimbo", "#!/bin/sh\nexec sleep 30\n" } });
+                t.publish(t.release(V, archive), archive);
+                t.versionTimeout = std::chrono::milliseconds(300);
             },
             UpdateService::ArchiveText, true },
         Refusal { "DownloadRefused",
