@@ -23,7 +23,7 @@ protected:
             return;
         session = account("a@example.org");
         AccountAccess access { [] { return true; },
-            [this]() -> QCoro::Task<Result<AccountSession, AccountError>> { co_return session; } };
+            [this]() -> QCoro::Task<Result<AccountSession, AccountError>> { co_return AccountSession(session); } }; // a copy: QCoro moves from an lvalue it converts
         service = std::make_unique<CrashReportService>(*m_client, std::move(access), settings, defaults,
             Clock::system(), CrashReportService::Options { reports.path(), { "x86_64", "Debian GNU/Linux 12 (bookworm)" } });
     }
@@ -36,7 +36,7 @@ protected:
         file.write(R"({"app_version":"1.5.0","timestamp":"2026-12-13 21:14:05.0000 +0100"})"
                    "\n"
                    R"({"exception":{"type":"SIGSEGV"},"usedImages":[{"name":"vimbo"}],"threads":[{"triggered":true,"frames":[{"imageIndex":0,"symbol":")"
-            + symbol.toUtf8() + R"("}]}],"cpuType":"x86_64","osVersion":{"train":"Debian GNU/Linux 12 (bookworm)"}})");
+            + symbol.toUtf8() + R"j("}]}],"cpuType":"x86_64","osVersion":{"train":"Debian GNU/Linux 12 (bookworm)"}})j");
     }
 
     QStringList sentSymbols()

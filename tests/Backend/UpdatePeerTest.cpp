@@ -57,7 +57,7 @@ protected:
         options.runningVersion = "1.5.0";
         options.isNewer = AppVersion::isNewer;
         AccountAccess access { [] { return true; },
-            [this]() -> QCoro::Task<Result<AccountSession, AccountError>> { co_return session; } };
+            [this]() -> QCoro::Task<Result<AccountSession, AccountError>> { co_return AccountSession(session); } }; // a copy: QCoro moves from an lvalue it converts
         return std::make_unique<UpdateService>(*m_client, std::move(access), std::move(options));
     }
 
