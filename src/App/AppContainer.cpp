@@ -21,7 +21,9 @@
 #include "Platform/ScreenSaverInhibitor.h"
 #include "Platform/UnityLauncherEntry.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Account/CrashReportService.h"
 #include "Services/Account/SupabaseClient.h"
+#include "Services/Account/UpdateService.h"
 #include "Services/Automation/Guetteur.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Automation/StorageJanitor.h"
@@ -102,7 +104,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 22> Steps { {
+    static constexpr std::array<CreationStep, 23> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -125,6 +127,7 @@ Result<Done, QString> AppContainer::build()
         { "rattrapage du partage", &AppContainer::createSeedRescue },
         { "séries suivies", &AppContainer::createSeriesWatcher },
         { "client du serveur", &AppContainer::createBackendClient },
+        { "plantages et mises à jour", &AppContainer::createCrashReportsAndUpdates },
     } };
     FilenameParser::useClock(m_clock);
     for (const CreationStep& step : Steps) {
