@@ -417,7 +417,7 @@ TEST_F(AppContainerTest, TheLaunchLooksForAnUpdateThenSendsEachCrashOnce)
     QFile record(options.crashFolder + u"/1765700000-4242.crash"_s);
     ASSERT_TRUE(record.open(QIODevice::WriteOnly));
     record.write("vimbo-crash 1\nversion 1.5.0\nsignal 11\ntime " + QByteArray::number(QDateTime::currentSecsSinceEpoch())
-        + "\n--\n/home/u/.local/bin/vimbo(_Z9lireFilmv+0x12) [0x5500]\n");
+        + "\n--\n/home/u/.local/bin/vimbo(_Z8lireFilmv+0x12) [0x5500]\n");
     record.close();
     options.account = { [] { return true; }, []() -> QCoro::Task<Result<AccountSession, AccountError>> {
                            co_return AccountSession { u"jeton"_s, u"r"_s, {}, u"utilisateur"_s, {} };

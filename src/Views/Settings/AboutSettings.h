@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/Account/UpdateService.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -7,7 +9,6 @@
 #include <functional>
 
 class QUrl;
-class UpdateService;
 
 /// The "À propos" page: the version and its build date, the author with the problem report, and
 /// the outside projects and services the program relies on.

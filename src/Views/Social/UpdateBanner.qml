@@ -9,7 +9,6 @@ Item {
     id: root
 
     property UpdateService updates: App.updates
-    readonly property alias model: model
 
     implicitWidth: 520
     implicitHeight: model.shown ? card.height + 16 : 0
