@@ -21,7 +21,9 @@
 #include "Platform/ScreenSaverInhibitor.h"
 #include "Platform/UnityLauncherEntry.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Account/CrashReportService.h"
 #include "Services/Account/SupabaseClient.h"
+#include "Services/Account/UpdateService.h"
 #include "Services/Automation/Guetteur.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Automation/StorageJanitor.h"
@@ -127,6 +129,7 @@ Result<Done, QString> AppContainer::build()
         { "séries suivies", &AppContainer::createSeriesWatcher },
         { "client du serveur", &AppContainer::createBackendClient },
         { "serveur du téléphone", &AppContainer::createLocalServer },
+        { "plantages et mises à jour", &AppContainer::createCrashReportsAndUpdates },
     } };
     FilenameParser::useClock(m_clock);
     for (const CreationStep& step : Steps) {

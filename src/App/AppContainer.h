@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Result.h"
+#include "Services/Account/AccountAccess.h"
 #include "Services/Download/EngineRecords.h"
 #include "Services/Remote/LibraryServerSources.h"
 #include "Services/Remote/ServerLimits.h"
@@ -24,6 +25,7 @@ Q_MOC_INCLUDE("Services/Download/SeedRescue.h")
 Q_MOC_INCLUDE("Services/Download/SeriesWatcher.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
+Q_MOC_INCLUDE("Services/Account/UpdateService.h")
 Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
 Q_MOC_INCLUDE("Services/TV/GrandEcran.h")
 
@@ -31,6 +33,7 @@ class AppSettings;
 class AppState;
 class BaseResolver;
 class Clock;
+class CrashReportService;
 class DesktopNotifier;
 class DockProgress;
 class DownloadEngine;
@@ -61,6 +64,7 @@ class SourceReputation;
 class StorageJanitor;
 class SupabaseClient;
 class SubtitleService;
+class UpdateService;
 class UserDefaults;
 class VimboDatabase;
 
@@ -71,6 +75,14 @@ struct AppContainerOptions
     QString fallbackFolder; ///< where a fallback database goes; PrivateFolder::temporary() when empty
     std::function<std::optional<QString>()> daemonLocator; ///< the engine's own search when empty
     ServerLimits server; ///< the phone server's address, port and limits
+    /// The running program as read at launch (the path an installed update replaces and starts
+    /// again); QCoreApplication::applicationFilePath() when empty.
+    QString programPath;
+    /// The signed-in account for the services that need one. Until the account service comes,
+    /// nobody is signed in.
+    AccountAccess account = AccountAccess::nobody();
+    /// Where crash records and reports are kept; CrashReporter::defaultFolder() when empty.
+    QString crashFolder;
 };
 
 /// The composition root: creates every long-lived service once, in a fixed order, hands each the
@@ -93,6 +105,7 @@ class AppContainer : public QObject
     Q_PROPERTY(SeedRescue* seedRescue READ seedRescue CONSTANT FINAL)
     Q_PROPERTY(NetworkWatch* networkWatch READ networkWatch CONSTANT FINAL)
     Q_PROPERTY(SeriesWatcher* seriesWatcher READ seriesWatcher CONSTANT FINAL)
+    Q_PROPERTY(UpdateService* updates READ updates CONSTANT FINAL)
     /// The TV-mode controller, shared by the TV screen, the questionnaire section and the phone.
     Q_PROPERTY(GrandEcran* grandEcran READ grandEcran CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
@@ -155,6 +168,11 @@ public:
     /// The one client of the hosted backend, at the address and with the key the preferences and
     /// the credentials file gave at launch; without an address it sends nothing.
     [[nodiscard]] SupabaseClient& backend() const { return *m_backend; }
+    /// New releases: announced, and installed where this copy may replace itself.
+    [[nodiscard]] UpdateService* updates() const { return m_updates.get(); }
+    [[nodiscard]] CrashReportService& crashReports() const { return *m_crashReports; }
+    /// The program to start again once the running one has quit: an update was put in its place.
+    [[nodiscard]] const std::optional<QString>& relaunchProgram() const { return m_relaunchProgram; }
     /// The downloads' progress on the program's icon and launcher entry.
     [[nodiscard]] DockProgress& dockProgress() const { return *m_dockProgress; }
     /// The phone app's server on the local network, on while sharing is switched on.
@@ -244,6 +262,8 @@ private:
     void createLocalServer();
     /// Starts the phone server with fresh handlers, or stops it, as the sharing switch says.
     void appliquerLePartage();
+    /// After the backend client, which both use.
+    void createCrashReportsAndUpdates();
     /// Waits of background work: a clock that counts suspended time, unless a test gives its own.
     [[nodiscard]] Clock& backgroundClock() const;
 
@@ -253,6 +273,8 @@ private:
     [[nodiscard]] QCoro::Task<> startDownloadEngine();
     [[nodiscard]] QCoro::Task<> openLibrary();
     [[nodiscard]] QCoro::Task<> startBackgroundWork();
+    /// The launch's update check (and installation, unless something plays), then the crash reports.
+    [[nodiscard]] QCoro::Task<> updateAndReportCrashes();
     /// The launch's seeding-rescue pass, some time after the launch.
     [[nodiscard]] QCoro::Task<> rescueLater();
 
@@ -304,5 +326,8 @@ private:
     std::unique_ptr<LibraryServer> m_localServer;
     std::optional<bool> m_sharingApplied;
     bool m_serverOwnerApplied = false;
+    std::unique_ptr<CrashReportService> m_crashReports;
+    std::unique_ptr<UpdateService> m_updates;
+    std::optional<QString> m_relaunchProgram;
     std::optional<RatioAlert> m_lastRatioAlert; ///< the last ratio refusal that started a rescue pass
 };

@@ -6,6 +6,7 @@
 #include "App/ProfileTexts.h"
 #include "Models/EnumText.h"
 #include "Persistence/LibraryStore.h"
+#include "Services/Account/UpdateService.h"
 
 #include <QDesktopServices>
 #include <QHash>
@@ -37,6 +38,8 @@ const QHash<QString, Action>& actions()
             [](MenuCommands&, AppState& state, LibraryStore&) { state.setShowsProfile(true); } },
         { QStringLiteral("friends"),
             [](MenuCommands&, AppState& state, LibraryStore&) { state.selectSection(S::friends); } },
+        { QStringLiteral("checkUpdates"),
+            [](MenuCommands& menu, AppState&, LibraryStore&) { (void)menu.container()->updates()->check(true); } },
         { QStringLiteral("settings"),
             [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.settingsRequested(); } },
         { QStringLiteral("quit"), [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.quitRequested(); } },
@@ -128,8 +131,7 @@ QList<MenuCommand> MenuCommands::allCommands() const
     return m_applicationMenu->rows() + m_libraryMenu->rows() + m_helpMenu->rows();
 }
 
-// Nobody is signed in and there is no update service until the account arrives: those two items
-// stay disabled.
+// Nobody can sign out until the account arrives: that item stays disabled.
 QList<MenuCommand> MenuCommands::applicationCommands() const
 {
     return {
@@ -137,7 +139,7 @@ QList<MenuCommand> MenuCommands::applicationCommands() const
         separator(),
         item("profile", ProfileTexts::menuItem(std::nullopt), "Ctrl+Shift+P"),
         item("friends", QStringLiteral("Mes amis")),
-        item("checkUpdates", QStringLiteral("Rechercher une mise à jour…"), "", false),
+        item("checkUpdates", QStringLiteral("Rechercher une mise à jour…")),
         separator(),
         item("signOut", ProfileTexts::signOutItem(std::nullopt), "", false),
         item("settings", QStringLiteral("Réglages…"), "Ctrl+,"),

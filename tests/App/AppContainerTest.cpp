@@ -12,6 +12,7 @@
 #include "Platform/UserDefaults.h"
 #include "DriveTask.h"
 #include "Services/Account/SupabaseClient.h"
+#include "Services/Account/UpdateService.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseRanking.h"
@@ -62,7 +63,8 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
         u"coordinateur de lecture"_s, u"lecteur"_s, u"grand écran"_s, u"moteur de téléchargement"_s, u"ménage"_s,
         u"rappels du moteur"_s, u"recherche de releases"_s, u"disponibilité des releases"_s, u"sous-titres"_s,
         u"épisodes manquants"_s, u"journal des renommages"_s, u"rappels de la médiathèque"_s, u"vigie"_s, u"réseau"_s,
-        u"rattrapage du partage"_s, u"séries suivies"_s, u"client du serveur"_s, u"serveur du téléphone"_s };
+        u"rattrapage du partage"_s, u"séries suivies"_s, u"client du serveur"_s, u"serveur du téléphone"_s,
+        u"plantages et mises à jour"_s };
     EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
 }
 
@@ -111,6 +113,7 @@ TEST_F(AppContainerTest, ScreensReachTheVeryServicesTheContainerKeeps)
     EXPECT_EQ(service("networkWatch"), made.networkWatch());
     EXPECT_EQ(service("seriesWatcher"), made.seriesWatcher());
     EXPECT_EQ(service("grandEcran"), made.grandEcran());
+    EXPECT_EQ(service("updates"), made.updates());
     EXPECT_EQ(&made.store()->database(), &made.database());
     EXPECT_EQ(&made.store()->settings(), made.settings());
 }
@@ -395,5 +398,41 @@ INSTANTIATE_TEST_SUITE_P(AppContainer, EnginePortTests,
         PortTestCase { "offByPreference", nullptr, false, false },
         PortTestCase { "offByEnvironment", "0", true, false }, PortTestCase { "onByEnvironment", "1", false, true }),
     [](const testing::TestParamInfo<PortTestCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A program killed by SIGSEGV left a record: the next launch, signed in, looks for a release and
+// sends one digest; the launch after sends none.
+TEST_F(AppContainerTest, TheLaunchLooksForAnUpdateThenSendsEachCrashOnce)
+{
+    FakeHttpServer backend;
+    backend.route("GET", "/rest/v1/vimbo_releases", FakeResponse::json("[]"));
+    backend.route("POST", "/rest/v1/vimbo_crashes", FakeResponse { 201, {}, {} });
+    prefer([&](AppSettings&, UserDefaults& defaults) {
+        defaults.setValue(u"account.url"_s, backend.baseUrl().toString());
+    });
+    options.crashFolder = sandbox.path(u"data/Vimbo/DiagnosticReports"_s);
+    QDir().mkpath(options.crashFolder);
+    QFile record(options.crashFolder + u"/1765700000-4242.crash"_s);
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write("vimbo-crash 1\nversion 1.5.0\nsignal 11\ntime " + QByteArray::number(QDateTime::currentSecsSinceEpoch())
+        + "\n--\n/home/u/.local/bin/vimbo(_Z8lireFilmv+0x12) [0x5500]\n");
+    record.close();
+    options.account = { [] { return true; }, []() -> QCoro::Task<Result<AccountSession, AccountError>> {
+                           co_return AccountSession { u"jeton"_s, u"r"_s, {}, u"utilisateur"_s, {} };
+                       } };
+
+    QCoro::waitFor(make().bootstrap());
+    container.reset();
+    QCoro::waitFor(make().bootstrap());
+
+    EXPECT_EQ(backend.requestCount(u"/rest/v1/vimbo_releases"_s), 2);
+    const QList<RecordedRequest> sent = backend.requests(u"/rest/v1/vimbo_crashes"_s);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent.first().body.contains("\"exception\":\"SIGSEGV\"")) << sent.first().body.toStdString();
+    EXPECT_TRUE(sent.first().body.contains("vimbo lireFilm()")) << sent.first().body.toStdString();
+}
 
 } // namespace
