@@ -96,6 +96,13 @@ bool InotifyTree::addFolder(const QString& folder)
     return !known;
 }
 
+bool InotifyTree::isIgnored(const QString& name) const
+{
+    return std::any_of(m_ignoredNames.cbegin(), m_ignoredNames.cend(), [&name](const QString& ignored) {
+        return name == ignored || (name.startsWith(ignored) && name.at(ignored.size()) == QLatin1Char('.'));
+    });
+}
+
 bool InotifyTree::drainEvents()
 {
     bool changed = false;
@@ -111,10 +118,13 @@ bool InotifyTree::drainEvents()
                 m_folders.remove(event->wd);
                 continue;
             }
+            const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
+            if (!name.isEmpty() && isIgnored(name))
+                continue;
             changed = true;
             const bool folderAppeared = (event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO));
             if (folderAppeared && event->len > 0 && m_folders.contains(event->wd))
-                addTree(m_folders.value(event->wd) + QLatin1Char('/') + QFile::decodeName(event->name));
+                addTree(m_folders.value(event->wd) + QLatin1Char('/') + name);
         }
     }
 }

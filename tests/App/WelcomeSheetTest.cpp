@@ -8,6 +8,9 @@
 #include "Components/QmlTheme.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
+#include "Platform/UserDefaults.h"
+#include "Settings/SettingsShell.h"
+#include "Settings/SettingsWindows.h"
 #include "TestWait.h"
 #include "Welcome/FolderPicker.h"
 #include "Welcome/WelcomeKeys.h"
@@ -150,6 +153,62 @@ TEST_F(WelcomeSheetTest, TheKeyCheckShowsItsProgressThenTheAnswer)
 
     ASSERT_TRUE(TestWait::until([&] { return !keys->isValidating(); }, std::chrono::seconds(10)));
     EXPECT_EQ(inSheet<QQuickItem>(u"validationMessage"_s)->property("text").toString(), WelcomeKeys::Valid);
+}
+
+// Without a backend address the TMDB key is needed: the sheet says so and its field is in view
+// without scrolling.
+TEST_F(WelcomeSheetTest, WithoutAServerTheKeyIsAskedForAndItsFieldIsInView)
+{
+    prefer([](AppSettings&, UserDefaults& defaults) { defaults.remove(u"account.url"_s); });
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
+    auto* keys = inSheet<WelcomeKeys>();
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(keys->stepTitle(), u"Votre clé TMDB (nécessaire)"_s);
+
+    auto* scroll = inSheet<QQuickItem>(u"welcomeScroll"_s);
+    auto* field = inSheet<QQuickItem>(u"tmdbField"_s);
+    ASSERT_TRUE(scroll && field);
+    QTest::qWait(100);
+    const QRectF seen = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+    const QRectF where = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+    EXPECT_TRUE(seen.contains(where)) << "field at " << where.y() << "–" << where.bottom() << ", sheet to "
+                                      << seen.bottom();
+    AppTest::saveScreen(*window, u"welcome-sheet-no-server"_s);
+}
+
+// Without a backend address nor a key, the launch scan's identification fails: one banner says so,
+// and its button opens the settings on the page where the key goes.
+TEST_F(WelcomeSheetTest, TheMissingKeyBannerOpensTheMetadataSettings)
+{
+    useLibraryFolders();
+    AppTest::writeVideo(sandbox.path(u"Bibliothèque/Films/Interstellar (2014).mkv"_s));
+    prefer([](AppSettings& settings, UserDefaults& defaults) {
+        defaults.remove(u"account.url"_s);
+        settings.setAutoFetchMetadata(true);
+    });
+    open();
+    QQuickItem* action = nullptr;
+    ASSERT_TRUE(TestWait::until([&] {
+        action = window->findChild<QQuickItem*>(u"bannerAction"_s);
+        return action && action->isVisible();
+    }));
+    EXPECT_EQ(container->store()->banner()->text(), LibraryStore::missingKeyText(false, false));
+    QTest::qWait(400); // the banner slides in
+    AppTest::saveScreen(*window, u"missing-key-banner"_s);
+
+    click(action);
+
+    auto* windows = window->findChild<SettingsWindows*>();
+    ASSERT_TRUE(windows);
+    ASSERT_TRUE(TestWait::until([&] { return windows->window() != nullptr; }));
+    auto* shell = windows->window()->findChild<SettingsShell*>();
+    ASSERT_TRUE(shell);
+    EXPECT_EQ(shell->page(), u"metadonnees"_s);
+    EXPECT_TRUE(TestWait::until([&] { return !container->store()->banner(); })) << "used, the banner goes";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows->window()));
+    QTest::qWait(200);
+    AppTest::saveScreen(*windows->window(), u"settings-metadata-no-server"_s);
 }
 
 TEST_F(WelcomeSheetTest, ChosenFoldersShowTheirPathOrThatTheyAreGone)
