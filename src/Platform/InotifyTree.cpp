@@ -26,6 +26,15 @@ bool isRealFolder(const QByteArray& path)
     return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// A file opened without a name (O_TMPFILE, as QSaveFile opens them) is reported as "#<inode>" when
+// written or closed: no entry of the folder, it becomes one under its own name, an event of its own.
+bool isUnnamedFile(const inotify_event& event, const QString& name)
+{
+    if (!(event.mask & (IN_CLOSE_WRITE | IN_ATTRIB)) || name.size() < 2 || name.front() != QLatin1Char('#'))
+        return false;
+    return std::all_of(name.cbegin() + 1, name.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 } // namespace
 
 InotifyTree::InotifyTree()
@@ -119,7 +128,7 @@ bool InotifyTree::drainEvents()
                 continue;
             }
             const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
-            if (!name.isEmpty() && isIgnored(name))
+            if (!name.isEmpty() && (isIgnored(name) || isUnnamedFile(*event, name)))
                 continue;
             changed = true;
             const bool folderAppeared = (event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO));

@@ -22,7 +22,8 @@ public:
     /// resolved first. Returns the roots now watched.
     QStringList watch(const QStringList& roots);
     /// Reads the pending events. Returns true when anything in the trees changed (a queue overflow
-    /// counts as a change: events were lost); events about an ignored file name do not count.
+    /// counts as a change: events were lost); events about an ignored file name, or about a file
+    /// still without a name, do not count.
     [[nodiscard]] bool drainEvents();
     /// Events about files of this name, or about the temporary copies made beside them while they
     /// are written ("name.XXXXXX"), are no change: the program's own probes stay unnoticed.

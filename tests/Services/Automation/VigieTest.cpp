@@ -193,12 +193,9 @@ TEST_F(GuetteurTest, ItsProbeNeverStartsARescanWhileANewFileDoes)
     ASSERT_TRUE(store->watcher().isWatching());
     LogCapture log;
 
-    watch->demarrer();
     for (int pass = 0; pass < 2; ++pass) {
-        const std::size_t sleeping = clock.pendingSleepers();
         clock.advance(Guetteur::Intervalle);
-        // The pass is over when the loop sleeps again.
-        ASSERT_TRUE(TestWait::until([&] { return clock.pendingSleepers() == sleeping; }));
+        tour();
         QTest::qWait(int(Quiet.count()) * 8);
     }
     EXPECT_FALSE(log.contains(rescan));

@@ -7,7 +7,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -198,4 +200,19 @@ TEST_F(FolderWatcherTest, AnIgnoredNameHidesNothingElse)
     touch(path("Films/.vimbo-ecriture"));
     touch(path("Films/Dune (2021)/Dune.mkv"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 3000));
+}
+
+// A file opened without a name and closed without getting one (what QSaveFile opens first) left
+// nothing in the folder: no change.
+TEST_F(FolderWatcherTest, AFileThatNeverGotANameIsNoChange)
+{
+    watcher.start({ path("Films") });
+
+    const int file = ::open(QFile::encodeName(path("Films/Dune (2021)")).constData(), O_TMPFILE | O_WRONLY, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, "x", 1), 1);
+    ::close(file);
+    settle();
+
+    EXPECT_EQ(calls, 0);
 }
