@@ -9,6 +9,7 @@
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/UserDefaults.h"
+#include "QuickTree.h"
 #include "Settings/SettingsShell.h"
 #include "Settings/SettingsWindows.h"
 #include "TestWait.h"
@@ -190,7 +191,8 @@ TEST_F(WelcomeSheetTest, TheMissingKeyBannerOpensTheMetadataSettings)
     open();
     QQuickItem* action = nullptr;
     ASSERT_TRUE(TestWait::until([&] {
-        action = window->findChild<QQuickItem*>(u"bannerAction"_s);
+        // A repeater's delegate: found in the visual tree only.
+        action = QuickTree::named(window->contentItem(), u"bannerAction"_s).value(0);
         return action && action->isVisible();
     }));
     EXPECT_EQ(container->store()->banner()->text(), LibraryStore::missingKeyText(false, false));
@@ -298,7 +300,8 @@ TEST_F(WelcomeSheetTest, TheMenusAndTheSettingsPageChooseFoldersByTheSameRulesAn
     ASSERT_TRUE(TestWait::until([&] { return settingsWindow->findChild<FolderPicker*>() != nullptr; }))
         << "the folders page opens first";
 
-    const struct {
+    const struct
+    {
         const char* host;
         QQuickWindow* window;
         QString other;
