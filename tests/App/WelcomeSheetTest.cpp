@@ -213,6 +213,78 @@ TEST_F(WelcomeSheetTest, TheMissingKeyBannerOpensTheMetadataSettings)
     AppTest::saveScreen(*windows->window(), u"settings-metadata-no-server"_s);
 }
 
+struct TabOrderCase
+{
+    const char* name;
+    bool hasServer;
+    QStringList order; ///< the fields and buttons Tab reaches, from the first
+};
+
+void PrintTo(const TabOrderCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class WelcomeSheetTabOrder : public WelcomeSheetTest, public testing::WithParamInterface<TabOrderCase>
+{
+protected:
+    /// The item's own name and its named ancestors' up to the sheet, outermost first: "moviesRow/chooseButton".
+    static QString path(QQuickItem* item, const QQuickItem* sheetItem)
+    {
+        QStringList names;
+        for (; item && item != sheetItem; item = item->parentItem()) {
+            if (!item->objectName().isEmpty())
+                names.prepend(item->objectName());
+        }
+        return item ? names.join(u'/') : u"(hors de la feuille) "_s + names.join(u'/');
+    }
+};
+
+// A modal sheet keeps the keyboard: Tab goes through its fields and buttons in the order they are
+// shown, round and round, and never behind it to the home; each one reached is in view.
+TEST_P(WelcomeSheetTabOrder, TabGoesThroughTheSheetInOrderAndStaysInIt)
+{
+    if (!GetParam().hasServer)
+        prefer([](AppSettings&, UserDefaults& defaults) { defaults.remove(u"account.url"_s); });
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
+    auto* sheetItem = sheet()->property("contentItem").value<QQuickItem*>();
+    auto* scroll = inSheet<QQuickItem>(u"welcomeScroll"_s);
+    ASSERT_TRUE(sheetItem && scroll);
+    QTest::qWait(200);
+
+    const QStringList& order = GetParam().order;
+    QStringList reached;
+    for (qsizetype press = 0; press <= order.size(); ++press) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focus = window->activeFocusItem();
+        ASSERT_TRUE(focus) << "after " << press + 1 << " Tab";
+        reached << path(focus, sheetItem);
+        QTest::qWait(50);
+        const QRectF seen = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+        EXPECT_TRUE(seen.contains(focus->mapRectToScene(QRectF(0, 0, focus->width(), focus->height()))))
+            << reached.last().toStdString() << " out of view";
+    }
+    QStringList wanted = order;
+    wanted << order.first(); // round again
+    for (qsizetype index = 0; index < wanted.size(); ++index) {
+        EXPECT_TRUE(reached.value(index).endsWith(wanted[index]))
+            << index << ": " << reached.value(index).toStdString() << ", wanted " << wanted[index].toStdString();
+    }
+
+    QTest::keyClick(window, Qt::Key_Backtab);
+    EXPECT_TRUE(path(window->activeFocusItem(), sheetItem).endsWith(order.last())) << "Shift+Tab goes back round";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WelcomeSheetTabOrder,
+    testing::Values(TabOrderCase { "FoldersFirst", true,
+                        { u"moviesRow/chooseButton"_s, u"seriesRow/chooseButton"_s, u"rootButton"_s, u"tmdbField"_s,
+                            u"omdbField"_s } },
+        TabOrderCase { "KeysFirstWithoutAServer", false,
+            { u"tmdbField"_s, u"omdbField"_s, u"moviesRow/chooseButton"_s, u"seriesRow/chooseButton"_s,
+                u"rootButton"_s } }),
+    [](const testing::TestParamInfo<TabOrderCase>& info) { return info.param.name; });
+
 TEST_F(WelcomeSheetTest, ChosenFoldersShowTheirPathOrThatTheyAreGone)
 {
     useLibraryFolders();

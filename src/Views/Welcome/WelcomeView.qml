@@ -38,7 +38,26 @@ Item {
         contentWidth: availableWidth
         ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
+        // Tab reaches fields and buttons below the fold: each one focused is scrolled into view.
+        function reveal(item) {
+            let inside = item
+            while (inside && inside !== steps)
+                inside = inside.parent
+            if (!inside)
+                return
+            const flick = contentItem
+            const top = item.mapToItem(steps, 0, 0).y - 12
+            const bottom = top + item.height + 24
+            if (top < flick.contentY)
+                flick.contentY = Math.max(0, top)
+            else if (bottom > flick.contentY + flick.height)
+                flick.contentY = Math.min(bottom - flick.height, flick.contentHeight - flick.height)
+        }
+
+        Window.onActiveFocusItemChanged: reveal(Window.activeFocusItem)
+
         Column {
+            id: steps
             x: 36
             width: Math.min(scroll.availableWidth, 760) - 72
             spacing: 26
