@@ -209,6 +209,7 @@ TEST_F(WelcomeSheetTest, TheMissingKeyBannerOpensTheMetadataSettings)
     EXPECT_EQ(shell->page(), u"metadonnees"_s);
     EXPECT_TRUE(TestWait::until([&] { return !container->store()->banner(); })) << "used, the banner goes";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(windows->window()));
+    windows->window()->setHeight(900); // the keys' whole footnote in the picture
     QTest::qWait(200);
     AppTest::saveScreen(*windows->window(), u"settings-metadata-no-server"_s);
 }
@@ -274,6 +275,7 @@ TEST_P(WelcomeSheetTabOrder, TabGoesThroughTheSheetInOrderAndStaysInIt)
 
     QTest::keyClick(window, Qt::Key_Backtab);
     EXPECT_TRUE(path(window->activeFocusItem(), sheetItem).endsWith(order.last())) << "Shift+Tab goes back round";
+    AppTest::saveScreen(*window, u"welcome-sheet-tab-"_s + QString::fromLatin1(GetParam().name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WelcomeSheetTabOrder,
