@@ -97,8 +97,17 @@ public:
     [[nodiscard]] const std::optional<BannerMessage>& banner() const { return m_banner; }
     [[nodiscard]] bool isLoading() const { return m_loadSession != nullptr; }
 
+    /// The banner said when identification fails for want of a valid key or a server, and its button.
+    [[nodiscard]] static QString missingKeyText(bool hasOwnKey, bool hasRelay);
+    static inline const QString MissingKeyAction = QStringLiteral("Ouvrir les Réglages");
+    static inline const QString MissingKeyPage = QStringLiteral("metadonnees");
+    /// Whether the backend relays TMDB and OMDb; without it, identification needs the user's own
+    /// TMDB key.
+    [[nodiscard]] bool hasMetadataRelay() const;
+
     /// Replaces the banner shown; other services report to the user through this.
     void postBanner(BannerMessage::Kind kind, const QString& text);
+    void postBanner(BannerMessage message);
     /// The view that showed the banner dismisses it.
     Q_INVOKABLE void clearBanner();
 
@@ -350,6 +359,7 @@ private:
     void applyEnrichment(const EnrichmentResult& result);
     [[nodiscard]] QCoro::Task<> flushWrites();
     void postRematchBanner(const Media& media);
+    void reportMissingKey();
 
     // Renaming and lookups.
     [[nodiscard]] QSet<QString> protectedPaths() const;
@@ -367,6 +377,7 @@ private:
     std::unique_ptr<HTTPClient> m_http;
     RelaySwitch* m_tmdbRelaySwitch; ///< the switch the metadata service's TMDB calls follow
     std::unique_ptr<MetadataService> m_metadata;
+    bool m_toldMissingKey = false; ///< the missing key's banner is posted once a launch
     std::unique_ptr<LibraryItemModel> m_itemModel;
 
     QList<LibraryItem> m_items;

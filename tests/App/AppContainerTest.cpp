@@ -95,6 +95,40 @@ TEST_F(AppContainerTest, WithoutABackendAddressTheClientSendsNothing)
         AccountError::notConfigured());
 }
 
+struct BackendAddressCase
+{
+    const char* name;
+    std::optional<QString> address; ///< "account.url"; none: removed
+    bool relayed;
+};
+
+class BackendAddresses : public AppContainerFixture, public testing::WithParamInterface<BackendAddressCase>
+{
+};
+
+// The texts about keys say that the TMDB key is needed exactly when the backend client has no
+// address it may use: the relay they would promise is that backend's.
+TEST_P(BackendAddresses, TheKeysTextsFollowTheBackendClient)
+{
+    prefer([](AppSettings&, UserDefaults& defaults) {
+        if (GetParam().address)
+            defaults.setValue(u"account.url"_s, *GetParam().address);
+        else
+            defaults.remove(u"account.url"_s);
+    });
+    AppContainer& made = make();
+
+    EXPECT_EQ(made.backend().isConfigured(), GetParam().relayed);
+    EXPECT_EQ(made.store()->hasMetadataRelay(), GetParam().relayed);
+}
+
+INSTANTIATE_TEST_SUITE_P(AppContainer, BackendAddresses,
+    testing::Values(BackendAddressCase { "None", std::nullopt, false }, BackendAddressCase { "Empty", u""_s, false },
+        BackendAddressCase { "Secure", u"https://serveur.example.org/"_s, true },
+        BackendAddressCase { "ThisMachine", u"http://127.0.0.1:54321"_s, true },
+        BackendAddressCase { "InTheClearElsewhere", u"http://serveur.example.org"_s, false }),
+    [](const testing::TestParamInfo<BackendAddressCase>& info) { return info.param.name; });
+
 TEST_F(AppContainerTest, ScreensReachTheVeryServicesTheContainerKeeps)
 {
     AppContainer& made = make();

@@ -32,7 +32,7 @@ Item {
         sourceComponent: FirstRunHome {
             container: view.container
             newsRow: homeModel.newsRow
-            onSettingsRequested: SettingsOpener.openVimboSettings()
+            onSettingsRequested: settingsPage => SettingsOpener.openVimboSettings(settingsPage)
         }
     }
 
