@@ -52,7 +52,8 @@ Item {
         }
         header: Item {
             width: rows.width
-            height: homeModel.spotlightID === "" ? 0 : banner.height + 6 + 34
+            // Without the banner, the first row clears the floating row.
+            height: homeModel.spotlightID === "" ? Theme.chromeInset + 18 : banner.height + 6 + 34
 
             // A banner that arrives after the rows is shown, not left above the view.
             onHeightChanged: if (height > 0 && !rows.moving) rows.positionViewAtBeginning()
