@@ -216,6 +216,7 @@ TEST_F(TVScreensTest, SearchTakesTheTypingThenReturnLetsTheArrowsBrowse)
 
     press(Qt::Key_Return);
     EXPECT_TRUE(root->hasActiveFocus());
+    EXPECT_FALSE(field->hasActiveFocus()) << "the arrows and letters are the screen's";
     press(Qt::Key_Right);
     EXPECT_EQ(tv->colonne(), 1);
     EXPECT_EQ(tv->recherche(), QStringLiteral("le"));
@@ -225,6 +226,9 @@ TEST_F(TVScreensTest, SearchTakesTheTypingThenReturnLetsTheArrowsBrowse)
     press(Qt::Key_Escape);
     EXPECT_FALSE(tv->enRecherche());
     EXPECT_TRUE(root->hasActiveFocus());
+    EXPECT_FALSE(field->hasActiveFocus());
+    press(Qt::Key_Q);
+    EXPECT_TRUE(tv->enviesOuvertes()) << "q reaches the screen, not the hidden field";
 }
 
 TEST_F(TVScreensTest, ANarrowerSearchBringsItsResultsBackOnScreen)
