@@ -403,4 +403,14 @@ TEST_F(MainWindowTest, TheFloatingRowCoversNoScreensFirstLine)
     EXPECT_EQ(textsUnderTheChrome(), QStringList()) << "a title's page";
 }
 
+TEST_F(MainWindowTest, TheFloatingRowCoversNoTextOfAnEmptyLibrarysHome)
+{
+    useLibraryFolders();
+    make();
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Bienvenue dans Vimbo"_s); }));
+    EXPECT_EQ(textsUnderTheChrome(), QStringList());
+    save(u"main-window-first-run-under-the-row"_s);
+}
+
 } // namespace
