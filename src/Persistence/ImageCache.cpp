@@ -178,6 +178,8 @@ QCoro::Task<std::optional<QImage>> ImageCache::image(QString address, int maxPix
 
 QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url, QString fileKey, int maxPixel)
 {
+    // Taken before the first suspension: a cache gone by the time the folder answers is not read.
+    QPointer<ImageCache> self(this);
     const QString path = m_directory + QLatin1Char('/') + fileKey;
     QFuture<std::optional<QByteArray>> reading = Background::run([path] { return readStored(path); });
     const std::optional<QByteArray> stored = co_await reading;
@@ -189,7 +191,8 @@ QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url, QString fileKey, i
         co_return image;
     }
 
-    QPointer<ImageCache> self(this);
+    if (!self)
+        co_return std::nullopt;
     const std::optional<QByteArray> bytes = co_await download(url);
     if (!bytes || !self)
         co_return std::nullopt;

@@ -128,6 +128,15 @@ TEST_F(ImageCacheTest, TwoSizesShareOneDiskFileThatServesTheNextLaunch)
     EXPECT_EQ(m_server.requestCount("/a.png"), 1);
 }
 
+// The cache is gone while its folder is read: what resumes must not touch it (it crashed here).
+TEST_F(ImageCacheTest, ACacheGoneWhileItReadsItsFolderGivesNoImage)
+{
+    auto cache = makeCache();
+    QCoro::Task<std::optional<QImage>> pending = cache->image(address(QStringLiteral("/late.png")), 100);
+    cache.reset();
+    EXPECT_FALSE(QCoro::waitFor(std::move(pending)));
+}
+
 TEST_F(ImageCacheTest, MemoryHitNeedsNeitherDiskNorNetwork)
 {
     m_server.route("GET", "/m.png", imageResponse(solidPng(10, 10)));
