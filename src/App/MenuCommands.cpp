@@ -153,8 +153,9 @@ QList<MenuCommand> MenuCommands::libraryCommands() const
     const AppState* state = m_container ? m_container->appState() : nullptr;
     const bool tvMode = state && state->forceTVMode();
     const bool busy = libraryBusy();
+    // The TV screen searches with the same key, in its own search field.
     QList<MenuCommand> commands {
-        item("search", QStringLiteral("Rechercher…"), "Ctrl+F"),
+        item("search", QStringLiteral("Rechercher…"), "Ctrl+F", !tvMode),
         item("back", QStringLiteral("Retour"), "Ctrl+[", state && !state->path().isEmpty()),
         item("home", QStringLiteral("Accueil"), "Ctrl+Shift+H"),
         item("watchTogether", QStringLiteral("Regarder à deux…"), "Ctrl+Shift+D"),

@@ -189,6 +189,9 @@ public:
     /// Marks every episode up to and including `file`, in the title's file order.
     void markWatchedUpTo(const VideoFile& file, const LibraryItem& item);
     void resetProgress(const LibraryItem& item);
+    /// Brings `items` up to the quiet reports held back since the last publication (a player that
+    /// closes has said its last word: the next start reads it there).
+    void publishHeldProgress();
     Q_INVOKABLE void clearHistory();
 
     // The account's marks.
@@ -339,6 +342,7 @@ private:
 
     // Progress.
     void persist(const PlaybackProgress& progress, bool quietly);
+    void publishProgress(const PlaybackProgress& progress);
     [[nodiscard]] PlaybackProgress progressOf(const LibraryItem& item, const VideoFile& file) const;
     void writeHistory(
         const QString& mediaID, const QString& fileID, HistoryEvent event, double position, double duration);
@@ -412,4 +416,6 @@ private:
     quint64 m_metadataSettingsGeneration = 0;
     /// When a progress change last reached `items`; none before the first.
     std::optional<std::chrono::milliseconds> m_lastProgressPublish;
+    /// Quiet reports saved but not yet in `items`, by file.
+    QHash<QString, PlaybackProgress> m_heldProgress;
 };

@@ -67,6 +67,7 @@ Item {
             objectName: "floatingChrome"
             presenter: presenter
             activity: activity
+            detail: detail
         }
     }
 

@@ -109,8 +109,10 @@ TEST_F(MenuCommandsTest, TheTVModeItemSwitchesAndRenamesItself)
     menus.trigger(u"tvMode"_s);
     EXPECT_TRUE(state().forceTVMode());
     EXPECT_EQ(command(u"tvMode"_s)->title, u"Quitter le mode télévision"_s);
+    EXPECT_FALSE(command(u"search"_s)->enabled) << "the TV screen's own search takes the key";
     menus.trigger(u"tvMode"_s);
     EXPECT_FALSE(state().forceTVMode());
+    EXPECT_TRUE(command(u"search"_s)->enabled);
 }
 
 TEST_F(MenuCommandsTest, SeveralItemsSelectTheSameSections)

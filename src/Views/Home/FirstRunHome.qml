@@ -73,7 +73,7 @@ Flickable {
         id: welcome
 
         Column {
-            topPadding: 30
+            topPadding: Theme.chromeInset + 18
             leftPadding: 34
             rightPadding: 34
             spacing: 8
