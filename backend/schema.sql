@@ -140,6 +140,9 @@ CREATE TABLE vimbo_releases (
     notes text,
     download_url text NOT NULL,
     sha256 text NOT NULL CHECK (sha256 ~* '^[0-9a-f]{64}$'),
+    -- Base64 Ed25519 signature of "vimbo-release\n<version>\n<arch>\n<sha256>\n" by the publisher's
+    -- key: the program installs nothing without it, whoever wrote the row.
+    signature text CHECK (signature ~ '^[A-Za-z0-9+/]{86}==$'),
     published_at timestamptz NOT NULL DEFAULT now()
 );
 ALTER TABLE vimbo_releases ENABLE ROW LEVEL SECURITY;

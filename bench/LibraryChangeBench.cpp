@@ -10,6 +10,7 @@
 #include "App/MetadataAddresses.h"
 #include "AppSingleton.h"
 #include "BenchSupport.h"
+#include "FrameTiming.h"
 #include "Components/QmlTheme.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
@@ -36,6 +37,7 @@
 Q_IMPORT_QML_PLUGIN(VimboPlugin)
 
 using namespace BenchSupport;
+using namespace FrameTiming;
 using S = SidebarSection;
 
 namespace {
@@ -97,32 +99,6 @@ Result<Done, SQLiteError> fill(VimboDatabase& database)
             return written.error();
     }
     return Done {};
-}
-
-/// Milliseconds of processor time the calling thread has used.
-double threadCpuMilliseconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_THREAD, &usage);
-    const auto milli = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
-    return milli(usage.ru_utime) + milli(usage.ru_stime);
-}
-
-/// Waits for the window's next frame.
-void nextFrame(QQuickWindow& window)
-{
-    QEventLoop loop;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
-    window.update();
-    loop.exec();
-}
-
-void spin(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 /// The change's own call, then its frame: wall and interface-thread processor milliseconds.

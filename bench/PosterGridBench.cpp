@@ -5,6 +5,7 @@
 
 #include "App/AppState.h"
 #include "ArtworkFixtures.h"
+#include "FrameTiming.h"
 #include "Components/ArtworkProviders.h"
 #include "Components/LibraryActions.h"
 #include "Persistence/AppSettings.h"
@@ -34,6 +35,8 @@
 #include <sys/resource.h>
 
 Q_IMPORT_QML_PLUGIN(VimboPlugin)
+
+using namespace FrameTiming;
 
 namespace {
 
@@ -102,42 +105,12 @@ Result<Done, SQLiteError> fill(VimboDatabase& database, const QUrl& posters)
     return Done {};
 }
 
-/// Processor time of the calling thread, where the software scene graph draws: on a busy machine
-/// it says more than wall time.
-double threadCpuMilliseconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_THREAD, &usage);
-    const auto milli = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
-    return milli(usage.ru_utime) + milli(usage.ru_stime);
-}
-
 struct FrameTimes
 {
     QList<double> wall;
     QList<double> cpu;
     QList<double> render; ///< drawing the scene graph alone, without the items' polish and sync
 };
-
-/// Milliseconds until the window shows its next frame.
-double nextFrame(QQuickWindow& window)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QEventLoop loop;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    window.update();
-    loop.exec();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-void spin(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 double percentile(QList<double> values, double fraction)
 {

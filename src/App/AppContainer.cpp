@@ -22,8 +22,10 @@
 #include "Platform/UnityLauncherEntry.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/CrashReportService.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/SyncService.h"
+#include "Services/Account/UpdateService.h"
 #include "Services/Automation/Guetteur.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Automation/StorageJanitor.h"
@@ -46,6 +48,7 @@
 #include "Services/Playback/PlaybackConnections.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Playback/PlaybackLog.h"
+#include "Services/Remote/LibraryServer.h"
 #include "Services/Subtitles/SubtitleService.h"
 #include "Services/TV/GrandEcran.h"
 
@@ -104,7 +107,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 23> Steps { {
+    static constexpr std::array<CreationStep, 25> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -128,6 +131,8 @@ Result<Done, QString> AppContainer::build()
         { "séries suivies", &AppContainer::createSeriesWatcher },
         { "compte", &AppContainer::createAccount },
         { "synchronisation", &AppContainer::createSync },
+        { "serveur du téléphone", &AppContainer::createLocalServer },
+        { "plantages et mises à jour", &AppContainer::createCrashReportsAndUpdates },
     } };
     FilenameParser::useClock(m_clock);
     for (const CreationStep& step : Steps) {
@@ -208,6 +213,7 @@ void AppContainer::installEngineCallbacks()
     m_notifier = std::make_unique<DesktopNotifier>();
     m_downloads->setNotifier(
         [notifier = m_notifier.get()](const QString& title, const QString& body) { notifier->post(title, body); });
+    m_downloads->setCompletionRecord(ServiceCallbacks::completionRecord(*m_database));
     // The files are recorded for the clean-up before the scan that the announcement may start.
     m_downloads->setOnCompletion([remember = ServiceCallbacks::rememberDownloads(*m_janitor),
                                      announce = ServiceCallbacks::downloadCompleted(

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Models/Result.h"
+#include "Services/Account/UserAccount.h"
 #include "Services/Download/EngineRecords.h"
+#include "Services/Remote/LibraryServerSources.h"
+#include "Services/Remote/ServerLimits.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -23,6 +26,7 @@ Q_MOC_INCLUDE("Services/Download/SeedRescue.h")
 Q_MOC_INCLUDE("Services/Download/SeriesWatcher.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
+Q_MOC_INCLUDE("Services/Account/UpdateService.h")
 Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
 Q_MOC_INCLUDE("Services/TV/GrandEcran.h")
 
@@ -31,6 +35,7 @@ class AppSettings;
 class AppState;
 class BaseResolver;
 class Clock;
+class CrashReportService;
 class DesktopNotifier;
 class DockProgress;
 class DownloadEngine;
@@ -42,6 +47,7 @@ class IndexerThrottle;
 class JournalRenommage;
 class KeepAwake;
 class LauncherProgress;
+class LibraryServer;
 class LibraryStore;
 class MissingEpisodesService;
 class MiroirsConnus;
@@ -61,6 +67,7 @@ class StorageJanitor;
 class SupabaseClient;
 class SubtitleService;
 class SyncService;
+class UpdateService;
 class UserDefaults;
 class VimboDatabase;
 
@@ -70,6 +77,14 @@ struct AppContainerOptions
     Clock* clock = nullptr; ///< the system clock when none
     QString fallbackFolder; ///< where a fallback database goes; PrivateFolder::temporary() when empty
     std::function<std::optional<QString>()> daemonLocator; ///< the engine's own search when empty
+    ServerLimits server; ///< the phone server's address, port and limits
+    /// The running program as read at launch (the path an installed update replaces and starts
+    /// again); QCoreApplication::applicationFilePath() when empty.
+    QString programPath;
+    /// The signed-in account for the crash reports and the updates; the account service's when none.
+    std::optional<UserAccount> account;
+    /// Where crash records and reports are kept; CrashReporter::defaultFolder() when empty.
+    QString crashFolder;
 };
 
 /// The composition root: creates every long-lived service once, in a fixed order, hands each the
@@ -92,6 +107,7 @@ class AppContainer : public QObject
     Q_PROPERTY(SeedRescue* seedRescue READ seedRescue CONSTANT FINAL)
     Q_PROPERTY(NetworkWatch* networkWatch READ networkWatch CONSTANT FINAL)
     Q_PROPERTY(SeriesWatcher* seriesWatcher READ seriesWatcher CONSTANT FINAL)
+    Q_PROPERTY(UpdateService* updates READ updates CONSTANT FINAL)
     /// The TV-mode controller, shared by the TV screen, the questionnaire section and the phone.
     Q_PROPERTY(GrandEcran* grandEcran READ grandEcran CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
@@ -159,8 +175,16 @@ public:
     [[nodiscard]] SyncService* sync() const { return m_sync.get(); }
     /// A link of the program's scheme, read and applied to the account.
     void openLink(const QUrl& link);
+    /// New releases: announced, and installed where this copy may replace itself.
+    [[nodiscard]] UpdateService* updates() const { return m_updates.get(); }
+    [[nodiscard]] CrashReportService& crashReports() const { return *m_crashReports; }
+    /// The program to start again once the running one has quit: an update was put in its place.
+    [[nodiscard]] const std::optional<QString>& relaunchProgram() const { return m_relaunchProgram; }
     /// The downloads' progress on the program's icon and launcher entry.
     [[nodiscard]] DockProgress& dockProgress() const { return *m_dockProgress; }
+    /// The phone app's server on the local network, on while sharing is switched on.
+    [[nodiscard]] LibraryServer* localServer() const { return m_localServer.get(); }
+    [[nodiscard]] Clock& clock() const { return m_clock; }
     /// "Impossible d'ouvrir la base de données (<path>) : <reason>" when the normal file could not
     /// be opened; set once during creation.
     [[nodiscard]] const std::optional<QString>& fatalError() const { return m_fatalError; }
@@ -175,6 +199,26 @@ public:
     /// the library, a chosen proposal opens the title's page in that section, and the
     /// questionnaire opens at its first question unless one is already open.
     Q_INVOKABLE void montrerLesEnvies();
+
+    /// The handlers the phone server answers with; each holds the container weakly.
+    [[nodiscard]] LibraryServerSources sourcesDuServeur();
+    /// The account whose phone may open the library: the signed-in user's id, none when signed
+    /// out. A repeat of the same id does nothing (a token renewal keeps the remembered answers).
+    void definirProprietaireDuServeur(const std::optional<QString>& userID);
+
+    // The phone's remote, through the server's handlers.
+    /// Every file of the title watched, or all its progress removed; an unknown id does nothing.
+    void marquerPourLeTelephone(const QString& mediaID, bool vu);
+    void basculerFavoriPourLeTelephone(const QString& mediaID);
+    /// The player's state as the phone shows it.
+    [[nodiscard]] QByteArray lecturePourLeTelephone() const;
+    /// The TV mode's focused title and rail as the phone shows them.
+    [[nodiscard]] QByteArray grandEcranPourLeTelephone() const;
+    /// "haut", "bas", "gauche", "droite", "ok", "retour", "entrer", "sortir" or "envies"; other words do nothing.
+    void commanderLeGrandEcran(const QString& commande);
+    /// "pause", "lire", "arriere", "avant", "aller", "volume", "audio", "soustitre" or "stop", on a
+    /// loaded file only; other words do nothing.
+    void commanderLaLecture(const QString& commande, std::optional<double> valeur, const std::optional<QString>& piste);
 
     /// The launch sequence, run once the main window is up; a second call does nothing.
     [[nodiscard]] QCoro::Task<> bootstrap();
@@ -225,6 +269,11 @@ private:
     void createAccount();
     /// After the account and the store, whose changes it follows.
     void createSync();
+    void createLocalServer();
+    /// Starts the phone server with fresh handlers, or stops it, as the sharing switch says.
+    void appliquerLePartage();
+    /// After the account, which both use.
+    void createCrashReportsAndUpdates();
     /// Waits of background work: a clock that counts suspended time, unless a test gives its own.
     [[nodiscard]] Clock& backgroundClock() const;
 
@@ -236,6 +285,8 @@ private:
     [[nodiscard]] QCoro::Task<> startDownloadEngine();
     [[nodiscard]] QCoro::Task<> openLibrary();
     [[nodiscard]] QCoro::Task<> startBackgroundWork();
+    /// The launch's update check (and installation, unless something plays), then the crash reports.
+    [[nodiscard]] QCoro::Task<> updateAndReportCrashes();
     /// The launch's seeding-rescue pass, some time after the launch.
     [[nodiscard]] QCoro::Task<> rescueLater();
 
@@ -286,5 +337,11 @@ private:
     std::unique_ptr<SupabaseClient> m_backend;
     std::unique_ptr<AccountService> m_account;
     std::unique_ptr<SyncService> m_sync;
+    std::unique_ptr<LibraryServer> m_localServer;
+    std::optional<bool> m_sharingApplied;
+    bool m_serverOwnerApplied = false;
+    std::unique_ptr<CrashReportService> m_crashReports;
+    std::unique_ptr<UpdateService> m_updates;
+    std::optional<QString> m_relaunchProgram;
     std::optional<RatioAlert> m_lastRatioAlert; ///< the last ratio refusal that started a rescue pass
 };

@@ -1,15 +1,23 @@
 // The composition root's account: the backend's client, the signed-in session, the sync, and the
 // links of the backend's e-mails.
 #include "App/AppContainer.h"
+#include "App/AppVersion.h"
+#include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/LogCategories.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/AuthLink.h"
+#include "Services/Account/CrashReportService.h"
+#include "Services/Account/ReleaseSignature.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/SyncService.h"
+#include "Services/Account/UpdateService.h"
 #include "Services/Metadata/BackendRelay.h"
+#include "Services/Playback/NativePlayer.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QPointer>
 
 namespace {
@@ -17,6 +25,24 @@ namespace {
 std::optional<QString> userOf(const AccountService& account)
 {
     return account.session() ? std::optional<QString>(account.session()->userID) : std::nullopt;
+}
+
+/// The account as the crash reports and the updates ask for it: a copy of a session with time left.
+QCoro::Task<Result<AccountSession, AccountError>> sessionOf(QPointer<AccountService> account)
+{
+    if (!account)
+        co_return AccountError::notSignedIn();
+    auto authorizing = account->authorized();
+    const Result<AccountAccess, AccountError> access = co_await authorizing;
+    if (!access)
+        co_return access.error();
+    co_return AccountSession(access.value().session);
+}
+
+UserAccount userAccountOf(AccountService& account)
+{
+    const QPointer<AccountService> service(&account);
+    return { [service] { return service && service->isSignedIn(); }, [service] { return sessionOf(service); } };
 }
 
 } // namespace
@@ -62,4 +88,39 @@ QCoro::Task<> AppContainer::renewSession()
     qCDebug(lcShell) << "Lancement : session du compte";
     auto renewing = m_account->keepAlive();
     co_await renewing;
+}
+
+void AppContainer::createCrashReportsAndUpdates()
+{
+    const UserAccount account = m_options.account ? *m_options.account : userAccountOf(*m_account);
+    m_crashReports = std::make_unique<CrashReportService>(*m_backend, account, *m_settings, *m_defaults,
+        m_clock, CrashReportService::Options { m_options.crashFolder, CrashReportFiles::System::current() });
+
+    const QString program
+        = m_options.programPath.isEmpty() ? QCoreApplication::applicationFilePath() : m_options.programPath;
+    const QByteArray key = ReleaseSignature::publicKey(AppVersion::releasePublicKey()).value_or(QByteArray());
+    UpdateService::Options options;
+    options.place = UpdatePlace::of(program, QDir::homePath(), !key.isEmpty());
+    options.publicKey = key;
+    options.runningVersion = AppVersion::number();
+    options.isNewer = AppVersion::isNewer;
+    m_updates = std::make_unique<UpdateService>(*m_backend, account, std::move(options));
+    m_updates->setInopportune([player = m_player.get()] { return !player->fileID().isEmpty(); });
+    // The new program is in place: quit by the usual rules; `main` starts it once everything closed.
+    connect(m_updates.get(), &UpdateService::relaunchRequested, this, [this](const QString& path) {
+        m_relaunchProgram = path;
+        QCoreApplication::quit();
+    });
+}
+
+QCoro::Task<> AppContainer::updateAndReportCrashes()
+{
+    QPointer<AppContainer> self(this);
+    qCDebug(lcShell) << "Lancement : mise à jour et plantages";
+    auto updating = m_updates->checkAndInstall();
+    co_await updating;
+    if (!self)
+        co_return;
+    auto reporting = m_crashReports->send();
+    co_await reporting;
 }

@@ -107,6 +107,10 @@ QCoro::Task<> AppContainer::startBackgroundWork()
     if (!self)
         co_return;
     (void)m_janitor->run(m_clock.now());
+    auto updating = updateAndReportCrashes();
+    co_await updating;
+    if (!self)
+        co_return;
     (void)rescueLater();
     if (m_account->isSignedIn()) {
         auto syncing = m_sync->sync();

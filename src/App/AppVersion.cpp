@@ -47,6 +47,11 @@ QString number()
     return recorded.isEmpty() ? QStringLiteral("0.0.0") : recorded;
 }
 
+QByteArray releasePublicKey()
+{
+    return QByteArrayLiteral(VIMBO_RELEASE_PUBLIC_KEY);
+}
+
 QDateTime buildDate(const QString& executable)
 {
     const QString path

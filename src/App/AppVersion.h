@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -10,6 +11,9 @@ namespace AppVersion {
 
 /// The project's version as the build recorded it ("1.5.0"); "0.0.0" when the build gave none.
 [[nodiscard]] QString number();
+
+/// The publisher's release signing key as the build was given it (Base64); empty when none.
+[[nodiscard]] QByteArray releasePublicKey();
 
 /// The fixed release label that follows the version number in the About panel and the problem
 /// report, and stands alone on the sidebar's status line.

@@ -7,6 +7,7 @@
 #include "Models/EnumText.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/UpdateService.h"
 
 #include <QDesktopServices>
 #include <QHash>
@@ -39,6 +40,8 @@ const QHash<QString, Action>& actions()
             [](MenuCommands&, AppState& state, LibraryStore&) { state.setShowsProfile(true); } },
         { QStringLiteral("friends"),
             [](MenuCommands&, AppState& state, LibraryStore&) { state.selectSection(S::friends); } },
+        { QStringLiteral("checkUpdates"),
+            [](MenuCommands& menu, AppState&, LibraryStore&) { (void)menu.container()->updates()->check(true); } },
         { QStringLiteral("settings"),
             [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.settingsRequested(); } },
         { QStringLiteral("quit"), [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.quitRequested(); } },
@@ -132,7 +135,7 @@ QList<MenuCommand> MenuCommands::allCommands() const
     return m_applicationMenu->rows() + m_libraryMenu->rows() + m_helpMenu->rows();
 }
 
-// Signing out needs someone signed in; there is no update service yet, so its item stays disabled.
+// Signing out needs someone signed in.
 QList<MenuCommand> MenuCommands::applicationCommands() const
 {
     const bool signedIn = m_container && m_container->account()->isSignedIn();
@@ -141,7 +144,7 @@ QList<MenuCommand> MenuCommands::applicationCommands() const
         separator(),
         item("profile", ProfileTexts::menuItem(std::nullopt), "Ctrl+Shift+P"),
         item("friends", QStringLiteral("Mes amis")),
-        item("checkUpdates", QStringLiteral("Rechercher une mise à jour…"), "", false),
+        item("checkUpdates", QStringLiteral("Rechercher une mise à jour…")),
         separator(),
         item("signOut", ProfileTexts::signOutItem(std::nullopt), "", signedIn),
         item("settings", QStringLiteral("Réglages…"), "Ctrl+,"),
@@ -155,8 +158,9 @@ QList<MenuCommand> MenuCommands::libraryCommands() const
     const AppState* state = m_container ? m_container->appState() : nullptr;
     const bool tvMode = state && state->forceTVMode();
     const bool busy = libraryBusy();
+    // The TV screen searches with the same key, in its own search field.
     QList<MenuCommand> commands {
-        item("search", QStringLiteral("Rechercher…"), "Ctrl+F"),
+        item("search", QStringLiteral("Rechercher…"), "Ctrl+F", !tvMode),
         item("back", QStringLiteral("Retour"), "Ctrl+[", state && !state->path().isEmpty()),
         item("home", QStringLiteral("Accueil"), "Ctrl+Shift+H"),
         item("watchTogether", QStringLiteral("Regarder à deux…"), "Ctrl+Shift+D"),

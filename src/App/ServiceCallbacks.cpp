@@ -3,6 +3,7 @@
 #include "Models/GraphemeText.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
+#include "Persistence/VimboDatabase.h"
 #include "Platform/DesktopNotifier.h"
 #include "Services/Automation/StorageJanitor.h"
 #include "Services/Download/SafePath.h"
@@ -11,9 +12,13 @@
 #include "Services/Metadata/MetadataService.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 
 namespace {
+
+const QString ReportedCompletionsKey = QStringLiteral("reportedCompletions");
 
 // Parameters by value: the coroutine outlives the lambda that started it.
 QCoro::Task<std::optional<Artwork>> resolveArtwork(QPointer<LibraryStore> store, QString name, MediaKind kind)
@@ -64,6 +69,27 @@ DownloadEngine::CompletionHandler downloadCompleted(
         if (settings->scanAfterDownload())
             (void)scanForNewFiles(store);
     };
+}
+
+DownloadEngine::CompletionRecord completionRecord(VimboDatabase& database)
+{
+    auto load = [&database] {
+        QSet<QString> hashes;
+        const QJsonDocument document
+            = QJsonDocument::fromJson(database.value(ReportedCompletionsKey).value_or(QString()).toUtf8());
+        for (const QJsonValue& hash : document.array()) {
+            if (hash.isString())
+                hashes.insert(hash.toString());
+        }
+        return hashes;
+    };
+    auto save = [&database](const QSet<QString>& hashes) {
+        QStringList sorted(hashes.begin(), hashes.end());
+        sorted.sort();
+        const QByteArray text = QJsonDocument(QJsonArray::fromStringList(sorted)).toJson(QJsonDocument::Compact);
+        database.setValue(QString::fromUtf8(text), ReportedCompletionsKey);
+    };
+    return { load, save };
 }
 
 DownloadEngine::CompletionHandler rememberDownloads(StorageJanitor& janitor)

@@ -11,6 +11,7 @@ class AppSettings;
 class LibraryStore;
 class SourceReputation;
 class StorageJanitor;
+class VimboDatabase;
 
 /// The callbacks through which one service tells another that something happened, as the
 /// composition root installs them. Each holds the services it calls without owning them and does
@@ -28,6 +29,10 @@ namespace ServiceCallbacks {
 /// of the wish list.
 [[nodiscard]] DownloadEngine::CompletionHandler downloadCompleted(
     LibraryStore& store, AppSettings& settings, DownloadEngine& engine, DesktopNotifier& notifier);
+
+/// The engine's record of completions already reported: a JSON array of info hashes in the
+/// database's key-value table under "reportedCompletions" (unreadable: none).
+[[nodiscard]] DownloadEngine::CompletionRecord completionRecord(VimboDatabase& database);
 
 /// The video files of a finished transfer, recorded for the storage clean-up: each file's place
 /// under the transfer's folder (a name that would lead out of it is left out).

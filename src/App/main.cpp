@@ -1,17 +1,21 @@
 #include "App/AppContainer.h"
 #include "App/AppDelegate.h"
+#include "App/AppVersion.h"
 #include "AppSingleton.h"
 #include "Components/ArtworkProviders.h"
 #include "Components/QmlTheme.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
+#include "Platform/CrashHandler.h"
 #include "Platform/DesktopEntry.h"
 #include "Platform/LoginItem.h"
 #include "Platform/QtTranslations.h"
 #include "Platform/QuitSignals.h"
 #include "Platform/SingleInstance.h"
 #include "Player/PlayerWindowController.h"
+#include "Services/Account/CrashReporter.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -23,6 +27,9 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #endif
 #include <cstdio>
+#include <optional>
+#include <cstring>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(VimboPlugin)
 
@@ -66,9 +73,16 @@ void wireDelegate(QGuiApplication& app, AppDelegate& delegate, AppContainer& con
     });
 }
 
-} // namespace
+// The program's own path now: once an update is renamed over it, /proc/self/exe names a deleted file.
+QByteArray programPath()
+{
+    char path[4096];
+    const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path);
+    return size > 0 && static_cast<std::size_t>(size) < sizeof path ? QByteArray(path, size) : QByteArray();
+}
 
-int main(int argc, char* argv[])
+// The program's whole run; `relaunch` receives the program to start again once everything closed.
+int run(int argc, char* argv[], const QByteArray& program, std::optional<QString>& relaunch)
 {
 #ifdef VIMBO_WEB_TRAILERS
     QtWebEngineQuick::initialize(); // before the application object
@@ -87,7 +101,9 @@ int main(int argc, char* argv[])
     (void)instance.listen(); // without it, later launches open a second program
     QuitSignals::install({ SIGTERM, SIGINT, SIGHUP });
 
-    auto made = AppContainer::create();
+    AppContainer::Options options;
+    options.programPath = QFile::decodeName(program);
+    auto made = AppContainer::create(std::move(options));
     if (!made) {
         const QByteArray message
             = QStringLiteral("Vimbo ne peut pas démarrer sans base de données.\n%1\n").arg(made.error()).toLocal8Bit();
@@ -123,5 +139,29 @@ int main(int argc, char* argv[])
     delegate.openLinks(urlsOf(links));
     // Only an opening by the login entry is quiet; the user's own launches show the window.
     delegate.didFinishLaunching(QCoreApplication::arguments().contains(QLatin1String(LoginItem::LaunchedAtLoginFlag)));
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    relaunch = container.relaunchProgram();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Asked by an update before it is installed: the unpacked program must start and say its version.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts(AppVersion::number().toUtf8().constData());
+        return 0;
+    }
+    (void)CrashHandler::install(CrashReporter::defaultFolder(), AppVersion::number().toUtf8());
+    const QByteArray program = programPath();
+    std::optional<QString> relaunch;
+    const int status = run(argc, argv, program, relaunch);
+    if (relaunch && !program.isEmpty()) {
+        // Everything of this run is closed; the new program takes the same arguments.
+        argv[0] = const_cast<char*>(program.constData());
+        ::execv(program.constData(), argv);
+        std::perror("vimbo");
+    }
+    return status;
 }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QWindow>
 
 namespace {
 
@@ -118,7 +119,14 @@ void apply(AppTheme theme)
     const QImage image = render(theme);
     if (image.isNull())
         return;
-    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    install(QIcon(QPixmap::fromImage(image)));
+}
+
+void install(const QIcon& icon)
+{
+    QGuiApplication::setWindowIcon(icon);
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        window->setIcon(icon);
 }
 
 } // namespace AppIconPainter

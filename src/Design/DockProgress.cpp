@@ -1,5 +1,6 @@
 #include "Design/DockProgress.h"
 
+#include "Design/AppIconPainter.h"
 #include "Platform/LauncherProgress.h"
 
 #include <QGuiApplication>
@@ -97,6 +98,6 @@ void DockProgress::adoptReplacedIcon()
 
 void DockProgress::install(const QIcon& icon)
 {
-    QGuiApplication::setWindowIcon(icon);
+    AppIconPainter::install(icon);
     m_installedKey = QGuiApplication::windowIcon().cacheKey();
 }

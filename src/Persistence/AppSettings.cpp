@@ -107,7 +107,7 @@ void AppSettings::registerDefaults()
         { K::autoFetchMetadata, true },
         { K::metadataLanguage, QStringLiteral("fr-FR") },
         { K::metadataRefreshDays, 30 },
-        { K::renameAfterMatch, true },
+        { K::renameAfterMatch, false },
         { K::clearPublicDownloads, true },
         { K::autoCleanupDays, 0 },
         { K::trustedFriends, QJsonArray() },

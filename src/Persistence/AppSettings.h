@@ -383,7 +383,7 @@ private:
     QString m_secretsError;
     QString m_metadataLanguage;
     qint64 m_metadataRefreshDays = 30;
-    bool m_renameAfterMatch = true;
+    bool m_renameAfterMatch = false;
     QList<FrenchTrackerSource> m_frenchTrackers;
     QString m_pirateBayURL;
     QString m_publicIndexURL;

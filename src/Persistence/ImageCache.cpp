@@ -179,6 +179,8 @@ QCoro::Task<std::optional<QImage>> ImageCache::image(QString address, int maxPix
 QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url, QString fileKey, int maxPixel)
 {
     const QString path = m_directory + QLatin1Char('/') + fileKey;
+    // Taken before the first suspension: the cache may be gone when the disk answers.
+    QPointer<ImageCache> self(this);
     QFuture<std::optional<QByteArray>> reading = Background::run([path] { return readStored(path); });
     const std::optional<QByteArray> stored = co_await reading;
     // A stored file is the answer, whatever it decodes to: the network is not asked again.
@@ -189,8 +191,9 @@ QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url, QString fileKey, i
         co_return image;
     }
 
-    QPointer<ImageCache> self(this);
-    const std::optional<QByteArray> bytes = co_await download(url);
+    if (!self)
+        co_return std::nullopt;
+    const std::optional<QByteArray> bytes = co_await self->download(url);
     if (!bytes || !self)
         co_return std::nullopt;
     QFuture<std::optional<QImage>> decoding = Background::run([bytes, maxPixel] { return decoded(*bytes, maxPixel); });
@@ -211,12 +214,13 @@ QCoro::Task<std::optional<QByteArray>> ImageCache::download(QUrl url)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     std::unique_ptr<QNetworkReply> reply(m_network.get(request));
     // A picture over its cap is stopped as it comes; an aborted reply ends with an error.
-    (void)new ReplyGuard(reply.get(), { m_limits.timeout, m_limits.deadline, m_limits.maxImageBytes });
+    auto* guard = new ReplyGuard(reply.get(), { m_limits.timeout, m_limits.deadline, m_limits.maxImageBytes });
     co_await reply.get();
+    QByteArray body = guard->takeBody();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
+    if (guard->failure() || reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
         co_return std::nullopt;
-    co_return reply->readAll();
+    co_return body;
 }
 
 QCoro::Task<> ImageCache::keepDiskWithinBound(qint64 written)

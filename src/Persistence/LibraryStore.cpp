@@ -56,8 +56,18 @@ void LibraryStore::setPhase(const LibraryPhase& phase)
 
 void LibraryStore::postBanner(BannerMessage::Kind kind, const QString& text)
 {
-    m_banner = BannerMessage(kind, text);
+    postBanner(BannerMessage(kind, text));
+}
+
+void LibraryStore::postBanner(BannerMessage message)
+{
+    m_banner = std::move(message);
     Q_EMIT bannerChanged();
+}
+
+bool LibraryStore::hasMetadataRelay() const
+{
+    return m_metadata->endpoints().relay.isConfigured();
 }
 
 void LibraryStore::clearBanner()

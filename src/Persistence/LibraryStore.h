@@ -97,8 +97,17 @@ public:
     [[nodiscard]] const std::optional<BannerMessage>& banner() const { return m_banner; }
     [[nodiscard]] bool isLoading() const { return m_loadSession != nullptr; }
 
+    /// The banner said when identification fails for want of a valid key or a server, and its button.
+    [[nodiscard]] static QString missingKeyText(bool hasOwnKey, bool hasRelay);
+    static inline const QString MissingKeyAction = QStringLiteral("Ouvrir les Réglages");
+    static inline const QString MissingKeyPage = QStringLiteral("metadonnees");
+    /// Whether the backend relays TMDB and OMDb; without it, identification needs the user's own
+    /// TMDB key.
+    [[nodiscard]] bool hasMetadataRelay() const;
+
     /// Replaces the banner shown; other services report to the user through this.
     void postBanner(BannerMessage::Kind kind, const QString& text);
+    void postBanner(BannerMessage message);
     /// The view that showed the banner dismisses it.
     Q_INVOKABLE void clearBanner();
 
@@ -185,6 +194,9 @@ public:
     /// Marks every episode up to and including `file`, in the title's file order.
     void markWatchedUpTo(const VideoFile& file, const LibraryItem& item);
     void resetProgress(const LibraryItem& item);
+    /// Brings `items` up to the quiet reports held back since the last publication (a player that
+    /// closes has said its last word: the next start reads it there).
+    void publishHeldProgress();
     Q_INVOKABLE void clearHistory();
 
     // The account's marks.
@@ -341,6 +353,7 @@ private:
 
     // Progress.
     void persist(const PlaybackProgress& progress, bool quietly);
+    void publishProgress(const PlaybackProgress& progress);
     [[nodiscard]] PlaybackProgress progressOf(const LibraryItem& item, const VideoFile& file) const;
     void writeHistory(
         const QString& mediaID, const QString& fileID, HistoryEvent event, double position, double duration);
@@ -361,6 +374,7 @@ private:
     void applyEnrichment(const EnrichmentResult& result);
     [[nodiscard]] QCoro::Task<> flushWrites();
     void postRematchBanner(const Media& media);
+    void reportMissingKey();
 
     // Renaming and lookups.
     [[nodiscard]] QSet<QString> protectedPaths() const;
@@ -378,6 +392,7 @@ private:
     std::unique_ptr<HTTPClient> m_http;
     RelaySwitch* m_tmdbRelaySwitch; ///< the switch the metadata service's TMDB calls follow
     std::unique_ptr<MetadataService> m_metadata;
+    bool m_toldMissingKey = false; ///< the missing key's banner is posted once a launch
     std::unique_ptr<LibraryItemModel> m_itemModel;
 
     QList<LibraryItem> m_items;
@@ -413,4 +428,6 @@ private:
     quint64 m_metadataSettingsGeneration = 0;
     /// When a progress change last reached `items`; none before the first.
     std::optional<std::chrono::milliseconds> m_lastProgressPublish;
+    /// Quiet reports saved but not yet in `items`, by file.
+    QHash<QString, PlaybackProgress> m_heldProgress;
 };

@@ -76,15 +76,29 @@ void LibraryStore::persist(const PlaybackProgress& progress, bool quietly)
         return;
     const std::chrono::milliseconds now = m_clock.monotonic();
     const bool due = !m_lastProgressPublish || now - *m_lastProgressPublish >= ProgressPublishInterval;
-    if (!quietly || due) {
-        if (const qsizetype index = indexOfMedia(progress.mediaID); index >= 0) {
-            m_lastProgressPublish = now;
-            LibraryItem changed = m_items.at(index);
-            changed.progress.insert(progress.fileID, progress);
-            publishItem(index, std::move(changed));
-        }
-    }
+    if (!quietly || due)
+        publishProgress(progress);
+    else
+        m_heldProgress.insert(progress.fileID, progress);
     notifyUserDataChanged();
+}
+
+void LibraryStore::publishProgress(const PlaybackProgress& progress)
+{
+    m_heldProgress.remove(progress.fileID);
+    if (const qsizetype index = indexOfMedia(progress.mediaID); index >= 0) {
+        m_lastProgressPublish = m_clock.monotonic();
+        LibraryItem changed = m_items.at(index);
+        changed.progress.insert(progress.fileID, progress);
+        publishItem(index, std::move(changed));
+    }
+}
+
+void LibraryStore::publishHeldProgress()
+{
+    const QList<PlaybackProgress> held = m_heldProgress.values();
+    for (const PlaybackProgress& progress : held)
+        publishProgress(progress);
 }
 
 PlaybackProgress LibraryStore::progressOf(const LibraryItem& item, const VideoFile& file) const
@@ -155,6 +169,9 @@ void LibraryStore::resetProgress(const LibraryItem& item)
     };
     if (!savedOrHeld(erase))
         return;
+    m_heldProgress.removeIf([&item](const std::pair<const QString&, PlaybackProgress&>& held) {
+        return held.second.mediaID == item.media.id;
+    });
     if (const qsizetype index = indexOfMedia(item.media.id); index >= 0) {
         LibraryItem changed = m_items.at(index);
         changed.progress.clear();

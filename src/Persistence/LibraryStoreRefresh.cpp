@@ -62,7 +62,9 @@ QCoro::Task<> LibraryStore::refreshMetadata(MetadataScope scope)
 }
 
 // One of the refresh's workers: takes the next title while any is left, so that a finished title
-// is replaced at once and no more than `MaxConcurrentEnrichments` are in hand.
+// is replaced at once and no more than `MaxConcurrentEnrichments` are in hand. Once no server can
+// be asked, no further title is taken: each would fail alike, and each failure is published to
+// every screen (the titles left keep their state until a later refresh).
 QCoro::Task<> LibraryStore::enrichNext(std::shared_ptr<Refresh> refresh)
 {
     const QPointer self(this);
@@ -72,6 +74,8 @@ QCoro::Task<> LibraryStore::enrichNext(std::shared_ptr<Refresh> refresh)
         EnrichmentResult result = co_await m_metadata->enrich(target.media, target.files, force);
         if (!self || refresh->cancelled)
             co_return;
+        if (result.serviceUnavailable())
+            refresh->next = refresh->targets.size();
         applyEnrichment(result);
         setPhase(LibraryPhase::enriching(++refresh->done, refresh->targets.size()));
     }
@@ -85,6 +89,8 @@ void LibraryStore::cancelRefresh()
 
 void LibraryStore::applyEnrichment(const EnrichmentResult& result)
 {
+    if (result.failure == HTTPError::Kind::noServer || result.failure == HTTPError::Kind::unauthorized)
+        reportMissingKey();
     const qsizetype index = indexOfMedia(result.media.id);
     if (index >= 0) {
         LibraryItem item = m_items.at(index);
@@ -125,6 +131,32 @@ QCoro::Task<> LibraryStore::rematch(LibraryItem item, MetadataCandidate candidat
         co_return;
     setPhase(LibraryPhase::idle());
     postRematchBanner(result.media);
+}
+
+// Without the backend's relay, every identification needs the user's own valid TMDB key: its want
+// is said once a launch, with the way to the settings page where the key goes, not once per title.
+void LibraryStore::reportMissingKey()
+{
+    if (m_toldMissingKey)
+        return;
+    m_toldMissingKey = true;
+    const QString text = missingKeyText(!m_settings.tmdbKey().isEmpty(), hasMetadataRelay());
+    qCWarning(lcLibrary).noquote() << text;
+    postBanner(BannerMessage(BannerMessage::Kind::warning, text, MissingKeyAction, MissingKeyPage));
+}
+
+QString LibraryStore::missingKeyText(bool hasOwnKey, bool hasRelay)
+{
+    const QString start = u"Vos titres ne peuvent pas être identifiés : "_s;
+    if (!hasOwnKey)
+        return start
+            + u"sans serveur configuré, Vimbo a besoin de votre propre clé TMDB, gratuite sur themoviedb.org. "
+              u"Saisissez-la dans les Réglages."_s;
+    if (hasRelay)
+        return start + u"TMDB refuse votre clé. Vérifiez-la dans les Réglages."_s;
+    return start
+        + u"TMDB refuse votre clé, et aucun serveur n'est configuré pour prendre le relais. Vérifiez-la dans les "
+          u"Réglages."_s;
 }
 
 void LibraryStore::postRematchBanner(const Media& media)

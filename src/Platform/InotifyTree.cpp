@@ -26,6 +26,15 @@ bool isRealFolder(const QByteArray& path)
     return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// A file opened without a name (O_TMPFILE, as QSaveFile opens them) is reported as "#<inode>" when
+// written or closed: no entry of the folder, it becomes one under its own name, an event of its own.
+bool isUnnamedFile(const inotify_event& event, const QString& name)
+{
+    if (!(event.mask & (IN_CLOSE_WRITE | IN_ATTRIB)) || name.size() < 2 || name.front() != QLatin1Char('#'))
+        return false;
+    return std::all_of(name.cbegin() + 1, name.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 } // namespace
 
 InotifyTree::InotifyTree()
@@ -96,6 +105,13 @@ bool InotifyTree::addFolder(const QString& folder)
     return !known;
 }
 
+bool InotifyTree::isIgnored(const QString& name) const
+{
+    return std::any_of(m_ignoredNames.cbegin(), m_ignoredNames.cend(), [&name](const QString& ignored) {
+        return name == ignored || (name.startsWith(ignored) && name.at(ignored.size()) == QLatin1Char('.'));
+    });
+}
+
 bool InotifyTree::drainEvents()
 {
     bool changed = false;
@@ -111,10 +127,13 @@ bool InotifyTree::drainEvents()
                 m_folders.remove(event->wd);
                 continue;
             }
+            const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
+            if (!name.isEmpty() && (isIgnored(name) || isUnnamedFile(*event, name)))
+                continue;
             changed = true;
             const bool folderAppeared = (event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO));
             if (folderAppeared && event->len > 0 && m_folders.contains(event->wd))
-                addTree(m_folders.value(event->wd) + QLatin1Char('/') + QFile::decodeName(event->name));
+                addTree(m_folders.value(event->wd) + QLatin1Char('/') + name);
         }
     }
 }

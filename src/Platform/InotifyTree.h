@@ -22,17 +22,23 @@ public:
     /// resolved first. Returns the roots now watched.
     QStringList watch(const QStringList& roots);
     /// Reads the pending events. Returns true when anything in the trees changed (a queue overflow
-    /// counts as a change: events were lost).
+    /// counts as a change: events were lost); events about an ignored file name, or about a file
+    /// still without a name, do not count.
     [[nodiscard]] bool drainEvents();
+    /// Events about files of this name, or about the temporary copies made beside them while they
+    /// are written ("name.XXXXXX"), are no change: the program's own probes stay unnoticed.
+    void setIgnoredNames(QStringList names) { m_ignoredNames = std::move(names); }
     [[nodiscard]] int watchCount() const { return int(m_folders.size()); }
     /// True once the system's per-user watch limit refused a folder.
     [[nodiscard]] bool hitWatchLimit() const { return m_hitLimit; }
 
 private:
     void addTree(const QString& folder);
+    [[nodiscard]] bool isIgnored(const QString& name) const;
     [[nodiscard]] bool addFolder(const QString& folder);
 
     int m_fd = -1;
     QHash<int, QString> m_folders; ///< watch descriptor → folder path
     bool m_hitLimit = false;
+    QStringList m_ignoredNames;
 };

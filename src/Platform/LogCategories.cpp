@@ -1,4 +1,5 @@
 #include "Platform/LogCategories.h"
+#include "Platform/UpdateLogCategories.h"
 
 Q_LOGGING_CATEGORY(lcDatabase, "com.vimbo.app.database")
 Q_LOGGING_CATEGORY(lcReconciler, "com.vimbo.app.reconciler")
@@ -19,6 +20,8 @@ Q_LOGGING_CATEGORY(lcSearch, "com.vimbo.app.search")
 Q_LOGGING_CATEGORY(lcAvailability, "com.vimbo.app.availability")
 Q_LOGGING_CATEGORY(lcSousTitres, "com.vimbo.app.sous-titres")
 Q_LOGGING_CATEGORY(lcAccount, "com.vimbo.app.account")
+Q_LOGGING_CATEGORY(lcPlantages, "com.vimbo.app.plantages")
+Q_LOGGING_CATEGORY(lcUpdate, "com.vimbo.app.update")
 Q_LOGGING_CATEGORY(lcServeur, "com.vimbo.app.serveur")
 Q_LOGGING_CATEGORY(lcShell, "com.vimbo.app.shell")
 Q_LOGGING_CATEGORY(lcAvis, "com.vimbo.app.avis")

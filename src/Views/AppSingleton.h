@@ -9,6 +9,7 @@
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryPhase.h"
 #include "Persistence/LibraryStore.h"
+#include "Services/Account/UpdateService.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Playback/NativePlayer.h"
@@ -125,6 +126,14 @@ struct GrandEcranType
     QML_FOREIGN(GrandEcran)
     QML_NAMED_ELEMENT(GrandEcran)
     QML_UNCREATABLE("Le grand écran vient de App.grandEcran.")
+};
+
+struct UpdateServiceType
+{
+    Q_GADGET
+    QML_FOREIGN(UpdateService)
+    QML_NAMED_ELEMENT(UpdateService)
+    QML_UNCREATABLE("Le service des mises à jour vient de App.updates.")
 };
 
 // Values the services publish.

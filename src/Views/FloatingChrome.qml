@@ -1,13 +1,15 @@
 import QtQuick
 import Vimbo
 
-// The row over the top of the detail column: the sidebar toggle, the search field, the library's
-// activity and the rescan button, over a gradient that fades downwards.
+// The row over the top of the detail column: the sidebar toggle, the way back while a page is
+// open, the search field, the library's activity and the rescan button, over a gradient that fades
+// downwards.
 Item {
     id: chrome
 
     required property SidebarPresenter presenter
     required property LibraryActivity activity
+    required property DetailColumn detail
 
     implicitWidth: row.implicitWidth + 28
     implicitHeight: row.implicitHeight + 23
@@ -54,7 +56,16 @@ Item {
             help: chrome.presenter.toggleHelp
             onClicked: chrome.presenter.togglePinning()
         }
+        ChromeButton {
+            objectName: "backButton"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: chrome.detail.routes.count > 0
+            symbol: "chevron.left"
+            help: "Retour (Alt+←)"
+            onClicked: chrome.detail.appState.popRoute()
+        }
         SearchField {
+            objectName: "searchField"
             anchors.verticalCenter: parent.verticalCenter
         }
         ActivityIndicator {

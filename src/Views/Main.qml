@@ -62,6 +62,7 @@ ThemedWindow {
     }
 
     // Every shortcut of the menus, alive whether a menu is open or not; each key belongs to one item.
+    // They are this window's: the player's and the settings' windows keep their own keys.
     Repeater {
         model: [menus.applicationMenu, menus.libraryMenu, menus.helpMenu]
         delegate: Item {
@@ -77,7 +78,7 @@ ThemedWindow {
                     Shortcut {
                         sequence: entry.shortcut
                         enabled: entry.available && entry.shortcut !== ""
-                        context: Qt.ApplicationShortcut
+                        context: Qt.WindowShortcut
                         onActivated: menus.trigger(entry.commandID)
                     }
                 }
@@ -85,9 +86,21 @@ ThemedWindow {
         }
     }
 
+    // The desktop's own ways back: Alt+Left and the mouse's back button.
+    Shortcut {
+        sequence: "Alt+Left"
+        context: Qt.WindowShortcut
+        onActivated: menus.trigger("back")
+    }
+
     Item {
         objectName: "rootContent"
         anchors.fill: parent
+
+        TapHandler {
+            acceptedButtons: Qt.BackButton
+            onTapped: menus.trigger("back")
+        }
 
         RootView {
             objectName: "rootView"

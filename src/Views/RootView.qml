@@ -67,6 +67,7 @@ Item {
             objectName: "floatingChrome"
             presenter: presenter
             activity: activity
+            detail: detail
         }
     }
 
@@ -83,11 +84,18 @@ Item {
     }
 
     NowPlayingBar {
+        id: nowPlaying
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: detailArea.horizontalCenter
         width: Math.min(720, detailArea.width - 40)
         // The player's own window shows what it plays.
         visible: view.active && App.player.fileID === ""
+    }
+    UpdateBanner {
+        objectName: "updateBanner"
+        anchors.bottom: nowPlaying.visible ? nowPlaying.top : parent.bottom
+        anchors.horizontalCenter: detailArea.horizontalCenter
+        width: Math.min(520, detailArea.width - 40)
     }
     BannerHost {
         objectName: "bannerHost"

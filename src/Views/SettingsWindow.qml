@@ -8,6 +8,10 @@ ThemedWindow {
 
     readonly property var screen: ShellScreens.screen("Settings/SettingsView.qml")
 
+    function showPage(page) {
+        content.item.showPage(page)
+    }
+
     function bringForward() {
         show()
         raise()
@@ -21,6 +25,7 @@ ThemedWindow {
     minimumHeight: 480
 
     ScreenLoader {
+        id: content
         anchors.fill: parent
         screenSource: window.screen.source
         screenArguments: window.screen.arguments

@@ -25,6 +25,9 @@ Popup {
     width: Math.min(parent ? parent.width - 80 : preferredWidth, preferredWidth)
     height: Math.min(parent ? parent.height - 80 : preferredHeight, preferredHeight)
     modal: true
+    // The keyboard's focus goes in with the sheet and Tab stays there: behind a modal sheet
+    // nothing is reachable anyway.
+    focus: true
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown)
         open()

@@ -11,6 +11,10 @@
 AppContainerFixture::AppContainerFixture()
 {
     options.fallbackFolder = sandbox.path(QStringLiteral("tmp/vimbo-prive"));
+    // A phone server of a test listens on loopback only and announces nothing.
+    options.server.address = QHostAddress::LocalHost;
+    options.server.port = 0;
+    options.server.advertise = false;
     options.daemonLocator = [this]() -> std::optional<QString> {
         ++daemonLookups;
         return std::nullopt;

@@ -12,6 +12,7 @@
 #include "Platform/UserDefaults.h"
 #include "DriveTask.h"
 #include "Services/Account/SupabaseClient.h"
+#include "Services/Account/UpdateService.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseRanking.h"
@@ -62,7 +63,8 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
         u"coordinateur de lecture"_s, u"lecteur"_s, u"grand écran"_s, u"moteur de téléchargement"_s, u"ménage"_s,
         u"rappels du moteur"_s, u"recherche de releases"_s, u"disponibilité des releases"_s, u"sous-titres"_s,
         u"épisodes manquants"_s, u"journal des renommages"_s, u"rappels de la médiathèque"_s, u"vigie"_s, u"réseau"_s,
-        u"rattrapage du partage"_s, u"séries suivies"_s, u"compte"_s, u"synchronisation"_s };
+        u"rattrapage du partage"_s, u"séries suivies"_s, u"compte"_s, u"synchronisation"_s,
+        u"serveur du téléphone"_s, u"plantages et mises à jour"_s };
     EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
 }
 
@@ -93,6 +95,40 @@ TEST_F(AppContainerTest, WithoutABackendAddressTheClientSendsNothing)
         AccountError::notConfigured());
 }
 
+struct BackendAddressCase
+{
+    const char* name;
+    std::optional<QString> address; ///< "account.url"; none: removed
+    bool relayed;
+};
+
+class BackendAddresses : public AppContainerFixture, public testing::WithParamInterface<BackendAddressCase>
+{
+};
+
+// The texts about keys say that the TMDB key is needed exactly when the backend client has no
+// address it may use: the relay they would promise is that backend's.
+TEST_P(BackendAddresses, TheKeysTextsFollowTheBackendClient)
+{
+    prefer([](AppSettings&, UserDefaults& defaults) {
+        if (GetParam().address)
+            defaults.setValue(u"account.url"_s, *GetParam().address);
+        else
+            defaults.remove(u"account.url"_s);
+    });
+    AppContainer& made = make();
+
+    EXPECT_EQ(made.backend().isConfigured(), GetParam().relayed);
+    EXPECT_EQ(made.store()->hasMetadataRelay(), GetParam().relayed);
+}
+
+INSTANTIATE_TEST_SUITE_P(AppContainer, BackendAddresses,
+    testing::Values(BackendAddressCase { "None", std::nullopt, false }, BackendAddressCase { "Empty", u""_s, false },
+        BackendAddressCase { "Secure", u"https://serveur.example.org/"_s, true },
+        BackendAddressCase { "ThisMachine", u"http://127.0.0.1:54321"_s, true },
+        BackendAddressCase { "InTheClearElsewhere", u"http://serveur.example.org"_s, false }),
+    [](const testing::TestParamInfo<BackendAddressCase>& info) { return info.param.name; });
+
 TEST_F(AppContainerTest, ScreensReachTheVeryServicesTheContainerKeeps)
 {
     AppContainer& made = make();
@@ -111,6 +147,7 @@ TEST_F(AppContainerTest, ScreensReachTheVeryServicesTheContainerKeeps)
     EXPECT_EQ(service("networkWatch"), made.networkWatch());
     EXPECT_EQ(service("seriesWatcher"), made.seriesWatcher());
     EXPECT_EQ(service("grandEcran"), made.grandEcran());
+    EXPECT_EQ(service("updates"), made.updates());
     EXPECT_EQ(&made.store()->database(), &made.database());
     EXPECT_EQ(&made.store()->settings(), made.settings());
 }
@@ -395,5 +432,41 @@ INSTANTIATE_TEST_SUITE_P(AppContainer, EnginePortTests,
         PortTestCase { "offByPreference", nullptr, false, false },
         PortTestCase { "offByEnvironment", "0", true, false }, PortTestCase { "onByEnvironment", "1", false, true }),
     [](const testing::TestParamInfo<PortTestCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A program killed by SIGSEGV left a record: the next launch, signed in, looks for a release and
+// sends one digest; the launch after sends none.
+TEST_F(AppContainerTest, TheLaunchLooksForAnUpdateThenSendsEachCrashOnce)
+{
+    FakeHttpServer backend;
+    backend.route("GET", "/rest/v1/vimbo_releases", FakeResponse::json("[]"));
+    backend.route("POST", "/rest/v1/vimbo_crashes", FakeResponse { 201, {}, {} });
+    prefer([&](AppSettings&, UserDefaults& defaults) {
+        defaults.setValue(u"account.url"_s, backend.baseUrl().toString());
+    });
+    options.crashFolder = sandbox.path(u"data/Vimbo/DiagnosticReports"_s);
+    QDir().mkpath(options.crashFolder);
+    QFile record(options.crashFolder + u"/1765700000-4242.crash"_s);
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write("vimbo-crash 1\nversion 1.5.0\nsignal 11\ntime " + QByteArray::number(QDateTime::currentSecsSinceEpoch())
+        + "\n--\n/home/u/.local/bin/vimbo(_Z8lireFilmv+0x12) [0x5500]\n");
+    record.close();
+    options.account = UserAccount { [] { return true; }, []() -> QCoro::Task<Result<AccountSession, AccountError>> {
+                           co_return AccountSession { u"jeton"_s, u"r"_s, {}, u"utilisateur"_s, {} };
+                       } };
+
+    QCoro::waitFor(make().bootstrap());
+    container.reset();
+    QCoro::waitFor(make().bootstrap());
+
+    EXPECT_EQ(backend.requestCount(u"/rest/v1/vimbo_releases"_s), 2);
+    const QList<RecordedRequest> sent = backend.requests(u"/rest/v1/vimbo_crashes"_s);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent.first().body.contains("\"exception\":\"SIGSEGV\"")) << sent.first().body.toStdString();
+    EXPECT_TRUE(sent.first().body.contains("vimbo lireFilm()")) << sent.first().body.toStdString();
+}
 
 } // namespace

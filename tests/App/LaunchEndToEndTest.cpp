@@ -2,6 +2,7 @@
 // daemon kept offline: it creates its database, identifies the library and supervises the daemon,
 // and a quit stops the daemon it started.
 #include "AppTestSupport.h"
+#include "LaunchedProgram.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/SQLiteDatabase.h"
 #include "Persistence/VimboDatabase.h"
@@ -41,16 +42,6 @@ protected:
         settings.setOmdbKey(u"cle-omdb"_s);
     }
 
-    ~LaunchEndToEnd() override
-    {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-        for (const EngineState& engine : DownloadEngine::runningEngines())
-            ::kill(engine.pid, SIGKILL);
-    }
-
     void serveMetadata()
     {
         fake.route("GET", "/3/search/movie", jsonFixture(u"tmdb/metadata/search_dune.json"_s));
@@ -67,56 +58,28 @@ protected:
         });
     }
 
-    void launch(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-    {
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(VIMBO_PROGRAM), {});
-        ASSERT_TRUE(program.waitForStarted(10'000));
-    }
-
-    /// TMDB ids of the titles the program has identified so far.
-    QSet<qint64> identified() const
-    {
-        if (!QFileInfo::exists(VimboDatabase::defaultURL()))
-            return {};
-        auto db = SQLiteDatabase::open(VimboDatabase::defaultURL());
-        if (!db)
-            return {};
-        auto rows = (*db)->query(u"SELECT tmdb_id FROM media WHERE metadata_state = 'matched';"_s);
-        QSet<qint64> ids;
-        for (const Row& row : rows ? *rows : QList<Row>())
-            ids.insert(row.int64(u"tmdb_id"_s).value_or(0));
-        return ids;
-    }
-
-    /// Everything the program has printed so far.
-    std::string output()
-    {
-        log += QString::fromLocal8Bit(program.readAllStandardOutput() + program.readAllStandardError());
-        return log.toStdString();
-    }
-
     // A screen of the real program that breaks at run time fails the test too.
-    void TearDown() override
-    {
-        output();
-        EXPECT_THAT(QmlFaults::in(log), testing::IsEmpty());
-    }
+    void TearDown() override { EXPECT_THAT(QmlFaults::in(program.output()), testing::IsEmpty()); }
 
     TestSandbox sandbox;
     QString films = sandbox.path(u"Vidéos/Films"_s);
     QString series = sandbox.path(u"Vidéos/Séries"_s);
     FakeHttpServer fake;
-    QProcess program;
-    QString log;
+    LaunchedProgram program;
 };
 
 TEST_F(LaunchEndToEnd, TheProgramIdentifiesTheLibrarySupervisesTheDaemonAndStopsItAtQuit)
 {
-    launch();
+    program.launch();
 
-    ASSERT_TRUE(TestWait::until([&] { return identified() == QSet<qint64> { 438631, 1399 }; }, 90s)) << output();
-    ASSERT_TRUE(TestWait::until([] { return !DownloadEngine::runningEngines().isEmpty(); }, 30s)) << output();
+    ASSERT_TRUE(TestWait::until(
+        [&] {
+            return LaunchedProgram::identified() == QSet<qint64> { 438631, 1399 };
+        },
+        90s))
+        << program.output().toStdString();
+    ASSERT_TRUE(TestWait::until([] { return !DownloadEngine::runningEngines().isEmpty(); }, 30s))
+        << program.output().toStdString();
     {
         auto db = SQLiteDatabase::open(VimboDatabase::defaultURL());
         ASSERT_TRUE(db);
@@ -124,11 +87,11 @@ TEST_F(LaunchEndToEnd, TheProgramIdentifiesTheLibrarySupervisesTheDaemonAndStops
     }
     EXPECT_EQ(fake.requests(u"/3/search/movie"_s).value(0).queryValue(u"api_key"_s), u"cle-tmdb"_s);
 
-    ::kill(pid_t(program.processId()), SIGTERM);
+    ::kill(pid_t(program.process.processId()), SIGTERM);
 
-    ASSERT_TRUE(program.waitForFinished(30'000)) << output();
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << output();
+    ASSERT_TRUE(program.process.waitForFinished(30'000)) << program.output().toStdString();
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process.exitCode(), 0) << program.output().toStdString();
     EXPECT_TRUE(TestWait::until([] { return DownloadEngine::runningEngines().isEmpty(); }, 20s));
 }
 
@@ -141,11 +104,11 @@ TEST_F(LaunchEndToEnd, WithoutAnyDatabaseTheProgramStopsWithAClearMessage)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"TMPDIR"_s, temporary);
 
-    launch(environment);
+    program.launch(environment);
 
-    ASSERT_TRUE(program.waitForFinished(30'000));
-    EXPECT_NE(program.exitCode(), 0);
-    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    ASSERT_TRUE(program.process.waitForFinished(30'000));
+    EXPECT_NE(program.process.exitCode(), 0);
+    const QString error = QString::fromLocal8Bit(program.process.readAllStandardError());
     EXPECT_TRUE(error.contains(u"Impossible d'ouvrir la base de données ("_s + VimboDatabase::defaultURL()))
         << error.toStdString();
     EXPECT_TRUE(DownloadEngine::runningEngines().isEmpty());

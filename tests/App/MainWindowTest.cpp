@@ -1,5 +1,6 @@
 // The real main window over a fixture library: rendered to PNG files (tests/data/screens in the build
 // folder) in each state of the sidebar, and driven the way a user drives it.
+#include "App/SidebarSection.h"
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
 #include "Components/QmlTheme.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(VimboPlugin)
 
@@ -41,6 +43,47 @@ protected:
     }
 
     QQuickItem* item(const QString& name) const { return window->findChild<QQuickItem*>(name); }
+
+    /// Makes `target` the window that takes the keys, as a click on it would.
+    static void activate(QWindow& target)
+    {
+        target.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&target));
+    }
+
+    /// The texts on screen that a control of the floating row covers, each with the control.
+    QStringList textsUnderTheChrome() const
+    {
+        QList<QRectF> controls;
+        QQuickItem* chrome = item(u"floatingChrome"_s);
+        for (const char* name : { "sidebarToggle", "backButton", "searchField", "rescanButton" }) {
+            if (QQuickItem* control = chrome->findChild<QQuickItem*>(QLatin1String(name)); control->isVisible())
+                controls.append(control->mapRectToScene(control->boundingRect()));
+        }
+        QStringList covered;
+        QList<QQuickItem*> pending { item(u"rootView"_s) };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (!next->isVisible() || next == chrome || next->opacity() == 0)
+                continue;
+            const QString text = next->property("text").toString();
+            const QRectF area = next->mapRectToScene(next->boundingRect());
+            for (const QRectF& control : controls) {
+                if (!text.isEmpty() && area.width() > 0 && area.intersects(control))
+                    covered.append(text);
+            }
+            pending += next->childItems();
+        }
+        return covered;
+    }
+
+    /// The TV screen while the gate shows it.
+    QQuickItem* tvScreen() const
+    {
+        QQuickItem* gate = item(u"gateScreen"_s);
+        auto* shown = gate ? gate->property("item").value<QQuickItem*>() : nullptr;
+        return shown && shown->property("tv").isValid() ? shown : nullptr;
+    }
 
     QImage save(const QString& name) { return AppTest::saveScreen(*window, name); }
 
@@ -172,12 +215,7 @@ TEST_F(MainWindowTest, TVModeShowsItsScreenAndAProposalTakenThereDoesNotOpenAPag
     proposeFirstTitle();
 
     state.setForceTVMode(true);
-    QQuickItem* gate = item(u"gateScreen"_s);
-    ASSERT_TRUE(gate);
-    const auto tvScreen = [&] {
-        auto* shown = gate->property("item").value<QQuickItem*>();
-        return shown && shown->property("tv").isValid() ? shown : nullptr;
-    };
+    ASSERT_TRUE(item(u"gateScreen"_s));
     ASSERT_TRUE(TestWait::until([&] { return tvScreen() != nullptr; }));
     EXPECT_FALSE(ecran.rangees().isEmpty()) << "showing the TV screen rebuilds the rails";
     QTest::qWait(500);
@@ -254,6 +292,125 @@ TEST_F(MainWindowTest, TypingASearchShowsTheSearchScreenAndASectionClosesIt)
     container->appState()->selectSection(SidebarSection::series);
     ASSERT_TRUE(TestWait::until([&] { return !shownText(u"Résultats pour"_s); }));
     EXPECT_TRUE(container->appState()->searchText().isEmpty());
+}
+
+TEST_F(MainWindowTest, AnOpenPageGoesBackByTheChromeButtonTheMouseOrAltLeft)
+{
+    useLibraryFolders();
+    make();
+    const QStringList films = fillLibrary();
+    open();
+    activate(*window);
+    AppState& state = *container->appState();
+    QQuickItem* back = item(u"backButton"_s);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->isVisible()) << "no page, no way back";
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> gesture;
+    } ways[] = {
+        { "the chrome's button", [&] { click(back); } },
+        { "the mouse's back button",
+            [&] { QTest::mouseClick(window, Qt::BackButton, {}, QPoint(window->width() / 2, window->height() / 2)); } },
+        { "Alt+Left", [&] { QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier); } },
+    };
+    for (const auto& way : ways) {
+        state.push(AppRoute::media(films[1]));
+        ASSERT_TRUE(TestWait::until([&] { return back->isVisible(); })) << way.name;
+        if (&way == &ways[0])
+            save(u"main-window-page-back-button"_s);
+        way.gesture();
+        EXPECT_TRUE(state.path().isEmpty()) << way.name;
+        EXPECT_TRUE(TestWait::until([&] { return !back->isVisible(); })) << way.name;
+    }
+}
+
+TEST_F(MainWindowTest, MenuShortcutsActInTheMainWindowOnly)
+{
+    useLibraryFolders();
+    make();
+    fillLibrary();
+    AppState& state = *container->appState();
+    state.selectSection(SidebarSection::favorites);
+    open();
+
+    // Another window of the program (the player's, the settings') has its own keys.
+    QQuickWindow other;
+    other.resize(320, 200);
+    other.show();
+    activate(other);
+    QTest::keyClick(&other, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(&other, Qt::Key_2, Qt::ControlModifier);
+    QTest::qWait(100);
+    EXPECT_EQ(state.selection(), SidebarSelection::ofSection(SidebarSection::favorites));
+
+    activate(*window);
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(state.selection(), SidebarSelection::ofSection(SidebarSection::home));
+    QQuickItem* field = item(u"floatingChrome"_s)->findChild<QQuickItem*>(u"input"_s);
+    ASSERT_TRUE(TestWait::until([&] { return window->activeFocusItem() == field; }))
+        << "the search field takes the keys";
+}
+
+// Ctrl+F is the TV screen's search there; nothing sends the keys to the hidden main screens.
+TEST_F(MainWindowTest, InTVModeCtrlFOpensTheTVSearchAndTheKeysStayOnTheTVScreen)
+{
+    useLibraryFolders();
+    make();
+    fillLibrary();
+    AppState& state = *container->appState();
+    GrandEcran& ecran = *container->grandEcran();
+    open();
+    activate(*window);
+    state.setForceTVMode(true);
+    ASSERT_TRUE(TestWait::until([&] { return tvScreen() != nullptr && !ecran.visibles().isEmpty(); }));
+
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(ecran.enRecherche());
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_FALSE(ecran.enRecherche());
+
+    // Whatever asks the main window's search field for the keys, it is out of sight.
+    state.setSearchFocused(true);
+    QTest::qWait(200);
+    const int colonne = ecran.colonne();
+    QTest::keyClick(window, Qt::Key_Right);
+    EXPECT_EQ(ecran.colonne(), colonne + 1);
+    QTest::keyClick(window, Qt::Key_Q);
+    EXPECT_TRUE(ecran.enviesOuvertes());
+}
+
+TEST_F(MainWindowTest, TheFloatingRowCoversNoScreensFirstLine)
+{
+    useLibraryFolders();
+    make();
+    const QStringList films = fillLibrary();
+    open();
+    AppState& state = *container->appState();
+
+    for (const SidebarSection section : Sidebar::allSections()) {
+        state.selectSection(section);
+        QTest::qWait(300);
+        EXPECT_EQ(textsUnderTheChrome(), QStringList()) << Sidebar::title(section).toStdString();
+        if (section == SidebarSection::home)
+            save(u"main-window-home-under-the-row"_s);
+    }
+    state.selectSection(SidebarSection::home);
+    state.push(AppRoute::media(films[1]));
+    QTest::qWait(300);
+    EXPECT_EQ(textsUnderTheChrome(), QStringList()) << "a title's page";
+}
+
+TEST_F(MainWindowTest, TheFloatingRowCoversNoTextOfAnEmptyLibrarysHome)
+{
+    useLibraryFolders();
+    make();
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Bienvenue dans Vimbo"_s); }));
+    EXPECT_EQ(textsUnderTheChrome(), QStringList());
+    save(u"main-window-first-run-under-the-row"_s);
 }
 
 } // namespace

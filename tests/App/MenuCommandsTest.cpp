@@ -3,6 +3,8 @@
 #include "App/AppState.h"
 #include "App/HelpTexts.h"
 #include "AppContainerFixture.h"
+#include "Platform/UserDefaults.h"
+#include "TestWait.h"
 
 #include <QKeySequence>
 #include <QSet>
@@ -82,14 +84,35 @@ TEST_F(MenuCommandsTest, BackIsOnlyAvailableWithAPageOpen)
     EXPECT_FALSE(command(u"back"_s)->enabled);
 }
 
+TEST_F(MenuCommandsTest, TheUpdateItemLooksForAReleaseForTheSignedInUser)
+{
+    FakeHttpServer backend;
+    backend.route("GET", u"/rest/v1/vimbo_releases"_s, FakeResponse::json("[]"));
+    menus.setContainer(nullptr);
+    container.reset();
+    prefer([&](AppSettings&, UserDefaults& defaults) {
+        defaults.setValue(u"account.url"_s, backend.baseUrl().toString());
+    });
+    options.account = UserAccount { [] { return true; }, []() -> QCoro::Task<Result<AccountSession, AccountError>> {
+                           co_return AccountSession { u"jeton"_s, u"r"_s, {}, u"utilisateur"_s, {} };
+                       } };
+    menus.setContainer(&make());
+
+    ASSERT_TRUE(command(u"checkUpdates"_s)->enabled);
+    menus.trigger(u"checkUpdates"_s);
+    EXPECT_TRUE(TestWait::until([&] { return backend.requestCount(u"/rest/v1/vimbo_releases"_s) == 1; }));
+}
+
 TEST_F(MenuCommandsTest, TheTVModeItemSwitchesAndRenamesItself)
 {
     EXPECT_EQ(command(u"tvMode"_s)->title, u"Mode télévision"_s);
     menus.trigger(u"tvMode"_s);
     EXPECT_TRUE(state().forceTVMode());
     EXPECT_EQ(command(u"tvMode"_s)->title, u"Quitter le mode télévision"_s);
+    EXPECT_FALSE(command(u"search"_s)->enabled) << "the TV screen's own search takes the key";
     menus.trigger(u"tvMode"_s);
     EXPECT_FALSE(state().forceTVMode());
+    EXPECT_TRUE(command(u"search"_s)->enabled);
 }
 
 TEST_F(MenuCommandsTest, SeveralItemsSelectTheSameSections)

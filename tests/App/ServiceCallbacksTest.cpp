@@ -107,6 +107,20 @@ TEST_F(ServiceCallbacksTest, ArtworkIsNotLookedUpForAOneLetterTitleNorAfterTheSt
     EXPECT_EQ(tmdb.requestCount("/3/search/movie"), 1);
 }
 
+// Kept in the database, a record saved by one launch's engine is what the next launch's reads.
+TEST_F(ServiceCallbacksTest, ReportedCompletionsAreKeptInTheDatabase)
+{
+    const DownloadEngine::CompletionRecord record = ServiceCallbacks::completionRecord(*database);
+    EXPECT_TRUE(record.load().isEmpty());
+
+    record.save({ u"bbb"_s, u"aaa"_s });
+
+    EXPECT_EQ(database->value(u"reportedCompletions"_s), uR"(["aaa","bbb"])"_s);
+    EXPECT_EQ(ServiceCallbacks::completionRecord(*database).load(), (QSet<QString> { u"aaa"_s, u"bbb"_s }));
+    database->setValue(u"{pas une liste"_s, u"reportedCompletions"_s);
+    EXPECT_TRUE(record.load().isEmpty());
+}
+
 struct Completion
 {
     bool scanAfterDownload;

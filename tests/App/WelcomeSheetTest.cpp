@@ -8,6 +8,10 @@
 #include "Components/QmlTheme.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
+#include "Platform/UserDefaults.h"
+#include "QuickTree.h"
+#include "Settings/SettingsShell.h"
+#include "Settings/SettingsWindows.h"
 #include "TestWait.h"
 #include "Welcome/FolderPicker.h"
 #include "Welcome/WelcomeKeys.h"
@@ -152,6 +156,137 @@ TEST_F(WelcomeSheetTest, TheKeyCheckShowsItsProgressThenTheAnswer)
     EXPECT_EQ(inSheet<QQuickItem>(u"validationMessage"_s)->property("text").toString(), WelcomeKeys::Valid);
 }
 
+// Without a backend address the TMDB key is needed: the sheet says so and its field is in view
+// without scrolling.
+TEST_F(WelcomeSheetTest, WithoutAServerTheKeyIsAskedForAndItsFieldIsInView)
+{
+    prefer([](AppSettings&, UserDefaults& defaults) { defaults.remove(u"account.url"_s); });
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
+    auto* keys = inSheet<WelcomeKeys>();
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(keys->stepTitle(), u"Votre clé TMDB (nécessaire)"_s);
+
+    auto* scroll = inSheet<QQuickItem>(u"welcomeScroll"_s);
+    auto* field = inSheet<QQuickItem>(u"tmdbField"_s);
+    ASSERT_TRUE(scroll && field);
+    QTest::qWait(100);
+    const QRectF seen = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+    const QRectF where = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+    EXPECT_TRUE(seen.contains(where)) << "field at " << where.y() << "–" << where.bottom() << ", sheet to "
+                                      << seen.bottom();
+    AppTest::saveScreen(*window, u"welcome-sheet-no-server"_s);
+}
+
+// Without a backend address nor a key, the launch scan's identification fails: one banner says so,
+// and its button opens the settings on the page where the key goes.
+TEST_F(WelcomeSheetTest, TheMissingKeyBannerOpensTheMetadataSettings)
+{
+    useLibraryFolders();
+    AppTest::writeVideo(sandbox.path(u"Bibliothèque/Films/Interstellar (2014).mkv"_s));
+    prefer([](AppSettings& settings, UserDefaults& defaults) {
+        defaults.remove(u"account.url"_s);
+        settings.setAutoFetchMetadata(true);
+    });
+    open();
+    QQuickItem* action = nullptr;
+    ASSERT_TRUE(TestWait::until([&] {
+        // A repeater's delegate: found in the visual tree only.
+        action = QuickTree::named(window->contentItem(), u"bannerAction"_s).value(0);
+        return action && action->isVisible();
+    }));
+    EXPECT_EQ(container->store()->banner()->text(), LibraryStore::missingKeyText(false, false));
+    QTest::qWait(400); // the banner slides in
+    AppTest::saveScreen(*window, u"missing-key-banner"_s);
+
+    click(action);
+
+    auto* windows = window->findChild<SettingsWindows*>();
+    ASSERT_TRUE(windows);
+    ASSERT_TRUE(TestWait::until([&] { return windows->window() != nullptr; }));
+    auto* shell = windows->window()->findChild<SettingsShell*>();
+    ASSERT_TRUE(shell);
+    EXPECT_EQ(shell->page(), u"metadonnees"_s);
+    EXPECT_TRUE(TestWait::until([&] { return !container->store()->banner(); })) << "used, the banner goes";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows->window()));
+    windows->window()->setHeight(900); // the keys' whole footnote in the picture
+    QTest::qWait(200);
+    AppTest::saveScreen(*windows->window(), u"settings-metadata-no-server"_s);
+}
+
+struct TabOrderCase
+{
+    const char* name;
+    bool hasServer;
+    QStringList order; ///< the fields and buttons Tab reaches, from the first
+};
+
+void PrintTo(const TabOrderCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class WelcomeSheetTabOrder : public WelcomeSheetTest, public testing::WithParamInterface<TabOrderCase>
+{
+protected:
+    /// The item's own name and its named ancestors' up to the sheet, outermost first: "moviesRow/chooseButton".
+    static QString path(QQuickItem* item, const QQuickItem* sheetItem)
+    {
+        QStringList names;
+        for (; item && item != sheetItem; item = item->parentItem()) {
+            if (!item->objectName().isEmpty())
+                names.prepend(item->objectName());
+        }
+        return item ? names.join(u'/') : u"(hors de la feuille) "_s + names.join(u'/');
+    }
+};
+
+// A modal sheet keeps the keyboard: Tab goes through its fields and buttons in the order they are
+// shown, round and round, and never behind it to the home; each one reached is in view.
+TEST_P(WelcomeSheetTabOrder, TabGoesThroughTheSheetInOrderAndStaysInIt)
+{
+    if (!GetParam().hasServer)
+        prefer([](AppSettings&, UserDefaults& defaults) { defaults.remove(u"account.url"_s); });
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
+    auto* sheetItem = sheet()->property("contentItem").value<QQuickItem*>();
+    auto* scroll = inSheet<QQuickItem>(u"welcomeScroll"_s);
+    ASSERT_TRUE(sheetItem && scroll);
+    QTest::qWait(200);
+
+    const QStringList& order = GetParam().order;
+    QStringList reached;
+    for (qsizetype press = 0; press <= order.size(); ++press) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focus = window->activeFocusItem();
+        ASSERT_TRUE(focus) << "after " << press + 1 << " Tab";
+        reached << path(focus, sheetItem);
+        QTest::qWait(50);
+        const QRectF seen = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+        EXPECT_TRUE(seen.contains(focus->mapRectToScene(QRectF(0, 0, focus->width(), focus->height()))))
+            << reached.last().toStdString() << " out of view";
+    }
+    QStringList wanted = order;
+    wanted << order.first(); // round again
+    for (qsizetype index = 0; index < wanted.size(); ++index) {
+        EXPECT_TRUE(reached.value(index).endsWith(wanted[index]))
+            << index << ": " << reached.value(index).toStdString() << ", wanted " << wanted[index].toStdString();
+    }
+
+    QTest::keyClick(window, Qt::Key_Backtab);
+    EXPECT_TRUE(path(window->activeFocusItem(), sheetItem).endsWith(order.last())) << "Shift+Tab goes back round";
+    AppTest::saveScreen(*window, u"welcome-sheet-tab-"_s + QString::fromLatin1(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WelcomeSheetTabOrder,
+    testing::Values(TabOrderCase { "FoldersFirst", true,
+                        { u"moviesRow/chooseButton"_s, u"seriesRow/chooseButton"_s, u"rootButton"_s, u"tmdbField"_s,
+                            u"omdbField"_s } },
+        TabOrderCase { "KeysFirstWithoutAServer", false,
+            { u"tmdbField"_s, u"omdbField"_s, u"moviesRow/chooseButton"_s, u"seriesRow/chooseButton"_s,
+                u"rootButton"_s } }),
+    [](const testing::TestParamInfo<TabOrderCase>& info) { return info.param.name; });
+
 TEST_F(WelcomeSheetTest, ChosenFoldersShowTheirPathOrThatTheyAreGone)
 {
     useLibraryFolders();
@@ -239,7 +374,8 @@ TEST_F(WelcomeSheetTest, TheMenusAndTheSettingsPageChooseFoldersByTheSameRulesAn
     ASSERT_TRUE(TestWait::until([&] { return settingsWindow->findChild<FolderPicker*>() != nullptr; }))
         << "the folders page opens first";
 
-    const struct {
+    const struct
+    {
         const char* host;
         QQuickWindow* window;
         QString other;

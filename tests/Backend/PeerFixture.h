@@ -24,12 +24,20 @@ protected:
         QString error;
         const QString database = BackendCluster::freshDatabase(error);
         ASSERT_FALSE(database.isEmpty()) << error.toStdString();
-        m_peer = std::make_unique<BackendPeer>(BackendCluster::get(error)->connectionInfo(database).toUtf8(), options);
+        m_connectionInfo = BackendCluster::get(error)->connectionInfo(database).toUtf8();
+        m_peer = std::make_unique<BackendPeer>(m_connectionInfo, options);
         ASSERT_TRUE(m_peer->start(error)) << error.toStdString();
         m_client = std::make_unique<SupabaseClient>(m_peer->baseUrl(), BackendPeer::apiKey(), Clock::system());
     }
 
     template <typename T> T run(QCoro::Task<T> task) { return TestTasks::finish(std::move(task)); }
+    void run(QCoro::Task<> task)
+    {
+        bool done = false;
+        auto runner = TestTasks::markDone(std::move(task), done);
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 
     /// A signed-up account's session (the peer confirms addresses at once unless told otherwise).
     AccountSession account(const QString& email)
@@ -67,6 +75,7 @@ protected:
         return link;
     }
 
+    QByteArray m_connectionInfo; ///< the test's own database, for what only the maintainers may do
     std::unique_ptr<BackendPeer> m_peer;
     std::unique_ptr<SupabaseClient> m_client;
 

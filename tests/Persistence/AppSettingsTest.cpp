@@ -61,7 +61,7 @@ const DefaultRow DefaultRows[] = {
     { "autoFetchMetadata", "metadata.autoFetch", true, true },
     { "metadataLanguage", "metadata.language", QString("fr-FR"), "fr-FR" },
     { "metadataRefreshDays", "metadata.refreshDays", integer(30), 30 },
-    { "renameAfterMatch", "metadata.renameFiles", true, true },
+    { "renameAfterMatch", "metadata.renameFiles", false, false },
     { "pirateBayURL", "downloads.pirateBayURL", QString("https://apibay.org"), QJsonValue() },
     { "publicIndexURL", "downloads.publicIndexURL", QString(""), QJsonValue() },
     { "torrentsCsvURL", "downloads.torrentsCsvURL", QString("https://torrents-csv.com"), QJsonValue() },
@@ -219,6 +219,7 @@ const WrongKindRow WrongKindRows[] = {
     { "ScaleTooLarge", "playback.subtitleScale", 3.0, "subtitleScale", 2.5 },
     { "ScaleInRange", "playback.subtitleScale", 1.7, "subtitleScale", 1.7 },
     { "ThresholdUnchecked", "playback.watchedThreshold", 4.0, "watchedThreshold", 4.0 },
+    { "RenamingChosenEarlier", "metadata.renameFiles", true, "renameAfterMatch", true },
 };
 
 class SettingsWrongKinds : public SettingsTest, public ::testing::WithParamInterface<WrongKindRow>

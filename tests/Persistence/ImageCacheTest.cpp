@@ -280,6 +280,24 @@ TEST_F(ImageCacheTest, ClearEmptiesMemoryAndDisk)
     EXPECT_EQ(m_server.requestCount("/c.png"), 2);
 }
 
+TEST_F(ImageCacheTest, ACacheGoneWhileTheDiskIsReadEndsItsRequestsWithoutAPicture)
+{
+    m_server.route("GET", "/g.png", imageResponse(solidPng(10, 10)));
+    auto cache = makeCache();
+    std::optional<std::optional<QImage>> answer;
+    auto request = TestTasks::store(cache->image(address("/g.png"), 10), answer);
+
+    cache.reset(); // the request waits for the disk: the cache goes before it resumes
+    QElapsedTimer waited;
+    waited.start();
+    while (!answer && waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(m_server.requestCount("/g.png"), 0);
+}
+
 TEST(ImageMemoryCache, EvictsTheLeastRecentlyUsedPastItsCountOrCost)
 {
     ImageMemoryCache memory(2, 1000 * 4);

@@ -80,6 +80,24 @@ TEST_F(LibraryStoreProgress, QuietReportsReachItemsAtMostEveryFiveSeconds)
     EXPECT_EQ(published().position, 105);
 }
 
+TEST_F(LibraryStoreProgress, HeldReportsArePublishedOnRequestUnlessTheProgressWasReset)
+{
+    store->recordProgress(file.id, 100, 6000, false);
+    clock.advance(2s);
+    store->recordProgress(file.id, 102, 6000, false);
+    ASSERT_EQ(published().position, 100);
+
+    store->publishHeldProgress();
+    EXPECT_EQ(published().position, 102);
+    EXPECT_EQ(published(), *storedProgress(file.id));
+
+    clock.advance(1s);
+    store->recordProgress(file.id, 103, 6000, false);
+    store->resetProgress(itemOf(film));
+    store->publishHeldProgress();
+    EXPECT_FALSE(itemOf(film).progress.contains(file.id)) << "a reset drops what was held back";
+}
+
 struct BadReport
 {
     const char* name;

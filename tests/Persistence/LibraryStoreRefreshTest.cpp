@@ -1,7 +1,9 @@
 #include "LibraryStoreMetadataFixture.h"
+#include "LogCapture.h"
 #include "Persistence/MetadataScope.h"
 #include "Services/Library/JournalRenommage.h"
 #include "Services/Metadata/MetadataCandidate.h"
+#include "Services/Network/HTTPError.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +77,66 @@ TEST_F(LibraryStoreRefreshTest, refreshKeepsFourTitlesInHandAndAppliesEachResult
     }
 }
 
+struct KeyWantCase
+{
+    const char* name;
+    QString key;
+    bool hasOwnKey;
+};
+
+void PrintTo(const KeyWantCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class LibraryStoreKeyWantTest : public LibraryStoreRefreshTest, public testing::WithParamInterface<KeyWantCase>
+{
+};
+
+// Without the backend's relay, a missing or refused key fails every title alike: one banner a
+// launch, whose button leads to the key's settings page, and one log line, not one per title.
+TEST_P(LibraryStoreKeyWantTest, IsToldOnceALaunchWithTheWayToTheSettings)
+{
+    settings->setTmdbKey(GetParam().key);
+    tmdbHost.fallback([](const RecordedRequest&) { return FakeResponse::json(R"({"status_code":7})", 401); });
+    for (int index = 1; index <= 3; ++index)
+        addMedia(u"Titre "_s + QString::number(index));
+    LibraryStore& library = openWithServers(false);
+    LogCapture log;
+
+    drive(library.refreshMetadata(MetadataScope::all()));
+
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::warning);
+    EXPECT_EQ(library.banner()->text(), LibraryStore::missingKeyText(GetParam().hasOwnKey, false));
+    EXPECT_EQ(library.banner()->actionTitle(), u"Ouvrir les Réglages"_s);
+    EXPECT_EQ(library.banner()->settingsPage(), u"metadonnees"_s);
+    library.clearBanner();
+    drive(library.refreshMetadata(MetadataScope::all()));
+    EXPECT_FALSE(library.banner()) << "once a launch";
+    qsizetype warnings = 0;
+    for (const LogCapture::Line& line : log.lines())
+        warnings += line.type == QtWarningMsg ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+    for (const LibraryItem& item : library.items())
+        EXPECT_EQ(item.media.metadataState, MetadataState::failed) << item.media.title.toStdString();
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LibraryStoreKeyWantTest,
+    testing::Values(KeyWantCase { "noKey", QString(), false }, KeyWantCase { "refusedKey", u"cle-tmdb"_s, true }),
+    [](const testing::TestParamInfo<KeyWantCase>& info) { return info.param.name; });
+
+TEST(LibraryStoreKeyWantTexts, SayWhatIsWantedAndNeverPromiseARelayThatIsNotThere)
+{
+    EXPECT_EQ(LibraryStore::missingKeyText(false, false),
+        u"Vos titres ne peuvent pas être identifiés : sans serveur configuré, Vimbo a besoin de votre propre clé "
+        u"TMDB, gratuite sur themoviedb.org. Saisissez-la dans les Réglages."_s);
+    EXPECT_TRUE(LibraryStore::missingKeyText(true, false).contains(u"aucun serveur n'est configuré"_s));
+    EXPECT_EQ(LibraryStore::missingKeyText(true, true),
+        u"Vos titres ne peuvent pas être identifiés : TMDB refuse votre clé. Vérifiez-la dans les Réglages."_s);
+}
+
 // A title the user deletes while its metadata is on the way must not come back with it.
 TEST_F(LibraryStoreRefreshTest, resultOfADeletedTitleIsNotWritten)
 {
@@ -132,6 +194,43 @@ TEST_F(LibraryStoreRefreshTest, failedRematchIsReportedAsAFailure)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->metadataState, MetadataState::failed);
     EXPECT_EQ(stored->tmdbID, 603);
+}
+
+// Without a key or a relay (or without a network) every title would fail alike; a rescan retries
+// the failed ones, and each failure reaches every screen: at 5,000 titles the idle program never
+// rested. The first such failure ends the refresh.
+TEST_F(LibraryStoreRefreshTest, refreshThatNoServerCanAnswerStopsAtItsFirstFailure)
+{
+    const QString noServer = HTTPError::simple(HTTPError::Kind::noServer).description();
+    for (int index = 1; index <= 12; ++index)
+        addMedia(u"titre "_s + QString::number(index), MediaKind::movie);
+    settings->setTmdbKey(QString());
+    MetadataEndpoints withoutServer;
+    withoutServer.tmdbApiBase = tmdbHost.baseUrl().toString();
+    withoutServer.omdbApiBase = omdbHost.baseUrl().toString();
+    withoutServer.tmdbRelaySwitch = &tmdbSwitch;
+    withoutServer.omdbRelaySwitch = &omdbSwitch;
+    store = std::make_unique<LibraryStore>(*database, *settings, clock, withoutServer);
+    run(store->waitForLoad());
+    int published = 0;
+    QObject::connect(store.get(), &LibraryStore::itemChanged, [&] { ++published; });
+
+    drive(store->refreshMetadata(MetadataScope::missingOrStale()));
+
+    EXPECT_EQ(published, 1);
+    QStringList failed;
+    for (const LibraryItem& item : store->items())
+        if (item.media.metadataState == MetadataState::failed)
+            failed.append(item.media.id);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(storedMedia(failed.first())->metadataError, noServer);
+    EXPECT_EQ(store->phase(), LibraryPhase::idle());
+
+    // The next scan's refresh takes the failed and the waiting titles again, and stops alike.
+    drive(store->refreshMetadata(MetadataScope::missingOrStale()));
+    EXPECT_EQ(published, 2);
+    EXPECT_EQ(store->phase(), LibraryPhase::idle());
+    EXPECT_TRUE(tmdbHost.requests().isEmpty());
 }
 
 TEST_F(LibraryStoreRefreshTest, cancelledRefreshAppliesNothingMoreAndEndsIdle)

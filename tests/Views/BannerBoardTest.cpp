@@ -61,6 +61,24 @@ TEST_F(BannerBoardTest, LibraryBannerGoesAfterFourAndAHalfSeconds)
     EXPECT_EQ(board.rowCount(), 0);
 }
 
+// A banner with a button waits for the user; the plain one that replaces it goes on its own again.
+TEST_F(BannerBoardTest, ABannerWithAButtonStaysUntilReplaced)
+{
+    store->postBanner(BannerMessage(BannerMessage::Kind::warning, QStringLiteral("Clé manquante."),
+        QStringLiteral("Ouvrir les Réglages"), QStringLiteral("metadonnees")));
+    ASSERT_EQ(board.rowCount(), 1);
+    EXPECT_EQ(board.data(board.index(0), BannerBoard::ActionTitleRole), "Ouvrir les Réglages");
+    EXPECT_EQ(board.data(board.index(0), BannerBoard::SettingsPageRole), "metadonnees");
+
+    advance(60s);
+    EXPECT_EQ(texts(), QStringList({ "Clé manquante." }));
+
+    store->postBanner(BannerMessage::Kind::info, QStringLiteral("Suivante"));
+    EXPECT_EQ(board.data(board.index(0), BannerBoard::ActionTitleRole), "");
+    advance(BannerBoard::LibraryDisplayTime);
+    EXPECT_FALSE(store->banner());
+}
+
 TEST_F(BannerBoardTest, ANewerBannerKeepsItsFullTime)
 {
     store->postBanner(BannerMessage::Kind::info, QStringLiteral("Première"));

@@ -216,6 +216,7 @@ TEST_F(TVScreensTest, SearchTakesTheTypingThenReturnLetsTheArrowsBrowse)
 
     press(Qt::Key_Return);
     EXPECT_TRUE(root->hasActiveFocus());
+    EXPECT_FALSE(field->hasActiveFocus()) << "the arrows and letters are the screen's";
     press(Qt::Key_Right);
     EXPECT_EQ(tv->colonne(), 1);
     EXPECT_EQ(tv->recherche(), QStringLiteral("le"));
@@ -225,6 +226,38 @@ TEST_F(TVScreensTest, SearchTakesTheTypingThenReturnLetsTheArrowsBrowse)
     press(Qt::Key_Escape);
     EXPECT_FALSE(tv->enRecherche());
     EXPECT_TRUE(root->hasActiveFocus());
+    EXPECT_FALSE(field->hasActiveFocus());
+    press(Qt::Key_Q);
+    EXPECT_TRUE(tv->enviesOuvertes()) << "q reaches the screen, not the hidden field";
+}
+
+TEST_F(TVScreensTest, ANarrowerSearchBringsItsResultsBackOnScreen)
+{
+    fillLibrary();
+    TVModeModel* tv = showTV();
+    ASSERT_TRUE(tv);
+    press(Qt::Key_Slash);
+    tv->setRecherche(QStringLiteral("e"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Right, 3);
+    ASSERT_EQ(tv->colonne(), 3);
+    QTest::qWait(600);
+    const QList<QQuickItem*> before = allNamed("tiles");
+    ASSERT_EQ(before.size(), 1);
+    ASSERT_GT(before[0]->property("contentX").toDouble(), 0) << "scrolled along the wide results";
+
+    // Still past the focused column, but few enough to fit the screen from their first.
+    tv->setRecherche(QStringLiteral("le"));
+    const int count = ecran.visibles().value(0).count();
+    ASSERT_GE(count, 4);
+    ASSERT_LE(count, 9);
+    ASSERT_EQ(tv->colonne(), 3);
+    QTest::qWait(600);
+    scene->save(QStringLiteral("tv-search-narrowed"));
+
+    const QList<QQuickItem*> after = allNamed("tiles");
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_LT(after[0]->property("contentX").toDouble(), 0) << "the first result starts at the leading edge";
 }
 
 TEST_F(TVScreensTest, AnEmptyLibraryShowsItsStateAndEscapeLeaves)

@@ -20,13 +20,15 @@ protected:
         omdbHost.route("GET", "/", FakeResponse::json(R"({"Response": "False", "Error": "Movie not found!"})"));
     }
 
-    LibraryStore& openWithServers()
+    /// The store over the fake servers; without the backend's relay when `relayed` is false.
+    LibraryStore& openWithServers(bool relayed = true)
     {
         MetadataEndpoints endpoints;
         endpoints.tmdbApiBase = tmdbHost.baseUrl().toString();
         endpoints.tmdbImageBase = tmdbImageBase;
         endpoints.omdbApiBase = omdbHost.baseUrl().toString();
-        endpoints.relay.baseUrl = backend.baseUrl().toString();
+        if (relayed)
+            endpoints.relay.baseUrl = backend.baseUrl().toString();
         endpoints.tmdbRelaySwitch = &tmdbSwitch;
         endpoints.omdbRelaySwitch = &omdbSwitch;
         store = std::make_unique<LibraryStore>(*database, *settings, clock, endpoints);

@@ -10,7 +10,8 @@ const QRegularExpression& faultPattern()
 {
     static const QRegularExpression pattern(QStringLiteral(
         "[Ff]ailed to load|is not installed|is not a type|Type \\S+ unavailable|ReferenceError:|TypeError:|"
-        "Binding loop detected|Cannot assign to non-existent property|Cannot load library"));
+        "Binding loop detected|Cannot assign to non-existent property|Cannot load library|"
+        "Cannot instantiate bound component"));
     return pattern;
 }
 

@@ -149,9 +149,10 @@ QCoro::Task<SupabaseClient::Exchange> SupabaseClient::send(Request request)
         outgoing.setRawHeader(name, value);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         m_network.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray())));
-    const auto* guard = new ReplyGuard(reply.get(), { m_timeouts.idle, request.timeout, MaxAnswerBytes });
+    auto* guard = new ReplyGuard(reply.get(), { m_timeouts.idle, request.timeout, MaxAnswerBytes });
     co_await reply.get();
     Exchange exchange;
+    exchange.body = guard->takeBody();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const std::optional<NetworkFailure> stopped = guard->failure();
     exchange.failure = stopped ? stopped->code : reply->error();
@@ -160,7 +161,6 @@ QCoro::Task<SupabaseClient::Exchange> SupabaseClient::send(Request request)
     exchange.answered = status.isValid()
         && (exchange.failure == QNetworkReply::NoError || exchange.failure >= QNetworkReply::ContentAccessDenied);
     exchange.status = status.toInt();
-    exchange.body = reply->isOpen() ? reply->readAll() : QByteArray();
     if (m_closing) {
         // Aborted by the destructor: the callers resume once it is over, not in the middle of it.
         (void)reply.release();

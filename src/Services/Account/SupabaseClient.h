@@ -27,6 +27,7 @@ struct BackendTimeouts
     std::chrono::milliseconds request { std::chrono::seconds(60) };
     std::chrono::milliseconds handleSignIn { std::chrono::seconds(20) };
     std::chrono::milliseconds idle { std::chrono::seconds(20) };
+    std::chrono::milliseconds accessCheck { std::chrono::seconds(10) };
 };
 
 /// The client of the hosted backend: its auth server, the handle sign-in function, its REST tables
@@ -68,6 +69,10 @@ public:
     [[nodiscard]] QCoro::Task<> signOut(AccountSession session);
     /// The sign-in by handle (already normalised), through the backend's function.
     [[nodiscard]] Outcome<AccountSession> signInWithHandle(QString handle, QString password);
+    /// The user id of the account an access token belongs to (a phone's, for the remote access
+    /// check): none for a refused, expired or unreadable token, a failure, or no configured backend.
+    /// Asked once, within `accessCheck`.
+    [[nodiscard]] QCoro::Task<std::optional<QString>> accountBehind(QString accessToken);
 
     // Tables and procedures, on JSON rows. Writes of no rows send nothing; an update or a delete
     // without a filter is refused unsent, since it would reach every row the user may change.

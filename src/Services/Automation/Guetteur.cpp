@@ -7,6 +7,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/OneShot.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Library/FolderWatcher.h"
 
 #include <QCoroSignal>
 #include <QDir>
@@ -85,6 +86,8 @@ Guetteur::Guetteur(LibraryStore& store, AppSettings& settings, DownloadEngine& e
     , m_engine(engine)
     , m_clock(clock)
 {
+    // Each pass writes the probe into the watched folders: that is no change of the library.
+    m_store.watcher().ignoreFileName(Sonde);
 }
 
 Guetteur::~Guetteur() = default;

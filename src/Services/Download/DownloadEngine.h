@@ -176,8 +176,18 @@ public:
     [[nodiscard]] static QList<TorrentFile> filesOf(const QJsonObject& entry);
 
     // Polling (the refresh cycle).
-    /// Called once per run for each transfer seen complete, with its file list loaded.
+    /// Where the info hashes of the transfers already reported complete are kept between runs.
+    struct CompletionRecord
+    {
+        std::function<QSet<QString>()> load;
+        std::function<void(const QSet<QString>&)> save;
+    };
+    /// Called once in a transfer's life when it is seen complete, with its file list loaded; again
+    /// only after it fell below 100 % or left the engine's list.
     void setOnCompletion(CompletionHandler handler) { m_onCompletion = std::move(handler); }
+    /// Reads the hashes reported in earlier runs at once: those transfers are not reported again.
+    void setCompletionRecord(CompletionRecord record);
+    [[nodiscard]] const QSet<QString>& reportedHashes() const { return m_reportedHashes; }
     void setArtworkResolver(ArtworkResolver resolver) { m_artworkResolver = std::move(resolver); }
     /// The kind a transfer name suggests to the artwork look-up: film unless it reads as a series.
     [[nodiscard]] static MediaKind artworkKind(const QString& name);
@@ -317,10 +327,21 @@ private:
     QCoro::Task<> onePass();
     struct EndOfPass;
     void wakePassWaiters();
-    QCoro::Task<> reportCompletions(QList<Torrent> torrents);
-    /// Fills the file lists of these transfers in `torrents`, in one call.
-    QCoro::Task<> loadFiles(QList<Torrent> transfers);
+    void reportCompletions(const QList<Torrent>& torrents);
+    /// What a transfer was when its file list was read.
+    struct FileListStamp
+    {
+        QString name;
+        qint64 totalBytes = 0;
+        bool complete = false; ///< read again at completion: its files' counts are then final
+        bool operator==(const FileListStamp&) const = default;
+    };
+    /// Reads the file lists of the transfers whose list is missing or out of date, in one call.
+    QCoro::Task<> loadMissingFiles(QList<Torrent> torrents);
     void forgetIncomplete(const QList<Torrent>& torrents);
+    /// The transfer left the engine's list: a later one of the same hash is reported again.
+    void forgetCompletion(const QString& hash);
+    void setReportedHashes(QSet<QString> hashes);
     void resolveMissingArtworkLater();
     QCoro::Task<> resolveMissingArtwork();
     /// Held transfers wait for the user or for their date: no background step starts them.
@@ -472,8 +493,11 @@ private:
     quint64 m_passesStarted = 0;
     quint64 m_passesFinished = 0;
     std::vector<std::coroutine_handle<>> m_passWaiters;
-    QSet<QString> m_completedHashes;
+    QSet<QString> m_completedHashes; ///< seen complete in this run
     QHash<QString, QDateTime> m_completedAt;
+    QSet<QString> m_reportedHashes; ///< reported complete, in this run or an earlier one
+    QHash<qint64, FileListStamp> m_fileListStamps; ///< by transfer id
+    CompletionRecord m_completionRecord;
     QSet<QString> m_artworkAttempted;
     bool m_artworkRunning = false;
     CompletionHandler m_onCompletion;

@@ -1,41 +1,18 @@
 // Titles and posters for transfers that have none, looked up beside the refresh cycle, and the
 // progress the Dock shows.
-#include "Platform/IcuRegex.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Download/SeasonPack.h"
 
 namespace {
 
 constexpr int LookupsPerRound = 4;
 
-// A collection of films is a film, even when it carries a season-like code.
-const QStringList& collectionPatterns()
-{
-    static const QStringList patterns { R"(\btrilogie\b)", R"(\btrilogy\b)", R"(\bsaga\b)", R"(\bcollection\b)",
-        R"(\bquadrilogie\b)", R"(\bpentalogie\b)" };
-    return patterns;
-}
-
-const QStringList& seriesPatterns()
-{
-    static const QStringList patterns { R"(s[0-9]{1,2}(e[0-9]{1,3})?\b)", R"(s[0-9]{1,2}\s*-\s*s[0-9]{1,2})",
-        R"(\bsaison\s*[0-9])", R"(\bseason\s*[0-9])", R"(\bint[ée]grale\b)",
-        R"(\bcomplete?\s+(series|seasons?|serie)\b)", R"(\bs[ée]rie\s+compl[èe]te\b)", R"(\bcomplete\b.*\bmulti\b)" };
-    return patterns;
-}
-
-bool anyMatches(const QStringList& patterns, const QString& name)
-{
-    return std::any_of(patterns.begin(), patterns.end(),
-        [&](const QString& pattern) { return IcuRegex::firstMatch(IcuRegex::cached(pattern), name).has_value(); });
-}
-
 } // namespace
 
+// A collection of films is a film, even when it carries a season-like code.
 MediaKind DownloadEngine::artworkKind(const QString& name)
 {
-    if (anyMatches(collectionPatterns(), name))
-        return MediaKind::movie;
-    return anyMatches(seriesPatterns(), name) ? MediaKind::series : MediaKind::movie;
+    return !SeasonPack::namesCollection(name) && SeasonPack::namesSeason(name) ? MediaKind::series : MediaKind::movie;
 }
 
 // Started after the completions have been reported and never awaited by the pass: a slow

@@ -55,6 +55,7 @@ QCoro::Task<> DownloadEngine::remove(Torrent torrent, bool deletingData)
         setLastError(reply.error().description());
         co_return;
     }
+    forgetCompletion(torrent.hash);
     if (m_labels.remove(torrent.hash) > 0) {
         saveLabels(m_labels);
         Q_EMIT labelsChanged();
@@ -90,8 +91,7 @@ QCoro::Task<> DownloadEngine::clearFinishedIfNeeded()
     bool labelsDropped = false;
     for (const Torrent& torrent : std::as_const(chosen)) {
         qCInfo(lcDownloads).noquote() << QStringLiteral("Retrait de la liste : %1").arg(torrent.name);
-        m_completedHashes.remove(torrent.hash);
-        m_completedAt.remove(torrent.hash);
+        forgetCompletion(torrent.hash);
         cleared.insert(torrent.id);
         const TransmissionRPC::Reply reply = co_await command(RemoveMethod, idsOf(torrent.id), removal(false));
         if (!self)

@@ -27,6 +27,12 @@ const QJsonArray& pollFields()
     return fields;
 }
 
+const QJsonArray& fileFields()
+{
+    static const QJsonArray fields { "id", "files", "fileStats" };
+    return fields;
+}
+
 // Decoded entries in queue order, each keeping the file list loaded for it earlier.
 QList<Torrent> decodeSnapshot(const QJsonArray& entries, const QList<Torrent>& previous)
 {
@@ -171,7 +177,10 @@ QCoro::Task<> DownloadEngine::onePass()
     m_consecutiveFailures = 0;
     setBusy(false);
     updateDockProgress();
-    co_await reportCompletions(torrents);
+    co_await loadMissingFiles(torrents);
+    if (!self)
+        co_return;
+    reportCompletions(torrents);
     if (!self)
         co_return;
     forgetIncomplete(torrents);
@@ -206,66 +215,112 @@ QCoro::Task<> DownloadEngine::upkeep(QList<Torrent> torrents, QSet<QString> date
         co_await clearFinishedIfNeeded();
 }
 
-// Reported before any artwork look-up, so that a slow metadata service never delays it. The file
-// lists of all the transfers newly complete come in one call: the first pass after a launch may
-// find thousands.
-QCoro::Task<> DownloadEngine::reportCompletions(QList<Torrent> torrents)
+// Reported before any artwork look-up, so that a slow metadata service never delays it. A
+// transfer reported in an earlier run gets its completion time (for the clearing rule), not a
+// second announcement.
+void DownloadEngine::reportCompletions(const QList<Torrent>& torrents)
 {
     QList<Torrent> completed;
-    for (const Torrent& torrent : std::as_const(torrents)) {
+    QSet<QString> reported = m_reportedHashes;
+    for (const Torrent& torrent : torrents) {
         if (torrent.percentDone < 1.0 || m_completedHashes.contains(torrent.hash))
             continue;
         m_completedHashes.insert(torrent.hash);
         m_completedAt.insert(torrent.hash, m_clock.now());
+        if (reported.contains(torrent.hash))
+            continue;
+        reported.insert(torrent.hash);
         qCInfo(lcDownloads).noquote() << QStringLiteral("Téléchargement terminé : %1").arg(torrent.name);
         completed.append(torrent);
     }
-    if (completed.isEmpty())
-        co_return;
+    setReportedHashes(std::move(reported));
     QPointer<DownloadEngine> self(this);
-    co_await loadFiles(completed);
     for (const Torrent& torrent : std::as_const(completed)) {
         if (!self || !m_onCompletion)
-            co_return;
+            return;
+        // The engine's own record carries the file list loaded for it.
         const auto current = std::find_if(m_torrents.cbegin(), m_torrents.cend(),
             [&](const Torrent& candidate) { return candidate.id == torrent.id; });
-        m_onCompletion(current != m_torrents.cend() ? *current : torrent);
+        m_onCompletion(current != m_torrents.cend() ? Torrent(*current) : torrent);
     }
 }
 
 // A transfer that drops below 100 % (a verification, files wanted again) is reported again.
 void DownloadEngine::forgetIncomplete(const QList<Torrent>& torrents)
 {
+    QSet<QString> reported = m_reportedHashes;
     for (const Torrent& torrent : torrents) {
         if (torrent.percentDone < 1.0) {
             m_completedHashes.remove(torrent.hash);
             m_completedAt.remove(torrent.hash);
+            reported.remove(torrent.hash);
         }
     }
+    setReportedHashes(std::move(reported));
 }
 
-QCoro::Task<> DownloadEngine::loadFiles(QList<Torrent> transfers)
+void DownloadEngine::forgetCompletion(const QString& hash)
 {
-    QPointer<DownloadEngine> self(this);
+    m_completedHashes.remove(hash);
+    m_completedAt.remove(hash);
+    QSet<QString> reported = m_reportedHashes;
+    reported.remove(hash);
+    setReportedHashes(std::move(reported));
+}
+
+void DownloadEngine::setCompletionRecord(CompletionRecord record)
+{
+    m_completionRecord = std::move(record);
+    m_reportedHashes = m_completionRecord.load ? m_completionRecord.load() : QSet<QString>();
+}
+
+void DownloadEngine::setReportedHashes(QSet<QString> hashes)
+{
+    if (hashes == m_reportedHashes)
+        return;
+    m_reportedHashes = std::move(hashes);
+    if (m_completionRecord.save)
+        m_completionRecord.save(m_reportedHashes);
+}
+
+// Every consumer of `protectedPaths()` needs the files of the transfers still written, not only of
+// the finished ones. A list is read once per transfer, and again when its name or size changes (a
+// renamed transfer, a magnet whose metadata came) and at its completion; the lists wanted come in
+// one call, which after a launch may name thousands.
+QCoro::Task<> DownloadEngine::loadMissingFiles(QList<Torrent> torrents)
+{
+    QHash<qint64, FileListStamp> upToDate;
+    QHash<qint64, FileListStamp> wanted;
+    for (const Torrent& torrent : std::as_const(torrents)) {
+        const FileListStamp stamp { torrent.name, torrent.totalBytes, torrent.percentDone >= 1.0 };
+        if (m_fileListStamps.value(torrent.id) == stamp)
+            upToDate.insert(torrent.id, stamp);
+        else if (torrent.totalBytes > 0)
+            wanted.insert(torrent.id, stamp);
+    }
+    m_fileListStamps = upToDate; // transfers gone are forgotten
+    if (wanted.isEmpty())
+        co_return;
     QJsonArray ids;
-    for (const Torrent& torrent : std::as_const(transfers))
-        ids.append(torrent.id);
-    const QJsonObject arguments { { QStringLiteral("ids"), ids },
-        { QStringLiteral("fields"), QJsonArray { "id", "files", "fileStats" } } };
-    const TransmissionRPC::Reply reply = co_await m_rpc.call(QString::fromLatin1("torrent-get"), arguments);
-    if (!self || !reply.ok())
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        ids.append(it.key());
+    QPointer<DownloadEngine> self(this);
+    const std::optional<QJsonArray> entries = co_await transferFields(ids, fileFields());
+    if (!self || !entries)
         co_return;
     QHash<qint64, QList<TorrentFile>> loaded;
-    for (const QJsonValue& entry : reply->value(QLatin1String("torrents")).toArray()) {
+    for (const QJsonValue& entry : *entries) {
         if (const std::optional<qint64> id = JsonRead::integer(entry.toObject(), QLatin1String("id")))
             loaded.insert(*id, filesOf(entry.toObject()));
     }
-    QList<Torrent> torrents = m_torrents;
-    for (Torrent& torrent : torrents) {
-        if (const auto found = loaded.constFind(torrent.id); found != loaded.constEnd())
+    QList<Torrent> current = m_torrents;
+    for (Torrent& torrent : current) {
+        if (const auto found = loaded.constFind(torrent.id); found != loaded.constEnd()) {
             torrent.files = *found;
+            m_fileListStamps.insert(torrent.id, wanted.value(torrent.id));
+        }
     }
-    setTorrents(std::move(torrents));
+    setTorrents(std::move(current));
 }
 
 void DownloadEngine::failedPass(const RPCError& error)

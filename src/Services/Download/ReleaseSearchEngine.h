@@ -93,8 +93,9 @@ private:
     void load();
     void save();
     void storeKeys() const;
-    /// Merges the fetched indexers into the list; the root is that of the current address.
-    [[nodiscard]] ProwlarrImportCount merge(const QList<ProwlarrIndexer>& indexers);
+    /// Merges the indexers fetched from `prowlarrURL` with `prowlarrKey` into the current list.
+    [[nodiscard]] ProwlarrImportCount merge(
+        const QList<ProwlarrIndexer>& indexers, const QString& prowlarrURL, const QString& prowlarrKey);
     [[nodiscard]] bool wouldSendLocalKeyAway() const;
 
     UserDefaults& m_defaults;

@@ -46,19 +46,23 @@ QCoro::Task<Result<ProwlarrImportCount, TorznabError>> ReleaseSearchEngine::impo
     if (wouldSendLocalKeyAway())
         co_return localKeyRefused();
     const QPointer<ReleaseSearchEngine> self(this);
-    auto fetch = ProwlarrImporter::fetchIndexers(m_network, m_prowlarrURL, m_prowlarrKey);
+    const QString url = m_prowlarrURL;
+    const QString key = m_prowlarrKey;
+    auto fetch = ProwlarrImporter::fetchIndexers(m_network, url, key);
     const Result<QList<ProwlarrIndexer>, TorznabError> indexers = co_await fetch;
     if (!indexers)
         co_return indexers.error();
     if (!self)
         co_return ProwlarrImportCount {};
-    co_return self->merge(*indexers);
+    co_return self->merge(*indexers, url, key);
 }
 
-ProwlarrImportCount ReleaseSearchEngine::merge(const QList<ProwlarrIndexer>& indexers)
+// The sources as they are now (the user may have edited them during the fetch), but the address and
+// key the list came from: an address changed meanwhile would give its host the key checked above.
+ProwlarrImportCount ReleaseSearchEngine::merge(
+    const QList<ProwlarrIndexer>& indexers, const QString& prowlarrURL, const QString& prowlarrKey)
 {
-    // The address as it is now: the user may have edited the registry while the list was fetched.
-    const std::optional<QUrl> root = ProwlarrImporter::normalizedRoot(m_prowlarrURL);
+    const std::optional<QUrl> root = ProwlarrImporter::normalizedRoot(prowlarrURL);
     if (!root)
         return {};
     ProwlarrImportCount count;
@@ -69,11 +73,11 @@ ProwlarrImportCount ReleaseSearchEngine::merge(const QList<ProwlarrIndexer>& ind
             sources.begin(), sources.end(), [&](const TorznabSource& source) { return source.endpoint == endpoint; });
         if (known != sources.end()) {
             known->name = indexer.name;
-            known->apiKey = m_prowlarrKey;
+            known->apiKey = prowlarrKey;
             ++count.updated;
         } else {
             sources.append(
-                TorznabSource { QUuid::createUuid(), indexer.name, endpoint, indexer.isEnabled, m_prowlarrKey });
+                TorznabSource { QUuid::createUuid(), indexer.name, endpoint, indexer.isEnabled, prowlarrKey });
             ++count.added;
         }
     }

@@ -18,6 +18,13 @@ public:
     }
 
     void setDebounce(std::chrono::milliseconds interval) { m_debounce = interval; }
+    void ignore(const QString& name)
+    {
+        if (!m_ignoredNames.contains(name))
+            m_ignoredNames.append(name);
+        if (m_tree)
+            m_tree->setIgnoredNames(m_ignoredNames);
+    }
 
     void start(const QStringList& paths, quint64 generation)
     {
@@ -31,6 +38,7 @@ public:
             m_tree.reset();
             return;
         }
+        m_tree->setIgnoredNames(m_ignoredNames);
         const QStringList watched = m_tree->watch(paths);
         for (const QString& path : paths) {
             if (!watched.contains(path))
@@ -75,6 +83,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<QTimer> m_timer;
     std::chrono::milliseconds m_debounce = DefaultDebounce;
+    QStringList m_ignoredNames;
     quint64 m_generation = 0;
 };
 
@@ -111,6 +120,12 @@ void FolderWatcher::stop()
     m_watching = false;
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker] { worker->stop(); }, Qt::BlockingQueuedConnection);
+}
+
+void FolderWatcher::ignoreFileName(const QString& name)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, name] { worker->ignore(name); }, Qt::BlockingQueuedConnection);
 }
 
 void FolderWatcher::setDebounceInterval(std::chrono::milliseconds interval)

@@ -10,7 +10,7 @@ class QThread;
 
 /// Watches the library folders and everything below them, and calls back on the main thread once
 /// they have been quiet for a while. One callback stands for any number of changes of any kind,
-/// the program's own included.
+/// the program's own included, save files of an ignored name.
 class FolderWatcher : public QObject
 {
     Q_OBJECT
@@ -29,6 +29,9 @@ public:
     void stop();
 
     void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
+    /// Changes to files of this name (and to their temporary copies while written) never call back:
+    /// a file the program itself writes there again and again.
+    void ignoreFileName(const QString& name);
     /// Quiet time required before the callback runs.
     void setDebounceInterval(std::chrono::milliseconds interval);
     [[nodiscard]] bool isWatching() const { return m_watching; }

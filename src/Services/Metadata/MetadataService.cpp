@@ -326,12 +326,14 @@ EnrichmentResult MetadataService::unmatched(Media media, QList<VideoFile> files,
 EnrichmentResult MetadataService::failed(Media media, QList<VideoFile> files, const HTTPError& error) const
 {
     const QString text = error.description();
-    qCWarning(lcMetadata, "Échec métadonnées pour « %s » : %s", qUtf8Printable(media.title), qUtf8Printable(text));
+    // Without a server or a valid key every title fails alike: the library store says it once.
+    if (error.kind != HTTPError::Kind::noServer && error.kind != HTTPError::Kind::unauthorized)
+        qCWarning(lcMetadata, "Échec métadonnées pour « %s » : %s", qUtf8Printable(media.title), qUtf8Printable(text));
     if (!(media.metadataState == MetadataState::matched && isPassing(error)))
         media.metadataState = MetadataState::failed;
     media.metadataError = text;
     media.metadataUpdatedAt = media.updatedAt = m_clock.now();
-    return { std::move(media), std::move(files), {} };
+    return { std::move(media), std::move(files), {}, error.kind };
 }
 
 void MetadataService::markMatched(Media& media) const

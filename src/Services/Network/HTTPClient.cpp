@@ -201,19 +201,18 @@ ReplyLimits HTTPClient::limits(std::chrono::milliseconds idle, qint64 maxBytes) 
 QCoro::Task<HTTPClient::Exchange> HTTPClient::send(QNetworkRequest request, ReplyLimits limits)
 {
     std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network.get(request));
-    const auto* guard = new ReplyGuard(reply.get(), limits);
+    auto* guard = new ReplyGuard(reply.get(), limits);
     co_await reply.get();
     Exchange exchange;
+    exchange.body = guard->takeBody();
+    exchange.stopped = guard->failure();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    exchange.failure = reply->error();
+    exchange.failure = exchange.stopped ? exchange.stopped->code : reply->error();
     // A status whose body was then cut short (time-out, lost connection) is no answer.
     exchange.answered = status.isValid() && !isPassingFailure(exchange.failure);
     exchange.status = status.toInt();
-    // An aborted reply is closed: it has nothing left to read.
-    exchange.body = reply->isOpen() ? reply->readAll() : QByteArray();
     if (reply->hasRawHeader("Retry-After"))
         exchange.retryAfter = reply->rawHeader("Retry-After");
-    exchange.stopped = guard->failure();
     if (m_closing) {
         // Aborted by the destructor, which runs inside the destruction of whatever owns the
         // client: the callers resume once it is over, not in the middle of it, where they would

@@ -23,8 +23,9 @@ QNetworkRequest requestFor(const QUrl& url, const PlainGet::Headers& headers)
 QCoro::Task<Result<PlainGet::Answer, NetworkFailure>> answerOf(QNetworkReply* sent, ReplyLimits limits)
 {
     std::unique_ptr<QNetworkReply, DeleteLater> reply(sent);
-    const auto* guard = new ReplyGuard(reply.get(), limits);
+    auto* guard = new ReplyGuard(reply.get(), limits);
     co_await reply.get();
+    QByteArray body = guard->takeBody();
     if (const std::optional<NetworkFailure> stopped = guard->failure())
         co_return *stopped;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -34,7 +35,7 @@ QCoro::Task<Result<PlainGet::Answer, NetworkFailure>> answerOf(QNetworkReply* se
         = status.isValid() && (failure == QNetworkReply::NoError || failure >= QNetworkReply::ContentAccessDenied);
     if (!answered)
         co_return NetworkFailure { failure == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : failure };
-    co_return PlainGet::Answer { status.toInt(), reply->readAll() };
+    co_return PlainGet::Answer { status.toInt(), std::move(body) };
 }
 
 } // namespace

@@ -1,6 +1,14 @@
 #include "Services/Network/ReplyGuard.h"
 
 #include <QNetworkReply>
+#include <utility>
+
+namespace {
+
+/// What Qt's network thread may read ahead of the guard.
+constexpr qint64 ReadAhead = 1024 * 1024;
+
+} // namespace
 
 ReplyGuard::ReplyGuard(QNetworkReply* reply, const ReplyLimits& limits)
     : QObject(reply)
@@ -17,11 +25,17 @@ ReplyGuard::ReplyGuard(QNetworkReply* reply, const ReplyLimits& limits)
     // A declared length over the cap stops the answer before its body comes.
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
         const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        measure(0, declared.isValid() ? declared.toLongLong() : -1);
+        if (declared.isValid() && declared.toLongLong() > m_maxBytes)
+            stop(NetworkFailure::oversized());
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, idle = limits.idle](qint64 received, qint64 total) {
+    // Qt's network thread reads ahead of this one without bound unless the reply's buffer is
+    // bounded, goes on reading a while after an abort, and reports progress at most every 100 ms:
+    // a loopback stream passes hundreds of megabytes meanwhile. With a bounded buffer emptied here
+    // as each piece comes, it never runs more than the buffer ahead of the count.
+    reply->setReadBufferSize(ReadAhead);
+    connect(reply, &QNetworkReply::readyRead, this, [this, idle = limits.idle] {
         m_idle.start(idle);
-        measure(received, total);
+        read();
     });
     connect(reply, &QNetworkReply::uploadProgress, this, [this, idle = limits.idle] { m_idle.start(idle); });
     connect(reply, &QNetworkReply::finished, this, [this] {
@@ -30,18 +44,36 @@ ReplyGuard::ReplyGuard(QNetworkReply* reply, const ReplyLimits& limits)
     });
 }
 
-void ReplyGuard::measure(qint64 received, qint64 declared)
+QByteArray ReplyGuard::takeBody()
 {
-    if (received > m_maxBytes || declared > m_maxBytes)
+    read(); // what came after the last notice
+    return std::exchange(m_body, {});
+}
+
+void ReplyGuard::read()
+{
+    if (m_failure || !m_reply->isOpen())
+        return;
+    m_body += m_reply->readAll();
+    if (m_body.size() > m_maxBytes)
         stop(NetworkFailure::oversized());
 }
 
 void ReplyGuard::stop(NetworkFailure failure)
 {
-    if (m_failure || !m_reply->isRunning())
+    if (m_failure)
         return;
     m_failure = failure;
+    m_body = QByteArray();
     m_idle.stop();
     m_total.stop();
-    m_reply->abort();
+    // Not from inside the reply's own signal: the abort finishes the reply, whose owner may then
+    // delete it while Qt still emits from it.
+    QMetaObject::invokeMethod(
+        m_reply,
+        [reply = m_reply] {
+            if (reply->isRunning())
+                reply->abort();
+        },
+        Qt::QueuedConnection);
 }

@@ -2,6 +2,7 @@
 
 #include "Services/Network/HTTPError.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QTimer>
 #include <chrono>
@@ -22,8 +23,9 @@ struct ReplyLimits
 
 /// Aborts a reply as soon as it passes one of its limits (a silence, its total time, a body
 /// declared or received over the cap), and remembers the failure that abort means (a time-out, an
-/// oversized answer), so that its owner tells its own abort from a cancellation. A child of the
-/// reply: it goes with it.
+/// oversized answer), so that its owner tells its own abort from a cancellation. It reads the body
+/// as it comes, which its owner takes once the reply has finished. A child of the reply: it goes
+/// with it.
 class ReplyGuard : public QObject
 {
 public:
@@ -31,14 +33,17 @@ public:
 
     /// None while the guard has not stopped the reply.
     [[nodiscard]] const std::optional<NetworkFailure>& failure() const { return m_failure; }
+    /// The body received; empty once the guard stopped the reply.
+    [[nodiscard]] QByteArray takeBody();
 
 private:
-    void measure(qint64 received, qint64 declared);
+    void read();
     void stop(NetworkFailure failure);
 
     QNetworkReply* m_reply;
     QTimer m_idle;
     QTimer m_total;
     qint64 m_maxBytes;
+    QByteArray m_body;
     std::optional<NetworkFailure> m_failure;
 };

@@ -34,4 +34,6 @@ void connectPlayback(NativePlayer& player, PlaybackCoordinator& coordinator, App
         [&store](const QString& fileID, double position, double duration, bool finished) {
             store.recordProgress(fileID, position, duration, finished);
         });
+    // The closing report is quiet like the others; the next start must resume from it.
+    QObject::connect(&player, &NativePlayer::closed, &store, &LibraryStore::publishHeldProgress);
 }

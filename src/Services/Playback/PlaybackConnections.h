@@ -22,6 +22,7 @@ using ProgressRecorder = std::function<void(const QString& fileID, double positi
 void connectPlayback(NativePlayer& player, PlaybackCoordinator& coordinator, AppSettings& settings, QObject& library,
     ProgressRecorder record);
 
-/// The same with the library store as the library.
+/// The same with the library store as the library, which also publishes the player's last report
+/// when it closes.
 void connectPlayback(
     NativePlayer& player, PlaybackCoordinator& coordinator, AppSettings& settings, LibraryStore& store);

@@ -76,6 +76,29 @@ std::optional<QString> existing(const QString& fileID, const QString& language)
     return std::nullopt;
 }
 
+QSet<QString> withSubtitles(const QString& language)
+{
+    QSet<QString> ids;
+    const auto code = LanguageTag::plainCode(language);
+    if (!code)
+        return ids;
+    const QFileInfoList entries = QDir(directory()).entryInfoList(QDir::Files);
+    for (const QFileInfo& entry : entries) {
+        if (entry.size() < SmallestUsableBytes)
+            continue;
+        // "<id>.<code>.<format>", as `fileName` writes it.
+        const QString name = entry.fileName();
+        const QString format = entry.suffix();
+        const QString ending = u'.' + *code + u'.' + format;
+        if (!formats().contains(format) || !name.endsWith(ending))
+            continue;
+        const QString id = name.first(name.size() - ending.size());
+        if (isSafeFileID(id))
+            ids.insert(id);
+    }
+    return ids;
+}
+
 std::optional<QString> save(const QString& text, const QString& fileID, const QString& language, const QString& format)
 {
     const auto name = fileName(fileID, language, format);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -23,6 +24,10 @@ namespace SubtitleStore {
 /// The stored subtitle of a video file in a language: the first format whose file holds at least
 /// 65 bytes (shorter files are leftovers of failed downloads).
 [[nodiscard]] std::optional<QString> existing(const QString& fileID, const QString& language);
+
+/// The video file ids that `existing` finds a subtitle for in that language, from one listing of
+/// the folder: the whole library is answered without a look-up per file.
+[[nodiscard]] QSet<QString> withSubtitles(const QString& language);
 
 /// Writes the text as UTF-8, atomically, replacing any file of that name; the file's path, or
 /// none (logged) when the folder or the file cannot be written.

@@ -59,9 +59,14 @@ QList<TVRail> GrandEcran::calculerLesVisibles() const
     return { TVRail { QStringLiteral("recherche"), QStringLiteral("Résultats"), trouves } };
 }
 
+// A search narrower than the focused column focuses its last result; the column itself is kept for
+// a search that widens again.
 int GrandEcran::colonne() const
 {
-    return dansLaListe(m_rangee, m_colonnes.size()) ? m_colonnes[m_rangee] : 0;
+    if (!dansLaListe(m_rangee, m_colonnes.size()))
+        return 0;
+    const int titres = dansLaListe(m_rangee, m_visibles.size()) ? m_visibles[m_rangee].count() : 0;
+    return titres > 0 ? std::min(m_colonnes[m_rangee], titres - 1) : m_colonnes[m_rangee];
 }
 
 std::optional<LibraryItem> GrandEcran::courant() const
@@ -162,7 +167,7 @@ void GrandEcran::deplacerDansLesRangees(Direction direction)
     }
     if (!dansLaListe(m_rangee, rails.size()) || !dansLaListe(m_rangee, m_colonnes.size()))
         return;
-    const int cible = m_colonnes[m_rangee] + (direction == Direction::gauche ? -1 : 1);
+    const int cible = colonne() + (direction == Direction::gauche ? -1 : 1);
     if (dansLaListe(cible, rails[m_rangee].items.size()))
         m_colonnes[m_rangee] = cible;
 }

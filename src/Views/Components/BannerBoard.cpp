@@ -48,6 +48,10 @@ QVariant BannerBoard::data(const QModelIndex& index, int role) const
         return shown.text;
     case SourceRole:
         return int(shown.source);
+    case ActionTitleRole:
+        return shown.actionTitle;
+    case SettingsPageRole:
+        return shown.settingsPage;
     default:
         return {};
     }
@@ -55,7 +59,8 @@ QVariant BannerBoard::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> BannerBoard::roleNames() const
 {
-    return { { KindRole, "kind" }, { SymbolRole, "symbol" }, { TextRole, "text" }, { SourceRole, "source" } };
+    return { { KindRole, "kind" }, { SymbolRole, "symbol" }, { TextRole, "text" }, { SourceRole, "source" },
+        { ActionTitleRole, "actionTitle" }, { SettingsPageRole, "settingsPage" } };
 }
 
 void BannerBoard::setStore(LibraryStore* store)
@@ -128,7 +133,7 @@ std::optional<BannerBoard::Shown> BannerBoard::wanted(Source source) const
         if (!m_store || !m_store->banner())
             return std::nullopt;
         return Shown { source, m_store->banner()->kind(), m_store->banner()->text(),
-            m_store->banner()->id().toString() };
+            m_store->banner()->id().toString(), m_store->banner()->actionTitle(), m_store->banner()->settingsPage() };
     case Source::playbackError:
         if (!m_playback || !m_playback->lastError())
             return std::nullopt;
@@ -175,7 +180,8 @@ void BannerBoard::insert(Shown shown)
     beginInsertRows({}, row, row);
     m_rows.insert(row, shown);
     endInsertRows();
-    (void)clearLater(shown.source, shown.generation);
+    if (shown.actionTitle.isEmpty())
+        (void)clearLater(shown.source, shown.generation);
 }
 
 QCoro::Task<> BannerBoard::clearLater(Source source, quint64 generation)

@@ -17,7 +17,8 @@ class Clock;
 /// The transient messages the banner host stacks, top to bottom: the library store's banner, the
 /// playback coordinator's last error, then its last message. Each is cleared at its source after
 /// its display time unless it changed meanwhile: a library banner per message, the playback texts
-/// per text, so the same error published again while shown keeps its first deadline.
+/// per text, so the same error published again while shown keeps its first deadline. A library
+/// banner with a button waits for the user: it goes when closed, used or replaced.
 class BannerBoard : public QAbstractListModel
 {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     enum class Source { library, playbackError, playbackMessage };
     Q_ENUM(Source)
 
-    enum Roles { KindRole = Qt::UserRole + 1, SymbolRole, TextRole, SourceRole };
+    enum Roles { KindRole = Qt::UserRole + 1, SymbolRole, TextRole, SourceRole, ActionTitleRole, SettingsPageRole };
 
     static constexpr std::chrono::milliseconds LibraryDisplayTime { 4500 };
     static constexpr std::chrono::milliseconds ErrorDisplayTime { 7000 };
@@ -65,6 +66,8 @@ private:
         BannerMessage::Kind kind = BannerMessage::Kind::info;
         QString text;
         QString key; ///< what restarts the display time when it changes
+        QString actionTitle; ///< the button's title; empty without one
+        QString settingsPage; ///< the settings page the button opens
         quint64 generation = 0;
     };
 

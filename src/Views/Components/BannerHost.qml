@@ -42,7 +42,12 @@ Item {
                 kind: model.kind
                 symbol: model.symbol
                 text: model.text
+                actionTitle: model.actionTitle
                 onDismissed: board.dismiss(model.source)
+                onActed: {
+                    SettingsOpener.openVimboSettings(model.settingsPage)
+                    board.dismiss(model.source)
+                }
             }
         }
     }

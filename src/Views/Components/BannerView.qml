@@ -1,16 +1,18 @@
 import QtQuick
 import Vimbo
 
-// One transient message: the kind's symbol in its colour, the text wrapping to its full height, and
-// a close button, on glass tinted by the kind; at most 560 points wide.
+// One transient message: the kind's symbol in its colour, the text wrapping to its full height, its
+// button when it has one, and a close button, on glass tinted by the kind; at most 560 points wide.
 Item {
     id: root
 
     property int kind: 0 // BannerMessage.Kind: info, success, warning, error
     property string symbol: "info.circle.fill"
     property string text
+    property string actionTitle
 
     signal dismissed
+    signal acted
 
     readonly property color tint: [Qt.rgba(0.04, 0.52, 1, 1), Theme.fresh, Theme.gold, Theme.accent][kind] ?? Theme.accent
 
@@ -45,11 +47,19 @@ Item {
         Text {
             objectName: "text"
             anchors.verticalCenter: parent.verticalCenter
-            width: row.width - 13 - 10 - 10 - 6 - close.width
+            width: row.width - 13 - 10 - 10 - 6 - close.width - (action.visible ? action.width + 10 : 0)
             text: root.text
             font: Fonts.body
             color: Theme.primaryText
             wrapMode: Text.Wrap
+        }
+        SecondaryButtonStyle {
+            id: action
+            objectName: "bannerAction"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.actionTitle !== ""
+            text: root.actionTitle
+            onClicked: root.acted()
         }
         Item {
             width: 6

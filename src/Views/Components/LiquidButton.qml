@@ -103,5 +103,15 @@ Button {
             middleColor: Qt.rgba(1, 1, 1, 0.06)
             bottomColor: Qt.rgba(0, 0, 0, 0.18)
         }
+        // Where the keyboard stands.
+        Rectangle {
+            objectName: "focusRing"
+            anchors.fill: parent
+            radius: height / 2
+            visible: control.visualFocus
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.accentSoft
+        }
     }
 }

@@ -21,7 +21,8 @@ Item {
     SearchFieldState {
         id: fieldState
         appState: LibraryActions.appState
-        onFocusRequested: input.forceActiveFocus()
+        // A field out of sight (TV mode) never takes the window's keys.
+        onFocusRequested: if (input.visible) input.forceActiveFocus()
         onFocusReleased: input.focus = false
     }
 

@@ -19,13 +19,13 @@ Item {
     Flickable {
         id: page
         anchors.fill: parent
-        contentHeight: column.implicitHeight + 118
+        contentHeight: column.y + column.implicitHeight + 100
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
         Column {
             id: column
-            y: 18
+            y: Theme.chromeInset + 18
             width: page.width
             spacing: 18
 

@@ -24,9 +24,9 @@ class SourceReputation;
 
 /// The release picker sheet: searches every configured source for one download request (the
 /// free text first, its partial answers filling the list, then the full query's probe, whose
-/// relevant releases replace it), hides what the preferences and refused sources rule out,
-/// warns when the title is owned already, and adds or schedules the chosen release. Made anew for
-/// each request; answers that arrive after it closed change nothing.
+/// relevant releases, with the free text's relevant ones, replace it), hides what the preferences
+/// and refused sources rule out, warns when the title is owned already, and adds or schedules the
+/// chosen release. Made anew for each request; answers that arrive after it closed change nothing.
 class ReleasePicker : public QObject
 {
     Q_OBJECT

@@ -62,15 +62,17 @@ QCoro::Task<> ReleasePicker::loadResults()
             self->m_results = report;
             self->changed();
         });
-    co_await searching;
+    const QList<ReleaseResult> found = co_await searching;
     if (!self || !isCurrent(generation))
         co_return;
     auto probing = m_services.availability->probe(m_request.query);
     const Availability availability = co_await probing;
     if (!self || !isCurrent(generation))
         co_return;
+    // The probe stops at its first relevant answer: the relevant releases the free text brought
+    // from slower sources stay, ranked with the probe's.
     if (!availability.results.isEmpty())
-        m_results = availability.results;
+        m_results = m_services.availability->relevant(found + availability.results, m_request.query);
     m_approximate = availability.approximate;
     m_isSearching = false;
     changed();

@@ -1,23 +1,12 @@
 #include "Views/Downloads/ReleasePickerRules.h"
 
 #include "Models/FrenchCount.h"
-#include "Platform/IcuRegex.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Download/SeasonPack.h"
 
 #include <algorithm>
 
 namespace ReleasePickerRules {
-
-namespace {
-
-bool matchesAny(const QString& title, std::initializer_list<const char*> patterns)
-{
-    return std::any_of(patterns.begin(), patterns.end(), [&](const char* pattern) {
-        return IcuRegex::firstMatch(IcuRegex::cached(QString::fromUtf8(pattern)), title).has_value();
-    });
-}
-
-} // namespace
 
 QList<ReleaseResult> visible(const QList<ReleaseResult>& shown, const Filters& filters)
 {
@@ -86,16 +75,7 @@ QString blockedExplanation(qsizetype sourceCount)
 
 MediaKind destinationKind(const QString& title, MediaKind requested)
 {
-    if (matchesAny(title,
-            { "\\btrilogie\\b", "\\btrilogy\\b", "\\bsaga\\b", "\\bcollection\\b", "\\bquadrilogie\\b",
-                "\\bpentalogie\\b" }))
-        return requested;
-    if (matchesAny(title,
-            { "s[0-9]{1,2}(e[0-9]{1,3})?\\b", "s[0-9]{1,2}\\s*-\\s*s[0-9]{1,2}", "\\bsaison\\s*[0-9]",
-                "\\bseason\\s*[0-9]", "\\bint[ée]grale\\b", "\\bcomplete?\\s+(series|seasons?|serie)\\b",
-                "\\bs[ée]rie\\s+compl[èe]te\\b", "\\bcomplete\\b.*\\bmulti\\b" }))
-        return MediaKind::series;
-    return requested;
+    return !SeasonPack::namesCollection(title) && SeasonPack::namesSeason(title) ? MediaKind::series : requested;
 }
 
 QString sizeText(qint64 bytes)

@@ -10,7 +10,7 @@ Flickable {
     property var container: App
     property HomeRow newsRow: null
 
-    signal settingsRequested
+    signal settingsRequested(string settingsPage)
 
     readonly property alias model: firstRun
 
@@ -23,7 +23,7 @@ Flickable {
     FirstRunModel {
         id: firstRun
         container: page.container
-        onSettingsRequested: page.settingsRequested()
+        onSettingsRequested: settingsPage => page.settingsRequested(settingsPage)
     }
     Component.onCompleted: firstRun.appear()
 
@@ -73,7 +73,7 @@ Flickable {
         id: welcome
 
         Column {
-            topPadding: 30
+            topPadding: Theme.chromeInset + 18
             leftPadding: 34
             rightPadding: 34
             spacing: 8

@@ -33,7 +33,7 @@ void FirstRunModel::configure(Services services)
             m_services.store, &LibraryStore::wishlistChanged, this, &FirstRunModel::featureChanged);
     if (AppSettings* settings = m_services.settings) {
         for (auto signal : { &AppSettings::moviesFolderPathChanged, &AppSettings::seriesFolderPathChanged,
-                 &AppSettings::frenchTrackersChanged })
+                 &AppSettings::frenchTrackersChanged, &AppSettings::tmdbKeyChanged })
             m_connections << connect(settings, signal, this, &FirstRunModel::stepsChanged);
     }
     Q_EMIT stepsChanged();
@@ -150,9 +150,12 @@ QList<GettingStarted::Step> FirstRunModel::stepList() const
     const AppSettings* settings = m_services.settings;
     if (!settings)
         return GettingStarted::steps(false, false);
+    using GettingStarted::KeyStep;
+    const bool relayed = !m_services.store || m_services.store->hasMetadataRelay();
+    const KeyStep key = relayed ? KeyStep::none : settings->tmdbKey().isEmpty() ? KeyStep::toDo : KeyStep::done;
     return GettingStarted::steps(
         GettingStarted::foldersChosen(settings->moviesFolderPath(), settings->seriesFolderPath()),
-        GettingStarted::sourcesActive(settings->frenchTrackers()));
+        GettingStarted::sourcesActive(settings->frenchTrackers()), key);
 }
 
 QVariantList FirstRunModel::steps() const
@@ -161,7 +164,7 @@ QVariantList FirstRunModel::steps() const
     for (const GettingStarted::Step& step : stepList()) {
         list.append(QVariantMap { { QStringLiteral("number"), step.number }, { QStringLiteral("title"), step.title },
             { QStringLiteral("explanation"), step.explanation }, { QStringLiteral("done"), step.done },
-            { QStringLiteral("buttonTitle"), step.buttonTitle } });
+            { QStringLiteral("buttonTitle"), step.buttonTitle }, { QStringLiteral("link"), step.link } });
     }
     return list;
 }
@@ -171,8 +174,16 @@ void FirstRunModel::runStep(int number)
     const QList<GettingStarted::Step> all = stepList();
     if (number < 1 || number > all.size())
         return;
-    if (all[number - 1].action == GettingStarted::Action::openSettings)
-        Q_EMIT settingsRequested();
-    else if (m_services.appState)
-        m_services.appState->selectSection(SidebarSection::discover);
+    switch (all[number - 1].action) {
+    case GettingStarted::Action::openSettings:
+        Q_EMIT settingsRequested({});
+        break;
+    case GettingStarted::Action::openKeySettings:
+        Q_EMIT settingsRequested(LibraryStore::MissingKeyPage);
+        break;
+    case GettingStarted::Action::discover:
+        if (m_services.appState)
+            m_services.appState->selectSection(SidebarSection::discover);
+        break;
+    }
 }

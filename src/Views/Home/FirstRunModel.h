@@ -38,8 +38,9 @@ class FirstRunModel : public QObject
     Q_PROPERTY(QString featureSymbol READ featureSymbol NOTIFY featureChanged FINAL)
     Q_PROPERTY(QString wishLabel READ wishLabel NOTIFY featureChanged FINAL)
     Q_PROPERTY(QString wishSymbol READ wishSymbol NOTIFY featureChanged FINAL)
-    /// The three steps: number, title, explanation, done, buttonTitle.
+    /// The steps: number, title, explanation, done, buttonTitle, link.
     Q_PROPERTY(QVariantList steps READ steps NOTIFY stepsChanged FINAL)
+    Q_PROPERTY(QString stepsHeading READ stepsHeading NOTIFY stepsChanged FINAL)
 
 public:
     static constexpr qsizetype RowLimit = 18;
@@ -73,6 +74,7 @@ public:
     [[nodiscard]] QString wishSymbol() const;
     [[nodiscard]] QList<GettingStarted::Step> stepList() const;
     [[nodiscard]] QVariantList steps() const;
+    [[nodiscard]] QString stepsHeading() const { return GettingStarted::heading(stepList().size()); }
 
     /// Loads the trending rows and the featured title once.
     Q_INVOKABLE void appear();
@@ -81,7 +83,8 @@ public:
     Q_INVOKABLE void openFeature() const;
     /// Puts the featured title on the wish list, or takes it off.
     Q_INVOKABLE void toggleFeatureWish() const;
-    /// A step's button: the settings window, or the discover section.
+    /// A step's button: the settings window (on the metadata page for the key), or the discover
+    /// section.
     Q_INVOKABLE void runStep(int number);
 
 Q_SIGNALS:
@@ -89,7 +92,8 @@ Q_SIGNALS:
     void loadingChanged();
     void featureChanged();
     void stepsChanged();
-    void settingsRequested();
+    /// The settings window is wanted, on this page when not empty.
+    void settingsRequested(const QString& page);
 
 private:
     void setLoading(bool loading);

@@ -2,8 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Vimbo
 
-// "Trois étapes pour démarrer": three cards sharing the row's width, each done or offering the
-// button that leads where it is done.
+// "Trois étapes pour démarrer" (four while the TMDB key is wanted): cards sharing the row's width
+// and the tallest one's height, each done or offering the button that leads where it is done.
 Column {
     id: block
 
@@ -12,7 +12,7 @@ Column {
     spacing: 12
 
     Text {
-        text: "Trois étapes pour démarrer"
+        text: block.model.stepsHeading
         font: Fonts.section
         color: Theme.primaryText
     }
@@ -21,28 +21,29 @@ Column {
         width: block.width
         spacing: 12
 
-        readonly property real cardHeight: Math.max(first.implicitHeight, second.implicitHeight, third.implicitHeight)
+        readonly property real cardWidth: (width - spacing * (cardList.count - 1)) / Math.max(1, cardList.count)
+        readonly property real cardHeight: {
+            let tallest = 0
+            for (let index = 0; index < cardList.count; ++index) {
+                const card = cardList.itemAt(index)
+                if (card)
+                    tallest = Math.max(tallest, card.implicitHeight)
+            }
+            return tallest
+        }
 
-        StepCard {
-            id: first
-            width: (cards.width - 24) / 3
-            height: cards.cardHeight
-            step: block.model.steps[0]
-            onTriggered: block.model.runStep(1)
-        }
-        StepCard {
-            id: second
-            width: (cards.width - 24) / 3
-            height: cards.cardHeight
-            step: block.model.steps[1]
-            onTriggered: block.model.runStep(2)
-        }
-        StepCard {
-            id: third
-            width: (cards.width - 24) / 3
-            height: cards.cardHeight
-            step: block.model.steps[2]
-            onTriggered: block.model.runStep(3)
+        Repeater {
+            id: cardList
+            model: block.model.steps
+
+            StepCard {
+                required property var modelData
+
+                width: cards.cardWidth
+                height: cards.cardHeight
+                step: modelData
+                onTriggered: block.model.runStep(modelData.number)
+            }
         }
     }
 }

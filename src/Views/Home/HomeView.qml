@@ -32,7 +32,7 @@ Item {
         sourceComponent: FirstRunHome {
             container: view.container
             newsRow: homeModel.newsRow
-            onSettingsRequested: SettingsOpener.openVimboSettings()
+            onSettingsRequested: settingsPage => SettingsOpener.openVimboSettings(settingsPage)
         }
     }
 
@@ -51,11 +51,16 @@ Item {
             height: 110
         }
         header: Item {
+            // Set once the header is made: the list cannot be moved while it makes its header.
+            property bool made: false
+
             width: rows.width
-            height: homeModel.spotlightID === "" ? 0 : banner.height + 6 + 34
+            // Without the banner, the first row clears the floating row.
+            height: homeModel.spotlightID === "" ? Theme.chromeInset + 18 : banner.height + 6 + 34
 
             // A banner that arrives after the rows is shown, not left above the view.
-            onHeightChanged: if (height > 0 && !rows.moving) rows.positionViewAtBeginning()
+            onHeightChanged: if (made && !rows.moving) rows.positionViewAtBeginning()
+            Component.onCompleted: made = true
 
             HeroBanner {
                 id: banner

@@ -2,7 +2,7 @@ import QtQuick
 import Vimbo
 
 // One getting-started step: its number (a check once done), title and explanation, then "Fait" or
-// the button that leads where the step is done.
+// the button that leads where the step is done, with the step's page to read beside it.
 Rectangle {
     id: card
 
@@ -90,6 +90,22 @@ Rectangle {
             visible: !card.done
             text: card.step.buttonTitle || ""
             onClicked: card.triggered()
+        }
+        Text {
+            objectName: "link"
+            anchors.left: action.right
+            anchors.leftMargin: 10
+            anchors.verticalCenter: action.verticalCenter
+            visible: !card.done && (card.step.link || "") !== ""
+            text: "Obtenir une clé"
+            font: Fonts.system(11.5, Font.Medium)
+            color: Theme.accentSoft
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
+            TapHandler {
+                onTapped: Qt.openUrlExternally(card.step.link)
+            }
         }
     }
 }

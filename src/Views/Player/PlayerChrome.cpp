@@ -3,9 +3,11 @@
 #include "Platform/Clock.h"
 #include "Services/Playback/NativePlayer.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <algorithm>
 #include <iterator>
 
@@ -63,6 +65,24 @@ PlayerChrome::PlayerChrome(Clock& clock, QObject* parent)
 {
 }
 
+void PlayerChrome::setPlayer(NativePlayer* player)
+{
+    if (m_player == player)
+        return;
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
+    m_player = player;
+    if (m_player)
+        connect(m_player, &NativePlayer::isPlayingChanged, this, &PlayerChrome::playingChanged);
+}
+
+// A reveal before the picture started playing found nothing to hide: playing arms the delay again.
+void PlayerChrome::playingChanged()
+{
+    if (m_player && m_player->isPlaying() && m_controlsVisible && !m_held)
+        hideLater(++m_hideGeneration);
+}
+
 void PlayerChrome::setFullScreen(bool fullScreen)
 {
     if (m_isFullScreen == fullScreen)
@@ -81,6 +101,7 @@ void PlayerChrome::setControlsVisible(bool visible)
 
 void PlayerChrome::reveal()
 {
+    m_held = false;
     setControlsVisible(true);
     hideLater(++m_hideGeneration);
 }
@@ -97,6 +118,7 @@ QCoro::Task<> PlayerChrome::hideLater(quint64 generation)
 
 void PlayerChrome::stopHiding()
 {
+    m_held = true;
     ++m_hideGeneration;
     setControlsVisible(true);
 }
@@ -117,6 +139,26 @@ void PlayerChrome::toggleFullScreen()
         m_window->showNormal();
     else
         m_window->showFullScreen();
+}
+
+void PlayerChrome::pictureClicked()
+{
+    togglePlayLater(++m_clickGeneration);
+}
+
+QCoro::Task<> PlayerChrome::togglePlayLater(quint64 generation)
+{
+    QPointer self(this);
+    co_await m_clock.sleep(std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval()));
+    if (!self || generation != m_clickGeneration || !m_player)
+        co_return;
+    m_player->togglePlay();
+}
+
+void PlayerChrome::pictureDoubleClicked()
+{
+    ++m_clickGeneration;
+    toggleFullScreen();
 }
 
 void PlayerChrome::startWatchingInput()

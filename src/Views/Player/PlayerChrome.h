@@ -12,7 +12,7 @@ class NativePlayer;
 
 /// Decides when the player's controls show, follows full screen, and turns the mouse and the keys
 /// of the player window into player commands. Controls hide 3 s after the last mouse or key
-/// activity while playing, taking the cursor with them until the mouse moves. Keys are matched by
+/// activity or the start of playing, while playing, taking the cursor with them until the mouse moves. Keys are matched by
 /// their meaning, so that every keyboard layout finds F, L, M and W where it prints them; Ctrl plays
 /// the part of the command key. Lives on the GUI thread for the whole run.
 class PlayerChrome : public QObject
@@ -39,7 +39,8 @@ public:
     [[nodiscard]] QWindow* window() const { return m_window; }
     void setWindow(QWindow* window) { m_window = window; }
     [[nodiscard]] NativePlayer* player() const { return m_player; }
-    void setPlayer(NativePlayer* player) { m_player = player; }
+    /// The player whose start of playing arms the hiding too.
+    void setPlayer(NativePlayer* player);
 
     /// Shows the controls and restarts the hiding delay.
     Q_INVOKABLE void reveal();
@@ -49,6 +50,11 @@ public:
     Q_INVOKABLE void escape();
     /// The window's own full-screen toggle; nothing without a window.
     Q_INVOKABLE void toggleFullScreen();
+    /// A click on the picture plays or pauses, once the double-click interval has passed without a
+    /// second click.
+    Q_INVOKABLE void pictureClicked();
+    /// A double click on the picture only toggles full screen.
+    Q_INVOKABLE void pictureDoubleClicked();
 
     /// Watches the mouse and the keys of the window given by `setWindow()`.
     void startWatchingInput();
@@ -68,7 +74,9 @@ protected:
 
 private:
     QCoro::Task<> hideLater(quint64 generation);
+    QCoro::Task<> togglePlayLater(quint64 generation);
     void setControlsVisible(bool visible);
+    void playingChanged();
     void hideCursor();
     void changeVolume(int step);
     [[nodiscard]] bool popupHasFocus() const;
@@ -80,5 +88,7 @@ private:
     bool m_controlsVisible = true;
     bool m_isFullScreen = false;
     bool m_cursorHidden = false;
+    bool m_held = false; ///< kept shown by `stopHiding()` until the next `reveal()`
     quint64 m_hideGeneration = 0; ///< moving it on cancels the pending hide
+    quint64 m_clickGeneration = 0; ///< moving it on cancels the pending play or pause
 };

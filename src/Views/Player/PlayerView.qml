@@ -28,8 +28,8 @@ Item {
 
     // A single click plays or pauses; a double click only toggles full screen.
     TapHandler {
-        onSingleTapped: view.player.togglePlay()
-        onDoubleTapped: view.chrome.toggleFullScreen()
+        onSingleTapped: view.chrome.pictureClicked()
+        onDoubleTapped: view.chrome.pictureDoubleClicked()
     }
 
     Rectangle {

@@ -2,6 +2,7 @@
 
 #include "App/AppVersion.h"
 #include "App/HelpTexts.h"
+#include "Services/Account/UpdateService.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -62,6 +63,30 @@ QVariantList AboutSettings::credits()
         credit(QStringLiteral("OMDb"), QStringLiteral("Notes IMDb, Rotten Tomatoes et Metacritic"),
             QStringLiteral("https://www.omdbapi.com")),
     };
+}
+
+void AboutSettings::setUpdates(UpdateService* updates)
+{
+    if (m_updates == updates)
+        return;
+    if (m_updates)
+        disconnect(m_updates, nullptr, this, nullptr);
+    m_updates = updates;
+    if (m_updates)
+        connect(m_updates, &UpdateService::lastErrorChanged, this, &AboutSettings::updateHelpChanged);
+    Q_EMIT updatesChanged();
+    Q_EMIT updateHelpChanged();
+}
+
+QString AboutSettings::updateHelp() const
+{
+    return m_updates ? m_updates->lastError().value_or(QString()) : QString();
+}
+
+void AboutSettings::checkForUpdates() const
+{
+    if (m_updates)
+        (void)m_updates->check(true);
 }
 
 void AboutSettings::reportProblem() const

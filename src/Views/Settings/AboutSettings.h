@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Services/Account/UpdateService.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -23,6 +26,9 @@ class AboutSettings : public QObject
     Q_PROPERTY(QString author READ author CONSTANT FINAL)
     /// { name, detail, address }; an address that is no web address is left empty.
     Q_PROPERTY(QVariantList credits READ credits CONSTANT FINAL)
+    Q_PROPERTY(UpdateService* updates READ updates WRITE setUpdates NOTIFY updatesChanged FINAL)
+    /// The "Rechercher une mise à jour" row's second line: the last failed installation's message.
+    Q_PROPERTY(QString updateHelp READ updateHelp NOTIFY updateHelpChanged FINAL)
 
 public:
     explicit AboutSettings(QObject* parent = nullptr);
@@ -39,9 +45,20 @@ public:
     /// How addresses are opened (the mail program for the report); the desktop's by default.
     void useUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
 
+    [[nodiscard]] UpdateService* updates() const { return m_updates; }
+    void setUpdates(UpdateService* updates);
+    [[nodiscard]] QString updateHelp() const;
+    /// "Vérifier": a check the user asked for; what it finds shows in the update banner.
+    Q_INVOKABLE void checkForUpdates() const;
+
     /// "Écrire": the problem report of the Help menu, in the user's mail program.
     Q_INVOKABLE void reportProblem() const;
 
+Q_SIGNALS:
+    void updatesChanged();
+    void updateHelpChanged();
+
 private:
     std::function<bool(const QUrl&)> m_openUrl;
+    QPointer<UpdateService> m_updates;
 };

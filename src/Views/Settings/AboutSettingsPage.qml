@@ -8,6 +8,7 @@ SettingsCard {
 
     AboutSettings {
         id: model
+        updates: App.updates
     }
 
     SettingsSection {
@@ -55,6 +56,17 @@ SettingsCard {
         SettingsValue {
             label: "Canal"
             value: model.channel
+        }
+        SettingsDivider {}
+        SettingsRow {
+            label: "Rechercher une mise à jour"
+            help: model.updateHelp
+            symbol: "arrow.down.circle"
+            SettingsButton {
+                objectName: "checkUpdatesButton"
+                text: "Vérifier"
+                onClicked: model.checkForUpdates()
+            }
         }
     }
     SettingsSection {

@@ -39,6 +39,8 @@ class MetadataSettings : public QObject
     Q_PROPERTY(bool canTestOmdb READ canTestOmdb NOTIFY statusChanged FINAL)
     Q_PROPERTY(QString tmdbKeyPage READ tmdbKeyPage CONSTANT FINAL)
     Q_PROPERTY(QString omdbKeyPage READ omdbKeyPage CONSTANT FINAL)
+    /// Under the keys: optional with the backend's relay, the TMDB key needed without it.
+    Q_PROPERTY(QString keysFootnote READ keysFootnote NOTIFY sourcesChanged FINAL)
 
 public:
     static constexpr int MinimumRefreshDays = 1;
@@ -72,6 +74,8 @@ public:
     [[nodiscard]] static QString refreshLabel(qint64 days);
     /// "En cours — 3 sur 10." while titles are identified, else "Les fiches manquantes, ou toutes.".
     [[nodiscard]] static QString refreshHelp(const LibraryPhase& phase);
+    [[nodiscard]] static QString keysFootnote(bool hasRelay);
+    [[nodiscard]] QString keysFootnote() const;
 
     /// Saves a key as typed, without surrounding blanks.
     Q_INVOKABLE void saveTmdbKey(const QString& typed);

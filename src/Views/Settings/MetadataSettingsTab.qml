@@ -93,7 +93,7 @@ SettingsCard {
     }
     SettingsSection {
         title: "Vos propres clés"
-        footnote: "Facultatif. Sans clé, Vimbo passe par son propre relais et tout fonctionne — affiches, résumés, notes IMDb et Rotten Tomatoes comprises. Ces champs ne servent qu'à ceux qui ont déjà un compte chez ces services."
+        footnote: model.keysFootnote
 
         SettingsKeyRow {
             objectName: "tmdbKeyRow"

@@ -35,12 +35,12 @@ QQuickWindow* SettingsOpener::windowOf(QObject* object)
     return nullptr;
 }
 
-void SettingsOpener::openVimboSettings() const
+void SettingsOpener::openVimboSettings(const QString& page) const
 {
     QQuickWindow* window = windowOf(parent());
     if (!window)
         return;
     const auto* installed = qobject_cast<SettingsOpener*>(qmlAttachedPropertiesObject<SettingsOpener>(window, false));
     if (installed && installed->m_controller)
-        installed->m_controller->open();
+        installed->m_controller->open(page);
 }

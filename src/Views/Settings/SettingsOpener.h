@@ -29,8 +29,9 @@ public:
     [[nodiscard]] SettingsWindows* controller() const { return m_controller; }
     void setController(SettingsWindows* controller);
 
-    /// Opens or raises the settings window through the opener installed on the caller's window.
-    Q_INVOKABLE void openVimboSettings() const;
+    /// Opens or raises the settings window through the opener installed on the caller's window, on
+    /// the page with this identifier when one is given.
+    Q_INVOKABLE void openVimboSettings(const QString& page = {}) const;
 
     /// The window that holds `object` (an item, a popup's content, a window), if any.
     [[nodiscard]] static QQuickWindow* windowOf(QObject* object);

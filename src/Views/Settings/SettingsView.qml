@@ -15,6 +15,10 @@ Item {
         id: shell
     }
 
+    function showPage(page) {
+        shell.select(page)
+    }
+
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {

@@ -47,7 +47,7 @@ void SettingsWindows::windowHidden()
     Q_EMIT windowChanged();
 }
 
-void SettingsWindows::open()
+void SettingsWindows::open(const QString& page)
 {
     if (!m_window) {
         m_window = make();
@@ -58,4 +58,6 @@ void SettingsWindows::open()
     m_window->show();
     m_window->raise();
     m_window->requestActivate();
+    if (!page.isEmpty() && m_window->metaObject()->indexOfMethod("showPage(QVariant)") >= 0)
+        QMetaObject::invokeMethod(m_window, "showPage", Q_ARG(QVariant, page));
 }

@@ -29,8 +29,9 @@ public:
     void setComponent(QQmlComponent* component);
     [[nodiscard]] QQuickWindow* window() const { return m_window; }
 
-    /// Makes the window when none is open, then shows, raises and activates it.
-    Q_INVOKABLE void open();
+    /// Makes the window when none is open, then shows, raises and activates it; on the page with
+    /// this identifier when one is given (through the window's `showPage(page)`).
+    Q_INVOKABLE void open(const QString& page = {});
 
 Q_SIGNALS:
     void componentChanged();

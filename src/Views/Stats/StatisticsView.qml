@@ -35,7 +35,7 @@ ScrollView {
         id: sections
         x: Theme.sectionPadding
         width: page.availableWidth - 2 * Theme.sectionPadding
-        topPadding: 18
+        topPadding: Theme.chromeInset + 18
         bottomPadding: 100
         spacing: 26
 

@@ -26,6 +26,16 @@ Item {
     onFocaliseeChanged: if (active) tiles.scrollTo(focalisee)
     onActiveChanged: if (active) tiles.scrollTo(focalisee)
 
+    // A list changed in place (a search narrowed) keeps no scroll of the list it was.
+    Connections {
+        target: row.tuiles
+        function onCountChanged() {
+            tiles.forceLayout()
+            if (row.active)
+                tiles.scrollTo(row.focalisee)
+        }
+    }
+
     Column {
         anchors.fill: parent
         spacing: 12 * row.echelle

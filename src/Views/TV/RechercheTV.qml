@@ -17,8 +17,13 @@ Item {
     function focusField() {
         field.forceActiveFocus()
     }
+    // The screen's focus scope hands the keys back to the child that last had them: the field must
+    // let go of them, or a hidden field keeps taking the typing.
+    function releaseField() {
+        field.focus = false
+    }
 
-    onVisibleChanged: if (visible) focusField()
+    onVisibleChanged: visible ? focusField() : releaseField()
 
     Rectangle {
         objectName: "searchBar"

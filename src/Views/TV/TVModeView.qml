@@ -158,8 +158,12 @@ FocusScope {
         echelle: view.e
         texte: tvModel.recherche
         onTexteEdited: text => tvModel.recherche = text
-        onSubmitted: view.forceActiveFocus()
+        onSubmitted: {
+            search.releaseField()
+            view.forceActiveFocus()
+        }
         onCancelled: {
+            search.releaseField()
             view.forceActiveFocus()
             tvModel.sortirDeLaRecherche()
         }

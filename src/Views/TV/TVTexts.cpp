@@ -1,6 +1,7 @@
 #include "TVTexts.h"
 
 #include "Design/Format.h"
+#include "App/IntituleDeLecture.h"
 
 #include <algorithm>
 
@@ -49,13 +50,7 @@ QStringList metadonnees(const LibraryItem& item)
 
 QString intituleDeLecture(const LibraryItem& item)
 {
-    if (const std::optional<PlaybackProgress> resume = item.resumeProgress())
-        return QStringLiteral("Reprendre à ") + Format::duration(resume->position);
-    const qint64 watched = item.watchedFileCount();
-    if (item.media.kind != MediaKind::series)
-        return !item.files.isEmpty() && watched == item.files.size() ? QStringLiteral("Revoir")
-                                                                     : QStringLiteral("Lire");
-    return watched > 0 ? QStringLiteral("Lire la suite") : QStringLiteral("Commencer la série");
+    return ::intituleDeLecture(item, QStringLiteral("Commencer la série"));
 }
 
 QString noteIMDb(const LibraryItem& item)

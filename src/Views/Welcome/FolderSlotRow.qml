@@ -93,7 +93,7 @@ Item {
             contentItem: Text {
                 text: choose.text
                 font: choose.font
-                color: choose.hovered ? Theme.accentSoft : Theme.primaryText
+                color: choose.hovered || choose.visualFocus ? Theme.accentSoft : Theme.primaryText
             }
             onClicked: row.choose()
         }

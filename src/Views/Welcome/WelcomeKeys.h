@@ -29,6 +29,11 @@ class WelcomeKeys : public QObject
     /// Where a user obtains each key: the pages the settings link to.
     Q_PROPERTY(QString tmdbKeyPage READ tmdbKeyPage CONSTANT FINAL)
     Q_PROPERTY(QString omdbKeyPage READ omdbKeyPage CONSTANT FINAL)
+    /// The keys' step: optional with the backend's relay, the TMDB key needed without it.
+    Q_PROPERTY(QString stepTitle READ stepTitle NOTIFY sourcesChanged FINAL)
+    Q_PROPERTY(QString stepDescription READ stepDescription NOTIFY sourcesChanged FINAL)
+    /// Without the relay the keys come before the folders, so that the TMDB field is in view.
+    Q_PROPERTY(bool keysFirst READ keysFirst NOTIFY sourcesChanged FINAL)
 
 public:
     static inline const QString Saved = QStringLiteral("Clés enregistrées dans le trousseau.");
@@ -54,6 +59,11 @@ public:
     [[nodiscard]] bool canValidate() const;
     [[nodiscard]] static QString tmdbKeyPage();
     [[nodiscard]] static QString omdbKeyPage();
+    [[nodiscard]] static QString stepTitle(bool hasRelay);
+    [[nodiscard]] static QString stepDescription(bool hasRelay);
+    [[nodiscard]] QString stepTitle() const { return stepTitle(hasRelay()); }
+    [[nodiscard]] QString stepDescription() const { return stepDescription(hasRelay()); }
+    [[nodiscard]] bool keysFirst() const { return !hasRelay(); }
 
     /// Saves each typed key without the spaces and tabs around it; an empty field keeps its key.
     Q_INVOKABLE void saveKeys();
@@ -66,6 +76,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> check();
+    /// True until a store says otherwise: the sheet made without one reads as usual.
+    [[nodiscard]] bool hasRelay() const;
     void setMessage(const QString& message);
 
     QPointer<AppSettings> m_settings;

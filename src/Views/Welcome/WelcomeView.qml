@@ -1,11 +1,11 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import Vimbo
 
 // The sheet shown while no library folder is set: the two folders (or one folder holding both),
-// the expected layout, and the two optional API keys with the TMDB check.
+// the expected layout, and the API keys with the TMDB check (first, the TMDB one needed, while no
+// backend relays TMDB).
 Item {
     id: sheet
 
@@ -38,7 +38,26 @@ Item {
         contentWidth: availableWidth
         ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
+        // Tab reaches fields and buttons below the fold: each one focused is scrolled into view.
+        function reveal(item) {
+            let inside = item
+            while (inside && inside !== steps)
+                inside = inside.parent
+            if (!inside)
+                return
+            const flick = contentItem
+            const top = item.mapToItem(steps, 0, 0).y - 12
+            const bottom = top + item.height + 24
+            if (top < flick.contentY)
+                flick.contentY = Math.max(0, top)
+            else if (bottom > flick.contentY + flick.height)
+                flick.contentY = Math.min(bottom - flick.height, flick.contentHeight - flick.height)
+        }
+
+        Window.onActiveFocusItemChanged: reveal(Window.activeFocusItem)
+
         Column {
+            id: steps
             x: 36
             width: Math.min(scroll.availableWidth, 760) - 72
             spacing: 26
@@ -46,112 +65,130 @@ Item {
             bottomPadding: 36
 
             WelcomeHeader {}
-            WelcomeStepCard {
+            // Without the backend's relay the key is needed: it comes first, before a chosen folder
+            // closes the sheet.
+            Loader {
                 width: parent.width
-                number: 1
-                title: "Choisissez vos dossiers"
-                description: "Indiquez un dossier pour les films et un autre pour les séries — ils peuvent se trouver n'importe où, même sur des disques différents. Vos fichiers ne sont jamais renommés, déplacés ni modifiés."
-
-                FolderSlotRow {
-                    objectName: "moviesRow"
-                    width: parent.width
-                    picker: folders
-                    label: "Films"
-                    symbol: "film"
-                    url: sheet.settings.moviesFolderURL
-                    clearable: true
-                    onChoose: dialog.ask("movies")
-                    onClear: folders.clearMovies()
-                }
-                FolderSlotRow {
-                    objectName: "seriesRow"
-                    width: parent.width
-                    picker: folders
-                    label: "Séries"
-                    symbol: "tv"
-                    url: sheet.settings.seriesFolderURL
-                    clearable: true
-                    onChoose: dialog.ask("series")
-                    onClear: folders.clearSeries()
-                }
-                SecondaryButtonStyle {
-                    objectName: "rootButton"
-                    contentItem: Row {
-                        spacing: 7
-                        SymbolIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "folder.badge.gearshape"
-                            size: 14
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "J'ai déjà un dossier avec /Films et /Series"
-                            font: Fonts.system(13, Font.Medium)
-                            color: Theme.primaryText
-                        }
-                    }
-                    onClicked: dialog.ask("root")
-                }
-                FolderStructureHint {}
+                sourceComponent: keyCheck.keysFirst ? keysCard : foldersCard
             }
-            WelcomeStepCard {
+            Loader {
                 width: parent.width
-                number: 2
-                contentSpacing: 10
-                title: "Clés d'API (vraiment facultatif)"
-                description: "Les affiches, les synopsis en français, les castings et les épisodes arrivent tout seuls — rien à faire. Ces champs ne servent qu'à deux choses : utiliser votre propre compte TMDB si vous en avez un, et ajouter les notes IMDb et Rotten Tomatoes avec une clé OMDb gratuite."
-
-                WelcomeKeyField {
-                    objectName: "tmdbField"
-                    width: parent.width
-                    title: "Clé API TMDB (v3)"
-                    link: keyCheck.tmdbKeyPage
-                    onTextChanged: keyCheck.tmdbKey = text
-                }
-                WelcomeKeyField {
-                    objectName: "omdbField"
-                    width: parent.width
-                    title: "Clé API OMDb"
-                    link: keyCheck.omdbKeyPage
-                    onTextChanged: keyCheck.omdbKey = text
-                }
-                Row {
-                    spacing: 10
-                    SecondaryButtonStyle {
-                        objectName: "saveKeysButton"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Enregistrer les clés"
-                        enabled: keyCheck.canSave
-                        onClicked: keyCheck.saveKeys()
-                    }
-                    SecondaryButtonStyle {
-                        objectName: "validateButton"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Vérifier"
-                        enabled: keyCheck.canValidate
-                        onClicked: keyCheck.validate()
-                    }
-                    BusyIndicator {
-                        objectName: "validatingIndicator"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 22
-                        height: 22
-                        visible: keyCheck.isValidating
-                        running: visible
-                    }
-                    Text {
-                        objectName: "validationMessage"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: text !== ""
-                        text: keyCheck.validationMessage
-                        font: Fonts.caption
-                        color: Theme.secondaryText
-                    }
-                }
+                sourceComponent: keyCheck.keysFirst ? foldersCard : keysCard
             }
         }
     }
 
+    Component {
+        id: foldersCard
+
+        WelcomeStepCard {
+            width: parent.width
+            number: keyCheck.keysFirst ? 2 : 1
+            title: "Choisissez vos dossiers"
+            description: "Indiquez un dossier pour les films et un autre pour les séries — ils peuvent se trouver n'importe où, même sur des disques différents. Vos fichiers ne sont jamais renommés, déplacés ni modifiés."
+
+            FolderSlotRow {
+                objectName: "moviesRow"
+                width: parent.width
+                picker: folders
+                label: "Films"
+                symbol: "film"
+                url: sheet.settings.moviesFolderURL
+                clearable: true
+                onChoose: dialog.ask("movies")
+                onClear: folders.clearMovies()
+            }
+            FolderSlotRow {
+                objectName: "seriesRow"
+                width: parent.width
+                picker: folders
+                label: "Séries"
+                symbol: "tv"
+                url: sheet.settings.seriesFolderURL
+                clearable: true
+                onChoose: dialog.ask("series")
+                onClear: folders.clearSeries()
+            }
+            SecondaryButtonStyle {
+                objectName: "rootButton"
+                contentItem: Row {
+                    spacing: 7
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "folder.badge.gearshape"
+                        size: 14
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "J'ai déjà un dossier avec /Films et /Series"
+                        font: Fonts.system(13, Font.Medium)
+                        color: Theme.primaryText
+                    }
+                }
+                onClicked: dialog.ask("root")
+            }
+            FolderStructureHint {}
+        }
+    }
+    Component {
+        id: keysCard
+
+        WelcomeStepCard {
+            width: parent.width
+            number: keyCheck.keysFirst ? 1 : 2
+            contentSpacing: 10
+            title: keyCheck.stepTitle
+            description: keyCheck.stepDescription
+
+            WelcomeKeyField {
+                objectName: "tmdbField"
+                width: parent.width
+                title: "Clé API TMDB (v3)"
+                link: keyCheck.tmdbKeyPage
+                onTextChanged: keyCheck.tmdbKey = text
+            }
+            WelcomeKeyField {
+                objectName: "omdbField"
+                width: parent.width
+                title: "Clé API OMDb"
+                link: keyCheck.omdbKeyPage
+                onTextChanged: keyCheck.omdbKey = text
+            }
+            Row {
+                spacing: 10
+                SecondaryButtonStyle {
+                    objectName: "saveKeysButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Enregistrer les clés"
+                    enabled: keyCheck.canSave
+                    onClicked: keyCheck.saveKeys()
+                }
+                SecondaryButtonStyle {
+                    objectName: "validateButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Vérifier"
+                    enabled: keyCheck.canValidate
+                    onClicked: keyCheck.validate()
+                }
+                BusyIndicator {
+                    objectName: "validatingIndicator"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 22
+                    height: 22
+                    visible: keyCheck.isValidating
+                    running: visible
+                }
+                Text {
+                    objectName: "validationMessage"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: text !== ""
+                    text: keyCheck.validationMessage
+                    font: Fonts.caption
+                    color: Theme.secondaryText
+                }
+            }
+        }
+    }
     FolderDialogs {
         id: dialog
         picker: folders

@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 #include "Services/Automation/Guetteur.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Library/FolderWatcher.h"
 #include "TestWait.h"
 
 #include <QCoroTask>
@@ -179,4 +180,28 @@ TEST_F(GuetteurTest, TheLoopLooksEveryThirtySeconds)
     EXPECT_FALSE(store->banner());
     clock.advance(1s);
     EXPECT_TRUE(TestWait::until([&] { return store->banner().has_value(); }));
+}
+
+// Each pass writes its probe into both watched folders: a library left alone for two passes is not
+// scanned again, while a new video file still is.
+TEST_F(GuetteurTest, ItsProbeNeverStartsARescanWhileANewFileDoes)
+{
+    constexpr auto Quiet = 50ms;
+    const QString rescan = QStringLiteral("Changement détecté dans la médiathèque, nouveau scan");
+    store->watcher().setDebounceInterval(Quiet);
+    store->startWatching();
+    ASSERT_TRUE(store->watcher().isWatching());
+    LogCapture log;
+
+    for (int pass = 0; pass < 2; ++pass) {
+        clock.advance(Guetteur::Intervalle);
+        tour();
+        QTest::qWait(int(Quiet.count()) * 8);
+    }
+    EXPECT_FALSE(log.contains(rescan));
+
+    QFile film(QDir(movies).filePath("Dune (2021).mkv"));
+    ASSERT_TRUE(film.open(QIODevice::WriteOnly));
+    film.close();
+    EXPECT_TRUE(TestWait::until([&] { return log.contains(rescan); }));
 }

@@ -19,6 +19,15 @@ QJsonObject withFiles(QJsonObject entry)
     return entry;
 }
 
+/// A transfer named `name` whose one file is `file`.
+QJsonObject withFile(QJsonObject entry, const QString& name, const QString& file)
+{
+    entry.insert("name", name);
+    entry.insert("files", QJsonArray { QJsonObject { { "name", file }, { "length", 1'000'000'000 } } });
+    entry.insert("fileStats", QJsonArray { QJsonObject { { "bytesCompleted", 0 }, { "wanted", true } } });
+    return entry;
+}
+
 } // namespace
 
 using DownloadEngineRefresh = FakeEngineFixture;
@@ -74,6 +83,82 @@ TEST_F(DownloadEngineRefresh, ACompletionIsReportedOnceWithItsFilesAndAgainAfter
     m_fake.torrents = { withFiles(FakeTransmission::transfer(1, "aaa", 6, 1.0)) };
     pass();
     EXPECT_EQ(reported.size(), 2);
+}
+
+// A completion is announced once in the transfer's life: not again at the next launch (the record
+// outlives the engine), again once it fell below 100 % or left the list and came back.
+TEST_F(DownloadEngineRefresh, ACompletionIsReportedOnceInTheTransfersLifeNotAtEachLaunch)
+{
+    QSet<QString> record;
+    const DownloadEngine::CompletionRecord kept { [&] { return record; },
+        [&](const QSet<QString>& hashes) { record = hashes; } };
+    QStringList reported;
+    auto launch = [&] {
+        m_engine = std::make_unique<DownloadEngine>(m_settings, m_clock);
+        m_engine->setCompletionRecord(kept);
+        m_engine->setOnCompletion([&](const Torrent& torrent) { reported.append(torrent.hash); });
+        QCoro::waitFor(m_engine->start());
+        return m_engine->isRunning();
+    };
+    m_fake.recordAsOurDaemon(m_sandbox.root());
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 6, 1.0), FakeTransmission::transfer(2, "bbb", 4, 0.5) };
+    ASSERT_TRUE(launch());
+    ASSERT_EQ(reported, QStringList { "aaa" });
+    EXPECT_EQ(record, QSet<QString> { "aaa" });
+
+    m_engine.reset(); // the program quits; "bbb" completes meanwhile
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 6, 1.0), FakeTransmission::transfer(2, "bbb", 6, 1.0) };
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(reported, QStringList({ "aaa", "bbb" }));
+
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 2, 0.7), FakeTransmission::transfer(2, "bbb", 6, 1.0) };
+    QCoro::waitFor(m_engine->refresh());
+    EXPECT_EQ(record, QSet<QString> { "bbb" });
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 6, 1.0), FakeTransmission::transfer(2, "bbb", 6, 1.0) };
+    QCoro::waitFor(m_engine->refresh());
+    EXPECT_EQ(reported, QStringList({ "aaa", "bbb", "aaa" }));
+
+    QCoro::waitFor(m_engine->remove(m_engine->torrents()[1], false));
+    EXPECT_EQ(record, QSet<QString> { "aaa" });
+    m_fake.torrents.append(FakeTransmission::transfer(3, "bbb", 6, 1.0)); // added anew
+    QCoro::waitFor(m_engine->refresh());
+    EXPECT_EQ(reported, QStringList({ "aaa", "bbb", "aaa", "bbb" }));
+}
+
+// The files of transfers still downloading are protected too. Each list is read once, and again
+// only when the transfer's size or name changes: a magnet's metadata came, a rename.
+TEST_F(DownloadEngineRefresh, FileListsOfUnfinishedTransfersAreReadOncePerTransfer)
+{
+    ASSERT_TRUE(startQuiet());
+    QJsonObject magnet = FakeTransmission::transfer(2, "bbb", 4, 0.0);
+    magnet.insert("totalSize", 0);
+    m_fake.torrents = { withFile(FakeTransmission::transfer(1, "aaa", 4, 0.5), "Film", "Film/film.mkv"), magnet };
+    auto listsAsked = [&] {
+        QList<QJsonArray> ids;
+        for (const FakeTransmission::Call& call : m_fake.calls("torrent-get")) {
+            if (call.arguments.value("fields").toArray().contains("files"))
+                ids.append(call.arguments.value("ids").toArray());
+        }
+        return ids;
+    };
+
+    pass();
+    pass();
+    EXPECT_EQ(listsAsked(), QList<QJsonArray> { QJsonArray { 1 } });
+    EXPECT_EQ(m_engine->protectedPaths(), QSet<QString> { "/tmp/Film/film.mkv" });
+
+    m_fake.torrents[1] = withFile(FakeTransmission::transfer(2, "bbb", 4, 0.0), "Serie", "Serie/e01.mkv");
+    m_fake.torrents[0] = withFile(FakeTransmission::transfer(1, "aaa", 4, 0.6), "Film (2020)", "Film (2020)/film.mkv");
+    pass();
+    pass();
+    const QList<QJsonArray> asked = listsAsked();
+    ASSERT_EQ(asked.size(), 2);
+    QList<qint64> ids;
+    for (const QJsonValue& id : asked[1])
+        ids.append(id.toInteger());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, QList<qint64>({ 1, 2 }));
+    EXPECT_EQ(m_engine->protectedPaths(), (QSet<QString> { "/tmp/Film (2020)/film.mkv", "/tmp/Serie/e01.mkv" }));
 }
 
 TEST_F(DownloadEngineRefresh, AnIdenticalReplyIsNotPublishedAgain)
@@ -183,8 +268,9 @@ TEST_F(DownloadEngineRefresh, ProtectedPathsStayInsideTheDownloadFolder)
 }
 
 // Launched over a library already downloaded, the first pass finds every transfer complete: their
-// file lists come in one call, and an id beyond 32 bits still finds its own.
-TEST_F(DownloadEngineRefresh, TheFirstPassLoadsTheFileListsOfAllCompleteTransfersInOneCall)
+// file lists, and that of the transfer still downloading, come in one call, and an id beyond 32
+// bits still finds its own.
+TEST_F(DownloadEngineRefresh, TheFirstPassLoadsTheFileListsOfAllTransfersInOneCall)
 {
     constexpr qint64 WideID = (qint64(1) << 40) + 1;
     for (int id = 1; id <= 40; ++id) {
@@ -210,7 +296,7 @@ TEST_F(DownloadEngineRefresh, TheFirstPassLoadsTheFileListsOfAllCompleteTransfer
     fileCalls.removeIf(
         [](const FakeTransmission::Call& call) { return !call.arguments.value("fields").toArray().contains("files"); });
     ASSERT_EQ(fileCalls.size(), 1);
-    EXPECT_EQ(fileCalls[0].arguments.value("ids").toArray().size(), 40);
+    EXPECT_EQ(fileCalls[0].arguments.value("ids").toArray().size(), 41);
 }
 
 TEST_F(DownloadEngineRefresh, WithTheDaemonGoneTheThirdFailedPassEndsTheRunningState)

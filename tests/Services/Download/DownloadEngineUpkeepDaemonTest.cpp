@@ -217,6 +217,33 @@ TEST_F(UpkeepDaemon, FinishedTransfersLeaveByTheSettingsAndRemovalKeepsOrDeletes
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(m_films + "/efface.mkv"); }));
 }
 
+// Whoever asks, removing a transfer with its files never deletes a library file: neither a rescue
+// transfer's nor that of a transfer named as a library file. Another transfer's files go with it.
+TEST_F(UpkeepDaemon, RemovingWithItsFilesNeverDeletesALibraryFile)
+{
+    auto engine = startEngine(settings(freePorts()));
+    const QString libraryFile = makeData("Mon.Film.2021.mkv");
+    engine->setLibraryFilenames([] { return QSet<QString> { "Mon.Film.2021.mkv" }; });
+    ASSERT_TRUE(QCoro::waitFor(engine->add(release(publish(libraryFile)), ReleaseQuery { "Mon Film" }, m_films)));
+    const QString rescueLink = publish(makeData("Autre.Film.2020.mkv"));
+    const QString rescued = m_films + "/Autre Film (2020).mkv";
+    ASSERT_TRUE(QFile::rename(m_films + "/Autre.Film.2020.mkv", rescued));
+    ASSERT_TRUE(QCoro::waitFor(engine->adoptForSeeding(release(rescueLink), rescued)));
+    const QString other = makeData("autre.mkv");
+    ASSERT_TRUE(QCoro::waitFor(engine->add(release(publish(other)), ReleaseQuery { "Autre" }, m_films)));
+    for (const char* name : { "Mon.Film.2021.mkv", "Autre Film (2020).mkv", "autre.mkv" })
+        ASSERT_TRUE(hasStatus(*engine, name, Torrent::Status::Seeding)) << name;
+
+    for (const char* name : { "Mon.Film.2021.mkv", "Autre Film (2020).mkv", "autre.mkv" })
+        QCoro::waitFor(engine->remove(*named(*engine, name), true));
+
+    // The daemon removes in the order asked: once the last one's file is gone, the others' fate is known.
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(other); }, 30s));
+    EXPECT_TRUE(engine->torrents().isEmpty());
+    EXPECT_TRUE(QFile::exists(libraryFile));
+    EXPECT_TRUE(QFile::exists(rescued));
+}
+
 TEST_F(UpkeepDaemon, AStarvedTransferMakesWayForAWellProvidedOne)
 {
     m_web.route("GET", "/rare/announce", FakeResponse::text(bencodedSwarm(1)));

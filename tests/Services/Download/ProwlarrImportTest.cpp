@@ -283,4 +283,26 @@ TEST_F(ProwlarrImportTest, KeyOfThisMachinesProwlarrIsNeverSentElsewhere)
     EXPECT_TRUE(prowlarr.requests().isEmpty());
 }
 
+// The address changed to a remote host while the list was on its way: the indexers still point at
+// the Prowlarr that listed them, and the local key goes nowhere else.
+TEST_F(ProwlarrImportTest, AnAddressChangedDuringTheFetchTakesNoKeyAway)
+{
+    writeConfig(LinuxConfig, "<Config><ApiKey>cle-prowlarr</ApiKey></Config>");
+    registry().setProwlarrKey("cle-prowlarr");
+    prowlarr.route("GET", "/api/v1/indexer", [this](const RecordedRequest&) {
+        registry().setProwlarrURL("http://prowlarr.example:9696");
+        registry().setProwlarrKey("cle-distante");
+        return FakeResponse::json(ThreeIndexers);
+    });
+
+    const auto result = run(registry().importFromProwlarr());
+
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(*result, (ProwlarrImportCount { 3, 0 }));
+    for (const TorznabSource& source : engine->sources()) {
+        EXPECT_TRUE(source.endpoint.startsWith(root() + "/")) << source.endpoint.toStdString();
+        EXPECT_EQ(source.apiKey, "cle-prowlarr");
+    }
+}
+
 } // namespace

@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -135,4 +138,81 @@ TEST_F(FolderWatcherTest, MissingFolderIsReportedAsNotWatched)
 
     EXPECT_TRUE(log.contains(QStringLiteral("Dossier non surveillé : « %1 »").arg(path("Absent"))));
     EXPECT_TRUE(log.contains(QStringLiteral("Surveillance active sur 1 dossier(s)")));
+}
+
+namespace {
+
+struct IgnoredNameCase
+{
+    const char* name;
+    const char* written; ///< a file written, then removed, inside a watched folder
+    int calls;
+};
+
+void PrintTo(const IgnoredNameCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const IgnoredNameCase IgnoredNameCases[] = {
+    { "TheProbeItself", ".vimbo-ecriture", 0 },
+    { "ItsTemporaryCopy", ".vimbo-ecriture.AbC123", 0 },
+    { "ALongerName", ".vimbo-ecriture-ancienne", 1 },
+    { "ANameEndingTheSame", "copie.vimbo-ecriture", 1 },
+    { "AVideo", "Dune.2021.mkv", 1 },
+};
+
+class FolderWatcherIgnoredName : public FolderWatcherTest, public ::testing::WithParamInterface<IgnoredNameCase>
+{
+};
+
+} // namespace
+
+TEST_P(FolderWatcherIgnoredName, OnlyTheIgnoredNameGoesUnnoticed)
+{
+    watcher.ignoreFileName(QStringLiteral(".vimbo-ecriture"));
+    watcher.start({ path("Films") });
+
+    const QString written = path("Films/Dune (2021)/") + QString::fromUtf8(GetParam().written);
+    QSaveFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.commit());
+    ASSERT_TRUE(QFile::remove(written));
+    settle();
+
+    EXPECT_EQ(calls, GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FolderWatcherIgnoredName, ::testing::ValuesIn(IgnoredNameCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The name is ignored from the moment it is given, also by a watch already running, and an ignored
+// event in a burst does not hide the other changes of the burst.
+TEST_F(FolderWatcherTest, AnIgnoredNameHidesNothingElse)
+{
+    watcher.start({ path("Films") });
+    watcher.ignoreFileName(QStringLiteral(".vimbo-ecriture"));
+
+    touch(path("Films/.vimbo-ecriture"));
+    settle();
+    EXPECT_EQ(calls, 0);
+
+    touch(path("Films/.vimbo-ecriture"));
+    touch(path("Films/Dune (2021)/Dune.mkv"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 3000));
+}
+
+// A file opened without a name and closed without getting one (what QSaveFile opens first) left
+// nothing in the folder: no change.
+TEST_F(FolderWatcherTest, AFileThatNeverGotANameIsNoChange)
+{
+    watcher.start({ path("Films") });
+
+    const int file = ::open(QFile::encodeName(path("Films/Dune (2021)")).constData(), O_TMPFILE | O_WRONLY, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, "x", 1), 1);
+    ::close(file);
+    settle();
+
+    EXPECT_EQ(calls, 0);
 }

@@ -86,6 +86,18 @@ TEST(LibraryQuerySearch, FavouriteOutranksIdentifiedAndPlainOrderBreaksTies)
         (QStringList { u"Zorro"_qs, u"Zorro 2"_qs, u"Zorro 3"_qs, u"Alien zorro"_qs, u"alien zorro"_qs }));
 }
 
+TEST(LibraryQuerySearch, AtEqualTitleScoreAnUnidentifiedFavouriteOutranksAnIdentifiedTitle)
+{
+    // Same title score (starts with and contains "zorro"); the sort title and the input order would
+    // both put the identified title first, so only the favourite's points can lift the other.
+    LibraryItem identified = titled(u"Zorro A"_qs);
+    LibraryItem favourite = titled(u"Zorro B"_qs);
+    favourite.userData.favorite = true;
+    favourite.media.metadataState = MetadataState::unmatched;
+
+    EXPECT_EQ(searched({ identified, favourite }, u"zorro"_qs), (QStringList { u"Zorro B"_qs, u"Zorro A"_qs }));
+}
+
 TEST(LibraryQueryFilter, GenreDecadeAndWatchedState)
 {
     LibraryItem drama = titled(u"Drame"_qs, 1990);

@@ -290,6 +290,7 @@ TEST_F(EnrichmentTest, AFailureOfANewTitleIsFailedNeverMatched)
     EXPECT_EQ(result.media.metadataState, MetadataState::failed);
     EXPECT_FALSE(result.media.tmdbID);
     EXPECT_TRUE(result.media.metadataError.value_or("").startsWith("Réseau indisponible : "));
+    EXPECT_FALSE(result.serviceUnavailable()); // one exchange failed: the next title may fare better
 }
 
 TEST_F(EnrichmentTest, ARefusedTMDBKeyFailsTheTitleWithoutTurningTheRelayOn)
@@ -327,6 +328,10 @@ TEST_F(EnrichmentTest, WithoutAServerWhatNeedsTheRelayReportsItAndSendsNothing)
     const EnrichmentResult known = run(withoutKeys.enrich(knownDune(), {}, false));
     EXPECT_EQ(known.media.metadataState, MetadataState::matched);
     EXPECT_EQ(known.media.metadataError, noServer);
+    // Told apart from a title's own failure: a refresh takes no further title after it.
+    EXPECT_TRUE(fresh.serviceUnavailable());
+    EXPECT_TRUE(known.serviceUnavailable());
+    EXPECT_FALSE(refused.serviceUnavailable());
     EXPECT_EQ(tmdbHost.requests().size(), 1);
     EXPECT_TRUE(backend.requests().isEmpty());
 }

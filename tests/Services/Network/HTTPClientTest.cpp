@@ -323,7 +323,7 @@ QList<qint64> arrivalTimes(HTTPClient& client, FakeHttpServer& server, TestClock
         calls.push_back(store(client.data(server.baseUrl().resolved(QUrl("/a")), {}, 1), result));
     // Move the clock only once every call let through has reached the server.
     while (std::ranges::any_of(results, [](const auto& r) { return !r.has_value(); })) {
-        if (arrivals.size() == count - qsizetype(clock.pendingSleepers()) && clock.pendingSleepers() > 0)
+        if (arrivals.size() >= count - qsizetype(clock.pendingSleepers()) && clock.pendingSleepers() > 0)
             clock.advanceToNextDeadline();
         else
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -333,7 +333,9 @@ QList<qint64> arrivalTimes(HTTPClient& client, FakeHttpServer& server, TestClock
 
 TEST_F(HTTPClientTest, CallersWaitingSideBySideStartAnIntervalApart)
 {
-    const QList<qint64> arrivals = arrivalTimes(client, server, clock, 10);
+    // The usual time-outs: a short one that a loaded machine passes would add a retry's arrival.
+    HTTPClient spaced { clock, 60ms, {} };
+    const QList<qint64> arrivals = arrivalTimes(spaced, server, clock, 10);
 
     EXPECT_EQ(arrivals, (QList<qint64> { 0, 60, 120, 180, 240, 300, 360, 420, 480, 540 }));
 }
@@ -367,7 +369,7 @@ TEST(HTTPClientSpacingTest, SloppyTimersNeitherBringStartsCloserNorEndWaitsEarly
     TestClock time;
     SloppyTimerClock sloppy(time);
     FakeHttpServer server;
-    HTTPClient client(sloppy, 60ms, ShortTimeouts);
+    HTTPClient client(sloppy, 60ms, {});
 
     const QList<qint64> arrivals = arrivalTimes(client, server, time, 10);
 

@@ -94,4 +94,20 @@ TEST_F(PlaybackLibraryTest, StoppingMidwayKeepsThePositionForLater)
     EXPECT_TRUE(m_store->history().isEmpty());
 }
 
+// Reports within the publication interval reach only the database; the close must not leave the
+// title's record behind it, or the next start resumes seconds early.
+TEST_F(PlaybackLibraryTest, ClosingThePlayerPublishesItsLastPosition)
+{
+    const LibraryItem item = stored("Le Long Film", "Long.mkv");
+    m_coordinator.play(item, item.files.first(), false);
+    ASSERT_TRUE(waitFor([this] { return m_player.position() >= 2.5; }));
+
+    m_player.close();
+
+    const auto saved = progressInDatabase();
+    ASSERT_TRUE(saved);
+    ASSERT_GE(saved->position, 2.5);
+    EXPECT_DOUBLE_EQ(m_store->item("M1")->progressFor(item.files.first()).position, saved->position);
+}
+
 } // namespace

@@ -81,6 +81,7 @@ TEST_F(MediaProbeTest, OneProbePerPathAtATime)
 
 TEST_F(MediaProbeTest, TheTimeOutEndsTheWait)
 {
+    ASSERT_TRUE(m_log.library()); // libVLC's start, seconds on a loaded machine, is not the wait measured
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(probe("FrEn.mkv", 1ms), std::nullopt);

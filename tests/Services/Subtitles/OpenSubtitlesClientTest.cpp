@@ -231,9 +231,7 @@ TEST_F(OpenSubtitlesServerTest, DownloadVerdicts)
 }
 
 // Answers far over their cap are stopped as they come: neither held whole nor read to their end.
-// Disabled: about one run in three an endless answer is read to its end before the guard stops it
-// (the streamed count passes 256 MiB while memory stays flat); the cause is not found yet.
-TEST_F(OpenSubtitlesServerTest, DISABLED_OversizedAnswersAreStoppedAsTheyCome)
+TEST_F(OpenSubtitlesServerTest, OversizedAnswersAreStoppedAsTheyCome)
 {
     constexpr qint64 Endless = 256 * 1024 * 1024;
     FakeResponse declared = FakeResponse { .streamBytes = 64 * 1024 };

@@ -287,6 +287,34 @@ TEST_F(GrandEcranTest, TheSearchRailFollowsEveryChangeOfTheTitles)
     }
 }
 
+TEST_F(GrandEcranTest, ANarrowerSearchKeepsTheFocusOnAResult)
+{
+    ecran.reconstruire(troisFilms());
+    ecran.ouvrirLaRecherche();
+    ecran.setRecherche(u"a"_qs); // Amadeus, Babel, Casino
+    ecran.deplacer(D::droite);
+    ecran.deplacer(D::droite);
+    ASSERT_EQ(courant(), u"C"_qs);
+    QSignalSpy focus(&ecran, &GrandEcran::focusChanged);
+
+    ecran.renouvelerLesTitres(troisFilms().mid(1));
+    EXPECT_EQ(ecran.colonne(), 1) << "fewer titles";
+    EXPECT_EQ(courant(), u"C"_qs) << "fewer titles";
+    EXPECT_EQ(focus.count(), 1);
+
+    ecran.setRecherche(u"babel"_qs);
+    EXPECT_EQ(ecran.colonne(), 0) << "a narrower text";
+    EXPECT_EQ(courant(), u"B"_qs) << "a narrower text";
+    EXPECT_EQ(focus.count(), 2);
+
+    ecran.setRecherche(u"a"_qs);
+    EXPECT_EQ(courant(), u"C"_qs) << "a wider text";
+    EXPECT_EQ(ecran.colonnes(), (QList<int> { 2, 0 })) << "the library rails' columns are kept";
+
+    ecran.deplacer(D::gauche);
+    EXPECT_EQ(courant(), u"B"_qs) << "a step starts from the result in focus";
+}
+
 // The questionnaire's host hands the titles over without touching the rails the TV screen shows.
 TEST_F(GrandEcranTest, NewTitlesLeaveTheRailsAndTheFocusAlone)
 {

@@ -35,6 +35,7 @@ const KindCase KindCases[] = {
     { "completeMulti", "Show COMPLETE 1080p MULTI", MediaKind::movie, MediaKind::series },
     { "seriesStaysSeries", "Show.2019", MediaKind::series, MediaKind::series },
     { "wordStartingWithS", "Sisters.2015", MediaKind::movie, MediaKind::movie },
+    { "audioTagIsNoSeason", "Oppenheimer.2023.FRENCH.1080p.BluRay.DTS5.1.x264", MediaKind::movie, MediaKind::movie },
 };
 
 class DestinationKind : public ::testing::TestWithParam<KindCase>

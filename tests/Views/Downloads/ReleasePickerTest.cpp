@@ -45,14 +45,34 @@ TEST_F(ReleasePickerTest, ListGrowsWithEachSourceThenNarrowsToTheRelevantRelease
     EXPECT_TRUE(counts.contains(5));
     EXPECT_FALSE(sheet->isSearching());
     EXPECT_EQ(sheet->content(), Content::list);
-    // The probe's round ends with the first relevant answer: its releases replace the free list.
+    // The probe's round ends with the first relevant answer; the slower source's releases that
+    // match the title stay beside its releases (a name holding the title matches it, as
+    // "Cuisine.des.dunes" holds "dune"), the others go.
     QStringList shown = titles(*sheet->releases());
     shown.sort();
-    EXPECT_EQ(shown, QStringList({ "Dune.2021.1080p.MULTi", "Dune.2021.720p" }));
+    EXPECT_EQ(
+        shown, QStringList({ "Cuisine.des.dunes", "Dune.2021.1080p.MULTi", "Dune.2021.2160p", "Dune.2021.720p" }));
     EXPECT_TRUE(sheet->releases()->rows().first().isBest);
     EXPECT_FALSE(sheet->releases()->rows().last().isBest);
     EXPECT_FALSE(sheet->showsApproximate());
-    EXPECT_EQ(sheet->footerCount(), QStringLiteral("2 sur 2 publications"));
+    EXPECT_EQ(sheet->footerCount(), QStringLiteral("4 sur 4 publications"));
+}
+
+// The free search showed every source's releases; the probe heard only the quicker source. The
+// best seeded releases came from the slower one: they stay, and lead.
+TEST_F(ReleasePickerTest, ReleasesOfSlowerSourcesStayAndRankWithTheProbes)
+{
+    indexerAnswers("/a", { { "Alien", { { "Alien.1979.1080p.BluRay", 12 }, { "Alien.1979.720p", 3 } } } });
+    indexerAnswers("/b",
+        { { "Alien", { { "Alien.1979.REMASTERED.1080p.BluRay", 1204 }, { "Alien.1979.1080p.WEB", 900 } } } }, 300ms);
+    auto sheet = picker(film(QStringLiteral("Alien"), 1979));
+
+    drive(sheet->loadResults());
+
+    const QStringList shown = titles(*sheet->releases());
+    ASSERT_EQ(shown.size(), 4) << shown.join(", ").toStdString();
+    EXPECT_EQ(shown.mid(0, 2), QStringList({ "Alien.1979.REMASTERED.1080p.BluRay", "Alien.1979.1080p.WEB" }));
+    EXPECT_TRUE(sheet->releases()->rows().first().isBest);
 }
 
 TEST_F(ReleasePickerTest, NothingFoundAndSourcesDownShowTheEmptyPage)

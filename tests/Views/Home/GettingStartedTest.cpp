@@ -6,6 +6,7 @@
 #include "HomeFixture.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -50,6 +51,42 @@ TEST(GettingStartedTest, StepsAsTheSettingsMakeThem)
     EXPECT_EQ(done[2].action, GettingStarted::Action::discover);
 }
 
+// While no backend relays TMDB, the user's own key is the second step, with the page where one is got.
+TEST(GettingStartedTest, TheKeyStepComesSecondWhileNoRelayServesTMDB)
+{
+    struct Case
+    {
+        GettingStarted::KeyStep key;
+        qsizetype count;
+        QString heading;
+    };
+    const Case cases[] = {
+        { GettingStarted::KeyStep::none, 3, "Trois étapes pour démarrer" },
+        { GettingStarted::KeyStep::toDo, 4, "Quatre étapes pour démarrer" },
+        { GettingStarted::KeyStep::done, 4, "Quatre étapes pour démarrer" },
+    };
+    for (const Case& c : cases) {
+        const QList<GettingStarted::Step> all = GettingStarted::steps(true, false, c.key);
+        ASSERT_EQ(all.size(), c.count);
+        EXPECT_EQ(GettingStarted::heading(all.size()), c.heading);
+        for (qsizetype index = 0; index < all.size(); ++index)
+            EXPECT_EQ(all[index].number, index + 1);
+        EXPECT_EQ(all[0].title, "Vos dossiers");
+        EXPECT_EQ(all.last().title, "Votre premier film");
+        if (c.key == GettingStarted::KeyStep::none) {
+            EXPECT_TRUE(std::none_of(all.cbegin(), all.cend(), [](const auto& step) { return !step.link.isEmpty(); }));
+            continue;
+        }
+        const GettingStarted::Step& key = all[1];
+        EXPECT_EQ(key.title, "Votre clé TMDB");
+        EXPECT_TRUE(key.explanation.startsWith("Aucun serveur n'est configuré"));
+        EXPECT_EQ(key.done, c.key == GettingStarted::KeyStep::done);
+        EXPECT_EQ(key.action, GettingStarted::Action::openKeySettings);
+        EXPECT_EQ(key.link, "https://www.themoviedb.org/settings/api");
+        EXPECT_EQ(all[2].title, "Vos sources");
+    }
+}
+
 class FirstRunModelTest : public HomeFixture
 {
 protected:
@@ -73,9 +110,34 @@ TEST_F(FirstRunModelTest, StepsFollowTheSettingsAndLeadWhereTheyDo)
     EXPECT_TRUE(model.stepList()[0].done);
 
     model.runStep(2);
-    EXPECT_EQ(settingsWanted.count(), 1);
+    ASSERT_EQ(settingsWanted.count(), 1);
+    EXPECT_EQ(settingsWanted.first().first().toString(), "") << "the window's first page";
     model.runStep(3);
     EXPECT_EQ(appState.selection(), SidebarSelection::ofSection(SidebarSection::discover));
+}
+
+TEST_F(FirstRunModelTest, WithoutARelayTheKeyStepLeadsToTheMetadataPageAndIsDoneOnceAKeyIsSaved)
+{
+    MetadataEndpoints alone;
+    alone.tmdbApiBase = QStringLiteral("http://127.0.0.1:9");
+    LibraryStore unrelayed(*database, *settings, clock, alone);
+    run(unrelayed.waitForLoad());
+    model.configure({ &unrelayed, &appState, settings.get(), fake.catalogue() });
+    QSignalSpy steps(&model, &FirstRunModel::stepsChanged);
+    QSignalSpy settingsWanted(&model, &FirstRunModel::settingsRequested);
+    ASSERT_EQ(model.stepList().size(), 4);
+    EXPECT_EQ(model.stepsHeading(), "Quatre étapes pour démarrer");
+    EXPECT_FALSE(model.stepList()[1].done);
+    EXPECT_EQ(model.steps()[1].toMap().value("link").toString(), "https://www.themoviedb.org/settings/api");
+
+    model.runStep(2);
+    ASSERT_EQ(settingsWanted.count(), 1);
+    EXPECT_EQ(settingsWanted.first().first().toString(), "metadonnees");
+
+    settings->setTmdbKey(QStringLiteral("cle-tmdb"));
+    EXPECT_GE(steps.count(), 1);
+    EXPECT_TRUE(model.stepList()[1].done);
+    model.configure({ store.get(), &appState, settings.get(), fake.catalogue() });
 }
 
 TEST_F(FirstRunModelTest, LoadsTheRowsThenTheFirstFilmAsFeaturedOnce)

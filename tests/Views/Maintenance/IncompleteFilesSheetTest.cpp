@@ -131,13 +131,16 @@ TEST_F(IncompleteFilesSheetTest, AFileADownloadStillWritesIsShownInUseAndNeverTr
     EXPECT_EQ(sheet.checked(), QSet<QString> { abandoned });
 
     // Even when the download starts after the examination, the store spares its file.
-    store->setProtectedPathsProvider([&] { return QSet<QString> { downloading, abandoned }; });
+    store->setProtectedPathsProvider([downloading, abandoned] { return QSet<QString> { downloading, abandoned }; });
+    QSignalSpy examined(&sheet, &IncompleteFilesSheet::foundChanged);
     sheet.trashChecked();
     EXPECT_TRUE(QFile::exists(abandoned));
     EXPECT_TRUE(QFile::exists(downloading));
     ASSERT_TRUE(store->banner().has_value());
     EXPECT_EQ(store->banner()->text(), u"0 fichier mis à la corbeille."_s);
     EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::success);
+    // The rescan that follows works on the database in the background: it ends before the fixture goes.
+    EXPECT_TRUE(examined.wait(20000));
 }
 
 TEST_F(IncompleteFilesSheetTest, TrashingMovesTheCheckedFilesThenExaminesAgain)

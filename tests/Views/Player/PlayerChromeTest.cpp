@@ -10,8 +10,11 @@
 #include "TestClock.h"
 #include "TestWait.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -157,6 +160,25 @@ TEST_F(PlayerChromeTest, FullScreenKeysToggleTheWindow)
     }
 }
 
+TEST_F(PlayerChromeTest, AClickOnThePictureWaitsOutTheDoubleClickThatOnlyTogglesFullScreen)
+{
+    const std::chrono::milliseconds interval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    QSignalSpy playing(&player, &NativePlayer::isPlayingChanged);
+
+    chrome.pictureClicked();
+    chrome.pictureDoubleClicked();
+    clock.advance(interval);
+    EXPECT_EQ(window.visibility(), QWindow::FullScreen);
+    QTest::qWait(300);
+    EXPECT_EQ(playing.count(), 0) << "the double click's first click neither plays nor pauses";
+
+    chrome.pictureClicked();
+    QTest::qWait(300);
+    EXPECT_EQ(playing.count(), 0) << "not before the interval has passed";
+    clock.advance(interval);
+    EXPECT_TRUE(TestWait::until([&] { return !player.isPlaying(); }));
+}
+
 TEST_F(PlayerChromeTest, EscapeLeavesFullScreenFirstThenClosesThePlayer)
 {
     chrome.toggleFullScreen();
@@ -207,6 +229,30 @@ TEST_F(PlayerChromeTest, ControlsStayWhilePausedOrHeldByTheTimeline)
     chrome.reveal();
     clock.advance(10s);
     EXPECT_TRUE(chrome.controlsVisible()) << "paused";
+}
+
+TEST_F(PlayerChromeTest, PlayingThatStartsAfterTheRevealStillHidesTheControls)
+{
+    player.togglePlay();
+    ASSERT_TRUE(TestWait::until([&] { return !player.isPlaying(); }));
+    chrome.reveal(); // the window appears before the picture plays
+    clock.advance(10s);
+    ASSERT_TRUE(chrome.controlsVisible());
+
+    player.togglePlay();
+    ASSERT_TRUE(TestWait::until([&] { return player.isPlaying(); }));
+    clock.advance(PlayerChrome::HideDelay);
+    EXPECT_FALSE(chrome.controlsVisible());
+
+    // Held by the timeline, the controls stay whatever the player does.
+    chrome.reveal();
+    chrome.stopHiding();
+    player.togglePlay();
+    ASSERT_TRUE(TestWait::until([&] { return !player.isPlaying(); }));
+    player.togglePlay();
+    ASSERT_TRUE(TestWait::until([&] { return player.isPlaying(); }));
+    clock.advance(10s);
+    EXPECT_TRUE(chrome.controlsVisible());
 }
 
 TEST_F(PlayerChromeTest, InputOfOtherWindowsOrWithoutAPlayerIsLeftAlone)

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -210,6 +211,26 @@ TEST_F(MetadataKeyTest, KeysAreSavedWithoutTheirSurroundingBlanks)
     page.saveTmdbKey(u"  cle-tmdb-valide\n"_s);
     EXPECT_EQ(settings->tmdbKey(), u"cle-tmdb-valide"_s);
     EXPECT_TRUE(page.canTestTmdb());
+}
+
+// The keys' footnote tells the truth: optional with the backend's relay, needed without it.
+TEST_F(MetadataKeyTest, TheFootnoteSaysTheTMDBKeyIsNeededWithoutARelay)
+{
+    EXPECT_TRUE(page.keysFootnote().startsWith(u"Facultatif."_s));
+
+    MetadataEndpoints alone;
+    alone.tmdbApiBase = tmdb.baseUrl().toString();
+    LibraryStore unrelayed(*database, *settings, clock, alone);
+    run(unrelayed.waitForLoad());
+    QSignalSpy changed(&page, &MetadataSettings::sourcesChanged);
+    page.setStore(&unrelayed);
+
+    EXPECT_EQ(changed.count(), 1);
+    const QString footnote = page.keysFootnote();
+    EXPECT_TRUE(footnote.startsWith(u"Clé TMDB nécessaire : aucun serveur n'est configuré"_s)) << footnote.toStdString();
+    EXPECT_TRUE(footnote.contains(u"themoviedb.org"_s));
+    EXPECT_FALSE(footnote.contains(u"tout fonctionne"_s));
+    page.setStore(store.get());
 }
 
 struct KeyCase

@@ -10,6 +10,7 @@
 #include "TestWait.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -153,6 +154,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, WelcomeKeysCheckTest,
         CheckCase { "refused", u"cle-inventee"_s, Refusal, true },
         CheckCase { "onlySpaces", u"  "_s, u"Clé d'API TMDB manquante."_s, false }),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+
+// With the backend's relay the keys are optional; without it the step says that the TMDB key is
+// needed and where it is got.
+TEST_F(WelcomeKeysTest, WithoutARelayTheStepAsksForTheTMDBKey)
+{
+    EXPECT_EQ(keys->stepTitle(), u"Clés d'API (vraiment facultatif)"_s);
+    EXPECT_TRUE(keys->stepDescription().startsWith(u"Les affiches, les synopsis en français"_s));
+    EXPECT_FALSE(keys->keysFirst());
+
+    MetadataEndpoints alone;
+    alone.tmdbApiBase = tmdb.baseUrl().toString();
+    LibraryStore unrelayed(*database, *settings, clock, alone);
+    run(unrelayed.waitForLoad());
+    QSignalSpy changed(keys.get(), &WelcomeKeys::sourcesChanged);
+    keys->setStore(&unrelayed);
+
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(keys->stepTitle(), u"Votre clé TMDB (nécessaire)"_s);
+    EXPECT_TRUE(keys->keysFirst()) << "before a chosen folder closes the sheet";
+    const QString description = keys->stepDescription();
+    EXPECT_TRUE(description.startsWith(u"Aucun serveur n'est configuré"_s)) << description.toStdString();
+    EXPECT_TRUE(description.contains(u"« Obtenir une clé »"_s));
+    EXPECT_FALSE(description.contains(u"rien à faire"_s));
+    keys->setStore(store.get());
+}
 
 TEST_F(WelcomeKeysTest, TheCheckAsksTMDBInFrenchWhateverTheMetadataLanguage)
 {

@@ -1,0 +1,102 @@
+#include "Services/Account/CrashReportService.h"
+
+#include "Persistence/AppSettings.h"
+#include "Platform/Clock.h"
+#include "Platform/UpdateLogCategories.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Account/BackendDate.h"
+#include "Services/Account/CrashReporter.h"
+#include "Services/Account/SupabaseClient.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QStringDecoder>
+
+namespace {
+
+const QString CrashTable = QStringLiteral("vimbo_crashes");
+
+std::optional<QString> utf8File(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(file.readAll());
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+CrashReportService::CrashReportService(SupabaseClient& client, UserAccount account, const AppSettings& settings,
+    UserDefaults& defaults, Clock& clock, Options options, QObject* parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_account(std::move(account))
+    , m_settings(settings)
+    , m_defaults(defaults)
+    , m_clock(clock)
+    , m_options(std::move(options))
+{
+}
+
+QJsonObject CrashReportService::row(const QString& userID, const CrashDigest& digest)
+{
+    QJsonObject row { { QStringLiteral("user_id"), userID }, { QStringLiteral("signature"), digest.signature },
+        { QStringLiteral("version"), digest.version }, { QStringLiteral("frames"), digest.frames },
+        { QStringLiteral("occurred_at"), BackendDate::text(digest.occurredAt) } };
+    const auto optional = [&row](const char* key, const std::optional<QString>& value) {
+        if (value)
+            row.insert(QLatin1String(key), *value);
+    };
+    optional("arch", digest.arch);
+    optional("os_version", digest.osVersion);
+    optional("exception", digest.exception);
+    return row;
+}
+
+QCoro::Task<> CrashReportService::send()
+{
+    const QString folder = m_options.folder.isEmpty() ? CrashReporter::defaultFolder() : m_options.folder;
+    CrashReportFiles::convertPending(folder, m_clock.now(), m_options.system);
+    if (!m_settings.reportCrashes() || !m_account.isSignedIn())
+        co_return;
+    QStringList reports = CrashReporter::recentReports(folder, m_clock.now());
+    if (reports.isEmpty())
+        co_return;
+    auto sending = sendReports(std::move(reports));
+    co_await sending;
+}
+
+QCoro::Task<> CrashReportService::sendReports(QStringList reports)
+{
+    QPointer<CrashReportService> self(this);
+    auto authorizing = m_account.authorized();
+    const Result<AccountSession, AccountError> session = co_await authorizing;
+    if (!self)
+        co_return;
+    if (!session) {
+        qCDebug(lcPlantages).noquote() << "Envoi des plantages :" << session.error().description();
+        co_return;
+    }
+    for (const QString& path : std::as_const(reports)) {
+        const std::optional<QString> text = utf8File(path);
+        const std::optional<CrashDigest> digest = text ? CrashReporter::digest(*text, m_clock.now()) : std::nullopt;
+        if (!digest || CrashReporter::wasSent(digest->signature, m_defaults))
+            continue;
+        QJsonArray rows;
+        rows.append(row(session->userID, *digest));
+        auto inserting = m_client.insertRows(std::move(rows), CrashTable, *session);
+        const Result<Done, AccountError> sent = co_await inserting;
+        if (!self)
+            co_return;
+        if (!sent) {
+            qCDebug(lcPlantages).noquote() << "Envoi des plantages :" << sent.error().description();
+            co_return;
+        }
+        CrashReporter::remember(digest->signature, m_defaults);
+        qCInfo(lcPlantages).noquote() << "Plantage remonté :" << digest->exception.value_or(QStringLiteral("?"));
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <variant>
+
+/// A Range header resolved against a file's size: only the first range of "bytes=" counts.
+namespace ByteRange {
+
+struct Resolved
+{
+    qint64 start = 0; ///< first byte sent
+    qint64 end = 0; ///< last byte sent, inclusive
+    qint64 size = 0; ///< the whole file's
+    /// "bytes start-end/size".
+    [[nodiscard]] QString contentRange() const;
+    bool operator==(const Resolved&) const = default;
+};
+
+/// A first byte past the end of the file, or a last byte before the first.
+struct Unsatisfiable
+{
+    qint64 size = 0;
+    bool operator==(const Unsatisfiable&) const = default;
+};
+
+using Result = std::variant<Resolved, Unsatisfiable>;
+
+/// None when there is no usable range (no header, an empty file, a malformed or foreign unit):
+/// the whole file is sent then. Every resolved range lies inside the file.
+[[nodiscard]] std::optional<Result> resolve(const std::optional<QString>& header, qint64 size);
+
+} // namespace ByteRange

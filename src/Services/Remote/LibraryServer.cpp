@@ -1,0 +1,132 @@
+#include "Services/Remote/LibraryServer.h"
+
+#include "Platform/LogCategories.h"
+#include "Services/Remote/BonjourAdvert.h"
+#include "Services/Remote/ServerTransport.h"
+
+using namespace Qt::StringLiterals;
+
+LibraryServer::LibraryServer(
+    Clock& clock, AccesDistant::Lookup lookup, QString version, ServerLimits limits, QObject* parent)
+    : QObject(parent)
+    , m_acces(clock, std::move(lookup))
+    , m_version(std::move(version))
+    , m_advertise(limits.advertise)
+    , m_transport(new ServerTransport(std::move(limits)))
+{
+    m_thread.setObjectName(u"com.vimbo.serveur"_s);
+    m_transport->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_transport, &QObject::deleteLater);
+    connect(m_transport, &ServerTransport::opened, this, [this] { setConnected(m_connected + 1); });
+    connect(m_transport, &ServerTransport::closed, this, [this] { setConnected(std::max(0, m_connected - 1)); });
+    connect(m_transport, &ServerTransport::requestArrived, this,
+        [this](ConnectionId connection, const HTTPRequest& request, const QByteArray& body) {
+            traiter(request, body, connection);
+        });
+    m_thread.start();
+}
+
+LibraryServer::~LibraryServer()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void LibraryServer::start(Sources sources)
+{
+    // Listening is synchronous: a second start at launch finds the server running.
+    if (m_running)
+        return;
+    m_sources = std::move(sources);
+    std::optional<QString> error;
+    quint16 port = 0;
+    QMetaObject::invokeMethod(
+        m_transport,
+        [this, &error, &port] {
+            error = m_transport->listen();
+            port = m_transport->port();
+        },
+        Qt::BlockingQueuedConnection);
+    if (error) {
+        qCCritical(lcServeur).noquote() << u"Le serveur n'a pas pu démarrer : %1"_s.arg(*error);
+        setStatut(u"Le serveur n'a pas pu démarrer : %1"_s.arg(*error));
+        return;
+    }
+    m_running = true;
+    m_port = port;
+    qCInfo(lcServeur).noquote() << u"Serveur prêt sur le port %1"_s.arg(m_port);
+    setStatut(u"Serveur prêt sur le port %1"_s.arg(m_port));
+    if (m_advertise)
+        m_advert = std::make_unique<BonjourAdvert>(port);
+    Q_EMIT isRunningChanged();
+    Q_EMIT portChanged();
+}
+
+void LibraryServer::stop()
+{
+    QMetaObject::invokeMethod(m_transport, [transport = m_transport] { transport->close(); },
+        Qt::BlockingQueuedConnection);
+    m_advert.reset();
+    const bool wasRunning = std::exchange(m_running, false);
+    const int oldPort = std::exchange(m_port, 0);
+    setConnected(0);
+    setStatut(QString());
+    if (wasRunning)
+        Q_EMIT isRunningChanged();
+    if (oldPort != 0)
+        Q_EMIT portChanged();
+}
+
+void LibraryServer::repondre(ConnectionId connection, HTTPResponse response, bool ferme)
+{
+    if (ferme)
+        response.headers.insert(u"Connection"_s, u"close"_s);
+    QByteArray bytes = response.headerData();
+    if (response.body)
+        bytes += *response.body;
+    QMetaObject::invokeMethod(
+        m_transport, [transport = m_transport, connection, bytes] { transport->respond(connection, bytes); },
+        Qt::QueuedConnection);
+}
+
+void LibraryServer::envoyerFichier(const QString& path, const HTTPRequest& request, ConnectionId connection)
+{
+    QMetaObject::invokeMethod(
+        m_transport,
+        [transport = m_transport, connection, path, method = request.method, range = request.header(u"range"_s)] {
+            transport->sendFile(connection, path, method, range);
+        },
+        Qt::QueuedConnection);
+}
+
+QString LibraryServer::cheminDeBase(const QString& path)
+{
+    const QStringList pieces = path.split(u'/', Qt::SkipEmptyParts);
+    if (pieces.size() < 2)
+        return path;
+    return u"/"_s + pieces[0] + u"/"_s + pieces[1];
+}
+
+std::optional<QString> LibraryServer::dernierSegment(const QString& path)
+{
+    const QStringList pieces = path.split(u'/', Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return std::nullopt;
+    return pieces.last();
+}
+
+void LibraryServer::setConnected(int count)
+{
+    if (count == m_connected)
+        return;
+    m_connected = count;
+    Q_EMIT connectedDevicesChanged();
+}
+
+void LibraryServer::setStatut(const QString& text)
+{
+    if (text == m_statut)
+        return;
+    m_statut = text;
+    Q_EMIT statutChanged();
+}

@@ -1,0 +1,270 @@
+// The phone API: the open ping, the token check, and the routes to the handler slots.
+#include "Platform/MachineName.h"
+#include "Services/Remote/LibraryServer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+struct LibraryServer::Call
+{
+    HTTPRequest request;
+    QByteArray body;
+    Sources sources;
+    ConnectionId connection = 0;
+};
+
+namespace {
+
+const QString RequestUnreadable = u"Requête illisible"_s;
+const QByteArray Acknowledged = R"({"ok":true})";
+const QByteArray Refused = R"({"ok":false})";
+constexpr qint64 FirstPage = 1;
+
+/// A POST body's members, read by exact name and JSON type; a wrong type counts as absent.
+class Body
+{
+public:
+    explicit Body(const QByteArray& bytes)
+    {
+        const QJsonDocument document = QJsonDocument::fromJson(bytes);
+        m_readable = document.isObject();
+        m_object = document.object();
+    }
+    [[nodiscard]] bool readable() const { return m_readable; }
+    [[nodiscard]] std::optional<QString> text(const char* name) const
+    {
+        const QJsonValue value = m_object.value(QLatin1StringView(name));
+        return value.isString() ? std::optional(value.toString()) : std::nullopt;
+    }
+    [[nodiscard]] std::optional<double> number(const char* name) const
+    {
+        const QJsonValue value = m_object.value(QLatin1StringView(name));
+        return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
+    }
+    /// An integral number that fits in 64 bits ("1e300" does not).
+    [[nodiscard]] std::optional<qint64> integer(const char* name) const
+    {
+        const std::optional<double> value = number(name);
+        if (!value || std::trunc(*value) != *value || *value < -0x1p63 || *value >= 0x1p63)
+            return std::nullopt;
+        const QJsonValue exact = m_object.value(QLatin1StringView(name));
+        return exact.toInteger(qint64(*value));
+    }
+    [[nodiscard]] std::optional<bool> flag(const char* name) const
+    {
+        const QJsonValue value = m_object.value(QLatin1StringView(name));
+        return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
+    }
+
+private:
+    bool m_readable = false;
+    QJsonObject m_object;
+};
+
+bool serieParameter(const HTTPRequest& request)
+{
+    return request.query.value(u"serie"_s) == u"1"_s;
+}
+
+qint64 pageParameter(const HTTPRequest& request)
+{
+    const qint64 page = decimalInteger(request.query.value(u"page"_s, u"1"_s)).value_or(FirstPage);
+    return std::max(page, FirstPage);
+}
+
+QByteArray pingDocument(const QString& version)
+{
+    QJsonObject ping;
+    ping.insert("nom"_L1, MachineName::displayName().value_or(u"Mac"_s));
+    ping.insert("version"_L1, version);
+    ping.insert("service"_L1, u"vimbo"_s);
+    return QJsonDocument(ping).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+void LibraryServer::traiter(const HTTPRequest& request, const QByteArray& corps, ConnectionId connection)
+{
+    const Call bare { request, {}, {}, connection };
+    if (!m_sources) {
+        answer(bare, HTTPResponse::text(u"Serveur non configuré"_s, 500));
+        return;
+    }
+    if (request.path == u"/api/ping"_s) {
+        answer(bare, HTTPResponse::json(pingDocument(m_version)));
+        return;
+    }
+    std::optional<QString> token = request.bearerToken();
+    if (!token && request.query.contains(u"jeton"_s))
+        token = request.query.value(u"jeton"_s);
+    if (!token) {
+        answer(bare, HTTPResponse::text(u"Connexion requise"_s, 401));
+        return;
+    }
+    (void)admettre(request, corps, connection, *token, *m_sources);
+}
+
+QCoro::Task<> LibraryServer::admettre(
+    HTTPRequest request, QByteArray corps, ConnectionId connection, QString token, Sources sources)
+{
+    QPointer<LibraryServer> self(this);
+    auto check = m_acces.autorise(token);
+    const bool admitted = co_await check;
+    if (!self)
+        co_return;
+    if (!admitted) {
+        answer(Call { request, {}, {}, connection }, HTTPResponse::text(u"Connexion requise"_s, 401));
+        co_return;
+    }
+    servir(request, corps, sources, connection);
+}
+
+void LibraryServer::answer(const Call& call, HTTPResponse response)
+{
+    if (call.request.method == u"HEAD"_s)
+        response.body.reset();
+    repondre(call.connection, std::move(response), true);
+}
+
+void LibraryServer::servir(
+    const HTTPRequest& request, const QByteArray& corps, const Sources& sources, ConnectionId connection)
+{
+    const Call call { request, corps, sources, connection };
+    const QString method = request.method == u"HEAD"_s ? u"GET"_s : request.method;
+    if (method == u"GET"_s)
+        serveGet(call);
+    else if (method == u"POST"_s)
+        servePost(call);
+    else
+        answer(call, HTTPResponse::text(u"Méthode non gérée"_s, 405));
+}
+
+void LibraryServer::serveGet(const Call& call)
+{
+    const QString base = cheminDeBase(call.request.path);
+    const QString segment = dernierSegment(call.request.path).value_or(QString());
+    const Sources& handlers = call.sources;
+    if (base == u"/api/library"_s) {
+        (void)answerLater(call, handlers.catalogue());
+    } else if (base == u"/api/file"_s) {
+        serveFile(call, handlers.fichier(segment), u"Fichier inconnu"_s);
+    } else if (base == u"/api/subtitle"_s) {
+        serveFile(call, handlers.sousTitres(segment), u"Pas de sous-titres"_s);
+    } else if (base == u"/api/extras"_s) {
+        (void)answerLater(call, handlers.complements(segment));
+    } else if (base == u"/api/explore"_s) {
+        const QString query = call.request.query.value(u"q"_s);
+        if (query.isEmpty())
+            answer(call, HTTPResponse::json("[]"));
+        else
+            (void)answerLater(call, handlers.explorer(query, serieParameter(call.request)));
+    } else if (base == u"/api/personne"_s) {
+        if (const std::optional<qint64> person = decimalInteger(segment))
+            (void)answerLater(call, handlers.personne(*person));
+        else
+            answer(call, HTTPResponse::text(u"Personne inconnue"_s, 400));
+    } else if (base == u"/api/suggestions"_s) {
+        (void)answerLater(call, handlers.suggestions(pageParameter(call.request)));
+    } else if (base == u"/api/decouvrir"_s) {
+        (void)answerLater(call,
+            handlers.decouvrir(serieParameter(call.request),
+                call.request.query.value(u"ordre"_s, u"populaire"_s), pageParameter(call.request)));
+    } else if (base == u"/api/tv"_s) {
+        answer(call, HTTPResponse::json(handlers.grandEcran()));
+    } else if (base == u"/api/lecture"_s) {
+        answer(call, HTTPResponse::json(handlers.lectureEnCours()));
+    } else if (base == u"/api/downloads"_s) {
+        answer(call, HTTPResponse::json(handlers.telechargements()));
+    } else {
+        answer(call, HTTPResponse::text(u"Route inconnue"_s, 404));
+    }
+}
+
+void LibraryServer::servePost(const Call& call)
+{
+    const QString base = cheminDeBase(call.request.path);
+    const Sources& handlers = call.sources;
+    const Body body(call.body);
+    const auto unreadable = [&] { answer(call, HTTPResponse::text(RequestUnreadable, 400)); };
+    if (base == u"/api/tv"_s) {
+        const std::optional<QString> action = body.text("action");
+        if (!action)
+            return unreadable();
+        handlers.commanderGrandEcran(*action);
+        answer(call, HTTPResponse::json(handlers.grandEcran()));
+    } else if (base == u"/api/lecture"_s) {
+        const std::optional<QString> action = body.text("action");
+        if (!action)
+            return unreadable();
+        handlers.commanderLecture(*action, body.number("valeur"), body.text("piste"));
+        answer(call, HTTPResponse::json(handlers.lectureEnCours()));
+    } else if (base == u"/api/download"_s) {
+        serveDownload(call);
+    } else if (base == u"/api/watched"_s) {
+        const std::optional<QString> media = body.text("mediaID");
+        if (!media)
+            return unreadable();
+        handlers.marquer(*media, body.flag("vu").value_or(false));
+        answer(call, HTTPResponse::json(Acknowledged));
+    } else if (base == u"/api/favori"_s) {
+        const std::optional<QString> media = body.text("mediaID");
+        if (!media)
+            return unreadable();
+        handlers.basculerFavori(*media);
+        answer(call, HTTPResponse::json(Acknowledged));
+    } else if (base == u"/api/progress"_s) {
+        const std::optional<QString> file = body.text("fileID");
+        const std::optional<double> position = body.number("position");
+        if (!file || !position)
+            return unreadable();
+        handlers.noterPosition(*file, *position);
+        answer(call, HTTPResponse::json(Acknowledged));
+    } else {
+        answer(call, HTTPResponse::text(u"Méthode non gérée"_s, 405));
+    }
+}
+
+void LibraryServer::serveDownload(const Call& call)
+{
+    const Body body(call.body);
+    if (!body.readable()) {
+        answer(call, HTTPResponse::text(RequestUnreadable, 400));
+    } else if (const std::optional<QString> text = body.text("chercher")) {
+        (void)answerLater(call, call.sources.chercher(*text, body.flag("serie").value_or(false)));
+    } else if (const std::optional<QString> proposal = body.text("lancer")) {
+        (void)acknowledgeLater(call, call.sources.telecharger(*proposal));
+    } else if (const std::optional<qint64> transfer = body.integer("basculer")) {
+        call.sources.basculerTelechargement(*transfer);
+        answer(call, HTTPResponse::json(Acknowledged));
+    } else {
+        answer(call, HTTPResponse::text(u"Action inconnue"_s, 400));
+    }
+}
+
+void LibraryServer::serveFile(const Call& call, const std::optional<QString>& location, const QString& missing)
+{
+    if (location)
+        envoyerFichier(*location, call.request, call.connection);
+    else
+        answer(call, HTTPResponse::text(missing, 404));
+}
+
+QCoro::Task<> LibraryServer::answerLater(Call call, QCoro::Task<QByteArray> pending)
+{
+    QPointer<LibraryServer> self(this);
+    const QByteArray document = co_await std::move(pending);
+    if (self)
+        answer(call, HTTPResponse::json(document));
+}
+
+QCoro::Task<> LibraryServer::acknowledgeLater(Call call, QCoro::Task<bool> pending)
+{
+    QPointer<LibraryServer> self(this);
+    const bool started = co_await std::move(pending);
+    if (self)
+        answer(call, HTTPResponse::json(started ? Acknowledged : Refused));
+}

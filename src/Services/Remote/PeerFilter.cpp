@@ -1,0 +1,28 @@
+#include "Services/Remote/PeerFilter.h"
+
+#include <QHostAddress>
+#include <array>
+
+bool isLocalPeer(const QHostAddress& peer)
+{
+    bool mapped = false;
+    const quint32 ipv4 = peer.toIPv4Address(&mapped);
+    if (mapped) {
+        const QHostAddress address(ipv4);
+        static const std::array<std::pair<QHostAddress, int>, 5> Local { {
+            { QHostAddress(QStringLiteral("127.0.0.0")), 8 },
+            { QHostAddress(QStringLiteral("10.0.0.0")), 8 },
+            { QHostAddress(QStringLiteral("172.16.0.0")), 12 },
+            { QHostAddress(QStringLiteral("192.168.0.0")), 16 },
+            { QHostAddress(QStringLiteral("169.254.0.0")), 16 },
+        } };
+        for (const auto& [network, prefix] : Local) {
+            if (address.isInSubnet(network, prefix))
+                return true;
+        }
+        return false;
+    }
+    if (peer.protocol() != QAbstractSocket::IPv6Protocol)
+        return false;
+    return peer.isLoopback() || peer.isLinkLocal() || peer.isUniqueLocalUnicast();
+}

@@ -1,0 +1,152 @@
+#include "Services/Remote/ServerTransport.h"
+
+#include "Platform/LogCategories.h"
+#include "Services/Remote/ByteRange.h"
+#include "Services/Remote/HTTPResponse.h"
+#include "Services/Remote/PeerFilter.h"
+#include "Services/Remote/ServerConnection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray closing(HTTPResponse response, bool withBody = true)
+{
+    response.headers.insert(u"Connection"_s, u"close"_s);
+    QByteArray bytes = response.headerData();
+    if (withBody && response.body)
+        bytes += *response.body;
+    return bytes;
+}
+
+} // namespace
+
+ServerTransport::ServerTransport(ServerLimits limits)
+    : m_limits(std::move(limits))
+{
+}
+
+ServerTransport::~ServerTransport() = default;
+
+std::optional<QString> ServerTransport::listen()
+{
+    if (!m_server) {
+        m_server = new QTcpServer(this);
+        connect(m_server, &QTcpServer::newConnection, this, &ServerTransport::accept);
+    }
+    if (m_server->isListening())
+        return std::nullopt;
+    if (!m_server->listen(m_limits.address, m_limits.port))
+        return m_server->errorString();
+    return std::nullopt;
+}
+
+quint16 ServerTransport::port() const
+{
+    return m_server && m_server->isListening() ? m_server->serverPort() : 0;
+}
+
+void ServerTransport::close()
+{
+    if (m_server)
+        m_server->close();
+}
+
+void ServerTransport::accept()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection())
+        admit(socket);
+}
+
+void ServerTransport::admit(QTcpSocket* socket)
+{
+    const QHostAddress peer = socket->peerAddress();
+    const bool welcome = isLocalPeer(peer) && m_connections.size() < m_limits.maxConnections
+        && m_perAddress.value(peer) < m_limits.maxPerAddress;
+    if (!welcome) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    const ConnectionId id = m_nextId++;
+    auto* connection = new ServerConnection(socket, m_limits, this);
+    m_connections.insert(id, connection);
+    ++m_perAddress[peer];
+    connect(connection, &ServerConnection::requestRead, this,
+        [this, id](const HTTPRequest& request, const QByteArray& body) { Q_EMIT requestArrived(id, request, body); });
+    connect(connection, &ServerConnection::ended, this, [this, id] { forget(id); });
+    Q_EMIT opened(id);
+}
+
+void ServerTransport::forget(ConnectionId id)
+{
+    ServerConnection* connection = m_connections.take(id);
+    if (!connection)
+        return;
+    if (int& count = m_perAddress[connection->peer()]; --count <= 0)
+        m_perAddress.remove(connection->peer());
+    connection->deleteLater();
+    Q_EMIT closed(id);
+}
+
+void ServerTransport::respond(ConnectionId id, const QByteArray& bytes)
+{
+    if (ServerConnection* connection = m_connections.value(id))
+        connection->answer(bytes);
+}
+
+void ServerTransport::respondText(ServerConnection& connection, const QString& method, const QString& text,
+    int status, std::optional<qint64> unsatisfiableSize)
+{
+    HTTPResponse response = HTTPResponse::text(text, status);
+    if (unsatisfiableSize)
+        response.headers.insert(u"Content-Range"_s, u"bytes */%1"_s.arg(*unsatisfiableSize));
+    connection.answer(closing(response, method != u"HEAD"_s));
+}
+
+void ServerTransport::sendFile(
+    ConnectionId id, const QString& path, const QString& method, const std::optional<QString>& range)
+{
+    ServerConnection* connection = m_connections.value(id);
+    if (!connection)
+        return;
+    // Only a regular file: a device or a pipe would never end, or block the server's thread.
+    const QFileInfo info(path);
+    const qint64 size = info.isFile() ? info.size() : 0;
+    if (size <= 0) {
+        respondText(*connection, method, u"Fichier illisible"_s, 404);
+        return;
+    }
+    HTTPResponse head { 200, HTTPResponse::raison(200),
+        { { u"Content-Type"_s, MediaType::forFile(info.fileName()) }, { u"Accept-Ranges"_s, u"bytes"_s } },
+        std::nullopt };
+    ByteRange::Resolved bytes { 0, size - 1, size };
+    if (const std::optional<ByteRange::Result> resolved = ByteRange::resolve(range, size)) {
+        if (std::holds_alternative<ByteRange::Unsatisfiable>(*resolved)) {
+            respondText(*connection, method, u"Plage hors du fichier"_s, 416, size);
+            return;
+        }
+        bytes = std::get<ByteRange::Resolved>(*resolved);
+        head.status = 206;
+        head.reason = HTTPResponse::raison(206);
+        head.headers.insert(u"Content-Range"_s, bytes.contentRange());
+    }
+    const qint64 length = bytes.end - bytes.start + 1;
+    head.headers.insert(u"Content-Length"_s, QString::number(length));
+    if (method == u"HEAD"_s) {
+        connection->answer(closing(head));
+        return;
+    }
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        respondText(*connection, method, u"Fichier illisible"_s, 404);
+        return;
+    }
+    (void)file->seek(bytes.start);
+    connection->stream(closing(head), std::move(file), length);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Services/Remote/HTTPRequest.h"
+#include "Services/Remote/ServerLimits.h"
+
+#include <QHash>
+#include <QObject>
+#include <optional>
+
+class QTcpServer;
+class ServerConnection;
+
+/// The phone server's sockets, on the server's own thread: the listener, the admission of peers
+/// (local addresses only, within the caps), and the connections. Requests leave through
+/// `requestArrived`; answers come back by connection id, and an id already gone is ignored.
+class ServerTransport : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ServerTransport(ServerLimits limits);
+    ~ServerTransport() override;
+
+    ServerTransport(const ServerTransport&) = delete;
+    ServerTransport& operator=(const ServerTransport&) = delete;
+
+    /// Starts listening; the error's text when the port cannot be had.
+    [[nodiscard]] std::optional<QString> listen();
+    [[nodiscard]] quint16 port() const;
+    /// Stops listening; connections already accepted finish by themselves.
+    void close();
+
+    void respond(ConnectionId connection, const QByteArray& bytes);
+    /// The whole file, the range the Range header asks for, or the head alone for HEAD.
+    void sendFile(ConnectionId connection, const QString& path, const QString& method,
+        const std::optional<QString>& range);
+
+Q_SIGNALS:
+    void opened(ConnectionId connection);
+    void closed(ConnectionId connection);
+    void requestArrived(ConnectionId connection, const HTTPRequest& request, const QByteArray& body);
+
+private:
+    void accept();
+    void admit(class QTcpSocket* socket);
+    void forget(ConnectionId connection);
+    void respondText(ServerConnection& connection, const QString& method, const QString& text, int status,
+        std::optional<qint64> unsatisfiableSize = std::nullopt);
+
+    const ServerLimits m_limits;
+    QTcpServer* m_server = nullptr;
+    QHash<ConnectionId, ServerConnection*> m_connections;
+    QHash<QHostAddress, int> m_perAddress;
+    ConnectionId m_nextId = 1;
+};

@@ -1,0 +1,224 @@
+#include "Services/Remote/ByteRange.h"
+#include "Services/Remote/HTTPRequest.h"
+#include "Services/Remote/HTTPResponse.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Query = QHash<QString, QString>;
+
+std::optional<HTTPRequest::Parsed> parse(const QByteArray& bytes)
+{
+    return HTTPRequest::parse(bytes);
+}
+
+HTTPRequest withAuthorization(const QString& value)
+{
+    HTTPRequest request;
+    request.headers.insert(u"authorization"_s, value);
+    return request;
+}
+
+} // namespace
+
+TEST(HTTPRequestTest, AHeadEndsAtItsBlankLineAndTheBodyFollows)
+{
+    const QByteArray head = "get /x HTTP/1.1\r\n\r\n";
+    const std::optional<HTTPRequest::Parsed> parsed = parse(head + "corps");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->request.method, u"GET"_s);
+    EXPECT_EQ(parsed->request.path, u"/x"_s);
+    EXPECT_TRUE(parsed->request.query.isEmpty());
+    EXPECT_TRUE(parsed->request.headers.isEmpty());
+    EXPECT_EQ(parsed->headerLength, head.size());
+
+    const std::optional<HTTPRequest::Parsed> bare = parse("GET /x HTTP/1.1\nHost: a\n\ncorps");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->request.path, u"/x"_s);
+    EXPECT_EQ(bare->request.headers.value(u"host"_s), u"a"_s);
+    EXPECT_EQ(bare->headerLength, 25);
+}
+
+TEST(HTTPRequestTest, IncompleteOrUnreadableHeadsAreNotRequests)
+{
+    const QByteArray cases[] = {
+        "GET /x HTTP/1.1\r\n",
+        "GET /x HTTP/1.1\r\nHost: a\r\n",
+        "GET\r\n\r\n",
+        "   \r\n\r\n",
+        "GET /\xff HTTP/1.1\r\n\r\n",
+        "",
+    };
+    for (const QByteArray& bytes : cases)
+        EXPECT_FALSE(parse(bytes)) << bytes.toStdString();
+}
+
+TEST(HTTPRequestTest, HeadersAreTrimmedLowerCasedAndTheLastWins)
+{
+    const auto parsed = parse("GET  /x   HTTP/1.1\r\nX-Test:  a:b \r\nsans deux-points\r\nX-TEST: c\r\nY:\td\t\r\n\r\n");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->request.path, u"/x"_s);
+    EXPECT_EQ(parsed->request.headers, (Query { { u"x-test"_s, u"c"_s }, { u"y"_s, u"d"_s } }));
+    const auto first = parse("GET /x HTTP/1.1\r\nX-Test:  a:b \r\n\r\n");
+    EXPECT_EQ(first->request.headers.value(u"x-test"_s), u"a:b"_s);
+}
+
+TEST(HTTPRequestTest, ACrLfAnywhereSplitsAtCrLfOnly)
+{
+    // The bare LF inside the first line stays in it: only CR LF separates lines here.
+    const auto parsed = parse("GET /x\nY: z HTTP/1.1\r\nA: b\r\n\r\n");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->request.headers.value(u"a"_s), u"b"_s);
+    EXPECT_FALSE(parsed->request.headers.contains(u"y"_s));
+}
+
+TEST(HTTPRequestTest, TargetsSplitIntoADecodedPathAndParameters)
+{
+    const struct
+    {
+        QString target;
+        QString path;
+        Query query;
+    } cases[] = {
+        { u"/x?q=les+choses%20d%C3%A9j%C3%A0&serie=1&&serie=0"_s, u"/x"_s,
+            { { u"q"_s, u"les choses déjà"_s }, { u"serie"_s, u"0"_s } } },
+        { u"/x?a"_s, u"/x"_s, { { u"a"_s, u""_s } } },
+        { u"/x?=x"_s, u"/x"_s, { { u"x"_s, u""_s } } },
+        { u"/x?a=b=c"_s, u"/x"_s, { { u"a"_s, u"b=c"_s } } },
+        { u"/x?a=%zz"_s, u"/x"_s, { { u"a"_s, u"%zz"_s } } },
+        { u"/x?=="_s, u"/x"_s, {} },
+        { u"/x?a%2Bb=c%2Bd+e"_s, u"/x"_s, { { u"a+b"_s, u"c+d e"_s } } },
+        { u"/dossier/a%20b"_s, u"/dossier/a b"_s, {} },
+        { u"/a+b"_s, u"/a+b"_s, {} },
+        { u"/a%ff"_s, u"/a%ff"_s, {} },
+        { u"/api/file/%00"_s, u"/api/file/"_s + QChar(0), {} },
+        { u"/x?jeton=abc.def"_s, u"/x"_s, { { u"jeton"_s, u"abc.def"_s } } },
+    };
+    for (const auto& c : cases) {
+        const auto [path, query] = HTTPRequest::decouperCible(c.target);
+        EXPECT_EQ(path, c.path) << c.target.toStdString();
+        EXPECT_EQ(query, c.query) << c.target.toStdString();
+    }
+}
+
+TEST(HTTPRequestTest, TheBearerTokenIsTheRestAfterTheWordBearer)
+{
+    const struct
+    {
+        QString value;
+        std::optional<QString> token;
+    } cases[] = {
+        { u"bearer  abc"_s, u"abc"_s },
+        { u"Bearer abc.def.ghi"_s, u"abc.def.ghi"_s },
+        { u"BEARER x y"_s, u"x y"_s },
+        { u"Basic abc"_s, std::nullopt },
+        { u"Bearer"_s, std::nullopt },
+        { u"Bearer    "_s, std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withAuthorization(c.value).bearerToken(), c.token) << c.value.toStdString();
+    EXPECT_EQ(HTTPRequest().bearerToken(), std::nullopt);
+}
+
+TEST(HTTPRequestTest, IntegersAreDecimalWithAnOptionalSignAndFitIn64Bits)
+{
+    const struct
+    {
+        QString text;
+        std::optional<qint64> value;
+    } cases[] = {
+        { u"42"_s, 42 },
+        { u"+3"_s, 3 },
+        { u"-4"_s, -4 },
+        { u"9223372036854775807"_s, std::numeric_limits<qint64>::max() },
+        { u"9223372036854775808"_s, std::nullopt },
+        { u""_s, std::nullopt },
+        { u"+"_s, std::nullopt },
+        { u"-"_s, std::nullopt },
+        { u"+-1"_s, std::nullopt },
+        { u"2.5"_s, std::nullopt },
+        { u" 1"_s, std::nullopt },
+        { u"deux"_s, std::nullopt },
+        { u"١"_s, std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decimalInteger(c.text), c.value) << c.text.toStdString();
+}
+
+TEST(ByteRangeTest, TheFirstRangeIsResolvedAgainstTheFileSize)
+{
+    using ByteRange::Resolved;
+    using ByteRange::Unsatisfiable;
+    const struct
+    {
+        std::optional<QString> header;
+        qint64 size;
+        std::optional<ByteRange::Result> result;
+    } cases[] = {
+        { u"bytes=0-499"_s, 1000, Resolved { 0, 499, 1000 } },
+        { u"bytes=500-"_s, 1000, Resolved { 500, 999, 1000 } },
+        { u"bytes=-200"_s, 1000, Resolved { 800, 999, 1000 } },
+        { u"bytes=-5000"_s, 1000, Resolved { 0, 999, 1000 } },
+        { u"bytes=0-99999"_s, 1000, Resolved { 0, 999, 1000 } },
+        { u"bytes=1000-"_s, 1000, Unsatisfiable { 1000 } },
+        { u"bytes=5000-"_s, 1000, Unsatisfiable { 1000 } },
+        { u"bytes=7-3"_s, 1000, Unsatisfiable { 1000 } },
+        { u"bytes=abc-"_s, 1000, std::nullopt },
+        { u"bytes=-0"_s, 1000, std::nullopt },
+        { u"items=0-1"_s, 1000, std::nullopt },
+        { u"bytes=1-2-3"_s, 1000, std::nullopt },
+        { u"bytes="_s, 1000, std::nullopt },
+        { u"bytes=-"_s, 1000, std::nullopt },
+        { u"bytes=5-x"_s, 1000, std::nullopt },
+        { u"bytes=99999999999999999999-"_s, 1000, std::nullopt },
+        { u" Bytes= 0-1 , 5-6"_s, 10, Resolved { 0, 1, 10 } },
+        { u"bytes=0-1,5-6"_s, 10, Resolved { 0, 1, 10 } },
+        { u"bytes=0-0"_s, 1, Resolved { 0, 0, 1 } },
+        { u"bytes=0-1"_s, 0, std::nullopt },
+        { u"bytes=-1"_s, 0, std::nullopt },
+        { std::nullopt, 1000, std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ByteRange::resolve(c.header, c.size), c.result) << c.header.value_or(u"(none)"_s).toStdString();
+    EXPECT_EQ((Resolved { 100, 999, 1000 }).contentRange(), u"bytes 100-999/1000"_s);
+}
+
+TEST(HTTPResponseTest, ReasonPhrasesAndHeaderOrder)
+{
+    const std::pair<int, QString> reasons[] = { { 200, u"OK"_s }, { 206, u"Partial Content"_s },
+        { 400, u"Bad Request"_s }, { 401, u"Unauthorized"_s }, { 403, u"Forbidden"_s }, { 404, u"Not Found"_s },
+        { 405, u"Method Not Allowed"_s }, { 416, u"Range Not Satisfiable"_s },
+        { 500, u"Internal Server Error"_s }, { 418, u"Status"_s } };
+    for (const auto& [status, reason] : reasons)
+        EXPECT_EQ(HTTPResponse::raison(status), reason);
+
+    HTTPResponse json = HTTPResponse::json(R"({"a":1})");
+    json.headers.insert(u"Connection"_s, u"close"_s);
+    EXPECT_EQ(json.headerData(),
+        "HTTP/1.1 200 OK\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: 7\r\n"
+        "Content-Type: application/json; charset=utf-8\r\n\r\n");
+    const HTTPResponse text = HTTPResponse::text(u"En-têtes trop longs"_s, 400);
+    EXPECT_EQ(text.headers.value(u"Content-Length"_s), u"20"_s) << "bytes, not characters";
+    EXPECT_FALSE(text.headers.contains(u"Cache-Control"_s));
+    EXPECT_EQ(text.body, QByteArray("En-t\xc3\xaates trop longs"));
+}
+
+TEST(MediaTypeTest, TheExtensionDecidesInAnyCase)
+{
+    const std::pair<QString, QString> cases[] = {
+        { u"Film.MKV"_s, u"video/x-matroska"_s },
+        { u"/chemin/vers/film.mkv"_s, u"video/x-matroska"_s },
+        { u"a.m4v"_s, u"video/mp4"_s },
+        { u"a.ass"_s, u"text/x-ssa"_s },
+        { u"a.srt"_s, u"application/x-subrip"_s },
+        { u"a.vtt"_s, u"text/vtt"_s },
+        { u"fichier"_s, u"application/octet-stream"_s },
+        { u"archive.tar.gz"_s, u"application/octet-stream"_s },
+        { u"/dossier.mkv/fichier"_s, u"application/octet-stream"_s },
+    };
+    for (const auto& [name, type] : cases)
+        EXPECT_EQ(MediaType::forFile(name), type) << name.toStdString();
+}

@@ -1,0 +1,300 @@
+#include "ServerFixture.h"
+
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray Owner = "Authorization: Bearer bon\r\n";
+
+QByteArray request(const QByteArray& method, const QByteArray& target, const QByteArray& headers = Owner)
+{
+    return method + " " + target + " HTTP/1.1\r\n" + headers + "\r\n";
+}
+
+/// A POST of `total` bytes in all, head included, whose JSON body is padded with spaces.
+QByteArray postOfSize(qsizetype total)
+{
+    const QByteArray json = R"({"fileID":"film","position":12})";
+    for (qsizetype padding = 0;; ++padding) {
+        const QByteArray body = json + QByteArray(padding, ' ');
+        const QByteArray head = "POST /api/progress HTTP/1.1\r\n" + Owner + "Content-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n";
+        if (head.size() + body.size() == total)
+            return head + body;
+    }
+}
+
+} // namespace
+
+class LibraryServerTest : public ServerFixture
+{
+};
+
+TEST_F(LibraryServerTest, RawRequestsAreReadAsThePhoneMaySendThem)
+{
+    startServer();
+    const struct
+    {
+        const char* name;
+        QList<QByteArray> pieces;
+        int status;
+    } cases[] = {
+        { "en morceaux", { "GET /api/lib", "rary HTTP/1.1\r\nAuthori", "zation: Bearer bon\r", "\n\r\n" }, 200 },
+        { "fins de ligne LF", { "GET /api/library HTTP/1.1\nAuthorization: Bearer bon\n\n" }, 200 },
+        { "corps en retard",
+            { "POST /api/favori HTTP/1.1\r\n" + Owner + "Content-Length: 15\r\n\r\n", R"({"mediaID":"m"})" }, 200 },
+        { "corps découpé sans longueur",
+            { "POST /api/favori HTTP/1.1\r\n" + Owner + "Transfer-Encoding: chunked\r\n\r\n10\r\n{\"mediaID\":\"m\"}\r\n0\r\n\r\n" },
+            400 },
+        { "65 535 octets", { postOfSize(65'535) }, 200 },
+        { "65 536 octets", { postOfSize(65'536) }, 400 },
+    };
+    for (const auto& c : cases) {
+        const WireAnswer answer = WireAnswer::from(exchange(c.pieces, 100));
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_EQ(answer.headers.value(u"connection"_s), u"close"_s) << c.name;
+    }
+    EXPECT_EQ(WireAnswer::from(exchange({ postOfSize(65'536) })).body, "En-têtes trop longs");
+}
+
+TEST_F(LibraryServerTest, UnreadableHeadsAreClosedUnanswered)
+{
+    ServerLimits limits;
+    limits.headDeadline = 600ms;
+    startServer(limits);
+    const QByteArray cases[] = { "GET\r\n\r\n", "GET /\xff\xfe HTTP/1.1\r\n\r\n", "GET /api/library HTTP/1.1\r\n" };
+    for (const QByteArray& bytes : cases)
+        EXPECT_TRUE(exchange({ bytes }).isEmpty()) << bytes.toStdString();
+}
+
+TEST_F(LibraryServerTest, TwoRequestsBackToBackGetOneWholeAnswer)
+{
+    startServer();
+    const QByteArray received
+        = exchange({ request("GET", "/api/file/film") + request("GET", "/api/library") });
+    const WireAnswer answer = WireAnswer::from(received);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, fileBytes(u"film.mkv"_s));
+    EXPECT_EQ(received.count("HTTP/1.1 "), 1);
+}
+
+TEST_F(LibraryServerTest, FilesAreStreamedWithTheirRanges)
+{
+    startServer();
+    const QByteArray whole = fileBytes(u"film.mkv"_s);
+    const struct
+    {
+        QByteArray range;
+        int status;
+        QString contentRange;
+        QByteArray body;
+    } cases[] = {
+        { "", 200, {}, whole },
+        { "bytes=0-499", 206, u"bytes 0-499/1000"_s, whole.first(500) },
+        { "bytes=500-", 206, u"bytes 500-999/1000"_s, whole.sliced(500) },
+        { "bytes=-200", 206, u"bytes 800-999/1000"_s, whole.sliced(800) },
+        { "bytes=0-1,5-6", 206, u"bytes 0-1/1000"_s, whole.first(2) },
+        { "bytes=5000-", 416, u"bytes */1000"_s, "Plage hors du fichier" },
+        { "bytes=7-3", 416, u"bytes */1000"_s, "Plage hors du fichier" },
+        { "bytes=n'importe quoi", 200, {}, whole },
+    };
+    for (const auto& c : cases) {
+        const QByteArray headers = Owner + (c.range.isEmpty() ? QByteArray() : "Range: " + c.range + "\r\n");
+        const WireAnswer answer = get("/api/file/film", headers);
+        EXPECT_EQ(answer.status, c.status) << c.range.toStdString();
+        EXPECT_EQ(answer.headers.value(u"content-range"_s), c.contentRange) << c.range.toStdString();
+        EXPECT_EQ(answer.body, c.body) << c.range.toStdString();
+        EXPECT_EQ(answer.headers.value(u"content-length"_s).toLongLong(), c.body.size()) << c.range.toStdString();
+    }
+    const WireAnswer whole200 = get("/api/file/film");
+    EXPECT_EQ(whole200.headText,
+        "HTTP/1.1 200 OK\r\nAccept-Ranges: bytes\r\nConnection: close\r\nContent-Length: 1000\r\n"
+        "Content-Type: video/x-matroska\r\n\r\n");
+}
+
+TEST_F(LibraryServerTest, MissingEmptyAndStrangeFilesAreRefused)
+{
+    startServer();
+    const struct
+    {
+        QByteArray target;
+        int status;
+        QByteArray body;
+    } cases[] = {
+        { "/api/file/vide", 404, "Fichier illisible" },
+        { "/api/file/inconnu", 404, "Fichier inconnu" },
+        { "/api/file/..", 404, "Fichier inconnu" },
+        { "/api/file/%00", 404, "Fichier inconnu" },
+        { "/api/file/..%2F..%2Fetc%2Fpasswd", 404, "Fichier inconnu" },
+        { "/api/subtitle/film", 404, "Pas de sous-titres" },
+    };
+    for (const auto& c : cases) {
+        const WireAnswer answer = get(c.target);
+        EXPECT_EQ(answer.status, c.status) << c.target.toStdString();
+        EXPECT_EQ(answer.body, c.body) << c.target.toStdString();
+    }
+}
+
+TEST_F(LibraryServerTest, HeadAnswersCarryTheHeadAlone)
+{
+    startServer();
+    const struct
+    {
+        QByteArray target;
+        QByteArray headers;
+        int status;
+        qint64 length;
+    } cases[] = {
+        { "/api/file/film", Owner, 200, FileSize },
+        { "/api/file/film", Owner + "Range: bytes=5000-\r\n", 416, 21 },
+        { "/api/library", Owner, 200, 12 },
+        { "/api/library", "", 401, 17 },
+    };
+    for (const auto& c : cases) {
+        const WireAnswer answer = get(c.target, c.headers, "HEAD");
+        EXPECT_EQ(answer.status, c.status) << c.target.toStdString();
+        EXPECT_EQ(answer.headers.value(u"content-length"_s).toLongLong(), c.length) << c.target.toStdString();
+        EXPECT_TRUE(answer.body.isEmpty()) << c.target.toStdString();
+    }
+}
+
+TEST_F(LibraryServerTest, ALargeFileArrivesWhole)
+{
+    writeFile(u"grand.mkv"_s, 3 * 1024 * 1024 + 17);
+    startServer();
+    const WireAnswer answer = get("/api/file/grand");
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, fileBytes(u"grand.mkv"_s));
+    const WireAnswer range = get("/api/file/grand", Owner + "Range: bytes=1000000-2200000\r\n");
+    EXPECT_EQ(range.body, fileBytes(u"grand.mkv"_s).mid(1'000'000, 1'200'001));
+}
+
+TEST_F(LibraryServerTest, ATricklingClientIsClosedAtTheHeadDeadline)
+{
+    ServerLimits limits;
+    limits.headDeadline = 800ms;
+    startServer(limits);
+    QTcpSocket socket;
+    ASSERT_TRUE(connectTo(socket));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QByteArray head = request("GET", "/api/library");
+    qsizetype sent = 0;
+    while (socket.state() == QAbstractSocket::ConnectedState && sent < head.size()) {
+        socket.write(head.mid(sent++, 1));
+        turnUntil([] { return false; }, 200);
+    }
+    EXPECT_TRUE(turnUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_GE(elapsed.elapsed(), 700);
+    EXPECT_LT(elapsed.elapsed(), 3000);
+    EXPECT_TRUE(socket.readAll().isEmpty());
+}
+
+TEST_F(LibraryServerTest, AReaderThatStopsIsClosedAtTheStallDeadline)
+{
+    writeFile(u"grand.mkv"_s, 48 * 1024 * 1024);
+    ServerLimits limits;
+    limits.stallDeadline = 700ms;
+    startServer(limits);
+    QTcpSocket socket;
+    socket.setReadBufferSize(64 * 1024);
+    ASSERT_TRUE(connectTo(socket));
+    socket.write(request("GET", "/api/file/grand"));
+    ASSERT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 1; }));
+    // The client reads nothing: the system's buffers fill, then nothing moves.
+    EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 0; }, 10'000));
+}
+
+TEST_F(LibraryServerTest, ConnectionsAreCappedInAllAndPerAddress)
+{
+    ServerLimits limits;
+    limits.maxConnections = 4;
+    limits.maxPerAddress = 2;
+    startServer(limits);
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    const auto open = [&](const char* from) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        EXPECT_TRUE(connectTo(*idle.back(), QHostAddress(QString::fromLatin1(from))));
+    };
+    // A refused connection may be reset before the client even sees it established.
+    const auto refused = [&](const char* from) {
+        QTcpSocket socket;
+        (void)connectTo(socket, QHostAddress(QString::fromLatin1(from)));
+        return turnUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
+    };
+    open("127.0.0.1");
+    open("127.0.0.1");
+    ASSERT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 2; }));
+    EXPECT_TRUE(refused("127.0.0.1"));
+    open("127.0.0.2");
+    open("127.0.0.3");
+    ASSERT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 4; }));
+    EXPECT_TRUE(refused("127.0.0.4"));
+    EXPECT_EQ(m_server->connectedDevices(), 4);
+    idle.clear();
+    EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 0; }));
+    EXPECT_EQ(get("/api/library").status, 200) << "a freed place serves again";
+}
+
+TEST_F(LibraryServerTest, StartingTwiceKeepsTheFirstHandlersAndStoppingResetsAtOnce)
+{
+    startServer();
+    QSignalSpy running(m_server.get(), &LibraryServer::isRunningChanged);
+    const int port = m_server->port();
+    LibraryServer::Sources other = sources();
+    other.catalogue = []() -> QCoro::Task<QByteArray> { co_return "{\"autre\":1}"; };
+    m_server->start(other);
+    EXPECT_EQ(m_server->port(), port);
+    EXPECT_EQ(get("/api/library").body, R"({"items":[]})");
+    EXPECT_EQ(m_server->statut(), u"Serveur prêt sur le port %1"_s.arg(port));
+
+    m_server->stop();
+    EXPECT_FALSE(m_server->isRunning());
+    EXPECT_EQ(m_server->port(), 0);
+    EXPECT_EQ(m_server->connectedDevices(), 0);
+    EXPECT_EQ(running.size(), 1);
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress::LocalHost, quint16(port));
+    EXPECT_FALSE(turnUntil([&] { return refused.state() == QAbstractSocket::ConnectedState; }, 500));
+}
+
+TEST_F(LibraryServerTest, APortInUseLeavesTheServerStoppedWithItsReason)
+{
+    startServer();
+    ServerLimits taken;
+    taken.address = QHostAddress::LocalHost;
+    taken.port = quint16(m_server->port());
+    taken.advertise = false;
+    LibraryServer second(Clock::system(), {}, u"1"_s, taken);
+    second.start(sources());
+    EXPECT_FALSE(second.isRunning());
+    EXPECT_TRUE(second.statut().startsWith(u"Le serveur n'a pas pu démarrer : "_s)) << second.statut().toStdString();
+    EXPECT_TRUE(second.sources().has_value());
+}
+
+TEST(PeerFilterTest, OnlyHomeNetworkAddressesAreServed)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "127.0.0.1", true },
+        { "::1", true },
+        { "192.168.1.7", true },
+        { "10.1.2.3", true },
+        { "172.16.0.9", true },
+        { "172.31.255.1", true },
+        { "169.254.3.4", true },
+        { "fd00::7", true },
+        { "fe80::1", true },
+        { "::ffff:192.168.1.7", true },
+        { "198.51.100.7", false },
+        { "172.32.0.1", false },
+        { "8.8.8.8", false },
+        { "2001:db8::7", false },
+        { "::ffff:198.51.100.7", false },
+        { "::", false },
+    };
+    for (const auto& [address, local] : cases)
+        EXPECT_EQ(isLocalPeer(QHostAddress(QString::fromLatin1(address))), local) << address;
+}

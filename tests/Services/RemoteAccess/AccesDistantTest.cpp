@@ -1,0 +1,248 @@
+#include "BackendCluster.h"
+#include "BackendPeer.h"
+#include "DriveTask.h"
+#include "FakeHttpServer.h"
+#include "LogCapture.h"
+#include "Services/Account/SupabaseClient.h"
+#include "Services/Remote/AccesDistant.h"
+#include "TestClock.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString Refused = u"Un autre compte a tenté d'ouvrir la médiathèque : refusé."_s;
+const QString Expired = u"Jeton distant périmé, refusé sans appel réseau."_s;
+
+/// A token whose payload holds `exp`; its signature means nothing.
+QString tokenExpiringAt(const QJsonValue& exp)
+{
+    const auto part = [](const QByteArray& json) {
+        return QString::fromLatin1(json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    QJsonObject payload { { u"sub"_s, u"x"_s } };
+    if (!exp.isUndefined())
+        payload.insert(u"exp"_s, exp);
+    return part(R"({"alg":"HS256"})") + u'.' + part(QJsonDocument(payload).toJson(QJsonDocument::Compact))
+        + u".c2lnbmF0dXJl"_s;
+}
+
+/// The checker over a real backend client; counts the checks sent.
+class AccesDistantTest : public ::testing::Test
+{
+protected:
+    void useBackend(const QString& baseUrl, const QString& key, BackendTimeouts timeouts = {})
+    {
+        m_client = std::make_unique<SupabaseClient>(baseUrl, key, m_clock, timeouts);
+        m_acces = std::make_unique<AccesDistant>(m_clock, [this](QString token) { return counted(std::move(token)); });
+    }
+
+    void usePeer(BackendPeer::Options options = {})
+    {
+        QString error;
+        const QString database = BackendCluster::freshDatabase(error);
+        ASSERT_FALSE(database.isEmpty()) << error.toStdString();
+        m_peer = std::make_unique<BackendPeer>(BackendCluster::get(error)->connectionInfo(database).toUtf8(), options);
+        ASSERT_TRUE(m_peer->start(error)) << error.toStdString();
+        useBackend(m_peer->baseUrl(), BackendPeer::apiKey());
+    }
+
+    AccountSession account(const QString& email)
+    {
+        auto signUp = m_client->signUp(email, u"motdepasse"_s);
+        const auto session = TestTasks::finish(std::move(signUp));
+        EXPECT_TRUE(session.ok());
+        return session.ok() ? *session : AccountSession {};
+    }
+
+    bool autorise(const QString& token) { return TestTasks::finish(m_acces->autorise(token)); }
+
+    QCoro::Task<std::optional<QString>> counted(QString token)
+    {
+        ++m_sent;
+        auto lookup = m_client->accountBehind(std::move(token));
+        std::optional<QString> account = co_await lookup;
+        co_return account;
+    }
+
+    TestClock m_clock { QDateTime::currentDateTimeUtc() };
+    std::unique_ptr<BackendPeer> m_peer;
+    std::unique_ptr<SupabaseClient> m_client;
+    std::unique_ptr<AccesDistant> m_acces;
+    int m_sent = 0;
+};
+
+} // namespace
+
+TEST_F(AccesDistantTest, NothingIsAskedWithoutOwnerOrWithAnExpiredOrEmptyToken)
+{
+    FakeHttpServer server;
+    server.route("GET", u"/auth/v1/user"_s, FakeResponse::json(R"({"id":"a"})"));
+    useBackend(server.baseUrl().toString(), u"cle"_s);
+    const QString live = tokenExpiringAt(double(m_clock.now().toSecsSinceEpoch() + 600));
+    EXPECT_FALSE(autorise(live)) << "nobody signed in";
+
+    m_acces->definirProprietaire(u"a"_s);
+    LogCapture logs;
+    EXPECT_FALSE(autorise(QString()));
+    EXPECT_FALSE(autorise(u"a b"_s));
+    EXPECT_FALSE(autorise(u"jeton\r\nX-Autre: 1"_s));
+    EXPECT_FALSE(autorise(tokenExpiringAt(double(m_clock.now().toSecsSinceEpoch() - 1))));
+    EXPECT_EQ(m_sent, 0);
+    EXPECT_TRUE(logs.contains(Expired));
+
+    EXPECT_TRUE(autorise(live));
+    EXPECT_EQ(m_sent, 1);
+    m_acces->definirProprietaire(std::nullopt);
+    EXPECT_FALSE(autorise(live));
+    EXPECT_EQ(m_sent, 1);
+}
+
+TEST_F(AccesDistantTest, TheExpiryIsReadFromTheTokensPayload)
+{
+    const struct
+    {
+        QString token;
+        std::optional<QDateTime> expiry;
+    } cases[] = {
+        { tokenExpiringAt(1'800'000'000), QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC) },
+        { tokenExpiringAt(1'800'000'000.5), QDateTime::fromMSecsSinceEpoch(1'800'000'000'500, Qt::UTC) },
+        { tokenExpiringAt(u"1800000000"_s), std::nullopt },
+        { tokenExpiringAt(QJsonValue::Undefined), std::nullopt },
+        { tokenExpiringAt(1e300), std::nullopt },
+        { u"a.b"_s, std::nullopt },
+        { u"a.b.c.d"_s, std::nullopt },
+        { u"a.!!!.c"_s, std::nullopt },
+        { u"a.W10.c"_s, std::nullopt }, // "[]"
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AccesDistant::expiration(c.token), c.expiry) << c.token.toStdString();
+}
+
+TEST_F(AccesDistantTest, TheOwnersTokenIsRememberedForAnHourAndAnotherAccountIsRefused)
+{
+    usePeer(BackendPeer::Options { false, std::chrono::seconds(4 * 3600) });
+    const AccountSession owner = account(u"moi@example.org"_s);
+    const AccountSession other = account(u"autre@example.org"_s);
+    m_acces->definirProprietaire(owner.userID);
+
+    EXPECT_TRUE(autorise(owner.accessToken));
+    EXPECT_TRUE(autorise(owner.accessToken));
+    m_clock.setNow(m_clock.now().addSecs(59 * 60));
+    EXPECT_TRUE(autorise(owner.accessToken));
+    EXPECT_EQ(m_sent, 1);
+    m_clock.setNow(m_clock.now().addSecs(2 * 60));
+    EXPECT_TRUE(autorise(owner.accessToken));
+    EXPECT_EQ(m_sent, 2) << "asked again after an hour";
+
+    LogCapture logs;
+    EXPECT_FALSE(autorise(other.accessToken));
+    EXPECT_FALSE(autorise(other.accessToken));
+    EXPECT_EQ(m_sent, 3);
+    EXPECT_EQ(logs.messages(u"com.vimbo.app.acces"_s), QStringList { Refused });
+
+    m_acces->definirProprietaire(other.userID);
+    EXPECT_TRUE(autorise(other.accessToken));
+    EXPECT_EQ(m_sent, 4) << "a new owner forgets what was remembered";
+}
+
+TEST_F(AccesDistantTest, AShortLivedTokenIsRememberedUntilItExpires)
+{
+    usePeer(BackendPeer::Options { false, std::chrono::seconds(600) });
+    const AccountSession owner = account(u"moi@example.org"_s);
+    m_acces->definirProprietaire(owner.userID);
+    EXPECT_TRUE(autorise(owner.accessToken));
+    m_clock.setNow(m_clock.now().addSecs(9 * 60));
+    EXPECT_TRUE(autorise(owner.accessToken));
+    m_clock.setNow(m_clock.now().addSecs(2 * 60));
+    EXPECT_FALSE(autorise(owner.accessToken));
+    EXPECT_EQ(m_sent, 1);
+}
+
+TEST_F(AccesDistantTest, FailedChecksAreNotRemembered)
+{
+    FakeHttpServer server;
+    const FakeResponse answers[] = {
+        FakeResponse::json(R"({"message":"invalid JWT"})", 401),
+        FakeResponse::json(R"([{"id":"a"}])"),
+        FakeResponse::json(R"({"email":"a@b.c"})"),
+        FakeResponse::json(R"({"id":12})"),
+        FakeResponse::text("pas du JSON"),
+        FakeResponse { .stall = true },
+    };
+    useBackend(server.baseUrl().toString(), u"cle"_s, BackendTimeouts { .accessCheck = 300ms });
+    m_acces->definirProprietaire(u"a"_s);
+    for (const FakeResponse& answer : answers) {
+        server.route("GET", u"/auth/v1/user"_s, answer);
+        server.clearRequests();
+        EXPECT_FALSE(autorise(u"jeton"_s)) << answer.body.toStdString();
+        EXPECT_FALSE(autorise(u"jeton"_s)) << answer.body.toStdString();
+        EXPECT_EQ(server.requestCount(u"/auth/v1/user"_s), 2) << answer.body.toStdString();
+    }
+    const RecordedRequest sent = server.requests().first();
+    EXPECT_EQ(sent.header("authorization"), "Bearer jeton");
+    EXPECT_EQ(sent.header("apikey"), "cle");
+}
+
+TEST_F(AccesDistantTest, ManyRequestsWithOneTokenMakeOneCheck)
+{
+    FakeHttpServer server;
+    // Every call below starts before the event loop runs, so before any answer can arrive.
+    server.route("GET", u"/auth/v1/user"_s, [](const RecordedRequest& request) {
+        return request.header("authorization") == "Bearer bon" ? FakeResponse::json(R"({"id":"a"})")
+                                                                : FakeResponse::json("{}", 401);
+    });
+    useBackend(server.baseUrl().toString(), u"cle"_s);
+    m_acces->definirProprietaire(u"a"_s);
+
+    std::vector<std::optional<bool>> verdicts(50);
+    std::vector<QCoro::Task<>> runs;
+    for (auto& verdict : verdicts)
+        runs.push_back(TestTasks::store(m_acces->autorise(u"faux"_s), verdict));
+    TestTasks::turnUntil([&] { return std::ranges::all_of(verdicts, [](auto& v) { return v.has_value(); }); }, m_clock);
+    EXPECT_TRUE(std::ranges::all_of(verdicts, [](auto& v) { return *v == false; }));
+    EXPECT_EQ(server.requestCount(u"/auth/v1/user"_s), 1);
+}
+
+TEST_F(AccesDistantTest, BeyondFourChecksAtOnceANewTokenIsRefusedUnasked)
+{
+    int asked = 0;
+    AccesDistant acces(m_clock, [this, &asked](QString) -> QCoro::Task<std::optional<QString>> {
+        ++asked;
+        auto wait = m_clock.sleep(1s);
+        co_await wait;
+        co_return std::nullopt;
+    });
+    acces.definirProprietaire(u"a"_s);
+    std::vector<std::optional<bool>> verdicts(5);
+    std::vector<QCoro::Task<>> runs;
+    for (int i = 0; i < 5; ++i)
+        runs.push_back(TestTasks::store(acces.autorise(u"jeton%1"_s.arg(i)), verdicts[i]));
+    EXPECT_EQ(asked, AccesDistant::MaxChecks);
+    EXPECT_EQ(verdicts[4], false);
+    TestTasks::turnUntil([&] { return std::ranges::all_of(verdicts, [](auto& v) { return v.has_value(); }); }, m_clock);
+    EXPECT_EQ(asked, AccesDistant::MaxChecks);
+}
+
+TEST_F(AccesDistantTest, ACheckDuringWhichTheOwnerChangedIsRefusedAndForgotten)
+{
+    FakeHttpServer server;
+    FakeResponse slow = FakeResponse::json(R"({"id":"a"})");
+    slow.delay = 200ms;
+    server.route("GET", u"/auth/v1/user"_s, slow);
+    useBackend(server.baseUrl().toString(), u"cle"_s);
+    m_acces->definirProprietaire(u"a"_s);
+    std::optional<bool> verdict;
+    auto run = TestTasks::store(m_acces->autorise(u"jeton"_s), verdict);
+    m_acces->definirProprietaire(u"b"_s);
+    m_acces->definirProprietaire(u"a"_s);
+    TestTasks::turnUntil([&] { return verdict.has_value(); }, m_clock);
+    EXPECT_FALSE(*verdict);
+    EXPECT_TRUE(autorise(u"jeton"_s));
+    EXPECT_EQ(m_sent, 2);
+}
