@@ -368,10 +368,17 @@ private:
         qsizetype next = 0;
         qint64 done = 0;
         bool cancelled = false;
+        /// Once no server can be asked, the titles left fail alike: their results are held and
+        /// published together, not one change per title.
+        bool serverless = false;
+        QList<EnrichmentResult> held;
     };
     [[nodiscard]] QCoro::Task<> enrichNext(std::shared_ptr<Refresh> refresh);
     void cancelRefresh();
     void applyEnrichment(const EnrichmentResult& result);
+    /// Publishes many results as one change of the list, written in one go.
+    void applyEnrichments(const QList<EnrichmentResult>& results);
+    void writeLater(QList<EnrichmentResult> results);
     [[nodiscard]] QCoro::Task<> flushWrites();
     void postRematchBanner(const Media& media);
     void reportMissingKey();

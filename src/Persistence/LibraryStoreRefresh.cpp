@@ -11,6 +11,7 @@
 
 #include <QCoroFuture>
 #include <QPointer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,12 @@ namespace {
 
 // One title's result, written in one transaction. A title deleted while its metadata was on the way
 // stays deleted: nothing is written for a row that is gone.
+/// A failure for want of a key of one's own, or of a server that would relay without one.
+bool wantsKey(const EnrichmentResult& result)
+{
+    return result.failure == HTTPError::Kind::noServer || result.failure == HTTPError::Kind::unauthorized;
+}
+
 Result<Done, SQLiteError> writeEnrichment(VimboDatabase& database, const EnrichmentResult& result)
 {
     return database.db().transaction([&]() -> Result<Done, SQLiteError> {
@@ -56,6 +63,8 @@ QCoro::Task<> LibraryStore::refreshMetadata(MetadataScope scope)
         co_await std::move(worker);
     if (!self)
         co_return;
+    if (!refresh->cancelled)
+        applyEnrichments(refresh->held);
     co_await flushWrites();
     if (self)
         setPhase(LibraryPhase::idle());
@@ -63,8 +72,8 @@ QCoro::Task<> LibraryStore::refreshMetadata(MetadataScope scope)
 
 // One of the refresh's workers: takes the next title while any is left, so that a finished title
 // is replaced at once and no more than `MaxConcurrentEnrichments` are in hand. Once no server can
-// be asked, no further title is taken: each would fail alike, and each failure is published to
-// every screen (the titles left keep their state until a later refresh).
+// be asked, every title left fails at once without a request; those failures are held and published
+// together at the end, since one change per title made every screen go over the whole library.
 QCoro::Task<> LibraryStore::enrichNext(std::shared_ptr<Refresh> refresh)
 {
     const QPointer self(this);
@@ -74,9 +83,12 @@ QCoro::Task<> LibraryStore::enrichNext(std::shared_ptr<Refresh> refresh)
         EnrichmentResult result = co_await m_metadata->enrich(target.media, target.files, force);
         if (!self || refresh->cancelled)
             co_return;
-        if (result.serviceUnavailable())
-            refresh->next = refresh->targets.size();
-        applyEnrichment(result);
+        if (refresh->serverless) {
+            refresh->held.append(std::move(result));
+        } else {
+            refresh->serverless = result.serviceUnavailable();
+            applyEnrichment(result);
+        }
         setPhase(LibraryPhase::enriching(++refresh->done, refresh->targets.size()));
     }
 }
@@ -89,7 +101,7 @@ void LibraryStore::cancelRefresh()
 
 void LibraryStore::applyEnrichment(const EnrichmentResult& result)
 {
-    if (result.failure == HTTPError::Kind::noServer || result.failure == HTTPError::Kind::unauthorized)
+    if (wantsKey(result))
         reportMissingKey();
     const qsizetype index = indexOfMedia(result.media.id);
     if (index >= 0) {
@@ -98,12 +110,37 @@ void LibraryStore::applyEnrichment(const EnrichmentResult& result)
         item.files = result.files;
         publishItem(index, std::move(item));
     }
+    writeLater({ result });
+}
+
+void LibraryStore::applyEnrichments(const QList<EnrichmentResult>& results)
+{
+    if (results.isEmpty())
+        return;
+    if (std::ranges::any_of(results, wantsKey))
+        reportMissingKey();
+    QList<LibraryItem> items = m_items;
+    for (const EnrichmentResult& result : results) {
+        const qsizetype index = indexOfMedia(result.media.id);
+        if (index < 0)
+            continue;
+        items[index].media = result.media;
+        items[index].files = result.files;
+    }
+    publishItems(std::move(items));
+    writeLater(results);
+}
+
+void LibraryStore::writeLater(QList<EnrichmentResult> results)
+{
     // Started after a compaction: a write waiting for it on the pool would hold the connection.
-    whenWritable([this, result] {
+    whenWritable([this, results = std::move(results)] {
         VimboDatabase* database = &m_database;
-        m_pendingWrites.append(Background::run([database, result] {
-            if (Result<Done, SQLiteError> written = writeEnrichment(*database, result); !written)
-                qCWarning(lcLibrary).noquote() << "Écriture métadonnées impossible:" << written.error().description();
+        m_pendingWrites.append(Background::run([database, results] {
+            for (const EnrichmentResult& result : results) {
+                if (Result<Done, SQLiteError> written = writeEnrichment(*database, result); !written)
+                    qCWarning(lcLibrary).noquote() << "Écriture métadonnées impossible:" << written.error().description();
+            }
         }));
     });
 }

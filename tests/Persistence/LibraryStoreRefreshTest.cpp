@@ -199,7 +199,7 @@ TEST_F(LibraryStoreRefreshTest, failedRematchIsReportedAsAFailure)
 // Without a key or a relay (or without a network) every title would fail alike; a rescan retries
 // the failed ones, and each failure reaches every screen: at 5,000 titles the idle program never
 // rested. The first such failure ends the refresh.
-TEST_F(LibraryStoreRefreshTest, refreshThatNoServerCanAnswerStopsAtItsFirstFailure)
+TEST_F(LibraryStoreRefreshTest, refreshThatNoServerCanAnswerFailsTheTitlesLeftInOneChange)
 {
     const QString noServer = HTTPError::simple(HTTPError::Kind::noServer).description();
     for (int index = 1; index <= 12; ++index)
@@ -214,21 +214,20 @@ TEST_F(LibraryStoreRefreshTest, refreshThatNoServerCanAnswerStopsAtItsFirstFailu
     run(store->waitForLoad());
     int published = 0;
     QObject::connect(store.get(), &LibraryStore::itemChanged, [&] { ++published; });
+    QObject::connect(store.get(), &LibraryStore::itemsChanged, [&] { ++published; });
 
     drive(store->refreshMetadata(MetadataScope::missingOrStale()));
 
-    EXPECT_EQ(published, 1);
-    QStringList failed;
-    for (const LibraryItem& item : store->items())
-        if (item.media.metadataState == MetadataState::failed)
-            failed.append(item.media.id);
-    ASSERT_EQ(failed.size(), 1);
-    EXPECT_EQ(storedMedia(failed.first())->metadataError, noServer);
+    EXPECT_EQ(published, 2) << "the first failure, then the titles left together";
+    for (const LibraryItem& item : store->items()) {
+        EXPECT_EQ(item.media.metadataState, MetadataState::failed) << item.media.title.toStdString();
+        EXPECT_EQ(storedMedia(item.media.id)->metadataError, noServer) << item.media.title.toStdString();
+    }
     EXPECT_EQ(store->phase(), LibraryPhase::idle());
 
-    // The next scan's refresh takes the failed and the waiting titles again, and stops alike.
+    // The next scan's refresh takes the failed titles again, and fails them alike.
     drive(store->refreshMetadata(MetadataScope::missingOrStale()));
-    EXPECT_EQ(published, 2);
+    EXPECT_EQ(published, 4);
     EXPECT_EQ(store->phase(), LibraryPhase::idle());
     EXPECT_TRUE(tmdbHost.requests().isEmpty());
 }

@@ -260,12 +260,10 @@ QCoro::Task<std::optional<QString>> UpdateService::download(QUrl url, QString ta
         co_return file.errorString();
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         m_network.get(QNetworkRequest(url)), [](QNetworkReply* sent) { sent->deleteLater(); });
-    const auto* guard = new ReplyGuard(reply.get(), m_options.download);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&file, raw = reply.get()] {
-        file.write(raw->readAll());
-    });
+    auto* guard = new ReplyGuard(reply.get(), m_options.download);
+    guard->sendBodyTo([&file](const QByteArray& piece) { file.write(piece); });
     co_await reply.get();
-    file.write(reply->readAll());
+    (void)guard->takeBody(); // the last piece, to the file
     file.close();
     if (const std::optional<NetworkFailure> stopped = guard->failure())
         co_return stopped->description();

@@ -54,9 +54,16 @@ void ReplyGuard::read()
 {
     if (m_failure || !m_reply->isOpen())
         return;
-    m_body += m_reply->readAll();
-    if (m_body.size() > m_maxBytes)
+    const QByteArray piece = m_reply->readAll();
+    m_received += piece.size();
+    if (m_received > m_maxBytes) {
         stop(NetworkFailure::oversized());
+        return;
+    }
+    if (m_sink)
+        m_sink(piece);
+    else
+        m_body += piece;
 }
 
 void ReplyGuard::stop(NetworkFailure failure)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QNetworkReply;
@@ -35,6 +36,9 @@ public:
     [[nodiscard]] const std::optional<NetworkFailure>& failure() const { return m_failure; }
     /// The body received; empty once the guard stopped the reply.
     [[nodiscard]] QByteArray takeBody();
+    /// Hands each piece of the body to `sink` as it comes instead of keeping it, for an answer too
+    /// large to hold in memory. The cap still counts every byte.
+    void sendBodyTo(std::function<void(const QByteArray&)> sink) { m_sink = std::move(sink); }
 
 private:
     void read();
@@ -45,5 +49,7 @@ private:
     QTimer m_total;
     qint64 m_maxBytes;
     QByteArray m_body;
+    qint64 m_received = 0;
+    std::function<void(const QByteArray&)> m_sink;
     std::optional<NetworkFailure> m_failure;
 };
