@@ -290,7 +290,8 @@ TEST_F(ImageCacheTest, ACacheGoneWhileTheDiskIsReadEndsItsRequestsWithoutAPictur
     cache.reset(); // the request waits for the disk: the cache goes before it resumes
     QElapsedTimer waited;
     waited.start();
-    while (!answer && waited.elapsed() < 10'000)
+    // A ceiling, not a timing: on two busy cores the pool may take seconds to read the disk.
+    while (!answer && waited.elapsed() < 60'000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
     ASSERT_TRUE(answer);
