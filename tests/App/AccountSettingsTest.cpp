@@ -127,7 +127,7 @@ TEST_F(AccountSettingsTest, SwitchingModesClearsTheMessagesAndKeepsTheFields)
     form.setEmail(u"a@example.org"_s);
     form.setPassword(u"motdepasse"_s);
     container->account()->setLastError(u"Adresse ou mot de passe incorrect."_s);
-    container->account()->setNotice(u"Déconnecté. Vos données restent sur ce Mac."_s);
+    container->account()->setNotice(u"Déconnecté. Vos données restent sur cet ordinateur."_s);
 
     form.switchMode();
 

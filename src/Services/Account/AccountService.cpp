@@ -282,7 +282,7 @@ QCoro::Task<> AccountService::signOut()
     if (!self || !m_session)
         co_return;
     forget();
-    setNotice(u"Déconnecté. Vos données restent sur ce Mac."_s);
+    setNotice(u"Déconnecté. Vos données restent sur cet ordinateur."_s);
     qCInfo(lcAccount) << "Déconnecté";
 }
 

@@ -97,7 +97,7 @@ SettingsCard {
             text: model.notice
         }
         Caption {
-            text: "Six caractères minimum. Le compte sert uniquement à retrouver votre progression sur un autre Mac."
+            text: "Six caractères minimum. Le compte sert uniquement à retrouver votre progression sur un autre ordinateur."
             font: Fonts.system(10.5)
             color: Theme.tertiaryText
             bottomPadding: 12
@@ -140,7 +140,7 @@ SettingsCard {
         SettingsDivider {}
         SettingsRow {
             label: "Se déconnecter"
-            help: "La déconnexion n'efface rien sur ce Mac : vos données locales restent intactes."
+            help: "La déconnexion n'efface rien sur cet ordinateur : vos données locales restent intactes."
             symbol: "person.crop.circle"
             SettingsButton {
                 objectName: "signOutButton"

@@ -105,7 +105,7 @@ SettingsCard {
         SettingsDivider {}
         SettingsRow {
             label: "Réduire les effets visuels"
-            help: "Coupe les matériaux translucides, les flous et les animations d'entrée. Utile sur un Mac ancien ou un très grand écran."
+            help: "Coupe les matériaux translucides, les flous et les animations d'entrée. Utile sur un ordinateur ancien ou un très grand écran."
             symbol: "sparkles"
             SettingsSwitch {
                 checked: App.settings.reduceEffects

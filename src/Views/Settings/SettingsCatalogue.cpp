@@ -65,7 +65,7 @@ constexpr std::array<PageEntry, 12> Pages { {
       u"Votre identité, vos amis, votre mot de passe.",
       "compte connexion mot de passe pseudonyme amis deconnexion" },
     { P::synchronisation, G::compte, "synchronisation", u"Synchronisation", "arrow.triangle.2.circlepath",
-      u"Ce qui voyage d'un Mac à l'autre, et ce qui reste ici.",
+      u"Ce qui voyage d'un ordinateur à l'autre, et ce qui reste ici.",
       "synchronisation progression favoris collections historique confidentialite" },
     { P::apparence, G::autre, "apparence", u"Apparence", "paintbrush",
       u"Taille des affiches, thème, animations.",

@@ -59,7 +59,7 @@ Column {
         }
         Text {
             width: parent.width
-            text: "Votre médiathèque de films et de séries, sur votre Mac — et deux ou trois choses qu'aucune autre ne fait."
+            text: "Votre médiathèque de films et de séries, sur votre ordinateur — et deux ou trois choses qu'aucune autre ne fait."
             font: Fonts.system(13)
             color: Theme.secondaryText
             wrapMode: Text.Wrap

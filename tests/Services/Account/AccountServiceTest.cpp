@@ -185,7 +185,7 @@ TEST_F(AccountServiceTest, ASignOutDuringARenewalStaysSignedOut)
     EXPECT_FALSE(stored());
     ASSERT_FALSE(*renewal);
     EXPECT_EQ(renewal->error().kind, AccountError::Kind::notSignedIn);
-    EXPECT_EQ(account.notice(), u"Déconnecté. Vos données restent sur ce Mac."_s);
+    EXPECT_EQ(account.notice(), u"Déconnecté. Vos données restent sur cet ordinateur."_s);
 }
 
 TEST_F(AccountServiceTest, SigningOutForgetsTheSessionEvenWithTheBackendUnreachable)
@@ -197,7 +197,7 @@ TEST_F(AccountServiceTest, SigningOutForgetsTheSessionEvenWithTheBackendUnreacha
     EXPECT_FALSE(account.isSignedIn());
     EXPECT_FALSE(SecretStore::get(AccountService::SessionSecret));
     EXPECT_EQ(changes.size(), 1);
-    EXPECT_EQ(account.notice(), u"Déconnecté. Vos données restent sur ce Mac."_s);
+    EXPECT_EQ(account.notice(), u"Déconnecté. Vos données restent sur cet ordinateur."_s);
 
     account.setNotice(std::nullopt);
     drive(account.signOut());
