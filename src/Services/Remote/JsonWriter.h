@@ -39,6 +39,15 @@ public:
         if (v && present(*v))
             member(name, *v);
     }
+    /// A whole object of named members, in order: `object("id"_L1, id, "nom"_L1, nom)`.
+    template <typename... NamesAndValues> void object(const NamesAndValues&... namesAndValues)
+    {
+        static_assert(sizeof...(NamesAndValues) % 2 == 0, "each member needs a name and a value");
+        beginObject();
+        if constexpr (sizeof...(NamesAndValues) > 0)
+            members(namesAndValues...);
+        endObject();
+    }
     /// An array member; each element writes itself through `write(JsonWriter&) const`, or is a plain value.
     template <typename T> void member(QLatin1StringView name, const QList<T>& list)
     {
@@ -64,6 +73,12 @@ public:
     }
 
 private:
+    template <typename T, typename... Rest> void members(QLatin1StringView name, const T& v, const Rest&... rest)
+    {
+        member(name, v);
+        if constexpr (sizeof...(Rest) > 0)
+            members(rest...);
+    }
     void separate();
     void string(QByteArrayView utf8);
     template <typename T> static bool present(const T&) { return true; }

@@ -65,68 +65,30 @@ QByteArray encode(const Payload& payload)
 
 void Acteur::write(JsonWriter& out) const
 {
-    out.beginObject();
-    out.member("id"_L1, id);
-    out.member("nom"_L1, nom);
-    out.member("role"_L1, role);
-    out.member("photoURL"_L1, photoURL);
-    out.endObject();
+    out.object("id"_L1, id, "nom"_L1, nom, "role"_L1, role, "photoURL"_L1, photoURL);
 }
 
 void File::write(JsonWriter& out) const
 {
-    out.beginObject();
-    out.member("id"_L1, id);
-    out.member("filename"_L1, filename);
-    out.member("size"_L1, size);
-    out.member("season"_L1, season);
-    out.member("episode"_L1, episode);
-    out.member("episodeTitle"_L1, episodeTitle);
-    out.member("episodeOverview"_L1, episodeOverview);
-    out.member("episodeStill"_L1, episodeStill);
-    out.member("runtime"_L1, runtime);
-    out.member("position"_L1, position);
-    out.member("watched"_L1, watched);
-    out.member("hasSubtitles"_L1, hasSubtitles);
-    out.endObject();
+    out.object("id"_L1, id, "filename"_L1, filename, "size"_L1, size, "season"_L1, season, "episode"_L1, episode,
+        "episodeTitle"_L1, episodeTitle, "episodeOverview"_L1, episodeOverview, "episodeStill"_L1, episodeStill,
+        "runtime"_L1, runtime, "position"_L1, position, "watched"_L1, watched, "hasSubtitles"_L1, hasSubtitles);
 }
 
 void Item::write(JsonWriter& out) const
 {
-    out.beginObject();
-    out.member("id"_L1, id);
-    out.member("kind"_L1, kind);
-    out.member("title"_L1, title);
-    out.member("sortTitle"_L1, sortTitle);
-    out.member("year"_L1, year);
-    out.member("overview"_L1, overview);
-    out.member("runtime"_L1, runtime);
-    out.member("genres"_L1, genres);
-    out.member("posterURL"_L1, posterURL);
-    out.member("backdropURL"_L1, backdropURL);
-    out.member("certification"_L1, certification);
-    out.member("rating"_L1, rating);
-    out.member("noteTmdb"_L1, noteTmdb);
-    out.member("noteImdb"_L1, noteImdb);
-    out.member("rottenTomatoes"_L1, rottenTomatoes);
-    out.member("metascore"_L1, metascore);
-    out.member("bandeAnnonceURL"_L1, bandeAnnonceURL);
-    out.member("tagline"_L1, tagline);
-    out.member("realisateurs"_L1, realisateurs);
-    out.member("distribution"_L1, distribution);
-    out.member("tmdbID"_L1, tmdbID);
-    out.member("favorite"_L1, favorite);
-    out.member("addedAt"_L1, addedAt);
-    out.member("files"_L1, files);
-    out.endObject();
+    out.object("id"_L1, id, "kind"_L1, kind, "title"_L1, title, "sortTitle"_L1, sortTitle, "year"_L1, year,
+        "overview"_L1, overview, "runtime"_L1, runtime, "genres"_L1, genres, "posterURL"_L1, posterURL,
+        "backdropURL"_L1, backdropURL, "certification"_L1, certification, "rating"_L1, rating, "noteTmdb"_L1, noteTmdb,
+        "noteImdb"_L1, noteImdb, "rottenTomatoes"_L1, rottenTomatoes, "metascore"_L1, metascore,
+        "bandeAnnonceURL"_L1, bandeAnnonceURL, "tagline"_L1, tagline, "realisateurs"_L1, realisateurs,
+        "distribution"_L1, distribution, "tmdbID"_L1, tmdbID, "favorite"_L1, favorite, "addedAt"_L1, addedAt,
+        "files"_L1, files);
 }
 
 void Payload::write(JsonWriter& out) const
 {
-    out.beginObject();
-    out.member("generatedAt"_L1, generatedAt);
-    out.member("items"_L1, items);
-    out.endObject();
+    out.object("generatedAt"_L1, generatedAt, "items"_L1, items);
 }
 
 } // namespace RemoteCatalogue

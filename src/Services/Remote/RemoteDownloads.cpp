@@ -44,53 +44,26 @@ Etat build(const QList<Torrent>& torrents, bool actif, bool liaisonCoupee,
 
 void Element::write(JsonWriter& out) const
 {
-    out.beginObject();
-    out.member("id"_L1, id);
-    out.member("nom"_L1, nom);
-    out.member("etat"_L1, etat);
-    out.member("symbole"_L1, symbole);
-    out.member("avancement"_L1, avancement);
-    out.member("octetsTotal"_L1, octetsTotal);
-    out.member("octetsRecus"_L1, octetsRecus);
-    out.member("debit"_L1, debit);
-    out.member("pairs"_L1, pairs);
-    out.member("secondesRestantes"_L1, secondesRestantes);
-    out.member("erreur"_L1, erreur);
-    out.member("afficheURL"_L1, afficheURL);
-    out.endObject();
+    out.object("id"_L1, id, "nom"_L1, nom, "etat"_L1, etat, "symbole"_L1, symbole, "avancement"_L1, avancement,
+        "octetsTotal"_L1, octetsTotal, "octetsRecus"_L1, octetsRecus, "debit"_L1, debit, "pairs"_L1, pairs,
+        "secondesRestantes"_L1, secondesRestantes, "erreur"_L1, erreur, "afficheURL"_L1, afficheURL);
 }
 
 void Etat::write(JsonWriter& out) const
 {
-    out.beginObject();
-    out.member("actif"_L1, actif);
-    out.member("liaisonCoupee"_L1, liaisonCoupee);
-    out.member("debitDescendant"_L1, debitDescendant);
-    out.member("debitMontant"_L1, debitMontant);
-    out.member("elements"_L1, elements);
-    out.endObject();
+    out.object("actif"_L1, actif, "liaisonCoupee"_L1, liaisonCoupee, "debitDescendant"_L1, debitDescendant,
+        "debitMontant"_L1, debitMontant, "elements"_L1, elements);
 }
 
 void Proposition::write(JsonWriter& out) const
 {
-    out.beginObject();
-    out.member("identifiant"_L1, identifiant);
-    out.member("titre"_L1, titre);
-    out.member("taille"_L1, taille);
-    out.member("octets"_L1, octets);
-    out.member("sources"_L1, sources);
-    out.member("origine"_L1, origine);
-    out.member("publique"_L1, publique);
-    out.member("recommandee"_L1, recommandee);
-    out.endObject();
+    out.object("identifiant"_L1, identifiant, "titre"_L1, titre, "taille"_L1, taille, "octets"_L1, octets,
+        "sources"_L1, sources, "origine"_L1, origine, "publique"_L1, publique, "recommandee"_L1, recommandee);
 }
 
 void Reponse::write(JsonWriter& out) const
 {
-    out.beginObject();
-    out.member("propositions"_L1, propositions);
-    out.member("erreur"_L1, erreur);
-    out.endObject();
+    out.object("propositions"_L1, propositions, "erreur"_L1, erreur);
 }
 
 } // namespace RemoteDownloads
