@@ -3,11 +3,15 @@
 #include "Models/Result.h"
 #include "Services/Account/UserAccount.h"
 #include "Services/Download/EngineRecords.h"
+#include "Services/Download/ReleaseQuery.h"
+#include "Services/Download/ReleaseResult.h"
 #include "Services/Remote/LibraryServerSources.h"
 #include "Services/Remote/ServerLimits.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QUrl>
 #include <QString>
 #include <functional>
@@ -214,6 +218,20 @@ public:
     [[nodiscard]] QByteArray lecturePourLeTelephone() const;
     /// The TV mode's focused title and rail as the phone shows them.
     [[nodiscard]] QByteArray grandEcranPourLeTelephone() const;
+    // The phone's release search and catalogue pages; each answers JSON and never fails.
+    /// Every source asked the text; the ranked releases are remembered under their identifiers until
+    /// the next search, the first 30 answered as proposals.
+    [[nodiscard]] QCoro::Task<QByteArray> chercherPourLeTelephone(QString texte, bool serie);
+    /// Starts a release of the last search into the films or series folder; false when it cannot.
+    [[nodiscard]] QCoro::Task<bool> lancerPourLeTelephone(QString identifiant);
+    /// A library title's reviews and similar titles.
+    [[nodiscard]] QCoro::Task<QByteArray> complementsPourLeTelephone(QString mediaID);
+    [[nodiscard]] QCoro::Task<QByteArray> explorerPourLeTelephone(QString texte, bool serie);
+    [[nodiscard]] QCoro::Task<QByteArray> personnePourLeTelephone(qint64 personID);
+    [[nodiscard]] QCoro::Task<QByteArray> suggestionsPourLeTelephone(qint64 page);
+    /// A page of the titles the indexers offer now; "recent" orders them by date, else by popularity.
+    [[nodiscard]] QCoro::Task<QByteArray> decouvrirPourLeTelephone(bool serie, QString ordre, qint64 page);
+
     /// "haut", "bas", "gauche", "droite", "ok", "retour", "entrer", "sortir" or "envies"; other words do nothing.
     void commanderLeGrandEcran(const QString& commande);
     /// "pause", "lire", "arriere", "avant", "aller", "volume", "audio", "soustitre" or "stop", on a
@@ -276,6 +294,11 @@ private:
     void createCrashReportsAndUpdates();
     /// Waits of background work: a clock that counts suspended time, unless a test gives its own.
     [[nodiscard]] Clock& backgroundClock() const;
+
+    /// The TMDB ids of the library's films and series.
+    [[nodiscard]] QSet<qint64> tmdbIDsDeLaBibliotheque() const;
+    /// Whether any release source is set, enabled or not.
+    [[nodiscard]] bool aDesSourcesDePublications() const;
 
     [[nodiscard]] QCoro::Task<> runLaunch();
 
@@ -343,5 +366,8 @@ private:
     std::unique_ptr<CrashReportService> m_crashReports;
     std::unique_ptr<UpdateService> m_updates;
     std::optional<QString> m_relaunchProgram;
+    /// The releases of the phone's last search by identifier, and what it looked for.
+    QHash<QString, ReleaseResult> m_propositions;
+    std::optional<ReleaseQuery> m_derniereRequete;
     std::optional<RatioAlert> m_lastRatioAlert; ///< the last ratio refusal that started a rescue pass
 };

@@ -187,14 +187,22 @@ LibraryServer::Sources AppContainer::sourcesDuServeur()
     sources.noterPosition = [weak](const QString& id, double position) { recordPosition(weak, id, position); };
     sources.telechargements = [weak] { return downloadsOf(weak); };
     sources.basculerTelechargement = [weak](qint64 id) { toggleTransfer(weak, id); };
-    // What the phone's release search, catalogue pages and person sheets answer until they are built.
-    sources.chercher = [](QString, bool) { return fixed(EmptyList); };
-    sources.telecharger = [](QString) { return fixed(false); };
-    sources.complements = [](QString) { return fixed(EmptyObject); };
-    sources.explorer = [](QString, bool) { return fixed(EmptyList); };
-    sources.personne = [](qint64) { return fixed(EmptyObject); };
-    sources.suggestions = [](qint64) { return fixed(EmptyList); };
-    sources.decouvrir = [](bool, QString, qint64) { return fixed(EmptyList); };
+    sources.chercher = [weak](QString text, bool serie) {
+        return weak ? weak->chercherPourLeTelephone(std::move(text), serie) : fixed(EmptyList);
+    };
+    sources.telecharger
+        = [weak](QString id) { return weak ? weak->lancerPourLeTelephone(std::move(id)) : fixed(false); };
+    sources.complements
+        = [weak](QString id) { return weak ? weak->complementsPourLeTelephone(std::move(id)) : fixed(EmptyObject); };
+    sources.explorer = [weak](QString text, bool serie) {
+        return weak ? weak->explorerPourLeTelephone(std::move(text), serie) : fixed(EmptyList);
+    };
+    sources.personne = [weak](qint64 id) { return weak ? weak->personnePourLeTelephone(id) : fixed(EmptyObject); };
+    sources.suggestions
+        = [weak](qint64 page) { return weak ? weak->suggestionsPourLeTelephone(page) : fixed(EmptyList); };
+    sources.decouvrir = [weak](bool serie, QString ordre, qint64 page) {
+        return weak ? weak->decouvrirPourLeTelephone(serie, std::move(ordre), page) : fixed(EmptyList);
+    };
     sources.marquer = [weak](const QString& id, bool vu) {
         if (weak)
             weak->marquerPourLeTelephone(id, vu);
