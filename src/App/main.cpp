@@ -103,6 +103,12 @@ int run(int argc, char* argv[], const QByteArray& program, std::optional<QString
 
     AppContainer::Options options;
     options.programPath = QFile::decodeName(program);
+    // The tests of the whole program reach the phone server on loopback, unannounced.
+    if (const quint16 port = qEnvironmentVariableIntValue("VIMBO_LOOPBACK_SERVER_PORT"); port > 0) {
+        options.server.address = QHostAddress::LocalHost;
+        options.server.port = port;
+        options.server.advertise = false;
+    }
     auto made = AppContainer::create(std::move(options));
     if (!made) {
         const QByteArray message
