@@ -1,16 +1,25 @@
 // The phone's library document: build and encode of 2,000 titles with 10,000 files and of 5,000
 // titles with 50,000 files (the library benchmarks' titles, each file with its episode texts and
 // progress), best of five runs in processor time, beside python3's json.dumps of the same document
-// (aims for the whole answer: under 100 ms and 500 ms on a quiet machine).
+// (aims for the whole answer: under 100 ms and 500 ms on a quiet machine). Then the same document as
+// the phone gets it: GET /api/library from the phone server over loopback, built on the thread pool
+// as the program builds it, best of five in real time, with the largest gap of a 5 ms timer on the
+// interface thread meanwhile (aim: never over 16 ms).
 
 #include "BenchSupport.h"
 #include "Models/LibraryItem.h"
+#include "Platform/Background.h"
 #include "Platform/Clock.h"
+#include "Services/Remote/LibraryServer.h"
 #include "Services/Remote/RemoteCatalogue.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +43,61 @@ QList<LibraryItem> itemsOf(const BenchSupport::Library& library, int filesPerTit
         items.append(item);
     }
     return items;
+}
+
+QCoro::Task<std::optional<QString>> anyTokenIsTheOwners(QString)
+{
+    co_return u"proprietaire"_s;
+}
+
+/// The best time of five answers to GET /api/library over loopback, and the largest gap between two
+/// ticks of a 5 ms timer on this thread while they ran, both in milliseconds.
+std::pair<qint64, qint64> overLoopback(const QList<LibraryItem>& items)
+{
+    ServerLimits limits;
+    limits.address = QHostAddress::LocalHost;
+    limits.port = 0;
+    limits.advertise = false;
+    LibraryServer server(Clock::system(), anyTokenIsTheOwners, u"bench"_s, limits);
+    server.acces().definirProprietaire(u"proprietaire"_s);
+    LibraryServer::Sources sources;
+    sources.catalogue = [&items]() -> QCoro::Task<QByteArray> {
+        QFuture<QByteArray> encoding = Background::run([items] {
+            const auto none = [](const QString&) { return false; };
+            return RemoteCatalogue::encode(RemoteCatalogue::build(items, none, Clock::system()));
+        });
+        co_return co_await encoding;
+    };
+    server.start(sources);
+    if (!server.isRunning())
+        BenchSupport::fail(u"Le serveur ne démarre pas"_s);
+
+    QElapsedTimer sinceTick;
+    qint64 largestGap = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        largestGap = std::max(largestGap, sinceTick.restart());
+    });
+    // The phone is another process: curl, whose answer goes to /dev/null.
+    const QStringList curl { u"-sS"_s, u"-o"_s, u"/dev/null"_s, u"-w"_s, u"%{http_code} %{time_total}"_s, u"-H"_s,
+        u"Authorization: Bearer jeton"_s, u"http://127.0.0.1:%1/api/library"_s.arg(server.port()) };
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 5; ++run) {
+        sinceTick.start();
+        ticks.start();
+        QProcess phone;
+        phone.start(u"curl"_s, curl);
+        while (phone.state() != QProcess::NotRunning)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ticks.stop();
+        const QList<QByteArray> written = phone.readAllStandardOutput().split(' ');
+        if (written.value(0) != "200")
+            BenchSupport::fail(u"Réponse en erreur : "_s + QString::fromUtf8(written.value(0)));
+        best = std::min(best, qint64(written.value(1).toDouble() * 1000));
+    }
+    server.stop();
+    return { best, largestGap };
 }
 
 void measure(int titles, int filesPerTitle)
@@ -61,6 +125,9 @@ void measure(int titles, int filesPerTitle)
     std::printf("%d titres, %d fichiers : %.1f Mo en %lld ms (python3 json.dumps : %s ms)\n", titles,
         titles * filesPerTitle, document.size() / 1e6, best / 1000,
         python.readAllStandardOutput().trimmed().constData());
+    const auto [answer, gap] = overLoopback(items);
+    std::printf("  GET /api/library par la boucle locale : %lld ms ; plus grand écart du fil de l'interface : %lld ms\n",
+        answer, gap);
 }
 
 } // namespace
