@@ -7,12 +7,15 @@
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Services/Remote/LibraryServer.h"
 #include "Services/TV/GrandEcran.h"
 #include "ShellLibraryFixture.h"
 #include "TestWait.h"
 
 #include <QCoroTask>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -355,6 +358,28 @@ TEST_F(MainWindowTest, MenuShortcutsActInTheMainWindowOnly)
 }
 
 // Ctrl+F is the TV screen's search there; nothing sends the keys to the hidden main screens.
+// The phone's remote turns TV mode on and off over the main window, and reads the focused title.
+TEST_F(MainWindowTest, ThePhonesRemoteShowsTheTVScreenAndLeavesIt)
+{
+    useLibraryFolders();
+    make();
+    fillLibrary();
+    open();
+    const LibraryServer::Sources sources = container->sourcesDuServeur();
+
+    sources.commanderGrandEcran(u"entrer"_s);
+    ASSERT_TRUE(TestWait::until([&] { return tvScreen() != nullptr; }));
+    QTest::qWait(500);
+    save(u"main-window-tv-mode-from-the-phone"_s);
+    const QJsonObject state = QJsonDocument::fromJson(sources.grandEcran()).object();
+    EXPECT_TRUE(state.value("actif"_L1).toBool());
+    EXPECT_FALSE(state.value("titre"_L1).toString().isEmpty()) << "a title has the focus";
+
+    sources.commanderGrandEcran(u"sortir"_s);
+    ASSERT_TRUE(TestWait::until([&] { return tvScreen() == nullptr; }));
+    EXPECT_FALSE(container->appState()->forceTVMode());
+}
+
 TEST_F(MainWindowTest, InTVModeCtrlFOpensTheTVSearchAndTheKeysStayOnTheTVScreen)
 {
     useLibraryFolders();
