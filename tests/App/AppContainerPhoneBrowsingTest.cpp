@@ -11,6 +11,7 @@
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Remote/LibraryServer.h"
 #include "ShellLibraryFixture.h"
+#include "TestWait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,7 +73,10 @@ protected:
     {
         prefer([](AppSettings& settings, UserDefaults&) { settings.setTmdbKey(u"cle-tmdb"_s); });
         indexer.route("GET", u"/api"_s, [this](const RecordedRequest& request) {
-            return FakeResponse::text(torznabFeed(releases.value(request.queryValue(u"q"_s))));
+            const QString text = request.queryValue(u"q"_s);
+            FakeResponse response = FakeResponse::text(torznabFeed(releases.value(text)));
+            response.delay = delays.value(text);
+            return response;
         });
     }
 
@@ -104,8 +108,30 @@ protected:
         return TestTasks::finish(container->sourcesDuServeur().telecharger(identifiant));
     }
 
+    /// A container whose engine runs on `daemon`, with film and series folders.
+    AppContainer& makeWithDaemon(FakeTransmission& daemon)
+    {
+        daemon.recordAsOurDaemon(sandbox.root());
+        useLibraryFolders();
+        prefer([&](AppSettings& settings, UserDefaults&) {
+            settings.setTransmissionPort(daemon.port());
+            settings.setMaxSpeedProfile(false);
+        });
+        options.daemonLocator = {};
+        AppContainer& made = makeWithIndexer();
+        QCoro::waitFor(made.downloads()->start());
+        EXPECT_TRUE(made.downloads()->isRunning()) << made.downloads()->lastErrorText().toStdString();
+        return made;
+    }
+
+    static QString firstIdentifiant(const QByteArray& answer)
+    {
+        return parsed(answer)["propositions"_L1][0]["identifiant"_L1].toString();
+    }
+
     FakeHttpServer indexer;
     QHash<QString, QList<Release>> releases;
+    QHash<QString, std::chrono::milliseconds> delays; ///< before the indexer answers a text
 };
 
 } // namespace
@@ -188,17 +214,9 @@ TEST_F(AppContainerPhoneBrowsingTest, AFruitlessSearchSaysWhetherAnySourceIsSet)
 TEST_F(AppContainerPhoneBrowsingTest, StartingAProposalAddsItToTheDaemonUntilTheNextSearch)
 {
     FakeTransmission daemon;
-    daemon.recordAsOurDaemon(sandbox.root());
-    useLibraryFolders();
-    prefer([&](AppSettings& settings, UserDefaults&) {
-        settings.setTransmissionPort(daemon.port());
-        settings.setMaxSpeedProfile(false);
-    });
-    options.daemonLocator = {};
     releases[u"Dune"_s] = { { u"Dune.2021.1080p.WEB"_s } };
-    AppContainer& made = makeWithIndexer();
-    QCoro::waitFor(made.downloads()->start());
-    ASSERT_TRUE(made.downloads()->isRunning()) << made.downloads()->lastErrorText().toStdString();
+    AppContainer& made = makeWithDaemon(daemon);
+    ASSERT_TRUE(made.downloads()->isRunning());
 
     EXPECT_FALSE(start(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())) << "before any search";
     const QString identifiant
@@ -215,6 +233,29 @@ TEST_F(AppContainerPhoneBrowsingTest, StartingAProposalAddsItToTheDaemonUntilThe
     search(u"Rien"_s);
     EXPECT_FALSE(start(identifiant)) << "a fruitless search forgets the earlier proposals";
     EXPECT_EQ(daemon.calls(u"torrent-add"_s).size(), 2);
+}
+
+// The indexer spaces its requests 900 ms apart: the slow search, sent first, finishes last.
+TEST_F(AppContainerPhoneBrowsingTest, OfTwoSearchesAtOnceEachAnswersItsOwnButTheLastToFinishIsRemembered)
+{
+    FakeTransmission daemon;
+    releases[u"Lent"_s] = { { u"Lent.2020.1080p"_s } };
+    releases[u"Vite"_s] = { { u"Vite.2020.1080p"_s } };
+    delays[u"Lent"_s] = std::chrono::milliseconds(2500);
+    AppContainer& made = makeWithDaemon(daemon);
+    const LibraryServer::Sources sources = made.sourcesDuServeur();
+
+    std::optional<QByteArray> slow;
+    std::optional<QByteArray> fast;
+    auto first = TestTasks::store(sources.chercher(u"Lent"_s, false), slow);
+    auto second = TestTasks::store(sources.chercher(u"Vite"_s, false), fast);
+    ASSERT_TRUE(TestWait::until([&] { return slow && fast; }, std::chrono::seconds(30)));
+    EXPECT_EQ(parsed(*slow)["propositions"_L1][0]["titre"_L1].toString(), u"Lent.2020.1080p"_s);
+    EXPECT_EQ(parsed(*fast)["propositions"_L1][0]["titre"_L1].toString(), u"Vite.2020.1080p"_s);
+
+    EXPECT_FALSE(start(firstIdentifiant(*fast))) << "the search that finished first is forgotten";
+    EXPECT_TRUE(start(firstIdentifiant(*slow)));
+    EXPECT_EQ(daemon.calls(u"torrent-add"_s).size(), 1);
 }
 
 TEST_F(AppContainerPhoneBrowsingTest, ASeriesProposalNeedsTheSeriesFolder)
