@@ -8,10 +8,9 @@
 #include "Services/Account/AccountService.h"
 #include "Services/Remote/LibraryServer.h"
 #include "ShellLibraryFixture.h"
+#include "TestWait.h"
 
-#include <QCoreApplication>
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,25 +53,16 @@ protected:
         EXPECT_TRUE(SecretStore::set(QString::fromUtf8(AccountService::encoded(session)), AccountService::SessionSecret));
     }
 
-    static bool turnUntil(const std::function<bool()>& done, int milliseconds = 10'000)
-    {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done() && elapsed.elapsed() < milliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
-
     /// One request as the phone sends it, read to the server's close.
     Answer fetch(const QByteArray& target, const QByteArray& headers = {})
     {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, quint16(container->localServer()->port()));
-        if (!turnUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }))
+        if (!TestWait::until([&] { return socket.state() == QAbstractSocket::ConnectedState; }))
             return {};
         socket.write("GET " + target + " HTTP/1.1\r\nHost: ordinateur\r\n" + headers + "\r\n");
         QByteArray received;
-        turnUntil([&] {
+        TestWait::until([&] {
             received += socket.readAll();
             return socket.state() == QAbstractSocket::UnconnectedState;
         });
@@ -143,7 +133,7 @@ TEST_F(PhoneServerEndToEndTest, TheOwnersPhoneGetsTheLibraryAndAnotherAccountIsT
     const QString original = made.store()->itemForFileID(fileID)->files.first().path;
 
     made.settings()->setShareOnLocalNetwork(true);
-    ASSERT_TRUE(turnUntil([&] { return server.isRunning(); })) << server.statut().toStdString();
+    ASSERT_TRUE(TestWait::until([&] { return server.isRunning(); })) << server.statut().toStdString();
     EXPECT_EQ(server.acces().proprietaire(), u"u-1"_s);
 
     const Answer ping = fetch("/api/ping");
@@ -172,7 +162,7 @@ TEST_F(PhoneServerEndToEndTest, TheOwnersPhoneGetsTheLibraryAndAnotherAccountIsT
     EXPECT_EQ(userLookups, 3);
 
     made.settings()->setShareOnLocalNetwork(false);
-    EXPECT_TRUE(turnUntil([&] { return !server.isRunning(); }));
+    EXPECT_TRUE(TestWait::until([&] { return !server.isRunning(); }));
 }
 
 TEST_F(PhoneServerEndToEndTest, SigningOutClosesTheLibraryToTheSamePhone)
