@@ -1,50 +1,18 @@
 // Peers from real addresses: the test runs again inside a private user and network namespace, whose
 // loopback interface also holds a home-network and a public address of each family. Skipped where
 // the system gives no namespaces.
+#include "PrivateNetwork.h"
 #include "ServerFixture.h"
-
-#include <QProcess>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const char* const InsideNamespace = "VIMBO_PRIVATE_NETWORK";
-
-bool run(const QString& program, const QStringList& arguments, QString* output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    const bool ok = process.waitForFinished(60'000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
-    if (output)
-        *output = QString::fromLocal8Bit(process.readAll());
-    return ok;
-}
+const QStringList Namespaces { u"--user"_s, u"--map-root-user"_s, u"--net"_s };
 
 class HomeNetworkPeersTest : public ServerFixture
 {
 protected:
-    static bool namespacesAvailable()
-    {
-        return run(u"unshare"_s, { u"--user"_s, u"--map-root-user"_s, u"--net"_s, u"true"_s });
-    }
-
-    /// Runs this test again inside a namespace of its own and checks that it passed there.
-    static void runInsideANamespace()
-    {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        qputenv(InsideNamespace, "1");
-        QString output;
-        const bool passed = run(u"unshare"_s,
-            { u"--user"_s, u"--map-root-user"_s, u"--net"_s, QCoreApplication::applicationFilePath(),
-                u"--gtest_filter=%1.%2"_s.arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name())) },
-            &output);
-        qunsetenv(InsideNamespace);
-        EXPECT_TRUE(passed) << output.toStdString();
-    }
-
     /// Answered, or closed without a byte.
     bool answered(const QHostAddress& from)
     {
@@ -60,10 +28,10 @@ protected:
 
 TEST_F(HomeNetworkPeersTest, PublicAddressesAreClosedAndHomeNetworksServed)
 {
-    if (!qEnvironmentVariableIsSet(InsideNamespace)) {
-        if (!namespacesAvailable())
+    if (!PrivateNetwork::inside()) {
+        if (!PrivateNetwork::available(Namespaces))
             GTEST_SKIP() << "no private network namespace here";
-        runInsideANamespace();
+        PrivateNetwork::runCurrentTestInside(Namespaces);
         return;
     }
     for (const QStringList& command : { QStringList { u"link"_s, u"set"_s, u"lo"_s, u"up"_s },
@@ -72,7 +40,7 @@ TEST_F(HomeNetworkPeersTest, PublicAddressesAreClosedAndHomeNetworksServed)
              { u"-6"_s, u"addr"_s, u"add"_s, u"fd00::7/128"_s, u"dev"_s, u"lo"_s, u"nodad"_s },
              { u"-6"_s, u"addr"_s, u"add"_s, u"2001:db8::7/128"_s, u"dev"_s, u"lo"_s, u"nodad"_s } }) {
         QString output;
-        ASSERT_TRUE(run(u"ip"_s, command, &output)) << command.join(u' ').toStdString() << ": " << output.toStdString();
+        ASSERT_TRUE(PrivateNetwork::run(u"ip"_s, command, &output)) << command.join(u' ').toStdString() << ": " << output.toStdString();
     }
     m_listenAddress = QHostAddress::Any;
     startServer();
