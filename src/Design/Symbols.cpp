@@ -99,6 +99,7 @@ constexpr SymbolGlyph Table[] = {
     { u"info.circle", 0xE88F }, // info_outline
     { u"info.circle.fill", 0xE88E }, // info
     { u"internaldrive", 0xE1DB }, // storage
+    { u"iphone", 0xE32C }, // smartphone
     { u"key", 0xE0DA }, // vpn_key
     { u"line.3.horizontal.decrease.circle", 0xE152 }, // filter_list
     { u"list.and.film", 0xE06D }, // featured_play_list

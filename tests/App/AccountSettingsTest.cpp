@@ -5,9 +5,11 @@
 #include "Components/QmlTheme.h"
 #include "DriveTask.h"
 #include "Persistence/SecretStore.h"
+#include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SyncService.h"
+#include "Services/Remote/LibraryServer.h"
 #include "Settings/AccountSettings.h"
 #include "Settings/SettingsShell.h"
 #include "TestClock.h"
@@ -21,6 +23,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +71,7 @@ struct SectionCase
     bool signInForm;
     bool account;
     bool syncSections;
+    bool sharing;
 };
 
 void PrintTo(const SectionCase& c, std::ostream* out)
@@ -88,15 +92,16 @@ TEST_P(AccountSectionsTest, ThePageShowsItsPartsByRubriqueAndSignInState)
     EXPECT_EQ(shown.showsSignIn(), c.signInForm);
     EXPECT_EQ(shown.showsAccount(), c.account);
     EXPECT_EQ(shown.showsSyncSections(), c.syncSections);
+    EXPECT_EQ(shown.showsSharing(), c.sharing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AccountSectionsTest,
-    ::testing::Values(SectionCase { "wholeSignedIn", u""_s, true, false, true, true },
-        SectionCase { "wholeSignedOut", u""_s, false, true, false, true },
-        SectionCase { "compteSignedIn", u"compte"_s, true, false, true, false },
-        SectionCase { "compteSignedOut", u"compte"_s, false, true, false, false },
-        SectionCase { "synchronisationSignedIn", u"synchronisation"_s, true, false, false, true },
-        SectionCase { "synchronisationSignedOut", u"synchronisation"_s, false, true, false, true }),
+    ::testing::Values(SectionCase { "wholeSignedIn", u""_s, true, false, true, true, true },
+        SectionCase { "wholeSignedOut", u""_s, false, true, false, true, true },
+        SectionCase { "compteSignedIn", u"compte"_s, true, false, true, false, true },
+        SectionCase { "compteSignedOut", u"compte"_s, false, true, false, false, true },
+        SectionCase { "synchronisationSignedIn", u"synchronisation"_s, true, false, false, true, false },
+        SectionCase { "synchronisationSignedOut", u"synchronisation"_s, false, true, false, true, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AccountSettingsTest, ThePrimaryButtonWaitsForAnAddressAndSixCharacters)
@@ -209,6 +214,39 @@ TEST_F(AccountSettingsTest, AServerIsTakenForTheNextLaunchOnlyWhenTheKeyMayGoThe
     EXPECT_EQ(form.server(), u"Aucun serveur configuré"_s);
 }
 
+TEST_F(AccountSettingsTest, TheSharingSwitchStartsTheServerAndTheStatusSaysHowItWent)
+{
+    AccountSettings& form = page();
+    EXPECT_EQ(form.sharingStatus(), QString());
+    int changes = 0;
+    QObject::connect(&form, &AccountSettings::changed, [&changes] { ++changes; });
+
+    container->settings()->setShareOnLocalNetwork(true);
+    until([&] { return container->localServer()->isRunning(); });
+    EXPECT_EQ(form.sharingStatus(), u"Serveur prêt sur le port %1"_s.arg(container->localServer()->port()));
+    EXPECT_FALSE(form.sharingFailed());
+    EXPECT_GT(changes, 0);
+
+    changes = 0;
+    container->settings()->setShareOnLocalNetwork(false);
+    until([&] { return !container->localServer()->isRunning(); });
+    EXPECT_EQ(form.sharingStatus(), QString());
+    EXPECT_FALSE(form.sharingFailed());
+    EXPECT_GT(changes, 0);
+}
+
+TEST_F(AccountSettingsTest, ABusyPortIsShownAsTheReasonTheServerDidNotStart)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
+    options.server.port = taken.serverPort();
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setShareOnLocalNetwork(true); });
+    const AccountSettings& form = page();
+    EXPECT_EQ(form.sharingStatus(),
+        u"Le serveur n'a pas pu démarrer : le port %1 est déjà utilisé par un autre programme"_s.arg(taken.serverPort()));
+    EXPECT_TRUE(form.sharingFailed());
+}
+
 /// The page drawn in the settings window, on the "Compte" page.
 class AccountPageRenderTest : public AccountSettingsTest
 {
@@ -237,6 +275,24 @@ protected:
         const QImage image = window.grabWindow();
         EXPECT_FALSE(image.isNull());
         image.save(folder + u"/account-"_s + name + u".png"_s);
+    }
+
+    /// Scrolls the page to its end, where the phone's section is, and returns that section's switch.
+    QQuickItem* phoneSwitch(QQuickWindow& window)
+    {
+        auto* detail = window.findChild<QQuickItem*>(u"settingsDetail"_s);
+        EXPECT_TRUE(detail);
+        if (!detail)
+            return nullptr;
+        detail->setProperty("contentY",
+            std::max(0.0, detail->property("contentHeight").toDouble() - detail->height()));
+        QTest::qWait(50);
+        return window.findChild<QQuickItem*>(u"phoneSharingSwitch"_s);
+    }
+    static void click(QQuickWindow& window, QQuickItem& item)
+    {
+        const QPointF centre = item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
     }
 
     QQmlApplicationEngine m_engine;
@@ -278,6 +334,50 @@ TEST_F(AccountPageRenderTest, SyncingThenFailed)
     auto* failure = window->findChild<QQuickItem*>(u"syncFailure"_s);
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->isVisible());
+}
+
+TEST_F(AccountPageRenderTest, ThePhoneSwitchStartsAndStopsTheServer)
+{
+    signIn();
+    AppContainer& made = make();
+    QQuickWindow* window = show(made);
+    ASSERT_TRUE(window);
+    QQuickItem* toggle = phoneSwitch(*window);
+    ASSERT_TRUE(toggle);
+    auto* status = window->findChild<QQuickItem*>(u"phoneSharingStatus"_s);
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(status->isVisible());
+
+    click(*window, *toggle);
+    EXPECT_TRUE(made.settings()->shareOnLocalNetwork());
+    until([&] { return made.localServer()->isRunning(); });
+    EXPECT_TRUE(toggle->property("checked").toBool());
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->property("text").toString(), u"Serveur prêt sur le port %1"_s.arg(made.localServer()->port()));
+    save(*window, u"phone-ready"_s);
+
+    click(*window, *toggle);
+    until([&] { return !made.localServer()->isRunning(); });
+    EXPECT_FALSE(made.settings()->shareOnLocalNetwork());
+    EXPECT_FALSE(status->isVisible());
+}
+
+TEST_F(AccountPageRenderTest, AServerThatCouldNotStartSaysWhy)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
+    options.server.port = taken.serverPort();
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setShareOnLocalNetwork(true); });
+    QQuickWindow* window = show(make());
+    ASSERT_TRUE(window);
+    QQuickItem* toggle = phoneSwitch(*window);
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->property("checked").toBool());
+    auto* status = window->findChild<QQuickItem*>(u"phoneSharingStatus"_s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(status->property("text").toString().startsWith(u"Le serveur n'a pas pu démarrer : "_s));
+    save(*window, u"phone-failed"_s);
 }
 
 } // namespace

@@ -24,6 +24,21 @@ QByteArray closing(HTTPResponse response, bool withBody = true)
     return bytes;
 }
 
+// The settings page shows this reason: the usual ones in French, the system's words for the rest.
+QString listenError(QAbstractSocket::SocketError error, const QString& systemText, quint16 port)
+{
+    switch (error) {
+    case QAbstractSocket::AddressInUseError:
+        return u"le port %1 est déjà utilisé par un autre programme"_s.arg(port);
+    case QAbstractSocket::SocketAccessError:
+        return u"le système refuse l'accès au port %1"_s.arg(port);
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return u"cette adresse n'appartient pas à cet ordinateur"_s;
+    default:
+        return systemText;
+    }
+}
+
 } // namespace
 
 ServerTransport::ServerTransport(ServerLimits limits)
@@ -42,7 +57,7 @@ std::optional<QString> ServerTransport::listen()
     if (m_server->isListening())
         return std::nullopt;
     if (!m_server->listen(m_limits.address, m_limits.port))
-        return m_server->errorString();
+        return listenError(m_server->serverError(), m_server->errorString(), m_limits.port);
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Metadata/BackendRelay.h"
+#include "Services/Remote/LibraryServer.h"
 
 #include <QCoroTask>
 
@@ -57,13 +58,14 @@ void AccountSettings::setContainer(AppContainer* container)
     if (m_container) {
         disconnect(m_container->account(), nullptr, this, nullptr);
         disconnect(m_container->sync(), nullptr, this, nullptr);
+        disconnect(m_container->localServer(), nullptr, this, nullptr);
     }
     m_container = container;
     follow();
     Q_EMIT changed();
 }
 
-// Every published value of the account and the sync redraws the page.
+// Every published value of the account, the sync and the phone server redraws the page.
 void AccountSettings::follow()
 {
     if (!m_container)
@@ -75,6 +77,9 @@ void AccountSettings::follow()
     SyncService* sync = m_container->sync();
     connect(sync, &SyncService::stateChanged, this, &AccountSettings::changed);
     connect(sync, &SyncService::lastSyncChanged, this, &AccountSettings::changed);
+    LibraryServer* server = m_container->localServer();
+    connect(server, &LibraryServer::statutChanged, this, &AccountSettings::changed);
+    connect(server, &LibraryServer::isRunningChanged, this, &AccountSettings::changed);
 }
 
 void AccountSettings::setOnly(const QString& only)
@@ -114,6 +119,12 @@ bool AccountSettings::showsAccount() const
 bool AccountSettings::showsSyncSections() const
 {
     return m_only != u"compte"_s;
+}
+
+// The phone reaches the library whether or not anyone is signed in; it is no part of the sync.
+bool AccountSettings::showsSharing() const
+{
+    return m_only != u"synchronisation"_s;
 }
 
 QString AccountSettings::signInTitle() const
@@ -200,6 +211,16 @@ QString AccountSettings::server() const
     if (!hasServer())
         return u"Aucun serveur configuré"_s;
     return BackendRelay::current(m_container->defaults(), *m_container->settings()).baseUrl;
+}
+
+QString AccountSettings::sharingStatus() const
+{
+    return m_container ? m_container->localServer()->statut() : QString();
+}
+
+bool AccountSettings::sharingFailed() const
+{
+    return m_container && !m_container->localServer()->isRunning() && !m_container->localServer()->statut().isEmpty();
 }
 
 void AccountSettings::submit()

@@ -10,7 +10,7 @@
 class AppContainer;
 
 /// The "Compte" page: the sign-in (or account creation) form, the signed-in account with the state
-/// of its sync, signing out, the sharing switch, and the server in use. The page shows the whole
+/// of its sync, signing out, the sharing switches, and the server in use. The page shows the whole
 /// view, or only the account part (`only` "compte") or only the sync part ("synchronisation").
 class AccountSettings : public QObject
 {
@@ -26,6 +26,7 @@ class AccountSettings : public QObject
     Q_PROPERTY(bool showsSignIn READ showsSignIn NOTIFY changed FINAL)
     Q_PROPERTY(bool showsAccount READ showsAccount NOTIFY changed FINAL)
     Q_PROPERTY(bool showsSyncSections READ showsSyncSections NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsSharing READ showsSharing NOTIFY changed FINAL)
     Q_PROPERTY(QString signInTitle READ signInTitle NOTIFY changed FINAL)
     Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY changed FINAL)
     Q_PROPERTY(QString switchTitle READ switchTitle NOTIFY changed FINAL)
@@ -47,6 +48,11 @@ class AccountSettings : public QObject
     Q_PROPERTY(QString serverStatus READ serverStatus NOTIFY changed FINAL)
     Q_PROPERTY(bool serverRefused READ serverRefused NOTIFY changed FINAL)
 
+    /// The phone server's state under the sharing switch: "Serveur prêt sur le port 7345", why it
+    /// could not start, or nothing while it is off.
+    Q_PROPERTY(QString sharingStatus READ sharingStatus NOTIFY changed FINAL)
+    Q_PROPERTY(bool sharingFailed READ sharingFailed NOTIFY changed FINAL)
+
 public:
     /// Passwords shorter than this are not sent.
     static constexpr int MinimumPassword = 6;
@@ -66,6 +72,7 @@ public:
     [[nodiscard]] bool showsSignIn() const;
     [[nodiscard]] bool showsAccount() const;
     [[nodiscard]] bool showsSyncSections() const;
+    [[nodiscard]] bool showsSharing() const;
     [[nodiscard]] QString signInTitle() const;
     [[nodiscard]] QString primaryTitle() const;
     [[nodiscard]] QString switchTitle() const;
@@ -82,6 +89,9 @@ public:
     [[nodiscard]] QString server() const;
     [[nodiscard]] QString serverStatus() const { return m_serverStatus; }
     [[nodiscard]] bool serverRefused() const { return m_serverRefused; }
+    [[nodiscard]] QString sharingStatus() const;
+    /// The server was asked to start and could not.
+    [[nodiscard]] bool sharingFailed() const;
 
     /// "Synchronisation en cours…", "Synchronisé " and the relative date, or "Jamais synchronisé".
     [[nodiscard]] static QString syncLabel(bool syncing, const std::optional<QDateTime>& lastSync, const QDateTime& now);

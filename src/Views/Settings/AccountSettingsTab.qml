@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Vimbo
 
 // "Compte" and "Synchronisation": the sign-in form or the signed-in account with its sync, then
-// what is synchronised, the sharing switch and the server. Texts from outside (the backend's
+// what is synchronised, the activity switch, the server, and the library shared with the phone. Texts from outside (the backend's
 // refusals, a link's error) are shown as plain text, never as markup.
 SettingsCard {
     id: page
@@ -233,6 +233,29 @@ SettingsCard {
             visible: text !== ""
             text: model.serverStatus
             color: model.serverRefused ? Theme.warning : Theme.secondaryText
+        }
+    }
+
+    SettingsSection {
+        objectName: "phoneSection"
+        visible: model.showsSharing
+        title: "Téléphone"
+        footnote: "Seule l'application du téléphone connectée au même compte ouvre la médiathèque, et seulement depuis le réseau local."
+
+        SettingsRow {
+            label: "Partager la médiathèque avec le téléphone"
+            symbol: "iphone"
+            SettingsSwitch {
+                objectName: "phoneSharingSwitch"
+                checked: App.settings.shareOnLocalNetwork
+                onToggled: App.settings.shareOnLocalNetwork = checked
+            }
+        }
+        Caption {
+            objectName: "phoneSharingStatus"
+            visible: text !== ""
+            text: model.sharingStatus
+            color: model.sharingFailed ? Theme.warning : Theme.secondaryText
         }
     }
 }

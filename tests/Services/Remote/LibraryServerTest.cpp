@@ -264,15 +264,27 @@ TEST_F(LibraryServerTest, StartingTwiceKeepsTheFirstHandlersAndStoppingResetsAtO
 TEST_F(LibraryServerTest, APortInUseLeavesTheServerStoppedWithItsReason)
 {
     startServer();
-    ServerLimits taken;
-    taken.address = QHostAddress::LocalHost;
-    taken.port = quint16(m_server->port());
-    taken.advertise = false;
-    LibraryServer second(Clock::system(), {}, u"1"_s, taken);
-    second.start(sources());
-    EXPECT_FALSE(second.isRunning());
-    EXPECT_TRUE(second.statut().startsWith(u"Le serveur n'a pas pu démarrer : "_s)) << second.statut().toStdString();
-    EXPECT_TRUE(second.sources().has_value());
+    const quint16 busy = quint16(m_server->port());
+    const struct
+    {
+        const char* address;
+        quint16 port;
+        QString reason;
+    } cases[] = {
+        { "127.0.0.1", busy, u"le port %1 est déjà utilisé par un autre programme"_s.arg(busy) },
+        { "192.0.2.1", 0, u"cette adresse n'appartient pas à cet ordinateur"_s },
+    };
+    for (const auto& c : cases) {
+        ServerLimits taken;
+        taken.address = QHostAddress(QString::fromLatin1(c.address));
+        taken.port = c.port;
+        taken.advertise = false;
+        LibraryServer second(Clock::system(), {}, u"1"_s, taken);
+        second.start(sources());
+        EXPECT_FALSE(second.isRunning()) << c.address;
+        EXPECT_EQ(second.statut(), u"Le serveur n'a pas pu démarrer : "_s + c.reason) << c.address;
+        EXPECT_TRUE(second.sources().has_value()) << c.address;
+    }
 }
 
 TEST(PeerFilterTest, OnlyHomeNetworkAddressesAreServed)

@@ -63,7 +63,7 @@ protected:
 
     void startServer(ServerLimits limits = {})
     {
-        limits.address = QHostAddress::LocalHost;
+        limits.address = m_listenAddress;
         limits.port = 0;
         limits.advertise = false;
         m_server = std::make_unique<LibraryServer>(
@@ -219,6 +219,8 @@ protected:
     }
 
     QTemporaryDir m_folder;
+    /// Loopback, unless a test lives in a network of its own.
+    QHostAddress m_listenAddress = QHostAddress::LocalHost;
     HandlerCalls m_calls;
     std::unique_ptr<LibraryServer> m_server;
 };
