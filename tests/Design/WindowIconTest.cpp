@@ -32,7 +32,7 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     const XReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr),
         &free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // The largest image of the window's _NET_WM_ICON: width, height, then that many ARGB pixels, repeated.
@@ -66,7 +66,7 @@ QImage serverIcon(const QWindow& window)
 // The middle of the bar's track, in a 512-pixel icon.
 constexpr QPoint TrackMiddle { 256, 458 };
 
-bool near(QColor a, QColor b)
+bool nearColour(QColor a, QColor b)
 {
     return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
         && std::abs(a.blue() - b.blue()) <= 3;
@@ -99,10 +99,10 @@ TEST_F(WindowIconUnderX, TheDownloadBarReachesAWindowAlreadyOpenAndLeavesIt)
 {
     const QImage base = serverIcon(window);
     ASSERT_EQ(base.width(), 512);
-    ASSERT_FALSE(near(base.pixelColor(TrackMiddle), accent));
+    ASSERT_FALSE(nearColour(base.pixelColor(TrackMiddle), accent));
 
     dock.show(1.0, accent);
-    EXPECT_TRUE(near(serverIcon(window).pixelColor(TrackMiddle), accent));
+    EXPECT_TRUE(nearColour(serverIcon(window).pixelColor(TrackMiddle), accent));
 
     dock.clear();
     EXPECT_EQ(serverIcon(window), base);

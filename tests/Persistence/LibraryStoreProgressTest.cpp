@@ -131,13 +131,13 @@ TEST_P(LibraryStoreBadProgress, IsRefusedOrClamped)
 }
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Infinity = std::numeric_limits<double>::infinity();
+constexpr double Endless = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Values, LibraryStoreBadProgress,
     ::testing::Values(BadReport{"NotANumberPosition", NaN, 6000, std::nullopt, 6000},
-                      BadReport{"InfiniteDuration", 100, Infinity, std::nullopt, 6000},
-                      BadReport{"NegativeInfinitePosition", -Infinity, 6000, std::nullopt, 6000},
+                      BadReport{"InfiniteDuration", 100, Endless, std::nullopt, 6000},
+                      BadReport{"NegativeInfinitePosition", -Endless, 6000, std::nullopt, 6000},
                       BadReport{"NegativePosition", -30, 6000, 0, 6000},
                       BadReport{"PastTheEnd", 9000, 6000, 6000, 6000},
                       BadReport{"PastANewDuration", 9000, 7000, 7000, 7000},

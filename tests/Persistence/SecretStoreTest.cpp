@@ -33,7 +33,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-mode_t modeOf(const QString& path)
+mode_t fileMode(const QString& path)
 {
     struct stat info
     {
@@ -118,12 +118,12 @@ TEST_F(SecretStoreTest, FileIsOwnerOnlyFromItsCreationWhateverTheUmask)
     const auto written = SecretStore::set(QStringLiteral("k"), QStringLiteral("tmdb"));
     ::umask(previous);
     ASSERT_TRUE(written);
-    EXPECT_EQ(modeOf(SecretStore::filePath()), 0600u);
+    EXPECT_EQ(fileMode(SecretStore::filePath()), 0600u);
 
     // A file left readable by others is replaced by an owner-only one at the next write.
     ASSERT_EQ(::chmod(QFile::encodeName(SecretStore::filePath()).constData(), 0644), 0);
     ASSERT_TRUE(SecretStore::set(QStringLiteral("k2"), QStringLiteral("omdb")));
-    EXPECT_EQ(modeOf(SecretStore::filePath()), 0600u);
+    EXPECT_EQ(fileMode(SecretStore::filePath()), 0600u);
 
     // No temporary file is left beside it.
     const QStringList left = QDir(QFileInfo(SecretStore::filePath()).absolutePath())
@@ -145,7 +145,7 @@ TEST_F(SecretStoreTest, CorruptFileReadsAsEmptyAndIsKeptAsideBeforeTheNextWrite)
     QFile kept(aside.first().absoluteFilePath());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "pas du JSON {\"omdb\":");
-    EXPECT_EQ(modeOf(aside.first().absoluteFilePath()), 0600u);
+    EXPECT_EQ(fileMode(aside.first().absoluteFilePath()), 0600u);
 }
 
 TEST_F(SecretStoreTest, UnreadableFileIsNotOverwrittenAndTheRefusalIsReported)

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString ServiceName = QStringLiteral("org.freedesktop.Notifications");
+const QString NotificationsService = QStringLiteral("org.freedesktop.Notifications");
 const QString ObjectPath = QStringLiteral("/org/freedesktop/Notifications");
 
 /// Stands in for the desktop's notification server on the test's private session bus.
@@ -57,15 +57,15 @@ protected:
         ASSERT_TRUE(m_bus.registerObject(ObjectPath, &m_server, QDBusConnection::ExportAllSlots));
         // Test programs run in parallel on one session bus: wait in the queue for the name.
         m_bus.interface()->registerService(
-            ServiceName, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
+            NotificationsService, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m_bus.interface()->serviceOwner(ServiceName).value() == m_bus.baseService(); }, 20000));
+            [&] { return m_bus.interface()->serviceOwner(NotificationsService).value() == m_bus.baseService(); }, 20000));
     }
     void TearDown() override
     {
         if (!m_bus.isConnected())
             return;
-        m_bus.unregisterService(ServiceName);
+        m_bus.unregisterService(NotificationsService);
         m_bus.unregisterObject(ObjectPath);
     }
 
@@ -107,7 +107,7 @@ TEST(DesktopNotifier, WithoutAServerThePostIsDroppedSilently)
         GTEST_SKIP() << "no session bus";
     LogCapture log;
     // The private test bus has no notification server unless another test program is playing one.
-    if (bus.interface()->isServiceRegistered(ServiceName))
+    if (bus.interface()->isServiceRegistered(NotificationsService))
         GTEST_SKIP() << "another test owns the notification service";
     DesktopNotifier notifier(bus);
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString ServiceName = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString ScreenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
 
 /// Stands in for the desktop's screen saver on the test's private session bus.
 class FakeScreenSaver : public QObject
@@ -39,15 +39,15 @@ protected:
         ASSERT_TRUE(m_bus.registerObject("/org/freedesktop/ScreenSaver", &m_service, QDBusConnection::ExportAllSlots));
         // Test programs run in parallel on one session bus: wait in the queue for the name.
         m_bus.interface()->registerService(
-            ServiceName, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
+            ScreenSaverService, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m_bus.interface()->serviceOwner(ServiceName).value() == m_bus.baseService(); }, 20000));
+            [&] { return m_bus.interface()->serviceOwner(ScreenSaverService).value() == m_bus.baseService(); }, 20000));
     }
     void TearDown() override
     {
         if (!m_bus.isConnected())
             return;
-        m_bus.unregisterService(ServiceName);
+        m_bus.unregisterService(ScreenSaverService);
         m_bus.unregisterObject("/org/freedesktop/ScreenSaver");
     }
 

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Title
+struct ShelfTitle
 {
     const char* name;
     MediaKind kind;
@@ -26,7 +26,7 @@ struct Title
     int tmdbID;
 };
 
-const Title Library[] = {
+const ShelfTitle Library[] = {
     { "Amélie", MediaKind::movie, 2001, "Comédie,Romance", 194 },
     { "La Haine", MediaKind::movie, 1995, "Drame,Crime", 406 },
     { "Intouchables", MediaKind::movie, 2011, "Comédie,Drame", 77338 },
@@ -106,7 +106,7 @@ protected:
     void fillLibrary()
     {
         int index = 0;
-        for (const Title& title : Library) {
+        for (const ShelfTitle& title : Library) {
             const QString name = QString::fromUtf8(title.name);
             Media media = addMedia(name, title.kind, title.tmdbID);
             media.year = title.year;

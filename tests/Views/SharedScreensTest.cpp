@@ -15,7 +15,7 @@
 
 namespace {
 
-struct Title
+struct SharedTitle
 {
     const char* name;
     MediaKind kind;
@@ -23,7 +23,7 @@ struct Title
     qint64 runtime;
 };
 
-const Title Titles[] = { { "Portrait de la jeune fille en feu", MediaKind::movie, 2019, 122 },
+const SharedTitle Titles[] = { { "Portrait de la jeune fille en feu", MediaKind::movie, 2019, 122 },
     { "Le Bureau des légendes", MediaKind::series, 2015, 52 }, { "Les Misérables", MediaKind::movie, 2019, 104 },
     { "Dix pour cent", MediaKind::series, 2015, 52 }, { "Amélie", MediaKind::movie, 2001, 122 },
     { "Lupin", MediaKind::series, 2021, 45 }, { "La Haine", MediaKind::movie, 1995, 98 },
@@ -46,7 +46,7 @@ protected:
     {
         const QColor tops[] = { QColor(150, 60, 40), QColor(40, 70, 130), QColor(90, 110, 60), QColor(120, 50, 120) };
         for (int index = 0; index < count; ++index) {
-            const Title& title = Titles[index % std::size(Titles)];
+            const SharedTitle& title = Titles[index % std::size(Titles)];
             const QString name = index < int(std::size(Titles))
                 ? QString::fromUtf8(title.name)
                 : QString::fromUtf8(title.name) + QStringLiteral(" %1").arg(index / std::size(Titles) + 1);

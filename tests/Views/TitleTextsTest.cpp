@@ -12,7 +12,7 @@ using TitleTexts::DetailRow;
 
 namespace {
 
-const QDateTime Now(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
+const QDateTime TitleNow(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
 
 QStringList labels(const QList<DetailRow>& rows)
 {
@@ -46,13 +46,13 @@ TEST(TitleDetails, ABareFilmShowsOnlyWhenItWasAddedAndItsDiskSpace)
     film.media.status = u""_s; // an empty status or classification gives no row
     film.media.certification = u""_s;
     film.media.runtime = 0;
-    const auto rows = TitleTexts::detailRows(film, Now);
+    const auto rows = TitleTexts::detailRows(film, TitleNow);
     EXPECT_EQ(labels(rows), (QStringList { u"Ajouté"_s, u"Espace disque"_s }));
     EXPECT_EQ(valueOf(rows, u"Ajouté"_s), u"12 déc. 2024, 14:05"_s);
     EXPECT_EQ(valueOf(rows, u"Espace disque"_s), u"0 octet"_s);
 
-    film.media.metadataUpdatedAt = Now.addDays(-3);
-    EXPECT_EQ(valueOf(TitleTexts::detailRows(film, Now), u"Métadonnées"_s), u"il y a 3 jours"_s);
+    film.media.metadataUpdatedAt = TitleNow.addDays(-3);
+    EXPECT_EQ(valueOf(TitleTexts::detailRows(film, TitleNow), u"Métadonnées"_s), u"il y a 3 jours"_s);
 }
 
 TEST(TitleDetails, EveryRowInItsOrderWithItsValue)
@@ -68,10 +68,10 @@ TEST(TitleDetails, EveryRowInItsOrderWithItsValue)
     media.production = { u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s, u"H"_s };
     media.language = u"fr"_s;
     media.certification = u"Tous publics"_s;
-    media.metadataUpdatedAt = Now.addSecs(-7200);
+    media.metadataUpdatedAt = TitleNow.addSecs(-7200);
     TitleFixtures::addFile(film);
     film.files.first().size = 1'400'000'000;
-    const auto rows = TitleTexts::detailRows(film, Now);
+    const auto rows = TitleTexts::detailRows(film, TitleNow);
     const QList<DetailRow> expected {
         { u"Réalisation"_s, u"Céline Sciamma"_s },
         { u"Création"_s, u"Une, Deux"_s },
@@ -96,7 +96,7 @@ TEST(TitleDetails, RuntimesAndLanguagesReadInFrench)
     for (const auto& [minutes, text] : runtimes) {
         LibraryItem film = bareFilm();
         film.media.runtime = minutes;
-        EXPECT_EQ(valueOf(TitleTexts::detailRows(film, Now), u"Durée"_s), QString::fromUtf8(text)) << text;
+        EXPECT_EQ(valueOf(TitleTexts::detailRows(film, TitleNow), u"Durée"_s), QString::fromUtf8(text)) << text;
     }
     const std::pair<const char*, const char*> languages[]
         = { { "en", "Anglais" }, { "ja", "Japonais" }, { "pt", "Portugais" }, { "xx", "XX" }, { "zz", "ZZ" } };
@@ -110,7 +110,7 @@ TEST(TitleDetails, ASeriesCountsSeasonNumbersAndFilesApart)
     series.media.runtime = 45;
     TitleFixtures::addFile(series);
     TitleFixtures::addFile(series);
-    auto rows = TitleTexts::detailRows(series, Now);
+    auto rows = TitleTexts::detailRows(series, TitleNow);
     EXPECT_EQ(valueOf(rows, u"Durée d'un épisode"_s), u"45 min"_s);
     EXPECT_EQ(valueOf(rows, u"Durée"_s), u"(absent)"_s);
     EXPECT_EQ(valueOf(rows, u"Saisons"_s), u"0"_s) << "files without a season add none";
@@ -118,7 +118,7 @@ TEST(TitleDetails, ASeriesCountsSeasonNumbersAndFilesApart)
 
     TitleFixtures::addFile(series, 2, 1);
     TitleFixtures::addFile(series, 3, 1);
-    rows = TitleTexts::detailRows(series, Now);
+    rows = TitleTexts::detailRows(series, TitleNow);
     EXPECT_EQ(valueOf(rows, u"Saisons"_s), u"2"_s);
     EXPECT_EQ(valueOf(rows, u"Épisodes"_s), u"4"_s);
     EXPECT_EQ(TitleTexts::metaLine(series), u"2 saisons · 4 épisodes"_s);

@@ -38,11 +38,11 @@ void readFields(StrictJson::FieldReader& in, MarkRow& out)
     out.updatedAt = in.required<BackendDate>(QLatin1StringView("updated_at")).value;
 }
 
-const QDateTime Noon = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+const QDateTime TablesNoon = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
 
 MarkRow mark(const char* key, std::optional<QString> comment = std::nullopt)
 {
-    return MarkRow { key, true, std::move(comment), std::nullopt, Noon.addMSecs(250) };
+    return MarkRow { key, true, std::move(comment), std::nullopt, TablesNoon.addMSecs(250) };
 }
 
 QJsonArray sentArray(const RecordedRequest& request)
@@ -241,10 +241,10 @@ const AnswerCase AnswerCases[] = {
     { "empty", "[]", QList<MarkRow> {}, {} },
     { "microsecondsWithOffset",
         R"([{"media_key":"k","favorite":true,"updated_at":"2024-05-01T12:00:00.123456+00:00"}])",
-        QList { MarkRow { "k", true, {}, {}, Noon.addMSecs(123) } }, {} },
+        QList { MarkRow { "k", true, {}, {}, TablesNoon.addMSecs(123) } }, {} },
     { "wholeSecondsZ",
         R"([{"media_key":"k","favorite":false,"updated_at":"2024-05-01T14:00:00+02:00","comment":null,"extra":1}])",
-        QList { MarkRow { "k", false, {}, {}, Noon } }, {} },
+        QList { MarkRow { "k", false, {}, {}, TablesNoon } }, {} },
     { "dateAlone", R"([{"media_key":"k","favorite":true,"updated_at":"2024-05-01"}])", std::nullopt,
         "date illisible : 2024-05-01" },
     { "noOffset", R"([{"media_key":"k","favorite":true,"updated_at":"2024-05-01T12:00:00"}])", std::nullopt,

@@ -29,8 +29,9 @@ protected:
     }
     SyncMachine& machine(bool signedIn = true)
     {
-        if (signedIn)
+        if (signedIn) {
             EXPECT_TRUE(SecretStore::set(QString::fromUtf8(AccountService::encoded(session())), AccountService::SessionSecret));
+        }
         m_machine = std::make_unique<SyncMachine>(m_sandbox.path(u"vimbo.sqlite"_s), *m_client, m_clock, m_settings);
         return *m_machine;
     }

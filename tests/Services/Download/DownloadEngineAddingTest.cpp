@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-ReleaseResult release(const QString& link, qint64 size = 1'000'000'000)
+ReleaseResult linkRelease(const QString& link, qint64 size = 1'000'000'000)
 {
     ReleaseResult result;
     result.title = "Film.2020.1080p.MULTI";
@@ -43,7 +43,7 @@ TEST_F(DownloadEngineAdding, ANewTransferIsLabelledWithTheQueryAndStartsAtOnceWi
 {
     ASSERT_TRUE(startEngine());
 
-    EXPECT_TRUE(QCoro::waitFor(m_engine->add(release("magnet:?xt=urn:btih:1"), Episode, m_films, "https://p/1.jpg")));
+    EXPECT_TRUE(QCoro::waitFor(m_engine->add(linkRelease("magnet:?xt=urn:btih:1"), Episode, m_films, "https://p/1.jpg")));
 
     const QJsonObject sent = m_fake.calls("torrent-add").at(0).arguments;
     EXPECT_EQ(sent,
@@ -64,7 +64,7 @@ TEST_F(DownloadEngineAdding, AStartDelayAddsPausedAndTheFirstPassAfterItStartsTh
     ASSERT_TRUE(startEngine());
     const QDateTime added = m_clock.now();
 
-    ASSERT_TRUE(QCoro::waitFor(m_engine->add(release("magnet:?xt=urn:btih:2"), Film, m_films)));
+    ASSERT_TRUE(QCoro::waitFor(m_engine->add(linkRelease("magnet:?xt=urn:btih:2"), Film, m_films)));
     EXPECT_TRUE(m_fake.calls("torrent-add").at(0).arguments.value("paused").toBool());
     const QString hash = hashOf(m_fake, 0);
     EXPECT_EQ(m_engine->scheduledStart(m_engine->torrents()[0]), added.addSecs(300));
@@ -83,9 +83,9 @@ TEST_F(DownloadEngineAdding, AStartDelayAddsPausedAndTheFirstPassAfterItStartsTh
 TEST_F(DownloadEngineAdding, ADuplicateIsRefusedButTakesTheNewLabel)
 {
     ASSERT_TRUE(startEngine());
-    ASSERT_TRUE(QCoro::waitFor(m_engine->add(release("magnet:?xt=urn:btih:3"), Film, m_films)));
+    ASSERT_TRUE(QCoro::waitFor(m_engine->add(linkRelease("magnet:?xt=urn:btih:3"), Film, m_films)));
 
-    ReleaseResult again = release("magnet:?xt=urn:btih:3");
+    ReleaseResult again = linkRelease("magnet:?xt=urn:btih:3");
     again.source = "Torrents-CSV";
     EXPECT_FALSE(QCoro::waitFor(m_engine->add(again, Episode, m_films, "https://p/3.jpg")));
 
@@ -112,7 +112,7 @@ TEST_P(DownloadEngineFreeSpace, KeepsTwoGigabytesBeyondTheRelease)
     ASSERT_TRUE(startEngine());
     m_fake.freeBytes = GetParam().free;
 
-    EXPECT_EQ(QCoro::waitFor(m_engine->add(release("magnet:?xt=urn:btih:4", GetParam().size), Film, m_films)),
+    EXPECT_EQ(QCoro::waitFor(m_engine->add(linkRelease("magnet:?xt=urn:btih:4", GetParam().size), Film, m_films)),
         GetParam().added);
 
     EXPECT_EQ(m_fake.calls("free-space").size(), GetParam().asked ? 1 : 0);
@@ -133,7 +133,7 @@ TEST_F(DownloadEngineAdding, TheRefusalForSpaceNamesBothSizesInFrench)
     m_fake.freeBytes = 5'500'000'000;
     LogCapture log;
 
-    EXPECT_FALSE(QCoro::waitFor(m_engine->add(release("magnet:?xt=urn:btih:5", 4'000'000'000), Film, m_films)));
+    EXPECT_FALSE(QCoro::waitFor(m_engine->add(linkRelease("magnet:?xt=urn:btih:5", 4'000'000'000), Film, m_films)));
 
     EXPECT_EQ(m_engine->lastErrorText(),
         "Espace insuffisant : « Film.2020.1080p.MULTI » demande 4 Go, il ne reste que "
@@ -146,9 +146,9 @@ TEST_F(DownloadEngineAdding, LocalLinksAndRelativeFoldersNeverReachTheDaemon)
 {
     ASSERT_TRUE(startEngine());
 
-    EXPECT_FALSE(QCoro::waitFor(m_engine->add(release("file:///etc/passwd"), Film, m_films)));
-    EXPECT_FALSE(QCoro::waitFor(m_engine->add(release("/home/user/secret.torrent"), Film, m_films)));
-    EXPECT_FALSE(QCoro::waitFor(m_engine->add(release("magnet:?xt=urn:btih:6"), Film, "../../elsewhere")));
+    EXPECT_FALSE(QCoro::waitFor(m_engine->add(linkRelease("file:///etc/passwd"), Film, m_films)));
+    EXPECT_FALSE(QCoro::waitFor(m_engine->add(linkRelease("/home/user/secret.torrent"), Film, m_films)));
+    EXPECT_FALSE(QCoro::waitFor(m_engine->add(linkRelease("magnet:?xt=urn:btih:6"), Film, "../../elsewhere")));
 
     EXPECT_TRUE(m_fake.calls("torrent-add").isEmpty());
     EXPECT_TRUE(m_engine->lastErrorText().startsWith("Dossier de destination invalide"));
@@ -158,8 +158,8 @@ TEST_F(DownloadEngineAdding, NothingIsSentWhileTheEngineIsStopped)
 {
     DownloadEngine engine(m_settings, m_clock);
 
-    EXPECT_FALSE(QCoro::waitFor(engine.add(release("magnet:?xt=urn:btih:7"), Film, m_films)));
-    EXPECT_FALSE(QCoro::waitFor(engine.schedule(release("magnet:?xt=urn:btih:7"), Film, m_films, m_clock.now())));
+    EXPECT_FALSE(QCoro::waitFor(engine.add(linkRelease("magnet:?xt=urn:btih:7"), Film, m_films)));
+    EXPECT_FALSE(QCoro::waitFor(engine.schedule(linkRelease("magnet:?xt=urn:btih:7"), Film, m_films, m_clock.now())));
 
     EXPECT_EQ(engine.lastErrorText(), "Le moteur n'est pas démarré.");
     EXPECT_TRUE(m_fake.calls().isEmpty());
@@ -170,7 +170,7 @@ TEST_F(DownloadEngineAdding, AScheduledReleaseStartsAtItsTimeAndARunningOneLoses
     ASSERT_TRUE(startEngine());
     const QDateTime at = m_clock.now().addSecs(3600);
 
-    ASSERT_TRUE(QCoro::waitFor(m_engine->schedule(release("magnet:?xt=urn:btih:8"), Film, m_films, at)));
+    ASSERT_TRUE(QCoro::waitFor(m_engine->schedule(linkRelease("magnet:?xt=urn:btih:8"), Film, m_films, at)));
     EXPECT_TRUE(m_fake.calls("torrent-add")[0].arguments.value("paused").toBool());
     EXPECT_EQ(m_engine->scheduledStart(m_engine->torrents()[0]), at);
     m_clock.advance(3599s);
@@ -182,7 +182,7 @@ TEST_F(DownloadEngineAdding, AScheduledReleaseStartsAtItsTimeAndARunningOneLoses
     EXPECT_FALSE(m_engine->scheduledStart(m_engine->torrents()[0]));
 
     // Scheduling what the daemon already runs: accepted, then forgotten without a start.
-    ASSERT_TRUE(QCoro::waitFor(m_engine->schedule(release("magnet:?xt=urn:btih:8"), Film, m_films, at)));
+    ASSERT_TRUE(QCoro::waitFor(m_engine->schedule(linkRelease("magnet:?xt=urn:btih:8"), Film, m_films, at)));
     pass();
     EXPECT_EQ(m_fake.calls("torrent-start").size(), 1);
     EXPECT_FALSE(m_engine->scheduledStart(m_engine->torrents()[0]));
@@ -192,9 +192,9 @@ TEST_F(DownloadEngineAdding, DatesOfTransfersGoneAreForgottenInOneWrite)
 {
     ASSERT_TRUE(startEngine());
     ASSERT_TRUE(
-        QCoro::waitFor(m_engine->schedule(release("magnet:?xt=urn:btih:9"), Film, m_films, m_clock.now().addDays(1))));
+        QCoro::waitFor(m_engine->schedule(linkRelease("magnet:?xt=urn:btih:9"), Film, m_films, m_clock.now().addDays(1))));
     ASSERT_TRUE(
-        QCoro::waitFor(m_engine->schedule(release("magnet:?xt=urn:btih:10"), Film, m_films, m_clock.now().addDays(1))));
+        QCoro::waitFor(m_engine->schedule(linkRelease("magnet:?xt=urn:btih:10"), Film, m_films, m_clock.now().addDays(1))));
     m_fake.torrents = {};
 
     pass();
@@ -213,7 +213,7 @@ TEST_F(DownloadEngineAdding, ADateRecordedDuringAPassSurvivesIt)
     m_fake.delay("torrent-get", 0ms);
 
     ASSERT_TRUE(
-        QCoro::waitFor(m_engine->schedule(release("magnet:?xt=urn:btih:11"), Film, m_films, m_clock.now().addDays(1))));
+        QCoro::waitFor(m_engine->schedule(linkRelease("magnet:?xt=urn:btih:11"), Film, m_films, m_clock.now().addDays(1))));
     QCoro::waitFor(std::move(running));
 
     EXPECT_EQ(m_engine->scheduledStarts().size(), 1);
@@ -270,7 +270,7 @@ TEST_F(DownloadEngineAdding, AWaitingTransferWhoseDataIsCheckedKeepsItsDate)
 {
     ASSERT_TRUE(startEngine());
     ASSERT_TRUE(QCoro::waitFor(
-        m_engine->schedule(release("magnet:?xt=urn:btih:12"), Film, m_films, m_clock.now().addSecs(60))));
+        m_engine->schedule(linkRelease("magnet:?xt=urn:btih:12"), Film, m_films, m_clock.now().addSecs(60))));
     QJsonObject checking = m_fake.torrents[0].toObject();
     checking.insert("status", 2);
     m_fake.torrents = { checking };

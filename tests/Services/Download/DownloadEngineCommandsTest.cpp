@@ -15,7 +15,7 @@ QJsonObject ids(int id)
     return { { "ids", QJsonArray { id } } };
 }
 
-ReleaseResult release(const QString& link, bool isPublic)
+ReleaseResult sourceRelease(const QString& link, bool isPublic)
 {
     ReleaseResult result;
     result.title = "Release.2020.1080p";
@@ -44,7 +44,7 @@ public:
     /// Adds a release through the engine and marks it finished and seeding in the daemon.
     Torrent addFinished(const QString& link, bool isPublic)
     {
-        EXPECT_TRUE(QCoro::waitFor(m_engine->add(release(link, isPublic), ReleaseQuery { link }, "/tmp")));
+        EXPECT_TRUE(QCoro::waitFor(m_engine->add(sourceRelease(link, isPublic), ReleaseQuery { link }, "/tmp")));
         QJsonObject entry = m_fake.torrents.last().toObject();
         entry.insert("status", 6);
         entry.insert("percentDone", 1.0);
@@ -101,7 +101,7 @@ TEST_F(DownloadEngineCommands, AFailedCommandShowsTheDaemonsTextAndChangesNothin
 
 TEST_F(DownloadEngineCommands, RemovalSendsTheDataChoiceAndForgetsTheLabelOnlyOnSuccess)
 {
-    ASSERT_TRUE(QCoro::waitFor(m_engine->add(release("magnet:?xt=urn:btih:1", false), ReleaseQuery { "Un" }, "/tmp")));
+    ASSERT_TRUE(QCoro::waitFor(m_engine->add(sourceRelease("magnet:?xt=urn:btih:1", false), ReleaseQuery { "Un" }, "/tmp")));
     const Torrent added = m_engine->torrents().last();
     m_fake.fail("torrent-remove", "refus");
 

@@ -41,7 +41,7 @@ std::vector<int> bindAll(int base, int count)
     return sockets;
 }
 
-QString stateFile()
+QString daemonStateFile()
 {
     return DaemonSetup::configFolder() + QStringLiteral("/daemon.state");
 }
@@ -174,7 +174,7 @@ TEST_F(DownloadEngineLifecycle, AKilledDaemonIsRestartedByTheWatchdog)
     ::kill(first, SIGKILL);
     ASSERT_TRUE(waitUntil([&] { return !engine.isRunning(); }, 5s));
     EXPECT_FALSE(engine.lastError()); // meant to run: no error, the watchdog takes over
-    EXPECT_FALSE(QFile::exists(stateFile()));
+    EXPECT_FALSE(QFile::exists(daemonStateFile()));
 
     const auto killedAt = clock.monotonic();
     ASSERT_TRUE(pumpUntil(clock, [&] { return log.contains("Moteur absent, relance automatique (1/5)"); }));
@@ -220,7 +220,7 @@ TEST_F(DownloadEngineLifecycle, ADaemonThatEndsAtOnceIsReportedWithoutWaiting)
     EXPECT_FALSE(engine.isRunning());
     EXPECT_FALSE(engine.isStarting());
     EXPECT_EQ(engine.lastError(), std::optional<QString>("Le moteur n'a pas répondu au démarrage."));
-    EXPECT_FALSE(QFile::exists(stateFile()));
+    EXPECT_FALSE(QFile::exists(daemonStateFile()));
 }
 
 TEST_F(DownloadEngineLifecycle, ADaemonRefusingOurLoginIsReplacedNotAdopted)
@@ -328,7 +328,7 @@ TEST_F(DownloadEngineLifecycle, AnAdoptedDaemonThatVanishesIsNoticedAtTheNextWat
     EXPECT_LE(clock.monotonic() - killedAt, 10s);
     EXPECT_TRUE(log.contains("Moteur disparu : il ne répond plus au contrôle"));
     EXPECT_FALSE(engine.lastError()); // still meant to run
-    EXPECT_FALSE(QFile::exists(stateFile()));
+    EXPECT_FALSE(QFile::exists(daemonStateFile()));
     ASSERT_TRUE(
         pumpUntil(clock, [&] { return engine.isRunning() && engine.launchedPid() > 0 && !engine.isStarting(); }));
     EXPECT_TRUE(log.contains("Moteur absent, relance automatique (1/5)"));

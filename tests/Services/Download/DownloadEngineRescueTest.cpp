@@ -12,7 +12,7 @@ QJsonObject rescue(int id, const QString& hash, int status, double percentDone)
     return FakeTransmission::transfer(id, hash, status, percentDone);
 }
 
-ReleaseResult release(const QString& link)
+ReleaseResult rescuedRelease(const QString& link)
 {
     ReleaseResult result;
     result.title = "Mon.Film.2021.1080p";
@@ -22,7 +22,7 @@ ReleaseResult release(const QString& link)
     return result;
 }
 
-QJsonObject ids(QJsonArray list)
+QJsonObject rescueIds(QJsonArray list)
 {
     return { { "ids", list } };
 }
@@ -46,9 +46,9 @@ TEST_F(DownloadEngineRescue, AConfirmedFileSeedsAFileFoundDifferentIsDroppedAnUn
 
     pass();
 
-    EXPECT_EQ(m_fake.calls("torrent-verify")[0].arguments, ids({ 2, 3, 4 })); // no download waits
+    EXPECT_EQ(m_fake.calls("torrent-verify")[0].arguments, rescueIds({ 2, 3, 4 })); // no download waits
     ASSERT_EQ(m_fake.calls("torrent-start").size(), 1);
-    EXPECT_EQ(m_fake.calls("torrent-start")[0].arguments, ids({ 1 }));
+    EXPECT_EQ(m_fake.calls("torrent-start")[0].arguments, rescueIds({ 1 }));
     // One piece short of the whole file is a different file: started, the daemon would download
     // that piece into the library file.
     const QList<FakeTransmission::Call> removals = m_fake.calls("torrent-remove");
@@ -99,7 +99,7 @@ TEST_F(DownloadEngineRescue, ChecksGiveWayToWaitingDownloadsAndResumeOnceNoneIsL
     LogCapture log;
 
     pass();
-    EXPECT_EQ(m_fake.calls("torrent-stop")[0].arguments, ids({ 1, 2 }));
+    EXPECT_EQ(m_fake.calls("torrent-stop")[0].arguments, rescueIds({ 1, 2 }));
     EXPECT_TRUE(log.contains("Vérification de 2 partage(s) suspendue : 3 téléchargement(s) en attente"));
     EXPECT_TRUE(m_fake.calls("torrent-verify").isEmpty());
 
@@ -107,7 +107,7 @@ TEST_F(DownloadEngineRescue, ChecksGiveWayToWaitingDownloadsAndResumeOnceNoneIsL
         = { rescue(1, "r1", 0, 0.0), rescue(3, "r3", 0, 0.0), FakeTransmission::transfer(7, "paused", 0, 0.2) };
     m_fake.clearCalls();
     pass(); // a paused download does not wait
-    EXPECT_EQ(m_fake.calls("torrent-verify")[0].arguments, ids({ 1, 3 }));
+    EXPECT_EQ(m_fake.calls("torrent-verify")[0].arguments, rescueIds({ 1, 3 }));
     EXPECT_TRUE(log.contains("File vide : reprise de la vérification de 2 partage(s)"));
 }
 
@@ -124,7 +124,7 @@ TEST_F(DownloadEngineRescue, AdoptionByLayoutAddsPausedThenMarksOnlyWhenFinished
     ASSERT_TRUE(startQuiet());
 
     const std::optional<TorrentLayout> layout
-        = QCoro::waitFor(m_engine->inspect(release("magnet:?xt=urn:btih:1"), m_films + "/Mon Film (2021)"));
+        = QCoro::waitFor(m_engine->inspect(rescuedRelease("magnet:?xt=urn:btih:1"), m_films + "/Mon Film (2021)"));
 
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->rootFolder, "Transfert 1");
@@ -135,8 +135,8 @@ TEST_F(DownloadEngineRescue, AdoptionByLayoutAddsPausedThenMarksOnlyWhenFinished
     EXPECT_TRUE(m_engine->rescuedHashes().isEmpty());
     EXPECT_FALSE(m_engine->labels().contains(layout->hash));
 
-    QCoro::waitFor(m_engine->finishAdoption(*layout, release("magnet:?xt=urn:btih:1")));
-    EXPECT_EQ(m_fake.calls("torrent-verify")[0].arguments, ids({ layout->id }));
+    QCoro::waitFor(m_engine->finishAdoption(*layout, rescuedRelease("magnet:?xt=urn:btih:1")));
+    EXPECT_EQ(m_fake.calls("torrent-verify")[0].arguments, rescueIds({ layout->id }));
     EXPECT_TRUE(m_engine->rescuedHashes().contains(layout->hash));
     EXPECT_EQ(
         m_engine->labels().value(layout->hash), (DownloadInfo { "Mon.Film.2021.1080p", std::nullopt, "Nyaa", true }));
@@ -151,7 +151,7 @@ TEST_F(DownloadEngineRescue, DirectAdoptionRenamesTheTopEntryVerifiesAndMarks)
     const QString file = m_films + "/Mon Film (2021).mkv";
     LogCapture log;
 
-    ASSERT_TRUE(QCoro::waitFor(m_engine->adoptForSeeding(release("magnet:?xt=urn:btih:1"), file)));
+    ASSERT_TRUE(QCoro::waitFor(m_engine->adoptForSeeding(rescuedRelease("magnet:?xt=urn:btih:1"), file)));
 
     const QList<FakeTransmission::Call> calls = m_fake.calls();
     ASSERT_EQ(calls.size(), 3);
@@ -165,11 +165,11 @@ TEST_F(DownloadEngineRescue, DirectAdoptionRenamesTheTopEntryVerifiesAndMarks)
     EXPECT_TRUE(log.contains("Remis en partage : Mon Film (2021).mkv"));
 
     m_fake.clearCalls();
-    EXPECT_TRUE(QCoro::waitFor(m_engine->adoptForSeeding(release("magnet:?xt=urn:btih:1"), file)));
+    EXPECT_TRUE(QCoro::waitFor(m_engine->adoptForSeeding(rescuedRelease("magnet:?xt=urn:btih:1"), file)));
     EXPECT_EQ(m_fake.calls().size(), 1); // already a rescue: the add alone
 
     m_fake.clearCalls();
-    ASSERT_TRUE(QCoro::waitFor(m_engine->adoptForSeeding(release("magnet:?xt=urn:btih:2"), m_films + "/Transfert 2")));
+    ASSERT_TRUE(QCoro::waitFor(m_engine->adoptForSeeding(rescuedRelease("magnet:?xt=urn:btih:2"), m_films + "/Transfert 2")));
     EXPECT_TRUE(m_fake.calls("torrent-rename-path").isEmpty()); // the names already agree
 }
 
@@ -179,7 +179,7 @@ TEST_F(DownloadEngineRescue, AFailedStepOfAdoptionLeavesTheTransferUnmarked)
     m_fake.fail("torrent-verify", "vérification impossible");
     LogCapture log;
 
-    EXPECT_FALSE(QCoro::waitFor(m_engine->adoptForSeeding(release("magnet:?xt=urn:btih:1"), m_films + "/a.mkv")));
+    EXPECT_FALSE(QCoro::waitFor(m_engine->adoptForSeeding(rescuedRelease("magnet:?xt=urn:btih:1"), m_films + "/a.mkv")));
 
     EXPECT_TRUE(m_engine->rescuedHashes().isEmpty());
     EXPECT_TRUE(m_engine->labels().isEmpty());
@@ -187,8 +187,8 @@ TEST_F(DownloadEngineRescue, AFailedStepOfAdoptionLeavesTheTransferUnmarked)
 
     m_engine->stop();
     m_fake.clearCalls();
-    EXPECT_FALSE(QCoro::waitFor(m_engine->adoptForSeeding(release("magnet:?xt=urn:btih:1"), m_films + "/a.mkv")));
-    EXPECT_FALSE(QCoro::waitFor(m_engine->inspect(release("magnet:?xt=urn:btih:1"), m_films)));
+    EXPECT_FALSE(QCoro::waitFor(m_engine->adoptForSeeding(rescuedRelease("magnet:?xt=urn:btih:1"), m_films + "/a.mkv")));
+    EXPECT_FALSE(QCoro::waitFor(m_engine->inspect(rescuedRelease("magnet:?xt=urn:btih:1"), m_films)));
     EXPECT_TRUE(m_fake.calls().isEmpty());
 }
 
@@ -202,7 +202,7 @@ TEST_F(DownloadEngineRescue, NoStartOrRemovalTouchesAnUnconfirmedLibraryFile)
 
     ASSERT_TRUE(startEngine());
 
-    EXPECT_EQ(m_fake.calls("torrent-start")[0].arguments, ids({ 2 })); // the restart at start
+    EXPECT_EQ(m_fake.calls("torrent-start")[0].arguments, rescueIds({ 2 })); // the restart at start
     const Torrent unchecked = m_engine->torrents()[0];
     m_fake.clearCalls();
     QCoro::waitFor(m_engine->simple("torrent-start", unchecked));

@@ -18,7 +18,7 @@ QByteArray bencodedPeers()
     return "d8:intervali1800e5:peers0:e";
 }
 
-ReleaseResult release(const QString& link, const QString& title, qint64 size = 200'000)
+ReleaseResult seedRelease(const QString& link, const QString& title, qint64 size = 200'000)
 {
     ReleaseResult result;
     result.title = title;
@@ -80,7 +80,7 @@ TEST_F(DownloadEngineSeeding, AReleaseOnDiskSeedsAndIsReportedOnceWithItsLabel)
     ASSERT_TRUE(engine.isRunning()) << engine.lastErrorText().toStdString();
     const QString link = publish("film.mkv");
 
-    ASSERT_TRUE(QCoro::waitFor(engine.add(release(link, "Mon.Film.2021.1080p"), Query, m_films, "https://p/film.jpg")))
+    ASSERT_TRUE(QCoro::waitFor(engine.add(seedRelease(link, "Mon.Film.2021.1080p"), Query, m_films, "https://p/film.jpg")))
         << engine.lastErrorText().toStdString();
     ASSERT_TRUE(waitUntil([&] {
         QCoro::waitFor(engine.refresh());
@@ -102,7 +102,7 @@ TEST_F(DownloadEngineSeeding, AReleaseOnDiskSeedsAndIsReportedOnceWithItsLabel)
         (DownloadInfo { "Mon film (2021)", "https://p/film.jpg", "Trackers publics", true }));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
 
-    EXPECT_FALSE(QCoro::waitFor(engine.add(release(link, "Mon.Film.2021.1080p"), Query, m_films)));
+    EXPECT_FALSE(QCoro::waitFor(engine.add(seedRelease(link, "Mon.Film.2021.1080p"), Query, m_films)));
     EXPECT_EQ(engine.lastErrorText(), "« Mon film (2021) » est déjà en téléchargement.");
     EXPECT_EQ(engine.torrents().size(), 1);
 }
@@ -115,7 +115,7 @@ TEST_F(DownloadEngineSeeding, ARefusalForSpaceAddsNothing)
 
     const qint64 huge = 900'000'000'000'000'000;
 
-    EXPECT_FALSE(QCoro::waitFor(engine.add(release(publish("grand.mkv"), "Grand.Film", huge), Query, m_films)));
+    EXPECT_FALSE(QCoro::waitFor(engine.add(seedRelease(publish("grand.mkv"), "Grand.Film", huge), Query, m_films)));
 
     EXPECT_TRUE(engine.lastErrorText().startsWith(
         "Espace insuffisant : « Grand.Film » demande " + DownloadEngine::frenchFileSize(huge) + ", il ne reste que "))
@@ -137,9 +137,9 @@ TEST_F(DownloadEngineSeeding, ADelayedAndAScheduledStartBeginAtTheirTime)
         clock, [&] { return !engine.isStarting(); }, 30s));
     ASSERT_TRUE(engine.isRunning()) << engine.lastErrorText().toStdString();
 
-    ASSERT_TRUE(QCoro::waitFor(engine.add(release(publish("plus-tard.mkv"), "Plus.Tard"), Query, m_films)));
+    ASSERT_TRUE(QCoro::waitFor(engine.add(seedRelease(publish("plus-tard.mkv"), "Plus.Tard"), Query, m_films)));
     ASSERT_TRUE(QCoro::waitFor(
-        engine.schedule(release(publish("demain.mkv"), "Demain"), Query, m_films, clock.now().addSecs(3600))));
+        engine.schedule(seedRelease(publish("demain.mkv"), "Demain"), Query, m_films, clock.now().addSecs(3600))));
     EXPECT_FALSE(started(engine, "plus-tard.mkv"));
     EXPECT_EQ(engine.scheduledStart(*named(engine, "plus-tard.mkv")), clock.now().addSecs(900));
 

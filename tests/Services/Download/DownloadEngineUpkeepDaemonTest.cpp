@@ -20,7 +20,7 @@ QByteArray bencodedSwarm(int seeders)
     return "d8:completei" + QByteArray::number(seeders) + "e10:incompletei0e8:intervali1800e5:peers0:e";
 }
 
-QByteArray bencodedFailure(const QByteArray& reason)
+QByteArray failureAnswer(const QByteArray& reason)
 {
     return "d14:failure reason" + QByteArray::number(reason.size()) + ':' + reason + 'e';
 }
@@ -37,7 +37,7 @@ QByteArray zerosTorrent(const QString& name, qint64 size, const QString& announc
         + text(pieceHash.repeated(int(size / Piece))) + "ee";
 }
 
-ReleaseResult release(const QString& link, const QString& source = "Mon indexeur", bool isPublic = false)
+ReleaseResult indexedRelease(const QString& link, const QString& source = "Mon indexeur", bool isPublic = false)
 {
     ReleaseResult result;
     result.title = QFileInfo(QUrl(link).path()).completeBaseName();
@@ -119,7 +119,7 @@ TEST_F(UpkeepDaemon, CommandsReachTheDaemonAndTheUsersPauseOutlivesARestart)
     const DownloadEngineSettings engineSettings = settings(freePorts());
     auto engine = startEngine(engineSettings);
     for (const char* name : { "premier.mkv", "second.mkv" }) // nothing on disk: they wait for peers
-        ASSERT_TRUE(QCoro::waitFor(engine->add(release(publish(makeData(name))), ReleaseQuery { name }, m_empty)));
+        ASSERT_TRUE(QCoro::waitFor(engine->add(indexedRelease(publish(makeData(name))), ReleaseQuery { name }, m_empty)));
     // The daemon starts again, once checked, a transfer stopped during its check: wait it out.
     for (const char* name : { "premier.mkv", "second.mkv" })
         ASSERT_TRUE(until(*engine, name, [](const Torrent& torrent) { return !Torrent::isChecking(torrent.status); }));
@@ -168,7 +168,7 @@ TEST_F(UpkeepDaemon, APauseMadeDuringTheCheckOutlivesIt)
         FakeResponse { 200, {}, zerosTorrent(name, Size, m_web.baseUrl().toString() + "/announce") });
     auto engine = startEngine(settings(freePorts()));
     ASSERT_TRUE(QCoro::waitFor(
-        engine->add(release(m_web.baseUrl().toString() + "/zeros.torrent"), ReleaseQuery { "Zéros" }, m_films)));
+        engine->add(indexedRelease(m_web.baseUrl().toString() + "/zeros.torrent"), ReleaseQuery { "Zéros" }, m_films)));
     ASSERT_TRUE(until(*engine, name, [](const Torrent& torrent) { return Torrent::isChecking(torrent.status); }));
 
     const Torrent checking = *named(*engine, name);
@@ -196,7 +196,7 @@ TEST_F(UpkeepDaemon, FinishedTransfersLeaveByTheSettingsAndRemovalKeepsOrDeletes
     auto engine = startOn(clock, settings(freePorts()));
     const QStringList names { "public.mkv", "garde.mkv", "efface.mkv" };
     for (const QString& name : names) {
-        const auto source = release(publish(makeData(name)), "Trackers publics", name == "public.mkv");
+        const auto source = indexedRelease(publish(makeData(name)), "Trackers publics", name == "public.mkv");
         ASSERT_TRUE(QCoro::waitFor(engine->add(source, ReleaseQuery { name }, m_films)));
     }
     for (const QString& name : names)
@@ -224,13 +224,13 @@ TEST_F(UpkeepDaemon, RemovingWithItsFilesNeverDeletesALibraryFile)
     auto engine = startEngine(settings(freePorts()));
     const QString libraryFile = makeData("Mon.Film.2021.mkv");
     engine->setLibraryFilenames([] { return QSet<QString> { "Mon.Film.2021.mkv" }; });
-    ASSERT_TRUE(QCoro::waitFor(engine->add(release(publish(libraryFile)), ReleaseQuery { "Mon Film" }, m_films)));
+    ASSERT_TRUE(QCoro::waitFor(engine->add(indexedRelease(publish(libraryFile)), ReleaseQuery { "Mon Film" }, m_films)));
     const QString rescueLink = publish(makeData("Autre.Film.2020.mkv"));
     const QString rescued = m_films + "/Autre Film (2020).mkv";
     ASSERT_TRUE(QFile::rename(m_films + "/Autre.Film.2020.mkv", rescued));
-    ASSERT_TRUE(QCoro::waitFor(engine->adoptForSeeding(release(rescueLink), rescued)));
+    ASSERT_TRUE(QCoro::waitFor(engine->adoptForSeeding(indexedRelease(rescueLink), rescued)));
     const QString other = makeData("autre.mkv");
-    ASSERT_TRUE(QCoro::waitFor(engine->add(release(publish(other)), ReleaseQuery { "Autre" }, m_films)));
+    ASSERT_TRUE(QCoro::waitFor(engine->add(indexedRelease(publish(other)), ReleaseQuery { "Autre" }, m_films)));
     for (const char* name : { "Mon.Film.2021.mkv", "Autre Film (2020).mkv", "autre.mkv" })
         ASSERT_TRUE(hasStatus(*engine, name, Torrent::Status::Seeding)) << name;
 
@@ -250,9 +250,9 @@ TEST_F(UpkeepDaemon, AStarvedTransferMakesWayForAWellProvidedOne)
     m_web.route("GET", "/courue/announce", FakeResponse::text(bencodedSwarm(12)));
     auto engine = startEngine(settings(freePorts()));
     ASSERT_TRUE(QCoro::waitFor(
-        engine->add(release(publish(makeData("rare.mkv"), "/rare/announce")), ReleaseQuery { "Rare" }, m_empty)));
+        engine->add(indexedRelease(publish(makeData("rare.mkv"), "/rare/announce")), ReleaseQuery { "Rare" }, m_empty)));
     ASSERT_TRUE(QCoro::waitFor(
-        engine->add(release(publish(makeData("courue.mkv"), "/courue/announce")), ReleaseQuery { "Courue" }, m_empty)));
+        engine->add(indexedRelease(publish(makeData("courue.mkv"), "/courue/announce")), ReleaseQuery { "Courue" }, m_empty)));
     ASSERT_EQ(engine->torrents()[0].name, "rare.mkv");
 
     // Once both trackers have answered, the first pass reorders the queue.
@@ -277,14 +277,14 @@ TEST_F(UpkeepDaemon, ALibraryFileMovedToItsLayoutSeedsWithoutAWrite)
     const QByteArray bytes = contents(titleFolder + "/Mon Film (2021).mkv");
     auto engine = startEngine(settings(freePorts()));
 
-    const std::optional<TorrentLayout> layout = QCoro::waitFor(engine->inspect(release(link), titleFolder));
+    const std::optional<TorrentLayout> layout = QCoro::waitFor(engine->inspect(indexedRelease(link), titleFolder));
 
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->rootFolder, "Release.Name");
     EXPECT_EQ(layout->videoPath, "Release.Name/film.mkv");
     QDir().mkpath(titleFolder + "/Release.Name");
     ASSERT_TRUE(QFile::rename(titleFolder + "/Mon Film (2021).mkv", titleFolder + "/" + *layout->videoPath));
-    QCoro::waitFor(engine->finishAdoption(*layout, release(link)));
+    QCoro::waitFor(engine->finishAdoption(*layout, indexedRelease(link)));
     EXPECT_TRUE(hasStatus(*engine, "Release.Name", Torrent::Status::Seeding));
     EXPECT_TRUE(engine->rescuedHashes().contains(layout->hash));
     EXPECT_EQ(contents(titleFolder + "/Release.Name/film.mkv"), bytes);
@@ -309,8 +309,8 @@ TEST_F(UpkeepDaemon, AdoptedFilesSeedWhenConfirmedWholeAndAreDroppedOtherwise)
     ASSERT_TRUE(otherFile.open(QIODevice::WriteOnly) && otherFile.write(altered) == altered.size());
     otherFile.close();
 
-    ASSERT_TRUE(QCoro::waitFor(engine->adoptForSeeding(release(sameLink), same)));
-    ASSERT_TRUE(QCoro::waitFor(engine->adoptForSeeding(release(otherLink), other)));
+    ASSERT_TRUE(QCoro::waitFor(engine->adoptForSeeding(indexedRelease(sameLink), same)));
+    ASSERT_TRUE(QCoro::waitFor(engine->adoptForSeeding(indexedRelease(otherLink), other)));
 
     EXPECT_TRUE(hasStatus(*engine, "Mon Film (2021).mkv", Torrent::Status::Seeding));
     EXPECT_TRUE(waitUntil([&] {
@@ -337,7 +337,7 @@ public:
 
 TEST_F(TrackerHealthDaemon, RefusalsReadInFrenchRaiseTheRatioAlertAndParkAfterThreeMinutes)
 {
-    m_web.route("GET", "/ratio/announce", FakeResponse::text(bencodedFailure("Ratio too low: 0.32, minimum is 1.00")));
+    m_web.route("GET", "/ratio/announce", FakeResponse::text(failureAnswer("Ratio too low: 0.32, minimum is 1.00")));
     m_web.route("GET", "/compte/announce", FakeResponse::text("interdit", 403));
     const QString closed = QStringLiteral("http://127.0.0.1:%1/announce").arg(freePorts(1));
     TestClock clock;
@@ -348,7 +348,7 @@ TEST_F(TrackerHealthDaemon, RefusalsReadInFrenchRaiseTheRatioAlertAndParkAfterTh
         publish(makeData("compte.mkv"), "/compte/announce"), m_web.baseUrl().toString() + "/ferme.mkv.torrent" };
     m_web.route("GET", "/ferme.mkv.torrent", FakeResponse { 200, {}, makeTorrent(makeData("ferme.mkv"), closed) });
     for (const QString& link : links)
-        ASSERT_TRUE(QCoro::waitFor(engine->add(release(link), ReleaseQuery { "x" }, m_empty)));
+        ASSERT_TRUE(QCoro::waitFor(engine->add(indexedRelease(link), ReleaseQuery { "x" }, m_empty)));
 
     ASSERT_TRUE(probeUntil(*engine, clock, [&] { return engine->announceProblems().size() == 3; }));
 
@@ -379,7 +379,7 @@ TEST_F(TrackerHealthDaemon, NoTrackerReachableMeansTheLinkSeemsCut)
     engine->setSourceReports({ {}, {}, [&] { ++linkCuts; } });
     m_web.route("GET", "/seul.mkv.torrent", FakeResponse { 200, {}, makeTorrent(makeData("seul.mkv"), closed) });
     ASSERT_TRUE(QCoro::waitFor(
-        engine->add(release(m_web.baseUrl().toString() + "/seul.mkv.torrent"), ReleaseQuery { "x" }, m_empty)));
+        engine->add(indexedRelease(m_web.baseUrl().toString() + "/seul.mkv.torrent"), ReleaseQuery { "x" }, m_empty)));
 
     EXPECT_TRUE(probeUntil(*engine, clock, [&] { return engine->isDisconnected(); }));
     EXPECT_EQ(linkCuts, 1);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr qint64 MB = 1'000'000;
 
-QJsonObject ids(std::initializer_list<int> list)
+QJsonObject idList(std::initializer_list<int> list)
 {
     QJsonArray array;
     for (int id : list)
@@ -133,7 +133,7 @@ TEST_F(DownloadEngineUpkeep, DamagedDataIsVerifiedOnceWhileTheErrorLastsAndStart
     pass();
     EXPECT_EQ(commands(),
         (QList<std::pair<QString, QJsonObject>> {
-            { "torrent-verify", ids({ 1 }) }, { "torrent-start", ids({ 1 }) }, { "torrent-verify", ids({ 2 }) } }));
+            { "torrent-verify", idList({ 1 }) }, { "torrent-start", idList({ 1 }) }, { "torrent-verify", idList({ 2 }) } }));
     EXPECT_TRUE(log.contains("Données abîmées sur « Transfert 1 » : vérification relancée."));
 
     set(0, "errorString", "");
@@ -162,9 +162,9 @@ TEST_F(DownloadEngineUpkeep, StarvedTransfersGoDownAndAreRestartedWellProvidedOn
     drivenPass();
 
     EXPECT_EQ(commands(),
-        (QList<std::pair<QString, QJsonObject>> { { "queue-move-bottom", ids({ 1 }) }, { "queue-move-top", ids({ 2 }) },
-            { "torrent-stop", ids({ 1 }) }, { "torrent-start", ids({ 1 }) }, { "torrent-start", ids({ 2 }) },
-            { "torrent-reannounce", ids({ 1 }) } }));
+        (QList<std::pair<QString, QJsonObject>> { { "queue-move-bottom", idList({ 1 }) }, { "queue-move-top", idList({ 2 }) },
+            { "torrent-stop", idList({ 1 }) }, { "torrent-start", idList({ 1 }) }, { "torrent-start", idList({ 2 }) },
+            { "torrent-reannounce", idList({ 1 }) } }));
     ASSERT_EQ(restarts.size(), 3);
     EXPECT_EQ(restarts[1] - restarts[0], 400ms);
     EXPECT_EQ(restarts[2] - restarts[1], 400ms);
@@ -174,7 +174,7 @@ TEST_F(DownloadEngineUpkeep, StarvedTransfersGoDownAndAreRestartedWellProvidedOn
     set(0, "status", 0);
     m_fake.clearCalls();
     pass();
-    EXPECT_EQ(commands(), (QList<std::pair<QString, QJsonObject>> { { "torrent-start", ids({ 1 }) } }));
+    EXPECT_EQ(commands(), (QList<std::pair<QString, QJsonObject>> { { "torrent-start", idList({ 1 }) } }));
     pass();
     EXPECT_TRUE(m_fake.calls("torrent-start").size() == 1);
 

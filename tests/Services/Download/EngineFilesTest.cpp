@@ -23,7 +23,7 @@ QString supportFile(const QString& name)
 {
     return AppPaths::supportDirectory() + QLatin1Char('/') + name;
 }
-QString stateFile()
+QString engineStateFile()
 {
     return DaemonSetup::configFolder() + QStringLiteral("/daemon.state");
 }
@@ -36,7 +36,7 @@ void write(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
-QJsonObject readObject(const QString& path)
+QJsonObject readEngineObject(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
@@ -77,7 +77,7 @@ TEST(EngineFiles, OlderLabelsOfPlainTitlesLoadAndAreSavedInTheObjectForm)
     EXPECT_EQ(labels.value("aaa"), DownloadInfo { "Le Film (2019)" });
 
     DownloadEngine::saveLabels(labels);
-    EXPECT_EQ(readObject(supportFile("download-labels.json")).value("aaa").toObject(),
+    EXPECT_EQ(readEngineObject(supportFile("download-labels.json")).value("aaa").toObject(),
         QJsonObject({ { "title", "Le Film (2019)" } }));
     EXPECT_EQ(DownloadEngine::loadLabels(), labels);
 }
@@ -90,7 +90,7 @@ TEST(EngineFiles, LabelsKeepOnlyTheMembersTheyHave)
 
     DownloadEngine::saveLabels(labels);
 
-    const QJsonObject stored = readObject(supportFile("download-labels.json"));
+    const QJsonObject stored = readEngineObject(supportFile("download-labels.json"));
     EXPECT_EQ(stored.value("aaa").toObject(), QJsonObject({ { "title", "Titre" }, { "isPublicSource", false } }));
     EXPECT_EQ(DownloadEngine::loadLabels(), labels);
 }
@@ -119,7 +119,7 @@ TEST(EngineFiles, StartsAreSecondsSince2001AndRescuedHashesASet)
 
     DownloadEngine::saveScheduledStarts(starts);
     DownloadEngine::saveRescued({ "ccc" });
-    EXPECT_DOUBLE_EQ(readObject(supportFile("download-starts.json")).value("aaa").toDouble(), 787320000.5);
+    EXPECT_DOUBLE_EQ(readEngineObject(supportFile("download-starts.json")).value("aaa").toDouble(), 787320000.5);
     EXPECT_EQ(DownloadEngine::loadRescued(), QSet<QString>({ "ccc" }));
 }
 
@@ -130,16 +130,16 @@ TEST(EngineFiles, StateIsPrivateAndClearedOnlyWhenItsDaemonIsGone)
 
     DownloadEngine::writeState(4242, 9099);
     EXPECT_EQ(DownloadEngine::readState(), std::optional<EngineState>({ 4242, 9099 }));
-    EXPECT_EQ(QFile::permissions(stateFile()) & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_EQ(QFile::permissions(engineStateFile()) & (QFile::ReadGroup | QFile::ReadOther), 0);
 
     // A live process that is not a daemon of ours (here: this test) does not keep the record.
     DownloadEngine::writeState(::getpid(), 9099);
     DownloadEngine::clearState();
-    EXPECT_FALSE(QFile::exists(stateFile()));
+    EXPECT_FALSE(QFile::exists(engineStateFile()));
 
-    write(stateFile(), R"({"pid":"12","port":9098})");
+    write(engineStateFile(), R"({"pid":"12","port":9098})");
     DownloadEngine::clearState();
-    EXPECT_FALSE(QFile::exists(stateFile()));
+    EXPECT_FALSE(QFile::exists(engineStateFile()));
     DownloadEngine::clearState(); // nothing to remove: no failure
 }
 
@@ -150,10 +150,10 @@ TEST(EngineFiles, AStateNamingNoPossiblePidOrPortIsNoRecord)
     for (const char* json :
         { R"({"pid":4294967297,"port":9098})", R"({"pid":-5,"port":9098})", R"({"pid":1e30,"port":9098})",
             R"({"pid":12.5,"port":9098})", R"({"pid":12,"port":70000})", R"({"pid":12,"port":0})" }) {
-        write(stateFile(), json);
+        write(engineStateFile(), json);
         EXPECT_FALSE(DownloadEngine::readState()) << json;
     }
-    write(stateFile(), R"({"pid":12,"port":9098})");
+    write(engineStateFile(), R"({"pid":12,"port":9098})");
     EXPECT_EQ(DownloadEngine::readState(), std::optional<EngineState>({ 12, 9098 }));
 }
 
@@ -194,8 +194,8 @@ TEST(EngineFiles, CredentialsAreMadeOnceAndKeptPrivate)
     for (const QString& path : { folder + QStringLiteral("/rpc-credentials.json"), settings })
         EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0)
             << path.toStdString();
-    EXPECT_EQ(readObject(settings).value("rpc-authentication-required"), QJsonValue(true));
-    EXPECT_EQ(readObject(settings).value("rpc-password").toString(), first.password);
+    EXPECT_EQ(readEngineObject(settings).value("rpc-authentication-required"), QJsonValue(true));
+    EXPECT_EQ(readEngineObject(settings).value("rpc-password").toString(), first.password);
 }
 
 TEST(DownloadEngineDestination, IsTheKindsFolderWhenWritableElseDownloads)

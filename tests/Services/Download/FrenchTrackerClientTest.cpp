@@ -16,15 +16,15 @@ using TestTasks::finish;
 
 namespace {
 
-const QString Hash = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+const QString TrackerHash = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
 const QString FormPath = QStringLiteral("/index.php");
 
 QString magnet(const QString& name)
 {
-    return "magnet:?xt=urn:btih:" + Hash + "&amp;dn=" + name + "&amp;tr=udp%3A%2F%2Ftracker.example%3A1337";
+    return "magnet:?xt=urn:btih:" + TrackerHash + "&amp;dn=" + name + "&amp;tr=udp%3A%2F%2Ftracker.example%3A1337";
 }
 
-QStringList titles(const QList<ReleaseResult>& releases)
+QStringList trackerTitles(const QList<ReleaseResult>& releases)
 {
     QStringList found;
     for (const ReleaseResult& release : releases)
@@ -79,10 +79,10 @@ TEST_F(FrenchTrackerClientTest, SearchPageRowsBecomeReleasesWithTheirDetailPages
 
     const QList<ReleaseResult> releases = search("  Le Film\n", base(site) + "/");
 
-    ASSERT_EQ(titles(releases), QStringList({ "Film.1.FRENCH", "Film.le-film.FRENCH" }));
+    ASSERT_EQ(trackerTitles(releases), QStringList({ "Film.1.FRENCH", "Film.le-film.FRENCH" }));
     for (const ReleaseResult& release : releases) {
         EXPECT_EQ(release.link,
-            "magnet:?xt=urn:btih:" + Hash + "&dn=" + release.title + "&tr=udp%3A%2F%2Ftracker.example%3A1337");
+            "magnet:?xt=urn:btih:" + TrackerHash + "&dn=" + release.title + "&tr=udp%3A%2F%2Ftracker.example%3A1337");
         EXPECT_EQ(release.sizeBytes, 1'400'000'000);
         EXPECT_EQ(release.seeders, 35);
         EXPECT_EQ(release.leechers, 4);
@@ -141,7 +141,7 @@ TEST_F(FrenchTrackerClientTest, FormSearchReplacesRowsThatDoNotAnswerTheQuery)
         site.route("GET", "/recherche/L'Été meurtrier", c.page);
         site.route("POST", FormPath, c.form);
 
-        EXPECT_EQ(titles(search("L'Été meurtrier", base(site))), c.expected) << c.name;
+        EXPECT_EQ(trackerTitles(search("L'Été meurtrier", base(site))), c.expected) << c.name;
 
         ASSERT_EQ(site.requestCount(FormPath), 1) << c.name;
         const RecordedRequest form = site.requests(FormPath).first();
@@ -191,9 +191,9 @@ TEST_F(FrenchTrackerClientTest, HostilePageStillGivesItsFirstRowsReleases)
     const QList<ReleaseResult> releases = search("Film", base(site));
 
     ASSERT_EQ(releases.size(), 15);
-    EXPECT_TRUE(titles(releases).contains("Film cassé"));
-    EXPECT_TRUE(titles(releases).contains("Film.13.FRENCH.1080p"));
-    EXPECT_FALSE(titles(releases).contains("Film.14.FRENCH.1080p"));
+    EXPECT_TRUE(trackerTitles(releases).contains("Film cassé"));
+    EXPECT_TRUE(trackerTitles(releases).contains("Film.13.FRENCH.1080p"));
+    EXPECT_FALSE(trackerTitles(releases).contains("Film.14.FRENCH.1080p"));
 }
 
 TEST_F(FrenchTrackerClientTest, RowsWithoutAUsableMagnetAreLeftOut)
@@ -207,7 +207,7 @@ TEST_F(FrenchTrackerClientTest, RowsWithoutAUsableMagnetAreLeftOut)
 
     const QList<ReleaseResult> releases = search("Film", base(site));
 
-    EXPECT_EQ(titles(releases), QStringList({ "Film.1.FRENCH" }));
+    EXPECT_EQ(trackerTitles(releases), QStringList({ "Film.1.FRENCH" }));
 }
 
 TEST_F(FrenchTrackerClientTest, DetailLinksToAnotherHostAreNeverFollowed)
@@ -218,7 +218,7 @@ TEST_F(FrenchTrackerClientTest, DetailLinksToAnotherHostAreNeverFollowed)
 
     const QList<ReleaseResult> releases = search("Film", base(site));
 
-    EXPECT_EQ(titles(releases), QStringList({ "Film.1.FRENCH", "Film.3.FRENCH" }));
+    EXPECT_EQ(trackerTitles(releases), QStringList({ "Film.1.FRENCH", "Film.3.FRENCH" }));
     EXPECT_TRUE(foreign.requests().isEmpty());
 }
 
@@ -233,8 +233,8 @@ TEST_F(FrenchTrackerClientTest, MirrorThatAnswersIsTriedFirstNextTime)
     mirror.clearRequests();
     const QList<ReleaseResult> second = search("Film", base(site));
 
-    EXPECT_EQ(titles(first), QStringList({ "Film.1.FRENCH" }));
-    EXPECT_EQ(titles(second), QStringList({ "Film.1.FRENCH" }));
+    EXPECT_EQ(trackerTitles(first), QStringList({ "Film.1.FRENCH" }));
+    EXPECT_EQ(trackerTitles(second), QStringList({ "Film.1.FRENCH" }));
     // Relative detail links were joined to the mirror that listed them.
     EXPECT_EQ(mirror.requestCount("/detail/1"), 1);
     EXPECT_TRUE(site.requests().isEmpty());
@@ -246,7 +246,7 @@ TEST_F(FrenchTrackerClientTest, UnreachableConfiguredAddressMovesOnToTheMirror)
     site.close();
     publish(mirror, "Film", { "/detail/1" });
 
-    EXPECT_EQ(titles(search("Film", dead)), QStringList({ "Film.1.FRENCH" }));
+    EXPECT_EQ(trackerTitles(search("Film", dead)), QStringList({ "Film.1.FRENCH" }));
 }
 
 TEST_F(FrenchTrackerClientTest, NoAddressGivingResultsGivesNothing)
@@ -263,7 +263,7 @@ TEST_F(FrenchTrackerClientTest, PortalLeadsToTheMirrorItFrames)
     publish(mirror, "Film", { "/detail/1" });
     site.route("GET", "/", FakeResponse::text(portal(base(mirror) + "/").toUtf8()));
 
-    EXPECT_EQ(titles(search("Film", base(site))), QStringList({ "Film.1.FRENCH" }));
+    EXPECT_EQ(trackerTitles(search("Film", base(site))), QStringList({ "Film.1.FRENCH" }));
 
     EXPECT_EQ(mirror.requestCount("/recherche/Film"), 1);
     EXPECT_EQ(site.requestCount("/recherche/Film"), 0);
@@ -276,7 +276,7 @@ TEST_F(FrenchTrackerClientTest, PortalFramingAnotherHostIsNotFollowed)
     site.route("GET", "/", FakeResponse::text(portal(base(foreign)).toUtf8()));
 
     // The portal's own address is searched, finds nothing, and the known mirror answers.
-    EXPECT_EQ(titles(search("Film", base(site))), QStringList({ "Film.1.FRENCH" }));
+    EXPECT_EQ(trackerTitles(search("Film", base(site))), QStringList({ "Film.1.FRENCH" }));
 
     EXPECT_EQ(site.requestCount("/recherche/Film"), 1);
     EXPECT_TRUE(foreign.requests().isEmpty());
@@ -294,7 +294,7 @@ TEST_F(FrenchTrackerClientTest, BrowseFollowsTheHomePagesFirstRows)
     const auto browsed = finish(client(base(site) + "/").browse(3));
 
     ASSERT_TRUE(browsed.ok());
-    EXPECT_EQ(titles(*browsed), QStringList({ "Nouveau 1", "Nouveau 2", "Nouveau 3" }));
+    EXPECT_EQ(trackerTitles(*browsed), QStringList({ "Nouveau 1", "Nouveau 2", "Nouveau 3" }));
     EXPECT_EQ(site.requestCount("/detail/4"), 0);
     EXPECT_TRUE(mirror.requests().isEmpty());
 }

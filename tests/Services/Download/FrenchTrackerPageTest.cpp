@@ -6,14 +6,14 @@
 
 using FrenchTrackerFixtures::row;
 using FrenchTrackerFixtures::table;
-using Row = FrenchTrackerClient::Row;
+using PageRow = FrenchTrackerClient::Row;
 
 namespace {
 
-std::string describe(const QList<Row>& rows)
+std::string describe(const QList<PageRow>& rows)
 {
     QStringList texts;
-    for (const Row& each : rows) {
+    for (const PageRow& each : rows) {
         texts.append(QStringLiteral("{%1 | %2 | %3 | %4 | %5}")
                          .arg(each.detailPath, each.title, each.size)
                          .arg(each.seeders)
@@ -30,7 +30,7 @@ TEST(FrenchTrackerPage, RowsTakeTheirLinkNameSizeAndCounts)
     {
         const char* name;
         QString html;
-        QList<Row> expected;
+        QList<PageRow> expected;
     };
     const Case cases[] = {
         { "titleBeforeHref", row(R"(<a title="Some.Film.2020.FRENCH.1080p" href="/detail/4711">Some Film</a>)"),
@@ -68,7 +68,7 @@ TEST(FrenchTrackerPage, RowsTakeTheirLinkNameSizeAndCounts)
         { "noRowAtAll", "<div><a href=\"/detail/1\">Film</a> 1,4 Go</div>", {} },
     };
     for (const Case& c : cases) {
-        const QList<Row> rows = FrenchTrackerClient::rows(table(c.html));
+        const QList<PageRow> rows = FrenchTrackerClient::rows(table(c.html));
         EXPECT_EQ(rows, c.expected) << c.name << ": " << describe(rows);
     }
 }
@@ -78,7 +78,7 @@ TEST(FrenchTrackerPage, RowsStayInPageOrderDuplicatesIncluded)
     const QString first = row(R"(<a href="/detail/1">Premier</a>)");
     const QString second = row(R"(<a href="/detail/2">Second</a>)", { "3 Go", "1", "2" });
 
-    const QList<Row> rows = FrenchTrackerClient::rows(table(first + second + first));
+    const QList<PageRow> rows = FrenchTrackerClient::rows(table(first + second + first));
 
     ASSERT_EQ(rows.size(), 3) << describe(rows);
     EXPECT_EQ(rows.at(0).title, "Premier");
@@ -93,9 +93,9 @@ TEST(FrenchTrackerPage, BrokenMarkupStillGivesItsRows)
                          "<tr><td><a href=\"/detail/2\">Film < Deux</a><td>2 <> Go</td><td>700 Mo<td>5 seeds</td>"
                          "<tr><td><a href=\"/detail/3";
 
-    const QList<Row> rows = FrenchTrackerClient::rows(page);
+    const QList<PageRow> rows = FrenchTrackerClient::rows(page);
 
-    const QList<Row> expected {
+    const QList<PageRow> expected {
         { "/detail/1", "Film Un", "1 Go", 12, 3 },
         // The link's text ends at the stray "<".
         { "/detail/2", "Film", "700 Mo", 5, 0 },
@@ -117,10 +117,10 @@ TEST(FrenchTrackerPage, LargePageReadsEveryRow)
     const QString page = FrenchTrackerFixtures::largePage();
     ASSERT_GT(page.size(), 1'000'000);
 
-    const QList<Row> found = FrenchTrackerClient::rows(page);
+    const QList<PageRow> found = FrenchTrackerClient::rows(page);
 
     ASSERT_EQ(found.size(), 200);
-    EXPECT_EQ(found.at(199), (Row { "/detail/199", "Film.199.FRENCH.1080p", "1,4 Go", 199, 1 }));
+    EXPECT_EQ(found.at(199), (PageRow { "/detail/199", "Film.199.FRENCH.1080p", "1,4 Go", 199, 1 }));
 }
 
 TEST(FrenchTrackerPage, AdversarialRowCannotStallTheReading)
@@ -130,7 +130,7 @@ TEST(FrenchTrackerPage, AdversarialRowCannotStallTheReading)
     const QString trap = FrenchTrackerFixtures::adversarialRow();
     const QString good = row(R"(<a href="/detail/2">Bon</a>)");
 
-    const QList<Row> rows = FrenchTrackerClient::rows(table(trap + good + trap + good));
+    const QList<PageRow> rows = FrenchTrackerClient::rows(table(trap + good + trap + good));
 
     EXPECT_EQ(rows.size(), 2) << describe(rows);
 }
@@ -142,7 +142,7 @@ TEST(FrenchTrackerPage, RowIsReadOnlyUpToItsCap)
     const QString longRow = row(R"(<a href="/detail/1">Long</a>)" + padding);
     const QString shortRow = row(R"(<a href="/detail/2">Court</a>)");
 
-    const QList<Row> rows = FrenchTrackerClient::rows(table(shortRow + longRow + shortRow));
+    const QList<PageRow> rows = FrenchTrackerClient::rows(table(shortRow + longRow + shortRow));
 
     ASSERT_EQ(rows.size(), 2) << describe(rows);
     EXPECT_EQ(rows.at(0).title, "Court");
@@ -171,7 +171,7 @@ TEST(FrenchTrackerPage, AnswersLooksForTheQuerysLongerWordsAccentsAside)
         { "noRowsEvenForShortWords", "Le", {}, false },
     };
     for (const Case& c : cases) {
-        QList<Row> rows;
+        QList<PageRow> rows;
         for (const QString& title : c.titles)
             rows.append({ "/detail/1", title, "1 Go" });
         EXPECT_EQ(FrenchTrackerClient::answers(rows, c.query), c.expected) << c.name;

@@ -7,21 +7,21 @@
 
 namespace {
 
-const QString Hash = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+const QString NyaaHash = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
 
 QString item(const QString& fields)
 {
     return "<item>\n<guid isPermaLink=\"true\">https://nyaa.example/view/1</guid>\n" + fields + "\n</item>\n";
 }
 
-QString feed(const QString& items)
+QString nyaaFeed(const QString& items)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss xmlns:atom=\"http://www.w3.org/2005/Atom\" "
            "xmlns:nyaa=\"https://nyaa.example/xmlns/nyaa\" version=\"2.0\">\n<channel>\n<title>Nyaa</title>\n"
         + items + "</channel>\n</rss>";
 }
 
-QString fields(const QString& title, const QString& seeders, const QString& hash = Hash)
+QString fields(const QString& title, const QString& seeders, const QString& hash = NyaaHash)
 {
     return "<title>" + title + "</title><nyaa:infoHash>" + hash + "</nyaa:infoHash><nyaa:seeders>" + seeders
         + "</nyaa:seeders>";
@@ -33,7 +33,7 @@ using NyaaClientTest = IndexClientFixture<NyaaClient>;
 
 TEST_F(NyaaClientTest, RequestAsksForTheRssFeed)
 {
-    server.route("GET", "/", FakeResponse::text(feed("").toUtf8()));
+    server.route("GET", "/", FakeResponse::text(nyaaFeed("").toUtf8()));
     for (const QString& base : { server.baseUrl().toString(), server.baseUrl().toString() + "/" }) {
         server.clearRequests();
         ASSERT_TRUE(search("\nOne Piece 1080p ", base).ok());
@@ -50,7 +50,7 @@ TEST_F(NyaaClientTest, RequestAsksForTheRssFeed)
 TEST_F(NyaaClientTest, FeedItemsBecomeReleasesInOrder)
 {
     server.route("GET", "/",
-        FakeResponse::text(feed(item(fields("Show &amp; Co - 01 [1080p]", "12")
+        FakeResponse::text(nyaaFeed(item(fields("Show &amp; Co - 01 [1080p]", "12")
                                     + "<nyaa:leechers>4</nyaa:leechers><nyaa:size>1.4 GiB</nyaa:size>"
                                       "<pubDate>Mon, 02 Jan 2023 10:00:00 +0000</pubDate>")
             + item(fields("<![CDATA[Film <b>&#39;2&#39;</b>]]>", "3")))
@@ -68,7 +68,7 @@ TEST_F(NyaaClientTest, FeedItemsBecomeReleasesInOrder)
     EXPECT_EQ(first.date, QDateTime(QDate(2023, 1, 2), QTime(10, 0), Qt::UTC));
     EXPECT_EQ(first.source, "Nyaa");
     EXPECT_TRUE(first.isPublicSource);
-    EXPECT_EQ(first.link, MagnetLink::composer(Hash, "Show & Co - 01 [1080p]"));
+    EXPECT_EQ(first.link, MagnetLink::composer(NyaaHash, "Show & Co - 01 [1080p]"));
     const ReleaseResult& second = result->at(1);
     EXPECT_EQ(second.title, "Film <b>'2'</b>");
     EXPECT_EQ(second.leechers, 0);
@@ -90,20 +90,20 @@ TEST_F(NyaaClientTest, ItemsWithoutTitleValidHashOrSeedersAreDropped)
         { "noSeeders", fields("A", "0"), false },
         { "negativeSeeders", fields("A", "-3"), false },
         { "unreadableSeeders", fields("A", "beaucoup"), false },
-        { "missingSeeders", "<title>A</title><nyaa:infoHash>" + Hash + "</nyaa:infoHash>", false },
+        { "missingSeeders", "<title>A</title><nyaa:infoHash>" + NyaaHash + "</nyaa:infoHash>", false },
         { "zeroHash", fields("A", "5", QString(40, u'0')), false },
-        { "shortHash", fields("A", "5", Hash.left(39)), false },
+        { "shortHash", fields("A", "5", NyaaHash.left(39)), false },
         { "emptyTitle", fields("", "5"), false },
         { "titleWithAttributes", "<title lang=\"fr\">A</title>" + fields("", "5").mid(15), false },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NyaaClient::releases(feed(item(c.item))).size(), c.kept ? 1 : 0) << c.name;
+        EXPECT_EQ(NyaaClient::releases(nyaaFeed(item(c.item))).size(), c.kept ? 1 : 0) << c.name;
 }
 
 TEST_F(NyaaClientTest, UnclosedLastItemIsIgnored)
 {
     const QString feedText
-        = feed(item(fields("Un", "1")) + item(fields("Deux", "1"))) + "<item>" + fields("Trois", "1");
+        = nyaaFeed(item(fields("Un", "1")) + item(fields("Deux", "1"))) + "<item>" + fields("Trois", "1");
 
     const QList<ReleaseResult> releases = NyaaClient::releases(feedText);
 
@@ -132,7 +132,7 @@ TEST_F(NyaaClientTest, BinarySizesAndEntities)
 
 TEST_F(NyaaClientTest, ErrorsGiveNothingAndNoAnswerFails)
 {
-    const QByteArray good = feed(item(fields("A", "1"))).toUtf8();
+    const QByteArray good = nyaaFeed(item(fields("A", "1"))).toUtf8();
     for (const FakeResponse& response : { FakeResponse::text(good, 502), FakeResponse::text(good + "\xc3") }) {
         server.route("GET", "/", response);
         const auto result = search("A", server.baseUrl().toString());

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString Hash = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567");
+const QString BayHash = QStringLiteral("0123456789ABCDEF0123456789ABCDEF01234567");
 
 class PirateBayClientTest : public IndexClientFixture<PirateBayClient>
 {
@@ -51,7 +51,7 @@ TEST_F(PirateBayClientTest, NothingIsSentForABlankQueryOrAddress)
 TEST_F(PirateBayClientTest, EntryBecomesAReleaseWithAComposedMagnet)
 {
     const QList<ReleaseResult> releases = answer(R"([{"id":"123","name":"Film.2020.1080p","info_hash":")"
-        + Hash.toUtf8() + R"(","leechers":3,"seeders":"12","size":"1400000000","added":"1700000000"}])");
+        + BayHash.toUtf8() + R"(","leechers":3,"seeders":"12","size":"1400000000","added":"1700000000"}])");
 
     ASSERT_EQ(releases.size(), 1);
     const ReleaseResult& release = releases.first();
@@ -63,8 +63,8 @@ TEST_F(PirateBayClientTest, EntryBecomesAReleaseWithAComposedMagnet)
     EXPECT_EQ(release.source, "The Pirate Bay");
     EXPECT_TRUE(release.isPublicSource);
     // The hash stays as written, upper case included.
-    EXPECT_EQ(release.link, MagnetLink::composer(Hash, "Film.2020.1080p"));
-    EXPECT_TRUE(release.link.startsWith("magnet:?xt=urn:btih:" + Hash + "&dn="));
+    EXPECT_EQ(release.link, MagnetLink::composer(BayHash, "Film.2020.1080p"));
+    EXPECT_TRUE(release.link.startsWith("magnet:?xt=urn:btih:" + BayHash + "&dn="));
 }
 
 TEST_F(PirateBayClientTest, UnusableEntriesAreSkippedOneByOne)
@@ -75,7 +75,7 @@ TEST_F(PirateBayClientTest, UnusableEntriesAreSkippedOneByOne)
         QByteArray entry;
         bool kept;
     };
-    const QByteArray hash = Hash.toUtf8();
+    const QByteArray hash = BayHash.toUtf8();
     const Case cases[] = {
         { "placeholder",
             R"({"id":"0","name":"No results returned","info_hash":"0000000000000000000000000000000000000000"})",
@@ -122,7 +122,7 @@ TEST_F(PirateBayClientTest, CountsAndDatesAreReadTolerantly)
     for (const Case& c : cases) {
         const QByteArray comma = c.fields.isEmpty() ? "" : ",";
         const QList<ReleaseResult> releases
-            = answer(R"([{"id":1,"name":"A","info_hash":")" + Hash.toUtf8() + "\"" + comma + c.fields + "}]");
+            = answer(R"([{"id":1,"name":"A","info_hash":")" + BayHash.toUtf8() + "\"" + comma + c.fields + "}]");
         ASSERT_EQ(releases.size(), 1) << c.name;
         EXPECT_EQ(releases.first().seeders, c.seeders) << c.name;
         EXPECT_EQ(releases.first().leechers, 0) << c.name;
@@ -133,7 +133,7 @@ TEST_F(PirateBayClientTest, CountsAndDatesAreReadTolerantly)
 
 TEST_F(PirateBayClientTest, AnswersThatAreNoListOfEntriesGiveNothing)
 {
-    const QByteArray entry = R"({"id":1,"name":"A","info_hash":")" + Hash.toUtf8() + "\"}";
+    const QByteArray entry = R"({"id":1,"name":"A","info_hash":")" + BayHash.toUtf8() + "\"}";
     for (const QByteArray& body : { QByteArray(R"({"results":[)" + entry + "]}"), QByteArray("[" + entry + ",3]"),
              QByteArray("<html>Cloudflare</html>"), QByteArray("[" + entry) }) {
         EXPECT_TRUE(answer(body).isEmpty()) << body.toStdString();

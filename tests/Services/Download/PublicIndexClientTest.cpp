@@ -20,7 +20,7 @@ QByteArray entry(const QByteArray& name)
     return R"({"Name":")" + name + R"(","Magnet":")" + Magnet + R"(","Size":"1.4 GB","Seeders":"12","Leechers":"3"})";
 }
 
-QStringList titles(const QList<ReleaseResult>& releases)
+QStringList indexTitles(const QList<ReleaseResult>& releases)
 {
     QStringList found;
     for (const ReleaseResult& release : releases)
@@ -52,7 +52,7 @@ TEST_F(PublicIndexClientTest, MainRequestNamesTheSiteQueryAndLimit)
         const auto result = search(" Le Film & co\n", "nyaasi", base);
 
         ASSERT_TRUE(result.ok());
-        EXPECT_EQ(titles(*result), QStringList({ "A" }));
+        EXPECT_EQ(indexTitles(*result), QStringList({ "A" }));
         ASSERT_EQ(server.requests().size(), 1);
         EXPECT_EQ(server.requests().first().target, "/api/v1/search?site=nyaasi&query=Le%20Film%20%26%20co&limit=20");
         EXPECT_EQ(server.requests().first().header("User-Agent"), "Vimbo");
@@ -84,7 +84,7 @@ TEST_F(PublicIndexClientTest, SecondFormIsAskedWhenTheFirstGivesNothing)
         const auto result = search("AC/DC live");
 
         ASSERT_TRUE(result.ok()) << c.name;
-        EXPECT_EQ(titles(*result), QStringList({ "Repli" })) << c.name;
+        EXPECT_EQ(indexTitles(*result), QStringList({ "Repli" })) << c.name;
         ASSERT_EQ(server.requestCount(fallbackPath), 1) << c.name;
         EXPECT_EQ(server.requests(fallbackPath).first().target, "/api/torlock/AC/DC%20live") << c.name;
     }
@@ -125,7 +125,7 @@ TEST_F(PublicIndexClientTest, ItemsOfEitherShapeAndSpelling)
         server.route("GET", "/api/torlock/Film", FakeResponse::json("[]"));
         const auto result = search("Film");
         ASSERT_TRUE(result.ok()) << c.name;
-        EXPECT_EQ(titles(*result), c.titles) << c.name;
+        EXPECT_EQ(indexTitles(*result), c.titles) << c.name;
     }
 }
 
@@ -192,7 +192,7 @@ TEST_F(PublicIndexClientTest, AllAsksTheResponsiveSitesAndSurvivesADeadOne)
     const auto result = search("Film", "all");
 
     ASSERT_TRUE(result.ok());
-    QStringList found = titles(*result);
+    QStringList found = indexTitles(*result);
     found.sort();
     EXPECT_EQ(found, QStringList({ "piratebay", "torlock" }));
     QStringList asked;

@@ -39,7 +39,7 @@ class EpisodeComing : public testing::TestWithParam<ComingCase>
 {
 };
 
-ReleaseResult release(const QString& title, std::optional<int> seeders = 5, const QString& source = "Index")
+ReleaseResult episodeRelease(const QString& title, std::optional<int> seeders = 5, const QString& source = "Index")
 {
     ReleaseResult result;
     result.title = title;
@@ -81,9 +81,9 @@ TEST_F(SeriesPick, CodeSeedersAndAReliableSourceThenFrenchWhenPreferred)
         reputation.recordFailure("Bancal");
     reputation.recordFailure("Fragile");
     reputation.recordFailure("Fragile");
-    const QList<ReleaseResult> results { release("Serie.S03E050.1080p"), release("Serie.S03E05.Inconnu", std::nullopt),
-        release("Serie.S03E05.Vide", 0), release("Serie.S03E05.FRENCH.Bancal", 9, "Bancal"),
-        release("Serie.S03E05.1080p", 4, "Fragile"), release("Serie.S03E05.MULTi.720p") };
+    const QList<ReleaseResult> results { episodeRelease("Serie.S03E050.1080p"), episodeRelease("Serie.S03E05.Inconnu", std::nullopt),
+        episodeRelease("Serie.S03E05.Vide", 0), episodeRelease("Serie.S03E05.FRENCH.Bancal", 9, "Bancal"),
+        episodeRelease("Serie.S03E05.1080p", 4, "Fragile"), episodeRelease("Serie.S03E05.MULTi.720p") };
 
     EXPECT_EQ(SeriesWatcher::pick(results, "s03e05", false, reputation)->title, "Serie.S03E05.1080p");
     EXPECT_EQ(SeriesWatcher::pick(results, "s03e05", true, reputation)->title, "Serie.S03E05.MULTi.720p");
@@ -111,7 +111,7 @@ protected:
             [this](ReleaseQuery query) -> QCoro::Task<Availability> {
                 const QString code = EpisodeCoverage::code(*query.season, *query.episode);
                 probed.append(code);
-                co_return Availability { { release("Serie." + code.toUpper() + ".1080p") } };
+                co_return Availability { { episodeRelease("Serie." + code.toUpper() + ".1080p") } };
             },
             reputation, *appSettings, waits);
         watcher->setMissingEpisodes(

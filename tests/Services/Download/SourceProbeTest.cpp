@@ -40,7 +40,7 @@ protected:
     BaseResolver resolver { network };
 };
 
-const QString Magnet = "magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&amp;dn=x";
+const QString ProbeMagnet = "magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567&amp;dn=x";
 
 } // namespace
 
@@ -63,7 +63,7 @@ TEST_F(SourceProbeTest, BlankAddressIsUnreachableWithoutARequest)
 
 TEST_F(SourceProbeTest, EveryMagnetResultCountsOnceTheTitleIsFound)
 {
-    answer({ { "/detail/1", "The.MATRIX.Reloaded.2003.1080p" }, { "/detail/2", "Autre.Film.2003" } }, Magnet);
+    answer({ { "/detail/1", "The.MATRIX.Reloaded.2003.1080p" }, { "/detail/2", "Autre.Film.2003" } }, ProbeMagnet);
     const SourceProbe::Verdict healthy = probe(site.baseUrl().toString());
     ASSERT_TRUE(std::holds_alternative<SourceProbe::Healthy>(healthy.value)) << healthy.summary().toStdString();
     EXPECT_EQ(std::get<SourceProbe::Healthy>(healthy.value).results, 2) << "every magnet counts";

@@ -69,7 +69,7 @@ Torrent incomplete(int id, int peers, qint64 rate = 0)
     return torrent;
 }
 
-QList<qint64> ids(const QList<Torrent>& torrents)
+QList<qint64> torrentIds(const QList<Torrent>& torrents)
 {
     QList<qint64> result;
     for (const Torrent& torrent : torrents)
@@ -90,6 +90,6 @@ TEST(SwarmGroups, StarvedHaveNoPeerAndAtMostOneSeederWellProvidedFiveOrMoreBestF
 
     // 3 reports no count, 9 is missing from the reply: both unknown, both starved. 7 has a peer,
     // 8 two seeders: neither group. 6 receives data: neither group, however many seeders.
-    EXPECT_EQ(ids(groups.starved), (QList<qint64> { 1, 3, 9 }));
-    EXPECT_EQ(ids(groups.wellProvided), (QList<qint64> { 2, 5, 4 }));
+    EXPECT_EQ(torrentIds(groups.starved), (QList<qint64> { 1, 3, 9 }));
+    EXPECT_EQ(torrentIds(groups.wellProvided), (QList<qint64> { 2, 5, 4 }));
 }

@@ -14,7 +14,7 @@ QJsonObject object(const char* json)
     return QJsonDocument::fromJson(json).object();
 }
 
-Torrent withFiles(QList<TorrentFile> files, QString folder = QStringLiteral("/media/films"))
+Torrent torrentWith(QList<TorrentFile> files, QString folder = QStringLiteral("/media/films"))
 {
     Torrent torrent;
     torrent.files = std::move(files);
@@ -161,25 +161,25 @@ INSTANTIATE_TEST_SUITE_P(Ranges, TorrentEta,
 
 TEST(Torrent, MainVideoFileIsTheLargestVideoFirstAmongEquals)
 {
-    const Torrent mixed = withFiles(
+    const Torrent mixed = torrentWith(
         { { 0, "F/sample.mkv", 30'000'000 }, { 1, "F/Film.MKV", 700'000'000 }, { 2, "F/f.srt", 900'000'000 } });
     EXPECT_EQ(mixed.mainVideoFile()->id, 1);
     EXPECT_EQ(mixed.mainVideoPath(), std::optional<QString>("/media/films/F/Film.MKV"));
 
-    const Torrent equal = withFiles({ { 0, "a.mp4", 10 }, { 1, "b.mp4", 10 } });
+    const Torrent equal = torrentWith({ { 0, "a.mp4", 10 }, { 1, "b.mp4", 10 } });
     EXPECT_EQ(equal.mainVideoFile()->id, 0);
 
-    const Torrent noVideo = withFiles({ { 0, "info.nfo", 10 }, { 1, "film.srt", 20 } });
+    const Torrent noVideo = torrentWith({ { 0, "info.nfo", 10 }, { 1, "film.srt", 20 } });
     EXPECT_FALSE(noVideo.mainVideoFile());
     EXPECT_FALSE(noVideo.mainVideoPath());
 
-    EXPECT_FALSE(withFiles({ { 0, "a.mkv", 10 } }, {}).mainVideoPath());
+    EXPECT_FALSE(torrentWith({ { 0, "a.mkv", 10 } }, {}).mainVideoPath());
 }
 
 TEST(Torrent, ANameFromTheTorrentNeverLeadsOutOfItsFolder)
 {
     for (const char* name : { "../../.bashrc.mkv", "/etc/film.mkv", "F/../../x.mkv", "~/x.mkv" })
-        EXPECT_FALSE(withFiles({ { 0, name, 10 } }).mainVideoPath()) << name;
+        EXPECT_FALSE(torrentWith({ { 0, name, 10 } }).mainVideoPath()) << name;
 
     EXPECT_EQ(SafePath::inside("/media/films/", "F/./a.mkv"), std::optional<QString>("/media/films/F/a.mkv"));
     EXPECT_EQ(SafePath::inside("/media/films", "a..b.mkv"), std::optional<QString>("/media/films/a..b.mkv"));

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QByteArray Hash = "0123456789abcdef0123456789abcdef01234567";
+const QByteArray CsvHash = "0123456789abcdef0123456789abcdef01234567";
 
 class TorrentsCsvClientTest : public IndexClientFixture<TorrentsCsvClient>
 {
@@ -42,14 +42,14 @@ TEST_F(TorrentsCsvClientTest, TorrentsWithSeedersBecomeReleases)
 {
     const QList<ReleaseResult> releases = answer(R"({"torrents":[
         {"name":" Film.2020 ","infohash":")"
-        + Hash + R"(","seeders":"12","leechers":3,"size_bytes":734003200,
+        + CsvHash + R"(","seeders":"12","leechers":3,"size_bytes":734003200,
          "created_unix":1700000000},
         {"name":"Sans.Pairs","infohash":")"
-        + Hash + R"(","seeders":0},
+        + CsvHash + R"(","seeders":0},
         {"name":"Minimal","infohash":"	)"
-        + Hash + R"( ","seeders":1,"created_unix":0},
+        + CsvHash + R"( ","seeders":1,"created_unix":0},
         {"name":"","infohash":")"
-        + Hash + R"(","seeders":5},
+        + CsvHash + R"(","seeders":5},
         {"name":"Mauvais.Hash","infohash":"0123","seeders":5},
         {"name":"Hash.Nul","infohash":"0000000000000000000000000000000000000000","seeders":5}
     ]})");
@@ -63,18 +63,18 @@ TEST_F(TorrentsCsvClientTest, TorrentsWithSeedersBecomeReleases)
     EXPECT_EQ(full.date, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
     EXPECT_EQ(full.source, "Torrents-CSV");
     EXPECT_TRUE(full.isPublicSource);
-    EXPECT_EQ(full.link, MagnetLink::composer(Hash, " Film.2020 "));
+    EXPECT_EQ(full.link, MagnetLink::composer(CsvHash, " Film.2020 "));
     const ReleaseResult& minimal = releases.at(1);
     EXPECT_EQ(minimal.leechers, 0);
     EXPECT_EQ(minimal.sizeBytes, 0);
     EXPECT_FALSE(minimal.date);
     // The blanks around the hash do not reach the link.
-    EXPECT_EQ(minimal.link, MagnetLink::composer(Hash, "Minimal"));
+    EXPECT_EQ(minimal.link, MagnetLink::composer(CsvHash, "Minimal"));
 }
 
 TEST_F(TorrentsCsvClientTest, AnswersOfAnotherShapeGiveNothing)
 {
-    const QByteArray torrent = R"({"name":"A","infohash":")" + Hash + R"(","seeders":1})";
+    const QByteArray torrent = R"({"name":"A","infohash":")" + CsvHash + R"(","seeders":1})";
     const std::pair<QByteArray, int> answers[] = {
         { "{}", 200 },
         { R"({"torrents":{"a":1}})", 200 },

@@ -17,7 +17,7 @@ using Items = QList<std::pair<QString, QString>>;
 namespace {
 
 const QString ApiPath = QStringLiteral("/api/v2.0/indexers/all/results/torznab/api");
-const QByteArray Hash = "0123456789abcdef0123456789abcdef01234567";
+const QByteArray TorznabHash = "0123456789abcdef0123456789abcdef01234567";
 
 QByteArray feed(const QByteArray& items)
 {
@@ -198,17 +198,17 @@ TEST_F(TorznabIndexTest, EnclosureWinsAndLinkTextOrMagnetOnlyFillAnEmptyLink)
     const QList<ReleaseResult> releases = read(R"(
     <item><title>MagnetThenEnclosure</title>
       <torznab:attr name="magneturl" value="magnet:?xt=urn:btih:)"
-        + Hash + R"("/>
+        + TorznabHash + R"("/>
       <enclosure url="http://indexer.example/dl/2" length="555" type="application/x-bittorrent"/>
     </item>
     <item><title>LinkThenMagnet</title>
       <link>http://indexer.example/dl/3</link>
       <torznab:attr name="magneturl" value="magnet:?xt=urn:btih:)"
-        + Hash + R"("/>
+        + TorznabHash + R"("/>
     </item>
     <item><title>MagnetThenLink</title>
       <torznab:attr name="magneturl" value="magnet:?xt=urn:btih:)"
-        + Hash + R"("/>
+        + TorznabHash + R"("/>
       <link>http://indexer.example/dl/4</link>
     </item>
     <item><title>EnclosureThenLink</title>
@@ -220,7 +220,7 @@ TEST_F(TorznabIndexTest, EnclosureWinsAndLinkTextOrMagnetOnlyFillAnEmptyLink)
     EXPECT_EQ(releases.at(0).link, "http://indexer.example/dl/2");
     EXPECT_EQ(releases.at(0).sizeBytes, 555);
     EXPECT_EQ(releases.at(1).link, "http://indexer.example/dl/3");
-    EXPECT_EQ(releases.at(2).link, "magnet:?xt=urn:btih:" + Hash);
+    EXPECT_EQ(releases.at(2).link, "magnet:?xt=urn:btih:" + TorznabHash);
     EXPECT_EQ(releases.at(3).link, "http://indexer.example/dl/5");
 }
 

@@ -26,14 +26,14 @@ FakeResponse success(const QByteArray& arguments = {})
 }
 
 // waitFor needs a default-constructible value.
-QCoro::Task<std::optional<TransmissionRPC::Reply>> optional(QCoro::Task<TransmissionRPC::Reply> task)
+QCoro::Task<std::optional<TransmissionRPC::Reply>> asOptional(QCoro::Task<TransmissionRPC::Reply> task)
 {
     co_return co_await std::move(task);
 }
 
 TransmissionRPC::Reply call(TransmissionRPC& rpc, const QString& method, const QJsonObject& arguments = {})
 {
-    return *QCoro::waitFor(optional(rpc.call(method, arguments)));
+    return *QCoro::waitFor(asOptional(rpc.call(method, arguments)));
 }
 
 QJsonObject bodyOf(const RecordedRequest& request)

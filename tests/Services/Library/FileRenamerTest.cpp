@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Pairs = QList<std::pair<QString, QString>>;
+using Renames = QList<std::pair<QString, QString>>;
 
 // Files are dated an hour before this moment unless a test says otherwise.
 const QDateTime Now(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
@@ -62,7 +62,7 @@ TEST_F(FileRenamerTest, filmGetsItsTitleAndYearInItsOwnFolder)
 
     const FileRenamer::Answer answer = FileRenamer::rename(film, {}, Now);
 
-    EXPECT_EQ(answer.outcome.renamed, (Pairs { { u"title.part.two.2001.mkv"_s, u"Title - PartTwo (2001).mkv"_s } }));
+    EXPECT_EQ(answer.outcome.renamed, (Renames { { u"title.part.two.2001.mkv"_s, u"Title - PartTwo (2001).mkv"_s } }));
     EXPECT_TRUE(answer.outcome.skipped.isEmpty());
     EXPECT_EQ(answer.paths.value(u"id-title.part.two.2001.mkv"_s), dir.filePath(u"Title - PartTwo (2001).mkv"_s));
     EXPECT_EQ(onDisk(), QStringList { u"Title - PartTwo (2001).mkv"_s });
@@ -78,7 +78,7 @@ TEST_F(FileRenamerTest, episodesGetUnpaddedNumbersAndTheirTitleWhenTheyHaveOne)
     const FileRenamer::Answer answer = FileRenamer::rename(show, {}, Now);
 
     EXPECT_EQ(answer.outcome.renamed,
-        (Pairs { { u"lost.s01e02.mkv"_s, u"Lost - S1 - E2 - Tabula Rasa.mkv"_s },
+        (Renames { { u"lost.s01e02.mkv"_s, u"Lost - S1 - E2 - Tabula Rasa.mkv"_s },
             { u"show.s01e10.avi"_s, u"Lost - S1 - E10.avi"_s } }));
     EXPECT_EQ(answer.outcome.skipped, QStringList { u"extra.mkv"_s });
     EXPECT_EQ(answer.paths.size(), 2);
@@ -104,7 +104,7 @@ TEST_F(FileRenamerTest, filmInSeveralPartsIsLeftWholeAndMissingPartsAreNotListed
     const LibraryItem onePartLeft
         = item(MediaKind::movie, u"Alien"_s, 1979, { file(u"gone.mkv"_s, std::nullopt), split.files[0] });
     EXPECT_EQ(
-        FileRenamer::rename(onePartLeft, {}, Now).outcome.renamed, (Pairs { { u"cd1.mkv"_s, u"Alien (1979).mkv"_s } }));
+        FileRenamer::rename(onePartLeft, {}, Now).outcome.renamed, (Renames { { u"cd1.mkv"_s, u"Alien (1979).mkv"_s } }));
 }
 
 TEST_F(FileRenamerTest, recentFilesWaitFiveMinutes)
@@ -142,7 +142,7 @@ TEST_F(FileRenamerTest, cleanNameAlreadyThereAndNoExtension)
 
     QFile::remove(dir.filePath(u"Alien (1979).mkv"_s));
     const LibraryItem bare = item(MediaKind::movie, u"Alien"_s, 1979, { file(u"alien"_s) });
-    EXPECT_EQ(FileRenamer::rename(bare, {}, Now).outcome.renamed, (Pairs { { u"alien"_s, u"Alien (1979)"_s } }));
+    EXPECT_EQ(FileRenamer::rename(bare, {}, Now).outcome.renamed, (Renames { { u"alien"_s, u"Alien (1979)"_s } }));
 }
 
 TEST_F(FileRenamerTest, takenNameIsNeverReplaced)

@@ -11,13 +11,13 @@ namespace {
 
 using MetadataClientTest::PrintTo;
 
-const QString RelayPath = QStringLiteral("/functions/v1/omdb");
-const QString UserKey = QStringLiteral("cle-perso-omdb");
+const QString OMDbRelayPath = QStringLiteral("/functions/v1/omdb");
+const QString OMDbUserKey = QStringLiteral("cle-perso-omdb");
 
-class OMDbClientTest : public Environment
+class OMDbClientTest : public MetadataClientTest::Environment
 {
 protected:
-    [[nodiscard]] OMDbClient client(const QString& key = UserKey)
+    [[nodiscard]] OMDbClient client(const QString& key = OMDbUserKey)
     {
         return OMDbClient { .http = &http,
             .apiKey = key,
@@ -30,7 +30,7 @@ protected:
     {
         if (mode == Mode::switchedToRelay)
             relaySwitch.turnOn();
-        return client(mode == Mode::noKey ? QString() : UserKey);
+        return client(mode == Mode::noKey ? QString() : OMDbUserKey);
     }
 
     /// The only request either host received.
@@ -41,13 +41,13 @@ protected:
     }
 };
 
-using Call = std::function<QCoro::Task<Result<OMDbResponse, HTTPError>>(const OMDbClient&)>;
+using OMDbCall = std::function<QCoro::Task<Result<OMDbResponse, HTTPError>>(const OMDbClient&)>;
 using Items = QList<std::pair<QString, QString>>;
 
 struct RequestCase
 {
     const char* name;
-    Call call;
+    OMDbCall call;
     Items items; ///< sorted by name, without the key
 };
 
@@ -69,7 +69,7 @@ TEST_P(OMDbRequestTest, AsksItsItemsOfTheHostOfTheMode)
 {
     const auto& [c, mode] = GetParam();
     service.route("GET", "/", FakeResponse::json(fixture("omdb/movie.json")));
-    backend.route("GET", RelayPath, FakeResponse::json(fixture("omdb/movie.json")));
+    backend.route("GET", OMDbRelayPath, FakeResponse::json(fixture("omdb/movie.json")));
 
     const auto result = drive(c.call(client(mode)), clock);
 
@@ -78,12 +78,12 @@ TEST_P(OMDbRequestTest, AsksItsItemsOfTheHostOfTheMode)
     const RecordedRequest request = onlyRequest();
     Items expected = c.items;
     if (mode == Mode::direct) {
-        expected.prepend({ QStringLiteral("apikey"), UserKey });
+        expected.prepend({ QStringLiteral("apikey"), OMDbUserKey });
         EXPECT_EQ(service.requestCount("/"), 1);
         EXPECT_TRUE(request.header("apikey").isEmpty());
         EXPECT_TRUE(request.header("authorization").isEmpty());
     } else {
-        EXPECT_EQ(backend.requestCount(RelayPath), 1);
+        EXPECT_EQ(backend.requestCount(OMDbRelayPath), 1);
         expectRelayHeaders(request);
     }
     EXPECT_EQ(request.query.queryItems(QUrl::FullyDecoded), expected);
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, OMDbAnswerTest, ::testing::ValuesIn(AnswerCase
 TEST_F(OMDbClientTest, RefusedKeyFailsThenTheSwitchSendsTheRequestThroughTheRelay)
 {
     service.route("GET", "/", FakeResponse::json(fixture("omdb/refused.json"), 401));
-    backend.route("GET", RelayPath, FakeResponse::json(fixture("omdb/movie.json")));
+    backend.route("GET", OMDbRelayPath, FakeResponse::json(fixture("omdb/movie.json")));
     const OMDbClient withKey = client();
 
     const auto refused = drive(withKey.byTitle("Les Évadés", 1994, MediaKind::movie), clock);
@@ -170,20 +170,20 @@ TEST_F(OMDbClientTest, RefusedKeyFailsThenTheSwitchSendsTheRequestThroughTheRela
 
     ASSERT_TRUE(relayed.ok());
     EXPECT_EQ(relayed->title, "The Shawshank Redemption");
-    ASSERT_EQ(backend.requestCount(RelayPath), 1);
-    EXPECT_FALSE(backend.requests(RelayPath).first().query.hasQueryItem("apikey"));
+    ASSERT_EQ(backend.requestCount(OMDbRelayPath), 1);
+    EXPECT_FALSE(backend.requests(OMDbRelayPath).first().query.hasQueryItem("apikey"));
     expectNoBackendKeyAtService();
 }
 
 TEST_F(OMDbClientTest, RelayDownReportsTheFailureAfterThreeAttempts)
 {
-    backend.route("GET", RelayPath, FakeResponse::text("indisponible", 502));
+    backend.route("GET", OMDbRelayPath, FakeResponse::text("indisponible", 502));
 
     const auto result = drive(client(QString()).byIMDbID("tt0111161"), clock);
 
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), HTTPError::server(502, QStringLiteral("indisponible")));
-    EXPECT_EQ(backend.requestCount(RelayPath), 3);
+    EXPECT_EQ(backend.requestCount(OMDbRelayPath), 3);
     EXPECT_EQ(service.requests().size(), 0);
 }
 
@@ -191,11 +191,11 @@ class OMDbKeyTest : public OMDbClientTest, public ::testing::WithParamInterface<
 {
 };
 
-const KeyTestCase KeyTestCases[] = {
-    { "accepted", UserKey, false, 200, "movie.json", std::nullopt, 1 },
-    { "acceptedWhileRelayOn", UserKey, true, 200, "movie.json", std::nullopt, 1 },
-    { "refused", UserKey, false, 401, "refused.json", HTTPError::Kind::unauthorized, 1 },
-    { "refusedWhileRelayOn", UserKey, true, 401, "refused.json", HTTPError::Kind::unauthorized, 1 },
+const KeyTestCase OMDbKeyCases[] = {
+    { "accepted", OMDbUserKey, false, 200, "movie.json", std::nullopt, 1 },
+    { "acceptedWhileRelayOn", OMDbUserKey, true, 200, "movie.json", std::nullopt, 1 },
+    { "refused", OMDbUserKey, false, 401, "refused.json", HTTPError::Kind::unauthorized, 1 },
+    { "refusedWhileRelayOn", OMDbUserKey, true, 401, "refused.json", HTTPError::Kind::unauthorized, 1 },
     { "empty", "", false, 200, "movie.json", HTTPError::Kind::missingKey, 0 },
     { "blank", " ", true, 200, "movie.json", HTTPError::Kind::missingKey, 0 },
 };
@@ -204,7 +204,7 @@ TEST_P(OMDbKeyTest, TestsTheTypedKeyAgainstOMDbItself)
 {
     const KeyTestCase& c = GetParam();
     service.route("GET", "/", FakeResponse::json(fixture("omdb/" + c.answer), c.status));
-    backend.route("GET", RelayPath, FakeResponse::json(fixture("omdb/movie.json")));
+    backend.route("GET", OMDbRelayPath, FakeResponse::json(fixture("omdb/movie.json")));
     if (c.switchOn)
         relaySwitch.turnOn();
 
@@ -220,10 +220,10 @@ TEST_P(OMDbKeyTest, TestsTheTypedKeyAgainstOMDbItself)
     expectNoBackendKeyAtService();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OMDbKeyTest, ::testing::ValuesIn(KeyTestCases),
+INSTANTIATE_TEST_SUITE_P(Cases, OMDbKeyTest, ::testing::ValuesIn(OMDbKeyCases),
     [](const auto& info) { return std::string(info.param.name); });
 
-OMDbResponse decoded(const QByteArray& json)
+OMDbResponse decodedOMDb(const QByteArray& json)
 {
     Result<OMDbResponse, StrictJson::Error> record = StrictJson::decode<OMDbResponse>(json);
     EXPECT_TRUE(record.ok()) << json.toStdString();
@@ -232,7 +232,7 @@ OMDbResponse decoded(const QByteArray& json)
 
 TEST(OMDbRatings, ReadsTheRecordAndItsRatings)
 {
-    const OMDbResponse full = decoded(fixture("omdb/movie.json"));
+    const OMDbResponse full = decodedOMDb(fixture("omdb/movie.json"));
 
     EXPECT_EQ(full.title, "The Shawshank Redemption");
     EXPECT_EQ(full.imdbRating, "9.3");
@@ -243,7 +243,7 @@ TEST(OMDbRatings, ReadsTheRecordAndItsRatings)
     ASSERT_TRUE(full.ratings.has_value());
     EXPECT_EQ(full.ratings->size(), 3);
 
-    const OMDbResponse unavailable = decoded(fixture("omdb/not_available.json"));
+    const OMDbResponse unavailable = decodedOMDb(fixture("omdb/not_available.json"));
 
     EXPECT_EQ(unavailable.votesText(), std::nullopt);
     EXPECT_EQ(unavailable.rottenTomatoesScore(), std::nullopt); // a later Rotten entry is not tried
@@ -287,7 +287,7 @@ const NumberCase NumberCases[] = {
 TEST_P(OMDbNumberTest, ReadsOnlyPlainWholeNumbers)
 {
     const NumberCase& c = GetParam();
-    const OMDbResponse record = decoded(c.json);
+    const OMDbResponse record = decodedOMDb(c.json);
 
     EXPECT_EQ(record.votesText(), c.votes);
     EXPECT_EQ(record.rottenTomatoesScore(), c.rottenTomatoes);

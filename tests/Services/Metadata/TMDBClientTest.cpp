@@ -13,8 +13,8 @@ namespace {
 
 using MetadataClientTest::PrintTo;
 
-const QString RelayPath = QStringLiteral("/functions/v1/tmdb");
-const QString UserKey = QStringLiteral("cle-perso-tmdb");
+const QString TMDBRelayPath = QStringLiteral("/functions/v1/tmdb");
+const QString TMDBUserKey = QStringLiteral("cle-perso-tmdb");
 
 QString describe(const QList<TMDBMovieSummary>& items)
 {
@@ -97,7 +97,7 @@ template <typename T> QCoro::Task<QString> described(QCoro::Task<Result<T, HTTPE
     co_return result ? describe(*result) : QStringLiteral("échec : ") + result.error().description();
 }
 
-using Call = std::function<QCoro::Task<QString>(const TMDBClient&)>;
+using TMDBCall = std::function<QCoro::Task<QString>(const TMDBClient&)>;
 using Items = QList<std::pair<QString, QString>>;
 
 /// One operation: the TMDB path it asks, its own query items, the answer it reads and what it makes of it.
@@ -107,7 +107,7 @@ struct OperationCase
     QString path;
     Items items;
     QString fixture;
-    Call call;
+    TMDBCall call;
     QString expected;
 };
 
@@ -203,10 +203,10 @@ const OperationCase OperationCases[] = {
         "1396 Breaking Bad, 1397 Kaamelott" },
 };
 
-class TMDBClientTest : public Environment
+class TMDBClientTest : public MetadataClientTest::Environment
 {
 protected:
-    [[nodiscard]] TMDBClient client(const QString& key = UserKey)
+    [[nodiscard]] TMDBClient client(const QString& key = TMDBUserKey)
     {
         return TMDBClient { .http = &http,
             .apiKey = key,
@@ -219,7 +219,7 @@ protected:
     {
         if (mode == Mode::switchedToRelay)
             relaySwitch.turnOn();
-        return client(mode == Mode::noKey ? QString() : UserKey);
+        return client(mode == Mode::noKey ? QString() : TMDBUserKey);
     }
 
     /// The fake host a request of `mode` reaches, and the path it asks there.
@@ -227,7 +227,7 @@ protected:
     {
         if (mode == Mode::direct)
             return { &service, tmdbPath };
-        return { &backend, RelayPath + tmdbPath };
+        return { &backend, TMDBRelayPath + tmdbPath };
     }
 
     /// The request's query holds exactly `items`, "language", and the user's key when direct,
@@ -237,7 +237,7 @@ protected:
         if (std::none_of(items.begin(), items.end(), [](const auto& item) { return item.first == "language"; }))
             items.append({ QStringLiteral("language"), language });
         if (mode == Mode::direct)
-            items.append({ QStringLiteral("api_key"), UserKey });
+            items.append({ QStringLiteral("api_key"), TMDBUserKey });
         std::sort(items.begin(), items.end());
         EXPECT_EQ(request.query.queryItems(QUrl::FullyDecoded), items);
     }
@@ -389,7 +389,7 @@ TEST_F(TMDBClientTest, AnAddressThatCannotBeBuiltIsInvalidURL)
 TEST_F(TMDBClientTest, RefusedKeyFailsThenTheSwitchSendsEveryRequestThroughTheRelay)
 {
     service.route("GET", "/3/movie/27205", FakeResponse::json(fixture("tmdb/client/refused.json"), 401));
-    backend.route("GET", RelayPath + "/3/movie/27205", FakeResponse::json(fixture("tmdb/client/movie_detail.json")));
+    backend.route("GET", TMDBRelayPath + "/3/movie/27205", FakeResponse::json(fixture("tmdb/client/movie_detail.json")));
     const TMDBClient withKey = client();
 
     const auto refused = drive(withKey.movie(27205), clock);
@@ -402,8 +402,8 @@ TEST_F(TMDBClientTest, RefusedKeyFailsThenTheSwitchSendsEveryRequestThroughTheRe
 
     ASSERT_TRUE(relayed.ok()) << relayed.error().description().toStdString();
     EXPECT_EQ(relayed->id, 27205);
-    ASSERT_EQ(backend.requestCount(RelayPath + "/3/movie/27205"), 1);
-    const RecordedRequest request = backend.requests(RelayPath + "/3/movie/27205").first();
+    ASSERT_EQ(backend.requestCount(TMDBRelayPath + "/3/movie/27205"), 1);
+    const RecordedRequest request = backend.requests(TMDBRelayPath + "/3/movie/27205").first();
     EXPECT_FALSE(request.query.hasQueryItem("api_key"));
     expectRelayHeaders(request);
     expectNoBackendKeyAtService();
@@ -411,13 +411,13 @@ TEST_F(TMDBClientTest, RefusedKeyFailsThenTheSwitchSendsEveryRequestThroughTheRe
 
 TEST_F(TMDBClientTest, RelayDownReportsTheFailureAfterThreeAttempts)
 {
-    backend.route("GET", RelayPath + "/3/trending/movie/week", FakeResponse::text("panne", 503));
+    backend.route("GET", TMDBRelayPath + "/3/trending/movie/week", FakeResponse::text("panne", 503));
 
     const auto unavailable = drive(client(QString()).trendingMovies(1), clock);
 
     ASSERT_FALSE(unavailable.ok());
     EXPECT_EQ(unavailable.error(), HTTPError::server(503, QStringLiteral("panne")));
-    EXPECT_EQ(backend.requestCount(RelayPath + "/3/trending/movie/week"), 3);
+    EXPECT_EQ(backend.requestCount(TMDBRelayPath + "/3/trending/movie/week"), 3);
 
     backend.close();
     const auto unreachable = drive(client(QString()).trendingMovies(1), clock);
@@ -511,11 +511,11 @@ class TMDBKeyTest : public TMDBClientTest, public ::testing::WithParamInterface<
 {
 };
 
-const KeyTestCase KeyTestCases[] = {
-    { "accepted", UserKey, false, 200, "configuration.json", std::nullopt, 1 },
-    { "acceptedWhileRelayOn", UserKey, true, 200, "configuration.json", std::nullopt, 1 },
-    { "refused", UserKey, false, 401, "refused.json", HTTPError::Kind::unauthorized, 1 },
-    { "refusedWhileRelayOn", UserKey, true, 401, "refused.json", HTTPError::Kind::unauthorized, 1 },
+const KeyTestCase TMDBKeyCases[] = {
+    { "accepted", TMDBUserKey, false, 200, "configuration.json", std::nullopt, 1 },
+    { "acceptedWhileRelayOn", TMDBUserKey, true, 200, "configuration.json", std::nullopt, 1 },
+    { "refused", TMDBUserKey, false, 401, "refused.json", HTTPError::Kind::unauthorized, 1 },
+    { "refusedWhileRelayOn", TMDBUserKey, true, 401, "refused.json", HTTPError::Kind::unauthorized, 1 },
     { "empty", "", false, 200, "configuration.json", HTTPError::Kind::missingKey, 0 },
     { "blank", "  \t", true, 200, "configuration.json", HTTPError::Kind::missingKey, 0 },
 };
@@ -524,7 +524,7 @@ TEST_P(TMDBKeyTest, TestsTheTypedKeyAgainstTMDBItself)
 {
     const KeyTestCase& c = GetParam();
     service.route("GET", "/3/configuration", FakeResponse::json(fixture("tmdb/client/" + c.answer), c.status));
-    backend.route("GET", RelayPath + "/3/configuration", FakeResponse::json("{}"));
+    backend.route("GET", TMDBRelayPath + "/3/configuration", FakeResponse::json("{}"));
     if (c.switchOn)
         relaySwitch.turnOn();
 
@@ -537,7 +537,7 @@ TEST_P(TMDBKeyTest, TestsTheTypedKeyAgainstTMDBItself)
     expectNoBackendKeyAtService();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TMDBKeyTest, ::testing::ValuesIn(KeyTestCases),
+INSTANTIATE_TEST_SUITE_P(Cases, TMDBKeyTest, ::testing::ValuesIn(TMDBKeyCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TMDBImageURL, FormsImageAddresses)

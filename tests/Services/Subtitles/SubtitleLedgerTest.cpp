@@ -17,7 +17,7 @@ using State = SubtitleLedger::State;
 
 const QDateTime Reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
 
-void write(const QString& path, const QByteArray& bytes)
+void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -44,11 +44,11 @@ TEST(SubtitleLedger, LoadsOnlyAWholeBookOfItsRule)
         { "pas du json", 0 },
     };
     for (const auto& [json, count] : cases) {
-        write(path, json);
+        writeBytes(path, json);
         const SubtitleLedger ledger(path);
         EXPECT_EQ(ledger.entries().size(), count) << json;
     }
-    write(path, cases[0].first);
+    writeBytes(path, cases[0].first);
     const SubtitleLedger ledger(path);
     EXPECT_EQ(ledger.entry("F42"), (SubtitleLedger::Entry { State::notFound, Reference.addMSecs(100500) }));
     EXPECT_FALSE(ledger.hasPendingChanges()) << "nothing is written at load";

@@ -48,7 +48,7 @@ TEST_P(NameRules, ReadTagsAndBadgeFromTheName)
 INSTANTIATE_TEST_SUITE_P(
     Names, NameRules, ::testing::ValuesIn(NameCases), [](const auto& info) { return std::string(info.param.name); });
 
-Torrent transfer(double percentDone, Torrent::Status status = Torrent::Status::Downloading)
+Torrent rowTransfer(double percentDone, Torrent::Status status = Torrent::Status::Downloading)
 {
     Torrent torrent;
     torrent.id = 1;
@@ -69,7 +69,7 @@ QStringList texts(const QList<StatusItem>& items)
 
 TEST(StatusLine, CompleteTransferShowsSharing)
 {
-    Torrent seeding = transfer(1.0, Torrent::Status::Seeding);
+    Torrent seeding = rowTransfer(1.0, Torrent::Status::Seeding);
     seeding.uploadedBytes = 2'100'000'000;
     seeding.downloadedBytes = 0;
 
@@ -89,19 +89,19 @@ TEST(StatusLine, CompleteTransferShowsSharing)
 
 TEST(StatusLine, LibraryFileBeatsTheDaemonsState)
 {
-    const Torrent rescue = transfer(0.4, Torrent::Status::Downloading);
+    const Torrent rescue = rowTransfer(0.4, Torrent::Status::Downloading);
 
     EXPECT_EQ(texts(statusItems(rescue, { .seedsLibraryFile = true })),
         QStringList({ "En attente de vérification", "4,2 Go", "fichier de votre médiathèque" }));
-    EXPECT_EQ(statusItems(transfer(0.4, Torrent::Status::Checking), { .seedsLibraryFile = true }).first().text,
+    EXPECT_EQ(statusItems(rowTransfer(0.4, Torrent::Status::Checking), { .seedsLibraryFile = true }).first().text,
         QStringLiteral("Vérification"));
     // A complete transfer shows its sharing whatever else it is.
-    EXPECT_EQ(statusItems(transfer(1.0), { .seedsLibraryFile = true }).first().text, QStringLiteral("En partage"));
+    EXPECT_EQ(statusItems(rowTransfer(1.0), { .seedsLibraryFile = true }).first().text, QStringLiteral("En partage"));
 }
 
 TEST(StatusLine, TransferInProgress)
 {
-    Torrent downloading = transfer(0.999);
+    Torrent downloading = rowTransfer(0.999);
     downloading.downloadRate = 2 * 1024 * 1024;
     downloading.etaSeconds = 125;
     downloading.peersConnected = 12;
@@ -109,7 +109,7 @@ TEST(StatusLine, TransferInProgress)
     EXPECT_EQ(texts(statusItems(downloading, {})),
         QStringList({ "Téléchargement", "99 %", "4,2 Go", "2 Mo/s", "2 min restantes", "3/12 pairs" }));
 
-    const Torrent paused = transfer(0.5, Torrent::Status::Stopped);
+    const Torrent paused = rowTransfer(0.5, Torrent::Status::Stopped);
     EXPECT_EQ(texts(statusItems(paused, {})), QStringList({ "En pause", "50 %", "4,2 Go", "connexion aux pairs…" }));
 
     Torrent leftoverRate = paused;
@@ -120,11 +120,11 @@ TEST(StatusLine, TransferInProgress)
 TEST(StatusLine, ScheduledStartShowsOnlyWhileStopped)
 {
     const QDateTime at = QDateTime(QDate(2026, 12, 13), QTime(22, 0));
-    const QList<StatusItem> waiting = statusItems(transfer(0, Torrent::Status::Stopped), { .scheduledStart = at });
+    const QList<StatusItem> waiting = statusItems(rowTransfer(0, Torrent::Status::Stopped), { .scheduledStart = at });
     EXPECT_EQ(waiting.first().text, QStringLiteral("Démarre ") + shortTime(at));
     EXPECT_EQ(waiting.first().tone, Tone::accent);
 
-    EXPECT_EQ(statusItems(transfer(0.1), { .scheduledStart = at }).first().text, QStringLiteral("Téléchargement"));
+    EXPECT_EQ(statusItems(rowTransfer(0.1), { .scheduledStart = at }).first().text, QStringLiteral("Téléchargement"));
 }
 
 TEST(StatusLine, StateLabelsAndPercent)
@@ -137,8 +137,8 @@ TEST(StatusLine, StateLabelsAndPercent)
         EXPECT_EQ(stateLabel(status), QString::fromUtf8(label));
     EXPECT_EQ(wholePercent(0.999), 99);
     EXPECT_EQ(wholePercent(0.5), 50);
-    EXPECT_TRUE(isComplete(transfer(1.0)));
-    EXPECT_FALSE(isComplete(transfer(0.999)));
+    EXPECT_TRUE(isComplete(rowTransfer(1.0)));
+    EXPECT_FALSE(isComplete(rowTransfer(0.999)));
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-QJsonObject transfer(int id, const QString& name, double percentDone, int status, qint64 size)
+QJsonObject renderedTransfer(int id, const QString& name, double percentDone, int status, qint64 size)
 {
     QJsonObject entry
         = FakeTransmission::transfer(id, QStringLiteral("%1").arg(id, 40, 10, QLatin1Char('c')), status, percentDone);
@@ -88,23 +88,23 @@ protected:
 
 TEST_F(DownloadScreensRender, DownloadsScreenWithEveryKindOfRow)
 {
-    QJsonObject active = transfer(1, "Dune.Part.Two.2024.MULTi.2160p.WEB-DL", 0.62, 4, 18'400'000'000);
+    QJsonObject active = renderedTransfer(1, "Dune.Part.Two.2024.MULTi.2160p.WEB-DL", 0.62, 4, 18'400'000'000);
     active.insert("rateDownload", 6'200'000);
     active.insert("eta", 1140);
     active.insert("peersConnected", 24);
     active.insert("peersSendingToUs", 9);
-    QJsonObject paused = transfer(2, "The.Bear.S03E04.1080p.WEB-DL.VOSTFR", 0.35, 0, 1'300'000'000);
+    QJsonObject paused = renderedTransfer(2, "The.Bear.S03E04.1080p.WEB-DL.VOSTFR", 0.35, 0, 1'300'000'000);
     paused.insert("rateDownload", 0);
-    QJsonObject seeding = transfer(3, "Anatomie.d.une.chute.2023.FRENCH.1080p.BluRay", 1.0, 6, 9'800'000'000);
+    QJsonObject seeding = renderedTransfer(3, "Anatomie.d.une.chute.2023.FRENCH.1080p.BluRay", 1.0, 6, 9'800'000'000);
     seeding.insert("uploadedEver", qint64(4'100'000'000));
     seeding.insert("rateUpload", 350'000);
     seeding.insert("peersConnected", 3);
-    QJsonObject failed = transfer(4, "Shogun.2024.S01.1080p.TRUEFRENCH.HDTV", 0.08, 4, 21'000'000'000);
+    QJsonObject failed = renderedTransfer(4, "Shogun.2024.S01.1080p.TRUEFRENCH.HDTV", 0.08, 4, 21'000'000'000);
     failed.insert("rateDownload", 0);
     failed.insert("trackerStats",
         QJsonArray {
             QJsonObject { { "seederCount", 0 }, { "lastAnnounceResult", "Ratio too low: 0.35, minimum is 1.0" } } });
-    QJsonObject broken = transfer(5, "Oppenheimer.2023.720p.BDRip", 0.41, 0, 3'900'000'000);
+    QJsonObject broken = renderedTransfer(5, "Oppenheimer.2023.720p.BDRip", 0.41, 0, 3'900'000'000);
     broken.insert("errorString", "Aucune donnée trouvée ! Vérifiez que le disque est connecté.");
     fake.torrents = { active, paused, failed, broken, seeding };
     // Paused by the user: no background step starts them again.

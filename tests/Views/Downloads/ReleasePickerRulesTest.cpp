@@ -51,7 +51,7 @@ TEST_P(DestinationKind, SeasonPacksGoToTheSeriesFolder)
 INSTANTIATE_TEST_SUITE_P(Titles, DestinationKind, ::testing::ValuesIn(KindCases),
     [](const auto& info) { return std::string(info.param.name); });
 
-ReleaseResult release(const char* title, const char* source = "Index A")
+ReleaseResult pickable(const char* title, const char* source = "Index A")
 {
     ReleaseResult result;
     result.title = QString::fromUtf8(title);
@@ -69,9 +69,9 @@ QStringList titles(const QList<ReleaseResult>& releases)
 
 TEST(VisibleReleases, FiltersHideWhatThePreferencesRuleOut)
 {
-    const QList<ReleaseResult> shown { release("Film.2020.MULTi.1080p"), release("Film.VF.1080p"),
-        release("Film.2020.1080p.ENG"), release("VFFilm"), release("Film.720p.FRENCH"), release("Film.2160p.MULTI"),
-        release("Film.FRENCH"), release("Film.MULTI.1080p", "Refusé") };
+    const QList<ReleaseResult> shown { pickable("Film.2020.MULTi.1080p"), pickable("Film.VF.1080p"),
+        pickable("Film.2020.1080p.ENG"), pickable("VFFilm"), pickable("Film.720p.FRENCH"), pickable("Film.2160p.MULTI"),
+        pickable("Film.FRENCH"), pickable("Film.MULTI.1080p", "Refusé") };
 
     EXPECT_EQ(titles(visible(shown, { .preferFrench = true })),
         QStringList({ "Film.2020.MULTi.1080p", "Film.VF.1080p", "VFFilm", "Film.720p.FRENCH", "Film.2160p.MULTI",
@@ -87,8 +87,8 @@ TEST(VisibleReleases, FiltersHideWhatThePreferencesRuleOut)
 
 TEST(VisibleReleases, BlockedSourcesAreNamedOnceInOrder)
 {
-    const QList<ReleaseResult> shown { release("a", "Zeta"), release("b", "Alpha"), release("c", "Zeta"),
-        release("d", "Sain") };
+    const QList<ReleaseResult> shown { pickable("a", "Zeta"), pickable("b", "Alpha"), pickable("c", "Zeta"),
+        pickable("d", "Sain") };
     const auto blocked = [](const QString& source) { return source != QStringLiteral("Sain"); };
 
     EXPECT_EQ(blockedSources(shown, blocked), QStringList({ "Alpha", "Zeta" }));
@@ -109,11 +109,11 @@ TEST(PickerTexts, CountsAndSummaries)
     EXPECT_EQ(sizeText(-5), QStringLiteral("—"));
     EXPECT_EQ(sizeText(1), QStringLiteral("1 octet"));
 
-    ReleaseResult best = release("Film.1080p");
+    ReleaseResult best = pickable("Film.1080p");
     best.sizeBytes = 4'200'000'000;
     best.seeders = 57;
     EXPECT_EQ(bestHelp(best), QStringLiteral("1080p · 4,2 Go · 57 sources"));
-    EXPECT_EQ(bestHelp(release("Film")), QStringLiteral("? · — · 0 sources"));
+    EXPECT_EQ(bestHelp(pickable("Film")), QStringLiteral("? · — · 0 sources"));
 }
 
 } // namespace

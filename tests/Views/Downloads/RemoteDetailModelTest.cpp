@@ -90,7 +90,7 @@ Media record(qint64 tmdbID, const QString& title, MediaKind kind = MediaKind::mo
     return media;
 }
 
-ReleaseResult release(const QString& name, std::optional<int> seeders)
+ReleaseResult remoteRelease(const QString& name, std::optional<int> seeders)
 {
     ReleaseResult result;
     result.title = name;
@@ -141,7 +141,7 @@ protected:
 TEST_F(RemoteDetailModelTest, ShowsTheRecordFirstThenWhatTheIndexersHave)
 {
     fake.records = { { record(438631, u"Dune"_s), 1s } };
-    fake.probes = { { found({ release(u"Dune.2021.1080p"_s, 12), release(u"Dune.2021.2160p"_s, 40) }), 3s } };
+    fake.probes = { { found({ remoteRelease(u"Dune.2021.1080p"_s, 12), remoteRelease(u"Dune.2021.2160p"_s, 40) }), 3s } };
     const auto page = show(438631);
 
     EXPECT_TRUE(page->isLoading());
@@ -189,7 +189,7 @@ TEST_F(RemoteDetailModelTest, AFailedRecordAsksNoIndexerAndRetryingShowsThePage)
 TEST_F(RemoteDetailModelTest, AKeptAvailabilityIsUsedWithoutSearching)
 {
     fake.records = { { record(603, u"Matrix"_s), 1s } };
-    fake.kept = found({ release(u"The.Matrix.1999.1080p"_s, std::nullopt) });
+    fake.kept = found({ remoteRelease(u"The.Matrix.1999.1080p"_s, std::nullopt) });
     const auto page = show(603);
     clock.advance(1s);
 
@@ -225,7 +225,7 @@ TEST_F(RemoteDetailModelTest, AnOwnedTitleIsLoadedAndProbedAndFollowsTheLibrary)
     addFile(owned, u"Dune.2021.mkv"_s);
     reload();
     fake.records = { { record(438631, u"Dune"_s), 1s } };
-    fake.probes = { { found({ release(u"Dune.2021.1080p"_s, 5) }), 1s } };
+    fake.probes = { { found({ remoteRelease(u"Dune.2021.1080p"_s, 5) }), 1s } };
     const auto page = show(438631);
     clock.advance(2s);
 
@@ -277,7 +277,7 @@ TEST_F(RemoteDetailModelTest, ActionsRequestDownloadsAndToggleTheWishList)
 TEST_F(RemoteDetailModelTest, AReplacedLoadChangesNothingWhenItEndsLate)
 {
     fake.records = { { std::nullopt, 2s }, { record(603, u"Matrix"_s), 5s } };
-    fake.probes = { { found({ release(u"The.Matrix.1999"_s, 9) }), 1s } };
+    fake.probes = { { found({ remoteRelease(u"The.Matrix.1999"_s, 9) }), 1s } };
     const auto page = show(603);
     page->disappeared();
     page->appeared();
@@ -295,7 +295,7 @@ TEST_F(RemoteDetailModelTest, AReplacedLoadChangesNothingWhenItEndsLate)
 TEST_F(RemoteDetailModelTest, AProbeThatOutlivesAKindChangeIsDropped)
 {
     fake.records = { { record(1399, u"Un film"_s), 1s }, { record(1399, u"Une série"_s, MediaKind::series), 1s } };
-    fake.probes = { { found({ release(u"Un.film.2021"_s, 50) }), 5s }, { found({}), 10s } };
+    fake.probes = { { found({ remoteRelease(u"Un.film.2021"_s, 50) }), 5s }, { found({}), 10s } };
     const auto page = show(1399, MediaKind::movie);
     clock.advance(1s);
     ASSERT_EQ(fake.probeCalls.size(), 1);

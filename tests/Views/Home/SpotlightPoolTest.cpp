@@ -10,7 +10,7 @@ using namespace TitleFixtures;
 
 namespace {
 
-LibraryItem titled(const QString& name, bool backdrop = true, std::optional<double> imdb = std::nullopt,
+LibraryItem spotlit(const QString& name, bool backdrop = true, std::optional<double> imdb = std::nullopt,
     std::optional<double> tmdb = std::nullopt)
 {
     LibraryItem item = film(name);
@@ -31,11 +31,11 @@ QList<LibraryItem> build(
 
 TEST(SpotlightPoolTest, StagesFillUpToTheirTotals)
 {
-    const QList<LibraryItem> watching { titled("W1"), titled("W2"), titled("W3"), titled("W4") };
-    const QList<LibraryItem> favorites { titled("W1"), titled("F1"), titled("F2"), titled("F3"), titled("F4") };
+    const QList<LibraryItem> watching { spotlit("W1"), spotlit("W2"), spotlit("W3"), spotlit("W4") };
+    const QList<LibraryItem> favorites { spotlit("W1"), spotlit("F1"), spotlit("F2"), spotlit("F3"), spotlit("F4") };
     QList<LibraryItem> items = watching + favorites;
     for (int index = 0; index < 30; ++index)
-        items.append(titled(QStringLiteral("T%1").arg(index), true, index < 10 ? std::optional(8.0) : std::nullopt));
+        items.append(spotlit(QStringLiteral("T%1").arg(index), true, index < 10 ? std::optional(8.0) : std::nullopt));
 
     const QList<LibraryItem> pool = build(watching, favorites, items);
 
@@ -54,17 +54,17 @@ TEST(SpotlightPoolTest, RatingsAndBackdropsDecideWhoEnters)
         bool wellRated;
     };
     const Case cases[] = {
-        { "IMDb exactly 7.5", titled("a", true, 7.5), true },
-        { "IMDb wins over TMDB", titled("b", true, 6.0, 8.0), false },
-        { "TMDB when no IMDb", titled("c", true, std::nullopt, 7.5), true },
-        { "no rating", titled("d"), false },
+        { "IMDb exactly 7.5", spotlit("a", true, 7.5), true },
+        { "IMDb wins over TMDB", spotlit("b", true, 6.0, 8.0), false },
+        { "TMDB when no IMDb", spotlit("c", true, std::nullopt, 7.5), true },
+        { "no rating", spotlit("d"), false },
     };
     for (const Case& c : cases) {
         // A well-rated title enters before the filler title that comes first in the library.
-        const QList<LibraryItem> pool = build({}, {}, { titled("filler"), c.item });
+        const QList<LibraryItem> pool = build({}, {}, { spotlit("filler"), c.item });
         EXPECT_EQ(pool.first().media.title == c.item.media.title, c.wellRated) << c.name;
     }
-    const LibraryItem bare = titled("sans", false, 9.0);
+    const LibraryItem bare = spotlit("sans", false, 9.0);
     EXPECT_TRUE(build({ bare }, { bare }, { bare }).isEmpty()) << "no backdrop, never";
 }
 
@@ -72,7 +72,7 @@ TEST(SpotlightPoolTest, TheShufflesAreUniformAndFresh)
 {
     QList<LibraryItem> items;
     for (int index = 0; index < 4; ++index)
-        items.append(titled(QString::number(index)));
+        items.append(spotlit(QString::number(index)));
     QSet<QString> orders;
     for (int draw = 0; draw < 400; ++draw)
         orders.insert(
