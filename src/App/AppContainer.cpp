@@ -107,7 +107,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 25> Steps { {
+    static constexpr std::array<CreationStep, 26> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -131,6 +131,7 @@ Result<Done, QString> AppContainer::build()
         { "séries suivies", &AppContainer::createSeriesWatcher },
         { "compte", &AppContainer::createAccount },
         { "synchronisation", &AppContainer::createSync },
+        { "regarder à deux", &AppContainer::createWatchTogether },
         { "serveur du téléphone", &AppContainer::createLocalServer },
         { "plantages et mises à jour", &AppContainer::createCrashReportsAndUpdates },
     } };
