@@ -2,16 +2,19 @@
 
 #include "Persistence/SecretStore.h"
 
+#include <QTest>
 #include <QTimer>
 
 using namespace std::chrono_literals;
 
 QCoro::Task<> WatchStage::SideClock::sleep(std::chrono::milliseconds delay)
 {
+    const int epoch = m_epoch;
     ++m_sleeping;
     auto waiting = m_base.sleep(delay);
     co_await waiting;
-    --m_sleeping;
+    if (epoch == m_epoch)
+        --m_sleeping;
 }
 
 WatchStage::Side::Side(TestClock& shared, SupabaseClient& backend, AccountSession account,
@@ -31,6 +34,7 @@ WatchStage::WatchStage(TestClock& testClock, FakeHttpServer& server)
     , tables(server, testClock)
     , client(std::make_unique<SupabaseClient>(
           server.baseUrl().toString(), QStringLiteral("sb_publishable_0123456789abcdefghijklmnopqrstu"), testClock))
+    , m_server(server)
 {
 }
 
@@ -55,10 +59,25 @@ bool WatchStage::quiet() const
     });
 }
 
+bool WatchStage::unsure() const
+{
+    return std::any_of(m_sides.begin(), m_sides.end(),
+        [this](const Side& side) { return side.busy > 0 && tables.pending(side.session.accessToken) > 0; });
+}
+
 void WatchStage::turn()
 {
-    if (quiet() && clock.advanceToNextDeadline())
-        return;
+    if (quiet()) {
+        if (unsure()) {
+            // Time moves on only once nothing more has come for a while.
+            const qsizetype received = m_server.requests().size();
+            QTest::qWait(100);
+            if (m_server.requests().size() != received || !quiet())
+                return;
+        }
+        if (clock.advanceToNextDeadline())
+            return;
+    }
     // A guard timer: no wait outlives it even when nothing else comes.
     QTimer guard;
     guard.setSingleShot(true);
@@ -91,6 +110,8 @@ void WatchStage::settle(Side& side, QCoro::Task<> task)
 {
     bool done = false;
     ++side.busy;
+    if (side.watch->role() == WatchTogetherService::Role::none)
+        side.clock.forgetSleepers(); // only a loop that ended can be sleeping
     auto runner = TestTasks::markDone(std::move(task), done);
     while (!done)
         turn();

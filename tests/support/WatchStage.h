@@ -20,6 +20,8 @@ class WatchStage
 {
 public:
     /// One account's clock: the shared one, its wall time shifted by `skew`, counting its sleepers.
+    /// A loop ended while it slept still sleeps out its pass interval: `forgetSleepers` stops
+    /// counting the sleepers of before, so that they do not pass for the new loop's.
     class SideClock final : public Clock
     {
     public:
@@ -32,11 +34,17 @@ public:
         [[nodiscard]] std::chrono::milliseconds monotonic() const override { return m_base.monotonic(); }
         [[nodiscard]] QCoro::Task<> sleep(std::chrono::milliseconds delay) override;
         [[nodiscard]] int sleeping() const { return m_sleeping; }
+        void forgetSleepers()
+        {
+            ++m_epoch;
+            m_sleeping = 0;
+        }
 
     private:
         TestClock& m_base;
         std::chrono::milliseconds m_skew;
         int m_sleeping = 0;
+        int m_epoch = 0;
     };
 
     struct Side
@@ -65,6 +73,8 @@ public:
     {
         std::optional<T> result;
         ++side.busy;
+        if (side.watch->role() == WatchTogetherService::Role::none)
+            side.clock.forgetSleepers(); // only a loop that ended can be sleeping
         auto runner = TestTasks::store(std::move(task), result);
         while (!result)
             turn();
@@ -82,10 +92,14 @@ public:
 
 private:
     [[nodiscard]] bool quiet() const;
+    /// A call of the test waits while the tables hold a request of its side: it may have sent
+    /// another that is still on its way.
+    [[nodiscard]] bool unsure() const;
     /// Moves time to the next deadline when every side is quiet, else waits for real events.
     void turn();
     /// Lets what runs now (a pass a call started) go on until it waits on the clock or the tables.
     void drain();
 
+    FakeHttpServer& m_server;
     std::list<Side> m_sides;
 };

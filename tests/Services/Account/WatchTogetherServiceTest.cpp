@@ -406,9 +406,10 @@ TEST_F(WatchTogetherTest, TheHostListsGuestsSeenWithinTheLastFortyFiveSeconds)
     const QString code = hostNow();
     for (const auto& [name, age] : { std::pair { u"Récent"_s, 44 }, std::pair { u"Parti"_s, 45 } }) {
         stage.tables.plantPresence(QJsonObject { { u"session_id"_s, code }, { u"user_id"_s, u"u-"_s + name },
-            { u"display_name"_s, name }, { u"last_seen"_s, BackendDate::text(m_clock.now().addSecs(-age)) } });
+            { u"display_name"_s, name }, { u"last_seen"_s, BackendDate::text(m_clock.now().addSecs(2 - age)) } });
     }
-    stage.runFor(1s);
+    // Seen by the next pass, 2 s on.
+    stage.runFor(2s);
     EXPECT_EQ(alice.watch->participantNames(), QStringList { u"Récent"_s });
 }
 
