@@ -88,7 +88,10 @@ TEST_F(WatchTogetherPeerTest, TheGuestReachesTheHostsSessionOnlyThroughTheProced
     run(guest.watch->join(code->toLower()));
     ASSERT_EQ(guest.watch->role(), Role::guest) << guest.watch->lastError().value_or(QString()).toStdString();
     EXPECT_EQ(guest.watch->hostName(), u"Anne"_s);
-    EXPECT_LT(std::abs(brunoScreen.position() - anneScreen.position()), WatchTogetherService::DriftThreshold);
+    // The first pass, started by the join, brings the guest to the host.
+    EXPECT_TRUE(within(4, [&] {
+        return std::abs(brunoScreen.position() - anneScreen.position()) < WatchTogetherService::DriftThreshold;
+    }));
     EXPECT_TRUE(within(6, [&] { return host.watch->participantNames() == QStringList { u"Bruno"_s }; }));
 
     anneScreen.userSetPlaying(false);
