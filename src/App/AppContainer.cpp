@@ -26,6 +26,7 @@
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Account/UpdateService.h"
+#include "Services/Account/WatchTogetherService.h"
 #include "Services/Automation/Guetteur.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Automation/StorageJanitor.h"
@@ -48,6 +49,7 @@
 #include "Services/Playback/PlaybackConnections.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Playback/PlaybackLog.h"
+#include "Services/Playback/WatchPlaybackTarget.h"
 #include "Services/Remote/LibraryServer.h"
 #include "Services/Subtitles/SubtitleService.h"
 #include "Services/TV/GrandEcran.h"
@@ -107,7 +109,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 25> Steps { {
+    static constexpr std::array<CreationStep, 26> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -131,6 +133,7 @@ Result<Done, QString> AppContainer::build()
         { "séries suivies", &AppContainer::createSeriesWatcher },
         { "compte", &AppContainer::createAccount },
         { "synchronisation", &AppContainer::createSync },
+        { "regarder à deux", &AppContainer::createWatchTogether },
         { "serveur du téléphone", &AppContainer::createLocalServer },
         { "plantages et mises à jour", &AppContainer::createCrashReportsAndUpdates },
     } };

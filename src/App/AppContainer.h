@@ -33,6 +33,7 @@ Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 Q_MOC_INCLUDE("Services/Account/UpdateService.h")
 Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
 Q_MOC_INCLUDE("Services/TV/GrandEcran.h")
+Q_MOC_INCLUDE("Services/Account/WatchTogetherService.h")
 
 class AccountService;
 class AppSettings;
@@ -72,6 +73,8 @@ class SupabaseClient;
 class SubtitleService;
 class SyncService;
 class UpdateService;
+class NativeWatchTarget;
+class WatchTogetherService;
 class UserDefaults;
 class VimboDatabase;
 
@@ -114,6 +117,7 @@ class AppContainer : public QObject
     Q_PROPERTY(UpdateService* updates READ updates CONSTANT FINAL)
     /// The TV-mode controller, shared by the TV screen, the questionnaire section and the phone.
     Q_PROPERTY(GrandEcran* grandEcran READ grandEcran CONSTANT FINAL)
+    Q_PROPERTY(WatchTogetherService* watchTogether READ watchTogether CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
     Q_PROPERTY(QString fatalError READ fatalErrorText CONSTANT FINAL)
     /// TV mode as the phone remote switches it; the root gate keeps it equal to the navigation
@@ -171,6 +175,8 @@ public:
     [[nodiscard]] NetworkWatch* networkWatch() const { return m_networkWatch.get(); }
     [[nodiscard]] SeriesWatcher* seriesWatcher() const { return m_seriesWatcher.get(); }
     [[nodiscard]] GrandEcran* grandEcran() const { return m_grandEcran.get(); }
+    /// Watching a title together with a friend, on the program's player.
+    [[nodiscard]] WatchTogetherService* watchTogether() const { return m_watchTogether.get(); }
     /// The one client of the hosted backend, at the address and with the key the preferences and
     /// the credentials file gave at launch; without an address it sends nothing.
     [[nodiscard]] SupabaseClient& backend() const { return *m_backend; }
@@ -292,6 +298,8 @@ private:
     void appliquerLePartage();
     /// After the account, which both use.
     void createCrashReportsAndUpdates();
+    /// After the account and the player; a guest's joined title starts from the library.
+    void createWatchTogether();
     /// Waits of background work: a clock that counts suspended time, unless a test gives its own.
     [[nodiscard]] Clock& backgroundClock() const;
 
@@ -365,6 +373,8 @@ private:
     bool m_serverOwnerApplied = false;
     std::unique_ptr<CrashReportService> m_crashReports;
     std::unique_ptr<UpdateService> m_updates;
+    std::unique_ptr<NativeWatchTarget> m_watchTarget;
+    std::unique_ptr<WatchTogetherService> m_watchTogether;
     std::optional<QString> m_relaunchProgram;
     /// The releases of the phone's last search by identifier, and what it looked for.
     QHash<QString, ReleaseResult> m_propositions;

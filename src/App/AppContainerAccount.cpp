@@ -1,7 +1,9 @@
 // The composition root's account: the backend's client, the signed-in session, the sync, and the
 // links of the backend's e-mails.
 #include "App/AppContainer.h"
+#include "App/AppState.h"
 #include "App/AppVersion.h"
+#include "App/WatchGuestStart.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/LogCategories.h"
@@ -13,12 +15,16 @@
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Account/UpdateService.h"
+#include "Services/Account/WatchTogetherService.h"
 #include "Services/Metadata/BackendRelay.h"
 #include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackCoordinator.h"
+#include "Services/Playback/WatchPlaybackTarget.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -75,6 +81,23 @@ void AppContainer::createSync()
         if (sync)
             sync->rememberDeletion(collection);
     });
+}
+
+// The own profile's names are not known here yet: the published name falls back to "Invité".
+void AppContainer::createWatchTogether()
+{
+    m_watchTarget = std::make_unique<NativeWatchTarget>(*m_player);
+    m_watchTogether = std::make_unique<WatchTogetherService>(*m_account, m_clock);
+    m_watchTogether->setTarget(m_watchTarget.get());
+    m_watchTogether->setOnGuestShouldPlay(
+        [store = QPointer<LibraryStore>(m_store.get()), playback = QPointer<PlaybackCoordinator>(m_playback.get()),
+            state = QPointer<AppState>(m_appState.get())](const WatchSession& session) {
+            // Started once the join has returned, as a gesture's play would be.
+            QTimer::singleShot(0, store, [store, playback, state, session] {
+                if (store && playback && state)
+                    startGuestCopy(session, *store, *playback, *state);
+            });
+        });
 }
 
 void AppContainer::openLink(const QUrl& link)

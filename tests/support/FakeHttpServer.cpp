@@ -133,6 +133,8 @@ void FakeHttpServer::routeSequence(const QByteArray& method, const QString& path
 
 void FakeHttpServer::fallback(Handler handler) { m_fallback = std::move(handler); }
 
+void FakeHttpServer::fallbackDeferred(DeferredHandler handler) { m_deferred = std::move(handler); }
+
 QList<RecordedRequest> FakeHttpServer::requests(const QString& path) const
 {
     QList<RecordedRequest> matching;
@@ -176,7 +178,22 @@ void FakeHttpServer::readFrom(QTcpSocket* socket)
 
 void FakeHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
 {
-    const FakeResponse response = responseFor(request);
+    if (m_deferred && !m_routes.contains(routeKey(request.method, request.path))) {
+        auto answered = std::make_shared<bool>(false);
+        QPointer<QTcpSocket> guarded(socket);
+        m_deferred(request, [this, guarded, request, answered](const FakeResponse& response) {
+            if (*answered || !guarded)
+                return;
+            *answered = true;
+            send(guarded, request, response);
+        });
+        return;
+    }
+    send(socket, request, responseFor(request));
+}
+
+void FakeHttpServer::send(QTcpSocket* socket, const RecordedRequest& request, const FakeResponse& response)
+{
     if (response.stall)
         return;
     if (response.dropConnection) {

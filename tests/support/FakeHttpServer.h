@@ -60,6 +60,10 @@ class FakeHttpServer : public QObject
     Q_OBJECT
 public:
     using Handler = std::function<FakeResponse(const RecordedRequest&)>;
+    /// Sends the answer of one request; later calls do nothing.
+    using Reply = std::function<void(const FakeResponse&)>;
+    /// Takes a request and answers it through `reply`, now or in a later turn of the event loop.
+    using DeferredHandler = std::function<void(const RecordedRequest&, Reply reply)>;
 
     explicit FakeHttpServer(QObject* parent = nullptr, const QHostAddress& address = QHostAddress::LocalHost);
     ~FakeHttpServer() override;
@@ -76,6 +80,8 @@ public:
     void routeSequence(const QByteArray& method, const QString& path, QList<FakeResponse> responses);
     /// Answers any request that no route matches.
     void fallback(Handler handler);
+    /// Answers, when it wishes, any request that no route matches (in place of `fallback`).
+    void fallbackDeferred(DeferredHandler handler);
 
     [[nodiscard]] QList<RecordedRequest> requests() const { return m_requests; }
     [[nodiscard]] QList<RecordedRequest> requests(const QString& path) const;
@@ -95,6 +101,7 @@ private:
     void accept();
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const RecordedRequest& request);
+    void send(QTcpSocket* socket, const RecordedRequest& request, const FakeResponse& response);
     [[nodiscard]] FakeResponse responseFor(const RecordedRequest& request);
     void stream(QTcpSocket* socket, const FakeResponse& response);
 
@@ -102,6 +109,7 @@ private:
     QHostAddress m_address; ///< kept after close(): the address then refuses connections
     QHash<QString, Handler> m_routes; ///< key: "METHOD path"
     Handler m_fallback;
+    DeferredHandler m_deferred;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     qint64 m_streamed = 0;

@@ -1,0 +1,33 @@
+#include "App/WatchGuestStart.h"
+
+#include "App/AppState.h"
+#include "App/PendingDownload.h"
+#include "Models/MediaKey.h"
+#include "Persistence/LibraryStore.h"
+#include "Services/Account/WatchRows.h"
+#include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
+#include "Services/Playback/PlayFromLibrary.h"
+#include "Services/Playback/PlaybackCoordinator.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+void startGuestCopy(const WatchSession& session, LibraryStore& store, PlaybackCoordinator& playback, AppState& state)
+{
+    const QList<LibraryItem>& items = store.items();
+    const auto found = std::find_if(items.cbegin(), items.cend(), [&session](const LibraryItem& item) {
+        const Media& media = item.media;
+        return MediaKey::make(media.kind, media.tmdbID, media.title, media.year) == session.mediaKey;
+    });
+    if (found != items.cend()) {
+        playFromLibrary(store, playback, *found);
+        return;
+    }
+    store.postBanner(BannerMessage::Kind::info,
+        u"« "_s + session.title + u" » n'est pas dans votre médiathèque : téléchargez-le pour rejoindre la séance."_s);
+    ReleaseQuery query;
+    query.title = session.title;
+    query.kind = session.mediaKey.startsWith(u"series"_s) ? MediaKind::series : MediaKind::movie;
+    state.setPendingDownload(PendingDownload::make(query, std::nullopt, session.posterURL));
+}
