@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/KeptEnds.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <algorithm>
@@ -37,6 +39,35 @@ protected:
             endResetModel();
             return;
         }
+        announceChanged(std::move(rows));
+    }
+
+    /// Like `publish`, for longer lists that grow or shrink at one place (a new event on top, the
+    /// oldest gone at the bottom): the rows kept at both ends stay, only the middle is removed and
+    /// inserted, so that the view keeps the delegates of the others.
+    template <typename SameItem> void publishKeepingEnds(QList<Row> rows, SameItem sameItem)
+    {
+        const auto [prefix, suffix] = KeptEnds::of(m_rows, rows, sameItem);
+        const qsizetype removed = m_rows.size() - prefix - suffix;
+        const qsizetype inserted = rows.size() - prefix - suffix;
+        if (removed > 0) {
+            beginRemoveRows({}, int(prefix), int(prefix + removed - 1));
+            m_rows.remove(prefix, removed);
+            endRemoveRows();
+        }
+        if (inserted > 0) {
+            beginInsertRows({}, int(prefix), int(prefix + inserted - 1));
+            m_rows.insert(prefix, inserted, Row {});
+            std::copy(rows.cbegin() + prefix, rows.cbegin() + prefix + inserted, m_rows.begin() + prefix);
+            endInsertRows();
+        }
+        announceChanged(std::move(rows));
+    }
+
+private:
+    /// `rows` holds the same items in the same places as the model: the rows that differ are replaced.
+    void announceChanged(QList<Row> rows)
+    {
         for (qsizetype row = 0; row < rows.size(); ++row) {
             if (rows[row] == m_rows[row])
                 continue;
@@ -45,6 +76,5 @@ protected:
         }
     }
 
-private:
     QList<Row> m_rows;
 };

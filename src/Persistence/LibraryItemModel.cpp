@@ -13,8 +13,9 @@ QVariant optionalValue(const std::optional<T>& value)
 
 } // namespace
 
-LibraryItemModel::LibraryItemModel(QObject* parent)
+LibraryItemModel::LibraryItemModel(const QList<LibraryItem>& items, QObject* parent)
     : QAbstractListModel(parent)
+    , m_items(items)
 {
 }
 
@@ -65,18 +66,10 @@ QHash<int, QByteArray> LibraryItemModel::roleNames() const
     return names;
 }
 
-void LibraryItemModel::reset(const QList<LibraryItem>& items)
-{
-    beginResetModel();
-    m_items = items;
-    endResetModel();
-}
-
-void LibraryItemModel::update(qsizetype row, const LibraryItem& item)
+void LibraryItemModel::updated(qsizetype row)
 {
     if (row < 0 || row >= m_items.size())
         return;
-    m_items[row] = item;
     const QModelIndex changed = index(static_cast<int>(row));
     Q_EMIT dataChanged(changed, changed);
 }

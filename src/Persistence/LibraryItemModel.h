@@ -6,7 +6,8 @@
 #include <QList>
 
 /// The library store's items as a list the screens bind to; sections and sorts are proxies over it.
-/// The store resets it on a full reload and updates single rows when it patches an item.
+/// It reads the store's own list (a copy would be detached, whole, by every change of one title):
+/// the store resets it on a full reload and announces single rows when it patches an item.
 class LibraryItemModel final : public QAbstractListModel
 {
     Q_OBJECT
@@ -31,15 +32,19 @@ public:
     };
     Q_ENUM(Roles)
 
-    explicit LibraryItemModel(QObject* parent = nullptr);
+    /// `items` outlives the model.
+    explicit LibraryItemModel(const QList<LibraryItem>& items, QObject* parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    void reset(const QList<LibraryItem>& items);
-    void update(qsizetype row, const LibraryItem& item);
+    /// Around a replacement of the whole list.
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+    /// The row changed in place.
+    void updated(qsizetype row);
 
 private:
-    QList<LibraryItem> m_items;
+    const QList<LibraryItem>& m_items;
 };

@@ -26,7 +26,7 @@ LibraryStore::LibraryStore(
     , m_tmdbRelaySwitch(metadataEndpoints.tmdbRelaySwitch)
     , m_metadata(
           std::make_unique<MetadataService>(*m_http, clock, metadataConfiguration(), std::move(metadataEndpoints)))
-    , m_itemModel(std::make_unique<LibraryItemModel>())
+    , m_itemModel(std::make_unique<LibraryItemModel>(m_items))
 {
     (void)reloadFromDatabase(); // runs on its own; `waitForLoad()` tells when it is done
     observeSettings();
@@ -83,8 +83,9 @@ void LibraryStore::publishItems(QList<LibraryItem> items)
     dropDerived();
     if (items == m_items)
         return;
+    m_itemModel->beginReset();
     m_items = std::move(items);
-    m_itemModel->reset(m_items);
+    m_itemModel->endReset();
     Q_EMIT itemsChanged();
 }
 
@@ -94,8 +95,8 @@ void LibraryStore::publishItem(qsizetype index, LibraryItem item)
     ++m_itemPatches;
     m_items[index] = std::move(item);
     const LibraryItem after = m_items.at(index); // a copy: a receiver may patch `items` again
-    patchDerived(before, after);
-    m_itemModel->update(index, after);
+    patchDerived(index, before, after);
+    m_itemModel->updated(index);
     Q_EMIT itemChanged(before, after);
 }
 
@@ -110,6 +111,7 @@ void LibraryStore::dropDerived()
 {
     m_derived = Derived {};
     m_cachedTaste.reset();
+    m_tasteSamples.reset();
 }
 
 void LibraryStore::setCollections(QList<MediaCollection> collections)

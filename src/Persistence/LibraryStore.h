@@ -322,7 +322,7 @@ private:
     void dropDerived();
     /// Keeps each cached cut whose membership and order the change leaves alone, with the title
     /// replaced in it; drops the others.
-    void patchDerived(const LibraryItem& before, const LibraryItem& after);
+    void patchDerived(qsizetype row, const LibraryItem& before, const LibraryItem& after);
     void patchContinueWatching(const LibraryItem& after);
     [[nodiscard]] const QHash<std::pair<qint64, MediaKind>, qsizetype>& tmdbIndex() const;
     void setCollections(QList<MediaCollection> collections);
@@ -400,9 +400,9 @@ private:
     RelaySwitch* m_tmdbRelaySwitch; ///< the switch the metadata service's TMDB calls follow
     std::unique_ptr<MetadataService> m_metadata;
     bool m_toldMissingKey = false; ///< the missing key's banner is posted once a launch
-    std::unique_ptr<LibraryItemModel> m_itemModel;
 
     QList<LibraryItem> m_items;
+    std::unique_ptr<LibraryItemModel> m_itemModel; ///< reads `m_items`, so it comes after it
     QList<MediaCollection> m_collections;
     QList<HistoryEntry> m_history;
     QList<WishlistEntry> m_wishlist;
@@ -412,6 +412,8 @@ private:
     std::optional<BannerMessage> m_banner;
     mutable Derived m_derived;
     mutable std::optional<TasteProfile> m_cachedTaste;
+    /// Each title's say in the taste, by row of `items`: a change of one title replaces its own.
+    mutable std::optional<QList<TasteProfile::Sample>> m_tasteSamples;
     QList<TMDBGenre> m_tmdbGenres;
     std::shared_ptr<Refresh> m_refresh; ///< the last refresh started
     QList<QFuture<void>> m_pendingWrites; ///< metadata writes not awaited yet, in the order started

@@ -60,23 +60,44 @@ void patchCut(std::optional<Items>& slot, const LibraryItem& after, bool keepsPl
         (*slot)[std::distance(slot->cbegin(), found)] = after;
 }
 
+// A favourite added or removed enters or leaves the cut at its place in `items` order: the cut is
+// not made again (a copy of every favourite).
+void patchFavorites(std::optional<Items>& slot, const Items& items, qsizetype row, const LibraryItem& after)
+{
+    if (!slot)
+        return;
+    if (!after.userData.favorite) {
+        slot->removeIf([&after](const LibraryItem& each) { return each.media.id == after.media.id; });
+        return;
+    }
+    const auto place = std::count_if(
+        items.cbegin(), items.cbegin() + row, [](const LibraryItem& item) { return item.userData.favorite; });
+    slot->insert(place, after);
+}
+
 } // namespace
 
-void LibraryStore::patchDerived(const LibraryItem& before, const LibraryItem& after)
+void LibraryStore::patchDerived(qsizetype row, const LibraryItem& before, const LibraryItem& after)
 {
     const Media& was = before.media;
     const Media& now = after.media;
     patchCut(m_derived.movies, after, was.kind == now.kind);
     patchCut(m_derived.series, after, was.kind == now.kind);
-    patchCut(m_derived.favorites, after, before.userData.favorite == after.userData.favorite);
+    if (before.userData.favorite == after.userData.favorite)
+        patchCut(m_derived.favorites, after, true);
+    else
+        patchFavorites(m_derived.favorites, m_items, row, after);
     patchContinueWatching(after);
     patchCut(m_derived.recentlyAdded, after, was.addedAt == now.addedAt);
     // The TMDB index holds rows, which a change in place leaves alone unless the title was
     // identified anew.
     if (was.tmdbID != now.tmdbID || was.kind != now.kind)
         m_derived.byTmdbID.reset();
-    if (was.genres != now.genres || LibraryTaste::weight(before) != LibraryTaste::weight(after))
+    if (was.genres != now.genres || LibraryTaste::weight(before) != LibraryTaste::weight(after)) {
         m_cachedTaste.reset();
+        if (m_tasteSamples)
+            (*m_tasteSamples)[row] = LibraryTaste::sample(after);
+    }
 }
 
 // Progress moves a title in the list, or in or out of it: it is taken out and put back in its

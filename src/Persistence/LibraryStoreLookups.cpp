@@ -118,7 +118,10 @@ QCoro::Task<std::optional<Media>> LibraryStore::remoteDetail(MediaKind kind, qin
 
 const TasteProfile& LibraryStore::taste() const
 {
-    if (!m_cachedTaste)
-        m_cachedTaste = LibraryTaste::build(m_items);
+    if (!m_cachedTaste) {
+        if (!m_tasteSamples)
+            m_tasteSamples = LibraryTaste::samples(m_items);
+        m_cachedTaste = TasteProfile::build(*m_tasteSamples);
+    }
     return *m_cachedTaste;
 }

@@ -44,13 +44,23 @@ double LibraryTaste::weight(const LibraryItem& item)
     return weight;
 }
 
-TasteProfile LibraryTaste::build(const QList<LibraryItem>& items)
+TasteProfile::Sample LibraryTaste::sample(const LibraryItem& item)
+{
+    return { item.media.genres, weight(item) };
+}
+
+QList<TasteProfile::Sample> LibraryTaste::samples(const QList<LibraryItem>& items)
 {
     QList<TasteProfile::Sample> samples;
     samples.reserve(items.size());
     for (const LibraryItem& item : items)
-        samples.append({ item.media.genres, weight(item) });
-    return TasteProfile::build(samples);
+        samples.append(sample(item));
+    return samples;
+}
+
+TasteProfile LibraryTaste::build(const QList<LibraryItem>& items)
+{
+    return TasteProfile::build(samples(items));
 }
 
 QString LibraryTaste::frenchGenreName(const QString& name)

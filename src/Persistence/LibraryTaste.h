@@ -15,7 +15,11 @@ namespace LibraryTaste {
 /// +3, all files watched +1, or else a next file under way +0.25.
 [[nodiscard]] double weight(const LibraryItem& item);
 
-/// The profile of the library: one sample per item, its genres and its weight.
+/// One item's sample: its genres and its weight.
+[[nodiscard]] TasteProfile::Sample sample(const LibraryItem& item);
+/// One sample per item, in the items' order.
+[[nodiscard]] QList<TasteProfile::Sample> samples(const QList<LibraryItem>& items);
+/// The profile of the library: one sample per item.
 [[nodiscard]] TasteProfile build(const QList<LibraryItem>& items);
 
 /// TMDB's English genre names that have a French name of their own; others pass unchanged.

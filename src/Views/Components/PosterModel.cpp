@@ -1,7 +1,7 @@
 #include "PosterModel.h"
 
 #include "CardTexts.h"
-#include "KeptEnds.h"
+#include "App/KeptEnds.h"
 #include "Persistence/LibraryStore.h"
 
 PosterModel::PosterModel(QObject* parent)
@@ -152,6 +152,35 @@ void PosterModel::replaceItem(const LibraryItem& item)
         return;
     m_items[row] = item;
     Q_EMIT dataChanged(index(row), index(row));
+}
+
+void PosterModel::followItem(const QList<LibraryItem>& items, const LibraryItem& item)
+{
+    const int from = indexOf(item.id());
+    const auto found = std::find_if(
+        items.cbegin(), items.cend(), [&item](const LibraryItem& each) { return each.id() == item.id(); });
+    const int to = found == items.cend() ? -1 : int(std::distance(items.cbegin(), found));
+    if (from >= 0 && to >= 0) {
+        if (from != to) {
+            beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+            m_items.move(from, to);
+            endMoveRows();
+        }
+        replaceItem(item);
+        return;
+    }
+    if (from >= 0) {
+        beginRemoveRows({}, from, from);
+        m_items.removeAt(from);
+        endRemoveRows();
+    } else if (to >= 0) {
+        beginInsertRows({}, to, to);
+        m_items.insert(to, item);
+        endInsertRows();
+    } else {
+        return;
+    }
+    Q_EMIT countChanged();
 }
 
 void PosterModel::follow()

@@ -59,6 +59,9 @@ public:
     void setItems(QList<LibraryItem> items);
     /// Shows the new version of a title in its row, when it has one; no row moves.
     void replaceItem(const LibraryItem& item);
+    /// Shows `items`, which differs from the rows shown by `item` alone (changed, moved, come or
+    /// gone): that one row changes, moves, enters or leaves, the others are not compared.
+    void followItem(const QList<LibraryItem>& items, const LibraryItem& item);
 
     [[nodiscard]] LibraryStore* store() const { return m_store; }
     void setStore(LibraryStore* store);

@@ -1,6 +1,6 @@
 #include "Detail/EpisodeList.h"
 
-#include "Components/KeptEnds.h"
+#include "App/KeptEnds.h"
 
 #include <functional>
 

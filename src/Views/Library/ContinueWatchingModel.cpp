@@ -17,3 +17,11 @@ void ContinueWatchingModel::recompute()
 {
     m_titles.setItems(store() ? store()->continueWatching() : QList<LibraryItem>());
 }
+
+void ContinueWatchingModel::followItem(const LibraryItem&, const LibraryItem& after)
+{
+    const int count = m_titles.count();
+    m_titles.followItem(store()->continueWatching(), after);
+    if (m_titles.count() != count)
+        Q_EMIT changed(); // the count line and the empty state
+}

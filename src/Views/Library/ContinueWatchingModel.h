@@ -23,6 +23,8 @@ public:
 
 protected:
     void recompute() override;
+    /// The title's row alone changes, moves, enters or leaves.
+    void followItem(const LibraryItem& before, const LibraryItem& after) override;
 
 private:
     PosterModel m_titles;

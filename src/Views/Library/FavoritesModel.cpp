@@ -41,8 +41,14 @@ void FavoritesModel::followItem(const LibraryItem& before, const LibraryItem& af
         return;
     const bool keepsPlace = before.userData.favorite == after.userData.favorite
         && (!appState() || LibraryQuery::placesAlike(before, after, LibraryBrowserModel::queryState(*appState())));
-    if (keepsPlace)
+    if (keepsPlace) {
         m_titles.replaceItem(after);
-    else
-        refresh();
+        return;
+    }
+    // Only this title's row comes, goes or moves.
+    const QList<LibraryItem>& favorites = store()->favorites();
+    m_titles.followItem(
+        appState() ? LibraryQuery::apply(favorites, LibraryBrowserModel::queryState(*appState())) : favorites, after);
+    m_showsEmptyState = favorites.isEmpty() && store()->wishlist().isEmpty();
+    Q_EMIT changed();
 }

@@ -50,10 +50,23 @@ void HistoryModel::recompute()
     m_rows.show(std::move(rows));
 }
 
+// Only the rows of the title's events are made again.
 void HistoryModel::followItem(const LibraryItem&, const LibraryItem& after)
 {
     const QList<HistoryEntry>& history = store()->history();
-    if (std::any_of(history.cbegin(), history.cend(),
-            [&after](const HistoryEntry& entry) { return entry.mediaID == after.media.id; }))
+    QList<HistoryRowData> rows = m_rows.rows();
+    if (rows.size() != history.size()) {
         refresh();
+        return;
+    }
+    bool named = false;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (history[row].mediaID != after.media.id)
+            continue;
+        rows[row] = HistoryRowData::of(history[row], after);
+        named = true;
+    }
+    if (!named)
+        return;
+    m_rows.show(std::move(rows)); // the same events: the count and the empty state stay
 }

@@ -69,5 +69,6 @@ QHash<int, QByteArray> HistoryRows::roleNames() const
 
 void HistoryRows::show(QList<HistoryRowData> rows)
 {
-    publish(std::move(rows), [](const HistoryRowData& a, const HistoryRowData& b) { return a.entryID == b.entryID; });
+    publishKeepingEnds(
+        std::move(rows), [](const HistoryRowData& a, const HistoryRowData& b) { return a.entryID == b.entryID; });
 }

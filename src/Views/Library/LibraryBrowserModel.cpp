@@ -78,9 +78,14 @@ void LibraryBrowserModel::follow()
     reloadSource();
 }
 
+const QList<LibraryItem>& LibraryBrowserModel::source() const
+{
+    static const QList<LibraryItem> none;
+    return !m_store ? none : m_kind == MediaKind::series ? m_store->series() : m_store->movies();
+}
+
 void LibraryBrowserModel::reloadSource()
 {
-    m_source = !m_store ? QList<LibraryItem>() : m_kind == MediaKind::series ? m_store->series() : m_store->movies();
     updateSummary();
     Q_EMIT sourceChanged();
     requery();
@@ -96,9 +101,9 @@ void LibraryBrowserModel::followItem(const LibraryItem& before, const LibraryIte
         reloadSource(); // the filter bar's genres and decades may change too
         return;
     }
-    // The store's list of the kind holds the new version at the same place.
-    m_source = m_kind == MediaKind::series ? m_store->series() : m_store->movies();
-    updateSummary();
+    // The summary counts files, their sizes and finished titles.
+    if (before.files != after.files || finished(before) != finished(after))
+        updateSummary();
     if (!m_appState || LibraryQuery::placesAlike(before, after, queryState(*m_appState)))
         m_titles->replaceItem(after);
     else
@@ -107,7 +112,7 @@ void LibraryBrowserModel::followItem(const LibraryItem& before, const LibraryIte
 
 void LibraryBrowserModel::updateSummary()
 {
-    QString summary = summaryText(m_kind, m_source);
+    QString summary = summaryText(m_kind, source());
     if (summary == m_summary)
         return;
     m_summary = std::move(summary);
@@ -117,7 +122,7 @@ void LibraryBrowserModel::updateSummary()
 void LibraryBrowserModel::requery()
 {
     const bool wasEmpty = showsEmptyState();
-    m_titles->setItems(m_appState ? LibraryQuery::apply(m_source, queryState(*m_appState)) : m_source);
+    m_titles->setItems(m_appState ? LibraryQuery::apply(source(), queryState(*m_appState)) : source());
     if (showsEmptyState() != wasEmpty)
         Q_EMIT shownChanged();
 }
@@ -135,7 +140,7 @@ QString LibraryBrowserModel::scrollKey() const
 QVariantList LibraryBrowserModel::decades() const
 {
     QVariantList list;
-    for (int decade : decadeList(m_source))
+    for (int decade : decadeList(source()))
         list.append(decade);
     return list;
 }
@@ -158,7 +163,7 @@ QString LibraryBrowserModel::emptySymbol() const
 
 QString LibraryBrowserModel::emptyTitle() const
 {
-    if (!m_source.isEmpty())
+    if (!source().isEmpty())
         return QStringLiteral("Aucun résultat avec ces filtres");
     return m_kind == MediaKind::series ? QStringLiteral("Aucune série pour le moment")
                                        : QStringLiteral("Aucun film pour le moment");
@@ -166,7 +171,7 @@ QString LibraryBrowserModel::emptyTitle() const
 
 QString LibraryBrowserModel::emptyMessage() const
 {
-    if (!m_source.isEmpty())
+    if (!source().isEmpty())
         return {};
     return QStringLiteral(
         "Ajoutez des fichiers dans le dossier %1 configuré dans les Réglages, puis relancez une analyse.")
@@ -175,7 +180,7 @@ QString LibraryBrowserModel::emptyMessage() const
 
 QString LibraryBrowserModel::emptyActionTitle() const
 {
-    return m_source.isEmpty() ? QString() : QStringLiteral("Réinitialiser les filtres");
+    return source().isEmpty() ? QString() : QStringLiteral("Réinitialiser les filtres");
 }
 
 void LibraryBrowserModel::shown()

@@ -67,7 +67,7 @@ public:
     [[nodiscard]] QString heading() const;
     [[nodiscard]] QString scrollKey() const;
     [[nodiscard]] QString summary() const { return m_summary; }
-    [[nodiscard]] QStringList genres() const { return genreList(m_source); }
+    [[nodiscard]] QStringList genres() const { return genreList(source()); }
     [[nodiscard]] QVariantList decades() const;
     [[nodiscard]] qreal tileWidth() const;
     [[nodiscard]] bool showsEmptyState() const;
@@ -105,6 +105,9 @@ Q_SIGNALS:
 
 private:
     void follow();
+    /// The store's titles of the kind, read in place: a copy kept here would make the store copy
+    /// its whole list at the next change of one title.
+    [[nodiscard]] const QList<LibraryItem>& source() const;
     void reloadSource();
     /// One title changed in place: its row alone changes unless it enters, leaves or moves.
     void followItem(const LibraryItem& before, const LibraryItem& after);
@@ -115,7 +118,6 @@ private:
     QPointer<AppState> m_appState;
     QPointer<AppSettings> m_settings;
     MediaKind m_kind = MediaKind::movie;
-    QList<LibraryItem> m_source;
     QString m_summary;
     PosterModel* m_titles;
 };

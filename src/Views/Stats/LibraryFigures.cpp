@@ -18,17 +18,53 @@ template <typename Count> qint64 sumOver(const QList<LibraryItem>& items, Count 
         [&](qint64 sum, const LibraryItem& item) { return sum + count(item); });
 }
 
+qint64 episodesOf(const LibraryItem& item)
+{
+    return item.media.kind == MediaKind::series ? qint64(item.files.size()) : 0;
+}
+
+qint64 minutesOf(const LibraryItem& item)
+{
+    return item.watchedMinutes();
+}
+
+qint64 finishedOf(const LibraryItem& item)
+{
+    return !item.files.isEmpty() && item.watchedFileCount() == item.files.size() ? 1 : 0;
+}
+
+qint64 bytesOf(const LibraryItem& item)
+{
+    return std::accumulate(item.files.cbegin(), item.files.cend(), qint64(0),
+        [](qint64 sum, const VideoFile& file) { return sum + file.size; });
+}
+
 } // namespace
+
+Totals Totals::of(const QList<LibraryItem>& items)
+{
+    Totals totals;
+    for (const LibraryItem& item : items)
+        totals.add(item);
+    return totals;
+}
+
+void Totals::add(const LibraryItem& item, int sign)
+{
+    episodes += sign * episodesOf(item);
+    watchedMinutes += sign * minutesOf(item);
+    finished += sign * finishedOf(item);
+    bytes += sign * bytesOf(item);
+}
 
 qint64 totalEpisodes(const QList<LibraryItem>& series)
 {
-    return sumOver(series,
-        [](const LibraryItem& item) { return item.media.kind == MediaKind::series ? qint64(item.files.size()) : 0; });
+    return sumOver(series, episodesOf);
 }
 
 qint64 watchedMinutes(const QList<LibraryItem>& items)
 {
-    return sumOver(items, [](const LibraryItem& item) { return item.watchedMinutes(); });
+    return sumOver(items, minutesOf);
 }
 
 QString watchedTimeLabel(qint64 minutes)
@@ -42,17 +78,12 @@ QString watchedTimeLabel(qint64 minutes)
 
 qint64 finishedCount(const QList<LibraryItem>& items)
 {
-    return sumOver(items, [](const LibraryItem& item) {
-        return !item.files.isEmpty() && item.watchedFileCount() == item.files.size() ? 1 : 0;
-    });
+    return sumOver(items, finishedOf);
 }
 
 qint64 totalBytes(const QList<LibraryItem>& items)
 {
-    return sumOver(items, [](const LibraryItem& item) {
-        return std::accumulate(item.files.cbegin(), item.files.cend(), qint64(0),
-            [](qint64 sum, const VideoFile& file) { return sum + file.size; });
-    });
+    return sumOver(items, bytesOf);
 }
 
 QList<Bar> genreBars(const QList<LibraryItem>& items)

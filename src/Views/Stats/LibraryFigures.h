@@ -22,6 +22,22 @@ inline constexpr qsizetype MaxGenres = 8;
 inline constexpr qsizetype MaxDecades = 9;
 inline constexpr qsizetype MaxRated = 6;
 
+/// The page's sums over the library, kept up to date one title at a time: a change of one title
+/// takes its old share out and puts its new one in.
+struct Totals
+{
+    qint64 episodes = 0;
+    qint64 watchedMinutes = 0;
+    qint64 finished = 0;
+    qint64 bytes = 0;
+
+    [[nodiscard]] static Totals of(const QList<LibraryItem>& items);
+    /// Adds the title's share (`sign` 1) or takes it out (-1).
+    void add(const LibraryItem& item, int sign = 1);
+
+    bool operator==(const Totals&) const = default;
+};
+
 /// Video files of the series, each counted as one episode, watched or not.
 [[nodiscard]] qint64 totalEpisodes(const QList<LibraryItem>& series);
 /// Sum of the titles' watched minutes.

@@ -2,7 +2,6 @@
 
 #include "Maintenance/MaintenanceTexts.h"
 #include "Persistence/LibraryStore.h"
-#include "Stats/LibraryFigures.h"
 
 #include <QVariantMap>
 #include <algorithm>
@@ -41,47 +40,64 @@ void StatisticsPage::setStore(LibraryStore* store)
     m_store = store;
     if (m_store) {
         connect(m_store, &LibraryStore::itemsChanged, this, &StatisticsPage::recompute);
-        connect(m_store, &LibraryStore::itemChanged, this, &StatisticsPage::recompute);
+        connect(m_store, &LibraryStore::itemChanged, this, &StatisticsPage::followItem);
     }
     Q_EMIT storeChanged();
     recompute();
 }
 
+void StatisticsPage::assign(QVariantList& field, QVariantList value, void (StatisticsPage::*changed)())
+{
+    if (value == field)
+        return;
+    field = std::move(value);
+    Q_EMIT(this->*changed)();
+}
+
 void StatisticsPage::recompute()
 {
-    bool changed = false;
-    const auto assign = [&changed](QVariantList& field, QVariantList value) {
-        if (value == field)
-            return;
-        field = std::move(value);
-        changed = true;
-    };
-    assign(m_tiles, computeTiles());
-    assign(m_genreBars, computeGenreBars());
-    assign(m_decadeBars, computeDecadeBars());
-    assign(m_topRated, computeTopRated());
-    if (changed)
-        Q_EMIT figuresChanged();
+    m_totals = m_store ? LibraryFigures::Totals::of(m_store->items()) : LibraryFigures::Totals {};
+    assign(m_tiles, computeTiles(), &StatisticsPage::tilesChanged);
+    assign(m_genreBars, computeGenreBars(), &StatisticsPage::genreBarsChanged);
+    assign(m_decadeBars, computeDecadeBars(), &StatisticsPage::decadeBarsChanged);
+    assign(m_topRated, computeTopRated(), &StatisticsPage::topRatedChanged);
+}
+
+void StatisticsPage::followItem(const LibraryItem& before, const LibraryItem& after)
+{
+    m_totals.add(before, -1);
+    m_totals.add(after);
+    assign(m_tiles, computeTiles(), &StatisticsPage::tilesChanged);
+    const Media& was = before.media;
+    const Media& now = after.media;
+    if (was.genres != now.genres)
+        assign(m_genreBars, computeGenreBars(), &StatisticsPage::genreBarsChanged);
+    if (was.year != now.year)
+        assign(m_decadeBars, computeDecadeBars(), &StatisticsPage::decadeBarsChanged);
+    const bool rated = before.userData.rating || after.userData.rating;
+    if (rated
+        && (before.userData.rating != after.userData.rating || was.title != now.title
+            || was.posterURL != now.posterURL || was.kind != now.kind))
+        assign(m_topRated, computeTopRated(), &StatisticsPage::topRatedChanged);
 }
 
 QVariantList StatisticsPage::computeTiles() const
 {
     if (!m_store)
         return {};
-    const QList<LibraryItem>& items = m_store->items();
     const auto count = [](const QList<LibraryItem>& list) { return QString::number(list.size()); };
     return {
         tile(u"Films"_s, count(m_store->movies()), u"film"_s, u"accent"_s),
         tile(u"Séries"_s, count(m_store->series()), u"tv"_s, u"blue"_s),
-        tile(u"Épisodes"_s, QString::number(LibraryFigures::totalEpisodes(m_store->series())), u"list.and.film"_s,
+        tile(u"Épisodes"_s, QString::number(m_totals.episodes), u"list.and.film"_s,
             u"fresh"_s),
-        tile(u"Temps visionné"_s, LibraryFigures::watchedTimeLabel(LibraryFigures::watchedMinutes(items)),
+        tile(u"Temps visionné"_s, LibraryFigures::watchedTimeLabel(m_totals.watchedMinutes),
             u"hourglass"_s, u"gold"_s),
-        tile(u"Titres terminés"_s, QString::number(LibraryFigures::finishedCount(items)), u"checkmark.seal"_s,
+        tile(u"Titres terminés"_s, QString::number(m_totals.finished), u"checkmark.seal"_s,
             u"fresh"_s),
         tile(u"En cours"_s, count(m_store->continueWatching()), u"play.circle"_s, u"accentSoft"_s),
         tile(u"Mes favoris"_s, count(m_store->favorites()), u"heart"_s, u"accent"_s),
-        tile(u"Espace disque"_s, MaintenanceTexts::byteCount(LibraryFigures::totalBytes(items)), u"internaldrive"_s,
+        tile(u"Espace disque"_s, MaintenanceTexts::byteCount(m_totals.bytes), u"internaldrive"_s,
             u"teal"_s),
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Persistence/LibraryStore.h"
+#include "Stats/LibraryFigures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,7 +9,8 @@
 #include <qqmlintegration.h>
 
 /// The statistics page: eight figure tiles, the leading genres, titles per decade and the best-rated
-/// titles, all recomputed from the store's lists whenever they change. Writes nothing.
+/// titles, recomputed from the store's lists when they are replaced. A change of one title moves
+/// the sums by that title's share and recomputes only the panels its change can reach. Writes nothing.
 class StatisticsPage : public QObject
 {
     Q_OBJECT
@@ -16,12 +18,12 @@ class StatisticsPage : public QObject
     Q_PROPERTY(LibraryStore* store READ store WRITE setStore NOTIFY storeChanged FINAL)
     /// `title`, `value`, `symbol`, `tint` (a colour name of the design system: "accent",
     /// "accentSoft", "blue", "fresh", "gold", "teal").
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY figuresChanged FINAL)
+    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged FINAL)
     /// `label`, `value`, `maximum` (the count that fills a whole bar), `fraction` (of the bar filled).
-    Q_PROPERTY(QVariantList genreBars READ genreBars NOTIFY figuresChanged FINAL)
-    Q_PROPERTY(QVariantList decadeBars READ decadeBars NOTIFY figuresChanged FINAL)
+    Q_PROPERTY(QVariantList genreBars READ genreBars NOTIFY genreBarsChanged FINAL)
+    Q_PROPERTY(QVariantList decadeBars READ decadeBars NOTIFY decadeBarsChanged FINAL)
     /// `mediaID`, `title`, `posterURL`, `symbol`, `rating` (half stars).
-    Q_PROPERTY(QVariantList topRated READ topRated NOTIFY figuresChanged FINAL)
+    Q_PROPERTY(QVariantList topRated READ topRated NOTIFY topRatedChanged FINAL)
 
 public:
     explicit StatisticsPage(QObject* parent = nullptr);
@@ -36,17 +38,24 @@ public:
 
 Q_SIGNALS:
     void storeChanged();
-    /// Sent only when a figure changed: the page's repeaters keep their rows otherwise.
-    void figuresChanged();
+    // Each sent only when its list changed: the page's other repeaters keep their rows.
+    void tilesChanged();
+    void genreBarsChanged();
+    void decadeBarsChanged();
+    void topRatedChanged();
 
 private:
     void recompute();
+    void followItem(const LibraryItem& before, const LibraryItem& after);
+    /// Replaces the list and sends its signal when the value differs.
+    void assign(QVariantList& field, QVariantList value, void (StatisticsPage::*changed)());
     [[nodiscard]] QVariantList computeTiles() const;
     [[nodiscard]] QVariantList computeGenreBars() const;
     [[nodiscard]] QVariantList computeDecadeBars() const;
     [[nodiscard]] QVariantList computeTopRated() const;
 
     QPointer<LibraryStore> m_store;
+    LibraryFigures::Totals m_totals;
     QVariantList m_tiles;
     QVariantList m_genreBars;
     QVariantList m_decadeBars;

@@ -53,15 +53,17 @@ ScrollView {
             columns: count
             spacing: 16
 
+            // Made once per tile: a figure that changes rebinds its tile instead of remaking all eight.
             Repeater {
-                model: statistics.tiles
+                model: statistics.tiles.length
                 delegate: StatTile {
-                    required property var modelData
+                    required property int index
+                    readonly property var figure: statistics.tiles[index]
                     width: grid.cell
-                    title: modelData.title
-                    value: modelData.value
-                    symbol: modelData.symbol
-                    tint: page.tint(modelData.tint)
+                    title: figure.title
+                    value: figure.value
+                    symbol: figure.symbol
+                    tint: page.tint(figure.tint)
                 }
             }
         }

@@ -6,9 +6,12 @@
 #include "Home/HomeRow.h"
 #include "Library/ContinueWatchingModel.h"
 #include "Library/FavoritesModel.h"
+#include "Library/HistoryModel.h"
 #include "Library/LibraryBrowserModel.h"
 #include "Library/RecentlyAddedModel.h"
 #include "LibraryStoreFixture.h"
+#include "Persistence/LibraryTaste.h"
+#include "Stats/StatisticsPage.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -44,6 +47,20 @@ public:
 private:
     QObject m_context;
 };
+
+/// Every row's every role of any list model.
+QList<QVariantList> rowValues(const QAbstractItemModel& model)
+{
+    QList<QVariantList> rows;
+    const QList<int> roles = model.roleNames().keys();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QVariantList values;
+        for (int role : roles)
+            values << model.data(model.index(row, 0), role);
+        rows << values;
+    }
+    return rows;
+}
 
 QStringList ids(const PosterModel& model)
 {
@@ -280,3 +297,78 @@ TEST_F(TitleChangeTest, ATitleThatEntersLeavesOrMovesLeavesEachListAsMadeAfresh)
 }
 
 } // namespace
+
+// The statistics' sums, the history's rows and the taste are moved by one title's change rather
+// than computed again: after each change they equal what a fresh count over the library gives, and
+// a new event enters the history as one row on top.
+TEST_F(TitleChangeTest, FiguresHistoryAndTasteFollowedTitleByTitleMatchAFreshCount)
+{
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        bool addsEvent = false;
+    };
+    const auto rate = [this](const Media& media, qint64 stars) {
+        UserData marks = item(media).userData;
+        marks.mediaID = media.id;
+        marks.rating = stars;
+        ASSERT_TRUE(store->persist(marks));
+    };
+    const Step steps[] = {
+        { "a favourite added", [this] { store->toggleFavorite(item(haine)); } },
+        { "a rating given", [&] { rate(titane, 9); } },
+        { "a title marked watched", [this] { store->setWatched(true, item(leon), files[leon.id]); }, true },
+        { "a rating changed", [&] { rate(titane, 4); } },
+        { "a title started",
+            [this] {
+                clock.advance(LibraryStore::ProgressPublishInterval);
+                store->markPlaybackStart(item(titane), files[titane.id]);
+                store->recordProgress(files[titane.id].id, 700, 6000, false);
+            },
+            true },
+        { "an episode watched", [this] { store->setWatched(true, item(lupin), files[lupin.id]); }, true },
+        { "a favourite disliked", [this] { store->toggleDisliked(item(amelie)); } },
+        { "a watched mark taken back", [this] { store->setWatched(false, item(leon), files[leon.id]); }, true },
+    };
+    const std::pair<const Media*, const char*> genres[] = { { &amelie, R"(["Comédie"])" },
+        { &haine, R"(["Drame","Crime"])" }, { &leon, R"(["Action","Drame"])" }, { &titane, R"(["Horreur"])" },
+        { &lupin, R"(["Crime"])" } };
+    for (const auto& [media, list] : genres)
+        exec(u"UPDATE media SET genres = ?, year = 1994 WHERE id = ?;"_s,
+            { SQLValue::text(QString::fromUtf8(list)), SQLValue::text(media->id) });
+    QCoro::waitFor(store->reloadFromDatabase());
+    StatisticsPage statistics;
+    statistics.setStore(store.get());
+    HistoryModel history;
+    attach(history);
+    QAbstractItemModelTester tester(history.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    (void)store->taste(); // cached, so that the changes patch it
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int rowsBefore = history.rows()->rowCount();
+        QSignalSpy resets(history.rows(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(history.rows(), &QAbstractItemModel::rowsInserted);
+        clock.advance(1min); // each event later than the ones shown
+
+        step.change();
+
+        StatisticsPage freshStatistics;
+        freshStatistics.setStore(store.get());
+        EXPECT_EQ(statistics.tiles(), freshStatistics.tiles());
+        EXPECT_EQ(statistics.genreBars(), freshStatistics.genreBars());
+        EXPECT_EQ(statistics.decadeBars(), freshStatistics.decadeBars());
+        EXPECT_EQ(statistics.topRated(), freshStatistics.topRated());
+        HistoryModel freshHistory;
+        attach(freshHistory);
+        EXPECT_EQ(rowValues(*history.rows()), rowValues(*freshHistory.rows()));
+        EXPECT_EQ(resets.count(), 0) << "the rows already shown keep their delegates";
+        if (step.addsEvent) {
+            ASSERT_EQ(inserted.count(), 1);
+            EXPECT_EQ(inserted[0][1].toInt(), 0) << "a new event goes on top";
+            EXPECT_EQ(history.rows()->rowCount(), rowsBefore + 1);
+        }
+        EXPECT_EQ(store->taste().ranked, LibraryTaste::build(store->items()).ranked);
+        EXPECT_FALSE(store->taste().ranked.isEmpty());
+    }
+}

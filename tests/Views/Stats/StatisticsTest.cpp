@@ -149,7 +149,7 @@ TEST_F(StatisticsPageTest, TilesAndPanelsFollowTheLibrary)
     open();
     StatisticsPage page;
     page.setStore(store.get());
-    QSignalSpy changed(&page, &StatisticsPage::figuresChanged);
+    QSignalSpy changed(&page, &StatisticsPage::tilesChanged);
     store->toggleFavorite(itemOf(other));
     UserData marks = itemOf(series).userData;
     marks.mediaID = series.id;
