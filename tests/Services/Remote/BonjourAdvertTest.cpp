@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList Namespaces { u"--net"_s, u"--mount"_s };
+const QStringList AvahiNamespaces { u"--net"_s, u"--mount"_s };
 
 const char* const BusConfiguration = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -156,9 +156,9 @@ TEST_F(BonjourAdvertTest, ABrowseFindsTheServerUnderTheComputersNameWithItsPort)
     if (!PrivateNetwork::inside()) {
         if (QStandardPaths::findExecutable(u"avahi-daemon"_s, { u"/usr/sbin"_s, u"/sbin"_s }).isEmpty())
             GTEST_SKIP() << "no avahi-daemon here";
-        if (!PrivateNetwork::available(Namespaces))
+        if (!PrivateNetwork::available(AvahiNamespaces))
             GTEST_SKIP() << "no private network and mount namespaces here";
-        PrivateNetwork::runCurrentTestInside(Namespaces);
+        PrivateNetwork::runCurrentTestInside(AvahiNamespaces);
         return;
     }
     ASSERT_TRUE(startDaemons());

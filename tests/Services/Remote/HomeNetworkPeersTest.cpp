@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList Namespaces { u"--user"_s, u"--map-root-user"_s, u"--net"_s };
+const QStringList PeerNamespaces { u"--user"_s, u"--map-root-user"_s, u"--net"_s };
 
 class HomeNetworkPeersTest : public ServerFixture
 {
@@ -29,9 +29,9 @@ protected:
 TEST_F(HomeNetworkPeersTest, PublicAddressesAreClosedAndHomeNetworksServed)
 {
     if (!PrivateNetwork::inside()) {
-        if (!PrivateNetwork::available(Namespaces))
+        if (!PrivateNetwork::available(PeerNamespaces))
             GTEST_SKIP() << "no private network namespace here";
-        PrivateNetwork::runCurrentTestInside(Namespaces);
+        PrivateNetwork::runCurrentTestInside(PeerNamespaces);
         return;
     }
     for (const QStringList& command : { QStringList { u"link"_s, u"set"_s, u"lo"_s, u"up"_s },

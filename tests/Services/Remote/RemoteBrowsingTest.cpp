@@ -13,7 +13,7 @@ using namespace RemoteBrowsing;
 
 namespace {
 
-template <typename T> QJsonValue parsed(const T& document)
+template <typename T> QJsonValue readBack(const T& document)
 {
     const QByteArray bytes = JsonWriter::document(document);
     QJsonParseError error;
@@ -118,7 +118,7 @@ TEST(RemoteBrowsingTest, SuggestionsDropOwnedAndPosterlessTitlesAndSortByRating)
         EXPECT_FALSE(voisin.possede);
 
     const QList<MetadataCandidate> onlyOwnedOrBare { candidate(603, 8.0), candidate(7, 8.0, false) };
-    EXPECT_EQ(parsed(suggestions(onlyOwnedOrBare, { 603 }, 1)).toArray().size(), 0);
+    EXPECT_EQ(readBack(suggestions(onlyOwnedOrBare, { 603 }, 1)).toArray().size(), 0);
 }
 
 TEST(RemoteBrowsingTest, TheFirstSuggestionPageHoldsTwentyFourAndLaterOnesSixty)
@@ -130,7 +130,7 @@ TEST(RemoteBrowsingTest, TheFirstSuggestionPageHoldsTwentyFourAndLaterOnesSixty)
         qsizetype count;
     } cases[] = { { 1, 24 }, { 0, 24 }, { 2, 60 }, { 1000, 60 } };
     for (const auto& c : cases)
-        EXPECT_EQ(parsed(suggestions(many, {}, c.page)).toArray().size(), c.count) << c.page;
+        EXPECT_EQ(readBack(suggestions(many, {}, c.page)).toArray().size(), c.count) << c.page;
 }
 
 TEST(RemoteBrowsingTest, ComplementsKeepSixReviewsAndEighteenSimilarTitles)
@@ -144,7 +144,7 @@ TEST(RemoteBrowsingTest, ComplementsKeepSixReviewsAndEighteenSimilarTitles)
     reviews[2].authorDetails = TMDBReview::AuthorDetails {};
     QList<MetadataCandidate> similar = candidates(25, 600);
 
-    const QJsonObject charge = parsed(RemoteBrowsing::charge(reviews, similar, { 603 })).toObject();
+    const QJsonObject charge = readBack(RemoteBrowsing::charge(reviews, similar, { 603 })).toObject();
     const QJsonArray avis = charge.value("avis"_L1).toArray();
     const QJsonArray similaires = charge.value("similaires"_L1).toArray();
     ASSERT_EQ(avis.size(), 6);
@@ -176,7 +176,7 @@ TEST(RemoteBrowsingTest, ARoleSheetListsRecentYearsFirstThenPopularity)
     EXPECT_EQ(idsOf(sheet.roles), QList<qint64>({ 4, 1, 3, 2 }));
     EXPECT_TRUE(sheet.roles.at(2).possede);
     EXPECT_TRUE(sheet.roles.at(3).serie);
-    const QJsonObject read = parsed(sheet).toObject();
+    const QJsonObject read = readBack(sheet).toObject();
     EXPECT_EQ(read.value("nom"_L1).toString(), u"Léa Seydoux"_s);
     EXPECT_FALSE(read.contains("biographie"_L1));
     EXPECT_FALSE(read.contains("photoURL"_L1));
@@ -184,7 +184,7 @@ TEST(RemoteBrowsingTest, ARoleSheetListsRecentYearsFirstThenPopularity)
     TMDBClient::Filmography prolific { u"X"_s, u"Bio"_s, u"https://img/x"_s, {} };
     for (int i = 0; i < 55; ++i)
         prolific.roles.append(role(i, 2000 + i, 1));
-    EXPECT_EQ(parsed(fiche(prolific, {})).toObject().value("roles"_L1).toArray().size(), 40);
+    EXPECT_EQ(readBack(fiche(prolific, {})).toObject().value("roles"_L1).toArray().size(), 40);
 }
 
 TEST(RemoteBrowsingTest, DiscoverPagesHoldTwentyTitlesAndNothingPastTheLast)
@@ -244,7 +244,7 @@ TEST(RemoteBrowsingTest, ADiscoverEntryTakesTheBestOfItsReleases)
     };
     for (const auto& c : cases) {
         DiscoverEntry entry { candidate(9, 7.1), c.releases, c.localID };
-        const QJsonObject read = parsed(entree(entry)).toObject();
+        const QJsonObject read = readBack(entree(entry)).toObject();
         EXPECT_EQ(read.value("id"_L1).toInteger(), 9);
         EXPECT_EQ(read.value("note"_L1).toDouble(), 7.1);
         EXPECT_EQ(read.value("possede"_L1).toBool(), c.localID.has_value());
