@@ -1,5 +1,6 @@
 // The composition root's creation steps and the callbacks they install.
 #include "App/AppContainer.h"
+#include "App/ActivityAnnouncer.h"
 
 #include "App/AppState.h"
 #include "App/LibraryDatabaseOpening.h"
@@ -22,6 +23,7 @@
 #include "Platform/UnityLauncherEntry.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/ActivityService.h"
 #include "Services/Account/CrashReportService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/SupabaseClient.h"
@@ -108,7 +110,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 26> Steps { {
+    static constexpr std::array<CreationStep, 27> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -133,6 +135,7 @@ Result<Done, QString> AppContainer::build()
         { "compte", &AppContainer::createAccount },
         { "synchronisation", &AppContainer::createSync },
         { "profil", &AppContainer::createSocial },
+        { "activité", &AppContainer::createActivity },
         { "serveur du téléphone", &AppContainer::createLocalServer },
         { "plantages et mises à jour", &AppContainer::createCrashReportsAndUpdates },
     } };

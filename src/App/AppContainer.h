@@ -26,12 +26,15 @@ Q_MOC_INCLUDE("Services/Download/SeedRescue.h")
 Q_MOC_INCLUDE("Services/Download/SeriesWatcher.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
+Q_MOC_INCLUDE("Services/Account/ActivityService.h")
 Q_MOC_INCLUDE("Services/Account/SocialService.h")
 Q_MOC_INCLUDE("Services/Account/UpdateService.h")
 Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
 Q_MOC_INCLUDE("Services/TV/GrandEcran.h")
 
 class AccountService;
+class ActivityAnnouncer;
+class ActivityService;
 class AppSettings;
 class AppState;
 class BaseResolver;
@@ -111,6 +114,7 @@ class AppContainer : public QObject
     Q_PROPERTY(SeriesWatcher* seriesWatcher READ seriesWatcher CONSTANT FINAL)
     Q_PROPERTY(UpdateService* updates READ updates CONSTANT FINAL)
     Q_PROPERTY(SocialService* social READ social CONSTANT FINAL)
+    Q_PROPERTY(ActivityService* activity READ activity CONSTANT FINAL)
     /// The TV-mode controller, shared by the TV screen, the questionnaire section and the phone.
     Q_PROPERTY(GrandEcran* grandEcran READ grandEcran CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
@@ -178,6 +182,8 @@ public:
     [[nodiscard]] SyncService* sync() const { return m_sync.get(); }
     /// The own profile and handle, the friends and their favourites; follows the account.
     [[nodiscard]] SocialService* social() const { return m_social.get(); }
+    /// What plays here, for friends, and what they play.
+    [[nodiscard]] ActivityService* activity() const { return m_activity.get(); }
     /// A link of the program's scheme, read and applied to the account.
     void openLink(const QUrl& link);
     /// New releases: announced, and installed where this copy may replace itself.
@@ -276,6 +282,8 @@ private:
     void createSync();
     /// After the account, which it follows.
     void createSocial();
+    /// After the social service, whose name it signs with, and the playback coordinator it follows.
+    void createActivity();
     void createLocalServer();
     /// Starts the phone server with fresh handlers, or stops it, as the sharing switch says.
     void appliquerLePartage();
@@ -345,6 +353,8 @@ private:
     std::unique_ptr<AccountService> m_account;
     std::unique_ptr<SyncService> m_sync;
     std::unique_ptr<SocialService> m_social;
+    std::unique_ptr<ActivityService> m_activity;
+    std::unique_ptr<ActivityAnnouncer> m_activityAnnouncer;
     std::unique_ptr<LibraryServer> m_localServer;
     std::optional<bool> m_sharingApplied;
     bool m_serverOwnerApplied = false;

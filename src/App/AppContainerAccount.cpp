@@ -1,12 +1,14 @@
 // The composition root's account: the backend's client, the signed-in session, the sync, and the
 // links of the backend's e-mails.
 #include "App/AppContainer.h"
+#include "App/ActivityAnnouncer.h"
 #include "App/AppVersion.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/LogCategories.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/ActivityService.h"
 #include "Services/Account/AuthLink.h"
 #include "Services/Account/CrashReportService.h"
 #include "Services/Account/SocialService.h"
@@ -16,6 +18,7 @@
 #include "Services/Account/UpdateService.h"
 #include "Services/Metadata/BackendRelay.h"
 #include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackCoordinator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,6 +84,40 @@ void AppContainer::createSync()
 void AppContainer::createSocial()
 {
     m_social = std::make_unique<SocialService>(*m_account, *m_defaults, m_clock, AppVersion::number());
+}
+
+// Each change of what plays, once it has held, is told to friends or taken back; each call runs on
+// its own. Switching sharing off takes the row back at once; switching it on starts the feed.
+void AppContainer::createActivity()
+{
+    m_activity = std::make_unique<ActivityService>(*m_account, *m_settings, *m_social, backgroundClock());
+    const QPointer<ActivityService> activity(m_activity.get());
+    m_activityAnnouncer = std::make_unique<ActivityAnnouncer>(m_clock,
+        ActivityAnnouncer::Calls {
+            [activity](const NowPlaying& playing) {
+                if (activity)
+                    (void)activity->announce(QString(), playing.title, playing.posterURL, playing.subtitle);
+            },
+            [activity] {
+                if (activity)
+                    (void)activity->withdraw();
+            } });
+    connect(m_playback.get(), &PlaybackCoordinator::nowPlayingChanged, m_activityAnnouncer.get(),
+        [announcer = m_activityAnnouncer.get(), playback = m_playback.get()] {
+            announcer->observe(playback->nowPlaying());
+        });
+    m_activityAnnouncer->observe(m_playback->nowPlaying());
+    // A sign-in after the launch starts the feed the launch could not.
+    connect(m_account.get(), &AccountService::sessionChanged, m_activity.get(), [this] {
+        if (m_account->isSignedIn())
+            m_activity->startIfNeeded();
+    });
+    connect(m_settings.get(), &AppSettings::shareActivityChanged, m_activity.get(), [this] {
+        if (m_settings->shareActivity())
+            m_activity->startIfNeeded();
+        else
+            (void)m_activity->withdraw();
+    });
 }
 
 void AppContainer::openLink(const QUrl& link)

@@ -6,9 +6,14 @@
 #include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Persistence/AppSettings.h"
+#include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/ActivityService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Account/SyncService.h"
 #include "TestClock.h"
+#include "TestWait.h"
 
 #include <QCoroTask>
 
@@ -30,6 +35,8 @@ protected:
     void answerEverything()
     {
         metadata.fallback([](const RecordedRequest& request) {
+            if (request.path == u"/rest/v1/vimbo_profiles"_s && request.method == "GET")
+                return FakeResponse::json(R"([{"user_id":"u-1","handle":"anna"}])");
             if (request.path == u"/auth/v1/token"_s)
                 return FakeResponse::json(R"({"access_token":"acces-2","refresh_token":"renouvellement-2",)"
                                           R"("expires_in":3600,"user":{"id":"u-1","email":"a@example.org"}})");
@@ -63,6 +70,38 @@ TEST_F(AccountWiringTest, ASignedInLaunchRenewsTheSessionFirstThenSyncs)
     EXPECT_EQ(made.account()->session()->accessToken, u"acces-2"_s);
     EXPECT_EQ(made.sync()->state(), SyncService::State::idle) << made.sync()->failure().toStdString();
     EXPECT_TRUE(made.sync()->lastSync());
+}
+
+TEST_F(AccountWiringTest, ASignedInLaunchLoadsTheProfileAndStartsTheFriendsFeed)
+{
+    storeSession(QDateTime::currentDateTimeUtc().addSecs(3600));
+    answerEverything();
+    AppContainer& made = make();
+
+    QCoro::waitFor(made.bootstrap());
+
+    ASSERT_TRUE(TestWait::until([&] { return made.social()->hasProfile() && !made.activity()->isWorking(); }));
+    EXPECT_EQ(made.social()->handle(), u"anna"_s);
+    EXPECT_TRUE(backendRequests().contains(u"GET /rest/v1/vimbo_activity"_s));
+}
+
+TEST_F(AccountWiringTest, SwitchingSharingOffTakesTheOwnRowBackAndOnStartsTheFeed)
+{
+    storeSession(QDateTime::currentDateTimeUtc().addSecs(3600));
+    answerEverything();
+    // Time stands still: nothing but the switch withdraws the row (not the launch's "nothing plays").
+    TestClock clock;
+    options.clock = &clock;
+    AppContainer& made = make();
+
+    made.settings()->setShareActivity(true);
+    ASSERT_TRUE(TestWait::until([&] { return backendRequests().contains(u"GET /rest/v1/vimbo_activity"_s); }));
+    EXPECT_FALSE(backendRequests().contains(u"DELETE /rest/v1/vimbo_activity"_s));
+    made.settings()->setShareActivity(false);
+
+    ASSERT_TRUE(TestWait::until([&] { return backendRequests().contains(u"DELETE /rest/v1/vimbo_activity"_s); }));
+    EXPECT_EQ(metadata.requests(u"/rest/v1/vimbo_activity"_s).last().queryValue(u"user_id"_s), u"eq.u-1"_s);
+    container.reset(); // before its clock
 }
 
 TEST_F(AccountWiringTest, SignedOutTheLaunchAsksNothingOfTheBackend)
