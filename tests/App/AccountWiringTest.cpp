@@ -1,5 +1,6 @@
 // The account in the running program: its session at launch, the links of its e-mails, the menu.
 #include "App/AppDelegate.h"
+#include "App/AppState.h"
 #include "App/MenuCommands.h"
 #include "AppContainerFixture.h"
 #include "DriveTask.h"
@@ -12,8 +13,10 @@
 #include "Services/Account/ActivityService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/SyncService.h"
+#include "Services/Download/DownloadEngine.h"
 #include "TestClock.h"
 #include "TestWait.h"
+#include "SidebarModel.h"
 
 #include <QCoroTask>
 
@@ -42,6 +45,14 @@ protected:
                                           R"("expires_in":3600,"user":{"id":"u-1","email":"a@example.org"}})");
             return request.method == "GET" ? FakeResponse::json("[]") : FakeResponse::json("", 201);
         });
+    }
+    [[nodiscard]] static QString titleOf(const MenuCommands& menus, const QString& id)
+    {
+        for (const MenuCommand& command : menus.allCommands()) {
+            if (command.id == id)
+                return command.title;
+        }
+        return {};
     }
     [[nodiscard]] QStringList backendRequests() const
     {
@@ -83,6 +94,30 @@ TEST_F(AccountWiringTest, ASignedInLaunchLoadsTheProfileAndStartsTheFriendsFeed)
     ASSERT_TRUE(TestWait::until([&] { return made.social()->hasProfile() && !made.activity()->isWorking(); }));
     EXPECT_EQ(made.social()->handle(), u"anna"_s);
     EXPECT_TRUE(backendRequests().contains(u"GET /rest/v1/vimbo_activity"_s));
+}
+
+// The profile's local copy names it before the backend answers, or when it cannot.
+TEST_F(AccountWiringTest, TheHandleNamesTheProfileInTheSidebarAndMenusAfterALaunchWithoutNetwork)
+{
+    storeSession(QDateTime::currentDateTimeUtc().addSecs(3600));
+    prefer([](AppSettings&, UserDefaults& defaults) {
+        defaults.setData(SocialService::CacheKey, R"({"user_id":"u-1","handle":"anna"})");
+    });
+    metadata.close();
+    AppContainer& made = make();
+    MenuCommands menus;
+    menus.setContainer(&made);
+    SidebarModel sidebar;
+    sidebar.setSocial(made.social());
+
+    EXPECT_EQ(sidebar.profileTitle(), u"@anna"_s);
+    EXPECT_EQ(titleOf(menus, u"profile"_s), u"Mon profil (@anna)"_s);
+    EXPECT_EQ(titleOf(menus, u"signOut"_s), u"Se déconnecter de @anna"_s);
+
+    QCoro::waitFor(made.account()->signOut());
+
+    EXPECT_EQ(sidebar.profileTitle(), u"Mon profil"_s);
+    EXPECT_EQ(titleOf(menus, u"profile"_s), u"Mon profil"_s);
 }
 
 TEST_F(AccountWiringTest, SwitchingSharingOffTakesTheOwnRowBackAndOnStartsTheFeed)
