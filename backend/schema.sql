@@ -186,8 +186,19 @@ CREATE POLICY owner_removes_unpinned ON vimbo_friends FOR DELETE TO authenticate
 REVOKE ALL ON vimbo_friends FROM PUBLIC, anon;
 GRANT SELECT, INSERT, DELETE ON vimbo_friends TO authenticated;
 
+-- Whether the caller and the other account have added each other: what a friend shares is for
+-- friends both ways. It reads the links as their owner, since a caller reads only its own.
+CREATE FUNCTION vimbo_are_friends(other uuid) RETURNS boolean
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp
+AS $$
+    SELECT EXISTS (SELECT 1 FROM vimbo_friends WHERE user_id = auth.uid() AND friend_id = other)
+        AND EXISTS (SELECT 1 FROM vimbo_friends WHERE user_id = other AND friend_id = auth.uid())
+$$;
+REVOKE ALL ON FUNCTION vimbo_are_friends(uuid) FROM PUBLIC, anon;
+GRANT EXECUTE ON FUNCTION vimbo_are_friends(uuid) TO authenticated;
+
 -- What a friend is playing, one row per account. An owner reads its own row; others read it while it
--- is public and they have added its owner as a friend.
+-- is public and its owner and they have added each other.
 CREATE TABLE vimbo_activity (
     user_id uuid PRIMARY KEY DEFAULT auth.uid(),
     display_name text NOT NULL,
@@ -202,8 +213,7 @@ ALTER TABLE vimbo_activity ENABLE ROW LEVEL SECURITY;
 CREATE POLICY owner_writes ON vimbo_activity FOR ALL TO authenticated
     USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()));
 CREATE POLICY friends_read_public ON vimbo_activity FOR SELECT TO authenticated
-    USING (is_public AND EXISTS (
-        SELECT 1 FROM vimbo_friends f WHERE f.user_id = (SELECT auth.uid()) AND f.friend_id = vimbo_activity.user_id));
+    USING (is_public AND vimbo_are_friends(user_id));
 REVOKE ALL ON vimbo_activity FROM PUBLIC, anon;
 GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_activity TO authenticated;
 
@@ -346,7 +356,7 @@ AS $$
     SELECT * FROM vimbo_profiles WHERE handle = pseudo
 $$;
 
--- The favourite titles of the accounts the caller has added as friends.
+-- The favourite titles of the caller's friends: the accounts it has added that added it back.
 CREATE FUNCTION vimbo_friend_favorites() RETURNS TABLE (handle text, display_name text, media_key text)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp
 AS $$
@@ -354,7 +364,7 @@ AS $$
     FROM vimbo_friends f
     JOIN vimbo_profiles p ON p.user_id = f.friend_id
     JOIN vimbo_user_data d ON d.user_id = f.friend_id AND d.favorite
-    WHERE f.user_id = auth.uid()
+    WHERE f.user_id = auth.uid() AND vimbo_are_friends(f.friend_id)
     ORDER BY p.handle, d.updated_at DESC
 $$;
 

@@ -7,7 +7,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(81);
+SELECT plan(84);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -161,13 +161,25 @@ SELECT throws_ok($$UPDATE vimbo_friends SET pinned = false$$, '42501', NULL, 'li
 SELECT tests.act_as(:B);
 SELECT is((SELECT count(*) FROM vimbo_friends)::int, 0, 'B does not read A''s links');
 
--- Friends' favourites and activity go by A's links.
+-- Friends' favourites and activity go by links both ways: adding an account shows nothing of it
+-- until it adds the caller back.
 INSERT INTO vimbo_user_data (user_id, media_key, favorite, updated_at) VALUES (:B, 'film:7', true, now());
 INSERT INTO vimbo_activity (user_id, display_name, title, is_public, updated_at) VALUES (:B, 'b', 'Film', true, now());
 SELECT tests.act_as(:A);
+SELECT is((SELECT count(*) FROM vimbo_friend_favorites())::int, 0, 'A added B: no favourite of B yet');
+SELECT is((SELECT count(*) FROM vimbo_activity)::int, 0, 'nor its activity');
+SELECT tests.act_as(:B);
+INSERT INTO vimbo_friends (user_id, friend_id) VALUES (:B, :A);
+SELECT tests.act_as(:A);
 SELECT results_eq($$SELECT handle, media_key FROM vimbo_friend_favorites()$$,
-    $$VALUES ('bob'::text, 'film:7'::text)$$, 'A reads the favourites of the friends it added');
+    $$VALUES ('bob'::text, 'film:7'::text)$$, 'A reads the favourites of a friend both ways');
 SELECT is((SELECT count(*) FROM vimbo_activity)::int, 1, 'A reads a friend''s public activity');
+SELECT tests.act_as(:B);
+UPDATE vimbo_activity SET is_public = false;
+SELECT tests.act_as(:A);
+SELECT is((SELECT count(*) FROM vimbo_activity)::int, 0, 'but not a row that is not public');
+SELECT tests.act_as(:B);
+UPDATE vimbo_activity SET is_public = true;
 SELECT tests.act_as(:C);
 SELECT is((SELECT count(*) FROM vimbo_activity)::int, 0, 'a stranger does not');
 SELECT is((SELECT count(*) FROM vimbo_friend_favorites())::int, 0, 'nor the friend''s favourites');

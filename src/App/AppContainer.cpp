@@ -1,5 +1,6 @@
 // The composition root's creation steps and the callbacks they install.
 #include "App/AppContainer.h"
+#include "App/ActivityAnnouncer.h"
 
 #include "App/AppState.h"
 #include "App/LibraryDatabaseOpening.h"
@@ -22,7 +23,9 @@
 #include "Platform/UnityLauncherEntry.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/ActivityService.h"
 #include "Services/Account/CrashReportService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Account/UpdateService.h"
@@ -109,7 +112,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 26> Steps { {
+    static constexpr std::array<CreationStep, 28> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -133,6 +136,8 @@ Result<Done, QString> AppContainer::build()
         { "séries suivies", &AppContainer::createSeriesWatcher },
         { "compte", &AppContainer::createAccount },
         { "synchronisation", &AppContainer::createSync },
+        { "profil", &AppContainer::createSocial },
+        { "activité", &AppContainer::createActivity },
         { "regarder à deux", &AppContainer::createWatchTogether },
         { "serveur du téléphone", &AppContainer::createLocalServer },
         { "plantages et mises à jour", &AppContainer::createCrashReportsAndUpdates },

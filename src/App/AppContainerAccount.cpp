@@ -1,5 +1,6 @@
 // The composition root's account: the backend's client, the signed-in session, the sync, and the
 // links of the backend's e-mails.
+#include "App/ActivityAnnouncer.h"
 #include "App/AppContainer.h"
 #include "App/AppState.h"
 #include "App/AppVersion.h"
@@ -9,8 +10,10 @@
 #include "Platform/LogCategories.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/ActivityService.h"
 #include "Services/Account/AuthLink.h"
 #include "Services/Account/CrashReportService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Account/ReleaseSignature.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/SyncService.h"
@@ -83,12 +86,57 @@ void AppContainer::createSync()
     });
 }
 
-// The own profile's names are not known here yet: the published name falls back to "Invité".
+void AppContainer::createSocial()
+{
+    m_social = std::make_unique<SocialService>(*m_account, *m_defaults, m_clock, AppVersion::number());
+}
+
+// Each change of what plays, once it has held, is told to friends or taken back; each call runs on
+// its own. Switching sharing off takes the row back at once; switching it on starts the feed.
+void AppContainer::createActivity()
+{
+    m_activity = std::make_unique<ActivityService>(*m_account, *m_settings, *m_social, backgroundClock());
+    const QPointer<ActivityService> activity(m_activity.get());
+    m_activityAnnouncer = std::make_unique<ActivityAnnouncer>(m_clock,
+        ActivityAnnouncer::Calls {
+            [activity](const NowPlaying& playing) {
+                if (activity)
+                    (void)activity->announce(QString(), playing.title, playing.posterURL, playing.subtitle);
+            },
+            [activity] {
+                if (activity)
+                    (void)activity->withdraw();
+            } });
+    connect(m_playback.get(), &PlaybackCoordinator::nowPlayingChanged, m_activityAnnouncer.get(),
+        [announcer = m_activityAnnouncer.get(), playback = m_playback.get()] {
+            announcer->observe(playback->nowPlaying());
+        });
+    m_activityAnnouncer->observe(m_playback->nowPlaying());
+    // A sign-in after the launch starts the feed the launch could not.
+    connect(m_account.get(), &AccountService::sessionChanged, m_activity.get(), [this] {
+        if (m_account->isSignedIn())
+            m_activity->startIfNeeded();
+    });
+    connect(m_settings.get(), &AppSettings::shareActivityChanged, m_activity.get(), [this] {
+        if (m_settings->shareActivity())
+            m_activity->startIfNeeded();
+        else
+            (void)m_activity->withdraw();
+    });
+}
+
+// What this account publishes of itself in a séance is the own profile's names.
 void AppContainer::createWatchTogether()
 {
     m_watchTarget = std::make_unique<NativeWatchTarget>(*m_player);
     m_watchTogether = std::make_unique<WatchTogetherService>(*m_account, m_clock);
     m_watchTogether->setTarget(m_watchTarget.get());
+    m_watchTogether->setOwnName([social = QPointer<SocialService>(m_social.get())] {
+        if (!social || !social->profile())
+            return OwnName {};
+        const VimboProfile& profile = *social->profile();
+        return OwnName { profile.displayName.value_or(QString()), profile.handle };
+    });
     m_watchTogether->setOnGuestShouldPlay(
         [store = QPointer<LibraryStore>(m_store.get()), playback = QPointer<PlaybackCoordinator>(m_playback.get()),
             state = QPointer<AppState>(m_appState.get())](const WatchSession& session) {
@@ -106,11 +154,15 @@ void AppContainer::openLink(const QUrl& link)
         m_account->apply(*outcome);
 }
 
+// The profile starts from its local copy: the launch does not wait for the backend to load it.
 QCoro::Task<> AppContainer::renewSession()
 {
     qCDebug(lcShell) << "Lancement : session du compte";
+    QPointer<AppContainer> self(this);
     auto renewing = m_account->keepAlive();
     co_await renewing;
+    if (self && m_account->isSignedIn())
+        (void)m_social->refresh();
 }
 
 void AppContainer::createCrashReportsAndUpdates()

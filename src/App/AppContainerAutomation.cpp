@@ -7,6 +7,7 @@
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/ActivityService.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Automation/Guetteur.h"
 #include "Services/Automation/NetworkWatch.h"
@@ -117,6 +118,7 @@ QCoro::Task<> AppContainer::startBackgroundWork()
         co_await syncing;
         if (!self)
             co_return;
+        m_activity->startIfNeeded();
     }
     m_seriesWatcher->startPeriodicCheck();
 }

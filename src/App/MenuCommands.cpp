@@ -7,6 +7,7 @@
 #include "Models/EnumText.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Account/UpdateService.h"
 
 #include <QDesktopServices>
@@ -94,6 +95,7 @@ void MenuCommands::setContainer(AppContainer* container)
         disconnect(m_container->appState(), nullptr, this, nullptr);
         disconnect(m_container->store(), nullptr, this, nullptr);
         disconnect(m_container->account(), nullptr, this, nullptr);
+        disconnect(m_container->social(), nullptr, this, nullptr);
     }
     m_container = container;
     if (m_container) {
@@ -103,6 +105,7 @@ void MenuCommands::setContainer(AppContainer* container)
         connect(state, &AppState::forceTVModeChanged, this, &MenuCommands::refresh);
         connect(m_container->store(), &LibraryStore::phaseChanged, this, &MenuCommands::refresh);
         connect(m_container->account(), &AccountService::sessionChanged, this, &MenuCommands::refresh);
+        connect(m_container->social(), &SocialService::profileChanged, this, &MenuCommands::refresh);
     }
     refresh();
     Q_EMIT containerChanged();
@@ -139,14 +142,17 @@ QList<MenuCommand> MenuCommands::allCommands() const
 QList<MenuCommand> MenuCommands::applicationCommands() const
 {
     const bool signedIn = m_container && m_container->account()->isSignedIn();
+    const std::optional<QString> handle = m_container && m_container->social()->hasProfile()
+        ? std::optional<QString>(m_container->social()->handle())
+        : std::nullopt;
     return {
         item("about", QStringLiteral("À propos de Vimbo")),
         separator(),
-        item("profile", ProfileTexts::menuItem(std::nullopt), "Ctrl+Shift+P"),
+        item("profile", ProfileTexts::menuItem(handle), "Ctrl+Shift+P"),
         item("friends", QStringLiteral("Mes amis")),
         item("checkUpdates", QStringLiteral("Rechercher une mise à jour…")),
         separator(),
-        item("signOut", ProfileTexts::signOutItem(std::nullopt), "", signedIn),
+        item("signOut", ProfileTexts::signOutItem(handle), "", signedIn),
         item("settings", QStringLiteral("Réglages…"), "Ctrl+,"),
         separator(),
         item("quit", QStringLiteral("Quitter Vimbo"), "Ctrl+Q"),

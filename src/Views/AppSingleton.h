@@ -9,6 +9,8 @@
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryPhase.h"
 #include "Persistence/LibraryStore.h"
+#include "Services/Account/ActivityService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Account/UpdateService.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseSearchEngine.h"
@@ -134,6 +136,22 @@ struct UpdateServiceType
     QML_FOREIGN(UpdateService)
     QML_NAMED_ELEMENT(UpdateService)
     QML_UNCREATABLE("Le service des mises à jour vient de App.updates.")
+};
+
+struct SocialServiceType
+{
+    Q_GADGET
+    QML_FOREIGN(SocialService)
+    QML_NAMED_ELEMENT(SocialService)
+    QML_UNCREATABLE("Le profil vient de App.social.")
+};
+
+struct ActivityServiceType
+{
+    Q_GADGET
+    QML_FOREIGN(ActivityService)
+    QML_NAMED_ELEMENT(ActivityService)
+    QML_UNCREATABLE("L'activité des amis vient de App.activity.")
 };
 
 // Values the services publish.

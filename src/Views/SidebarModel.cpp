@@ -7,6 +7,7 @@
 #include "Models/EnumText.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Download/DownloadEngine.h"
 
 #include <QTimer>
@@ -110,13 +111,21 @@ void SidebarModel::setDownloads(DownloadEngine* downloads)
 {
     follow(m_downloads, downloads);
 }
+SocialService* SidebarModel::social() const
+{
+    return m_social;
+}
+void SidebarModel::setSocial(SocialService* social)
+{
+    follow(m_social, social);
+}
 
 // Every source is connected afresh (a connection made twice would refresh twice).
 void SidebarModel::connectSources()
 {
     const auto entriesChange = [this] { refresh(); };
     const auto footerChange = [this] { Q_EMIT footerChanged(); };
-    for (QObject* source : std::initializer_list<QObject*> { m_store, m_appState, m_settings, m_downloads }) {
+    for (QObject* source : std::initializer_list<QObject*> { m_store, m_appState, m_settings, m_downloads, m_social }) {
         if (source)
             disconnect(source, nullptr, this, nullptr);
     }
@@ -131,6 +140,8 @@ void SidebarModel::connectSources()
         connect(m_appState, &AppState::selectionChanged, this, entriesChange);
     if (m_downloads)
         connect(m_downloads, &DownloadEngine::torrentsChanged, this, entriesChange);
+    if (m_social)
+        connect(m_social, &SocialService::profileChanged, this, footerChange);
     if (m_settings) {
         for (auto signal : { &AppSettings::moviesFolderPathChanged, &AppSettings::seriesFolderPathChanged,
                  &AppSettings::libraryRootPathChanged })
@@ -224,8 +235,8 @@ QList<SidebarModel::Entry> SidebarModel::collectionEntries() const
 
 QString SidebarModel::profileTitle() const
 {
-    // Nobody has a handle until the social service exists.
-    return ProfileTexts::sidebarEntry(std::nullopt);
+    return ProfileTexts::sidebarEntry(
+        m_social && m_social->hasProfile() ? std::optional<QString>(m_social->handle()) : std::nullopt);
 }
 
 QString SidebarModel::scanStatus() const

@@ -13,6 +13,7 @@ class AppSettings;
 class AppState;
 class DownloadEngine;
 class LibraryStore;
+class SocialService;
 
 /// One entry of the sidebar as it is drawn.
 struct SidebarEntry
@@ -48,6 +49,8 @@ class SidebarModel : public RowListModel<SidebarEntry>
     Q_PROPERTY(AppState* appState READ appState WRITE setAppState NOTIFY sourcesChanged FINAL)
     Q_PROPERTY(AppSettings* settings READ settings WRITE setSettings NOTIFY sourcesChanged FINAL)
     Q_PROPERTY(DownloadEngine* downloads READ downloads WRITE setDownloads NOTIFY sourcesChanged FINAL)
+    /// The own profile, whose handle names the profile entry.
+    Q_PROPERTY(SocialService* social READ social WRITE setSocial NOTIFY sourcesChanged FINAL)
     Q_PROPERTY(QString profileTitle READ profileTitle NOTIFY footerChanged FINAL)
     /// "Jamais analysé", or "Analysé " and how long ago.
     Q_PROPERTY(QString scanStatus READ scanStatus NOTIFY footerChanged FINAL)
@@ -87,6 +90,8 @@ public:
     [[nodiscard]] AppSettings* settings() const { return m_settings; }
     void setSettings(AppSettings* settings);
     [[nodiscard]] DownloadEngine* downloads() const { return m_downloads; }
+    [[nodiscard]] SocialService* social() const;
+    void setSocial(SocialService* social);
     void setDownloads(DownloadEngine* downloads);
 
     [[nodiscard]] QString profileTitle() const;
@@ -127,4 +132,5 @@ private:
     QPointer<AppState> m_appState;
     QPointer<AppSettings> m_settings;
     QPointer<DownloadEngine> m_downloads;
+    QPointer<SocialService> m_social;
 };

@@ -16,6 +16,7 @@ Item {
         appState: App.appState
         settings: App.settings
         downloads: App.downloads
+        social: App.social
     }
 
     Component.onCompleted: entries.loadGenres()

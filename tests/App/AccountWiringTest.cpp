@@ -1,14 +1,22 @@
 // The account in the running program: its session at launch, the links of its e-mails, the menu.
 #include "App/AppDelegate.h"
+#include "App/AppState.h"
 #include "App/MenuCommands.h"
 #include "AppContainerFixture.h"
 #include "DriveTask.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Persistence/AppSettings.h"
+#include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/ActivityService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Account/SyncService.h"
+#include "Services/Download/DownloadEngine.h"
 #include "TestClock.h"
+#include "TestWait.h"
+#include "SidebarModel.h"
 
 #include <QCoroTask>
 
@@ -30,11 +38,21 @@ protected:
     void answerEverything()
     {
         metadata.fallback([](const RecordedRequest& request) {
+            if (request.path == u"/rest/v1/vimbo_profiles"_s && request.method == "GET")
+                return FakeResponse::json(R"([{"user_id":"u-1","handle":"anna"}])");
             if (request.path == u"/auth/v1/token"_s)
                 return FakeResponse::json(R"({"access_token":"acces-2","refresh_token":"renouvellement-2",)"
                                           R"("expires_in":3600,"user":{"id":"u-1","email":"a@example.org"}})");
             return request.method == "GET" ? FakeResponse::json("[]") : FakeResponse::json("", 201);
         });
+    }
+    [[nodiscard]] static QString titleOf(const MenuCommands& menus, const QString& id)
+    {
+        for (const MenuCommand& command : menus.allCommands()) {
+            if (command.id == id)
+                return command.title;
+        }
+        return {};
     }
     [[nodiscard]] QStringList backendRequests() const
     {
@@ -63,6 +81,62 @@ TEST_F(AccountWiringTest, ASignedInLaunchRenewsTheSessionFirstThenSyncs)
     EXPECT_EQ(made.account()->session()->accessToken, u"acces-2"_s);
     EXPECT_EQ(made.sync()->state(), SyncService::State::idle) << made.sync()->failure().toStdString();
     EXPECT_TRUE(made.sync()->lastSync());
+}
+
+TEST_F(AccountWiringTest, ASignedInLaunchLoadsTheProfileAndStartsTheFriendsFeed)
+{
+    storeSession(QDateTime::currentDateTimeUtc().addSecs(3600));
+    answerEverything();
+    AppContainer& made = make();
+
+    QCoro::waitFor(made.bootstrap());
+
+    ASSERT_TRUE(TestWait::until([&] { return made.social()->hasProfile() && !made.activity()->isWorking(); }));
+    EXPECT_EQ(made.social()->handle(), u"anna"_s);
+    EXPECT_TRUE(backendRequests().contains(u"GET /rest/v1/vimbo_activity"_s));
+}
+
+// The profile's local copy names it before the backend answers, or when it cannot.
+TEST_F(AccountWiringTest, TheHandleNamesTheProfileInTheSidebarAndMenusAfterALaunchWithoutNetwork)
+{
+    storeSession(QDateTime::currentDateTimeUtc().addSecs(3600));
+    prefer([](AppSettings&, UserDefaults& defaults) {
+        defaults.setData(SocialService::CacheKey, R"({"user_id":"u-1","handle":"anna"})");
+    });
+    metadata.close();
+    AppContainer& made = make();
+    MenuCommands menus;
+    menus.setContainer(&made);
+    SidebarModel sidebar;
+    sidebar.setSocial(made.social());
+
+    EXPECT_EQ(sidebar.profileTitle(), u"@anna"_s);
+    EXPECT_EQ(titleOf(menus, u"profile"_s), u"Mon profil (@anna)"_s);
+    EXPECT_EQ(titleOf(menus, u"signOut"_s), u"Se déconnecter de @anna"_s);
+
+    QCoro::waitFor(made.account()->signOut());
+
+    EXPECT_EQ(sidebar.profileTitle(), u"Mon profil"_s);
+    EXPECT_EQ(titleOf(menus, u"profile"_s), u"Mon profil"_s);
+}
+
+TEST_F(AccountWiringTest, SwitchingSharingOffTakesTheOwnRowBackAndOnStartsTheFeed)
+{
+    storeSession(QDateTime::currentDateTimeUtc().addSecs(3600));
+    answerEverything();
+    // Time stands still: nothing but the switch withdraws the row (not the launch's "nothing plays").
+    TestClock clock;
+    options.clock = &clock;
+    AppContainer& made = make();
+
+    made.settings()->setShareActivity(true);
+    ASSERT_TRUE(TestWait::until([&] { return backendRequests().contains(u"GET /rest/v1/vimbo_activity"_s); }));
+    EXPECT_FALSE(backendRequests().contains(u"DELETE /rest/v1/vimbo_activity"_s));
+    made.settings()->setShareActivity(false);
+
+    ASSERT_TRUE(TestWait::until([&] { return backendRequests().contains(u"DELETE /rest/v1/vimbo_activity"_s); }));
+    EXPECT_EQ(metadata.requests(u"/rest/v1/vimbo_activity"_s).last().queryValue(u"user_id"_s), u"eq.u-1"_s);
+    container.reset(); // before its clock
 }
 
 TEST_F(AccountWiringTest, SignedOutTheLaunchAsksNothingOfTheBackend)

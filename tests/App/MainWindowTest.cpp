@@ -6,7 +6,11 @@
 #include "Components/QmlTheme.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
+#include "Persistence/SecretStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Remote/LibraryServer.h"
 #include "Services/TV/GrandEcran.h"
 #include "ShellLibraryFixture.h"
@@ -145,6 +149,26 @@ TEST_F(MainWindowTest, SidebarAlwaysShownWithAutoHideOffListsCountsAndCollection
 
     ASSERT_TRUE(TestWait::until([&] { return item(u"sidebar"_s)->isVisible(); }));
     save(u"main-window-sidebar-always-shown"_s);
+}
+
+// The local copy of the profile names the sidebar's profile entry from the launch on.
+TEST_F(MainWindowTest, TheSidebarNamesTheProfileByItsHandle)
+{
+    const AccountSession session { u"acces"_s, u"renouvellement"_s, QDateTime::currentDateTimeUtc().addSecs(3600),
+        u"u-1"_s, u"anna@example.org"_s };
+    ASSERT_TRUE(SecretStore::set(QString::fromUtf8(AccountService::encoded(session)), AccountService::SessionSecret));
+    useLibraryFolders();
+    prefer([](AppSettings& settings, UserDefaults& defaults) {
+        settings.setAutoHideSidebar(false);
+        defaults.setData(SocialService::CacheKey, R"({"user_id":"u-1","handle":"anna_k"})");
+    });
+    make();
+    fillLibrary();
+    open();
+
+    ASSERT_TRUE(TestWait::until([&] { return item(u"sidebar"_s)->isVisible(); }));
+    EXPECT_TRUE(shownText(u"@anna_k"_s));
+    save(u"main-window-sidebar-handle"_s);
 }
 
 TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)

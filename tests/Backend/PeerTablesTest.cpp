@@ -151,6 +151,13 @@ TEST_F(PeerTablesTest, ProfilesFriendsAndFavourites)
     ok(run(m_client->upsertRows({ QJsonObject { { "user_id", b.userID }, { "media_key", "film:7" },
                                     { "favorite", true }, { "updated_at", "2024-05-01T12:00:00Z" } } },
         "vimbo_user_data", b)));
+    // Favourites are for friends both ways.
+    const auto favouritesOfA = [this] { return run(m_client->callFunctionRows("vimbo_friend_favorites", a)); };
+    ASSERT_TRUE(favouritesOfA().ok());
+    EXPECT_TRUE(favouritesOfA()->isEmpty());
+    ok(run(m_client->insertRows(
+        { QJsonObject { { "user_id", b.userID }, { "friend_id", a.userID }, { "pinned", false } } }, "vimbo_friends",
+        b)));
 
     const QJsonArray own = rows("vimbo_profiles", { { "user_id", "eq." + a.userID } }, a);
     ASSERT_EQ(own.size(), 1);
@@ -185,6 +192,11 @@ TEST_F(PeerTablesTest, ActivityAndTheDownloadRelay)
     ok(run(m_client->upsertRows({ playing("Premier") }, "vimbo_activity", b)));
     ok(run(m_client->upsertRows({ playing("Second") }, "vimbo_activity", b)));
     const Query feed { { "is_public", "eq.true" }, { "order", "updated_at.desc" }, { "limit", "20" } };
+    // Until B adds A back, A sees nothing of B.
+    EXPECT_TRUE(rows("vimbo_activity", feed, a).isEmpty());
+    ok(run(m_client->insertRows(
+        { QJsonObject { { "user_id", b.userID }, { "friend_id", a.userID }, { "pinned", false } } }, "vimbo_friends",
+        b)));
 
     const QJsonArray seen = rows("vimbo_activity", feed, a);
     ASSERT_EQ(seen.size(), 1);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Models/StrictJson.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+/// `vimbo_activity`: what one account is playing, one row per account. Absent optional values are
+/// left out of what is written; the date travels in the backend's form.
+struct FriendActivity
+{
+    QString userID;
+    QString displayName; ///< the owner's name as shown: display name, else "@handle"
+    std::optional<QString> mediaKey;
+    std::optional<QString> title;
+    std::optional<QString> posterURL;
+    std::optional<QString> detail; ///< the second line under the title
+    bool isPublic = true;
+    QDateTime updatedAt; ///< by the writer's clock
+
+    [[nodiscard]] QJsonObject toJson() const;
+    bool operator==(const FriendActivity&) const = default;
+};
+void readFields(StrictJson::FieldReader& in, FriendActivity& out);

@@ -1,0 +1,133 @@
+// The social services of two accounts against the test peer: the real rules of the backend.
+#include "PeerFixture.h"
+#include "Persistence/AppSettings.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/ActivityService.h"
+#include "Services/Account/SocialService.h"
+#include "TestClock.h"
+#include "TestSandbox.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SocialPeerTest : public PeerFixture
+{
+protected:
+    /// One account's program: its preferences, account, profile and activity feed.
+    struct Program
+    {
+        std::unique_ptr<UserDefaults> defaults;
+        std::unique_ptr<AppSettings> settings;
+        std::unique_ptr<AccountService> account;
+        std::unique_ptr<SocialService> social;
+        std::unique_ptr<ActivityService> activity;
+    };
+
+    void SetUp() override
+    {
+        startPeer();
+        if (HasFatalFailure())
+            return;
+        signUp(m_a, u"a"_s);
+        signUp(m_b, u"b"_s);
+    }
+
+    void signUp(Program& program, const QString& name)
+    {
+        program.defaults = std::make_unique<UserDefaults>(m_sandbox.path(name + u"/preferences.json"_s));
+        program.settings = std::make_unique<AppSettings>(*program.defaults);
+        program.settings->setShareActivity(true);
+        program.account = std::make_unique<AccountService>(*m_client, m_clock);
+        run(program.account->signUp(name + u"@example.org"_s, u"motdepasse"_s));
+        ASSERT_TRUE(program.account->isSignedIn()) << program.account->lastError().value_or(QString()).toStdString();
+        program.social = std::make_unique<SocialService>(*program.account, *program.defaults, m_clock, u"2.4.0"_s);
+        program.activity
+            = std::make_unique<ActivityService>(*program.account, *program.settings, *program.social, m_clock);
+    }
+
+    void favourite(const Program& program, const QString& mediaKey)
+    {
+        const AccountSession session = *program.account->session();
+        EXPECT_TRUE(run(m_client->upsertRows({ QJsonObject { { "user_id", session.userID }, { "media_key", mediaKey },
+                                                 { "favorite", true }, { "updated_at", "2024-05-01T12:00:00Z" } } },
+                            "vimbo_user_data", session))
+                        .ok());
+    }
+
+    /// The feed's first reading, run to its end.
+    void readFeed(ActivityService& activity)
+    {
+        activity.startIfNeeded();
+        QCoreApplication::processEvents();
+        while (activity.isWorking())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    TestSandbox m_sandbox;
+    // Sessions are the peer's, valid an hour from now.
+    TestClock m_clock { QDateTime::currentDateTimeUtc() };
+    Program m_a;
+    Program m_b;
+};
+
+TEST_F(SocialPeerTest, HandlesAreUniqueAndFriendsAreAddedByHandle)
+{
+    EXPECT_TRUE(run(m_a.social->claim(u"Alice"_s, u"Alice L."_s)));
+    EXPECT_FALSE(run(m_b.social->claim(u"ALICE"_s)));
+    EXPECT_EQ(m_b.social->lastError(), u"@alice est déjà pris. Essayez-en un autre."_s);
+    EXPECT_TRUE(run(m_b.social->claim(u"Bob"_s)));
+    // A second claim of the own handle finds the row the first one wrote.
+    EXPECT_TRUE(run(m_a.social->claim(u"alice"_s)));
+    EXPECT_EQ(m_a.social->lastError(), std::nullopt);
+
+    EXPECT_FALSE(run(m_a.social->addFriend(u"@personne"_s)));
+    EXPECT_EQ(m_a.social->lastError(), u"Personne ne porte @personne."_s);
+    EXPECT_FALSE(run(m_a.social->addFriend(u"@Alice"_s)));
+    EXPECT_EQ(m_a.social->lastError(), u"C'est vous."_s);
+    EXPECT_TRUE(run(m_a.social->addFriend(u"@Bob"_s)));
+    ASSERT_EQ(m_a.social->friends().size(), 1);
+    EXPECT_EQ(m_a.social->friends().first().profile.handle, u"bob"_s);
+    EXPECT_FALSE(run(m_a.social->addFriend(u"bob"_s))); // the link exists already
+    ASSERT_TRUE(m_a.social->lastError());
+    EXPECT_TRUE(m_a.social->lastError()->contains(u"23505"_s));
+
+    run(m_b.social->refresh());
+    EXPECT_TRUE(m_b.social->friends().isEmpty());
+    run(m_a.social->removeFriend(m_a.social->friends().first()));
+    EXPECT_TRUE(m_a.social->friends().isEmpty());
+}
+
+TEST_F(SocialPeerTest, FavouritesAndActivityAreForFriendsBothWays)
+{
+    ASSERT_TRUE(run(m_a.social->claim(u"alice"_s)));
+    ASSERT_TRUE(run(m_b.social->claim(u"bob"_s, u"Bob"_s)));
+    favourite(m_b, u"movie:tmdb:603"_s);
+    favourite(m_b, u"movie:hash:0a1b2c3d4e5f6071|1999"_s);
+    run(m_b.activity->announce(QString(), u"Premier"_s, std::nullopt, std::nullopt));
+    run(m_b.activity->announce(QString(), u"Second"_s, u"https://image.tmdb.org/t/p/w500/a.jpg"_s, u"1999"_s));
+    ASSERT_TRUE(run(m_a.social->addFriend(u"bob"_s)));
+
+    run(m_a.social->loadFriendFavorites());
+    EXPECT_TRUE(m_a.social->friendFavorites().isEmpty());
+
+    ASSERT_TRUE(run(m_b.social->addFriend(u"alice"_s)));
+    run(m_a.social->loadFriendFavorites());
+    readFeed(*m_a.activity);
+
+    EXPECT_EQ(m_a.social->friendFavorites(),
+        (QList<FriendFavorite> { { u"bob"_s, u"Bob"_s, u"movie:tmdb:603"_s, 603, MediaKind::movie } }));
+    ASSERT_EQ(m_a.activity->friends().size(), 1);
+    const FriendActivity seen = m_a.activity->friends().first();
+    EXPECT_EQ(seen.displayName, u"Bob"_s);
+    EXPECT_EQ(seen.title, u"Second"_s);
+    EXPECT_EQ(seen.detail, u"1999"_s);
+
+    run(m_b.activity->withdraw());
+    const auto left = run(m_client->selectRows(u"vimbo_activity"_s, {}, *m_b.account->session()));
+    ASSERT_TRUE(left.ok());
+    EXPECT_TRUE(left->isEmpty());
+}
+
+} // namespace
