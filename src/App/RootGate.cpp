@@ -2,6 +2,7 @@
 
 #include "App/AppContainer.h"
 #include "App/AppState.h"
+#include "Services/Account/AccountService.h"
 
 RootGate::Screen RootGate::screenFor(bool signedIn, bool hasProfile, bool tvMode)
 {
@@ -22,14 +23,28 @@ void RootGate::setContainer(AppContainer* container)
     if (m_container) {
         disconnect(m_container, nullptr, this, nullptr);
         disconnect(m_container->appState(), nullptr, this, nullptr);
+        disconnect(m_container->account(), nullptr, this, nullptr);
     }
     m_container = container;
     if (m_container) {
         connect(m_container, &AppContainer::enGrandEcranChanged, this, &RootGate::phoneSwitched);
         connect(m_container->appState(), &AppState::forceTVModeChanged, this, &RootGate::menuSwitched);
+        connect(m_container->account(), &AccountService::pendingRecoveryChanged, this, &RootGate::recoveryChanged);
     }
     Q_EMIT containerChanged();
     Q_EMIT screenChanged();
+    Q_EMIT recoveryChanged();
+}
+
+bool RootGate::showsRecovery() const
+{
+    return m_container && m_container->account()->hasPendingRecovery();
+}
+
+void RootGate::dismissRecovery()
+{
+    if (m_container)
+        m_container->account()->setPendingRecovery(std::nullopt);
 }
 
 void RootGate::setWindow(QWindow* window)

@@ -20,6 +20,8 @@ class RootGate : public QObject
     Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged FINAL)
     Q_PROPERTY(bool showsMain READ showsMain NOTIFY screenChanged FINAL)
     Q_PROPERTY(bool showsTVMode READ showsTVMode NOTIFY screenChanged FINAL)
+    /// The new-password sheet, over whatever the window shows, while a recovery link waits.
+    Q_PROPERTY(bool showsRecovery READ showsRecovery NOTIFY recoveryChanged FINAL)
 
 public:
     enum class Screen { onboarding, tvMode, main };
@@ -37,6 +39,10 @@ public:
     [[nodiscard]] Screen screen() const;
     [[nodiscard]] bool showsMain() const { return screen() == Screen::main; }
     [[nodiscard]] bool showsTVMode() const { return screen() == Screen::tvMode; }
+    [[nodiscard]] bool showsRecovery() const;
+
+    /// The new-password sheet was closed, by any means: the waiting link is forgotten.
+    Q_INVOKABLE void dismissRecovery();
 
     /// The window configurator's report of the window's full screen. Only a real exit (full screen
     /// announced before, not any more) leaves TV mode: a window on its way into full screen may
@@ -47,6 +53,7 @@ Q_SIGNALS:
     void containerChanged();
     void windowChanged();
     void screenChanged();
+    void recoveryChanged();
 
 private:
     void phoneSwitched();

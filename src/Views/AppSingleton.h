@@ -9,6 +9,7 @@
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryPhase.h"
 #include "Persistence/LibraryStore.h"
+#include "Services/Account/AccountService.h"
 #include "Services/Account/UpdateService.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseSearchEngine.h"
@@ -46,6 +47,14 @@ struct AppSettingsType
     QML_FOREIGN(AppSettings)
     QML_NAMED_ELEMENT(AppSettings)
     QML_UNCREATABLE("Les réglages viennent de App.settings.")
+};
+
+struct AccountServiceType
+{
+    Q_GADGET
+    QML_FOREIGN(AccountService)
+    QML_NAMED_ELEMENT(AccountService)
+    QML_UNCREATABLE("Le compte vient de App.account.")
 };
 
 struct AppStateType
