@@ -23,6 +23,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/CrashReportService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Account/UpdateService.h"
@@ -107,7 +108,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 25> Steps { {
+    static constexpr std::array<CreationStep, 26> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -131,6 +132,7 @@ Result<Done, QString> AppContainer::build()
         { "séries suivies", &AppContainer::createSeriesWatcher },
         { "compte", &AppContainer::createAccount },
         { "synchronisation", &AppContainer::createSync },
+        { "profil", &AppContainer::createSocial },
         { "serveur du téléphone", &AppContainer::createLocalServer },
         { "plantages et mises à jour", &AppContainer::createCrashReportsAndUpdates },
     } };

@@ -27,6 +27,7 @@ Q_MOC_INCLUDE("Services/Download/SeedRescue.h")
 Q_MOC_INCLUDE("Services/Download/SeriesWatcher.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
+Q_MOC_INCLUDE("Services/Account/SocialService.h")
 Q_MOC_INCLUDE("Services/Account/UpdateService.h")
 Q_MOC_INCLUDE("Services/Subtitles/SubtitleService.h")
 Q_MOC_INCLUDE("Services/TV/GrandEcran.h")
@@ -63,6 +64,7 @@ class ReleaseSourceClients;
 class ReleaseSearchEngine;
 class SeedRescue;
 class SeriesWatcher;
+class SocialService;
 class SourceReputation;
 class StorageJanitor;
 class SupabaseClient;
@@ -111,6 +113,7 @@ class AppContainer : public QObject
     Q_PROPERTY(NetworkWatch* networkWatch READ networkWatch CONSTANT FINAL)
     Q_PROPERTY(SeriesWatcher* seriesWatcher READ seriesWatcher CONSTANT FINAL)
     Q_PROPERTY(UpdateService* updates READ updates CONSTANT FINAL)
+    Q_PROPERTY(SocialService* social READ social CONSTANT FINAL)
     /// The TV-mode controller, shared by the TV screen, the questionnaire section and the phone.
     Q_PROPERTY(GrandEcran* grandEcran READ grandEcran CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
@@ -176,6 +179,8 @@ public:
     /// The signed-in account: every backend call made for the user takes its session from it.
     [[nodiscard]] AccountService* account() const { return m_account.get(); }
     [[nodiscard]] SyncService* sync() const { return m_sync.get(); }
+    /// The own profile and handle, the friends and their favourites; follows the account.
+    [[nodiscard]] SocialService* social() const { return m_social.get(); }
     /// A link of the program's scheme, read and applied to the account.
     void openLink(const QUrl& link);
     /// New releases: announced, and installed where this copy may replace itself.
@@ -272,6 +277,8 @@ private:
     void createAccount();
     /// After the account and the store, whose changes it follows.
     void createSync();
+    /// After the account, which it follows.
+    void createSocial();
     void createLocalServer();
     /// Starts the phone server with fresh handlers, or stops it, as the sharing switch says.
     void appliquerLePartage();
@@ -283,7 +290,7 @@ private:
     [[nodiscard]] QCoro::Task<> runLaunch();
 
     // Launch steps, in this order.
-    /// Renews the stored session when it is about to run out.
+    /// Renews the stored session when it is about to run out, then starts reloading the profile.
     [[nodiscard]] QCoro::Task<> renewSession();
     [[nodiscard]] QCoro::Task<> startDownloadEngine();
     [[nodiscard]] QCoro::Task<> openLibrary();
@@ -340,6 +347,7 @@ private:
     std::unique_ptr<SupabaseClient> m_backend;
     std::unique_ptr<AccountService> m_account;
     std::unique_ptr<SyncService> m_sync;
+    std::unique_ptr<SocialService> m_social;
     std::unique_ptr<LibraryServer> m_localServer;
     std::optional<bool> m_sharingApplied;
     bool m_serverOwnerApplied = false;

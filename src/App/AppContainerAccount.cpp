@@ -9,6 +9,7 @@
 #include "Services/Account/AccountService.h"
 #include "Services/Account/AuthLink.h"
 #include "Services/Account/CrashReportService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Account/ReleaseSignature.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/SyncService.h"
@@ -77,17 +78,26 @@ void AppContainer::createSync()
     });
 }
 
+void AppContainer::createSocial()
+{
+    m_social = std::make_unique<SocialService>(*m_account, *m_defaults, m_clock, AppVersion::number());
+}
+
 void AppContainer::openLink(const QUrl& link)
 {
     if (const std::optional<AuthLink::Outcome> outcome = AuthLink::read(link.toString(QUrl::FullyEncoded)))
         m_account->apply(*outcome);
 }
 
+// The profile starts from its local copy: the launch does not wait for the backend to load it.
 QCoro::Task<> AppContainer::renewSession()
 {
     qCDebug(lcShell) << "Lancement : session du compte";
+    QPointer<AppContainer> self(this);
     auto renewing = m_account->keepAlive();
     co_await renewing;
+    if (self && m_account->isSignedIn())
+        (void)m_social->refresh();
 }
 
 void AppContainer::createCrashReportsAndUpdates()

@@ -63,7 +63,7 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
         u"coordinateur de lecture"_s, u"lecteur"_s, u"grand écran"_s, u"moteur de téléchargement"_s, u"ménage"_s,
         u"rappels du moteur"_s, u"recherche de releases"_s, u"disponibilité des releases"_s, u"sous-titres"_s,
         u"épisodes manquants"_s, u"journal des renommages"_s, u"rappels de la médiathèque"_s, u"vigie"_s, u"réseau"_s,
-        u"rattrapage du partage"_s, u"séries suivies"_s, u"compte"_s, u"synchronisation"_s,
+        u"rattrapage du partage"_s, u"séries suivies"_s, u"compte"_s, u"synchronisation"_s, u"profil"_s,
         u"serveur du téléphone"_s, u"plantages et mises à jour"_s };
     EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
 }

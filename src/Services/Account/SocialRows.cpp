@@ -1,0 +1,65 @@
+#include "Services/Account/SocialRows.h"
+
+#include "Services/Account/BackendDate.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Key = QLatin1StringView;
+
+QJsonValue nullable(const std::optional<QString>& value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+} // namespace
+
+QJsonObject ProfileRow::toJson() const
+{
+    QJsonObject object = VimboProfileFields::textJson(profile);
+    if (profile.lastSeenAt)
+        object.insert(u"last_seen_at"_s, BackendDate::text(*profile.lastSeenAt));
+    return object;
+}
+
+void readFields(StrictJson::FieldReader& in, ProfileRow& out)
+{
+    VimboProfileFields::readText(in, out.profile);
+    if (const std::optional<BackendDate> seen = in.optional<BackendDate>(Key("last_seen_at")))
+        out.profile.lastSeenAt = seen->value;
+}
+
+QJsonObject NamePatch::toJson() const
+{
+    return { { u"user_id"_s, userID }, { u"handle"_s, handle }, { u"display_name"_s, nullable(displayName) } };
+}
+
+QJsonObject AvatarPatch::toJson() const
+{
+    return { { u"user_id"_s, userID }, { u"handle"_s, handle }, { u"avatar"_s, nullable(avatar) } };
+}
+
+QJsonObject Signe::toJson() const
+{
+    return { { u"app_version"_s, appVersion }, { u"last_seen_at"_s, BackendDate::text(lastSeenAt) } };
+}
+
+QJsonObject VimboFriendLink::toJson() const
+{
+    return { { u"user_id"_s, userID }, { u"friend_id"_s, friendID }, { u"pinned"_s, pinned } };
+}
+
+void readFields(StrictJson::FieldReader& in, VimboFriendLink& out)
+{
+    out.userID = in.required<QString>(Key("user_id"));
+    out.friendID = in.required<QString>(Key("friend_id"));
+    out.pinned = in.required<bool>(Key("pinned"));
+}
+
+void readFields(StrictJson::FieldReader& in, FriendFavoriteRow& out)
+{
+    out.handle = in.required<QString>(Key("handle"));
+    out.displayName = in.optional<QString>(Key("display_name"));
+    out.mediaKey = in.required<QString>(Key("media_key"));
+}

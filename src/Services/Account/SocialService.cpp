@@ -1,0 +1,387 @@
+// The own profile: the wrapper, the local copy, loading, claiming a handle and editing it.
+#include "Services/Account/SocialService.h"
+
+#include "Models/Text.h"
+#include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Account/SocialError.h"
+#include "Services/Account/SupabaseClient.h"
+
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Profiles = u"vimbo_profiles"_s;
+constexpr int AvatarQuality = 72;
+
+SupabaseClient::Query ownRow(const AccountSession& session)
+{
+    return { { u"user_id"_s, u"eq."_s + session.userID } };
+}
+
+std::optional<QString> signedInUser(const AccountService& account)
+{
+    return account.session() ? std::optional<QString>(account.session()->userID) : std::nullopt;
+}
+
+// Letters that folding leaves whole but that a user types as their Latin spelling.
+QString spelledOut(QString text)
+{
+    static const std::array<std::pair<char16_t, QLatin1StringView>, 7> Letters { {
+        { u'œ', QLatin1StringView("oe") }, { u'æ', QLatin1StringView("ae") }, { u'ø', QLatin1StringView("o") },
+        { u'ß', QLatin1StringView("ss") }, { u'ł', QLatin1StringView("l") }, { u'đ', QLatin1StringView("d") },
+        { u'þ', QLatin1StringView("th") } } };
+    for (const auto& [letter, spelling] : Letters)
+        text.replace(QChar(letter), spelling);
+    return text;
+}
+
+// The violated uniqueness rule, as the database reports it in the body of the refusal.
+bool isTaken(const AccountError& error)
+{
+    return error.kind == AccountError::Kind::server && error.message.contains(u"23505"_s);
+}
+
+} // namespace
+
+SocialService::SocialService(
+    AccountService& account, UserDefaults& defaults, Clock& clock, QString appVersion, QObject* parent)
+    : QObject(parent)
+    , m_account(account)
+    , m_defaults(defaults)
+    , m_clock(clock)
+    , m_appVersion(std::move(appVersion))
+    , m_followedUser(signedInUser(account))
+{
+    m_profile = cachedProfile();
+    connect(&m_account, &AccountService::sessionChanged, this, &SocialService::followAccount);
+}
+
+SocialService::~SocialService() = default;
+
+std::optional<QString> SocialService::shownName() const
+{
+    return m_profile ? std::optional<QString>(m_profile->shownName()) : std::nullopt;
+}
+
+QString SocialService::displayNameText() const
+{
+    return m_profile ? m_profile->displayName.value_or(QString()) : QString();
+}
+
+// Only the account's own copy: another account once signed in here left its own.
+std::optional<VimboProfile> SocialService::cachedProfile() const
+{
+    const std::optional<QByteArray> bytes = m_defaults.dataValue(CacheKey);
+    if (!m_followedUser || !bytes)
+        return std::nullopt;
+    Result<VimboProfile, StrictJson::Error> decoded = StrictJson::decode<VimboProfile>(*bytes);
+    if (!decoded || decoded->userID != *m_followedUser)
+        return std::nullopt;
+    return std::move(decoded).value();
+}
+
+// A renewal keeps the user: only a change of user (a sign-in, a sign-out) drops what the service
+// holds, then loads the new account's.
+void SocialService::followAccount()
+{
+    const std::optional<QString> user = signedInUser(m_account);
+    if (user == m_followedUser)
+        return;
+    m_followedUser = user;
+    setProfile(cachedProfile());
+    setFriends({});
+    setFriendFavorites({});
+    (void)refresh();
+}
+
+bool SocialService::isCurrent(const AccountAccess& access) const
+{
+    return signedInUser(m_account) == access.session.userID;
+}
+
+void SocialService::forgetAccount()
+{
+    setProfile(std::nullopt);
+    setFriends({});
+    setFriendFavorites({});
+    cache(std::nullopt);
+}
+
+void SocialService::begin()
+{
+    setWorking(true);
+    setLastError(std::nullopt);
+}
+
+void SocialService::end(const Failure& failure)
+{
+    if (failure) {
+        setLastError(failure);
+        qCWarning(lcSocial).noquote() << "social:" << *failure;
+    }
+    setWorking(false);
+}
+
+QCoro::Task<> SocialService::refresh()
+{
+    if (!m_account.isSignedIn()) {
+        forgetAccount();
+        co_return;
+    }
+    QPointer<SocialService> self(this);
+    begin();
+    auto running = refreshing();
+    const Failure failure = co_await running;
+    if (self)
+        end(failure);
+}
+
+QCoro::Task<SocialService::Failure> SocialService::refreshing()
+{
+    QPointer<SocialService> self(this);
+    auto authorizing = m_account.authorized();
+    const Result<AccountAccess, AccountError> access = co_await authorizing;
+    if (!self)
+        co_return std::nullopt;
+    if (!access)
+        co_return access.error().description();
+    auto selecting = ownProfile(*access);
+    const Result<std::optional<VimboProfile>, AccountError> own = co_await selecting;
+    if (!self || !isCurrent(*access))
+        co_return std::nullopt;
+    if (!own)
+        co_return own.error().description();
+    publishProfile(*own);
+    if (!m_profile) {
+        setFriends({});
+        co_return std::nullopt;
+    }
+    auto announcing = announceVersion(*access);
+    co_await announcing;
+    if (!self)
+        co_return std::nullopt;
+    auto loading = loadFriends(*access);
+    co_return co_await loading;
+}
+
+QCoro::Task<Result<std::optional<VimboProfile>, AccountError>> SocialService::ownProfile(AccountAccess access)
+{
+    auto selecting = access.client->select<ProfileRow>(Profiles, ownRow(access.session), access.session);
+    const Result<QList<ProfileRow>, AccountError> rows = co_await selecting;
+    if (!rows)
+        co_return rows.error();
+    co_return rows->isEmpty() ? std::nullopt : std::optional<VimboProfile>(rows->first().profile);
+}
+
+// Once per run: a failure is only logged, and the next refresh tries again.
+QCoro::Task<> SocialService::announceVersion(AccountAccess access)
+{
+    if (m_versionAnnoncee == m_appVersion)
+        co_return;
+    QPointer<SocialService> self(this);
+    const QString version = m_appVersion;
+    auto updating
+        = access.client->update(Signe { version, m_clock.now() }, Profiles, ownRow(access.session), access.session);
+    const Result<Done, AccountError> updated = co_await updating;
+    if (!self)
+        co_return;
+    if (updated)
+        m_versionAnnoncee = version;
+    else
+        qCInfo(lcSocial).noquote() << "Version non annoncée :" << updated.error().description();
+}
+
+QCoro::Task<bool> SocialService::claim(QString handle, std::optional<QString> displayName)
+{
+    const QString normalized = normalize(handle);
+    if (normalized.size() < MinimumHandleLength) {
+        setLastError(u"Au moins trois caractères."_s);
+        co_return false;
+    }
+    if (normalized.size() > MaximumHandleLength) {
+        setLastError(u"Vingt caractères au plus."_s);
+        co_return false;
+    }
+    QPointer<SocialService> self(this);
+    begin();
+    auto running = claiming(normalized, std::move(displayName));
+    const Failure failure = co_await running;
+    if (!self)
+        co_return false;
+    end(failure);
+    co_return !failure;
+}
+
+// A handle refused as taken may be the user's own: a claim whose row was written but not read back
+// is tried again. The own row, when there is one, settles it.
+QCoro::Task<SocialService::Failure> SocialService::claiming(QString handle, std::optional<QString> displayName)
+{
+    QPointer<SocialService> self(this);
+    auto authorizing = m_account.authorized();
+    const Result<AccountAccess, AccountError> access = co_await authorizing;
+    if (!self)
+        co_return std::nullopt;
+    if (!access)
+        co_return access.error().description();
+    VimboProfile row { access->session.userID, handle };
+    row.displayName = displayName ? Text::nilIfEmpty(*displayName) : std::nullopt;
+    auto inserting = access->client->insert(QList<ProfileRow> { { row } }, Profiles, access->session);
+    const Result<Done, AccountError> inserted = co_await inserting;
+    if (!self)
+        co_return std::nullopt;
+    if (inserted) {
+        auto loading = loadAfterClaim(*access);
+        co_return co_await loading;
+    }
+    if (!isTaken(inserted.error()))
+        co_return inserted.error().description();
+    auto selecting = ownProfile(*access);
+    const Result<std::optional<VimboProfile>, AccountError> own = co_await selecting;
+    if (!self)
+        co_return std::nullopt;
+    if (!own || !*own)
+        co_return SocialError { SocialError::Kind::handleTaken, handle }.description();
+    if (!isCurrent(*access))
+        co_return std::nullopt;
+    publishProfile(*own);
+    auto loading = loadFriends(*access);
+    co_return co_await loading;
+}
+
+QCoro::Task<SocialService::Failure> SocialService::loadAfterClaim(AccountAccess access)
+{
+    QPointer<SocialService> self(this);
+    auto selecting = ownProfile(access);
+    const Result<std::optional<VimboProfile>, AccountError> own = co_await selecting;
+    if (!self || !isCurrent(access))
+        co_return std::nullopt;
+    if (!own)
+        co_return own.error().description();
+    publishProfile(*own);
+    auto loading = loadFriends(access);
+    co_return co_await loading;
+}
+
+QCoro::Task<> SocialService::setDisplayName(QString name)
+{
+    const std::optional<QString> shown = Text::nilIfEmpty(name);
+    QPointer<SocialService> self(this);
+    begin();
+    auto running = editing(Edit {
+        [shown](const QString& user, const QString& handle) { return NamePatch { user, handle, shown }.toJson(); },
+        [shown](VimboProfile& profile) { profile.displayName = shown; } });
+    const Failure failure = co_await running;
+    if (self)
+        end(failure);
+}
+
+QCoro::Task<> SocialService::setAvatar(std::optional<QImage> image)
+{
+    const std::optional<QString> avatar = image ? thumbnail(*image, AvatarSide) : std::nullopt;
+    QPointer<SocialService> self(this);
+    begin();
+    auto running = editing(Edit {
+        [avatar](const QString& user, const QString& handle) { return AvatarPatch { user, handle, avatar }.toJson(); },
+        [avatar](VimboProfile& profile) { profile.avatar = avatar; } });
+    const Failure failure = co_await running;
+    if (self)
+        end(failure);
+}
+
+QCoro::Task<SocialService::Failure> SocialService::editing(Edit edit)
+{
+    QPointer<SocialService> self(this);
+    auto authorizing = m_account.authorized();
+    const Result<AccountAccess, AccountError> access = co_await authorizing;
+    if (!self)
+        co_return std::nullopt;
+    if (!access)
+        co_return access.error().description();
+    if (!m_profile)
+        co_return SocialError { SocialError::Kind::noProfile, {} }.description();
+    const QJsonObject patch = edit.patch(access->session.userID, m_profile->handle);
+    auto upserting = access->client->upsertRows(QJsonArray { patch }, Profiles, access->session, { u"user_id"_s });
+    const Result<Done, AccountError> upserted = co_await upserting;
+    if (!self)
+        co_return std::nullopt;
+    if (!upserted)
+        co_return upserted.error().description();
+    if (m_profile && isCurrent(*access)) {
+        VimboProfile changed = *m_profile;
+        edit.apply(changed);
+        publishProfile(changed);
+    }
+    co_return std::nullopt;
+}
+
+void SocialService::publishProfile(const std::optional<VimboProfile>& profile)
+{
+    setProfile(profile);
+    cache(profile);
+}
+
+void SocialService::cache(const std::optional<VimboProfile>& profile)
+{
+    if (profile)
+        m_defaults.setData(CacheKey, QJsonDocument(profile->toJson()).toJson(QJsonDocument::Compact));
+    else
+        m_defaults.remove(CacheKey);
+}
+
+QString SocialService::normalize(const QString& text)
+{
+    static const QRegularExpression outside(u"[^a-z0-9_]"_s);
+    return spelledOut(Text::folded(text.toLower())).remove(outside);
+}
+
+std::optional<QString> SocialService::thumbnail(const QImage& image, int side)
+{
+    if (image.isNull() || side <= 0)
+        return std::nullopt;
+    QImage square(side, side, QImage::Format_RGB32);
+    square.fill(Qt::black);
+    {
+        QPainter painter(&square);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double scale = std::max(double(side) / image.width(), double(side) / image.height());
+        const QSizeF drawn(image.width() * scale, image.height() * scale);
+        painter.drawImage(QRectF(QPointF((side - drawn.width()) / 2, (side - drawn.height()) / 2), drawn), image);
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!square.save(&buffer, "JPEG", AvatarQuality))
+        return std::nullopt;
+    return QString::fromLatin1(buffer.data().toBase64());
+}
+
+void SocialService::setProfile(const std::optional<VimboProfile>& profile)
+{
+    if (profile == m_profile)
+        return;
+    m_profile = profile;
+    Q_EMIT profileChanged();
+}
+
+void SocialService::setWorking(bool working)
+{
+    if (working == m_working)
+        return;
+    m_working = working;
+    Q_EMIT isWorkingChanged();
+}
+
+void SocialService::setLastError(const std::optional<QString>& text)
+{
+    if (text == m_lastError)
+        return;
+    m_lastError = text;
+    Q_EMIT lastErrorChanged();
+}

@@ -1,0 +1,199 @@
+// The friend list and the friends' favourite titles.
+#include "Services/Account/SocialError.h"
+#include "Services/Account/SocialService.h"
+#include "Services/Account/SupabaseClient.h"
+
+#include <QHash>
+#include <QPointer>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Links = u"vimbo_friends"_s;
+
+} // namespace
+
+QCoro::Task<SocialService::Failure> SocialService::loadFriends(AccountAccess access)
+{
+    QPointer<SocialService> self(this);
+    auto selectingLinks = access.client->select<VimboFriendLink>(
+        Links, { { u"user_id"_s, u"eq."_s + access.session.userID } }, access.session);
+    const Result<QList<VimboFriendLink>, AccountError> links = co_await selectingLinks;
+    if (!self || !isCurrent(access))
+        co_return std::nullopt;
+    if (!links)
+        co_return links.error().description();
+    if (links->isEmpty()) {
+        setFriends({});
+        co_return std::nullopt;
+    }
+    QStringList ids;
+    for (const VimboFriendLink& link : *links)
+        ids.append(link.friendID);
+    auto selectingProfiles = access.client->select<ProfileRow>(
+        u"vimbo_profiles"_s, { { u"user_id"_s, u"in.("_s + ids.join(u',') + u')' } }, access.session);
+    const Result<QList<ProfileRow>, AccountError> profiles = co_await selectingProfiles;
+    if (!self || !isCurrent(access))
+        co_return std::nullopt;
+    if (!profiles)
+        co_return profiles.error().description();
+    QHash<QString, VimboProfile> byUser;
+    for (const ProfileRow& row : *profiles)
+        byUser.insert(row.profile.userID, row.profile);
+    QList<Friend> found;
+    for (const VimboFriendLink& link : *links) {
+        if (const auto profile = byUser.constFind(link.friendID); profile != byUser.cend())
+            found.append(Friend { *profile, link.pinned });
+    }
+    setFriends(sortedFriends(std::move(found)));
+    co_return std::nullopt;
+}
+
+QList<Friend> SocialService::sortedFriends(QList<Friend> friends)
+{
+    std::stable_sort(friends.begin(), friends.end(), [](const Friend& a, const Friend& b) {
+        if (a.pinned != b.pinned)
+            return a.pinned;
+        return a.profile.handle < b.profile.handle;
+    });
+    return friends;
+}
+
+QCoro::Task<bool> SocialService::addFriend(QString handle)
+{
+    const QString normalized = normalize(handle);
+    if (normalized.isEmpty())
+        co_return false;
+    QPointer<SocialService> self(this);
+    begin();
+    auto running = addingFriend(normalized);
+    const Failure failure = co_await running;
+    if (!self)
+        co_return false;
+    end(failure);
+    co_return !failure;
+}
+
+QCoro::Task<SocialService::Failure> SocialService::addingFriend(QString handle)
+{
+    QPointer<SocialService> self(this);
+    auto authorizing = m_account.authorized();
+    const Result<AccountAccess, AccountError> access = co_await authorizing;
+    if (!self)
+        co_return std::nullopt;
+    if (!access)
+        co_return access.error().description();
+    auto finding = access->client->callFunction<ProfileRow>(u"vimbo_profil"_s, { { u"pseudo"_s, handle } }, access->session);
+    const Result<QList<ProfileRow>, AccountError> found = co_await finding;
+    if (!self)
+        co_return std::nullopt;
+    if (!found)
+        co_return found.error().description();
+    if (found->isEmpty())
+        co_return SocialError { SocialError::Kind::unknownHandle, handle }.description();
+    const QString friendID = found->first().profile.userID;
+    if (friendID == access->session.userID)
+        co_return SocialError { SocialError::Kind::self_, {} }.description();
+    auto inserting = access->client->insert(
+        QList<VimboFriendLink> { { access->session.userID, friendID, false } }, Links, access->session);
+    const Result<Done, AccountError> inserted = co_await inserting;
+    if (!self)
+        co_return std::nullopt;
+    if (!inserted)
+        co_return inserted.error().description();
+    auto loading = loadFriends(*access);
+    co_return co_await loading;
+}
+
+QCoro::Task<> SocialService::removeFriend(Friend person)
+{
+    if (person.pinned) {
+        setLastError(u"@%1 fait partie de Vimbo : ce lien ne se retire pas."_s.arg(person.profile.handle));
+        co_return;
+    }
+    QPointer<SocialService> self(this);
+    begin();
+    auto running = removingFriend(person.profile.userID);
+    const Failure failure = co_await running;
+    if (self)
+        end(failure);
+}
+
+QCoro::Task<SocialService::Failure> SocialService::removingFriend(QString friendID)
+{
+    QPointer<SocialService> self(this);
+    auto authorizing = m_account.authorized();
+    const Result<AccountAccess, AccountError> access = co_await authorizing;
+    if (!self)
+        co_return std::nullopt;
+    if (!access)
+        co_return access.error().description();
+    auto deleting = access->client->deleteRows(Links, access->session,
+        { { u"user_id"_s, u"eq."_s + access->session.userID }, { u"friend_id"_s, u"eq."_s + friendID } });
+    const Result<Done, AccountError> deleted = co_await deleting;
+    if (!self)
+        co_return std::nullopt;
+    if (!deleted)
+        co_return deleted.error().description();
+    auto loading = loadFriends(*access);
+    co_return co_await loading;
+}
+
+QCoro::Task<> SocialService::loadFriendFavorites()
+{
+    if (!m_account.isSignedIn() || !m_profile)
+        co_return;
+    QPointer<SocialService> self(this);
+    begin();
+    auto running = loadingFavorites();
+    const Failure failure = co_await running;
+    if (self)
+        end(failure);
+}
+
+QCoro::Task<SocialService::Failure> SocialService::loadingFavorites()
+{
+    QPointer<SocialService> self(this);
+    auto authorizing = m_account.authorized();
+    const Result<AccountAccess, AccountError> access = co_await authorizing;
+    if (!self)
+        co_return std::nullopt;
+    if (!access)
+        co_return access.error().description();
+    auto calling = access->client->callFunction<FriendFavoriteRow>(u"vimbo_friend_favorites"_s, access->session);
+    const Result<QList<FriendFavoriteRow>, AccountError> rows = co_await calling;
+    if (!self || !isCurrent(*access))
+        co_return std::nullopt;
+    if (!rows)
+        co_return rows.error().description();
+    setFriendFavorites(favoritesFrom(*rows));
+    co_return std::nullopt;
+}
+
+QList<FriendFavorite> SocialService::favoritesFrom(const QList<FriendFavoriteRow>& rows)
+{
+    QList<FriendFavorite> favorites;
+    for (const FriendFavoriteRow& row : rows) {
+        if (std::optional<FriendFavorite> favorite = FriendFavorite::make(row.handle, row.displayName, row.mediaKey))
+            favorites.append(std::move(*favorite));
+    }
+    return favorites;
+}
+
+void SocialService::setFriends(QList<Friend> friends)
+{
+    if (friends == m_friends)
+        return;
+    m_friends = std::move(friends);
+    Q_EMIT friendsChanged();
+}
+
+void SocialService::setFriendFavorites(QList<FriendFavorite> favorites)
+{
+    if (favorites == m_friendFavorites)
+        return;
+    m_friendFavorites = std::move(favorites);
+    Q_EMIT friendFavoritesChanged();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "FakeHttpServer.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <optional>
+
+/// The social tables of the backend, in memory, served on a fake server: `vimbo_profiles`,
+/// `vimbo_friends`, `vimbo_activity` and the procedures `vimbo_profil` and
+/// `vimbo_friend_favorites`. The caller is told by the bearer token (`signIn`). Reads follow the
+/// backend's rules where the tests rely on them: profiles of everyone, one's own links, the
+/// activity and favourites of accounts linked both ways. A handle or account already present is
+/// refused with 409 and "23505". Other paths answer 404.
+class FakeSocialBackend
+{
+public:
+    explicit FakeSocialBackend(FakeHttpServer& server);
+
+    /// Requests bearing this access token act for `userID`.
+    void signIn(const QString& accessToken, const QString& userID);
+
+    /// The next request of `method` on `path` ("/rest/v1/vimbo_profiles") gets `response`,
+    /// untouched tables included; several calls queue their answers.
+    void interpose(const QByteArray& method, const QString& path, FakeResponse response);
+    /// Real time added to every answer.
+    void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
+
+    void addProfile(const QJsonObject& row) { m_profiles.append(row); }
+    void link(const QString& userID, const QString& friendID, bool pinned = false);
+    /// A favourite title of the account, as its marks would give it.
+    void addFavorite(const QString& userID, const QString& mediaKey) { m_favorites[userID].append(mediaKey); }
+
+    [[nodiscard]] const QList<QJsonObject>& profileRows() const { return m_profiles; }
+    [[nodiscard]] const QList<QJsonObject>& linkRows() const { return m_links; }
+    [[nodiscard]] const QList<QJsonObject>& activityRows() const { return m_activity; }
+    void addActivity(const QJsonObject& row) { m_activity.append(row); }
+
+private:
+    [[nodiscard]] FakeResponse answer(const RecordedRequest& request);
+    [[nodiscard]] FakeResponse table(const RecordedRequest& request, const QString& name, const QString& caller);
+    [[nodiscard]] FakeResponse procedure(const RecordedRequest& request, const QString& name, const QString& caller);
+    [[nodiscard]] QList<QJsonObject>* rowsOf(const QString& name);
+    [[nodiscard]] bool mutual(const QString& a, const QString& b) const;
+    [[nodiscard]] bool readable(const QString& name, const QJsonObject& row, const QString& caller) const;
+    [[nodiscard]] FakeResponse write(const RecordedRequest& request, QList<QJsonObject>& rows, const QString& name,
+        const QString& caller);
+
+    QHash<QString, QString> m_users; ///< access token → user id
+    QHash<QString, QList<FakeResponse>> m_interposed; ///< "METHOD path" → answers to give first
+    std::chrono::milliseconds m_delay { 0 };
+    QList<QJsonObject> m_profiles;
+    QList<QJsonObject> m_links;
+    QList<QJsonObject> m_activity;
+    QHash<QString, QStringList> m_favorites;
+};
