@@ -14,12 +14,16 @@ PrimaryButtonStyle {
     foreground: "black"
     text: working ? "" : label
     implicitHeight: 36
+    // Busy is not refused: the button keeps its white while the indicator turns.
+    opacity: enabled || working ? 1 : 0.45
 
     BusyIndicator {
         objectName: "stepProgress"
         anchors.centerIn: parent
+        z: 2
         width: 18
         height: 18
+        palette.dark: "black"
         visible: button.working
         running: visible
     }

@@ -2,8 +2,11 @@
 
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
+#include "FakeSocialBackend.h"
 #include "Persistence/SecretStore.h"
+#include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Account/SupabaseClient.h"
 #include "TestClock.h"
 #include "TestSandbox.h"
@@ -11,10 +14,17 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-/// The real account service in a private home, its backend the fake server.
+/// The real account and social services in a private home, their backend the fake server with the
+/// social tables in memory. The user is "utilisateur-a", whatever token the fake auth gave.
 class AccountFixture : public testing::Test
 {
 protected:
+    AccountFixture()
+    {
+        for (const char* token : { "acces-0", "acces-1" })
+            m_tables.signIn(QString::fromLatin1(token), QStringLiteral("utilisateur-a"));
+    }
+
     static inline const QString ApiKey = QStringLiteral("sb_publishable_onboarding");
     static inline const QByteArray TokenAnswer
         = R"({"access_token":"acces-1","refresh_token":"renouvellement-1","expires_in":3600,)"
@@ -30,8 +40,16 @@ protected:
     }
     AccountService& makeAccount()
     {
+        m_social.reset();
         m_account = std::make_unique<AccountService>(m_client, m_clock);
         return *m_account;
+    }
+    /// The account service, then the social service following it.
+    SocialService& makeServices()
+    {
+        makeAccount();
+        m_social = std::make_unique<SocialService>(*m_account, m_defaults, m_clock, QStringLiteral("1.05"));
+        return *m_social;
     }
     /// Turns the event loop, the test clock jumping from one wait to the next, until `done`.
     void until(const std::function<bool()>& done) { TestTasks::turnUntil(done, m_clock); }
@@ -40,5 +58,8 @@ protected:
     TestClock m_clock;
     FakeHttpServer m_server;
     SupabaseClient m_client { m_server.baseUrl().toString(), ApiKey, m_clock };
+    FakeSocialBackend m_tables { m_server };
+    UserDefaults m_defaults { m_sandbox.path(QStringLiteral("preferences.json")) };
     std::unique_ptr<AccountService> m_account;
+    std::unique_ptr<SocialService> m_social;
 };

@@ -5,6 +5,7 @@
 #include "Social/CleanupStepModel.h"
 #include "TestSandbox.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
