@@ -6,7 +6,8 @@
 
 class AppContainer;
 
-/// What fills the main window: the onboarding while the user has no usable account, the TV mode
+/// What fills the main window: the onboarding while a server is set and the user is signed out or
+/// has no profile yet (no account is asked for without a server), the TV mode
 /// while it is on, the main window's browser otherwise. Keeps the two TV-mode switches equal (the
 /// container's, which the phone sets, and the navigation state's, which the menu sets), puts the
 /// main window into full screen with TV mode and out of it after, and leaves TV mode when the user

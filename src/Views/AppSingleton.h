@@ -10,6 +10,7 @@
 #include "Persistence/LibraryPhase.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Account/UpdateService.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseSearchEngine.h"
@@ -55,6 +56,14 @@ struct AccountServiceType
     QML_FOREIGN(AccountService)
     QML_NAMED_ELEMENT(AccountService)
     QML_UNCREATABLE("Le compte vient de App.account.")
+};
+
+struct SocialServiceType
+{
+    Q_GADGET
+    QML_FOREIGN(SocialService)
+    QML_NAMED_ELEMENT(SocialService)
+    QML_UNCREATABLE("Le profil vient de App.social.")
 };
 
 struct AppStateType
