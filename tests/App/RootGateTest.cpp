@@ -117,9 +117,9 @@ TEST_F(RootGateAccountTest, WithAServerTheOnboardingShowsUntilTheAccountHasAProf
     signInWithProfile();
     make();
     gate.setContainer(container.get());
-    EXPECT_EQ(gate.screen(), Screen::tvMode);
-    container->appState()->setForceTVMode(false);
     EXPECT_EQ(gate.screen(), Screen::main);
+    container->appState()->setForceTVMode(true);
+    EXPECT_EQ(gate.screen(), Screen::tvMode);
 }
 
 TEST_F(RootGateAccountTest, SignedInWithoutAProfileTheOnboardingStays)
