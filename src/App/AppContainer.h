@@ -19,6 +19,7 @@
 #include <optional>
 
 Q_MOC_INCLUDE("App/AppState.h")
+Q_MOC_INCLUDE("Services/Account/AccountService.h")
 Q_MOC_INCLUDE("App/ReleaseSourceClients.h")
 Q_MOC_INCLUDE("Persistence/AppSettings.h")
 Q_MOC_INCLUDE("Persistence/ImageCache.h")
@@ -108,6 +109,8 @@ class AppContainer : public QObject
     Q_OBJECT
     Q_PROPERTY(AppSettings* settings READ settings CONSTANT FINAL)
     Q_PROPERTY(AppState* appState READ appState CONSTANT FINAL)
+    /// The signed-in account, for the first run's steps and the new-password sheet.
+    Q_PROPERTY(AccountService* account READ account CONSTANT FINAL)
     Q_PROPERTY(ImageCache* images READ images CONSTANT FINAL)
     Q_PROPERTY(LibraryStore* store READ store CONSTANT FINAL)
     Q_PROPERTY(PlaybackCoordinator* playback READ playback CONSTANT FINAL)

@@ -2,6 +2,9 @@
 
 #include "App/AppContainer.h"
 #include "App/AppState.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/SocialService.h"
+#include "Services/Account/SupabaseClient.h"
 
 RootGate::Screen RootGate::screenFor(bool signedIn, bool hasProfile, bool tvMode)
 {
@@ -22,14 +25,32 @@ void RootGate::setContainer(AppContainer* container)
     if (m_container) {
         disconnect(m_container, nullptr, this, nullptr);
         disconnect(m_container->appState(), nullptr, this, nullptr);
+        disconnect(m_container->account(), nullptr, this, nullptr);
+        disconnect(m_container->social(), nullptr, this, nullptr);
     }
     m_container = container;
     if (m_container) {
         connect(m_container, &AppContainer::enGrandEcranChanged, this, &RootGate::phoneSwitched);
         connect(m_container->appState(), &AppState::forceTVModeChanged, this, &RootGate::menuSwitched);
+        connect(m_container->account(), &AccountService::pendingRecoveryChanged, this, &RootGate::recoveryChanged);
+        // The social service reloads the profile at each sign-in and clears it at a sign-out.
+        connect(m_container->account(), &AccountService::sessionChanged, this, &RootGate::screenChanged);
+        connect(m_container->social(), &SocialService::profileChanged, this, &RootGate::screenChanged);
     }
     Q_EMIT containerChanged();
     Q_EMIT screenChanged();
+    Q_EMIT recoveryChanged();
+}
+
+bool RootGate::showsRecovery() const
+{
+    return m_container && m_container->account()->hasPendingRecovery();
+}
+
+void RootGate::dismissRecovery()
+{
+    if (m_container)
+        m_container->account()->setPendingRecovery(std::nullopt);
 }
 
 void RootGate::setWindow(QWindow* window)
@@ -40,11 +61,15 @@ void RootGate::setWindow(QWindow* window)
     Q_EMIT windowChanged();
 }
 
-// Nobody signs in before the account service exists: the gate lets the main window through.
+// Without a server there is no account to ask for: the library opens as it always did.
 RootGate::Screen RootGate::screen() const
 {
-    const bool tvMode = m_container && m_container->appState()->forceTVMode();
-    return screenFor(true, true, tvMode);
+    if (!m_container)
+        return Screen::main;
+    const bool tvMode = m_container->appState()->forceTVMode();
+    if (!m_container->backend().isConfigured())
+        return screenFor(true, true, tvMode);
+    return screenFor(m_container->account()->isSignedIn(), m_container->social()->hasProfile(), tvMode);
 }
 
 void RootGate::phoneSwitched()

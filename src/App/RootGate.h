@@ -6,7 +6,8 @@
 
 class AppContainer;
 
-/// What fills the main window: the onboarding while the user has no usable account, the TV mode
+/// What fills the main window: the onboarding while a server is set and the user is signed out or
+/// has no profile yet (no account is asked for without a server), the TV mode
 /// while it is on, the main window's browser otherwise. Keeps the two TV-mode switches equal (the
 /// container's, which the phone sets, and the navigation state's, which the menu sets), puts the
 /// main window into full screen with TV mode and out of it after, and leaves TV mode when the user
@@ -20,6 +21,8 @@ class RootGate : public QObject
     Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged FINAL)
     Q_PROPERTY(bool showsMain READ showsMain NOTIFY screenChanged FINAL)
     Q_PROPERTY(bool showsTVMode READ showsTVMode NOTIFY screenChanged FINAL)
+    /// The new-password sheet, over whatever the window shows, while a recovery link waits.
+    Q_PROPERTY(bool showsRecovery READ showsRecovery NOTIFY recoveryChanged FINAL)
 
 public:
     enum class Screen { onboarding, tvMode, main };
@@ -37,6 +40,10 @@ public:
     [[nodiscard]] Screen screen() const;
     [[nodiscard]] bool showsMain() const { return screen() == Screen::main; }
     [[nodiscard]] bool showsTVMode() const { return screen() == Screen::tvMode; }
+    [[nodiscard]] bool showsRecovery() const;
+
+    /// The new-password sheet was closed, by any means: the waiting link is forgotten.
+    Q_INVOKABLE void dismissRecovery();
 
     /// The window configurator's report of the window's full screen. Only a real exit (full screen
     /// announced before, not any more) leaves TV mode: a window on its way into full screen may
@@ -47,6 +54,7 @@ Q_SIGNALS:
     void containerChanged();
     void windowChanged();
     void screenChanged();
+    void recoveryChanged();
 
 private:
     void phoneSwitched();

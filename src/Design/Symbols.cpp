@@ -29,6 +29,7 @@ constexpr SymbolGlyph Table[] = {
     { u"arrow.up.heart", 0xEA70 }, // volunteer_activism
     { u"arrow.up.left.and.arrow.down.right", 0xF1CE }, // open_in_full
     { u"arrow.uturn.backward", 0xE166 }, // undo
+    { u"at", 0xE0E6 }, // alternate_email
     { u"atom", 0xEA4B }, // science
     { u"bell", 0xE7F5 }, // notifications_none
     { u"bell.fill", 0xE7F4 }, // notifications
@@ -101,8 +102,11 @@ constexpr SymbolGlyph Table[] = {
     { u"internaldrive", 0xE1DB }, // storage
     { u"iphone", 0xE32C }, // smartphone
     { u"key", 0xE0DA }, // vpn_key
+    { u"key.horizontal", 0xE0DA }, // vpn_key
+    { u"largecircle.fill.circle", 0xE837 }, // radio_button_checked
     { u"line.3.horizontal.decrease.circle", 0xE152 }, // filter_list
     { u"list.and.film", 0xE06D }, // featured_play_list
+    { u"lock", 0xE897 }, // lock
     { u"magnifyingglass", 0xE8B6 }, // search
     { u"map", 0xE55B }, // map
     { u"mic", 0xE029 }, // mic

@@ -9,6 +9,7 @@
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryPhase.h"
 #include "Persistence/LibraryStore.h"
+#include "Services/Account/AccountService.h"
 #include "Services/Account/ActivityService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/UpdateService.h"
@@ -48,6 +49,22 @@ struct AppSettingsType
     QML_FOREIGN(AppSettings)
     QML_NAMED_ELEMENT(AppSettings)
     QML_UNCREATABLE("Les réglages viennent de App.settings.")
+};
+
+struct AccountServiceType
+{
+    Q_GADGET
+    QML_FOREIGN(AccountService)
+    QML_NAMED_ELEMENT(AccountService)
+    QML_UNCREATABLE("Le compte vient de App.account.")
+};
+
+struct SocialServiceType
+{
+    Q_GADGET
+    QML_FOREIGN(SocialService)
+    QML_NAMED_ELEMENT(SocialService)
+    QML_UNCREATABLE("Le profil vient de App.social.")
 };
 
 struct AppStateType
@@ -136,14 +153,6 @@ struct UpdateServiceType
     QML_FOREIGN(UpdateService)
     QML_NAMED_ELEMENT(UpdateService)
     QML_UNCREATABLE("Le service des mises à jour vient de App.updates.")
-};
-
-struct SocialServiceType
-{
-    Q_GADGET
-    QML_FOREIGN(SocialService)
-    QML_NAMED_ELEMENT(SocialService)
-    QML_UNCREATABLE("Le profil vient de App.social.")
 };
 
 struct ActivityServiceType

@@ -160,6 +160,16 @@ ThemedWindow {
         }
     }
 
+    // Over the onboarding, the TV mode or the library alike; closed by any means, the link is forgotten.
+    ShellSheet {
+        objectName: "recoverySheet"
+        file: "Social/RecoverySheet.qml"
+        preferredWidth: 400
+        preferredHeight: 440
+        closeButton: false
+        shown: gate.showsRecovery
+        onDismissed: gate.dismissRecovery()
+    }
     AboutDialog {
         id: about
         menus: menus

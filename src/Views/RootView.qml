@@ -108,13 +108,13 @@ Item {
         objectName: "featureTour"
         file: "Welcome/WelcomeStep.qml"
         height: Math.min(parent ? parent.height - 80 : 580, 580)
-        shown: App.appState.showsWelcome
+        shown: root.visible && App.appState.showsWelcome
         onDismissed: App.appState.showsWelcome = false
     }
     ShellSheet {
         objectName: "profileSheet"
         file: "Social/ProfilePanel.qml"
-        shown: App.appState.showsProfile
+        shown: root.visible && App.appState.showsProfile
         onDismissed: App.appState.showsProfile = false
     }
     ShellSheet {
@@ -125,15 +125,16 @@ Item {
         preferredWidth: 780
         preferredHeight: 620
         closeButton: false
-        shown: App.appState.hasPendingDownload
+        shown: root.visible && App.appState.hasPendingDownload
         onDismissed: App.appState.clearPendingDownload()
     }
     // Asks for the library folders until one is set, wherever it gets set; it cannot be dismissed
-    // and comes back once both are cleared.
+    // and comes back once both are cleared. Like the other sheets, only over the library: the
+    // first run asks for the folders itself.
     ShellSheet {
         objectName: "folderSheet"
         file: "Welcome/WelcomeView.qml"
-        shown: !App.settings.hasLibraryFolders
+        shown: root.visible && !App.settings.hasLibraryFolders
         dismissable: false
         width: Math.min(parent ? parent.width - 40 : 760, 760)
         height: Math.min(parent ? parent.height - 40 : 640, 640)

@@ -49,6 +49,11 @@ void AppContainerFixture::useLibraryFolders()
     hasLibraryFolders = true;
 }
 
+void AppContainerFixture::signInWithProfile()
+{
+    prefer([](AppSettings&, UserDefaults& defaults) { AppTest::signInWithProfile(defaults); });
+}
+
 AppContainer& AppContainerFixture::make()
 {
     auto made = AppContainer::create(options);

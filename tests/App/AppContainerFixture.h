@@ -23,6 +23,9 @@ protected:
     void prefer(const std::function<void(AppSettings&, UserDefaults&)>& change);
     /// Films and series folders that exist, chosen in the preferences.
     void useLibraryFolders();
+    /// A user who signed in and claimed a handle on an earlier run: the stored session and the
+    /// profile's local copy. With a server set, the root gate opens the library for them only.
+    void signInWithProfile();
     /// Creates the container; a failure fails the test.
     AppContainer& make();
 

@@ -19,7 +19,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using AppSingletonTest = AppContainerFixture;
+class AppSingletonTest : public AppContainerFixture
+{
+protected:
+    AppSingletonTest() { signInWithProfile(); } // the library, past the first run's account steps
+};
 
 // Whether an item drawn under `item` shows `text` (items a Repeater makes are found by the item tree).
 bool visibleText(const QQuickItem* item, const QString& text)

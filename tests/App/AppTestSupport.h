@@ -3,9 +3,13 @@
 #include "App/MetadataAddresses.h"
 #include "FakeHttpServer.h"
 #include "GeneratedFiles.h"
+#include "Models/VimboProfile.h"
 #include "OfflineDaemon.h"
 #include "Persistence/AppSettings.h"
+#include "Persistence/SecretStore.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Download/DaemonSetup.h"
 #include "TestPaths.h"
 
@@ -13,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QTest>
@@ -78,6 +83,19 @@ inline void keepLaunchOffline(AppSettings& settings, UserDefaults& defaults, con
              MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi, MetadataAddresses::OpenSubtitlesSearch })
         defaults.setValue(replacement.preference, fake.toString());
     defaults.setValue(QStringLiteral("account.url"), fake.toString());
+}
+
+/// A user who signed in and claimed a handle on an earlier run: the stored session and the
+/// profile's local copy in `defaults`. With a server set, the root gate opens the library for them
+/// only; a failed reload of the profile keeps that copy.
+inline void signInWithProfile(UserDefaults& defaults)
+{
+    const AccountSession session { QStringLiteral("acces-fixture"), QStringLiteral("renouvellement-fixture"),
+        QDateTime::currentDateTimeUtc().addDays(1), QStringLiteral("utilisateur-fixture"),
+        QStringLiteral("anne@exemple.fr") };
+    ASSERT_TRUE(SecretStore::set(QString::fromUtf8(AccountService::encoded(session)), AccountService::SessionSecret));
+    const VimboProfile profile { session.userID, QStringLiteral("anne") };
+    defaults.setData(SocialService::CacheKey, QJsonDocument(profile.toJson()).toJson(QJsonDocument::Compact));
 }
 
 } // namespace AppTest

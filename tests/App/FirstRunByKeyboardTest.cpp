@@ -31,6 +31,8 @@ protected:
         UserDefaults defaults;
         AppSettings settings(defaults);
         AppTest::keepLaunchOffline(settings, defaults, fake.baseUrl());
+        // An account from another computer: past the first run's account steps, onto the folders.
+        AppTest::signInWithProfile(defaults);
         settings.setTmdbKey(u"cle-tmdb"_s);
     }
 

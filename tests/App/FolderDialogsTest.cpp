@@ -28,7 +28,11 @@ namespace {
 class FolderDialogsTest : public AppContainerFixture
 {
 protected:
-    FolderDialogsTest() { QtTranslations::installStock(*QCoreApplication::instance()); }
+    FolderDialogsTest()
+    {
+        QtTranslations::installStock(*QCoreApplication::instance());
+        signInWithProfile(); // the library, past the first run's account steps
+    }
     ~FolderDialogsTest() override { qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>()); }
 
     /// The open dialog of `window` (its popup's item), found from its title.

@@ -37,6 +37,8 @@ namespace {
 class MainWindowTest : public ShellLibraryFixture
 {
 protected:
+    MainWindowTest() { signInWithProfile(); } // the library, past the first run's account steps
+
     QQuickWindow& open()
     {
         AppSingleton::install(engine, *container);

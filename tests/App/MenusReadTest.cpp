@@ -24,6 +24,7 @@ class MenusReadTest : public ShellLibraryFixture
 protected:
     MenusReadTest()
     {
+        signInWithProfile(); // the library, past the first run's account steps
         useLibraryFolders();
         make();
         films = fillLibrary();

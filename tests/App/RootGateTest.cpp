@@ -2,9 +2,14 @@
 
 #include "App/AppState.h"
 #include "AppContainerFixture.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/SocialService.h"
 
 #include <QGuiApplication>
 #include <QWindow>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -35,6 +40,7 @@ class RootGateTest : public AppContainerFixture
 protected:
     void SetUp() override
     {
+        signInWithProfile();
         make();
         gate.setContainer(container.get());
     }
@@ -87,6 +93,67 @@ TEST_F(RootGateTest, TVModeTakesTheMainWindowIntoFullScreenAndBackToItsSize)
 
     container->setEnGrandEcran(false);
     EXPECT_FALSE(window.windowStates().testFlag(Qt::WindowFullScreen));
+}
+
+class RootGateAccountTest : public AppContainerFixture
+{
+protected:
+    RootGate gate;
+};
+
+// With a server set, the library waits for a signed-in account with a profile, even in TV mode;
+// without one, nobody is asked for an account.
+TEST_F(RootGateAccountTest, WithAServerTheOnboardingShowsUntilTheAccountHasAProfile)
+{
+    make();
+    gate.setContainer(container.get());
+    EXPECT_EQ(gate.screen(), Screen::onboarding);
+    container->appState()->setForceTVMode(true);
+    EXPECT_EQ(gate.screen(), Screen::onboarding) << "the gate comes before TV mode";
+    EXPECT_TRUE(container->enGrandEcran()) << "the switches are still kept equal";
+
+    gate.setContainer(nullptr);
+    container.reset();
+    signInWithProfile();
+    make();
+    gate.setContainer(container.get());
+    EXPECT_EQ(gate.screen(), Screen::main);
+    container->appState()->setForceTVMode(true);
+    EXPECT_EQ(gate.screen(), Screen::tvMode);
+}
+
+TEST_F(RootGateAccountTest, SignedInWithoutAProfileTheOnboardingStays)
+{
+    signInWithProfile();
+    prefer([](AppSettings&, UserDefaults& defaults) { defaults.remove(SocialService::CacheKey); });
+    make();
+    gate.setContainer(container.get());
+    EXPECT_TRUE(container->account()->isSignedIn());
+    EXPECT_EQ(gate.screen(), Screen::onboarding);
+}
+
+TEST_F(RootGateAccountTest, WithoutAServerTheLibraryOpensForAnyone)
+{
+    prefer([](AppSettings&, UserDefaults& defaults) { defaults.remove(u"account.url"_s); });
+    make();
+    gate.setContainer(container.get());
+    EXPECT_EQ(gate.screen(), Screen::main);
+}
+
+TEST_F(RootGateAccountTest, TheNewPasswordSheetShowsWhileALinkWaitsAndClosingItForgetsTheLink)
+{
+    make();
+    gate.setContainer(container.get());
+    EXPECT_FALSE(gate.showsRecovery());
+
+    container->openLink(QUrl(u"vimbo://auth#access_token=jeton&expires_in=3600&type=recovery"_s));
+    EXPECT_TRUE(gate.showsRecovery());
+    gate.dismissRecovery();
+    EXPECT_FALSE(gate.showsRecovery());
+    EXPECT_FALSE(container->account()->pendingRecovery());
+
+    container->openLink(QUrl(u"vimbo://auth#access_token=autre&expires_in=3600&type=recovery"_s));
+    EXPECT_TRUE(gate.showsRecovery()) << "a second link brings it back";
 }
 
 } // namespace

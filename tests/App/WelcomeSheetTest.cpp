@@ -32,6 +32,9 @@ namespace {
 class WelcomeSheetTest : public AppContainerFixture
 {
 protected:
+    // An account made on another computer: past the first run's account steps, no folder yet.
+    WelcomeSheetTest() { signInWithProfile(); }
+
     QQuickWindow& open()
     {
         make();

@@ -37,19 +37,8 @@ Column {
                 size: 30
                 color: Theme.accentSoft
             }
-            Rectangle {
+            BetaBadge {
                 anchors.verticalCenter: parent.verticalCenter
-                width: beta.implicitWidth + 14
-                height: beta.implicitHeight + 4
-                radius: height / 2
-                color: Theme.accentSoft
-                Text {
-                    id: beta
-                    anchors.centerIn: parent
-                    text: "Bêta 1.05"
-                    font: Fonts.system(10, Font.Bold)
-                    color: Theme.canvasBottom
-                }
             }
         }
         Text {

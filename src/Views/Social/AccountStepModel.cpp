@@ -1,0 +1,196 @@
+#include "AccountStepModel.h"
+
+#include "Models/Text.h"
+
+using namespace Qt::StringLiterals;
+
+AccountStepModel::AccountStepModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void AccountStepModel::setAccount(AccountService* account)
+{
+    if (m_account == account)
+        return;
+    if (m_account)
+        disconnect(m_account, nullptr, this, nullptr);
+    m_account = account;
+    // The value found when the step is first shown triggers nothing: only a change to signed in.
+    m_wasSignedIn = m_account && m_account->isSignedIn();
+    if (m_account) {
+        connect(m_account, &AccountService::sessionChanged, this, &AccountStepModel::sessionChanged);
+        for (auto signal : { &AccountService::isWorkingChanged, &AccountService::lastErrorChanged,
+                 &AccountService::noticeChanged })
+            connect(m_account, signal, this, &AccountStepModel::changed);
+    }
+    Q_EMIT accountChanged();
+    Q_EMIT changed();
+}
+
+void AccountStepModel::sessionChanged()
+{
+    const bool signedIn = m_account->isSignedIn();
+    const bool arrived = signedIn && !m_wasSignedIn;
+    m_wasSignedIn = signedIn;
+    if (arrived)
+        Q_EMIT done();
+}
+
+void AccountStepModel::setMode(Mode mode)
+{
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    Q_EMIT changed();
+}
+
+void AccountStepModel::setEmail(const QString& email)
+{
+    if (m_email == email)
+        return;
+    m_email = email;
+    Q_EMIT changed();
+}
+
+void AccountStepModel::setPassword(const QString& password)
+{
+    if (m_password == password)
+        return;
+    m_password = password;
+    Q_EMIT changed();
+}
+
+// Lengths are characters as the user sees them; the password is never trimmed.
+bool AccountStepModel::isReady(Mode mode, const QString& email, const QString& password)
+{
+    const QStringView identifier = Text::trimmedOfBlanks(email);
+    const bool passwordLongEnough = Text::characterCount(password) >= MinimumPassword;
+    const bool addressLike = identifier.contains(u'@') && identifier.contains(u'.');
+    switch (mode) {
+    case Mode::signIn:
+        return Text::characterCount(identifier) >= MinimumIdentifier && passwordLongEnough;
+    case Mode::signUp:
+        return addressLike && passwordLongEnough;
+    case Mode::forgot:
+        return addressLike;
+    case Mode::sent:
+        return true;
+    }
+    return false;
+}
+
+QString AccountStepModel::title() const
+{
+    switch (m_mode) {
+    case Mode::signIn:
+        return u"Content de vous revoir"_s;
+    case Mode::signUp:
+        return u"Votre compte"_s;
+    case Mode::forgot:
+        return u"Mot de passe oublié"_s;
+    case Mode::sent:
+        return u"Vérifiez votre boîte"_s;
+    }
+    return {};
+}
+
+QString AccountStepModel::subtitle() const
+{
+    switch (m_mode) {
+    case Mode::signIn:
+        return u"Avec votre @ ou votre adresse. Il garde votre médiathèque d'un ordinateur à l'autre."_s;
+    case Mode::signUp:
+        return u"Il garde votre médiathèque d'un ordinateur à l'autre et permet de regarder un film à deux, chacun chez soi."_s;
+    case Mode::forgot:
+        return u"Indiquez l'adresse de votre compte : un lien de réinitialisation vous sera envoyé."_s;
+    case Mode::sent:
+        return u"Le lien est parti."_s;
+    }
+    return {};
+}
+
+QString AccountStepModel::identifierLabel() const
+{
+    return m_mode == Mode::signIn ? u"@ ou adresse e-mail"_s : u"Adresse e-mail"_s;
+}
+
+QString AccountStepModel::identifierPrompt() const
+{
+    return m_mode == Mode::signIn ? u"@pseudonyme  ou  adresse e-mail"_s : u"prenom@exemple.fr"_s;
+}
+
+QString AccountStepModel::buttonText() const
+{
+    switch (m_mode) {
+    case Mode::signIn:
+        return u"Se connecter"_s;
+    case Mode::signUp:
+        return u"Créer mon compte"_s;
+    case Mode::forgot:
+        return u"Envoyer le lien"_s;
+    case Mode::sent:
+        return {};
+    }
+    return {};
+}
+
+QString AccountStepModel::linkText() const
+{
+    return showsPicker() ? u"Mot de passe oublié ?"_s : u"Revenir à la connexion"_s;
+}
+
+QString AccountStepModel::message() const
+{
+    if (!m_account)
+        return {};
+    return m_account->lastError().value_or(m_account->notice().value_or(QString()));
+}
+
+void AccountStepModel::pick(int segment)
+{
+    setMode(segment == 1 ? Mode::signUp : Mode::signIn);
+}
+
+void AccountStepModel::followLink()
+{
+    setMode(showsPicker() ? Mode::forgot : Mode::signIn);
+}
+
+void AccountStepModel::submit()
+{
+    if (m_account && canSubmit())
+        (void)run(m_mode, m_email, m_password);
+}
+
+// The service trims and sorts out the identifier itself; the texts go as typed.
+QCoro::Task<> AccountStepModel::run(Mode mode, QString email, QString password)
+{
+    const QPointer self(this);
+    const QPointer account(m_account);
+    switch (mode) {
+    case Mode::signIn:
+    {
+        auto signingIn = account->signInWithIdentifier(email, password);
+        co_await signingIn;
+        break;
+    }
+    case Mode::signUp:
+    {
+        auto signingUp = account->signUp(email, password);
+        co_await signingUp;
+        break;
+    }
+    case Mode::forgot:
+    {
+        auto asking = account->resetPassword(email);
+        co_await asking;
+        // Whatever the mode now: a user who went back meanwhile still learns that the link left.
+        if (self && account && !account->lastError())
+            self->setMode(Mode::sent);
+        break;
+    }
+    case Mode::sent:
+        break;
+    }
+}

@@ -1,0 +1,315 @@
+// The first run in the real main window, its backend the test peer over a fresh copy of the
+// backend's database: from the folders to the library, a taken handle, a sign-out from the handle
+// step, and a new password set from the recovery e-mail's link. PNG files of the steps go to
+// tests/data/screens in the build folder.
+#include "AppContainerFixture.h"
+#include "AppSingleton.h"
+#include "AppTestSupport.h"
+#include "BackendCluster.h"
+#include "BackendPeer.h"
+#include "Components/QmlTheme.h"
+#include "DriveTask.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/SecretStore.h"
+#include "Platform/Clock.h"
+#include "Platform/UserDefaults.h"
+#include "QuickTree.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/SocialService.h"
+#include "Services/Account/SupabaseClient.h"
+#include "TestWait.h"
+#include "Welcome/FolderPicker.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VimboPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Password = u"motdepasse"_s;
+
+class FirstRunTest : public AppContainerFixture
+{
+protected:
+    /// The peer on a database of the test's own; the program's backend is the peer.
+    void startPeer()
+    {
+        QString error;
+        const QString database = BackendCluster::freshDatabase(error);
+        ASSERT_FALSE(database.isEmpty()) << error.toStdString();
+        m_peer = std::make_unique<BackendPeer>(BackendCluster::get(error)->connectionInfo(database).toUtf8(),
+            BackendPeer::Options {});
+        ASSERT_TRUE(m_peer->start(error)) << error.toStdString();
+        prefer([&](AppSettings&, UserDefaults& defaults) {
+            defaults.setValue(u"account.url"_s, m_peer->baseUrl());
+        });
+        ASSERT_TRUE(SecretStore::set(BackendPeer::apiKey(), u"supabase"_s));
+        m_client = std::make_unique<SupabaseClient>(m_peer->baseUrl(), BackendPeer::apiKey(), Clock::system());
+    }
+
+    QQuickWindow& open()
+    {
+        make();
+        AppSingleton::install(engine, *container);
+        QmlTheme::follow(engine, *container->settings());
+        engine.load(QUrl(u"qrc:/qt-project.org/imports/Vimbo/Main.qml"_s));
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+        EXPECT_TRUE(window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return *window;
+    }
+
+    /// The wizard while the gate shows it.
+    [[nodiscard]] QQuickItem* wizardView() const
+    {
+        QQuickItem* gate = QuickTree::named(window->contentItem(), u"gateScreen"_s).value(0);
+        auto* shown = gate ? gate->property("item").value<QQuickItem*>() : nullptr;
+        return shown && shown->property("wizard").isValid() ? shown : nullptr;
+    }
+    [[nodiscard]] QString step() const
+    {
+        QQuickItem* view = wizardView();
+        QObject* wizard = view ? view->property("wizard").value<QObject*>() : nullptr;
+        return wizard ? wizard->property("stepName").toString() : QString();
+    }
+    [[nodiscard]] bool reaches(const QString& name) const
+    {
+        return TestWait::until([&] { return step() == name; });
+    }
+    [[nodiscard]] bool libraryShown() const
+    {
+        QQuickItem* root = QuickTree::named(window->contentItem(), u"rootView"_s).value(0);
+        return root && root->isVisible() && !wizardView();
+    }
+
+    /// The visible item of that name, in the window or in a sheet over it.
+    [[nodiscard]] QQuickItem* shown(const QString& name) const
+    {
+        for (QQuickItem* root : { window->contentItem() }) {
+            for (QQuickItem* found : QuickTree::named(root, name)) {
+                if (found->isVisible())
+                    return found;
+            }
+        }
+        return nullptr;
+    }
+    void click(QQuickItem* target, QPointF at = QPointF(-1, -1))
+    {
+        ASSERT_TRUE(target);
+        if (at.x() < 0)
+            at = QPointF(target->width() / 2, target->height() / 2);
+        QTest::mouseClick(window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
+        QTest::qWait(30);
+    }
+    void clickNamed(const QString& name)
+    {
+        QQuickItem* target = nullptr;
+        ASSERT_TRUE(TestWait::until([&] { return (target = shown(name)) && target->isEnabled(); }))
+            << name.toStdString();
+        click(target);
+    }
+    /// Types into the text field inside the item of that name, as a user would.
+    void type(const QString& name, const QString& text)
+    {
+        QQuickItem* field = shown(name);
+        ASSERT_TRUE(field) << name.toStdString();
+        QQuickItem* input = field->inherits("QQuickTextInput") ? field : nullptr;
+        for (const QString& inner : { u"fieldInput"_s, u"passwordInput"_s, u"recoveryInput"_s }) {
+            if (!input)
+                input = QuickTree::named(field, inner).value(0);
+        }
+        ASSERT_TRUE(input) << name.toStdString();
+        input->forceActiveFocus();
+        for (const QChar typed : text)
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(typed), Qt::NoModifier);
+    }
+    [[nodiscard]] QString textOf(const QString& name) const
+    {
+        QQuickItem* item = shown(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    void save(const QString& name) { AppTest::saveScreen(*window, name); }
+
+    /// From the folders (films chosen through the step's picker) through the clean-up to the
+    /// account step.
+    void reachAccountStep()
+    {
+        ASSERT_TRUE(reaches(u"folders"_s));
+        auto* picker = wizardView()->findChild<FolderPicker*>();
+        ASSERT_TRUE(picker);
+        const QString films = sandbox.path(u"Bibliothèque/Films"_s);
+        QDir().mkpath(films);
+        ASSERT_TRUE(picker->chooseMovies(QUrl::fromLocalFile(films)));
+        clickNamed(u"foldersContinue"_s);
+        ASSERT_TRUE(reaches(u"cleanup"_s));
+        clickNamed(u"cleanupContinue"_s);
+        ASSERT_TRUE(reaches(u"account"_s));
+    }
+    /// An account made on the form's second segment.
+    void signUp(const QString& email)
+    {
+        QQuickItem* picker = shown(u"modePicker"_s);
+        ASSERT_TRUE(picker);
+        click(picker, QPointF(picker->width() * 0.75, picker->height() / 2));
+        type(u"identifierField"_s, email);
+        type(u"passwordField"_s, Password);
+        clickNamed(u"accountButton"_s);
+    }
+
+    /// The link of the last e-mail of `kind` to `recipient`, followed once: where the peer sends
+    /// the browser.
+    [[nodiscard]] QString mailedLinkTarget(const QString& recipient, const QString& kind) const
+    {
+        QString link;
+        for (const QJsonValue mail : QJsonDocument::fromJson(fetch(m_peer->baseUrl() + u"/peer/outbox"_s).second).array()) {
+            if (mail[u"recipient"_s] == recipient && mail[u"kind"_s] == kind)
+                link = mail[u"link"_s].toString();
+        }
+        return link.isEmpty() ? QString() : fetch(link).first;
+    }
+
+    std::unique_ptr<BackendPeer> m_peer;
+    std::unique_ptr<SupabaseClient> m_client;
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+
+private:
+    /// A GET with the peer's key, redirects not followed: the Location and the body.
+    static std::pair<QString, QByteArray> fetch(const QString& address)
+    {
+        QNetworkAccessManager network;
+        network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        QNetworkRequest request { QUrl(address) };
+        request.setRawHeader("apikey", BackendPeer::apiKey().toUtf8());
+        QNetworkReply* reply = network.get(request);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        std::pair<QString, QByteArray> answer { QString::fromUtf8(reply->rawHeader("Location")), reply->readAll() };
+        reply->deleteLater();
+        return answer;
+    }
+};
+
+TEST_F(FirstRunTest, ANewUserGoesFromTheFoldersToTheLibraryWithTheHandleClaimed)
+{
+    startPeer();
+    open();
+    ASSERT_TRUE(reaches(u"folders"_s));
+    EXPECT_FALSE(shown(u"foldersContinue"_s)->isEnabled()) << "no folder yet";
+    save(u"first-run-folders"_s);
+
+    ASSERT_TRUE(wizardView()->findChild<FolderPicker*>());
+    const QString films = sandbox.path(u"Bibliothèque/Films"_s);
+    QDir().mkpath(films);
+    ASSERT_TRUE(wizardView()->findChild<FolderPicker*>()->chooseMovies(QUrl::fromLocalFile(films)));
+    ASSERT_TRUE(TestWait::until([&] { return shown(u"foldersContinue"_s)->isEnabled(); }));
+    save(u"first-run-folders-chosen"_s);
+    clickNamed(u"foldersContinue"_s);
+
+    ASSERT_TRUE(reaches(u"cleanup"_s));
+    clickNamed(u"cleanup7"_s);
+    EXPECT_EQ(container->settings()->autoCleanupDays(), 7);
+    EXPECT_EQ(UserDefaults().integerValue(u"downloads.cleanupDays"_s), 7) << "stored before \"Continuer\"";
+    save(u"first-run-cleanup"_s);
+    clickNamed(u"cleanupContinue"_s);
+
+    ASSERT_TRUE(reaches(u"account"_s));
+    save(u"first-run-account"_s);
+    signUp(u"elodie@exemple.fr"_s);
+
+    ASSERT_TRUE(reaches(u"handle"_s));
+    EXPECT_TRUE(container->account()->isSignedIn());
+    type(u"handleInput"_s, u"Élodie M."_s);
+    EXPECT_EQ(textOf(u"handleInput"_s), u"elodiem"_s);
+    type(u"displayNameField"_s, u"Élodie"_s);
+    save(u"first-run-handle"_s);
+    clickNamed(u"claimButton"_s);
+
+    ASSERT_TRUE(TestWait::until([&] { return libraryShown(); }));
+    ASSERT_TRUE(container->social()->profile());
+    EXPECT_EQ(container->social()->profile()->handle, u"elodiem"_s);
+    EXPECT_EQ(container->social()->profile()->displayName, u"Élodie"_s);
+    save(u"first-run-library"_s);
+}
+
+TEST_F(FirstRunTest, ATakenHandleSaysSoAndSigningOutLeadsBackToTheAccountStep)
+{
+    startPeer();
+    const auto other = TestTasks::finish(m_client->signUp(u"premier@exemple.fr"_s, Password));
+    ASSERT_TRUE(other.ok());
+    const QJsonArray rows { QJsonObject { { u"user_id"_s, other->userID }, { u"handle"_s, u"elodiem"_s } } };
+    ASSERT_TRUE(TestTasks::finish(m_client->insertRows(rows, u"vimbo_profiles"_s, *other)).ok());
+    open();
+    reachAccountStep();
+    signUp(u"elodie@exemple.fr"_s);
+    ASSERT_TRUE(reaches(u"handle"_s));
+
+    type(u"handleInput"_s, u"elodiem"_s);
+    clickNamed(u"claimButton"_s);
+
+    ASSERT_TRUE(TestWait::until([&] { return textOf(u"handleMessage"_s) != QString(); }));
+    EXPECT_EQ(textOf(u"handleMessage"_s), u"@elodiem est déjà pris. Essayez-en un autre."_s);
+    EXPECT_TRUE(shown(u"claimButton"_s)->isEnabled()) << "another try is allowed";
+    EXPECT_FALSE(libraryShown());
+    save(u"first-run-handle-taken"_s);
+
+    clickNamed(u"signOutLink"_s);
+    ASSERT_TRUE(reaches(u"account"_s));
+    EXPECT_FALSE(container->account()->isSignedIn());
+}
+
+TEST_F(FirstRunTest, TheRecoveryLinkOpensTheSheetAndTheNewPasswordSignsIn)
+{
+    startPeer();
+    ASSERT_TRUE(TestTasks::finish(m_client->signUp(u"oubli@exemple.fr"_s, Password)).ok());
+    open();
+    reachAccountStep();
+    clickNamed(u"accountLink"_s); // "Mot de passe oublié ?"
+    type(u"identifierField"_s, u"oubli@exemple.fr"_s);
+    clickNamed(u"accountButton"_s);
+    ASSERT_TRUE(TestWait::until([&] { return shown(u"sentBlock"_s) != nullptr; }));
+    save(u"first-run-account-sent"_s);
+
+    const QString target = mailedLinkTarget(u"oubli@exemple.fr"_s, u"recovery"_s);
+    ASSERT_TRUE(target.startsWith(u"vimbo:"_s)) << target.toStdString();
+    container->openLink(QUrl(target));
+    ASSERT_TRUE(TestWait::until([&] { return shown(u"newPassword"_s) != nullptr; }));
+    type(u"newPassword"_s, u"nouveau-secret"_s);
+    type(u"repeatedPassword"_s, u"nouveau-secret"_s);
+    save(u"first-run-recovery-sheet"_s);
+    clickNamed(u"changePassword"_s);
+    ASSERT_TRUE(TestWait::until([&] { return !container->account()->pendingRecovery(); }));
+    ASSERT_TRUE(TestWait::until([&] { return shown(u"newPassword"_s) == nullptr; })) << "the sheet closes";
+
+    clickNamed(u"backToSignIn"_s);
+    EXPECT_EQ(textOf(u"accountMessage"_s), u"Mot de passe changé. Connectez-vous avec le nouveau."_s);
+    type(u"passwordField"_s, u"nouveau-secret"_s);
+    clickNamed(u"accountButton"_s);
+    ASSERT_TRUE(reaches(u"handle"_s));
+    EXPECT_TRUE(container->account()->isSignedIn());
+}
+
+TEST_F(FirstRunTest, WithoutAServerTheLibraryOpensAtOnce)
+{
+    prefer([](AppSettings&, UserDefaults& defaults) { defaults.remove(u"account.url"_s); });
+    useLibraryFolders();
+    open();
+    EXPECT_TRUE(TestWait::until([&] { return libraryShown(); }));
+    EXPECT_EQ(step(), QString());
+}
+
+} // namespace
