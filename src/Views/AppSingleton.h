@@ -9,6 +9,8 @@
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryPhase.h"
 #include "Persistence/LibraryStore.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/SocialService.h"
 #include "Services/Account/UpdateService.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseSearchEngine.h"
@@ -134,6 +136,22 @@ struct UpdateServiceType
     QML_FOREIGN(UpdateService)
     QML_NAMED_ELEMENT(UpdateService)
     QML_UNCREATABLE("Le service des mises à jour vient de App.updates.")
+};
+
+struct AccountServiceType
+{
+    Q_GADGET
+    QML_FOREIGN(AccountService)
+    QML_NAMED_ELEMENT(AccountService)
+    QML_UNCREATABLE("Le compte vient de LibraryActions.account.")
+};
+
+struct SocialServiceType
+{
+    Q_GADGET
+    QML_FOREIGN(SocialService)
+    QML_NAMED_ELEMENT(SocialService)
+    QML_UNCREATABLE("Le service social vient de App.social.")
 };
 
 // Values the services publish.
