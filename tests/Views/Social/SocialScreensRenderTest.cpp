@@ -20,7 +20,7 @@ protected:
                  { "Le Bureau des légendes", MediaKind::series, 62875 }, { "La Haine", MediaKind::movie, 406 },
                  { "Anatomie d'une chute", MediaKind::movie, 915935 } }) {
             Media media = addMedia(QString::fromUtf8(name), kind, tmdbID);
-            media.posterURL = artwork.baseUrl().toString() + u"/%1.png"_s.arg(QString::fromUtf8(name).section(u' ', 0, 1));
+            media.posterURL = artwork.baseUrl().toString() + u"/%1.png"_s.arg(QString::fromUtf8(name).replace(u' ', u'-'));
             if (index == 1)
                 media.backdropURL = media.posterURL;
             EXPECT_TRUE(database->upsert(media));
@@ -45,6 +45,7 @@ protected:
 
     void hover(QQuickItem* item)
     {
+        QTest::qWait(200); // the rows are laid out at the next frame
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseMove(&scene->window(), centre.toPoint());
         QTest::qWait(300);

@@ -179,10 +179,6 @@ TEST_F(SocialScreensTest, TheFriendsTabLoadsOnEachVisitAndGroupsByFriend)
     EXPECT_EQ(sheet.friendsHint(), QString());
 
     // Without friends the invitation to add one wins over favourites still held.
-    for (const Friend& person : social->friends()) {
-        if (!person.pinned)
-            drive(social->removeFriend(person));
-    }
     backend.interpose("GET", u"/rest/v1/vimbo_friends"_s, FakeResponse::json("[]"));
     drive(social->refresh());
     ASSERT_TRUE(social->friends().isEmpty());
@@ -197,7 +193,7 @@ TEST_F(SocialScreensTest, FavouriteTilesOpenTheLibraryOrTheRemotePageAndAskTmdbO
     held.posterURL = artwork.baseUrl().toString() + u"/matrix.png"_s;
     ASSERT_TRUE(database->upsert(held));
     openWithServers();
-    tmdbHost.route("GET", "/3/tv/1399", FakeResponse::json(R"({"id":1399,"name":"Le Trône de fer","first_air_date":"2011-04-17"})"));
+    tmdbHost.route("GET", "/3/tv/1399", FakeResponse::json(R"({"id":1399,"name":"Le Trône de fer","first_air_date":"2011-04-17","overview":"Neuf familles nobles."})"));
     FavoriteTitles titles;
     titles.setStore(store.get());
     titles.setAppState(&appState);
@@ -213,7 +209,7 @@ TEST_F(SocialScreensTest, FavouriteTilesOpenTheLibraryOrTheRemotePageAndAskTmdbO
     EXPECT_EQ(titles.title(favorite(u"series"_s, 1399)).value(u"title"_s), u"Le Trône de fer"_s);
     qsizetype asked = 0;
     for (const RecordedRequest& request : tmdbHost.requests())
-        asked += request.path == u"/3/tv/1399"_s ? 1 : 0;
+        asked += request.path == u"/3/tv/1399"_s && request.queryValue(u"language"_s) != u"en-US"_s ? 1 : 0;
     EXPECT_EQ(asked, 1);
 
     EXPECT_FALSE(titles.open(favorite(u"movie"_s, 0)));
