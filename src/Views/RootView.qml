@@ -114,6 +114,10 @@ Item {
     ShellSheet {
         objectName: "profileSheet"
         file: "Social/ProfilePanel.qml"
+        // The panel has its own close button and measures.
+        preferredWidth: 460
+        preferredHeight: 486
+        closeButton: false
         shown: root.visible && App.appState.showsProfile
         onDismissed: App.appState.showsProfile = false
     }

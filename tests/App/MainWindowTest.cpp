@@ -302,6 +302,29 @@ TEST_F(MainWindowTest, ACatalogueTitleRouteShowsItsPageAboveTheSection)
     save(u"main-window-remote-title"_s);
 }
 
+TEST_F(MainWindowTest, TheFriendsPagesAndTheProfileSheetShowTheirScreens)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    useLibraryFolders();
+    make();
+    fillLibrary();
+    container->appState()->selectSection(SidebarSection::friends);
+    open();
+
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Personne pour l'instant"_s); }));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for the friends";
+    save(u"main-window-friends"_s);
+
+    container->appState()->push(AppRoute::friendProfile(u"margot"_s));
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"@margot n'a encore rien mis en coup de cœur."_s); }));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for a friend's page";
+
+    container->appState()->setShowsProfile(true);
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Mes coups de cœur"_s); }));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for the profile";
+    save(u"main-window-profile"_s);
+}
+
 TEST_F(MainWindowTest, TypingASearchShowsTheSearchScreenAndASectionClosesIt)
 {
     prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });

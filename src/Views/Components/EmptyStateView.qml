@@ -12,6 +12,8 @@ Item {
     property string message
     property string actionTitle
     property var action: null
+    // Plain text for a message that carries what another account wrote.
+    property int messageFormat: Text.AutoText
 
     readonly property bool hasAction: actionTitle !== "" && typeof action === "function"
 
@@ -41,6 +43,7 @@ Item {
             width: Math.min(implicitWidth, 420, root.width - 80)
             visible: root.message !== ""
             text: root.message
+            textFormat: root.messageFormat
             font: Fonts.body
             color: Theme.secondaryText
             horizontalAlignment: Text.AlignHCenter

@@ -12,13 +12,17 @@ Q_MOC_INCLUDE("App/AppState.h")
 Q_MOC_INCLUDE("Persistence/AppSettings.h")
 Q_MOC_INCLUDE("Persistence/LibraryStore.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
+Q_MOC_INCLUDE("Services/Account/AccountService.h")
+Q_MOC_INCLUDE("Services/Account/SocialService.h")
 
+class AccountService;
 class AppSettings;
 class AppState;
 class LibraryStore;
 class NativePlayer;
 class PlaybackCoordinator;
 class QJSEngine;
+class SocialService;
 class QQmlEngine;
 struct LibraryItem;
 
@@ -35,6 +39,8 @@ class LibraryActions : public QObject
     Q_PROPERTY(PlaybackCoordinator* playback READ playback CONSTANT FINAL)
     Q_PROPERTY(AppState* appState READ appState CONSTANT FINAL)
     Q_PROPERTY(AppSettings* settings READ settings CONSTANT FINAL)
+    Q_PROPERTY(SocialService* social READ social CONSTANT FINAL)
+    Q_PROPERTY(AccountService* account READ account CONSTANT FINAL)
 
 public:
     /// The services the components work with; each must outlive the engine.
@@ -45,6 +51,8 @@ public:
         AppState* appState = nullptr;
         AppSettings* settings = nullptr;
         NativePlayer* player = nullptr; ///< what the title page's play button follows
+        SocialService* social = nullptr; ///< the own profile and the friends, for the social screens
+        AccountService* account = nullptr;
     };
 
     LibraryActions(Services services, QObject* parent);
@@ -58,6 +66,8 @@ public:
     [[nodiscard]] AppState* appState() const { return m_services.appState; }
     [[nodiscard]] AppSettings* settings() const { return m_services.settings; }
     [[nodiscard]] NativePlayer* player() const { return m_services.player; }
+    [[nodiscard]] SocialService* social() const { return m_services.social; }
+    [[nodiscard]] AccountService* account() const { return m_services.account; }
 
     /// Pushes the title's page on the detail column.
     Q_INVOKABLE void open(const QString& mediaID) const;

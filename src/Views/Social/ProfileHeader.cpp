@@ -1,0 +1,208 @@
+#include "ProfileHeader.h"
+
+#include "FriendFaces.h"
+#include "Persistence/LibraryStore.h"
+#include "Platform/Background.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/SocialService.h"
+
+#include <QClipboard>
+#include <QCoroFuture>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <algorithm>
+
+namespace {
+
+// Decoding a photo of more pixels than this is refused (a 64-megapixel camera still fits).
+constexpr int MaximumPhotoMegapixels = 256;
+
+} // namespace
+
+ProfileHeader::ProfileHeader(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void ProfileHeader::setSocial(SocialService* social)
+{
+    if (m_social == social)
+        return;
+    if (m_social)
+        disconnect(m_social, nullptr, this, nullptr);
+    m_social = social;
+    if (m_social) {
+        connect(m_social, &SocialService::profileChanged, this, &ProfileHeader::identityChanged);
+        connect(m_social, &SocialService::friendsChanged, this, &ProfileHeader::countersChanged);
+    }
+    emit socialChanged();
+    emit identityChanged();
+    emit countersChanged();
+}
+
+void ProfileHeader::setAccount(AccountService* account)
+{
+    if (m_account == account)
+        return;
+    if (m_account)
+        disconnect(m_account, nullptr, this, nullptr);
+    m_account = account;
+    if (m_account)
+        connect(m_account, &AccountService::sessionChanged, this, &ProfileHeader::identityChanged);
+    emit accountChanged();
+    emit identityChanged();
+}
+
+void ProfileHeader::setStore(LibraryStore* store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (m_store) {
+        connect(m_store, &LibraryStore::itemsChanged, this, &ProfileHeader::countersChanged);
+        connect(m_store, &LibraryStore::itemChanged, this, &ProfileHeader::countersChanged);
+    }
+    emit storeChanged();
+    emit countersChanged();
+}
+
+QUrl ProfileHeader::avatarSource() const
+{
+    return m_social && m_social->profile() ? FriendFaces::avatarSource(m_social->profile()->avatar) : QUrl();
+}
+
+QString ProfileHeader::initial() const
+{
+    return FriendFaces::initial(m_social ? m_social->handle() : QString());
+}
+
+bool ProfileHeader::owner() const
+{
+    return m_social && m_social->hasProfile() && FriendFaces::isOwner(m_social->handle());
+}
+
+QString ProfileHeader::handleLine() const
+{
+    if (m_social && m_social->hasProfile())
+        return u'@' + m_social->handle();
+    return m_account ? m_account->email() : QString();
+}
+
+void ProfileHeader::setName(const QString& name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    emit nameChanged();
+}
+
+int ProfileHeader::vusCount(const QList<LibraryItem>& items)
+{
+    return static_cast<int>(std::count_if(items.cbegin(), items.cend(), [](const LibraryItem& item) {
+        return !item.files.isEmpty() && item.watchedFileCount() == item.files.size();
+    }));
+}
+
+QString ProfileHeader::counterLabel(qsizetype count, const QString& plural, const QString& singular)
+{
+    return count > 1 ? plural : singular;
+}
+
+QVariantList ProfileHeader::counters() const
+{
+    const qsizetype favorites = m_store ? m_store->favorites().size() : 0;
+    const qsizetype friends = m_social ? m_social->friends().size() : 0;
+    const qsizetype watched = m_store ? vusCount(m_store->items()) : 0;
+    auto counter = [](qsizetype value, const QString& plural, const QString& singular) {
+        return QVariantMap { { QStringLiteral("value"), value },
+            { QStringLiteral("label"), counterLabel(value, plural, singular) } };
+    };
+    return { counter(favorites, QStringLiteral("coups de cœur"), QStringLiteral("coup de cœur")),
+        counter(friends, QStringLiteral("amis"), QStringLiteral("ami")),
+        counter(watched, QStringLiteral("vus"), QStringLiteral("vu")) };
+}
+
+std::optional<LibraryItem> ProfileHeader::backdropTitle(const QList<LibraryItem>& favorites)
+{
+    const auto wide = std::find_if(favorites.cbegin(), favorites.cend(),
+        [](const LibraryItem& item) { return item.media.backdropURL.has_value(); });
+    if (wide != favorites.cend())
+        return *wide;
+    if (favorites.isEmpty())
+        return std::nullopt;
+    return favorites.first();
+}
+
+QVariantMap ProfileHeader::backdrop() const
+{
+    const std::optional<LibraryItem> title = m_store ? backdropTitle(m_store->favorites()) : std::nullopt;
+    if (!title)
+        return { { QStringLiteral("shown"), false }, { QStringLiteral("url"), QString() },
+            { QStringLiteral("symbol"), QStringLiteral("film") } };
+    const Media& media = title->media;
+    return { { QStringLiteral("shown"), true }, { QStringLiteral("url"), media.backdropURL.value_or(media.posterURL.value_or(QString())) },
+        { QStringLiteral("symbol"), media.kind == MediaKind::series ? QStringLiteral("tv") : QStringLiteral("film") } };
+}
+
+void ProfileHeader::open()
+{
+    if (m_social)
+        (void)opening();
+}
+
+QCoro::Task<> ProfileHeader::opening()
+{
+    const QPointer self(this);
+    co_await m_social->refresh();
+    if (!self || !m_social)
+        co_return;
+    const std::optional<VimboProfile>& profile = m_social->profile();
+    setName(profile ? profile->displayName.value_or(QString()) : QString());
+}
+
+void ProfileHeader::submitName()
+{
+    if (m_social)
+        (void)m_social->setDisplayName(m_name.trimmed());
+}
+
+void ProfileHeader::copyHandle()
+{
+    const QString text = m_social && m_social->hasProfile() ? u'@' + m_social->handle() : QString();
+    QGuiApplication::clipboard()->setText(text);
+    if (!m_copied) {
+        m_copied = true;
+        emit copiedChanged();
+    }
+}
+
+std::optional<QImage> ProfileHeader::readPhoto(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaximumPhotoBytes)
+        return std::nullopt;
+    QImageReader reader(path);
+    reader.setAllocationLimit(MaximumPhotoMegapixels * 4);
+    reader.setAutoTransform(true);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+void ProfileHeader::choosePhoto(const QUrl& file)
+{
+    if (m_social && file.isLocalFile())
+        (void)savingPhoto(file.toLocalFile());
+}
+
+QCoro::Task<> ProfileHeader::savingPhoto(QString path)
+{
+    const QPointer<SocialService> social = m_social;
+    std::optional<QImage> image = co_await Background::run([path] { return readPhoto(path); });
+    if (image && social)
+        co_await social->setAvatar(std::move(image));
+}
