@@ -7,7 +7,8 @@
 # Files stay apart, each compiled on its own, when they:
 # - carry SKIP_UNITY_BUILD_INCLUSION (for a file whose names cannot share a batch),
 # - have compile settings of their own (definitions, options, include folders),
-# - include their own moc output (automoc scans only the target's compiled sources).
+# - include their own moc output (automoc scans only the target's compiled sources),
+# - import the QML module's plugin (its import defines one fixed name a translation unit).
 # Batches follow the sorted paths, so a file added later simply joins one; files in one batch share
 # one translation unit, so names at file scope (anonymous namespaces, statics) must differ between
 # the files of a target.
@@ -42,10 +43,12 @@ function(vimbo_unity_batches target batch_size)
       endif()
     endforeach()
     set(moc_includes "")
+    set(plugin_imports "")
     if(NOT generated)
       file(STRINGS "${path}" moc_includes REGEX "^#include [\"<](moc_[^\">]*\\.cpp|[^\">]*\\.moc)[\">]")
+      file(STRINGS "${path}" plugin_imports REGEX "^Q_IMPORT_QML_PLUGIN")
     endif()
-    if(NOT own_settings AND NOT moc_includes)
+    if(NOT own_settings AND NOT moc_includes AND NOT plugin_imports)
       list(APPEND batched "${path}")
     endif()
   endforeach()
