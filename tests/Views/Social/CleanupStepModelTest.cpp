@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Row
+struct ChoiceRow
 {
     int days;
     QString text;
@@ -20,9 +20,9 @@ struct Row
     bool selected;
 };
 
-QList<Row> rowsOf(const CleanupStepModel& model)
+QList<ChoiceRow> rowsOf(const CleanupStepModel& model)
 {
-    QList<Row> rows;
+    QList<ChoiceRow> rows;
     for (const QVariant& row : model.rows()) {
         const QVariantMap map = row.toMap();
         rows.append({ map[u"days"_s].toInt(), map[u"text"_s].toString(), map[u"tag"_s].toString(),
@@ -53,13 +53,13 @@ TEST(CleanupStepTest, RowsMarkTheSettingAndAChoiceIsStoredAtOnce)
     for (const Case& c : cases) {
         if (c.chosen)
             model.choose(*c.chosen);
-        const QList<Row> rows = rowsOf(model);
+        const QList<ChoiceRow> rows = rowsOf(model);
         ASSERT_EQ(rows.size(), 3);
         for (qsizetype index = 0; index < 3; ++index)
             EXPECT_EQ(rows[index].selected, c.selected[size_t(index)]) << c.chosen.value_or(-1) << " row " << index;
     }
 
-    const QList<Row> rows = rowsOf(model);
+    const QList<ChoiceRow> rows = rowsOf(model);
     EXPECT_EQ(rows[0].text, u"Au bout de 7 jours"_s);
     EXPECT_EQ(rows[0].tag, u"conseillé"_s);
     EXPECT_EQ(rows[1].text, u"Au bout de 30 jours"_s);
@@ -80,7 +80,7 @@ TEST(CleanupStepTest, ADelayTheRowsDoNotOfferMarksNoneUntilOneIsChosen)
     CleanupStepModel model;
     model.setSettings(&settings);
 
-    for (const Row& row : rowsOf(model))
+    for (const ChoiceRow& row : rowsOf(model))
         EXPECT_FALSE(row.selected) << row.days;
 
     model.choose(30);
