@@ -305,6 +305,11 @@ TEST_F(MainWindowTest, ACatalogueTitleRouteShowsItsPageAboveTheSection)
 TEST_F(MainWindowTest, TheFriendsPagesAndTheProfileSheetShowTheirScreens)
 {
     prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    // The signed-in account's backend: its own profile, no friend and no favourite yet.
+    metadata.route("GET", u"/rest/v1/vimbo_profiles"_s,
+        FakeResponse::json(R"([{"user_id":"utilisateur-fixture","handle":"anne"}])"));
+    metadata.route("GET", u"/rest/v1/vimbo_friends"_s, FakeResponse::json("[]"));
+    metadata.route("POST", u"/rest/v1/rpc/vimbo_friend_favorites"_s, FakeResponse::json("[]"));
     useLibraryFolders();
     make();
     fillLibrary();
