@@ -32,7 +32,7 @@ Popup {
     Component.onCompleted: if (shown)
         open()
     closePolicy: dismissable ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.NoAutoClose
-    padding: closeButton ? 30 : 0
+    padding: sheet.closeButton ? 30 : 0
     onClosed: if (shown)
         dismissed()
 

@@ -327,6 +327,9 @@ TEST_F(MainWindowTest, TheFriendsPagesAndTheProfileSheetShowTheirScreens)
     container->appState()->setShowsProfile(true);
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"Mes coups de cœur"_s); }));
     EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for the profile";
+    const QObject* sheet = window->findChild<QObject*>(u"profileSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->property("padding").toReal(), 0.0) << "a panel with its own measures fills its sheet";
     save(u"main-window-profile"_s);
 }
 
