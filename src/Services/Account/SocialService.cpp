@@ -34,10 +34,9 @@ std::optional<QString> signedInUser(const AccountService& account)
 // Letters that folding leaves whole but that a user types as their Latin spelling.
 QString spelledOut(QString text)
 {
-    static const std::array<std::pair<char16_t, QLatin1StringView>, 7> Letters { {
-        { u'œ', QLatin1StringView("oe") }, { u'æ', QLatin1StringView("ae") }, { u'ø', QLatin1StringView("o") },
-        { u'ß', QLatin1StringView("ss") }, { u'ł', QLatin1StringView("l") }, { u'đ', QLatin1StringView("d") },
-        { u'þ', QLatin1StringView("th") } } };
+    static const std::array<std::pair<char16_t, QLatin1StringView>, 7> Letters { { { u'œ', QLatin1StringView("oe") },
+        { u'æ', QLatin1StringView("ae") }, { u'ø', QLatin1StringView("o") }, { u'ß', QLatin1StringView("ss") },
+        { u'ł', QLatin1StringView("l") }, { u'đ', QLatin1StringView("d") }, { u'þ', QLatin1StringView("th") } } };
     for (const auto& [letter, spelling] : Letters)
         text.replace(QChar(letter), spelling);
     return text;
@@ -115,19 +114,28 @@ void SocialService::forgetAccount()
     cache(std::nullopt);
 }
 
-void SocialService::begin()
+QCoro::Task<bool> SocialService::work(Operation operation)
 {
+    QPointer<SocialService> self(this);
     setWorking(true);
     setLastError(std::nullopt);
-}
-
-void SocialService::end(const Failure& failure)
-{
+    auto authorizing = m_account.authorized();
+    const Result<AccountAccess, AccountError> access = co_await authorizing;
+    if (!self)
+        co_return false;
+    Failure failure = access ? std::nullopt : std::optional(access.error().description());
+    if (access) {
+        auto running = operation(*access);
+        failure = co_await running;
+        if (!self)
+            co_return false;
+    }
     if (failure) {
         setLastError(failure);
         qCWarning(lcSocial).noquote() << "social:" << *failure;
     }
     setWorking(false);
+    co_return !failure;
 }
 
 QCoro::Task<> SocialService::refresh()
@@ -136,26 +144,16 @@ QCoro::Task<> SocialService::refresh()
         forgetAccount();
         co_return;
     }
-    QPointer<SocialService> self(this);
-    begin();
-    auto running = refreshing();
-    const Failure failure = co_await running;
-    if (self)
-        end(failure);
+    auto working = work([this](AccountAccess access) { return refreshing(std::move(access)); });
+    co_await working;
 }
 
-QCoro::Task<SocialService::Failure> SocialService::refreshing()
+QCoro::Task<SocialService::Failure> SocialService::refreshing(AccountAccess access)
 {
     QPointer<SocialService> self(this);
-    auto authorizing = m_account.authorized();
-    const Result<AccountAccess, AccountError> access = co_await authorizing;
-    if (!self)
-        co_return std::nullopt;
-    if (!access)
-        co_return access.error().description();
-    auto selecting = ownProfile(*access);
+    auto selecting = ownProfile(access);
     const Result<std::optional<VimboProfile>, AccountError> own = co_await selecting;
-    if (!self || !isCurrent(*access))
+    if (!self || !isCurrent(access))
         co_return std::nullopt;
     if (!own)
         co_return own.error().description();
@@ -164,11 +162,11 @@ QCoro::Task<SocialService::Failure> SocialService::refreshing()
         setFriends({});
         co_return std::nullopt;
     }
-    auto announcing = announceVersion(*access);
+    auto announcing = announceVersion(access);
     co_await announcing;
     if (!self)
         co_return std::nullopt;
-    auto loading = loadFriends(*access);
+    auto loading = loadFriends(access);
     co_return co_await loading;
 }
 
@@ -210,49 +208,39 @@ QCoro::Task<bool> SocialService::claim(QString handle, std::optional<QString> di
         setLastError(u"Vingt caractères au plus."_s);
         co_return false;
     }
-    QPointer<SocialService> self(this);
-    begin();
-    auto running = claiming(normalized, std::move(displayName));
-    const Failure failure = co_await running;
-    if (!self)
-        co_return false;
-    end(failure);
-    co_return !failure;
+    auto working = work([this, normalized, displayName](
+                            AccountAccess access) { return claiming(std::move(access), normalized, displayName); });
+    co_return co_await working;
 }
 
 // A handle refused as taken may be the user's own: a claim whose row was written but not read back
 // is tried again. The own row, when there is one, settles it.
-QCoro::Task<SocialService::Failure> SocialService::claiming(QString handle, std::optional<QString> displayName)
+QCoro::Task<SocialService::Failure> SocialService::claiming(
+    AccountAccess access, QString handle, std::optional<QString> displayName)
 {
     QPointer<SocialService> self(this);
-    auto authorizing = m_account.authorized();
-    const Result<AccountAccess, AccountError> access = co_await authorizing;
-    if (!self)
-        co_return std::nullopt;
-    if (!access)
-        co_return access.error().description();
-    VimboProfile row { access->session.userID, handle };
+    VimboProfile row { access.session.userID, handle };
     row.displayName = displayName ? Text::nilIfEmpty(*displayName) : std::nullopt;
-    auto inserting = access->client->insert(QList<ProfileRow> { { row } }, Profiles, access->session);
+    auto inserting = access.client->insert(QList<ProfileRow> { { row } }, Profiles, access.session);
     const Result<Done, AccountError> inserted = co_await inserting;
     if (!self)
         co_return std::nullopt;
     if (inserted) {
-        auto loading = loadAfterClaim(*access);
+        auto loading = loadAfterClaim(access);
         co_return co_await loading;
     }
     if (!isTaken(inserted.error()))
         co_return inserted.error().description();
-    auto selecting = ownProfile(*access);
+    auto selecting = ownProfile(access);
     const Result<std::optional<VimboProfile>, AccountError> own = co_await selecting;
     if (!self)
         co_return std::nullopt;
     if (!own || !*own)
         co_return SocialError { SocialError::Kind::handleTaken, handle }.description();
-    if (!isCurrent(*access))
+    if (!isCurrent(access))
         co_return std::nullopt;
     publishProfile(*own);
-    auto loading = loadFriends(*access);
+    auto loading = loadFriends(access);
     co_return co_await loading;
 }
 
@@ -273,48 +261,38 @@ QCoro::Task<SocialService::Failure> SocialService::loadAfterClaim(AccountAccess 
 QCoro::Task<> SocialService::setDisplayName(QString name)
 {
     const std::optional<QString> shown = Text::nilIfEmpty(name);
-    QPointer<SocialService> self(this);
-    begin();
-    auto running = editing(Edit {
-        [shown](const QString& user, const QString& handle) { return NamePatch { user, handle, shown }.toJson(); },
-        [shown](VimboProfile& profile) { profile.displayName = shown; } });
-    const Failure failure = co_await running;
-    if (self)
-        end(failure);
+    const Edit edit { [shown](const QString& user, const QString& handle) {
+                         return NamePatch { user, handle, shown }.toJson();
+                     },
+        [shown](VimboProfile& profile) { profile.displayName = shown; } };
+    auto working = work([this, edit](AccountAccess access) { return editing(std::move(access), edit); });
+    co_await working;
 }
 
 QCoro::Task<> SocialService::setAvatar(std::optional<QImage> image)
 {
     const std::optional<QString> avatar = image ? thumbnail(*image, AvatarSide) : std::nullopt;
-    QPointer<SocialService> self(this);
-    begin();
-    auto running = editing(Edit {
-        [avatar](const QString& user, const QString& handle) { return AvatarPatch { user, handle, avatar }.toJson(); },
-        [avatar](VimboProfile& profile) { profile.avatar = avatar; } });
-    const Failure failure = co_await running;
-    if (self)
-        end(failure);
+    const Edit edit { [avatar](const QString& user, const QString& handle) {
+                         return AvatarPatch { user, handle, avatar }.toJson();
+                     },
+        [avatar](VimboProfile& profile) { profile.avatar = avatar; } };
+    auto working = work([this, edit](AccountAccess access) { return editing(std::move(access), edit); });
+    co_await working;
 }
 
-QCoro::Task<SocialService::Failure> SocialService::editing(Edit edit)
+QCoro::Task<SocialService::Failure> SocialService::editing(AccountAccess access, Edit edit)
 {
     QPointer<SocialService> self(this);
-    auto authorizing = m_account.authorized();
-    const Result<AccountAccess, AccountError> access = co_await authorizing;
-    if (!self)
-        co_return std::nullopt;
-    if (!access)
-        co_return access.error().description();
     if (!m_profile)
         co_return SocialError { SocialError::Kind::noProfile, {} }.description();
-    const QJsonObject patch = edit.patch(access->session.userID, m_profile->handle);
-    auto upserting = access->client->upsertRows(QJsonArray { patch }, Profiles, access->session, { u"user_id"_s });
+    const QJsonObject patch = edit.patch(access.session.userID, m_profile->handle);
+    auto upserting = access.client->upsertRows(QJsonArray { patch }, Profiles, access.session, { u"user_id"_s });
     const Result<Done, AccountError> upserted = co_await upserting;
     if (!self)
         co_return std::nullopt;
     if (!upserted)
         co_return upserted.error().description();
-    if (m_profile && isCurrent(*access)) {
+    if (m_profile && isCurrent(access)) {
         VimboProfile changed = *m_profile;
         edit.apply(changed);
         publishProfile(changed);

@@ -8,8 +8,8 @@
 #include "Services/Account/SocialRows.h"
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QImage>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -105,18 +105,19 @@ private:
     /// A failure's text for `lastError`; none on success.
     using Failure = std::optional<QString>;
 
-    [[nodiscard]] QCoro::Task<Failure> refreshing();
-    [[nodiscard]] QCoro::Task<Failure> claiming(QString handle, std::optional<QString> displayName);
+    [[nodiscard]] QCoro::Task<Failure> refreshing(AccountAccess access);
+    [[nodiscard]] QCoro::Task<Failure> claiming(
+        AccountAccess access, QString handle, std::optional<QString> displayName);
     /// A change of the own row: the patch made for the user and handle, then its effect on the profile.
     struct Edit
     {
         std::function<QJsonObject(const QString& userID, const QString& handle)> patch;
         std::function<void(VimboProfile&)> apply;
     };
-    [[nodiscard]] QCoro::Task<Failure> editing(Edit edit);
-    [[nodiscard]] QCoro::Task<Failure> addingFriend(QString handle);
-    [[nodiscard]] QCoro::Task<Failure> removingFriend(QString friendID);
-    [[nodiscard]] QCoro::Task<Failure> loadingFavorites();
+    [[nodiscard]] QCoro::Task<Failure> editing(AccountAccess access, Edit edit);
+    [[nodiscard]] QCoro::Task<Failure> addingFriend(AccountAccess access, QString handle);
+    [[nodiscard]] QCoro::Task<Failure> removingFriend(AccountAccess access, QString friendID);
+    [[nodiscard]] QCoro::Task<Failure> loadingFavorites(AccountAccess access);
     /// The own row, none when the account has none yet.
     [[nodiscard]] QCoro::Task<Result<std::optional<VimboProfile>, AccountError>> ownProfile(AccountAccess access);
     /// The own row read after a claim: published with its friends.
@@ -125,9 +126,11 @@ private:
     /// Replaces `friends`; its failure is the calling operation's.
     [[nodiscard]] QCoro::Task<Failure> loadFriends(AccountAccess access);
 
-    // The wrapper around every backend operation.
-    void begin();
-    void end(const Failure& failure);
+    /// One backend operation, given the account's client and session.
+    using Operation = std::function<QCoro::Task<Failure>(AccountAccess)>;
+    /// The wrapper around every backend operation: busy while it runs, the account authorised
+    /// first, a failure published in `lastError` and logged. True when it succeeded.
+    [[nodiscard]] QCoro::Task<bool> work(Operation operation);
 
     /// The answer of `authorized()` belongs to the account still signed in.
     [[nodiscard]] bool isCurrent(const AccountAccess& access) const;

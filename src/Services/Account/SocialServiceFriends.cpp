@@ -66,26 +66,16 @@ QCoro::Task<bool> SocialService::addFriend(QString handle)
     const QString normalized = normalize(handle);
     if (normalized.isEmpty())
         co_return false;
-    QPointer<SocialService> self(this);
-    begin();
-    auto running = addingFriend(normalized);
-    const Failure failure = co_await running;
-    if (!self)
-        co_return false;
-    end(failure);
-    co_return !failure;
+    auto working
+        = work([this, normalized](AccountAccess access) { return addingFriend(std::move(access), normalized); });
+    co_return co_await working;
 }
 
-QCoro::Task<SocialService::Failure> SocialService::addingFriend(QString handle)
+QCoro::Task<SocialService::Failure> SocialService::addingFriend(AccountAccess access, QString handle)
 {
     QPointer<SocialService> self(this);
-    auto authorizing = m_account.authorized();
-    const Result<AccountAccess, AccountError> access = co_await authorizing;
-    if (!self)
-        co_return std::nullopt;
-    if (!access)
-        co_return access.error().description();
-    auto finding = access->client->callFunction<ProfileRow>(u"vimbo_profil"_s, { { u"pseudo"_s, handle } }, access->session);
+    auto finding
+        = access.client->callFunction<ProfileRow>(u"vimbo_profil"_s, { { u"pseudo"_s, handle } }, access.session);
     const Result<QList<ProfileRow>, AccountError> found = co_await finding;
     if (!self)
         co_return std::nullopt;
@@ -94,16 +84,16 @@ QCoro::Task<SocialService::Failure> SocialService::addingFriend(QString handle)
     if (found->isEmpty())
         co_return SocialError { SocialError::Kind::unknownHandle, handle }.description();
     const QString friendID = found->first().profile.userID;
-    if (friendID == access->session.userID)
+    if (friendID == access.session.userID)
         co_return SocialError { SocialError::Kind::self_, {} }.description();
-    auto inserting = access->client->insert(
-        QList<VimboFriendLink> { { access->session.userID, friendID, false } }, Links, access->session);
+    auto inserting = access.client->insert(
+        QList<VimboFriendLink> { { access.session.userID, friendID, false } }, Links, access.session);
     const Result<Done, AccountError> inserted = co_await inserting;
     if (!self)
         co_return std::nullopt;
     if (!inserted)
         co_return inserted.error().description();
-    auto loading = loadFriends(*access);
+    auto loading = loadFriends(access);
     co_return co_await loading;
 }
 
@@ -113,31 +103,22 @@ QCoro::Task<> SocialService::removeFriend(Friend person)
         setLastError(u"@%1 fait partie de Vimbo : ce lien ne se retire pas."_s.arg(person.profile.handle));
         co_return;
     }
-    QPointer<SocialService> self(this);
-    begin();
-    auto running = removingFriend(person.profile.userID);
-    const Failure failure = co_await running;
-    if (self)
-        end(failure);
+    auto working = work([this, friendID = person.profile.userID](
+                            AccountAccess access) { return removingFriend(std::move(access), friendID); });
+    co_await working;
 }
 
-QCoro::Task<SocialService::Failure> SocialService::removingFriend(QString friendID)
+QCoro::Task<SocialService::Failure> SocialService::removingFriend(AccountAccess access, QString friendID)
 {
     QPointer<SocialService> self(this);
-    auto authorizing = m_account.authorized();
-    const Result<AccountAccess, AccountError> access = co_await authorizing;
-    if (!self)
-        co_return std::nullopt;
-    if (!access)
-        co_return access.error().description();
-    auto deleting = access->client->deleteRows(Links, access->session,
-        { { u"user_id"_s, u"eq."_s + access->session.userID }, { u"friend_id"_s, u"eq."_s + friendID } });
+    auto deleting = access.client->deleteRows(Links, access.session,
+        { { u"user_id"_s, u"eq."_s + access.session.userID }, { u"friend_id"_s, u"eq."_s + friendID } });
     const Result<Done, AccountError> deleted = co_await deleting;
     if (!self)
         co_return std::nullopt;
     if (!deleted)
         co_return deleted.error().description();
-    auto loading = loadFriends(*access);
+    auto loading = loadFriends(access);
     co_return co_await loading;
 }
 
@@ -145,26 +126,16 @@ QCoro::Task<> SocialService::loadFriendFavorites()
 {
     if (!m_account.isSignedIn() || !m_profile)
         co_return;
-    QPointer<SocialService> self(this);
-    begin();
-    auto running = loadingFavorites();
-    const Failure failure = co_await running;
-    if (self)
-        end(failure);
+    auto working = work([this](AccountAccess access) { return loadingFavorites(std::move(access)); });
+    co_await working;
 }
 
-QCoro::Task<SocialService::Failure> SocialService::loadingFavorites()
+QCoro::Task<SocialService::Failure> SocialService::loadingFavorites(AccountAccess access)
 {
     QPointer<SocialService> self(this);
-    auto authorizing = m_account.authorized();
-    const Result<AccountAccess, AccountError> access = co_await authorizing;
-    if (!self)
-        co_return std::nullopt;
-    if (!access)
-        co_return access.error().description();
-    auto calling = access->client->callFunction<FriendFavoriteRow>(u"vimbo_friend_favorites"_s, access->session);
+    auto calling = access.client->callFunction<FriendFavoriteRow>(u"vimbo_friend_favorites"_s, access.session);
     const Result<QList<FriendFavoriteRow>, AccountError> rows = co_await calling;
-    if (!self || !isCurrent(*access))
+    if (!self || !isCurrent(access))
         co_return std::nullopt;
     if (!rows)
         co_return rows.error().description();
