@@ -333,6 +333,21 @@ TEST_F(MainWindowTest, TheFriendsPagesAndTheProfileSheetShowTheirScreens)
     save(u"main-window-profile"_s);
 }
 
+TEST_F(MainWindowTest, TheReleasePickerFillsItsSheet)
+{
+    make();
+    fillLibrary();
+    open();
+
+    container->appState()->setPendingDownload(
+        PendingDownload::make(ReleaseQuery { .title = u"Dune"_s, .year = 2021, .kind = MediaKind::movie }));
+    const QObject* sheet = window->findChild<QObject*>(u"releasePicker"_s);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(TestWait::until([&] { return sheet->property("opened").toBool(); }));
+    EXPECT_EQ(sheet->property("padding").toReal(), 0.0) << "the picker has its own margins and buttons";
+    save(u"main-window-release-picker"_s);
+}
+
 TEST_F(MainWindowTest, TypingASearchShowsTheSearchScreenAndASectionClosesIt)
 {
     prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
