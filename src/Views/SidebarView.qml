@@ -122,6 +122,12 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
 
+        FriendsActivityPanel {
+            objectName: "friendsActivity"
+            width: parent.width
+            activity: App.activity
+            account: App.account
+        }
         Rectangle {
             width: parent.width
             height: 1
