@@ -10,6 +10,7 @@
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/ActivityService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Remote/LibraryServer.h"
 #include "Services/TV/GrandEcran.h"
@@ -18,6 +19,7 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
@@ -171,6 +173,47 @@ TEST_F(MainWindowTest, TheSidebarNamesTheProfileByItsHandle)
     ASSERT_TRUE(TestWait::until([&] { return item(u"sidebar"_s)->isVisible(); }));
     EXPECT_TRUE(shownText(u"@anna_k"_s));
     save(u"main-window-sidebar-handle"_s);
+}
+
+// The sidebar's footer opens on what friends watch, once the feed has read something.
+TEST_F(MainWindowTest, TheSidebarFooterTellsWhatFriendsWatch)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const auto row = [&](const char* userID, const char* name, const char* title) {
+        QJsonObject made { { "user_id", userID }, { "display_name", QString::fromUtf8(name) }, { "is_public", true },
+            { "updated_at", now } };
+        if (title)
+            made.insert("title", QString::fromUtf8(title));
+        return made;
+    };
+    const QJsonArray rows { row("u-bob", "Bob Morane", "Portrait de la jeune fille en feu"),
+        row("u-cleo", "", "Le Bureau des légendes — S2 É4"), row("u-dom", "Dominique de La Fontaine-Saint-Exupéry", nullptr),
+        row("u-eve", "Ève", "La Haine"), row("u-fanny", "Fanny", "Anatomie d'une chute") };
+    metadata.route("GET", u"/rest/v1/vimbo_activity"_s, FakeResponse::json(QJsonDocument(rows).toJson()));
+    useLibraryFolders();
+    make();
+    fillLibrary();
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return item(u"sidebar"_s)->isVisible(); }));
+    QQuickItem* panel = item(u"friendsActivity"_s);
+    ASSERT_TRUE(panel);
+
+    container->activity()->startIfNeeded();
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"EN CE MOMENT"_s); }));
+    QTest::qWait(100);
+    save(u"main-window-friends-activity"_s);
+    EXPECT_TRUE(shownText(u"Un ami"_s));
+    EXPECT_TRUE(shownText(u"Ève"_s));
+    EXPECT_FALSE(shownText(u"Fanny"_s)) << "four rows at most";
+    QQuickItem* profile = item(u"profileEntry"_s);
+    EXPECT_LE(panel->mapToScene(QPointF(0, panel->height())).y(), profile->mapToScene(QPointF(0, 0)).y())
+        << "the panel heads the footer";
+
+    QCoro::waitFor(container->account()->signOut());
+    ASSERT_TRUE(TestWait::until([&] { return !shownText(u"EN CE MOMENT"_s); }));
+    EXPECT_EQ(panel->height(), 0);
+    save(u"main-window-no-friends-activity"_s);
 }
 
 TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
@@ -331,6 +374,24 @@ TEST_F(MainWindowTest, TheFriendsPagesAndTheProfileSheetShowTheirScreens)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->property("padding").toReal(), 0.0) << "a panel with its own measures fills its sheet";
     save(u"main-window-profile"_s);
+}
+
+// The new-password sheet is as tall as its form: no empty band under "Changer".
+TEST_F(MainWindowTest, TheNewPasswordSheetFitsItsForm)
+{
+    make();
+    fillLibrary();
+    open();
+    container->openLink(QUrl(u"vimbo://auth#access_token=jeton&expires_in=3600&type=recovery"_s));
+    QObject* sheet = window->findChild<QObject*>(u"recoverySheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(TestWait::until([&] { return sheet->property("opened").toBool(); }));
+    QQuickItem* change = window->findChild<QQuickItem*>(u"changePassword"_s);
+    ASSERT_TRUE(change);
+    save(u"main-window-new-password"_s);
+    const qreal sheetBottom = sheet->property("y").toReal() + sheet->property("height").toReal();
+    EXPECT_NEAR(sheetBottom - change->mapToScene(QPointF(0, change->height())).y(), 26, 2)
+        << "the form's own margin, nothing more";
 }
 
 TEST_F(MainWindowTest, TheReleasePickerFillsItsSheet)
