@@ -167,6 +167,34 @@ CREATE POLICY owner_writes ON vimbo_profiles FOR ALL TO authenticated
 REVOKE ALL ON vimbo_profiles FROM PUBLIC, anon;
 GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_profiles TO authenticated;
 
+-- Handles kept for one account: the owner's badge goes with "vimbo", so only the deployment's
+-- operator may wear it. The operator sets `user_id` here by hand; until then nobody holds the
+-- handle. No program reads or writes this table.
+CREATE TABLE vimbo_reserved_handles (
+    handle text PRIMARY KEY,
+    user_id uuid REFERENCES auth.users (id) ON DELETE SET NULL
+);
+ALTER TABLE vimbo_reserved_handles ENABLE ROW LEVEL SECURITY;
+REVOKE ALL ON vimbo_reserved_handles FROM PUBLIC, anon, authenticated;
+INSERT INTO vimbo_reserved_handles (handle) VALUES ('vimbo');
+
+-- Anyone else's claim of a kept handle is refused as if the handle were taken (23505), so that the
+-- program says what it says of a taken handle.
+CREATE FUNCTION vimbo_reserved_handle_guard() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM vimbo_reserved_handles r
+               WHERE r.handle = NEW.handle AND r.user_id IS DISTINCT FROM NEW.user_id) THEN
+        RAISE EXCEPTION 'duplicate key value violates unique constraint "vimbo_profiles_handle_key"'
+            USING ERRCODE = '23505', DETAIL = format('Key (handle)=(%s) already exists.', NEW.handle);
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER reserved_handle BEFORE INSERT OR UPDATE OF handle, user_id ON vimbo_profiles
+    FOR EACH ROW EXECUTE FUNCTION vimbo_reserved_handle_guard();
+
 -- Friend links, owned by the account that added the friend. Pinned links are the project's: the
 -- program can neither add nor remove them.
 CREATE TABLE vimbo_friends (
@@ -388,7 +416,7 @@ AS $$
 $$;
 
 REVOKE ALL ON FUNCTION vimbo_profil(text), vimbo_friend_favorites(), vimbo_seance(text),
-    vimbo_email_for_handle(text), vimbo_shared_download_guard() FROM PUBLIC, anon;
+    vimbo_email_for_handle(text), vimbo_shared_download_guard(), vimbo_reserved_handle_guard() FROM PUBLIC, anon;
 GRANT EXECUTE ON FUNCTION vimbo_profil(text), vimbo_friend_favorites(), vimbo_seance(text) TO authenticated;
 GRANT EXECUTE ON FUNCTION vimbo_email_for_handle(text) TO service_role;
 

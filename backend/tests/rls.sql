@@ -7,7 +7,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(84);
+SELECT plan(92);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -144,6 +144,31 @@ SELECT throws_ok($$SELECT vimbo_email_for_handle('alice')$$, '42501', NULL, 'nor
 SELECT tests.admin();
 SET LOCAL ROLE service_role;
 SELECT is(vimbo_email_for_handle('ALICE'), 'a@example.org', 'the handle sign-in function finds the address');
+SELECT tests.admin();
+
+-- The owner's handle: nobody's before the operator is named, then the operator's only.
+SELECT tests.act_as(:A);
+SELECT throws_ok($$UPDATE vimbo_profiles SET handle = 'vimbo' WHERE handle = 'alice'$$, '23505', NULL,
+    'nobody takes the kept handle before the operator is named');
+SELECT throws_ok($$SELECT count(*) FROM vimbo_reserved_handles$$, '42501', NULL, 'no account reads the kept handles');
+SELECT throws_ok($$UPDATE vimbo_reserved_handles SET user_id = '00000000-0000-4000-8000-00000000000a'$$, '42501', NULL,
+    'no account names itself the operator');
+SELECT tests.admin();
+UPDATE vimbo_reserved_handles SET user_id = :C WHERE handle = 'vimbo';
+SELECT tests.act_as(:A);
+SELECT throws_ok($$UPDATE vimbo_profiles SET handle = 'vimbo' WHERE handle = 'alice'$$, '23505', NULL,
+    'another account''s claim answers as a taken handle');
+SELECT tests.act_as(:B);
+SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle) VALUES ('00000000-0000-4000-8000-00000000000b',
+    'vimbo') ON CONFLICT (user_id) DO UPDATE SET handle = EXCLUDED.handle$$, '23505', NULL,
+    'nor does an upsert of the own profile take it');
+SELECT tests.act_as(:C);
+SELECT lives_ok($$UPDATE vimbo_profiles SET handle = 'vimbo' WHERE user_id = '00000000-0000-4000-8000-00000000000c'$$,
+    'the operator takes the kept handle');
+SELECT is(tests.affected($q$UPDATE vimbo_profiles SET display_name = 'L''équipe' WHERE handle = 'vimbo'$q$), 1,
+    'the operator changes its profile under it');
+SELECT lives_ok($$UPDATE vimbo_profiles SET handle = 'carol' WHERE user_id = '00000000-0000-4000-8000-00000000000c'$$,
+    'and may give it up');
 SELECT tests.admin();
 
 -- Friend links: only unpinned ones are added or removed by their owner.

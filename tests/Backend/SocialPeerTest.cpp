@@ -1,4 +1,5 @@
 // The social services of two accounts against the test peer: the real rules of the backend.
+#include "PeerDatabase.h"
 #include "PeerFixture.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
@@ -97,6 +98,24 @@ TEST_F(SocialPeerTest, HandlesAreUniqueAndFriendsAreAddedByHandle)
     EXPECT_TRUE(m_b.social->friends().isEmpty());
     run(m_a.social->removeFriend(m_a.social->friends().first()));
     EXPECT_TRUE(m_a.social->friends().isEmpty());
+}
+
+// The owner's badge goes with one handle: the backend keeps it for the account its operator names.
+TEST_F(SocialPeerTest, TheOwnersHandleIsKeptForTheOperator)
+{
+    EXPECT_FALSE(run(m_a.social->claim(u"vimbo"_s)));
+    EXPECT_EQ(m_a.social->lastError(), u"@vimbo est déjà pris. Essayez-en un autre."_s)
+        << "nobody wears it before the operator is named";
+
+    PeerDatabase database(m_connectionInfo);
+    const PeerDatabase::Outcome named = database.exec(
+        "UPDATE vimbo_reserved_handles SET user_id = $1 WHERE handle = 'vimbo'", { m_b.account->session()->userID.toUtf8() });
+    ASSERT_TRUE(named.ok) << named.message.toStdString();
+    EXPECT_FALSE(run(m_a.social->claim(u"Vimbo"_s)));
+    EXPECT_EQ(m_a.social->lastError(), u"@vimbo est déjà pris. Essayez-en un autre."_s);
+    EXPECT_TRUE(run(m_b.social->claim(u"vimbo"_s)));
+    ASSERT_TRUE(m_b.social->profile());
+    EXPECT_EQ(m_b.social->profile()->handle, u"vimbo"_s);
 }
 
 TEST_F(SocialPeerTest, FavouritesAndActivityAreForFriendsBothWays)
