@@ -71,7 +71,8 @@ Item {
                 id: identity
                 x: 14
                 y: 14
-                width: parent.width - 28
+                // The close button keeps the top-right corner: the counters end before it.
+                width: parent.width - x - closeButton.width - 2 * closeButton.anchors.margins
                 header: profileHeader
             }
         }
@@ -114,6 +115,7 @@ Item {
         }
     }
     SymbolIcon {
+        id: closeButton
         objectName: "closeButton"
         anchors.top: parent.top
         anchors.right: parent.right
