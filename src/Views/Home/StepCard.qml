@@ -91,21 +91,15 @@ Rectangle {
             text: card.step.buttonTitle || ""
             onClicked: card.triggered()
         }
-        Text {
+        LinkButton {
             objectName: "link"
             anchors.left: action.right
             anchors.leftMargin: 10
             anchors.verticalCenter: action.verticalCenter
             visible: !card.done && (card.step.link || "") !== ""
             text: "Obtenir une clé"
+            url: card.step.link || ""
             font: Fonts.system(11.5, Font.Medium)
-            color: Theme.accentSoft
-            HoverHandler {
-                cursorShape: Qt.PointingHandCursor
-            }
-            TapHandler {
-                onTapped: Qt.openUrlExternally(card.step.link)
-            }
         }
     }
 }

@@ -26,22 +26,14 @@ SettingsRow {
             text: row.key
             onTextEdited: row.edited(text)
         }
-        SymbolIcon {
+        LinkButton {
+            objectName: "keyLink"
             visible: row.keyPage !== ""
             anchors.verticalCenter: parent.verticalCenter
-            name: "arrow.up.forward.square"
-            size: 15
-            color: link.hovered ? Theme.accentSoft : Theme.secondaryText
-
-            HoverHandler {
-                id: link
-                cursorShape: Qt.PointingHandCursor
-            }
-            TapHandler {
-                onTapped: Qt.openUrlExternally(row.keyPage)
-            }
-            ToolTip.visible: link.hovered
-            ToolTip.text: "Obtenir une clé gratuite"
+            symbol: "arrow.up.forward.square"
+            color: Theme.secondaryText
+            text: "Obtenir une clé gratuite"
+            url: row.keyPage
         }
         SettingsButton {
             text: "Tester"

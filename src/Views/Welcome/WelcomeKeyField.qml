@@ -20,19 +20,13 @@ Column {
             font: Fonts.caption
             color: Theme.tertiaryText
         }
-        Text {
+        LinkButton {
             objectName: "keyLink"
             anchors.verticalCenter: parent.verticalCenter
             visible: field.link !== ""
             text: "Obtenir une clé"
+            url: field.link
             font: Fonts.system(10.5)
-            color: Theme.accentSoft
-            HoverHandler {
-                cursorShape: Qt.PointingHandCursor
-            }
-            TapHandler {
-                onTapped: Qt.openUrlExternally(field.link)
-            }
         }
     }
     TextField {
