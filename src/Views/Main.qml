@@ -166,6 +166,7 @@ ThemedWindow {
         file: "Social/RecoverySheet.qml"
         preferredWidth: 400
         preferredHeight: 440
+        fitsScreen: true
         closeButton: false
         shown: gate.showsRecovery
         onDismissed: gate.dismissRecovery()

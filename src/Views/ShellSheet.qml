@@ -5,7 +5,7 @@ import Vimbo
 // A sheet over the main window showing the screen drawn by `file`, made anew whenever `identity`
 // changes; closing it (Escape, the "Fermer" button or a click outside) reports `dismissed`, unless
 // it cannot be dismissed. A screen with its own buttons and measures asks for no "Fermer" and no
-// margin.
+// margin; one that tells its own height (`fitsScreen`) gets a sheet as tall as it, no taller.
 Popup {
     id: sheet
 
@@ -16,6 +16,7 @@ Popup {
     property real preferredWidth: 620
     property real preferredHeight: 520
     property bool closeButton: true
+    property bool fitsScreen: false
     signal dismissed
 
     readonly property var screen: ShellScreens.screen(file)
@@ -23,7 +24,8 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 80 : preferredWidth, preferredWidth)
-    height: Math.min(parent ? parent.height - 80 : preferredHeight, preferredHeight)
+    height: Math.min(parent ? parent.height - 80 : preferredHeight,
+                     fitsScreen && loader.item ? loader.item.implicitHeight + topPadding + bottomPadding : preferredHeight)
     modal: true
     // The keyboard's focus goes in with the sheet and Tab stays there: behind a modal sheet
     // nothing is reachable anyway.
@@ -43,6 +45,7 @@ Popup {
     }
 
     ScreenLoader {
+        id: loader
         anchors.fill: parent
         anchors.bottomMargin: closeButton.visible ? closeButton.height + 18 : 0
         active: sheet.visible
