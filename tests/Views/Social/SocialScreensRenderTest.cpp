@@ -126,6 +126,9 @@ TEST_F(SocialScreensRenderTest, TheProfileSheetsThreeTabs)
     EXPECT_EQ(find(panel, "nameField")->property("text").toString(), u"Anna Karina"_s);
     EXPECT_TRUE(find(panel, "backdrop")->isVisible());
     EXPECT_EQ(find(panel, "mineGrid")->property("count").toInt(), 3);
+    const auto area = [](QQuickItem* item) { return item->mapRectToScene(item->boundingRect()); };
+    EXPECT_FALSE(area(find(panel, "closeButton")).intersects(area(find(panel, "counters"))))
+        << "the close button keeps clear of the last counter";
 
     sheet->setTab(u"friends"_s);
     snapshot(u"social-profile-friends"_s);
