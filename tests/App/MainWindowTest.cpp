@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -152,6 +153,7 @@ TEST_F(MainWindowTest, SidebarAlwaysShownWithAutoHideOffListsCountsAndCollection
     open();
 
     ASSERT_TRUE(TestWait::until([&] { return item(u"sidebar"_s)->isVisible(); }));
+    EXPECT_EQ(item(u"friendsActivity"_s)->height(), 0) << "no friend watching: the footer starts at the profile";
     save(u"main-window-sidebar-always-shown"_s);
 }
 
@@ -196,7 +198,7 @@ TEST_F(MainWindowTest, TheSidebarFooterTellsWhatFriendsWatch)
     fillLibrary();
     open();
     ASSERT_TRUE(TestWait::until([&] { return item(u"sidebar"_s)->isVisible(); }));
-    QQuickItem* panel = item(u"friendsActivity"_s);
+    const QPointer<QQuickItem> panel = item(u"friendsActivity"_s);
     ASSERT_TRUE(panel);
 
     container->activity()->startIfNeeded();
@@ -210,10 +212,10 @@ TEST_F(MainWindowTest, TheSidebarFooterTellsWhatFriendsWatch)
     EXPECT_LE(panel->mapToScene(QPointF(0, panel->height())).y(), profile->mapToScene(QPointF(0, 0)).y())
         << "the panel heads the footer";
 
+    // Signed out, the first run comes back; the panel, if still made, takes no room.
     QCoro::waitFor(container->account()->signOut());
     ASSERT_TRUE(TestWait::until([&] { return !shownText(u"EN CE MOMENT"_s); }));
-    EXPECT_EQ(panel->height(), 0);
-    save(u"main-window-no-friends-activity"_s);
+    EXPECT_TRUE(!panel || panel->height() == 0);
 }
 
 TEST_F(MainWindowTest, LibrarySectionsShowTheirBrowserAndTheGenreScreens)
@@ -379,6 +381,7 @@ TEST_F(MainWindowTest, TheFriendsPagesAndTheProfileSheetShowTheirScreens)
 // The new-password sheet is as tall as its form: no empty band under "Changer".
 TEST_F(MainWindowTest, TheNewPasswordSheetFitsItsForm)
 {
+    useLibraryFolders();
     make();
     fillLibrary();
     open();

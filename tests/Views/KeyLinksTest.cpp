@@ -30,18 +30,18 @@ const struct
     const char* body;
     const char* page;
 } KeyLinkCases[] {
-    { "welcome sheet", R"(Column {
+    { "welcome sheet", R"qml(Column {
           TextField { objectName: "before"; width: 200 }
-          WelcomeKeyField { width: 400; title: "Clé API TMDB (v3)"; link: "https://www.themoviedb.org/settings/api" } })",
+          WelcomeKeyField { width: 400; title: "Clé API TMDB (v3)"; link: "https://www.themoviedb.org/settings/api" } })qml",
         "https://www.themoviedb.org/settings/api" },
-    { "getting-started card", R"(Column {
+    { "getting-started card", R"qml(Column {
           TextField { objectName: "before"; width: 200 }
           StepCard { width: 400; step: ({ "title": "Clé TMDB", "buttonTitle": "Saisir la clé",
-                                          "link": "https://www.omdbapi.com/apikey.aspx" }) } })",
+                                          "link": "https://www.omdbapi.com/apikey.aspx" }) } })qml",
         "https://www.omdbapi.com/apikey.aspx" },
-    { "settings row", R"(Column {
+    { "settings row", R"qml(Column {
           TextField { objectName: "before"; width: 200 }
-          SettingsKeyRow { width: 560; label: "Clé TMDB"; keyPage: "https://www.themoviedb.org/settings/api" } })",
+          SettingsKeyRow { width: 560; label: "Clé TMDB"; keyPage: "https://www.themoviedb.org/settings/api" } })qml",
         "https://www.themoviedb.org/settings/api" },
 };
 
