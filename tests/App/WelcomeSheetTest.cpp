@@ -283,11 +283,11 @@ TEST_P(WelcomeSheetTabOrder, TabGoesThroughTheSheetInOrderAndStaysInIt)
 
 INSTANTIATE_TEST_SUITE_P(Servers, WelcomeSheetTabOrder,
     testing::Values(TabOrderCase { "FoldersFirst", true,
-                        { u"moviesRow/chooseButton"_s, u"seriesRow/chooseButton"_s, u"rootButton"_s, u"tmdbField"_s,
-                            u"omdbField"_s } },
+                        { u"moviesRow/chooseButton"_s, u"seriesRow/chooseButton"_s, u"rootButton"_s,
+                            u"tmdbField/keyLink"_s, u"tmdbField"_s, u"omdbField/keyLink"_s, u"omdbField"_s } },
         TabOrderCase { "KeysFirstWithoutAServer", false,
-            { u"tmdbField"_s, u"omdbField"_s, u"moviesRow/chooseButton"_s, u"seriesRow/chooseButton"_s,
-                u"rootButton"_s } }),
+            { u"tmdbField/keyLink"_s, u"tmdbField"_s, u"omdbField/keyLink"_s, u"omdbField"_s,
+                u"moviesRow/chooseButton"_s, u"seriesRow/chooseButton"_s, u"rootButton"_s } }),
     [](const testing::TestParamInfo<TabOrderCase>& info) { return info.param.name; });
 
 TEST_F(WelcomeSheetTest, ChosenFoldersShowTheirPathOrThatTheyAreGone)

@@ -67,6 +67,8 @@ TEST(KeyLinks, TabReachesTheLinkAndTheKeyboardOpensIt)
             }
             ASSERT_TRUE(focused) << each.where;
             EXPECT_TRUE(focused->property("text").toString().startsWith(QStringLiteral("Obtenir une clé"))) << each.where;
+            if (key == Qt::Key_Return)
+                scene.save(QStringLiteral("key-link-focused-") + QString::fromLatin1(each.where).replace(u' ', u'-'));
             QTest::keyClick(&scene.window(), key);
             EXPECT_EQ(opened.pages, QList<QUrl> { QUrl(QString::fromLatin1(each.page)) }) << each.where;
         }
