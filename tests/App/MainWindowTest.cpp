@@ -333,6 +333,21 @@ TEST_F(MainWindowTest, TheFriendsPagesAndTheProfileSheetShowTheirScreens)
     save(u"main-window-profile"_s);
 }
 
+TEST_F(MainWindowTest, WatchingTogetherShowsItsPage)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    useLibraryFolders();
+    make();
+    fillLibrary();
+    container->appState()->selectSection(SidebarSection::seance);
+    open();
+
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Le même film, à la même seconde, chacun chez soi."_s); }));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for watching together";
+    EXPECT_TRUE(shownText(u"On vous a donné un code ?"_s)) << "signed in, outside a session";
+    save(u"main-window-seance"_s);
+}
+
 TEST_F(MainWindowTest, TheReleasePickerFillsItsSheet)
 {
     make();
