@@ -101,7 +101,6 @@ Item {
             width: Math.min(560, parent.width - 40)
         }
         NowPlayingBar {
-            id: nowPlaying
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(720, parent.width - 40)
             // The player's own window shows what it plays.
