@@ -310,6 +310,26 @@ TEST_F(WatchScreensTest, AnUntitledSessionIsNamedAndTheLocalCopyPlaysByTheShared
     EXPECT_FALSE(appState.pendingDownload());
 }
 
+TEST_F(WatchScreensTest, WhileAJoinRunsNeitherJoinButtonCanBePressed)
+{
+    plantForeignSession();
+    SeancePage page;
+    WatchTogetherSheetModel sheet;
+    give(page, bruno);
+    give(sheet, bruno);
+    page.setCode(u"GOT234"_s);
+    sheet.setEnteredCode(u"GOT234"_s);
+    ASSERT_TRUE(page.canJoin());
+    ASSERT_TRUE(sheet.canJoin());
+
+    page.join();
+    EXPECT_TRUE(page.isWorking());
+    EXPECT_FALSE(page.canJoin());
+    EXPECT_FALSE(sheet.canJoin());
+    stage.until([&] { return !bruno.watch->isWorking(); });
+    EXPECT_EQ(sheet.situation(), Situation::InSession);
+}
+
 TEST_F(WatchScreensTest, FailuresStayUnderTheChoicesAndSigningOutHidesTheSession)
 {
     SeancePage page;
