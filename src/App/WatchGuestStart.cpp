@@ -13,21 +13,32 @@
 
 using namespace Qt::StringLiterals;
 
-void startGuestCopy(const WatchSession& session, LibraryStore& store, PlaybackCoordinator& playback, AppState& state)
+std::optional<LibraryItem> localCopy(const WatchSession& session, const QList<LibraryItem>& items)
 {
-    const QList<LibraryItem>& items = store.items();
     const auto found = std::find_if(items.cbegin(), items.cend(), [&session](const LibraryItem& item) {
         const Media& media = item.media;
         return MediaKey::make(media.kind, media.tmdbID, media.title, media.year) == session.mediaKey;
     });
-    if (found != items.cend()) {
-        playFromLibrary(store, playback, *found);
-        return;
-    }
-    store.postBanner(BannerMessage::Kind::info,
-        u"« "_s + session.title + u" » n'est pas dans votre médiathèque : téléchargez-le pour rejoindre la séance."_s);
+    if (found == items.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void askForDownload(const WatchSession& session, AppState& state)
+{
     ReleaseQuery query;
     query.title = session.title;
     query.kind = session.mediaKey.startsWith(u"series"_s) ? MediaKind::series : MediaKind::movie;
     state.setPendingDownload(PendingDownload::make(query, std::nullopt, session.posterURL));
+}
+
+void startGuestCopy(const WatchSession& session, LibraryStore& store, PlaybackCoordinator& playback, AppState& state)
+{
+    if (const std::optional<LibraryItem> copy = localCopy(session, store.items())) {
+        playFromLibrary(store, playback, *copy);
+        return;
+    }
+    store.postBanner(BannerMessage::Kind::info,
+        u"« "_s + session.title + u" » n'est pas dans votre médiathèque : téléchargez-le pour rejoindre la séance."_s);
+    askForDownload(session, state);
 }

@@ -123,8 +123,10 @@ constexpr SymbolGlyph Table[] = {
     { u"person.2", 0xE7FC }, // people_outline
     { u"person.2.badge.plus", 0xE7F0 }, // group_add
     { u"person.2.fill", 0xE7FB }, // people
+    { u"person.2.slash", 0xE747 }, // group_off
     { u"person.2.wave.2", 0xF223 }, // connect_without_contact
     { u"person.crop.circle", 0xE853 }, // account_circle
+    { u"person.crop.circle.badge.exclamationmark", 0xF03E }, // no_accounts
     { u"person.crop.circle.badge.questionmark", 0xE94C }, // contact_support
     { u"person.crop.circle.fill.badge.checkmark", 0xE174 }, // how_to_reg
     { u"person.fill", 0xE7FD }, // person

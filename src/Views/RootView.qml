@@ -83,19 +83,29 @@ Item {
         }
     }
 
-    NowPlayingBar {
-        id: nowPlaying
+    // The bottom overlays, stacked upward from the now-playing bar; an absent one takes no room.
+    Column {
+        objectName: "bottomOverlays"
         anchors.bottom: parent.bottom
-        anchors.horizontalCenter: detailArea.horizontalCenter
-        width: Math.min(720, detailArea.width - 40)
-        // The player's own window shows what it plays.
-        visible: view.active && App.player.fileID === ""
-    }
-    UpdateBanner {
-        objectName: "updateBanner"
-        anchors.bottom: nowPlaying.visible ? nowPlaying.top : parent.bottom
-        anchors.horizontalCenter: detailArea.horizontalCenter
-        width: Math.min(520, detailArea.width - 40)
+        anchors.left: detailArea.left
+        anchors.right: detailArea.right
+
+        UpdateBanner {
+            objectName: "updateBanner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(520, parent.width - 40)
+        }
+        WatchTogetherBar {
+            objectName: "watchTogetherBar"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(560, parent.width - 40)
+        }
+        NowPlayingBar {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(720, parent.width - 40)
+            // The player's own window shows what it plays.
+            visible: view.active && App.player.fileID === ""
+        }
     }
     BannerHost {
         objectName: "bannerHost"

@@ -14,6 +14,7 @@
 #include "Services/Account/SocialService.h"
 #include "Services/Remote/LibraryServer.h"
 #include "Services/TV/GrandEcran.h"
+#include "QuickTree.h"
 #include "ShellLibraryFixture.h"
 #include "TestWait.h"
 
@@ -395,6 +396,34 @@ TEST_F(MainWindowTest, TheNewPasswordSheetFitsItsForm)
     const qreal sheetBottom = sheet->property("y").toReal() + sheet->property("height").toReal();
     EXPECT_NEAR(sheetBottom - change->mapToScene(QPointF(0, change->height())).y(), 26, 2)
         << "the form's own margin, nothing more";
+}
+
+TEST_F(MainWindowTest, WatchingTogetherShowsItsPage)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    useLibraryFolders();
+    make();
+    const QStringList films = fillLibrary();
+    container->appState()->selectSection(SidebarSection::seance);
+    open();
+
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Le même film, à la même seconde, chacun chez soi."_s); }));
+    EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for watching together";
+    EXPECT_TRUE(shownText(u"On vous a donné un code ?"_s)) << "signed in, outside a session";
+    save(u"main-window-seance"_s);
+
+    // A title's page presents the sheet on its own title.
+    container->appState()->push(AppRoute::media(films[1]));
+    ASSERT_TRUE(TestWait::until([&] { return !QuickTree::named(window->contentItem(), u"titleScroll"_s).isEmpty(); }));
+    // The sheet belongs to the page that presents it.
+    QObject* page = QuickTree::named(window->contentItem(), u"titleScroll"_s).first()->parent();
+    QObject* sheet = page->findChild<QObject*>(u"watchTogetherSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    QMetaObject::invokeMethod(sheet, "open");
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Ouvrir une séance sur ce titre"_s); }));
+    const QObject* title = sheet->findChild<QObject*>(u"sheetTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), u"Anatomie d'une chute"_s);
 }
 
 TEST_F(MainWindowTest, TheReleasePickerFillsItsSheet)

@@ -46,7 +46,8 @@ LibraryActions* LibraryActions::create(QQmlEngine* engine, QJSEngine*)
     if (!app)
         return new LibraryActions({}, engine);
     return new LibraryActions(
-        { app->store(), app->playback(), app->appState(), app->settings(), app->player(), app->social(), app->account() },
+        { app->store(), app->playback(), app->appState(), app->settings(), app->player(), app->social(), app->account(),
+            app->watchTogether() },
         engine);
 }
 

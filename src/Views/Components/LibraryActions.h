@@ -14,6 +14,7 @@ Q_MOC_INCLUDE("Persistence/LibraryStore.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 Q_MOC_INCLUDE("Services/Account/AccountService.h")
 Q_MOC_INCLUDE("Services/Account/SocialService.h")
+Q_MOC_INCLUDE("Services/Account/WatchTogetherService.h")
 
 class AccountService;
 class AppSettings;
@@ -24,6 +25,7 @@ class PlaybackCoordinator;
 class QJSEngine;
 class SocialService;
 class QQmlEngine;
+class WatchTogetherService;
 struct LibraryItem;
 
 /// `LibraryActions` in QML: what the shared components do to a library title, by its media id —
@@ -41,6 +43,7 @@ class LibraryActions : public QObject
     Q_PROPERTY(AppSettings* settings READ settings CONSTANT FINAL)
     Q_PROPERTY(SocialService* social READ social CONSTANT FINAL)
     Q_PROPERTY(AccountService* account READ account CONSTANT FINAL)
+    Q_PROPERTY(WatchTogetherService* watchTogether READ watchTogether CONSTANT FINAL)
 
 public:
     /// The services the components work with; each must outlive the engine.
@@ -53,6 +56,7 @@ public:
         NativePlayer* player = nullptr; ///< what the title page's play button follows
         SocialService* social = nullptr; ///< the own profile and the friends, for the social screens
         AccountService* account = nullptr;
+        WatchTogetherService* watchTogether = nullptr; ///< the shared viewing the watch-together screens show
     };
 
     LibraryActions(Services services, QObject* parent);
@@ -68,6 +72,8 @@ public:
     [[nodiscard]] NativePlayer* player() const { return m_services.player; }
     [[nodiscard]] SocialService* social() const { return m_services.social; }
     [[nodiscard]] AccountService* account() const { return m_services.account; }
+    [[nodiscard]] WatchTogetherService* watchTogether() const { return m_services.watchTogether; }
+    [[nodiscard]] const Services& services() const { return m_services; }
 
     /// Pushes the title's page on the detail column.
     Q_INVOKABLE void open(const QString& mediaID) const;

@@ -49,6 +49,7 @@ Item {
                 width: column.width
                 page: page
                 onTrailerRequested: trailer.play(page.hero.title, page.actions.trailerURL)
+                onWatchTogetherRequested: watchTogether.open()
             }
             MetadataProblemBanner {
                 objectName: "identificationBanner"
@@ -153,5 +154,10 @@ Item {
     }
     TrailerSheet {
         id: trailer
+    }
+    WatchTogetherSheet {
+        id: watchTogether
+        objectName: "watchTogetherSheet"
+        mediaID: root.mediaID
     }
 }

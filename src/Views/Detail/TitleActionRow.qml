@@ -38,10 +38,15 @@ Row {
         text: "Bande-annonce"
         onClicked: row.trailerRequested()
     }
+    // Names the session under way, whatever its title.
+    WatchTogetherSheetModel {
+        id: watchTogether
+    }
     TitleButton {
+        objectName: "watchTogetherButton"
         anchors.verticalCenter: parent.verticalCenter
-        symbol: "person.2"
-        text: "Regarder à deux"
+        symbol: watchTogether.entrySymbol
+        text: watchTogether.entryLabel
         help: "Synchroniser votre lecture avec quelqu'un d'autre"
         enabled: row.actions.canPlay
         onClicked: row.watchTogetherRequested()
