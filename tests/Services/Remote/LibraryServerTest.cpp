@@ -213,16 +213,20 @@ TEST_F(LibraryServerTest, ConnectionsAreCappedInAllAndPerAddress)
     ServerLimits limits;
     limits.maxConnections = 4;
     limits.maxPerAddress = 2;
+    // The idle connections send nothing: they must outlast the test, however slow the machine.
+    limits.headDeadline = std::chrono::minutes(5);
     startServer(limits);
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     const auto open = [&](const char* from) {
         idle.push_back(std::make_unique<QTcpSocket>());
         EXPECT_TRUE(connectTo(*idle.back(), QHostAddress(QString::fromLatin1(from))));
     };
-    // A refused connection may be reset before the client even sees it established.
+    // A refused connection is often closed before the client ever sees it established: waiting for
+    // the established state would sit out the whole wait.
     const auto refused = [&](const char* from) {
         QTcpSocket socket;
-        (void)connectTo(socket, QHostAddress(QString::fromLatin1(from)));
+        socket.bind(QHostAddress(QString::fromLatin1(from)));
+        socket.connectToHost(QHostAddress::LocalHost, quint16(m_server->port()));
         return turnUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
     };
     open("127.0.0.1");
