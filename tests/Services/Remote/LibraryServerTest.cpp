@@ -1,5 +1,6 @@
 #include "ServerFixture.h"
 
+#include <QCoroTask>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,15 @@ QByteArray postOfSize(qsizetype total)
         if (head.size() + body.size() == total)
             return head + body;
     }
+}
+
+/// A library document of `size` bytes, the same at each call.
+QCoro::Task<QByteArray> largeCatalogue(qsizetype size)
+{
+    QByteArray text(size - 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = char('a' + i % 26);
+    co_return '"' + text + '"';
 }
 
 } // namespace
@@ -241,6 +251,26 @@ TEST_F(LibraryServerTest, ConnectionsAreCappedInAllAndPerAddress)
     idle.clear();
     EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 0; }));
     EXPECT_EQ(get("/api/library").status, 200) << "a freed place serves again";
+}
+
+// The head and the body leave separately: the body must follow the head whole, in order.
+TEST_F(LibraryServerTest, ALargeDocumentFollowsItsHeadWhole)
+{
+    startServer();
+    m_server->stop();
+    constexpr qsizetype Size = 3 * 1024 * 1024 + 17;
+    LibraryServer::Sources large = sources();
+    large.catalogue = [] { return largeCatalogue(Size); };
+    m_server->start(large);
+    ASSERT_TRUE(m_server->isRunning());
+
+    const WireAnswer answer = get("/api/library");
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.headers.value(u"content-length"_s).toLongLong(), Size);
+    EXPECT_EQ(answer.body, QCoro::waitFor(largeCatalogue(Size)));
+    const WireAnswer head = get("/api/library", "Authorization: Bearer bon\r\n", "HEAD");
+    EXPECT_EQ(head.headers.value(u"content-length"_s).toLongLong(), Size);
+    EXPECT_TRUE(head.body.isEmpty());
 }
 
 TEST_F(LibraryServerTest, StartingTwiceKeepsTheFirstHandlersAndStoppingResetsAtOnce)
