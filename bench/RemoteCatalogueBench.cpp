@@ -4,7 +4,8 @@
 // (aims for the whole answer: under 100 ms and 500 ms on a quiet machine). Then the same document as
 // the phone gets it: GET /api/library from the phone server over loopback, built on the thread pool
 // as the program builds it, best of five in real time, with the largest gap of a 5 ms timer on the
-// interface thread meanwhile (aim: never over 16 ms).
+// interface thread meanwhile (aim: never over 16 ms), beside the same gap over as long with no
+// request, which is what the machine's load alone gives.
 
 #include "BenchSupport.h"
 #include "Models/LibraryItem.h"
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -50,9 +53,26 @@ QCoro::Task<std::optional<QString>> anyTokenIsTheOwners(QString)
     co_return u"proprietaire"_s;
 }
 
-/// The best time of five answers to GET /api/library over loopback, and the largest gap between two
-/// ticks of a 5 ms timer on this thread while they ran, both in milliseconds.
-std::pair<qint64, qint64> overLoopback(const QList<LibraryItem>& items)
+/// The largest gap between two ticks of a 5 ms timer on this thread, in milliseconds, while `busy`
+/// is true: a gap the thread's own work does not explain is the machine's load.
+qint64 largestTickGap(const std::function<bool()>& busy)
+{
+    QElapsedTimer sinceTick;
+    qint64 largestGap = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] { largestGap = std::max(largestGap, sinceTick.restart()); });
+    sinceTick.start();
+    ticks.start();
+    while (busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return largestGap;
+}
+
+/// The best time of five answers to GET /api/library over loopback, the largest gap between two
+/// ticks of a 5 ms timer on this thread while they ran, and the same gap over as long with nothing
+/// to answer, all in milliseconds.
+std::tuple<qint64, qint64, qint64> overLoopback(const QList<LibraryItem>& items)
 {
     ServerLimits limits;
     limits.address = QHostAddress::LocalHost;
@@ -72,32 +92,27 @@ std::pair<qint64, qint64> overLoopback(const QList<LibraryItem>& items)
     if (!server.isRunning())
         BenchSupport::fail(u"Le serveur ne démarre pas"_s);
 
-    QElapsedTimer sinceTick;
-    qint64 largestGap = 0;
-    QTimer ticks;
-    ticks.setInterval(5);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        largestGap = std::max(largestGap, sinceTick.restart());
-    });
     // The phone is another process: curl, whose answer goes to /dev/null.
     const QStringList curl { u"-sS"_s, u"-o"_s, u"/dev/null"_s, u"-w"_s, u"%{http_code} %{time_total}"_s, u"-H"_s,
         u"Authorization: Bearer jeton"_s, u"http://127.0.0.1:%1/api/library"_s.arg(server.port()) };
     qint64 best = std::numeric_limits<qint64>::max();
+    qint64 largestGap = 0;
+    QElapsedTimer answering;
+    answering.start();
     for (int run = 0; run < 5; ++run) {
-        sinceTick.start();
-        ticks.start();
         QProcess phone;
         phone.start(u"curl"_s, curl);
-        while (phone.state() != QProcess::NotRunning)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ticks.stop();
+        largestGap = std::max(largestGap, largestTickGap([&] { return phone.state() != QProcess::NotRunning; }));
         const QList<QByteArray> written = phone.readAllStandardOutput().split(' ');
         if (written.value(0) != "200")
             BenchSupport::fail(u"Réponse en erreur : "_s + QString::fromUtf8(written.value(0)));
         best = std::min(best, qint64(written.value(1).toDouble() * 1000));
     }
     server.stop();
-    return { best, largestGap };
+    QElapsedTimer idle;
+    idle.start();
+    const qint64 idleGap = largestTickGap([&, spent = answering.elapsed()] { return idle.elapsed() < spent; });
+    return { best, largestGap, idleGap };
 }
 
 void measure(int titles, int filesPerTitle)
@@ -125,9 +140,10 @@ void measure(int titles, int filesPerTitle)
     std::printf("%d titres, %d fichiers : %.1f Mo en %lld ms (python3 json.dumps : %s ms)\n", titles,
         titles * filesPerTitle, document.size() / 1e6, best / 1000,
         python.readAllStandardOutput().trimmed().constData());
-    const auto [answer, gap] = overLoopback(items);
-    std::printf("  GET /api/library par la boucle locale : %lld ms ; plus grand écart du fil de l'interface : %lld ms\n",
-        answer, gap);
+    const auto [answer, gap, idleGap] = overLoopback(items);
+    std::printf("  GET /api/library par la boucle locale : %lld ms ; plus grand écart du fil de l'interface : %lld ms "
+                "(sans requête, aussi longtemps : %lld ms)\n",
+        answer, gap, idleGap);
 }
 
 } // namespace

@@ -603,4 +603,42 @@ TEST_F(MainWindowTest, TheFloatingRowCoversNoTextOfAnEmptyLibrarysHome)
     save(u"main-window-first-run-under-the-row"_s);
 }
 
+// A mark from the phone reaches the films screen's card and summary, and so does its removal.
+TEST_F(MainWindowTest, ThePhonesMarkShowsOnTheFilmsScreen)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    useLibraryFolders();
+    make();
+    const QString film = fillLibrary().at(2);
+    VideoFile file;
+    file.id = u"FICHIER-CHIMERE"_s;
+    file.mediaID = film;
+    file.path = sandbox.path(u"Films/La Chimère (2023).mkv"_s);
+    file.filename = u"La Chimère (2023).mkv"_s;
+    file.size = 2'000'000'000;
+    file.addedAt = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(container->database().upsert(file));
+    QCoro::waitFor(container->store()->reloadFromDatabase());
+    container->appState()->selectSection(SidebarSection::movies);
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · 0 vus"_s); }));
+    const LibraryServer::Sources sources = container->sourcesDuServeur();
+    const auto cardShowsWatched = [&] {
+        QList<QQuickItem*> pending { window->contentItem() };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (next->isVisible() && next->property("mediaID").toString() == film)
+                return next->property("watched").toBool();
+            pending += next->childItems();
+        }
+        return false;
+    };
+
+    sources.marquer(film, true);
+    EXPECT_TRUE(TestWait::until([&] { return shownText(u"5 films · 1 vus"_s) && cardShowsWatched(); }));
+    save(u"main-window-films-marked-from-the-phone"_s);
+    sources.marquer(film, false);
+    EXPECT_TRUE(TestWait::until([&] { return shownText(u"5 films · 0 vus"_s) && !cardShowsWatched(); }));
+}
+
 } // namespace

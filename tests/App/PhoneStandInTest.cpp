@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "LaunchedProgram.h"
 #include "Persistence/AppSettings.h"
+#include "Persistence/SQLiteDatabase.h"
 #include "Persistence/SecretStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
@@ -12,14 +13,19 @@
 #include "Services/Account/AccountService.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "TestSandbox.h"
+#include "TestPaths.h"
 #include "TestWait.h"
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
 #include <gmock/gmock.h>
 #include <iostream>
 
@@ -131,9 +137,26 @@ protected:
         if (session.accessToken.isEmpty() || session.userID.isEmpty())
             return std::nullopt;
         if (!SecretStore::set(QString::fromUtf8(AccountService::encoded(session)), AccountService::SessionSecret)
-            || !SecretStore::set(peer.apiKey, u"supabase"_s))
+            || !SecretStore::set(peer.apiKey, u"supabase"_s) || !claimHandle(peer, session))
             return std::nullopt;
         return session;
+    }
+
+    /// The first run's last step, done at the peer: an account without a handle keeps the program
+    /// on that step, and its library and TV mode out of sight.
+    static bool claimHandle(const PeerProcess& peer, const AccountSession& session)
+    {
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(peer.baseUrl + u"/rest/v1/vimbo_profiles"_s));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        request.setRawHeader("apikey", peer.apiKey.toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + session.accessToken.toUtf8());
+        const QJsonObject row { { u"user_id"_s, session.userID }, { u"handle"_s, u"telephone"_s } };
+        QNetworkReply* reply = network.post(request, QJsonDocument(row).toJson(QJsonDocument::Compact));
+        const bool finished = TestWait::until([&] { return reply->isFinished(); }, 30s);
+        const bool written = finished && reply->error() == QNetworkReply::NoError;
+        reply->deleteLater();
+        return written;
     }
 
     /// A playable film, padded to the size the library scanner takes.
@@ -163,6 +186,63 @@ protected:
         settings.setShareOnLocalNetwork(true);
         ReleaseSearchEngine indexers(defaults);
         indexers.addSource(u"Index"_s, fake.baseUrl().toString() + u"/torznab/api"_s, u"cle"_s);
+    }
+
+    /// Sends what the phone sends, with the account's token.
+    static void phonePost(int port, const QString& token, const QString& path, const QJsonObject& body)
+    {
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(u"http://127.0.0.1:%1%2"_s.arg(port).arg(path)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply* reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        EXPECT_TRUE(TestWait::until([&] { return reply->isFinished(); }, 30s));
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError) << path.toStdString();
+        reply->deleteLater();
+    }
+
+    /// The whole X screen, where the program's window is, kept beside the other screens.
+    static QImage grabScreen(const QString& name)
+    {
+        QTest::qWait(1500); // the screens' transitions end
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QString folder = TestPaths::data(u"screens"_s);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(image.save(folder + u"/"_s + name + u".png"_s));
+        return image;
+    }
+
+    /// Pixels of the green that fills a card's "watched" badge.
+    static qsizetype badgeGreen(const QImage& image)
+    {
+        qsizetype count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.green() > 150 && pixel.green() - pixel.red() > 70 && pixel.green() - pixel.blue() > 35)
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+    static QString identifiedFilm()
+    {
+        auto db = SQLiteDatabase::open(VimboDatabase::defaultURL());
+        if (!db)
+            return {};
+        auto rows = (*db)->query(u"SELECT id FROM media WHERE tmdb_id = 438631;"_s);
+        return rows && !(*rows).isEmpty() ? (*rows).first().text(u"id"_s).value_or(QString()) : QString();
+    }
+
+    /// Runs xdotool; whether it succeeded, and its output.
+    static std::optional<QString> xdotool(const QStringList& arguments)
+    {
+        QProcess tool;
+        tool.start(u"xdotool"_s, arguments);
+        if (!tool.waitForFinished(30'000) || tool.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
     }
 
     // A screen of the real program that breaks at run time fails the test too.
@@ -203,4 +283,25 @@ TEST_F(PhoneStandIn, TheScriptWalksEveryRouteOfThePhoneAPI)
     std::cout << walked.toStdString();
     EXPECT_EQ(phone.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(phone.exitCode(), 0) << walked.toStdString() << program.output().toStdString();
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        return;
+
+    // On an X server (PhoneStandInUnderXvfb) the program's screens are kept to be looked at: the TV
+    // mode the script left on, then the films screen with the title it marked watched.
+    const std::optional<QString> windows
+        = xdotool({ u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(program.process.processId()) });
+    ASSERT_TRUE(windows && !windows->isEmpty());
+    const QString window = windows->section(u'\n', 0, 0);
+    grabScreen(u"phone-stand-in-tv-mode"_s);
+    phonePost(port, session->accessToken, u"/api/tv"_s, { { u"action"_s, u"sortir"_s } });
+    ASSERT_TRUE(xdotool({ u"windowfocus"_s, u"--sync"_s, window }));
+    ASSERT_TRUE(xdotool({ u"key"_s, u"--window"_s, window, u"ctrl+2"_s }));
+    const QImage marked = grabScreen(u"phone-stand-in-films"_s);
+    // The mark the script made is on screen: taken back from the phone, its badge leaves the card.
+    const QString film = identifiedFilm();
+    ASSERT_FALSE(film.isEmpty());
+    phonePost(port, session->accessToken, u"/api/watched"_s, { { u"mediaID"_s, film }, { u"vu"_s, false } });
+    const QImage unmarked = grabScreen(u"phone-stand-in-films-unmarked"_s);
+    EXPECT_GT(badgeGreen(marked) - badgeGreen(unmarked), 150)
+        << "the films screen shows the phone's mark, then its removal";
 }

@@ -62,6 +62,8 @@ public:
         endArray();
     }
 
+    /// Room for `bytes` of output, taken at once instead of in doublings.
+    void reserve(qsizetype bytes) { m_out.reserve(bytes); }
     /// The bytes written so far; the writer starts again empty.
     [[nodiscard]] QByteArray take();
     /// A whole document: an object with `write(JsonWriter&) const`, or a list of them.

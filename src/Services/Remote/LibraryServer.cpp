@@ -81,11 +81,13 @@ void LibraryServer::repondre(ConnectionId connection, HTTPResponse response, boo
 {
     if (ferme)
         response.headers.insert(u"Connection"_s, u"close"_s);
-    QByteArray bytes = response.headerData();
-    if (response.body)
-        bytes += *response.body;
+    // The body is not appended to the head: joining a library's tens of megabytes held the
+    // interface thread for hundreds of milliseconds, mostly in page faults of the new block.
     QMetaObject::invokeMethod(
-        m_transport, [transport = m_transport, connection, bytes] { transport->respond(connection, bytes); },
+        m_transport,
+        [transport = m_transport, connection, head = response.headerData(), body = response.body.value_or(QByteArray())] {
+            transport->respond(connection, head, body);
+        },
         Qt::QueuedConnection);
 }
 

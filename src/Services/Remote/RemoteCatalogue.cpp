@@ -46,6 +46,39 @@ Item itemOf(const LibraryItem& item, const std::function<bool(const QString&)>& 
     return converted;
 }
 
+qsizetype length(const std::optional<QString>& text)
+{
+    return text ? text->size() : 0;
+}
+
+// Member names, punctuation and numbers at their widest, outside the texts (bytes).
+constexpr qsizetype ItemFrame = 480;
+constexpr qsizetype FileFrame = 280;
+constexpr qsizetype ActeurFrame = 64;
+constexpr qsizetype ListEntryFrame = 3;
+
+/// A generous guess of the document's length: the texts at their length in UTF-16 code units
+/// plus an eighth for accents and escapes. Reserved at once, the output never moves while it grows,
+/// and pages reserved but never written cost nothing.
+qsizetype expectedSize(const Payload& payload)
+{
+    qsizetype total = 0;
+    for (const Item& item : payload.items) {
+        total += ItemFrame + item.id.size() + item.title.size() + item.sortTitle.size() + length(item.overview)
+            + length(item.posterURL) + length(item.backdropURL) + length(item.certification)
+            + length(item.bandeAnnonceURL) + length(item.tagline);
+        for (const QList<QString>* names : { &item.genres, &item.realisateurs })
+            for (const QString& name : *names)
+                total += ListEntryFrame + name.size();
+        for (const Acteur& acteur : item.distribution)
+            total += ActeurFrame + acteur.nom.size() + length(acteur.role) + length(acteur.photoURL);
+        for (const File& file : item.files)
+            total += FileFrame + file.id.size() + file.filename.size() + length(file.episodeTitle)
+                + length(file.episodeOverview) + length(file.episodeStill);
+    }
+    return 64 + total + total / 8;
+}
+
 } // namespace
 
 Payload build(
@@ -60,7 +93,10 @@ Payload build(
 
 QByteArray encode(const Payload& payload)
 {
-    return JsonWriter::document(payload);
+    JsonWriter writer;
+    writer.reserve(expectedSize(payload));
+    payload.write(writer);
+    return writer.take();
 }
 
 void Acteur::write(JsonWriter& out) const

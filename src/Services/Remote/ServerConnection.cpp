@@ -71,12 +71,17 @@ void ServerConnection::read()
     Q_EMIT requestRead(parsed->request, body);
 }
 
-void ServerConnection::answer(const QByteArray& bytes)
+void ServerConnection::answer(const QByteArray& head, const QByteArray& body)
 {
-    stream(bytes, nullptr, 0);
+    send(head, body, nullptr, 0);
 }
 
 void ServerConnection::stream(const QByteArray& head, std::unique_ptr<QFile> file, qint64 length)
+{
+    send(head, {}, std::move(file), length);
+}
+
+void ServerConnection::send(const QByteArray& head, const QByteArray& body, std::unique_ptr<QFile> file, qint64 length)
 {
     if (m_stage != Stage::reading && m_stage != Stage::handed)
         return;
@@ -84,7 +89,10 @@ void ServerConnection::stream(const QByteArray& head, std::unique_ptr<QFile> fil
     m_headDeadline.stop();
     m_file = std::move(file);
     m_remaining = m_file ? length : 0;
+    // Written as QByteArrays, not as bytes: the socket's buffer keeps a shared reference to each.
     m_socket->write(head);
+    if (!body.isEmpty())
+        m_socket->write(body);
     m_stall.start(m_limits.stallDeadline);
     writeMore();
 }

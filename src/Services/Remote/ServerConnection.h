@@ -30,8 +30,9 @@ public:
     ServerConnection& operator=(const ServerConnection&) = delete;
 
     [[nodiscard]] QHostAddress peer() const { return m_peer; }
-    /// Sends `bytes`, then ends the connection. Ignored once an answer was started.
-    void answer(const QByteArray& bytes);
+    /// Sends `head`, then `body`, then ends the connection. Ignored once an answer was started.
+    /// The two go to the socket as they are: a large body is shared, never copied.
+    void answer(const QByteArray& head, const QByteArray& body = {});
     /// Sends `head`, then `length` bytes of `file` from its current position, then ends.
     void stream(const QByteArray& head, std::unique_ptr<QFile> file, qint64 length);
     /// Closes at once, answering nothing.
@@ -45,6 +46,7 @@ private:
     enum class Stage { reading, handed, writing, draining, ended };
 
     void read();
+    void send(const QByteArray& head, const QByteArray& body, std::unique_ptr<QFile> file, qint64 length);
     void writeMore();
     void finish();
     void closeAfterDrain();

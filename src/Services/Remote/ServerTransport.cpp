@@ -109,10 +109,10 @@ void ServerTransport::forget(ConnectionId id)
     Q_EMIT closed(id);
 }
 
-void ServerTransport::respond(ConnectionId id, const QByteArray& bytes)
+void ServerTransport::respond(ConnectionId id, const QByteArray& head, const QByteArray& body)
 {
     if (ServerConnection* connection = m_connections.value(id))
-        connection->answer(bytes);
+        connection->answer(head, body);
 }
 
 void ServerTransport::respondText(ServerConnection& connection, const QString& method, const QString& text,

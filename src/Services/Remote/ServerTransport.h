@@ -29,7 +29,8 @@ public:
     /// Stops listening; connections already accepted finish by themselves.
     void close();
 
-    void respond(ConnectionId connection, const QByteArray& bytes);
+    /// The answer's head and body, written one after the other without being joined.
+    void respond(ConnectionId connection, const QByteArray& head, const QByteArray& body);
     /// The whole file, the range the Range header asks for, or the head alone for HEAD.
     void sendFile(ConnectionId connection, const QString& path, const QString& method,
         const std::optional<QString>& range);

@@ -1,5 +1,6 @@
 #include "ServerFixture.h"
 
+#include <QCoroTask>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,15 @@ QByteArray postOfSize(qsizetype total)
         if (head.size() + body.size() == total)
             return head + body;
     }
+}
+
+/// A library document of `size` bytes, the same at each call.
+QCoro::Task<QByteArray> largeCatalogue(qsizetype size)
+{
+    QByteArray text(size - 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = char('a' + i % 26);
+    co_return '"' + text + '"';
 }
 
 } // namespace
@@ -213,16 +223,20 @@ TEST_F(LibraryServerTest, ConnectionsAreCappedInAllAndPerAddress)
     ServerLimits limits;
     limits.maxConnections = 4;
     limits.maxPerAddress = 2;
+    // The idle connections send nothing: they must outlast the test, however slow the machine.
+    limits.headDeadline = std::chrono::minutes(5);
     startServer(limits);
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     const auto open = [&](const char* from) {
         idle.push_back(std::make_unique<QTcpSocket>());
         EXPECT_TRUE(connectTo(*idle.back(), QHostAddress(QString::fromLatin1(from))));
     };
-    // A refused connection may be reset before the client even sees it established.
+    // A refused connection is often closed before the client ever sees it established: waiting for
+    // the established state would sit out the whole wait.
     const auto refused = [&](const char* from) {
         QTcpSocket socket;
-        (void)connectTo(socket, QHostAddress(QString::fromLatin1(from)));
+        socket.bind(QHostAddress(QString::fromLatin1(from)));
+        socket.connectToHost(QHostAddress::LocalHost, quint16(m_server->port()));
         return turnUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
     };
     open("127.0.0.1");
@@ -237,6 +251,26 @@ TEST_F(LibraryServerTest, ConnectionsAreCappedInAllAndPerAddress)
     idle.clear();
     EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 0; }));
     EXPECT_EQ(get("/api/library").status, 200) << "a freed place serves again";
+}
+
+// The head and the body leave separately: the body must follow the head whole, in order.
+TEST_F(LibraryServerTest, ALargeDocumentFollowsItsHeadWhole)
+{
+    startServer();
+    m_server->stop();
+    constexpr qsizetype Size = 3 * 1024 * 1024 + 17;
+    LibraryServer::Sources large = sources();
+    large.catalogue = [] { return largeCatalogue(Size); };
+    m_server->start(large);
+    ASSERT_TRUE(m_server->isRunning());
+
+    const WireAnswer answer = get("/api/library");
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.headers.value(u"content-length"_s).toLongLong(), Size);
+    EXPECT_EQ(answer.body, QCoro::waitFor(largeCatalogue(Size)));
+    const WireAnswer head = get("/api/library", "Authorization: Bearer bon\r\n", "HEAD");
+    EXPECT_EQ(head.headers.value(u"content-length"_s).toLongLong(), Size);
+    EXPECT_TRUE(head.body.isEmpty());
 }
 
 TEST_F(LibraryServerTest, StartingTwiceKeepsTheFirstHandlersAndStoppingResetsAtOnce)
