@@ -415,7 +415,11 @@ QCoro::Task<> SharedDownloadService::launch(SharedDownload row)
         }
     }
     if (row.id) {
+        // A full list makes room for this id: dropped, it would be launched again.
         QSet<QString> launched = launchedIDs();
+        launched.remove(*row.id);
+        while (launched.size() >= SharedDownloadRule::LaunchedLimit)
+            launched.erase(launched.begin());
         launched.insert(*row.id);
         writeLaunched(launched);
     }

@@ -19,6 +19,7 @@
 #include "Services/Download/SharedDownloadService.h"
 #include "TestClock.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -381,6 +382,27 @@ TEST_F(SharedDownloadPair, AReleaseTheEngineAlreadyHoldsCountsAsLaunched)
     EXPECT_FALSE(bob.shared->lastError().has_value());
     EXPECT_EQ(row().value(u"state"_s).toString(), u"running"_s);
     EXPECT_EQ(bob.defaults->stringListValue(SharedDownloadService::LaunchedKey), QStringList { u"partage-1"_s });
+}
+
+TEST_F(SharedDownloadPair, TheLaunchedListKeepsSixtyIdsWithTheNewOne)
+{
+    Side& alice = side(Alice);
+    Side& bob = side(Bob);
+    QStringList earlier;
+    for (int i = 0; i < 60; ++i)
+        earlier.append(u"ancien-%1"_s.arg(i, 2, 10, QLatin1Char('0')));
+    bob.defaults->setValue(SharedDownloadService::LaunchedKey, QJsonArray::fromStringList(earlier));
+    propose(alice, m_clock.now());
+    pass(bob);
+    drive(bob.shared->setState(bob.shared->invitations().value(0), u"accepted"_s, std::nullopt, true));
+
+    pass(bob);
+    pass(bob);
+
+    const QStringList kept = bob.defaults->stringListValue(SharedDownloadService::LaunchedKey).value_or(QStringList());
+    EXPECT_EQ(kept.size(), 60);
+    EXPECT_TRUE(kept.contains(u"partage-1"_s));
+    EXPECT_EQ(bob.adds(), 1);
 }
 
 TEST_F(SharedDownloadPair, ALeaveTheBackendMissedIsKeptAndSentAgain)
