@@ -41,6 +41,7 @@
 #include "Services/Download/ReleaseRanking.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Download/SeedRescue.h"
+#include "Services/Download/SharedDownloadService.h"
 #include "Services/Download/SeriesWatcher.h"
 #include "Services/Download/SourceReputation.h"
 #include "Services/Library/FilenameParser.h"
@@ -112,7 +113,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 28> Steps { {
+    static constexpr std::array<CreationStep, 29> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -140,6 +141,7 @@ Result<Done, QString> AppContainer::build()
         { "activité", &AppContainer::createActivity },
         { "regarder à deux", &AppContainer::createWatchTogether },
         { "serveur du téléphone", &AppContainer::createLocalServer },
+        { "téléchargements à deux", &AppContainer::createSharedDownloads },
         { "plantages et mises à jour", &AppContainer::createCrashReportsAndUpdates },
     } };
     FilenameParser::useClock(m_clock);
