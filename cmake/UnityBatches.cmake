@@ -14,12 +14,17 @@
 # the files of a target.
 #
 # With MATCHING <regex>, only the files whose path matches are batched, generated ones included.
+# With NAME <name>, the batches are named after it: a target batched twice needs two names.
 function(vimbo_unity_batches target batch_size)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "MATCHING" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "MATCHING;NAME" "")
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
-  set(batch_dir "${binary_dir}/${target}_batches")
+  set(batch_name "${target}")
+  if(arg_NAME)
+    set(batch_name "${arg_NAME}")
+  endif()
+  set(batch_dir "${binary_dir}/${batch_name}_batches")
   set(batched "")
   foreach(source IN LISTS sources)
     if(NOT source MATCHES "\\.cpp$")

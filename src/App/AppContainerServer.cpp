@@ -24,8 +24,8 @@ namespace {
 using Weak = QPointer<AppContainer>;
 
 const QByteArray EmptyCatalogue = R"({"items":[]})";
-const QByteArray EmptyObject = "{}";
-const QByteArray EmptyList = "[]";
+const QByteArray AppContainerServerEmptyObject = "{}";
+const QByteArray AppContainerServerEmptyList = "[]";
 // Beyond a day, a position reported without a known duration is not a position in a video.
 constexpr double LongestUnknownPosition = 24 * 3600;
 
@@ -43,17 +43,17 @@ QCoro::Task<QByteArray> catalogueOf(Weak weak)
     if (!weak)
         co_return EmptyCatalogue;
     Clock* clock = &weak->clock();
-    QFuture<QByteArray> encoding = Background::run(
-        [movies = weak->store()->movies(), series = weak->store()->series(),
-            language = weak->subtitles()->language(), clock] {
-            const QSet<QString> withSubtitles = SubtitleStore::withSubtitles(language);
-            const auto hasSubtitles = [&withSubtitles](const QString& fileID) { return withSubtitles.contains(fileID); };
-            return RemoteCatalogue::encode(RemoteCatalogue::build(movies + series, hasSubtitles, *clock));
-        });
+    QFuture<QByteArray> encoding = Background::run([movies = weak->store()->movies(), series = weak->store()->series(),
+                                                       language = weak->subtitles()->language(), clock] {
+        const QSet<QString> withSubtitles = SubtitleStore::withSubtitles(language);
+        const auto hasSubtitles = [&withSubtitles](const QString& fileID) { return withSubtitles.contains(fileID); };
+        return RemoteCatalogue::encode(RemoteCatalogue::build(movies + series, hasSubtitles, *clock));
+    });
     co_return co_await encoding;
 }
 
-std::optional<VideoFile> libraryFile(const LibraryStore& store, const QString& fileID, std::optional<LibraryItem>* owner)
+std::optional<VideoFile> libraryFile(
+    const LibraryStore& store, const QString& fileID, std::optional<LibraryItem>* owner)
 {
     std::optional<LibraryItem> item = store.itemForFileID(fileID);
     if (!item)
@@ -96,7 +96,7 @@ void recordPosition(Weak weak, const QString& fileID, double position)
 QByteArray downloadsOf(Weak weak)
 {
     if (!weak)
-        return EmptyObject;
+        return AppContainerServerEmptyObject;
     const DownloadEngine& engine = *weak->downloads();
     const auto poster = [weak](const QString& hash) -> std::optional<QString> {
         if (!weak)
@@ -137,7 +137,8 @@ template <typename T> QCoro::Task<T> fixed(T answer)
 
 void AppContainer::createLocalServer()
 {
-    m_localServer = std::make_unique<LibraryServer>(m_clock,
+    m_localServer = std::make_unique<LibraryServer>(
+        m_clock,
         [backend = QPointer<SupabaseClient>(m_backend.get())](
             QString token) { return accountBehind(backend, std::move(token)); },
         AppVersion::number(), m_options.server);
@@ -188,20 +189,24 @@ LibraryServer::Sources AppContainer::sourcesDuServeur()
     sources.telechargements = [weak] { return downloadsOf(weak); };
     sources.basculerTelechargement = [weak](qint64 id) { toggleTransfer(weak, id); };
     sources.chercher = [weak](QString text, bool serie) {
-        return weak ? weak->chercherPourLeTelephone(std::move(text), serie) : fixed(EmptyList);
+        return weak ? weak->chercherPourLeTelephone(std::move(text), serie) : fixed(AppContainerServerEmptyList);
     };
     sources.telecharger
         = [weak](QString id) { return weak ? weak->lancerPourLeTelephone(std::move(id)) : fixed(false); };
-    sources.complements
-        = [weak](QString id) { return weak ? weak->complementsPourLeTelephone(std::move(id)) : fixed(EmptyObject); };
-    sources.explorer = [weak](QString text, bool serie) {
-        return weak ? weak->explorerPourLeTelephone(std::move(text), serie) : fixed(EmptyList);
+    sources.complements = [weak](QString id) {
+        return weak ? weak->complementsPourLeTelephone(std::move(id)) : fixed(AppContainerServerEmptyObject);
     };
-    sources.personne = [weak](qint64 id) { return weak ? weak->personnePourLeTelephone(id) : fixed(EmptyObject); };
-    sources.suggestions
-        = [weak](qint64 page) { return weak ? weak->suggestionsPourLeTelephone(page) : fixed(EmptyList); };
+    sources.explorer = [weak](QString text, bool serie) {
+        return weak ? weak->explorerPourLeTelephone(std::move(text), serie) : fixed(AppContainerServerEmptyList);
+    };
+    sources.personne
+        = [weak](qint64 id) { return weak ? weak->personnePourLeTelephone(id) : fixed(AppContainerServerEmptyObject); };
+    sources.suggestions = [weak](qint64 page) {
+        return weak ? weak->suggestionsPourLeTelephone(page) : fixed(AppContainerServerEmptyList);
+    };
     sources.decouvrir = [weak](bool serie, QString ordre, qint64 page) {
-        return weak ? weak->decouvrirPourLeTelephone(serie, std::move(ordre), page) : fixed(EmptyList);
+        return weak ? weak->decouvrirPourLeTelephone(serie, std::move(ordre), page)
+                    : fixed(AppContainerServerEmptyList);
     };
     sources.marquer = [weak](const QString& id, bool vu) {
         if (weak)
@@ -211,16 +216,16 @@ LibraryServer::Sources AppContainer::sourcesDuServeur()
         if (weak)
             weak->basculerFavoriPourLeTelephone(id);
     };
-    sources.lectureEnCours = [weak] { return weak ? weak->lecturePourLeTelephone() : EmptyObject; };
-    sources.grandEcran = [weak] { return weak ? weak->grandEcranPourLeTelephone() : EmptyObject; };
+    sources.lectureEnCours = [weak] { return weak ? weak->lecturePourLeTelephone() : AppContainerServerEmptyObject; };
+    sources.grandEcran = [weak] { return weak ? weak->grandEcranPourLeTelephone() : AppContainerServerEmptyObject; };
     sources.commanderGrandEcran = [weak](const QString& command) {
         if (weak)
             weak->commanderLeGrandEcran(command);
     };
-    sources.commanderLecture = [weak](const QString& command, std::optional<double> value,
-                                   std::optional<QString> track) {
-        if (weak)
-            weak->commanderLaLecture(command, value, track);
-    };
+    sources.commanderLecture
+        = [weak](const QString& command, std::optional<double> value, std::optional<QString> track) {
+              if (weak)
+                  weak->commanderLaLecture(command, value, track);
+          };
     return sources;
 }

@@ -12,25 +12,25 @@ struct SectionInfo
     char16_t shortcut; ///< 0 for none
 };
 
-using S = SidebarSection;
+using SidebarSectionS = SidebarSection;
 
 // The digits follow the menu, not this order: "9" for discover and "0" for downloads.
 constexpr std::array<SectionInfo, 15> Sections { {
-    { S::home, u"Accueil", "sparkles.tv", u'1' },
-    { S::movies, u"Films", "film", u'2' },
-    { S::series, u"Séries", "tv", u'3' },
-    { S::discover, u"Découvrir", "sparkle.magnifyingglass", u'9' },
-    { S::downloads, u"Téléchargements", "arrow.down.circle", u'0' },
-    { S::continueWatching, u"Continuer à regarder", "play.circle", u'4' },
-    { S::recentlyAdded, u"Récemment ajoutés", "clock.badge.checkmark", u'5' },
-    { S::favorites, u"Mes favoris", "heart", u'6' },
-    { S::history, u"Historique", "clock.arrow.circlepath", u'7' },
-    { S::statistics, u"Statistiques", "chart.bar.xaxis", u'8' },
-    { S::categories, u"Catégories", "square.grid.2x2", 0 },
-    { S::reviews, u"Mes critiques", "text.quote", 0 },
-    { S::friends, u"Amis", "person.2", 0 },
-    { S::seance, u"Regarder à deux", "person.2.wave.2", 0 },
-    { S::envies, u"On regarde quoi ?", "sparkles.rectangle.stack", 0 },
+    { SidebarSectionS::home, u"Accueil", "sparkles.tv", u'1' },
+    { SidebarSectionS::movies, u"Films", "film", u'2' },
+    { SidebarSectionS::series, u"Séries", "tv", u'3' },
+    { SidebarSectionS::discover, u"Découvrir", "sparkle.magnifyingglass", u'9' },
+    { SidebarSectionS::downloads, u"Téléchargements", "arrow.down.circle", u'0' },
+    { SidebarSectionS::continueWatching, u"Continuer à regarder", "play.circle", u'4' },
+    { SidebarSectionS::recentlyAdded, u"Récemment ajoutés", "clock.badge.checkmark", u'5' },
+    { SidebarSectionS::favorites, u"Mes favoris", "heart", u'6' },
+    { SidebarSectionS::history, u"Historique", "clock.arrow.circlepath", u'7' },
+    { SidebarSectionS::statistics, u"Statistiques", "chart.bar.xaxis", u'8' },
+    { SidebarSectionS::categories, u"Catégories", "square.grid.2x2", 0 },
+    { SidebarSectionS::reviews, u"Mes critiques", "text.quote", 0 },
+    { SidebarSectionS::friends, u"Amis", "person.2", 0 },
+    { SidebarSectionS::seance, u"Regarder à deux", "person.2.wave.2", 0 },
+    { SidebarSectionS::envies, u"On regarde quoi ?", "sparkles.rectangle.stack", 0 },
 } };
 
 // Looked up by the case's value: the table lists the cases in declaration order.

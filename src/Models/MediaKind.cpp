@@ -1,10 +1,10 @@
 #include "Models/MediaKind.h"
 
-#include "Models/StrictJson.h"
 #include "Models/RawValues.h"
+#include "Models/StrictJson.h"
 
 namespace {
-constexpr RawValueTable<MediaKind, 2> RawValues({ {
+constexpr RawValueTable<MediaKind, 2> MediaKindRawValues({ {
     { MediaKind::movie, u"movie" },
     { MediaKind::series, u"series" },
 } });
@@ -12,17 +12,17 @@ constexpr RawValueTable<MediaKind, 2> RawValues({ {
 
 std::array<MediaKind, 2> allMediaKinds()
 {
-    return RawValues.all();
+    return MediaKindRawValues.all();
 }
 
 QString rawValue(MediaKind kind)
 {
-    return RawValues.raw(kind);
+    return MediaKindRawValues.raw(kind);
 }
 
 std::optional<MediaKind> mediaKindFromRawValue(QStringView text)
 {
-    return RawValues.parse(text);
+    return MediaKindRawValues.parse(text);
 }
 
 QJsonValue toJson(MediaKind kind)

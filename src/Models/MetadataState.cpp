@@ -1,10 +1,10 @@
 #include "Models/MetadataState.h"
 
-#include "Models/StrictJson.h"
 #include "Models/RawValues.h"
+#include "Models/StrictJson.h"
 
 namespace {
-constexpr RawValueTable<MetadataState, 4> RawValues({ {
+constexpr RawValueTable<MetadataState, 4> MetadataStateRawValues({ {
     { MetadataState::pending, u"pending" },
     { MetadataState::matched, u"matched" },
     { MetadataState::unmatched, u"unmatched" },
@@ -14,12 +14,12 @@ constexpr RawValueTable<MetadataState, 4> RawValues({ {
 
 QString rawValue(MetadataState state)
 {
-    return RawValues.raw(state);
+    return MetadataStateRawValues.raw(state);
 }
 
 std::optional<MetadataState> metadataStateFromRawValue(QStringView text)
 {
-    return RawValues.parse(text);
+    return MetadataStateRawValues.parse(text);
 }
 
 QJsonValue toJson(MetadataState state)

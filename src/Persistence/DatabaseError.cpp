@@ -4,7 +4,7 @@
 
 namespace {
 
-DatabaseError::Kind kindOf(int code)
+DatabaseError::Kind databaseErrorKindOf(int code)
 {
     switch (code & 0xff) {
     case SQLITE_NOTADB:
@@ -24,13 +24,13 @@ DatabaseError::Kind kindOf(int code)
 
 DatabaseError DatabaseError::opening(const QString& path, const SQLiteError& cause)
 {
-    return { kindOf(cause.code), path, cause, 0 };
+    return { databaseErrorKindOf(cause.code), path, cause, 0 };
 }
 
 DatabaseError DatabaseError::migrating(const QString& path, int version, const SQLiteError& cause)
 {
     // A full disk is worth saying as such: the user can act on it.
-    const Kind kind = kindOf(cause.code) == Kind::diskFull ? Kind::diskFull : Kind::migration;
+    const Kind kind = databaseErrorKindOf(cause.code) == Kind::diskFull ? Kind::diskFull : Kind::migration;
     return { kind, path, cause, version };
 }
 

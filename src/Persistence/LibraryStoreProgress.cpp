@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 /// Durations at or below this are unknown: players report 0 or 1 before they know the length.
-constexpr double UnknownDurationLimit = 1.0;
+constexpr double LibraryStoreProgressUnknownDurationLimit = 1.0;
 
 QString titled(const LibraryItem& item)
 {
@@ -40,11 +40,11 @@ void LibraryStore::recordProgress(const QString& fileID, double position, double
         [&fileID](const VideoFile& candidate) { return candidate.id == fileID; });
     PlaybackProgress record = item->progressFor(*file);
     const bool wasWatched = record.watched;
-    if (duration > UnknownDurationLimit)
+    if (duration > LibraryStoreProgressUnknownDurationLimit)
         record.duration = duration;
     // A report past the end or before the start says the player is at the end or the start.
     position = std::max(position, 0.0);
-    if (record.duration > UnknownDurationLimit)
+    if (record.duration > LibraryStoreProgressUnknownDurationLimit)
         position = std::min(position, record.duration);
     record.position = position;
     record.lastPlayedAt = m_clock.now();
@@ -120,7 +120,7 @@ void LibraryStore::setWatched(bool watched, const LibraryItem& item, const Video
     record.watched = watched;
     record.lastPlayedAt = m_clock.now();
     if (watched) {
-        if (record.duration <= UnknownDurationLimit)
+        if (record.duration <= LibraryStoreProgressUnknownDurationLimit)
             record.duration = runtimeSeconds(item, file);
         record.position = record.duration;
         record.playCount = std::max<qint64>(record.playCount, 1);

@@ -1,6 +1,5 @@
 // The account's marks on a title: favourite, disliked, rating and review.
 #include "Persistence/LibraryStore.h"
-
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 
@@ -8,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString titled(const LibraryItem& item)
+QString libraryStoreUserDataTitled(const LibraryItem& item)
 {
     return u"« "_s + item.media.title + u" »"_s;
 }
@@ -47,7 +46,7 @@ void LibraryStore::toggleFavorite(const LibraryItem& item)
     if (!persist(marks))
         return;
     postBanner(BannerMessage::Kind::success,
-               titled(item) + (marks.favorite ? u" ajouté aux favoris."_s : u" retiré des favoris."_s));
+        libraryStoreUserDataTitled(item) + (marks.favorite ? u" ajouté aux favoris."_s : u" retiré des favoris."_s));
 }
 
 void LibraryStore::toggleDisliked(const LibraryItem& item)
@@ -59,9 +58,9 @@ void LibraryStore::toggleDisliked(const LibraryItem& item)
     marks.updatedAt = m_clock.now();
     if (!persist(marks))
         return;
-    postBanner(BannerMessage::Kind::info, titled(item)
-                                              + (marks.disliked ? u" ne vous sera plus proposé."_s
-                                                                : u" revient dans les propositions."_s));
+    postBanner(BannerMessage::Kind::info,
+        libraryStoreUserDataTitled(item)
+            + (marks.disliked ? u" ne vous sera plus proposé."_s : u" revient dans les propositions."_s));
 }
 
 void LibraryStore::addToFavorites(const QStringList& mediaIDs)

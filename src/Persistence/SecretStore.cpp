@@ -20,7 +20,7 @@ const QString MigrationFlag = QStringLiteral("secrets.migratedFromKeychain");
 // set() is a read-change-write of the whole file: two writers must not interleave.
 QMutex writers;
 
-struct Table
+struct SecretStoreTable
 {
     enum class State { Missing, Read, Malformed, Unreadable };
     State state = State::Missing;
@@ -28,31 +28,31 @@ struct Table
     QString error;
 };
 
-Table parsed(const QByteArray& bytes)
+SecretStoreTable parsed(const QByteArray& bytes)
 {
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject())
-        return { Table::State::Malformed, {}, {} };
-    Table table { Table::State::Read, {}, {} };
+        return { SecretStoreTable::State::Malformed, {}, {} };
+    SecretStoreTable table { SecretStoreTable::State::Read, {}, {} };
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!it.value().isString())
-            return { Table::State::Malformed, {}, {} };
+            return { SecretStoreTable::State::Malformed, {}, {} };
         table.entries.insert(it.key(), it.value().toString());
     }
     return table;
 }
 
-Table readTable()
+SecretStoreTable readTable()
 {
     QFile file(SecretStore::filePath());
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
-        return { Table::State::Unreadable, {}, file.errorString() };
+        return { SecretStoreTable::State::Unreadable, {}, file.errorString() };
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return { Table::State::Unreadable, {}, file.errorString() };
+        return { SecretStoreTable::State::Unreadable, {}, file.errorString() };
     return parsed(bytes);
 }
 
@@ -119,10 +119,10 @@ std::optional<QString> get(const QString& account)
 Result<Done, SecretStoreError> set(const std::optional<QString>& value, const QString& account)
 {
     QMutexLocker locker(&writers);
-    Table table = readTable();
-    if (table.state == Table::State::Unreadable)
+    SecretStoreTable table = readTable();
+    if (table.state == SecretStoreTable::State::Unreadable)
         return refused({ SecretStoreError::Kind::Unreadable, table.error });
-    if (table.state == Table::State::Malformed)
+    if (table.state == SecretStoreTable::State::Malformed)
         keepMalformedAside();
 
     if (!value || value->isEmpty())

@@ -15,12 +15,12 @@ namespace {
 constexpr mode_t FileMode = S_IRUSR | S_IWUSR;
 constexpr mode_t FolderMode = S_IRWXU;
 
-QString systemError(const char* step)
+QString privateFileSystemError(const char* step)
 {
     return QStringLiteral("%1 : %2").arg(QString::fromUtf8(step), QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
+bool privateFileWriteAll(int fd, const QByteArray& bytes)
 {
     qsizetype written = 0;
     while (written < bytes.size()) {
@@ -75,7 +75,7 @@ Result<Done, QString> create(const QString& path)
     const int fd
         = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileMode);
     if (fd < 0)
-        return errno == EEXIST ? Result<Done, QString>(Done {}) : systemError("création");
+        return errno == EEXIST ? Result<Done, QString>(Done {}) : privateFileSystemError("création");
     ::close(fd);
     return Done {};
 }
@@ -91,17 +91,17 @@ Result<Done, QString> write(const QString& path, const QByteArray& bytes)
         target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return systemError("fichier temporaire");
-    bool ok = ::fchmod(fd, FileMode) == 0 && writeAll(fd, bytes);
-    QString error = ok ? QString() : systemError("écriture");
+        return privateFileSystemError("fichier temporaire");
+    bool ok = ::fchmod(fd, FileMode) == 0 && privateFileWriteAll(fd, bytes);
+    QString error = ok ? QString() : privateFileSystemError("écriture");
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        error = systemError("remplacement");
+        error = privateFileSystemError("remplacement");
         ok = false;
     }
     if (!ok) {
         ::unlink(temporary.constData());
-        return error.isEmpty() ? systemError("écriture") : error;
+        return error.isEmpty() ? privateFileSystemError("écriture") : error;
     }
     syncFolder(target.absolutePath());
     return Done {};

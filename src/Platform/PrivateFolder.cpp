@@ -12,7 +12,7 @@
 
 namespace {
 
-QString systemError()
+QString privateFolderSystemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -33,13 +33,13 @@ Result<Done, QString> ensure(const QString& path)
     if (!PrivateFile::makeFolder(QFileInfo(path).absolutePath()))
         return QStringLiteral("dossier parent de « %1 » impossible à créer").arg(path);
     if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return QStringLiteral("dossier « %1 » impossible à créer : %2").arg(path, systemError());
+        return QStringLiteral("dossier « %1 » impossible à créer : %2").arg(path, privateFolderSystemError());
     // lstat, not stat: a link named like our folder is refused, never followed.
     struct stat status
     {
     };
     if (::lstat(native.constData(), &status) != 0)
-        return QStringLiteral("dossier « %1 » illisible : %2").arg(path, systemError());
+        return QStringLiteral("dossier « %1 » illisible : %2").arg(path, privateFolderSystemError());
     if (S_ISLNK(status.st_mode))
         return QStringLiteral("« %1 » est un lien symbolique : refusé").arg(path);
     if (!S_ISDIR(status.st_mode))
@@ -47,7 +47,7 @@ Result<Done, QString> ensure(const QString& path)
     if (status.st_uid != ::geteuid())
         return QStringLiteral("le dossier « %1 » appartient à un autre utilisateur").arg(path);
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(native.constData(), S_IRWXU) != 0)
-        return QStringLiteral("dossier « %1 » impossible à rendre privé : %2").arg(path, systemError());
+        return QStringLiteral("dossier « %1 » impossible à rendre privé : %2").arg(path, privateFolderSystemError());
     return Done {};
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-QString failure(const QString& what, const QString& path)
+QString programSwapFailure(const QString& what, const QString& path)
 {
     return QStringLiteral("%1 « %2 » : %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
 }
@@ -36,22 +36,23 @@ namespace ProgramSwap {
 Result<Done, QString> replace(const QString& target, const QString& source, mode_t mode)
 {
     const QString folder = QFileInfo(target).absolutePath();
-    const QString temporary = folder + QStringLiteral("/.") + QFileInfo(target).fileName()
-        + QStringLiteral(".nouveau-") + QString::number(QRandomGenerator::system()->generate(), 16);
+    const QString temporary = folder + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".nouveau-")
+        + QString::number(QRandomGenerator::system()->generate(), 16);
     const QByteArray temporaryPath = QFile::encodeName(temporary);
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return failure(QStringLiteral("lecture impossible de"), source);
+        return programSwapFailure(QStringLiteral("lecture impossible de"), source);
     const int out = ::open(temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (out < 0) {
-        const QString error = failure(QStringLiteral("écriture impossible dans"), folder);
+        const QString error = programSwapFailure(QStringLiteral("écriture impossible dans"), folder);
         ::close(in);
         return error;
     }
     const bool written = copyAll(in, out) && ::fchmod(out, mode) == 0 && ::fsync(out) == 0;
     ::close(in);
-    if (::close(out) != 0 || !written || ::rename(temporaryPath.constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString error = failure(QStringLiteral("remplacement impossible de"), target);
+    if (::close(out) != 0 || !written
+        || ::rename(temporaryPath.constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString error = programSwapFailure(QStringLiteral("remplacement impossible de"), target);
         ::unlink(temporaryPath.constData());
         return error;
     }

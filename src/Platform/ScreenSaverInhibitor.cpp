@@ -8,12 +8,13 @@
 
 namespace {
 
-const QString Service = QStringLiteral("org.freedesktop.ScreenSaver");
-const QString Path = QStringLiteral("/org/freedesktop/ScreenSaver");
+const QString ScreenSaverInhibitorService = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString ScreenSaverInhibitorPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 
 QDBusMessage callOf(const QString& method, const QVariantList& arguments)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(Service, Path, Service, method);
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        ScreenSaverInhibitorService, ScreenSaverInhibitorPath, ScreenSaverInhibitorService, method);
     message.setArguments(arguments);
     return message;
 }

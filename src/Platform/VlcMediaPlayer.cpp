@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr libvlc_event_type_t WatchedEvents[] = {
+constexpr libvlc_event_type_t VlcMediaPlayerWatchedEvents[] = {
     libvlc_MediaPlayerOpening,
     libvlc_MediaPlayerPlaying,
     libvlc_MediaPlayerPaused,
@@ -55,7 +55,7 @@ bool isHardwareSurface(const char* chroma)
         [chroma](const char* surface) { return std::memcmp(chroma, surface, 4) == 0; });
 }
 
-std::optional<QString> languageOf(const libvlc_media_track_t& track)
+std::optional<QString> vlcMediaPlayerLanguageOf(const libvlc_media_track_t& track)
 {
     if (!track.psz_language)
         return std::nullopt;
@@ -120,7 +120,7 @@ VlcMediaPlayer::~VlcMediaPlayer()
 void VlcMediaPlayer::attachEvents(bool attach)
 {
     libvlc_event_manager_t* manager = libvlc_media_player_event_manager(m_player);
-    for (libvlc_event_type_t type : WatchedEvents) {
+    for (libvlc_event_type_t type : VlcMediaPlayerWatchedEvents) {
         if (attach)
             libvlc_event_attach(manager, type, onEvent, this);
         else
@@ -242,7 +242,7 @@ QList<VlcTrack> VlcMediaPlayer::tracksOfKind(int kind, bool audio) const
         VlcTrack track { item->i_id, QString::fromUtf8(item->psz_name ? item->psz_name : ""), std::nullopt };
         for (unsigned index = 0; index < count; ++index) {
             if (records[index]->i_type == kind && records[index]->i_id == item->i_id)
-                track.language = languageOf(*records[index]);
+                track.language = vlcMediaPlayerLanguageOf(*records[index]);
         }
         tracks.append(track);
     }

@@ -15,10 +15,12 @@
 
 namespace {
 
-using S = SidebarSection;
+using SidebarModelS = SidebarSection;
 
-constexpr S MainSections[] = { S::home, S::movies, S::series, S::discover, S::downloads, S::envies, S::seance };
-constexpr S LibrarySections[] = { S::continueWatching, S::recentlyAdded, S::favorites, S::history, S::statistics };
+constexpr SidebarModelS MainSections[] = { SidebarModelS::home, SidebarModelS::movies, SidebarModelS::series,
+    SidebarModelS::discover, SidebarModelS::downloads, SidebarModelS::envies, SidebarModelS::seance };
+constexpr SidebarModelS LibrarySections[] = { SidebarModelS::continueWatching, SidebarModelS::recentlyAdded,
+    SidebarModelS::favorites, SidebarModelS::history, SidebarModelS::statistics };
 
 QString rawValue(SidebarSection section)
 {
@@ -159,20 +161,20 @@ void SidebarModel::refresh()
 QList<SidebarModel::Entry> SidebarModel::build() const
 {
     QList<Entry> entries;
-    for (const S section : MainSections)
+    for (const SidebarModelS section : MainSections)
         entries.append(sectionEntry(section));
     entries.append(heading(QStringLiteral("Ma médiathèque")));
-    for (const S section : LibrarySections)
+    for (const SidebarModelS section : LibrarySections)
         entries.append(sectionEntry(section));
     if (m_store && !m_store->tmdbGenres().isEmpty()) {
         const SidebarSelection selection = m_appState ? m_appState->selection() : SidebarSelection();
-        const bool selected = selection == SidebarSelection::ofSection(S::categories)
+        const bool selected = selection == SidebarSelection::ofSection(SidebarModelS::categories)
             || selection.kind() == SidebarSelection::Kind::genre;
         entries.append({ .kind = EntryKind::categories,
-            .title = Sidebar::title(S::categories),
-            .symbol = Sidebar::symbol(S::categories),
+            .title = Sidebar::title(SidebarModelS::categories),
+            .symbol = Sidebar::symbol(SidebarModelS::categories),
             .selected = selected,
-            .key = rawValue(S::categories) });
+            .key = rawValue(SidebarModelS::categories) });
     }
     entries.append(heading(QStringLiteral("Collections")));
     entries.append(collectionEntries());
@@ -192,23 +194,23 @@ SidebarModel::Entry SidebarModel::sectionEntry(SidebarSection section) const
         .badge = badgeCount(section),
         .selected = selected,
         .key = rawValue(section),
-        .dropKey = section == S::favorites ? FavoritesDropKey : QString() };
+        .dropKey = section == SidebarModelS::favorites ? FavoritesDropKey : QString() };
 }
 
 qsizetype SidebarModel::badgeCount(SidebarSection section) const
 {
-    if (section == S::downloads)
+    if (section == SidebarModelS::downloads)
         return m_downloads ? m_downloads->activeCount() : 0;
     if (!m_store)
         return 0;
     switch (section) {
-    case S::movies:
+    case SidebarModelS::movies:
         return m_store->movies().size();
-    case S::series:
+    case SidebarModelS::series:
         return m_store->series().size();
-    case S::continueWatching:
+    case SidebarModelS::continueWatching:
         return m_store->continueWatching().size();
-    case S::favorites:
+    case SidebarModelS::favorites:
         return m_store->favorites().size();
     default:
         return 0;

@@ -9,7 +9,7 @@ namespace {
 const QString NoToken = QStringLiteral("Le lien ne contient pas de jeton valide.");
 
 /// The value percent-decoded; as written when one of its escapes is malformed.
-QString decoded(const QString& raw)
+QString authLinkDecoded(const QString& raw)
 {
     static const QRegularExpression malformed(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
     if (raw.contains(malformed))
@@ -30,7 +30,7 @@ void gather(const QString& source, QHash<QString, QString>& into)
         const qsizetype equals = piece.indexOf(QLatin1Char('='), start);
         if (equals < 0 || equals + 1 >= piece.size())
             continue;
-        into.insert(piece.mid(start, equals - start), decoded(piece.mid(equals + 1)));
+        into.insert(piece.mid(start, equals - start), authLinkDecoded(piece.mid(equals + 1)));
     }
 }
 

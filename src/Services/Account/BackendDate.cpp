@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int SecondsPerMinute = 60;
+constexpr int BackendDateSecondsPerMinute = 60;
 constexpr int MinutesPerHour = 60;
 constexpr int MillisecondDigits = 3;
 
@@ -42,7 +42,7 @@ std::optional<QDateTime> BackendDate::parse(const QString& text)
     if (!match.hasCaptured(8)) {
         if (number(10) > 23 || number(11) >= MinutesPerHour)
             return std::nullopt;
-        offset = (number(10) * MinutesPerHour + number(11)) * SecondsPerMinute;
+        offset = (number(10) * MinutesPerHour + number(11)) * BackendDateSecondsPerMinute;
         if (match.captured(9) == QLatin1String("-"))
             offset = -offset;
     }

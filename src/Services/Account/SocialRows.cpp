@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Key = QLatin1StringView;
+using SocialRowsKey = QLatin1StringView;
 
 QJsonValue nullable(const std::optional<QString>& value)
 {
@@ -26,7 +26,7 @@ QJsonObject ProfileRow::toJson() const
 void readFields(StrictJson::FieldReader& in, ProfileRow& out)
 {
     VimboProfileFields::readText(in, out.profile);
-    if (const std::optional<BackendDate> seen = in.optional<BackendDate>(Key("last_seen_at")))
+    if (const std::optional<BackendDate> seen = in.optional<BackendDate>(SocialRowsKey("last_seen_at")))
         out.profile.lastSeenAt = seen->value;
 }
 
@@ -52,14 +52,14 @@ QJsonObject VimboFriendLink::toJson() const
 
 void readFields(StrictJson::FieldReader& in, VimboFriendLink& out)
 {
-    out.userID = in.required<QString>(Key("user_id"));
-    out.friendID = in.required<QString>(Key("friend_id"));
-    out.pinned = in.required<bool>(Key("pinned"));
+    out.userID = in.required<QString>(SocialRowsKey("user_id"));
+    out.friendID = in.required<QString>(SocialRowsKey("friend_id"));
+    out.pinned = in.required<bool>(SocialRowsKey("pinned"));
 }
 
 void readFields(StrictJson::FieldReader& in, FriendFavoriteRow& out)
 {
-    out.handle = in.required<QString>(Key("handle"));
-    out.displayName = in.optional<QString>(Key("display_name"));
-    out.mediaKey = in.required<QString>(Key("media_key"));
+    out.handle = in.required<QString>(SocialRowsKey("handle"));
+    out.displayName = in.optional<QString>(SocialRowsKey("display_name"));
+    out.mediaKey = in.required<QString>(SocialRowsKey("media_key"));
 }

@@ -39,7 +39,7 @@ Result<QByteArray, AccountError> jsonBody(const QJsonValue& value)
     return document.toJson(QJsonDocument::Compact);
 }
 
-Result<QJsonArray, AccountError> rowsOf(const QByteArray& body)
+Result<QJsonArray, AccountError> supabaseClientTablesRowsOf(const QByteArray& body)
 {
     Result<QJsonValue, StrictJson::Error> root = StrictJson::parse(body);
     if (!root)
@@ -118,7 +118,7 @@ SupabaseClient::Outcome<QJsonArray> SupabaseClient::selectRows(QString table, Qu
         = co_await data(QByteArrayLiteral("GET"), std::move(table), std::move(query), std::move(session), std::nullopt);
     if (!answer)
         co_return answer.error();
-    co_return rowsOf(*answer);
+    co_return supabaseClientTablesRowsOf(*answer);
 }
 
 SupabaseClient::Outcome<Done> SupabaseClient::insertRows(QJsonArray rows, QString table, AccountSession session)
@@ -176,5 +176,5 @@ SupabaseClient::Outcome<QJsonArray> SupabaseClient::callFunctionRows(
         {}, std::move(session), QJsonDocument(object).toJson(QJsonDocument::Compact));
     if (!answer)
         co_return answer.error();
-    co_return rowsOf(*answer);
+    co_return supabaseClientTablesRowsOf(*answer);
 }

@@ -6,9 +6,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Key = QLatin1StringView;
+using SyncRowsKey = QLatin1StringView;
 
-template <typename T> void insertIf(QJsonObject& object, const char* key, const std::optional<T>& value)
+template <typename T> void syncRowsInsertIf(QJsonObject& object, const char* key, const std::optional<T>& value)
 {
     if (value)
         object.insert(QLatin1StringView(key), *value);
@@ -28,38 +28,38 @@ QJsonObject ProgressRow::toJson() const
 
 void readFields(StrictJson::FieldReader& in, ProgressRow& out)
 {
-    out.userID = in.required<QString>(Key("user_id"));
-    out.mediaKey = in.required<QString>(Key("media_key"));
-    out.season = in.required<qint64>(Key("season"));
-    out.episode = in.required<qint64>(Key("episode"));
-    out.position = in.required<double>(Key("position"));
-    out.duration = in.required<double>(Key("duration"));
-    out.watched = in.required<bool>(Key("watched"));
-    out.playCount = in.required<qint64>(Key("play_count"));
-    if (const std::optional<BackendDate> played = in.optional<BackendDate>(Key("last_played_at")))
+    out.userID = in.required<QString>(SyncRowsKey("user_id"));
+    out.mediaKey = in.required<QString>(SyncRowsKey("media_key"));
+    out.season = in.required<qint64>(SyncRowsKey("season"));
+    out.episode = in.required<qint64>(SyncRowsKey("episode"));
+    out.position = in.required<double>(SyncRowsKey("position"));
+    out.duration = in.required<double>(SyncRowsKey("duration"));
+    out.watched = in.required<bool>(SyncRowsKey("watched"));
+    out.playCount = in.required<qint64>(SyncRowsKey("play_count"));
+    if (const std::optional<BackendDate> played = in.optional<BackendDate>(SyncRowsKey("last_played_at")))
         out.lastPlayedAt = played->value;
-    out.updatedAt = in.required<BackendDate>(Key("updated_at")).value;
+    out.updatedAt = in.required<BackendDate>(SyncRowsKey("updated_at")).value;
 }
 
 QJsonObject UserDataRow::toJson() const
 {
     QJsonObject object { { u"user_id"_s, userID }, { u"media_key"_s, mediaKey }, { u"favorite"_s, favorite },
         { u"updated_at"_s, BackendDate::text(updatedAt) } };
-    insertIf(object, "disliked", disliked);
-    insertIf(object, "rating", rating);
-    insertIf(object, "comment", comment);
+    syncRowsInsertIf(object, "disliked", disliked);
+    syncRowsInsertIf(object, "rating", rating);
+    syncRowsInsertIf(object, "comment", comment);
     return object;
 }
 
 void readFields(StrictJson::FieldReader& in, UserDataRow& out)
 {
-    out.userID = in.required<QString>(Key("user_id"));
-    out.mediaKey = in.required<QString>(Key("media_key"));
-    out.favorite = in.required<bool>(Key("favorite"));
-    out.disliked = in.optional<bool>(Key("disliked"));
-    out.rating = in.optional<qint64>(Key("rating"));
-    out.comment = in.optional<QString>(Key("comment"));
-    out.updatedAt = in.required<BackendDate>(Key("updated_at")).value;
+    out.userID = in.required<QString>(SyncRowsKey("user_id"));
+    out.mediaKey = in.required<QString>(SyncRowsKey("media_key"));
+    out.favorite = in.required<bool>(SyncRowsKey("favorite"));
+    out.disliked = in.optional<bool>(SyncRowsKey("disliked"));
+    out.rating = in.optional<qint64>(SyncRowsKey("rating"));
+    out.comment = in.optional<QString>(SyncRowsKey("comment"));
+    out.updatedAt = in.required<BackendDate>(SyncRowsKey("updated_at")).value;
 }
 
 QJsonObject HistoryEventRow::toJson() const
@@ -71,35 +71,35 @@ QJsonObject HistoryEventRow::toJson() const
 
 void readFields(StrictJson::FieldReader& in, HistoryEventRow& out)
 {
-    out.userID = in.required<QString>(Key("user_id"));
-    out.mediaKey = in.required<QString>(Key("media_key"));
-    out.season = in.required<qint64>(Key("season"));
-    out.episode = in.required<qint64>(Key("episode"));
-    out.playedAt = in.required<BackendDate>(Key("played_at")).value;
-    out.position = in.required<double>(Key("position"));
-    out.duration = in.required<double>(Key("duration"));
-    out.event = in.required<QString>(Key("event"));
+    out.userID = in.required<QString>(SyncRowsKey("user_id"));
+    out.mediaKey = in.required<QString>(SyncRowsKey("media_key"));
+    out.season = in.required<qint64>(SyncRowsKey("season"));
+    out.episode = in.required<qint64>(SyncRowsKey("episode"));
+    out.playedAt = in.required<BackendDate>(SyncRowsKey("played_at")).value;
+    out.position = in.required<double>(SyncRowsKey("position"));
+    out.duration = in.required<double>(SyncRowsKey("duration"));
+    out.event = in.required<QString>(SyncRowsKey("event"));
 }
 
 QJsonObject CollectionRow::toJson() const
 {
-    QJsonObject object { { u"id"_s, id }, { u"user_id"_s, userID }, { u"name"_s, name },
-        { u"sort_index"_s, sortIndex }, { u"created_at"_s, BackendDate::text(createdAt) },
-        { u"updated_at"_s, BackendDate::text(updatedAt) }, { u"deleted"_s, deleted } };
-    insertIf(object, "note", note);
+    QJsonObject object { { u"id"_s, id }, { u"user_id"_s, userID }, { u"name"_s, name }, { u"sort_index"_s, sortIndex },
+        { u"created_at"_s, BackendDate::text(createdAt) }, { u"updated_at"_s, BackendDate::text(updatedAt) },
+        { u"deleted"_s, deleted } };
+    syncRowsInsertIf(object, "note", note);
     return object;
 }
 
 void readFields(StrictJson::FieldReader& in, CollectionRow& out)
 {
-    out.id = in.required<QString>(Key("id"));
-    out.userID = in.required<QString>(Key("user_id"));
-    out.name = in.required<QString>(Key("name"));
-    out.note = in.optional<QString>(Key("note"));
-    out.sortIndex = in.required<qint64>(Key("sort_index"));
-    out.createdAt = in.required<BackendDate>(Key("created_at")).value;
-    out.updatedAt = in.required<BackendDate>(Key("updated_at")).value;
-    out.deleted = in.required<bool>(Key("deleted"));
+    out.id = in.required<QString>(SyncRowsKey("id"));
+    out.userID = in.required<QString>(SyncRowsKey("user_id"));
+    out.name = in.required<QString>(SyncRowsKey("name"));
+    out.note = in.optional<QString>(SyncRowsKey("note"));
+    out.sortIndex = in.required<qint64>(SyncRowsKey("sort_index"));
+    out.createdAt = in.required<BackendDate>(SyncRowsKey("created_at")).value;
+    out.updatedAt = in.required<BackendDate>(SyncRowsKey("updated_at")).value;
+    out.deleted = in.required<bool>(SyncRowsKey("deleted"));
 }
 
 QJsonObject CollectionItemRow::toJson() const
@@ -110,10 +110,10 @@ QJsonObject CollectionItemRow::toJson() const
 
 void readFields(StrictJson::FieldReader& in, CollectionItemRow& out)
 {
-    out.userID = in.required<QString>(Key("user_id"));
-    out.collectionID = in.required<QString>(Key("collection_id"));
-    out.mediaKey = in.required<QString>(Key("media_key"));
-    out.addedAt = in.required<BackendDate>(Key("added_at")).value;
+    out.userID = in.required<QString>(SyncRowsKey("user_id"));
+    out.collectionID = in.required<QString>(SyncRowsKey("collection_id"));
+    out.mediaKey = in.required<QString>(SyncRowsKey("media_key"));
+    out.addedAt = in.required<BackendDate>(SyncRowsKey("added_at")).value;
 }
 
 namespace SyncRows {

@@ -1,8 +1,8 @@
 // The sync of playback progress and of the user's marks.
 #include "Persistence/LibraryStore.h"
+#include "Platform/Clock.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Account/SyncUpload.h"
-#include "Platform/Clock.h"
 
 #include <QPointer>
 
@@ -12,9 +12,9 @@ namespace {
 
 const QString ProgressTable = u"vimbo_progress"_s;
 const QString UserDataTable = u"vimbo_user_data"_s;
-const SupabaseClient::Query EveryRow { { u"select"_s, u"*"_s } };
+const SupabaseClient::Query SyncServiceMarksEveryRow { { u"select"_s, u"*"_s } };
 // The service went while a request ran: the run ends with it.
-const AccountError Gone = AccountError::notSignedIn();
+const AccountError SyncServiceMarksGone = AccountError::notSignedIn();
 
 // A row counts only when it is more than a second newer than what this side holds: the wire
 // drops the fraction of the times it carries.
@@ -59,9 +59,8 @@ SyncService::Step SyncService::pushProgress(const AccountAccess& access, const K
             if (record == item.progress.cend() || (!(record->position > 0) && !record->watched))
                 continue;
             const auto [season, episode] = placeOf(file);
-            rows.append(ProgressRow { access.session.userID, *key, season, episode, record->position,
-                record->duration, record->watched, record->playCount, record->lastPlayedAt,
-                record->lastPlayedAt.value_or(now) });
+            rows.append(ProgressRow { access.session.userID, *key, season, episode, record->position, record->duration,
+                record->watched, record->playCount, record->lastPlayedAt, record->lastPlayedAt.value_or(now) });
         }
     }
     // The files of a film all stand at 0/0: the furthest one goes up.
@@ -77,10 +76,10 @@ SyncService::Step SyncService::pushProgress(const AccountAccess& access, const K
 SyncService::Step SyncService::pullProgress(const AccountAccess& access, const Keys& keys)
 {
     const QPointer self(this);
-    auto selecting = access.client->select<ProgressRow>(ProgressTable, EveryRow, access.session);
+    auto selecting = access.client->select<ProgressRow>(ProgressTable, SyncServiceMarksEveryRow, access.session);
     const Result<QList<ProgressRow>, AccountError> rows = co_await selecting;
     if (!self)
-        co_return Gone;
+        co_return SyncServiceMarksGone;
     if (!rows)
         co_return rows.error();
     // By file, so that of several rows landing on one file the last applied stays.
@@ -115,7 +114,8 @@ SyncService::Step SyncService::pushUserData(const AccountAccess& access, const K
     QList<UserDataRow> rows;
     for (const LibraryItem& item : m_store.items()) {
         const UserData& marks = item.userData;
-        const bool marked = marks.favorite || marks.disliked || marks.rating || (marks.comment && !marks.comment->isEmpty());
+        const bool marked
+            = marks.favorite || marks.disliked || marks.rating || (marks.comment && !marks.comment->isEmpty());
         if (!marked && !marks.updatedAt)
             continue;
         const auto key = keys.keysByMediaID.constFind(item.media.id);
@@ -133,10 +133,10 @@ SyncService::Step SyncService::pushUserData(const AccountAccess& access, const K
 SyncService::Step SyncService::pullUserData(const AccountAccess& access, const Keys& keys)
 {
     const QPointer self(this);
-    auto selecting = access.client->select<UserDataRow>(UserDataTable, EveryRow, access.session);
+    auto selecting = access.client->select<UserDataRow>(UserDataTable, SyncServiceMarksEveryRow, access.session);
     const Result<QList<UserDataRow>, AccountError> rows = co_await selecting;
     if (!self)
-        co_return Gone;
+        co_return SyncServiceMarksGone;
     if (!rows)
         co_return rows.error();
     QHash<QString, UserData> applied;

@@ -5,7 +5,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-using Key = QLatin1StringView;
+using WatchRowsKey = QLatin1StringView;
 }
 
 QJsonObject WatchSession::toJson() const
@@ -20,16 +20,16 @@ QJsonObject WatchSession::toJson() const
 
 void readFields(StrictJson::FieldReader& in, WatchSession& out)
 {
-    out.id = in.required<QString>(Key("id"));
-    out.hostID = in.required<QString>(Key("host_id"));
-    out.hostName = in.required<QString>(Key("host_name"));
-    out.mediaKey = in.required<QString>(Key("media_key"));
-    out.title = in.required<QString>(Key("title"));
-    out.posterURL = in.optional<QString>(Key("poster_url"));
-    out.position = in.required<double>(Key("position"));
-    out.duration = in.required<double>(Key("duration"));
-    out.isPlaying = in.required<bool>(Key("is_playing"));
-    out.updatedAt = in.required<BackendDate>(Key("updated_at")).value;
+    out.id = in.required<QString>(WatchRowsKey("id"));
+    out.hostID = in.required<QString>(WatchRowsKey("host_id"));
+    out.hostName = in.required<QString>(WatchRowsKey("host_name"));
+    out.mediaKey = in.required<QString>(WatchRowsKey("media_key"));
+    out.title = in.required<QString>(WatchRowsKey("title"));
+    out.posterURL = in.optional<QString>(WatchRowsKey("poster_url"));
+    out.position = in.required<double>(WatchRowsKey("position"));
+    out.duration = in.required<double>(WatchRowsKey("duration"));
+    out.isPlaying = in.required<bool>(WatchRowsKey("is_playing"));
+    out.updatedAt = in.required<BackendDate>(WatchRowsKey("updated_at")).value;
 }
 
 QJsonObject WatchParticipant::toJson() const
@@ -40,8 +40,8 @@ QJsonObject WatchParticipant::toJson() const
 
 void readFields(StrictJson::FieldReader& in, WatchParticipant& out)
 {
-    out.sessionID = in.required<QString>(Key("session_id"));
-    out.userID = in.required<QString>(Key("user_id"));
-    out.displayName = in.required<QString>(Key("display_name"));
-    out.lastSeen = in.required<BackendDate>(Key("last_seen")).value;
+    out.sessionID = in.required<QString>(WatchRowsKey("session_id"));
+    out.userID = in.required<QString>(WatchRowsKey("user_id"));
+    out.displayName = in.required<QString>(WatchRowsKey("display_name"));
+    out.lastSeen = in.required<BackendDate>(WatchRowsKey("last_seen")).value;
 }

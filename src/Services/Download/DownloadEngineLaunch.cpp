@@ -16,9 +16,9 @@ namespace {
 
 constexpr int PortsTried = 5;
 constexpr int LaunchAttempts = 20;
-constexpr auto AttemptPause = 250ms;
+constexpr auto DownloadEngineLaunchAttemptPause = 250ms;
 constexpr auto ProbeRetryPause = 800ms;
-const QString SessionGet = QStringLiteral("session-get");
+const QString DownloadEngineLaunchSessionGet = QStringLiteral("session-get");
 
 bool portIsFree(int port)
 {
@@ -107,14 +107,14 @@ QCoro::Task<bool> DownloadEngine::adoptableOn(int port)
 QCoro::Task<bool> DownloadEngine::probe()
 {
     QPointer<DownloadEngine> self(this);
-    if ((co_await m_rpc.call(SessionGet)).ok())
+    if ((co_await m_rpc.call(DownloadEngineLaunchSessionGet)).ok())
         co_return true;
     if (!self)
         co_return false;
     co_await m_clock.sleep(ProbeRetryPause);
     if (!self)
         co_return false;
-    co_return (co_await m_rpc.call(SessionGet)).ok();
+    co_return (co_await m_rpc.call(DownloadEngineLaunchSessionGet)).ok();
 }
 
 QStringList DownloadEngine::daemonArguments(int port) const
@@ -179,7 +179,7 @@ QCoro::Task<bool> DownloadEngine::waitForAnswer()
     QPointer<DownloadEngine> self(this);
     const QPointer<DetachedProcess> process = m_daemon;
     for (int attempt = 0; attempt < LaunchAttempts; ++attempt) {
-        co_await m_clock.sleep(AttemptPause);
+        co_await m_clock.sleep(DownloadEngineLaunchAttemptPause);
         if (!self || !process || !process->isRunning())
             co_return false;
         if (co_await probe())

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto ReorderInterval = 120s;
-constexpr auto RestartPause = 400ms; // after each stop and each start of a starved transfer
+constexpr auto DownloadEngineReorderRestartPause = 400ms; // after each stop and each start of a starved transfer
 
 } // namespace
 
@@ -86,12 +86,12 @@ QCoro::Task<> DownloadEngine::reorder(SwarmGroups groups, QList<Torrent> incompl
         if (!going())
             co_return;
         (void)co_await command(QStringLiteral("torrent-stop"), idsOf(torrent.id));
-        co_await m_clock.sleep(RestartPause);
+        co_await m_clock.sleep(DownloadEngineReorderRestartPause);
         if (!going())
             co_return;
         (void)co_await command(start, idsOf(torrent.id));
         m_awaitingRestart.insert(torrent.hash);
-        co_await m_clock.sleep(RestartPause);
+        co_await m_clock.sleep(DownloadEngineReorderRestartPause);
     }
     if (!going())
         co_return;

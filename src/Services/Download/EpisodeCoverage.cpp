@@ -14,7 +14,7 @@ template <typename Accept> bool occursWithoutDigitAfter(const QString& text, con
     return false;
 }
 
-QString normalised(const QString& name)
+QString episodeCoverageNormalised(const QString& name)
 {
     QString text = name.toLower();
     text.replace(QLatin1Char('.'), QLatin1Char(' '));
@@ -32,7 +32,7 @@ QString code(int season, int episode)
 
 bool mentions(const QString& name, const QString& code)
 {
-    return occursWithoutDigitAfter(normalised(name), code.toLower(), [](QChar) { return true; });
+    return occursWithoutDigitAfter(episodeCoverageNormalised(name), code.toLower(), [](QChar) { return true; });
 }
 
 bool isAlreadyComing(int season, const QString& code, const QStringList& pending)
@@ -41,7 +41,7 @@ bool isAlreadyComing(int season, const QString& code, const QStringList& pending
     for (const QString& name : pending) {
         if (mentions(name, code))
             return true;
-        const QString text = normalised(name);
+        const QString text = episodeCoverageNormalised(name);
         const bool anyEpisode = occursWithoutDigitAfter(text, tag, [](QChar next) { return next == QLatin1Char('e'); });
         if (!anyEpisode && occursWithoutDigitAfter(text, tag, [](QChar) { return true; }))
             return true;

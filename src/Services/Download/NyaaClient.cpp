@@ -26,7 +26,7 @@ std::optional<QString> valeur(QLatin1String tag, QStringView item)
     return item.sliced(contentStart, end - contentStart).trimmed().toString();
 }
 
-std::optional<qint64> integerOf(const std::optional<QString>& text)
+std::optional<qint64> nyaaClientIntegerOf(const std::optional<QString>& text)
 {
     return text ? TorznabParser::integer(*text) : std::nullopt;
 }
@@ -37,14 +37,15 @@ std::optional<ReleaseResult> releaseOf(QStringView item)
     const std::optional<QString> hash = valeur(QLatin1String("nyaa:infoHash"), item);
     if (title.isEmpty() || !hash || !MagnetLink::empreinteValide(*hash))
         return std::nullopt;
-    const std::optional<qint64> seeders = integerOf(valeur(QLatin1String("nyaa:seeders"), item));
+    const std::optional<qint64> seeders = nyaaClientIntegerOf(valeur(QLatin1String("nyaa:seeders"), item));
     if (!seeders || *seeders < 1)
         return std::nullopt;
     ReleaseResult release;
     release.title = title;
     release.sizeBytes = NyaaClient::octets(valeur(QLatin1String("nyaa:size"), item).value_or(QString()));
     release.seeders = SourceNumbers::count(*seeders);
-    release.leechers = SourceNumbers::count(integerOf(valeur(QLatin1String("nyaa:leechers"), item)).value_or(0));
+    release.leechers
+        = SourceNumbers::count(nyaaClientIntegerOf(valeur(QLatin1String("nyaa:leechers"), item)).value_or(0));
     if (const std::optional<QString> date = valeur(QLatin1String("pubDate"), item))
         release.date = RssDate::parse(*date);
     release.source = NyaaClient::SourceName;

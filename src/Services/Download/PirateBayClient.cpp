@@ -8,7 +8,7 @@
 
 namespace {
 
-std::optional<ReleaseResult> releaseOf(const QJsonObject& entry)
+std::optional<ReleaseResult> pirateBayClientReleaseOf(const QJsonObject& entry)
 {
     using PublicSources::integer;
     const QJsonValue name = entry.value(QLatin1String("name"));
@@ -32,7 +32,7 @@ std::optional<ReleaseResult> releaseOf(const QJsonObject& entry)
     return release;
 }
 
-QList<ReleaseResult> releasesIn(const QByteArray& body)
+QList<ReleaseResult> pirateBayClientReleasesIn(const QByteArray& body)
 {
     // A body that is not an array reads as an empty one.
     const std::optional<QJsonArray> entries = PublicSources::objects(QJsonDocument::fromJson(body).array());
@@ -58,14 +58,14 @@ std::optional<QUrl> PirateBayClient::searchURL(const QString& query) const
 
 QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> PirateBayClient::search(QString query) const
 {
-    return PublicSources::search(*m_network, searchURL(query), &releasesIn);
+    return PublicSources::search(*m_network, searchURL(query), &pirateBayClientReleasesIn);
 }
 
 QList<ReleaseResult> PirateBayClient::releases(const QJsonArray& entries)
 {
     QList<ReleaseResult> found;
     for (const QJsonValue& entry : entries) {
-        if (std::optional<ReleaseResult> release = releaseOf(entry.toObject()))
+        if (std::optional<ReleaseResult> release = pirateBayClientReleaseOf(entry.toObject()))
             found.append(std::move(*release));
     }
     return found;

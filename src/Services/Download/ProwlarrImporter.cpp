@@ -21,7 +21,7 @@ const QByteArray UserAgent = QByteArrayLiteral("Vimbo");
 constexpr std::chrono::milliseconds PingTimeout = 3s;
 constexpr std::chrono::milliseconds ListTimeout = 15s;
 
-TorznabError failure(const QString& message)
+TorznabError prowlarrImporterFailure(const QString& message)
 {
     return TorznabError { message, std::nullopt };
 }
@@ -125,25 +125,27 @@ QCoro::Task<Result<QList<ProwlarrIndexer>, TorznabError>> fetchIndexers(
 {
     std::optional<QUrl> url = normalizedRoot(baseURL);
     if (!url)
-        co_return failure(unreadableAddress());
+        co_return prowlarrImporterFailure(unreadableAddress());
     if (apiKey.isEmpty())
-        co_return failure(QStringLiteral("La clé d'API de Prowlarr est nécessaire pour lister les indexeurs."));
+        co_return prowlarrImporterFailure(
+            QStringLiteral("La clé d'API de Prowlarr est nécessaire pour lister les indexeurs."));
     url->setPath(QStringLiteral("/api/v1/indexer"));
     url->setQuery(QStringLiteral("apikey=") + QString::fromLatin1(QUrl::toPercentEncoding(apiKey)), QUrl::StrictMode);
     if (!url->isValid())
-        co_return failure(unreadableAddress());
+        co_return prowlarrImporterFailure(unreadableAddress());
     auto request = PlainGet::get(network, *url, PlainGet::limits(ListTimeout), UserAgent);
     const Result<PlainGet::Answer, NetworkFailure> answer = co_await request;
     if (!answer)
         co_return TorznabError::network(answer.error());
     if (answer->status == 401 || answer->status == 403)
-        co_return failure(QStringLiteral("Clé refusée par Prowlarr. Utilisez sa clé à lui (Réglages › Général › "
-                                         "Clé d'API), pas celle d'un tracker."));
+        co_return prowlarrImporterFailure(
+            QStringLiteral("Clé refusée par Prowlarr. Utilisez sa clé à lui (Réglages › Général › "
+                           "Clé d'API), pas celle d'un tracker."));
     if (answer->status < 200 || answer->status > 299)
         co_return TorznabError::forStatus(answer->status);
     std::optional<QList<ProwlarrIndexer>> indexers = indexersFromJson(answer->body);
     if (!indexers)
-        co_return failure(QStringLiteral("Réponse inattendue : est-ce bien une instance Prowlarr ?"));
+        co_return prowlarrImporterFailure(QStringLiteral("Réponse inattendue : est-ce bien une instance Prowlarr ?"));
     sortByName(*indexers);
     co_return *indexers;
 }

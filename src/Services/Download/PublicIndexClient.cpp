@@ -15,9 +15,9 @@
 
 namespace {
 
-using Releases = Result<QList<ReleaseResult>, NetworkFailure>;
+using IndexAnswer = Result<QList<ReleaseResult>, NetworkFailure>;
 
-const QByteArray UserAgent = QByteArrayLiteral("Vimbo");
+const QByteArray PublicIndexClientUserAgent = QByteArrayLiteral("Vimbo");
 constexpr std::chrono::seconds Timeout { 25 };
 
 /// The value under the key as given, in lower case, or with its first letter in upper case.
@@ -33,11 +33,11 @@ QJsonValue field(const QJsonObject& item, const QString& key)
 
 /// A count written as a whole number, or as a text whose numeric characters read together
 /// ("1,234", "12 seeds"); none for anything else.
-std::optional<int> number(const QJsonValue& value)
+std::optional<int> publicIndexClientNumber(const QJsonValue& value)
 {
     if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (std::trunc(number) != number)
+        const double publicIndexClientNumber = value.toDouble();
+        if (std::trunc(publicIndexClientNumber) != publicIndexClientNumber)
             return std::nullopt;
         return SourceNumbers::count(JsonRead::saturated(value));
     }
@@ -67,7 +67,7 @@ std::optional<QJsonArray> items(const QByteArray& body)
     return std::nullopt;
 }
 
-QList<ReleaseResult> releasesIn(const QByteArray& body)
+QList<ReleaseResult> publicIndexClientReleasesIn(const QByteArray& body)
 {
     QList<ReleaseResult> releases;
     for (const QJsonValue& item : items(body).value_or(QJsonArray())) {
@@ -98,7 +98,7 @@ PublicIndexClient::PublicIndexClient(QString baseURL, QString site, QNetworkAcce
 {
 }
 
-QCoro::Task<Releases> PublicIndexClient::search(QString query) const
+QCoro::Task<IndexAnswer> PublicIndexClient::search(QString query) const
 {
     // The client is read before the first suspension only.
     const QString trimmed = query.trimmed();
@@ -112,35 +112,37 @@ QCoro::Task<Releases> PublicIndexClient::search(QString query) const
     co_return co_await one;
 }
 
-QCoro::Task<Releases> PublicIndexClient::searchAll(QString baseURL, QString query, QNetworkAccessManager& network)
+QCoro::Task<IndexAnswer> PublicIndexClient::searchAll(QString baseURL, QString query, QNetworkAccessManager& network)
 {
-    std::vector<QCoro::Task<Releases>> children;
+    std::vector<QCoro::Task<IndexAnswer>> children;
     for (const QString& site : responsiveSites())
         children.push_back(searchSite(baseURL, site, query, network));
     auto finishing = Concurrently::inFinishingOrder(std::move(children));
-    const QList<Releases> answers = co_await finishing;
+    const QList<IndexAnswer> answers = co_await finishing;
     QList<ReleaseResult> joined;
-    for (const Releases& answer : answers) {
+    for (const IndexAnswer& answer : answers) {
         if (answer)
             joined.append(*answer);
     }
     co_return joined;
 }
 
-QCoro::Task<Releases> PublicIndexClient::searchSite(
+QCoro::Task<IndexAnswer> PublicIndexClient::searchSite(
     QString baseURL, QString site, QString query, QNetworkAccessManager& network)
 {
     const std::optional<QUrl> main = PublicSources::address(baseURL, QStringLiteral("/api/v1/search"),
         { { QStringLiteral("site"), site }, { QStringLiteral("query"), query },
             { QStringLiteral("limit"), QStringLiteral("20") } });
     // An address that cannot be built asks nothing and so gives nothing: the second form is tried.
-    auto first = PublicSources::search(network, main, &releasesIn, UserAgent, Timeout);
-    Releases found = co_await first;
+    auto first
+        = PublicSources::search(network, main, &publicIndexClientReleasesIn, PublicIndexClientUserAgent, Timeout);
+    IndexAnswer found = co_await first;
     if (!found || !found->isEmpty())
         co_return found;
     const std::optional<QUrl> fallback = PublicSources::address(
         baseURL, QStringLiteral("/api/") + URL::pathEncoded(site) + u'/' + URL::pathEncoded(query), {});
-    auto second = PublicSources::search(network, fallback, &releasesIn, UserAgent, Timeout);
+    auto second
+        = PublicSources::search(network, fallback, &publicIndexClientReleasesIn, PublicIndexClientUserAgent, Timeout);
     co_return co_await second;
 }
 
@@ -160,8 +162,8 @@ std::optional<ReleaseResult> PublicIndexClient::release(const QJsonObject& item)
     release.title = title;
     const QJsonValue size = field(item, QStringLiteral("Size"));
     release.sizeBytes = size.isString() ? bytes(size.toString()) : 0;
-    release.seeders = number(field(item, QStringLiteral("Seeders")));
-    release.leechers = number(field(item, QStringLiteral("Leechers")));
+    release.seeders = publicIndexClientNumber(field(item, QStringLiteral("Seeders")));
+    release.leechers = publicIndexClientNumber(field(item, QStringLiteral("Leechers")));
     release.source = SourceName;
     release.link = link;
     release.isPublicSource = true;

@@ -35,7 +35,7 @@ std::optional<QList<TorznabSource>> sourcesFromJson(const QByteArray& data)
     return sources;
 }
 
-QByteArray encoded(const QList<TorznabSource>& sources)
+QByteArray releaseSearchEngineEncoded(const QList<TorznabSource>& sources)
 {
     QJsonArray custom;
     for (const TorznabSource& source : sources)
@@ -184,7 +184,7 @@ void ReleaseSearchEngine::save()
         QFile::rename(filePath(), aside);
         m_unreadableFile = false;
     }
-    (void)PrivateFile::write(filePath(), encoded(m_sources));
+    (void)PrivateFile::write(filePath(), releaseSearchEngineEncoded(m_sources));
 }
 
 void ReleaseSearchEngine::storeKeys() const

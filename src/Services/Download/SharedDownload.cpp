@@ -5,7 +5,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-using Key = QLatin1StringView;
+using SharedDownloadKey = QLatin1StringView;
 
 template <typename T> void insertPresent(QJsonObject& object, const QString& key, const std::optional<T>& value)
 {
@@ -35,26 +35,26 @@ QJsonObject SharedDownload::toJson() const
 
 void readFields(StrictJson::FieldReader& in, SharedDownload& out)
 {
-    const auto optionalDate = [&in](Key key) -> std::optional<QDateTime> {
+    const auto optionalDate = [&in](SharedDownloadKey key) -> std::optional<QDateTime> {
         const std::optional<BackendDate> date = in.optional<BackendDate>(key);
         return date ? std::optional(date->value) : std::nullopt;
     };
-    out.id = in.optional<QString>(Key("id"));
-    out.hostID = in.required<QString>(Key("host_id"));
-    out.guestID = in.required<QString>(Key("guest_id"));
-    out.mediaKey = in.required<QString>(Key("media_key"));
-    out.title = in.required<QString>(Key("title"));
-    out.posterURL = in.optional<QString>(Key("poster_url"));
-    out.magnet = in.required<QString>(Key("magnet"));
-    out.source = in.optional<QString>(Key("source"));
-    out.startsAt = in.required<BackendDate>(Key("starts_at")).value;
-    out.state = in.required<QString>(Key("state"));
-    out.hostProgress = in.optional<double>(Key("host_progress"));
-    out.guestProgress = in.optional<double>(Key("guest_progress"));
-    out.hostSeenAt = optionalDate(Key("host_seen_at"));
-    out.guestSeenAt = optionalDate(Key("guest_seen_at"));
-    out.hostLeft = in.optional<bool>(Key("host_left"));
-    out.guestLeft = in.optional<bool>(Key("guest_left"));
+    out.id = in.optional<QString>(SharedDownloadKey("id"));
+    out.hostID = in.required<QString>(SharedDownloadKey("host_id"));
+    out.guestID = in.required<QString>(SharedDownloadKey("guest_id"));
+    out.mediaKey = in.required<QString>(SharedDownloadKey("media_key"));
+    out.title = in.required<QString>(SharedDownloadKey("title"));
+    out.posterURL = in.optional<QString>(SharedDownloadKey("poster_url"));
+    out.magnet = in.required<QString>(SharedDownloadKey("magnet"));
+    out.source = in.optional<QString>(SharedDownloadKey("source"));
+    out.startsAt = in.required<BackendDate>(SharedDownloadKey("starts_at")).value;
+    out.state = in.required<QString>(SharedDownloadKey("state"));
+    out.hostProgress = in.optional<double>(SharedDownloadKey("host_progress"));
+    out.guestProgress = in.optional<double>(SharedDownloadKey("guest_progress"));
+    out.hostSeenAt = optionalDate(SharedDownloadKey("host_seen_at"));
+    out.guestSeenAt = optionalDate(SharedDownloadKey("guest_seen_at"));
+    out.hostLeft = in.optional<bool>(SharedDownloadKey("host_left"));
+    out.guestLeft = in.optional<bool>(SharedDownloadKey("guest_left"));
 }
 
 QJsonObject SharedDownloadPatch::toJson() const
@@ -68,8 +68,7 @@ QJsonObject SharedDownloadPatch::toJson() const
 QJsonObject SharedDownloadAvancement::toJson() const
 {
     return host ? QJsonObject { { u"host_progress"_s, progress }, { u"host_seen_at"_s, BackendDate::text(seenAt) } }
-                : QJsonObject { { u"guest_progress"_s, progress },
-                      { u"guest_seen_at"_s, BackendDate::text(seenAt) } };
+                : QJsonObject { { u"guest_progress"_s, progress }, { u"guest_seen_at"_s, BackendDate::text(seenAt) } };
 }
 
 SharedDownloadDepart SharedDownloadDepart::of(const SharedDownload& row, const QString& me)

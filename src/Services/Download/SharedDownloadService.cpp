@@ -24,7 +24,7 @@ Q_LOGGING_CATEGORY(lcSharedDownload, "com.vimbo.app.shared-download")
 
 namespace {
 
-const QString Table = u"vimbo_shared_downloads"_s;
+const QString SharedDownloadServiceTable = u"vimbo_shared_downloads"_s;
 const QString Accepted = u"accepted"_s;
 const QString Running = u"running"_s;
 const QString Pending = u"pending"_s;
@@ -39,7 +39,7 @@ std::optional<QString> hashOf(const SharedDownload& row)
     return MagnetLink::bittorrentHash(row.magnet);
 }
 
-QVariant optionalValue(const auto& value)
+QVariant sharedDownloadServiceOptionalValue(const auto& value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
 }
@@ -162,8 +162,8 @@ QCoro::Task<> SharedDownloadService::loop(quint64 generation)
         co_await turn;
         if (!self || m_generation != generation)
             co_return;
-        auto waiting = clock.sleep(m_isForeground ? SharedDownloadRule::ForegroundInterval
-                                                  : SharedDownloadRule::BackgroundInterval);
+        auto waiting = clock.sleep(
+            m_isForeground ? SharedDownloadRule::ForegroundInterval : SharedDownloadRule::BackgroundInterval);
         co_await waiting;
     }
 }
@@ -213,8 +213,8 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
         qCCritical(lcSharedDownload).noquote() << u"Rendez-vous : %1"_s.arg(access.error().description());
         co_return;
     }
-    auto reading = access->client->select<SharedDownload>(
-        Table, { { u"state"_s, u"in.("_s + SharedDownloadRule::liveStates().join(u',') + u")"_s } }, access->session);
+    auto reading = access->client->select<SharedDownload>(SharedDownloadServiceTable,
+        { { u"state"_s, u"in.("_s + SharedDownloadRule::liveStates().join(u',') + u")"_s } }, access->session);
     const Result<QList<SharedDownload>, AccountError> read = co_await reading;
     if (!self)
         co_return;
@@ -262,10 +262,10 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
         const QString counts = u"lu:%1/%2/%3"_s.arg(rows.size()).arg(m_launchable.size()).arg(invitationsRead.size());
         if (!m_announced.contains(counts)) {
             m_announced.insert(counts);
-            qCInfo(lcSharedDownload).noquote() << u"Rendez-vous lus : %1 — à lancer : %2, en attente : %3"_s.arg(
-                rows.size())
-                                                      .arg(m_launchable.size())
-                                                      .arg(invitationsRead.size());
+            qCInfo(lcSharedDownload).noquote()
+                << u"Rendez-vous lus : %1 — à lancer : %2, en attente : %3"_s.arg(rows.size())
+                       .arg(m_launchable.size())
+                       .arg(invitationsRead.size());
         }
     }
     announceAcceptances(me);
@@ -366,8 +366,8 @@ QCoro::Task<> SharedDownloadService::launchDue()
         if (m_announced.contains(key))
             continue;
         m_announced.insert(key);
-        qCInfo(lcSharedDownload).noquote() << u"Pas encore : %1 — départ %2, déjà lancé ici : %3"_s.arg(row.title,
-            row.startsAt.toString(Qt::ISODate), already ? u"1"_s : u"0"_s);
+        qCInfo(lcSharedDownload).noquote() << u"Pas encore : %1 — départ %2, déjà lancé ici : %3"_s.arg(
+            row.title, row.startsAt.toString(Qt::ISODate), already ? u"1"_s : u"0"_s);
     }
 }
 
@@ -429,8 +429,8 @@ QCoro::Task<> SharedDownloadService::launch(SharedDownload row)
         if (!self)
             co_return;
     }
-    qCInfo(lcSharedDownload).noquote() << (held ? u"Rendez-vous déjà présent : %1"_s : u"Rendez-vous lancé : %1"_s)
-                                              .arg(row.title);
+    qCInfo(lcSharedDownload).noquote()
+        << (held ? u"Rendez-vous déjà présent : %1"_s : u"Rendez-vous lancé : %1"_s).arg(row.title);
     if (added)
         notify(SharedDownloadRule::launched(row));
 }
@@ -468,7 +468,7 @@ QCoro::Task<> SharedDownloadService::pushProgress(QString id, bool host, double 
         co_return;
     }
     const SharedDownloadAvancement body { host, value, m_clock.now() };
-    auto writing = access->client->update(body, Table, rowAddress(id), access->session);
+    auto writing = access->client->update(body, SharedDownloadServiceTable, rowAddress(id), access->session);
     const Result<Done, AccountError> written = co_await writing;
     if (!written)
         qCInfo(lcSharedDownload).noquote() << u"Avancement non publié : %1"_s.arg(written.error().description());
@@ -499,15 +499,15 @@ QCoro::Task<bool> SharedDownloadService::invite(
     SharedDownload row;
     row.hostID = access->session.userID;
     row.guestID = person.profile.userID;
-    row.mediaKey = MediaKey::make(query.kind, std::nullopt, query.title,
-        query.year ? std::optional<qint64>(*query.year) : std::nullopt);
+    row.mediaKey = MediaKey::make(
+        query.kind, std::nullopt, query.title, query.year ? std::optional<qint64>(*query.year) : std::nullopt);
     row.title = title;
     row.posterURL = std::move(posterURL);
     row.magnet = *link;
     row.source = release.source;
     row.startsAt = at;
     row.state = Pending;
-    auto inserting = access->client->insert(QList { row }, Table, access->session);
+    auto inserting = access->client->insert(QList { row }, SharedDownloadServiceTable, access->session);
     const Result<Done, AccountError> inserted = co_await inserting;
     if (!self)
         co_return false;
@@ -540,7 +540,7 @@ QCoro::Task<bool> SharedDownloadService::writeState(
         co_return false;
     }
     auto writing = access->client->update(
-        SharedDownloadPatch { state, startingAt }, Table, rowAddress(*row.id), access->session);
+        SharedDownloadPatch { state, startingAt }, SharedDownloadServiceTable, rowAddress(*row.id), access->session);
     const Result<Done, AccountError> written = co_await writing;
     if (!self)
         co_return false;
@@ -661,7 +661,7 @@ QCoro::Task<bool> SharedDownloadService::writeDeparture(QString id, SharedDownlo
         setLastError(access.error().description());
         co_return false;
     }
-    auto writing = access->client->update(body, Table, rowAddress(id), access->session);
+    auto writing = access->client->update(body, SharedDownloadServiceTable, rowAddress(id), access->session);
     const Result<Done, AccountError> written = co_await writing;
     if (!self)
         co_return false;
@@ -851,9 +851,10 @@ QVariantList SharedDownloadService::items(const QList<SharedDownload>& rows) con
             { u"posterURL"_s, row.posterURL.value_or(QString()) }, { u"source"_s, row.source.value_or(QString()) },
             { u"startsAt"_s, row.startsAt }, { u"state"_s, row.state }, { u"isHost"_s, host },
             { u"friendHandle"_s, friendHandle(host ? row.guestID : row.hostID).value_or(QString()) },
-            { u"hostProgress"_s, optionalValue(row.hostProgress) },
-            { u"guestProgress"_s, optionalValue(row.guestProgress) },
-            { u"hostSeenAt"_s, optionalValue(row.hostSeenAt) }, { u"guestSeenAt"_s, optionalValue(row.guestSeenAt) },
+            { u"hostProgress"_s, sharedDownloadServiceOptionalValue(row.hostProgress) },
+            { u"guestProgress"_s, sharedDownloadServiceOptionalValue(row.guestProgress) },
+            { u"hostSeenAt"_s, sharedDownloadServiceOptionalValue(row.hostSeenAt) },
+            { u"guestSeenAt"_s, sharedDownloadServiceOptionalValue(row.guestSeenAt) },
             { u"hostLeft"_s, row.hostLeft.value_or(false) }, { u"guestLeft"_s, row.guestLeft.value_or(false) } });
     }
     return list;

@@ -46,7 +46,7 @@ std::optional<QHash<QString, SourceReputation::Record>> readRecords(const QStrin
     return records;
 }
 
-QByteArray encoded(const QHash<QString, SourceReputation::Record>& records)
+QByteArray sourceReputationEncoded(const QHash<QString, SourceReputation::Record>& records)
 {
     QJsonObject object;
     for (auto it = records.cbegin(); it != records.cend(); ++it) {
@@ -140,7 +140,7 @@ void SourceReputation::refresh()
     dropExpired(m_records);
     m_troubled = QSet<QString>(m_records.keyBegin(), m_records.keyEnd());
     // A failed write leaves the state in memory standing for the rest of the run.
-    (void)PrivateFile::write(m_filePath, encoded(m_records));
+    (void)PrivateFile::write(m_filePath, sourceReputationEncoded(m_records));
 }
 
 void SourceReputation::dropExpired(QHash<QString, Record>& records) const

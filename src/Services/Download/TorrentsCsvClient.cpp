@@ -9,7 +9,7 @@
 
 namespace {
 
-std::optional<ReleaseResult> releaseOf(const QJsonObject& torrent)
+std::optional<ReleaseResult> torrentsCsvClientReleaseOf(const QJsonObject& torrent)
 {
     using PublicSources::integer;
     const QJsonValue name = torrent.value(QLatin1String("name"));
@@ -33,7 +33,7 @@ std::optional<ReleaseResult> releaseOf(const QJsonObject& torrent)
     return release;
 }
 
-QList<ReleaseResult> releasesIn(const QByteArray& body)
+QList<ReleaseResult> torrentsCsvClientReleasesIn(const QByteArray& body)
 {
     const QJsonValue torrents = QJsonDocument::fromJson(body).object().value(QLatin1String("torrents"));
     const std::optional<QJsonArray> objects = PublicSources::objects(torrents);
@@ -59,14 +59,14 @@ std::optional<QUrl> TorrentsCsvClient::searchURL(const QString& query) const
 
 QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> TorrentsCsvClient::search(QString query) const
 {
-    return PublicSources::search(*m_network, searchURL(query), &releasesIn);
+    return PublicSources::search(*m_network, searchURL(query), &torrentsCsvClientReleasesIn);
 }
 
 QList<ReleaseResult> TorrentsCsvClient::releases(const QJsonArray& torrents)
 {
     QList<ReleaseResult> found;
     for (const QJsonValue& torrent : torrents) {
-        if (std::optional<ReleaseResult> release = releaseOf(torrent.toObject()))
+        if (std::optional<ReleaseResult> release = torrentsCsvClientReleaseOf(torrent.toObject()))
             found.append(std::move(*release));
     }
     return found;

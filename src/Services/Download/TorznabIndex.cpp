@@ -8,7 +8,7 @@
 
 namespace {
 
-const QByteArray UserAgent = QByteArrayLiteral("Vimbo");
+const QByteArray TorznabIndexUserAgent = QByteArrayLiteral("Vimbo");
 
 /// The number after the first `code="` of a Torznab error document; none without digits or
 /// when they do not read as a base-10 integer.
@@ -101,7 +101,7 @@ QCoro::Task<Result<QList<ReleaseResult>, TorznabError>> TorznabIndex::send(
     // their query.
     auto turn = throttle.wait(source.endpoint);
     co_await turn;
-    auto request = PlainGet::get(network, url, PlainGet::limits(Timeout), UserAgent);
+    auto request = PlainGet::get(network, url, PlainGet::limits(Timeout), TorznabIndexUserAgent);
     const Result<PlainGet::Answer, NetworkFailure> answer = co_await request;
     if (!answer)
         co_return TorznabError::network(answer.error());

@@ -39,7 +39,7 @@ int titleScore(const QString& foldedTitle, const QString& query)
     return score;
 }
 
-int score(const LibraryItem& item, const QString& foldedTitle, const QString& query)
+int titleScore(const LibraryItem& item, const QString& foldedTitle, const QString& query)
 {
     int points = titleScore(foldedTitle, query);
     if (item.userData.favorite)
@@ -161,8 +161,8 @@ bool passes(
     return passesWatched(item, watched);
 }
 
-Positions filtered(const QList<LibraryItem>& items, const Positions& positions, const std::optional<QString>& genre,
-    std::optional<int> decade, WatchedFilter watched)
+Positions filteredPositions(const QList<LibraryItem>& items, const Positions& positions,
+    const std::optional<QString>& genre, std::optional<int> decade, WatchedFilter watched)
 {
     Positions kept;
     for (qsizetype position : positions) {
@@ -237,7 +237,7 @@ Positions searched(const QList<LibraryItem>& items, const QString& query)
     for (qsizetype i = 0; i < items.size(); ++i) {
         HaystackCache::Texts texts = cache.texts(items[i]);
         if (containsAll(texts.haystack, tokens))
-            scored.append({ score(items[i], texts.foldedTitle, query), std::move(texts.plainSortTitle), i });
+            scored.append({ titleScore(items[i], texts.foldedTitle, query), std::move(texts.plainSortTitle), i });
     }
     std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
         if (a.score != b.score)
@@ -276,7 +276,7 @@ QList<LibraryItem> search(const QList<LibraryItem>& items, const QString& text)
 QList<LibraryItem> filter(const QList<LibraryItem>& items, const std::optional<QString>& genre,
     std::optional<int> decade, WatchedFilter watched)
 {
-    return pick(items, filtered(items, everyPosition(items), genre, decade, watched));
+    return pick(items, filteredPositions(items, everyPosition(items), genre, decade, watched));
 }
 
 QList<LibraryItem> sort(QList<LibraryItem> items, AppSettings::LibrarySort order)
@@ -300,7 +300,7 @@ bool placesAlike(const LibraryItem& before, const LibraryItem& after, const Libr
 QList<LibraryItem> apply(const QList<LibraryItem>& items, const LibraryQueryState& state)
 {
     const QString query = foldedQuery(state.searchText);
-    const Positions found = filtered(items, searched(items, query), state.genre, state.decade, state.watched);
+    const Positions found = filteredPositions(items, searched(items, query), state.genre, state.decade, state.watched);
     // A search keeps its relevance order.
     return pick(items, query.isEmpty() ? sorted(items, found, state.sort) : found);
 }

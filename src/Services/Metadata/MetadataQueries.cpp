@@ -28,7 +28,7 @@ private:
     QStringList m_texts;
 };
 
-QStringList wordsOf(const QString& text)
+QStringList metadataQueriesWordsOf(const QString& text)
 {
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
@@ -65,13 +65,13 @@ void addFromKey(QueryList& queries, const Media& media)
     const QString head = hasSpaced ? stem.section(spaced, 0, 0) : stem.section(QLatin1Char('-'), 0, 0);
     const QString title = media.kind == MediaKind::series ? FilenameParser::parseSeriesFolder(head).title
                                                           : FilenameParser::parse(head).title;
-    if (hasSpaced || wordsOf(title).size() > 2)
+    if (hasSpaced || metadataQueriesWordsOf(title).size() > 2)
         queries.add(title);
 }
 
 void addShortenedTitles(QueryList& queries, const QString& title)
 {
-    const QStringList words = wordsOf(title);
+    const QStringList words = metadataQueriesWordsOf(title);
     if (words.size() < 3)
         return;
     if (isWholeNumber(words.last()))

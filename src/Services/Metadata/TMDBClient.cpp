@@ -6,50 +6,50 @@
 
 namespace {
 
-using Query = TMDBClient::Query;
+using TMDBClientQuery = TMDBClient::Query;
 
-const QString RelayFunction = QStringLiteral("tmdb");
+const QString TMDBClientRelayFunction = QStringLiteral("tmdb");
 
-QString number(qint64 value)
+QString tMDBClientNumber(qint64 value)
 {
     return QString::number(value);
 }
 
-Query pageOnly(qint64 page)
+TMDBClientQuery pageOnly(qint64 page)
 {
-    return { { QStringLiteral("page"), number(page) } };
+    return { { QStringLiteral("page"), tMDBClientNumber(page) } };
 }
 
 /// The discover queries behind the popular, best-rated and per-genre lists.
-Query discoverQuery(qint64 page, const QString& sortBy, const QString& minimumVotes)
+TMDBClientQuery discoverQuery(qint64 page, const QString& sortBy, const QString& minimumVotes)
 {
     return {
-        { QStringLiteral("page"), number(page) },
+        { QStringLiteral("page"), tMDBClientNumber(page) },
         { QStringLiteral("sort_by"), sortBy },
         { QStringLiteral("include_adult"), QStringLiteral("false") },
         { QStringLiteral("vote_count.gte"), minimumVotes },
     };
 }
 
-Query popularQuery(qint64 page, const QString& minimumVotes)
+TMDBClientQuery popularQuery(qint64 page, const QString& minimumVotes)
 {
     return discoverQuery(page, QStringLiteral("popularity.desc"), minimumVotes);
 }
 
-Query topRatedQuery(qint64 page, const QString& minimumVotes)
+TMDBClientQuery topRatedQuery(qint64 page, const QString& minimumVotes)
 {
     return discoverQuery(page, QStringLiteral("vote_average.desc"), minimumVotes);
 }
 
-Query inGenreQuery(qint64 genreID, qint64 page, const QString& minimumVotes)
+TMDBClientQuery inGenreQuery(qint64 genreID, qint64 page, const QString& minimumVotes)
 {
-    Query query = popularQuery(page, minimumVotes);
-    query.insert(QStringLiteral("with_genres"), number(genreID));
+    TMDBClientQuery query = popularQuery(page, minimumVotes);
+    query.insert(QStringLiteral("with_genres"), tMDBClientNumber(genreID));
     return query;
 }
 
 /// Details with their appended parts, videos in French, English or no language.
-Query detailQuery(const QString& appended)
+TMDBClientQuery detailQuery(const QString& appended)
 {
     return {
         { QStringLiteral("append_to_response"), appended },
@@ -57,7 +57,7 @@ Query detailQuery(const QString& appended)
     };
 }
 
-const Query EnglishOnly { { QStringLiteral("language"), QStringLiteral("en-US") } };
+const TMDBClientQuery EnglishOnly { { QStringLiteral("language"), QStringLiteral("en-US") } };
 
 } // namespace
 
@@ -88,14 +88,15 @@ bool TMDBClient::isDirect() const
     return !apiKey.trimmed().isEmpty() && !relaySwitch->isOn();
 }
 
-Result<TMDBClient::Request, HTTPError> TMDBClient::request(const QString& path, const Query& items) const
+Result<TMDBClient::Request, HTTPError> TMDBClient::request(const QString& path, const TMDBClientQuery& items) const
 {
     return isDirect() ? directRequest(path, items) : relayRequest(path, items);
 }
 
-Result<TMDBClient::Request, HTTPError> TMDBClient::directRequest(const QString& path, const Query& items) const
+Result<TMDBClient::Request, HTTPError> TMDBClient::directRequest(
+    const QString& path, const TMDBClientQuery& items) const
 {
-    Query query { { QStringLiteral("language"), language }, { QStringLiteral("api_key"), apiKey } };
+    TMDBClientQuery query { { QStringLiteral("language"), language }, { QStringLiteral("api_key"), apiKey } };
     query.insert(items);
     const std::optional<QUrl> url = URL::build(apiBase, path, query);
     if (!url)
@@ -103,13 +104,13 @@ Result<TMDBClient::Request, HTTPError> TMDBClient::directRequest(const QString& 
     return Request { *url, {} };
 }
 
-Result<TMDBClient::Request, HTTPError> TMDBClient::relayRequest(const QString& path, const Query& items) const
+Result<TMDBClient::Request, HTTPError> TMDBClient::relayRequest(const QString& path, const TMDBClientQuery& items) const
 {
-    const std::optional<QString> base = relay.functionBase(RelayFunction);
+    const std::optional<QString> base = relay.functionBase(TMDBClientRelayFunction);
     if (!base)
         return HTTPError::simple(HTTPError::Kind::noServer);
     // The user's key never goes to the relay: the relay holds a key of its own.
-    Query query { { QStringLiteral("language"), language } };
+    TMDBClientQuery query { { QStringLiteral("language"), language } };
     query.insert(items);
     const std::optional<QUrl> url = URL::build(*base, path, query);
     if (!url)
@@ -119,48 +120,49 @@ Result<TMDBClient::Request, HTTPError> TMDBClient::relayRequest(const QString& p
 
 QCoro::Task<Result<TMDBMovieDetail, HTTPError>> TMDBClient::movie(qint64 id) const
 {
-    const QString path = QStringLiteral("/3/movie/") + number(id);
+    const QString path = QStringLiteral("/3/movie/") + tMDBClientNumber(id);
     return TMDBFetch::record<TMDBMovieDetail>(
         *this, path, detailQuery(QStringLiteral("credits,videos,release_dates,external_ids")));
 }
 
 QCoro::Task<Result<TMDBTVDetail, HTTPError>> TMDBClient::series(qint64 id) const
 {
-    const QString path = QStringLiteral("/3/tv/") + number(id);
+    const QString path = QStringLiteral("/3/tv/") + tMDBClientNumber(id);
     return TMDBFetch::record<TMDBTVDetail>(
         *this, path, detailQuery(QStringLiteral("credits,videos,external_ids,content_ratings")));
 }
 
 QCoro::Task<Result<TMDBSeasonDetail, HTTPError>> TMDBClient::season(qint64 seriesID, qint64 season) const
 {
-    const QString path = QStringLiteral("/3/tv/") + number(seriesID) + QStringLiteral("/season/") + number(season);
+    const QString path
+        = QStringLiteral("/3/tv/") + tMDBClientNumber(seriesID) + QStringLiteral("/season/") + tMDBClientNumber(season);
     return TMDBFetch::record<TMDBSeasonDetail>(*this, path, {});
 }
 
 QCoro::Task<Result<QList<TMDBMovieSummary>, HTTPError>> TMDBClient::searchMovies(
     const QString& query, std::optional<qint64> year, qint64 page) const
 {
-    Query items {
+    TMDBClientQuery items {
         { QStringLiteral("query"), query },
         { QStringLiteral("include_adult"), QStringLiteral("false") },
-        { QStringLiteral("page"), number(page) },
+        { QStringLiteral("page"), tMDBClientNumber(page) },
         { QStringLiteral("region"), region },
     };
     if (year)
-        items.insert(QStringLiteral("year"), number(*year));
+        items.insert(QStringLiteral("year"), tMDBClientNumber(*year));
     return TMDBFetch::results<TMDBMovieSummary>(*this, QStringLiteral("/3/search/movie"), items);
 }
 
 QCoro::Task<Result<QList<TMDBTVSummary>, HTTPError>> TMDBClient::searchSeries(
     const QString& query, std::optional<qint64> year, qint64 page) const
 {
-    Query items {
+    TMDBClientQuery items {
         { QStringLiteral("query"), query },
         { QStringLiteral("include_adult"), QStringLiteral("false") },
-        { QStringLiteral("page"), number(page) },
+        { QStringLiteral("page"), tMDBClientNumber(page) },
     };
     if (year)
-        items.insert(QStringLiteral("first_air_date_year"), number(*year));
+        items.insert(QStringLiteral("first_air_date_year"), tMDBClientNumber(*year));
     return TMDBFetch::results<TMDBTVSummary>(*this, QStringLiteral("/3/search/tv"), items);
 }
 
@@ -213,35 +215,35 @@ QCoro::Task<Result<QList<TMDBTVSummary>, HTTPError>> TMDBClient::seriesInGenre(q
 QCoro::Task<Result<QList<TMDBMovieSummary>, HTTPError>> TMDBClient::recommendationsForMovie(
     qint64 movieID, qint64 page) const
 {
-    const QString path = QStringLiteral("/3/movie/") + number(movieID) + QStringLiteral("/recommendations");
+    const QString path = QStringLiteral("/3/movie/") + tMDBClientNumber(movieID) + QStringLiteral("/recommendations");
     return TMDBFetch::results<TMDBMovieSummary>(*this, path, pageOnly(page));
 }
 
 QCoro::Task<Result<QList<TMDBTVSummary>, HTTPError>> TMDBClient::recommendationsForSeries(
     qint64 seriesID, qint64 page) const
 {
-    const QString path = QStringLiteral("/3/tv/") + number(seriesID) + QStringLiteral("/recommendations");
+    const QString path = QStringLiteral("/3/tv/") + tMDBClientNumber(seriesID) + QStringLiteral("/recommendations");
     return TMDBFetch::results<TMDBTVSummary>(*this, path, pageOnly(page));
 }
 
 QCoro::Task<Result<QList<TMDBMovieSummary>, HTTPError>> TMDBClient::similarToMovie(qint64 movieID) const
 {
-    const QString path = QStringLiteral("/3/movie/") + number(movieID) + QStringLiteral("/similar");
+    const QString path = QStringLiteral("/3/movie/") + tMDBClientNumber(movieID) + QStringLiteral("/similar");
     return TMDBFetch::results<TMDBMovieSummary>(*this, path, {});
 }
 
 QCoro::Task<Result<QList<TMDBTVSummary>, HTTPError>> TMDBClient::similarToSeries(qint64 seriesID) const
 {
-    const QString path = QStringLiteral("/3/tv/") + number(seriesID) + QStringLiteral("/similar");
+    const QString path = QStringLiteral("/3/tv/") + tMDBClientNumber(seriesID) + QStringLiteral("/similar");
     return TMDBFetch::results<TMDBTVSummary>(*this, path, {});
 }
 
 QCoro::Task<Result<std::optional<QString>, HTTPError>> TMDBClient::movieOverviewFallback(qint64 id) const
 {
-    return TMDBFetch::overview<TMDBMovieDetail>(*this, QStringLiteral("/3/movie/") + number(id), EnglishOnly);
+    return TMDBFetch::overview<TMDBMovieDetail>(*this, QStringLiteral("/3/movie/") + tMDBClientNumber(id), EnglishOnly);
 }
 
 QCoro::Task<Result<std::optional<QString>, HTTPError>> TMDBClient::seriesOverviewFallback(qint64 id) const
 {
-    return TMDBFetch::overview<TMDBTVDetail>(*this, QStringLiteral("/3/tv/") + number(id), EnglishOnly);
+    return TMDBFetch::overview<TMDBTVDetail>(*this, QStringLiteral("/3/tv/") + tMDBClientNumber(id), EnglishOnly);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Query = TMDBClient::Query;
+using TMDBClientPeopleQuery = TMDBClient::Query;
 
 const TMDBClient::ImageSize PortraitSize = QStringLiteral("w500");
 const TMDBClient::ImageSize PosterSize = QStringLiteral("w500");
@@ -26,12 +26,12 @@ std::optional<QString> imageText(const TMDBClient& client, const std::optional<Q
     return url ? std::optional<QString>(url->toString(QUrl::FullyEncoded)) : std::nullopt;
 }
 
-std::optional<QString> trimmedText(const std::optional<QString>& text)
+std::optional<QString> tMDBClientPeopleTrimmedText(const std::optional<QString>& text)
 {
     return text ? Text::nilIfEmpty(*text) : std::nullopt;
 }
 
-QString firstPresent(const std::optional<QString>& first, const std::optional<QString>& second)
+QString tMDBClientPeopleFirstPresent(const std::optional<QString>& first, const std::optional<QString>& second)
 {
     return first.value_or(second.value_or(QString()));
 }
@@ -44,10 +44,10 @@ MetadataCandidate candidate(const TMDBClient& client, const Summary& item, const
 {
     return MetadataCandidate {
         .id = item.id,
-        .title = firstPresent(title, originalTitle),
-        .originalTitle = firstPresent(originalTitle, title),
+        .title = tMDBClientPeopleFirstPresent(title, originalTitle),
+        .originalTitle = tMDBClientPeopleFirstPresent(originalTitle, title),
         .year = TMDBFields::year(date),
-        .overview = trimmedText(item.overview),
+        .overview = tMDBClientPeopleTrimmedText(item.overview),
         .posterURL = imageText(client, item.posterPath, PosterSize),
         .rating = item.voteAverage,
     };
@@ -64,7 +64,8 @@ MetadataCandidate candidate(const TMDBClient& client, const TMDBTVSummary& item)
 }
 
 template <typename Summary>
-QCoro::Task<Result<QList<MetadataCandidate>, HTTPError>> decodeCandidates(TMDBClient client, QString path, Query items)
+QCoro::Task<Result<QList<MetadataCandidate>, HTTPError>> decodeCandidates(
+    TMDBClient client, QString path, TMDBClientPeopleQuery items)
 {
     Result<QList<Summary>, HTTPError> results = co_await TMDBFetch::results<Summary>(client, path, items);
     if (!results)
@@ -110,7 +111,7 @@ PersonRole personRole(
         .tmdbID = credit.id,
         .kind = kind,
         .title = title,
-        .character = trimmedText(credit.character),
+        .character = tMDBClientPeopleTrimmedText(credit.character),
         .year = TMDBFields::year(credit.releaseDate ? credit.releaseDate : credit.firstAirDate),
         .posterURL = imageText(client, credit.posterPath, PosterSize),
         .popularity = credit.popularity.value_or(0),
@@ -125,7 +126,7 @@ QList<PersonRole> personRoles(const TMDBClient& client, const QList<TMDBFilmogra
     QSet<QString> seen;
     for (const TMDBFilmography::Credit& credit : credits) {
         const MediaKind kind = credit.mediaType == QStringLiteral("tv") ? MediaKind::series : MediaKind::movie;
-        const QString title = firstPresent(credit.title, credit.name);
+        const QString title = tMDBClientPeopleFirstPresent(credit.title, credit.name);
         if (title.isEmpty())
             continue;
         const QString key = rawValue(kind) + QLatin1Char(':') + QString::number(credit.id);
@@ -137,7 +138,7 @@ QList<PersonRole> personRoles(const TMDBClient& client, const QList<TMDBFilmogra
     return roles;
 }
 
-QCoro::Task<Result<QList<PersonHit>, HTTPError>> fetchPeople(TMDBClient client, Query items)
+QCoro::Task<Result<QList<PersonHit>, HTTPError>> fetchPeople(TMDBClient client, TMDBClientPeopleQuery items)
 {
     Result<TMDBSearchPeople::Response, HTTPError> response
         = co_await TMDBFetch::record<TMDBSearchPeople::Response>(client, QStringLiteral("/3/search/person"), items);
@@ -158,7 +159,7 @@ QCoro::Task<Result<TMDBClient::Filmography, HTTPError>> fetchFilmography(TMDBCli
         co_return credits.error();
     co_return TMDBClient::Filmography {
         .name = detail->name.value_or(QString()),
-        .biography = trimmedText(detail->biography),
+        .biography = tMDBClientPeopleTrimmedText(detail->biography),
         .photo = imageText(client, detail->profilePath, PortraitSize),
         .roles = personRoles(client, credits->cast.value_or(QList<TMDBFilmography::Credit>())),
     };
@@ -206,7 +207,7 @@ QCoro::Task<Result<QList<MetadataCandidate>, HTTPError>> TMDBClient::discover(
     if (genreIDs.isEmpty())
         return MetadataRequests::answered<QList<MetadataCandidate>>(QList<MetadataCandidate>());
     const bool isSeries = kind == MediaKind::series;
-    const Query items {
+    const TMDBClientPeopleQuery items {
         { QStringLiteral("page"), QString::number(page) },
         { QStringLiteral("with_genres"), joinedGenres(genreIDs) },
         { QStringLiteral("sort_by"), QStringLiteral("popularity.desc") },

@@ -10,7 +10,7 @@ namespace {
 
 constexpr qint64 UnknownOrder = 999;
 
-std::optional<qint64> wholeNumber(QStringView text)
+std::optional<qint64> tMDBFieldsWholeNumber(QStringView text)
 {
     const qsizetype digitsFrom = (text.startsWith(u'+') || text.startsWith(u'-')) ? 1 : 0;
     if (text.size() == digitsFrom)
@@ -27,7 +27,7 @@ bool sameText(const std::optional<QString>& text, QLatin1StringView expected)
     return text.value_or(QString()).toLower() == expected;
 }
 
-int score(const TMDBVideo& video)
+int tMDBFieldsScore(const TMDBVideo& video)
 {
     int total = sameText(video.site, "youtube"_L1) ? 8 : 0;
     if (sameText(video.type, "trailer"_L1))
@@ -80,7 +80,7 @@ std::optional<qint64> year(const std::optional<QString>& date)
 {
     if (!date || date->size() < 4)
         return std::nullopt;
-    return wholeNumber(QStringView(*date).left(4));
+    return tMDBFieldsWholeNumber(QStringView(*date).left(4));
 }
 
 QStringList directors(const std::optional<TMDBCredits>& credits)
@@ -113,7 +113,7 @@ std::optional<QString> trailerURL(const std::optional<TMDBVideos>& videos, const
         return std::nullopt;
     const TMDBVideo* best = nullptr;
     for (const TMDBVideo& video : *videos->results) {
-        if (video.key && !video.key->isEmpty() && (!best || score(video) > score(*best)))
+        if (video.key && !video.key->isEmpty() && (!best || tMDBFieldsScore(video) > tMDBFieldsScore(*best)))
             best = &video;
     }
     if (!best)

@@ -16,12 +16,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct DeleteLater
+struct HTTPClientDeleteLater
 {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-const QByteArray UserAgent = QByteArrayLiteral("Vimbo/1.0 (Linux)");
+const QByteArray HTTPClientUserAgent = QByteArrayLiteral("Vimbo/1.0 (Linux)");
 constexpr auto DefaultRetryAfter = std::chrono::duration<double>(2.0);
 constexpr auto MaximumRetryWait = std::chrono::duration<double>(10.0);
 
@@ -200,7 +200,7 @@ ReplyLimits HTTPClient::limits(std::chrono::milliseconds idle, qint64 maxBytes) 
 
 QCoro::Task<HTTPClient::Exchange> HTTPClient::send(QNetworkRequest request, ReplyLimits limits)
 {
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network.get(request));
+    std::unique_ptr<QNetworkReply, HTTPClientDeleteLater> reply(m_network.get(request));
     auto* guard = new ReplyGuard(reply.get(), limits);
     co_await reply.get();
     Exchange exchange;
@@ -230,7 +230,7 @@ QNetworkRequest HTTPClient::makeRequest(const QUrl& url, const Headers& headers,
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         request.setRawHeader(it.key(), it.value());
     // Our own identification replaces whatever the caller gave under these names.
-    request.setRawHeader("User-Agent", UserAgent);
+    request.setRawHeader("User-Agent", HTTPClientUserAgent);
     if (acceptJson)
         request.setRawHeader("Accept", "application/json");
     return request;

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct DeleteLater
+struct PlainGetDeleteLater
 {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
@@ -22,7 +22,7 @@ QNetworkRequest requestFor(const QUrl& url, const PlainGet::Headers& headers)
 
 QCoro::Task<Result<PlainGet::Answer, NetworkFailure>> answerOf(QNetworkReply* sent, ReplyLimits limits)
 {
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(sent);
+    std::unique_ptr<QNetworkReply, PlainGetDeleteLater> reply(sent);
     auto* guard = new ReplyGuard(reply.get(), limits);
     co_await reply.get();
     QByteArray body = guard->takeBody();

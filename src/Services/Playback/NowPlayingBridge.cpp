@@ -15,7 +15,7 @@
 namespace {
 
 constexpr double TrackSkipSeconds = 30;
-constexpr double MicrosecondsPerSecond = 1e6;
+constexpr double NowPlayingBridgeMicrosecondsPerSecond = 1e6;
 
 const QString NoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
 const QString TrackPrefix = QStringLiteral("/org/mpris/MediaPlayer2/vimbo/track/");
@@ -190,7 +190,8 @@ QVariantMap NowPlayingBridge::metadata() const
         { QStringLiteral("xesam:title"), m_info->title },
     };
     if (m_info->duration > 0)
-        entries.insert(QStringLiteral("mpris:length"), qlonglong(m_info->duration * MicrosecondsPerSecond));
+        entries.insert(
+            QStringLiteral("mpris:length"), qlonglong(m_info->duration * NowPlayingBridgeMicrosecondsPerSecond));
     if (m_info->artworkPath)
         entries.insert(QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(*m_info->artworkPath).toString());
     return entries;

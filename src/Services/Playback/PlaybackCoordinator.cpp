@@ -19,7 +19,7 @@ namespace {
 constexpr int OfferCountdownSeconds = 10;
 constexpr int ArtworkPixels = 600;
 constexpr int LargerArtworkPixels = 900;
-constexpr double SecondsPerMinute = 60;
+constexpr double PlaybackCoordinatorSecondsPerMinute = 60;
 
 const QString NoPlayer = QStringLiteral("Le lecteur n'est pas disponible.");
 const QString NoSubtitleFound = QStringLiteral("Aucun sous-titre trouvé pour ce film.");
@@ -90,7 +90,7 @@ NowPlaying PlaybackCoordinator::recordOf(
 {
     double duration = saved.duration;
     if (duration <= 0)
-        duration = double(file.runtime.value_or(item.media.runtime.value_or(0))) * SecondsPerMinute;
+        duration = double(file.runtime.value_or(item.media.runtime.value_or(0))) * PlaybackCoordinatorSecondsPerMinute;
     return NowPlaying { .mediaID = item.media.id,
         .fileID = file.id,
         .title = item.media.title,

@@ -11,7 +11,7 @@ namespace ByteRange {
 
 namespace {
 
-QStringView trimmedOfBlanks(QStringView text)
+QStringView byteRangeTrimmedOfBlanks(QStringView text)
 {
     while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
         text = text.sliced(1);
@@ -39,7 +39,7 @@ std::optional<Result> resolve(const std::optional<QString>& header, qint64 size)
 {
     if (!header || size < 1)
         return std::nullopt;
-    const QStringView value = trimmedOfBlanks(*header);
+    const QStringView value = byteRangeTrimmedOfBlanks(*header);
     if (!value.startsWith(u"bytes="_s, Qt::CaseInsensitive))
         return std::nullopt;
     const QList<QStringView> ranges = value.sliced(6).split(u',', Qt::SkipEmptyParts);
@@ -48,8 +48,8 @@ std::optional<Result> resolve(const std::optional<QString>& header, qint64 size)
     const QList<QStringView> bounds = ranges.first().split(u'-');
     if (bounds.size() != 2)
         return std::nullopt;
-    const QStringView first = trimmedOfBlanks(bounds[0]);
-    const QStringView last = trimmedOfBlanks(bounds[1]);
+    const QStringView first = byteRangeTrimmedOfBlanks(bounds[0]);
+    const QStringView last = byteRangeTrimmedOfBlanks(bounds[1]);
     if (first.isEmpty())
         return suffix(last, size);
     const std::optional<qint64> start = decimalInteger(first);

@@ -50,7 +50,7 @@ QString percentDecoded(const QString& text)
     return strictUtf8(bytes).value_or(text);
 }
 
-QString trimmedOfBlanks(QStringView text)
+QString hTTPRequestTrimmedOfBlanks(QStringView text)
 {
     qsizetype from = 0;
     qsizetype to = text.size();
@@ -107,8 +107,8 @@ std::optional<HTTPRequest::Parsed> HTTPRequest::parse(QByteArrayView received)
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0)
             continue;
-        parsed.request.headers.insert(
-            trimmedOfBlanks(QStringView(line).first(colon)).toLower(), trimmedOfBlanks(QStringView(line).sliced(colon + 1)));
+        parsed.request.headers.insert(hTTPRequestTrimmedOfBlanks(QStringView(line).first(colon)).toLower(),
+            hTTPRequestTrimmedOfBlanks(QStringView(line).sliced(colon + 1)));
     }
     return parsed;
 }
@@ -154,7 +154,7 @@ std::optional<QString> HTTPRequest::bearerToken() const
         return std::nullopt;
     if (value->first(space).toLower() != u"bearer"_s)
         return std::nullopt;
-    const QString token = trimmedOfBlanks(QStringView(*value).sliced(space + 1));
+    const QString token = hTTPRequestTrimmedOfBlanks(QStringView(*value).sliced(space + 1));
     if (token.isEmpty())
         return std::nullopt;
     return token;

@@ -22,13 +22,13 @@ namespace {
 const QString RequestUnreadable = u"Requête illisible"_s;
 const QByteArray Acknowledged = R"({"ok":true})";
 const QByteArray Refused = R"({"ok":false})";
-constexpr qint64 FirstPage = 1;
+constexpr qint64 LibraryServerRoutingFirstPage = 1;
 
 /// A POST body's members, read by exact name and JSON type; a wrong type counts as absent.
-class Body
+class LibraryServerRoutingBody
 {
 public:
-    explicit Body(const QByteArray& bytes)
+    explicit LibraryServerRoutingBody(const QByteArray& bytes)
     {
         const QJsonDocument document = QJsonDocument::fromJson(bytes);
         m_readable = document.isObject();
@@ -72,8 +72,8 @@ bool serieParameter(const HTTPRequest& request)
 
 qint64 pageParameter(const HTTPRequest& request)
 {
-    const qint64 page = decimalInteger(request.query.value(u"page"_s, u"1"_s)).value_or(FirstPage);
-    return std::max(page, FirstPage);
+    const qint64 page = decimalInteger(request.query.value(u"page"_s, u"1"_s)).value_or(LibraryServerRoutingFirstPage);
+    return std::max(page, LibraryServerRoutingFirstPage);
 }
 
 QByteArray pingDocument(const QString& version)
@@ -171,8 +171,8 @@ void LibraryServer::serveGet(const Call& call)
         (void)answerLater(call, handlers.suggestions(pageParameter(call.request)));
     } else if (base == u"/api/decouvrir"_s) {
         (void)answerLater(call,
-            handlers.decouvrir(serieParameter(call.request),
-                call.request.query.value(u"ordre"_s, u"populaire"_s), pageParameter(call.request)));
+            handlers.decouvrir(serieParameter(call.request), call.request.query.value(u"ordre"_s, u"populaire"_s),
+                pageParameter(call.request)));
     } else if (base == u"/api/tv"_s) {
         answer(call, HTTPResponse::json(handlers.grandEcran()));
     } else if (base == u"/api/lecture"_s) {
@@ -188,7 +188,7 @@ void LibraryServer::servePost(const Call& call)
 {
     const QString base = cheminDeBase(call.request.path);
     const Sources& handlers = call.sources;
-    const Body body(call.body);
+    const LibraryServerRoutingBody body(call.body);
     const auto unreadable = [&] { answer(call, HTTPResponse::text(RequestUnreadable, 400)); };
     if (base == u"/api/tv"_s) {
         const std::optional<QString> action = body.text("action");
@@ -230,7 +230,7 @@ void LibraryServer::servePost(const Call& call)
 
 void LibraryServer::serveDownload(const Call& call)
 {
-    const Body body(call.body);
+    const LibraryServerRoutingBody body(call.body);
     if (!body.readable()) {
         answer(call, HTTPResponse::text(RequestUnreadable, 400));
     } else if (const std::optional<QString> text = body.text("chercher")) {

@@ -1,9 +1,9 @@
 #include "Services/Subtitles/MediaProbe.h"
 
 #include "Platform/LogCategories.h"
+#include "Platform/OneShot.h"
 #include "Platform/VlcMediaParse.h"
 #include "Services/Library/SignatureVideo.h"
-#include "Platform/OneShot.h"
 
 #include <QCoroSignal>
 #include <QFileInfo>
@@ -13,7 +13,7 @@
 namespace {
 
 /// Parses and waits for libVLC's end of parse or the time-out.
-QCoro::Task<> parsed(VlcMediaParse& parse, std::chrono::milliseconds timeout)
+QCoro::Task<> mediaProbeParsed(VlcMediaParse& parse, std::chrono::milliseconds timeout)
 {
     OneShot wait; // libVLC's end of parse or the time-out, whichever comes first
     QTimer deadline;
@@ -47,7 +47,7 @@ QCoro::Task<std::optional<MediaProbe::Tracks>> MediaProbe::tracks(QString path, 
         co_return std::nullopt;
     m_attentes.insert(path);
     QPointer self(this);
-    auto waiting = parsed(*parse, timeout);
+    auto waiting = mediaProbeParsed(*parse, timeout);
     co_await waiting;
     if (self)
         self->m_attentes.remove(path);

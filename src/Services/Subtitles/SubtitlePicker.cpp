@@ -14,12 +14,12 @@ struct Rule
     const char* value;
 };
 
-bool containsAny(const QString& text, const QStringList& needles)
+bool subtitlePickerContainsAny(const QString& text, const QStringList& needles)
 {
     return std::any_of(needles.begin(), needles.end(), [&text](const QString& n) { return text.contains(n); });
 }
 
-int resolutionOf(const QString& lower)
+int subtitlePickerResolutionOf(const QString& lower)
 {
     static const std::pair<QStringList, int> rules[] = {
         { { "2160p", "uhd", "4k" }, 2160 },
@@ -28,7 +28,7 @@ int resolutionOf(const QString& lower)
         { { "480p" }, 480 },
     };
     for (const auto& [needles, value] : rules) {
-        if (containsAny(lower, needles))
+        if (subtitlePickerContainsAny(lower, needles))
             return value;
     }
     return 0;
@@ -43,7 +43,7 @@ std::optional<QString> sourceOf(const QString& lower)
         { { "dvdrip", "dvdscr" }, "dvd" },
     };
     for (const Rule& rule : rules) {
-        if (containsAny(lower, rule.needles))
+        if (subtitlePickerContainsAny(lower, rule.needles))
             return QString::fromLatin1(rule.value);
     }
     return std::nullopt;
@@ -81,7 +81,7 @@ qint64 ratingTerm(double rating)
 ReleaseFingerprint::ReleaseFingerprint(const QString& name)
 {
     const QString lower = name.toLower();
-    resolution = resolutionOf(lower);
+    resolution = subtitlePickerResolutionOf(lower);
     source = sourceOf(lower);
     group = groupOf(lower);
 }

@@ -19,15 +19,15 @@
 
 namespace {
 
-using Query = OpenSubtitlesClient::Query;
+using SubtitleServiceQuery = OpenSubtitlesClient::Query;
 
 /// The title search of a file: the IMDb id when known, else the title, with the year of a film.
-Query metadataQuery(const Media& media, const VideoFile& file, const QString& langue)
+SubtitleServiceQuery metadataQuery(const Media& media, const VideoFile& file, const QString& langue)
 {
     QString title = Text::nilIfEmpty(media.originalTitle.value_or(QString())).value_or(media.title);
     if (!media.imdbID && media.kind == MediaKind::movie && media.year)
         title += QStringLiteral(" %1").arg(*media.year);
-    return Query {
+    return SubtitleServiceQuery {
         .language = langue, .imdbID = media.imdbID, .title = title, .season = file.season, .episode = file.episode
     };
 }
@@ -56,7 +56,8 @@ QCoro::Task<QList<SubtitleCandidate>> rechercher(
         = Background::run([path = file.path] { return MovieHash::compute(path); });
     const auto fingerprint = co_await hashing;
     if (fingerprint) {
-        auto byHash = client.search(Query { .language = langue, .hash = fingerprint->hash, .size = fingerprint->size });
+        auto byHash = client.search(
+            SubtitleServiceQuery { .language = langue, .hash = fingerprint->hash, .size = fingerprint->size });
         found += co_await byHash;
     }
     auto byTitle = client.search(metadataQuery(item.media, file, langue));

@@ -32,7 +32,7 @@ int rankOf(const SweepPair& pair)
 }
 
 /// The places (item, file) of the files that still exist on disk, in the items' order. Reads the disk.
-QList<std::pair<qsizetype, qsizetype>> existingFiles(const QList<LibraryItem>& items)
+QList<std::pair<qsizetype, qsizetype>> subtitleServiceSweepExistingFiles(const QList<LibraryItem>& items)
 {
     QList<std::pair<qsizetype, qsizetype>> places;
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -114,7 +114,7 @@ QCoro::Task<> SubtitleService::runPass(
     m_pass = run;
     const QList<LibraryItem> library = std::move(items);
     QFuture<QList<std::pair<qsizetype, qsizetype>>> listing
-        = Background::run([library] { return existingFiles(library); });
+        = Background::run([library] { return subtitleServiceSweepExistingFiles(library); });
     const QList<std::pair<qsizetype, qsizetype>> places = co_await listing;
     if (self && !run->isCancelled()) {
         // The pairs point into `library`, which this frame keeps unchanged until the walk is over.

@@ -67,7 +67,7 @@ std::u32string titleKey(const LibraryItem& item)
     return Text::composed(item.media.title).toStdU32String();
 }
 
-QList<LibraryItem> byTitle(const QList<LibraryItem>& items)
+QList<LibraryItem> tVRailByTitle(const QList<LibraryItem>& items)
 {
     return sortedBy(items, titleKey, std::less<> {});
 }
@@ -79,7 +79,8 @@ QList<LibraryItem> firsts(QList<LibraryItem> items, qsizetype cap)
     return items;
 }
 
-void append(QList<TVRail>& rails, const char* id, const QString& title, QList<LibraryItem> items, qsizetype minimum = 1)
+void tVRailAppend(
+    QList<TVRail>& rails, const char* id, const QString& title, QList<LibraryItem> items, qsizetype minimum = 1)
 {
     if (items.size() >= minimum)
         rails.append({ QString::fromUtf8(id), title, std::move(items) });
@@ -124,22 +125,22 @@ QList<TVRail> TVRail::build(const QList<LibraryItem>& from, const QDateTime& now
 {
     const quint64 seed = daySeed(now);
     QList<TVRail> rails;
-    append(rails, "resume", QStringLiteral("Reprendre"),
+    tVRailAppend(rails, "resume", QStringLiteral("Reprendre"),
         firsts(sortedBy(kept(from, [](const LibraryItem& item) { return item.resumeProgress().has_value(); }),
                    lastPlayed, std::greater<> {}),
             ResumeCap));
-    append(rails, "recent", QStringLiteral("Récemment ajoutés"),
+    tVRailAppend(rails, "recent", QStringLiteral("Récemment ajoutés"),
         firsts(sortedBy(
                    from, [](const LibraryItem& item) { return instant(item.media.addedAt); }, std::greater<> {}),
             RecentCap));
-    append(rails, "list", QStringLiteral("Mes coups de cœur"),
+    tVRailAppend(rails, "list", QStringLiteral("Mes coups de cœur"),
         kept(from, [](const LibraryItem& item) { return item.userData.favorite; }));
-    append(rails, "movies", QStringLiteral("Films"),
-        byTitle(kept(from, [](const LibraryItem& item) { return item.media.kind == MediaKind::movie; })));
-    append(rails, "series", QStringLiteral("Séries"),
-        byTitle(kept(from, [](const LibraryItem& item) { return item.media.kind == MediaKind::series; })));
-    append(rails, "new", QStringLiteral("Jamais regardés"), firsts(shuffled(kept(from, neverWatched), seed), NewCap),
-        NewMinimum);
+    tVRailAppend(rails, "movies", QStringLiteral("Films"),
+        tVRailByTitle(kept(from, [](const LibraryItem& item) { return item.media.kind == MediaKind::movie; })));
+    tVRailAppend(rails, "series", QStringLiteral("Séries"),
+        tVRailByTitle(kept(from, [](const LibraryItem& item) { return item.media.kind == MediaKind::series; })));
+    tVRailAppend(rails, "new", QStringLiteral("Jamais regardés"),
+        firsts(shuffled(kept(from, neverWatched), seed), NewCap), NewMinimum);
     rails.append(genreRails(from, seed));
     return rails;
 }

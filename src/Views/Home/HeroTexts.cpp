@@ -8,7 +8,7 @@ namespace HeroTexts {
 
 namespace {
 
-QString counted(qsizetype count, const QString& word)
+QString heroTextsCounted(qsizetype count, const QString& word)
 {
     return QString::number(count) + QLatin1Char(' ') + word + FrenchCount::pluralS(count);
 }
@@ -49,8 +49,8 @@ QStringList metaLineParts(const LibraryItem& item)
     if (item.media.year)
         parts.append(QString::number(*item.media.year));
     if (item.media.kind == MediaKind::series) {
-        parts.append(counted(item.seasons().size(), QStringLiteral("saison")));
-        parts.append(counted(item.files.size(), QStringLiteral("épisode")));
+        parts.append(heroTextsCounted(item.seasons().size(), QStringLiteral("saison")));
+        parts.append(heroTextsCounted(item.files.size(), QStringLiteral("épisode")));
     } else if (const std::optional<QString> runtime = Format::runtime(item.media.runtime)) {
         parts.append(*runtime);
     }

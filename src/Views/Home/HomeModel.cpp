@@ -10,7 +10,7 @@
 
 namespace {
 
-using S = SidebarSection;
+using HomeModelS = SidebarSection;
 
 // Rows in display order: key, shows posters, the section its "Tout voir" opens (none: -1).
 struct RowPlan
@@ -22,13 +22,13 @@ struct RowPlan
 
 const RowPlan Rows[] = {
     { "wishlist", false, -1 },
-    { "continueWatching", true, int(S::continueWatching) },
-    { "recentlyAdded", true, int(S::recentlyAdded) },
-    { "news", false, int(S::discover) },
+    { "continueWatching", true, int(HomeModelS::continueWatching) },
+    { "recentlyAdded", true, int(HomeModelS::recentlyAdded) },
+    { "news", false, int(HomeModelS::discover) },
     { "suggestions", false, -1 },
-    { "movies", true, int(S::movies) },
-    { "series", true, int(S::series) },
-    { "favorites", true, int(S::favorites) },
+    { "movies", true, int(HomeModelS::movies) },
+    { "series", true, int(HomeModelS::series) },
+    { "favorites", true, int(HomeModelS::favorites) },
     { "forYou", false, -1 },
     { "genre0", true, -1 },
     { "genre1", true, -1 },
@@ -78,7 +78,7 @@ void HomeModel::seeSection(const QString& key, int section)
 {
     row(key)->setSeeAll([this, section] {
         if (m_services.appState)
-            m_services.appState->selectSection(S(section));
+            m_services.appState->selectSection(HomeModelS(section));
     });
 }
 
@@ -267,7 +267,7 @@ void HomeModel::updateCachedRows()
             if (!m_services.appState)
                 return;
             m_services.appState->setSelectedGenre(genre);
-            m_services.appState->selectSection(S::movies);
+            m_services.appState->selectSection(HomeModelS::movies);
         });
     }
     row(QStringLiteral("unidentified"))->posters()->setItems(current(m_unidentified.mid(0, HomeRules::RowLimit)));

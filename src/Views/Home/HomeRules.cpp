@@ -12,7 +12,7 @@ namespace HomeRules {
 
 namespace {
 
-QString counted(qsizetype count, const QString& singular, const QString& plural, const QString& tail)
+QString homeRulesCounted(qsizetype count, const QString& singular, const QString& plural, const QString& tail)
 {
     return QString::number(count) + (count > 1 ? plural : singular) + tail;
 }
@@ -117,14 +117,14 @@ QList<LibraryItem> newestAddedFirst(QList<LibraryItem> items)
 
 QString wishlistSubtitle(qsizetype count)
 {
-    return counted(count, QStringLiteral(" titre"), QStringLiteral(" titres"), QStringLiteral(" mis de côté"));
+    return homeRulesCounted(count, QStringLiteral(" titre"), QStringLiteral(" titres"), QStringLiteral(" mis de côté"));
 }
 
 std::optional<QString> continueSubtitle(qsizetype count)
 {
     if (count == 0)
         return std::nullopt;
-    return counted(count, QStringLiteral(" titre"), QStringLiteral(" titres"), QStringLiteral(" en cours"));
+    return homeRulesCounted(count, QStringLiteral(" titre"), QStringLiteral(" titres"), QStringLiteral(" en cours"));
 }
 
 QString filmCount(qsizetype count)

@@ -11,7 +11,7 @@ namespace {
 
 const QString Titre = QStringLiteral(" titre");
 // Below this a stored duration is a placeholder, not a length.
-constexpr double KnownDurationAbove = 1; // seconds
+constexpr double SectionTextsKnownDurationAbove = 1; // seconds
 
 /// Whole days from `from` to `to`, a day counting once the same clock time comes round again.
 qint64 wholeDays(const QDateTime& from, const QDateTime& to)
@@ -130,7 +130,7 @@ std::optional<QString> historyEpisode(const std::optional<LibraryItem>& item, co
 
 std::optional<QString> historyPosition(const HistoryEntry& entry)
 {
-    if (!(entry.duration > KnownDurationAbove))
+    if (!(entry.duration > SectionTextsKnownDurationAbove))
         return std::nullopt;
     return Format::duration(entry.position) + QStringLiteral(" / ") + Format::duration(entry.duration);
 }

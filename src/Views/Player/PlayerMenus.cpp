@@ -7,7 +7,7 @@
 
 namespace {
 
-QVariantMap entry(const QString& title, bool checked, const QString& key, const QVariant& value)
+QVariantMap playerMenusEntry(const QString& title, bool checked, const QString& key, const QVariant& value)
 {
     return { { QStringLiteral("title"), title }, { QStringLiteral("checked"), checked }, { key, value } };
 }
@@ -16,7 +16,8 @@ QVariantList trackEntries(const QList<PlayerTrack>& tracks, const QString& curre
 {
     QVariantList entries;
     for (const PlayerTrack& track : tracks)
-        entries.append(entry(track.name, !current.isEmpty() && track.id == current, QStringLiteral("id"), track.id));
+        entries.append(
+            playerMenusEntry(track.name, !current.isEmpty() && track.id == current, QStringLiteral("id"), track.id));
     return entries;
 }
 
@@ -67,7 +68,7 @@ QVariantList PlayerMenus::subtitleEntries() const
     if (!m_player)
         return {};
     const auto current = m_player->currentSubtitleID();
-    QVariantList entries { entry(QStringLiteral("Aucun"), !current, QStringLiteral("id"), QString()) };
+    QVariantList entries { playerMenusEntry(QStringLiteral("Aucun"), !current, QStringLiteral("id"), QString()) };
     entries.append(trackEntries(m_player->subtitleTracks(), current.value_or(QString())));
     return entries;
 }
@@ -94,7 +95,7 @@ QVariantList PlayerMenus::sizeEntries() const
     QVariantList entries;
     for (std::size_t i = 0; i < std::size(SubtitleScale::Steps); ++i) {
         const double step = SubtitleScale::Steps[i];
-        entries.append(entry(SubtitleScale::label(step), i == checked, QStringLiteral("value"), step));
+        entries.append(playerMenusEntry(SubtitleScale::label(step), i == checked, QStringLiteral("value"), step));
     }
     return entries;
 }
@@ -116,7 +117,7 @@ QVariantList PlayerMenus::speedEntries() const
     QVariantList entries;
     for (double rate : Rates) {
         const QString title = rate == 1.0 ? QStringLiteral("Normale") : rateText(rate);
-        entries.append(entry(title, rate == current, QStringLiteral("value"), rate));
+        entries.append(playerMenusEntry(title, rate == current, QStringLiteral("value"), rate));
     }
     return entries;
 }

@@ -9,7 +9,7 @@
 namespace {
 
 using Density = AppSettings::PosterDensity;
-using Sort = AppSettings::LibrarySort;
+using AppearanceSettingsSort = AppSettings::LibrarySort;
 
 using EnumText::caseCount;
 
@@ -44,24 +44,24 @@ QString AppearanceSettings::densityName(Density density)
     return {};
 }
 
-QString AppearanceSettings::sortName(Sort sort)
+QString AppearanceSettings::sortName(AppearanceSettingsSort sort)
 {
     switch (sort) {
-    case Sort::titleAscending:
+    case AppearanceSettingsSort::titleAscending:
         return QStringLiteral("Titre (A → Z)");
-    case Sort::titleDescending:
+    case AppearanceSettingsSort::titleDescending:
         return QStringLiteral("Titre (Z → A)");
-    case Sort::yearDescending:
+    case AppearanceSettingsSort::yearDescending:
         return QStringLiteral("Année (récent)");
-    case Sort::yearAscending:
+    case AppearanceSettingsSort::yearAscending:
         return QStringLiteral("Année (ancien)");
-    case Sort::addedDescending:
+    case AppearanceSettingsSort::addedDescending:
         return QStringLiteral("Ajout récent");
-    case Sort::ratingDescending:
+    case AppearanceSettingsSort::ratingDescending:
         return QStringLiteral("Mieux notés");
-    case Sort::lastPlayedDescending:
+    case AppearanceSettingsSort::lastPlayedDescending:
         return QStringLiteral("Vus récemment");
-    case Sort::runtimeDescending:
+    case AppearanceSettingsSort::runtimeDescending:
         return QStringLiteral("Durée");
     }
     return {};
@@ -78,8 +78,8 @@ QStringList AppearanceSettings::densityNames()
 QStringList AppearanceSettings::sortNames()
 {
     QStringList names;
-    for (int index = 0; index < caseCount<Sort>(); ++index)
-        names.append(sortName(Sort(index)));
+    for (int index = 0; index < caseCount<AppearanceSettingsSort>(); ++index)
+        names.append(sortName(AppearanceSettingsSort(index)));
     return names;
 }
 
@@ -101,8 +101,8 @@ int AppearanceSettings::sortIndex() const
 
 void AppearanceSettings::setSortIndex(int index)
 {
-    if (m_settings && index >= 0 && index < caseCount<Sort>())
-        m_settings->setDefaultSort(Sort(index));
+    if (m_settings && index >= 0 && index < caseCount<AppearanceSettingsSort>())
+        m_settings->setDefaultSort(AppearanceSettingsSort(index));
 }
 
 int AppearanceSettings::themeIndex() const

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString frenchName(const QString& code)
+QString playbackSettingsFrenchName(const QString& code)
 {
     return LanguageTag::languageName(code, "fr_FR").value_or(code);
 }
@@ -62,7 +62,7 @@ const QList<PlaybackSettings::Language>& PlaybackSettings::languageList()
     static const QList<Language> list = [] {
         QList<Language> made;
         for (const char* code : { "fr", "en", "es", "de", "it", "pt", "ja", "ko", "zh", "ru", "ar" }) {
-            QString name = frenchName(QString::fromLatin1(code));
+            QString name = playbackSettingsFrenchName(QString::fromLatin1(code));
             if (!name.isEmpty())
                 name[0] = name.at(0).toUpper();
             made.append({ QString::fromLatin1(code), name });
@@ -127,7 +127,7 @@ void PlaybackSettings::setSubtitleIndex(int index)
 QString PlaybackSettings::readLanguage(const QString& subtitleLanguage, const QString& metadataLanguage)
 {
     const QString code = subtitleLanguage.isEmpty() ? LanguageTag::normalize(metadataLanguage) : subtitleLanguage;
-    return QStringLiteral("en ") + frenchName(code);
+    return QStringLiteral("en ") + playbackSettingsFrenchName(code);
 }
 
 QString PlaybackSettings::autoSubtitlesHelp() const

@@ -76,12 +76,12 @@ constexpr std::array<PageEntry, 12> Pages { {
 } };
 // clang-format on
 
-const GroupEntry& entry(SettingsGroup group)
+const GroupEntry& settingsCatalogueEntry(SettingsGroup group)
 {
     return Groups.at(static_cast<size_t>(group));
 }
 
-const PageEntry& entry(SettingsPage page)
+const PageEntry& settingsCatalogueEntry(SettingsPage page)
 {
     return Pages.at(static_cast<size_t>(page));
 }
@@ -116,12 +116,12 @@ QList<SettingsPage> allPages()
 
 QString id(SettingsGroup group)
 {
-    return QString::fromLatin1(entry(group).id);
+    return QString::fromLatin1(settingsCatalogueEntry(group).id);
 }
 
 QString id(SettingsPage page)
 {
-    return QString::fromLatin1(entry(page).id);
+    return QString::fromLatin1(settingsCatalogueEntry(page).id);
 }
 
 std::optional<SettingsGroup> groupFromID(const QString& text)
@@ -144,7 +144,7 @@ std::optional<SettingsPage> pageFromID(const QString& text)
 
 QString title(SettingsGroup group)
 {
-    return QString::fromUtf16(entry(group).title);
+    return QString::fromUtf16(settingsCatalogueEntry(group).title);
 }
 
 QList<SettingsPage> pages(SettingsGroup group)
@@ -159,27 +159,27 @@ QList<SettingsPage> pages(SettingsGroup group)
 
 SettingsGroup group(SettingsPage page)
 {
-    return entry(page).group;
+    return settingsCatalogueEntry(page).group;
 }
 
 QString label(SettingsPage page)
 {
-    return QString::fromUtf16(entry(page).label);
+    return QString::fromUtf16(settingsCatalogueEntry(page).label);
 }
 
 QString symbol(SettingsPage page)
 {
-    return QString::fromLatin1(entry(page).symbol);
+    return QString::fromLatin1(settingsCatalogueEntry(page).symbol);
 }
 
 QString summary(SettingsPage page)
 {
-    return QString::fromUtf16(entry(page).summary);
+    return QString::fromUtf16(settingsCatalogueEntry(page).summary);
 }
 
 QString keywords(SettingsPage page)
 {
-    return QString::fromLatin1(entry(page).keywords);
+    return QString::fromLatin1(settingsCatalogueEntry(page).keywords);
 }
 
 QString query(const QString& searchText)
