@@ -13,6 +13,7 @@
 #include "Services/Account/ActivityService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/UpdateService.h"
+#include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Playback/NativePlayer.h"
@@ -161,6 +162,14 @@ struct ActivityServiceType
     QML_FOREIGN(ActivityService)
     QML_NAMED_ELEMENT(ActivityService)
     QML_UNCREATABLE("L'activité des amis vient de App.activity.")
+};
+
+struct NetworkWatchType
+{
+    Q_GADGET
+    QML_FOREIGN(NetworkWatch)
+    QML_NAMED_ELEMENT(NetworkWatch)
+    QML_UNCREATABLE("Le réseau actuel vient de App.networkWatch.")
 };
 
 // Values the services publish.
