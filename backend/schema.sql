@@ -264,7 +264,8 @@ CREATE POLICY owner_writes ON vimbo_watch_participants FOR ALL TO authenticated
 REVOKE ALL ON vimbo_watch_participants FROM PUBLIC, anon;
 GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_watch_participants TO authenticated;
 
--- Shared downloads: the host proposes to a friend; host and guest each write their own side.
+-- Shared downloads: the host proposes to a friend both ways (who has added it back); host and
+-- guest each write their own side.
 CREATE TABLE vimbo_shared_downloads (
     id uuid PRIMARY KEY DEFAULT gen_random_uuid(),
     host_id uuid NOT NULL DEFAULT auth.uid(),
@@ -294,7 +295,7 @@ CREATE POLICY host_proposes_to_a_friend ON vimbo_shared_downloads FOR INSERT TO 
     WITH CHECK (host_id = (SELECT auth.uid()) AND state = 'pending'
         AND host_progress IS NULL AND guest_progress IS NULL AND host_seen_at IS NULL AND guest_seen_at IS NULL
         AND host_left IS NULL AND guest_left IS NULL
-        AND EXISTS (SELECT 1 FROM vimbo_friends f WHERE f.user_id = vimbo_shared_downloads.host_id AND f.friend_id = vimbo_shared_downloads.guest_id));
+        AND vimbo_are_friends(guest_id));
 CREATE POLICY sides_change ON vimbo_shared_downloads FOR UPDATE TO authenticated
     USING ((SELECT auth.uid()) IN (host_id, guest_id)) WITH CHECK ((SELECT auth.uid()) IN (host_id, guest_id));
 REVOKE ALL ON vimbo_shared_downloads FROM PUBLIC, anon;

@@ -7,7 +7,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(84);
+SELECT plan(86);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -224,9 +224,15 @@ SELECT tests.act_as(:B);
 SELECT throws_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
     VALUES ('00000000-0000-4000-8000-00000000000b', '00000000-0000-4000-8000-00000000000c', 'f', 'F', 'magnet:?xt=1',
     now(), 'pending')$$, '42501', NULL, 'only to an account one has added');
+SELECT tests.act_as(:C);
+SELECT throws_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES ('00000000-0000-4000-8000-00000000000c', '00000000-0000-4000-8000-00000000000b', 'f', 'F', 'magnet:?xt=1',
+    now(), 'pending')$$, '42501', NULL, 'not to an account that has not added the host back');
 SELECT tests.act_as(:A);
 INSERT INTO vimbo_shared_downloads (id, host_id, guest_id, media_key, title, magnet, starts_at, state)
     VALUES ('5d000000-0000-4000-8000-000000000001', :A, :B, 'f', 'F', 'magnet:?xt=urn:btih:1', now(), 'pending');
+SELECT tests.act_as(:C);
+SELECT is((SELECT count(*) FROM vimbo_shared_downloads)::int, 0, 'a third account reads no shared download');
 SELECT tests.act_as(:B);
 SELECT throws_ok($$UPDATE vimbo_shared_downloads SET magnet = 'magnet:?xt=urn:btih:evil'$$, '42501', NULL,
     'the guest cannot rewrite the magnet');

@@ -42,6 +42,7 @@
 #include "Services/Download/ReleaseRanking.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Download/SeedRescue.h"
+#include "Services/Download/SharedDownloadService.h"
 #include "Services/Download/SeriesWatcher.h"
 #include "Services/Download/SourceReputation.h"
 #include "Services/Library/FilenameParser.h"
@@ -142,6 +143,7 @@ Result<Done, QString> AppContainer::build()
         { "relais des téléchargements", &AppContainer::createDownloadRelay },
         { "regarder à deux", &AppContainer::createWatchTogether },
         { "serveur du téléphone", &AppContainer::createLocalServer },
+        { "téléchargements à deux", &AppContainer::createSharedDownloads },
         { "plantages et mises à jour", &AppContainer::createCrashReportsAndUpdates },
     } };
     FilenameParser::useClock(m_clock);

@@ -29,6 +29,7 @@ Q_MOC_INCLUDE("Services/Download/DownloadEngine.h")
 Q_MOC_INCLUDE("Services/Download/ReleaseSearchEngine.h")
 Q_MOC_INCLUDE("Services/Download/SeedRescue.h")
 Q_MOC_INCLUDE("Services/Download/SeriesWatcher.h")
+Q_MOC_INCLUDE("Services/Download/SharedDownloadService.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 Q_MOC_INCLUDE("Services/Account/ActivityService.h")
@@ -73,6 +74,7 @@ class ReleaseSourceClients;
 class ReleaseSearchEngine;
 class SeedRescue;
 class SeriesWatcher;
+class SharedDownloadService;
 class SocialService;
 class SourceReputation;
 class StorageJanitor;
@@ -129,6 +131,7 @@ class AppContainer : public QObject
     /// The TV-mode controller, shared by the TV screen, the questionnaire section and the phone.
     Q_PROPERTY(GrandEcran* grandEcran READ grandEcran CONSTANT FINAL)
     Q_PROPERTY(WatchTogetherService* watchTogether READ watchTogether CONSTANT FINAL)
+    Q_PROPERTY(SharedDownloadService* sharedDownloads READ sharedDownloads CONSTANT FINAL)
     /// Why the program runs on a fallback database; empty when the normal file opened.
     Q_PROPERTY(QString fatalError READ fatalErrorText CONSTANT FINAL)
     /// TV mode as the phone remote switches it; the root gate keeps it equal to the navigation
@@ -188,6 +191,9 @@ public:
     [[nodiscard]] GrandEcran* grandEcran() const { return m_grandEcran.get(); }
     /// Watching a title together with a friend, on the program's player.
     [[nodiscard]] WatchTogetherService* watchTogether() const { return m_watchTogether.get(); }
+    /// Downloading a release with a friend at an agreed time; its loop starts with the launch's
+    /// background work.
+    [[nodiscard]] SharedDownloadService* sharedDownloads() const { return m_sharedDownloads.get(); }
     /// The one client of the hosted backend, at the address and with the key the preferences and
     /// the credentials file gave at launch; without an address it sends nothing.
     [[nodiscard]] SupabaseClient& backend() const { return *m_backend; }
@@ -321,6 +327,9 @@ private:
     void createCrashReportsAndUpdates();
     /// After the account and the player; a guest's joined title starts from the library.
     void createWatchTogether();
+    /// After the account, the social service, the engine and the network watch it reads; follows
+    /// the window in front or behind.
+    void createSharedDownloads();
     /// Waits of background work: a clock that counts suspended time, unless a test gives its own.
     [[nodiscard]] Clock& backgroundClock() const;
 
@@ -400,6 +409,7 @@ private:
     std::unique_ptr<UpdateService> m_updates;
     std::unique_ptr<NativeWatchTarget> m_watchTarget;
     std::unique_ptr<WatchTogetherService> m_watchTogether;
+    std::unique_ptr<SharedDownloadService> m_sharedDownloads;
     std::optional<QString> m_relaunchProgram;
     /// The releases of the phone's last search by identifier, and what it looked for.
     QHash<QString, ReleaseResult> m_propositions;

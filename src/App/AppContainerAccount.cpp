@@ -20,6 +20,9 @@
 #include "Services/Account/SyncService.h"
 #include "Services/Account/UpdateService.h"
 #include "Services/Account/WatchTogetherService.h"
+#include "Services/Automation/NetworkWatch.h"
+#include "Services/Download/SharedDownloadService.h"
+#include "Platform/DesktopNotifier.h"
 #include "Services/Metadata/BackendRelay.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
@@ -27,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -153,6 +157,26 @@ void AppContainer::createWatchTogether()
                     startGuestCopy(session, *store, *playback, *state);
             });
         });
+}
+
+void AppContainer::createSharedDownloads()
+{
+    m_sharedDownloads = std::make_unique<SharedDownloadService>(
+        *m_account, *m_social, *m_downloads, *m_settings, *m_networkWatch, *m_defaults, backgroundClock());
+    m_sharedDownloads->setNotifier([notifier = QPointer<DesktopNotifier>(m_notifier.get())](
+                                       const QString& title, const QString& body) {
+        if (notifier)
+            notifier->post(title, body);
+    });
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, m_sharedDownloads.get(),
+            [shared = m_sharedDownloads.get()](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    shared->windowCameForward();
+                else
+                    shared->windowWentBack();
+            });
+    }
 }
 
 void AppContainer::openLink(const QUrl& link)

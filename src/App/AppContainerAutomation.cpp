@@ -15,6 +15,7 @@
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseAvailability.h"
 #include "Services/Download/SeedRescue.h"
+#include "Services/Download/SharedDownloadService.h"
 #include "Services/Download/SeriesWatcher.h"
 #include "Services/Metadata/MissingEpisodesService.h"
 
@@ -102,6 +103,7 @@ void AppContainer::createSeriesWatcher()
 QCoro::Task<> AppContainer::startBackgroundWork()
 {
     qCDebug(lcShell) << "Lancement : ménage et rattrapage du partage";
+    m_sharedDownloads->start();
     QPointer<AppContainer> self(this);
     auto loading = m_store->waitForLoad();
     co_await loading;

@@ -19,6 +19,7 @@
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Download/SeedRescue.h"
 #include "Services/Download/SeriesWatcher.h"
+#include "Services/Download/SharedDownloadService.h"
 #include "Services/Library/FolderWatcher.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
@@ -64,7 +65,8 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
         u"rappels du moteur"_s, u"recherche de releases"_s, u"disponibilité des releases"_s, u"sous-titres"_s,
         u"épisodes manquants"_s, u"journal des renommages"_s, u"rappels de la médiathèque"_s, u"vigie"_s, u"réseau"_s,
         u"rattrapage du partage"_s, u"séries suivies"_s, u"compte"_s, u"synchronisation"_s, u"profil"_s,
-        u"activité"_s, u"regarder à deux"_s, u"serveur du téléphone"_s, u"plantages et mises à jour"_s };
+        u"activité"_s, u"regarder à deux"_s, u"serveur du téléphone"_s, u"téléchargements à deux"_s,
+        u"plantages et mises à jour"_s };
     EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
 }
 
@@ -148,8 +150,21 @@ TEST_F(AppContainerTest, ScreensReachTheVeryServicesTheContainerKeeps)
     EXPECT_EQ(service("seriesWatcher"), made.seriesWatcher());
     EXPECT_EQ(service("grandEcran"), made.grandEcran());
     EXPECT_EQ(service("updates"), made.updates());
+    EXPECT_EQ(service("sharedDownloads"), made.sharedDownloads());
     EXPECT_EQ(&made.store()->database(), &made.database());
     EXPECT_EQ(&made.store()->settings(), made.settings());
+}
+
+// The shared downloads read every 8 s while the program is in front, every 60 s behind it.
+TEST_F(AppContainerTest, TheSharedDownloadsFollowTheApplicationInFrontOrBehind)
+{
+    AppContainer& made = make();
+    ASSERT_NE(qGuiApp, nullptr);
+
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(made.sharedDownloads()->isForeground());
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(made.sharedDownloads()->isForeground());
 }
 
 TEST_F(AppContainerTest, TheRankingFollowsTheReleaseSettings)

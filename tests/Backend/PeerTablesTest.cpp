@@ -253,12 +253,19 @@ TEST_F(PeerTablesTest, ASharedDownloadFromProposalToDeparture)
     ok(run(m_client->insertRows(
         { QJsonObject { { "user_id", a.userID }, { "friend_id", b.userID }, { "pinned", false } } }, "vimbo_friends",
         a)));
+    const QJsonObject proposal { { "host_id", a.userID }, { "guest_id", b.userID }, { "media_key", "film:1" },
+        { "title", "Film" }, { "magnet", "magnet:?xt=urn:btih:abc" }, { "starts_at", "2024-05-01T20:00:00Z" },
+        { "state", "pending" } };
+    // B has not added A back: no proposal yet.
+    EXPECT_EQ(refusal(run(m_client->insertRows({ proposal }, "vimbo_shared_downloads", a))),
+        (std::pair<int, QString> { 403, "42501" }));
     ok(run(m_client->insertRows(
-        { QJsonObject { { "host_id", a.userID }, { "guest_id", b.userID }, { "media_key", "film:1" },
-            { "title", "Film" }, { "magnet", "magnet:?xt=urn:btih:abc" }, { "starts_at", "2024-05-01T20:00:00Z" },
-            { "state", "pending" } } },
-        "vimbo_shared_downloads", a)));
+        { QJsonObject { { "user_id", b.userID }, { "friend_id", a.userID }, { "pinned", false } } }, "vimbo_friends",
+        b)));
+    ok(run(m_client->insertRows({ proposal }, "vimbo_shared_downloads", a)));
     const Query live { { "state", "in.(pending,accepted,running)" } };
+    const AccountSession c = account("c@example.org");
+    EXPECT_TRUE(rows("vimbo_shared_downloads", live, c).isEmpty());
     const QJsonArray invited = rows("vimbo_shared_downloads", live, b);
     ASSERT_EQ(invited.size(), 1);
     const Query row { { "id", "eq." + invited[0]["id"].toString() } };

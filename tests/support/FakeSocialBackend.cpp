@@ -134,6 +134,8 @@ bool FakeSocialBackend::readable(const QString& name, const QJsonObject& row, co
 
 FakeResponse FakeSocialBackend::table(const RecordedRequest& request, const QString& name, const QString& caller)
 {
+    if (name == u"vimbo_shared_downloads"_s)
+        return sharedDownloads(request, caller);
     QList<QJsonObject>* rows = rowsOf(name);
     if (!rows)
         return refusal(404, u"42P01"_s, u"relation does not exist"_s);
@@ -165,6 +167,46 @@ FakeResponse FakeSocialBackend::table(const RecordedRequest& request, const QStr
     }
     if (const QString limit = request.queryValue(u"limit"_s); !limit.isEmpty())
         kept = kept.mid(0, limit.toInt());
+    return rowsAnswer(kept);
+}
+
+FakeResponse FakeSocialBackend::sharedDownloads(const RecordedRequest& request, const QString& caller)
+{
+    const auto side = [&caller](const QJsonObject& row) {
+        return row.value(u"host_id"_s).toString() == caller || row.value(u"guest_id"_s).toString() == caller;
+    };
+    if (request.method == "POST") {
+        for (const QJsonValue& value : QJsonDocument::fromJson(request.body).array()) {
+            QJsonObject row = value.toObject();
+            const QString host = row.value(u"host_id"_s).toString();
+            if (host != caller || !mutual(host, row.value(u"guest_id"_s).toString()) || row.contains(u"id"_s))
+                return refusal(403, u"42501"_s, u"new row violates row-level security policy"_s);
+            row.insert(u"id"_s, u"partage-%1"_s.arg(m_shared.size() + 1));
+            m_shared.append(row);
+        }
+        return FakeResponse::json("", 201);
+    }
+    if (request.method == "PATCH") {
+        const QJsonObject patch = QJsonDocument::fromJson(request.body).object();
+        for (const QString& fixed : { u"id"_s, u"host_id"_s, u"guest_id"_s, u"magnet"_s, u"title"_s }) {
+            if (patch.contains(fixed))
+                return refusal(403, u"42501"_s, u"shared download fields are fixed"_s);
+        }
+        for (QJsonObject& row : m_shared) {
+            if (!side(row) || !matches(row, request.query))
+                continue;
+            for (auto field = patch.begin(); field != patch.end(); ++field)
+                row.insert(field.key(), field.value());
+        }
+        return FakeResponse::json("", 204);
+    }
+    if (request.method != "GET")
+        return refusal(403, u"42501"_s, u"permission denied"_s);
+    QList<QJsonObject> kept;
+    for (const QJsonObject& row : std::as_const(m_shared)) {
+        if ((leakSharedDownloads || side(row)) && matches(row, request.query))
+            kept.append(row);
+    }
     return rowsAnswer(kept);
 }
 

@@ -11,7 +11,7 @@
 
 /// The social tables of the backend, in memory, served on a fake server: `vimbo_profiles`,
 /// `vimbo_friends`, `vimbo_activity` and the procedures `vimbo_profil` and
-/// `vimbo_friend_favorites`. The caller is told by the bearer token (`signIn`). Reads follow the
+/// `vimbo_friend_favorites`, and `vimbo_shared_downloads`. The caller is told by the bearer token (`signIn`). Reads follow the
 /// backend's rules where the tests rely on them: profiles of everyone, one's own links, the
 /// activity and favourites of accounts linked both ways. A handle or account already present is
 /// refused with 409 and "23505". Other paths answer 404.
@@ -39,6 +39,14 @@ public:
     [[nodiscard]] const QList<QJsonObject>& activityRows() const { return m_activity; }
     void addActivity(const QJsonObject& row) { m_activity.append(row); }
 
+    /// `vimbo_shared_downloads`: read by its two sides, inserted by its host for a friend linked
+    /// both ways (the backend gives the id), changed by either side but never in its magnet, sides
+    /// or title, never deleted.
+    [[nodiscard]] const QList<QJsonObject>& sharedDownloadRows() const { return m_shared; }
+    void plantSharedDownload(const QJsonObject& row) { m_shared.append(row); }
+    /// A backend that answers every account every shared download, whoever its sides.
+    bool leakSharedDownloads = false;
+
 private:
     [[nodiscard]] FakeResponse answer(const RecordedRequest& request);
     [[nodiscard]] FakeResponse table(const RecordedRequest& request, const QString& name, const QString& caller);
@@ -46,6 +54,7 @@ private:
     [[nodiscard]] QList<QJsonObject>* rowsOf(const QString& name);
     [[nodiscard]] bool mutual(const QString& a, const QString& b) const;
     [[nodiscard]] bool readable(const QString& name, const QJsonObject& row, const QString& caller) const;
+    [[nodiscard]] FakeResponse sharedDownloads(const RecordedRequest& request, const QString& caller);
     [[nodiscard]] FakeResponse write(const RecordedRequest& request, QList<QJsonObject>& rows, const QString& name,
         const QString& caller);
 
@@ -56,4 +65,5 @@ private:
     QList<QJsonObject> m_links;
     QList<QJsonObject> m_activity;
     QHash<QString, QStringList> m_favorites;
+    QList<QJsonObject> m_shared;
 };

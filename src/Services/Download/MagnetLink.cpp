@@ -40,6 +40,24 @@ bool isBase32Hash(QStringView hash)
     return hash.size() == 32 && std::all_of(hash.begin(), hash.end(), isBase32);
 }
 
+/// RFC 4648 base32 (upper or lower case) of a 20-byte hash, as hexadecimal.
+QString hexOfBase32(QStringView hash)
+{
+    QByteArray bytes;
+    quint32 buffer = 0;
+    int bits = 0;
+    for (const QChar c : hash) {
+        const char16_t u = c.toUpper().unicode();
+        buffer = (buffer << 5U) | quint32(u >= u'A' && u <= u'Z' ? u - u'A' : u - u'2' + 26);
+        bits += 5;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.append(char((buffer >> unsigned(bits)) & 0xFFU));
+        }
+    }
+    return QString::fromLatin1(bytes.toHex());
+}
+
 } // namespace
 
 namespace MagnetLink {
@@ -62,6 +80,20 @@ std::optional<QString> infoHash(const QString& text)
     if (!hash || !isHexHash(*hash))
         return std::nullopt;
     return hash->toLower();
+}
+
+std::optional<QString> bittorrentHash(const QString& link)
+{
+    if (QUrl(link, QUrl::StrictMode).scheme().toLower() != QLatin1String("magnet"))
+        return std::nullopt;
+    const std::optional<QString> hash = hashAfterMarker(link);
+    if (!hash)
+        return std::nullopt;
+    if (isHexHash(*hash))
+        return hash->toLower();
+    if (isBase32Hash(*hash))
+        return hexOfBase32(*hash);
+    return std::nullopt;
 }
 
 bool empreinteValide(const QString& hash)

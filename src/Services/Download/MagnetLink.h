@@ -14,6 +14,10 @@ namespace MagnetLink {
 /// none when the marker is missing or the hash is not 40 hexadecimal digits (base32 included).
 [[nodiscard]] std::optional<QString> infoHash(const QString& text);
 
+/// The BitTorrent info hash of a magnet link (the "magnet" scheme, any case) as 40 lower-case
+/// hexadecimal digits, a 32-character base32 hash converted; none for any other link or hash.
+[[nodiscard]] std::optional<QString> bittorrentHash(const QString& link);
+
 /// Whether the text, spaces and tabs trimmed, is 40 hexadecimal digits that are not all "0".
 [[nodiscard]] bool empreinteValide(const QString& hash);
 

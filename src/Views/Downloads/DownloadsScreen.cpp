@@ -6,6 +6,7 @@
 #include "Persistence/LibraryStore.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/SeedRescue.h"
+#include "Services/Download/SharedDownloadService.h"
 #include "Views/Downloads/DownloadRowTexts.h"
 
 #include <QFileInfo>
@@ -23,6 +24,12 @@ void DownloadsScreen::setApp(AppContainer* app)
     if (app) {
         Services services { app->downloads(), app->settings(), app->appState(), app->store() };
         services.seedRescue = app->seedRescue();
+        if (SharedDownloadService* shared = app->sharedDownloads()) {
+            services.shared = shared;
+            services.sharedHashes = [shared = QPointer(shared)] {
+                return shared ? shared->sharedHashes() : QSet<QString>();
+            };
+        }
         setServices(std::move(services));
     }
     Q_EMIT servicesChanged();
@@ -40,6 +47,10 @@ void DownloadsScreen::setServices(Services services)
                  &DownloadEngine::rescuedHashesChanged, &DownloadEngine::trackerHealthChanged,
                  &DownloadEngine::daemonFoundChanged })
             m_connections.append(connect(engine, changed, this, &DownloadsScreen::refreshLists));
+    }
+    if (m_services.shared) {
+        m_connections.append(connect(m_services.shared, &SharedDownloadService::liveChanged, this,
+            &DownloadsScreen::refreshSharedDownloads));
     }
     if (SeedRescue* rescue = m_services.seedRescue) {
         for (const auto changed :

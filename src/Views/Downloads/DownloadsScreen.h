@@ -17,6 +17,7 @@ class AppState;
 class DownloadEngine;
 class LibraryStore;
 class SeedRescue;
+class SharedDownloadService;
 
 /// The downloads screen: the engine's state, the header's summary and rates, the share-ratio
 /// banner, the "En cours" and "En partage" lists (updated in place at each poll), the row commands
@@ -66,6 +67,8 @@ public:
         LibraryStore* store = nullptr;
         /// Lower-case info hashes of the live shared downloads.
         std::function<QSet<QString>()> sharedHashes = [] { return QSet<QString>(); };
+        /// Whose live list changes take transfers out of the lists or give them back.
+        SharedDownloadService* shared = nullptr;
         /// The catch-up seeding pass the ratio banner offers.
         SeedRescue* seedRescue = nullptr;
     };

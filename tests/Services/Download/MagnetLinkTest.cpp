@@ -124,4 +124,29 @@ TEST(MagnetLink, OnlyWebAddressesAndMagnetsWithAProperHashAreHandedOn)
         EXPECT_EQ(MagnetLink::isAcceptedLink(c.link), c.accepted) << c.link.toStdString();
 }
 
+// Base32 hashes are the same 160 bits: both spellings of one release name one transfer.
+TEST(MagnetLink, BittorrentHashReadsOnlyMagnetLinksAndConvertsBase32)
+{
+    struct Case
+    {
+        QString link;
+        std::optional<QString> hash;
+    };
+    const QString hex = QStringLiteral("c9e15763f722f23e98a29decdfae341b98d53056");
+    const Case cases[] = {
+        { QStringLiteral("magnet:?xt=urn:btih:") + hex.toUpper() + QStringLiteral("&dn=x"), hex },
+        { QStringLiteral("MAGNET:?xt=urn:btih:zhqvoy7xelzd5gfctxwn7lrudomnkmcw"), hex },
+        { QStringLiteral("magnet:?xt=urn:btih:ZHQVOY7XELZD5GFCTXWN7LRUDOMNKMCW"), hex },
+        { QStringLiteral("magnet:?xt=urn:btih:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"),
+            QStringLiteral("0000000000000000000000000000000000000000") },
+        { QStringLiteral("magnet:?xt=urn:btih:ZHQVOY7XELZD5GFCTXWN7LRUDOMNKMC1"), std::nullopt },
+        { QStringLiteral("magnet:?xt=urn:btih:") + hex.left(39), std::nullopt },
+        { QStringLiteral("https://x.example/?xt=urn:btih:") + hex, std::nullopt },
+        { QStringLiteral("xt=urn:btih:") + hex, std::nullopt },
+        { QStringLiteral("magnet:?dn=") + hex, std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MagnetLink::bittorrentHash(c.link), c.hash) << c.link.toStdString();
+}
+
 } // namespace

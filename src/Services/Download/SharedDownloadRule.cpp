@@ -1,0 +1,114 @@
+#include "Services/Download/SharedDownloadRule.h"
+
+#include "Services/Download/MagnetLink.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace SharedDownloadRule {
+
+namespace {
+
+Notice notice(const QString& title, const QString& body)
+{
+    return { title, body.toHtmlEscaped() };
+}
+
+} // namespace
+
+const QStringList& liveStates()
+{
+    static const QStringList states { u"pending"_s, u"accepted"_s, u"running"_s };
+    return states;
+}
+
+bool isDue(const QDateTime& startsAt, const QDateTime& now)
+{
+    const std::chrono::milliseconds late { startsAt.msecsTo(now) };
+    return late.count() >= 0 && late <= LaunchWindow;
+}
+
+bool shouldPublish(
+    std::optional<double> published, const std::optional<QDateTime>& publishedAt, double current, const QDateTime& now)
+{
+    const double previous = published && std::isfinite(*published) ? std::clamp(*published, 0.0, 1.0) : 0.0;
+    const bool recent = publishedAt && publishedAt->secsTo(now) < Republish.count();
+    if (publishedAt && std::abs(current - previous) < PublishStep && recent)
+        return false;
+    return current >= previous - Setback;
+}
+
+AutoAnswer autoAnswer(bool trusted, const NetworkPlace& place, const QStringList& usualGateways)
+{
+    using Kind = AutoAnswer::Kind;
+    if (!trusted)
+        return { Kind::ask, {} };
+    if (place.isPhoneTether)
+        return { Kind::holdBack, u"Partage de connexion : Vimbo attend votre accord."_s };
+    if (!place.gateway)
+        return { Kind::holdBack, u"Réseau inconnu : Vimbo attend votre accord."_s };
+    if (!usualGateways.contains(*place.gateway))
+        return { Kind::holdBack, u"Vous n'êtes pas sur un de vos réseaux habituels."_s };
+    return { Kind::accept, {} };
+}
+
+Result<QString, Refusal> shareableLink(const QString& link, const QString& title)
+{
+    const std::optional<QString> hash = MagnetLink::bittorrentHash(link.trimmed());
+    if (!hash || !MagnetLink::empreinteValide(*hash))
+        return Refusal { u"Seules les releases à lien magnet se téléchargent à deux : choisissez-en une autre."_s };
+    return MagnetLink::composer(*hash, title);
+}
+
+QSet<QString> hashes(const QList<SharedDownload>& rows)
+{
+    QSet<QString> found;
+    for (const SharedDownload& row : rows) {
+        if (const std::optional<QString> hash = MagnetLink::bittorrentHash(row.magnet))
+            found.insert(*hash);
+    }
+    return found;
+}
+
+QList<SharedDownload> byStart(QList<SharedDownload> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const SharedDownload& a, const SharedDownload& b) { return a.startsAt < b.startsAt; });
+    return rows;
+}
+
+QString heure(const QDateTime& time)
+{
+    return QLocale(QLocale::French, QLocale::France).toString(time.toLocalTime().time(), u"HH'h'mm"_s);
+}
+
+Notice accepted(const SharedDownload& row, const std::optional<QString>& guestHandle, const QDateTime& now)
+{
+    const QString moment = now.secsTo(row.startsAt) <= StartsNow.count()
+        ? u"Le téléchargement démarre."_s
+        : u"Départ à "_s + heure(row.startsAt) + u"."_s;
+    return notice(guestHandle ? u"@"_s + *guestHandle + u" a accepté"_s : u"Proposition acceptée"_s,
+        u"« "_s + row.title + u" » — "_s + moment);
+}
+
+Notice acceptedForYou(const SharedDownload& row, const QString& hostHandle)
+{
+    return notice(u"Téléchargement simultané accepté"_s, u"« "_s + row.title + u" » avec @"_s + hostHandle + u"."_s);
+}
+
+Notice proposed(const SharedDownload& row, const std::optional<QString>& hostHandle)
+{
+    return notice(u"Téléchargement simultané proposé"_s,
+        u"« "_s + row.title + u" »"_s + (hostHandle ? u" par @"_s + *hostHandle : QString())
+            + u" — ouvrez Vimbo pour répondre."_s);
+}
+
+Notice launched(const SharedDownload& row)
+{
+    return notice(u"Téléchargement à deux lancé"_s, u"« "_s + row.title + u" » démarre."_s);
+}
+
+} // namespace SharedDownloadRule

@@ -1,0 +1,451 @@
+// Two accounts downloading one release together, each with its own services and fake daemon, on
+// the in-process social tables and the test clock.
+#include "DaemonFixture.h"
+#include "DriveTask.h"
+#include "FakeHttpServer.h"
+#include "FakeSocialBackend.h"
+#include "FakeTransmission.h"
+#include "HomeNetwork.h"
+#include "LogCapture.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/SecretStore.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/SocialService.h"
+#include "Services/Account/SupabaseClient.h"
+#include "Services/Automation/NetworkWatch.h"
+#include "Services/Download/DownloadEngine.h"
+#include "Services/Download/MagnetLink.h"
+#include "Services/Download/SharedDownloadService.h"
+#include "TestClock.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <list>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString PairHash = u"c9e15763f722f23e98a29decdfae341b98d53056"_s;
+const QString PairGateway = HomeNetwork::Gateway;
+const QString Alice = u"utilisateur-alice"_s;
+const QString Bob = u"utilisateur-bob"_s;
+const QString Carol = u"utilisateur-carol"_s;
+const QString SharedPath = u"/rest/v1/vimbo_shared_downloads"_s;
+
+ReleaseResult pairRelease(const QString& link)
+{
+    ReleaseResult release;
+    release.title = u"Le.Grand.Film.2024.1080p.MULTI"_s;
+    release.source = u"Nyaa"_s;
+    release.link = link;
+    return release;
+}
+
+ReleaseQuery pairQuery()
+{
+    ReleaseQuery query;
+    query.title = u"Le Grand Film"_s;
+    query.year = 2024;
+    return query;
+}
+
+FakeResponse pairRefusal()
+{
+    return FakeResponse::json(R"({"code":"XX000","message":"indisponible"})", 503);
+}
+
+/// The daemon answers an added magnet link with the link's own info hash, as a real one does.
+QJsonObject addedByInfoHash(FakeTransmission& fake, const QJsonObject& arguments)
+{
+    const QString hash = MagnetLink::infoHash(arguments.value("filename").toString()).value_or(u"0"_s);
+    for (const QJsonValue& entry : std::as_const(fake.torrents)) {
+        if (entry.toObject().value("hashString").toString() == hash)
+            return { { "torrent-duplicate", QJsonObject { { "id", entry.toObject().value("id") }, { "hashString", hash } } } };
+    }
+    const int id = int(fake.torrents.size()) + 1;
+    fake.torrents.append(FakeTransmission::transfer(id, hash, 4, 0.0, arguments.value("download-dir").toString()));
+    return { { "torrent-added", QJsonObject { { "id", id }, { "hashString", hash }, { "name", u"Transfert"_s } } } };
+}
+
+class SharedDownloadPair : public DaemonFixture
+{
+protected:
+    struct Side
+    {
+        QString userID;
+        std::unique_ptr<UserDefaults> defaults;
+        std::unique_ptr<AppSettings> settings;
+        std::unique_ptr<AccountService> account;
+        std::unique_ptr<SocialService> social;
+        FakeTransmission fake;
+        TestClock engineClock;
+        std::unique_ptr<DownloadEngine> engine;
+        std::unique_ptr<NetworkWatch> network;
+        std::unique_ptr<SharedDownloadService> shared;
+        QList<std::pair<QString, QString>> notices;
+
+        [[nodiscard]] QStringList titles() const
+        {
+            QStringList found;
+            for (const auto& [title, body] : notices)
+                found.append(title);
+            return found;
+        }
+        [[nodiscard]] int adds() const { return int(fake.calls(u"torrent-add"_s).size()); }
+    };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(HomeNetwork::write(m_sandbox.path(u"net"_s)));
+        for (const auto& [id, handle] : { std::pair { Alice, u"alice"_s }, { Bob, u"bob"_s }, { Carol, u"carol"_s } }) {
+            m_backend.addProfile({ { u"user_id"_s, id }, { u"handle"_s, handle } });
+            m_backend.signIn(u"jeton-"_s + id, id);
+        }
+        m_backend.link(Alice, Bob);
+        m_backend.link(Bob, Alice);
+    }
+
+    /// The account's services, signed in, its friends loaded, its engine up over its own fake daemon.
+    Side& side(const QString& userID)
+    {
+        const AccountSession session { u"jeton-"_s + userID, u"renouvellement-"_s + userID,
+            m_clock.now().addDays(2), userID, userID + u"@example.org"_s };
+        EXPECT_TRUE(SecretStore::set(QString::fromUtf8(AccountService::encoded(session)), AccountService::SessionSecret).ok());
+        Side& made = m_sides.emplace_back();
+        made.userID = userID;
+        made.defaults = std::make_unique<UserDefaults>(m_sandbox.path(userID + u"/preferences.json"_s));
+        made.settings = std::make_unique<AppSettings>(*made.defaults);
+        made.settings->setMoviesFolderPath(m_films);
+        made.settings->setUsualNetworks({ { PairGateway, u"Maison"_s } });
+        made.account = std::make_unique<AccountService>(m_client, m_clock);
+        made.social = std::make_unique<SocialService>(*made.account, *made.defaults, m_clock, u"2.4.0"_s);
+        drive(made.social->refresh());
+        Side* self = &made;
+        made.fake.answer(u"torrent-add"_s, [self](const QJsonObject& arguments) {
+            return addedByInfoHash(self->fake, arguments);
+        });
+        made.fake.recordAsOurDaemon(m_sandbox.root());
+        made.engine = std::make_unique<DownloadEngine>(settings(made.fake.port()), made.engineClock);
+        QCoro::waitFor(made.engine->start());
+        EXPECT_TRUE(made.engine->isRunning());
+        made.network = std::make_unique<NetworkWatch>(m_clock, HomeNetwork::sources(m_sandbox.path(u"net"_s)));
+        made.shared = std::make_unique<SharedDownloadService>(*made.account, *made.social, *made.engine,
+            *made.settings, *made.network, *made.defaults, m_clock);
+        made.shared->setNotifier([self](const QString& title, const QString& body) {
+            self->notices.append({ title, body });
+        });
+        return made;
+    }
+
+    void drive(QCoro::Task<> task) { TestTasks::drive(std::move(task), m_clock); }
+    template <typename T> T drive(QCoro::Task<T> task) { return TestTasks::drive(std::move(task), m_clock); }
+    void pass(Side& someone) { drive(someone.shared->pass()); }
+    /// The engine reads its daemon again.
+    static void poll(Side& someone) { QCoro::waitFor(someone.engine->refresh()); }
+
+    /// Alice proposes the release to Bob for `at`; the row as the backend keeps it.
+    QJsonObject propose(Side& host, const QDateTime& at, const QString& link = {})
+    {
+        const Friend bob = host.social->friends().value(0);
+        EXPECT_EQ(bob.profile.userID, Bob);
+        const QString magnet = link.isEmpty() ? u"magnet:?xt=urn:btih:"_s + PairHash : link;
+        EXPECT_TRUE(drive(host.shared->invite(bob, pairRelease(magnet), pairQuery(), u"https://p/affiche.jpg"_s, at)));
+        return m_backend.sharedDownloadRows().value(0);
+    }
+
+    [[nodiscard]] QJsonObject row(int index = 0) const { return m_backend.sharedDownloadRows().value(index); }
+
+    [[nodiscard]] int requests(const QByteArray& method) const
+    {
+        int found = 0;
+        for (const RecordedRequest& request : m_server.requests())
+            found += request.method == method && request.path == SharedPath ? 1 : 0;
+        return found;
+    }
+
+    TestClock m_clock;
+    FakeHttpServer m_server;
+    FakeSocialBackend m_backend { m_server };
+    SupabaseClient m_client { m_server.baseUrl().toString(), u"sb_publishable_0123456789abcdefghijklmnopqrstu"_s,
+        m_clock };
+    std::list<Side> m_sides;
+};
+
+} // namespace
+
+TEST_F(SharedDownloadPair, ProposedAcceptedLaunchedOnBothSidesPublishedAndLeftByEach)
+{
+    Side& alice = side(Alice);
+    Side& bob = side(Bob);
+    const QDateTime at = m_clock.now().addSecs(3600);
+
+    const QJsonObject proposed = propose(alice, at, u"magnet:?xt=urn:btih:"_s + PairHash + u"&tr=http://10.0.0.9/a"_s);
+    EXPECT_EQ(proposed.value(u"magnet"_s).toString(), MagnetLink::composer(PairHash, u"Le Grand Film (2024)"_s));
+    EXPECT_EQ(proposed.value(u"state"_s).toString(), u"pending"_s);
+    EXPECT_TRUE(alice.shared->invitations().isEmpty());
+
+    pass(bob);
+    ASSERT_EQ(bob.shared->invitations().size(), 1);
+    ASSERT_EQ(bob.notices.size(), 1);
+    EXPECT_EQ(bob.notices[0].second, u"« Le Grand Film (2024) » par @alice — ouvrez Vimbo pour répondre."_s);
+    EXPECT_EQ(bob.shared->handleOf(Alice), u"alice"_s);
+    pass(bob);
+    EXPECT_EQ(bob.notices.size(), 1) << "an invitation is announced once";
+
+    bob.shared->acceptRow(u"partage-1"_s);
+    EXPECT_TRUE(bob.shared->isBusy(u"partage-1"_s));
+    bob.shared->acceptRow(u"partage-1"_s);
+    TestTasks::turnUntil([&] { return !bob.shared->isBusy(u"partage-1"_s); }, m_clock);
+    drive(bob.shared->refresh());
+    EXPECT_EQ(requests("PATCH"), 1) << "a second click on a busy row does nothing";
+    EXPECT_EQ(row().value(u"state"_s).toString(), u"accepted"_s);
+
+    pass(alice);
+    EXPECT_EQ(alice.titles(), QStringList { u"@bob a accepté"_s });
+    EXPECT_EQ(alice.adds(), 0) << "not before its time";
+    pass(alice);
+    EXPECT_EQ(alice.titles().size(), 1) << "an acceptance is announced once";
+
+    m_clock.advance(3600s);
+    pass(alice);
+    pass(bob);
+    for (Side* someone : { &alice, &bob }) {
+        ASSERT_EQ(someone->adds(), 1) << someone->userID.toStdString();
+        const QJsonObject added = someone->fake.calls(u"torrent-add"_s).first().arguments;
+        EXPECT_EQ(added.value("filename").toString(), MagnetLink::composer(PairHash, u"Le Grand Film (2024)"_s));
+        EXPECT_EQ(added.value("download-dir").toString(), m_films);
+        EXPECT_TRUE(someone->titles().contains(u"Téléchargement à deux lancé"_s));
+    }
+    EXPECT_EQ(row().value(u"state"_s).toString(), u"running"_s);
+
+    poll(alice);
+    poll(bob);
+    alice.fake.torrents[0] = FakeTransmission::transfer(1, PairHash, 4, 0.3, m_films);
+    poll(alice);
+    pass(alice);
+    pass(bob);
+    EXPECT_DOUBLE_EQ(row().value(u"host_progress"_s).toDouble(), 0.3);
+    EXPECT_DOUBLE_EQ(row().value(u"guest_progress"_s).toDouble(), 0.0);
+    EXPECT_EQ(bob.shared->sharedHashes(), QSet<QString> { PairHash });
+    pass(bob);
+    pass(bob);
+    EXPECT_EQ(alice.adds() + bob.adds(), 2) << "launched once on each side";
+
+    drive(bob.shared->leave(bob.shared->live().value(0), true));
+    EXPECT_TRUE(row().value(u"guest_left"_s).toBool());
+    EXPECT_EQ(row().value(u"state"_s).toString(), u"running"_s);
+    EXPECT_EQ(bob.fake.calls(u"torrent-remove"_s).size(), 1);
+    EXPECT_TRUE(bob.fake.calls(u"torrent-remove"_s).first().arguments.value("delete-local-data").toBool());
+    EXPECT_TRUE(bob.shared->live().isEmpty());
+
+    pass(alice);
+    drive(alice.shared->leave(alice.shared->launchable().value(0), false));
+    EXPECT_EQ(row().value(u"state"_s).toString(), u"cancelled"_s);
+    EXPECT_TRUE(alice.shared->launchable().isEmpty());
+    EXPECT_FALSE(alice.fake.calls(u"torrent-remove"_s).first().arguments.value("delete-local-data").toBool());
+}
+
+TEST_F(SharedDownloadPair, ATrustedFriendsInvitationIsAcceptedOnAUsualNetworkOnly)
+{
+    Side& alice = side(Alice);
+    Side& bob = side(Bob);
+    struct Case
+    {
+        const char* name;
+        QStringList trusted;
+        AppSettings::StringMap usual;
+        bool accepted;
+    };
+    const QList<Case> cases {
+        { "nobody trusted", {}, { { PairGateway, u"Maison"_s } }, false },
+        { "trust by handle is no trust", { u"alice"_s }, { { PairGateway, u"Maison"_s } }, false },
+        { "trusted, elsewhere", { Alice }, { { u"00:11:22:33:44:55"_s, u"Bureau"_s } }, false },
+        { "trusted, at home", { Alice }, { { PairGateway, u"Maison"_s } }, true },
+    };
+    for (const Case& c : cases) {
+        bob.settings->setTrustedFriends(c.trusted);
+        bob.settings->setUsualNetworks(c.usual);
+        propose(alice, m_clock.now().addSecs(600));
+        const QString id = m_backend.sharedDownloadRows().last().value(u"id"_s).toString();
+        pass(bob);
+        const QString state = m_backend.sharedDownloadRows().last().value(u"state"_s).toString();
+        EXPECT_EQ(state, c.accepted ? u"accepted"_s : u"pending"_s) << c.name;
+        EXPECT_EQ(bob.titles().contains(u"Téléchargement simultané accepté"_s), c.accepted) << c.name;
+        if (!c.accepted)
+            bob.shared->declineRow(id);
+        TestTasks::turnUntil([&] { return bob.shared->busyRows().isEmpty(); }, m_clock);
+        bob.notices.clear();
+    }
+}
+
+// Trust follows the friendship: an account that stopped being a friend loses it.
+TEST_F(SharedDownloadPair, TrustEndsWithTheFriendship)
+{
+    Side& alice = side(Alice);
+    Side& bob = side(Bob);
+    bob.settings->setTrustedFriends({ Alice });
+    propose(alice, m_clock.now().addSecs(600));
+    drive(bob.social->removeFriend(bob.social->friends().value(0)));
+    ASSERT_TRUE(bob.social->friends().isEmpty());
+    pass(bob);
+    EXPECT_EQ(row().value(u"state"_s).toString(), u"pending"_s);
+    EXPECT_TRUE(bob.shared->invitations().isEmpty()) << "invitations come from friends only";
+    EXPECT_TRUE(bob.notices.isEmpty());
+}
+
+TEST_F(SharedDownloadPair, RowsOfOtherAccountsAreNeitherListedNorLaunched)
+{
+    Side& alice = side(Alice);
+    m_backend.leakSharedDownloads = true;
+    m_backend.plantSharedDownload({ { u"id"_s, u"etranger"_s }, { u"host_id"_s, Carol }, { u"guest_id"_s, u"x"_s },
+        { u"media_key"_s, u"movie:hash:1|"_s }, { u"title"_s, u"Autre"_s },
+        { u"magnet"_s, u"magnet:?xt=urn:btih:"_s + PairHash }, { u"starts_at"_s, u"2026-12-13T11:00:00Z"_s },
+        { u"state"_s, u"accepted"_s } });
+    m_backend.plantSharedDownload({ { u"id"_s, u"proposition"_s }, { u"host_id"_s, Carol }, { u"guest_id"_s, Alice },
+        { u"media_key"_s, u"movie:hash:2|"_s }, { u"title"_s, u"Inconnu"_s },
+        { u"magnet"_s, u"magnet:?xt=urn:btih:"_s + PairHash }, { u"starts_at"_s, u"2026-12-13T11:00:00Z"_s },
+        { u"state"_s, u"pending"_s } });
+
+    pass(alice);
+
+    EXPECT_TRUE(alice.shared->launchable().isEmpty());
+    EXPECT_TRUE(alice.shared->invitations().isEmpty()) << "Carol is no friend of Alice";
+    EXPECT_EQ(alice.adds(), 0);
+    EXPECT_TRUE(alice.notices.isEmpty());
+}
+
+TEST_F(SharedDownloadPair, OnlyMagnetReleasesAreProposedAndLaunched)
+{
+    Side& alice = side(Alice);
+    Side& bob = side(Bob);
+    const Friend friendBob = alice.social->friends().value(0);
+    EXPECT_FALSE(drive(alice.shared->invite(friendBob, pairRelease(u"https://indexer.example/dl/1?apikey=cle"_s),
+        pairQuery(), std::nullopt, m_clock.now())));
+    EXPECT_EQ(alice.shared->lastError(),
+        u"Seules les releases à lien magnet se téléchargent à deux : choisissez-en une autre."_s);
+    EXPECT_EQ(alice.shared->shareRefusal(u"/home/alice/film.torrent"_s), alice.shared->lastError());
+    EXPECT_TRUE(alice.shared->shareRefusal(u"magnet:?xt=urn:btih:"_s + PairHash).isEmpty());
+    EXPECT_EQ(requests("POST"), 0);
+
+    // A row written by some other client with a link of its own is never handed to the engine.
+    m_backend.plantSharedDownload({ { u"id"_s, u"lien"_s }, { u"host_id"_s, Alice }, { u"guest_id"_s, Bob },
+        { u"media_key"_s, u"movie:hash:1|"_s }, { u"title"_s, u"Film"_s },
+        { u"magnet"_s, u"file:///etc/passwd"_s }, { u"starts_at"_s, m_clock.now().toString(Qt::ISODate) },
+        { u"state"_s, u"accepted"_s } });
+    pass(bob);
+    EXPECT_EQ(bob.adds(), 0);
+    EXPECT_FALSE(bob.shared->lastError().value_or(QString()).isEmpty());
+}
+
+TEST_F(SharedDownloadPair, AFailedAutomaticAcceptanceIsNotAnnouncedNorRetried)
+{
+    Side& alice = side(Alice);
+    Side& bob = side(Bob);
+    bob.settings->setTrustedFriends({ Alice });
+    propose(alice, m_clock.now().addSecs(600));
+    m_backend.interpose("PATCH", SharedPath, pairRefusal());
+
+    pass(bob);
+    EXPECT_FALSE(bob.titles().contains(u"Téléchargement simultané accepté"_s));
+    EXPECT_EQ(bob.titles(), QStringList { u"Téléchargement simultané proposé"_s });
+    EXPECT_EQ(bob.shared->invitations().size(), 1);
+    EXPECT_FALSE(bob.shared->lastError().value_or(QString()).isEmpty());
+
+    pass(bob);
+    pass(bob);
+    EXPECT_EQ(requests("PATCH"), 1) << "not tried again in this run";
+    EXPECT_EQ(bob.notices.size(), 1);
+    EXPECT_EQ(row().value(u"state"_s).toString(), u"pending"_s);
+}
+
+TEST_F(SharedDownloadPair, AReleaseTheEngineAlreadyHoldsCountsAsLaunched)
+{
+    Side& alice = side(Alice);
+    Side& bob = side(Bob);
+    propose(alice, m_clock.now());
+    pass(bob);
+    drive(bob.shared->setState(bob.shared->invitations().value(0), u"accepted"_s, std::nullopt, true));
+    bob.fake.torrents.append(FakeTransmission::transfer(7, PairHash.toUpper(), 4, 0.5, m_films));
+    poll(bob);
+
+    pass(bob);
+    pass(bob);
+
+    EXPECT_EQ(bob.adds(), 0);
+    EXPECT_FALSE(bob.shared->lastError().has_value());
+    EXPECT_EQ(row().value(u"state"_s).toString(), u"running"_s);
+    EXPECT_EQ(bob.defaults->stringListValue(SharedDownloadService::LaunchedKey), QStringList { u"partage-1"_s });
+}
+
+TEST_F(SharedDownloadPair, ALeaveTheBackendMissedIsKeptAndSentAgain)
+{
+    Side& alice = side(Alice);
+    Side& bob = side(Bob);
+    propose(alice, m_clock.now());
+    pass(bob);
+    drive(bob.shared->setState(bob.shared->invitations().value(0), u"accepted"_s, std::nullopt, true));
+    pass(bob);
+    ASSERT_EQ(bob.adds(), 1);
+    poll(bob);
+
+    m_backend.interpose("PATCH", SharedPath, pairRefusal());
+    m_backend.interpose("PATCH", SharedPath, pairRefusal());
+    drive(bob.shared->leave(bob.shared->live().value(0), false));
+    EXPECT_FALSE(row().contains(u"guest_left"_s));
+    EXPECT_TRUE(bob.shared->live().isEmpty());
+    poll(bob);
+
+    pass(bob);
+    EXPECT_EQ(bob.adds(), 1) << "not launched again";
+    EXPECT_TRUE(row().value(u"guest_left"_s).toBool());
+    EXPECT_FALSE(bob.defaults->contains(SharedDownloadService::DeparturesKey));
+    pass(bob);
+    EXPECT_EQ(bob.adds(), 1);
+}
+
+TEST_F(SharedDownloadPair, RefreshesNeverOverlapAndOneAskedDuringAnotherRunsOnceAfter)
+{
+    Side& alice = side(Alice);
+    const int before = requests("GET");
+    bool first = false;
+    bool second = false;
+    bool third = false;
+    auto a = TestTasks::markDone(alice.shared->refresh(), first);
+    auto b = TestTasks::markDone(alice.shared->refresh(), second);
+    auto c = TestTasks::markDone(alice.shared->refresh(), third);
+    TestTasks::turnUntil([&] { return first && second && third; }, m_clock);
+    EXPECT_EQ(requests("GET") - before, 2);
+}
+
+TEST_F(SharedDownloadPair, TheLoopKeepsEightSecondsInFrontAndSixtyBehind)
+{
+    Side& alice = side(Alice);
+    QSignalSpy settled(alice.shared.get(), &SharedDownloadService::refreshesSettled);
+    alice.shared->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled.size() == 1; }, 20000));
+    // A pass settles its refresh; none is awaited where none is due.
+    const auto passesAfter = [&](std::chrono::seconds span, bool due) {
+        const qsizetype before = settled.size();
+        m_clock.advance(span);
+        if (due)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return settled.size() > before; }, 20000));
+        else
+            QTest::qWait(200);
+        return settled.size() - before;
+    };
+    EXPECT_EQ(passesAfter(8s, true), 1);
+    alice.shared->windowWentBack();
+    EXPECT_EQ(passesAfter(8s, true), 1) << "the wait already begun keeps its length";
+    EXPECT_EQ(passesAfter(8s, false), 0);
+    EXPECT_EQ(passesAfter(44s, false), 0);
+    EXPECT_EQ(passesAfter(8s, true), 1);
+    alice.shared->windowCameForward();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settled.size() == 5; }, 20000)) << "coming forward refreshes at once";
+    EXPECT_TRUE(alice.shared->isForeground());
+}
