@@ -16,6 +16,7 @@
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseSearchEngine.h"
+#include "Services/Download/SharedDownloadService.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Subtitles/SubtitleService.h"
@@ -162,6 +163,14 @@ struct ActivityServiceType
     QML_FOREIGN(ActivityService)
     QML_NAMED_ELEMENT(ActivityService)
     QML_UNCREATABLE("L'activité des amis vient de App.activity.")
+};
+
+struct SharedDownloadServiceType
+{
+    Q_GADGET
+    QML_FOREIGN(SharedDownloadService)
+    QML_NAMED_ELEMENT(SharedDownloadService)
+    QML_UNCREATABLE("Les téléchargements à deux viennent de App.sharedDownloads.")
 };
 
 struct NetworkWatchType

@@ -83,19 +83,30 @@ Item {
         }
     }
 
-    NowPlayingBar {
-        id: nowPlaying
+    // The bottom overlays, stacked upward from the window's edge so that none covers another:
+    // what plays, the shared-download card, then the update offer. A hidden one takes no room.
+    Column {
+        objectName: "bottomOverlays"
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: detailArea.horizontalCenter
         width: Math.min(720, detailArea.width - 40)
-        // The player's own window shows what it plays.
-        visible: view.active && App.player.fileID === ""
-    }
-    UpdateBanner {
-        objectName: "updateBanner"
-        anchors.bottom: nowPlaying.visible ? nowPlaying.top : parent.bottom
-        anchors.horizontalCenter: detailArea.horizontalCenter
-        width: Math.min(520, detailArea.width - 40)
+
+        UpdateBanner {
+            objectName: "updateBanner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(520, parent.width)
+        }
+        SharedDownloadBanner {
+            objectName: "sharedDownloadBanner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(620, parent.width)
+        }
+        NowPlayingBar {
+            id: nowPlaying
+            width: parent.width
+            // The player's own window shows what it plays.
+            visible: view.active && App.player.fileID === ""
+        }
     }
     BannerHost {
         objectName: "bannerHost"
