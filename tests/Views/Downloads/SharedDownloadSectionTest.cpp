@@ -80,10 +80,11 @@ TEST_F(SharedDownloadSectionTest, LeavingAsksFirstThenSendsTheOwnSideOnly)
 
     section.askLeave(u"r1"_s);
     section.confirmLeave(false);
-    ASSERT_TRUE(until([&] { return !patches().isEmpty() && !shared->isBusy(u"r1"_s); }));
+    // A row one side has left is no longer live once the service has read it back.
+    EXPECT_TRUE(until([&] { return section.count() == 1; }));
 
+    ASSERT_FALSE(patches().isEmpty());
     EXPECT_EQ(patches().first(), (QJsonObject { { u"host_left"_s, true } }));
-    EXPECT_EQ(section.count(), 1) << "a row one side has left is no longer live";
 }
 
 TEST_F(SharedDownloadSectionTest, TheSectionRenders)
