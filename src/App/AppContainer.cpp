@@ -24,6 +24,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/ActivityService.h"
+#include "Services/Account/DownloadRelay.h"
 #include "Services/Account/CrashReportService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/SupabaseClient.h"
@@ -113,7 +114,7 @@ Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options opti
 // before the callbacks between them.
 Result<Done, QString> AppContainer::build()
 {
-    static constexpr std::array<CreationStep, 29> Steps { {
+    static constexpr std::array<CreationStep, 30> Steps { {
         { "réglages", &AppContainer::createSettings },
         { "navigation", &AppContainer::createNavigationState },
         { "images", &AppContainer::createImageCache },
@@ -139,6 +140,7 @@ Result<Done, QString> AppContainer::build()
         { "synchronisation", &AppContainer::createSync },
         { "profil", &AppContainer::createSocial },
         { "activité", &AppContainer::createActivity },
+        { "relais des téléchargements", &AppContainer::createDownloadRelay },
         { "regarder à deux", &AppContainer::createWatchTogether },
         { "serveur du téléphone", &AppContainer::createLocalServer },
         { "téléchargements à deux", &AppContainer::createSharedDownloads },

@@ -42,6 +42,7 @@ Q_MOC_INCLUDE("Services/Account/WatchTogetherService.h")
 class AccountService;
 class ActivityAnnouncer;
 class ActivityService;
+class DownloadRelay;
 class AppSettings;
 class AppState;
 class BaseResolver;
@@ -317,6 +318,8 @@ private:
     void createSocial();
     /// After the social service, whose name it signs with, and the playback coordinator it follows.
     void createActivity();
+    /// After the account and the engine, whose queue it publishes; started at once.
+    void createDownloadRelay();
     void createLocalServer();
     /// Starts the phone server with fresh handlers, or stops it, as the sharing switch says.
     void appliquerLePartage();
@@ -398,6 +401,7 @@ private:
     std::unique_ptr<SocialService> m_social;
     std::unique_ptr<ActivityService> m_activity;
     std::unique_ptr<ActivityAnnouncer> m_activityAnnouncer;
+    std::unique_ptr<DownloadRelay> m_downloadRelay;
     std::unique_ptr<LibraryServer> m_localServer;
     std::optional<bool> m_sharingApplied;
     bool m_serverOwnerApplied = false;

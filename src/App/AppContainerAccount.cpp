@@ -12,6 +12,7 @@
 #include "Services/Account/AccountService.h"
 #include "Services/Account/ActivityService.h"
 #include "Services/Account/AuthLink.h"
+#include "Services/Account/DownloadRelay.h"
 #include "Services/Account/CrashReportService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/ReleaseSignature.h"
@@ -127,6 +128,12 @@ void AppContainer::createActivity()
         else
             (void)m_activity->withdraw();
     });
+}
+
+void AppContainer::createDownloadRelay()
+{
+    m_downloadRelay = std::make_unique<DownloadRelay>(*m_account, *m_downloads, backgroundClock());
+    m_downloadRelay->demarrer();
 }
 
 // What this account publishes of itself in a séance is the own profile's names.

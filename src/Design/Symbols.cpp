@@ -184,6 +184,7 @@ constexpr SymbolGlyph Table[] = {
     { u"tv", 0xE333 }, // tv
     { u"wand.and.stars", 0xE663 }, // auto_fix_high
     { u"waveform", 0xE1B8 }, // graphic_eq
+    { u"wifi", 0xE1D8 }, // signal_wifi_4_bar
     { u"wifi.circle.fill", 0xE63E }, // wifi
     { u"wifi.exclamationmark", 0xF066 }, // signal_wifi_statusbar_connected_no_internet_4
     { u"wrench.and.screwdriver", 0xF10B }, // handyman

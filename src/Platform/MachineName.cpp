@@ -1,7 +1,13 @@
 #include "Platform/MachineName.h"
 
+#include <QCoroSignal>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QFile>
 #include <QSysInfo>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -31,4 +37,39 @@ std::optional<QString> MachineName::displayName()
     if (host.isEmpty() || host == u"localhost"_s)
         return std::nullopt;
     return host;
+}
+
+namespace {
+
+// The service starts on demand; a machine without it should not hold the caller for long.
+constexpr int HostnameTimeoutMs = 2000;
+
+QCoro::Task<std::optional<QString>> prettyHostname(QDBusConnection bus)
+{
+    if (!bus.isConnected())
+        co_return std::nullopt;
+    QDBusMessage message = QDBusMessage::createMethodCall(u"org.freedesktop.hostname1"_s,
+        u"/org/freedesktop/hostname1"_s, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+    message << u"org.freedesktop.hostname1"_s << u"PrettyHostname"_s;
+    const auto watcher = std::make_unique<QDBusPendingCallWatcher>(bus.asyncCall(message, HostnameTimeoutMs));
+    auto finished = qCoro(watcher.get(), &QDBusPendingCallWatcher::finished);
+    co_await finished;
+    const QDBusPendingReply<QDBusVariant> reply = *watcher;
+    if (reply.isError())
+        co_return std::nullopt;
+    const QString pretty = reply.value().variant().toString().trimmed();
+    if (pretty.isEmpty())
+        co_return std::nullopt;
+    co_return pretty;
+}
+
+} // namespace
+
+QCoro::Task<QString> MachineName::deviceName(QDBusConnection systemBus)
+{
+    auto asking = prettyHostname(std::move(systemBus));
+    const std::optional<QString> pretty = co_await asking;
+    if (pretty)
+        co_return *pretty;
+    co_return displayName().value_or(QSysInfo::machineHostName());
 }

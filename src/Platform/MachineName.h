@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QDBusConnection>
 #include <QString>
 #include <optional>
 
@@ -9,4 +11,7 @@ namespace MachineName {
 [[nodiscard]] std::optional<QString> displayName();
 /// The pretty name in the text of a machine-info file, unquoted; none when it has none.
 [[nodiscard]] std::optional<QString> prettyNameIn(const QByteArray& machineInfo);
+/// The pretty host name as the host name service on `systemBus` tells it, else `displayName()`,
+/// else the bare host name; never fails.
+[[nodiscard]] QCoro::Task<QString> deviceName(QDBusConnection systemBus);
 }

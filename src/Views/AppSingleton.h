@@ -13,8 +13,10 @@
 #include "Services/Account/ActivityService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/UpdateService.h"
+#include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseSearchEngine.h"
+#include "Services/Download/SharedDownloadService.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Subtitles/SubtitleService.h"
@@ -161,6 +163,22 @@ struct ActivityServiceType
     QML_FOREIGN(ActivityService)
     QML_NAMED_ELEMENT(ActivityService)
     QML_UNCREATABLE("L'activité des amis vient de App.activity.")
+};
+
+struct SharedDownloadServiceType
+{
+    Q_GADGET
+    QML_FOREIGN(SharedDownloadService)
+    QML_NAMED_ELEMENT(SharedDownloadService)
+    QML_UNCREATABLE("Les téléchargements à deux viennent de App.sharedDownloads.")
+};
+
+struct NetworkWatchType
+{
+    Q_GADGET
+    QML_FOREIGN(NetworkWatch)
+    QML_NAMED_ELEMENT(NetworkWatch)
+    QML_UNCREATABLE("Le réseau actuel vient de App.networkWatch.")
 };
 
 // Values the services publish.

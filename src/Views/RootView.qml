@@ -95,6 +95,11 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(520, parent.width - 40)
         }
+        SharedDownloadBanner {
+            objectName: "sharedDownloadBanner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(620, parent.width - 40)
+        }
         WatchTogetherBar {
             objectName: "watchTogetherBar"
             anchors.horizontalCenter: parent.horizontalCenter

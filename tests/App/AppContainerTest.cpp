@@ -65,8 +65,8 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
         u"rappels du moteur"_s, u"recherche de releases"_s, u"disponibilité des releases"_s, u"sous-titres"_s,
         u"épisodes manquants"_s, u"journal des renommages"_s, u"rappels de la médiathèque"_s, u"vigie"_s, u"réseau"_s,
         u"rattrapage du partage"_s, u"séries suivies"_s, u"compte"_s, u"synchronisation"_s, u"profil"_s,
-        u"activité"_s, u"regarder à deux"_s, u"serveur du téléphone"_s, u"téléchargements à deux"_s,
-        u"plantages et mises à jour"_s };
+        u"activité"_s, u"relais des téléchargements"_s, u"regarder à deux"_s, u"serveur du téléphone"_s,
+        u"téléchargements à deux"_s, u"plantages et mises à jour"_s };
     EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
 }
 

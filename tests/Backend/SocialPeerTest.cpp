@@ -5,9 +5,12 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/ActivityService.h"
+#include "Services/Account/DownloadRelay.h"
 #include "Services/Account/SocialService.h"
 #include "TestClock.h"
 #include "TestSandbox.h"
+
+#include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -147,6 +150,50 @@ TEST_F(SocialPeerTest, FavouritesAndActivityAreForFriendsBothWays)
     const auto left = run(m_client->selectRows(u"vimbo_activity"_s, {}, *m_b.account->session()));
     ASSERT_TRUE(left.ok());
     EXPECT_TRUE(left->isEmpty());
+}
+
+// Each account's relay keeps one row of its own, rewritten in place.
+TEST_F(SocialPeerTest, EachAccountRelaysItsQueueIntoOneRow)
+{
+    Torrent transfer;
+    transfer.id = 7;
+    transfer.name = u"Dune.2021.1080p"_s;
+    transfer.percentDone = 0.25;
+    RelayedQueue queue { { transfer }, true, false, true };
+    const auto relayOf = [&](Program& program, const QString& device) {
+        return std::make_unique<DownloadRelay>(
+            *program.account, [&queue] { return queue; },
+            [device]() -> QCoro::Task<QString> { co_return device; }, m_clock);
+    };
+    const auto rowsOf = [this](const Program& program) {
+        const auto rows = run(m_client->selectRows(u"vimbo_downloads"_s, {}, *program.account->session()));
+        EXPECT_TRUE(rows.ok());
+        return rows.ok() ? *rows : QJsonArray();
+    };
+    const auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 20'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    };
+    const std::unique_ptr<DownloadRelay> a = relayOf(m_a, u"Bureau"_s);
+    const std::unique_ptr<DownloadRelay> b = relayOf(m_b, u"Salon"_s);
+
+    a->demarrer();
+    b->demarrer();
+    waitFor([&] { return rowsOf(m_a).size() == 1 && rowsOf(m_b).size() == 1; });
+    queue.torrents[0].percentDone = 0.5;
+    m_clock.advance(DownloadRelay::Period);
+    waitFor([&] { return rowsOf(m_a).first()["payload"]["elements"][0]["avancement"].toDouble() == 0.5; });
+
+    const QJsonArray mine = rowsOf(m_a);
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_EQ(mine[0]["user_id"], m_a.account->session()->userID);
+    EXPECT_EQ(mine[0]["device_name"], u"Bureau"_s);
+    EXPECT_EQ(mine[0]["payload"]["elements"][0]["avancement"].toDouble(), 0.5);
+    const QJsonArray theirs = rowsOf(m_b);
+    ASSERT_EQ(theirs.size(), 1) << "B reads its own row alone";
+    EXPECT_EQ(theirs[0]["device_name"], u"Salon"_s);
 }
 
 } // namespace

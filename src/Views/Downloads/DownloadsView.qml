@@ -81,6 +81,11 @@ Item {
                 visible: view.screen.hasRatioAlert
                 screen: view.screen
             }
+            SharedDownloadSection {
+                objectName: "sharedDownloads"
+                x: 34
+                width: page.width - 68
+            }
 
             EmptyStateView {
                 width: page.width

@@ -83,6 +83,8 @@ Flickable {
                 width: column.width
                 isAdding: list.picker.isAdding
                 scheduleChoices: list.picker.scheduleChoices
+                canShare: list.picker.canShare
+                onShared: list.picker.shareRow(index)
                 onSelected: list.picker.addRow(index)
                 onScheduled: choice => list.picker.scheduleRow(index, choice)
             }

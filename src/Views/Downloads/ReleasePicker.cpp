@@ -7,6 +7,7 @@
 #include "Models/TitleMatcher.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
+#include "Services/Account/AccountService.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Download/SourceReputation.h"
@@ -27,7 +28,8 @@ void ReleasePicker::setApp(AppContainer* app)
     m_app = app;
     if (app) {
         setServices({ &app->availability(), &app->sourceReputation(), app->downloads(), app->store(), app->settings(),
-                        app->releaseSearch(), app->appState() },
+                        app->releaseSearch(), app->appState(), app->sharedDownloads(), app->social(), app->account(),
+                        &app->clock() },
             app->appState()->pendingDownload().value_or(PendingDownload {}));
     }
     Q_EMIT servicesChanged();
@@ -57,6 +59,8 @@ void ReleasePicker::setServices(Services services, PendingDownload request)
     if (m_services.search)
         m_connections.append(
             connect(m_services.search, &ReleaseSearchEngine::sourcesChanged, this, &ReleasePicker::changed));
+    if (m_services.account)
+        m_connections.append(connect(m_services.account, &AccountService::sessionChanged, this, &ReleasePicker::changed));
     Q_EMIT requestChanged();
     Q_EMIT manualQueryChanged();
     changed();

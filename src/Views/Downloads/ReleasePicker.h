@@ -5,6 +5,7 @@
 #include "Models/LibraryItem.h"
 #include "Services/Download/ReleaseResult.h"
 #include "Views/Downloads/ReleaseListModel.h"
+#include "Views/Social/SharedDownloadProposal.h"
 
 #include <QCoroTask>
 #include <QMetaEnum>
@@ -14,12 +15,16 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+class AccountService;
 class AppSettings;
 class AppState;
+class Clock;
 class DownloadEngine;
 class LibraryStore;
 class ReleaseAvailability;
 class ReleaseSearchEngine;
+class SharedDownloadService;
+class SocialService;
 class SourceReputation;
 
 /// The release picker sheet: searches every configured source for one download request (the
@@ -59,6 +64,12 @@ class ReleasePicker : public QObject
     Q_PROPERTY(QString bestHelp READ bestHelp NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool isAdding READ isAdding NOTIFY stateChanged FINAL)
     Q_PROPERTY(QStringList scheduleChoices READ scheduleChoices CONSTANT FINAL)
+    /// Whether a release may be proposed to a friend: signed in, with the shared downloads there.
+    Q_PROPERTY(bool canShare READ canShare NOTIFY stateChanged FINAL)
+    /// The proposal sheet is open, over `proposal`: the release being shared with a friend (the
+    /// last one stays until the next share, so that a closing sheet never sees it go).
+    Q_PROPERTY(bool isSharing READ isSharing NOTIFY proposalChanged FINAL)
+    Q_PROPERTY(SharedDownloadProposal* proposal READ proposal NOTIFY proposalChanged FINAL)
 
 public:
     /// The content area, by precedence.
@@ -74,6 +85,10 @@ public:
         AppSettings* settings = nullptr;
         ReleaseSearchEngine* search = nullptr;
         AppState* appState = nullptr;
+        SharedDownloadService* shared = nullptr;
+        SocialService* social = nullptr;
+        AccountService* account = nullptr;
+        Clock* clock = nullptr; ///< the system clock when none
     };
 
     explicit ReleasePicker(QObject* parent = nullptr);
@@ -117,6 +132,9 @@ public:
     [[nodiscard]] QString bestHelp() const;
     [[nodiscard]] bool isAdding() const { return m_isAdding; }
     [[nodiscard]] QStringList scheduleChoices() const;
+    [[nodiscard]] bool canShare() const;
+    [[nodiscard]] bool isSharing() const { return m_isSharing; }
+    [[nodiscard]] SharedDownloadProposal* proposal() const { return m_proposal; }
     [[nodiscard]] const QList<ReleaseResult>& shown() const { return m_results.isEmpty() ? m_approximate : m_results; }
     [[nodiscard]] QList<ReleaseResult> visibleResults() const;
     /// The library title the request names already, if any (computed once per request).
@@ -141,6 +159,10 @@ public:
     Q_INVOKABLE void addBest() { addRow(0); }
     /// A choice of a row's delayed-start menu, by its label, dated now.
     Q_INVOKABLE void scheduleRow(int row, const QString& choice);
+    /// The share button of the visible release at `row`: the proposal sheet for it.
+    Q_INVOKABLE void shareRow(int row);
+    /// The proposal sheet closed.
+    Q_INVOKABLE void closeProposal();
     /// "Fermer": results still arriving are dropped; an add under way goes on.
     Q_INVOKABLE void close();
 
@@ -156,6 +178,7 @@ Q_SIGNALS:
     void requestChanged();
     void stateChanged();
     void manualQueryChanged();
+    void proposalChanged();
     /// The sheet is to close (after "Fermer", or a successful add or schedule).
     void closeRequested();
 
@@ -185,5 +208,7 @@ private:
     bool m_closed = false;
     int m_generation = 0; ///< the initial load's; a manual search keeps it
     ReleaseListModel m_releases;
+    QPointer<SharedDownloadProposal> m_proposal;
+    bool m_isSharing = false;
     QList<QMetaObject::Connection> m_connections;
 };

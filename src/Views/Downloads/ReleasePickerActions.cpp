@@ -1,11 +1,14 @@
 // Searching, adding and scheduling from the release picker.
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
+#include "Platform/Clock.h"
+#include "Services/Account/AccountService.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseAvailability.h"
 #include "Views/Downloads/DownloadRowTexts.h"
 #include "Views/Downloads/ReleasePicker.h"
 #include "Views/Downloads/ScheduleChoice.h"
+#include "Views/Social/SharedDownloadProposal.h"
 
 namespace {
 
@@ -133,6 +136,33 @@ void ReleasePicker::scheduleRow(int row, const QString& choice)
     const QDateTime at = ScheduleChoice::dateFor(choice, QDateTime::currentDateTime());
     if (!m_isAdding && row >= 0 && row < visible.size() && at.isValid())
         (void)schedule(visible[row], at);
+}
+
+bool ReleasePicker::canShare() const
+{
+    return m_services.shared && m_services.social && m_services.account && m_services.account->isSignedIn();
+}
+
+void ReleasePicker::shareRow(int row)
+{
+    const QList<ReleaseResult> visible = visibleResults();
+    if (!canShare() || m_isSharing || row < 0 || row >= visible.size())
+        return;
+    if (m_proposal)
+        m_proposal->deleteLater();
+    m_proposal = new SharedDownloadProposal(*m_services.shared, *m_services.social, visible[row], m_request.query,
+        m_request.posterURL, m_services.clock ? *m_services.clock : Clock::system(), this);
+    connect(m_proposal, &SharedDownloadProposal::closeRequested, this, &ReleasePicker::closeProposal);
+    m_isSharing = true;
+    Q_EMIT proposalChanged();
+}
+
+void ReleasePicker::closeProposal()
+{
+    if (!m_isSharing)
+        return;
+    m_isSharing = false;
+    Q_EMIT proposalChanged();
 }
 
 void ReleasePicker::beginOperation(const ReleaseResult& release)

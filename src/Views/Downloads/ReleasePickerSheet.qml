@@ -234,4 +234,23 @@ Rectangle {
             }
         }
     }
+
+    // Proposing the chosen release to a friend, over the picker.
+    Popup {
+        objectName: "shareSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 0
+        visible: sheet.picker.isSharing
+        onClosed: sheet.picker.closeProposal()
+        background: null
+
+        contentItem: Loader {
+            active: sheet.picker.isSharing
+            sourceComponent: SharedDownloadSheet {
+                proposal: sheet.picker.proposal
+            }
+        }
+    }
 }

@@ -1,0 +1,109 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// The downloads fetched together with a friend, above the screen's own lists: one card per live
+// shared download, with where it stands, both sides' progress, and its two actions. Nothing at
+// all while there is none.
+Column {
+    id: sharedSection
+
+    property SharedDownloadService shared: App.sharedDownloads
+    readonly property SharedDownloadSectionModel model: SharedDownloadSectionModel {
+        shared: sharedSection.shared
+    }
+
+    visible: sharedSection.model.count > 0
+    height: visible ? implicitHeight : 0
+    spacing: 10
+
+    Row {
+        spacing: 8
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "person.2.fill"
+            size: 11
+            color: Theme.accentSoft
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "À DEUX"
+            font: Fonts.system(10.5, Font.DemiBold)
+            color: Theme.tertiaryText
+        }
+        Text {
+            objectName: "sharedCount"
+            anchors.verticalCenter: parent.verticalCenter
+            text: sharedSection.model.count
+            font: Fonts.system(10.5, Font.DemiBold)
+            color: Theme.tertiaryText
+        }
+    }
+    Repeater {
+        model: sharedSection.model
+        delegate: SharedDownloadRow {
+            width: sharedSection.width
+            sectionModel: sharedSection.model
+        }
+    }
+
+    Dialog {
+        id: leaving
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(440, parent ? parent.width - 40 : 440)
+        modal: true
+        padding: 20
+        topPadding: 18
+        visible: sharedSection.model.hasPendingLeave
+        onClosed: if (sharedSection.model.hasPendingLeave)
+            sharedSection.model.cancelLeave()
+
+        background: Rectangle {
+            radius: 14
+            color: Theme.canvasTop
+            border.color: Theme.hairline
+        }
+        header: Text {
+            leftPadding: 20
+            rightPadding: 20
+            topPadding: 20
+            text: sharedSection.model.leaveTitle
+            textFormat: Text.PlainText
+            font: Fonts.system(15, Font.DemiBold)
+            color: Theme.primaryText
+            wrapMode: Text.Wrap
+        }
+        contentItem: Text {
+            text: sharedSection.model.leaveMessage
+            textFormat: Text.PlainText
+            font: Fonts.system(12.5)
+            color: Theme.secondaryText
+            wrapMode: Text.Wrap
+        }
+        footer: Flow {
+            layoutDirection: Qt.RightToLeft
+            spacing: 8
+            rightPadding: 20
+            leftPadding: 20
+            bottomPadding: 18
+
+            PrimaryButtonStyle {
+                text: "Quitter et garder ce qui est reçu"
+                onClicked: sharedSection.model.confirmLeave(false)
+            }
+            PrimaryButtonStyle {
+                tint: "#e5484d"
+                text: "Quitter et tout effacer"
+                onClicked: sharedSection.model.confirmLeave(true)
+            }
+            SecondaryButtonStyle {
+                text: "Annuler"
+                onClicked: sharedSection.model.cancelLeave()
+            }
+        }
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Services/Download/SharedDownload.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class Clock;
+class QTimer;
+class SharedDownloadService;
+
+/// The shared-download banner's logic: the first invitation (the service lists only friends'),
+/// else a reminder of the earliest agreed download starting within two hours, looked at again
+/// every half minute; the card names the friend who proposed. Its answers go to the service; the
+/// buttons of a row being acted on are disabled.
+class SharedDownloadBannerModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(SharedDownloadService* shared READ shared WRITE setShared NOTIFY sourcesChanged FINAL)
+    Q_PROPERTY(bool shown READ shown NOTIFY changed FINAL)
+    Q_PROPERTY(bool isInvitation READ isInvitation NOTIFY changed FINAL)
+    Q_PROPERTY(QString heading READ heading NOTIFY changed FINAL)
+    Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
+    Q_PROPERTY(QString posterURL READ posterURL NOTIFY changed FINAL)
+    /// Who proposed, then when on a second line; or when the agreed download starts.
+    Q_PROPERTY(QString detail READ detail NOTIFY changed FINAL)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed FINAL)
+
+public:
+    /// The card to show, if any.
+    struct Card
+    {
+        SharedDownload row;
+        bool isInvitation = false;
+        bool operator==(const Card&) const = default;
+    };
+    /// The first invitation, else the first of `upcoming` (by start) starting within two hours or
+    /// past its start.
+    [[nodiscard]] static std::optional<Card> choose(
+        const QList<SharedDownload>& invitations, const QList<SharedDownload>& upcoming, const QDateTime& now);
+
+    explicit SharedDownloadBannerModel(QObject* parent = nullptr);
+
+    [[nodiscard]] SharedDownloadService* shared() const { return m_shared; }
+    void setShared(SharedDownloadService* shared);
+    void useClock(Clock& clock);
+
+    [[nodiscard]] bool shown() const { return m_card.has_value(); }
+    [[nodiscard]] bool isInvitation() const { return m_card && m_card->isInvitation; }
+    [[nodiscard]] QString heading() const;
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString posterURL() const;
+    [[nodiscard]] QString detail() const;
+    [[nodiscard]] bool busy() const;
+
+    /// "Refuser", "D'accord" and "Démarrer maintenant" of the card shown.
+    Q_INVOKABLE void decline();
+    Q_INVOKABLE void accept();
+    Q_INVOKABLE void startNow();
+
+Q_SIGNALS:
+    void sourcesChanged();
+    void changed();
+
+private:
+    void recompute();
+
+    QPointer<SharedDownloadService> m_shared;
+    Clock* m_clock;
+    QTimer* m_recheck;
+    std::optional<Card> m_card;
+};

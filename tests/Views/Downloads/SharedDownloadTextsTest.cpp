@@ -1,0 +1,98 @@
+// The shared-download screens' rules: statuses, progress lines, the banner's reminder window.
+#include "Views/Downloads/SharedDownloadTexts.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QLocale French(QLocale::French, QLocale::France);
+const QTimeZone Utc = QTimeZone::utc();
+// A Saturday evening.
+const QDateTime NineThirty(QDate(2026, 12, 12), QTime(21, 30), Qt::UTC);
+
+TEST(SharedDownloadTextsTest, TheStatusSaysWhereTheRowStands)
+{
+    struct Case
+    {
+        const char* state;
+        qint64 secondsToStart;
+        QString status;
+        bool startsNow;
+    };
+    const std::vector<Case> cases {
+        { "running", 3600, u"en cours"_s, false },
+        { "accepted", 31, u"départ 21:30"_s, true },
+        { "accepted", 30, u"démarre"_s, false },
+        { "accepted", -600, u"démarre"_s, false },
+        { "pending", 3600, u"en attente de réponse"_s, false },
+    };
+    for (const Case& step : cases) {
+        const QString state = QString::fromLatin1(step.state);
+        const QDateTime now = NineThirty.addSecs(-step.secondsToStart);
+        EXPECT_EQ(SharedDownloadTexts::status(state, NineThirty, now, French, Utc), step.status)
+            << step.state << " " << step.secondsToStart;
+        EXPECT_EQ(SharedDownloadTexts::canStartNow(state, NineThirty, now), step.startsNow)
+            << step.state << " " << step.secondsToStart;
+    }
+}
+
+TEST(SharedDownloadTextsTest, TimesFollowTheUsersLocale)
+{
+    EXPECT_EQ(SharedDownloadTexts::invitationWhen(NineThirty, French, Utc), u"samedi 21:30"_s);
+    EXPECT_EQ(SharedDownloadTexts::waitingWhen(NineThirty, French, Utc), u"Départ à 21:30"_s);
+    const QString american = SharedDownloadTexts::waitingWhen(NineThirty, QLocale(QLocale::English, QLocale::UnitedStates), Utc);
+    EXPECT_TRUE(american.startsWith(u"Départ à 9:30"_s) && american.endsWith(u"PM"_s)) << american.toStdString();
+    const QTimeZone paris("Europe/Paris");
+    ASSERT_TRUE(paris.isValid());
+    EXPECT_EQ(SharedDownloadTexts::waitingWhen(NineThirty, French, paris), u"Départ à 22:30"_s);
+}
+
+TEST(SharedDownloadTextsTest, AProgressLineShowsItsFigureOrThatTheSideIsAway)
+{
+    struct Case
+    {
+        const char* what;
+        std::optional<double> value;
+        std::optional<qint64> secondsSinceSeen;
+        SharedDownloadTexts::Progress line;
+    };
+    const double notANumber = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases {
+        { "never reported", std::nullopt, std::nullopt, { 0, u"hors ligne"_s, false } },
+        { "seen 119 s ago", 0.0, 119, { 0, u"0 %"_s, true } },
+        { "seen 120 s ago", 0.0, 120, { 0, u"hors ligne"_s, false } },
+        { "away with progress", 0.999, 4000, { 0.999, u"99 %"_s, false } },
+        { "above one", 1.5, 10, { 1, u"100 %"_s, true } },
+        { "below zero", -0.2, 10, { 0, u"0 %"_s, true } },
+        { "not a number", notANumber, std::nullopt, { 0, u"hors ligne"_s, false } },
+    };
+    for (const Case& step : cases) {
+        std::optional<QDateTime> seen;
+        if (step.secondsSinceSeen)
+            seen = NineThirty.addSecs(-*step.secondsSinceSeen);
+        EXPECT_EQ(SharedDownloadTexts::progress(step.value, seen, NineThirty), step.line) << step.what;
+    }
+}
+
+TEST(SharedDownloadTextsTest, TheBannerRemindsOfStartsUnderTwoHoursAway)
+{
+    EXPECT_TRUE(SharedDownloadTexts::isImminent(NineThirty.addSecs(7199), NineThirty));
+    EXPECT_FALSE(SharedDownloadTexts::isImminent(NineThirty.addSecs(7200), NineThirty));
+    EXPECT_TRUE(SharedDownloadTexts::isImminent(NineThirty.addSecs(-600), NineThirty)) << "a start already past";
+}
+
+TEST(SharedDownloadTextsTest, SheetAndDialogTexts)
+{
+    EXPECT_EQ(SharedDownloadTexts::explanation(u"Dune (2021)"_s),
+        u"Vous lancerez « Dune (2021) » en même temps. Vos deux Vimbo se partageront les morceaux, ce qui va "
+        "plus vite que chacun de son côté — et vous serez prêts ensemble."_s);
+    EXPECT_EQ(SharedDownloadTexts::leaveTitle(u"Dune"_s), u"Quitter « Dune » ?"_s);
+    EXPECT_EQ(SharedDownloadTexts::leaveMessage(u"@bob"_s),
+        u"Le téléchargement continue chez @bob, où il rejoindra ses téléchargements ordinaires."_s);
+    EXPECT_EQ(SharedDownloadTexts::leaveMessage(std::nullopt), u"Le téléchargement continue chez votre ami."_s);
+}
+
+} // namespace
