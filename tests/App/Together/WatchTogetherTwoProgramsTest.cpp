@@ -12,8 +12,8 @@
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
-#include "PlaybackFixtures.h"
 #include "Platform/UserDefaults.h"
+#include "PlaybackFixtures.h"
 #include "Player/PlayerWindowController.h"
 #include "QuickTree.h"
 #include "Services/Account/AccountService.h"
@@ -48,9 +48,9 @@ const QString FilmFile = u"Le.Règne.animal.2023.1080p.mkv"_s;
 QString scannableClip()
 {
     const QString folder = GeneratedFiles::madeOnce(u"scannable-minute-clip"_s, [](const QDir& dir) {
-        return GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "testsrc=size=200x150:rate=5:duration=60", "-vf",
-            "noise=alls=40:allf=t", "-c:v", "libx264", "-preset", "ultrafast", "-g", "1", "-qp", "0",
-            dir.filePath(u"Minute.mkv"_s) });
+        return GeneratedFiles::ffmpeg(
+            { "-f", "lavfi", "-i", "testsrc=size=200x150:rate=5:duration=60", "-vf", "noise=alls=40:allf=t", "-c:v",
+                "libx264", "-preset", "ultrafast", "-g", "1", "-qp", "0", dir.filePath(u"Minute.mkv"_s) });
     });
     return folder.isEmpty() ? QString() : QDir(folder).filePath(u"Minute.mkv"_s);
 }
@@ -76,9 +76,9 @@ public:
             UserDefaults defaults;
             AppSettings settings(defaults);
             AppTest::keepReleaseSourcesOff(settings);
-            for (const MetadataAddresses::Replacement& replacement : { MetadataAddresses::TmdbApi,
-                     MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi,
-                     MetadataAddresses::OpenSubtitlesSearch })
+            for (const MetadataAddresses::Replacement& replacement :
+                { MetadataAddresses::TmdbApi, MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi,
+                    MetadataAddresses::OpenSubtitlesSearch })
                 defaults.setValue(replacement.preference, metadata);
             defaults.setValue(u"account.url"_s, peer);
             settings.setMoviesFolder(QUrl::fromLocalFile(QFileInfo(films).path()));
@@ -218,10 +218,7 @@ protected:
         ASSERT_TRUE(m_guest->ready());
     }
 
-    [[nodiscard]] double gap() const
-    {
-        return std::abs(m_host->player().position() - m_guest->player().position());
-    }
+    [[nodiscard]] double gap() const { return std::abs(m_host->player().position() - m_guest->player().position()); }
     /// Long enough for the host's write and the guest's read and seek: a few passes.
     static constexpr std::chrono::milliseconds FewPasses = 4 * WatchTogetherService::PassInterval;
 
