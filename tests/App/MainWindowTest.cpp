@@ -621,7 +621,7 @@ TEST_F(MainWindowTest, ThePhonesMarkShowsOnTheFilmsScreen)
     QCoro::waitFor(container->store()->reloadFromDatabase());
     container->appState()->selectSection(SidebarSection::movies);
     open();
-    ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · 0 vus"_s); }));
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · 0 vu"_s); }));
     const LibraryServer::Sources sources = container->sourcesDuServeur();
     const auto cardShowsWatched = [&] {
         QList<QQuickItem*> pending { window->contentItem() };
@@ -635,10 +635,10 @@ TEST_F(MainWindowTest, ThePhonesMarkShowsOnTheFilmsScreen)
     };
 
     sources.marquer(film, true);
-    EXPECT_TRUE(TestWait::until([&] { return shownText(u"5 films · 1 vus"_s) && cardShowsWatched(); }));
+    EXPECT_TRUE(TestWait::until([&] { return shownText(u"5 films · 1 vu"_s) && cardShowsWatched(); }));
     save(u"main-window-films-marked-from-the-phone"_s);
     sources.marquer(film, false);
-    EXPECT_TRUE(TestWait::until([&] { return shownText(u"5 films · 0 vus"_s) && !cardShowsWatched(); }));
+    EXPECT_TRUE(TestWait::until([&] { return shownText(u"5 films · 0 vu"_s) && !cardShowsWatched(); }));
 }
 
 } // namespace

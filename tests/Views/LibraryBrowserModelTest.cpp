@@ -47,15 +47,23 @@ TEST(LibraryBrowserRules, SummaryCountsTheWholeKind)
         QString expected;
     };
     const QList<Case> cases {
-        { "empty films", MediaKind::movie, {}, u"0 films · 0 vus · Zéro\u00a0Ko"_s },
-        { "empty series", MediaKind::series, {}, u"0 séries · 0 épisodes · 0 terminées · Zéro\u00a0Ko"_s },
+        { "empty films", MediaKind::movie, {}, u"0 film · 0 vu · Zéro\u00a0Ko"_s },
+        { "empty series", MediaKind::series, {}, u"0 série · 0 épisode · 0 terminée · Zéro\u00a0Ko"_s },
+        { "one film seen is singular", MediaKind::movie, { withFiles(TitleFixtures::film(u"Seul"_s), 1, 1) },
+            u"1 film · 1 vu · 1\u00a0Mo"_s },
+        { "one series of one finished episode is singular", MediaKind::series,
+            { withFiles(TitleFixtures::series(u"Courte"_s), 1, 1) },
+            u"1 série · 1 épisode · 1 terminée · 1\u00a0Mo"_s },
+        { "two films, one seen", MediaKind::movie,
+            { withFiles(TitleFixtures::film(u"Vu"_s), 1, 1), withFiles(TitleFixtures::film(u"Pas vu"_s), 1, 0) },
+            u"2 films · 1 vu · 2\u00a0Mo"_s },
         { "a film without files counts but is never seen", MediaKind::movie,
             { TitleFixtures::film(u"Sans fichier"_s), withFiles(TitleFixtures::film(u"Vu"_s), 1, 1, 1'400'000'000) },
-            u"2 films · 1 vus · 1,4\u00a0Go"_s },
+            u"2 films · 1 vu · 1,4\u00a0Go"_s },
         { "nine of ten episodes is not finished", MediaKind::series,
             { withFiles(TitleFixtures::series(u"Presque"_s), 10, 9, 350'000'000),
                 withFiles(TitleFixtures::series(u"Finie"_s), 10, 10, 350'000'000) },
-            u"2 séries · 20 épisodes · 1 terminées · 7\u00a0Go"_s },
+            u"2 séries · 20 épisodes · 1 terminée · 7\u00a0Go"_s },
     };
     for (const Case& test : cases)
         EXPECT_EQ(LibraryBrowserModel::summaryText(test.kind, test.source).toStdString(), test.expected.toStdString())

@@ -4,6 +4,7 @@
 #include "Components/PosterModel.h"
 #include "Components/PosterTileWidth.h"
 #include "Design/Format.h"
+#include "Models/FrenchCount.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Library/LibraryQuery.h"
 #include "SourceLinks.h"
@@ -11,6 +12,8 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -206,12 +209,15 @@ QString LibraryBrowserModel::summaryText(MediaKind kind, const QList<LibraryItem
         for (const VideoFile& file : item.files)
             bytes += file.size;
     }
+    const auto counted = [](qint64 count, const QString& word) {
+        return QString::number(count) + QLatin1Char(' ') + word + FrenchCount::pluralS(count);
+    };
     const QString size = Format::fileSize(bytes);
     if (kind == MediaKind::series)
-        return QStringLiteral("%1 séries · %2 épisodes · %3 terminées · %4")
-            .arg(QString::number(source.size()), QString::number(files), QString::number(finishedCount), size);
-    return QStringLiteral("%1 films · %2 vus · %3")
-        .arg(QString::number(source.size()), QString::number(finishedCount), size);
+        return QStringList { counted(source.size(), u"série"_s), counted(files, u"épisode"_s),
+            counted(finishedCount, u"terminée"_s), size }
+            .join(u" · "_s);
+    return QStringList { counted(source.size(), u"film"_s), counted(finishedCount, u"vu"_s), size }.join(u" · "_s);
 }
 
 QStringList LibraryBrowserModel::genreList(const QList<LibraryItem>& source)

@@ -83,7 +83,7 @@ public:
     Q_INVOKABLE void resetFilters();
 
     // The screen's rules, over the titles of its kind before any search or filter.
-    /// "12 films · 3 vus · 4,2 Go"; "5 séries · 40 épisodes · 1 terminées · 80 Go".
+    /// "12 films · 3 vus · 4,2 Go"; "5 séries · 40 épisodes · 1 terminée · 80 Go" (singular for 0 and 1).
     [[nodiscard]] static QString summaryText(MediaKind kind, const QList<LibraryItem>& source);
     /// Every genre once, in code point order.
     [[nodiscard]] static QStringList genreList(const QList<LibraryItem>& source);
