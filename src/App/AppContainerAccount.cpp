@@ -21,6 +21,7 @@
 #include "Services/Account/UpdateService.h"
 #include "Services/Account/WatchTogetherService.h"
 #include "Services/Automation/NetworkWatch.h"
+#include "Services/Download/MagnetLink.h"
 #include "Services/Download/SharedDownloadService.h"
 #include "Platform/DesktopNotifier.h"
 #include "Services/Metadata/BackendRelay.h"
@@ -162,7 +163,8 @@ void AppContainer::createWatchTogether()
 void AppContainer::createSharedDownloads()
 {
     m_sharedDownloads = std::make_unique<SharedDownloadService>(
-        *m_account, *m_social, *m_downloads, *m_settings, *m_networkWatch, *m_defaults, backgroundClock());
+        *m_account, *m_social, *m_downloads, *m_settings, *m_networkWatch, *m_defaults, backgroundClock(),
+        MagnetLink::trackers());
     m_sharedDownloads->setNotifier([notifier = QPointer<DesktopNotifier>(m_notifier.get())](
                                        const QString& title, const QString& body) {
         if (notifier)

@@ -78,7 +78,8 @@ protected:
         ASSERT_TRUE(program.engine->isRunning());
         program.network = std::make_unique<NetworkWatch>(m_clock, HomeNetwork::sources(m_sandbox.path(u"net"_s)));
         program.shared = std::make_unique<SharedDownloadService>(*program.account, *program.social, *program.engine,
-            *program.settings, *program.network, *program.defaults, m_clock);
+            *program.settings, *program.network, *program.defaults, m_clock,
+            MagnetLink::trackers());
         program.shared->setNotifier([self](const QString& title, const QString&) { self->noticeTitles.append(title); });
     }
 

@@ -102,11 +102,11 @@ bool empreinteValide(const QString& hash)
     return isHexHash(trimmed) && std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c != u'0'; });
 }
 
-QString composer(const QString& empreinte, const QString& nom)
+QString composer(const QString& empreinte, const QString& nom, const QStringList& annonces)
 {
     QString link = QStringLiteral("magnet:?xt=urn:btih:") + URL::keepingAlphanumerics(empreinte)
         + QStringLiteral("&dn=") + URL::keepingAlphanumerics(nom);
-    for (const QString& tracker : trackers())
+    for (const QString& tracker : annonces)
         link += QStringLiteral("&tr=") + URL::keepingAlphanumerics(tracker);
     return link;
 }

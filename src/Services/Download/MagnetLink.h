@@ -21,10 +21,11 @@ namespace MagnetLink {
 /// Whether the text, spaces and tabs trimmed, is 40 hexadecimal digits that are not all "0".
 [[nodiscard]] bool empreinteValide(const QString& hash);
 
-/// "magnet:?xt=urn:btih:" + hash + "&dn=" + name + one "&tr=" per tracker. Unicode letters, marks
-/// and numbers stay as they are; every other character is percent-encoded byte by byte, in the hash
-/// too, so that no text can add parameters of its own.
-[[nodiscard]] QString composer(const QString& empreinte, const QString& nom);
+/// "magnet:?xt=urn:btih:" + hash + "&dn=" + name + one "&tr=" per tracker of `annonces` (the five
+/// public ones unless given). Unicode letters, marks and numbers stay as they are; every other
+/// character is percent-encoded byte by byte, in the hash too, so that no text can add parameters
+/// of its own.
+[[nodiscard]] QString composer(const QString& empreinte, const QString& nom, const QStringList& annonces = trackers());
 
 /// Whether a source's link may be handed on: an "http" or "https" address with a host, or a magnet
 /// link whose "xt=urn:btih:" hash is 40 hexadecimal or 32 base32 characters. Anything else (local

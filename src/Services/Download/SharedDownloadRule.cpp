@@ -55,12 +55,12 @@ AutoAnswer autoAnswer(bool trusted, const NetworkPlace& place, const QStringList
     return { Kind::accept, {} };
 }
 
-Result<QString, Refusal> shareableLink(const QString& link, const QString& title)
+Result<QString, Refusal> shareableLink(const QString& link, const QString& title, const QStringList& trackers)
 {
     const std::optional<QString> hash = MagnetLink::bittorrentHash(link.trimmed());
     if (!hash || !MagnetLink::empreinteValide(*hash))
         return Refusal { u"Seules les releases à lien magnet se téléchargent à deux : choisissez-en une autre."_s };
-    return MagnetLink::composer(*hash, title);
+    return MagnetLink::composer(*hash, title, trackers);
 }
 
 QSet<QString> hashes(const QList<SharedDownload>& rows)

@@ -60,8 +60,10 @@ struct Refusal
     bool operator==(const Refusal&) const = default;
 };
 /// The link both sides launch: a magnet link rebuilt from the release's BitTorrent hash and the
-/// title, with the program's trackers; else why it cannot be shared.
-[[nodiscard]] Result<QString, Refusal> shareableLink(const QString& link, const QString& title);
+/// title, with the given trackers (the program's own, whatever the link named); else why it cannot
+/// be shared.
+[[nodiscard]] Result<QString, Refusal> shareableLink(
+    const QString& link, const QString& title, const QStringList& trackers);
 
 /// The lower-case info hashes of the rows' magnet links (base32 ones converted); rows of other
 /// links are left out.

@@ -47,7 +47,8 @@ QVariant sharedDownloadServiceOptionalValue(const auto& value)
 } // namespace
 
 SharedDownloadService::SharedDownloadService(AccountService& account, SocialService& social, DownloadEngine& engine,
-    AppSettings& settings, NetworkWatch& network, UserDefaults& defaults, Clock& clock, QObject* parent)
+    AppSettings& settings, NetworkWatch& network, UserDefaults& defaults, Clock& clock, QStringList trackers,
+    QObject* parent)
     : QObject(parent)
     , m_account(account)
     , m_social(social)
@@ -56,6 +57,7 @@ SharedDownloadService::SharedDownloadService(AccountService& account, SocialServ
     , m_network(network)
     , m_defaults(defaults)
     , m_clock(clock)
+    , m_trackers(std::move(trackers))
 {
     // The other side's handle shows once the friends are known.
     connect(&m_social, &SocialService::friendsChanged, this, [this] {
@@ -90,7 +92,8 @@ QString SharedDownloadService::handleOf(const QString& userID) const
 
 QString SharedDownloadService::shareRefusal(const QString& link) const
 {
-    const Result<QString, SharedDownloadRule::Refusal> shared = SharedDownloadRule::shareableLink(link, QString());
+    const Result<QString, SharedDownloadRule::Refusal> shared
+        = SharedDownloadRule::shareableLink(link, QString(), m_trackers);
     return shared ? QString() : shared.error().text;
 }
 
@@ -377,7 +380,8 @@ QCoro::Task<> SharedDownloadService::launch(SharedDownload row)
 {
     const QPointer self(this);
     // Whatever the row says, only the release's hash and title reach the engine.
-    const Result<QString, SharedDownloadRule::Refusal> link = SharedDownloadRule::shareableLink(row.magnet, row.title);
+    const Result<QString, SharedDownloadRule::Refusal> link
+        = SharedDownloadRule::shareableLink(row.magnet, row.title, m_trackers);
     if (!link) {
         qCWarning(lcSharedDownload).noquote() << u"Rendez-vous non lancé : %1 — lien refusé"_s.arg(row.title);
         setLastError(link.error().text);
@@ -482,7 +486,8 @@ QCoro::Task<bool> SharedDownloadService::invite(
     if (!m_social.profile())
         co_return false;
     const QString title = query.label();
-    const Result<QString, SharedDownloadRule::Refusal> link = SharedDownloadRule::shareableLink(release.link, title);
+    const Result<QString, SharedDownloadRule::Refusal> link
+        = SharedDownloadRule::shareableLink(release.link, title, m_trackers);
     if (!link) {
         setLastError(link.error().text);
         co_return false;

@@ -60,8 +60,9 @@ public:
     /// A desktop notification: title and body (the body already escaped).
     using Notify = std::function<void(const QString& title, const QString& body)>;
 
-    SharedDownloadService(AccountService& account, SocialService& social, DownloadEngine& engine,
-        AppSettings& settings, NetworkWatch& network, UserDefaults& defaults, Clock& clock, QObject* parent = nullptr);
+    /// `trackers`: those of every link sent and launched, in place of the release's own.
+    SharedDownloadService(AccountService& account, SocialService& social, DownloadEngine& engine, AppSettings& settings,
+        NetworkWatch& network, UserDefaults& defaults, Clock& clock, QStringList trackers, QObject* parent = nullptr);
     ~SharedDownloadService() override;
 
     SharedDownloadService(const SharedDownloadService&) = delete;
@@ -186,6 +187,7 @@ private:
     NetworkWatch& m_network;
     UserDefaults& m_defaults;
     Clock& m_clock;
+    const QStringList m_trackers;
     Notify m_notify;
 
     QList<SharedDownload> m_invitations;

@@ -197,10 +197,13 @@ TEST(SharedDownloadRules, OnlyATrustedFriendOnAUsualNetworkIsAcceptedWithoutAski
     }
 }
 
-// Only the hash of a magnet link leaves this computer; the other side rebuilds the same link.
+// Only the hash of a magnet link leaves this computer; the other side rebuilds the same link, with
+// the trackers it is given and none of the release's own.
 TEST(SharedDownloadRules, OnlyMagnetLinksAreSharedAndTheyAreRebuilt)
 {
-    const QString rebuilt = MagnetLink::composer(RuleHash, u"Le Film (2024)"_s);
+    const QStringList trackers { u"http://10.0.0.1:6969/announce"_s };
+    const QString rebuilt = MagnetLink::composer(RuleHash, u"Le Film (2024)"_s, trackers);
+    ASSERT_NE(rebuilt, MagnetLink::composer(RuleHash, u"Le Film (2024)"_s));
     struct Case
     {
         const char* name;
@@ -221,7 +224,7 @@ TEST(SharedDownloadRules, OnlyMagnetLinksAreSharedAndTheyAreRebuilt)
         { "a web address carrying a hash", u"https://x.example/?xt=urn:btih:"_s + RuleHash, false },
     };
     for (const Case& c : cases) {
-        const Result<QString, Refusal> link = shareableLink(c.link, u"Le Film (2024)"_s);
+        const Result<QString, Refusal> link = shareableLink(c.link, u"Le Film (2024)"_s, trackers);
         ASSERT_EQ(link.ok(), c.shared) << c.name;
         if (c.shared)
             EXPECT_EQ(*link, rebuilt) << c.name;

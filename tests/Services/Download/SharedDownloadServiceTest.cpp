@@ -137,7 +137,7 @@ protected:
         EXPECT_TRUE(made.engine->isRunning());
         made.network = std::make_unique<NetworkWatch>(m_clock, HomeNetwork::sources(m_sandbox.path(u"net"_s)));
         made.shared = std::make_unique<SharedDownloadService>(*made.account, *made.social, *made.engine,
-            *made.settings, *made.network, *made.defaults, m_clock);
+            *made.settings, *made.network, *made.defaults, m_clock, MagnetLink::trackers());
         made.shared->setNotifier([self](const QString& title, const QString& body) {
             self->notices.append({ title, body });
         });

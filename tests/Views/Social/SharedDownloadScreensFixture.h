@@ -3,6 +3,7 @@
 #include "HomeNetwork.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Download/MagnetLink.h"
 #include "Services/Download/SharedDownloadService.h"
 #include "Social/SocialScreensFixture.h"
 
@@ -27,7 +28,8 @@ protected:
         ASSERT_TRUE(HomeNetwork::write(sandbox.path(u"net"_s)));
         network = std::make_unique<NetworkWatch>(clock, HomeNetwork::sources(sandbox.path(u"net"_s)));
         engine = std::make_unique<DownloadEngine>(DownloadEngineSettings {}, clock);
-        shared = std::make_unique<SharedDownloadService>(*account, *social, *engine, *settings, *network, *defaults, clock);
+        shared = std::make_unique<SharedDownloadService>(*account, *social, *engine, *settings, *network, *defaults, clock,
+            MagnetLink::trackers());
     }
 
     /// A row as the backend holds it, its start `minutes` from the test clock's now.
