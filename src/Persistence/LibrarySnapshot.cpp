@@ -68,14 +68,12 @@ public:
         const qsizetype index = m_index.value(rows.constFirst().mediaID, -1);
         if (index < 0)
             return;
-        // The file ids are the ones the item's files already hold: one string each, not three.
-        QHash<QString, QString> fileIDs;
-        for (const VideoFile& file : std::as_const(m_items.at(index).files))
-            fileIDs.insert(file.id, file.id);
+        const QList<VideoFile>& files = m_items.at(index).files;
         ProgressByFile byFile;
         byFile.reserve(rows.size());
+        qsizetype next = 0;
         for (PlaybackProgress& progress : rows) {
-            progress.fileID = fileIDs.value(progress.fileID, progress.fileID);
+            shareFileID(progress.fileID, files, next);
             const QString fileID = progress.fileID;
             byFile.emplace(fileID, std::move(progress));
         }
@@ -97,6 +95,21 @@ public:
     [[nodiscard]] QList<LibraryItem> take() { return std::move(m_items); }
 
 private:
+    // The file id becomes the string the item's file already holds: one string each, not three.
+    // Both tables come in row order, so the search starts after the file matched last and a
+    // title's progress is matched in one pass over its files.
+    static void shareFileID(QString& fileID, const QList<VideoFile>& files, qsizetype& next)
+    {
+        for (qsizetype step = 0; step < files.size(); ++step) {
+            const qsizetype at = (next + step) % files.size();
+            if (files.at(at).id == fileID) {
+                fileID = files.at(at).id;
+                next = at + 1;
+                return;
+            }
+        }
+    }
+
     QHash<QString, const LibraryItem*> m_before; ///< the published items by title id
     QList<LibraryItem> m_items;
     QList<const LibraryItem*> m_previous; ///< the published item of the same title, by position
@@ -145,11 +158,18 @@ void LibrarySnapshot::sortByTitle(QList<LibraryItem>& items)
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(
         order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys.at(a).compare(keys.at(b)) < 0; });
-    QList<LibraryItem> sorted;
-    sorted.reserve(items.size());
-    for (qsizetype index : std::as_const(order))
-        sorted.append(std::move(items[index]));
-    items = std::move(sorted);
+    // The order is applied in place, one cycle of the permutation at a time: a second list of
+    // every item would be as much fresh memory again, which a launch pays for page by page.
+    for (qsizetype start = 0; start < order.size(); ++start) {
+        qsizetype at = start;
+        while (order.at(at) != start) {
+            const qsizetype from = order.at(at);
+            std::swap(items[at], items[from]);
+            order[at] = at;
+            at = from;
+        }
+        order[at] = at;
+    }
 }
 
 std::optional<QDateTime> LibrarySnapshot::parseScanDate(const std::optional<QString>& text)

@@ -92,6 +92,26 @@ TEST_F(LibraryStoreLoad, AReloadSharesWhatDidNotChangeWithThePublishedList)
     EXPECT_EQ(changedAfter.media.title.constData(), changedBefore.media.title.constData());
 }
 
+// A file's progress holds the file's own id text rather than a copy of it, whatever order the
+// progress rows were written in.
+TEST_F(LibraryStoreLoad, ProgressRowsShareTheirFilesIDs)
+{
+    const Media show = addMedia(u"Kaamelott"_s, MediaKind::series);
+    const QList<VideoFile> files = { addFile(show, u"S01E01.mkv"_s, 1, 1), addFile(show, u"S01E02.mkv"_s, 1, 2),
+        addFile(show, u"S01E03.mkv"_s, 1, 3) };
+    for (const qsizetype index : { 2, 0, 1 })
+        addProgress({ files[index].id, show.id, 60, 1200, false, 1, clock.now() });
+
+    open();
+
+    const LibraryItem item = itemOf(show);
+    ASSERT_EQ(item.progress.size(), 3);
+    for (const VideoFile& file : item.files) {
+        EXPECT_EQ(item.progress.value(file.id).fileID.constData(), file.id.constData()) << qPrintable(file.filename);
+        EXPECT_EQ(item.progress.constFind(file.id).key().constData(), file.id.constData()) << qPrintable(file.filename);
+    }
+}
+
 TEST_F(LibraryStoreLoad, ItemModelFollowsReloadsAndChangesInPlace)
 {
     const Media first = addMedia(u"Brazil"_s);
