@@ -256,11 +256,13 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
         if (row.state == Accepted || row.state == Running)
             launchable.append(row);
     }
-    setUpcoming(SharedDownloadRule::byStart(accepted));
-    setLaunchable(SharedDownloadRule::byStart(launchable));
+    publish(&SharedDownloadService::m_upcoming, SharedDownloadRule::byStart(accepted),
+        &SharedDownloadService::upcomingChanged);
+    publish(&SharedDownloadService::m_launchable, SharedDownloadRule::byStart(launchable),
+        &SharedDownloadService::launchableChanged);
     QList<SharedDownload> live = m_launchable;
     live.removeIf([](const SharedDownload& row) { return row.eitherLeft(); });
-    setLive(live);
+    publish(&SharedDownloadService::m_live, live, &SharedDownloadService::liveChanged);
     if (!rows.isEmpty()) {
         const QString counts = u"lu:%1/%2/%3"_s.arg(rows.size()).arg(m_launchable.size()).arg(invitationsRead.size());
         if (!m_announced.contains(counts)) {
@@ -276,7 +278,7 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     QList<SharedDownload> remaining = co_await accepting;
     if (!self)
         co_return;
-    setInvitations(std::move(remaining));
+    publish(&SharedDownloadService::m_invitations, std::move(remaining), &SharedDownloadService::invitationsChanged);
     auto publishing = publishProgress(m_launchable, me);
     co_await publishing;
 }
@@ -798,36 +800,13 @@ void SharedDownloadService::notify(const SharedDownloadRule::Notice& notice) con
 
 // ---- Published values
 
-void SharedDownloadService::setInvitations(QList<SharedDownload> rows)
+void SharedDownloadService::publish(QList<SharedDownload> SharedDownloadService::*list, QList<SharedDownload> rows,
+    void (SharedDownloadService::*changed)())
 {
-    if (m_invitations == rows)
+    if (this->*list == rows)
         return;
-    m_invitations = std::move(rows);
-    Q_EMIT invitationsChanged();
-}
-
-void SharedDownloadService::setUpcoming(QList<SharedDownload> rows)
-{
-    if (m_upcoming == rows)
-        return;
-    m_upcoming = std::move(rows);
-    Q_EMIT upcomingChanged();
-}
-
-void SharedDownloadService::setLive(QList<SharedDownload> rows)
-{
-    if (m_live == rows)
-        return;
-    m_live = std::move(rows);
-    Q_EMIT liveChanged();
-}
-
-void SharedDownloadService::setLaunchable(QList<SharedDownload> rows)
-{
-    if (m_launchable == rows)
-        return;
-    m_launchable = std::move(rows);
-    Q_EMIT launchableChanged();
+    this->*list = std::move(rows);
+    Q_EMIT(this->*changed)();
 }
 
 void SharedDownloadService::setLastError(const std::optional<QString>& text)

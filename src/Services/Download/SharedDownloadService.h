@@ -167,10 +167,9 @@ private:
     void clearBusy(const QString& rowID);
     void notify(const SharedDownloadRule::Notice& notice) const;
 
-    void setInvitations(QList<SharedDownload> rows);
-    void setUpcoming(QList<SharedDownload> rows);
-    void setLive(QList<SharedDownload> rows);
-    void setLaunchable(QList<SharedDownload> rows);
+    // Replaces one published list, and says so only when it changed.
+    void publish(QList<SharedDownload> SharedDownloadService::*list, QList<SharedDownload> rows,
+        void (SharedDownloadService::*changed)());
     void setLastError(const std::optional<QString>& text);
     void setForeground(bool foreground);
     [[nodiscard]] QVariantList items(const QList<SharedDownload>& rows) const;
