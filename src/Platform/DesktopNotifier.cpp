@@ -33,8 +33,9 @@ void DesktopNotifier::post(const QString& title, const QString& body)
     if (!m_bus.isConnected())
         return;
     QDBusMessage message = QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
-    // Nothing beyond title, body and the default sound: no actions, no hints, no replacement.
-    message.setArguments({ QStringLiteral("Vimbo"), 0u, QStringLiteral("vimbo"), title, body, QStringList(),
+    // Nothing beyond title, body and the default sound: no actions, no hints, no replacement. Servers
+    // read the body as markup, and titles and names come from outside.
+    message.setArguments({ QStringLiteral("Vimbo"), 0u, QStringLiteral("vimbo"), title, body.toHtmlEscaped(), QStringList(),
         QVariantMap(), ServerDecidesExpiry });
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* call) {

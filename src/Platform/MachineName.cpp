@@ -39,6 +39,11 @@ std::optional<QString> MachineName::displayName()
     return host;
 }
 
+QString MachineName::shownName()
+{
+    return displayName().value_or(u"Vimbo"_s);
+}
+
 namespace {
 
 // The service starts on demand; a machine without it should not hold the caller for long.

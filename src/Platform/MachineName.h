@@ -9,6 +9,9 @@
 /// host name; none when neither is set.
 namespace MachineName {
 [[nodiscard]] std::optional<QString> displayName();
+/// What phones on the network see: `displayName()`, else "Vimbo" (never a make of computer this
+/// may not be).
+[[nodiscard]] QString shownName();
 /// The pretty name in the text of a machine-info file, unquoted; none when it has none.
 [[nodiscard]] std::optional<QString> prettyNameIn(const QByteArray& machineInfo);
 /// The pretty host name as the host name service on `systemBus` tells it, else `displayName()`,

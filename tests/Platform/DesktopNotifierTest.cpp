@@ -88,6 +88,16 @@ TEST_F(DesktopNotifierTest, ShowsTitleAndBodyAndNothingElse)
     EXPECT_EQ(shown.expiry, -1);
 }
 
+// Servers read the body as markup; a torrent's or a friend's title must show as typed.
+TEST_F(DesktopNotifierTest, TheBodyIsShownAsPlainText)
+{
+    DesktopNotifier notifier(m_bus);
+    notifier.post("Téléchargement terminé", "<b>Tom & Jerry</b> <a href=\"x\">ici</a>");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server.shown.isEmpty(); }, 5000));
+    EXPECT_EQ(m_server.shown.first().body, "&lt;b&gt;Tom &amp; Jerry&lt;/b&gt; &lt;a href=&quot;x&quot;&gt;ici&lt;/a&gt;");
+}
+
 TEST_F(DesktopNotifierTest, ARefusedDeliveryIsLoggedAndTheCallerCarriesOn)
 {
     LogCapture log;

@@ -10,15 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace SharedDownloadRule {
 
-namespace {
-
-Notice notice(const QString& title, const QString& body)
-{
-    return { title, body.toHtmlEscaped() };
-}
-
-} // namespace
-
 const QStringList& liveStates()
 {
     static const QStringList states { u"pending"_s, u"accepted"_s, u"running"_s };
@@ -90,25 +81,25 @@ Notice accepted(const SharedDownload& row, const std::optional<QString>& guestHa
     const QString moment = now.secsTo(row.startsAt) <= StartsNow.count()
         ? u"Le téléchargement démarre."_s
         : u"Départ à "_s + heure(row.startsAt) + u"."_s;
-    return notice(guestHandle ? u"@"_s + *guestHandle + u" a accepté"_s : u"Proposition acceptée"_s,
+    return Notice(guestHandle ? u"@"_s + *guestHandle + u" a accepté"_s : u"Proposition acceptée"_s,
         u"« "_s + row.title + u" » — "_s + moment);
 }
 
 Notice acceptedForYou(const SharedDownload& row, const QString& hostHandle)
 {
-    return notice(u"Téléchargement simultané accepté"_s, u"« "_s + row.title + u" » avec @"_s + hostHandle + u"."_s);
+    return Notice(u"Téléchargement simultané accepté"_s, u"« "_s + row.title + u" » avec @"_s + hostHandle + u"."_s);
 }
 
 Notice proposed(const SharedDownload& row, const std::optional<QString>& hostHandle)
 {
-    return notice(u"Téléchargement simultané proposé"_s,
+    return Notice(u"Téléchargement simultané proposé"_s,
         u"« "_s + row.title + u" »"_s + (hostHandle ? u" par @"_s + *hostHandle : QString())
             + u" — ouvrez Vimbo pour répondre."_s);
 }
 
 Notice launched(const SharedDownload& row)
 {
-    return notice(u"Téléchargement à deux lancé"_s, u"« "_s + row.title + u" » démarre."_s);
+    return Notice(u"Téléchargement à deux lancé"_s, u"« "_s + row.title + u" » démarre."_s);
 }
 
 } // namespace SharedDownloadRule

@@ -75,7 +75,7 @@ struct Refusal
 /// Local time as "21h30".
 [[nodiscard]] QString heure(const QDateTime& time);
 
-/// A desktop notification; the body is escaped for the notification server's markup.
+/// A desktop notification, plain text.
 struct Notice
 {
     QString title;

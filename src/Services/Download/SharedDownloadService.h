@@ -57,7 +57,7 @@ public:
     static inline const QString LaunchedKey = QStringLiteral("downloads.sharedLaunched");
     /// The preference that keeps this side's departures the backend has not taken yet, by row id.
     static inline const QString DeparturesKey = QStringLiteral("downloads.sharedDepartures");
-    /// A desktop notification: title and body (the body already escaped).
+    /// A desktop notification: title and body, plain text.
     using Notify = std::function<void(const QString& title, const QString& body)>;
 
     /// `trackers`: those of every link sent and launched, in place of the release's own.

@@ -27,7 +27,7 @@ BonjourAdvert::BonjourAdvert(quint16 port)
 {
     // avahi's compatibility layer warns on stderr unless told this is known.
     qputenv("AVAHI_COMPAT_NOWARN", "1");
-    const QByteArray name = MachineName::displayName().value_or(u"Vimbo"_s).toUtf8().left(63);
+    const QByteArray name = MachineName::shownName().toUtf8().left(63);
     const DNSServiceErrorType error = DNSServiceRegister(&d->service, 0, 0, name.constData(), "_vimbo._tcp", nullptr,
         nullptr, qToBigEndian(port), 0, nullptr, nullptr, nullptr);
     if (error != kDNSServiceErr_NoError) {

@@ -79,7 +79,7 @@ qint64 pageParameter(const HTTPRequest& request)
 QByteArray pingDocument(const QString& version)
 {
     QJsonObject ping;
-    ping.insert("nom"_L1, MachineName::displayName().value_or(u"Mac"_s));
+    ping.insert("nom"_L1, MachineName::shownName());
     ping.insert("version"_L1, version);
     ping.insert("service"_L1, u"vimbo"_s);
     return QJsonDocument(ping).toJson(QJsonDocument::Compact);

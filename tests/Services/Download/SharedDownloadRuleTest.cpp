@@ -249,12 +249,12 @@ TEST(SharedDownloadRules, SharedHashesAreLowerCaseAndSkipOtherLinks)
     EXPECT_EQ(hashes({ base32 }), QSet<QString> { RuleHash });
 }
 
-TEST(SharedDownloadRules, NotificationTextsNameTheFriendAndEscapeMarkup)
+TEST(SharedDownloadRules, NotificationTextsNameTheFriend)
 {
     const QDateTime now = ruleTime(21, 0);
     SharedDownload row = ruleRow();
-    row.title = u"<b>Tom & Jerry</b>"_s;
-    const QString shown = u"&lt;b&gt;Tom &amp; Jerry&lt;/b&gt;"_s;
+    row.title = u"Tom & Jerry"_s;
+    const QString shown = row.title;
     SharedDownload soon = row;
     soon.startsAt = now.addSecs(30);
     SharedDownload later = row;

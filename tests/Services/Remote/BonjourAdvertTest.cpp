@@ -172,6 +172,6 @@ TEST_F(BonjourAdvertTest, ABrowseFindsTheServerUnderTheComputersNameWithItsPort)
 
     const std::optional<Found> found = browse("_vimbo._tcp");
     ASSERT_TRUE(found);
-    EXPECT_EQ(found->name, MachineName::displayName().value_or(u"Vimbo"_s).left(63));
+    EXPECT_EQ(found->name, MachineName::shownName().left(63));
     EXPECT_EQ(found->port, server.port());
 }

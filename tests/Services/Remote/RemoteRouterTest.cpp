@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "Platform/MachineName.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,7 +49,7 @@ TEST_F(RemoteRouterTest, PingIsOpenToAnyMethodAndEveryOtherRouteWantsAnAdmittedT
     const QJsonObject ping = QJsonDocument::fromJson(get("/api/ping", "").body).object();
     EXPECT_EQ(ping.value("service"_L1).toString(), u"vimbo"_s);
     EXPECT_EQ(ping.value("version"_L1).toString(), u"1.2.3"_s);
-    EXPECT_FALSE(ping.value("nom"_L1).toString().isEmpty());
+    EXPECT_EQ(ping.value("nom"_L1).toString(), MachineName::shownName());
 }
 
 TEST_F(RemoteRouterTest, GetRoutesReadTheirSegmentAndParameters)
