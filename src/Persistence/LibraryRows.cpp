@@ -31,7 +31,7 @@ void readDetails(const Row& row, Media& media)
     media.genres = strings(row, u"genres"_s);
     media.directors = strings(row, u"directors"_s);
     media.creators = strings(row, u"creators"_s);
-    media.cast = JSONCoding::decodeList<CastMember>(row.text(u"cast_json"_s)).value_or(QList<CastMember> {});
+    media.cast = JSONCoding::decodeCast(row.text(u"cast_json"_s)).value_or(QList<CastMember> {});
     media.posterURL = row.text(u"poster_url"_s);
     media.backdropURL = row.text(u"backdrop_url"_s);
     media.trailerURL = row.text(u"trailer_url"_s);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class SQLiteDatabaseTest : public ::testing::Test
@@ -369,11 +371,66 @@ TEST(JSONCoding, StringListsDecodeOrFallBackToEmpty)
         { QStringLiteral("{\"a\":1}"), {} },
         { QStringLiteral("[\"a\", 2]"), {} },
         { QStringLiteral("[\"Drame\",\"Comédie\"]"), { QStringLiteral("Drame"), QStringLiteral("Comédie") } },
+        // Beyond the compact form: blanks, escapes, characters outside the basic plane.
+        { QStringLiteral(" [ \"a\" , \"b\" ] "), { QStringLiteral("a"), QStringLiteral("b") } },
+        { QStringLiteral("[\"l\\u00e9\\\"t\\\\\"]"), { QStringLiteral("lé\"t\\") } },
+        { QStringLiteral("[\"\U0001F3AC S\u00e9ance\"]"), { QStringLiteral("\U0001F3AC Séance") } },
+        { QStringLiteral("[\"\"]"), { QString() } },
+        // Refused whole: a trailing comma or text, an element of another type, an unfinished text.
+        { QStringLiteral("[\"a\",]"), {} },
+        { QStringLiteral("[\"a\"]x"), {} },
+        { QStringLiteral("[\"a\",null]"), {} },
+        { QStringLiteral("[\"a]"), {} },
+        { QStringLiteral("[\"a\"\"b\"]"), {} },
     };
     for (const Case& c : cases)
         EXPECT_EQ(JSONCoding::decodeStrings(c.text), c.expected)
             << c.text.value_or(QStringLiteral("nil")).toStdString();
     EXPECT_EQ(JSONCoding::encodeStrings({}), QStringLiteral("[]"));
+    const QStringList awkward { QStringLiteral("a \"b\"\\"), QStringLiteral("\t\n"), QStringLiteral("\U0001F600 é") };
+    EXPECT_EQ(JSONCoding::decodeStrings(JSONCoding::encodeStrings(awkward)), awkward);
     EXPECT_EQ(JSONCoding::encodeStrings({ QStringLiteral("a b"), QStringLiteral("\"c\"") }),
         QStringLiteral("[\"a b\",\"\\\"c\\\"\"]"));
+}
+
+// The cast column's own reader against the general one: the same answer for every text.
+TEST(JSONCoding, CastReadsAsTheGeneralDecoderDoes)
+{
+    const CastMember lead { .id = 12, .name = QStringLiteral("Audrey Tautou"), .character = QStringLiteral("Amélie"),
+        .profilePath = std::nullopt, .order = 0 };
+    const QString written = JSONCoding::encodeList(QList<CastMember> { lead, { .id = -3, .name = QStringLiteral("Mathieu"),
+        .character = std::nullopt, .profilePath = QStringLiteral("/p.jpg"), .order = 1 } });
+    const QString cases[] = {
+        written,
+        u"[]"_s,
+        uR"([{"id":1,"name":"A","order":0}])"_s,
+        uR"([{"order":2,"name":"A","id":1,"character":"B","profilePath":"/c"}])"_s,
+        uR"([ {"id": 1, "name": "A", "order": 0} ])"_s,
+        uR"([{"id":1,"name":"lé "A"","order":0}])"_s,
+        uR"([{"id":1,"name":"🎬","order":0}])"_s,
+        uR"([{"id":7.0,"name":"A","order":0}])"_s,
+        uR"([{"id":1e3,"name":"A","order":0}])"_s,
+        uR"([{"id":123456789012345,"name":"A","order":0}])"_s,
+        uR"([{"id":9007199254740993,"name":"A","order":0}])"_s,
+        uR"([{"id":-0,"name":"A","order":0}])"_s,
+        uR"([{"id":01,"name":"A","order":0}])"_s,
+        uR"([{"id":1,"name":"A","order":0,"character":null}])"_s,
+        uR"([{"id":1,"name":"A","order":0,"popularity":3.5,"known":["x"]}])"_s,
+        uR"([{"id":1,"name":"A","name":"B","order":0}])"_s,
+        uR"([{"id":12.5,"name":"A","order":0}])"_s,
+        uR"([{"id":1,"name":"A"}])"_s,
+        uR"([{"id":"1","name":"A","order":0}])"_s,
+        uR"([{"id":1,"name":"A","order":0},])"_s,
+        uR"([{"id":1,"name":"A","order":0}] )"_s,
+        uR"([{"id":1,"name":"A","order":0}]])"_s,
+        uR"([{}])"_s,
+        uR"({"id":1,"name":"A","order":0})"_s,
+        u"[\"A\"]"_s,
+        QString(),
+    };
+    for (const QString& text : cases)
+        EXPECT_EQ(JSONCoding::decodeCast(text), JSONCoding::decodeList<CastMember>(text)) << text.toStdString();
+    EXPECT_EQ(JSONCoding::decodeCast(written)->constFirst(), lead);
+    EXPECT_EQ(JSONCoding::decodeCast(uR"([{"id":1,"name":"A","order":0,"popularity":3.5}])"_s)->size(), 1);
+    EXPECT_EQ(JSONCoding::decodeCast(std::nullopt), std::nullopt);
 }
