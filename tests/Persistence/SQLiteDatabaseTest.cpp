@@ -2,6 +2,7 @@
 
 #include "Persistence/JSONCoding.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -355,6 +356,36 @@ TEST_F(SQLiteDatabaseTest, ThreadsShareKeptStatementsUnderTheConnectionLock)
     second.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(count(), 2 * RowsPerThread);
+}
+
+TEST_F(SQLiteDatabaseTest, AReaderSeesCommittedRowsWhileTheWriterHoldsATransaction)
+{
+    ASSERT_TRUE(m_db->run(QStringLiteral("INSERT INTO t (a, b) VALUES (1, 'un');")));
+    auto reader = SQLiteDatabase::openReader(path());
+    ASSERT_TRUE(reader) << reader.error().description().toStdString();
+    std::optional<qint64> seen;
+    auto written = m_db->transaction([&]() -> Result<Done, SQLiteError> {
+        if (auto added = m_db->run(QStringLiteral("INSERT INTO t (a, b) VALUES (2, 'deux');")); !added)
+            return added.error();
+        // Another thread, as a launch reads: WAL gives it the last committed state, without waiting.
+        std::thread([&] {
+            auto rows = (*reader)->query(QStringLiteral("SELECT COUNT(*) AS n FROM t;"));
+            seen = rows ? rows->constFirst().int64(QStringLiteral("n")) : std::nullopt;
+        }).join();
+        return Done {};
+    });
+    ASSERT_TRUE(written);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ((*reader)->query(QStringLiteral("SELECT a FROM t;"))->size(), 2);
+}
+
+TEST_F(SQLiteDatabaseTest, AReaderNeedsAnExistingFileOfItsOwn)
+{
+    for (const QString& name : { QStringLiteral(":memory:"), QStringLiteral("file:t?mode=memory"),
+             m_dir.filePath(QStringLiteral("absent.sqlite")) }) {
+        EXPECT_FALSE(SQLiteDatabase::openReader(name)) << name.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("absent.sqlite"))));
 }
 
 TEST(JSONCoding, StringListsDecodeOrFallBackToEmpty)
