@@ -308,14 +308,17 @@ Result<Done, SQLiteError> SQLiteDatabase::forEachRow(
     const Row::Columns names = columnNames(handle);
     const int columnCount = sqlite3_column_count(handle);
     int code = SQLITE_ROW;
+    // Two lists serve every row in turn: one read, the other the row before it. A visitor that
+    // keeps a row shares its list, which the next row then leaves alone and replaces.
+    QList<SQLValue> values;
     QList<SQLValue> previous;
+    values.reserve(columnCount);
     while ((code = sqlite3_step(handle)) == SQLITE_ROW) {
-        QList<SQLValue> values;
-        values.reserve(columnCount);
         for (int column = 0; column < columnCount; ++column)
             values.append(columnValue(handle, column, previous.isEmpty() ? nullptr : &previous.at(column)));
-        previous = values;
-        visit(Row(names, std::move(values)));
+        visit(Row(names, values));
+        values.swap(previous);
+        values.clear();
     }
     if (code != SQLITE_DONE)
         return failure(code, sql);
