@@ -126,6 +126,24 @@ TEST_F(SQLiteDatabaseTest, TypedReadsFollowTheirConversionRules)
     EXPECT_EQ(row.int64(QStringLiteral("dup")), 2); // the later column of a name wins
 }
 
+TEST_F(SQLiteDatabaseTest, AColumnPlaceFoundInOneRowReadsEveryRowOfItsStatement)
+{
+    ASSERT_TRUE(m_db->execute(QStringLiteral("INSERT INTO t (a, b) VALUES (1, 'un'), (2, 'deux'), (3, NULL);")));
+    QList<std::optional<QString>> texts;
+    std::optional<Row::Column> place;
+    auto done = m_db->forEachRow(QStringLiteral("SELECT a, b, b AS c FROM t ORDER BY a;"), {}, [&](const Row& row) {
+        if (!place)
+            place = row.column(QStringLiteral("b"));
+        texts.append(row.text(*place));
+        EXPECT_EQ(row.value(row.column(QStringLiteral("absent"))), nullptr);
+        EXPECT_EQ(row.int64(Row::Column::none), std::nullopt);
+        EXPECT_FALSE(row.boolean(Row::Column(7)));
+    });
+    ASSERT_TRUE(done);
+    EXPECT_EQ(place, Row::Column(1));
+    EXPECT_EQ(texts, (QList<std::optional<QString>> { u"un"_s, u"deux"_s, std::nullopt }));
+}
+
 TEST_F(SQLiteDatabaseTest, RunCountsChangesAndAcceptsStatementsThatYieldRows)
 {
     auto inserted = m_db->run(QStringLiteral("INSERT INTO t (a) VALUES (1), (2), (3);"));
