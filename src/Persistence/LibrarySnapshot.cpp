@@ -2,6 +2,7 @@
 
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Platform/HeapRoom.h"
 
 #include <QCollator>
 #include <QHash>
@@ -16,6 +17,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using ProgressByFile = QHash<QString, PlaybackProgress>;
+
+// What one thread's share of a library read takes at 5,000 titles, at most.
+constexpr std::size_t ReadingRoom = 32 * 1024 * 1024;
 
 // On a thread of its own; where no thread can be made, run by the first call waiting for it.
 constexpr auto AsyncOrInPlace = std::launch::async | std::launch::deferred;
@@ -171,12 +175,55 @@ private:
     QHash<QString, qsizetype> m_index;
 };
 
-// A connection of its own when one can be opened, so that its reads run beside the others; else
-// the shared one, which then takes the reads in turn.
-VimboDatabase& readerOr(VimboDatabase& database, Result<std::unique_ptr<VimboDatabase>, SQLiteError>& reader)
+/// Files and progress, each read on a thread and a connection of its own (WAL lets readers run
+/// together) while the caller reads the titles, then joined: a launch waits for the slowest read
+/// rather than for all three in turn. Where no reader can be opened, the shared connection serves
+/// the reads one after the other.
+class TitlePartsRead
 {
-    return reader ? **reader : database;
-}
+public:
+    using Outcome = Result<QHash<QString, TitleParts>, SQLiteError>;
+
+    TitlePartsRead(VimboDatabase& database, const PublishedItems& published)
+        : m_fileReader(database.openReader())
+        , m_progressReader(database.openReader())
+        , m_progress(std::async(AsyncOrInPlace,
+              [this, &database, &published] {
+                  HeapRoom::make(ReadingRoom);
+                  return readProgress(source(m_progressReader, database), published);
+              }))
+        , m_parts(std::async(
+              AsyncOrInPlace, [this, &database, &published] { return readFilesThenJoin(database, published); }))
+    {
+    }
+    TitlePartsRead(const TitlePartsRead&) = delete;
+    TitlePartsRead& operator=(const TitlePartsRead&) = delete;
+
+    /// Waits for both reads.
+    [[nodiscard]] Outcome take() { return m_parts.get(); }
+
+private:
+    using Reader = Result<std::unique_ptr<VimboDatabase>, SQLiteError>;
+
+    static VimboDatabase& source(Reader& reader, VimboDatabase& shared) { return reader ? **reader : shared; }
+
+    Outcome readFilesThenJoin(VimboDatabase& database, const PublishedItems& published)
+    {
+        HeapRoom::make(ReadingRoom);
+        auto files = readFiles(source(m_fileReader, database), published);
+        auto progress = m_progress.get();
+        if (!files)
+            return files.error();
+        if (!progress)
+            return progress.error();
+        return joinParts(std::move(*files), std::move(*progress));
+    }
+
+    Reader m_fileReader;
+    Reader m_progressReader;
+    std::future<Result<QHash<QString, ProgressByFile>, SQLiteError>> m_progress;
+    std::future<Outcome> m_parts; ///< waits for `m_progress`: made after it, so left before it
+};
 
 } // namespace
 
@@ -184,29 +231,11 @@ Result<QList<LibraryItem>, SQLiteError> LibrarySnapshot::readItems(
     VimboDatabase& database, const QList<LibraryItem>& previous)
 {
     const PublishedItems published(previous);
-    // The three large tables are read side by side, files and progress each on a connection of its
-    // own (WAL lets readers run together), and joined in memory: a launch waits for the slowest
-    // read rather than for all three in turn.
-    auto fileReader = database.openReader();
-    auto progressReader = database.openReader();
-    VimboDatabase& fileSource = readerOr(database, fileReader);
-    VimboDatabase& progressSource = readerOr(database, progressReader);
-    std::future<Result<QHash<QString, ProgressByFile>, SQLiteError>> progress
-        = std::async(AsyncOrInPlace, [&] { return readProgress(progressSource, published); });
-    std::future<Result<QHash<QString, TitleParts>, SQLiteError>> parts
-        = std::async(AsyncOrInPlace, [&]() -> Result<QHash<QString, TitleParts>, SQLiteError> {
-              auto files = readFiles(fileSource, published);
-              auto rows = progress.get();
-              if (!files)
-                  return files.error();
-              if (!rows)
-                  return rows.error();
-              return joinParts(std::move(*files), std::move(*rows));
-          });
-
+    TitlePartsRead parts(database, published);
+    HeapRoom::make(ReadingRoom);
     ItemAssembly assembly(published);
     const auto media = database.eachMedia([&](Media&& title) { assembly.addMedia(std::move(title)); });
-    auto joined = parts.get();
+    auto joined = parts.take();
     if (!media)
         return media.error();
     if (!joined)
