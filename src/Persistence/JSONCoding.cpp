@@ -121,7 +121,8 @@ std::optional<CastMember> compactCastMember(CompactReader& in)
         const std::optional<QStringView> name = in.plainText();
         const auto* key = name ? std::find(CastKeys.begin(), CastKeys.end(), *name) : CastKeys.end();
         const unsigned bit = 1U << (key - CastKeys.begin());
-        if (key == CastKeys.end() || (seen & bit) || !in.take(u':') || !readCastField(in, key - CastKeys.begin(), member))
+        if (key == CastKeys.end() || (seen & bit) || !in.take(u':')
+            || !readCastField(in, key - CastKeys.begin(), member))
             return std::nullopt;
         seen |= bit;
     } while (in.take(u','));

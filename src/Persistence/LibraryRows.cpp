@@ -81,8 +81,8 @@ enum : size_t {
     fileModifiedAt_,
 };
 } // namespace FileColumn
-const std::array<QString, 15> FileColumns = { u"id"_s, u"media_id"_s, u"path"_s, u"filename"_s, u"size"_s,
-    u"season"_s, u"episode"_s, u"episode_title"_s, u"episode_overview"_s, u"episode_still"_s, u"episode_air_date"_s,
+const std::array<QString, 15> FileColumns = { u"id"_s, u"media_id"_s, u"path"_s, u"filename"_s, u"size"_s, u"season"_s,
+    u"episode"_s, u"episode_title"_s, u"episode_overview"_s, u"episode_still"_s, u"episode_air_date"_s,
     u"episode_rating"_s, u"runtime"_s, u"added_at"_s, u"file_modified_at"_s };
 
 namespace ProgressColumn {

@@ -445,10 +445,17 @@ TEST(JSONCoding, StringListsDecodeOrFallBackToEmpty)
 // The cast column's own reader against the general one: the same answer for every text.
 TEST(JSONCoding, CastReadsAsTheGeneralDecoderDoes)
 {
-    const CastMember lead { .id = 12, .name = QStringLiteral("Audrey Tautou"), .character = QStringLiteral("Amélie"),
-        .profilePath = std::nullopt, .order = 0 };
-    const QString written = JSONCoding::encodeList(QList<CastMember> { lead, { .id = -3, .name = QStringLiteral("Mathieu"),
-        .character = std::nullopt, .profilePath = QStringLiteral("/p.jpg"), .order = 1 } });
+    const CastMember lead { .id = 12,
+        .name = QStringLiteral("Camille Durand"),
+        .character = QStringLiteral("Amélie"),
+        .profilePath = std::nullopt,
+        .order = 0 };
+    const QString written = JSONCoding::encodeList(QList<CastMember> { lead,
+        { .id = -3,
+            .name = QStringLiteral("Mathieu"),
+            .character = std::nullopt,
+            .profilePath = QStringLiteral("/p.jpg"),
+            .order = 1 } });
     const QString cases[] = {
         written,
         u"[]"_s,
