@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/CastMember.h"
+
 #include <QJsonArray>
 #include <QList>
 #include <QString>
@@ -13,6 +15,10 @@ namespace JSONCoding {
 /// The JSON array of strings held by `text`; empty when the text is absent, not JSON, or holds
 /// anything but an array of strings.
 [[nodiscard]] QStringList decodeStrings(const std::optional<QString>& text);
+
+/// A title's cast as `decodeList<CastMember>` reads it; the compact form this program writes is read
+/// without building a JSON document.
+[[nodiscard]] std::optional<QList<CastMember>> decodeCast(const std::optional<QString>& text);
 
 /// The list as a compact JSON array ("[]" for an empty list).
 [[nodiscard]] QString encodeStrings(const QStringList& strings);

@@ -31,7 +31,7 @@ void readDetails(const Row& row, Media& media)
     media.genres = strings(row, u"genres"_s);
     media.directors = strings(row, u"directors"_s);
     media.creators = strings(row, u"creators"_s);
-    media.cast = JSONCoding::decodeList<CastMember>(row.text(u"cast_json"_s)).value_or(QList<CastMember> {});
+    media.cast = JSONCoding::decodeCast(row.text(u"cast_json"_s)).value_or(QList<CastMember> {});
     media.posterURL = row.text(u"poster_url"_s);
     media.backdropURL = row.text(u"backdrop_url"_s);
     media.trailerURL = row.text(u"trailer_url"_s);
@@ -58,6 +58,50 @@ void readMetadata(const Row& row, Media& media)
     media.metadataError = row.text(u"metadata_error"_s);
     media.metadataUpdatedAt = row.date(u"metadata_updated_at"_s);
     media.manualMatch = row.boolean(u"manual_match"_s);
+}
+
+// The columns of `video_files` and `progress` as the readers look them up, in the order of their
+// enumerations.
+namespace FileColumn {
+enum : size_t {
+    id_,
+    mediaID_,
+    path_,
+    filename_,
+    size_,
+    season_,
+    episode_,
+    episodeTitle_,
+    episodeOverview_,
+    episodeStill_,
+    episodeAirDate_,
+    episodeRating_,
+    runtime_,
+    addedAt_,
+    fileModifiedAt_,
+};
+} // namespace FileColumn
+const std::array<QString, 15> FileColumns = { u"id"_s, u"media_id"_s, u"path"_s, u"filename"_s, u"size"_s, u"season"_s,
+    u"episode"_s, u"episode_title"_s, u"episode_overview"_s, u"episode_still"_s, u"episode_air_date"_s,
+    u"episode_rating"_s, u"runtime"_s, u"added_at"_s, u"file_modified_at"_s };
+
+namespace ProgressColumn {
+enum : size_t { fileID_, mediaID_, position_, duration_, watched_, playCount_, lastPlayedAt_ };
+} // namespace ProgressColumn
+const std::array<QString, 7> ProgressColumns
+    = { u"file_id"_s, u"media_id"_s, u"position"_s, u"duration"_s, u"watched"_s, u"play_count"_s, u"last_played_at"_s };
+
+// The places of the named columns, found in the first row a reader sees and kept for the rest.
+template <size_t Count>
+const std::array<Row::Column, Count>& placesIn(
+    const Row& row, const std::array<QString, Count>& names, std::optional<std::array<Row::Column, Count>>& places)
+{
+    if (!places) {
+        places.emplace();
+        for (size_t index = 0; index < Count; ++index)
+            (*places)[index] = row.column(names[index]);
+    }
+    return *places;
 }
 
 // One bound value per column, in the statement's order.
@@ -91,10 +135,17 @@ std::optional<Media> media(const Row& row, const QDateTime& now)
 
 std::optional<VideoFile> file(const Row& row, const QDateTime& now)
 {
-    const std::optional<QString> id = row.text(u"id"_s);
-    const std::optional<QString> mediaID = row.text(u"media_id"_s);
-    const std::optional<QString> path = row.text(u"path"_s);
-    const std::optional<QString> filename = row.text(u"filename"_s);
+    return FileReader(now)(row);
+}
+
+std::optional<VideoFile> FileReader::operator()(const Row& row)
+{
+    using namespace FileColumn;
+    const auto& at = placesIn(row, FileColumns, m_places);
+    const std::optional<QString> id = row.text(at[id_]);
+    const std::optional<QString> mediaID = row.text(at[mediaID_]);
+    const std::optional<QString> path = row.text(at[path_]);
+    const std::optional<QString> filename = row.text(at[filename_]);
     if (!id || !mediaID || !path || !filename)
         return std::nullopt;
     return VideoFile {
@@ -102,34 +153,41 @@ std::optional<VideoFile> file(const Row& row, const QDateTime& now)
         .mediaID = *mediaID,
         .path = *path,
         .filename = *filename,
-        .size = row.int64(u"size"_s).value_or(0),
-        .season = row.int64(u"season"_s),
-        .episode = row.int64(u"episode"_s),
-        .episodeTitle = row.text(u"episode_title"_s),
-        .episodeOverview = row.text(u"episode_overview"_s),
-        .episodeStill = row.text(u"episode_still"_s),
-        .episodeAirDate = row.text(u"episode_air_date"_s),
-        .episodeRating = row.real(u"episode_rating"_s),
-        .runtime = row.int64(u"runtime"_s),
-        .addedAt = row.date(u"added_at"_s).value_or(now),
-        .fileModifiedAt = row.date(u"file_modified_at"_s),
+        .size = row.int64(at[size_]).value_or(0),
+        .season = row.int64(at[season_]),
+        .episode = row.int64(at[episode_]),
+        .episodeTitle = row.text(at[episodeTitle_]),
+        .episodeOverview = row.text(at[episodeOverview_]),
+        .episodeStill = row.text(at[episodeStill_]),
+        .episodeAirDate = row.text(at[episodeAirDate_]),
+        .episodeRating = row.real(at[episodeRating_]),
+        .runtime = row.int64(at[runtime_]),
+        .addedAt = row.date(at[addedAt_]).value_or(m_now),
+        .fileModifiedAt = row.date(at[fileModifiedAt_]),
     };
 }
 
 std::optional<PlaybackProgress> progress(const Row& row)
 {
-    const std::optional<QString> fileID = row.text(u"file_id"_s);
-    const std::optional<QString> mediaID = row.text(u"media_id"_s);
+    return ProgressReader()(row);
+}
+
+std::optional<PlaybackProgress> ProgressReader::operator()(const Row& row)
+{
+    using namespace ProgressColumn;
+    const auto& at = placesIn(row, ProgressColumns, m_places);
+    const std::optional<QString> fileID = row.text(at[fileID_]);
+    const std::optional<QString> mediaID = row.text(at[mediaID_]);
     if (!fileID || !mediaID)
         return std::nullopt;
     return PlaybackProgress {
         .fileID = *fileID,
         .mediaID = *mediaID,
-        .position = row.real(u"position"_s).value_or(0),
-        .duration = row.real(u"duration"_s).value_or(0),
-        .watched = row.boolean(u"watched"_s),
-        .playCount = row.int64(u"play_count"_s).value_or(0),
-        .lastPlayedAt = row.date(u"last_played_at"_s),
+        .position = row.real(at[position_]).value_or(0),
+        .duration = row.real(at[duration_]).value_or(0),
+        .watched = row.boolean(at[watched_]),
+        .playCount = row.int64(at[playCount_]).value_or(0),
+        .lastPlayedAt = row.date(at[lastPlayedAt_]),
     };
 }
 

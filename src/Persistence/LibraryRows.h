@@ -9,6 +9,7 @@
 #include "Persistence/Row.h"
 
 #include <QList>
+#include <array>
 
 /// How the library database's rows become records and records become statement parameters.
 ///
@@ -21,6 +22,33 @@ namespace LibraryRows {
 [[nodiscard]] std::optional<Media> media(const Row& row, const QDateTime& now);
 [[nodiscard]] std::optional<VideoFile> file(const Row& row, const QDateTime& now);
 [[nodiscard]] std::optional<PlaybackProgress> progress(const Row& row);
+
+/// Reads `file` from the rows of one statement, finding each column's place on the first row
+/// only (the rows of a statement share their columns): a whole table's worth of lookups by name
+/// is saved.
+class FileReader
+{
+public:
+    explicit FileReader(QDateTime now)
+        : m_now(std::move(now))
+    {
+    }
+    [[nodiscard]] std::optional<VideoFile> operator()(const Row& row);
+
+private:
+    QDateTime m_now;
+    std::optional<std::array<Row::Column, 15>> m_places;
+};
+
+/// Reads `progress` from the rows of one statement, like FileReader.
+class ProgressReader
+{
+public:
+    [[nodiscard]] std::optional<PlaybackProgress> operator()(const Row& row);
+
+private:
+    std::optional<std::array<Row::Column, 7>> m_places;
+};
 [[nodiscard]] std::optional<UserData> userData(const Row& row);
 [[nodiscard]] std::optional<HistoryEntry> history(const Row& row, const QDateTime& now);
 /// The collection without its titles (they live in another table).

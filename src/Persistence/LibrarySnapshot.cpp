@@ -2,12 +2,14 @@
 
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Platform/HeapRoom.h"
 
 #include <QCollator>
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +17,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using ProgressByFile = QHash<QString, PlaybackProgress>;
+
+// What one thread's share of a library read takes at 5,000 titles, at most.
+constexpr std::size_t ReadingRoom = 32 * 1024 * 1024;
+
+// On a thread of its own; where no thread can be made, run by the first call waiting for it.
+constexpr auto AsyncOrInPlace = std::launch::async | std::launch::deferred;
 
 UserData defaultUserData(const QString& mediaID)
 {
@@ -31,55 +39,122 @@ template <typename T> void keepShared(T& fresh, const T* published)
         fresh = *published;
 }
 
-/// The items being read, by title id, beside the items published before.
+/// The items published before, by title id. Never changed once made, so the readers of every
+/// table look into it at once.
+class PublishedItems
+{
+public:
+    explicit PublishedItems(const QList<LibraryItem>& previous)
+    {
+        m_byID.reserve(previous.size());
+        for (const LibraryItem& item : previous)
+            m_byID.insert(item.media.id, &item);
+    }
+
+    [[nodiscard]] const LibraryItem* find(const QString& mediaID) const { return m_byID.value(mediaID); }
+
+private:
+    QHash<QString, const LibraryItem*> m_byID;
+};
+
+/// A title's files and their progress, read and joined beside the titles themselves.
+struct TitleParts
+{
+    QList<VideoFile> files;
+    ProgressByFile progress;
+};
+
+// Each title's rows are checked against the published ones as they come: the whole table is never
+// held twice.
+Result<QList<QList<VideoFile>>, SQLiteError> readFiles(VimboDatabase& database, const PublishedItems& published)
+{
+    QList<QList<VideoFile>> groups;
+    auto done = database.fileGroups([&](QList<VideoFile>&& files) {
+        const LibraryItem* item = published.find(files.constFirst().mediaID);
+        keepShared(files, item ? &item->files : nullptr);
+        groups.append(std::move(files));
+    });
+    if (!done)
+        return done.error();
+    return groups;
+}
+
+Result<QHash<QString, ProgressByFile>, SQLiteError> readProgress(
+    VimboDatabase& database, const PublishedItems& published)
+{
+    QHash<QString, ProgressByFile> byTitle;
+    auto done = database.progressGroups([&](QList<PlaybackProgress>&& rows) {
+        const QString mediaID = rows.constFirst().mediaID;
+        ProgressByFile byFile;
+        byFile.reserve(rows.size());
+        for (PlaybackProgress& progress : rows) {
+            const QString fileID = progress.fileID;
+            byFile.emplace(fileID, std::move(progress));
+        }
+        const LibraryItem* item = published.find(mediaID);
+        keepShared(byFile, item ? &item->progress : nullptr);
+        byTitle.insert(mediaID, std::move(byFile));
+    });
+    if (!done)
+        return done.error();
+    return byTitle;
+}
+
+// A fresh list's file ids become the strings its progress holds as keys: one string each, not
+// three. A list shared with the published one is left whole (its ids were shared when it was read).
+void shareFileIDs(QList<VideoFile>& files, const ProgressByFile& progress)
+{
+    if (!files.isDetached() || progress.isEmpty())
+        return;
+    for (VideoFile& file : files) {
+        if (const auto found = progress.constFind(file.id); found != progress.cend())
+            file.id = found.key();
+    }
+}
+
+QHash<QString, TitleParts> joinParts(QList<QList<VideoFile>>&& files, QHash<QString, ProgressByFile>&& progress)
+{
+    QHash<QString, TitleParts> parts;
+    parts.reserve(files.size());
+    for (QList<VideoFile>& group : files) {
+        const QString mediaID = group.constFirst().mediaID;
+        parts[mediaID].files = std::move(group);
+    }
+    for (auto title = progress.begin(); title != progress.end(); ++title) {
+        TitleParts& part = parts[title.key()];
+        part.progress = std::move(title.value());
+        shareFileIDs(part.files, part.progress);
+    }
+    return parts;
+}
+
+/// The items being read, by title id. Parts of a title that is not in the list are dropped.
 class ItemAssembly
 {
 public:
-    explicit ItemAssembly(const QList<LibraryItem>& previous)
+    explicit ItemAssembly(const PublishedItems& published)
+        : m_published(published)
     {
-        m_before.reserve(previous.size());
-        for (const LibraryItem& item : previous)
-            m_before.insert(item.media.id, &item);
     }
 
     void addMedia(Media&& title)
     {
-        const LibraryItem* published = m_before.value(title.id);
+        const LibraryItem* published = m_published.find(title.id);
         keepShared(title, published ? &published->media : nullptr);
         m_index.insert(title.id, m_items.size());
-        m_previous.append(published);
         const QString id = title.id;
         m_items.emplaceBack(LibraryItem { std::move(title), {}, {}, defaultUserData(id) });
     }
 
-    // Rows of a title that is not in the list are dropped.
-    void addFiles(QList<VideoFile>&& files)
+    void addParts(QHash<QString, TitleParts>&& parts)
     {
-        const qsizetype index = m_index.value(files.constFirst().mediaID, -1);
-        if (index < 0)
-            return;
-        const LibraryItem* published = m_previous.at(index);
-        keepShared(files, published ? &published->files : nullptr);
-        m_items[index].files = std::move(files);
-    }
-
-    void addProgress(QList<PlaybackProgress>&& rows)
-    {
-        const qsizetype index = m_index.value(rows.constFirst().mediaID, -1);
-        if (index < 0)
-            return;
-        const QList<VideoFile>& files = m_items.at(index).files;
-        ProgressByFile byFile;
-        byFile.reserve(rows.size());
-        qsizetype next = 0;
-        for (PlaybackProgress& progress : rows) {
-            shareFileID(progress.fileID, files, next);
-            const QString fileID = progress.fileID;
-            byFile.emplace(fileID, std::move(progress));
+        for (LibraryItem& item : m_items) {
+            const auto found = parts.find(item.media.id);
+            if (found == parts.end())
+                continue;
+            item.files = std::move(found->files);
+            item.progress = std::move(found->progress);
         }
-        const LibraryItem* published = m_previous.at(index);
-        keepShared(byFile, published ? &published->progress : nullptr);
-        m_items[index].progress = std::move(byFile);
     }
 
     void addUserData(UserData&& data)
@@ -87,7 +162,7 @@ public:
         const qsizetype index = m_index.value(data.mediaID, -1);
         if (index < 0)
             return;
-        const LibraryItem* published = m_previous.at(index);
+        const LibraryItem* published = m_published.find(data.mediaID);
         keepShared(data, published ? &published->userData : nullptr);
         m_items[index].userData = std::move(data);
     }
@@ -95,25 +170,59 @@ public:
     [[nodiscard]] QList<LibraryItem> take() { return std::move(m_items); }
 
 private:
-    // The file id becomes the string the item's file already holds: one string each, not three.
-    // Both tables come in row order, so the search starts after the file matched last and a
-    // title's progress is matched in one pass over its files.
-    static void shareFileID(QString& fileID, const QList<VideoFile>& files, qsizetype& next)
+    const PublishedItems& m_published;
+    QList<LibraryItem> m_items;
+    QHash<QString, qsizetype> m_index;
+};
+
+/// Files and progress, each read on a thread and a connection of its own (WAL lets readers run
+/// together) while the caller reads the titles, then joined: a launch waits for the slowest read
+/// rather than for all three in turn. Where no reader can be opened, the shared connection serves
+/// the reads one after the other.
+class TitlePartsRead
+{
+public:
+    using Outcome = Result<QHash<QString, TitleParts>, SQLiteError>;
+
+    TitlePartsRead(VimboDatabase& database, const PublishedItems& published)
+        : m_fileReader(database.openReader())
+        , m_progressReader(database.openReader())
+        , m_progress(std::async(AsyncOrInPlace,
+              [this, &database, &published] {
+                  HeapRoom::make(ReadingRoom);
+                  return readProgress(source(m_progressReader, database), published);
+              }))
+        , m_parts(std::async(
+              AsyncOrInPlace, [this, &database, &published] { return readFilesThenJoin(database, published); }))
     {
-        for (qsizetype step = 0; step < files.size(); ++step) {
-            const qsizetype at = (next + step) % files.size();
-            if (files.at(at).id == fileID) {
-                fileID = files.at(at).id;
-                next = at + 1;
-                return;
-            }
-        }
+    }
+    TitlePartsRead(const TitlePartsRead&) = delete;
+    TitlePartsRead& operator=(const TitlePartsRead&) = delete;
+
+    /// Waits for both reads.
+    [[nodiscard]] Outcome take() { return m_parts.get(); }
+
+private:
+    using Reader = Result<std::unique_ptr<VimboDatabase>, SQLiteError>;
+
+    static VimboDatabase& source(Reader& reader, VimboDatabase& shared) { return reader ? **reader : shared; }
+
+    Outcome readFilesThenJoin(VimboDatabase& database, const PublishedItems& published)
+    {
+        HeapRoom::make(ReadingRoom);
+        auto files = readFiles(source(m_fileReader, database), published);
+        auto progress = m_progress.get();
+        if (!files)
+            return files.error();
+        if (!progress)
+            return progress.error();
+        return joinParts(std::move(*files), std::move(*progress));
     }
 
-    QHash<QString, const LibraryItem*> m_before; ///< the published items by title id
-    QList<LibraryItem> m_items;
-    QList<const LibraryItem*> m_previous; ///< the published item of the same title, by position
-    QHash<QString, qsizetype> m_index;
+    Reader m_fileReader;
+    Reader m_progressReader;
+    std::future<Result<QHash<QString, ProgressByFile>, SQLiteError>> m_progress;
+    std::future<Outcome> m_parts; ///< waits for `m_progress`: made after it, so left before it
 };
 
 } // namespace
@@ -121,18 +230,17 @@ private:
 Result<QList<LibraryItem>, SQLiteError> LibrarySnapshot::readItems(
     VimboDatabase& database, const QList<LibraryItem>& previous)
 {
-    ItemAssembly assembly(previous);
-    if (auto media = database.eachMedia([&](Media&& title) { assembly.addMedia(std::move(title)); }); !media)
+    const PublishedItems published(previous);
+    TitlePartsRead parts(database, published);
+    HeapRoom::make(ReadingRoom);
+    ItemAssembly assembly(published);
+    const auto media = database.eachMedia([&](Media&& title) { assembly.addMedia(std::move(title)); });
+    auto joined = parts.take();
+    if (!media)
         return media.error();
-    // A title's files and progress arrive together and are checked against the published item at
-    // once: the whole table is never held twice.
-    if (auto files = database.fileGroups([&](QList<VideoFile>&& group) { assembly.addFiles(std::move(group)); });
-        !files)
-        return files.error();
-    if (auto progress
-        = database.progressGroups([&](QList<PlaybackProgress>&& group) { assembly.addProgress(std::move(group)); });
-        !progress)
-        return progress.error();
+    if (!joined)
+        return joined.error();
+    assembly.addParts(std::move(*joined));
     auto userData = database.allUserData();
     if (!userData)
         return userData.error();

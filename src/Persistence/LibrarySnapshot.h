@@ -29,7 +29,8 @@ struct LibrarySnapshot
         VimboDatabase& database, qint64 historyLimit, const QList<LibraryItem>& previous = {});
 
     /// Titles, each with its files, progress and the current account's marks, in title order; the
-    /// parts equal to those of `previous` share their storage.
+    /// parts equal to those of `previous` share their storage. Files and progress are read on two
+    /// threads of their own, on connections of their own when the file can be opened again.
     [[nodiscard]] static Result<QList<LibraryItem>, SQLiteError> readItems(
         VimboDatabase& database, const QList<LibraryItem>& previous = {});
     /// Sorts titles as the French reader expects: by sort key (accents and leading articles already

@@ -8,15 +8,18 @@ Row::Row(Columns columns, QList<SQLValue> values)
 {
 }
 
-const SQLValue* Row::value(const QString& column) const
+Row::Column Row::column(const QString& name) const
 {
-    const auto found = m_columns->constFind(column);
-    if (found == m_columns->constEnd())
-        return nullptr;
-    return &m_values.at(found.value());
+    return Column(m_columns->value(name, qsizetype(Column::none)));
 }
 
-std::optional<qint64> Row::int64(const QString& column) const
+const SQLValue* Row::value(Column column) const
+{
+    const auto index = qsizetype(column);
+    return index >= 0 && index < m_values.size() ? &m_values.at(index) : nullptr;
+}
+
+std::optional<qint64> Row::int64(Column column) const
 {
     const SQLValue* stored = value(column);
     if (!stored)
@@ -32,7 +35,7 @@ std::optional<qint64> Row::int64(const QString& column) const
     return std::nullopt;
 }
 
-std::optional<double> Row::real(const QString& column) const
+std::optional<double> Row::real(Column column) const
 {
     const SQLValue* stored = value(column);
     if (!stored)
@@ -44,7 +47,7 @@ std::optional<double> Row::real(const QString& column) const
     return std::nullopt;
 }
 
-std::optional<QString> Row::text(const QString& column) const
+std::optional<QString> Row::text(Column column) const
 {
     const SQLValue* stored = value(column);
     if (const QString* text = stored ? stored->asText() : nullptr)
@@ -52,13 +55,13 @@ std::optional<QString> Row::text(const QString& column) const
     return std::nullopt;
 }
 
-bool Row::boolean(const QString& column) const
+bool Row::boolean(Column column) const
 {
     const std::optional<qint64> number = int64(column);
     return number && *number != 0;
 }
 
-std::optional<QDateTime> Row::date(const QString& column) const
+std::optional<QDateTime> Row::date(Column column) const
 {
     const std::optional<double> seconds = real(column);
     // Far beyond any calendar QDateTime handles; also keeps the conversion to milliseconds defined.

@@ -14,6 +14,8 @@ const QString OpenFailureText = QStringLiteral("impossible d'ouvrir la base");
 const QString UnknownFailureText = QStringLiteral("erreur inconnue");
 
 constexpr int OpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+// A reader is used by one thread at a time: SQLite's own mutex would be taken on every column read.
+constexpr int ReaderFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
 constexpr int BusyTimeoutMilliseconds = 5000;
 
 // `before` is the same column of the previous row: a text equal to it shares its string (a title's
@@ -122,22 +124,40 @@ SQLiteDatabase::~SQLiteDatabase()
 
 Result<std::unique_ptr<SQLiteDatabase>, SQLiteError> SQLiteDatabase::open(const QString& path)
 {
-    std::unique_ptr<SQLiteDatabase> database(new SQLiteDatabase(path));
     // SQLite would create the file with the umask's mode; made first, it keeps 0600, and SQLite
     // gives the same mode to the -wal and -shm files it creates beside it. A failure here is
     // SQLite's to report when it opens the path.
     if (isFilePath(path))
         (void)PrivateFile::create(path);
+    auto database = connect(path, OpenFlags);
+    if (!database)
+        return database;
+    if (Result<Done, SQLiteError> configured = (*database)->configure(); !configured)
+        return configured.error(); // the half-built connection closes with `database`
+    return database;
+}
+
+Result<std::unique_ptr<SQLiteDatabase>, SQLiteError> SQLiteDatabase::openReader(const QString& path)
+{
+    if (!isFilePath(path))
+        return SQLiteError { SQLITE_CANTOPEN, OpenFailureText, std::nullopt };
+    auto database = connect(path, ReaderFlags);
+    if (database)
+        sqlite3_busy_timeout((*database)->m_handle, BusyTimeoutMilliseconds);
+    return database;
+}
+
+Result<std::unique_ptr<SQLiteDatabase>, SQLiteError> SQLiteDatabase::connect(const QString& path, int flags)
+{
+    std::unique_ptr<SQLiteDatabase> database(new SQLiteDatabase(path));
     sqlite3* handle = nullptr;
-    const int code = sqlite3_open_v2(path.toUtf8().constData(), &handle, OpenFlags, nullptr);
+    const int code = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
     if (code != SQLITE_OK || !handle) {
         const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : OpenFailureText;
         sqlite3_close_v2(handle);
         return SQLiteError { code, message, std::nullopt };
     }
     database->m_handle = handle;
-    if (Result<Done, SQLiteError> configured = database->configure(); !configured)
-        return configured.error(); // the half-built connection closes with `database`
     return database;
 }
 
@@ -288,14 +308,17 @@ Result<Done, SQLiteError> SQLiteDatabase::forEachRow(
     const Row::Columns names = columnNames(handle);
     const int columnCount = sqlite3_column_count(handle);
     int code = SQLITE_ROW;
+    // Two lists serve every row in turn: one read, the other the row before it. A visitor that
+    // keeps a row shares its list, which the next row then leaves alone and replaces.
+    QList<SQLValue> values;
     QList<SQLValue> previous;
+    values.reserve(columnCount);
     while ((code = sqlite3_step(handle)) == SQLITE_ROW) {
-        QList<SQLValue> values;
-        values.reserve(columnCount);
         for (int column = 0; column < columnCount; ++column)
             values.append(columnValue(handle, column, previous.isEmpty() ? nullptr : &previous.at(column)));
-        previous = values;
-        visit(Row(names, std::move(values)));
+        visit(Row(names, values));
+        values.swap(previous);
+        values.clear();
     }
     if (code != SQLITE_DONE)
         return failure(code, sql);

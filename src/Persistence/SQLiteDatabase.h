@@ -31,6 +31,11 @@ public:
     /// mode and foreign keys. A new file is created readable by its owner only (0600), and SQLite
     /// gives its journal files the same mode.
     [[nodiscard]] static Result<std::unique_ptr<SQLiteDatabase>, SQLiteError> open(const QString& path);
+    /// Opens an existing database file for reading on one thread at a time, beside the connection
+    /// that writes it: no locking inside SQLite on every call (this class's own lock still
+    /// serialises the calls), nothing created or configured but the 5 s busy timeout. Fails for a
+    /// name that is not a file of its own (an in-memory database would be another, empty one).
+    [[nodiscard]] static Result<std::unique_ptr<SQLiteDatabase>, SQLiteError> openReader(const QString& path);
 
     ~SQLiteDatabase();
     SQLiteDatabase(const SQLiteDatabase&) = delete;
@@ -74,6 +79,7 @@ private:
     };
 
     explicit SQLiteDatabase(QString path);
+    [[nodiscard]] static Result<std::unique_ptr<SQLiteDatabase>, SQLiteError> connect(const QString& path, int flags);
     [[nodiscard]] Result<Done, SQLiteError> configure();
     [[nodiscard]] Result<Statement, SQLiteError> prepare(const QString& sql, const QList<SQLValue>& parameters);
     [[nodiscard]] Result<Done, SQLiteError> bind(

@@ -40,6 +40,16 @@ Result<std::unique_ptr<VimboDatabase>, DatabaseError> VimboDatabase::open(const 
     return std::unique_ptr<VimboDatabase>(new VimboDatabase(fileURL, std::move(*db), clock));
 }
 
+Result<std::unique_ptr<VimboDatabase>, SQLiteError> VimboDatabase::openReader() const
+{
+    auto db = SQLiteDatabase::openReader(m_fileURL);
+    if (!db)
+        return db.error();
+    std::unique_ptr<VimboDatabase> reader(new VimboDatabase(m_fileURL, std::move(*db), m_clock));
+    reader->setAccount(account());
+    return reader;
+}
+
 QString VimboDatabase::account() const
 {
     QMutexLocker guard(&m_accountLock);

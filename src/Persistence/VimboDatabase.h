@@ -37,6 +37,11 @@ public:
     VimboDatabase(const VimboDatabase&) = delete;
     VimboDatabase& operator=(const VimboDatabase&) = delete;
 
+    /// Another connection to the same file, reading for the same account, for a long read on
+    /// another thread while this one goes on (WAL lets readers run beside the writer). For one
+    /// thread at a time; fails when the database is no file of its own or cannot be opened again.
+    [[nodiscard]] Result<std::unique_ptr<VimboDatabase>, SQLiteError> openReader() const;
+
     [[nodiscard]] SQLiteDatabase& db() { return *m_db; }
     /// The database file's path.
     [[nodiscard]] const QString& fileURL() const { return m_fileURL; }

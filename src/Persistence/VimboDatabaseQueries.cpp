@@ -228,9 +228,7 @@ VimboDatabase::Outcome<Done> VimboDatabase::deleteAllMedia()
 VimboDatabase::Outcome<QList<VideoFile>> VimboDatabase::allFiles()
 {
     const QDateTime now = m_clock.now();
-    return records<VideoFile>(
-        u"SELECT * FROM video_files;"_s, {}, [&](const Row& row) { return LibraryRows::file(row, now); },
-        u"video_files"_s);
+    return records<VideoFile>(u"SELECT * FROM video_files;"_s, {}, LibraryRows::FileReader(now), u"video_files"_s);
 }
 
 VimboDatabase::Outcome<Done> VimboDatabase::fileGroups(const std::function<void(QList<VideoFile>&&)>& group)
@@ -238,22 +236,21 @@ VimboDatabase::Outcome<Done> VimboDatabase::fileGroups(const std::function<void(
     const QDateTime now = m_clock.now();
     // The title index gives the rows by title, and within a title in table order.
     return groups<VideoFile>(
-        u"SELECT * FROM video_files ORDER BY media_id, rowid;"_s,
-        [&](const Row& row) { return LibraryRows::file(row, now); }, group);
+        u"SELECT * FROM video_files ORDER BY media_id, rowid;"_s, LibraryRows::FileReader(now), group);
 }
 
 VimboDatabase::Outcome<QList<VideoFile>> VimboDatabase::filesForMedia(const QString& mediaID)
 {
     const QDateTime now = m_clock.now();
-    return records<VideoFile>(u"SELECT * FROM video_files WHERE media_id = ?;"_s, { SQLValue::text(mediaID) },
-        [&](const Row& row) { return LibraryRows::file(row, now); });
+    return records<VideoFile>(
+        u"SELECT * FROM video_files WHERE media_id = ?;"_s, { SQLValue::text(mediaID) }, LibraryRows::FileReader(now));
 }
 
 VimboDatabase::Outcome<std::optional<VideoFile>> VimboDatabase::fileAtPath(const QString& path)
 {
     const QDateTime now = m_clock.now();
-    auto found = records<VideoFile>(u"SELECT * FROM video_files WHERE path = ? LIMIT 1;"_s, { SQLValue::text(path) },
-        [&](const Row& row) { return LibraryRows::file(row, now); });
+    auto found = records<VideoFile>(
+        u"SELECT * FROM video_files WHERE path = ? LIMIT 1;"_s, { SQLValue::text(path) }, LibraryRows::FileReader(now));
     if (!found)
         return found.error();
     return first(std::move(found));
@@ -262,8 +259,8 @@ VimboDatabase::Outcome<std::optional<VideoFile>> VimboDatabase::fileAtPath(const
 VimboDatabase::Outcome<std::optional<VideoFile>> VimboDatabase::file(const QString& id)
 {
     const QDateTime now = m_clock.now();
-    auto found = records<VideoFile>(u"SELECT * FROM video_files WHERE id = ? LIMIT 1;"_s, { SQLValue::text(id) },
-        [&](const Row& row) { return LibraryRows::file(row, now); });
+    auto found = records<VideoFile>(
+        u"SELECT * FROM video_files WHERE id = ? LIMIT 1;"_s, { SQLValue::text(id) }, LibraryRows::FileReader(now));
     if (!found)
         return found.error();
     return first(std::move(found));
@@ -276,13 +273,13 @@ VimboDatabase::Outcome<Done> VimboDatabase::upsert(const VideoFile& file)
 
 VimboDatabase::Outcome<QList<PlaybackProgress>> VimboDatabase::allProgress()
 {
-    return records<PlaybackProgress>(u"SELECT * FROM progress;"_s, {}, LibraryRows::progress, u"progress"_s);
+    return records<PlaybackProgress>(u"SELECT * FROM progress;"_s, {}, LibraryRows::ProgressReader(), u"progress"_s);
 }
 
 VimboDatabase::Outcome<Done> VimboDatabase::progressGroups(const std::function<void(QList<PlaybackProgress>&&)>& group)
 {
     return groups<PlaybackProgress>(
-        u"SELECT * FROM progress ORDER BY media_id, rowid;"_s, LibraryRows::progress, group);
+        u"SELECT * FROM progress ORDER BY media_id, rowid;"_s, LibraryRows::ProgressReader(), group);
 }
 
 VimboDatabase::Outcome<Done> VimboDatabase::save(const PlaybackProgress& progress)

@@ -4,6 +4,7 @@
 #include "Services/Metadata/MetadataService.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -110,6 +111,25 @@ TEST_F(LibraryStoreLoad, ProgressRowsShareTheirFilesIDs)
         EXPECT_EQ(item.progress.value(file.id).fileID.constData(), file.id.constData()) << qPrintable(file.filename);
         EXPECT_EQ(item.progress.constFind(file.id).key().constData(), file.id.constData()) << qPrintable(file.filename);
     }
+}
+
+// Files and progress are read on connections of their own; when none can be opened (here the file
+// is gone from its folder, though still open), the shared connection reads them instead.
+TEST_F(LibraryStoreLoad, TitlesComeWithTheirFilesAndProgressWhenNoOtherConnectionOpens)
+{
+    const Media show = addMedia(u"Kaamelott"_s, MediaKind::series);
+    const VideoFile first = addFile(show, u"S01E01.mkv"_s, 1, 1);
+    const VideoFile second = addFile(show, u"S01E02.mkv"_s, 1, 2);
+    addProgress({ second.id, show.id, 60, 1200, false, 1, clock.now() });
+    ASSERT_TRUE(QFile::remove(database->fileURL()));
+    ASSERT_FALSE(database->openReader());
+
+    open();
+
+    const LibraryItem item = itemOf(show);
+    EXPECT_EQ(item.files, (QList<VideoFile> { first, second }));
+    ASSERT_EQ(item.progress.size(), 1);
+    EXPECT_EQ(item.progress.value(second.id).position, 60);
 }
 
 TEST_F(LibraryStoreLoad, ItemModelFollowsReloadsAndChangesInPlace)

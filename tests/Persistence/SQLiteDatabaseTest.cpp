@@ -2,10 +2,13 @@
 
 #include "Persistence/JSONCoding.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -121,6 +124,24 @@ TEST_F(SQLiteDatabaseTest, TypedReadsFollowTheirConversionRules)
     EXPECT_FALSE(row.boolean(QStringLiteral("absent")));
     EXPECT_EQ(row.date(QStringLiteral("date")), QDateTime::fromSecsSinceEpoch(1'000'000'000, Qt::UTC));
     EXPECT_EQ(row.int64(QStringLiteral("dup")), 2); // the later column of a name wins
+}
+
+TEST_F(SQLiteDatabaseTest, AColumnPlaceFoundInOneRowReadsEveryRowOfItsStatement)
+{
+    ASSERT_TRUE(m_db->execute(QStringLiteral("INSERT INTO t (a, b) VALUES (1, 'un'), (2, 'deux'), (3, NULL);")));
+    QList<std::optional<QString>> texts;
+    std::optional<Row::Column> place;
+    auto done = m_db->forEachRow(QStringLiteral("SELECT a, b, b AS c FROM t ORDER BY a;"), {}, [&](const Row& row) {
+        if (!place)
+            place = row.column(QStringLiteral("b"));
+        texts.append(row.text(*place));
+        EXPECT_EQ(row.value(row.column(QStringLiteral("absent"))), nullptr);
+        EXPECT_EQ(row.int64(Row::Column::none), std::nullopt);
+        EXPECT_FALSE(row.boolean(Row::Column(7)));
+    });
+    ASSERT_TRUE(done);
+    EXPECT_EQ(place, Row::Column(1));
+    EXPECT_EQ(texts, (QList<std::optional<QString>> { u"un"_s, u"deux"_s, std::nullopt }));
 }
 
 TEST_F(SQLiteDatabaseTest, RunCountsChangesAndAcceptsStatementsThatYieldRows)
@@ -355,6 +376,36 @@ TEST_F(SQLiteDatabaseTest, ThreadsShareKeptStatementsUnderTheConnectionLock)
     EXPECT_EQ(count(), 2 * RowsPerThread);
 }
 
+TEST_F(SQLiteDatabaseTest, AReaderSeesCommittedRowsWhileTheWriterHoldsATransaction)
+{
+    ASSERT_TRUE(m_db->run(QStringLiteral("INSERT INTO t (a, b) VALUES (1, 'un');")));
+    auto reader = SQLiteDatabase::openReader(path());
+    ASSERT_TRUE(reader) << reader.error().description().toStdString();
+    std::optional<qint64> seen;
+    auto written = m_db->transaction([&]() -> Result<Done, SQLiteError> {
+        if (auto added = m_db->run(QStringLiteral("INSERT INTO t (a, b) VALUES (2, 'deux');")); !added)
+            return added.error();
+        // Another thread, as a launch reads: WAL gives it the last committed state, without waiting.
+        std::thread([&] {
+            auto rows = (*reader)->query(QStringLiteral("SELECT COUNT(*) AS n FROM t;"));
+            seen = rows ? rows->constFirst().int64(QStringLiteral("n")) : std::nullopt;
+        }).join();
+        return Done {};
+    });
+    ASSERT_TRUE(written);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ((*reader)->query(QStringLiteral("SELECT a FROM t;"))->size(), 2);
+}
+
+TEST_F(SQLiteDatabaseTest, AReaderNeedsAnExistingFileOfItsOwn)
+{
+    for (const QString& name : { QStringLiteral(":memory:"), QStringLiteral("file:t?mode=memory"),
+             m_dir.filePath(QStringLiteral("absent.sqlite")) }) {
+        EXPECT_FALSE(SQLiteDatabase::openReader(name)) << name.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("absent.sqlite"))));
+}
+
 TEST(JSONCoding, StringListsDecodeOrFallBackToEmpty)
 {
     struct Case
@@ -369,11 +420,73 @@ TEST(JSONCoding, StringListsDecodeOrFallBackToEmpty)
         { QStringLiteral("{\"a\":1}"), {} },
         { QStringLiteral("[\"a\", 2]"), {} },
         { QStringLiteral("[\"Drame\",\"Comédie\"]"), { QStringLiteral("Drame"), QStringLiteral("Comédie") } },
+        // Beyond the compact form: blanks, escapes, characters outside the basic plane.
+        { QStringLiteral(" [ \"a\" , \"b\" ] "), { QStringLiteral("a"), QStringLiteral("b") } },
+        { QStringLiteral("[\"l\\u00e9\\\"t\\\\\"]"), { QStringLiteral("lé\"t\\") } },
+        { QStringLiteral("[\"\U0001F3AC S\u00e9ance\"]"), { QStringLiteral("\U0001F3AC Séance") } },
+        { QStringLiteral("[\"\"]"), { QString() } },
+        // Refused whole: a trailing comma or text, an element of another type, an unfinished text.
+        { QStringLiteral("[\"a\",]"), {} },
+        { QStringLiteral("[\"a\"]x"), {} },
+        { QStringLiteral("[\"a\",null]"), {} },
+        { QStringLiteral("[\"a]"), {} },
+        { QStringLiteral("[\"a\"\"b\"]"), {} },
     };
     for (const Case& c : cases)
         EXPECT_EQ(JSONCoding::decodeStrings(c.text), c.expected)
             << c.text.value_or(QStringLiteral("nil")).toStdString();
     EXPECT_EQ(JSONCoding::encodeStrings({}), QStringLiteral("[]"));
+    const QStringList awkward { QStringLiteral("a \"b\"\\"), QStringLiteral("\t\n"), QStringLiteral("\U0001F600 é") };
+    EXPECT_EQ(JSONCoding::decodeStrings(JSONCoding::encodeStrings(awkward)), awkward);
     EXPECT_EQ(JSONCoding::encodeStrings({ QStringLiteral("a b"), QStringLiteral("\"c\"") }),
         QStringLiteral("[\"a b\",\"\\\"c\\\"\"]"));
+}
+
+// The cast column's own reader against the general one: the same answer for every text.
+TEST(JSONCoding, CastReadsAsTheGeneralDecoderDoes)
+{
+    const CastMember lead { .id = 12,
+        .name = QStringLiteral("Camille Durand"),
+        .character = QStringLiteral("Amélie"),
+        .profilePath = std::nullopt,
+        .order = 0 };
+    const QString written = JSONCoding::encodeList(QList<CastMember> { lead,
+        { .id = -3,
+            .name = QStringLiteral("Mathieu"),
+            .character = std::nullopt,
+            .profilePath = QStringLiteral("/p.jpg"),
+            .order = 1 } });
+    const QString cases[] = {
+        written,
+        u"[]"_s,
+        uR"([{"id":1,"name":"A","order":0}])"_s,
+        uR"([{"order":2,"name":"A","id":1,"character":"B","profilePath":"/c"}])"_s,
+        uR"([ {"id": 1, "name": "A", "order": 0} ])"_s,
+        uR"([{"id":1,"name":"lé "A"","order":0}])"_s,
+        uR"([{"id":1,"name":"🎬","order":0}])"_s,
+        uR"([{"id":7.0,"name":"A","order":0}])"_s,
+        uR"([{"id":1e3,"name":"A","order":0}])"_s,
+        uR"([{"id":123456789012345,"name":"A","order":0}])"_s,
+        uR"([{"id":9007199254740993,"name":"A","order":0}])"_s,
+        uR"([{"id":-0,"name":"A","order":0}])"_s,
+        uR"([{"id":01,"name":"A","order":0}])"_s,
+        uR"([{"id":1,"name":"A","order":0,"character":null}])"_s,
+        uR"([{"id":1,"name":"A","order":0,"popularity":3.5,"known":["x"]}])"_s,
+        uR"([{"id":1,"name":"A","name":"B","order":0}])"_s,
+        uR"([{"id":12.5,"name":"A","order":0}])"_s,
+        uR"([{"id":1,"name":"A"}])"_s,
+        uR"([{"id":"1","name":"A","order":0}])"_s,
+        uR"([{"id":1,"name":"A","order":0},])"_s,
+        uR"([{"id":1,"name":"A","order":0}] )"_s,
+        uR"([{"id":1,"name":"A","order":0}]])"_s,
+        uR"([{}])"_s,
+        uR"({"id":1,"name":"A","order":0})"_s,
+        u"[\"A\"]"_s,
+        QString(),
+    };
+    for (const QString& text : cases)
+        EXPECT_EQ(JSONCoding::decodeCast(text), JSONCoding::decodeList<CastMember>(text)) << text.toStdString();
+    EXPECT_EQ(JSONCoding::decodeCast(written)->constFirst(), lead);
+    EXPECT_EQ(JSONCoding::decodeCast(uR"([{"id":1,"name":"A","order":0,"popularity":3.5}])"_s)->size(), 1);
+    EXPECT_EQ(JSONCoding::decodeCast(std::nullopt), std::nullopt);
 }
