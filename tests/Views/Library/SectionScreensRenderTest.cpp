@@ -262,6 +262,30 @@ TEST_F(SectionScreensRenderTest, RecentlyAddedMakesCardsOnlyForTheRowsInView)
     }));
 }
 
+// A screen's model made by QML computes what it shows once, when its services are all set.
+TEST_F(SectionScreensRenderTest, ASectionModelComputesOnceItsServicesAreSet)
+{
+    scene = makeScene(QSize(200, 200));
+    QQuickItem* root = scene->show(R"(
+Item {
+    readonly property int computations: section.computations
+    RecentlyAddedModel {
+        id: section
+        property int computations: 0
+        store: LibraryActions.store
+        appState: LibraryActions.appState
+        settings: LibraryActions.settings
+        onChanged: computations += 1
+    }
+})");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->property("computations").toInt(), 1);
+
+    addMedia(u"Le Procès Goldman"_s);
+    reload();
+    EXPECT_EQ(root->property("computations").toInt(), 2) << "a new title is computed again";
+}
+
 TEST_F(SectionScreensRenderTest, FavoritesWithTheWishListWhoseSeriesOpensAsASeries)
 {
     liveInIt();
