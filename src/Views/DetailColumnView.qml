@@ -2,8 +2,8 @@ import QtQuick
 import Vimbo
 
 // The detail column: the search results while a search is typed, otherwise the sections layer
-// (the eight kept-alive screens, only hidden when another is shown, and the screen of any other
-// selection), with the pages pushed on the path above it.
+// (the eight kept-alive screens, each made when first shown and then only hidden when another is
+// shown, and the screen of any other selection), with the pages pushed on the path above it.
 Item {
     id: column
 
@@ -32,11 +32,13 @@ Item {
                 delegate: ScreenLoader {
                     required property var modelData
                     readonly property bool current: column.detail.currentSection === modelData.section
+                    readonly property bool made: column.detail.madeSections.indexOf(modelData.section) >= 0
 
+                    objectName: "keptScreen"
                     anchors.fill: parent
-                    screenSource: modelData.source
+                    screenSource: made ? modelData.source : ""
                     screenArguments: modelData.arguments
-                    identity: modelData.source.toString() + JSON.stringify(modelData.arguments)
+                    identity: made ? modelData.source.toString() + JSON.stringify(modelData.arguments) : ""
                     opacity: current ? 1 : 0
                     visible: current
                     enabled: current
