@@ -9,11 +9,40 @@ Item {
 
     required property DetailColumn detail
 
+    // Once the search is cleared its screen is hidden at once but taken down only after the next
+    // frame, so that the frame showing the sections does not pay for it.
     Loader {
         id: searchLayer
         objectName: "searchLayer"
+
+        property bool leaving: false
+
+        function follow() {
+            leaving = active && !column.detail.showsSearch;
+            if (column.detail.showsSearch)
+                active = true;
+        }
+
         anchors.fill: parent
-        active: column.detail.showsSearch
+        active: false
+        visible: column.detail.showsSearch
+        Component.onCompleted: follow()
+
+        Connections {
+            target: column.detail
+            function onShowsSearchChanged() {
+                searchLayer.follow();
+            }
+        }
+        Connections {
+            target: searchLayer.Window.window
+            enabled: searchLayer.leaving
+            function onFrameSwapped() {
+                searchLayer.leaving = false;
+                searchLayer.active = column.detail.showsSearch;
+            }
+        }
+
         sourceComponent: ScreenLoader {
             screenSource: column.detail.searchSource
             screenArguments: column.detail.searchArguments

@@ -458,8 +458,13 @@ TEST_F(MainWindowTest, TypingASearchShowsTheSearchScreenAndASectionClosesIt)
     save(u"main-window-search"_s);
 
     container->appState()->selectSection(SidebarSection::series);
+    QQuickItem* searchLayer = item(u"searchLayer"_s);
+    EXPECT_FALSE(searchLayer->isVisible());
+    EXPECT_TRUE(searchLayer->property("item").value<QQuickItem*>()) << "the frame of the sections does not take it down";
     ASSERT_TRUE(TestWait::until([&] { return !shownText(u"Résultats pour"_s); }));
     EXPECT_TRUE(container->appState()->searchText().isEmpty());
+    // Taken down once the sections are drawn.
+    EXPECT_TRUE(TestWait::until([&] { return !searchLayer->property("item").value<QQuickItem*>(); }));
 }
 
 // Clearing a search makes the shown section's screen afresh and no other: the kept-alive screens
