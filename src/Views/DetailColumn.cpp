@@ -68,6 +68,10 @@ void DetailColumn::followSelection()
     const std::optional<SidebarSection> kept = DetailScreens::keptAliveSection(selection);
     const int section = kept ? int(*kept) : -1;
     const DetailScreen screen = kept ? DetailScreen() : DetailScreens::screenFor(selection, m_store);
+    if (!m_showsSearch && section >= 0 && !m_madeSections.contains(section)) {
+        m_madeSections.append(section);
+        Q_EMIT madeSectionsChanged();
+    }
     if (section == m_currentSection && screen == m_screen)
         return;
     m_currentSection = section;
@@ -75,11 +79,19 @@ void DetailColumn::followSelection()
     Q_EMIT selectionScreenChanged();
 }
 
+// A kept-alive screen is made when first shown, so the sections come back from a search at the
+// cost of the one shown; the others are made fresh as they are visited.
 void DetailColumn::followSearch()
 {
     const bool shows = m_appState && DetailScreens::showsSearchResults(m_appState->searchText());
     if (shows == m_showsSearch)
         return;
+    if (!shows) {
+        m_madeSections.clear();
+        if (m_currentSection >= 0)
+            m_madeSections.append(m_currentSection);
+        Q_EMIT madeSectionsChanged();
+    }
     m_showsSearch = shows;
     Q_EMIT showsSearchChanged();
 }

@@ -2,18 +2,47 @@ import QtQuick
 import Vimbo
 
 // The detail column: the search results while a search is typed, otherwise the sections layer
-// (the eight kept-alive screens, only hidden when another is shown, and the screen of any other
-// selection), with the pages pushed on the path above it.
+// (the eight kept-alive screens, each made when first shown and then only hidden when another is
+// shown, and the screen of any other selection), with the pages pushed on the path above it.
 Item {
     id: column
 
     required property DetailColumn detail
 
+    // Once the search is cleared its screen is hidden at once but taken down only after the next
+    // frame, so that the frame showing the sections does not pay for it.
     Loader {
         id: searchLayer
         objectName: "searchLayer"
+
+        property bool leaving: false
+
+        function follow() {
+            leaving = active && !column.detail.showsSearch;
+            if (column.detail.showsSearch)
+                active = true;
+        }
+
         anchors.fill: parent
-        active: column.detail.showsSearch
+        active: false
+        visible: column.detail.showsSearch
+        Component.onCompleted: follow()
+
+        Connections {
+            target: column.detail
+            function onShowsSearchChanged() {
+                searchLayer.follow();
+            }
+        }
+        Connections {
+            target: searchLayer.Window.window
+            enabled: searchLayer.leaving
+            function onFrameSwapped() {
+                searchLayer.leaving = false;
+                searchLayer.active = column.detail.showsSearch;
+            }
+        }
+
         sourceComponent: ScreenLoader {
             screenSource: column.detail.searchSource
             screenArguments: column.detail.searchArguments
@@ -32,11 +61,13 @@ Item {
                 delegate: ScreenLoader {
                     required property var modelData
                     readonly property bool current: column.detail.currentSection === modelData.section
+                    readonly property bool made: column.detail.madeSections.indexOf(modelData.section) >= 0
 
+                    objectName: "keptScreen"
                     anchors.fill: parent
-                    screenSource: modelData.source
+                    screenSource: made ? modelData.source : ""
                     screenArguments: modelData.arguments
-                    identity: modelData.source.toString() + JSON.stringify(modelData.arguments)
+                    identity: made ? modelData.source.toString() + JSON.stringify(modelData.arguments) : ""
                     opacity: current ? 1 : 0
                     visible: current
                     enabled: current

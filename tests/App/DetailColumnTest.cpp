@@ -119,6 +119,33 @@ TEST_F(DetailColumnTest, KeptAliveSectionsShowByIndexOthersByScreen)
     EXPECT_FALSE(column.screenSource().isEmpty());
 }
 
+// A kept-alive screen is made when its section is first shown, and a search gives the sections back
+// with only the shown one made.
+TEST_F(DetailColumnTest, KeptScreensAreMadeAsTheirSectionsAreShown)
+{
+    const auto made = [&](std::initializer_list<S> sections) {
+        QList<int> expected;
+        for (S section : sections)
+            expected.append(int(section));
+        return expected;
+    };
+    state().selectSection(S::history);
+    state().selectSection(S::downloads);
+    state().selectSection(S::movies);
+    EXPECT_EQ(column.madeSections(), made({ S::home, S::history, S::movies }));
+
+    state().setSearchText(u"chute"_s);
+    state().selectSection(S::favorites); // the selection clears the search
+    EXPECT_EQ(column.madeSections(), made({ S::favorites }));
+
+    state().selectSection(S::reviews);
+    state().setSearchText(u"chute"_s);
+    state().setSearchText(QString());
+    EXPECT_TRUE(column.madeSections().isEmpty()) << "no kept-alive section is shown";
+    state().selectSection(S::statistics);
+    EXPECT_EQ(column.madeSections(), made({ S::statistics }));
+}
+
 TEST_F(DetailColumnTest, SelectedCollectionFollowsTheLibrary)
 {
     state().setSelection(SidebarSelection::ofCollection(dumas->id));

@@ -458,8 +458,53 @@ TEST_F(MainWindowTest, TypingASearchShowsTheSearchScreenAndASectionClosesIt)
     save(u"main-window-search"_s);
 
     container->appState()->selectSection(SidebarSection::series);
+    QQuickItem* searchLayer = item(u"searchLayer"_s);
+    EXPECT_FALSE(searchLayer->isVisible());
+    EXPECT_TRUE(searchLayer->property("item").value<QQuickItem*>()) << "the frame of the sections does not take it down";
     ASSERT_TRUE(TestWait::until([&] { return !shownText(u"Résultats pour"_s); }));
     EXPECT_TRUE(container->appState()->searchText().isEmpty());
+    // Taken down once the sections are drawn.
+    EXPECT_TRUE(TestWait::until([&] { return !searchLayer->property("item").value<QQuickItem*>(); }));
+}
+
+// Clearing a search makes the shown section's screen afresh and no other: the kept-alive screens
+// are made as their sections are shown, then kept.
+TEST_F(MainWindowTest, KeptScreensAreMadeAsTheirSectionsAreShownAndAfreshAfterASearch)
+{
+    prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+    useLibraryFolders();
+    make();
+    fillLibrary();
+    AppState& state = *container->appState();
+    state.selectSection(SidebarSection::movies);
+    open();
+    const auto madeScreens = [&] {
+        QMap<int, QQuickItem*> screens;
+        for (QQuickItem* loader : QuickTree::named(window->contentItem(), u"keptScreen"_s)) {
+            if (auto* screen = loader->property("item").value<QQuickItem*>())
+                screens.insert(loader->property("modelData").toMap().value(u"section"_s).toInt(), screen);
+        }
+        return screens;
+    };
+    const auto made = [](std::initializer_list<SidebarSection> sections) {
+        QList<int> keys;
+        for (SidebarSection section : sections)
+            keys.append(int(section));
+        return keys;
+    };
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · "_s); }));
+    EXPECT_EQ(madeScreens().keys(), made({ SidebarSection::movies }));
+
+    state.selectSection(SidebarSection::history);
+    state.selectSection(SidebarSection::movies);
+    const QPointer<QQuickItem> films = madeScreens().value(int(SidebarSection::movies));
+    EXPECT_EQ(madeScreens().keys(), made({ SidebarSection::movies, SidebarSection::history }));
+
+    state.setSearchText(u"chute"_s);
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
+    state.setSearchText(QString());
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · "_s) && films.isNull(); }));
+    EXPECT_EQ(madeScreens().keys(), made({ SidebarSection::movies }));
 }
 
 TEST_F(MainWindowTest, AnOpenPageGoesBackByTheChromeButtonTheMouseOrAltLeft)

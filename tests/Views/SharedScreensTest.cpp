@@ -114,6 +114,48 @@ VimboCanvas {
     EXPECT_LE(fifth->x() + fifth->width(), 1000 - 34 + 0.5);
 }
 
+// Under the pointer a card lifts on its shadow and shows its buttons; the others make neither.
+TEST_F(SharedScreensTest, AHoveredCardLiftsOnItsShadow)
+{
+    fillLibrary(8);
+    auto scene = makeScene(QSize(1000, 560));
+    QQuickItem* root = scene->show(R"(
+VimboCanvas {
+    width: 1000; height: 560
+    PosterGrid {
+        objectName: "grid"
+        anchors.fill: parent
+        topMargin: 40
+        posterWidth: 150
+        model: PosterModel { store: LibraryActions.store; list: PosterModel.All }
+    }
+})");
+    ASSERT_TRUE(root);
+    QTest::qWait(1500); // the posters load through the cache
+    QQuickItem* hovered = itemAt(root->findChild<QQuickItem*>(QStringLiteral("grid")), 1);
+    ASSERT_TRUE(hovered);
+    const auto shadows = [&] {
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> pending { root };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeLast();
+            if (QString::fromLatin1(next->metaObject()->className()).startsWith(QLatin1String("SoftShadow")))
+                found.append(next);
+            pending += next->childItems();
+        }
+        return found;
+    };
+    EXPECT_TRUE(shadows().isEmpty());
+
+    QTest::mouseMove(&scene->window(), hovered->mapToScene(QPointF(hovered->width() / 2, 90)).toPoint());
+    QTest::qWait(400); // the lift's motion
+    scene->save(QStringLiteral("poster-card-hovered"));
+
+    ASSERT_EQ(shadows().size(), 1);
+    EXPECT_TRUE(hovered->isAncestorOf(shadows().first()));
+    EXPECT_TRUE(hovered->property("hovering").toBool());
+}
+
 TEST_F(SharedScreensTest, RowContinueCardsBannersAndEmptyState)
 {
     fillLibrary(8);

@@ -66,10 +66,13 @@ Item {
             Drag.mimeData: ({ "com.vimbo.app.media": LibraryActions.dragPayload(root.mediaID) })
             Drag.imageSource: Artwork.source(root.posterURL, 600)
 
-            SoftShadow {
+            // Made under the pointer only: a grid makes many cards and lifts one.
+            Loader {
                 anchors.fill: parent
-                visible: root.lifted
-                radius: 13
+                active: root.lifted
+                sourceComponent: SoftShadow {
+                    radius: 13
+                }
             }
             Rectangle {
                 id: frame

@@ -47,8 +47,21 @@ QDateTime LibrarySectionModel::now() const
     return m_clock->now();
 }
 
+void LibrarySectionModel::classBegin()
+{
+    m_completing = true;
+}
+
+void LibrarySectionModel::componentComplete()
+{
+    m_completing = false;
+    refresh();
+}
+
 void LibrarySectionModel::refresh()
 {
+    if (m_completing)
+        return;
     recompute();
     Q_EMIT changed();
 }

@@ -7,17 +7,20 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 class Clock;
 
 /// What the view models of the library's section screens share: the services they read (the
 /// store, the navigation state, the settings), the poster width, and one recomputation whenever a
-/// list they may show changes. They keep nothing of their own beyond what they show.
-class LibrarySectionModel : public QObject
+/// list they may show changes. They keep nothing of their own beyond what they show. Made by QML,
+/// they compute once their inputs are all set, not once per input.
+class LibrarySectionModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ANONYMOUS
+    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(LibraryStore* store READ store WRITE setStore NOTIFY servicesChanged FINAL)
     Q_PROPERTY(AppState* appState READ appState WRITE setAppState NOTIFY servicesChanged FINAL)
     Q_PROPERTY(AppSettings* settings READ settings WRITE setSettings NOTIFY servicesChanged FINAL)
@@ -37,6 +40,9 @@ public:
 
     /// The poster width of the density setting, widened in TV mode for the screens that ask it.
     [[nodiscard]] qreal tileWidth() const;
+
+    void classBegin() override;
+    void componentComplete() override;
 
 Q_SIGNALS:
     void servicesChanged();
@@ -68,4 +74,5 @@ private:
     QPointer<AppState> m_appState;
     QPointer<AppSettings> m_settings;
     Clock* m_clock;
+    bool m_completing = false;
 };

@@ -16,19 +16,22 @@ void RecentlyAddedModel::recompute()
     m_libraryEmpty = !store() || store()->items().isEmpty();
     m_subtitle
         = SectionTexts::lastScanSubtitle(store() ? store()->lastScanDate() : std::nullopt, moment).value_or(QString());
-    const QList<SectionTexts::AgeGroup> groups
+    QList<SectionTexts::AgeGroup> groups
         = SectionTexts::ageGroups(store() ? store()->recentlyAdded() : QList<LibraryItem>(), moment);
     const QStringList order = SectionTexts::ageGroupTitles();
     QVariantList shown;
     for (qsizetype slot = 0; slot < order.size(); ++slot) {
-        const auto group = std::find_if(groups.cbegin(), groups.cend(),
+        const auto group = std::find_if(groups.begin(), groups.end(),
             [&](const SectionTexts::AgeGroup& each) { return each.title == order[slot]; });
         PosterModel& model = m_models[size_t(slot)];
-        model.setItems(group == groups.cend() ? QList<LibraryItem>() : group->items);
-        if (group != groups.cend())
-            shown.append(QVariantMap { { u"title"_s, group->title },
-                { u"subtitle"_s, SectionTexts::countLine(group->items.size(), { u" titre"_s }) },
-                { u"titles"_s, QVariant::fromValue(&model) } });
+        if (group == groups.end()) {
+            model.setItems({});
+            continue;
+        }
+        shown.append(QVariantMap { { u"title"_s, group->title },
+            { u"subtitle"_s, SectionTexts::countLine(group->items.size(), { u" titre"_s }) },
+            { u"titles"_s, QVariant::fromValue(&model) } });
+        model.setItems(std::move(group->items));
     }
     if (shown != m_groups) {
         m_groups = std::move(shown);

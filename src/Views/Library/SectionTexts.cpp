@@ -4,6 +4,7 @@
 #include "Models/FrenchCount.h"
 
 #include <algorithm>
+#include <array>
 
 namespace SectionTexts {
 
@@ -13,30 +14,35 @@ const QString Titre = QStringLiteral(" titre");
 // Below this a stored duration is a placeholder, not a length.
 constexpr double SectionTextsKnownDurationAbove = 1; // seconds
 
-/// Whole days from `from` to `to`, a day counting once the same clock time comes round again.
-qint64 wholeDays(const QDateTime& from, const QDateTime& to)
+/// The whole days since a title's addition, a day counting once the same clock time comes round
+/// again, choose its age group: under 1, under 7, up to 30, then older. A title added at or before
+/// that clock time N days ago is N days old, so the groups' bounds are three instants found once
+/// and a title costs integer comparisons, not a time zone's conversion each.
+class AgeBounds
 {
-    const QDateTime localFrom = from.toLocalTime();
-    const QDateTime localTo = to.toLocalTime();
-    qint64 days = localFrom.date().daysTo(localTo.date());
-    if (days > 0 && localTo.time() < localFrom.time())
-        --days;
-    else if (days < 0 && localTo.time() > localFrom.time())
-        ++days;
-    return days;
-}
+public:
+    explicit AgeBounds(const QDateTime& now)
+    {
+        const QDateTime local = now.toLocalTime();
+        for (size_t index = 0; index < m_bounds.size(); ++index)
+            m_bounds[index] = local.addDays(-DaysAgo[index]).toMSecsSinceEpoch();
+    }
 
-int ageGroupIndex(const QDateTime& addedAt, const QDateTime& now)
-{
-    if (!addedAt.isValid() || !now.isValid())
-        return 0;
-    const qint64 days = wholeDays(addedAt, now);
-    if (days < 1)
-        return 0;
-    if (days < 7)
-        return 1;
-    return days <= 30 ? 2 : 3;
-}
+    [[nodiscard]] qsizetype groupOf(const QDateTime& addedAt) const
+    {
+        if (!addedAt.isValid())
+            return 0;
+        const qint64 added = addedAt.toMSecsSinceEpoch();
+        qsizetype group = 0;
+        while (group < qsizetype(m_bounds.size()) && added <= m_bounds[size_t(group)])
+            ++group;
+        return group;
+    }
+
+private:
+    static constexpr std::array<int, 3> DaysAgo { 1, 7, 31 };
+    std::array<qint64, 3> m_bounds {};
+};
 
 } // namespace
 
@@ -59,8 +65,13 @@ QList<AgeGroup> ageGroups(const QList<LibraryItem>& newestFirst, const QDateTime
     QList<AgeGroup> groups;
     for (const QString& title : ageGroupTitles())
         groups.append({ title, {} });
-    for (const LibraryItem& item : newestFirst)
-        groups[ageGroupIndex(item.media.addedAt, now)].items.append(item);
+    if (!now.isValid()) {
+        groups.first().items = newestFirst;
+    } else {
+        const AgeBounds bounds(now);
+        for (const LibraryItem& item : newestFirst)
+            groups[bounds.groupOf(item.media.addedAt)].items.append(item);
+    }
     groups.removeIf([](const AgeGroup& group) { return group.items.isEmpty(); });
     return groups;
 }

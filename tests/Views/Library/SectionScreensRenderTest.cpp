@@ -244,10 +244,23 @@ TEST_F(SectionScreensRenderTest, RecentlyAddedMakesCardsOnlyForTheRowsInView)
     };
     const auto cards = [&made](QQuickItem* root) { return made(root, u"PosterCard"_s); };
 
+    // A card lies in the window or within the views' cache (320 points) and a row of it.
+    const auto outOfReach = [&](QQuickItem* root) {
+        QStringList far;
+        for (QQuickItem* card : cards(root)) {
+            const QRectF area = card->mapRectToScene(card->boundingRect());
+            const qreal reach = 320 + area.height();
+            if (area.bottom() < -reach || area.top() > 800 + reach)
+                far.append(card->property("title").toString());
+        }
+        return far;
+    };
+
     QQuickItem* root
         = render(QSize(1280, 800), u"RecentlyAddedView { anchors.fill: parent }"_s, u"section-recently-added-top"_s);
     ASSERT_TRUE(root);
     EXPECT_LT(cards(root).size(), 80) << "of " << std::size(Library) + Older << " titles";
+    EXPECT_EQ(outOfReach(root), QStringList()) << "the groups below the view make no card";
 
     // The page scrolled to its end shows the oldest title.
     QQuickItem* page = made(root, u"RecentlyAddedView"_s).value(0);
@@ -260,6 +273,30 @@ TEST_F(SectionScreensRenderTest, RecentlyAddedMakesCardsOnlyForTheRowsInView)
     EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](QQuickItem* card) {
         return card->property("title").toString() == u"Archive 239"_s;
     }));
+}
+
+// A screen's model made by QML computes what it shows once, when its services are all set.
+TEST_F(SectionScreensRenderTest, ASectionModelComputesOnceItsServicesAreSet)
+{
+    scene = makeScene(QSize(200, 200));
+    QQuickItem* root = scene->show(R"(
+Item {
+    readonly property int computations: section.computations
+    RecentlyAddedModel {
+        id: section
+        property int computations: 0
+        store: LibraryActions.store
+        appState: LibraryActions.appState
+        settings: LibraryActions.settings
+        onChanged: computations += 1
+    }
+})");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->property("computations").toInt(), 1);
+
+    addMedia(u"Le Procès Goldman"_s);
+    reload();
+    EXPECT_EQ(root->property("computations").toInt(), 2) << "a new title is computed again";
 }
 
 TEST_F(SectionScreensRenderTest, FavoritesWithTheWishListWhoseSeriesOpensAsASeries)
