@@ -108,6 +108,7 @@ int measure(const QString& root)
     auto made = AppContainer::create(options(root));
     if (!made)
         fail(made.error());
+    const double containerMade = at();
     AppContainer& container = **made;
     LibraryStore& store = *container.store();
     double published = 0;
@@ -120,6 +121,7 @@ int measure(const QString& root)
     ArtworkProviders::install(engine, *container.images());
     QmlTheme::follow(engine, *container.settings());
     engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vimbo/Main.qml")));
+    const double windowMade = at();
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     if (!window)
         fail(QStringLiteral("Fenêtre principale absente"));
@@ -143,8 +145,8 @@ int measure(const QString& root)
     loop.exec();
     if (store.items().size() != TitleCount)
         fail(QStringLiteral("liste incomplète : %1 titres").arg(store.items().size()));
-    std::printf("mesure %.1f %.1f %.1f %.1f %.1f %ld\n", start, firstFrame, published, homeFrame,
-        BenchSupport::cpuMicroseconds() / 1e3, peakMegabytes());
+    std::printf("mesure %.1f %.1f %.1f %.1f %.1f %ld %.1f %.1f\n", start, firstFrame, published, homeFrame,
+        BenchSupport::cpuMicroseconds() / 1e3, peakMegabytes(), containerMade, windowMade);
     return 0;
 }
 
@@ -182,6 +184,8 @@ int main(int argc, char* argv[])
         TitleCount, TitleCount * FilesPerTitle, TitleCount * FilesPerTitle);
 
     QList<double> processStarts;
+    QList<double> containersMade;
+    QList<double> windowsMade;
     QList<double> firstFrames;
     QList<double> publications;
     QList<double> homeFrames;
@@ -189,7 +193,7 @@ int main(int argc, char* argv[])
     long peak = 0;
     for (int run = 0; run < Launches; ++run) {
         const QStringList fields = runChild({ MeasureOption, sandbox.root() });
-        if (fields.size() != 7 || fields[0] != QStringLiteral("mesure"))
+        if (fields.size() != 9 || fields[0] != QStringLiteral("mesure"))
             fail(QStringLiteral("mesure illisible : ") + fields.join(QLatin1Char(' ')));
         processStarts << fields[1].toDouble();
         firstFrames << fields[2].toDouble();
@@ -197,11 +201,14 @@ int main(int argc, char* argv[])
         homeFrames << fields[4].toDouble();
         cpus << fields[5].toDouble();
         peak = std::max(peak, fields[6].toLong());
+        containersMade << fields[7].toDouble();
+        windowsMade << fields[8].toDouble();
     }
-    std::printf("Depuis le début du processus (médianes sur %d) : main() %.0f ms ; première image %.0f ms ; liste "
-                "publiée %.0f ms ; première image de l'accueil avec la bibliothèque %.0f ms (min %.0f) ; processeur "
-                "%.0f ms ; mémoire max %ld Mo\n",
-        Launches, median(processStarts), median(firstFrames), median(publications), median(homeFrames),
+    std::printf("Depuis le début du processus (médianes sur %d) : main() %.0f ms ; conteneur fait %.0f ms ; fenêtre "
+                "faite %.0f ms ; première image %.0f ms ; liste publiée %.0f ms ; première image de l'accueil avec la "
+                "bibliothèque %.0f ms (min %.0f) ; processeur %.0f ms ; mémoire max %ld Mo\n",
+        Launches, median(processStarts), median(containersMade), median(windowsMade), median(firstFrames),
+        median(publications), median(homeFrames),
         *std::min_element(homeFrames.cbegin(), homeFrames.cend()), median(cpus), peak);
     if (const std::optional<QString> cli = sqliteTool()) {
         QTemporaryDir dumps;

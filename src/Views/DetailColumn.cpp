@@ -68,11 +68,12 @@ void DetailColumn::followSelection()
     const std::optional<SidebarSection> kept = DetailScreens::keptAliveSection(selection);
     const int section = kept ? int(*kept) : -1;
     const DetailScreen screen = kept ? DetailScreen() : DetailScreens::screenFor(selection, m_store);
-    if (section == m_currentSection && screen == m_screen)
-        return;
-    m_currentSection = section;
-    m_screen = screen;
-    Q_EMIT selectionScreenChanged();
+    if (section != m_currentSection || screen != m_screen) {
+        m_currentSection = section;
+        m_screen = screen;
+        Q_EMIT selectionScreenChanged();
+    }
+    makeCurrentSection();
 }
 
 void DetailColumn::followSearch()
@@ -81,7 +82,22 @@ void DetailColumn::followSearch()
     if (shows == m_showsSearch)
         return;
     m_showsSearch = shows;
+    // The sections' layer goes while the results show: its screens are made again afterwards.
+    if (shows && !m_madeSections.isEmpty()) {
+        m_madeSections.clear();
+        Q_EMIT madeSectionsChanged();
+    }
+    makeCurrentSection();
     Q_EMIT showsSearchChanged();
+}
+
+// Each kept-alive screen is made when first shown: the launch does not pay for all eight.
+void DetailColumn::makeCurrentSection()
+{
+    if (m_showsSearch || m_currentSection < 0 || m_madeSections.contains(m_currentSection))
+        return;
+    m_madeSections.append(m_currentSection);
+    Q_EMIT madeSectionsChanged();
 }
 
 void DetailColumn::followPath()

@@ -11,8 +11,8 @@ class AppState;
 class LibraryStore;
 
 /// The main window's detail column as the navigation state makes it: the search results while a
-/// search is typed, otherwise the selected section's screen (the eight kept-alive ones stay made and
-/// are only hidden), with the pages pushed on the path above it.
+/// search is typed, otherwise the selected section's screen (the eight kept-alive ones are made when
+/// first shown, then stay made and are only hidden), with the pages pushed on the path above it.
 class DetailColumn : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,10 @@ class DetailColumn : public QObject
     Q_PROPERTY(QVariantMap searchArguments READ searchArguments CONSTANT FINAL)
     /// For each kept-alive section, in order: { section, source, arguments }.
     Q_PROPERTY(QVariantList keptAliveScreens READ keptAliveScreens CONSTANT FINAL)
+    /// The kept-alive sections made in the sections' layer: the one shown and each one shown since.
+    /// A launch makes only the screen it shows; a search replaces the layer, and clearing it makes
+    /// again only the screen then shown.
+    Q_PROPERTY(QList<int> madeSections READ madeSections NOTIFY madeSectionsChanged FINAL)
     /// The selected kept-alive section; -1 when the selection is another one.
     Q_PROPERTY(int currentSection READ currentSection NOTIFY selectionScreenChanged FINAL)
     /// The screen of a selection that is not kept alive; empty while a kept-alive one shows.
@@ -47,6 +51,7 @@ public:
         return DetailScreens::drawn(DetailScreens::searchResults()).arguments;
     }
     [[nodiscard]] static QVariantList keptAliveScreens();
+    [[nodiscard]] QList<int> madeSections() const { return m_madeSections; }
     [[nodiscard]] int currentSection() const { return m_currentSection; }
     [[nodiscard]] QUrl screenSource() const { return DetailScreens::drawn(m_screen).source; }
     [[nodiscard]] QVariantMap screenArguments() const { return DetailScreens::drawn(m_screen).arguments; }
@@ -57,6 +62,7 @@ Q_SIGNALS:
     void sourcesChanged();
     void showsSearchChanged();
     void selectionScreenChanged();
+    void madeSectionsChanged();
 
 private:
     void reconnect();
@@ -64,11 +70,13 @@ private:
     void followSearch();
     void followPath();
     void followLibrary();
+    void makeCurrentSection();
 
     QPointer<AppState> m_appState;
     QPointer<LibraryStore> m_store;
     RouteStack* m_routes;
     bool m_showsSearch = false;
     int m_currentSection = 0;
+    QList<int> m_madeSections;
     DetailScreen m_screen;
 };

@@ -2,8 +2,8 @@ import QtQuick
 import Vimbo
 
 // The detail column: the search results while a search is typed, otherwise the sections layer
-// (the eight kept-alive screens, only hidden when another is shown, and the screen of any other
-// selection), with the pages pushed on the path above it.
+// (the eight kept-alive screens, each made when first shown and then only hidden when another is
+// shown, and the screen of any other selection), with the pages pushed on the path above it.
 Item {
     id: column
 
@@ -34,6 +34,7 @@ Item {
                     readonly property bool current: column.detail.currentSection === modelData.section
 
                     anchors.fill: parent
+                    active: column.detail.madeSections.indexOf(modelData.section) >= 0
                     screenSource: modelData.source
                     screenArguments: modelData.arguments
                     identity: modelData.source.toString() + JSON.stringify(modelData.arguments)

@@ -119,6 +119,27 @@ TEST_F(DetailColumnTest, KeptAliveSectionsShowByIndexOthersByScreen)
     EXPECT_FALSE(column.screenSource().isEmpty());
 }
 
+// The launch makes the one screen it shows; each kept-alive one is made when first shown and
+// stays made, until a search replaces the layer.
+TEST_F(DetailColumnTest, KeptAliveScreensAreMadeWhenFirstShownThenKept)
+{
+    state().selectSection(S::home);
+    EXPECT_EQ(column.madeSections(), QList<int> { int(S::home) });
+
+    state().selectSection(S::statistics);
+    state().selectSection(S::downloads);
+    state().selectSection(S::home);
+    EXPECT_EQ(column.madeSections(), QList<int>({ int(S::home), int(S::statistics) }));
+
+    state().setSearchText(u"chute"_s);
+    EXPECT_TRUE(column.madeSections().isEmpty());
+    state().selectSection(S::movies);
+    EXPECT_TRUE(column.madeSections().isEmpty());
+
+    state().setSearchText({});
+    EXPECT_EQ(column.madeSections(), QList<int> { int(S::movies) });
+}
+
 TEST_F(DetailColumnTest, SelectedCollectionFollowsTheLibrary)
 {
     state().setSelection(SidebarSelection::ofCollection(dumas->id));

@@ -1,13 +1,15 @@
 // Renders the home screen with a French library into PNG files (tests/data/screens in the build
-// folder): the first-run home, the home while its catalogue rows load, and a full home. Drives the
-// banner's buttons and a catalogue card through the screen.
+// folder): the first-run home, the home while the library loads, while its catalogue rows load,
+// and a full home. Drives the banner's buttons and a catalogue card through the screen.
 #include "FrenchLibraryFixture.h"
 #include "Home/FakeCatalogue.h"
 #include "Home/FirstRunModel.h"
 #include "Home/HeroModel.h"
 #include "Home/HomeModel.h"
 
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -123,6 +125,43 @@ TEST_F(HomeScreensTest, FirstRunHomeWithItsStepsAndTrendingRows)
     QTest::qWait(1500);
     scene->save(QStringLiteral("home-first-run"));
     EXPECT_EQ(model->films()->count(), 18);
+}
+
+// While the library's first load runs the home says so: neither the first-run face nor empty rows.
+TEST_F(HomeScreensTest, TheFirstLoadShowsItsLoadingFaceThenTheLibrary)
+{
+    addFrenchTitles(6, [](int index) { return index == 0; });
+    // One pool thread, held busy: the load's read waits for it.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore release;
+    pool.start([&release] { release.acquire(); });
+    start();
+    const QSize size(1100, 700);
+    auto scene = makeScene(size);
+    QQuickItem* root = nullptr;
+    HomeModel* home = showHome(*scene, size, root);
+    ASSERT_TRUE(home);
+    auto* loading = root->findChild<QQuickItem*>(QStringLiteral("libraryLoading"));
+    auto* firstRun = root->findChild<QQuickItem*>(QStringLiteral("firstRun"));
+    auto* rows = root->findChild<QQuickItem*>(QStringLiteral("rows"));
+    ASSERT_TRUE(loading && firstRun && rows);
+    EXPECT_TRUE(home->isLoadingLibrary());
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_FALSE(firstRun->property("active").toBool());
+    EXPECT_FALSE(rows->isVisible());
+    scene->save(QStringLiteral("home-library-loading"));
+
+    release.release();
+    run(store->waitForLoad());
+    pool.waitForDone();
+    pool.setMaxThreadCount(threads);
+
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_FALSE(firstRun->property("active").toBool());
+    EXPECT_TRUE(rows->isVisible());
+    EXPECT_FALSE(home->spotlightID().isEmpty());
 }
 
 TEST_F(HomeScreensTest, FullHomeWhileLoadingAndLoaded)
