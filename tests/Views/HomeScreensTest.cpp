@@ -9,8 +9,8 @@
 
 #include <QSemaphore>
 #include <QTest>
-#include <QThreadPool>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -131,12 +131,27 @@ TEST_F(HomeScreensTest, FirstRunHomeWithItsStepsAndTrendingRows)
 TEST_F(HomeScreensTest, TheFirstLoadShowsItsLoadingFaceThenTheLibrary)
 {
     addFrenchTitles(6, [](int index) { return index == 0; });
-    // One pool thread, held busy: the load's read waits for it.
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int threads = pool.maxThreadCount();
-    pool.setMaxThreadCount(1);
-    QSemaphore release;
-    pool.start([&release] { release.acquire(); });
+    // The database held by another thread: the load's read waits for it. Never the thread pool:
+    // Qt's raster painting uses it. Let go after 10 s at worst, should the screen read it too.
+    struct Hold
+    {
+        QSemaphore release;
+        std::thread holder;
+        void end()
+        {
+            release.release();
+            if (holder.joinable())
+                holder.join();
+        }
+        ~Hold() { end(); }
+    } hold;
+    hold.holder = std::thread([this, &hold] {
+        (void)database->db().transaction([&hold]() -> Result<Done, SQLiteError> {
+            (void)hold.release.tryAcquire(1, 10'000);
+            return Done {};
+        });
+    });
+    QTest::qWait(50);
     start();
     const QSize size(1100, 700);
     auto scene = makeScene(size);
@@ -153,10 +168,8 @@ TEST_F(HomeScreensTest, TheFirstLoadShowsItsLoadingFaceThenTheLibrary)
     EXPECT_FALSE(rows->isVisible());
     scene->save(QStringLiteral("home-library-loading"));
 
-    release.release();
+    hold.end();
     run(store->waitForLoad());
-    pool.waitForDone();
-    pool.setMaxThreadCount(threads);
 
     EXPECT_FALSE(loading->isVisible());
     EXPECT_FALSE(firstRun->property("active").toBool());
