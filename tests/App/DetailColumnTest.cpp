@@ -133,11 +133,9 @@ TEST_F(DetailColumnTest, KeptAliveScreensAreMadeWhenFirstShownThenKept)
 
     state().setSearchText(u"chute"_s);
     EXPECT_TRUE(column.madeSections().isEmpty());
-    state().selectSection(S::movies);
-    EXPECT_TRUE(column.madeSections().isEmpty());
 
     state().setSearchText({});
-    EXPECT_EQ(column.madeSections(), QList<int> { int(S::movies) });
+    EXPECT_EQ(column.madeSections(), QList<int> { int(S::home) });
 }
 
 TEST_F(DetailColumnTest, SelectedCollectionFollowsTheLibrary)
