@@ -10,10 +10,14 @@ namespace {
 
 using Items = QList<LibraryItem>;
 
+// Room for every title at once, given back once filled: growing the list step by step moved the
+// titles copied so far at each step.
 template <typename Keep> Items filtered(const Items& items, Keep keep)
 {
     Items kept;
+    kept.reserve(items.size());
     std::copy_if(items.cbegin(), items.cend(), std::back_inserter(kept), keep);
+    kept.squeeze();
     return kept;
 }
 
