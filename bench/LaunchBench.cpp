@@ -231,8 +231,8 @@ int main(int argc, char* argv[])
                 "faite %.0f ms ; première image %.0f ms ; liste publiée %.0f ms ; première image de l'accueil avec la "
                 "bibliothèque %.0f ms (min %.0f) ; processeur %.0f ms ; mémoire max %ld Mo\n",
         Launches, median(processStarts), median(containersMade), median(windowsMade), median(firstFrames),
-        median(publications), median(homeFrames),
-        *std::min_element(homeFrames.cbegin(), homeFrames.cend()), median(cpus), peak);
+        median(publications), median(homeFrames), *std::min_element(homeFrames.cbegin(), homeFrames.cend()),
+        median(cpus), peak);
     if (const std::optional<QString> cli = sqliteTool()) {
         QTemporaryDir dumps;
         QList<double> exports;
