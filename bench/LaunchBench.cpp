@@ -1,6 +1,7 @@
-// Launch at library scale: a home holding 5,000 titles, 50,000 files and 50,000 progress rows,
-// each launch in a fresh process (offscreen, software scene graph): time from the process start to
-// the main window's first frame, to the published list and to the home's first frame showing it;
+// Launch at library scale: a home holding 5,000 titles, 50,000 files and 50,000 progress rows, a
+// user signed in on an earlier run, each launch in a fresh process (offscreen, software scene
+// graph): time from the process start to the main window's first frame, to the published list and
+// to the home's first frame showing it;
 // beside the sqlite3 tool's export of the same file, also in a fresh process each time.
 // Run from a Release build: build/release/bench/bench_Launch
 
@@ -12,15 +13,20 @@
 #include "FrameTiming.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
+#include "Persistence/SecretStore.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/SocialService.h"
 #include "TestSandbox.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QUrl>
@@ -56,6 +62,19 @@ double sinceProcessStart()
     return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - started) * 1e3;
 }
 
+/// A user who signed in and chose a handle on an earlier run: the window opens on the library, not
+/// on the first run's account steps. The server is unreachable; the local copies stand.
+void signIn(UserDefaults& defaults)
+{
+    const AccountSession session { QStringLiteral("acces-banc"), QStringLiteral("renouvellement-banc"),
+        QDateTime::currentDateTimeUtc().addYears(1), QStringLiteral("utilisateur-banc"),
+        QStringLiteral("anne@exemple.fr") };
+    if (!SecretStore::set(QString::fromUtf8(AccountService::encoded(session)), AccountService::SessionSecret))
+        fail(QStringLiteral("Session impossible à enregistrer"));
+    const VimboProfile profile { session.userID, QStringLiteral("anne") };
+    defaults.setData(SocialService::CacheKey, QJsonDocument(profile.toJson()).toJson(QJsonDocument::Compact));
+}
+
 /// No outside service and no scan: the launch reads what the database holds.
 void prefer(const QString& root)
 {
@@ -73,6 +92,7 @@ void prefer(const QString& root)
     settings.setTorrentsCsvURL(QStringLiteral(" "));
     settings.setNyaaURL(QStringLiteral(" "));
     defaults.setValue(QStringLiteral("account.url"), Nowhere);
+    signIn(defaults);
 }
 
 AppContainerOptions options(const QString& root)
@@ -108,6 +128,7 @@ int measure(const QString& root)
     auto made = AppContainer::create(options(root));
     if (!made)
         fail(made.error());
+    const double containerMade = at();
     AppContainer& container = **made;
     LibraryStore& store = *container.store();
     double published = 0;
@@ -120,6 +141,7 @@ int measure(const QString& root)
     ArtworkProviders::install(engine, *container.images());
     QmlTheme::follow(engine, *container.settings());
     engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vimbo/Main.qml")));
+    const double windowMade = at();
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     if (!window)
         fail(QStringLiteral("Fenêtre principale absente"));
@@ -143,8 +165,11 @@ int measure(const QString& root)
     loop.exec();
     if (store.items().size() != TitleCount)
         fail(QStringLiteral("liste incomplète : %1 titres").arg(store.items().size()));
-    std::printf("mesure %.1f %.1f %.1f %.1f %.1f %ld\n", start, firstFrame, published, homeFrame,
-        BenchSupport::cpuMicroseconds() / 1e3, peakMegabytes());
+    const auto* library = window->findChild<QQuickItem*>(QStringLiteral("rootView"));
+    if (!library || !library->isVisible())
+        fail(QStringLiteral("la fenêtre ne montre pas la médiathèque"));
+    std::printf("mesure %.1f %.1f %.1f %.1f %.1f %ld %.1f %.1f\n", start, firstFrame, published, homeFrame,
+        BenchSupport::cpuMicroseconds() / 1e3, peakMegabytes(), containerMade, windowMade);
     return 0;
 }
 
@@ -182,6 +207,8 @@ int main(int argc, char* argv[])
         TitleCount, TitleCount * FilesPerTitle, TitleCount * FilesPerTitle);
 
     QList<double> processStarts;
+    QList<double> containersMade;
+    QList<double> windowsMade;
     QList<double> firstFrames;
     QList<double> publications;
     QList<double> homeFrames;
@@ -189,7 +216,7 @@ int main(int argc, char* argv[])
     long peak = 0;
     for (int run = 0; run < Launches; ++run) {
         const QStringList fields = runChild({ MeasureOption, sandbox.root() });
-        if (fields.size() != 7 || fields[0] != QStringLiteral("mesure"))
+        if (fields.size() != 9 || fields[0] != QStringLiteral("mesure"))
             fail(QStringLiteral("mesure illisible : ") + fields.join(QLatin1Char(' ')));
         processStarts << fields[1].toDouble();
         firstFrames << fields[2].toDouble();
@@ -197,12 +224,15 @@ int main(int argc, char* argv[])
         homeFrames << fields[4].toDouble();
         cpus << fields[5].toDouble();
         peak = std::max(peak, fields[6].toLong());
+        containersMade << fields[7].toDouble();
+        windowsMade << fields[8].toDouble();
     }
-    std::printf("Depuis le début du processus (médianes sur %d) : main() %.0f ms ; première image %.0f ms ; liste "
-                "publiée %.0f ms ; première image de l'accueil avec la bibliothèque %.0f ms (min %.0f) ; processeur "
-                "%.0f ms ; mémoire max %ld Mo\n",
-        Launches, median(processStarts), median(firstFrames), median(publications), median(homeFrames),
-        *std::min_element(homeFrames.cbegin(), homeFrames.cend()), median(cpus), peak);
+    std::printf("Depuis le début du processus (médianes sur %d) : main() %.0f ms ; conteneur fait %.0f ms ; fenêtre "
+                "faite %.0f ms ; première image %.0f ms ; liste publiée %.0f ms ; première image de l'accueil avec la "
+                "bibliothèque %.0f ms (min %.0f) ; processeur %.0f ms ; mémoire max %ld Mo\n",
+        Launches, median(processStarts), median(containersMade), median(windowsMade), median(firstFrames),
+        median(publications), median(homeFrames), *std::min_element(homeFrames.cbegin(), homeFrames.cend()),
+        median(cpus), peak);
     if (const std::optional<QString> cli = sqliteTool()) {
         QTemporaryDir dumps;
         QList<double> exports;

@@ -153,6 +153,9 @@ Result<Done, QString> AppContainer::build()
         if (m_noDatabase)
             return *m_noDatabase;
     }
+    // Once every service is made: several read the database as they are made, and the load holds
+    // it for as long as each of its reads lasts.
+    (void)m_store->reloadFromDatabase(); // runs on its own; `waitForLoad()` tells when it is done
     return Done {};
 }
 
@@ -190,8 +193,8 @@ void AppContainer::openDatabase()
 
 void AppContainer::createStore()
 {
-    m_store = std::make_unique<LibraryStore>(
-        *m_database, *m_settings, m_clock, MetadataAddresses::endpoints(*m_defaults, *m_settings));
+    m_store = std::make_unique<LibraryStore>(*m_database, *m_settings, m_clock,
+        MetadataAddresses::endpoints(*m_defaults, *m_settings), LibraryStore::FirstLoad::whenAsked);
 }
 
 void AppContainer::createPlaybackCoordinator()

@@ -15,8 +15,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
-LibraryStore::LibraryStore(
-    VimboDatabase& database, AppSettings& settings, Clock& clock, MetadataEndpoints metadataEndpoints, QObject* parent)
+LibraryStore::LibraryStore(VimboDatabase& database, AppSettings& settings, Clock& clock,
+    MetadataEndpoints metadataEndpoints, FirstLoad firstLoad, QObject* parent)
     : QObject(parent)
     , m_database(database)
     , m_settings(settings)
@@ -28,7 +28,8 @@ LibraryStore::LibraryStore(
           std::make_unique<MetadataService>(*m_http, clock, metadataConfiguration(), std::move(metadataEndpoints)))
     , m_itemModel(std::make_unique<LibraryItemModel>(m_items))
 {
-    (void)reloadFromDatabase(); // runs on its own; `waitForLoad()` tells when it is done
+    if (firstLoad == FirstLoad::atOnce)
+        (void)reloadFromDatabase(); // runs on its own; `waitForLoad()` tells when it is done
     observeSettings();
     if (!m_settings.hasLibraryFolders())
         setPhase(LibraryPhase::needsFolder());

@@ -74,10 +74,14 @@ public:
     /// Metadata settings settle this long before the metadata service is reconfigured.
     static constexpr std::chrono::milliseconds MetadataSettingsDebounce { 1000 };
 
-    /// Starts loading the library at once (see `waitForLoad()`) and follows the settings. The
-    /// metadata service it owns sends its requests to `metadataEndpoints`.
+    /// When the first load starts: at once, or at the first `reloadFromDatabase()` (the composition
+    /// root's other services read the database as they are made, which a running load would hold).
+    enum class FirstLoad { atOnce, whenAsked };
+
+    /// Starts loading the library at once unless told to wait (see `waitForLoad()`) and follows the
+    /// settings. The metadata service it owns sends its requests to `metadataEndpoints`.
     LibraryStore(VimboDatabase& database, AppSettings& settings, Clock& clock, MetadataEndpoints metadataEndpoints = {},
-        QObject* parent = nullptr);
+        FirstLoad firstLoad = FirstLoad::atOnce, QObject* parent = nullptr);
     ~LibraryStore() override;
 
     LibraryStore(const LibraryStore&) = delete;

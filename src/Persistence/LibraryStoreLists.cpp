@@ -4,16 +4,31 @@
 #include "Persistence/LibraryTaste.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 using Items = QList<LibraryItem>;
 
+// Room for every title at once, given back once filled: growing the list step by step moved the
+// titles copied so far at each step.
 template <typename Keep> Items filtered(const Items& items, Keep keep)
 {
     Items kept;
+    kept.reserve(items.size());
     std::copy_if(items.cbegin(), items.cend(), std::back_inserter(kept), keep);
+    kept.squeeze();
     return kept;
+}
+
+/// The titles at the rows named second in each pair, in the pairs' order.
+template <typename Key> Items copiedInOrder(const Items& items, const std::vector<std::pair<Key, qsizetype>>& order)
+{
+    Items copied;
+    copied.reserve(qsizetype(order.size()));
+    for (const auto& [key, row] : order)
+        copied.append(items.at(row));
+    return copied;
 }
 
 template <typename Compute> const Items& cached(std::optional<Items>& slot, Compute compute)
@@ -38,11 +53,14 @@ bool worthContinuing(const LibraryItem& item)
 
 /// The continue order: never played counts as the distant past, so those titles follow every
 /// played one.
+bool playedLater(const std::optional<QDateTime>& playedA, const std::optional<QDateTime>& playedB)
+{
+    return playedA && (!playedB || *playedA > *playedB);
+}
+
 bool playedBefore(const LibraryItem& a, const LibraryItem& b)
 {
-    const std::optional<QDateTime> playedA = a.lastPlayedAt();
-    const std::optional<QDateTime> playedB = b.lastPlayedAt();
-    return playedA && (!playedB || *playedA > *playedB);
+    return playedLater(a.lastPlayedAt(), b.lastPlayedAt());
 }
 
 /// Replaces the title in a cached cut when the change keeps its place there; drops the cut otherwise.
@@ -139,22 +157,32 @@ const Items& LibraryStore::favorites() const
         [this] { return filtered(m_items, [](const LibraryItem& item) { return item.userData.favorite; }); });
 }
 
+// The order is found among row numbers with each title's key read once, then the titles are
+// copied once in that order: sorting the titles themselves moved 5,000 large records and read
+// every title's progress again at each comparison.
 const Items& LibraryStore::continueWatching() const
 {
     return cached(m_derived.continueWatching, [this] {
-        Items kept = filtered(m_items, worthContinuing);
-        std::stable_sort(kept.begin(), kept.end(), playedBefore);
-        return kept;
+        std::vector<std::pair<std::optional<QDateTime>, qsizetype>> kept;
+        for (qsizetype row = 0; row < m_items.size(); ++row) {
+            if (worthContinuing(m_items.at(row)))
+                kept.emplace_back(m_items.at(row).lastPlayedAt(), row);
+        }
+        std::stable_sort(
+            kept.begin(), kept.end(), [](const auto& a, const auto& b) { return playedLater(a.first, b.first); });
+        return copiedInOrder(m_items, kept);
     });
 }
 
 const Items& LibraryStore::recentlyAdded() const
 {
     return cached(m_derived.recentlyAdded, [this] {
-        Items sorted = m_items;
-        std::stable_sort(sorted.begin(), sorted.end(),
-            [](const LibraryItem& a, const LibraryItem& b) { return a.media.addedAt > b.media.addedAt; });
-        return sorted;
+        std::vector<std::pair<QDateTime, qsizetype>> order;
+        order.reserve(m_items.size());
+        for (qsizetype row = 0; row < m_items.size(); ++row)
+            order.emplace_back(m_items.at(row).media.addedAt, row);
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        return copiedInOrder(m_items, order);
     });
 }
 

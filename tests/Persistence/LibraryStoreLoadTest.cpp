@@ -29,6 +29,21 @@ TEST_F(LibraryStoreLoad, EmptyDatabaseWithoutFoldersAsksForThem)
     EXPECT_FALSE(library.isLoading());
 }
 
+// The composition root makes the store before the services that read the database as they are
+// made: its first load waits to be asked.
+TEST_F(LibraryStoreLoad, AStoreToldToWaitLoadsOnlyWhenAsked)
+{
+    addMedia(u"Amélie"_s);
+    LibraryStore library(*database, *settings, clock, {}, LibraryStore::FirstLoad::whenAsked);
+    EXPECT_FALSE(library.isLoading());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(library.items().isEmpty());
+
+    run(library.reloadFromDatabase());
+
+    EXPECT_EQ(library.items().size(), 1);
+}
+
 TEST_F(LibraryStoreLoad, EmptyDatabaseWithAFolderIsIdle)
 {
     QTemporaryDir films;

@@ -1,14 +1,16 @@
 // Renders the home screen with a French library into PNG files (tests/data/screens in the build
-// folder): the first-run home, the home while its catalogue rows load, and a full home. Drives the
-// banner's buttons and a catalogue card through the screen.
+// folder): the first-run home, the home while the library loads, while its catalogue rows load,
+// and a full home. Drives the banner's buttons and a catalogue card through the screen.
 #include "FrenchLibraryFixture.h"
 #include "Home/FakeCatalogue.h"
 #include "Home/FirstRunModel.h"
 #include "Home/HeroModel.h"
 #include "Home/HomeModel.h"
 
+#include <QSemaphore>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -123,6 +125,56 @@ TEST_F(HomeScreensTest, FirstRunHomeWithItsStepsAndTrendingRows)
     QTest::qWait(1500);
     scene->save(QStringLiteral("home-first-run"));
     EXPECT_EQ(model->films()->count(), 18);
+}
+
+// While the library's first load runs the home says so: neither the first-run face nor empty rows.
+TEST_F(HomeScreensTest, TheFirstLoadShowsItsLoadingFaceThenTheLibrary)
+{
+    addFrenchTitles(6, [](int index) { return index == 0; });
+    // The database held by another thread: the load's read waits for it. Never the thread pool:
+    // Qt's raster painting uses it. Let go after 10 s at worst, should the screen read it too.
+    struct Hold
+    {
+        QSemaphore release;
+        std::thread holder;
+        void end()
+        {
+            release.release();
+            if (holder.joinable())
+                holder.join();
+        }
+        ~Hold() { end(); }
+    } hold;
+    hold.holder = std::thread([this, &hold] {
+        (void)database->db().transaction([&hold]() -> Result<Done, SQLiteError> {
+            (void)hold.release.tryAcquire(1, 10'000);
+            return Done {};
+        });
+    });
+    QTest::qWait(50);
+    start();
+    const QSize size(1100, 700);
+    auto scene = makeScene(size);
+    QQuickItem* root = nullptr;
+    HomeModel* home = showHome(*scene, size, root);
+    ASSERT_TRUE(home);
+    auto* loading = root->findChild<QQuickItem*>(QStringLiteral("libraryLoading"));
+    auto* firstRun = root->findChild<QQuickItem*>(QStringLiteral("firstRun"));
+    auto* rows = root->findChild<QQuickItem*>(QStringLiteral("rows"));
+    ASSERT_TRUE(loading && firstRun && rows);
+    EXPECT_TRUE(home->isLoadingLibrary());
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_FALSE(firstRun->property("active").toBool());
+    EXPECT_FALSE(rows->isVisible());
+    scene->save(QStringLiteral("home-library-loading"));
+
+    hold.end();
+    run(store->waitForLoad());
+
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_FALSE(firstRun->property("active").toBool());
+    EXPECT_TRUE(rows->isVisible());
+    EXPECT_FALSE(home->spotlightID().isEmpty());
 }
 
 TEST_F(HomeScreensTest, FullHomeWhileLoadingAndLoaded)

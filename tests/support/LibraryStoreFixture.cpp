@@ -44,9 +44,15 @@ LibraryStoreFixture::~LibraryStoreFixture()
 
 LibraryStore& LibraryStoreFixture::open()
 {
+    start();
+    run(store->waitForLoad());
+    return *store;
+}
+
+LibraryStore& LibraryStoreFixture::start()
+{
     store = std::make_unique<LibraryStore>(*database, *settings, clock, localEndpoints());
     store->setOnUserDataChanged([this] { ++userDataChanges; });
-    run(store->waitForLoad());
     return *store;
 }
 

@@ -22,6 +22,8 @@ protected:
 
     /// Makes the store and waits for its first load.
     LibraryStore& open();
+    /// Makes the store, whose first load then runs.
+    LibraryStore& start();
     /// Reloads and waits.
     void reload();
     void run(QCoro::Task<> task);

@@ -185,9 +185,11 @@ public:
     /// Called once in a transfer's life when it is seen complete, with its file list loaded; again
     /// only after it fell below 100 % or left the engine's list.
     void setOnCompletion(CompletionHandler handler) { m_onCompletion = std::move(handler); }
-    /// Reads the hashes reported in earlier runs at once: those transfers are not reported again.
+    /// The hashes reported in earlier runs, read when first needed: those transfers are not reported
+    /// again. Not at once: the launch sets the record while the library's first load holds the
+    /// database.
     void setCompletionRecord(CompletionRecord record);
-    [[nodiscard]] const QSet<QString>& reportedHashes() const { return m_reportedHashes; }
+    [[nodiscard]] const QSet<QString>& reportedHashes() const;
     void setArtworkResolver(ArtworkResolver resolver) { m_artworkResolver = std::move(resolver); }
     /// The kind a transfer name suggests to the artwork look-up: film unless it reads as a series.
     [[nodiscard]] static MediaKind artworkKind(const QString& name);
@@ -495,7 +497,8 @@ private:
     std::vector<std::coroutine_handle<>> m_passWaiters;
     QSet<QString> m_completedHashes; ///< seen complete in this run
     QHash<QString, QDateTime> m_completedAt;
-    QSet<QString> m_reportedHashes; ///< reported complete, in this run or an earlier one
+    /// Reported complete, in this run or an earlier one; read from the record when first needed.
+    mutable std::optional<QSet<QString>> m_reportedHashes;
     QHash<qint64, FileListStamp> m_fileListStamps; ///< by transfer id
     CompletionRecord m_completionRecord;
     QSet<QString> m_artworkAttempted;

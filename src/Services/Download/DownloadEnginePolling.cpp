@@ -221,7 +221,7 @@ QCoro::Task<> DownloadEngine::upkeep(QList<Torrent> torrents, QSet<QString> date
 void DownloadEngine::reportCompletions(const QList<Torrent>& torrents)
 {
     QList<Torrent> completed;
-    QSet<QString> reported = m_reportedHashes;
+    QSet<QString> reported = reportedHashes();
     for (const Torrent& torrent : torrents) {
         if (torrent.percentDone < 1.0 || m_completedHashes.contains(torrent.hash))
             continue;
@@ -248,7 +248,7 @@ void DownloadEngine::reportCompletions(const QList<Torrent>& torrents)
 // A transfer that drops below 100 % (a verification, files wanted again) is reported again.
 void DownloadEngine::forgetIncomplete(const QList<Torrent>& torrents)
 {
-    QSet<QString> reported = m_reportedHashes;
+    QSet<QString> reported = reportedHashes();
     for (const Torrent& torrent : torrents) {
         if (torrent.percentDone < 1.0) {
             m_completedHashes.remove(torrent.hash);
@@ -263,7 +263,7 @@ void DownloadEngine::forgetCompletion(const QString& hash)
 {
     m_completedHashes.remove(hash);
     m_completedAt.remove(hash);
-    QSet<QString> reported = m_reportedHashes;
+    QSet<QString> reported = reportedHashes();
     reported.remove(hash);
     setReportedHashes(std::move(reported));
 }
@@ -271,16 +271,23 @@ void DownloadEngine::forgetCompletion(const QString& hash)
 void DownloadEngine::setCompletionRecord(CompletionRecord record)
 {
     m_completionRecord = std::move(record);
-    m_reportedHashes = m_completionRecord.load ? m_completionRecord.load() : QSet<QString>();
+    m_reportedHashes.reset();
+}
+
+const QSet<QString>& DownloadEngine::reportedHashes() const
+{
+    if (!m_reportedHashes)
+        m_reportedHashes = m_completionRecord.load ? m_completionRecord.load() : QSet<QString>();
+    return *m_reportedHashes;
 }
 
 void DownloadEngine::setReportedHashes(QSet<QString> hashes)
 {
-    if (hashes == m_reportedHashes)
+    if (hashes == reportedHashes())
         return;
     m_reportedHashes = std::move(hashes);
     if (m_completionRecord.save)
-        m_completionRecord.save(m_reportedHashes);
+        m_completionRecord.save(*m_reportedHashes);
 }
 
 // Every consumer of `protectedPaths()` needs the files of the transfers still written, not only of

@@ -104,7 +104,9 @@ void HomeModel::configure(Services services)
         m_services.clock = &Clock::system();
     connectServices();
     m_itemCount = m_services.store ? m_services.store->items().size() : 0;
+    m_awaitsFirstLoad = m_services.store && m_services.store->isLoading();
     m_wasFirstRun = isFirstRun();
+    m_wasLoadingLibrary = isLoadingLibrary();
     updateLibraryRows();
     updateWishlistRow();
     Q_EMIT firstRunChanged();
@@ -117,6 +119,7 @@ void HomeModel::connectServices()
         m_connections << connect(store, &LibraryStore::itemsChanged, this, &HomeModel::itemsChanged);
         m_connections << connect(store, &LibraryStore::itemChanged, this, &HomeModel::followItem);
         m_connections << connect(store, &LibraryStore::phaseChanged, this, &HomeModel::phaseChanged);
+        m_connections << connect(store, &LibraryStore::loadingChanged, this, &HomeModel::loadingChanged);
         m_connections << connect(store, &LibraryStore::wishlistChanged, this, &HomeModel::updateWishlistRow);
     }
     if (AppSettings* settings = m_services.settings)
@@ -127,7 +130,12 @@ void HomeModel::connectServices()
 
 bool HomeModel::isFirstRun() const
 {
-    return !m_services.store || m_services.store->items().isEmpty();
+    return !m_services.store || (m_services.store->items().isEmpty() && !m_awaitsFirstLoad);
+}
+
+bool HomeModel::isLoadingLibrary() const
+{
+    return m_services.store && m_services.store->items().isEmpty() && m_awaitsFirstLoad;
 }
 
 QList<QObject*> HomeModel::rowObjects() const
@@ -157,16 +165,30 @@ double HomeModel::heroScale() const
 void HomeModel::itemsChanged()
 {
     updateLibraryRows();
-    if (isFirstRun() != m_wasFirstRun) {
-        m_wasFirstRun = isFirstRun();
-        Q_EMIT firstRunChanged();
-    }
+    updateFirstRun();
     const qsizetype count = m_services.store->items().size();
     if (count == m_itemCount)
         return;
     m_itemCount = count;
     refreshCachedRows();
     buildSpotlightPool();
+}
+
+void HomeModel::loadingChanged()
+{
+    if (!m_awaitsFirstLoad || m_services.store->isLoading())
+        return;
+    m_awaitsFirstLoad = false;
+    updateFirstRun();
+}
+
+void HomeModel::updateFirstRun()
+{
+    if (isFirstRun() == m_wasFirstRun && isLoadingLibrary() == m_wasLoadingLibrary)
+        return;
+    m_wasFirstRun = isFirstRun();
+    m_wasLoadingLibrary = isLoadingLibrary();
+    Q_EMIT firstRunChanged();
 }
 
 void HomeModel::phaseChanged()
@@ -185,10 +207,10 @@ void HomeModel::updateLibraryRows()
     row(QStringLiteral("recentlyAdded"))->posters()->setItems(store->recentlyAdded().mid(0, RowLimit));
     HomeRow* movies = row(QStringLiteral("movies"));
     movies->setTexts(QStringLiteral("Films"), filmCount(store->movies().size()));
-    movies->posters()->setItems(newestAddedFirst(store->movies()).mid(0, RowLimit));
+    movies->posters()->setItems(newestAddedFirst(store->movies(), RowLimit));
     HomeRow* series = row(QStringLiteral("series"));
     series->setTexts(QStringLiteral("Séries"), seriesCount(store->series().size()));
-    series->posters()->setItems(newestAddedFirst(store->series()).mid(0, RowLimit));
+    series->posters()->setItems(newestAddedFirst(store->series(), RowLimit));
     updateCachedRows();
 }
 

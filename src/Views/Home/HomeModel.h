@@ -19,7 +19,8 @@ class AppState;
 class Clock;
 class LibraryStore;
 
-/// The home screen: the first-run face while the library is empty, else the spotlight and the rows
+/// The home screen: a loading face until the library's first load is published, the first-run face
+/// while the library is empty, else the spotlight and the rows
 /// built from the library, the wish list, the taste profile and the catalogue. Keeps the genre rows
 /// and the row of unidentified titles until the library's fingerprint changes, fetches the three
 /// catalogue rows once per screen (again at the next appearance while one is still empty), and
@@ -30,6 +31,9 @@ class HomeModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(AppContainer* container READ container WRITE setContainer NOTIFY servicesChanged FINAL)
     Q_PROPERTY(bool isFirstRun READ isFirstRun NOTIFY firstRunChanged FINAL)
+    /// The library's first load runs and nothing is published yet: neither the first-run face nor
+    /// the rows can be told.
+    Q_PROPERTY(bool isLoadingLibrary READ isLoadingLibrary NOTIFY firstRunChanged FINAL)
     /// The rows below the spotlight, in display order; each says whether it shows.
     Q_PROPERTY(QList<QObject*> rows READ rowObjects CONSTANT FINAL)
     /// The latest releases, which the first-run home shows too.
@@ -74,6 +78,7 @@ public:
     void setShuffle(SpotlightPool::Shuffle shuffle) { m_shuffle = std::move(shuffle); }
 
     [[nodiscard]] bool isFirstRun() const;
+    [[nodiscard]] bool isLoadingLibrary() const;
     [[nodiscard]] QList<QObject*> rowObjects() const;
     [[nodiscard]] HomeRow* row(const QString& key) const;
     [[nodiscard]] HomeRow* newsRow() const { return row(QStringLiteral("news")); }
@@ -122,6 +127,8 @@ private:
     void makeRows();
     void connectServices();
     void itemsChanged();
+    void loadingChanged();
+    void updateFirstRun();
     void phaseChanged();
     void updateLibraryRows();
     void updateMarkedRows();
@@ -145,6 +152,10 @@ private:
 
     qsizetype m_itemCount = 0;
     bool m_wasFirstRun = true;
+    bool m_wasLoadingLibrary = false;
+    /// Set while the store's first load runs; once ended it stays off, so that a later load of an
+    /// empty library keeps the first-run face.
+    bool m_awaitsFirstLoad = false;
     size_t m_fingerprint = 0;
     QList<HomeRules::GenreRow> m_genreRows;
     QList<LibraryItem> m_unidentified;

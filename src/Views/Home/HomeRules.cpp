@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QHashFunctions>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace HomeRules {
 
@@ -108,11 +110,23 @@ double cardWidth(const AppSettings* settings, const AppState* state)
         settings ? settings->posterDensity() : AppSettings::PosterDensity::comfortable, state && state->forceTVMode());
 }
 
-QList<LibraryItem> newestAddedFirst(QList<LibraryItem> items)
+// Places are chosen among indices and only the chosen titles copied: a row of 18 out of 5,000
+// titles neither copies nor moves the others.
+QList<LibraryItem> newestAddedFirst(const QList<LibraryItem>& items, qsizetype limit)
 {
-    std::stable_sort(items.begin(), items.end(),
-        [](const LibraryItem& a, const LibraryItem& b) { return a.media.addedAt > b.media.addedAt; });
-    return items;
+    std::vector<qsizetype> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto chosen = order.begin() + std::clamp<qsizetype>(limit, 0, items.size());
+    std::partial_sort(order.begin(), chosen, order.end(), [&items](qsizetype a, qsizetype b) {
+        const QDateTime& addedA = items[a].media.addedAt;
+        const QDateTime& addedB = items[b].media.addedAt;
+        return addedA != addedB ? addedA > addedB : a < b;
+    });
+    QList<LibraryItem> newest;
+    newest.reserve(std::distance(order.begin(), chosen));
+    for (auto index = order.begin(); index != chosen; ++index)
+        newest.append(items[*index]);
+    return newest;
 }
 
 QString wishlistSubtitle(qsizetype count)

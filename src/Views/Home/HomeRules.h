@@ -55,8 +55,8 @@ struct GenreRow
 [[nodiscard]] double cardWidth(AppSettings::PosterDensity density, bool tvMode);
 /// The same from the settings and the navigation state; comfortable outside TV mode when absent.
 [[nodiscard]] double cardWidth(const AppSettings* settings, const AppState* state);
-/// Latest added first; titles added at the same instant keep their order.
-[[nodiscard]] QList<LibraryItem> newestAddedFirst(QList<LibraryItem> items);
+/// The first `limit` titles, latest added first; titles added at the same instant keep their order.
+[[nodiscard]] QList<LibraryItem> newestAddedFirst(const QList<LibraryItem>& items, qsizetype limit);
 
 /// "3 titres mis de côté".
 [[nodiscard]] QString wishlistSubtitle(qsizetype count);

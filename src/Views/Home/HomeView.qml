@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Vimbo
 
-// The home section: the first-run home while the library is empty, else the spotlight banner over
-// the column of rows, on the spotlight title's ambient backdrop.
+// The home section: a loading face until the library's first load is published, the first-run
+// home while the library is empty, else the spotlight banner over the column of rows, on the
+// spotlight title's ambient backdrop.
 Item {
     id: view
 
@@ -36,12 +37,33 @@ Item {
         }
     }
 
+    Column {
+        objectName: "libraryLoading"
+        anchors.centerIn: parent
+        visible: homeModel.isLoadingLibrary
+        spacing: 14
+
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 32
+            height: 32
+            running: parent.visible
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Chargement de la médiathèque…"
+            font: Fonts.body
+            color: Theme.secondaryText
+        }
+    }
+
     ListView {
         id: rows
         objectName: "rows"
         anchors.fill: parent
-        visible: !homeModel.isFirstRun
-        model: homeModel.isFirstRun ? [] : homeModel.rows
+        readonly property bool shown: !homeModel.isFirstRun && !homeModel.isLoadingLibrary
+        visible: shown
+        model: shown ? homeModel.rows : []
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: 600
         ScrollBar.vertical: ScrollBar {

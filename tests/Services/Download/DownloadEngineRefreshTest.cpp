@@ -125,6 +125,29 @@ TEST_F(DownloadEngineRefresh, ACompletionIsReportedOnceInTheTransfersLifeNotAtEa
     EXPECT_EQ(reported, QStringList({ "aaa", "bbb", "aaa", "bbb" }));
 }
 
+// The record is set while the library's first load holds the database: it is read at the first
+// pass that needs it, once, not when set.
+TEST_F(DownloadEngineRefresh, TheCompletionRecordIsReadAtTheFirstPassNotWhenSet)
+{
+    int reads = 0;
+    m_engine = std::make_unique<DownloadEngine>(m_settings, m_clock);
+    m_engine->setCompletionRecord({ [&] {
+                                       ++reads;
+                                       return QSet<QString> { "aaa" };
+                                   },
+        [](const QSet<QString>&) {} });
+    EXPECT_EQ(reads, 0);
+
+    QStringList reported;
+    m_engine->setOnCompletion([&](const Torrent& torrent) { reported.append(torrent.hash); });
+    m_fake.recordAsOurDaemon(m_sandbox.root());
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 6, 1.0), FakeTransmission::transfer(2, "bbb", 6, 1.0) };
+    QCoro::waitFor(m_engine->start());
+    QCoro::waitFor(m_engine->refresh());
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(reported, QStringList { "bbb" });
+}
+
 // The files of transfers still downloading are protected too. Each list is read once, and again
 // only when the transfer's size or name changes: a magnet's metadata came, a rename.
 TEST_F(DownloadEngineRefresh, FileListsOfUnfinishedTransfersAreReadOncePerTransfer)

@@ -4,6 +4,7 @@
 #include "HomeFixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -31,6 +32,33 @@ TEST_F(HomeModelTest, AnEmptyLibraryIsTheFirstRunUntilATitleArrives)
 
     EXPECT_FALSE(home.isFirstRun());
     EXPECT_FALSE(home.spotlightID().isEmpty());
+}
+
+// Until the first load is published the home cannot tell an empty library from a full one: it
+// says it loads, never "first run"; a later load of an empty library keeps the first-run face.
+TEST_F(HomeModelTest, TheFirstLoadShowsLoadingThenTheFirstRunOrTheLibrary)
+{
+    for (const bool withTitle : { false, true }) {
+        SCOPED_TRACE(withTitle ? "une œuvre" : "vide");
+        if (withTitle)
+            addTitle(QStringLiteral("Amélie"));
+        start();
+        HomeModel fresh;
+        configure(fresh);
+        ASSERT_TRUE(store->isLoading());
+        EXPECT_TRUE(fresh.isLoadingLibrary());
+        EXPECT_FALSE(fresh.isFirstRun());
+        QSignalSpy faces(&fresh, &HomeModel::firstRunChanged);
+
+        run(store->waitForLoad());
+
+        EXPECT_EQ(faces.size(), 1);
+        EXPECT_FALSE(fresh.isLoadingLibrary());
+        EXPECT_EQ(fresh.isFirstRun(), !withTitle);
+        reload();
+        EXPECT_EQ(faces.size(), 1);
+        EXPECT_EQ(fresh.isFirstRun(), !withTitle);
+    }
 }
 
 TEST_F(HomeModelTest, PosterRowsFollowTheStoreWithTheirCapsAndTexts)

@@ -189,10 +189,16 @@ TEST(NewestAddedFirstTest, SortsByAddedDateKeepingTiesInOrder)
     items[1].media.addedAt = day.addDays(1);
     items[2].media.addedAt = day.addDays(5);
     items[3].media.addedAt = day.addDays(1);
-    QStringList titles;
-    for (const LibraryItem& item : HomeRules::newestAddedFirst(items))
-        titles.append(item.media.title);
-    EXPECT_EQ(titles, (QStringList { "Récent", "Égal 1", "Égal 2", "Vieux" }));
+    const auto newest = [&items](qsizetype limit) {
+        QStringList titles;
+        for (const LibraryItem& item : HomeRules::newestAddedFirst(items, limit))
+            titles.append(item.media.title);
+        return titles;
+    };
+    EXPECT_EQ(newest(items.size()), (QStringList { "Récent", "Égal 1", "Égal 2", "Vieux" }));
+    EXPECT_EQ(newest(10), (QStringList { "Récent", "Égal 1", "Égal 2", "Vieux" }));
+    EXPECT_EQ(newest(2), (QStringList { "Récent", "Égal 1" })); // the cut falls between the ties
+    EXPECT_TRUE(newest(0).isEmpty());
 }
 
 TEST(SuggestionSeedTest, LatestEngagedTitleWithATmdbIDElseTheFirstWithOne)
