@@ -75,6 +75,23 @@ void patchFavorites(std::optional<Items>& slot, const Items& items, qsizetype ro
     slot->insert(place, after);
 }
 
+bool sameFiles(const LibraryItem& before, const LibraryItem& after)
+{
+    return std::equal(before.files.cbegin(), before.files.cend(), after.files.cbegin(), after.files.cend(),
+        [](const VideoFile& a, const VideoFile& b) { return a.id == b.id; });
+}
+
+/// Row of the first item under each key that `keys` gives for an item.
+template <typename Keys> QHash<QString, qsizetype> rowsByKey(const Items& items, Keys keys)
+{
+    QHash<QString, qsizetype> rows;
+    rows.reserve(items.size());
+    // Backwards, so that the first item with a key in `items` order is the one kept.
+    for (qsizetype row = items.size() - 1; row >= 0; --row)
+        keys(items.at(row), [&rows, row](const QString& key) { rows.insert(key, row); });
+    return rows;
+}
+
 } // namespace
 
 void LibraryStore::patchDerived(qsizetype row, const LibraryItem& before, const LibraryItem& after)
@@ -89,14 +106,16 @@ void LibraryStore::patchDerived(qsizetype row, const LibraryItem& before, const 
         patchFavorites(m_derived.favorites, m_items, row, after);
     patchContinueWatching(after);
     patchCut(m_derived.recentlyAdded, after, was.addedAt == now.addedAt);
-    // The TMDB index holds rows, which a change in place leaves alone unless the title was
-    // identified anew.
+    // The indexes hold rows, which a change in place leaves alone unless the title was identified
+    // anew or its files changed.
     if (was.tmdbID != now.tmdbID || was.kind != now.kind)
         m_derived.byTmdbID.reset();
+    if (!sameFiles(before, after))
+        m_derived.byFileID.reset();
     if (was.genres != now.genres || LibraryTaste::weight(before) != LibraryTaste::weight(after)) {
         m_cachedTaste.reset();
         if (m_tasteSamples)
-            (*m_tasteSamples)[row] = LibraryTaste::sample(after);
+            m_tasteSamples->replace(row, LibraryTaste::sample(after));
     }
 }
 
@@ -166,12 +185,32 @@ std::optional<LibraryItem> LibraryStore::item(const QString& mediaID) const
 
 std::optional<LibraryItem> LibraryStore::itemForFileID(const QString& fileID) const
 {
-    for (const LibraryItem& candidate : m_items) {
-        if (std::any_of(candidate.files.cbegin(), candidate.files.cend(),
-                [&fileID](const VideoFile& file) { return file.id == fileID; }))
-            return candidate;
+    const qsizetype index = fileIndex().value(fileID, -1);
+    return index < 0 ? std::nullopt : std::optional(m_items.at(index));
+}
+
+qsizetype LibraryStore::indexOfMedia(const QString& mediaID) const
+{
+    return mediaIndex().value(mediaID, -1);
+}
+
+const QHash<QString, qsizetype>& LibraryStore::mediaIndex() const
+{
+    if (!m_derived.byMediaID) {
+        m_derived.byMediaID = rowsByKey(m_items, [](const LibraryItem& item, const auto& add) { add(item.media.id); });
     }
-    return std::nullopt;
+    return *m_derived.byMediaID;
+}
+
+const QHash<QString, qsizetype>& LibraryStore::fileIndex() const
+{
+    if (!m_derived.byFileID) {
+        m_derived.byFileID = rowsByKey(m_items, [](const LibraryItem& item, const auto& add) {
+            for (const VideoFile& file : item.files)
+                add(file.id);
+        });
+    }
+    return *m_derived.byFileID;
 }
 
 const QHash<std::pair<qint64, MediaKind>, qsizetype>& LibraryStore::tmdbIndex() const
