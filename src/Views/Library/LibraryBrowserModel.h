@@ -114,10 +114,24 @@ private:
     void requery();
     void updateSummary();
 
+    /// What the summary counts, moved by one title's share when that title changes.
+    struct SummaryFigures
+    {
+        qint64 titles = 0;
+        qint64 files = 0;
+        qint64 finished = 0;
+        qint64 bytes = 0;
+
+        /// `sign` 1 counts the title in, -1 takes it out.
+        void count(const LibraryItem& item, int sign);
+        [[nodiscard]] QString text(MediaKind kind) const;
+    };
+
     QPointer<LibraryStore> m_store;
     QPointer<AppState> m_appState;
     QPointer<AppSettings> m_settings;
     MediaKind m_kind = MediaKind::movie;
+    SummaryFigures m_figures;
     QString m_summary;
     PosterModel* m_titles;
 };
