@@ -181,6 +181,8 @@ public:
     [[nodiscard]] const QList<LibraryItem>& recentlyAdded() const;
     [[nodiscard]] std::optional<LibraryItem> item(const QString& mediaID) const;
     [[nodiscard]] std::optional<LibraryItem> itemForFileID(const QString& fileID) const;
+    /// The title's row in `items`, or -1; the films, series and favourites keep this order.
+    [[nodiscard]] qsizetype indexOfMedia(const QString& mediaID) const;
     /// The first title, in `items` order, with this TMDB id and kind; a hash look-up, so that a grid
     /// of catalogue titles can ask for each tile.
     [[nodiscard]] std::optional<LibraryItem> localItem(qint64 tmdbID, MediaKind kind) const;
@@ -323,7 +325,6 @@ private:
     void publishItems(QList<LibraryItem> items);
     /// Republishes one changed item in place.
     void publishItem(qsizetype index, LibraryItem item);
-    [[nodiscard]] qsizetype indexOfMedia(const QString& mediaID) const;
     void dropDerived();
     /// Keeps each cached cut whose membership and order the change leaves alone, with the title
     /// replaced in it; drops the others.

@@ -113,10 +113,27 @@ void LibraryBrowserModel::followItem(const LibraryItem& before, const LibraryIte
         m_figures.count(after, 1);
         updateSummary();
     }
-    if (!m_appState || LibraryQuery::placesAlike(before, after, queryState(*m_appState)))
+    if (!m_appState || LibraryQuery::placesAlike(before, after, queryState(*m_appState))) {
         m_titles->replaceItem(after);
-    else
+        return;
+    }
+    const LibraryQueryState state = queryState(*m_appState);
+    if (LibraryQuery::hasSearch(state)) {
         requery();
+        return;
+    }
+    const bool wasEmpty = showsEmptyState();
+    m_titles->placeItem(after, rowAmong(*m_titles, after, state, *m_store));
+    if (showsEmptyState() != wasEmpty)
+        Q_EMIT shownChanged();
+}
+
+std::optional<qsizetype> LibraryBrowserModel::rowAmong(
+    const PosterModel& shown, const LibraryItem& item, const LibraryQueryState& state, const LibraryStore& store)
+{
+    return LibraryQuery::rowAmong(shown.items(), item, state, [&store](const LibraryItem& a, const LibraryItem& b) {
+        return store.indexOfMedia(a.id()) < store.indexOfMedia(b.id());
+    });
 }
 
 void LibraryBrowserModel::updateSummary()

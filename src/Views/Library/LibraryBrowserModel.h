@@ -93,6 +93,10 @@ public:
     [[nodiscard]] static qreal tileWidthFor(AppSettings::PosterDensity density, bool tvMode);
     /// What the navigation state asks of the titles.
     [[nodiscard]] static LibraryQueryState queryState(const AppState& state);
+    /// Where the query puts a changed title among the rows of a list it made, without a search,
+    /// from one of the store's cuts in `items` order (see `LibraryQuery::rowAmong`).
+    [[nodiscard]] static std::optional<qsizetype> rowAmong(
+        const PosterModel& shown, const LibraryItem& item, const LibraryQueryState& state, const LibraryStore& store);
 
 Q_SIGNALS:
     void sourcesChanged();
