@@ -45,8 +45,16 @@ bool playedBefore(const LibraryItem& a, const LibraryItem& b)
     return playedA && (!playedB || *playedA > *playedB);
 }
 
+/// The place of the title in a cut whose titles before it are those `comesBefore` tells: found by
+/// halving, not by a pass over the cut.
+template <typename ComesBefore> qsizetype placeIn(const Items& cut, ComesBefore comesBefore)
+{
+    return std::distance(cut.cbegin(), std::partition_point(cut.cbegin(), cut.cend(), comesBefore));
+}
+
 /// Replaces the title in a cached cut when the change keeps its place there; drops the cut otherwise.
-void patchCut(std::optional<Items>& slot, const LibraryItem& after, bool keepsPlace)
+template <typename ComesBefore>
+void patchCut(std::optional<Items>& slot, const LibraryItem& after, bool keepsPlace, ComesBefore comesBefore)
 {
     if (!slot)
         return;
@@ -54,25 +62,24 @@ void patchCut(std::optional<Items>& slot, const LibraryItem& after, bool keepsPl
         slot.reset();
         return;
     }
-    const auto found = std::find_if(
-        slot->cbegin(), slot->cend(), [&after](const LibraryItem& each) { return each.media.id == after.media.id; });
-    if (found != slot->cend())
-        (*slot)[std::distance(slot->cbegin(), found)] = after;
+    const qsizetype place = placeIn(*slot, comesBefore);
+    if (place < slot->size() && slot->at(place).media.id == after.media.id)
+        (*slot)[place] = after;
 }
 
 // A favourite added or removed enters or leaves the cut at its place in `items` order: the cut is
 // not made again (a copy of every favourite).
-void patchFavorites(std::optional<Items>& slot, const Items& items, qsizetype row, const LibraryItem& after)
+template <typename ComesBefore>
+void patchFavorites(std::optional<Items>& slot, const LibraryItem& after, ComesBefore comesBefore)
 {
     if (!slot)
         return;
-    if (!after.userData.favorite) {
-        slot->removeIf([&after](const LibraryItem& each) { return each.media.id == after.media.id; });
-        return;
-    }
-    const auto place = std::count_if(
-        items.cbegin(), items.cbegin() + row, [](const LibraryItem& item) { return item.userData.favorite; });
-    slot->insert(place, after);
+    const qsizetype place = placeIn(*slot, comesBefore);
+    const bool present = place < slot->size() && slot->at(place).media.id == after.media.id;
+    if (!after.userData.favorite && present)
+        slot->removeAt(place);
+    else if (after.userData.favorite && !present)
+        slot->insert(place, after);
 }
 
 bool sameFiles(const LibraryItem& before, const LibraryItem& after)
@@ -98,14 +105,20 @@ void LibraryStore::patchDerived(qsizetype row, const LibraryItem& before, const 
 {
     const Media& was = before.media;
     const Media& now = after.media;
-    patchCut(m_derived.movies, after, was.kind == now.kind);
-    patchCut(m_derived.series, after, was.kind == now.kind);
+    // The films, series and favourites keep the order of `items`; the recent titles put the newest
+    // first, and those added together in that order.
+    const auto earlier = [this, row](const LibraryItem& each) { return indexOfMedia(each.media.id) < row; };
+    const auto newer = [&now, &earlier](const LibraryItem& each) {
+        return each.media.addedAt > now.addedAt || (each.media.addedAt == now.addedAt && earlier(each));
+    };
+    patchCut(m_derived.movies, after, was.kind == now.kind, earlier);
+    patchCut(m_derived.series, after, was.kind == now.kind, earlier);
     if (before.userData.favorite == after.userData.favorite)
-        patchCut(m_derived.favorites, after, true);
+        patchCut(m_derived.favorites, after, true, earlier);
     else
-        patchFavorites(m_derived.favorites, m_items, row, after);
+        patchFavorites(m_derived.favorites, after, earlier);
     patchContinueWatching(after);
-    patchCut(m_derived.recentlyAdded, after, was.addedAt == now.addedAt);
+    patchCut(m_derived.recentlyAdded, after, was.addedAt == now.addedAt, newer);
     // The indexes hold rows, which a change in place leaves alone unless the title was identified
     // anew or its files changed.
     if (was.tmdbID != now.tmdbID || was.kind != now.kind)
