@@ -86,6 +86,7 @@ void LibraryStore::publishItems(QList<LibraryItem> items)
         return;
     m_itemModel->beginReset();
     m_items = std::move(items);
+    dropDerived(); // a receiver of the reset's notice may have derived from the list going
     m_itemModel->endReset();
     Q_EMIT itemsChanged();
 }
@@ -99,13 +100,6 @@ void LibraryStore::publishItem(qsizetype index, LibraryItem item)
     patchDerived(index, before, after);
     m_itemModel->updated(index);
     Q_EMIT itemChanged(before, after);
-}
-
-qsizetype LibraryStore::indexOfMedia(const QString& mediaID) const
-{
-    const auto found = std::find_if(
-        m_items.cbegin(), m_items.cend(), [&mediaID](const LibraryItem& item) { return item.media.id == mediaID; });
-    return found == m_items.cend() ? -1 : std::distance(m_items.cbegin(), found);
 }
 
 void LibraryStore::dropDerived()

@@ -10,6 +10,7 @@
 #include "Persistence/MetadataScope.h"
 #include "Persistence/SQLiteError.h"
 #include "Services/Library/TasteProfile.h"
+#include "Services/Library/TasteTally.h"
 #include "Services/Metadata/MetadataCandidate.h"
 #include "Services/Metadata/MetadataConfiguration.h"
 #include "Services/Metadata/TMDBClient.h"
@@ -184,6 +185,8 @@ public:
     [[nodiscard]] const QList<LibraryItem>& recentlyAdded() const;
     [[nodiscard]] std::optional<LibraryItem> item(const QString& mediaID) const;
     [[nodiscard]] std::optional<LibraryItem> itemForFileID(const QString& fileID) const;
+    /// The title's row in `items`, or -1; the films, series and favourites keep this order.
+    [[nodiscard]] qsizetype indexOfMedia(const QString& mediaID) const;
     /// The first title, in `items` order, with this TMDB id and kind; a hash look-up, so that a grid
     /// of catalogue titles can ask for each tile.
     [[nodiscard]] std::optional<LibraryItem> localItem(qint64 tmdbID, MediaKind kind) const;
@@ -306,6 +309,10 @@ private:
         std::optional<QList<LibraryItem>> recentlyAdded;
         /// Row in `items` of the first title with each (TMDB id, kind).
         std::optional<QHash<std::pair<qint64, MediaKind>, qsizetype>> byTmdbID;
+        /// Row in `items` of each title, and of the title of each file: a change of one title finds
+        /// its row without a pass over the library.
+        std::optional<QHash<QString, qsizetype>> byMediaID;
+        std::optional<QHash<QString, qsizetype>> byFileID;
     };
     /// A scan asked for while another runs; its waiters are told through `done`.
     struct WaitingScan
@@ -322,13 +329,14 @@ private:
     void publishItems(QList<LibraryItem> items);
     /// Republishes one changed item in place.
     void publishItem(qsizetype index, LibraryItem item);
-    [[nodiscard]] qsizetype indexOfMedia(const QString& mediaID) const;
     void dropDerived();
     /// Keeps each cached cut whose membership and order the change leaves alone, with the title
     /// replaced in it; drops the others.
     void patchDerived(qsizetype row, const LibraryItem& before, const LibraryItem& after);
     void patchContinueWatching(const LibraryItem& after);
     [[nodiscard]] const QHash<std::pair<qint64, MediaKind>, qsizetype>& tmdbIndex() const;
+    [[nodiscard]] const QHash<QString, qsizetype>& mediaIndex() const;
+    [[nodiscard]] const QHash<QString, qsizetype>& fileIndex() const;
     void setCollections(QList<MediaCollection> collections);
     void setHistory(QList<HistoryEntry> history);
     void setWishlist(QList<WishlistEntry> wishlist);
@@ -359,9 +367,10 @@ private:
     void persist(const PlaybackProgress& progress, bool quietly);
     void publishProgress(const PlaybackProgress& progress);
     [[nodiscard]] PlaybackProgress progressOf(const LibraryItem& item, const VideoFile& file) const;
-    void writeHistory(
+    /// Writes one viewing event and shows it in `history` once written.
+    void addHistory(
         const QString& mediaID, const QString& fileID, HistoryEvent event, double position, double duration);
-    void reloadHistory();
+    void showHistoryEntry(const HistoryEntry& entry);
 
     // Metadata refresh.
     /// One refresh's titles and progress, shared by its workers.
@@ -417,7 +426,7 @@ private:
     mutable Derived m_derived;
     mutable std::optional<TasteProfile> m_cachedTaste;
     /// Each title's say in the taste, by row of `items`: a change of one title replaces its own.
-    mutable std::optional<QList<TasteProfile::Sample>> m_tasteSamples;
+    mutable std::optional<TasteTally> m_tasteSamples;
     QList<TMDBGenre> m_tmdbGenres;
     std::shared_ptr<Refresh> m_refresh; ///< the last refresh started
     QList<QFuture<void>> m_pendingWrites; ///< metadata writes not awaited yet, in the order started

@@ -63,8 +63,16 @@ bool playedBefore(const LibraryItem& a, const LibraryItem& b)
     return playedLater(a.lastPlayedAt(), b.lastPlayedAt());
 }
 
+/// The place of the title in a cut whose titles before it are those `comesBefore` tells: found by
+/// halving, not by a pass over the cut.
+template <typename ComesBefore> qsizetype placeIn(const Items& cut, ComesBefore comesBefore)
+{
+    return std::distance(cut.cbegin(), std::partition_point(cut.cbegin(), cut.cend(), comesBefore));
+}
+
 /// Replaces the title in a cached cut when the change keeps its place there; drops the cut otherwise.
-void patchCut(std::optional<Items>& slot, const LibraryItem& after, bool keepsPlace)
+template <typename ComesBefore>
+void patchCut(std::optional<Items>& slot, const LibraryItem& after, bool keepsPlace, ComesBefore comesBefore)
 {
     if (!slot)
         return;
@@ -72,25 +80,41 @@ void patchCut(std::optional<Items>& slot, const LibraryItem& after, bool keepsPl
         slot.reset();
         return;
     }
-    const auto found = std::find_if(
-        slot->cbegin(), slot->cend(), [&after](const LibraryItem& each) { return each.media.id == after.media.id; });
-    if (found != slot->cend())
-        (*slot)[std::distance(slot->cbegin(), found)] = after;
+    const qsizetype place = placeIn(*slot, comesBefore);
+    if (place < slot->size() && slot->at(place).media.id == after.media.id)
+        (*slot)[place] = after;
 }
 
 // A favourite added or removed enters or leaves the cut at its place in `items` order: the cut is
 // not made again (a copy of every favourite).
-void patchFavorites(std::optional<Items>& slot, const Items& items, qsizetype row, const LibraryItem& after)
+template <typename ComesBefore>
+void patchFavorites(std::optional<Items>& slot, const LibraryItem& after, ComesBefore comesBefore)
 {
     if (!slot)
         return;
-    if (!after.userData.favorite) {
-        slot->removeIf([&after](const LibraryItem& each) { return each.media.id == after.media.id; });
-        return;
-    }
-    const auto place = std::count_if(
-        items.cbegin(), items.cbegin() + row, [](const LibraryItem& item) { return item.userData.favorite; });
-    slot->insert(place, after);
+    const qsizetype place = placeIn(*slot, comesBefore);
+    const bool present = place < slot->size() && slot->at(place).media.id == after.media.id;
+    if (!after.userData.favorite && present)
+        slot->removeAt(place);
+    else if (after.userData.favorite && !present)
+        slot->insert(place, after);
+}
+
+bool sameFiles(const LibraryItem& before, const LibraryItem& after)
+{
+    return std::equal(before.files.cbegin(), before.files.cend(), after.files.cbegin(), after.files.cend(),
+        [](const VideoFile& a, const VideoFile& b) { return a.id == b.id; });
+}
+
+/// Row of the first item under each key that `keys` gives for an item.
+template <typename Keys> QHash<QString, qsizetype> rowsByKey(const Items& items, Keys keys)
+{
+    QHash<QString, qsizetype> rows;
+    rows.reserve(items.size());
+    // Backwards, so that the first item with a key in `items` order is the one kept.
+    for (qsizetype row = items.size() - 1; row >= 0; --row)
+        keys(items.at(row), [&rows, row](const QString& key) { rows.insert(key, row); });
+    return rows;
 }
 
 } // namespace
@@ -99,22 +123,30 @@ void LibraryStore::patchDerived(qsizetype row, const LibraryItem& before, const 
 {
     const Media& was = before.media;
     const Media& now = after.media;
-    patchCut(m_derived.movies, after, was.kind == now.kind);
-    patchCut(m_derived.series, after, was.kind == now.kind);
+    // The films, series and favourites keep the order of `items`; the recent titles put the newest
+    // first, and those added together in that order.
+    const auto earlier = [this, row](const LibraryItem& each) { return indexOfMedia(each.media.id) < row; };
+    const auto newer = [&now, &earlier](const LibraryItem& each) {
+        return each.media.addedAt > now.addedAt || (each.media.addedAt == now.addedAt && earlier(each));
+    };
+    patchCut(m_derived.movies, after, was.kind == now.kind, earlier);
+    patchCut(m_derived.series, after, was.kind == now.kind, earlier);
     if (before.userData.favorite == after.userData.favorite)
-        patchCut(m_derived.favorites, after, true);
+        patchCut(m_derived.favorites, after, true, earlier);
     else
-        patchFavorites(m_derived.favorites, m_items, row, after);
+        patchFavorites(m_derived.favorites, after, earlier);
     patchContinueWatching(after);
-    patchCut(m_derived.recentlyAdded, after, was.addedAt == now.addedAt);
-    // The TMDB index holds rows, which a change in place leaves alone unless the title was
-    // identified anew.
+    patchCut(m_derived.recentlyAdded, after, was.addedAt == now.addedAt, newer);
+    // The indexes hold rows, which a change in place leaves alone unless the title was identified
+    // anew or its files changed.
     if (was.tmdbID != now.tmdbID || was.kind != now.kind)
         m_derived.byTmdbID.reset();
+    if (!sameFiles(before, after))
+        m_derived.byFileID.reset();
     if (was.genres != now.genres || LibraryTaste::weight(before) != LibraryTaste::weight(after)) {
         m_cachedTaste.reset();
         if (m_tasteSamples)
-            (*m_tasteSamples)[row] = LibraryTaste::sample(after);
+            m_tasteSamples->replace(row, LibraryTaste::sample(after));
     }
 }
 
@@ -194,12 +226,32 @@ std::optional<LibraryItem> LibraryStore::item(const QString& mediaID) const
 
 std::optional<LibraryItem> LibraryStore::itemForFileID(const QString& fileID) const
 {
-    for (const LibraryItem& candidate : m_items) {
-        if (std::any_of(candidate.files.cbegin(), candidate.files.cend(),
-                [&fileID](const VideoFile& file) { return file.id == fileID; }))
-            return candidate;
+    const qsizetype index = fileIndex().value(fileID, -1);
+    return index < 0 ? std::nullopt : std::optional(m_items.at(index));
+}
+
+qsizetype LibraryStore::indexOfMedia(const QString& mediaID) const
+{
+    return mediaIndex().value(mediaID, -1);
+}
+
+const QHash<QString, qsizetype>& LibraryStore::mediaIndex() const
+{
+    if (!m_derived.byMediaID) {
+        m_derived.byMediaID = rowsByKey(m_items, [](const LibraryItem& item, const auto& add) { add(item.media.id); });
     }
-    return std::nullopt;
+    return *m_derived.byMediaID;
+}
+
+const QHash<QString, qsizetype>& LibraryStore::fileIndex() const
+{
+    if (!m_derived.byFileID) {
+        m_derived.byFileID = rowsByKey(m_items, [](const LibraryItem& item, const auto& add) {
+            for (const VideoFile& file : item.files)
+                add(file.id);
+        });
+    }
+    return *m_derived.byFileID;
 }
 
 const QHash<std::pair<qint64, MediaKind>, qsizetype>& LibraryStore::tmdbIndex() const

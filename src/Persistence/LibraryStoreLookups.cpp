@@ -120,8 +120,8 @@ const TasteProfile& LibraryStore::taste() const
 {
     if (!m_cachedTaste) {
         if (!m_tasteSamples)
-            m_tasteSamples = LibraryTaste::samples(m_items);
-        m_cachedTaste = TasteProfile::build(*m_tasteSamples);
+            m_tasteSamples.emplace(LibraryTaste::samples(m_items));
+        m_cachedTaste = m_tasteSamples->profile();
     }
     return *m_cachedTaste;
 }

@@ -1,4 +1,5 @@
 // Playback progress, watched marks and the viewing history.
+#include "Persistence/LibraryRows.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
@@ -58,10 +59,8 @@ void LibraryStore::recordProgress(const QString& fileID, double position, double
         record.position = record.duration;
     }
     persist(record, !firstFinish);
-    if (firstFinish) {
-        writeHistory(item->media.id, fileID, HistoryEvent::finished, position, std::max(duration, 0.0));
-        reloadHistory();
-    }
+    if (firstFinish)
+        addHistory(item->media.id, fileID, HistoryEvent::finished, position, std::max(duration, 0.0));
 }
 
 void LibraryStore::persist(const PlaybackProgress& progress, bool quietly)
@@ -110,8 +109,7 @@ PlaybackProgress LibraryStore::progressOf(const LibraryItem& item, const VideoFi
 void LibraryStore::markPlaybackStart(const LibraryItem& item, const VideoFile& file)
 {
     const PlaybackProgress record = item.progressFor(file);
-    writeHistory(item.media.id, file.id, HistoryEvent::started, record.position, record.duration);
-    reloadHistory();
+    addHistory(item.media.id, file.id, HistoryEvent::started, record.position, record.duration);
 }
 
 void LibraryStore::setWatched(bool watched, const LibraryItem& item, const VideoFile& file)
@@ -128,9 +126,8 @@ void LibraryStore::setWatched(bool watched, const LibraryItem& item, const Video
         record.position = 0;
     }
     persist(record, false);
-    writeHistory(item.media.id, file.id, watched ? HistoryEvent::finished : HistoryEvent::progress, record.position,
+    addHistory(item.media.id, file.id, watched ? HistoryEvent::finished : HistoryEvent::progress, record.position,
         record.duration);
-    reloadHistory();
 }
 
 void LibraryStore::setWatchedAll(bool watched, const LibraryItem& item)
@@ -191,24 +188,36 @@ void LibraryStore::clearHistory()
     postBanner(BannerMessage::Kind::info, u"Historique effacé."_s);
 }
 
-void LibraryStore::writeHistory(
+void LibraryStore::addHistory(
     const QString& mediaID, const QString& fileID, HistoryEvent event, double position, double duration)
 {
-    // A history row is a courtesy to the user; a failure to write it stops nothing.
+    // A history row is a courtesy to the user; a failure to write it stops nothing. The row comes
+    // back as stored and joins the list shown: reading the newest events again after each one
+    // cost a query and a whole new list.
     const QList<SQLValue> row { SQLValue::text(mediaID), SQLValue::text(fileID), SQLValue::from(m_clock.now()),
         SQLValue::real(position), SQLValue::real(duration), SQLValue::text(rawValue(event)) };
     whenWritable([this, row] {
-        (void)m_database.db().run(
-            u"INSERT INTO history (media_id, file_id, played_at, position, duration, event) VALUES (?,?,?,?,?,?);"_s,
+        const auto stored = m_database.db().query(u"INSERT INTO history (media_id, file_id, played_at, position, "
+                                                  u"duration, event) VALUES (?,?,?,?,?,?) RETURNING *;"_s,
             row);
+        if (!stored || stored->isEmpty())
+            return;
+        if (const std::optional<HistoryEntry> entry = LibraryRows::history(stored->first(), m_clock.now()))
+            showHistoryEntry(*entry);
     });
 }
 
-void LibraryStore::reloadHistory()
+void LibraryStore::showHistoryEntry(const HistoryEntry& entry)
 {
-    // After the rows a compaction holds back.
-    whenWritable([this] {
-        if (auto history = m_database.history(HistoryLimit); history)
-            setHistory(std::move(history).value());
-    });
+    // In the order the database reads the history: newest first, and events of one moment in the
+    // order written (the date index keeps row order), so a new row follows those of its moment.
+    const auto place = std::find_if(m_history.cbegin(), m_history.cend(),
+        [&entry](const HistoryEntry& shown) { return shown.playedAt < entry.playedAt; });
+    const qsizetype row = std::distance(m_history.cbegin(), place);
+    if (row >= HistoryLimit)
+        return;
+    m_history.insert(row, entry);
+    if (m_history.size() > HistoryLimit)
+        m_history.resize(HistoryLimit);
+    Q_EMIT historyChanged();
 }

@@ -153,7 +153,7 @@ TEST_F(LibraryStoreLists, ACutPatchedForOneTitleIsTheCutComputedAfresh)
     QList<Media> films;
     QList<VideoFile> files;
     for (int index = 0; index < 5; ++index) {
-        clock.setNow(start.addDays(-index));
+        clock.setNow(start.addDays(-index / 2)); // added two by two: the recent titles hold ties
         films.append(addMedia(u"Film %1"_s.arg(index), index == 3 ? MediaKind::series : MediaKind::movie));
         files.append(addFile(films.last(), u"film%1.mkv"_s.arg(index), index == 3 ? std::optional<qint64>(1) : std::nullopt,
             index == 3 ? std::optional<qint64>(1) : std::nullopt));

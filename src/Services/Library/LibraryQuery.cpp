@@ -102,7 +102,7 @@ QList<LibraryItem> pick(const QList<LibraryItem>& items, const Positions& positi
     return result;
 }
 
-// Sorts by one key computed once per title, then by a tie-breaker, then input order.
+// Sorts by one key computed once per title, then input order.
 template <typename Key, typename Before>
 Positions sortedByKey(const QList<LibraryItem>& items, const Positions& positions,
     const std::function<Key(const LibraryItem&)>& key, Before before)
@@ -111,8 +111,8 @@ Positions sortedByKey(const QList<LibraryItem>& items, const Positions& position
     keyed.reserve(positions.size());
     for (qsizetype position : positions)
         keyed.append({ key(items[position]), position });
-    std::stable_sort(keyed.begin(), keyed.end(),
-        [&](const auto& a, const auto& b) { return before(a.first, b.first, items[a.second], items[b.second]); });
+    std::stable_sort(
+        keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return before(a.first, b.first); });
     Positions result;
     result.reserve(keyed.size());
     for (const auto& [unused, position] : keyed)
@@ -120,35 +120,54 @@ Positions sortedByKey(const QList<LibraryItem>& items, const Positions& position
     return result;
 }
 
-Positions byTitle(const QList<LibraryItem>& items, const Positions& positions, bool ascending)
+template <typename Key> auto descendingOrder()
 {
-    const std::function<QCollatorSortKey(const LibraryItem&)> key
-        = [](const LibraryItem& item) { return finderCollator().sortKey(item.media.sortTitle); };
-    return sortedByKey(
-        items, positions, key, [ascending](const QCollatorSortKey& a, const QCollatorSortKey& b, auto&, auto&) {
-            return ascending ? a.compare(b) < 0 : b.compare(a) < 0;
-        });
+    return [](const Key& a, const Key& b) { return a > b; };
 }
 
-Positions byYear(const QList<LibraryItem>& items, const Positions& positions, bool newestFirst)
+/// Hands `use` the key of the order and the comparison of two keys, so that sorting a list and
+/// placing one title in it cannot disagree.
+template <typename Use> auto withOrder(AppSettings::LibrarySort order, Use use)
 {
-    const qint64 missing = newestFirst ? MissingOldYear : MissingNewYear;
-    const std::function<std::pair<qint64, QString>(const LibraryItem&)> key = [missing](const LibraryItem& item) {
-        return std::pair { item.media.year.value_or(missing), Text::composed(item.media.sortTitle) };
-    };
-    return sortedByKey(items, positions, key, [newestFirst](const auto& a, const auto& b, auto&, auto&) {
-        if (a.first != b.first)
-            return newestFirst ? a.first > b.first : a.first < b.first;
-        const int titles = QString::compare(a.second, b.second, Qt::CaseSensitive);
-        return newestFirst ? titles > 0 : titles < 0;
-    });
-}
-
-template <typename Key>
-Positions descending(
-    const QList<LibraryItem>& items, const Positions& positions, const std::function<Key(const LibraryItem&)>& key)
-{
-    return sortedByKey(items, positions, key, [](const Key& a, const Key& b, auto&, auto&) { return a > b; });
+    const bool ascending = order == Sort::titleAscending || order == Sort::yearAscending;
+    switch (order) {
+    case Sort::titleAscending:
+    case Sort::titleDescending:
+        return use(std::function<QCollatorSortKey(const LibraryItem&)>(
+                       [](const LibraryItem& item) { return finderCollator().sortKey(item.media.sortTitle); }),
+            [ascending](const QCollatorSortKey& a, const QCollatorSortKey& b) {
+                return ascending ? a.compare(b) < 0 : b.compare(a) < 0;
+            });
+    case Sort::yearDescending:
+    case Sort::yearAscending: {
+        const qint64 missing = ascending ? MissingNewYear : MissingOldYear;
+        return use(std::function<std::pair<qint64, QString>(const LibraryItem&)>([missing](const LibraryItem& item) {
+            return std::pair { item.media.year.value_or(missing), Text::composed(item.media.sortTitle) };
+        }),
+            [ascending](const std::pair<qint64, QString>& a, const std::pair<qint64, QString>& b) {
+                if (a.first != b.first)
+                    return ascending ? a.first < b.first : a.first > b.first;
+                const int titles = QString::compare(a.second, b.second, Qt::CaseSensitive);
+                return ascending ? titles < 0 : titles > 0;
+            });
+    }
+    case Sort::addedDescending:
+        return use(
+            std::function<QDateTime(const LibraryItem&)>([](const LibraryItem& item) { return item.media.addedAt; }),
+            descendingOrder<QDateTime>());
+    case Sort::ratingDescending:
+        return use(std::function<double(const LibraryItem&)>(rating), descendingOrder<double>());
+    case Sort::lastPlayedDescending:
+        // An absent date compares below every date, so never-played titles come last.
+        return use(std::function<std::optional<QDateTime>(const LibraryItem&)>(
+                       [](const LibraryItem& item) { return item.lastPlayedAt(); }),
+            descendingOrder<std::optional<QDateTime>>());
+    case Sort::runtimeDescending:
+        return use(std::function<qint64(const LibraryItem&)>(
+                       [](const LibraryItem& item) { return item.media.runtime.value_or(0); }),
+            descendingOrder<qint64>());
+    }
+    Q_UNREACHABLE();
 }
 
 bool passes(
@@ -174,28 +193,8 @@ Positions filteredPositions(const QList<LibraryItem>& items, const Positions& po
 
 Positions sorted(const QList<LibraryItem>& items, const Positions& positions, AppSettings::LibrarySort order)
 {
-    switch (order) {
-    case Sort::titleAscending:
-        return byTitle(items, positions, true);
-    case Sort::titleDescending:
-        return byTitle(items, positions, false);
-    case Sort::yearDescending:
-        return byYear(items, positions, true);
-    case Sort::yearAscending:
-        return byYear(items, positions, false);
-    case Sort::addedDescending:
-        return descending<QDateTime>(items, positions, [](const LibraryItem& item) { return item.media.addedAt; });
-    case Sort::ratingDescending:
-        return descending<double>(items, positions, rating);
-    case Sort::lastPlayedDescending:
-        // An absent date compares below every date, so never-played titles come last.
-        return descending<std::optional<QDateTime>>(
-            items, positions, [](const LibraryItem& item) { return item.lastPlayedAt(); });
-    case Sort::runtimeDescending:
-        return descending<qint64>(
-            items, positions, [](const LibraryItem& item) { return item.media.runtime.value_or(0); });
-    }
-    return positions;
+    return withOrder(
+        order, [&](const auto& key, const auto& before) { return sortedByKey(items, positions, key, before); });
 }
 
 bool sameSortKey(const LibraryItem& a, const LibraryItem& b, AppSettings::LibrarySort order)
@@ -295,6 +294,41 @@ bool placesAlike(const LibraryItem& before, const LibraryItem& after, const Libr
     if (!foldedQuery(state.searchText).isEmpty())
         return before.media == after.media && before.userData.favorite == after.userData.favorite;
     return sameSortKey(before, after, state.sort);
+}
+
+std::optional<qsizetype> rowAmong(const QList<LibraryItem>& shown, const LibraryItem& item,
+    const LibraryQueryState& state, const std::function<bool(const LibraryItem&, const LibraryItem&)>& sourceBefore)
+{
+    if (!passes(item, state.genre, state.decade, state.watched))
+        return std::nullopt;
+    const auto self = std::find_if(
+        shown.cbegin(), shown.cend(), [&item](const LibraryItem& each) { return each.id() == item.id(); });
+    const qsizetype skipped = std::distance(shown.cbegin(), self);
+    const qsizetype others = shown.size() - (self == shown.cend() ? 0 : 1);
+    const auto other = [&](qsizetype row) -> const LibraryItem& { return shown[row < skipped ? row : row + 1]; };
+    return withOrder(state.sort, [&](const auto& key, const auto& before) {
+        const auto placed = key(item);
+        // The others keep their order; the title goes after those the sort, or else the source,
+        // puts first.
+        qsizetype low = 0;
+        qsizetype high = others;
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            const auto compared = key(other(middle));
+            const bool first
+                = before(compared, placed) || (!before(placed, compared) && sourceBefore(other(middle), item));
+            if (first)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return std::optional(low);
+    });
+}
+
+bool hasSearch(const LibraryQueryState& state)
+{
+    return !foldedQuery(state.searchText).isEmpty();
 }
 
 QList<LibraryItem> apply(const QList<LibraryItem>& items, const LibraryQueryState& state)

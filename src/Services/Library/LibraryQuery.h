@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 /// Which titles the viewing-state filter keeps.
@@ -42,6 +43,16 @@ namespace LibraryQuery {
 /// with the same sort key (and, in a search, the same text and relevance). When it does, the
 /// other titles' order stands and only the title's own row changes.
 [[nodiscard]] bool placesAlike(const LibraryItem& before, const LibraryItem& after, const LibraryQueryState& state);
+
+/// Whether a search is typed: the list is then ranked by relevance, not sorted.
+[[nodiscard]] bool hasSearch(const LibraryQueryState& state);
+
+/// The row the query gives `item` in `shown` (a list the query made, without a search, from a
+/// source holding `item`, with `item` or without it): none when the query leaves it out. The other
+/// titles keep their rows around it; `sourceBefore` tells which of two titles comes first in the
+/// source, the order that titles the sort cannot tell apart keep.
+[[nodiscard]] std::optional<qsizetype> rowAmong(const QList<LibraryItem>& shown, const LibraryItem& item,
+    const LibraryQueryState& state, const std::function<bool(const LibraryItem&, const LibraryItem&)>& sourceBefore);
 
 /// The text folded, then trimmed of blanks of every width (tabs included, line breaks not).
 [[nodiscard]] QString foldedQuery(const QString& text);

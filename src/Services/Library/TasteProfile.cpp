@@ -33,16 +33,23 @@ TasteProfile TasteProfile::build(const QList<Sample>& samples)
     }
     if (used < MinimumSamples)
         return empty();
-    TasteProfile profile;
+    QList<GenreWeight> weights;
     for (auto total = totals.cbegin(); total != totals.cend(); ++total) {
         if (total.value() > 0)
-            profile.ranked.append({ total.key(), total.value() });
+            weights.append({ total.key(), total.value() });
     }
-    std::sort(profile.ranked.begin(), profile.ranked.end(), [](const GenreWeight& a, const GenreWeight& b) {
+    return ranking(std::move(weights));
+}
+
+TasteProfile TasteProfile::ranking(QList<GenreWeight> weights)
+{
+    std::sort(weights.begin(), weights.end(), [](const GenreWeight& a, const GenreWeight& b) {
         if (a.weight != b.weight)
             return a.weight > b.weight;
         return codePointLess(a.genre, b.genre);
     });
+    TasteProfile profile;
+    profile.ranked = std::move(weights);
     return profile;
 }
 

@@ -34,6 +34,9 @@ struct TasteProfile
 
     [[nodiscard]] static TasteProfile empty() { return {}; }
 
+    /// The profile of these genre totals, each above 0, put in rank order.
+    [[nodiscard]] static TasteProfile ranking(QList<GenreWeight> weights);
+
     /// The names of the first five genres.
     [[nodiscard]] QStringList topGenres() const;
 

@@ -156,10 +156,15 @@ void PosterModel::replaceItem(const LibraryItem& item)
 
 void PosterModel::followItem(const QList<LibraryItem>& items, const LibraryItem& item)
 {
-    const int from = indexOf(item.id());
     const auto found = std::find_if(
         items.cbegin(), items.cend(), [&item](const LibraryItem& each) { return each.id() == item.id(); });
-    const int to = found == items.cend() ? -1 : int(std::distance(items.cbegin(), found));
+    placeItem(item, found == items.cend() ? std::nullopt : std::optional(std::distance(items.cbegin(), found)));
+}
+
+void PosterModel::placeItem(const LibraryItem& item, std::optional<qsizetype> row)
+{
+    const int from = indexOf(item.id());
+    const int to = row ? int(*row) : -1;
     if (from >= 0 && to >= 0) {
         if (from != to) {
             beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);

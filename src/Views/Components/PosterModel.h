@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 Q_MOC_INCLUDE("Persistence/LibraryStore.h")
 
@@ -62,6 +63,9 @@ public:
     /// Shows `items`, which differs from the rows shown by `item` alone (changed, moved, come or
     /// gone): that one row changes, moves, enters or leaves, the others are not compared.
     void followItem(const QList<LibraryItem>& items, const LibraryItem& item);
+    /// Shows the new version of a title at `row` of the list it now makes with the other rows, which
+    /// keep their order (none: it leaves): its row changes, moves, enters or leaves.
+    void placeItem(const LibraryItem& item, std::optional<qsizetype> row);
 
     [[nodiscard]] LibraryStore* store() const { return m_store; }
     void setStore(LibraryStore* store);

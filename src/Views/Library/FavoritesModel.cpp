@@ -47,8 +47,15 @@ void FavoritesModel::followItem(const LibraryItem& before, const LibraryItem& af
     }
     // Only this title's row comes, goes or moves.
     const QList<LibraryItem>& favorites = store()->favorites();
-    m_titles.followItem(
-        appState() ? LibraryQuery::apply(favorites, LibraryBrowserModel::queryState(*appState())) : favorites, after);
+    const std::optional<LibraryQueryState> state
+        = appState() ? std::optional(LibraryBrowserModel::queryState(*appState())) : std::nullopt;
+    if (state && !LibraryQuery::hasSearch(*state)) {
+        const bool favourite = after.userData.favorite;
+        m_titles.placeItem(
+            after, favourite ? LibraryBrowserModel::rowAmong(m_titles, after, *state, *store()) : std::nullopt);
+    } else {
+        m_titles.followItem(state ? LibraryQuery::apply(favorites, *state) : favorites, after);
+    }
     m_showsEmptyState = favorites.isEmpty() && store()->wishlist().isEmpty();
     Q_EMIT changed();
 }

@@ -5,7 +5,6 @@
 #include "Persistence/LibraryStore.h"
 
 #include <QHash>
-#include <algorithm>
 
 HistoryModel::HistoryModel(QObject* parent)
     : LibrarySectionModel(parent)
@@ -31,20 +30,28 @@ void HistoryModel::clear() const
 
 void HistoryModel::recompute()
 {
+    show({});
+}
+
+void HistoryModel::followList()
+{
+    QHash<qint64, const HistoryRowData*> made;
+    made.reserve(m_rows.rows().size());
+    for (const HistoryRowData& row : m_rows.rows())
+        made.insert(row.entryID, &row);
+    show(made);
+    Q_EMIT changed();
+}
+
+void HistoryModel::show(const QHash<qint64, const HistoryRowData*>& made)
+{
     QList<HistoryRowData> rows;
     if (store()) {
-        // One pass over the library for the titles the events name, not one per event.
-        QHash<QString, const LibraryItem*> named;
-        for (const HistoryEntry& entry : store()->history())
-            named.insert(entry.mediaID, nullptr);
-        for (const LibraryItem& item : store()->items()) {
-            if (const auto found = named.find(item.media.id); found != named.end() && !*found)
-                *found = &item;
-        }
-        rows.reserve(store()->history().size());
-        for (const HistoryEntry& entry : store()->history()) {
-            const LibraryItem* item = named.value(entry.mediaID);
-            rows.append(HistoryRowData::of(entry, item ? std::optional(*item) : std::nullopt));
+        const QList<HistoryEntry>& history = store()->history();
+        rows.reserve(history.size());
+        for (const HistoryEntry& entry : history) {
+            const HistoryRowData* kept = made.value(entry.id);
+            rows.append(kept ? *kept : HistoryRowData::of(entry, store()->item(entry.mediaID)));
         }
     }
     m_rows.show(std::move(rows));

@@ -30,7 +30,12 @@ protected:
     void recompute() override;
     void followItem(const LibraryItem& before, const LibraryItem& after) override;
     [[nodiscard]] QList<StoreSignal> followedLists() const override { return { &LibraryStore::historyChanged }; }
+    /// New events: the rows already made stay as they are, only the new ones are made.
+    void followList() override;
 
 private:
+    /// The rows of the store's history; `made` gives the rows that can be kept, by event.
+    void show(const QHash<qint64, const HistoryRowData*>& made);
+
     HistoryRows m_rows;
 };

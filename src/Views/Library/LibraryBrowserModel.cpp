@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool finished(const LibraryItem& item)
+bool titleFinished(const LibraryItem& item)
 {
     return !item.files.isEmpty() && item.watchedFileCount() == item.files.size();
 }
@@ -89,6 +89,9 @@ const QList<LibraryItem>& LibraryBrowserModel::source() const
 
 void LibraryBrowserModel::reloadSource()
 {
+    m_figures = {};
+    for (const LibraryItem& item : source())
+        m_figures.count(item, 1);
     updateSummary();
     Q_EMIT sourceChanged();
     requery();
@@ -105,17 +108,37 @@ void LibraryBrowserModel::followItem(const LibraryItem& before, const LibraryIte
         return;
     }
     // The summary counts files, their sizes and finished titles.
-    if (before.files != after.files || finished(before) != finished(after))
+    if (before.files != after.files || titleFinished(before) != titleFinished(after)) {
+        m_figures.count(before, -1);
+        m_figures.count(after, 1);
         updateSummary();
-    if (!m_appState || LibraryQuery::placesAlike(before, after, queryState(*m_appState)))
+    }
+    if (!m_appState || LibraryQuery::placesAlike(before, after, queryState(*m_appState))) {
         m_titles->replaceItem(after);
-    else
+        return;
+    }
+    const LibraryQueryState state = queryState(*m_appState);
+    if (LibraryQuery::hasSearch(state)) {
         requery();
+        return;
+    }
+    const bool wasEmpty = showsEmptyState();
+    m_titles->placeItem(after, rowAmong(*m_titles, after, state, *m_store));
+    if (showsEmptyState() != wasEmpty)
+        Q_EMIT shownChanged();
+}
+
+std::optional<qsizetype> LibraryBrowserModel::rowAmong(
+    const PosterModel& shown, const LibraryItem& item, const LibraryQueryState& state, const LibraryStore& store)
+{
+    return LibraryQuery::rowAmong(shown.items(), item, state, [&store](const LibraryItem& a, const LibraryItem& b) {
+        return store.indexOfMedia(a.id()) < store.indexOfMedia(b.id());
+    });
 }
 
 void LibraryBrowserModel::updateSummary()
 {
-    QString summary = summaryText(m_kind, source());
+    QString summary = m_figures.text(m_kind);
     if (summary == m_summary)
         return;
     m_summary = std::move(summary);
@@ -200,24 +223,32 @@ void LibraryBrowserModel::resetFilters()
 
 QString LibraryBrowserModel::summaryText(MediaKind kind, const QList<LibraryItem>& source)
 {
-    qint64 finishedCount = 0;
-    qint64 files = 0;
-    qint64 bytes = 0;
-    for (const LibraryItem& item : source) {
-        finishedCount += finished(item) ? 1 : 0;
-        files += item.files.size();
-        for (const VideoFile& file : item.files)
-            bytes += file.size;
-    }
+    SummaryFigures figures;
+    for (const LibraryItem& item : source)
+        figures.count(item, 1);
+    return figures.text(kind);
+}
+
+void LibraryBrowserModel::SummaryFigures::count(const LibraryItem& item, int sign)
+{
+    titles += sign;
+    finished += titleFinished(item) ? sign : 0;
+    files += sign * item.files.size();
+    for (const VideoFile& file : item.files)
+        bytes += sign * file.size;
+}
+
+QString LibraryBrowserModel::SummaryFigures::text(MediaKind kind) const
+{
     const auto counted = [](qint64 count, const QString& word) {
         return QString::number(count) + QLatin1Char(' ') + word + FrenchCount::pluralS(count);
     };
     const QString size = Format::fileSize(bytes);
     if (kind == MediaKind::series)
-        return QStringList { counted(source.size(), u"série"_s), counted(files, u"épisode"_s),
-            counted(finishedCount, u"terminée"_s), size }
+        return QStringList { counted(titles, u"série"_s), counted(files, u"épisode"_s),
+            counted(finished, u"terminée"_s), size }
             .join(u" · "_s);
-    return QStringList { counted(source.size(), u"film"_s), counted(finishedCount, u"vu"_s), size }.join(u" · "_s);
+    return QStringList { counted(titles, u"film"_s), counted(finished, u"vu"_s), size }.join(u" · "_s);
 }
 
 QStringList LibraryBrowserModel::genreList(const QList<LibraryItem>& source)

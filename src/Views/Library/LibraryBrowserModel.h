@@ -93,6 +93,10 @@ public:
     [[nodiscard]] static qreal tileWidthFor(AppSettings::PosterDensity density, bool tvMode);
     /// What the navigation state asks of the titles.
     [[nodiscard]] static LibraryQueryState queryState(const AppState& state);
+    /// Where the query puts a changed title among the rows of a list it made, without a search,
+    /// from one of the store's cuts in `items` order (see `LibraryQuery::rowAmong`).
+    [[nodiscard]] static std::optional<qsizetype> rowAmong(
+        const PosterModel& shown, const LibraryItem& item, const LibraryQueryState& state, const LibraryStore& store);
 
 Q_SIGNALS:
     void sourcesChanged();
@@ -114,10 +118,24 @@ private:
     void requery();
     void updateSummary();
 
+    /// What the summary counts, moved by one title's share when that title changes.
+    struct SummaryFigures
+    {
+        qint64 titles = 0;
+        qint64 files = 0;
+        qint64 finished = 0;
+        qint64 bytes = 0;
+
+        /// `sign` 1 counts the title in, -1 takes it out.
+        void count(const LibraryItem& item, int sign);
+        [[nodiscard]] QString text(MediaKind kind) const;
+    };
+
     QPointer<LibraryStore> m_store;
     QPointer<AppState> m_appState;
     QPointer<AppSettings> m_settings;
     MediaKind m_kind = MediaKind::movie;
+    SummaryFigures m_figures;
     QString m_summary;
     PosterModel* m_titles;
 };

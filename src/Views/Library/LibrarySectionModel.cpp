@@ -71,13 +71,18 @@ void LibrarySectionModel::followItem(const LibraryItem&, const LibraryItem&)
     refresh();
 }
 
+void LibrarySectionModel::followList()
+{
+    refresh();
+}
+
 void LibrarySectionModel::follow()
 {
     if (m_store) {
         connect(m_store, &LibraryStore::itemChanged, this, &LibrarySectionModel::followItem, Qt::UniqueConnection);
-        const QList<StoreSignal> lists = followedLists() << &LibraryStore::itemsChanged;
-        for (StoreSignal changed : lists)
-            connect(m_store, changed, this, &LibrarySectionModel::refresh, Qt::UniqueConnection);
+        connect(m_store, &LibraryStore::itemsChanged, this, &LibrarySectionModel::refresh, Qt::UniqueConnection);
+        for (StoreSignal changed : followedLists())
+            connect(m_store, changed, this, &LibrarySectionModel::followList, Qt::UniqueConnection);
     }
     if (followsLibraryQuery()) {
         SourceLinks::forward(m_appState.data(),

@@ -57,8 +57,10 @@ protected:
     /// long update that title's rows instead.
     virtual void followItem(const LibraryItem& before, const LibraryItem& after);
     using StoreSignal = void (LibraryStore::*)();
-    /// The store's lists besides its titles that the screen shows, each recomputing it on change.
+    /// The store's lists besides its titles that the screen shows, each calling `followList` on change.
     [[nodiscard]] virtual QList<StoreSignal> followedLists() const { return {}; }
+    /// One of `followedLists` changed; by default everything is recomputed.
+    virtual void followList();
     /// Whether the posters grow in TV mode.
     [[nodiscard]] virtual bool widensInTVMode() const { return true; }
     /// Whether the screen follows the library grid's search, filters and order.

@@ -183,6 +183,93 @@ TEST(LibraryQuerySort, EachOrder)
         EXPECT_EQ(titles(LibraryQuery::sort(library, order)), expected) << int(order);
 }
 
+QStringList placedIDs(const QList<LibraryItem>& items)
+{
+    QStringList ids;
+    for (const LibraryItem& item : items)
+        ids << item.id();
+    return ids;
+}
+
+/// Films alike in every key but one or two, so that each order meets ties that only the input
+/// order settles; two never played, one without a year, rating or runtime.
+QList<LibraryItem> placementLibrary()
+{
+    const QDateTime monday(QDate(2026, 3, 2), QTime(20, 0), Qt::UTC);
+    QList<LibraryItem> library;
+    const struct
+    {
+        const char* title;
+        std::optional<qint64> year;
+        std::optional<double> rating;
+        int addedDay;
+        std::optional<int> playedDay;
+        double position;
+    } rows[] = {
+        { "Les Amants", 1998, 7.0, 0, 1, 10 },
+        { "Amants", 1998, std::nullopt, 1, std::nullopt, 0 },
+        { "Été", std::nullopt, 7.0, 0, 1, 100 },
+        { "les amants", 2005, 6.5, 2, 3, 40 },
+        { "Zazie", 2005, std::nullopt, 1, std::nullopt, 0 },
+        { "Ete", 1998, 6.5, 2, 2, 60 },
+    };
+    for (const auto& row : rows) {
+        LibraryItem item = titled(QString::fromUtf8(row.title), row.year);
+        item.media.imdbRating = row.rating;
+        item.media.runtime = row.year ? std::optional<qint64>(*row.year % 7 * 10) : std::nullopt;
+        item.media.addedAt = monday.addDays(row.addedDay);
+        if (row.playedDay) {
+            TitleFixtures::setProgress(item, TitleFixtures::addFile(item), row.position, 100, row.position == 100);
+            item.progress.begin()->lastPlayedAt = monday.addDays(*row.playedDay);
+        }
+        library.append(item);
+    }
+    return library;
+}
+
+// One title changed, made to take another's keys (ties included): placed among the rows made
+// before the change, the rows equal the list made afresh, in every order and with a filter.
+TEST(LibraryQueryApply, ATitlePlacedAmongTheRowsMatchesTheListMadeAfresh)
+{
+    const QList<LibraryItem> library = placementLibrary();
+    const auto sourceBefore = [&library](const LibraryItem& a, const LibraryItem& b) {
+        const auto row = [&library](const LibraryItem& item) {
+            return std::find_if(
+                library.cbegin(), library.cend(), [&item](const LibraryItem& each) { return each.id() == item.id(); });
+        };
+        return row(a) < row(b);
+    };
+    QList<LibraryQueryState> states;
+    for (Sort order : { Sort::titleAscending, Sort::titleDescending, Sort::yearDescending, Sort::yearAscending,
+             Sort::addedDescending, Sort::ratingDescending, Sort::lastPlayedDescending, Sort::runtimeDescending }) {
+        states.append({ .sort = order });
+        states.append({ .watched = WatchedFilter::unwatched, .sort = order });
+    }
+    for (const LibraryQueryState& state : states) {
+        for (qsizetype changed = 0; changed < library.size(); ++changed) {
+            for (const LibraryItem& model : library) {
+                SCOPED_TRACE(QStringLiteral("ordre %1, filtre %2 : « %3 » comme « %4 »")
+                                 .arg(int(state.sort))
+                                 .arg(int(state.watched))
+                                 .arg(library[changed].media.title, model.media.title)
+                                 .toStdString());
+                LibraryItem after = model;
+                after.media.id = library[changed].media.id;
+                QList<LibraryItem> changedLibrary = library;
+                changedLibrary[changed] = after;
+                QList<LibraryItem> shown = LibraryQuery::apply(library, state);
+
+                const std::optional<qsizetype> row = LibraryQuery::rowAmong(shown, after, state, sourceBefore);
+
+                shown.removeIf([&after](const LibraryItem& each) { return each.id() == after.id(); });
+                if (row)
+                    shown.insert(*row, after);
+                EXPECT_EQ(placedIDs(shown), placedIDs(LibraryQuery::apply(changedLibrary, state)));
+            }
+        }
+    }
+}
+
 TEST(LibraryQueryApply, SearchKeepsRelevanceWhateverTheSort)
 {
     const QList<LibraryItem> library = summerLibrary();
