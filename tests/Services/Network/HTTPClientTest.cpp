@@ -412,16 +412,12 @@ TEST(HTTPClientSpacingTest, ConcurrentRequestsReachTheServerAnIntervalApart)
 
     const QList<RecordedRequest> requests = server.requests(QStringLiteral("/a"));
     ASSERT_EQ(requests.size(), 11);
-    std::vector<std::chrono::duration<double, std::milli>> gaps;
-    for (qsizetype i = 2; i < requests.size(); ++i)
-        gaps.emplace_back(requests[i].receivedAt - requests[i - 1].receivedAt);
-    // Arrivals are measured at the server. A delivery held up on a loaded machine shortens one
-    // gap and lengthens its neighbour; timers that fire early or late, or callers woken together,
-    // move the typical gap. The clock counts whole milliseconds, and the way to the server adds
-    // its own: 2 ms are allowed. Timers that keep time badly are checked on a test clock above.
-    std::ranges::sort(gaps);
-    const auto median = gaps[gaps.size() / 2];
-    EXPECT_GE(median, Interval - 2ms) << "gaps from " << gaps.front().count() << " to " << gaps.back().count() << " ms";
+    // Arrivals are measured at the server. A delivery held up on a loaded machine shortens one gap
+    // and lengthens its neighbour, and with every job of a suite running a median gap still moved
+    // by 3 ms: the span of the nine gaps is checked, with half an interval allowed for the two
+    // deliveries at its ends. Timers that keep time badly are checked on a test clock above.
+    const std::chrono::duration<double, std::milli> span = requests.last().receivedAt - requests[1].receivedAt;
+    EXPECT_GE(span, 9 * Interval - Interval / 2) << "nine gaps in " << span.count() << " ms";
 }
 
 } // namespace
