@@ -116,7 +116,8 @@ void WelcomeKeys::saveKeys()
         m_settings->setTmdbKey(withoutBlanks(m_tmdbKey));
     if (!m_omdbKey.isEmpty())
         m_settings->setOmdbKey(withoutBlanks(m_omdbKey));
-    setMessage(Saved);
+    const QString failure = m_settings->secretsError();
+    setMessage(failure.isEmpty() ? Saved : NotSaved + failure);
 }
 
 void WelcomeKeys::validate()

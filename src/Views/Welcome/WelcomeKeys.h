@@ -36,7 +36,9 @@ class WelcomeKeys : public QObject
     Q_PROPERTY(bool keysFirst READ keysFirst NOTIFY sourcesChanged FINAL)
 
 public:
-    static inline const QString Saved = QStringLiteral("Clés enregistrées dans le trousseau.");
+    // The keys go to the credentials file: there is no keychain to name here.
+    static inline const QString Saved = QStringLiteral("Clés enregistrées.");
+    static inline const QString NotSaved = QStringLiteral("Clés non enregistrées : ");
     static inline const QString Valid = QStringLiteral("Clé TMDB valide ✓");
     static inline const QString Refused = QStringLiteral("Clé refusée.");
 

@@ -155,6 +155,7 @@ Item {
                 onTextChanged: keyCheck.omdbKey = text
             }
             Row {
+                width: parent.width
                 spacing: 10
                 SecondaryButtonStyle {
                     objectName: "saveKeysButton"
@@ -181,8 +182,11 @@ Item {
                 Text {
                     objectName: "validationMessage"
                     anchors.verticalCenter: parent.verticalCenter
+                    // A refusal names its cause at length: it wraps beside the buttons.
+                    width: Math.min(implicitWidth, parent.width - x)
                     visible: text !== ""
                     text: keyCheck.validationMessage
+                    wrapMode: Text.WordWrap
                     font: Fonts.caption
                     color: Theme.secondaryText
                 }

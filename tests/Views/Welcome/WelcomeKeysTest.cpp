@@ -9,6 +9,7 @@
 #include "TestPaths.h"
 #include "TestWait.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -113,6 +114,18 @@ TEST_F(WelcomeKeysTest, SavingTrimsSpacesAndTabsOnlyAndAnEmptyFieldKeepsItsKey)
     keys->saveKeys();
     EXPECT_EQ(settings->tmdbKey(), QString());
     EXPECT_EQ(SecretStore::get(u"tmdb"_s), std::nullopt) << "an empty key leaves the credentials file";
+}
+
+TEST_F(WelcomeKeysTest, AKeyTheFileRefusesIsNotReportedSaved)
+{
+    // A folder where the credentials file goes cannot be read, so nothing is written.
+    ASSERT_TRUE(QDir().mkpath(SecretStore::filePath()));
+    keys->setTmdbKey(AcceptedKey);
+    keys->saveKeys();
+
+    EXPECT_TRUE(keys->validationMessage().startsWith(WelcomeKeys::NotSaved)) << keys->validationMessage().toStdString();
+    EXPECT_TRUE(keys->validationMessage().contains(u"Le fichier des clés"_s)) << keys->validationMessage().toStdString();
+    EXPECT_EQ(SecretStore::get(u"tmdb"_s), std::nullopt);
 }
 
 struct CheckCase
