@@ -157,9 +157,8 @@ void measureChanges(QQuickWindow& window, LibraryStore& store, int first, const 
         watched << measure(window, [&] { store.setWatched(true, film, film.files.first()); });
         spin(int(LibraryStore::ProgressPublishInterval.count()) + 100); // the next report is published
         const LibraryItem playing = titleAt(5 * (sample + 1) + first - 1);
-        progress << measure(window, [&] {
-            store.recordProgress(playing.files.first().id, 1300.0 + sample, 2700, false);
-        });
+        progress << measure(
+            window, [&] { store.recordProgress(playing.files.first().id, 1300.0 + sample, 2700, false); });
     }
     std::printf("%s (de l'appel à la fin de l'image suivante) :\n", heading);
     report("favori ajouté ou retiré", favourites);

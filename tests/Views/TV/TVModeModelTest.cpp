@@ -227,7 +227,8 @@ TEST_F(TVModeModelTest, ANewVersionOfATitleRedrawsItsTilesAndTexts)
     qDeleteAll(rows);
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(courant.count(), 1);
-    EXPECT_TRUE(model.courantIntitule().startsWith(QStringLiteral("Reprendre à "))) << model.courantIntitule().toStdString();
+    EXPECT_TRUE(model.courantIntitule().startsWith(QStringLiteral("Reprendre à ")))
+        << model.courantIntitule().toStdString();
 
     // Another title's change leaves the focused texts alone.
     LibraryItem amelie = items.first();
