@@ -2,8 +2,9 @@
 // kept-alive screens made (offscreen, software scene graph): the interface thread's time for a
 // favourite toggle, a watched mark and a progress publication, each from the store's call to the
 // end of the next frame. Then "Récemment ajoutés" made alone in a window (time to its first frame,
-// poster cards made) and a search typed then cleared in the main window (time to the first frame
-// once cleared, resident memory). Run from a Release build: build/release/bench/bench_LibraryChange
+// poster cards made), a search typed then cleared in the main window (time to the first frame
+// once cleared, resident memory), and the same three changes again with the TV mode shown.
+// Run from a Release build: build/release/bench/bench_LibraryChange
 
 #include "App/AppContainer.h"
 #include "App/AppState.h"
@@ -141,6 +142,30 @@ void report(const char* label, const QList<ChangeTime>& times)
         label, call.median, call.worst, frame.median, frame.worst, cpu.median, cpu.worst);
 }
 
+/// Six changes of each kind on titles from `first` on, each measured, then reported under `heading`.
+void measureChanges(QQuickWindow& window, LibraryStore& store, int first, const char* heading)
+{
+    const auto titleAt = [&](int index) { return *store.item(QStringLiteral("M-%1").arg(index)); };
+    QList<ChangeTime> favourites;
+    QList<ChangeTime> watched;
+    QList<ChangeTime> progress;
+    for (int sample = 0; sample < Samples; ++sample) {
+        const int index = first + 3 * sample; // films, each once a favourite and once not
+        favourites << measure(window, [&] { store.toggleFavorite(titleAt(index)); });
+        favourites << measure(window, [&] { store.toggleFavorite(titleAt(index)); });
+        const LibraryItem film = titleAt(index + 1);
+        watched << measure(window, [&] { store.setWatched(true, film, film.files.first()); });
+        spin(int(LibraryStore::ProgressPublishInterval.count()) + 100); // the next report is published
+        const LibraryItem playing = titleAt(5 * (sample + 1) + first - 1);
+        progress << measure(
+            window, [&] { store.recordProgress(playing.files.first().id, 1300.0 + sample, 2700, false); });
+    }
+    std::printf("%s (de l'appel à la fin de l'image suivante) :\n", heading);
+    report("favori ajouté ou retiré", favourites);
+    report("marqué comme vu", watched);
+    report("progression publiée", progress);
+}
+
 /// The items made from the module's component `name` ("PosterCard") under `root`.
 int countMade(QQuickItem* root, const char* name)
 {
@@ -253,26 +278,7 @@ int main(int argc, char* argv[])
     std::printf("Fenêtre principale, %lld titres, les huit écrans gardés faits ; %d cartes d'affiche faites\n",
         static_cast<long long>(store.items().size()), countMade(window->contentItem(), "PosterCard"));
 
-    const auto titleAt = [&](int index) { return *store.item(QStringLiteral("M-%1").arg(index)); };
-    QList<ChangeTime> favourites;
-    QList<ChangeTime> watched;
-    QList<ChangeTime> progress;
-    for (int sample = 0; sample < Samples; ++sample) {
-        const int index = 1 + 3 * sample; // films, each once a favourite and once not
-        favourites << measure(*window, [&] { store.toggleFavorite(titleAt(index)); });
-        favourites << measure(*window, [&] { store.toggleFavorite(titleAt(index)); });
-        const LibraryItem film = titleAt(index + 1);
-        watched << measure(*window, [&] { store.setWatched(true, film, film.files.first()); });
-        spin(int(LibraryStore::ProgressPublishInterval.count()) + 100); // the next report is published
-        const LibraryItem playing = titleAt(5 * (sample + 1));
-        progress << measure(*window, [&] {
-            store.recordProgress(playing.files.first().id, 1300.0 + sample, 2700, false);
-        });
-    }
-    std::printf("Un titre change, écran des films devant (de l'appel à la fin de l'image suivante) :\n");
-    report("favori ajouté ou retiré", favourites);
-    report("marqué comme vu", watched);
-    report("progression publiée", progress);
+    measureChanges(*window, store, 1, "Un titre change, écran des films devant");
 
     openRecentlyAdded(engine);
 
@@ -289,5 +295,11 @@ int main(int argc, char* argv[])
     std::printf("Recherche effacée : première image %.1f ms ; mémoire résidente %ld Mo avant la recherche, %ld Mo "
                 "après (pic du processus %ld Mo)\n",
         firstFrame, before, residentMegabytes(), peakMegabytes());
+
+    // The same changes with the TV mode shown over the main window's kept screens.
+    state.setForceTVMode(true);
+    nextFrame(*window);
+    spin(500);
+    measureChanges(*window, store, 301, "Un titre change, mode TV affiché");
     return 0;
 }

@@ -108,12 +108,12 @@ void AppContainer::commanderLeGrandEcran(const QString& commande)
     } else if (commande == u"retour"_s) {
         ecran.retour();
     } else if (commande == u"entrer"_s) {
-        ecran.reconstruire(m_store->items());
+        ecran.reconstruire(m_store->items(), GrandEcran::Titres::enPlace);
         setEnGrandEcran(true);
     } else if (commande == u"sortir"_s) {
         setEnGrandEcran(false);
     } else if (commande == u"envies"_s) {
-        ecran.reconstruire(m_store->items());
+        ecran.reconstruire(m_store->items(), GrandEcran::Titres::enPlace);
         if (ecran.envies()) {
             ecran.setDernierGeste(m_clock.now());
             ecran.setEnvies(std::nullopt);

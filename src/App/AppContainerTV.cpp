@@ -34,7 +34,7 @@ void AppContainer::createGrandEcran()
 
 void AppContainer::montrerLeGrandEcran()
 {
-    m_grandEcran->reconstruire(m_store->items());
+    m_grandEcran->reconstruire(m_store->items(), GrandEcran::Titres::enPlace);
     m_grandEcran->setQuitter([state = QPointer<AppState>(m_appState.get())] {
         if (state)
             state->setForceTVMode(false);
@@ -44,7 +44,7 @@ void AppContainer::montrerLeGrandEcran()
 // The section shows no rails: the questionnaire only needs the titles it scores.
 void AppContainer::montrerLesEnvies()
 {
-    m_grandEcran->renouvelerLesTitres(m_store->items());
+    m_grandEcran->renouvelerLesTitres(m_store->items(), GrandEcran::Titres::enPlace);
     m_grandEcran->setOuvrirFiche([state = QPointer<AppState>(m_appState.get())](const LibraryItem& item) {
         if (!state)
             return;

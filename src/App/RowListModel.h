@@ -64,6 +64,15 @@ protected:
         announceChanged(std::move(rows));
     }
 
+    /// Replaces one row, announcing it when it differs; nothing else is compared.
+    void replaceRow(qsizetype row, Row value)
+    {
+        if (row < 0 || row >= m_rows.size() || m_rows[row] == value)
+            return;
+        m_rows[row] = std::move(value);
+        Q_EMIT dataChanged(index(int(row)), index(int(row)));
+    }
+
 private:
     /// `rows` holds the same items in the same places as the model: the rows that differ are replaced.
     void announceChanged(QList<Row> rows)

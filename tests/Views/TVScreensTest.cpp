@@ -7,11 +7,20 @@
 #include "TV/OnRegardeQuoiModel.h"
 #include "TV/TVModeModel.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
+
+QStringList idsOfRail(const TVRail& rail)
+{
+    QStringList ids;
+    for (const LibraryItem& item : rail.items)
+        ids.append(item.id());
+    return ids;
+}
 
 class TVScreensTest : public FrenchLibraryFixture
 {
@@ -38,7 +47,7 @@ protected:
         if (tv) {
             tv->configure({ &ecran, store.get(),
                 [this] {
-                    ecran.reconstruire(store->items());
+                    ecran.reconstruire(store->items(), GrandEcran::Titres::enPlace);
                     ecran.setQuitter([this] { appState.setForceTVMode(false); });
                 },
                 &clock });
@@ -112,6 +121,37 @@ TEST_F(TVScreensTest, RailsUnderTheFocusedTitlesHeader)
     ASSERT_EQ(heights.size(), ecran.visibles().size());
     EXPECT_EQ(heights.first(), 20);
     EXPECT_EQ(heights.last(), 8);
+}
+
+// A title marked while the screen is shown: its texts and tiles show it at once, the header does not
+// enter again, the rails stay, and the store's list is not copied (the rails read it in place).
+TEST_F(TVScreensTest, AMarkedTitleIsShownInPlace)
+{
+    fillLibrary();
+    TVModeModel* tv = showTV();
+    ASSERT_TRUE(tv);
+    QTest::qWait(1500);
+    const std::optional<LibraryItem> focused = store->item(tv->courantID());
+    ASSERT_TRUE(focused && focused->resumeProgress()) << "the first rail resumes";
+    QQuickItem* header = find("header");
+    ASSERT_TRUE(header);
+    QSignalSpy entered(header, SIGNAL(titleIDChanged()));
+    const QList<TVRail> rails = ecran.rangees();
+    const LibraryItem* titles = store->items().constData();
+
+    store->setWatched(true, *focused, focused->files.first());
+    QTest::qWait(100);
+    EXPECT_EQ(store->items().constData(), titles) << "the store's list was shared";
+    const QString label = header->property("intitule").toString();
+    EXPECT_EQ(label, tv->courantIntitule());
+    EXPECT_FALSE(label.startsWith(QStringLiteral("Reprendre"))) << label.toStdString();
+    const TuileTV& tile = tv->rangees()->tuiles(0)->rows().first();
+    EXPECT_EQ(tile.id, focused->id());
+    EXPECT_FALSE(tile.reprise) << "the stripe goes";
+    EXPECT_EQ(entered.count(), 0);
+    ASSERT_EQ(ecran.rangees().size(), rails.size());
+    for (qsizetype rail = 0; rail < rails.size(); ++rail)
+        EXPECT_EQ(idsOfRail(ecran.rangees()[rail]), idsOfRail(rails[rail])) << rails[rail].id.toStdString();
 }
 
 TEST_F(TVScreensTest, AFocusedTileFurtherAlongARail)

@@ -48,7 +48,7 @@ QList<TVRail> GrandEcran::calculerLesVisibles() const
     const QString texteMinuscule = locale.toLower(texte);
     const QString texteNormalise = TitleMatcher::normalize(texte);
     QList<LibraryItem> trouves;
-    for (const LibraryItem& item : m_tousLesTitres) {
+    for (const LibraryItem& item : *m_tousLesTitres) {
         const QString& titre = item.media.title;
         if (TitleMatcher::similarityOfNormalized(TitleMatcher::normalize(titre), texteNormalise) > SimilariteMinimale
             || locale.toLower(titre).contains(texteMinuscule))
@@ -117,10 +117,10 @@ void GrandEcran::setEnSalon(bool on)
 }
 
 // The same rails keep their columns (cut to their last title); other rails start again at 0.
-void GrandEcran::reconstruire(const QList<LibraryItem>& depuis)
+void GrandEcran::reconstruire(const QList<LibraryItem>& depuis, Titres titres)
 {
     const Avant etait = avant();
-    m_tousLesTitres = depuis;
+    garderLesTitres(depuis, titres);
     QList<TVRail> rails = TVRail::build(depuis, m_clock.now());
     const auto n = int(rails.size());
     if (idsOf(rails) != idsOf(m_rangees)) {
@@ -135,11 +135,45 @@ void GrandEcran::reconstruire(const QList<LibraryItem>& depuis)
 }
 
 // A search on screen filters the new titles at once.
-void GrandEcran::renouvelerLesTitres(const QList<LibraryItem>& depuis)
+void GrandEcran::renouvelerLesTitres(const QList<LibraryItem>& depuis, Titres titres)
 {
     const Avant etait = avant();
-    m_tousLesTitres = depuis;
+    garderLesTitres(depuis, titres);
     publier(etait, 0, Remplace::titres);
+}
+
+void GrandEcran::garderLesTitres(const QList<LibraryItem>& depuis, Titres titres)
+{
+    if (titres == Titres::enPlace) {
+        m_tousLesTitres = &depuis;
+        m_titresCopies.clear();
+    } else {
+        m_titresCopies = depuis;
+        m_tousLesTitres = &m_titresCopies;
+    }
+}
+
+// Outside a search the rails on screen share their lists with the library rails: they let go of
+// them first, so that writing a title into a rail copies none of the rail's other titles.
+void GrandEcran::remplacerUnTitre(const LibraryItem& titre)
+{
+    const auto remplacerDans = [&titre](QList<TVRail>& rails) {
+        for (TVRail& rail : rails) {
+            const auto trouve = std::find_if(rail.items.cbegin(), rail.items.cend(),
+                [&titre](const LibraryItem& item) { return item.media.id == titre.media.id; });
+            if (trouve != rail.items.cend())
+                rail.items[std::distance(rail.items.cbegin(), trouve)] = titre;
+        }
+    };
+    const bool partages = !chercheUnTexte();
+    if (partages)
+        m_visibles.clear();
+    remplacerDans(m_rangees);
+    if (partages)
+        m_visibles = m_rangees;
+    else
+        remplacerDans(m_visibles);
+    Q_EMIT titreRemplace(titre);
 }
 
 void GrandEcran::deplacer(Direction direction)

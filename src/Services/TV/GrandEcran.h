@@ -88,12 +88,20 @@ public:
     void setOuvrirFiche(Lecture ouvrirFiche) { m_ouvrirFiche = std::move(ouvrirFiche); }
     void setQuitter(std::function<void()> quitter) { m_quitter = std::move(quitter); }
 
+    /// How the controller keeps the items the questionnaire scores and the search filters: a copy,
+    /// or the caller's list read in place from then on, one that outlives the controller (the
+    /// store's), so that a change of one title in that list copies none of the others.
+    enum class Titres { copies, enPlace };
+
     /// Rebuilds the rails from the library's items and repairs the focus: the same rail ids keep
     /// each rail's column (cut to its last title), different ones put every column back at 0.
-    void reconstruire(const QList<LibraryItem>& depuis);
+    void reconstruire(const QList<LibraryItem>& depuis, Titres titres = Titres::copies);
     /// Takes the items the questionnaire scores and the search filters, leaving the rails and the
     /// focus as they are: for a host that shows the questionnaire without the rails.
-    void renouvelerLesTitres(const QList<LibraryItem>& depuis);
+    void renouvelerLesTitres(const QList<LibraryItem>& depuis, Titres titres = Titres::copies);
+    /// Puts the new version of a title wherever the rails hold it; no rail gains, loses or moves a
+    /// title, and the focus stays. Announced by `titreRemplace` alone.
+    void remplacerUnTitre(const LibraryItem& titre);
 
     /// One step of focus; no wrapping. Moves within the questionnaire while it is open.
     Q_INVOKABLE void deplacer(Direction direction);
@@ -126,6 +134,8 @@ Q_SIGNALS:
     void dernierGesteChanged();
     void enSalonChanged();
     void animationChanged();
+    /// The rails hold a new version of this title, in the same places.
+    void titreRemplace(const LibraryItem& titre);
 
 private:
     /// What a change replaced besides the focus, the search and the questionnaire.
@@ -158,6 +168,7 @@ private:
     [[nodiscard]] QList<TVRail> calculerLesVisibles() const;
     void marquerLeGeste();
     void deplacerDansLesRangees(Direction direction);
+    void garderLesTitres(const QList<LibraryItem>& depuis, Titres titres);
 
     // The questionnaire's own steps.
     void repondre();
@@ -180,7 +191,9 @@ private:
     QDateTime m_dernierGeste;
     bool m_enSalon = false;
     int m_animation = 0;
-    QList<LibraryItem> m_tousLesTitres; ///< the pool that search filters and the questionnaire scores
+    QList<LibraryItem> m_titresCopies;
+    /// The pool that search filters and the questionnaire scores: `m_titresCopies` or a host's list.
+    const QList<LibraryItem>* m_tousLesTitres = &m_titresCopies;
     Lecture m_lire;
     Lecture m_ouvrirFiche;
     std::function<void()> m_quitter;

@@ -60,7 +60,7 @@ void GrandEcran::repondre()
     etat.rang += 1;
     etat.choix = 0;
     if (etat.rang >= etat.questions.size())
-        etat.propositions = Envies::proposer(m_tousLesTitres, Envies::Envie(etat.reponses), NombreDePropositions);
+        etat.propositions = Envies::proposer(*m_tousLesTitres, Envies::Envie(etat.reponses), NombreDePropositions);
 }
 
 void GrandEcran::revenirDansLesEnvies()

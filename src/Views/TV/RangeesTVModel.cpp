@@ -75,3 +75,9 @@ void RangeesTVModel::setRangees(const QList<TVRail>& rails)
     if (count() != before)
         Q_EMIT countChanged();
 }
+
+void RangeesTVModel::remplacerUnTitre(const LibraryItem& item)
+{
+    for (const Row& row : std::as_const(m_rows))
+        row.tuiles->remplacerUnTitre(item);
+}

@@ -27,6 +27,8 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     void setRangees(const QList<TVRail>& rails);
+    /// Redraws this title's tiles in every row that has one; no row or tile moves.
+    void remplacerUnTitre(const LibraryItem& item);
     [[nodiscard]] int count() const { return int(m_rows.size()); }
     /// The tiles of row `row`; none outside the rows.
     [[nodiscard]] TuilesTVModel* tuiles(int row) const;

@@ -58,10 +58,11 @@ void TVModeModel::connectServices()
         connect(ecran, &GrandEcran::enRechercheChanged, this, &TVModeModel::rechercheChanged),
         connect(ecran, &GrandEcran::enviesChanged, this, &TVModeModel::enviesOuvertesChanged),
         connect(ecran, &GrandEcran::dernierGesteChanged, this, &TVModeModel::gestureMade),
+        connect(ecran, &GrandEcran::titreRemplace, this, &TVModeModel::titleReplaced),
     };
     if (m_services.store) {
         m_connections.append(connect(m_services.store, &LibraryStore::itemsChanged, this, &TVModeModel::itemsChanged));
-        m_connections.append(connect(m_services.store, &LibraryStore::itemChanged, this, &TVModeModel::itemsChanged));
+        m_connections.append(connect(m_services.store, &LibraryStore::itemChanged, this, &TVModeModel::itemChanged));
     }
 }
 
@@ -187,11 +188,27 @@ void TVModeModel::retirer()
 
 void TVModeModel::itemsChanged()
 {
-    // Progress, marks and renames keep the rails as they are while the screen is shown.
     if (!m_shown || !m_services.store || !m_services.ecran || m_services.store->items().size() == m_itemCount)
         return;
     m_itemCount = m_services.store->items().size();
-    m_services.ecran->reconstruire(m_services.store->items());
+    m_services.ecran->reconstruire(m_services.store->items(), GrandEcran::Titres::enPlace);
+}
+
+// Progress, marks and renames keep the rails as they are while the screen is shown: the title's
+// tiles and texts show its new version in place.
+void TVModeModel::itemChanged(const LibraryItem& /*before*/, const LibraryItem& after)
+{
+    if (m_shown && m_services.ecran)
+        m_services.ecran->remplacerUnTitre(after);
+}
+
+void TVModeModel::titleReplaced(const LibraryItem& item)
+{
+    m_rangees->remplacerUnTitre(item);
+    if (m_courant && m_courant->media.id == item.media.id) {
+        m_courant = item;
+        Q_EMIT courantChanged();
+    }
 }
 
 void TVModeModel::showRails()

@@ -20,8 +20,9 @@ class LibraryStore;
 /// The full-screen TV mode's view model: its scale from the screen's height, the rails and the
 /// focused title as the controller holds them, the idle countdown, and its keys and clicks turned
 /// into the controller's operations. When shown it has its host rebuild the rails and install the
-/// way out of TV mode; it rebuilds again whenever the number of titles changes, and hands the keys
-/// back to the rails when the questionnaire closes.
+/// way out of TV mode; it rebuilds again whenever the number of titles changes, shows a changed
+/// title's new version in its tiles, and hands the keys back to the rails when the questionnaire
+/// closes.
 class TVModeModel : public QObject
 {
     Q_OBJECT
@@ -129,6 +130,8 @@ private:
     void refreshRails();
     void gestureMade();
     void itemsChanged();
+    void itemChanged(const LibraryItem& before, const LibraryItem& after);
+    void titleReplaced(const LibraryItem& item);
     void focusMoved();
 
     AppContainer* m_container = nullptr; ///< the program's, alive for the whole run

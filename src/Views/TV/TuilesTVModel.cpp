@@ -3,6 +3,8 @@
 #include "Components/CardTexts.h"
 #include "TVTexts.h"
 
+#include <algorithm>
+
 TuileTV TuileTV::of(const LibraryItem& item)
 {
     const bool reprise = item.resumeProgress().has_value();
@@ -47,4 +49,13 @@ void TuilesTVModel::setItems(const QList<LibraryItem>& items)
     publish(std::move(tuiles), [](const TuileTV& a, const TuileTV& b) { return a.id == b.id; });
     if (count() != before)
         Q_EMIT countChanged();
+}
+
+void TuilesTVModel::remplacerUnTitre(const LibraryItem& item)
+{
+    const QList<TuileTV>& tuiles = rows();
+    const auto found = std::find_if(
+        tuiles.cbegin(), tuiles.cend(), [&item](const TuileTV& tuile) { return tuile.id == item.media.id; });
+    if (found != tuiles.cend())
+        replaceRow(std::distance(tuiles.cbegin(), found), TuileTV::of(item));
 }

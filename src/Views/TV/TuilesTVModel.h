@@ -37,6 +37,8 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     void setItems(const QList<LibraryItem>& items);
+    /// Redraws the tile of this title, when the row has one; no tile moves.
+    void remplacerUnTitre(const LibraryItem& item);
     [[nodiscard]] int count() const { return int(rows().size()); }
 
 Q_SIGNALS:

@@ -4,6 +4,7 @@
 #include "Titres.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -344,4 +345,66 @@ TEST_F(GrandEcranTest, NewTitlesLeaveTheRailsAndTheFocusAlone)
         ecran.valider();
     ASSERT_TRUE(ecran.envies());
     EXPECT_EQ(idsOf(ecran.envies()->propositions), QStringList { u"S"_qs });
+}
+
+// A change of one title (a mark, progress) reaches each rail that holds it, in its place; the rails
+// keep their titles and the focus stays where it was.
+TEST_F(GrandEcranTest, ANewVersionOfATitleTakesItsPlaceInEveryRail)
+{
+    ecran.reconstruire(troisFilms());
+    ecran.deplacer(D::droite); // "recent": C, B, A
+    ASSERT_EQ(courant(), u"B"_qs);
+    const QList<TVRail> avant = ecran.rangees();
+    const LibraryItem babel
+        = Titre(u"B"_qs).nomme(u"Babel"_qs).arrete(600, 3600).ajouteLe(Titre::Jour.addDays(-1)).favori();
+    QSignalSpy rangees(&ecran, &GrandEcran::rangeesChanged);
+    QSignalSpy visibles(&ecran, &GrandEcran::visiblesChanged);
+    QSignalSpy focus(&ecran, &GrandEcran::focusChanged);
+    QSignalSpy remplace(&ecran, &GrandEcran::titreRemplace);
+
+    ecran.remplacerUnTitre(babel);
+    ASSERT_EQ(ecran.rangees().size(), avant.size()) << "no rail comes for the new favourite";
+    for (qsizetype rail = 0; rail < avant.size(); ++rail) {
+        QList<LibraryItem> attendus = avant[rail].items;
+        std::replace_if(
+            attendus.begin(), attendus.end(), [](const LibraryItem& item) { return item.id() == u"B"_qs; }, babel);
+        EXPECT_EQ(ecran.rangees()[rail].items, attendus) << avant[rail].id.toStdString();
+    }
+    EXPECT_EQ(ecran.visibles(), ecran.rangees());
+    EXPECT_EQ(ecran.courant(), babel);
+    EXPECT_EQ(remplace.count(), 1);
+    EXPECT_EQ(rangees.count() + visibles.count() + focus.count(), 0);
+
+    // In a search, the result rail shows the new version too.
+    ecran.ouvrirLaRecherche();
+    ecran.setRecherche(u"babel"_qs);
+    const LibraryItem vu = Titre(u"B"_qs).nomme(u"Babel"_qs).vu().ajouteLe(Titre::Jour.addDays(-1));
+    ecran.remplacerUnTitre(vu);
+    ASSERT_EQ(ecran.visibles().size(), 1);
+    EXPECT_EQ(ecran.visibles()[0].items, QList<LibraryItem> { vu });
+    ecran.retour();
+    EXPECT_EQ(ecran.courant(), vu) << "and the library rails";
+}
+
+// The store's list is read in place: a change of one title in it must not copy the others, which a
+// copy kept here would make it do.
+TEST_F(GrandEcranTest, TitlesReadInPlaceStayTheHostsOwn)
+{
+    QList<LibraryItem> bibliotheque = troisFilms();
+    for (const auto& [name, prendre] : std::initializer_list<std::pair<const char*, std::function<void()>>> {
+             { "a rebuild", [&] { ecran.reconstruire(bibliotheque, GrandEcran::Titres::enPlace); } },
+             { "new titles", [&] { ecran.renouvelerLesTitres(bibliotheque, GrandEcran::Titres::enPlace); } } }) {
+        prendre();
+        const LibraryItem* titres = bibliotheque.constData();
+        bibliotheque[0].media.title = QStringLiteral("Alien");
+        EXPECT_EQ(bibliotheque.constData(), titres) << name << ": the list was shared";
+
+        // The search reads the list as it now is, without a rebuild.
+        ecran.ouvrirLaRecherche();
+        ecran.setRecherche(u"alien"_qs);
+        ASSERT_EQ(ecran.visibles().size(), 1) << name;
+        EXPECT_EQ(idsOf(ecran.visibles()[0].items), QStringList { u"A"_qs }) << name;
+        ecran.retour();
+        bibliotheque = troisFilms();
+    }
 }

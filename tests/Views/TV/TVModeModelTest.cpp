@@ -8,6 +8,7 @@
 #include "TitleFixtures.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -197,6 +198,44 @@ TEST_F(TVModeModelTest, TheFocusedTitlesTextsFollowTheControllerWhoeverMovesIt)
     EXPECT_EQ(model.courantFond(), QString());
     EXPECT_EQ(model.courantSymbole(), QStringLiteral("film"));
     EXPECT_EQ(courant.count(), 2);
+}
+
+// A mark or progress while the screen is shown: the title's tiles and, when focused, its texts show
+// the new version; no tile of another title is announced and no row is reset.
+TEST_F(TVModeModelTest, ANewVersionOfATitleRedrawsItsTilesAndTexts)
+{
+    ASSERT_EQ(model.courantTitre(), QStringLiteral("Frantz"));
+    LibraryItem frantz = items.last();
+    setProgress(frantz, frantz.files.first(), 3600, 7200);
+    QList<QSignalSpy*> rows;
+    for (int row = 0; row < model.nombreDeRangees(); ++row)
+        rows.append(new QSignalSpy(model.rangees()->tuiles(row), &QAbstractItemModel::dataChanged));
+    QSignalSpy resets(model.rangees(), &QAbstractItemModel::modelReset);
+    QSignalSpy courant(&model, &TVModeModel::courantChanged);
+
+    ecran.remplacerUnTitre(frantz);
+    for (int row = 0; row < model.nombreDeRangees(); ++row) {
+        const TuilesTVModel* tiles = model.rangees()->tuiles(row);
+        const auto at = std::find_if(tiles->rows().cbegin(), tiles->rows().cend(),
+            [](const TuileTV& tile) { return tile.title == QStringLiteral("Frantz"); });
+        ASSERT_NE(at, tiles->rows().cend()) << row;
+        EXPECT_TRUE(at->reprise) << row;
+        EXPECT_DOUBLE_EQ(at->fraction, 0.5) << row;
+        ASSERT_EQ(rows[row]->count(), 1) << row;
+        EXPECT_EQ(rows[row]->first().value(0).toModelIndex().row(), int(std::distance(tiles->rows().cbegin(), at)));
+    }
+    qDeleteAll(rows);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(courant.count(), 1);
+    EXPECT_TRUE(model.courantIntitule().startsWith(QStringLiteral("Reprendre à ")))
+        << model.courantIntitule().toStdString();
+
+    // Another title's change leaves the focused texts alone.
+    LibraryItem amelie = items.first();
+    amelie.userData.favorite = true;
+    ecran.remplacerUnTitre(amelie);
+    EXPECT_EQ(courant.count(), 1);
+    EXPECT_EQ(model.courantTitre(), QStringLiteral("Frantz"));
 }
 
 TEST_F(TVModeModelTest, AnEmptyLibraryShowsTheEmptyState)
