@@ -41,7 +41,8 @@ bool isWellRated(const LibraryItem& item)
 }
 
 /// The rows of the titles `keep` accepts, in the order `shuffle` gives them.
-template <typename Keep> QList<qsizetype> shuffledRows(const QList<LibraryItem>& items, const Shuffle& shuffle, Keep keep)
+template <typename Keep>
+QList<qsizetype> shuffledRows(const QList<LibraryItem>& items, const Shuffle& shuffle, Keep keep)
 {
     QList<qsizetype> rows;
     rows.reserve(items.size());
@@ -53,7 +54,7 @@ template <typename Keep> QList<qsizetype> shuffledRows(const QList<LibraryItem>&
     return rows;
 }
 
-bool any(const LibraryItem&)
+bool anyTitle(const LibraryItem&)
 {
     return true;
 }
@@ -72,9 +73,9 @@ QList<LibraryItem> build(const QList<LibraryItem>& continueWatching, const QList
 {
     Filling filling;
     filling.add(continueWatching, WatchingLimit);
-    filling.add(favorites, shuffledRows(favorites, shuffle, any), FavouritesLimit);
+    filling.add(favorites, shuffledRows(favorites, shuffle, anyTitle), FavouritesLimit);
     filling.add(items, shuffledRows(items, shuffle, isWellRated), WellRatedLimit);
-    filling.add(items, shuffledRows(items, shuffle, any), Size);
+    filling.add(items, shuffledRows(items, shuffle, anyTitle), Size);
     return filling.pool;
 }
 

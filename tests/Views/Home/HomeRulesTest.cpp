@@ -206,8 +206,8 @@ TEST(NewestAddedFirstTest, SortsByAddedDateKeepingTiesInOrder)
 TEST(NewestAddedFirstTest, OfOneKindAmongTheWholeList)
 {
     const QDateTime day(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
-    QList<LibraryItem> items { series("Série neuve"), film("Film ancien"), film("Film égal A"), series("Série ancienne"),
-        film("Film égal B") };
+    QList<LibraryItem> items { series("Série neuve"), film("Film ancien"), film("Film égal A"),
+        series("Série ancienne"), film("Film égal B") };
     const qsizetype added[] = { 9, 1, 4, 0, 4 };
     for (qsizetype row = 0; row < items.size(); ++row)
         items[row].media.addedAt = day.addDays(added[row]);
