@@ -161,6 +161,10 @@ QCoro::Task<> LibraryStore::useAccount(std::optional<QString> account)
     if (wanted == m_database.account())
         co_return;
     m_database.setAccount(wanted);
+    // A first load not asked for yet reads this account's marks anyway: loading now would read the
+    // whole library twice at launch, the first time beside the services still being made.
+    if (m_loadRequests == 0)
+        co_return;
     co_await reloadFromDatabase();
 }
 

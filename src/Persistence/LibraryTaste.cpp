@@ -22,10 +22,12 @@ bool allWatched(const LibraryItem& item)
     });
 }
 
+// The next file to play is under way exactly when some file is (the most recently played of
+// those): asked in place, without sorting copies of the files, as every title is weighed at once.
 bool nextFileUnderWay(const LibraryItem& item)
 {
-    const std::optional<VideoFile> next = item.nextUpFile();
-    return next && LibraryItem::isInProgress(item.progressFor(*next));
+    return std::any_of(item.files.cbegin(), item.files.cend(),
+        [&item](const VideoFile& file) { return LibraryItem::isInProgress(item.progressFor(file)); });
 }
 
 } // namespace

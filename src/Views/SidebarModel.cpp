@@ -4,6 +4,7 @@
 #include "App/AppVersion.h"
 #include "App/ProfileTexts.h"
 #include "Design/Format.h"
+#include "Home/HomeRules.h"
 #include "Models/EnumText.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
@@ -205,9 +206,9 @@ qsizetype SidebarModel::badgeCount(SidebarSection section) const
         return 0;
     switch (section) {
     case SidebarModelS::movies:
-        return m_store->movies().size();
+        return HomeRules::titlesOfKind(m_store->items(), MediaKind::movie);
     case SidebarModelS::series:
-        return m_store->series().size();
+        return HomeRules::titlesOfKind(m_store->items(), MediaKind::series);
     case SidebarModelS::continueWatching:
         return m_store->continueWatching().size();
     case SidebarModelS::favorites:

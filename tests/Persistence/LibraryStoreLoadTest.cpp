@@ -221,6 +221,27 @@ TEST_F(LibraryStoreLoad, AccountSwitchReloadsOnceWithTheNewAccountsMarks)
     EXPECT_TRUE(itemOf(film).userData.favorite);
 }
 
+// A user signed in on an earlier run is known before the first load is asked for: that load reads
+// the account's marks, and the library is read once.
+TEST_F(LibraryStoreLoad, AnAccountKnownBeforeTheFirstLoadIsReadByIt)
+{
+    const Media film = addMedia(u"Heat"_s);
+    database->setAccount(u"alice"_s);
+    ASSERT_TRUE(database->save(UserData { film.id, true }));
+    database->setAccount(QString());
+    LibraryStore library(*database, *settings, clock, {}, LibraryStore::FirstLoad::whenAsked);
+    QSignalSpy loads(&library, &LibraryStore::loadingChanged);
+
+    run(library.useAccount(u"alice"_s));
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_TRUE(library.items().isEmpty());
+
+    run(library.reloadFromDatabase());
+    EXPECT_EQ(loads.count(), 2); // one load: started, then finished
+    ASSERT_EQ(library.items().size(), 1);
+    EXPECT_TRUE(library.items().first().userData.favorite);
+}
+
 TEST_F(LibraryStoreLoad, ReloadRequestsDuringALoadAreServedByOneMoreRead)
 {
     LibraryStore& library = open();

@@ -65,6 +65,7 @@ TEST(LibraryTasteTest, weightOfATitle)
         { "allWatched", title({}, {}, { watched(), watched() }), 1.0 },
         { "halfWatchedNextUnderWay", title({}, {}, { watched(), at(600, 3000) }), 0.25 },
         { "nextNotStarted", title({}, {}, { watched(), at(0, 3000) }), 0.0 },
+        { "laterFileUnderWay", title({}, {}, { at(0, 3000), watched(), at(600, 3000) }), 0.25 },
         { "unknownDurationPastAMinute", title({}, {}, { at(61, 0) }), 0.25 },
         { "noFiles", title({}, {}), 0.0 },
         { "favouriteRatedAndWatched", title({}, { true, false, 8 }, { watched() }), 3.0 + 1.8 + 1.0 },

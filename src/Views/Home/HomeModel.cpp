@@ -204,13 +204,15 @@ void HomeModel::updateLibraryRows()
         return;
     using namespace HomeRules;
     updateMarkedRows();
-    row(QStringLiteral("recentlyAdded"))->posters()->setItems(store->recentlyAdded().mid(0, RowLimit));
+    // Picked from the whole list: the store's cuts would be copies of every title, made at the
+    // launch's publication only for these few.
+    row(QStringLiteral("recentlyAdded"))->posters()->setItems(newestAddedFirst(store->items(), RowLimit));
     HomeRow* movies = row(QStringLiteral("movies"));
-    movies->setTexts(QStringLiteral("Films"), filmCount(store->movies().size()));
-    movies->posters()->setItems(newestAddedFirst(store->movies(), RowLimit));
+    movies->setTexts(QStringLiteral("Films"), filmCount(titlesOfKind(store->items(), MediaKind::movie)));
+    movies->posters()->setItems(newestAddedFirst(store->items(), RowLimit, MediaKind::movie));
     HomeRow* series = row(QStringLiteral("series"));
-    series->setTexts(QStringLiteral("Séries"), seriesCount(store->series().size()));
-    series->posters()->setItems(newestAddedFirst(store->series(), RowLimit));
+    series->setTexts(QStringLiteral("Séries"), seriesCount(titlesOfKind(store->items(), MediaKind::series)));
+    series->posters()->setItems(newestAddedFirst(store->items(), RowLimit, MediaKind::series));
     updateCachedRows();
 }
 

@@ -112,11 +112,21 @@ double cardWidth(const AppSettings* settings, const AppState* state)
 
 // Places are chosen among indices and only the chosen titles copied: a row of 18 out of 5,000
 // titles neither copies nor moves the others.
-QList<LibraryItem> newestAddedFirst(const QList<LibraryItem>& items, qsizetype limit)
+qsizetype titlesOfKind(const QList<LibraryItem>& items, MediaKind kind)
 {
-    std::vector<qsizetype> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    const auto chosen = order.begin() + std::clamp<qsizetype>(limit, 0, items.size());
+    return std::count_if(
+        items.cbegin(), items.cend(), [kind](const LibraryItem& item) { return item.media.kind == kind; });
+}
+
+QList<LibraryItem> newestAddedFirst(const QList<LibraryItem>& items, qsizetype limit, std::optional<MediaKind> kind)
+{
+    std::vector<qsizetype> order;
+    order.reserve(items.size());
+    for (qsizetype row = 0; row < items.size(); ++row) {
+        if (!kind || items[row].media.kind == *kind)
+            order.push_back(row);
+    }
+    const auto chosen = order.begin() + std::clamp<qsizetype>(limit, 0, qsizetype(order.size()));
     std::partial_sort(order.begin(), chosen, order.end(), [&items](qsizetype a, qsizetype b) {
         const QDateTime& addedA = items[a].media.addedAt;
         const QDateTime& addedB = items[b].media.addedAt;

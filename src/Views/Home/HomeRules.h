@@ -55,8 +55,12 @@ struct GenreRow
 [[nodiscard]] double cardWidth(AppSettings::PosterDensity density, bool tvMode);
 /// The same from the settings and the navigation state; comfortable outside TV mode when absent.
 [[nodiscard]] double cardWidth(const AppSettings* settings, const AppState* state);
-/// The first `limit` titles, latest added first; titles added at the same instant keep their order.
-[[nodiscard]] QList<LibraryItem> newestAddedFirst(const QList<LibraryItem>& items, qsizetype limit);
+/// The number of titles of a kind, counted in place (the store's film and series lists are copies).
+[[nodiscard]] qsizetype titlesOfKind(const QList<LibraryItem>& items, MediaKind kind);
+/// The first `limit` titles (of `kind` only, when given), latest added first; titles added at the
+/// same instant keep their order. Chosen among row numbers: only the titles kept are copied.
+[[nodiscard]] QList<LibraryItem> newestAddedFirst(
+    const QList<LibraryItem>& items, qsizetype limit, std::optional<MediaKind> kind = std::nullopt);
 
 /// "3 titres mis de côté".
 [[nodiscard]] QString wishlistSubtitle(qsizetype count);

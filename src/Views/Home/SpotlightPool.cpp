@@ -13,16 +13,24 @@ struct Filling
     QSet<QString> seen;
 
     // A title enters once, and only with a backdrop to show.
+    void add(const LibraryItem& item)
+    {
+        if (item.media.backdropURL && !seen.contains(item.media.id)) {
+            seen.insert(item.media.id);
+            pool.append(item);
+        }
+    }
+
     void add(const QList<LibraryItem>& candidates, qsizetype limit)
     {
-        for (const LibraryItem& item : candidates) {
-            if (pool.size() >= limit)
-                return;
-            if (item.media.backdropURL && !seen.contains(item.media.id)) {
-                seen.insert(item.media.id);
-                pool.append(item);
-            }
-        }
+        for (auto each = candidates.cbegin(); each != candidates.cend() && pool.size() < limit; ++each)
+            add(*each);
+    }
+
+    void add(const QList<LibraryItem>& candidates, const QList<qsizetype>& rows, qsizetype limit)
+    {
+        for (auto row = rows.cbegin(); row != rows.cend() && pool.size() < limit; ++row)
+            add(candidates.at(*row));
     }
 };
 
@@ -32,19 +40,32 @@ bool isWellRated(const LibraryItem& item)
     return rating && *rating >= WellRated;
 }
 
-QList<LibraryItem> shuffled(QList<LibraryItem> items, const Shuffle& shuffle)
+/// The rows of the titles `keep` accepts, in the order `shuffle` gives them.
+template <typename Keep>
+QList<qsizetype> shuffledRows(const QList<LibraryItem>& items, const Shuffle& shuffle, Keep keep)
 {
-    shuffle(items);
-    return items;
+    QList<qsizetype> rows;
+    rows.reserve(items.size());
+    for (qsizetype row = 0; row < items.size(); ++row) {
+        if (keep(items.at(row)))
+            rows.append(row);
+    }
+    shuffle(rows);
+    return rows;
+}
+
+bool anyTitle(const LibraryItem&)
+{
+    return true;
 }
 
 } // namespace
 
-void randomShuffle(QList<LibraryItem>& items)
+void randomShuffle(QList<qsizetype>& rows)
 {
     QRandomGenerator& random = *QRandomGenerator::global();
-    for (qsizetype index = items.size() - 1; index > 0; --index)
-        std::swap(items[index], items[qsizetype(random.bounded(quint64(index) + 1))]);
+    for (qsizetype index = rows.size() - 1; index > 0; --index)
+        std::swap(rows[index], rows[qsizetype(random.bounded(quint64(index) + 1))]);
 }
 
 QList<LibraryItem> build(const QList<LibraryItem>& continueWatching, const QList<LibraryItem>& favorites,
@@ -52,11 +73,9 @@ QList<LibraryItem> build(const QList<LibraryItem>& continueWatching, const QList
 {
     Filling filling;
     filling.add(continueWatching, WatchingLimit);
-    filling.add(shuffled(favorites, shuffle), FavouritesLimit);
-    QList<LibraryItem> wellRated;
-    std::copy_if(items.cbegin(), items.cend(), std::back_inserter(wellRated), isWellRated);
-    filling.add(shuffled(wellRated, shuffle), WellRatedLimit);
-    filling.add(shuffled(items, shuffle), Size);
+    filling.add(favorites, shuffledRows(favorites, shuffle, anyTitle), FavouritesLimit);
+    filling.add(items, shuffledRows(items, shuffle, isWellRated), WellRatedLimit);
+    filling.add(items, shuffledRows(items, shuffle, anyTitle), Size);
     return filling.pool;
 }
 

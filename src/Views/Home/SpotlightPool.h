@@ -20,11 +20,12 @@ inline constexpr double WellRated = 7.5;
 /// Pools up to this size show one dot per title; longer ones a progress bar.
 inline constexpr qsizetype MaxDots = 8;
 
-/// Puts a list in a random order; the program uses a uniform shuffle, tests a fixed one.
-using Shuffle = std::function<void(QList<LibraryItem>&)>;
+/// Puts a list of row numbers in a random order; the program uses a uniform shuffle, tests a fixed
+/// one. Rows, not titles: a stage may hold the whole library, and its titles are never copied.
+using Shuffle = std::function<void(QList<qsizetype>&)>;
 
 /// A uniform shuffle from the system's random generator.
-void randomShuffle(QList<LibraryItem>& items);
+void randomShuffle(QList<qsizetype>& rows);
 
 [[nodiscard]] QList<LibraryItem> build(const QList<LibraryItem>& continueWatching, const QList<LibraryItem>& favorites,
     const QList<LibraryItem>& items, const Shuffle& shuffle);

@@ -252,7 +252,7 @@ TEST_F(HomeModelTest, TheSpotlightTurnsOnTheClockUnlessThePointerRestsOnIt)
     addTitle(QStringLiteral("Trois"));
     addTitle(QStringLiteral("Sans image"), MediaKind::movie, {}, false);
     open();
-    home.setShuffle([](QList<LibraryItem>&) {});
+    home.setShuffle([](QList<qsizetype>&) {});
     configure(home);
     home.appear();
     ASSERT_EQ(home.spotlightCount(), 3);

@@ -201,6 +201,30 @@ TEST(NewestAddedFirstTest, SortsByAddedDateKeepingTiesInOrder)
     EXPECT_TRUE(newest(0).isEmpty());
 }
 
+// The home's film and series rows are chosen from the whole list: a title of the other kind takes
+// no place, even when it is newer, and the kept titles are those a list of that kind would give.
+TEST(NewestAddedFirstTest, OfOneKindAmongTheWholeList)
+{
+    const QDateTime day(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
+    QList<LibraryItem> items { series("Série neuve"), film("Film ancien"), film("Film égal A"),
+        series("Série ancienne"), film("Film égal B") };
+    const qsizetype added[] = { 9, 1, 4, 0, 4 };
+    for (qsizetype row = 0; row < items.size(); ++row)
+        items[row].media.addedAt = day.addDays(added[row]);
+    const auto newest = [&items](qsizetype limit, MediaKind kind) {
+        QStringList titles;
+        for (const LibraryItem& item : HomeRules::newestAddedFirst(items, limit, kind))
+            titles.append(item.media.title);
+        return titles;
+    };
+    EXPECT_EQ(newest(2, MediaKind::movie), (QStringList { "Film égal A", "Film égal B" }));
+    EXPECT_EQ(newest(18, MediaKind::movie), (QStringList { "Film égal A", "Film égal B", "Film ancien" }));
+    EXPECT_EQ(newest(18, MediaKind::series), (QStringList { "Série neuve", "Série ancienne" }));
+    EXPECT_EQ(HomeRules::titlesOfKind(items, MediaKind::movie), 3);
+    EXPECT_EQ(HomeRules::titlesOfKind(items, MediaKind::series), 2);
+    EXPECT_EQ(HomeRules::titlesOfKind({}, MediaKind::series), 0);
+}
+
 TEST(SuggestionSeedTest, LatestEngagedTitleWithATmdbIDElseTheFirstWithOne)
 {
     const QDateTime day(QDate(2026, 3, 1), QTime(20, 0), Qt::UTC);

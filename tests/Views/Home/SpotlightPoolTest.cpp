@@ -24,7 +24,7 @@ LibraryItem spotlit(const QString& name, bool backdrop = true, std::optional<dou
 QList<LibraryItem> build(
     const QList<LibraryItem>& watching, const QList<LibraryItem>& favorites, const QList<LibraryItem>& items)
 {
-    return SpotlightPool::build(watching, favorites, items, [](QList<LibraryItem>&) {});
+    return SpotlightPool::build(watching, favorites, items, [](QList<qsizetype>&) {});
 }
 
 } // namespace
