@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -20,6 +21,8 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <memory>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -122,7 +125,17 @@ ImageCache::ImageCache(QString directory, Limits limits, QObject* parent)
     QDir().mkpath(m_directory);
 }
 
-ImageCache::~ImageCache() = default;
+ImageCache::~ImageCache()
+{
+    // A reply deleted with the network manager never finishes, and the request awaiting it would
+    // wait forever: each running download is aborted first, so that its request ends without a picture.
+    m_closing = true;
+    const QList<QNetworkReply*> replies = m_network.findChildren<QNetworkReply*>();
+    for (QNetworkReply* reply : replies) {
+        if (reply->isRunning())
+            reply->abort();
+    }
+}
 
 QString ImageCache::defaultDirectory()
 {
@@ -218,6 +231,14 @@ QCoro::Task<std::optional<QByteArray>> ImageCache::download(QUrl url)
     co_await reply.get();
     QByteArray body = guard->takeBody();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (m_closing) {
+        // Aborted by the destructor: the request ends once the cache is gone, not in the middle of
+        // its destruction. The network manager deletes the reply, which Qt still uses meanwhile.
+        (void)reply.release();
+        auto nextTurn = QCoro::sleepFor(0ms);
+        co_await nextTurn;
+        co_return std::nullopt;
+    }
     if (guard->failure() || reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
         co_return std::nullopt;
     co_return body;

@@ -70,4 +70,5 @@ private:
     mutable ImageMemoryCache m_memory;
     QHash<QString, QFuture<std::optional<QImage>>> m_inFlight; ///< by memory key
     std::optional<qint64> m_diskEstimate; ///< bytes on disk as last measured plus what was written since
+    bool m_closing = false; ///< set by the destructor, whose aborts resume the downloads
 };

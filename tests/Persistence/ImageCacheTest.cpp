@@ -2,7 +2,9 @@
 
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
+#include "HeldPool.h"
 #include "TestSandbox.h"
+#include "TestWait.h"
 
 #include <QBuffer>
 #include <QCoroTask>
@@ -285,18 +287,35 @@ TEST_F(ImageCacheTest, ACacheGoneWhileTheDiskIsReadEndsItsRequestsWithoutAPictur
     m_server.route("GET", "/g.png", imageResponse(solidPng(10, 10)));
     auto cache = makeCache();
     std::optional<std::optional<QImage>> answer;
+    HeldPool held; // the disk is read only once the cache is gone
     auto request = TestTasks::store(cache->image(address("/g.png"), 10), answer);
 
-    cache.reset(); // the request waits for the disk: the cache goes before it resumes
-    QElapsedTimer waited;
-    waited.start();
-    // A ceiling, not a timing: on two busy cores the pool may take seconds to read the disk.
-    while (!answer && waited.elapsed() < 60'000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    cache.reset();
+    held.release();
 
-    ASSERT_TRUE(answer);
+    // A ceiling, not a timing: on two busy cores the pool may take seconds to read the disk.
+    ASSERT_TRUE(TestWait::until([&answer] { return answer.has_value(); }, 60s));
     EXPECT_FALSE(*answer);
     EXPECT_EQ(m_server.requestCount("/g.png"), 0);
+}
+
+TEST_F(ImageCacheTest, ACacheGoneWhileItDownloadsEndsItsRequestsWithoutAPicture)
+{
+    FakeResponse silent = imageResponse(solidPng(10, 10));
+    silent.stall = true;
+    m_server.route("GET", "/s.png", silent);
+    auto cache = makeCache();
+    std::optional<std::optional<QImage>> first;
+    std::optional<std::optional<QImage>> joined;
+    auto downloading = TestTasks::store(cache->image(address("/s.png"), 10), first);
+    auto joining = TestTasks::store(cache->image(address("/s.png"), 10), joined);
+    ASSERT_TRUE(TestWait::until([this] { return m_server.requestCount("/s.png") == 1; }, 60s));
+
+    cache.reset();
+
+    ASSERT_TRUE(TestWait::until([&] { return first && joined; }, 60s));
+    EXPECT_FALSE(*first);
+    EXPECT_FALSE(*joined);
 }
 
 TEST(ImageMemoryCache, EvictsTheLeastRecentlyUsedPastItsCountOrCost)

@@ -1,14 +1,13 @@
 // An episode row on a real store and coordinator: it follows the store's republications, its marks
 // reach the database, play records the start first, and the hollow-file check reads the disk.
 #include "Detail/EpisodeRowModel.h"
+#include "HeldPool.h"
 #include "ServicesFixture.h"
 #include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 // The disk answers come from the shared thread pool, which other work of a loaded test run may
@@ -21,34 +20,6 @@ static bool answeredOnce(QSignalSpy& spy)
 {
     return !spy.isEmpty() || spy.wait(DiskAnswerCeiling);
 }
-
-/// While it lives, the shared pool runs nothing: work started meanwhile waits for it to go.
-class HeldPool
-{
-public:
-    HeldPool()
-        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        QThreadPool::globalInstance()->start([this] {
-            m_started.release();
-            m_released.acquire();
-        });
-        m_started.acquire();
-    }
-    ~HeldPool()
-    {
-        m_released.release();
-        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
-    }
-    HeldPool(const HeldPool&) = delete;
-    HeldPool& operator=(const HeldPool&) = delete;
-
-private:
-    int m_threads;
-    QSemaphore m_started;
-    QSemaphore m_released;
-};
 
 class EpisodeRowTest : public ServicesFixture
 {

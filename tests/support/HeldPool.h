@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSemaphore>
+#include <QThreadPool>
+#include <memory>
+
+/// While it holds, the shared pool runs nothing: work started meanwhile waits until `release()` or
+/// the holder's end.
+class HeldPool
+{
+public:
+    HeldPool()
+        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        // Shared with the blocker, which may still be returning from its wait when the holder goes.
+        auto started = std::make_shared<QSemaphore>();
+        QThreadPool::globalInstance()->start([started, released = m_released] {
+            started->release();
+            released->acquire();
+        });
+        started->acquire();
+    }
+    ~HeldPool() { release(); }
+    HeldPool(const HeldPool&) = delete;
+    HeldPool& operator=(const HeldPool&) = delete;
+
+    void release()
+    {
+        if (m_held) {
+            m_held = false;
+            m_released->release();
+            QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
+        }
+    }
+
+private:
+    int m_threads;
+    bool m_held = true;
+    std::shared_ptr<QSemaphore> m_released = std::make_shared<QSemaphore>();
+};
