@@ -202,7 +202,11 @@ void ProfileHeader::choosePhoto(const QUrl& file)
 QCoro::Task<> ProfileHeader::savingPhoto(QString path)
 {
     const QPointer<SocialService> social = m_social;
-    std::optional<QImage> image = co_await Background::run([path] { return readPhoto(path); });
-    if (image && social)
-        co_await social->setAvatar(std::move(image));
+    // Named: g++ 12 destroys temporaries of a co_await expression twice.
+    QFuture<std::optional<QImage>> reading = Background::run([path] { return readPhoto(path); });
+    std::optional<QImage> image = co_await reading;
+    if (image && social) {
+        auto saving = social->setAvatar(std::move(image));
+        co_await saving;
+    }
 }
