@@ -51,7 +51,7 @@ FocusScope {
         id: content
         objectName: "content"
         anchors.fill: parent
-        visible: !tvModel.vide
+        visible: !tvModel.vide && !tvModel.isLoadingLibrary
 
         EnTeteTV {
             objectName: "header"
@@ -206,6 +206,15 @@ FocusScope {
                 echelle: view.e
             }
         }
+    }
+
+    LibraryLoadingFace {
+        objectName: "libraryLoading"
+        anchors.fill: parent
+        visible: tvModel.isLoadingLibrary
+        font: Fonts.system(20 * view.e)
+        color: Qt.rgba(1, 1, 1, 0.65)
+        indicatorSize: 48 * view.e
     }
 
     Loader {
