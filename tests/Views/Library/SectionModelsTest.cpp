@@ -9,6 +9,7 @@
 #include "Library/RecentlyAddedModel.h"
 #include "Library/ReviewsModel.h"
 #include "LibraryStoreFixture.h"
+#include "Services/Download/DownloadEngine.h" // the sidebar's badge of downloads
 #include "SidebarModel.h"
 #include "Stats/StatisticsPage.h"
 

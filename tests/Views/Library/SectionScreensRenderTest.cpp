@@ -300,8 +300,9 @@ TEST_F(SectionScreensRenderTest, EveryLibraryScreenShowsTheLoadingFaceUntilTheFi
         QQuickItem* loading = find(root, "libraryLoading");
         ASSERT_TRUE(loading);
         EXPECT_TRUE(loading->isVisible());
-        if (QQuickItem* empty = find(root, "emptyState"))
+        if (QQuickItem* empty = find(root, "emptyState")) {
             EXPECT_FALSE(empty->isVisible());
+        }
 
         hold.end();
         run(store->waitForLoad());
