@@ -118,7 +118,9 @@ FocusScope {
                             active: index === tvModel.rangee
                             largeurAffiche: 132 * view.e
                             echelle: view.e
-                            focalisee: active ? tvModel.colonne : (index < tvModel.colonnes.length ? tvModel.colonnes[index] : 0)
+                            // A rail removed from the model has index -1 until it is destroyed.
+                            focalisee: active ? tvModel.colonne
+                                              : (index >= 0 && index < tvModel.colonnes.length ? tvModel.colonnes[index] : 0)
                             onChoisir: colonne => tvModel.choisir(rail.index, colonne)
                         }
                     }
