@@ -49,6 +49,7 @@ SidebarModel::SidebarModel(QObject* parent)
     ageing->setInterval(StatusRefresh);
     connect(ageing, &QTimer::timeout, this, &SidebarModel::footerChanged);
     ageing->start();
+    connect(&m_firstLoad, &FirstLoadWatch::awaitingChanged, this, &SidebarModel::footerChanged);
 }
 
 QVariant SidebarModel::data(const QModelIndex& index, int role) const
@@ -100,6 +101,8 @@ template <typename T> void SidebarModel::follow(QPointer<T>& field, T* source)
 
 void SidebarModel::setStore(LibraryStore* store)
 {
+    if (store != m_store)
+        m_firstLoad.watch(store);
     follow(m_store, store);
 }
 void SidebarModel::setAppState(AppState* appState)
@@ -244,6 +247,8 @@ QString SidebarModel::profileTitle() const
 
 QString SidebarModel::scanStatus() const
 {
+    if (m_firstLoad.awaiting())
+        return QStringLiteral("Chargement de la médiathèque…");
     const std::optional<QDateTime> last = m_store ? m_store->lastScanDate() : std::nullopt;
     if (!last)
         return QStringLiteral("Jamais analysé");

@@ -2,6 +2,7 @@
 
 #include "App/RowListModel.h"
 #include "App/SidebarSection.h"
+#include "Components/FirstLoadWatch.h"
 #include "Models/MediaCollection.h"
 
 #include <QPointer>
@@ -52,7 +53,7 @@ class SidebarModel : public RowListModel<SidebarEntry>
     /// The own profile, whose handle names the profile entry.
     Q_PROPERTY(SocialService* social READ social WRITE setSocial NOTIFY sourcesChanged FINAL)
     Q_PROPERTY(QString profileTitle READ profileTitle NOTIFY footerChanged FINAL)
-    /// "Jamais analysé", or "Analysé " and how long ago.
+    /// "Jamais analysé", or "Analysé " and how long ago; while the library's first load runs, that it loads.
     Q_PROPERTY(QString scanStatus READ scanStatus NOTIFY footerChanged FINAL)
     /// The status line's tooltip: the film folder, then the series folder.
     Q_PROPERTY(QString folderSummary READ folderSummary NOTIFY footerChanged FINAL)
@@ -133,4 +134,5 @@ private:
     QPointer<AppSettings> m_settings;
     QPointer<DownloadEngine> m_downloads;
     QPointer<SocialService> m_social;
+    FirstLoadWatch m_firstLoad;
 };

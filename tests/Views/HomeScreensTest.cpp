@@ -1,16 +1,15 @@
 // Renders the home screen with a French library into PNG files (tests/data/screens in the build
 // folder): the first-run home, the home while the library loads, while its catalogue rows load,
 // and a full home. Drives the banner's buttons and a catalogue card through the screen.
+#include "DatabaseHold.h"
 #include "FrenchLibraryFixture.h"
 #include "Home/FakeCatalogue.h"
 #include "Home/FirstRunModel.h"
 #include "Home/HeroModel.h"
 #include "Home/HomeModel.h"
 
-#include <QSemaphore>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -131,27 +130,7 @@ TEST_F(HomeScreensTest, FirstRunHomeWithItsStepsAndTrendingRows)
 TEST_F(HomeScreensTest, TheFirstLoadShowsItsLoadingFaceThenTheLibrary)
 {
     addFrenchTitles(6, [](int index) { return index == 0; });
-    // The database held by another thread: the load's read waits for it. Never the thread pool:
-    // Qt's raster painting uses it. Let go after 10 s at worst, should the screen read it too.
-    struct Hold
-    {
-        QSemaphore release;
-        std::thread holder;
-        void end()
-        {
-            release.release();
-            if (holder.joinable())
-                holder.join();
-        }
-        ~Hold() { end(); }
-    } hold;
-    hold.holder = std::thread([this, &hold] {
-        (void)database->db().transaction([&hold]() -> Result<Done, SQLiteError> {
-            (void)hold.release.tryAcquire(1, 10'000);
-            return Done {};
-        });
-    });
-    QTest::qWait(50);
+    DatabaseHold hold(*database);
     start();
     const QSize size(1100, 700);
     auto scene = makeScene(size);

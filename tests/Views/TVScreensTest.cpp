@@ -2,6 +2,7 @@
 // build folder): the rails with the focused title's header, a focused tile further along a rail,
 // the questionnaire on a question and on its proposals, in TV mode and in the main window. Drives
 // them the way a remote does, with keys.
+#include "DatabaseHold.h"
 #include "FrenchLibraryFixture.h"
 #include "Services/TV/GrandEcran.h"
 #include "TV/OnRegardeQuoiModel.h"
@@ -313,6 +314,31 @@ TEST_F(TVScreensTest, AnEmptyLibraryShowsItsStateAndEscapeLeaves)
 
     press(Qt::Key_Escape);
     EXPECT_FALSE(appState.forceTVMode());
+}
+
+// Shown during the library's first load, the TV screen says that it loads, never that the library
+// is empty; the rails come once the load is published.
+TEST_F(TVScreensTest, TheFirstLoadShowsTheLoadingFaceThenTheRails)
+{
+    addFrenchTitles(qsizetype(std::size(FrenchTitles)), [](int index) { return index % 4 == 1; });
+    DatabaseHold hold(*database);
+    start();
+    appState.setForceTVMode(true);
+    TVModeModel* tv = showTV();
+    ASSERT_TRUE(tv);
+    QTest::qWait(300);
+    scene->save(QStringLiteral("tv-library-loading"));
+    EXPECT_TRUE(tv->isLoadingLibrary());
+    EXPECT_FALSE(tv->vide());
+    EXPECT_TRUE(find("libraryLoading")->isVisible());
+    EXPECT_FALSE(find("emptyState")->isVisible());
+
+    hold.end();
+    run(store->waitForLoad());
+
+    EXPECT_FALSE(find("libraryLoading")->isVisible());
+    EXPECT_TRUE(find("content")->isVisible());
+    EXPECT_GE(tv->nombreDeRangees(), 1);
 }
 
 TEST_F(TVScreensTest, TheMainWindowsQuestionnaireSection)

@@ -68,6 +68,7 @@ void DownloadsScreen::setServices(Services services)
     m_filesPresent.clear();
     refreshLists();
     Q_EMIT rescueChanged();
+    Q_EMIT servicesChanged();
 }
 
 // The library's file names change with the library, not with each poll.

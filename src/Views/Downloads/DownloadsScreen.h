@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+Q_MOC_INCLUDE("Services/Download/SharedDownloadService.h")
+
 class AppSettings;
 class AppState;
 class DownloadEngine;
@@ -29,6 +31,8 @@ class DownloadsScreen : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(AppContainer* app READ app WRITE setApp NOTIFY servicesChanged FINAL)
+    /// The downloads shared with a friend, which the screen's section above the lists shows.
+    Q_PROPERTY(SharedDownloadService* shared READ shared NOTIFY servicesChanged FINAL)
     Q_PROPERTY(Block block READ block NOTIFY stateChanged FINAL)
     /// The same as its case name, for the view.
     Q_PROPERTY(QString blockName READ blockName NOTIFY stateChanged FINAL)
@@ -76,6 +80,7 @@ public:
     explicit DownloadsScreen(QObject* parent = nullptr);
 
     [[nodiscard]] AppContainer* app() const { return m_app; }
+    [[nodiscard]] SharedDownloadService* shared() const { return m_services.shared; }
     void setApp(AppContainer* app);
     void setServices(Services services);
 

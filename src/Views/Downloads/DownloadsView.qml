@@ -83,6 +83,7 @@ Item {
             }
             SharedDownloadSection {
                 objectName: "sharedDownloads"
+                shared: view.screen.shared
                 x: 34
                 width: page.width - 68
             }

@@ -9,7 +9,7 @@ import Vimbo
 Column {
     id: sharedSection
 
-    property SharedDownloadService shared: App.sharedDownloads
+    property SharedDownloadService shared
     readonly property SharedDownloadSectionModel model: SharedDownloadSectionModel {
         shared: sharedSection.shared
     }

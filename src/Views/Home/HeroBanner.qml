@@ -22,7 +22,7 @@ Item {
     HeroModel {
         id: hero
         store: LibraryActions.store
-        player: App ? App.player : null
+        player: LibraryActions.player
         mediaID: banner.mediaID
     }
 

@@ -50,6 +50,7 @@ HomeModel::HomeModel(QObject* parent)
     , m_genreSeed(QRandomGenerator::global()->bounded(std::numeric_limits<quint64>::max()))
 {
     makeRows();
+    connect(&m_firstLoad, &FirstLoadWatch::awaitingChanged, this, &HomeModel::updateFirstRun);
 }
 
 HomeModel::~HomeModel() = default;
@@ -104,7 +105,7 @@ void HomeModel::configure(Services services)
         m_services.clock = &Clock::system();
     connectServices();
     m_itemCount = m_services.store ? m_services.store->items().size() : 0;
-    m_awaitsFirstLoad = m_services.store && m_services.store->isLoading();
+    m_firstLoad.watch(m_services.store);
     m_wasFirstRun = isFirstRun();
     m_wasLoadingLibrary = isLoadingLibrary();
     updateLibraryRows();
@@ -119,7 +120,6 @@ void HomeModel::connectServices()
         m_connections << connect(store, &LibraryStore::itemsChanged, this, &HomeModel::itemsChanged);
         m_connections << connect(store, &LibraryStore::itemChanged, this, &HomeModel::followItem);
         m_connections << connect(store, &LibraryStore::phaseChanged, this, &HomeModel::phaseChanged);
-        m_connections << connect(store, &LibraryStore::loadingChanged, this, &HomeModel::loadingChanged);
         m_connections << connect(store, &LibraryStore::wishlistChanged, this, &HomeModel::updateWishlistRow);
     }
     if (AppSettings* settings = m_services.settings)
@@ -130,12 +130,12 @@ void HomeModel::connectServices()
 
 bool HomeModel::isFirstRun() const
 {
-    return !m_services.store || (m_services.store->items().isEmpty() && !m_awaitsFirstLoad);
+    return !m_services.store || (m_services.store->items().isEmpty() && !isLoadingLibrary());
 }
 
 bool HomeModel::isLoadingLibrary() const
 {
-    return m_services.store && m_services.store->items().isEmpty() && m_awaitsFirstLoad;
+    return m_firstLoad.awaiting();
 }
 
 QList<QObject*> HomeModel::rowObjects() const
@@ -172,14 +172,6 @@ void HomeModel::itemsChanged()
     m_itemCount = count;
     refreshCachedRows();
     buildSpotlightPool();
-}
-
-void HomeModel::loadingChanged()
-{
-    if (!m_awaitsFirstLoad || m_services.store->isLoading())
-        return;
-    m_awaitsFirstLoad = false;
-    updateFirstRun();
 }
 
 void HomeModel::updateFirstRun()

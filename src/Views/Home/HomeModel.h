@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/FirstLoadWatch.h"
 #include "HomeCatalogue.h"
 #include "HomeRow.h"
 #include "HomeRules.h"
@@ -127,7 +128,6 @@ private:
     void makeRows();
     void connectServices();
     void itemsChanged();
-    void loadingChanged();
     void updateFirstRun();
     void phaseChanged();
     void updateLibraryRows();
@@ -153,9 +153,7 @@ private:
     qsizetype m_itemCount = 0;
     bool m_wasFirstRun = true;
     bool m_wasLoadingLibrary = false;
-    /// Set while the store's first load runs; once ended it stays off, so that a later load of an
-    /// empty library keeps the first-run face.
-    bool m_awaitsFirstLoad = false;
+    FirstLoadWatch m_firstLoad;
     size_t m_fingerprint = 0;
     QList<HomeRules::GenreRow> m_genreRows;
     QList<LibraryItem> m_unidentified;

@@ -37,24 +37,10 @@ Item {
         }
     }
 
-    Column {
+    LibraryLoadingFace {
         objectName: "libraryLoading"
-        anchors.centerIn: parent
+        anchors.fill: parent
         visible: homeModel.isLoadingLibrary
-        spacing: 14
-
-        BusyIndicator {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 32
-            height: 32
-            running: parent.visible
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Chargement de la médiathèque…"
-            font: Fonts.body
-            color: Theme.secondaryText
-        }
     }
 
     ListView {

@@ -21,6 +21,7 @@ Item {
         id: grid
         objectName: "grid"
         anchors.fill: parent
+        visible: !section.isLoadingLibrary
         topMargin: Theme.chromeInset + 18
         posterWidth: section.tileWidth
         bottomPadding: 90
@@ -46,5 +47,11 @@ Item {
                 message: "Faites un clic droit sur une jaquette puis « Ajouter à une collection »."
             }
         }
+    }
+
+    LibraryLoadingFace {
+        objectName: "libraryLoading"
+        anchors.fill: parent
+        visible: section.isLoadingLibrary
     }
 }

@@ -19,6 +19,7 @@ Item {
     GridView {
         id: grid
         objectName: "grid"
+        visible: !section.isLoadingLibrary
 
         // Columns between 320 and 420 points, 22 apart.
         readonly property real available: Math.max(0, width - 2 * Theme.sectionPadding)
@@ -72,5 +73,11 @@ Item {
         delegate: ContinueCard {
             cardWidth: 330
         }
+    }
+
+    LibraryLoadingFace {
+        objectName: "libraryLoading"
+        anchors.fill: parent
+        visible: section.isLoadingLibrary
     }
 }

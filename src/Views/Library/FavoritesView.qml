@@ -20,6 +20,7 @@ Item {
         id: grid
         objectName: "grid"
         anchors.fill: parent
+        visible: !section.isLoadingLibrary
         topMargin: Theme.chromeInset + 18
         posterWidth: section.tileWidth
         bottomPadding: 90
@@ -54,5 +55,11 @@ Item {
                 message: "Survolez une jaquette et touchez le cœur pour y ajouter un titre."
             }
         }
+    }
+
+    LibraryLoadingFace {
+        objectName: "libraryLoading"
+        anchors.fill: parent
+        visible: section.isLoadingLibrary
     }
 }

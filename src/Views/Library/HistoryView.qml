@@ -20,6 +20,7 @@ Item {
         id: list
         objectName: "list"
         anchors.fill: parent
+        visible: !section.isLoadingLibrary
         topMargin: Theme.chromeInset + 18
         bottomMargin: 100
         boundsBehavior: Flickable.StopAtBounds
@@ -112,5 +113,11 @@ Item {
         message: "Les positions de lecture et les marquages « vu » sont conservés."
         actionTitle: "Effacer"
         onConfirmed: section.clear()
+    }
+
+    LibraryLoadingFace {
+        objectName: "libraryLoading"
+        anchors.fill: parent
+        visible: section.isLoadingLibrary
     }
 }

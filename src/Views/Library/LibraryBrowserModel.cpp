@@ -28,12 +28,15 @@ LibraryBrowserModel::LibraryBrowserModel(QObject* parent)
     : QObject(parent)
     , m_titles(new PosterModel(this))
 {
+    connect(&m_firstLoad, &FirstLoadWatch::awaitingChanged, this, &LibraryBrowserModel::loadingLibraryChanged);
 }
 
 void LibraryBrowserModel::setStore(LibraryStore* store)
 {
-    if (SourceLinks::replace(m_store, store, this))
-        follow();
+    if (!SourceLinks::replace(m_store, store, this))
+        return;
+    m_firstLoad.watch(store);
+    follow();
 }
 
 void LibraryBrowserModel::setAppState(AppState* state)
@@ -180,6 +183,11 @@ qreal LibraryBrowserModel::tileWidth() const
 bool LibraryBrowserModel::showsEmptyState() const
 {
     return m_titles->count() == 0;
+}
+
+bool LibraryBrowserModel::isLoadingLibrary() const
+{
+    return m_firstLoad.awaiting();
 }
 
 QString LibraryBrowserModel::emptySymbol() const

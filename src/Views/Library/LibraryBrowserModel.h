@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/FirstLoadWatch.h"
 #include "Models/LibraryItem.h"
 #include "Models/MediaKind.h"
 #include "Persistence/AppSettings.h"
@@ -42,6 +43,8 @@ class LibraryBrowserModel : public QObject
     Q_PROPERTY(QVariantList decades READ decades NOTIFY sourceChanged FINAL)
     Q_PROPERTY(qreal tileWidth READ tileWidth NOTIFY tileWidthChanged FINAL)
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY shownChanged FINAL)
+    /// The library's first load runs: the screen shows that it loads, neither titles nor empty state.
+    Q_PROPERTY(bool isLoadingLibrary READ isLoadingLibrary NOTIFY loadingLibraryChanged FINAL)
     Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY kindChanged FINAL)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY sourceChanged FINAL)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY sourceChanged FINAL)
@@ -71,6 +74,7 @@ public:
     [[nodiscard]] QVariantList decades() const;
     [[nodiscard]] qreal tileWidth() const;
     [[nodiscard]] bool showsEmptyState() const;
+    [[nodiscard]] bool isLoadingLibrary() const;
     [[nodiscard]] QString emptySymbol() const;
     [[nodiscard]] QString emptyTitle() const;
     [[nodiscard]] QString emptyMessage() const;
@@ -106,6 +110,7 @@ Q_SIGNALS:
     void summaryChanged();
     void shownChanged();
     void tileWidthChanged();
+    void loadingLibraryChanged();
 
 private:
     void follow();
@@ -134,6 +139,7 @@ private:
     QPointer<LibraryStore> m_store;
     QPointer<AppState> m_appState;
     QPointer<AppSettings> m_settings;
+    FirstLoadWatch m_firstLoad;
     MediaKind m_kind = MediaKind::movie;
     SummaryFigures m_figures;
     QString m_summary;

@@ -26,6 +26,7 @@ Item {
         id: grid
         objectName: "grid"
         anchors.fill: parent
+        visible: !browser.isLoadingLibrary
         topMargin: Theme.chromeInset + 18
         posterWidth: browser.tileWidth
         bottomPadding: 90
@@ -73,5 +74,11 @@ Item {
             actionTitle: browser.emptyActionTitle
             action: browser.emptyActionTitle !== "" ? function () { browser.resetFilters() } : null
         }
+    }
+
+    LibraryLoadingFace {
+        objectName: "libraryLoading"
+        anchors.fill: parent
+        visible: browser.isLoadingLibrary
     }
 }

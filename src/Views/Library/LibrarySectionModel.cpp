@@ -10,12 +10,15 @@ LibrarySectionModel::LibrarySectionModel(QObject* parent)
     : QObject(parent)
     , m_clock(&Clock::system())
 {
+    connect(&m_firstLoad, &FirstLoadWatch::awaitingChanged, this, &LibrarySectionModel::loadingLibraryChanged);
 }
 
 void LibrarySectionModel::setStore(LibraryStore* store)
 {
-    if (SourceLinks::replace(m_store, store, this))
-        follow();
+    if (!SourceLinks::replace(m_store, store, this))
+        return;
+    m_firstLoad.watch(store);
+    follow();
 }
 
 void LibrarySectionModel::setAppState(AppState* state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/AppState.h"
+#include "Components/FirstLoadWatch.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 
@@ -25,6 +26,8 @@ class LibrarySectionModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(AppState* appState READ appState WRITE setAppState NOTIFY servicesChanged FINAL)
     Q_PROPERTY(AppSettings* settings READ settings WRITE setSettings NOTIFY servicesChanged FINAL)
     Q_PROPERTY(qreal tileWidth READ tileWidth NOTIFY tileWidthChanged FINAL)
+    /// The library's first load runs: the screen shows that it loads, neither its lists nor its empty state.
+    Q_PROPERTY(bool isLoadingLibrary READ isLoadingLibrary NOTIFY loadingLibraryChanged FINAL)
 
 public:
     explicit LibrarySectionModel(QObject* parent = nullptr);
@@ -40,6 +43,7 @@ public:
 
     /// The poster width of the density setting, widened in TV mode for the screens that ask it.
     [[nodiscard]] qreal tileWidth() const;
+    [[nodiscard]] bool isLoadingLibrary() const { return m_firstLoad.awaiting(); }
 
     void classBegin() override;
     void componentComplete() override;
@@ -47,6 +51,7 @@ public:
 Q_SIGNALS:
     void servicesChanged();
     void tileWidthChanged();
+    void loadingLibraryChanged();
     /// Everything the screen derives was recomputed.
     void changed();
 
@@ -76,5 +81,6 @@ private:
     QPointer<AppState> m_appState;
     QPointer<AppSettings> m_settings;
     Clock* m_clock;
+    FirstLoadWatch m_firstLoad;
     bool m_completing = false;
 };

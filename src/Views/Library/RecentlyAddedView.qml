@@ -28,6 +28,7 @@ Flickable {
     Column {
         id: page
 
+        visible: !section.isLoadingLibrary
         y: Theme.chromeInset + 18
         width: screen.width
         spacing: 20
@@ -64,5 +65,13 @@ Flickable {
                 posterWidth: section.tileWidth
             }
         }
+    }
+
+    // On the view, not its content: the face stays in the middle of the screen.
+    LibraryLoadingFace {
+        objectName: "libraryLoading"
+        parent: screen
+        anchors.fill: parent
+        visible: section.isLoadingLibrary
     }
 }

@@ -20,6 +20,7 @@ Item {
         id: list
         objectName: "list"
         anchors.fill: parent
+        visible: !section.isLoadingLibrary
         topMargin: Theme.chromeInset + 18
         spacing: 14
         boundsBehavior: Flickable.StopAtBounds
@@ -109,5 +110,11 @@ Item {
             width: 1
             height: 80
         }
+    }
+
+    LibraryLoadingFace {
+        objectName: "libraryLoading"
+        anchors.fill: parent
+        visible: section.isLoadingLibrary
     }
 }

@@ -29,6 +29,7 @@ QVariantList barRows(const QList<LibraryFigures::Bar>& bars, qint64 maximum)
 StatisticsPage::StatisticsPage(QObject* parent)
     : QObject(parent)
 {
+    connect(&m_firstLoad, &FirstLoadWatch::awaitingChanged, this, &StatisticsPage::loadingLibraryChanged);
 }
 
 void StatisticsPage::setStore(LibraryStore* store)
@@ -38,6 +39,7 @@ void StatisticsPage::setStore(LibraryStore* store)
     if (m_store)
         m_store->disconnect(this);
     m_store = store;
+    m_firstLoad.watch(store);
     if (m_store) {
         connect(m_store, &LibraryStore::itemsChanged, this, &StatisticsPage::recompute);
         connect(m_store, &LibraryStore::itemChanged, this, &StatisticsPage::followItem);

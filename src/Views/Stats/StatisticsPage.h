@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/FirstLoadWatch.h"
 #include "Persistence/LibraryStore.h"
 #include "Stats/LibraryFigures.h"
 
@@ -24,6 +25,8 @@ class StatisticsPage : public QObject
     Q_PROPERTY(QVariantList decadeBars READ decadeBars NOTIFY decadeBarsChanged FINAL)
     /// `mediaID`, `title`, `posterURL`, `symbol`, `rating` (half stars).
     Q_PROPERTY(QVariantList topRated READ topRated NOTIFY topRatedChanged FINAL)
+    /// The library's first load runs: the page shows that it loads, not figures of nothing.
+    Q_PROPERTY(bool isLoadingLibrary READ isLoadingLibrary NOTIFY loadingLibraryChanged FINAL)
 
 public:
     explicit StatisticsPage(QObject* parent = nullptr);
@@ -35,6 +38,7 @@ public:
     [[nodiscard]] QVariantList genreBars() const { return m_genreBars; }
     [[nodiscard]] QVariantList decadeBars() const { return m_decadeBars; }
     [[nodiscard]] QVariantList topRated() const { return m_topRated; }
+    [[nodiscard]] bool isLoadingLibrary() const { return m_firstLoad.awaiting(); }
 
 Q_SIGNALS:
     void storeChanged();
@@ -43,6 +47,7 @@ Q_SIGNALS:
     void genreBarsChanged();
     void decadeBarsChanged();
     void topRatedChanged();
+    void loadingLibraryChanged();
 
 private:
     void recompute();
@@ -55,6 +60,7 @@ private:
     [[nodiscard]] QVariantList computeTopRated() const;
 
     QPointer<LibraryStore> m_store;
+    FirstLoadWatch m_firstLoad;
     LibraryFigures::Totals m_totals;
     QVariantList m_tiles;
     QVariantList m_genreBars;

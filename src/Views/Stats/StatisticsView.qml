@@ -33,6 +33,7 @@ ScrollView {
 
     Column {
         id: sections
+        visible: !statistics.isLoadingLibrary
         x: Theme.sectionPadding
         width: page.availableWidth - 2 * Theme.sectionPadding
         topPadding: Theme.chromeInset + 18
@@ -120,5 +121,13 @@ ScrollView {
             width: parent.width
             store: page.store
         }
+    }
+
+    // On the view, not its content: the face stays in the middle of the page.
+    LibraryLoadingFace {
+        objectName: "libraryLoading"
+        parent: page
+        anchors.fill: parent
+        visible: statistics.isLoadingLibrary
     }
 }

@@ -14,6 +14,7 @@ TVModeModel::TVModeModel(QObject* parent)
     , m_rangees(new RangeesTVModel(this))
 {
     connect(m_rangees, &RangeesTVModel::countChanged, this, &TVModeModel::focusChanged);
+    connect(&m_firstLoad, &FirstLoadWatch::awaitingChanged, this, &TVModeModel::focusChanged);
 }
 
 TVModeModel::~TVModeModel() = default;
@@ -35,6 +36,7 @@ void TVModeModel::configure(Services services)
         disconnect(connection);
     m_connections.clear();
     m_services = services;
+    m_firstLoad.watch(m_services.store);
     delete m_veille;
     m_veille = new VeilleTV(m_services.clock ? *m_services.clock : Clock::system(), this);
     connect(m_veille, &VeilleTV::reposChanged, this, &TVModeModel::reposChanged);
@@ -165,7 +167,7 @@ bool TVModeModel::enviesOuvertes() const
 
 bool TVModeModel::vide() const
 {
-    return m_rangees->count() == 0 && !enRecherche();
+    return m_rangees->count() == 0 && !enRecherche() && !isLoadingLibrary();
 }
 
 void TVModeModel::montrer()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/FirstLoadWatch.h"
 #include "RangeesTVModel.h"
 #include "VeilleTV.h"
 
@@ -52,8 +53,10 @@ class TVModeModel : public QObject
     Q_PROPERTY(bool enRecherche READ enRecherche NOTIFY rechercheChanged FINAL)
     Q_PROPERTY(QString recherche READ recherche WRITE setRecherche NOTIFY rechercheChanged FINAL)
     Q_PROPERTY(bool enviesOuvertes READ enviesOuvertes NOTIFY enviesOuvertesChanged FINAL)
-    /// The empty state: no rail to show outside search.
+    /// The empty state: no rail to show outside search, once the library's first load is published.
     Q_PROPERTY(bool vide READ vide NOTIFY focusChanged FINAL)
+    /// The library's first load runs: the screen shows that it loads.
+    Q_PROPERTY(bool isLoadingLibrary READ isLoadingLibrary NOTIFY focusChanged FINAL)
 
 public:
     /// What a key did: nothing (it goes on), handled, or handled with the keys now for the search field.
@@ -101,6 +104,7 @@ public:
     void setRecherche(const QString& texte);
     [[nodiscard]] bool enviesOuvertes() const;
     [[nodiscard]] bool vide() const;
+    [[nodiscard]] bool isLoadingLibrary() const { return m_firstLoad.awaiting(); }
 
     /// The screen came into view: rebuild, the way out, keys to the screen, a fresh countdown.
     Q_INVOKABLE void montrer();
@@ -139,6 +143,7 @@ private:
     QList<QMetaObject::Connection> m_connections;
     RangeesTVModel* m_rangees;
     VeilleTV* m_veille = nullptr;
+    FirstLoadWatch m_firstLoad;
     double m_hauteur = 900;
     bool m_shown = false;
     qsizetype m_itemCount = 0;

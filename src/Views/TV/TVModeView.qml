@@ -51,7 +51,7 @@ FocusScope {
         id: content
         objectName: "content"
         anchors.fill: parent
-        visible: !tvModel.vide
+        visible: !tvModel.vide && !tvModel.isLoadingLibrary
 
         EnTeteTV {
             objectName: "header"
@@ -118,7 +118,9 @@ FocusScope {
                             active: index === tvModel.rangee
                             largeurAffiche: 132 * view.e
                             echelle: view.e
-                            focalisee: active ? tvModel.colonne : (index < tvModel.colonnes.length ? tvModel.colonnes[index] : 0)
+                            // A rail removed from the model has index -1 until it is destroyed.
+                            focalisee: active ? tvModel.colonne
+                                              : (index >= 0 && index < tvModel.colonnes.length ? tvModel.colonnes[index] : 0)
                             onChoisir: colonne => tvModel.choisir(rail.index, colonne)
                         }
                     }
@@ -206,6 +208,15 @@ FocusScope {
                 echelle: view.e
             }
         }
+    }
+
+    LibraryLoadingFace {
+        objectName: "libraryLoading"
+        anchors.fill: parent
+        visible: tvModel.isLoadingLibrary
+        font: Fonts.system(20 * view.e)
+        color: Qt.rgba(1, 1, 1, 0.65)
+        indicatorSize: 48 * view.e
     }
 
     Loader {

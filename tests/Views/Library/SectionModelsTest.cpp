@@ -5,11 +5,16 @@
 #include "Library/ContinueWatchingModel.h"
 #include "Library/FavoritesModel.h"
 #include "Library/HistoryModel.h"
+#include "Library/LibraryBrowserModel.h"
 #include "Library/RecentlyAddedModel.h"
 #include "Library/ReviewsModel.h"
 #include "LibraryStoreFixture.h"
+#include "Services/Download/DownloadEngine.h" // the sidebar's badge of downloads
+#include "SidebarModel.h"
+#include "Stats/StatisticsPage.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +62,70 @@ protected:
 
     AppState appState;
 };
+
+// Until the first load is published a section cannot tell an empty library from a full one: it
+// says it loads, once; then it shows its lists or its empty state, and a later load of an empty
+// library keeps the empty state.
+TEST_F(SectionModelsTest, EachSectionSaysTheLibraryLoadsUntilTheFirstLoadIsPublished)
+{
+    using Make = std::function<std::unique_ptr<LibrarySectionModel>()>;
+    const std::pair<const char*, Make> sections[] = {
+        { "reprendre", [] { return std::make_unique<ContinueWatchingModel>(); } },
+        { "récents", [] { return std::make_unique<RecentlyAddedModel>(); } },
+        { "favoris", [] { return std::make_unique<FavoritesModel>(); } },
+        { "historique", [] { return std::make_unique<HistoryModel>(); } },
+        { "critiques", [] { return std::make_unique<ReviewsModel>(); } },
+        { "collection", [] { return std::make_unique<CollectionDetailModel>(); } },
+    };
+    for (const bool withTitle : { false, true }) {
+        if (withTitle)
+            addFile(addMedia(u"Amélie"_s), u"amelie.mkv"_s);
+        for (const auto& [name, make] : sections) {
+            SCOPED_TRACE(std::string(name) + (withTitle ? ", une œuvre" : ", vide"));
+            std::unique_ptr<LibrarySectionModel> model = make();
+            start();
+            attach(*model);
+            ASSERT_TRUE(store->isLoading());
+            EXPECT_TRUE(model->isLoadingLibrary());
+            QSignalSpy faces(model.get(), &LibrarySectionModel::loadingLibraryChanged);
+
+            run(store->waitForLoad());
+            EXPECT_FALSE(model->isLoadingLibrary());
+            EXPECT_EQ(faces.size(), 1);
+
+            reload();
+            EXPECT_FALSE(model->isLoadingLibrary()) << "a later load keeps the lists and empty states";
+            EXPECT_EQ(faces.size(), 1);
+            model.reset();
+        }
+    }
+}
+
+// The films screen, the statistics and the sidebar's status line say so too, then show the empty library.
+TEST_F(SectionModelsTest, FilmsStatisticsAndTheSidebarSayTheLibraryLoadsUntilTheFirstLoadIsPublished)
+{
+    start();
+    LibraryBrowserModel films;
+    films.setStore(store.get());
+    films.setAppState(&appState);
+    StatisticsPage statistics;
+    statistics.setStore(store.get());
+    SidebarModel sidebar;
+    sidebar.setStore(store.get());
+    ASSERT_TRUE(store->isLoading());
+    EXPECT_TRUE(films.isLoadingLibrary());
+    EXPECT_TRUE(statistics.isLoadingLibrary());
+    EXPECT_EQ(sidebar.scanStatus(), u"Chargement de la médiathèque…"_s);
+    QSignalSpy footer(&sidebar, &SidebarModel::footerChanged);
+
+    run(store->waitForLoad());
+
+    EXPECT_FALSE(films.isLoadingLibrary());
+    EXPECT_TRUE(films.showsEmptyState());
+    EXPECT_FALSE(statistics.isLoadingLibrary());
+    EXPECT_GE(footer.size(), 1);
+    EXPECT_EQ(sidebar.scanStatus(), u"Jamais analysé"_s);
+}
 
 TEST_F(SectionModelsTest, ContinueWatchingCountsTheTitlesInProgress)
 {

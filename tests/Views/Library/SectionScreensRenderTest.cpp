@@ -3,6 +3,7 @@
 // the wish list, history, a collection, the own reviews and a title's audience reviews — and drives
 // them the way a user does.
 #include "ArtworkFixtures.h"
+#include "DatabaseHold.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
 #include "ServicesFixture.h"
@@ -276,6 +277,40 @@ TEST_F(SectionScreensRenderTest, RecentlyAddedMakesCardsOnlyForTheRowsInView)
 }
 
 // A screen's model made by QML computes what it shows once, when its services are all set.
+// While the library's first load runs, no screen of the library tells an empty library: each shows
+// the loading face in place of its lists and empty state, then its titles once the load is published.
+TEST_F(SectionScreensRenderTest, EveryLibraryScreenShowsTheLoadingFaceUntilTheFirstLoadIsPublished)
+{
+    const std::pair<QString, QString> screens[] = {
+        { u"LibraryBrowserView { kind: \"movie\"; anchors.fill: parent }"_s, u"section-films-loading"_s },
+        { u"ContinueWatchingView { anchors.fill: parent }"_s, u"section-continue-watching-loading"_s },
+        { u"RecentlyAddedView { anchors.fill: parent }"_s, u"section-recently-added-loading"_s },
+        { u"FavoritesView { anchors.fill: parent }"_s, u"section-favorites-loading"_s },
+        { u"HistoryView { anchors.fill: parent }"_s, u"section-history-loading"_s },
+        { u"ReviewsView { anchors.fill: parent }"_s, u"section-reviews-loading"_s },
+        { u"StatisticsView { anchors.fill: parent }"_s, u"section-statistics-loading"_s },
+    };
+    for (const auto& [screen, png] : screens) {
+        SCOPED_TRACE(png.toStdString());
+        scene.reset();
+        DatabaseHold hold(*database);
+        start();
+        QQuickItem* root = render(QSize(1100, 700), screen, png);
+        ASSERT_TRUE(root);
+        QQuickItem* loading = find(root, "libraryLoading");
+        ASSERT_TRUE(loading);
+        EXPECT_TRUE(loading->isVisible());
+        if (QQuickItem* empty = find(root, "emptyState")) {
+            EXPECT_FALSE(empty->isVisible());
+        }
+
+        hold.end();
+        run(store->waitForLoad());
+        QTest::qWait(50);
+        EXPECT_FALSE(loading->isVisible());
+    }
+}
+
 TEST_F(SectionScreensRenderTest, ASectionModelComputesOnceItsServicesAreSet)
 {
     scene = makeScene(QSize(200, 200));
