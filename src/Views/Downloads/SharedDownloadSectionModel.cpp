@@ -1,5 +1,6 @@
 #include "Views/Downloads/SharedDownloadSectionModel.h"
 
+#include "Components/SourceBinding.h"
 #include "Platform/Clock.h"
 #include "Services/Download/SharedDownloadService.h"
 #include "Views/Downloads/SharedDownloadTexts.h"
@@ -24,15 +25,12 @@ SharedDownloadSectionModel::SharedDownloadSectionModel(QObject* parent)
 
 void SharedDownloadSectionModel::setShared(SharedDownloadService* shared)
 {
-    if (shared == m_shared)
+    const bool moved = rebindSource(this, m_shared, shared, [this](SharedDownloadService* source) {
+        connect(source, &SharedDownloadService::liveChanged, this, &SharedDownloadSectionModel::reload);
+        connect(source, &SharedDownloadService::busyRowsChanged, this, &SharedDownloadSectionModel::refreshAll);
+    });
+    if (!moved)
         return;
-    if (m_shared)
-        disconnect(m_shared, nullptr, this, nullptr);
-    m_shared = shared;
-    if (shared) {
-        connect(shared, &SharedDownloadService::liveChanged, this, &SharedDownloadSectionModel::reload);
-        connect(shared, &SharedDownloadService::busyRowsChanged, this, &SharedDownloadSectionModel::refreshAll);
-    }
     Q_EMIT sourcesChanged();
     reload();
 }

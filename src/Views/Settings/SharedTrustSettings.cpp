@@ -1,5 +1,6 @@
 #include "Views/Settings/SharedTrustSettings.h"
 
+#include "Components/SourceBinding.h"
 #include "Persistence/AppSettings.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Automation/NetworkWatch.h"
@@ -15,15 +16,12 @@ SharedTrustSettings::SharedTrustSettings(QObject* parent)
 
 void SharedTrustSettings::setSettings(AppSettings* settings)
 {
-    if (settings == m_settings)
+    const bool moved = rebindSource(this, m_settings, settings, [this](AppSettings* source) {
+        connect(source, &AppSettings::trustedFriendsChanged, this, &SharedTrustSettings::friendsChanged);
+        connect(source, &AppSettings::usualNetworksChanged, this, &SharedTrustSettings::networksChanged);
+    });
+    if (!moved)
         return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (settings) {
-        connect(settings, &AppSettings::trustedFriendsChanged, this, &SharedTrustSettings::friendsChanged);
-        connect(settings, &AppSettings::usualNetworksChanged, this, &SharedTrustSettings::networksChanged);
-    }
     Q_EMIT sourcesChanged();
     Q_EMIT friendsChanged();
     Q_EMIT networksChanged();
@@ -31,26 +29,22 @@ void SharedTrustSettings::setSettings(AppSettings* settings)
 
 void SharedTrustSettings::setSocial(SocialService* social)
 {
-    if (social == m_social)
+    const bool moved = rebindSource(this, m_social, social, [this](SocialService* source) {
+        connect(source, &SocialService::friendsChanged, this, &SharedTrustSettings::friendsChanged);
+    });
+    if (!moved)
         return;
-    if (m_social)
-        disconnect(m_social, nullptr, this, nullptr);
-    m_social = social;
-    if (social)
-        connect(social, &SocialService::friendsChanged, this, &SharedTrustSettings::friendsChanged);
     Q_EMIT sourcesChanged();
     Q_EMIT friendsChanged();
 }
 
 void SharedTrustSettings::setNetwork(NetworkWatch* network)
 {
-    if (network == m_network)
+    const bool moved = rebindSource(this, m_network, network, [this](NetworkWatch* source) {
+        connect(source, &NetworkWatch::placeChanged, this, &SharedTrustSettings::networksChanged);
+    });
+    if (!moved)
         return;
-    if (m_network)
-        disconnect(m_network, nullptr, this, nullptr);
-    m_network = network;
-    if (network)
-        connect(network, &NetworkWatch::placeChanged, this, &SharedTrustSettings::networksChanged);
     Q_EMIT sourcesChanged();
     Q_EMIT networksChanged();
 }

@@ -1,5 +1,6 @@
 #include "FriendsActivityModel.h"
 
+#include "Components/SourceBinding.h"
 #include "Models/Text.h"
 
 using namespace Qt::StringLiterals;
@@ -11,26 +12,22 @@ FriendsActivityModel::FriendsActivityModel(QObject* parent)
 
 void FriendsActivityModel::setActivity(ActivityService* activity)
 {
-    if (m_activity == activity)
+    const bool moved = rebindSource(this, m_activity, activity, [this](ActivityService* source) {
+        connect(source, &ActivityService::friendsChanged, this, &FriendsActivityModel::rowsChanged);
+    });
+    if (!moved)
         return;
-    if (m_activity)
-        disconnect(m_activity, nullptr, this, nullptr);
-    m_activity = activity;
-    if (m_activity)
-        connect(m_activity, &ActivityService::friendsChanged, this, &FriendsActivityModel::rowsChanged);
     Q_EMIT activityChanged();
     Q_EMIT rowsChanged();
 }
 
 void FriendsActivityModel::setAccount(AccountService* account)
 {
-    if (m_account == account)
+    const bool moved = rebindSource(this, m_account, account, [this](AccountService* source) {
+        connect(source, &AccountService::sessionChanged, this, &FriendsActivityModel::rowsChanged);
+    });
+    if (!moved)
         return;
-    if (m_account)
-        disconnect(m_account, nullptr, this, nullptr);
-    m_account = account;
-    if (m_account)
-        connect(m_account, &AccountService::sessionChanged, this, &FriendsActivityModel::rowsChanged);
     Q_EMIT accountChanged();
     Q_EMIT rowsChanged();
 }

@@ -1,5 +1,6 @@
 #include "ProfileHeader.h"
 
+#include "Components/SourceBinding.h"
 #include "FriendFaces.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
@@ -43,28 +44,23 @@ void ProfileHeader::setSocial(SocialService* social)
 
 void ProfileHeader::setAccount(AccountService* account)
 {
-    if (m_account == account)
+    const bool moved = rebindSource(this, m_account, account, [this](AccountService* source) {
+        connect(source, &AccountService::sessionChanged, this, &ProfileHeader::identityChanged);
+    });
+    if (!moved)
         return;
-    if (m_account)
-        disconnect(m_account, nullptr, this, nullptr);
-    m_account = account;
-    if (m_account)
-        connect(m_account, &AccountService::sessionChanged, this, &ProfileHeader::identityChanged);
     emit accountChanged();
     emit identityChanged();
 }
 
 void ProfileHeader::setStore(LibraryStore* store)
 {
-    if (m_store == store)
+    const bool moved = rebindSource(this, m_store, store, [this](LibraryStore* source) {
+        connect(source, &LibraryStore::itemsChanged, this, &ProfileHeader::countersChanged);
+        connect(source, &LibraryStore::itemChanged, this, &ProfileHeader::countersChanged);
+    });
+    if (!moved)
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (m_store) {
-        connect(m_store, &LibraryStore::itemsChanged, this, &ProfileHeader::countersChanged);
-        connect(m_store, &LibraryStore::itemChanged, this, &ProfileHeader::countersChanged);
-    }
     emit storeChanged();
     emit countersChanged();
 }

@@ -1,5 +1,6 @@
 #include "Views/Social/SharedDownloadBannerModel.h"
 
+#include "Components/SourceBinding.h"
 #include "Platform/Clock.h"
 #include "Services/Download/SharedDownloadService.h"
 #include "Views/Downloads/SharedDownloadTexts.h"
@@ -35,16 +36,13 @@ std::optional<SharedDownloadBannerModel::Card> SharedDownloadBannerModel::choose
 
 void SharedDownloadBannerModel::setShared(SharedDownloadService* shared)
 {
-    if (shared == m_shared)
+    const bool moved = rebindSource(this, m_shared, shared, [this](SharedDownloadService* source) {
+        connect(source, &SharedDownloadService::invitationsChanged, this, &SharedDownloadBannerModel::recompute);
+        connect(source, &SharedDownloadService::upcomingChanged, this, &SharedDownloadBannerModel::recompute);
+        connect(source, &SharedDownloadService::busyRowsChanged, this, &SharedDownloadBannerModel::changed);
+    });
+    if (!moved)
         return;
-    if (m_shared)
-        disconnect(m_shared, nullptr, this, nullptr);
-    m_shared = shared;
-    if (shared) {
-        connect(shared, &SharedDownloadService::invitationsChanged, this, &SharedDownloadBannerModel::recompute);
-        connect(shared, &SharedDownloadService::upcomingChanged, this, &SharedDownloadBannerModel::recompute);
-        connect(shared, &SharedDownloadService::busyRowsChanged, this, &SharedDownloadBannerModel::changed);
-    }
     Q_EMIT sourcesChanged();
     recompute();
 }
