@@ -1,5 +1,6 @@
 #include "Services/Account/AccountService.h"
 
+#include "Models/Text.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
@@ -16,18 +17,6 @@ namespace {
 
 // The stored session counts its expiry from this moment, as the first version of the file did.
 const QDateTime StoredEpoch(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-
-QString spacesTrimmed(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (first < last && blank(text.at(first)))
-        ++first;
-    while (last > first && blank(text.at(last - 1)))
-        --last;
-    return text.mid(first, last - first);
-}
 
 } // namespace
 
@@ -238,7 +227,7 @@ QCoro::Task<> AccountService::signUp(QString email, QString password)
 
 QCoro::Task<> AccountService::signInWithIdentifier(QString identifier, QString password)
 {
-    const QString trimmed = spacesTrimmed(identifier);
+    const QString trimmed = Text::trimmedOfBlanks(identifier).toString();
     if (looksLikeEmail(trimmed)) {
         auto signingIn = signIn(trimmed, password);
         co_await signingIn;

@@ -18,18 +18,6 @@ namespace DiscoverFeed {
 
 namespace {
 
-QString trimmedOfSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 /// The title a release's name carries and its year. A series name stripped to nothing falls back
 /// to its cleaned raw name.
 std::pair<QString, std::optional<int>> titleOf(const ReleaseResult& release, MediaKind kind)
@@ -107,7 +95,7 @@ QList<BrowsedTitle> group(const QList<ReleaseResult>& releases, MediaKind kind, 
     QList<BrowsedTitle> titles;
     for (const ReleaseResult& release : releases) {
         const auto [raw, year] = titleOf(release, kind);
-        const QString title = trimmedOfSpacesAndTabs(raw);
+        const QString title = Text::trimmedOfBlanks(raw).toString();
         if (Text::characterCount(title) < 2)
             continue;
         const QString key = TitleMatcher::normalize(title);

@@ -1,5 +1,6 @@
 #include "SeancePage.h"
 
+#include "Models/Text.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Account/WatchTogetherService.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
@@ -19,18 +20,6 @@ QVariantMap tileOf(const LibraryItem& item)
     return { { u"mediaID"_s, media.id }, { u"title"_s, media.title },
         { u"posterURL"_s, media.posterURL.value_or(QString()) },
         { u"symbol"_s, media.kind == MediaKind::series ? u"tv"_s : u"film"_s } };
-}
-
-QString trimmedOfSpacesAndTabs(const QString& text)
-{
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && blank(text.at(first)))
-        ++first;
-    while (last > first && blank(text.at(last - 1)))
-        --last;
-    return text.mid(first, last - first);
 }
 
 } // namespace
@@ -97,7 +86,7 @@ QList<LibraryItem> SeancePage::candidatesOf(const QList<LibraryItem>& items, con
     QList<LibraryItem> found;
     std::copy_if(items.cbegin(), items.cend(), std::back_inserter(found),
         [](const LibraryItem& item) { return !item.files.isEmpty(); });
-    const QString wanted = trimmedOfSpacesAndTabs(search);
+    const QString wanted = Text::trimmedOfBlanks(search).toString();
     if (wanted.isEmpty()) {
         std::stable_sort(found.begin(), found.end(),
             [](const LibraryItem& a, const LibraryItem& b) { return a.media.addedAt > b.media.addedAt; });

@@ -1,25 +1,9 @@
 #include "WelcomeKeys.h"
 
+#include "Models/Text.h"
 #include "Platform/Clock.h"
 #include "Settings/MetadataSettings.h"
 #include "Settings/TmdbKeyCheck.h"
-
-namespace {
-
-/// Only spaces and tabs: a line break inside a pasted key is kept, as typed.
-QString withoutBlanks(const QString& typed)
-{
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype first = 0;
-    qsizetype last = typed.size();
-    while (first < last && blank(typed.at(first)))
-        ++first;
-    while (last > first && blank(typed.at(last - 1)))
-        --last;
-    return typed.mid(first, last - first);
-}
-
-} // namespace
 
 WelcomeKeys::WelcomeKeys(QObject* parent)
     : QObject(parent)
@@ -113,9 +97,9 @@ void WelcomeKeys::saveKeys()
     if (!m_settings)
         return;
     if (!m_tmdbKey.isEmpty())
-        m_settings->setTmdbKey(withoutBlanks(m_tmdbKey));
+        m_settings->setTmdbKey(Text::trimmedOfBlanks(m_tmdbKey).toString());
     if (!m_omdbKey.isEmpty())
-        m_settings->setOmdbKey(withoutBlanks(m_omdbKey));
+        m_settings->setOmdbKey(Text::trimmedOfBlanks(m_omdbKey).toString());
     const QString failure = m_settings->secretsError();
     setMessage(failure.isEmpty() ? Saved : NotSaved + failure);
 }
