@@ -105,7 +105,8 @@ TEST_F(FirstRunByKeyboard, TheWelcomeSheetsDialogTakesTheFilmsFolderWithTheKeybo
     ASSERT_TRUE(press(u"space"_s, u"folderDialogDelegate0"_s)) << "the dialog opens on the home folder";
     ASSERT_TRUE(press(u"Return"_s, u"folderDialogDelegate0"_s)) << "into « Vidéos »";
     ASSERT_TRUE(press(u"Return"_s, u"folderDialogListView"_s)) << "into « Films », which lists no folder";
-    ASSERT_TRUE(xdotool({ u"key"_s, u"--window"_s, window, u"Tab"_s, u"space"_s }));
+    ASSERT_TRUE(press(u"Tab"_s, u"\\w*Button\\w*"_s)) << "onto « Utiliser ce dossier »";
+    ASSERT_TRUE(xdotool({ u"key"_s, u"--window"_s, window, u"space"_s }));
 
     EXPECT_TRUE(TestWait::until([&] { return LaunchedProgram::identified() == QSet<qint64> { 438631 }; }, 90s))
         << program.output().toStdString();

@@ -42,7 +42,10 @@ protected:
 
     FakeHttpServer server;
     TestClock clock;
-    HTTPClient client { clock, 60ms, ShortTimeouts };
+    // Time-outs run on the real clock: only the tests about them may use short ones, or a loaded
+    // machine's late answer reads as a time-out.
+    HTTPClient client { clock, 60ms, {} };
+    HTTPClient impatient { clock, 60ms, ShortTimeouts };
 };
 
 struct StatusCase
@@ -144,7 +147,7 @@ TEST_F(HTTPClientTest, StalledAnswerTimesOutAndIsRetried)
 {
     server.route("GET", QStringLiteral("/a"), FakeResponse { .stall = true });
 
-    const Result<QByteArray, HTTPError> result = fetch(2);
+    const Result<QByteArray, HTTPError> result = drive(impatient.data(url(QStringLiteral("/a")), {}, 2), clock);
 
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), HTTPError::transport({ QNetworkReply::TimeoutError }));
@@ -182,7 +185,7 @@ TEST_F(HTTPClientTest, TrickleEndsAtTheTotalDeadline)
     server.route(
         "GET", QStringLiteral("/a"), FakeResponse { .body = "{", .streamBytes = 1024 * 1024, .streamPause = 50ms });
 
-    const auto result = drive(client.rawData(url(QStringLiteral("/a")), {}), clock);
+    const auto result = drive(impatient.rawData(url(QStringLiteral("/a")), {}), clock);
 
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), HTTPError::transport({ QNetworkReply::TimeoutError }));
