@@ -1,6 +1,7 @@
 #include "Services/Playback/NowPlayingBridge.h"
 
 #include "PlayerTestFixture.h"
+#include "PrivateSessionBus.h"
 #include "Services/Playback/MprisService.h"
 
 #include <QDBusArgument>
@@ -157,11 +158,8 @@ public Q_SLOTS:
     void seeked(qlonglong position) { positions.append(position); }
 };
 
-// Test processes run in parallel on one session bus, where the player's name can be held only
-// once: each test here first waits for its turn on a name of its own.
-const QString TurnName = QStringLiteral("org.vimbo.tests.mpris");
-
-/// The player seen from a second connection, as the desktop sees it.
+/// The player seen from a second connection, as the desktop sees it, on a bus of the test's own:
+/// on the suite's shared bus another program under test may hold the player's name.
 class MprisTest : public NowPlayingTest
 {
 protected:
@@ -170,24 +168,10 @@ protected:
         NowPlayingTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!QDBusConnection::sessionBus().isConnected())
-            GTEST_SKIP() << "no session bus";
-        m_client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "mpris-client");
+        ASSERT_TRUE(m_bus.connected()) << "dbus-daemon";
+        m_client = m_bus.connectAnother("mpris-client");
         ASSERT_TRUE(m_client.isConnected());
-        m_client.interface()->registerService(
-            TurnName, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m_client.interface()->serviceOwner(TurnName).value() == m_client.baseService(); }, 240'000));
-        m_player.publishNowPlayingOn(QDBusConnection::sessionBus());
-    }
-
-    void TearDown() override
-    {
-        // The player's name goes before the turn does.
-        QDBusConnection::sessionBus().unregisterService(MprisService::ServiceName);
-        if (m_client.isConnected())
-            m_client.unregisterService(TurnName);
-        QDBusConnection::disconnectFromBus("mpris-client");
+        m_player.publishNowPlayingOn(m_bus.connection());
     }
 
     void listen(PropertiesListener& listener)
@@ -226,6 +210,7 @@ protected:
         return m_client.interface()->isServiceRegistered(MprisService::ServiceName).value();
     }
 
+    PrivateSessionBus m_bus { "mpris-player" };
     QDBusConnection m_client { QString() };
 };
 
