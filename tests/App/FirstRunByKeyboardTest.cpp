@@ -56,21 +56,31 @@ protected:
         return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
     }
 
-    /// Whether the program has logged, after `from`, that the keyboard's focus went to an item
-    /// of this type or name (the focus log names both).
-    [[nodiscard]] bool focusWentTo(const QString& item, qsizetype from)
+    /// How many times the program has logged that the keyboard's focus moved from one item to an
+    /// item of this type or name (the focus log names both). Counted over the whole log, because
+    /// the log arrives through a pipe, late: a line read after a key was sent may predate the key.
+    /// A window's return to activity (focus from no item) is not a move.
+    [[nodiscard]] qsizetype focusMovesTo(const QString& item)
     {
-        const QRegularExpression change(u"activeFocusItem .* -> (%1\\(|\\S+\\(0x[0-9a-f]+, name=\"%1\")"_s.arg(item));
-        return change.match(program.output(), from).hasMatch();
+        const QRegularExpression move(
+            u"activeFocusItem (?!QQuickItem\\(nullptr\\))\\S+.* -> (%1\\(|\\S+\\(0x[0-9a-f]+, name=\"%1\")"_s.arg(item));
+        qsizetype moves = 0;
+        for (auto found = move.globalMatch(program.output()); found.hasNext(); found.next())
+            ++moves;
+        return moves;
     }
 
-    /// Types `key` into the program's window, then waits until the keyboard's focus reaches `item`.
-    [[nodiscard]] bool press(const QString& key, const QString& item)
+    /// Waits until the focus has moved to `item` `times` times in all.
+    [[nodiscard]] bool focusMoved(const QString& item, qsizetype times)
     {
-        const qsizetype from = program.output().size();
-        if (!xdotool({ u"key"_s, u"--window"_s, window, key }))
-            return false;
-        return TestWait::until([&] { return focusWentTo(item, from); }, 20s);
+        return TestWait::until([&] { return focusMovesTo(item) >= times; }, 20s);
+    }
+
+    /// Types `key` into the program's window, then waits until the focus has moved to `item`
+    /// `times` times in all.
+    [[nodiscard]] bool press(const QString& key, const QString& item, qsizetype times)
+    {
+        return xdotool({ u"key"_s, u"--window"_s, window, key }) && focusMoved(item, times);
     }
 
     TestSandbox sandbox;
@@ -98,14 +108,17 @@ TEST_F(FirstRunByKeyboard, TheWelcomeSheetsDialogTakesTheFilmsFolderWithTheKeybo
         << program.output().toStdString();
     window = found->section(u'\n', 0, 0);
     ASSERT_TRUE(xdotool({ u"windowfocus"_s, u"--sync"_s, window }));
-    ASSERT_TRUE(TestWait::until([&] { return focusWentTo(u"QQuickPopupItem"_s, 0); }, 60s))
+    ASSERT_TRUE(TestWait::until([&] { return program.output().contains(u"-> QQuickPopupItem("_s); }, 60s))
         << "the welcome sheet takes the keyboard " << program.output().toStdString();
 
-    ASSERT_TRUE(press(u"Tab"_s, u"chooseButton"_s)) << program.output().toStdString();
-    ASSERT_TRUE(press(u"space"_s, u"folderDialogDelegate0"_s)) << "the dialog opens on the home folder";
-    ASSERT_TRUE(press(u"Return"_s, u"folderDialogDelegate0"_s)) << "into « Vidéos »";
-    ASSERT_TRUE(press(u"Return"_s, u"folderDialogListView"_s)) << "into « Films », which lists no folder";
-    ASSERT_TRUE(press(u"Tab"_s, u"\\w*Button\\w*"_s)) << "onto « Utiliser ce dossier »";
+    const QString list = u"folderDialogListView"_s;
+    const QString firstFolder = u"folderDialogDelegate0"_s;
+    ASSERT_TRUE(press(u"Tab"_s, u"chooseButton"_s, 1)) << program.output().toStdString();
+    ASSERT_TRUE(press(u"space"_s, list, 1) && focusMoved(firstFolder, 1)) << "the dialog opens on the home folder";
+    ASSERT_TRUE(press(u"Return"_s, list, 2) && focusMoved(firstFolder, 2)) << "into « Vidéos »";
+    ASSERT_TRUE(press(u"Return"_s, list, 3)) << "into « Films », which lists no folder";
+    // A button of the dialog's box, not the box itself; "Choisir…" was the first button.
+    ASSERT_TRUE(press(u"Tab"_s, u"\\w*Button_QMLTYPE_\\d+"_s, 2)) << "onto « Utiliser ce dossier » " << program.output().toStdString();
     ASSERT_TRUE(xdotool({ u"key"_s, u"--window"_s, window, u"space"_s }));
 
     EXPECT_TRUE(TestWait::until([&] { return LaunchedProgram::identified() == QSet<qint64> { 438631 }; }, 90s))
