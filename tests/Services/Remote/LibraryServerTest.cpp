@@ -70,6 +70,24 @@ TEST_F(LibraryServerTest, RawRequestsAreReadAsThePhoneMaySendThem)
     EXPECT_EQ(WireAnswer::from(exchange({ postOfSize(65'536) })).body, "En-têtes trop longs");
 }
 
+TEST_F(LibraryServerTest, ABodyAnnouncedAtTheLimitIsRefusedAtOnce)
+{
+    ServerLimits limits;
+    // Held until the deadline, the request would outlast the wait for its answer.
+    limits.headDeadline = std::chrono::minutes(5);
+    startServer(limits);
+    for (const QByteArray length : { "9000000000000000000", "65536" }) {
+        const WireAnswer answer = WireAnswer::from(
+            exchange({ "POST /api/progress HTTP/1.1\r\n" + Owner + "Content-Length: " + length + "\r\n\r\n{" }));
+        EXPECT_EQ(answer.headText,
+            "HTTP/1.1 413 Content Too Large\r\nConnection: close\r\nContent-Length: 25\r\n"
+            "Content-Type: text/plain; charset=utf-8\r\n\r\n")
+            << length.toStdString();
+        EXPECT_EQ(answer.body, "Requête trop volumineuse") << length.toStdString();
+    }
+    EXPECT_TRUE(m_calls.log.isEmpty());
+}
+
 TEST_F(LibraryServerTest, UnreadableHeadsAreClosedUnanswered)
 {
     ServerLimits limits;
