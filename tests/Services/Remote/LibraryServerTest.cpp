@@ -236,6 +236,41 @@ TEST_F(LibraryServerTest, AReaderThatStopsIsClosedAtTheStallDeadline)
     EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 0; }, 10'000));
 }
 
+// A peer gone mid-stream makes the stream's sends fail (a reset, then a broken pipe).
+TEST_F(LibraryServerTest, APeerThatLeavesMidStreamEndsOnlyItsConnection)
+{
+    writeFile(u"grand.mkv"_s, 48 * 1024 * 1024);
+    startServer();
+    for (int leaving = 0; leaving < 3; ++leaving) {
+        QTcpSocket socket;
+        socket.setReadBufferSize(64 * 1024);
+        ASSERT_TRUE(connectTo(socket));
+        socket.write(request("GET", "/api/file/grand"));
+        ASSERT_TRUE(turnUntil([&] { return socket.bytesAvailable() > 0; }));
+        socket.abort();
+        EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 0; }));
+    }
+    EXPECT_EQ(get("/api/file/film").body, fileBytes(u"film.mkv"_s));
+}
+
+TEST_F(LibraryServerTest, DestroyingTheServerEndsItsStreams)
+{
+    writeFile(u"grand.mkv"_s, 48 * 1024 * 1024);
+    ServerLimits limits;
+    // Nothing but the server's end may close this stream: a fault hangs the test.
+    limits.stallDeadline = std::chrono::hours(1);
+    startServer(limits);
+    QTcpSocket socket;
+    socket.setReadBufferSize(64 * 1024);
+    ASSERT_TRUE(connectTo(socket));
+    socket.write(request("GET", "/api/file/grand"));
+    ASSERT_TRUE(turnUntil([&] { return socket.bytesAvailable() > 0; }));
+    // The client reads no more: only the server's end can stop the stream.
+    m_server.reset();
+    socket.setReadBufferSize(0);
+    EXPECT_LT(readToEnd(socket).size(), 48 * 1024 * 1024);
+}
+
 TEST_F(LibraryServerTest, ConnectionsAreCappedInAllAndPerAddress)
 {
     ServerLimits limits;
