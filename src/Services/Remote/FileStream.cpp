@@ -2,11 +2,49 @@
 
 #include <QFile>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace {
+
+/// sendfile(2) has no MSG_NOSIGNAL: a peer gone mid-stream raises SIGPIPE on the sending thread,
+/// which ends the program unless something ignored it (Qt does at its sockets' first write, which a
+/// server that only streamed files never made). Blocked while the stream runs, it is taken back
+/// before the thread goes on to other work.
+class BrokenPipeHeld
+{
+public:
+    BrokenPipeHeld() { ::pthread_sigmask(SIG_BLOCK, &pipeOnly(), &m_previous); }
+    ~BrokenPipeHeld()
+    {
+        const timespec now {};
+        while (::sigtimedwait(&pipeOnly(), nullptr, &now) == SIGPIPE) {
+        }
+        ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    BrokenPipeHeld(const BrokenPipeHeld&) = delete;
+    BrokenPipeHeld& operator=(const BrokenPipeHeld&) = delete;
+
+private:
+    static const sigset_t& pipeOnly()
+    {
+        static const sigset_t set = [] {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            return pipe;
+        }();
+        return set;
+    }
+
+    sigset_t m_previous {};
+};
+
+} // namespace
 
 FileStream::FileStream(int socket, QByteArray head, std::unique_ptr<QFile> file, qint64 start, qint64 length,
     std::chrono::milliseconds stallDeadline)
@@ -27,10 +65,9 @@ FileStream::~FileStream()
 
 bool FileStream::run()
 {
-    // A peer gone mid-stream raises SIGPIPE here (sendfile has no MSG_NOSIGNAL): Qt's sockets, the
-    // listener first, have set it ignored for the whole process.
     if (m_socket < 0)
         return false;
+    const BrokenPipeHeld held;
     // The head waits for the first bytes of the file, to leave with them.
     const bool headSent = pump(m_head.size(), [this](qint64 left) {
         return ::send(m_socket, m_head.constData() + (m_head.size() - left), size_t(left), MSG_NOSIGNAL | MSG_MORE);

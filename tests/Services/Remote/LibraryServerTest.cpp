@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QSignalSpy>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -36,6 +37,19 @@ QCoro::Task<QByteArray> largeCatalogue(qsizetype size)
         text[i] = char('a' + i % 26);
     co_return '"' + text + '"';
 }
+
+/// SIGPIPE as a process starts with it, fatal, for the life of this object.
+class BrokenPipeDefault
+{
+public:
+    BrokenPipeDefault() { m_previous = std::signal(SIGPIPE, SIG_DFL); }
+    ~BrokenPipeDefault() { std::signal(SIGPIPE, m_previous); }
+    BrokenPipeDefault(const BrokenPipeDefault&) = delete;
+    BrokenPipeDefault& operator=(const BrokenPipeDefault&) = delete;
+
+private:
+    void (*m_previous)(int) = SIG_DFL;
+};
 
 } // namespace
 
@@ -236,11 +250,15 @@ TEST_F(LibraryServerTest, AReaderThatStopsIsClosedAtTheStallDeadline)
     EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 0; }, 10'000));
 }
 
-// A peer gone mid-stream makes the stream's sends fail (a reset, then a broken pipe).
+// A peer gone mid-stream makes the stream's sends fail with a broken pipe, whose signal ends the
+// program unless something ignored it. Qt ignores it at the process's first socket write, once:
+// after a first request, the default put back stays.
 TEST_F(LibraryServerTest, APeerThatLeavesMidStreamEndsOnlyItsConnection)
 {
     writeFile(u"grand.mkv"_s, 48 * 1024 * 1024);
     startServer();
+    ASSERT_EQ(get("/api/library").status, 200);
+    const BrokenPipeDefault fatal;
     for (int leaving = 0; leaving < 3; ++leaving) {
         QTcpSocket socket;
         socket.setReadBufferSize(64 * 1024);
