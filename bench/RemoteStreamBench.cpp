@@ -5,7 +5,7 @@
 // one GET at least 0.9×.
 //
 //   bench/setup                    installs nginx-light
-//   bench_RemoteStream [rounds]    5 rounds unless told
+//   bench_RemoteStream [rounds]    9 rounds unless told
 
 #include "BenchSupport.h"
 #include "Platform/Clock.h"
@@ -314,7 +314,7 @@ void summary(const char* what, const std::vector<double>& ours, const std::vecto
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     QTemporaryDir folder;
     const QString path = makeFile(folder);
 
