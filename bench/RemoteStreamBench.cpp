@@ -222,15 +222,15 @@ private:
     {
         const QString folder = m_folder.path();
         QString text = u"daemon off;\nworker_processes auto;\npid %1/nginx.pid;\nerror_log %1/error.log;\n"_s
-                           u"events { worker_connections 256; }\n"_s
-                           u"http {\n  access_log off;\n  sendfile on;\n  tcp_nopush on;\n  keepalive_timeout 0;\n"_s
-                           u"  client_body_temp_path %1/body;\n  proxy_temp_path %1/proxy;\n"_s
-                           u"  fastcgi_temp_path %1/fastcgi;\n  uwsgi_temp_path %1/uwsgi;\n  scgi_temp_path %1/scgi;\n"_s
-                           u"  server {\n    listen 127.0.0.1:%2;\n"_s
-                           u"    location = /api/file/film { alias %3; default_type video/x-matroska; }\n"_s
-                           u"    location / { return 404; }\n  }\n}\n"_s.arg(folder)
-                               .arg(m_port)
-                               .arg(file);
+                       u"events { worker_connections 256; }\n"_s
+                       u"http {\n  access_log off;\n  sendfile on;\n  tcp_nopush on;\n  keepalive_timeout 0;\n"_s
+                       u"  client_body_temp_path %1/body;\n  proxy_temp_path %1/proxy;\n"_s
+                       u"  fastcgi_temp_path %1/fastcgi;\n  uwsgi_temp_path %1/uwsgi;\n  scgi_temp_path %1/scgi;\n"_s
+                       u"  server {\n    listen 127.0.0.1:%2;\n"_s
+                       u"    location = /api/file/film { alias %3; default_type video/x-matroska; }\n"_s
+                       u"    location / { return 404; }\n  }\n}\n"_s.arg(folder)
+                           .arg(m_port)
+                           .arg(file);
         // As root, the workers would become "nobody", who cannot enter the private temporary folders.
         if (::geteuid() == 0)
             text.prepend(u"user root;\n"_s);
@@ -269,14 +269,14 @@ struct Figures
 void round(int index, quint16 ours, quint16 theirs, Figures& figures)
 {
     const bool oursFirst = index % 2 == 0;
-    const auto pair = [&](const std::function<double(quint16)>& measure, std::vector<double>& our,
-                          std::vector<double>& their) {
-        if (oursFirst)
-            our.push_back(measure(ours));
-        their.push_back(measure(theirs));
-        if (!oursFirst)
-            our.push_back(measure(ours));
-    };
+    const auto pair
+        = [&](const std::function<double(quint16)>& measure, std::vector<double>& our, std::vector<double>& their) {
+              if (oursFirst)
+                  our.push_back(measure(ours));
+              their.push_back(measure(theirs));
+              if (!oursFirst)
+                  our.push_back(measure(ours));
+          };
     double firstByte = 0;
     pair(
         [&](quint16 port) {
@@ -323,7 +323,8 @@ int main(int argc, char** argv)
     limits.port = 0;
     limits.advertise = false;
     LibraryServer server(
-        Clock::system(), [](QString token) -> QCoro::Task<std::optional<QString>> {
+        Clock::system(),
+        [](QString token) -> QCoro::Task<std::optional<QString>> {
             co_return token == u"jeton"_s ? std::optional(u"proprietaire"_s) : std::nullopt;
         },
         u"bench"_s, limits);
@@ -341,8 +342,8 @@ int main(int argc, char** argv)
         ResidentPeak peak;
         qint64 slowBytes = 0;
         whileTurning([&] { slowBytes = fetch(port, request(std::nullopt), 5 * MB).body; });
-        std::printf("Lecteur à 5 Mo/s pendant 6 s : %.1f Mo lus, mémoire résidente +%.1f Mo\n",
-            double(slowBytes) / MB, double(peak.growth()) / MB);
+        std::printf("Lecteur à 5 Mo/s pendant 6 s : %.1f Mo lus, mémoire résidente +%.1f Mo\n", double(slowBytes) / MB,
+            double(peak.growth()) / MB);
     }
     Figures figures;
     {
@@ -352,8 +353,8 @@ int main(int argc, char** argv)
     }
     summary("Un GET entier", figures.ourWhole, figures.theirWhole, 0.9);
     summary("Quatre plages à la fois", figures.ourRanges, figures.theirRanges, 0.8);
-    std::printf("Premier octet d'un GET entier : médiane %.1f ms, nginx %.1f ms\n",
-        median(figures.ourFirstByte) * 1000, median(figures.theirFirstByte) * 1000);
+    std::printf("Premier octet d'un GET entier : médiane %.1f ms, nginx %.1f ms\n", median(figures.ourFirstByte) * 1000,
+        median(figures.theirFirstByte) * 1000);
     std::printf("Charge de la machine à la fin : %s\n", qPrintable(load()));
     return 0;
 }

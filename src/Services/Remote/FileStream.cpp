@@ -22,8 +22,7 @@ public:
     ~BrokenPipeHeld()
     {
         const timespec now {};
-        while (::sigtimedwait(&pipeOnly(), nullptr, &now) == SIGPIPE) {
-        }
+        while (::sigtimedwait(&pipeOnly(), nullptr, &now) == SIGPIPE) { }
         ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
     }
     BrokenPipeHeld(const BrokenPipeHeld&) = delete;
@@ -88,8 +87,7 @@ void FileStream::cancel()
 
 /// Calls `step` with the bytes left until none are; a step that sends nothing (the file ended
 /// early) or fails otherwise than by a full buffer ends the stream.
-template<typename Step>
-bool FileStream::pump(qint64 total, Step step)
+template <typename Step> bool FileStream::pump(qint64 total, Step step)
 {
     for (qint64 left = total; left > 0;) {
         if (m_cancelled)

@@ -33,8 +33,7 @@ public:
     void cancel();
 
 private:
-    template<typename Step>
-    [[nodiscard]] bool pump(qint64 total, Step step);
+    template <typename Step> [[nodiscard]] bool pump(qint64 total, Step step);
     [[nodiscard]] bool waitWritable();
 
     const int m_socket;
