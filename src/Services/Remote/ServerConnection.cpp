@@ -51,18 +51,16 @@ void ServerConnection::read()
     if (m_stage != Stage::reading)
         return;
     m_buffer += m_socket->readAll();
-    if (m_buffer.size() >= MaxRequest)
-        return refuse(u"En-têtes trop longs"_s, 400);
     const std::optional<HTTPRequest::Parsed> parsed = HTTPRequest::parse(m_buffer);
-    if (!parsed)
-        return;
     // Only a length frames a body: a chunked one counts as empty.
     const qint64 length
-        = decimalInteger(parsed->request.headers.value(u"content-length"_s)).value_or(0);
+        = parsed ? decimalInteger(parsed->request.headers.value(u"content-length"_s)).value_or(0) : 0;
     // A body announced at the limit or beyond could never be read whole: no use waiting for it.
     if (length >= MaxRequest)
         return refuse(u"Requête trop volumineuse"_s, 413);
-    if (m_buffer.size() - parsed->headerLength < length)
+    if (m_buffer.size() >= MaxRequest)
+        return refuse(u"En-têtes trop longs"_s, 400);
+    if (!parsed || m_buffer.size() - parsed->headerLength < length)
         return;
     const QByteArray body = length > 0 ? m_buffer.mid(parsed->headerLength, length) : QByteArray();
     m_stage = Stage::handed;

@@ -90,14 +90,19 @@ TEST_F(LibraryServerTest, ABodyAnnouncedAtTheLimitIsRefusedAtOnce)
     // Held until the deadline, the request would outlast the wait for its answer.
     limits.headDeadline = std::chrono::minutes(5);
     startServer(limits);
-    for (const QByteArray length : { "9000000000000000000", "65536" }) {
-        const WireAnswer answer = WireAnswer::from(
-            exchange({ "POST /api/progress HTTP/1.1\r\n" + Owner + "Content-Length: " + length + "\r\n\r\n{" }));
+    const struct
+    {
+        QByteArray length;
+        qsizetype sent; ///< bytes of the body sent with the head
+    } cases[] = { { "9000000000000000000", 1 }, { "65536", 1 }, { "9000000000000000000", 70'000 } };
+    for (const auto& c : cases) {
+        const WireAnswer answer = WireAnswer::from(exchange({ "POST /api/progress HTTP/1.1\r\n" + Owner
+            + "Content-Length: " + c.length + "\r\n\r\n" + QByteArray(c.sent, '{') }));
         EXPECT_EQ(answer.headText,
             "HTTP/1.1 413 Content Too Large\r\nConnection: close\r\nContent-Length: 25\r\n"
             "Content-Type: text/plain; charset=utf-8\r\n\r\n")
-            << length.toStdString();
-        EXPECT_EQ(answer.body, "Requête trop volumineuse") << length.toStdString();
+            << c.length.toStdString() << " " << c.sent;
+        EXPECT_EQ(answer.body, "Requête trop volumineuse") << c.length.toStdString() << " " << c.sent;
     }
     EXPECT_TRUE(m_calls.log.isEmpty());
 }
