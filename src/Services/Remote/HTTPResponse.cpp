@@ -21,6 +21,8 @@ QString HTTPResponse::raison(int status)
         return u"Not Found"_s;
     case 405:
         return u"Method Not Allowed"_s;
+    case 413:
+        return u"Content Too Large"_s;
     case 416:
         return u"Range Not Satisfiable"_s;
     case 500:

@@ -1,5 +1,6 @@
 #include "Services/Remote/ServerConnection.h"
 
+#include "Services/Remote/FileStream.h"
 #include "Services/Remote/HTTPResponse.h"
 
 #include <QFile>
@@ -28,7 +29,7 @@ ServerConnection::ServerConnection(QTcpSocket* socket, const ServerLimits& limit
     connect(m_socket, &QTcpSocket::readyRead, this, &ServerConnection::read);
     connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
         m_stall.start(m_limits.stallDeadline);
-        writeMore();
+        finishWhenSent();
     });
     connect(m_socket, &QTcpSocket::disconnected, this, &ServerConnection::end);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
@@ -50,19 +51,16 @@ void ServerConnection::read()
     if (m_stage != Stage::reading)
         return;
     m_buffer += m_socket->readAll();
-    if (m_buffer.size() >= MaxRequest) {
-        HTTPResponse refusal = HTTPResponse::text(u"En-têtes trop longs"_s, 400);
-        refusal.headers.insert(u"Connection"_s, u"close"_s);
-        answer(refusal.headerData() + *refusal.body);
-        return;
-    }
     const std::optional<HTTPRequest::Parsed> parsed = HTTPRequest::parse(m_buffer);
-    if (!parsed)
-        return;
     // Only a length frames a body: a chunked one counts as empty.
     const qint64 length
-        = decimalInteger(parsed->request.headers.value(u"content-length"_s)).value_or(0);
-    if (m_buffer.size() - parsed->headerLength < length)
+        = parsed ? decimalInteger(parsed->request.headers.value(u"content-length"_s)).value_or(0) : 0;
+    // A body announced at the limit or beyond could never be read whole: no use waiting for it.
+    if (length >= MaxRequest)
+        return refuse(u"Requête trop volumineuse"_s, 413);
+    if (m_buffer.size() >= MaxRequest)
+        return refuse(u"En-têtes trop longs"_s, 400);
+    if (!parsed || m_buffer.size() - parsed->headerLength < length)
         return;
     const QByteArray body = length > 0 ? m_buffer.mid(parsed->headerLength, length) : QByteArray();
     m_stage = Stage::handed;
@@ -73,53 +71,63 @@ void ServerConnection::read()
 
 void ServerConnection::answer(const QByteArray& head, const QByteArray& body)
 {
-    send(head, body, nullptr, 0);
-}
-
-void ServerConnection::stream(const QByteArray& head, std::unique_ptr<QFile> file, qint64 length)
-{
-    send(head, {}, std::move(file), length);
-}
-
-void ServerConnection::send(const QByteArray& head, const QByteArray& body, std::unique_ptr<QFile> file, qint64 length)
-{
-    if (m_stage != Stage::reading && m_stage != Stage::handed)
+    if (!startAnswer())
         return;
-    m_stage = Stage::writing;
-    m_headDeadline.stop();
-    m_file = std::move(file);
-    m_remaining = m_file ? length : 0;
     // Written as QByteArrays, not as bytes: the socket's buffer keeps a shared reference to each.
     m_socket->write(head);
     if (!body.isEmpty())
         m_socket->write(body);
     m_stall.start(m_limits.stallDeadline);
-    writeMore();
+    finishWhenSent();
 }
 
-void ServerConnection::writeMore()
+std::shared_ptr<FileStream> ServerConnection::stream(
+    const QByteArray& head, std::unique_ptr<QFile> file, qint64 start, qint64 length)
 {
-    if (m_stage != Stage::writing)
+    if (!startAnswer())
+        return nullptr;
+    // The stream keeps its own stall deadline: nothing passes through this socket's buffer.
+    m_stream = std::make_shared<FileStream>(
+        int(m_socket->socketDescriptor()), head, std::move(file), start, length, m_limits.stallDeadline);
+    return m_stream;
+}
+
+void ServerConnection::streamEnded(bool complete)
+{
+    if (m_stage != Stage::writing || !m_stream)
         return;
-    // The next chunk is read only once the previous one has nearly left: memory stays flat
-    // however slowly the phone reads.
-    while (m_remaining > 0 && m_socket->bytesToWrite() < Chunk) {
-        const QByteArray chunk = m_file->read(std::min(Chunk, m_remaining));
-        if (chunk.isEmpty()) {
-            end();
-            return;
-        }
-        m_remaining -= chunk.size();
-        m_socket->write(chunk);
-    }
-    if (m_remaining == 0 && m_socket->bytesToWrite() == 0)
+    m_stream.reset();
+    if (complete)
+        finish();
+    else
+        end();
+}
+
+void ServerConnection::refuse(const QString& text, int status)
+{
+    HTTPResponse refusal = HTTPResponse::text(text, status);
+    refusal.headers.insert(u"Connection"_s, u"close"_s);
+    answer(refusal.headerData() + *refusal.body);
+}
+
+bool ServerConnection::startAnswer()
+{
+    if (m_stage != Stage::reading && m_stage != Stage::handed)
+        return false;
+    m_stage = Stage::writing;
+    m_headDeadline.stop();
+    return true;
+}
+
+void ServerConnection::finishWhenSent()
+{
+    if (m_stage == Stage::writing && !m_stream && m_socket->bytesToWrite() == 0)
         finish();
 }
 
 void ServerConnection::finish()
 {
     m_stage = Stage::draining;
-    m_file.reset();
     m_stall.stop();
     // Closing with unread bytes would reset the connection and could destroy the answer in flight.
     ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
@@ -140,7 +148,8 @@ void ServerConnection::end()
     if (m_stage == Stage::ended)
         return;
     m_stage = Stage::ended;
-    m_file.reset();
+    if (const std::shared_ptr<FileStream> stream = std::exchange(m_stream, nullptr))
+        stream->cancel();
     for (QTimer* timer : { &m_headDeadline, &m_stall, &m_drain })
         timer->stop();
     m_socket->abort();

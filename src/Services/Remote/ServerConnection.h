@@ -8,19 +8,19 @@
 #include <QTimer>
 #include <memory>
 
+class FileStream;
 class QFile;
 class QTcpSocket;
 
 /// One connection of the phone server, on the server's thread: reads one request, hands it on,
-/// writes one answer (streamed from a file without holding more than a chunk ahead), then shuts
-/// its write side and drains what the peer still sends, so that unread bytes never reset the answer.
+/// writes one answer (a file's goes through a `FileStream` on a streaming thread), then shuts its
+/// write side and drains what the peer still sends, so that unread bytes never reset the answer.
 class ServerConnection : public QObject
 {
     Q_OBJECT
 public:
-    /// Bytes read from a file ahead of the network at most.
-    static constexpr qint64 Chunk = 512 * 1024;
-    /// A request of this many bytes, head and body together, is refused.
+    /// A request of this many bytes, head and body together, is refused; so is a body announced
+    /// at this length or more, as soon as its head is read.
     static constexpr qsizetype MaxRequest = 64 * 1024;
 
     ServerConnection(QTcpSocket* socket, const ServerLimits& limits, QObject* parent);
@@ -33,8 +33,12 @@ public:
     /// Sends `head`, then `body`, then ends the connection. Ignored once an answer was started.
     /// The two go to the socket as they are: a large body is shared, never copied.
     void answer(const QByteArray& head, const QByteArray& body = {});
-    /// Sends `head`, then `length` bytes of `file` from its current position, then ends.
-    void stream(const QByteArray& head, std::unique_ptr<QFile> file, qint64 length);
+    /// The stream that sends `head`, then `length` bytes of `file` from `start`, for the caller to
+    /// run on a streaming thread and report with `streamEnded`; none once an answer was started.
+    [[nodiscard]] std::shared_ptr<FileStream> stream(
+        const QByteArray& head, std::unique_ptr<QFile> file, qint64 start, qint64 length);
+    /// The stream is over: the connection ends as after any answer, or at once when it failed.
+    void streamEnded(bool complete);
     /// Closes at once, answering nothing.
     void end();
 
@@ -46,8 +50,10 @@ private:
     enum class Stage { reading, handed, writing, draining, ended };
 
     void read();
-    void send(const QByteArray& head, const QByteArray& body, std::unique_ptr<QFile> file, qint64 length);
-    void writeMore();
+    /// Answers the request with a text and `status`, and ends.
+    void refuse(const QString& text, int status);
+    [[nodiscard]] bool startAnswer();
+    void finishWhenSent();
     void finish();
     void closeAfterDrain();
 
@@ -56,8 +62,7 @@ private:
     const ServerLimits m_limits;
     Stage m_stage = Stage::reading;
     QByteArray m_buffer;
-    std::unique_ptr<QFile> m_file;
-    qint64 m_remaining = 0;
+    std::shared_ptr<FileStream> m_stream;
     QTimer m_headDeadline;
     QTimer m_stall;
     QTimer m_drain;

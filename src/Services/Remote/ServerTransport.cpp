@@ -2,6 +2,7 @@
 
 #include "Platform/LogCategories.h"
 #include "Services/Remote/ByteRange.h"
+#include "Services/Remote/FileStream.h"
 #include "Services/Remote/HTTPResponse.h"
 #include "Services/Remote/PeerFilter.h"
 #include "Services/Remote/ServerConnection.h"
@@ -44,9 +45,17 @@ QString listenError(QAbstractSocket::SocketError error, const QString& systemTex
 ServerTransport::ServerTransport(ServerLimits limits)
     : m_limits(std::move(limits))
 {
+    // A stream never waits for a thread: there are never more streams than connections.
+    m_streams.setMaxThreadCount(m_limits.maxConnections);
 }
 
-ServerTransport::~ServerTransport() = default;
+ServerTransport::~ServerTransport()
+{
+    // The streams stop before the threads that run them are waited for.
+    for (ServerConnection* connection : m_connections.values())
+        connection->end();
+    m_streams.waitForDone();
+}
 
 std::optional<QString> ServerTransport::listen()
 {
@@ -162,6 +171,22 @@ void ServerTransport::sendFile(
         respondText(*connection, method, u"Fichier illisible"_s, 404);
         return;
     }
-    (void)file->seek(bytes.start);
-    connection->stream(closing(head), std::move(file), length);
+    startStream(id, connection->stream(closing(head), std::move(file), bytes.start, length));
+}
+
+void ServerTransport::startStream(ConnectionId id, std::shared_ptr<FileStream> stream)
+{
+    if (!stream)
+        return;
+    m_streams.start([this, id, stream = std::move(stream)] {
+        const bool complete = stream->run();
+        // The transport waits for its streams before it goes: it is still there to be told.
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, complete] {
+                if (ServerConnection* connection = m_connections.value(id))
+                    connection->streamEnded(complete);
+            },
+            Qt::QueuedConnection);
+    });
 }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QThreadPool>
 #include <optional>
 
 class QTcpServer;
@@ -13,6 +14,8 @@ class ServerConnection;
 /// The phone server's sockets, on the server's own thread: the listener, the admission of peers
 /// (local addresses only, within the caps), and the connections. Requests leave through
 /// `requestArrived`; answers come back by connection id, and an id already gone is ignored.
+/// Files are sent from streaming threads, one per stream: the kernel's work for each stream then
+/// runs beside the others', and never holds up the requests read here.
 class ServerTransport : public QObject
 {
     Q_OBJECT
@@ -44,6 +47,7 @@ private:
     void accept();
     void admit(class QTcpSocket* socket);
     void forget(ConnectionId connection);
+    void startStream(ConnectionId id, std::shared_ptr<class FileStream> stream);
     void respondText(ServerConnection& connection, const QString& method, const QString& text, int status,
         std::optional<qint64> unsatisfiableSize = std::nullopt);
 
@@ -52,4 +56,5 @@ private:
     QHash<ConnectionId, ServerConnection*> m_connections;
     QHash<QHostAddress, int> m_perAddress;
     ConnectionId m_nextId = 1;
+    QThreadPool m_streams;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QSignalSpy>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -37,6 +38,19 @@ QCoro::Task<QByteArray> largeCatalogue(qsizetype size)
     co_return '"' + text + '"';
 }
 
+/// SIGPIPE as a process starts with it, fatal, for the life of this object.
+class BrokenPipeDefault
+{
+public:
+    BrokenPipeDefault() { m_previous = std::signal(SIGPIPE, SIG_DFL); }
+    ~BrokenPipeDefault() { std::signal(SIGPIPE, m_previous); }
+    BrokenPipeDefault(const BrokenPipeDefault&) = delete;
+    BrokenPipeDefault& operator=(const BrokenPipeDefault&) = delete;
+
+private:
+    void (*m_previous)(int) = SIG_DFL;
+};
+
 } // namespace
 
 class LibraryServerTest : public ServerFixture
@@ -68,6 +82,29 @@ TEST_F(LibraryServerTest, RawRequestsAreReadAsThePhoneMaySendThem)
         EXPECT_EQ(answer.headers.value(u"connection"_s), u"close"_s) << c.name;
     }
     EXPECT_EQ(WireAnswer::from(exchange({ postOfSize(65'536) })).body, "En-têtes trop longs");
+}
+
+TEST_F(LibraryServerTest, ABodyAnnouncedAtTheLimitIsRefusedAtOnce)
+{
+    ServerLimits limits;
+    // Held until the deadline, the request would outlast the wait for its answer.
+    limits.headDeadline = std::chrono::minutes(5);
+    startServer(limits);
+    const struct
+    {
+        QByteArray length;
+        qsizetype sent; ///< bytes of the body sent with the head
+    } cases[] = { { "9000000000000000000", 1 }, { "65536", 1 }, { "9000000000000000000", 70'000 } };
+    for (const auto& c : cases) {
+        const WireAnswer answer = WireAnswer::from(exchange({ "POST /api/progress HTTP/1.1\r\n" + Owner
+            + "Content-Length: " + c.length + "\r\n\r\n" + QByteArray(c.sent, '{') }));
+        EXPECT_EQ(answer.headText,
+            "HTTP/1.1 413 Content Too Large\r\nConnection: close\r\nContent-Length: 25\r\n"
+            "Content-Type: text/plain; charset=utf-8\r\n\r\n")
+            << c.length.toStdString() << " " << c.sent;
+        EXPECT_EQ(answer.body, "Requête trop volumineuse") << c.length.toStdString() << " " << c.sent;
+    }
+    EXPECT_TRUE(m_calls.log.isEmpty());
 }
 
 TEST_F(LibraryServerTest, UnreadableHeadsAreClosedUnanswered)
@@ -216,6 +253,45 @@ TEST_F(LibraryServerTest, AReaderThatStopsIsClosedAtTheStallDeadline)
     ASSERT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 1; }));
     // The client reads nothing: the system's buffers fill, then nothing moves.
     EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 0; }, 10'000));
+}
+
+// A peer gone mid-stream makes the stream's sends fail with a broken pipe, whose signal ends the
+// program unless something ignored it. Qt ignores it at the process's first socket write, once:
+// after a first request, the default put back stays.
+TEST_F(LibraryServerTest, APeerThatLeavesMidStreamEndsOnlyItsConnection)
+{
+    writeFile(u"grand.mkv"_s, 48 * 1024 * 1024);
+    startServer();
+    ASSERT_EQ(get("/api/library").status, 200);
+    const BrokenPipeDefault fatal;
+    for (int leaving = 0; leaving < 3; ++leaving) {
+        QTcpSocket socket;
+        socket.setReadBufferSize(64 * 1024);
+        ASSERT_TRUE(connectTo(socket));
+        socket.write(request("GET", "/api/file/grand"));
+        ASSERT_TRUE(turnUntil([&] { return socket.bytesAvailable() > 0; }));
+        socket.abort();
+        EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 0; }));
+    }
+    EXPECT_EQ(get("/api/file/film").body, fileBytes(u"film.mkv"_s));
+}
+
+TEST_F(LibraryServerTest, DestroyingTheServerEndsItsStreams)
+{
+    writeFile(u"grand.mkv"_s, 48 * 1024 * 1024);
+    ServerLimits limits;
+    // Nothing but the server's end may close this stream: a fault hangs the test.
+    limits.stallDeadline = std::chrono::hours(1);
+    startServer(limits);
+    QTcpSocket socket;
+    socket.setReadBufferSize(64 * 1024);
+    ASSERT_TRUE(connectTo(socket));
+    socket.write(request("GET", "/api/file/grand"));
+    ASSERT_TRUE(turnUntil([&] { return socket.bytesAvailable() > 0; }));
+    // The client reads no more: only the server's end can stop the stream.
+    m_server.reset();
+    socket.setReadBufferSize(0);
+    EXPECT_LT(readToEnd(socket).size(), 48 * 1024 * 1024);
 }
 
 TEST_F(LibraryServerTest, ConnectionsAreCappedInAllAndPerAddress)
