@@ -45,6 +45,15 @@ LibraryStore::~LibraryStore()
     // The HTTP client, destroyed after the lists, ends its requests by resuming their callers: an
     // enrichment resumed then must not write into a store already half gone.
     cancelRefresh();
+    // A load, scan or write still running on the pool holds the database, which goes after the store.
+    for (QFuture<void>& work : m_databaseWork)
+        work.waitForFinished();
+}
+
+void LibraryStore::keepDatabaseWork(QFuture<void> work)
+{
+    m_databaseWork.removeIf([](const QFuture<void>& kept) { return kept.isFinished(); });
+    m_databaseWork.append(std::move(work));
 }
 
 void LibraryStore::setPhase(const LibraryPhase& phase)

@@ -9,6 +9,7 @@
 #include "Persistence/LibraryPhase.h"
 #include "Persistence/MetadataScope.h"
 #include "Persistence/SQLiteError.h"
+#include "Platform/Background.h"
 #include "Services/Library/TasteProfile.h"
 #include "Services/Library/TasteTally.h"
 #include "Services/Metadata/MetadataCandidate.h"
@@ -388,6 +389,15 @@ private:
     };
     [[nodiscard]] QCoro::Task<> enrichNext(std::shared_ptr<Refresh> refresh);
     void cancelRefresh();
+    /// Database work on the thread pool, kept until it ends: the store waits for it when it goes,
+    /// so that no read or write outlives the database it was handed.
+    template <typename Work> [[nodiscard]] auto onDatabase(Work work)
+    {
+        auto future = Background::run(std::move(work));
+        keepDatabaseWork(QFuture<void>(future));
+        return future;
+    }
+    void keepDatabaseWork(QFuture<void> work);
     void applyEnrichment(const EnrichmentResult& result);
     /// Publishes many results as one change of the list, written in one go.
     void applyEnrichments(const QList<EnrichmentResult>& results);
@@ -430,6 +440,7 @@ private:
     QList<TMDBGenre> m_tmdbGenres;
     std::shared_ptr<Refresh> m_refresh; ///< the last refresh started
     QList<QFuture<void>> m_pendingWrites; ///< metadata writes not awaited yet, in the order started
+    QList<QFuture<void>> m_databaseWork; ///< database work on the pool, until it ends
     std::optional<QList<std::function<void()>>> m_heldWrites; ///< during a compaction: the changes waiting for it
     std::function<QSet<QString>()> m_protectedPathsProvider;
     JournalRenommage* m_journal = nullptr;

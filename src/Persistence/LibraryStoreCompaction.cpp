@@ -1,7 +1,6 @@
 // Compacting the database file while the interface goes on changing the library.
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
-#include "Platform/Background.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
@@ -18,7 +17,7 @@ QCoro::Task<Result<Done, SQLiteError>> LibraryStore::compactDatabase()
     // SQLite lets one writer at a time: the interface's own writes would wait for the whole
     // rewrite, so they are held here and made once it is over.
     const VimboDatabase* database = &m_database;
-    QFuture<Result<Done, SQLiteError>> compacting = Background::run([database] { return database->compact(); });
+    QFuture<Result<Done, SQLiteError>> compacting = onDatabase([database] { return database->compact(); });
     const QPointer self(this);
     Result<Done, SQLiteError> done = co_await compacting;
     if (!self)

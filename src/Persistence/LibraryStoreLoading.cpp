@@ -1,7 +1,6 @@
 // Loading the whole library from the database, off the GUI thread.
 #include "Persistence/LibrarySnapshot.h"
 #include "Persistence/LibraryStore.h"
-#include "Platform/Background.h"
 #include "Platform/LogCategories.h"
 
 #include <QCoroFuture>
@@ -54,7 +53,7 @@ QCoro::Task<> LibraryStore::runLoads()
         VimboDatabase* database = &m_database;
         // The published list goes along (shared, not copied) so that what did not change is kept
         // once in memory.
-        QFuture<LibrarySnapshot> read = Background::run(
+        QFuture<LibrarySnapshot> read = onDatabase(
             [database, previous = m_items] { return LibrarySnapshot::read(*database, HistoryLimit, previous); });
         // Named future: g++ 12 destroys temporaries of a co_await expression twice.
         LibrarySnapshot snapshot = co_await read;

@@ -3,7 +3,6 @@
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
-#include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Metadata/MetadataCandidate.h"
@@ -136,7 +135,7 @@ void LibraryStore::writeLater(QList<EnrichmentResult> results)
     // Started after a compaction: a write waiting for it on the pool would hold the connection.
     whenWritable([this, results = std::move(results)] {
         VimboDatabase* database = &m_database;
-        m_pendingWrites.append(Background::run([database, results] {
+        m_pendingWrites.append(onDatabase([database, results] {
             for (const EnrichmentResult& result : results) {
                 if (Result<Done, SQLiteError> written = writeEnrichment(*database, result); !written)
                     qCWarning(lcLibrary).noquote() << "Écriture métadonnées impossible:" << written.error().description();

@@ -2,7 +2,6 @@
 #include "Persistence/DurableRename.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
-#include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Library/FileRenamer.h"
@@ -60,7 +59,7 @@ QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> onl
         JournalRenommage* journal = m_journal;
         // Made before the co_await: a capturing lambda inside the awaited expression is destroyed
         // twice by g++ 12.
-        QFuture<FileRenamer::Answer> renaming = Background::run([database, journal, item, held, now] {
+        QFuture<FileRenamer::Answer> renaming = onDatabase([database, journal, item, held, now] {
             return DurableRename::apply(*database, *journal, item, held, now);
         });
         const FileRenamer::Answer answer = co_await renaming;

@@ -109,7 +109,7 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     Clock* clock = &self->m_clock;
     const ScanReport& report = walked.value();
     QFuture<LibraryReconciler::Outcome> reconcile
-        = Background::run([database, clock, report] { return LibraryReconciler(*database, *clock).reconcile(report); });
+        = self->onDatabase([database, clock, report] { return LibraryReconciler(*database, *clock).reconcile(report); });
     const LibraryReconciler::Outcome outcome = co_await reconcile;
     if (!self)
         co_return;

@@ -1,3 +1,4 @@
+#include "HeldPool.h"
 #include "LibraryStoreFixture.h"
 #include "Persistence/LibraryItemModel.h"
 #include "Services/Library/FolderWatcher.h"
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -42,6 +45,29 @@ TEST_F(LibraryStoreLoad, AStoreToldToWaitLoadsOnlyWhenAsked)
     run(library.reloadFromDatabase());
 
     EXPECT_EQ(library.items().size(), 1);
+}
+
+// The program quits, or a test ends, while a load reads on the pool: the store waits for its read,
+// which holds the database, before the database goes after it.
+TEST_F(LibraryStoreLoad, AStoreGoneWhileItReadsLetsTheReadEndBeforeTheDatabaseGoes)
+{
+    addFile(addMedia(u"Amélie"_s), u"Amelie.mkv"_s);
+    LibraryStore& library = open();
+    HeldPool held;
+    QCoro::Task<> reloading = library.reloadFromDatabase(); // queued on the held pool
+    std::atomic_bool leaving = false;
+    std::thread releaser([&] {
+        leaving.wait(false);
+        held.release();
+    });
+
+    leaving = true;
+    leaving.notify_one();
+    store.reset();
+    database.reset();
+    releaser.join();
+
+    SUCCEED() << "the read ended on a database still there";
 }
 
 TEST_F(LibraryStoreLoad, EmptyDatabaseWithAFolderIsIdle)
