@@ -62,7 +62,7 @@ QString nothingFoundFor(const QString& text, const SourceTally& sources)
 {
     const QString quoted = QStringLiteral("« ") + text + QStringLiteral(" »");
     if (sources.noneAnswered())
-        return QStringLiteral("Aucune source n'a répondu pour ") + quoted
+        return QStringLiteral("Vimbo n'a pu joindre aucune source pour ") + quoted
             + QStringLiteral(" : vérifiez la connexion à Internet.");
     return QStringLiteral("Aucune publication pour ") + quoted + u'.';
 }

@@ -97,7 +97,7 @@ TEST_F(ReleasePickerTest, NothingFoundTellsTheNetworkFromTheTitle)
         { "no source answered", { "/a", "/b" }, "Aucune source n'a répondu",
             "Vimbo n'a pu joindre aucune de vos sources. Vérifiez la connexion à Internet, puis relancez la "
             "recherche.",
-            "Aucune source n'a répondu pour « Rien » : vérifiez la connexion à Internet.", "wifi.exclamationmark" },
+            "Vimbo n'a pu joindre aucune source pour « Rien » : vérifiez la connexion à Internet.", "wifi.exclamationmark" },
     };
     for (const auto& c : cases) {
         indexerAnswers("/a", {});
