@@ -1,6 +1,7 @@
 // Search addresses, the search and the download of the OpenSubtitles client.
 #include "Services/Subtitles/OpenSubtitlesClient.h"
 
+#include "Models/FrenchCount.h"
 #include "Models/Text.h"
 #include "Platform/Background.h"
 #include "Platform/LogCategories.h"
@@ -87,8 +88,9 @@ QCoro::Task<Result<QList<SubtitleCandidate>, HTTPError>> OpenSubtitlesClient::se
         co_return body.error();
     }
     QList<SubtitleCandidate> candidates = parse(*body);
-    qCInfo(lcSousTitres).noquote() << candidates.size() << "sous-titres proposés pour"
-                                   << url->path().section(u'/', -1, -1, QString::SectionSkipEmpty);
+    qCInfo(lcSousTitres).noquote() << FrenchCount::counted(
+        candidates.size(), u"sous-titre proposé", u"sous-titres proposés")
+                                   << "pour" << url->path().section(u'/', -1, -1, QString::SectionSkipEmpty);
     co_return candidates;
 }
 
