@@ -75,10 +75,10 @@ QCoro::Task<QByteArray> AppContainer::chercherPourLeTelephone(QString texte, boo
     query.title = texte;
     query.kind = kindOf(serie);
     auto search = m_availability->freeSearch(texte, query.kind);
-    QList<ReleaseResult> found = co_await search;
+    ReleaseAvailability::SearchOutcome found = co_await search;
     if (!self)
         co_return EmptyList;
-    const QList<ReleaseResult> ranked = m_releaseRanking->rank(std::move(found), query);
+    const QList<ReleaseResult> ranked = m_releaseRanking->rank(std::move(found.releases), query);
     m_propositions.clear();
     for (const ReleaseResult& release : ranked)
         m_propositions.insert(identifiantOf(release), release);
@@ -88,9 +88,13 @@ QCoro::Task<QByteArray> AppContainer::chercherPourLeTelephone(QString texte, boo
     for (qsizetype i = 0; i < std::min(MostProposals, ranked.size()); ++i)
         reponse.propositions.append(propositionOf(ranked.at(i), i == 0));
     if (ranked.isEmpty()) {
-        reponse.erreur = aDesSourcesDePublications()
-            ? u"Aucune publication trouvée pour « "_s + texte + u" »."_s
-            : u"Aucune source configurée. Ajoutez-en dans Réglages › Téléchargements sur l'ordinateur."_s;
+        if (!aDesSourcesDePublications())
+            reponse.erreur
+                = u"Aucune source configurée. Ajoutez-en dans Réglages › Téléchargements sur l'ordinateur."_s;
+        else if (found.sources.noneAnswered())
+            reponse.erreur = u"Aucune source n'a répondu : vérifiez la connexion de l'ordinateur à Internet."_s;
+        else
+            reponse.erreur = u"Aucune publication trouvée pour « "_s + texte + u" »."_s;
     }
     co_return JsonWriter::document(reponse);
 }

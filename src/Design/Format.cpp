@@ -1,5 +1,7 @@
 #include "Design/Format.h"
 
+#include "Models/FrenchCount.h"
+
 #include <QLocale>
 #include <cmath>
 #include <memory>
@@ -59,6 +61,15 @@ Offset largestUnit(const QDateTime& earlier, const QDateTime& later)
     return { seconds % 60, UDAT_REL_UNIT_SECOND };
 }
 
+/// "1 h", "2 h 02": minutes after the hours always take two digits.
+QString hoursAndMinutes(qint64 minutes)
+{
+    const qint64 rest = minutes % 60;
+    if (rest == 0)
+        return QStringLiteral("%1 h").arg(minutes / 60);
+    return QStringLiteral("%1 h %2").arg(minutes / 60).arg(rest, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
 namespace Format {
@@ -80,10 +91,7 @@ std::optional<QString> runtime(std::optional<qint64> minutes)
         return std::nullopt;
     if (*minutes < 60)
         return QStringLiteral("%1 min").arg(*minutes);
-    const qint64 rest = *minutes % 60;
-    if (rest == 0)
-        return QStringLiteral("%1 h").arg(*minutes / 60);
-    return QStringLiteral("%1 h %2").arg(*minutes / 60).arg(rest);
+    return hoursAndMinutes(*minutes);
 }
 
 QString remaining(double seconds)
@@ -91,12 +99,9 @@ QString remaining(double seconds)
     const qint64 minutes = roundedNonNegative((std::isfinite(seconds) ? seconds : 0) / 60);
     if (minutes < 1)
         return QStringLiteral("moins d'une minute");
-    if (minutes < 60)
-        return QStringLiteral("%1 min restantes").arg(minutes);
-    const qint64 rest = minutes % 60;
-    if (rest == 0)
-        return QStringLiteral("%1 h restantes").arg(minutes / 60);
-    return QStringLiteral("%1 h %2 restantes").arg(minutes / 60).arg(rest);
+    const QString left
+        = FrenchCount::isPlural(minutes) && minutes != 60 ? QStringLiteral(" restantes") : QStringLiteral(" restante");
+    return (minutes < 60 ? QStringLiteral("%1 min").arg(minutes) : hoursAndMinutes(minutes)) + left;
 }
 
 QString relative(const std::optional<QDateTime>& date, const QDateTime& now)
@@ -111,9 +116,10 @@ QString relative(const std::optional<QDateTime>& date, const QDateTime& now)
         return QStringLiteral("—");
     const QDateTime then = date->toLocalTime();
     const QDateTime from = now.toLocalTime();
-    // The same instant is "il y a 0 seconde", never "dans": ICU reads the direction from the sign,
-    // so the past is a negative zero too.
     const bool past = then <= from;
+    // Seconds are no news: under a minute is now.
+    if (std::abs(then.secsTo(from)) < 60)
+        return past ? QStringLiteral("à l'instant") : QStringLiteral("dans un instant");
     const Offset offset = past ? largestUnit(then, from) : largestUnit(from, then);
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString text;
@@ -146,16 +152,14 @@ QString dayAndTime(const QDateTime& date)
 
 QString Format::fileSize(qint64 bytes)
 {
-    if (bytes <= 0)
-        return QStringLiteral("Zéro\u00a0Ko");
     if (bytes < 1000)
-        return QStringLiteral("%1\u00a0octet%2").arg(bytes).arg(bytes > 1 ? QStringLiteral("s") : QString());
+        return QStringLiteral("%1\u00a0octet%2").arg(std::max<qint64>(bytes, 0)).arg(FrenchCount::pluralS(bytes));
     struct Unit
     {
         const char16_t* name;
         int decimals;
     };
-    static constexpr Unit Units[] = { { u"Ko", 0 }, { u"Mo", 1 }, { u"Go", 2 }, { u"To", 2 }, { u"Po", 2 } };
+    static constexpr Unit Units[] = { { u"ko", 0 }, { u"Mo", 1 }, { u"Go", 2 }, { u"To", 2 }, { u"Po", 2 } };
     double value = double(bytes) / 1000;
     std::size_t unit = 0;
     // A value that rounds up to 1000 of its unit is written in the next one ("1 Mo", not "1000 Ko").

@@ -11,14 +11,15 @@ namespace Format {
 /// A clock text: "1:05" under an hour, "1:02:05" from an hour; negative seconds give "0:00".
 [[nodiscard]] QString duration(double seconds);
 
-/// A runtime: "45 min", "1 h", "2 h 15"; none below one minute or without a value.
+/// A runtime: "45 min", "1 h", "2 h 02"; none below one minute or without a value.
 [[nodiscard]] std::optional<QString> runtime(std::optional<qint64> minutes);
 
-/// What is left: "moins d'une minute", "12 min restantes", "1 h restantes", "1 h 30 restantes".
+/// What is left: "moins d'une minute", "1 min restante", "12 min restantes", "1 h restante",
+/// "2 h 05 restantes".
 [[nodiscard]] QString remaining(double seconds);
 
 /// A French phrase for `date` seen from `now` in its largest whole unit ("il y a 3 jours",
-/// "dans 2 heures"); "—" without a date.
+/// "dans 2 heures"); "à l'instant" (or "dans un instant") under a minute; "—" without a date.
 [[nodiscard]] QString relative(const std::optional<QDateTime>& date, const QDateTime& now);
 
 /// The long French date ("5 mars 2024") of a text that begins with "yyyy-MM-dd"; what follows the
@@ -29,7 +30,7 @@ namespace Format {
 [[nodiscard]] QString dayAndTime(const QDateTime& date);
 
 /// A size in bytes as a file manager writes it: powers of 1000, French units, more decimals for
-/// larger units, no trailing zeros ("Zéro Ko", "512 octets", "734 Ko", "1,4 Go", "2 To").
+/// larger units, no trailing zeros ("0 octet", "512 octets", "734 ko", "1,4 Go", "2 To").
 [[nodiscard]] QString fileSize(qint64 bytes);
 
 } // namespace Format

@@ -1,5 +1,6 @@
 #include "Design/Ratings.h"
 
+#include "Models/FrenchCount.h"
 #include "Models/Media.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::optional<RatingPill> audience(const Media& media, bool compact)
         return std::nullopt;
     std::optional<QString> votes;
     if (!compact && media.tmdbVotes)
-        votes = QStringLiteral("%1 votes").arg(*media.tmdbVotes);
+        votes = FrenchCount::counted(*media.tmdbVotes, u"vote");
     return RatingPill { QStringLiteral("Public"), oneDecimal(*media.tmdbRating), votes, PillTint::accentSoft };
 }
 

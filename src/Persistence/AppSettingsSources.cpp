@@ -1,4 +1,5 @@
 // The release sources: French tracker sites, public index addresses and the usable-source count.
+#include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/SettingsKeys.h"
 #include "Persistence/SourceDefaults.h"
@@ -106,5 +107,5 @@ bool AppSettings::hasSearchSources(const QList<TorznabSource>& torznab) const
 QString AppSettings::searchSourceSummary(const QList<TorznabSource>& torznab) const
 {
     const qsizetype count = usableSourceCount(torznab);
-    return QString::number(count) + QStringLiteral(" source") + (count > 1 ? QStringLiteral("s") : QString());
+    return FrenchCount::counted(count, u"source");
 }

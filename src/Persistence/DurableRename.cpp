@@ -1,5 +1,6 @@
 #include "Persistence/DurableRename.h"
 
+#include "Models/FrenchCount.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/LogCategories.h"
 #include "Platform/NoReplaceMove.h"
@@ -165,9 +166,9 @@ int recover(VimboDatabase& database, JournalRenommage& journal, const QDateTime&
         return 0;
     }
     journal.conclure(finished, dropped);
-    qCInfo(lcRenamer).noquote() << QStringLiteral("Renommages interrompus repris : %1 terminé(s), %2 abandonné(s)")
-                                       .arg(finished.size())
-                                       .arg(dropped.size());
+    qCInfo(lcRenamer).noquote() << QStringLiteral("Renommages interrompus repris : %1 terminé%2, %3 abandonné%4")
+                                       .arg(QString::number(finished.size()), FrenchCount::pluralS(finished.size()),
+                                           QString::number(dropped.size()), FrenchCount::pluralS(dropped.size()));
     return int(finished.size());
 }
 

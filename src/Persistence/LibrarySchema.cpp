@@ -1,5 +1,6 @@
 #include "Persistence/LibrarySchema.h"
 
+#include "Models/FrenchCount.h"
 #include "Persistence/SQLiteDatabase.h"
 #include "Platform/LogCategories.h"
 
@@ -231,9 +232,9 @@ StepResult retire(SQLiteDatabase& db, const Rebuild& rebuild)
                                       .arg(rebuild.table, *aside, leftBehind));
     if (moved)
         qCWarning(lcDatabase).noquote() << QStringLiteral(
-            "%1 ligne(s) de « %2 » impossibles à reprendre, conservées dans « %3 »")
-                                               .arg(count)
-                                               .arg(rebuild.table, *aside);
+            "%1 de « %2 » impossible%3 à reprendre, conservée%3 dans « %4 »")
+                                               .arg(FrenchCount::counted(count, u"ligne"), rebuild.table,
+                                                   FrenchCount::pluralS(count), *aside);
     return moved;
 }
 

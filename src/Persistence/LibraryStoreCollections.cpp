@@ -1,4 +1,5 @@
 // The account's collections and the wish list.
+#include "Models/FrenchCount.h"
 #include "Models/Text.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
@@ -98,8 +99,8 @@ void LibraryStore::addToCollection(const QStringList& mediaIDs, const MediaColle
     }
     if (added.isEmpty()) {
         postBanner(BannerMessage::Kind::info,
-            (mediaIDs.size() == 1 ? u"Ce titre est déjà dans "_s : u"Ces titres sont déjà dans "_s) + collection.name
-                + u"."_s);
+            (FrenchCount::isPlural(mediaIDs.size()) ? u"Ces titres sont déjà dans "_s : u"Ce titre est déjà dans "_s)
+                + collection.name + u"."_s);
         return;
     }
     for (const QString& mediaID : std::as_const(added))
@@ -107,13 +108,13 @@ void LibraryStore::addToCollection(const QStringList& mediaIDs, const MediaColle
     reloadCollections();
     notifyUserDataChanged();
 
-    QString subject = QString::number(added.size()) + u" titres"_s;
+    QString subject = FrenchCount::counted(added.size(), u"titre");
     if (added.size() == 1) {
         const std::optional<LibraryItem> only = item(added.first());
         subject = only ? u"« "_s + only->media.title + u" »"_s : u"1 titre"_s;
     }
     postBanner(BannerMessage::Kind::success,
-        subject + (added.size() > 1 ? u" ajoutés à "_s : u" ajouté à "_s) + name + u"."_s);
+        subject + (FrenchCount::isPlural(added.size()) ? u" ajoutés à "_s : u" ajouté à "_s) + name + u"."_s);
 }
 
 QList<LibraryItem> LibraryStore::itemsIn(const MediaCollection& collection) const

@@ -1,4 +1,5 @@
 // Playback progress, watched marks and the viewing history.
+#include "Models/FrenchCount.h"
 #include "Persistence/LibraryRows.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
@@ -150,7 +151,7 @@ void LibraryStore::markWatchedUpTo(const VideoFile& file, const LibraryItem& ite
             setWatched(true, item, *current);
     }
     const qsizetype count = std::distance(ordered.cbegin(), last) + 1;
-    const QString plural = count > 1 ? u"s"_s : QString();
+    const QString plural = FrenchCount::pluralS(count);
     postBanner(BannerMessage::Kind::success,
         QString::number(count) + u" épisode"_s + plural + u" marqué"_s + plural + u" comme vu"_s + plural + u"."_s);
 }

@@ -1,4 +1,5 @@
 // Renaming the files of identified titles after their metadata, with each move journaled.
+#include "Models/FrenchCount.h"
 #include "Persistence/DurableRename.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
@@ -15,8 +16,7 @@ namespace {
 
 QString renamedBanner(qsizetype count)
 {
-    const QString plural = count == 1 ? QString() : u"s"_s;
-    return QString::number(count) + u" fichier"_s + plural + u" renommé"_s + plural + u"."_s;
+    return FrenchCount::counted(count, u"fichier") + u" renommé"_s + FrenchCount::pluralS(count) + u"."_s;
 }
 
 } // namespace

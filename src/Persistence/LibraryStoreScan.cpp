@@ -1,4 +1,5 @@
 // Scans of the library folders, one at a time, and what starts or follows them.
+#include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryReconciler.h"
 #include "Persistence/LibraryStore.h"
@@ -22,7 +23,7 @@ QString countPart(int count, const QString& singular, const QString& plural)
 {
     if (count < 1)
         return {};
-    return QString::number(count) + (count == 1 ? singular : plural);
+    return QString::number(count) + (FrenchCount::isPlural(count) ? plural : singular);
 }
 
 /// Unix seconds as the shortest decimal text that reads back to the same number, always with a point.

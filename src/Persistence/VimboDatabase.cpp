@@ -97,6 +97,12 @@ VimboDatabase::Outcome<Done> VimboDatabase::compact() const
 
 qint64 VimboDatabase::databaseSize() const
 {
-    const QFileInfo file(m_fileURL);
-    return file.exists() ? file.size() : 0;
+    // In WAL mode the latest writes sit in the log until a checkpoint copies them back.
+    qint64 bytes = 0;
+    for (const QString& suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+        const QFileInfo file(m_fileURL + suffix);
+        if (file.exists())
+            bytes += file.size();
+    }
+    return bytes;
 }

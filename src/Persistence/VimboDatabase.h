@@ -106,7 +106,8 @@ public:
     /// Stores `value` under `key`; none removes the key. A failure leaves the table as it was.
     void setValue(const std::optional<QString>& value, const QString& key);
 
-    /// Size of the main database file in bytes (not its WAL or shared-memory files); 0 when unknown.
+    /// Bytes on disk of the database: the main file, its write-ahead log and the log's index; 0 when
+    /// none can be read.
     [[nodiscard]] qint64 databaseSize() const;
     /// Rewrites the file without its free pages, on a connection of its own: this one's readers are
     /// never held, its writers wait for the end. Blocks for a time that grows with the file: for

@@ -31,6 +31,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+/// The status of a server listening on loopback, unannounced, as the tests' servers are.
+QString unannounced(int port)
+{
+    return u"Serveur prêt sur le port %1, mais il n'est pas annoncé sur le réseau local : le téléphone ne le trouvera "
+           "pas de lui-même. Dans l'application du téléphone, saisissez l'adresse http://127.0.0.1:%1."_s.arg(port);
+}
+
 const QByteArray TokenAnswer = R"({"access_token":"acces-2","refresh_token":"renouvellement-2","expires_in":3600,)"
                                R"("user":{"id":"u-1","email":"anne@example.org"}})";
 
@@ -221,10 +228,11 @@ TEST_F(AccountSettingsTest, TheSharingSwitchStartsTheServerAndTheStatusSaysHowIt
     int changes = 0;
     QObject::connect(&form, &AccountSettings::changed, [&changes] { ++changes; });
 
+    // A test's server is never announced: the status says the phone will not find it, and where it is.
     container->settings()->setShareOnLocalNetwork(true);
     until([&] { return container->localServer()->isRunning(); });
-    EXPECT_EQ(form.sharingStatus(), u"Serveur prêt sur le port %1"_s.arg(container->localServer()->port()));
-    EXPECT_FALSE(form.sharingFailed());
+    EXPECT_EQ(form.sharingStatus(), unannounced(container->localServer()->port()));
+    EXPECT_TRUE(form.sharingFailed());
     EXPECT_GT(changes, 0);
 
     changes = 0;
@@ -336,6 +344,22 @@ TEST_F(AccountPageRenderTest, SyncingThenFailed)
     EXPECT_TRUE(failure->isVisible());
 }
 
+// Activity is seen by friends who added each other only, as the activity service sends it.
+TEST_F(AccountPageRenderTest, TheActivityNoteSaysOnlyMutualFriendsSeeIt)
+{
+    signIn();
+    QQuickWindow* window = show(make());
+    ASSERT_TRUE(window);
+    auto* activity = window->findChild<QQuickItem*>(u"activitySection"_s);
+    ASSERT_TRUE(activity);
+    EXPECT_TRUE(activity->isVisible());
+    EXPECT_TRUE(
+        activity->property("footnote")
+            .toString()
+            .startsWith(u"Seuls vos amis — ceux que vous avez ajoutés et qui vous ont ajouté en retour — voient"_s));
+    save(*window, u"signed-in"_s);
+}
+
 TEST_F(AccountPageRenderTest, ThePhoneSwitchStartsAndStopsTheServer)
 {
     signIn();
@@ -353,7 +377,7 @@ TEST_F(AccountPageRenderTest, ThePhoneSwitchStartsAndStopsTheServer)
     until([&] { return made.localServer()->isRunning(); });
     EXPECT_TRUE(toggle->property("checked").toBool());
     EXPECT_TRUE(status->isVisible());
-    EXPECT_EQ(status->property("text").toString(), u"Serveur prêt sur le port %1"_s.arg(made.localServer()->port()));
+    EXPECT_EQ(status->property("text").toString(), unannounced(made.localServer()->port()));
     save(*window, u"phone-ready"_s);
 
     click(*window, *toggle);

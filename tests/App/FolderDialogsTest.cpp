@@ -1,7 +1,7 @@
 // Every folder dialog of the welcome sheet and of the settings, opened as a user would, on a
 // desktop without a portal: Qt's own dialog (whose module must be installed), in French, every
-// text readable on the dark theme. PNG files of each (data/screens/folder-dialog-*.png) to be
-// looked at. Run offscreen and under a private X server (FolderDialogsUnderXvfb).
+// text readable on the dark theme, its title saying what to pick. PNG files of each (data/screens/folder-dialog-*.png)
+// to be looked at. Run offscreen and under a private X server (FolderDialogsUnderXvfb).
 #include "AppContainerFixture.h"
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
@@ -11,6 +11,7 @@
 #include "QuickTree.h"
 #include "Settings/SettingsShell.h"
 #include "TestWait.h"
+#include "Welcome/FolderPicker.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -135,12 +136,12 @@ TEST_F(FolderDialogsTest, EachDialogOfTheWelcomeSheetOpensInFrenchAndReadable)
     QQuickItem* series = window->findChild<QQuickItem*>(u"seriesRow"_s);
     ASSERT_TRUE(series);
 
-    openAndCheck(*window, movies->findChild<QQuickItem*>(u"chooseButton"_s), u"Choisir le dossier des films"_s,
-        u"welcome-movies"_s);
-    openAndCheck(*window, series->findChild<QQuickItem*>(u"chooseButton"_s), u"Choisir le dossier des séries"_s,
-        u"welcome-series"_s);
-    openAndCheck(*window, window->findChild<QQuickItem*>(u"rootButton"_s), u"Choisir le dossier de la médiathèque"_s,
-        u"welcome-root"_s);
+    openAndCheck(
+        *window, movies->findChild<QQuickItem*>(u"chooseButton"_s), FolderPicker::MoviesMessage, u"welcome-movies"_s);
+    openAndCheck(
+        *window, series->findChild<QQuickItem*>(u"chooseButton"_s), FolderPicker::SeriesMessage, u"welcome-series"_s);
+    openAndCheck(
+        *window, window->findChild<QQuickItem*>(u"rootButton"_s), FolderPicker::RootMessage, u"welcome-root"_s);
 }
 
 // Films lie side by side in their folder, which has no subfolder for Qt's own dialog to list: opened
@@ -203,10 +204,10 @@ TEST_F(FolderDialogsTest, EachDialogOfTheSettingsOpensInFrenchAndReadable)
         const QList<QQuickItem*> rows = QuickTree::named(page, row);
         return rows.isEmpty() ? nullptr : QuickTree::named(rows.first(), u"chooseButton"_s).value(0);
     };
-    openAndCheck(*window, chooser(u"moviesRow"_s), u"Choisir le dossier des films"_s, u"settings-movies"_s);
-    openAndCheck(*window, chooser(u"seriesRow"_s), u"Choisir le dossier des séries"_s, u"settings-series"_s);
-    openAndCheck(*window, QuickTree::named(page, u"rootChooseButton"_s).value(0),
-        u"Choisir le dossier de la médiathèque"_s, u"settings-root"_s);
+    openAndCheck(*window, chooser(u"moviesRow"_s), FolderPicker::MoviesMessage, u"settings-movies"_s);
+    openAndCheck(*window, chooser(u"seriesRow"_s), FolderPicker::SeriesMessage, u"settings-series"_s);
+    openAndCheck(
+        *window, QuickTree::named(page, u"rootChooseButton"_s).value(0), FolderPicker::RootMessage, u"settings-root"_s);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "AppContainerFixture.h"
 #include "AppSingleton.h"
 #include "Components/QmlTheme.h"
+#include "Legibility.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
@@ -110,6 +111,9 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
         const QImage image = window->grabWindow();
         EXPECT_FALSE(image.isNull());
         image.save(folder + u"/settings-"_s + QLatin1String(page) + u".png"_s);
+        // Nothing here is drawn by a Mac: no text sends the user to its Dock.
+        for (const QString& text : item ? Legibility::texts(item) : QStringList())
+            EXPECT_FALSE(text.contains(u"Dock"_s)) << page << ": " << text.toStdString();
     }
     shell->select(u"lecteur"_s);
     shell->setRecherche(u"ami"_s);

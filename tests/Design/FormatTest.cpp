@@ -30,7 +30,7 @@ TEST(FormatTest, DurationIsAClockText)
         EXPECT_EQ(Format::duration(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
 }
 
-TEST(FormatTest, RuntimeInHoursAndUnpaddedMinutes)
+TEST(FormatTest, RuntimeInHoursAndTwoDigitMinutes)
 {
     const struct
     {
@@ -45,14 +45,15 @@ TEST(FormatTest, RuntimeInHoursAndUnpaddedMinutes)
         { 59, "59 min" },
         { 60, "1 h" },
         { 135, "2 h 15" },
-        { 605, "10 h 5" },
+        { 605, "10 h 05" },
+        { 122, "2 h 02" },
         { 120, "2 h" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Format::runtime(c.minutes), c.text) << c.minutes.value_or(-999);
 }
 
-TEST(FormatTest, RemainingTimeIsPluralForEveryCount)
+TEST(FormatTest, RemainingTimeAgreesWithItsCount)
 {
     const struct
     {
@@ -63,12 +64,14 @@ TEST(FormatTest, RemainingTimeIsPluralForEveryCount)
         { 29, "moins d'une minute" },
         { -400, "moins d'une minute" },
         { std::numeric_limits<double>::infinity(), "moins d'une minute" },
-        { 30, "1 min restantes" },
-        { 89, "1 min restantes" },
+        { 30, "1 min restante" },
+        { 89, "1 min restante" },
+        { 90, "2 min restantes" },
         { 3569, "59 min restantes" },
-        { 3570, "1 h restantes" },
+        { 3570, "1 h restante" },
         { 5400, "1 h 30 restantes" },
-        { 7290, "2 h 2 restantes" },
+        { 7200, "2 h restantes" },
+        { 7290, "2 h 02 restantes" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Format::remaining(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
@@ -108,8 +111,10 @@ TEST(FormatTest, RelativeNamesTheLargestWholeUnit)
         { now.addDays(-1).addSecs(-3600), "il y a 1 jour" },
         { now.addSecs(2 * 3600 + 600), "dans 2 heures" },
         { now.addSecs(-61), "il y a 1 minute" },
-        { now.addSecs(-30), "il y a 30 secondes" },
-        { now, "il y a 0 seconde" },
+        { now.addSecs(-60), "il y a 1 minute" },
+        { now.addSecs(-59), "à l'instant" },
+        { now, "à l'instant" },
+        { now.addSecs(40), "dans un instant" },
         { now.addDays(-15), "il y a 2 semaines" },
         { now.addMonths(-5).addDays(-3), "il y a 5 mois" },
         { now.addYears(-1).addMonths(-2), "il y a 1 an" },
@@ -120,6 +125,25 @@ TEST(FormatTest, RelativeNamesTheLargestWholeUnit)
             << c.date.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(Format::relative(std::nullopt, now), QStringLiteral("—"));
     EXPECT_EQ(Format::relative(QDateTime(), now), QStringLiteral("—"));
+}
+
+TEST(FormatTest, FileSizeCountsBytesInTheSingularUpToOne)
+{
+    const struct
+    {
+        qint64 bytes;
+        const char16_t* text;
+    } cases[] = {
+        { -5, u"0\u00a0octet" },
+        { 0, u"0\u00a0octet" },
+        { 1, u"1\u00a0octet" },
+        { 512, u"512\u00a0octets" },
+        { 734'000, u"734\u00a0ko" },
+        { 999'600, u"1\u00a0Mo" },
+        { 1'400'000'000, u"1,4\u00a0Go" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Format::fileSize(c.bytes), QString::fromUtf16(c.text)) << c.bytes;
 }
 
 TEST(FormatTest, DayAndTimeGivesTheDateWithAbbreviatedMonthAndTheTime)

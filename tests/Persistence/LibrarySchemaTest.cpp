@@ -381,7 +381,7 @@ TEST(LibrarySchema, RowsTheNewTablesRefuseAreKeptAside)
         const QString aside = asideTables.at(index);
         EXPECT_TRUE(tables(db).contains(aside));
         EXPECT_EQ(count(db, aside), 1); // only the row left behind; history of a vanished title goes
-        EXPECT_TRUE(log.contains(QStringLiteral("1 ligne(s) de « %1 » impossibles à reprendre, conservées dans « %2 »")
+        EXPECT_TRUE(log.contains(QStringLiteral("1 ligne de « %1 » impossible à reprendre, conservée dans « %2 »")
                                      .arg(aside.section(QStringLiteral("_non_repris"), 0, 0), aside)));
         EXPECT_EQ(count(db, QStringLiteral("user_data")), 2);
         EXPECT_EQ(texts(db, QStringLiteral("SELECT CAST(id AS TEXT) AS t FROM history ORDER BY id;")),

@@ -286,11 +286,18 @@ TEST_F(VimboDatabaseTest, KeyValuesAreStoredReplacedAndRemoved)
     EXPECT_EQ(database().value(key), std::nullopt);
 }
 
-TEST_F(VimboDatabaseTest, TheFileSizeCountsTheMainFileOnly)
+// The latest writes sit in the write-ahead log: the size counts it and its index with the file.
+TEST_F(VimboDatabaseTest, TheSizeCountsTheFileItsLogAndTheLogsIndex)
 {
-    EXPECT_EQ(database().databaseSize(), QFileInfo(database().fileURL()).size());
-    EXPECT_GT(database().databaseSize(), 0);
-    ASSERT_TRUE(QFile::remove(database().fileURL()));
+    const QString path = database().fileURL();
+    database().setValue(QString(4000, u'x'), QStringLiteral("grand"));
+    const qint64 log = QFileInfo(path + QStringLiteral("-wal")).size();
+    ASSERT_GT(log, 0) << "the write is still in the log";
+
+    EXPECT_EQ(
+        database().databaseSize(), QFileInfo(path).size() + log + QFileInfo(path + QStringLiteral("-shm")).size());
+    for (const QString& suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+        QFile::remove(path + suffix);
     EXPECT_EQ(database().databaseSize(), 0);
 }
 

@@ -80,7 +80,7 @@ TEST(ContinueCard, FractionAndRemainingLabel)
 
     setProgress(item, item.files[0], 1800, 5400);
     EXPECT_DOUBLE_EQ(CardTexts::continueFraction(item), 1.0 / 3);
-    EXPECT_EQ(CardTexts::remainingLabel(item), "1 h restantes");
+    EXPECT_EQ(CardTexts::remainingLabel(item), "1 h restante");
 
     // Without a known duration: full when watched, empty otherwise.
     setProgress(item, file, 0, 0, true);

@@ -8,6 +8,8 @@
 #include "TitleFixtures.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using Sort = AppSettings::LibrarySort;
@@ -47,8 +49,8 @@ TEST(LibraryBrowserRules, SummaryCountsTheWholeKind)
         QString expected;
     };
     const QList<Case> cases {
-        { "empty films", MediaKind::movie, {}, u"0 film · 0 vu · Zéro\u00a0Ko"_s },
-        { "empty series", MediaKind::series, {}, u"0 série · 0 épisode · 0 terminée · Zéro\u00a0Ko"_s },
+        { "empty films", MediaKind::movie, {}, u"0 film · 0 vu · 0\u00a0octet"_s },
+        { "empty series", MediaKind::series, {}, u"0 série · 0 épisode · 0 terminée · 0\u00a0octet"_s },
         { "one film seen is singular", MediaKind::movie, { withFiles(TitleFixtures::film(u"Seul"_s), 1, 1) },
             u"1 film · 1 vu · 1\u00a0Mo"_s },
         { "one series of one finished episode is singular", MediaKind::series,
@@ -156,18 +158,47 @@ TEST_F(LibraryBrowserModelTest, ResetClearsFiltersButNotTheSearchOrTheOrder)
     EXPECT_FALSE(browser.showsEmptyState());
 }
 
-TEST_F(LibraryBrowserModelTest, AnEmptyHalfInvitesToAddFiles)
+// An empty half points to a folder that exists: without one, it offers to choose it.
+TEST_F(LibraryBrowserModelTest, AnEmptyHalfInvitesToAddFilesOrToChooseItsFolder)
 {
+    const QString present = sandbox.path(u"Séries"_s);
+    ASSERT_TRUE(QDir().mkpath(present));
+    const struct
+    {
+        const char* name;
+        std::optional<QString> folder;
+        QString title;
+        QString message;
+        QString action;
+        QString folderToChoose;
+    } cases[] = {
+        { "a folder set", present, u"Aucune série pour le moment"_s,
+            u"Ajoutez des fichiers dans le dossier Séries configuré dans les Réglages, puis relancez une analyse."_s,
+            QString(), QString() },
+        { "no folder set", std::nullopt, u"Aucun dossier de séries"_s,
+            u"Vimbo ne sait pas encore où sont vos séries. Choisissez le dossier qui les contient, un sous-dossier "
+            "par série."_s,
+            u"Choisir le dossier des séries…"_s, u"series"_s },
+        { "a folder gone", sandbox.path(u"Disque/Séries"_s), u"Dossier des séries introuvable"_s,
+            u"Le dossier « "_s + sandbox.path(u"Disque/Séries"_s)
+                + u" » n'existe plus ou n'est pas branché. Rebranchez son disque, ou choisissez-en un autre."_s,
+            u"Choisir le dossier des séries…"_s, u"series"_s },
+    };
     exec(u"DELETE FROM media WHERE kind = 'series'"_s);
     reload();
     browser.setKind(MediaKind::series);
+    for (const auto& c : cases) {
+        QSignalSpy changed(&browser, &LibraryBrowserModel::emptyStateChanged);
+        settings->setSeriesFolderPath(c.folder);
 
-    EXPECT_TRUE(browser.showsEmptyState());
-    EXPECT_EQ(browser.emptyTitle(), u"Aucune série pour le moment"_s);
-    EXPECT_EQ(browser.emptyMessage(),
-        u"Ajoutez des fichiers dans le dossier Séries configuré dans les Réglages, puis relancez une analyse."_s);
-    EXPECT_TRUE(browser.emptyActionTitle().isEmpty());
-    EXPECT_EQ(browser.emptySymbol(), u"tv"_s);
+        EXPECT_TRUE(browser.showsEmptyState()) << c.name;
+        EXPECT_EQ(browser.emptyTitle(), c.title) << c.name;
+        EXPECT_EQ(browser.emptyMessage(), c.message) << c.name;
+        EXPECT_EQ(browser.emptyActionTitle(), c.action) << c.name;
+        EXPECT_EQ(browser.folderToChoose(), c.folderToChoose) << c.name;
+        EXPECT_EQ(browser.emptySymbol(), u"tv"_s);
+        EXPECT_FALSE(changed.isEmpty()) << c.name << ": the screen follows the folder setting";
+    }
 }
 
 TEST_F(LibraryBrowserModelTest, TitleAToZGivesWayToTheDefaultOrderWhenShownAgain)

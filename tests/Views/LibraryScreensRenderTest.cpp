@@ -5,6 +5,8 @@
 #include "QmlScene.h"
 #include "QuickTree.h"
 #include "ServicesFixture.h"
+#include "TestWait.h"
+#include "Welcome/FolderPicker.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -217,6 +219,33 @@ VimboCanvas {
     EXPECT_FALSE(appState.selectedGenre());
     QTest::qWait(200);
     EXPECT_EQ(find(root, "grid")->property("count").toInt(), 12);
+}
+
+// No series folder yet: the empty "Séries" screen offers to choose it, through the folder dialog.
+TEST_F(LibraryScreensRenderTest, SeriesWithoutAFolderOfferToChooseIt)
+{
+    exec(u"DELETE FROM media WHERE kind = 'series'"_s);
+    reload();
+    settings->setSeriesFolderPath(std::nullopt);
+    auto scene = makeScene(QSize(1100, 700));
+    QQuickItem* root = scene->show(R"(
+VimboCanvas {
+    width: 1100; height: 700
+    LibraryBrowserView { anchors.fill: parent; kind: "series" }
+})");
+    ASSERT_TRUE(root);
+    QTest::qWait(600);
+    scene->save(u"library-series-no-folder"_s);
+
+    QQuickItem* empty = find(root, "emptyState");
+    ASSERT_TRUE(empty && empty->isVisible());
+    EXPECT_EQ(find(empty, "action")->property("text").toString(), u"Choisir le dossier des séries…"_s);
+    click(*scene, find(empty, "action"));
+    auto* dialog = root->findChild<QObject*>(u"folderDialog"_s);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(TestWait::until([&] { return dialog->property("visible").toBool(); }));
+    EXPECT_EQ(dialog->property("title").toString(), FolderPicker::SeriesMessage);
+    scene->save(u"library-series-folder-dialog"_s);
 }
 
 TEST_F(LibraryScreensRenderTest, GenreOverviewTiles)

@@ -51,7 +51,7 @@ TEST(SeasonsBlockRules, HeaderCountsFilesAndEntriesCountEpisodeFiles)
     TitleFixtures::setProgress(series, loose, 100, 100, true);
 
     EXPECT_EQ(SeasonsBlock::watchedLineOf(series), u"3/4 vus"_s);
-    EXPECT_EQ(SeasonsBlock::watchedLineOf(TitleFixtures::series(u"Vide"_s)), u"0/0 vus"_s);
+    EXPECT_EQ(SeasonsBlock::watchedLineOf(TitleFixtures::series(u"Vide"_s)), u"0/0 vu"_s);
     EXPECT_EQ(SeasonsBlock::seasonEntryText(2, 8), u"Saison 2 · 8 ép."_s);
 }
 
@@ -128,7 +128,7 @@ TEST_F(SeasonsBlockTest, MarkingASeasonTouchesOnlyItsListedFilesAndMarkingTheSer
 
     block.setSeasonWatched(false);
     EXPECT_FALSE(watched(s1e1));
-    EXPECT_EQ(block.watchedLine(), u"0/4 vus"_s);
+    EXPECT_EQ(block.watchedLine(), u"0/4 vu"_s);
 
     block.setSeriesWatched(true);
     for (const VideoFile& file : { s1e1, s1e2, s2e1, loose })

@@ -76,7 +76,7 @@ TEST(TitleDetails, EveryRowInItsOrderWithItsValue)
         { u"Réalisation"_s, u"Céline Sciamma"_s },
         { u"Création"_s, u"Une, Deux"_s },
         { u"Genres"_s, u"Drame, Romance"_s },
-        { u"Durée"_s, u"2 h 2"_s },
+        { u"Durée"_s, u"2 h 02"_s },
         { u"Statut"_s, u"Sorti"_s },
         { u"Diffuseur"_s, u"Arte"_s },
         { u"Production"_s, u"A, B, C"_s },
@@ -91,8 +91,8 @@ TEST(TitleDetails, EveryRowInItsOrderWithItsValue)
 
 TEST(TitleDetails, RuntimesAndLanguagesReadInFrench)
 {
-    const std::pair<std::optional<qint64>, const char*> runtimes[]
-        = { { 60, "1 h" }, { 61, "1 h 1" }, { 59, "59 min" }, { 125, "2 h 5" }, { 0, "(absent)" }, { {}, "(absent)" } };
+    const std::pair<std::optional<qint64>, const char*> runtimes[] = { { 60, "1 h" }, { 61, "1 h 01" },
+        { 59, "59 min" }, { 125, "2 h 05" }, { 0, "(absent)" }, { {}, "(absent)" } };
     for (const auto& [minutes, text] : runtimes) {
         LibraryItem film = bareFilm();
         film.media.runtime = minutes;

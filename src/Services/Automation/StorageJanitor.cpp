@@ -1,5 +1,6 @@
 #include "Services/Automation/StorageJanitor.h"
 
+#include "Models/FrenchCount.h"
 #include "Models/JsonDate.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
@@ -190,8 +191,9 @@ StorageJanitor::Outcome StorageJanitor::run(const QDateTime& now)
     if (outcome.count > 0) {
         m_store.postBanner(
             BannerMessage::Kind::info, bannerText(outcome.count, m_settings.autoCleanupDays(), outcome.bytes));
-        qCInfo(lcJanitor).noquote()
-            << QStringLiteral("Ménage : %1 titres, %2 octets").arg(outcome.count).arg(outcome.bytes);
+        qCInfo(lcJanitor).noquote() << QStringLiteral("Ménage : %1, %2")
+                                           .arg(FrenchCount::counted(outcome.count, u"titre"),
+                                               FrenchCount::counted(outcome.bytes, u"octet"));
     }
     return outcome;
 }
@@ -213,11 +215,11 @@ bool StorageJanitor::trash(const VideoFile& file, const QString& recordedPath, c
 
 QString StorageJanitor::bannerText(int count, qint64 days, qint64 bytes)
 {
-    const bool plural = count > 1;
-    return QStringLiteral("Ménage : %1 film%2 vu%2 il y a plus de %3 jours %4 à la corbeille — %5 regagnés.")
+    const bool plural = FrenchCount::isPlural(count);
+    return QStringLiteral("Ménage : %1 film%2 vu%2 il y a plus de %3 %4 à la corbeille — %5 regagnés.")
         .arg(count)
-        .arg(plural ? QStringLiteral("s") : QString())
-        .arg(days)
+        .arg(FrenchCount::pluralS(count))
+        .arg(FrenchCount::counted(days, u"jour"))
         .arg(plural ? QStringLiteral("sont partis") : QStringLiteral("est parti"))
         .arg(DownloadEngine::frenchFileSize(bytes));
 }

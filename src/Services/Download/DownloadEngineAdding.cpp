@@ -1,4 +1,5 @@
 // Adding transfers, their labels, and what the rest of the program reads about them.
+#include "Models/FrenchCount.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
@@ -32,7 +33,7 @@ QString DownloadEngine::frenchByteCount(qint64 bytes, double unitSize)
 {
     static const char* const units[] = { "ko", "Mo", "Go", "To" };
     if (bytes < unitSize)
-        return QStringLiteral("%1 octet%2").arg(bytes).arg(bytes > 1 ? "s" : "");
+        return QStringLiteral("%1 octet%2").arg(bytes).arg(FrenchCount::pluralS(bytes));
     double value = double(bytes);
     int unit = -1;
     while (value >= unitSize && unit < 3) {

@@ -1,4 +1,5 @@
 // The poll loop, the watchdog and the restart.
+#include "Models/FrenchCount.h"
 #include "Platform/Clock.h"
 #include "Platform/DetachedProcess.h"
 #include "Platform/LogCategories.h"
@@ -377,8 +378,8 @@ QCoro::Task<> DownloadEngine::retryParkedOnce()
     m_announceStrikes.clear();
     const TransmissionRPC::Reply reply = co_await command(QString::fromLatin1("torrent-start"), ids);
     if (reply.ok())
-        qCInfo(lcDownloads).noquote()
-            << QStringLiteral("Nouvelle tentative pour %1 téléchargement(s) en pause").arg(count);
+        qCInfo(lcDownloads).noquote() << QStringLiteral("Nouvelle tentative pour %1 en pause")
+                                             .arg(FrenchCount::counted(count, u"téléchargement"));
 }
 
 void DownloadEngine::beginWatchdog()

@@ -1,4 +1,5 @@
 // Queue reordering by swarm health: starved transfers make way for well-provided ones.
+#include "Models/FrenchCount.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
@@ -101,7 +102,9 @@ QCoro::Task<> DownloadEngine::reorder(SwarmGroups groups, QList<Torrent> incompl
         (void)co_await command(QStringLiteral("torrent-reannounce"), idsOf(incomplete));
     if (self)
         qCInfo(lcDownloads).noquote() << QStringLiteral(
-            "File rangée : %1 téléchargement(s) bien pourvu(s) remontés, %2 sans source descendus.")
-                                             .arg(groups.wellProvided.size())
-                                             .arg(groups.starved.size());
+            "File rangée : %1 bien pourvu%2 remonté%2, %3 sans source descendu%4.")
+                                             .arg(FrenchCount::counted(groups.wellProvided.size(), u"téléchargement"),
+                                                 FrenchCount::pluralS(groups.wellProvided.size()),
+                                                 QString::number(groups.starved.size()),
+                                                 FrenchCount::pluralS(groups.starved.size()));
 }

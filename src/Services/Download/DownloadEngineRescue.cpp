@@ -1,6 +1,7 @@
 // Rescue transfers: library files seeding again. Each is started only once the daemon's check has
 // confirmed the whole file, dropped when the check found it different, and its check gives way
 // to the user's downloads.
+#include "Models/FrenchCount.h"
 #include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
 
@@ -67,8 +68,9 @@ QCoro::Task<> DownloadEngine::releaseRescues()
     }
     if (rescues.isEmpty())
         co_return;
-    qCInfo(lcDownloads).noquote()
-        << QStringLiteral("Partage sans issue : %1 fichier(s) de la médiathèque relâché(s)").arg(rescues.size());
+    qCInfo(lcDownloads).noquote() << QStringLiteral("Partage sans issue : %1 de la médiathèque relâché%2")
+                                         .arg(FrenchCount::counted(rescues.size(), u"fichier"),
+                                             FrenchCount::pluralS(rescues.size()));
     QPointer<DownloadEngine> self(this);
     (void)co_await command(QStringLiteral("torrent-remove"), idsOf(rescues), removal(false));
     if (!self)
@@ -104,16 +106,15 @@ QCoro::Task<> DownloadEngine::yieldVerificationToDownloads(QList<Torrent> torren
     if (!waiting.isEmpty()) {
         if (checking.isEmpty())
             co_return;
-        qCInfo(lcDownloads).noquote() << QStringLiteral(
-            "Vérification de %1 partage(s) suspendue : %2 téléchargement(s) en attente")
-                                             .arg(checking.size())
-                                             .arg(waiting.size());
+        qCInfo(lcDownloads).noquote() << QStringLiteral("Vérification de %1 suspendue : %2 en attente")
+                                             .arg(FrenchCount::counted(checking.size(), u"partage"),
+                                                 FrenchCount::counted(waiting.size(), u"téléchargement"));
         (void)co_await command(QStringLiteral("torrent-stop"), idsOf(checking));
         co_return;
     }
     if (unconfirmed.isEmpty())
         co_return;
-    qCInfo(lcDownloads).noquote()
-        << QStringLiteral("File vide : reprise de la vérification de %1 partage(s)").arg(unconfirmed.size());
+    qCInfo(lcDownloads).noquote() << QStringLiteral("File vide : reprise de la vérification de ")
+            + FrenchCount::counted(unconfirmed.size(), u"partage");
     (void)co_await command(QStringLiteral("torrent-verify"), idsOf(unconfirmed));
 }

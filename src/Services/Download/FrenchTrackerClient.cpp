@@ -82,7 +82,7 @@ FrenchTrackerClient::FrenchTrackerClient(QString name, QString baseURL, MiroirsC
 {
 }
 
-QCoro::Task<QList<ReleaseResult>> FrenchTrackerClient::search(QString query) const
+QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> FrenchTrackerClient::search(QString query) const
 {
     return searching(*this, std::move(query));
 }
@@ -92,16 +92,26 @@ QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> FrenchTrackerClient::b
     return browsing(*this, limit);
 }
 
-QCoro::Task<FrenchTrackerClient::Releases> FrenchTrackerClient::searching(FrenchTrackerClient client, QString query)
+QCoro::Task<FrenchTrackerClient::Attempt> FrenchTrackerClient::searching(FrenchTrackerClient client, QString query)
 {
+    // A site with no address to try answers nothing rather than failing.
+    std::optional<NetworkFailure> unreached;
+    bool answered = false;
     for (const QString& base : client.m_miroirs->ordonner(client.m_name, client.m_baseURL)) {
         auto attempt = chercher(client, query, base);
         const Attempt found = co_await attempt;
-        if (found && !found->isEmpty()) {
+        if (!found) {
+            unreached = found.error();
+            continue;
+        }
+        answered = true;
+        if (!found->isEmpty()) {
             client.m_miroirs->retenir(base, client.m_name);
             co_return *found;
         }
     }
+    if (!answered && unreached)
+        co_return *unreached;
     co_return Releases();
 }
 

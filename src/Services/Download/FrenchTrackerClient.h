@@ -50,8 +50,9 @@ public:
     [[nodiscard]] int magnetLimit() const { return m_magnetLimit; }
 
     /// The releases of the first address that gives any, in the order their detail pages arrived;
-    /// at most `magnetLimit` of them. Never fails: a site that cannot be reached answers nothing.
-    [[nodiscard]] QCoro::Task<QList<ReleaseResult>> search(QString query) const;
+    /// at most `magnetLimit` of them. Empty when an address answered without any; fails, with the
+    /// last address's failure, when none of the site's addresses could be reached.
+    [[nodiscard]] QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> search(QString query) const;
 
     /// The newest releases of the configured address's home page, at most `limit` rows followed.
     /// Fails only when the home page gets no answer.
@@ -72,7 +73,7 @@ private:
     using Releases = QList<ReleaseResult>;
     using Attempt = Result<Releases, NetworkFailure>;
 
-    [[nodiscard]] static QCoro::Task<Releases> searching(FrenchTrackerClient client, QString query);
+    [[nodiscard]] static QCoro::Task<Attempt> searching(FrenchTrackerClient client, QString query);
     [[nodiscard]] static QCoro::Task<Attempt> browsing(FrenchTrackerClient client, int limit);
     [[nodiscard]] static QCoro::Task<Attempt> chercher(FrenchTrackerClient client, QString query, QString base);
     [[nodiscard]] static QCoro::Task<Result<QList<Row>, NetworkFailure>> resultRows(

@@ -37,6 +37,14 @@ class ReleaseAvailability : public QObject
 
 public:
     using Releases = QList<ReleaseResult>;
+
+    /// A free-text search's ranked releases and what became of each source asked.
+    struct SearchOutcome
+    {
+        Releases releases;
+        SourceTally sources;
+    };
+
     /// Receives a source's name and whether it answers again (true) or has just failed (false).
     using HealthReporter = std::function<void(const QString& source, bool healthy)>;
 
@@ -83,10 +91,12 @@ public:
     [[nodiscard]] const QSet<QString>& failingSources() const { return m_failingSources; }
 
     /// Every source asked the text at once; `onPartial` receives the whole ranked list after each
-    /// answer that brought releases. Never fails: a failing source adds nothing.
-    [[nodiscard]] QCoro::Task<Releases> freeSearch(
+    /// answer that brought releases. Never fails: a failing source adds nothing and is named in
+    /// the outcome's tally.
+    [[nodiscard]] QCoro::Task<SearchOutcome> freeSearch(
         QString text, MediaKind kind, std::function<void(const Releases&)> onPartial = {});
-    /// Whether the title can be downloaded, and from which releases. Never fails.
+    /// Whether the title can be downloaded, and from which releases. Never fails. An outcome in
+    /// which no source answered is not kept: the next probe asks again.
     [[nodiscard]] QCoro::Task<Availability> probe(ReleaseQuery query);
     /// What the indexers and French sites list now, most seeded first; cached 15 minutes per kind.
     [[nodiscard]] QCoro::Task<Releases> browse(MediaKind kind);
@@ -97,6 +107,8 @@ public:
 private:
     /// Set when the requests of a probe round are abandoned: their answers change nothing.
     using Cancel = std::shared_ptr<bool>;
+    /// Where one search notes which sources answered; shared by its requests.
+    using Tally = std::shared_ptr<SourceTally>;
     struct InFlight;
 
     void loadKnown();
@@ -106,26 +118,29 @@ private:
     [[nodiscard]] bool isFresh(const Availability& outcome, std::chrono::seconds freshness) const;
     [[nodiscard]] Releases ranked(const Releases& releases, const ReleaseQuery& query) const;
 
-    /// Runs one named source's search with its health bookkeeping; an empty list on failure.
+    /// Runs one named source's search for `text` with its health bookkeeping; an empty list on failure.
     [[nodiscard]] QCoro::Task<Releases> query(
-        QString source, QCoro::Task<Result<Releases, QString>> search, Cancel cancel);
-    void succeeded(const QString& source, qsizetype count);
+        QString source, QString text, QCoro::Task<Result<Releases, QString>> search, Cancel cancel, Tally tally);
+    void succeeded(const QString& source, const QString& text, qsizetype count);
     void failed(const QString& source, const QString& reason);
 
-    [[nodiscard]] QCoro::Task<Releases> torznabResults(TorznabSource source, QString text, MediaKind kind);
+    [[nodiscard]] QCoro::Task<Releases> torznabResults(TorznabSource source, QString text, MediaKind kind, Tally tally);
     template <typename Client>
-    [[nodiscard]] QCoro::Task<Releases> optionalResults(const std::optional<Client>& client, QString text, Cancel cancel);
-    [[nodiscard]] QCoro::Task<Releases> publicResults(QString text, Cancel cancel = {});
-    [[nodiscard]] QCoro::Task<Releases> frenchSiteResults(FrenchTrackerClient client, QString text, Cancel cancel = {});
-    [[nodiscard]] QCoro::Task<Releases> frenchResults(QString text, Cancel cancel = {});
-    [[nodiscard]] QCoro::Task<Releases> pirateBayResults(QString text, Cancel cancel = {});
-    [[nodiscard]] QCoro::Task<Releases> torrentsCsvResults(QString text, Cancel cancel = {});
-    [[nodiscard]] QCoro::Task<Releases> nyaaResults(QString text, Cancel cancel = {});
+    [[nodiscard]] QCoro::Task<Releases> optionalResults(
+        const std::optional<Client>& client, QString text, Cancel cancel, Tally tally);
+    [[nodiscard]] QCoro::Task<Releases> publicResults(QString text, Cancel cancel, Tally tally);
+    [[nodiscard]] QCoro::Task<Releases> frenchSiteResults(
+        FrenchTrackerClient client, QString text, Cancel cancel, Tally tally);
+    [[nodiscard]] QCoro::Task<Releases> frenchResults(QString text, Cancel cancel, Tally tally);
+    [[nodiscard]] QCoro::Task<Releases> pirateBayResults(QString text, Cancel cancel, Tally tally);
+    [[nodiscard]] QCoro::Task<Releases> torrentsCsvResults(QString text, Cancel cancel, Tally tally);
+    [[nodiscard]] QCoro::Task<Releases> nyaaResults(QString text, Cancel cancel, Tally tally);
 
     [[nodiscard]] QCoro::Task<> runProbe(
         ReleaseQuery query, QList<TorznabSource> indexes, std::shared_ptr<InFlight> flight);
     [[nodiscard]] QCoro::Task<Availability> searchVariants(ReleaseQuery query, QList<TorznabSource> indexes);
-    [[nodiscard]] QCoro::Task<Releases> round(QString text, ReleaseQuery query, QList<TorznabSource> indexes);
+    [[nodiscard]] QCoro::Task<Releases> round(
+        QString text, ReleaseQuery query, QList<TorznabSource> indexes, Tally tally);
     [[nodiscard]] QCoro::Task<Releases> browseFrenchTrackers(MediaKind kind);
 
     IndexerThrottle& m_throttle;

@@ -17,11 +17,19 @@ struct ReleaseAvailability::InFlight
 
 namespace {
 
-/// A Torznab index in a probe: its failures are neither logged nor reported.
-QCoro::Task<Releases> silently(QCoro::Task<Result<Releases, TorznabError>> search)
+/// A Torznab index in a probe: its failures are neither logged nor reported, only tallied.
+QCoro::Task<Releases> silently(QString source, QCoro::Task<Result<Releases, TorznabError>> search,
+    std::shared_ptr<bool> cancel, std::shared_ptr<SourceTally> tally)
 {
     Result<Releases, TorznabError> answer = co_await search;
-    co_return answer ? std::move(answer).value() : Releases {};
+    if (*cancel)
+        co_return Releases {};
+    if (!answer) {
+        tally->miss(source);
+        co_return Releases {};
+    }
+    tally->answer(source);
+    co_return std::move(answer).value();
 }
 
 /// An empty answer once the round's time is up, so that a round without answers still stops.
@@ -63,12 +71,15 @@ QCoro::Task<> ReleaseAvailability::runProbe(
     const QPointer<ReleaseAvailability> self(this);
     auto searching = searchVariants(query, indexes);
     Availability outcome = co_await searching;
+    // Without any answer the outcome says nothing of the title: it is neither cached nor known.
     if (self) {
         const QString key = titleKey(query);
         m_inFlight.remove(key);
-        m_cache.insert(key, outcome);
-        m_known.insert(key, !outcome.results.isEmpty());
-        saveKnown();
+        if (!outcome.sources.noneAnswered()) {
+            m_cache.insert(key, outcome);
+            m_known.insert(key, !outcome.results.isEmpty());
+            saveKnown();
+        }
     }
     flight->outcome = std::move(outcome);
     flight->done.fire();
@@ -77,32 +88,35 @@ QCoro::Task<> ReleaseAvailability::runProbe(
 QCoro::Task<Availability> ReleaseAvailability::searchVariants(ReleaseQuery query, QList<TorznabSource> indexes)
 {
     const QPointer<ReleaseAvailability> self(this);
+    const Tally tally = std::make_shared<SourceTally>();
     Releases seen;
     for (const QString& variant : query.variants()) {
-        auto asking = round(variant, query, indexes);
+        auto asking = round(variant, query, indexes, tally);
         const Releases found = co_await asking;
         if (!self)
             co_return Availability {};
         seen.append(found);
         const Releases matching = relevant(found, query);
         if (!matching.isEmpty())
-            co_return Availability { matching, ranked(seen, query), m_clock.now() };
+            co_return Availability { matching, ranked(seen, query), m_clock.now(), *tally };
     }
-    co_return Availability { {}, ranked(seen, query), m_clock.now() };
+    co_return Availability { {}, ranked(seen, query), m_clock.now(), *tally };
 }
 
-QCoro::Task<Releases> ReleaseAvailability::round(QString text, ReleaseQuery query, QList<TorznabSource> indexes)
+QCoro::Task<Releases> ReleaseAvailability::round(
+    QString text, ReleaseQuery query, QList<TorznabSource> indexes, Tally tally)
 {
     const auto category = query.kind == MediaKind::movie ? TorznabIndex::Category::movies : TorznabIndex::Category::any;
     const Cancel cancel = std::make_shared<bool>(false);
     Arrivals<Releases> answers;
     for (const TorznabSource& source : indexes)
-        answers.add(silently(TorznabIndex(source, m_throttle, m_network).search(text, category)));
-    answers.add(publicResults(text, cancel));
-    answers.add(frenchResults(text, cancel));
-    answers.add(pirateBayResults(text, cancel));
-    answers.add(torrentsCsvResults(text, cancel));
-    answers.add(nyaaResults(text, cancel));
+        answers.add(
+            silently(source.name, TorznabIndex(source, m_throttle, m_network).search(text, category), cancel, tally));
+    answers.add(publicResults(text, cancel, tally));
+    answers.add(frenchResults(text, cancel, tally));
+    answers.add(pirateBayResults(text, cancel, tally));
+    answers.add(torrentsCsvResults(text, cancel, tally));
+    answers.add(nyaaResults(text, cancel, tally));
     answers.add(alarm(m_clock, RoundLimit));
 
     const QPointer<ReleaseAvailability> self(this);

@@ -5,24 +5,25 @@
 
 using Releases = ReleaseAvailability::Releases;
 
-QCoro::Task<Releases> ReleaseAvailability::freeSearch(
+QCoro::Task<ReleaseAvailability::SearchOutcome> ReleaseAvailability::freeSearch(
     QString text, MediaKind kind, std::function<void(const Releases&)> onPartial)
 {
     if (!isConfigured())
-        co_return Releases {};
+        co_return SearchOutcome {};
     ReleaseQuery rankedFor;
     rankedFor.title = text;
     rankedFor.kind = kind;
 
+    const Tally tally = std::make_shared<SourceTally>();
     Arrivals<Releases> answers;
     for (const TorznabSource& source : m_sources)
-        answers.add(torznabResults(source, text, kind));
-    answers.add(publicResults(text));
+        answers.add(torznabResults(source, text, kind, tally));
+    answers.add(publicResults(text, {}, tally));
     for (const FrenchTrackerClient& client : m_frenchTrackers)
-        answers.add(frenchSiteResults(client, text));
-    answers.add(pirateBayResults(text));
-    answers.add(torrentsCsvResults(text));
-    answers.add(nyaaResults(text));
+        answers.add(frenchSiteResults(client, text, {}, tally));
+    answers.add(pirateBayResults(text, {}, tally));
+    answers.add(torrentsCsvResults(text, {}, tally));
+    answers.add(nyaaResults(text, {}, tally));
 
     const QPointer<ReleaseAvailability> self(this);
     Releases collected;
@@ -30,7 +31,7 @@ QCoro::Task<Releases> ReleaseAvailability::freeSearch(
         auto next = answers.next();
         std::optional<Releases> answer = co_await next;
         if (!self)
-            co_return Releases {};
+            co_return SearchOutcome {};
         if (!answer)
             break;
         if (answer->isEmpty())
@@ -39,5 +40,5 @@ QCoro::Task<Releases> ReleaseAvailability::freeSearch(
         if (onPartial)
             onPartial(ranked(collected, rankedFor));
     }
-    co_return ranked(collected, rankedFor);
+    co_return SearchOutcome { ranked(collected, rankedFor), *tally };
 }

@@ -1,3 +1,4 @@
+#include "Models/FrenchCount.h"
 #include "Platform/Concurrently.h"
 #include "Platform/LogCategories.h"
 #include "Services/Download/ReleaseAvailability.h"
@@ -17,17 +18,10 @@ template <typename Error> QCoro::Task<Result<Releases, QString>> described(QCoro
     co_return std::move(answer).value();
 }
 
-/// The French tracker client answers nothing rather than failing.
-QCoro::Task<Result<Releases, QString>> infallible(QCoro::Task<Releases> search)
-{
-    Releases answer = co_await search;
-    co_return answer;
-}
-
 } // namespace
 
 QCoro::Task<Releases> ReleaseAvailability::query(
-    QString source, QCoro::Task<Result<Releases, QString>> search, Cancel cancel)
+    QString source, QString text, QCoro::Task<Result<Releases, QString>> search, Cancel cancel, Tally tally)
 {
     const QPointer<ReleaseAvailability> self(this);
     Result<Releases, QString> answer = co_await search;
@@ -35,21 +29,25 @@ QCoro::Task<Releases> ReleaseAvailability::query(
     if (!self || (cancel && *cancel))
         co_return Releases {};
     if (!answer) {
+        if (tally)
+            tally->miss(source);
         failed(source, answer.error());
         co_return Releases {};
     }
-    succeeded(source, answer->size());
+    if (tally)
+        tally->answer(source);
+    succeeded(source, text, answer->size());
     co_return std::move(answer).value();
 }
 
-void ReleaseAvailability::succeeded(const QString& source, qsizetype count)
+void ReleaseAvailability::succeeded(const QString& source, const QString& text, qsizetype count)
 {
     if (m_failingSources.remove(source)) {
         qCInfo(lcAvailability).noquote() << QStringLiteral("%1 répond de nouveau").arg(source);
         if (m_healthReporter)
             m_healthReporter(source, true);
     }
-    note(source, QString(), count);
+    note(source, text, count);
 }
 
 void ReleaseAvailability::failed(const QString& source, const QString& reason)
@@ -64,43 +62,47 @@ void ReleaseAvailability::failed(const QString& source, const QString& reason)
 
 void ReleaseAvailability::note(const QString& source, const QString& text, qsizetype count) const
 {
-    qCInfo(lcAvailability).noquote() << QStringLiteral("%1 « %2 » : %3 résultat(s)").arg(source, text).arg(count);
+    qCInfo(lcAvailability).noquote()
+        << QStringLiteral("%1 « %2 » : %3").arg(source, text, FrenchCount::counted(count, u"résultat"));
 }
 
-QCoro::Task<Releases> ReleaseAvailability::torznabResults(TorznabSource source, QString text, MediaKind kind)
+QCoro::Task<Releases> ReleaseAvailability::torznabResults(
+    TorznabSource source, QString text, MediaKind kind, Tally tally)
 {
     const TorznabIndex index(source, m_throttle, m_network);
     const auto category = kind == MediaKind::movie ? TorznabIndex::Category::movies : TorznabIndex::Category::any;
-    auto asked = query(source.name, described(index.search(text, category)), {});
+    auto asked = query(source.name, text, described(index.search(text, category)), {}, std::move(tally));
     co_return co_await asked;
 }
 
 // A source the settings may turn off: no client, no request.
 template <typename Client>
-QCoro::Task<Releases> ReleaseAvailability::optionalResults(const std::optional<Client>& client, QString text, Cancel cancel)
+QCoro::Task<Releases> ReleaseAvailability::optionalResults(
+    const std::optional<Client>& client, QString text, Cancel cancel, Tally tally)
 {
     if (!client)
         co_return Releases {};
-    auto asked = query(Client::SourceName, described(client->search(text)), cancel);
+    auto asked = query(Client::SourceName, text, described(client->search(text)), cancel, std::move(tally));
     co_return co_await asked;
 }
 
-QCoro::Task<Releases> ReleaseAvailability::publicResults(QString text, Cancel cancel)
+QCoro::Task<Releases> ReleaseAvailability::publicResults(QString text, Cancel cancel, Tally tally)
 {
-    return optionalResults(m_publicIndex, std::move(text), std::move(cancel));
+    return optionalResults(m_publicIndex, std::move(text), std::move(cancel), std::move(tally));
 }
 
-QCoro::Task<Releases> ReleaseAvailability::frenchSiteResults(FrenchTrackerClient client, QString text, Cancel cancel)
+QCoro::Task<Releases> ReleaseAvailability::frenchSiteResults(
+    FrenchTrackerClient client, QString text, Cancel cancel, Tally tally)
 {
-    auto asked = query(client.name(), infallible(client.search(text)), cancel);
+    auto asked = query(client.name(), text, described(client.search(text)), cancel, std::move(tally));
     co_return co_await asked;
 }
 
-QCoro::Task<Releases> ReleaseAvailability::frenchResults(QString text, Cancel cancel)
+QCoro::Task<Releases> ReleaseAvailability::frenchResults(QString text, Cancel cancel, Tally tally)
 {
     std::vector<QCoro::Task<Releases>> sites;
     for (const FrenchTrackerClient& client : m_frenchTrackers)
-        sites.push_back(frenchSiteResults(client, text, cancel));
+        sites.push_back(frenchSiteResults(client, text, cancel, tally));
     auto all = Concurrently::inFinishingOrder(std::move(sites));
     const QList<Releases> answers = co_await all;
     Releases joined;
@@ -109,17 +111,17 @@ QCoro::Task<Releases> ReleaseAvailability::frenchResults(QString text, Cancel ca
     co_return joined;
 }
 
-QCoro::Task<Releases> ReleaseAvailability::pirateBayResults(QString text, Cancel cancel)
+QCoro::Task<Releases> ReleaseAvailability::pirateBayResults(QString text, Cancel cancel, Tally tally)
 {
-    return optionalResults(m_pirateBay, std::move(text), std::move(cancel));
+    return optionalResults(m_pirateBay, std::move(text), std::move(cancel), std::move(tally));
 }
 
-QCoro::Task<Releases> ReleaseAvailability::torrentsCsvResults(QString text, Cancel cancel)
+QCoro::Task<Releases> ReleaseAvailability::torrentsCsvResults(QString text, Cancel cancel, Tally tally)
 {
-    return optionalResults(m_torrentsCsv, std::move(text), std::move(cancel));
+    return optionalResults(m_torrentsCsv, std::move(text), std::move(cancel), std::move(tally));
 }
 
-QCoro::Task<Releases> ReleaseAvailability::nyaaResults(QString text, Cancel cancel)
+QCoro::Task<Releases> ReleaseAvailability::nyaaResults(QString text, Cancel cancel, Tally tally)
 {
-    return optionalResults(m_nyaa, std::move(text), std::move(cancel));
+    return optionalResults(m_nyaa, std::move(text), std::move(cancel), std::move(tally));
 }

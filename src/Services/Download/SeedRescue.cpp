@@ -1,5 +1,6 @@
 #include "Services/Download/SeedRescue.h"
 
+#include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/AppPaths.h"
@@ -247,12 +248,13 @@ void SeedRescue::finish(const Report& report, int limit)
     saveTried();
     scheduleNextPassIfNeeded();
     qCInfo(lcSeedRescue).noquote() << QStringLiteral(
-        "Rattrapage : %1 remis en partage, %2 sans demande, %3 sans correspondance, sur %4 examinés "
-        "(%5 au total)")
+        "Rattrapage : %1 remis en partage, %2 sans demande, %3 sans correspondance, sur %4 examiné%5 "
+        "(%6 au total)")
                                           .arg(report.restored)
                                           .arg(report.noDemand)
                                           .arg(report.noMatch)
                                           .arg(limit)
+                                          .arg(FrenchCount::pluralS(limit))
                                           .arg(m_tried.size());
     m_lastReport = report;
     Q_EMIT lastReportChanged();

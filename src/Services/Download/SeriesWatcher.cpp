@@ -1,5 +1,6 @@
 #include "Services/Download/SeriesWatcher.h"
 
+#include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
@@ -211,8 +212,9 @@ std::optional<ReleaseResult> SeriesWatcher::pick(
 
 QString SeriesWatcher::bannerText(int added)
 {
-    const QString plural = added == 1 ? QString() : QStringLiteral("s");
-    return QStringLiteral("%1 épisode%2 de vos séries suivies ajouté%2 au téléchargement.").arg(added).arg(plural);
+    return QStringLiteral("%1 épisode%2 de vos séries suivies ajouté%2 au téléchargement.")
+        .arg(added)
+        .arg(FrenchCount::pluralS(added));
 }
 
 void SeriesWatcher::startPeriodicCheck()

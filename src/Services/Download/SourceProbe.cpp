@@ -1,5 +1,6 @@
 #include "Services/Download/SourceProbe.h"
 
+#include "Models/FrenchCount.h"
 #include "Models/Text.h"
 #include "Platform/Clock.h"
 #include "Services/Download/FrenchTrackerClient.h"
@@ -39,8 +40,7 @@ QString Verdict::summary() const
     return std::visit(
         Overloaded {
             [](const Healthy& healthy) {
-                return QString::number(healthy.results) + QStringLiteral(" publication")
-                    + (healthy.results >= 2 ? QStringLiteral("s") : QString()) + QStringLiteral(" en ")
+                return FrenchCount::counted(healthy.results, u"publication") + QStringLiteral(" en ")
                     + QString::number(healthy.milliseconds) + QStringLiteral(" ms");
             },
             [](const Unreachable& unreachable) { return QStringLiteral("Injoignable — ") + unreachable.reason; },
@@ -65,8 +65,10 @@ QCoro::Task<Verdict> test(FrenchTrackerSource source, MiroirsConnus& miroirs, Ba
         source.name, source.baseURL, miroirs, resolver, network, FrenchTrackerClient::DefaultMagnetLimit);
     const std::chrono::milliseconds started = clock.monotonic();
     auto searching = client.search(probeTitle);
-    const QList<ReleaseResult> results = co_await searching;
-    co_return classify(results, (clock.monotonic() - started).count());
+    const Result<QList<ReleaseResult>, NetworkFailure> results = co_await searching;
+    if (!results)
+        co_return Verdict { Unreachable { results.error().description() } };
+    co_return classify(*results, (clock.monotonic() - started).count());
 }
 
 } // namespace SourceProbe

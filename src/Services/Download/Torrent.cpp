@@ -1,5 +1,6 @@
 #include "Services/Download/Torrent.h"
 
+#include "Models/FrenchCount.h"
 #include "Services/Download/SafePath.h"
 #include "Services/Library/FilenameParser.h"
 
@@ -25,13 +26,23 @@ std::optional<QString> Torrent::etaLabel() const
     const int e = etaSeconds;
     if (e < 1)
         return std::nullopt;
+    // The agreement follows the whole amount: "1 h restante", but "1 h 05 restantes".
+    const auto left = [](const QString& amount, bool plural, const QString& adjective) {
+        return amount + u' ' + adjective + (plural ? QStringLiteral("s") : QString());
+    };
+    const QString restante = QStringLiteral("restante");
     if (e < 60)
-        return QStringLiteral("%1 s restantes").arg(e);
+        return left(QStringLiteral("%1 s").arg(e), FrenchCount::isPlural(e), restante);
     if (e < 3600)
-        return QStringLiteral("%1 min restantes").arg(e / 60);
-    if (e < 90000)
-        return QStringLiteral("%1 h %2 min restantes").arg(e / 3600).arg((e % 3600) / 60);
-    return QStringLiteral("%1 j restants").arg(e / 86400);
+        return left(QStringLiteral("%1 min").arg(e / 60), FrenchCount::isPlural(e / 60), restante);
+    if (e < 90000) {
+        const int hours = e / 3600;
+        const int minutes = e % 3600 / 60;
+        if (minutes == 0)
+            return left(QStringLiteral("%1 h").arg(hours), FrenchCount::isPlural(hours), restante);
+        return left(QStringLiteral("%1 h %2").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')), true, restante);
+    }
+    return left(QStringLiteral("%1 j").arg(e / 86400), FrenchCount::isPlural(e / 86400), QStringLiteral("restant"));
 }
 
 std::optional<TorrentFile> Torrent::mainVideoFile() const

@@ -57,7 +57,7 @@ struct Torrent
     [[nodiscard]] static std::optional<Status> statusFromCode(int code);
     [[nodiscard]] static bool isChecking(Status status);
 
-    /// "12 min restantes" and the like; nothing when there is no estimate.
+    /// "12 min restantes", "1 h 05 restantes", "1 j restant"; nothing when there is no estimate.
     [[nodiscard]] std::optional<QString> etaLabel() const;
     /// The largest video file (the first among equals).
     [[nodiscard]] std::optional<TorrentFile> mainVideoFile() const;

@@ -1,5 +1,6 @@
 #include "Services/Library/FolderWatcher.h"
 
+#include "Models/FrenchCount.h"
 #include "Platform/InotifyTree.h"
 #include "Platform/LogCategories.h"
 
@@ -50,7 +51,8 @@ public:
         m_timer->setSingleShot(true);
         QObject::connect(m_timer.get(), &QTimer::timeout, this, [this] { fire(); });
         if (!watched.isEmpty())
-            qCInfo(lcWatcher).noquote() << QStringLiteral("Surveillance active sur %1 dossier(s)").arg(watched.size());
+            qCInfo(lcWatcher).noquote() << QStringLiteral("Surveillance active sur ")
+                    + FrenchCount::counted(watched.size(), u"dossier");
     }
 
     void stop()

@@ -1,5 +1,6 @@
 #include "Services/Library/LibraryScanner.h"
 
+#include "Models/FrenchCount.h"
 #include "Models/Media.h"
 #include "Models/Text.h"
 #include "Platform/LogCategories.h"
@@ -120,9 +121,9 @@ Result<ScanReport, ScanError> LibraryScanner::scan(
     for (const ScannedMedia& media : std::as_const(report.media))
         report.filesFound += int(media.files.size());
     report.duration = double(clock.nsecsElapsed()) / 1e9;
-    qCInfo(lcScanner).noquote() << QStringLiteral("Scan terminé: %1 œuvres, %2 fichiers en %3s")
-                                       .arg(report.media.size())
-                                       .arg(report.filesFound)
+    qCInfo(lcScanner).noquote() << QStringLiteral("Scan terminé: %1, %2 en %3s")
+                                       .arg(FrenchCount::counted(report.media.size(), u"œuvre"),
+                                           FrenchCount::counted(report.filesFound, u"fichier"))
                                        .arg(report.duration, 0, 'f', 2);
     return report;
 }

@@ -95,6 +95,8 @@ void NativePlayer::open(const QString& path, const QString& title, const QString
 
 void NativePlayer::resetForNewFile()
 {
+    // What was said of the previous file (its subtitles, its failure) is not about this one.
+    clearLastError();
     setPosition(0);
     setDuration(0);
     setBuffering(true);

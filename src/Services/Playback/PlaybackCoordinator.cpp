@@ -22,8 +22,25 @@ constexpr int LargerArtworkPixels = 900;
 constexpr double PlaybackCoordinatorSecondsPerMinute = 60;
 
 const QString NoPlayer = QStringLiteral("Le lecteur n'est pas disponible.");
-const QString NoSubtitleFound = QStringLiteral("Aucun sous-titre trouvé pour ce film.");
 const QString SubtitleKept = QStringLiteral("Sous-titres enregistrés pour ce film.");
+
+/// What the player says when a search brought no subtitle; nothing when there is nothing to say.
+QString unfetchedSubtitle(const SubtitleFetch& fetch, bool manual)
+{
+    switch (fetch.outcome) {
+    case SubtitleFetch::Outcome::notFound:
+        return QStringLiteral("Aucun sous-titre trouvé pour ce film.");
+    case SubtitleFetch::Outcome::failed:
+        return QStringLiteral("La recherche de sous-titres a échoué. ") + fetch.reason;
+    case SubtitleFetch::Outcome::limitReached:
+        return QStringLiteral("Limite de sous-titres du jour atteinte : nouvelle recherche possible demain.");
+    case SubtitleFetch::Outcome::skipped:
+        return manual ? QStringLiteral("Une recherche de sous-titres est déjà en cours pour ce film.") : QString();
+    case SubtitleFetch::Outcome::stored:
+        break;
+    }
+    return {};
+}
 
 bool fileExists(const QString& path)
 {
@@ -211,19 +228,25 @@ void PlaybackCoordinator::fetchSubtitlesForCurrentFilm(bool manual)
 QCoro::Task<> PlaybackCoordinator::fetchSubtitles(LibraryItem item, VideoFile file, bool manual)
 {
     QPointer self(this);
-    const std::optional<QString> stored = co_await m_subtitles->fetch(std::move(item), std::move(file), manual);
-    if (!self)
+    const QString fileID = file.id;
+    auto fetching = m_subtitles->fetch(std::move(item), std::move(file), manual);
+    const SubtitleFetch outcome = co_await fetching;
+    // An answer for a file that no longer plays speaks of another film.
+    if (!self || !m_enLecture || m_enLecture->file.id != fileID)
         co_return;
     if (m_native)
         m_native->setSearchingSubtitles(false);
-    if (stored) {
+    if (const std::optional<QString> stored = outcome.stored()) {
         if (m_native)
             m_native->attachSubtitles(*stored, true);
         co_return;
     }
-    setLastMessage(NoSubtitleFound);
+    const QString message = unfetchedSubtitle(outcome, manual);
+    if (message.isEmpty())
+        co_return;
+    setLastMessage(message);
     if (m_native)
-        m_native->setLastError(NoSubtitleFound);
+        m_native->setLastError(message);
 }
 
 void PlaybackCoordinator::rememberImportedSubtitle(const QString& path)

@@ -1,6 +1,7 @@
 #include "Services/Remote/LibraryServer.h"
 
 #include "Platform/LogCategories.h"
+#include "Platform/NetworkPlace.h"
 #include "Services/Remote/BonjourAdvert.h"
 #include "Services/Remote/ServerTransport.h"
 
@@ -12,6 +13,7 @@ LibraryServer::LibraryServer(
     , m_acces(clock, std::move(lookup))
     , m_version(std::move(version))
     , m_advertise(limits.advertise)
+    , m_listened(limits.address)
     , m_transport(new ServerTransport(std::move(limits)))
 {
     m_thread.setObjectName(u"com.vimbo.serveur"_s);
@@ -55,9 +57,10 @@ void LibraryServer::start(Sources sources)
     m_running = true;
     m_port = port;
     qCInfo(lcServeur).noquote() << u"Serveur prêt sur le port %1"_s.arg(m_port);
-    setStatut(u"Serveur prêt sur le port %1"_s.arg(m_port));
     if (m_advertise)
         m_advert = std::make_unique<BonjourAdvert>(port);
+    const bool announced = isAnnounced();
+    setStatut(readyStatus(m_port, announced, announced ? std::nullopt : reachableAddress(m_listened)));
     Q_EMIT isRunningChanged();
     Q_EMIT portChanged();
 }
@@ -99,6 +102,33 @@ void LibraryServer::envoyerFichier(const QString& path, const HTTPRequest& reque
             transport->sendFile(connection, path, method, range);
         },
         Qt::QueuedConnection);
+}
+
+bool LibraryServer::isAnnounced() const
+{
+    return m_running && m_advert && m_advert->isAnnounced();
+}
+
+QString LibraryServer::readyStatus(int port, bool announced, const std::optional<QString>& address)
+{
+    const QString ready = u"Serveur prêt sur le port %1"_s.arg(port);
+    if (announced)
+        return ready;
+    const QString unseen
+        = ready + u", mais il n'est pas annoncé sur le réseau local : le téléphone ne le trouvera pas de lui-même."_s;
+    if (!address)
+        return unseen + u" Cet ordinateur n'a d'ailleurs aucune adresse sur un réseau local."_s;
+    return unseen + u" Dans l'application du téléphone, saisissez l'adresse http://%1:%2."_s.arg(*address).arg(port);
+}
+
+std::optional<QString> LibraryServer::reachableAddress(const QHostAddress& listened)
+{
+    if (listened != QHostAddress::Any && listened != QHostAddress::AnyIPv4 && listened != QHostAddress::AnyIPv6)
+        return listened.protocol() == QAbstractSocket::IPv6Protocol ? u"["_s + listened.toString() + u"]"_s
+                                                                    : listened.toString();
+    const NetworkLook::Sources sources { .localAddress = &NetworkLook::systemLocalAddress };
+    const std::optional<NetworkLook::Route> route = NetworkLook::physicalDefaultRoute(sources);
+    return route ? NetworkLook::systemLocalAddress(route->interface) : std::nullopt;
 }
 
 QString LibraryServer::cheminDeBase(const QString& path)

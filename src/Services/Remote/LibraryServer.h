@@ -24,7 +24,8 @@ class LibraryServer : public QObject
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged FINAL)
     Q_PROPERTY(int port READ port NOTIFY portChanged FINAL)
     Q_PROPERTY(int connectedDevices READ connectedDevices NOTIFY connectedDevicesChanged FINAL)
-    /// "Serveur prêt sur le port 7345", or why it could not start; empty while stopped.
+    /// "Serveur prêt sur le port 7345"; when it is not announced on the local network, that the
+    /// phone will not find it and the address to type; or why it could not start; empty while stopped.
     Q_PROPERTY(QString statut READ statut NOTIFY statutChanged FINAL)
 
 public:
@@ -42,6 +43,8 @@ public:
     [[nodiscard]] int port() const { return m_port; }
     [[nodiscard]] int connectedDevices() const { return m_connected; }
     [[nodiscard]] QString statut() const { return m_statut; }
+    /// Running and announced over DNS-SD, so that the phone finds it by itself.
+    [[nodiscard]] bool isAnnounced() const;
     [[nodiscard]] AccesDistant& acces() { return m_acces; }
     [[nodiscard]] const std::optional<Sources>& sources() const { return m_sources; }
 
@@ -61,6 +64,12 @@ public:
     [[nodiscard]] static QString cheminDeBase(const QString& path);
     /// The last segment of a path, none for "/".
     [[nodiscard]] static std::optional<QString> dernierSegment(const QString& path);
+    /// The status of a running server: announced, or not with the address the phone can be given
+    /// (none when the computer has no address on the local network).
+    [[nodiscard]] static QString readyStatus(int port, bool announced, const std::optional<QString>& address);
+    /// The address a phone reaches a server listening on `listened` at: that address, or for a server
+    /// listening on every address, the computer's address on its local network.
+    [[nodiscard]] static std::optional<QString> reachableAddress(const QHostAddress& listened);
 
 Q_SIGNALS:
     void isRunningChanged();
@@ -88,6 +97,7 @@ private:
     AccesDistant m_acces;
     const QString m_version;
     const bool m_advertise;
+    const QHostAddress m_listened;
     std::optional<Sources> m_sources;
     bool m_running = false;
     int m_port = 0;

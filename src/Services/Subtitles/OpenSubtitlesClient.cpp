@@ -1,6 +1,7 @@
 // Search addresses, the search and the download of the OpenSubtitles client.
 #include "Services/Subtitles/OpenSubtitlesClient.h"
 
+#include "Models/FrenchCount.h"
 #include "Models/Text.h"
 #include "Platform/Background.h"
 #include "Platform/LogCategories.h"
@@ -74,21 +75,22 @@ std::optional<QUrl> OpenSubtitlesClient::searchURL(const Query& query) const
     return url;
 }
 
-QCoro::Task<QList<SubtitleCandidate>> OpenSubtitlesClient::search(Query query) const
+QCoro::Task<Result<QList<SubtitleCandidate>, HTTPError>> OpenSubtitlesClient::search(Query query) const
 {
     const auto url = searchURL(query);
     if (!url)
-        co_return {};
+        co_return QList<SubtitleCandidate>();
     auto request
         = http->data(*url, { { QByteArrayLiteral("X-User-Agent"), SearchAgent } }, SearchAttempts, MaximumSearchBytes);
     const auto body = co_await request;
     if (!body) {
         qCWarning(lcSousTitres).noquote() << "Recherche de sous-titres sans réponse :" << body.error().description();
-        co_return {};
+        co_return body.error();
     }
     QList<SubtitleCandidate> candidates = parse(*body);
-    qCInfo(lcSousTitres).noquote() << candidates.size() << "sous-titres proposés pour"
-                                   << url->path().section(u'/', -1, -1, QString::SectionSkipEmpty);
+    qCInfo(lcSousTitres).noquote() << FrenchCount::counted(
+        candidates.size(), u"sous-titre proposé", u"sous-titres proposés")
+                                   << "pour" << url->path().section(u'/', -1, -1, QString::SectionSkipEmpty);
     co_return candidates;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/Result.h"
+#include "Services/Network/HTTPError.h"
 #include "Services/Subtitles/SubtitleCandidate.h"
 
 #include <QByteArray>
@@ -13,8 +15,7 @@ class HTTPClient;
 
 /// The program's only client of the OpenSubtitles REST search: builds the search address of a
 /// query, reads the answer into candidates, downloads a chosen file and turns its body into clean
-/// subtitle text. It never fails: a failed search is an empty list, a failed download a verdict.
-/// Failures are logged, not shown.
+/// subtitle text. A failed search says why; a failed download is a verdict. Failures are logged.
 struct OpenSubtitlesClient
 {
     static inline const QString DefaultSearchRoot = QStringLiteral("https://rest.opensubtitles.org/search/");
@@ -66,8 +67,9 @@ struct OpenSubtitlesClient
     /// The search address, or none when the query holds nothing but its language (or a language
     /// that is no plain code).
     [[nodiscard]] std::optional<QUrl> searchURL(const Query& query) const;
-    /// The candidates in the service's order; empty on any failure.
-    [[nodiscard]] QCoro::Task<QList<SubtitleCandidate>> search(Query query) const;
+    /// The candidates in the service's order; empty for a query with nothing to search by or an
+    /// answer that holds no candidate; the failure when the service could not be asked.
+    [[nodiscard]] QCoro::Task<Result<QList<SubtitleCandidate>, HTTPError>> search(Query query) const;
     [[nodiscard]] QCoro::Task<Download> download(SubtitleCandidate candidate) const;
     /// Whether a download link may be followed: HTTPS (or loopback HTTP when allowed).
     [[nodiscard]] bool mayFollow(const QUrl& link) const;

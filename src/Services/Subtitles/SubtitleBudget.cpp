@@ -1,5 +1,6 @@
 #include "Services/Subtitles/SubtitleBudget.h"
 
+#include "Models/FrenchCount.h"
 #include "Models/StrictJson.h"
 #include "Platform/PrivateFile.h"
 
@@ -49,8 +50,10 @@ QString SubtitleBudget::summary() const
         return QStringLiteral("La base a atteint sa limite du jour. Vimbo reprendra demain — insister ferait "
                               "bloquer votre connexion.");
     const int remaining = DailyLimit - spent;
-    const QString plural = remaining >= 2 ? QStringLiteral("s") : QString();
-    return QStringLiteral("%1 téléchargement%2 encore possible%2 aujourd'hui.").arg(std::max(remaining, 0)).arg(plural);
+    const int left = std::max(remaining, 0);
+    return QStringLiteral("%1 téléchargement%2 encore possible%2 aujourd'hui.")
+        .arg(left)
+        .arg(FrenchCount::pluralS(left));
 }
 
 void SubtitleBudget::rollOver(const QDateTime& date, const QTimeZone& zone)

@@ -48,20 +48,32 @@ QList<SubtitleCandidate> hashFirstOnce(QList<SubtitleCandidate> candidates)
 }
 
 /// The two searches of a fetch: by movie hash when the file gives one, then by IMDb id or title.
-QCoro::Task<QList<SubtitleCandidate>> rechercher(
+/// Nothing found while a search failed is that search's failure, not an absence.
+QCoro::Task<Result<QList<SubtitleCandidate>, HTTPError>> rechercher(
     OpenSubtitlesClient client, LibraryItem item, VideoFile file, QString langue)
 {
     QList<SubtitleCandidate> found;
+    std::optional<HTTPError> failure;
     QFuture<std::optional<MovieHash::Fingerprint>> hashing
         = Background::run([path = file.path] { return MovieHash::compute(path); });
     const auto fingerprint = co_await hashing;
     if (fingerprint) {
         auto byHash = client.search(
             SubtitleServiceQuery { .language = langue, .hash = fingerprint->hash, .size = fingerprint->size });
-        found += co_await byHash;
+        const Result<QList<SubtitleCandidate>, HTTPError> hashed = co_await byHash;
+        if (hashed)
+            found += *hashed;
+        else
+            failure = hashed.error();
     }
     auto byTitle = client.search(metadataQuery(item.media, file, langue));
-    found += co_await byTitle;
+    const Result<QList<SubtitleCandidate>, HTTPError> titled = co_await byTitle;
+    if (titled)
+        found += *titled;
+    else
+        failure = titled.error();
+    if (found.isEmpty() && failure)
+        co_return *failure;
     co_return hashFirstOnce(std::move(found));
 }
 
@@ -92,12 +104,12 @@ QString SubtitleService::language() const
     return LanguageTag::normalize(m_settings.metadataLanguage());
 }
 
-QCoro::Task<std::optional<QString>> SubtitleService::fetch(LibraryItem item, VideoFile file, bool manual)
+QCoro::Task<SubtitleFetch> SubtitleService::fetch(LibraryItem item, VideoFile file, bool manual)
 {
     if (auto stored = SubtitleStore::existing(file.id, language()))
-        co_return stored;
+        co_return SubtitleFetch::storedAt(*stored);
     if ((!m_settings.autoSubtitles() && !manual) || m_enCours.contains(file.id))
-        co_return std::nullopt;
+        co_return SubtitleFetch {};
     // No suspension between the test above and this insertion: a second fetch of the file
     // started meanwhile is turned away.
     m_enCours.insert(file.id);
@@ -105,42 +117,45 @@ QCoro::Task<std::optional<QString>> SubtitleService::fetch(LibraryItem item, Vid
     QPointer self(this);
     const QString fileID = file.id;
     auto underWay = fetchUnderWay(std::move(item), std::move(file), manual);
-    std::optional<QString> stored = co_await underWay;
+    SubtitleFetch outcome = co_await underWay;
     if (self)
         self->leave(fileID);
-    co_return stored;
+    co_return outcome;
 }
 
-QCoro::Task<std::optional<QString>> SubtitleService::fetchUnderWay(LibraryItem item, VideoFile file, bool manual)
+QCoro::Task<SubtitleFetch> SubtitleService::fetchUnderWay(LibraryItem item, VideoFile file, bool manual)
 {
     QPointer self(this);
     if (!m_budget.allows(m_clock.now())) {
         publishBudget();
         qCInfo(lcSousTitres) << "Recherche différée : limite de téléchargement du jour atteinte.";
-        co_return std::nullopt;
+        co_return SubtitleFetch { SubtitleFetch::Outcome::limitReached, {}, {} };
     }
     const QString langue = language();
     auto searching = rechercher(m_client, item, file, langue);
-    const QList<SubtitleCandidate> candidates = co_await searching;
+    const Result<QList<SubtitleCandidate>, HTTPError> candidates = co_await searching;
     if (!self)
-        co_return std::nullopt;
+        co_return SubtitleFetch {};
+    // A search that could not run says nothing of the file: no "not found" is recorded.
+    if (!candidates)
+        co_return SubtitleFetch::failure(candidates.error().description());
     if (manual)
         m_ledger.forget(file.id); // an earlier "not found" does not outlive a search the user asked for
-    const auto chosen = SubtitlePicker::best(candidates, file.filename, false);
+    const auto chosen = SubtitlePicker::best(*candidates, file.filename, false);
     if (!chosen) {
         qCInfo(lcSousTitres).noquote() << "Aucun sous-titre convenable pour" << file.filename;
         m_ledger.record(SubtitleLedger::State::notFound, file.id, m_clock.now());
-        co_return std::nullopt;
+        co_return SubtitleFetch { SubtitleFetch::Outcome::notFound, {}, {} };
     }
     auto downloading = m_client.download(*chosen);
     OpenSubtitlesClient::Download download = co_await downloading;
     if (!self)
-        co_return std::nullopt;
+        co_return SubtitleFetch {};
     co_return keep(download, *chosen, file, langue);
 }
 
-std::optional<QString> SubtitleService::keep(const OpenSubtitlesClient::Download& download,
-    const SubtitleCandidate& chosen, const VideoFile& file, const QString& langue)
+SubtitleFetch SubtitleService::keep(const OpenSubtitlesClient::Download& download, const SubtitleCandidate& chosen,
+    const VideoFile& file, const QString& langue)
 {
     using Kind = OpenSubtitlesClient::Download::Kind;
     if (download.kind == Kind::refused) {
@@ -148,21 +163,21 @@ std::optional<QString> SubtitleService::keep(const OpenSubtitlesClient::Download
         m_budget.block(m_clock.now());
         publishBudget();
         cancelSweep();
-        return std::nullopt;
+        return { SubtitleFetch::Outcome::limitReached, {}, {} };
     }
     if (download.kind == Kind::unusable) {
         m_ledger.record(SubtitleLedger::State::notFound, file.id, m_clock.now());
-        return std::nullopt;
+        return { SubtitleFetch::Outcome::notFound, {}, {} };
     }
     m_budget.spend(m_clock.now());
     publishBudget();
     const auto stored = SubtitleStore::save(download.text, file.id, langue, chosen.format);
     if (!stored)
-        return std::nullopt;
+        return SubtitleFetch::failure(QStringLiteral("le fichier n'a pas pu être enregistré."));
     m_ledger.record(SubtitleLedger::State::fetched, file.id, m_clock.now());
     setFetchedCount(m_fetchedCount + 1);
     qCInfo(lcSousTitres).noquote() << "Sous-titres rapportés pour" << file.filename << ":" << chosen.fileName;
-    return stored;
+    return SubtitleFetch::storedAt(*stored);
 }
 
 void SubtitleService::leave(const QString& fileID)

@@ -36,8 +36,8 @@ struct SubtitleServiceOptions
 /// downloads, cleans and stores the best subtitle for a video file within the daily quota and
 /// records the outcome in the fetch ledger; imports a file the user picked; and runs the
 /// background sweep that prepares the library's subtitles before they are needed. Made once by
-/// the composition root; lives on the GUI thread. Nothing it does fails to its callers: a failed
-/// fetch gives no file.
+/// the composition root; lives on the GUI thread. Nothing it does fails to its callers: a fetch
+/// says what it came to.
 class SubtitleService : public QObject, public PlaybackSubtitles
 {
     Q_OBJECT
@@ -86,8 +86,8 @@ public:
     /// The preferred subtitle language as typed, trimmed; else the metadata language's primary tag.
     [[nodiscard]] QString language() const override;
     /// The stored subtitle of the file, else a search, a choice, a download and a store; the
-    /// stored file's path, or none.
-    [[nodiscard]] QCoro::Task<std::optional<QString>> fetch(LibraryItem item, VideoFile file, bool manual) override;
+    /// stored file's path, or why there is none.
+    [[nodiscard]] QCoro::Task<SubtitleFetch> fetch(LibraryItem item, VideoFile file, bool manual) override;
     /// Stores a subtitle file the user picked as the file's subtitle, in place of any other format.
     [[nodiscard]] QCoro::Task<std::optional<QString>> adopt(QString path, VideoFile file) override;
 
@@ -124,10 +124,10 @@ Q_SIGNALS:
     void budgetSummaryChanged();
 
 private:
-    [[nodiscard]] QCoro::Task<std::optional<QString>> fetchUnderWay(LibraryItem item, VideoFile file, bool manual);
+    [[nodiscard]] QCoro::Task<SubtitleFetch> fetchUnderWay(LibraryItem item, VideoFile file, bool manual);
     /// What a download becomes: a stored file, a blocked day or a "not found".
-    [[nodiscard]] std::optional<QString> keep(const OpenSubtitlesClient::Download& download,
-        const SubtitleCandidate& chosen, const VideoFile& file, const QString& langue);
+    [[nodiscard]] SubtitleFetch keep(const OpenSubtitlesClient::Download& download, const SubtitleCandidate& chosen,
+        const VideoFile& file, const QString& langue);
     void leave(const QString& fileID);
     void publishBudget();
 

@@ -1,4 +1,5 @@
 // The background sweep of the subtitle service: scheduling, passes, order and forgetting.
+#include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/Background.h"
 #include "Platform/Clock.h"
@@ -163,7 +164,9 @@ QCoro::Task<> SubtitleService::walk(
         if (!self)
             co_return;
     }
-    qCInfo(lcSousTitres).noquote() << "Passe de sous-titres terminée :" << m_fetchedCount << "fichiers rapportés";
+    qCInfo(lcSousTitres).noquote() << QStringLiteral("Passe de sous-titres terminée : %1 rapporté%2")
+                                          .arg(FrenchCount::counted(m_fetchedCount, u"fichier"),
+                                              FrenchCount::pluralS(m_fetchedCount));
     setSweepProgress(std::nullopt);
 }
 

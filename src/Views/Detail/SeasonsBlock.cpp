@@ -2,6 +2,7 @@
 
 #include "Detail/EpisodeList.h"
 #include "Detail/TitlePage.h"
+#include "Models/FrenchCount.h"
 #include "Persistence/LibraryStore.h"
 
 SeasonsBlock::SeasonsBlock(QObject* parent)
@@ -20,7 +21,8 @@ qint64 SeasonsBlock::currentSeason(const LibraryItem& series, std::optional<qint
 
 QString SeasonsBlock::watchedLineOf(const LibraryItem& series)
 {
-    return QStringLiteral("%1/%2 vus").arg(series.watchedFileCount()).arg(series.files.size());
+    const qsizetype watched = series.watchedFileCount();
+    return QStringLiteral("%1/%2 vu%3").arg(watched).arg(series.files.size()).arg(FrenchCount::pluralS(watched));
 }
 
 QString SeasonsBlock::seasonEntryText(qint64 season, qsizetype files)

@@ -1,6 +1,7 @@
 #include "TitleTexts.h"
 
 #include "Design/Format.h"
+#include "Models/FrenchCount.h"
 #include "Services/Download/DownloadEngine.h"
 
 #include <QLocale>
@@ -14,8 +15,7 @@ const QString Joiner = QStringLiteral(", ");
 
 QString counted(qsizetype count, const char* noun)
 {
-    return QStringLiteral("%1 %2%3").arg(count).arg(
-        QString::fromUtf8(noun), count > 1 ? QStringLiteral("s") : QString());
+    return FrenchCount::counted(count, QString::fromUtf8(noun));
 }
 
 QString capitalisedWords(const QString& text)

@@ -1,5 +1,6 @@
 #include "Views/Downloads/DownloadRowTexts.h"
 
+#include "Models/FrenchCount.h"
 #include "Platform/IcuRegex.h"
 #include "Services/Download/DownloadEngine.h"
 
@@ -52,7 +53,7 @@ QList<StatusItem> completeLine(const Torrent& torrent)
     if (torrent.uploadRate >= 1)
         items.append({ DownloadEngine::frenchRate(torrent.uploadRate), Tone::fresh, true });
     if (torrent.peersConnected >= 1)
-        items.append({ QString::number(torrent.peersConnected) + QStringLiteral(" pairs") });
+        items.append({ FrenchCount::counted(torrent.peersConnected, u"pair") });
     else
         items.append({ QStringLiteral("aucun demandeur pour l'instant") });
     return items;
@@ -83,7 +84,10 @@ QList<StatusItem> progressLine(const Torrent& torrent, const RowContext& context
     if (const std::optional<QString> eta = torrent.etaLabel())
         items.append({ *eta });
     if (torrent.peersConnected >= 1)
-        items.append({ QStringLiteral("%1/%2 pairs").arg(torrent.peersSending).arg(torrent.peersConnected) });
+        items.append({ QStringLiteral("%1/%2 pair%3")
+                           .arg(torrent.peersSending)
+                           .arg(torrent.peersConnected)
+                           .arg(FrenchCount::pluralS(torrent.peersConnected)) });
     else if (torrent.downloadRate == 0)
         items.append({ QStringLiteral("connexion aux pairs…") });
     return items;

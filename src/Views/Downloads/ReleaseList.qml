@@ -46,6 +46,16 @@ Flickable {
                 color: list.picker.isSearching ? Theme.tertiaryText : Theme.gold
             }
         }
+        Text {
+            objectName: "unreachableNotice"
+            width: parent.width
+            visible: text !== ""
+            text: list.picker.unreachableNotice
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Fonts.caption
+            color: Theme.tertiaryText
+        }
         PickerNotice {
             width: parent.width
             visible: list.picker.ownedTitle !== ""

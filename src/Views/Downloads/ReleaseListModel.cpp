@@ -34,6 +34,8 @@ QVariant ReleaseListModel::data(const QModelIndex& index, int role) const
         return row->isBest;
     case IsPendingRole:
         return row->isPending;
+    case ShareRefusalRole:
+        return row->shareRefusal;
     }
     return {};
 }
@@ -53,6 +55,7 @@ QHash<int, QByteArray> ReleaseListModel::roleNames() const
         { IsTroubledRole, "isTroubled" },
         { IsBestRole, "isBest" },
         { IsPendingRole, "isPending" },
+        { ShareRefusalRole, "shareRefusal" },
     };
 }
 
@@ -80,6 +83,7 @@ ReleaseRowData ReleaseListModel::rowFor(
         .isTroubled = isTroubled,
         .isBest = isBest,
         .isPending = isPending,
+        .shareRefusal = ReleasePickerRules::shareRefusal(release),
     };
 }
 

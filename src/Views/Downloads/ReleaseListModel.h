@@ -22,6 +22,7 @@ struct ReleaseRowData
     bool isTroubled = false;
     bool isBest = false;
     bool isPending = false;
+    QString shareRefusal; ///< why the release cannot be downloaded with a friend; empty when it can
 
     bool operator==(const ReleaseRowData&) const = default;
 };
@@ -47,6 +48,7 @@ public:
         IsTroubledRole,
         IsBestRole,
         IsPendingRole,
+        ShareRefusalRole,
     };
 
     using RowListModel::RowListModel;

@@ -187,17 +187,32 @@ QString ReleasePicker::searchingText() const
     return QStringLiteral("Interrogation de ") + summary + QStringLiteral("…");
 }
 
+QString ReleasePicker::emptySymbol() const
+{
+    return shown().isEmpty() && m_sources.noneAnswered() ? QStringLiteral("wifi.exclamationmark")
+                                                         : QStringLiteral("magnifyingglass");
+}
+
 QString ReleasePicker::emptyTitle() const
 {
-    return shown().isEmpty() ? QStringLiteral("Aucune publication") : QStringLiteral("Tout est filtré");
+    if (!shown().isEmpty())
+        return QStringLiteral("Tout est filtré");
+    return m_sources.noneAnswered() ? QStringLiteral("Aucune source n'a répondu")
+                                    : QStringLiteral("Aucune publication");
 }
 
 QString ReleasePicker::emptyMessage() const
 {
     if (!shown().isEmpty())
         return ReleasePickerRules::filteredOutMessage(shown().size());
-    return m_errorText.value_or(
-        QStringLiteral("Aucune de vos sources n'a ce titre. Essayez une autre orthographe dans le champ ci-dessus."));
+    return m_errorText.value_or(ReleasePickerRules::nothingFoundMessage(m_sources));
+}
+
+QString ReleasePicker::unreachableNotice() const
+{
+    if (m_isSearching || shown().isEmpty() || m_sources.unreachable.isEmpty())
+        return {};
+    return ReleasePickerRules::unreachableNotice(m_sources.unreachable);
 }
 
 QString ReleasePicker::ownedTitle() const

@@ -4,6 +4,7 @@
 #include "App/PendingDownload.h"
 #include "Models/LibraryItem.h"
 #include "Services/Download/ReleaseResult.h"
+#include "Services/Download/SourceTally.h"
 #include "Views/Downloads/ReleaseListModel.h"
 #include "Views/Social/SharedDownloadProposal.h"
 
@@ -49,10 +50,13 @@ class ReleasePicker : public QObject
     /// The same as its case name, for the view.
     Q_PROPERTY(QString contentName READ contentName NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString searchingText READ searchingText NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showsApproximate READ showsApproximate NOTIFY stateChanged FINAL)
+    /// The sources the last search could not reach while others answered: "Sans réponse : …".
+    Q_PROPERTY(QString unreachableNotice READ unreachableNotice NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString ownedTitle READ ownedTitle NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString ownedDetail READ ownedDetail NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString blockedTitle READ blockedTitle NOTIFY stateChanged FINAL)
@@ -113,6 +117,7 @@ public:
         return QString::fromLatin1(QMetaEnum::fromType<Content>().valueToKey(int(content())));
     }
     [[nodiscard]] QString searchingText() const;
+    [[nodiscard]] QString emptySymbol() const;
     [[nodiscard]] QString emptyTitle() const;
     [[nodiscard]] QString emptyMessage() const;
     [[nodiscard]] bool isSearching() const { return m_isSearching; }
@@ -120,6 +125,8 @@ public:
     {
         return !m_isSearching && m_results.isEmpty() && !m_approximate.isEmpty();
     }
+    [[nodiscard]] QString unreachableNotice() const;
+    [[nodiscard]] const SourceTally& sources() const { return m_sources; }
     [[nodiscard]] QString ownedTitle() const;
     [[nodiscard]] QString ownedDetail() const;
     [[nodiscard]] QStringList blockedHere() const;
@@ -199,6 +206,7 @@ private:
     QString m_manualQuery;
     QList<ReleaseResult> m_results;
     QList<ReleaseResult> m_approximate;
+    SourceTally m_sources; ///< what became of each source in the last search
     bool m_isSearching = true;
     std::optional<QString> m_errorText;
     bool m_showBlocked = false;

@@ -7,6 +7,7 @@
 #include "Services/Download/ReleaseAvailability.h"
 #include "Views/Downloads/DownloadRowTexts.h"
 #include "Views/Downloads/ReleasePicker.h"
+#include "Views/Downloads/ReleasePickerRules.h"
 #include "Views/Downloads/ScheduleChoice.h"
 #include "Views/Social/SharedDownloadProposal.h"
 
@@ -48,6 +49,7 @@ QCoro::Task<> ReleasePicker::loadResults()
     const int generation = m_generation;
     m_isSearching = true;
     m_errorText.reset();
+    m_sources = {};
     changed();
     if (!hasSources() || !m_services.availability) {
         m_errorText = QStringLiteral("Aucune source active.");
@@ -65,7 +67,7 @@ QCoro::Task<> ReleasePicker::loadResults()
             self->m_results = report;
             self->changed();
         });
-    const QList<ReleaseResult> found = co_await searching;
+    const ReleaseAvailability::SearchOutcome found = co_await searching;
     if (!self || !isCurrent(generation))
         co_return;
     auto probing = m_services.availability->probe(m_request.query);
@@ -75,8 +77,9 @@ QCoro::Task<> ReleasePicker::loadResults()
     // The probe stops at its first relevant answer: the relevant releases the free text brought
     // from slower sources stay, ranked with the probe's.
     if (!availability.results.isEmpty())
-        m_results = m_services.availability->relevant(found + availability.results, m_request.query);
+        m_results = m_services.availability->relevant(found.releases + availability.results, m_request.query);
     m_approximate = availability.approximate;
+    m_sources = found.sources.joined(availability.sources);
     m_isSearching = false;
     changed();
 }
@@ -97,6 +100,7 @@ QCoro::Task<> ReleasePicker::searchText(QString text)
     m_errorText.reset();
     m_approximate.clear();
     m_results.clear();
+    m_sources = {};
     changed();
     auto searching
         = m_services.availability->freeSearch(text, m_request.query.kind, [self](const QList<ReleaseResult>& report) {
@@ -106,13 +110,14 @@ QCoro::Task<> ReleasePicker::searchText(QString text)
               self->m_isSearching = true;
               self->changed();
           });
-    const QList<ReleaseResult> found = co_await searching;
+    const ReleaseAvailability::SearchOutcome found = co_await searching;
     if (!self || m_closed)
         co_return;
-    m_results = found;
+    m_results = found.releases;
+    m_sources = found.sources;
     m_isSearching = false;
-    if (found.isEmpty())
-        m_errorText = QStringLiteral("Aucune publication pour « ") + text + QStringLiteral(" ».");
+    if (m_results.isEmpty())
+        m_errorText = ReleasePickerRules::nothingFoundFor(text, m_sources);
     changed();
 }
 
@@ -146,7 +151,8 @@ bool ReleasePicker::canShare() const
 void ReleasePicker::shareRow(int row)
 {
     const QList<ReleaseResult> visible = visibleResults();
-    if (!canShare() || m_isSharing || row < 0 || row >= visible.size())
+    if (!canShare() || m_isSharing || row < 0 || row >= visible.size()
+        || !ReleasePickerRules::shareRefusal(visible[row]).isEmpty())
         return;
     if (m_proposal)
         m_proposal->deleteLater();

@@ -3,6 +3,7 @@
 #include "Models/FrenchCount.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/SeasonPack.h"
+#include "Services/Download/SharedDownloadRule.h"
 
 #include <algorithm>
 
@@ -45,6 +46,32 @@ QString filterSummary(bool preferFrench, qint64 minimumResolution)
     return active.isEmpty() ? QString() : QStringLiteral("Filtres actifs : ") + active.join(QStringLiteral(", "));
 }
 
+QString nothingFoundMessage(const SourceTally& sources)
+{
+    if (sources.noneAnswered())
+        return QStringLiteral("Vimbo n'a pu joindre aucune de vos sources. Vérifiez la connexion à Internet, puis "
+                              "relancez la recherche.");
+    const QString hint = QStringLiteral("Essayez une autre orthographe dans le champ ci-dessus.");
+    if (sources.unreachable.isEmpty())
+        return QStringLiteral("Aucune de vos sources n'a ce titre. ") + hint;
+    return QStringLiteral("Aucune des sources qui ont répondu n'a ce titre. ") + unreachableNotice(sources.unreachable)
+        + u' ' + hint;
+}
+
+QString nothingFoundFor(const QString& text, const SourceTally& sources)
+{
+    const QString quoted = QStringLiteral("« ") + text + QStringLiteral(" »");
+    if (sources.noneAnswered())
+        return QStringLiteral("Vimbo n'a pu joindre aucune source pour ") + quoted
+            + QStringLiteral(" : vérifiez la connexion à Internet.");
+    return QStringLiteral("Aucune publication pour ") + quoted + u'.';
+}
+
+QString unreachableNotice(const QStringList& sources)
+{
+    return QStringLiteral("Sans réponse : ") + sources.join(QStringLiteral(", ")) + u'.';
+}
+
 QString filteredOutMessage(qsizetype shownCount)
 {
     const QString s = FrenchCount::pluralS(shownCount);
@@ -62,13 +89,13 @@ QString footerCount(qsizetype visibleCount, qsizetype shownCount)
 QString bestHelp(const ReleaseResult& release)
 {
     return release.resolutionLabel().value_or(QStringLiteral("?")) + QStringLiteral(" · ") + sizeText(release.sizeBytes)
-        + QStringLiteral(" · ") + QString::number(release.seeders.value_or(0)) + QStringLiteral(" sources");
+        + QStringLiteral(" · ") + FrenchCount::counted(release.seeders.value_or(0), u"source");
 }
 
 QString blockedExplanation(qsizetype sourceCount)
 {
     return QStringLiteral("Le tracker de ")
-        + (sourceCount > 1 ? QStringLiteral("ces sources") : QStringLiteral("cette source"))
+        + (FrenchCount::isPlural(sourceCount) ? QStringLiteral("ces sources") : QStringLiteral("cette source"))
         + QStringLiteral(" a refusé plusieurs annonces d'affilée. Vérifiez votre compte et votre clé de passe dans "
                          "Prowlarr : tant qu'il refuse, ses publications resteront à zéro.");
 }
@@ -76,6 +103,14 @@ QString blockedExplanation(qsizetype sourceCount)
 MediaKind destinationKind(const QString& title, MediaKind requested)
 {
     return !SeasonPack::namesCollection(title) && SeasonPack::namesSeason(title) ? MediaKind::series : requested;
+}
+
+QString shareRefusal(const ReleaseResult& release)
+{
+    if (SharedDownloadRule::shareableLink(release.link, release.title, {}))
+        return {};
+    return QStringLiteral("Impossible à deux : cette publication n'a pas de lien magnet, seul lien qu'un ami peut "
+                          "ouvrir de son côté.");
 }
 
 QString sizeText(qint64 bytes)

@@ -2,6 +2,7 @@
 
 #include "Models/MediaKind.h"
 #include "Services/Download/ReleaseResult.h"
+#include "Services/Download/SourceTally.h"
 
 #include <QList>
 #include <QSet>
@@ -29,6 +30,13 @@ struct Filters
     const QList<ReleaseResult>& shown, const std::function<bool(const QString&)>& isBlocked);
 /// "Filtres actifs : piste française, ≥ 1080p"; empty when no filter is on.
 [[nodiscard]] QString filterSummary(bool preferFrench, qint64 minimumResolution);
+/// Why a search of the request found nothing: no source answered (the network), only some did
+/// (naming the others), or every source answered without the title.
+[[nodiscard]] QString nothingFoundMessage(const SourceTally& sources);
+/// The same for a free text: "Aucune publication pour « text »." when some source answered.
+[[nodiscard]] QString nothingFoundFor(const QString& text, const SourceTally& sources);
+/// "Sans réponse : Nyaa, Torrents-CSV."
+[[nodiscard]] QString unreachableNotice(const QStringList& sources);
 /// "3 publications trouvées mais écartées par vos filtres."
 [[nodiscard]] QString filteredOutMessage(qsizetype shownCount);
 /// "4 sur 9 publications".
@@ -40,6 +48,9 @@ struct Filters
 /// The requested kind, except that a title that reads as a season pack (and not as a collection)
 /// goes to the series folder.
 [[nodiscard]] MediaKind destinationKind(const QString& title, MediaKind requested);
+/// Why the release cannot be downloaded with a friend (a friend's side is started from a magnet
+/// link, and a `.torrent` address gives none); empty when it can.
+[[nodiscard]] QString shareRefusal(const ReleaseResult& release);
 /// "—" below one byte, else the file-style size.
 [[nodiscard]] QString sizeText(qint64 bytes);
 

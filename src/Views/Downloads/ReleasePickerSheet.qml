@@ -163,7 +163,7 @@ Rectangle {
         EmptyStateView {
             anchors.fill: parent
             visible: sheet.picker.contentName === "nothing"
-            symbol: "magnifyingglass"
+            symbol: sheet.picker.emptySymbol
             title: sheet.picker.emptyTitle
             message: sheet.picker.emptyMessage
         }

@@ -20,6 +20,7 @@ Rectangle {
     required property bool isTroubled
     required property bool isBest
     required property bool isPending
+    required property string shareRefusal
 
     property bool isAdding: false
     property var scheduleChoices: []
@@ -177,15 +178,28 @@ Rectangle {
                     }
                 }
             }
-            SecondaryButtonStyle {
+            // The reason of a refusal shows on the disabled button too: the hover is the wrapper's.
+            Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.canShare
-                enabled: !row.isAdding
-                text: Symbols.glyph("person.2.badge.plus")
-                font: Symbols.font(13)
-                ToolTip.visible: hovered
-                ToolTip.text: "Télécharger en même temps qu'un ami"
-                onClicked: row.shared()
+                implicitWidth: shareButton.implicitWidth
+                implicitHeight: shareButton.implicitHeight
+                ToolTip.visible: shareHover.hovered
+                ToolTip.text: row.shareRefusal !== "" ? row.shareRefusal : "Télécharger en même temps qu'un ami"
+
+                HoverHandler {
+                    id: shareHover
+                }
+                SecondaryButtonStyle {
+                    id: shareButton
+                    objectName: "shareButton"
+                    anchors.fill: parent
+                    enabled: !row.isAdding && row.shareRefusal === ""
+                    text: Symbols.glyph("person.2.badge.plus")
+                    font: Symbols.font(13)
+                    Accessible.description: row.shareRefusal
+                    onClicked: row.shared()
+                }
             }
             BusyIndicator {
                 anchors.verticalCenter: parent.verticalCenter

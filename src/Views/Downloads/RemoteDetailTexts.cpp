@@ -1,6 +1,7 @@
 #include "RemoteDetailTexts.h"
 
 #include "Design/Format.h"
+#include "Models/FrenchCount.h"
 
 namespace {
 
@@ -37,16 +38,15 @@ QString downloadLabel(const std::optional<Availability>& availability)
     const qsizetype count = availability ? availability->results.size() : 0;
     if (count < 1)
         return QStringLiteral("Télécharger");
-    return QStringLiteral("Télécharger — %1 version%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("Télécharger — ") + FrenchCount::counted(count, u"version");
 }
 
 QString availabilityText(const Availability& availability)
 {
     if (availability.results.isEmpty())
         return QStringLiteral("Introuvable chez vos indexeurs");
-    return QStringLiteral("%1 version(s), jusqu'à %2 sources")
-        .arg(availability.results.size())
-        .arg(availability.bestSeeders());
+    return FrenchCount::counted(availability.results.size(), u"version") + QStringLiteral(", jusqu'à ")
+        + FrenchCount::counted(availability.bestSeeders(), u"source");
 }
 
 QList<TitleTexts::DetailRow> infoRows(
@@ -61,10 +61,8 @@ QList<TitleTexts::DetailRow> infoRows(
 
 QString ownedSentence(qsizetype files)
 {
-    return QStringLiteral("%1 fichier%2 dans votre médiathèque. Inutile de le télécharger à nouveau, sauf pour "
-                          "changer de version.")
-        .arg(files)
-        .arg(files >= 2 ? QStringLiteral("s") : QString());
+    return FrenchCount::counted(files, u"fichier")
+        + QStringLiteral(" dans votre médiathèque. Inutile de le télécharger à nouveau, sauf pour changer de version.");
 }
 
 MetadataCandidate wishCandidate(const Media& record, qint64 tmdbID)

@@ -1,5 +1,7 @@
 #include "CatalogueModel.h"
 
+#include "Models/FrenchCount.h"
+
 #include <algorithm>
 
 namespace {
@@ -111,6 +113,6 @@ QStringList CatalogueModel::metaPieces(const DiscoverEntry& entry)
     if (entry.candidate.rating && *entry.candidate.rating > 0)
         pieces.append(QStringLiteral("★ ") + QString::number(*entry.candidate.rating, 'f', 1));
     if (const int seeders = entry.bestSeeders(); seeders >= 1)
-        pieces.append(QString::number(seeders) + QStringLiteral(" sources"));
+        pieces.append(FrenchCount::counted(seeders, u"source"));
     return pieces;
 }

@@ -2,6 +2,7 @@
 
 #include "App/AppState.h"
 #include "Components/PosterTileWidth.h"
+#include "Models/FrenchCount.h"
 #include "SeededGenerator.h"
 
 #include <QHash>
@@ -13,11 +14,6 @@
 namespace HomeRules {
 
 namespace {
-
-QString homeRulesCounted(qsizetype count, const QString& singular, const QString& plural, const QString& tail)
-{
-    return QString::number(count) + (count > 1 ? plural : singular) + tail;
-}
 
 bool isFullyWatched(const LibraryItem& item)
 {
@@ -141,24 +137,24 @@ QList<LibraryItem> newestAddedFirst(const QList<LibraryItem>& items, qsizetype l
 
 QString wishlistSubtitle(qsizetype count)
 {
-    return homeRulesCounted(count, QStringLiteral(" titre"), QStringLiteral(" titres"), QStringLiteral(" mis de côté"));
+    return FrenchCount::counted(count, u"titre") + QStringLiteral(" mis de côté");
 }
 
 std::optional<QString> continueSubtitle(qsizetype count)
 {
     if (count == 0)
         return std::nullopt;
-    return homeRulesCounted(count, QStringLiteral(" titre"), QStringLiteral(" titres"), QStringLiteral(" en cours"));
+    return FrenchCount::counted(count, u"titre") + QStringLiteral(" en cours");
 }
 
 QString filmCount(qsizetype count)
 {
-    return QString::number(count) + QStringLiteral(" titres");
+    return FrenchCount::counted(count, u"titre");
 }
 
 QString seriesCount(qsizetype count)
 {
-    return QString::number(count) + QStringLiteral(" séries");
+    return FrenchCount::counted(count, u"série");
 }
 
 QString suggestionTitle(const std::optional<QString>& source)

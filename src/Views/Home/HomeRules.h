@@ -66,9 +66,9 @@ struct GenreRow
 [[nodiscard]] QString wishlistSubtitle(qsizetype count);
 /// "1 titre en cours"; none for an empty list.
 [[nodiscard]] std::optional<QString> continueSubtitle(qsizetype count);
-/// "1 titres", "12 titres": always plural.
+/// "1 titre", "12 titres".
 [[nodiscard]] QString filmCount(qsizetype count);
-/// "1 séries": always plural.
+/// "1 série", "3 séries".
 [[nodiscard]] QString seriesCount(qsizetype count);
 /// "Parce que vous avez regardé <titre>", or "Suggestions pour vous" without a seed title.
 [[nodiscard]] QString suggestionTitle(const std::optional<QString>& source);

@@ -2,6 +2,7 @@
 
 #include "App/AppState.h"
 #include "Models/EnumText.h"
+#include "Models/FrenchCount.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Metadata/MetadataService.h"
 #include "SourceLinks.h"
@@ -123,7 +124,7 @@ QString GenreCatalogueModel::repere() const
 
 QString GenreCatalogueModel::countText() const
 {
-    return QString::number(count()) + (count() >= 2 ? QStringLiteral(" titres") : QStringLiteral(" titre"));
+    return FrenchCount::counted(count(), u"titre");
 }
 
 QString GenreCatalogueModel::ratingText(std::optional<double> imdb, std::optional<double> tmdb)

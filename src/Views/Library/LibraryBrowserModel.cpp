@@ -9,6 +9,7 @@
 #include "Services/Library/LibraryQuery.h"
 #include "SourceLinks.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -79,6 +80,9 @@ void LibraryBrowserModel::follow()
         m_appState.data(), { &AppState::forceTVModeChanged }, this, &LibraryBrowserModel::tileWidthChanged);
     SourceLinks::forward(
         m_settings.data(), { &AppSettings::posterDensityChanged }, this, &LibraryBrowserModel::tileWidthChanged);
+    SourceLinks::forward(m_settings.data(),
+        { &AppSettings::moviesFolderPathChanged, &AppSettings::seriesFolderPathChanged }, this,
+        &LibraryBrowserModel::emptyStateChanged);
     Q_EMIT sourcesChanged();
     Q_EMIT tileWidthChanged();
     reloadSource();
@@ -97,6 +101,7 @@ void LibraryBrowserModel::reloadSource()
         m_figures.count(item, 1);
     updateSummary();
     Q_EMIT sourceChanged();
+    Q_EMIT emptyStateChanged();
     requery();
 }
 
@@ -195,26 +200,72 @@ QString LibraryBrowserModel::emptySymbol() const
     return m_kind == MediaKind::series ? QStringLiteral("tv") : QStringLiteral("film");
 }
 
+LibraryBrowserModel::FolderState LibraryBrowserModel::folderState() const
+{
+    if (!m_settings)
+        return FolderState::present;
+    const std::optional<QString> path
+        = m_kind == MediaKind::series ? m_settings->seriesFolderPath() : m_settings->moviesFolderPath();
+    if (!path || path->isEmpty())
+        return FolderState::unset;
+    return QFileInfo(*path).isDir() ? FolderState::present : FolderState::missing;
+}
+
 QString LibraryBrowserModel::emptyTitle() const
 {
     if (!source().isEmpty())
         return QStringLiteral("Aucun résultat avec ces filtres");
-    return m_kind == MediaKind::series ? QStringLiteral("Aucune série pour le moment")
-                                       : QStringLiteral("Aucun film pour le moment");
+    const bool series = m_kind == MediaKind::series;
+    switch (folderState()) {
+    case FolderState::unset:
+        return series ? QStringLiteral("Aucun dossier de séries") : QStringLiteral("Aucun dossier de films");
+    case FolderState::missing:
+        return series ? QStringLiteral("Dossier des séries introuvable")
+                      : QStringLiteral("Dossier des films introuvable");
+    case FolderState::present:
+        break;
+    }
+    return series ? QStringLiteral("Aucune série pour le moment") : QStringLiteral("Aucun film pour le moment");
 }
 
 QString LibraryBrowserModel::emptyMessage() const
 {
     if (!source().isEmpty())
         return {};
+    const bool series = m_kind == MediaKind::series;
+    switch (folderState()) {
+    case FolderState::unset:
+        return series ? QStringLiteral("Vimbo ne sait pas encore où sont vos séries. Choisissez le dossier qui les "
+                                       "contient, un sous-dossier par série.")
+                      : QStringLiteral("Vimbo ne sait pas encore où sont vos films. Choisissez le dossier qui les "
+                                       "contient.");
+    case FolderState::missing:
+        return QStringLiteral("Le dossier « %1 » n'existe plus ou n'est pas branché. Rebranchez son disque, ou "
+                              "choisissez-en un autre.")
+            .arg((series ? m_settings->seriesFolderPath() : m_settings->moviesFolderPath()).value_or(QString()));
+    case FolderState::present:
+        break;
+    }
     return QStringLiteral(
         "Ajoutez des fichiers dans le dossier %1 configuré dans les Réglages, puis relancez une analyse.")
-        .arg(m_kind == MediaKind::series ? QStringLiteral("Séries") : QStringLiteral("Films"));
+        .arg(series ? QStringLiteral("Séries") : QStringLiteral("Films"));
 }
 
 QString LibraryBrowserModel::emptyActionTitle() const
 {
-    return source().isEmpty() ? QString() : QStringLiteral("Réinitialiser les filtres");
+    if (!source().isEmpty())
+        return QStringLiteral("Réinitialiser les filtres");
+    if (folderState() == FolderState::present)
+        return {};
+    return m_kind == MediaKind::series ? QStringLiteral("Choisir le dossier des séries…")
+                                       : QStringLiteral("Choisir le dossier des films…");
+}
+
+QString LibraryBrowserModel::folderToChoose() const
+{
+    if (!source().isEmpty() || folderState() == FolderState::present)
+        return {};
+    return m_kind == MediaKind::series ? QStringLiteral("series") : QStringLiteral("movies");
 }
 
 void LibraryBrowserModel::shown()

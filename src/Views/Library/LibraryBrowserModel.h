@@ -46,10 +46,13 @@ class LibraryBrowserModel : public QObject
     /// The library's first load runs: the screen shows that it loads, neither titles nor empty state.
     Q_PROPERTY(bool isLoadingLibrary READ isLoadingLibrary NOTIFY loadingLibraryChanged FINAL)
     Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY kindChanged FINAL)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY sourceChanged FINAL)
-    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY emptyStateChanged FINAL)
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY emptyStateChanged FINAL)
     /// "Réinitialiser les filtres" when the filters hid every title; empty otherwise.
-    Q_PROPERTY(QString emptyActionTitle READ emptyActionTitle NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QString emptyActionTitle READ emptyActionTitle NOTIFY emptyStateChanged FINAL)
+    /// The folder the empty state's button has the user choose: "movies" or "series" when the
+    /// kind's folder is not set or no longer there, else empty (the button resets the filters).
+    Q_PROPERTY(QString folderToChoose READ folderToChoose NOTIFY emptyStateChanged FINAL)
 
 public:
     explicit LibraryBrowserModel(QObject* parent = nullptr);
@@ -79,6 +82,7 @@ public:
     [[nodiscard]] QString emptyTitle() const;
     [[nodiscard]] QString emptyMessage() const;
     [[nodiscard]] QString emptyActionTitle() const;
+    [[nodiscard]] QString folderToChoose() const;
 
     /// The screen came into view: an order left at "Titre (A → Z)", the navigation state's
     /// first order, gives way to the order the settings open sections with.
@@ -109,6 +113,7 @@ Q_SIGNALS:
     void sourceChanged();
     void summaryChanged();
     void shownChanged();
+    void emptyStateChanged();
     void tileWidthChanged();
     void loadingLibraryChanged();
 
@@ -122,6 +127,9 @@ private:
     void followItem(const LibraryItem& before, const LibraryItem& after);
     void requery();
     void updateSummary();
+    /// Where the kind's folder stands, read from the settings and the disk.
+    enum class FolderState { present, unset, missing };
+    [[nodiscard]] FolderState folderState() const;
 
     /// What the summary counts, moved by one title's share when that title changes.
     struct SummaryFigures

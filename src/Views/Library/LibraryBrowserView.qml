@@ -72,8 +72,25 @@ Item {
             title: browser.emptyTitle
             message: browser.emptyMessage
             actionTitle: browser.emptyActionTitle
-            action: browser.emptyActionTitle !== "" ? function () { browser.resetFilters() } : null
+            action: browser.emptyActionTitle === "" ? null
+                  : browser.folderToChoose !== "" ? function () { folderDialogs.ask(browser.folderToChoose) }
+                  : function () { browser.resetFilters() }
         }
+    }
+
+    // A missing folder is chosen here, by the rules of the welcome sheet and the menus.
+    FolderPicker {
+        id: folders
+        settings: LibraryActions.settings
+        store: LibraryActions.store
+    }
+    FolderDialogs {
+        id: folderDialogs
+        picker: folders
+    }
+    FolderRefusalAlert {
+        picker: folders
+        onAnotherFolder: folderDialogs.ask(browser.folderToChoose)
     }
 
     LibraryLoadingFace {

@@ -2,6 +2,7 @@
 
 #include "Design/Format.h"
 #include "Maintenance/MaintenanceTexts.h"
+#include "Models/FrenchCount.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/FileManager.h"
 
@@ -81,7 +82,8 @@ QVariantMap LibraryHealthSheet::fileCard(
     }
     const qsizetype hidden = files.size() - MaxFileRows;
     return { { u"kind"_s, u"files"_s }, { u"title"_s, cardTitle(title, files.size()) }, { u"subtitle"_s, subtitle },
-        { u"rows"_s, rows }, { u"more"_s, hidden > 0 ? u"… et %1 autres"_s.arg(hidden) : QString() } };
+        { u"rows"_s, rows },
+        { u"more"_s, hidden > 0 ? u"… et "_s + FrenchCount::counted(hidden, u"autre") : QString() } };
 }
 
 QVariantList LibraryHealthSheet::cards() const

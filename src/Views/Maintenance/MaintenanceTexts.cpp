@@ -1,5 +1,6 @@
 #include "Maintenance/MaintenanceTexts.h"
 
+#include "Models/FrenchCount.h"
 #include "Services/Download/DownloadEngine.h"
 
 using namespace Qt::StringLiterals;
@@ -13,7 +14,7 @@ QString byteCount(qint64 bytes)
 
 QString fileCount(qsizetype count)
 {
-    return QString::number(count) + u" fichier"_s + (count > 1 ? u"s"_s : QString());
+    return FrenchCount::counted(count, u"fichier");
 }
 
 QString filesAndSize(qsizetype count, qint64 bytes)

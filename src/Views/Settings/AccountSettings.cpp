@@ -220,7 +220,11 @@ QString AccountSettings::sharingStatus() const
 
 bool AccountSettings::sharingFailed() const
 {
-    return m_container && !m_container->localServer()->isRunning() && !m_container->localServer()->statut().isEmpty();
+    if (!m_container)
+        return false;
+    const LibraryServer& server = *m_container->localServer();
+    // Running unannounced is a half failure: the phone has to be told the address.
+    return server.isRunning() ? !server.isAnnounced() : !server.statut().isEmpty();
 }
 
 void AccountSettings::submit()

@@ -48,8 +48,9 @@ class AccountSettings : public QObject
     Q_PROPERTY(QString serverStatus READ serverStatus NOTIFY changed FINAL)
     Q_PROPERTY(bool serverRefused READ serverRefused NOTIFY changed FINAL)
 
-    /// The phone server's state under the sharing switch: "Serveur prêt sur le port 7345", why it
-    /// could not start, or nothing while it is off.
+    /// The phone server's state under the sharing switch: "Serveur prêt sur le port 7345", that the
+    /// phone will not find it by itself (with the address to type), why it could not start, or
+    /// nothing while it is off. `sharingFailed` unless it runs announced.
     Q_PROPERTY(QString sharingStatus READ sharingStatus NOTIFY changed FINAL)
     Q_PROPERTY(bool sharingFailed READ sharingFailed NOTIFY changed FINAL)
 

@@ -188,9 +188,10 @@ SettingsCard {
     }
 
     SettingsSection {
+        objectName: "activitySection"
         visible: model.showsSyncSections
         title: "Activité"
-        footnote: "Les autres comptes connectés voient le titre en cours de lecture, son affiche et votre nom d'utilisateur — rien d'autre, et aucun historique n'est conservé sur le serveur. En décochant, la ligne distante est effacée, pas seulement masquée."
+        footnote: "Seuls vos amis — ceux que vous avez ajoutés et qui vous ont ajouté en retour — voient le titre en cours de lecture, son affiche et votre nom d'utilisateur : rien d'autre, et aucun historique n'est conservé sur le serveur. En décochant, la ligne distante est effacée, pas seulement masquée."
 
         SettingsRow {
             label: "Partager ce que je regarde"

@@ -43,7 +43,7 @@ SettingsCard {
 
         SettingsRow {
             label: "Teinte de l'application"
-            help: "Elle s'applique à l'interface et à l'icône dans le Dock."
+            help: "Elle s'applique à l'interface et à l'icône de Vimbo dans la barre des tâches et le sélecteur de fenêtres."
             symbol: "paintpalette"
             SettingsPicker {
                 id: themes

@@ -19,7 +19,7 @@ Column {
 
         SettingsRow {
             label: "Ouvrir Vimbo au démarrage, sans afficher la fenêtre"
-            help: "Vimbo travaille en fond : les téléchargements en cours continuent et les rendez-vous pris avec vos amis partent à l'heure dite, même si vous n'avez pas ouvert la fenêtre. Son icône reste dans le Dock."
+            help: "Vimbo travaille en fond : les téléchargements en cours continuent et les rendez-vous pris avec vos amis partent à l'heure dite, même si vous n'avez pas ouvert la fenêtre. À l'ouverture de session, Vimbo garde sa fenêtre réduite dans la barre des tâches ; le relancer la fait revenir."
             SettingsSwitch {
                 checked: App.settings.launchAtLogin
                 onToggled: {

@@ -1,5 +1,6 @@
 #include "IndexerSettings.h"
 
+#include "Models/FrenchCount.h"
 #include "Services/Download/SearchSources.h"
 #include "SourceLinks.h"
 
@@ -126,6 +127,9 @@ QCoro::Task<> IndexerSettings::runImport()
     if (!self)
         co_return;
     m_isImporting = false;
-    setImportMessage(result ? QStringLiteral("%1 ajouté(s), %2 mis à jour.").arg(result->added).arg(result->updated)
+    setImportMessage(result ? QStringLiteral("%1 ajouté%2, %3 mis à jour.")
+                                  .arg(result->added)
+                                  .arg(FrenchCount::pluralS(result->added))
+                                  .arg(result->updated)
                             : result.error().description());
 }

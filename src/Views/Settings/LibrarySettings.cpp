@@ -1,6 +1,7 @@
 #include "LibrarySettings.h"
 
 #include "Design/Format.h"
+#include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Library/FilenameParser.h"
@@ -45,8 +46,7 @@ QString LibrarySettings::folderText(const std::optional<QString>& path, qsizetyp
     if (!path || path->isEmpty())
         return QStringLiteral("Aucun dossier choisi");
     // One call: a "%2" inside the path is never taken for a placeholder.
-    return QStringLiteral("%1 · %2 titre%3")
-        .arg(*path, QString::number(titles), titles > 1 ? QStringLiteral("s") : QString());
+    return QStringLiteral("%1 · %2").arg(*path, FrenchCount::counted(titles, u"titre"));
 }
 
 QString LibrarySettings::lastScanText(const std::optional<QDateTime>& date, const QDateTime& now)
@@ -58,9 +58,7 @@ QString LibrarySettings::lastScanText(const std::optional<QDateTime>& date, cons
 
 QString LibrarySettings::warningsHeader(qsizetype count)
 {
-    return QStringLiteral("%1 avertissement%2 lors de la dernière analyse")
-        .arg(count)
-        .arg(count > 1 ? QStringLiteral("s") : QString());
+    return FrenchCount::counted(count, u"avertissement") + QStringLiteral(" lors de la dernière analyse");
 }
 
 QString LibrarySettings::extensionList(const QSet<QString>& extensions)

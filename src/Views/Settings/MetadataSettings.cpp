@@ -1,5 +1,6 @@
 #include "MetadataSettings.h"
 
+#include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
@@ -101,7 +102,7 @@ void MetadataSettings::setLanguageIndex(int index)
 
 QString MetadataSettings::refreshLabel(qint64 days)
 {
-    return QStringLiteral("Rafraîchir après %1 jours").arg(days);
+    return QStringLiteral("Rafraîchir après ") + FrenchCount::counted(days, u"jour");
 }
 
 QString MetadataSettings::refreshHelp(const LibraryPhase& phase)

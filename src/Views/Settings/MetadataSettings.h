@@ -70,7 +70,7 @@ public:
     [[nodiscard]] static QString omdbKeyPage();
 
     // The page's texts.
-    /// "Rafraîchir après 30 jours" (plural whatever the number).
+    /// "Rafraîchir après 1 jour", "Rafraîchir après 30 jours".
     [[nodiscard]] static QString refreshLabel(qint64 days);
     /// "En cours — 3 sur 10." while titles are identified, else "Les fiches manquantes, ou toutes.".
     [[nodiscard]] static QString refreshHelp(const LibraryPhase& phase);

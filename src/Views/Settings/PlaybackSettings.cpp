@@ -1,5 +1,6 @@
 #include "PlaybackSettings.h"
 
+#include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Subtitles/LanguageTag.h"
@@ -16,11 +17,6 @@ namespace {
 QString playbackSettingsFrenchName(const QString& code)
 {
     return LanguageTag::languageName(code, "fr_FR").value_or(code);
-}
-
-QString plural(qint64 count)
-{
-    return count > 1 ? QStringLiteral("s") : QString();
 }
 
 } // namespace
@@ -143,7 +139,9 @@ QString PlaybackSettings::status(
     std::optional<std::pair<int, int>> sweep, const QString& budgetSummary, int fetchedCount)
 {
     if (sweep)
-        return QStringLiteral("Examen en cours : %1 fichiers sur %2.").arg(sweep->first).arg(sweep->second);
+        return QStringLiteral("Examen en cours : %1 sur %2.")
+            .arg(FrenchCount::counted(sweep->first, u"fichier"))
+            .arg(sweep->second);
     if (budgetSummary.contains(QLatin1String("limite")))
         return budgetSummary;
     if (fetchedCount < 1) {
@@ -152,7 +150,7 @@ QString PlaybackSettings::status(
     }
     return QStringLiteral("%1 fichier%2 de sous-titres rapporté%2 depuis le lancement. %3")
         .arg(fetchedCount)
-        .arg(plural(fetchedCount), budgetSummary);
+        .arg(FrenchCount::pluralS(fetchedCount), budgetSummary);
 }
 
 QString PlaybackSettings::status() const

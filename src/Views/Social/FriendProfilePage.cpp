@@ -1,6 +1,7 @@
 #include "FriendProfilePage.h"
 
 #include "FriendFaces.h"
+#include "Models/FrenchCount.h"
 #include "Services/Account/SocialService.h"
 
 #include <QCoroTask>
@@ -103,10 +104,8 @@ qsizetype FriendProfilePage::favoriteCount() const
 
 QString FriendProfilePage::countLine(qsizetype count, bool working)
 {
-    if (count == 1)
-        return QStringLiteral("1 coup de cœur");
-    if (count > 1)
-        return QStringLiteral("%1 coups de cœur").arg(count);
+    if (count >= 1)
+        return FrenchCount::counted(count, u"coup de cœur", u"coups de cœur");
     return working ? QStringLiteral("Chargement…") : QStringLiteral("Aucun coup de cœur pour l'instant");
 }
 

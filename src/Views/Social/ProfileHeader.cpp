@@ -2,6 +2,7 @@
 
 #include "Components/SourceBinding.h"
 #include "FriendFaces.h"
+#include "Models/FrenchCount.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
 #include "Services/Account/AccountService.h"
@@ -104,7 +105,7 @@ int ProfileHeader::vusCount(const QList<LibraryItem>& items)
 
 QString ProfileHeader::counterLabel(qsizetype count, const QString& plural, const QString& singular)
 {
-    return count > 1 ? plural : singular;
+    return FrenchCount::isPlural(count) ? plural : singular;
 }
 
 QVariantList ProfileHeader::counters() const

@@ -14,7 +14,7 @@ Column {
     SectionHeader {
         width: block.width
         title: "On vous a donné un code ?"
-        subtitle: "Six caractères. Le film n'a pas besoin d'être déjà chez vous."
+        subtitle: "Six caractères. S'il vous manque le film, Vimbo vous propose de le télécharger."
     }
     GlassPanel {
         width: Math.min(560, block.width)

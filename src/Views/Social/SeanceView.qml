@@ -98,7 +98,7 @@ Item {
                 Repeater {
                     model: [
                         ["Chacun lit son propre fichier.", "Vimbo ne diffuse aucune vidéo : il n'échange que des positions de lecture. C'est ce qui rend la séance nette des deux côtés, sans dépendre de votre débit."],
-                        ["Vous devez tous les deux avoir le film.", "Si vous ne l'avez pas, Vimbo vous propose de le télécharger dès que vous entrez le code."],
+                        ["Chacun doit avoir le film pour le lire.", "Inutile de l'avoir avant de rejoindre : s'il manque chez vous, Vimbo vous propose de le télécharger dès que vous entrez le code."],
                         ["L'hôte donne le tempo.", "Quand il met en pause ou se déplace dans le film, les autres suivent. Un écart de moins de deux secondes est laissé tel quel : se recaler sans cesse gênerait plus que le décalage."]
                     ]
 

@@ -1,7 +1,8 @@
 #include "TVTexts.h"
 
-#include "Design/Format.h"
 #include "App/IntituleDeLecture.h"
+#include "Design/Format.h"
+#include "Models/FrenchCount.h"
 
 #include <algorithm>
 
@@ -24,8 +25,8 @@ QString episodesOrSeasons(const LibraryItem& item)
 {
     const qsizetype seasons = item.seasons().size();
     if (seasons < 2)
-        return QString::number(item.files.size()) + QStringLiteral(" épisodes");
-    return QString::number(seasons) + QStringLiteral(" saisons");
+        return FrenchCount::counted(item.files.size(), u"épisode");
+    return FrenchCount::counted(seasons, u"saison");
 }
 
 } // namespace

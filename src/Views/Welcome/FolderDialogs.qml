@@ -23,8 +23,9 @@ Item {
     FolderDialog {
         id: dialog
         objectName: "folderDialog"
-        title: dialogs.which === "movies" ? "Choisir le dossier des films"
-             : dialogs.which === "series" ? "Choisir le dossier des séries" : "Choisir le dossier de la médiathèque"
+        // The window the dialogs' item is in, also when it entered one after being made.
+        parentWindow: dialogs.Window.window
+        title: dialogs.picker.dialogTitle(dialogs.which)
         acceptLabel: "Utiliser ce dossier"
         onVisibleChanged: if (visible)
             pathBar.tint(Theme.canvasTop)

@@ -181,3 +181,10 @@ void FolderPicker::rescan()
         m_store->setPhase(LibraryPhase::idle());
     (void)m_store->scan(LibraryStore::ScanReason::manual);
 }
+
+QString FolderPicker::dialogTitle(const QString& which)
+{
+    if (which == u"movies")
+        return MoviesMessage;
+    return which == u"series" ? SeriesMessage : RootMessage;
+}

@@ -38,6 +38,13 @@ public:
     static inline const QString SeparateHint = QStringLiteral(
         "\n\nVous pouvez aussi choisir séparément un dossier pour les films et un autre pour les séries.");
     static inline const QString RefusedTitle = QStringLiteral("Ce dossier ne peut pas être utilisé");
+    // What each folder dialog asks for; Qt's own dialog has no message line, so they are its titles.
+    static inline const QString RootMessage = QStringLiteral(
+        "Sélectionnez un dossier contenant les sous-dossiers «\u00a0Films\u00a0» et «\u00a0Series\u00a0».");
+    static inline const QString MoviesMessage
+        = QStringLiteral("Sélectionnez le dossier qui contient vos films. Vos fichiers ne seront jamais modifiés.");
+    static inline const QString SeriesMessage
+        = QStringLiteral("Sélectionnez le dossier qui contient vos séries (un sous-dossier par série).");
 
     explicit FolderPicker(QObject* parent = nullptr);
 
@@ -69,6 +76,8 @@ public:
     Q_INVOKABLE static bool exists(const QUrl& folder);
     /// "Aucun dossier sélectionné", the folder's path, or "Introuvable — " and its path.
     Q_INVOKABLE static QString statusText(const QUrl& folder);
+    /// The title of the dialog for "movies", "series" or the root (anything else): what to pick.
+    Q_INVOKABLE static QString dialogTitle(const QString& which);
 
 Q_SIGNALS:
     void sourcesChanged();

@@ -85,7 +85,7 @@ TEST_F(DownloadEngineRescue, ReleasingTakesOutTheRescuesInTheListAndForgetsEvery
     EXPECT_TRUE(m_engine->rescuedHashes().isEmpty());
     EXPECT_TRUE(DownloadEngine::loadRescued().isEmpty());
     EXPECT_EQ(DownloadEngine::loadLabels().keys(), QList<QString> { "bbb" });
-    EXPECT_TRUE(log.contains("Partage sans issue : 1 fichier(s) de la médiathèque relâché(s)"));
+    EXPECT_TRUE(log.contains("Partage sans issue : 1 fichier de la médiathèque relâché"));
     EXPECT_FALSE(m_fake.calls("torrent-get").isEmpty()); // refreshed
 }
 
@@ -100,7 +100,7 @@ TEST_F(DownloadEngineRescue, ChecksGiveWayToWaitingDownloadsAndResumeOnceNoneIsL
 
     pass();
     EXPECT_EQ(m_fake.calls("torrent-stop")[0].arguments, rescueIds({ 1, 2 }));
-    EXPECT_TRUE(log.contains("Vérification de 2 partage(s) suspendue : 3 téléchargement(s) en attente"));
+    EXPECT_TRUE(log.contains("Vérification de 2 partages suspendue : 3 téléchargements en attente"));
     EXPECT_TRUE(m_fake.calls("torrent-verify").isEmpty());
 
     m_fake.torrents
@@ -108,7 +108,7 @@ TEST_F(DownloadEngineRescue, ChecksGiveWayToWaitingDownloadsAndResumeOnceNoneIsL
     m_fake.clearCalls();
     pass(); // a paused download does not wait
     EXPECT_EQ(m_fake.calls("torrent-verify")[0].arguments, rescueIds({ 1, 3 }));
-    EXPECT_TRUE(log.contains("File vide : reprise de la vérification de 2 partage(s)"));
+    EXPECT_TRUE(log.contains("File vide : reprise de la vérification de 2 partages"));
 }
 
 TEST_F(DownloadEngineRescue, AdoptionByLayoutAddsPausedThenMarksOnlyWhenFinished)

@@ -168,7 +168,7 @@ TEST_F(DownloadEngineUpkeep, StarvedTransfersGoDownAndAreRestartedWellProvidedOn
     ASSERT_EQ(restarts.size(), 3);
     EXPECT_EQ(restarts[1] - restarts[0], 400ms);
     EXPECT_EQ(restarts[2] - restarts[1], 400ms);
-    EXPECT_TRUE(log.contains("File rangée : 1 téléchargement(s) bien pourvu(s) remontés, 1 sans source descendus."));
+    EXPECT_TRUE(log.contains("File rangée : 1 téléchargement bien pourvu remonté, 1 sans source descendu."));
 
     // The daemon stops at its next tick and drops a start sent before: started once more.
     set(0, "status", 0);

@@ -40,9 +40,12 @@ protected:
     {
         return FrenchTrackerClient("Site", baseURL, miroirs, resolver, network, magnetLimit);
     }
+    /// The releases of a search that some address answered.
     QList<ReleaseResult> search(const QString& query, const QString& baseURL)
     {
-        return finish(client(baseURL).search(query));
+        const Result<QList<ReleaseResult>, NetworkFailure> answer = finish(client(baseURL).search(query));
+        EXPECT_TRUE(answer) << "no address answered";
+        return answer ? *answer : QList<ReleaseResult>();
     }
     static QString base(const FakeHttpServer& server) { return server.baseUrl().toString(); }
     static QString portal(const QString& framed)
@@ -253,9 +256,24 @@ TEST_F(FrenchTrackerClientTest, NoAddressGivingResultsGivesNothing)
 {
     mirror.close();
 
-    EXPECT_TRUE(search("Film", base(site)).isEmpty());
-    EXPECT_TRUE(finish(FrenchTrackerClient("Inconnu", " ", miroirs, resolver, network).search("Film")).isEmpty());
+    EXPECT_TRUE(search("Film", base(site)).isEmpty()) << "the configured address answered, without results";
+    const auto blank = finish(FrenchTrackerClient("Inconnu", " ", miroirs, resolver, network).search("Film"));
+    ASSERT_TRUE(blank);
+    EXPECT_TRUE(blank->isEmpty());
     EXPECT_EQ(site.requestCount(FormPath), 1);
+}
+
+// Nothing answered is not "no results": the search fails and says why.
+TEST_F(FrenchTrackerClientTest, NoAddressAnsweringFailsTheSearch)
+{
+    const QString dead = base(site);
+    site.close();
+    mirror.close();
+
+    const Result<QList<ReleaseResult>, NetworkFailure> answer = finish(client(dead).search("Film"));
+
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().code, QNetworkReply::ConnectionRefusedError);
 }
 
 TEST_F(FrenchTrackerClientTest, PortalLeadsToTheMirrorItFrames)

@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "Models/JsonDate.h"
 #include "ReleaseAvailabilityFixture.h"
 
@@ -49,13 +50,15 @@ TEST_F(ReleaseAvailabilityTest, FreeSearchReportsTheWholeRankingAtEachAnswerAndS
     availability->update(QList<TorznabSource> { indexer("Lent", "/lent") });
 
     QList<QStringList> partials;
-    const QList<ReleaseResult> final = run(availability->freeSearch(
+    const ReleaseAvailability::SearchOutcome final = run(availability->freeSearch(
         "Dune", MediaKind::movie, [&](const QList<ReleaseResult>& ranked) { partials.append(titles(ranked)); }));
 
     ASSERT_EQ(partials.size(), 2);
     EXPECT_EQ(partials[0].size(), 2);
     EXPECT_EQ(partials[1].size(), 4) << "the release both sources list appears once";
-    EXPECT_EQ(titles(final), partials[1]);
+    EXPECT_EQ(titles(final.releases), partials[1]);
+    EXPECT_EQ(final.sources.answered, QStringList({ "The Pirate Bay", "Lent" }));
+    EXPECT_EQ(final.sources.unreachable, QStringList({ "Torrents-CSV" }));
     EXPECT_EQ(torznab.requests("/lent").first().queryValue("cat"), "2000");
     EXPECT_EQ(reports, (Reports { { "Torrents-CSV", false } }));
 
@@ -88,11 +91,45 @@ TEST_F(ReleaseAvailabilityTest, SourceHealthIsReportedOncePerChange)
 
 TEST_F(ReleaseAvailabilityTest, NoSourceMeansNothingAtOnceAndNothingRecorded)
 {
-    EXPECT_TRUE(run(availability->freeSearch("Dune", MediaKind::movie)).isEmpty());
+    EXPECT_TRUE(run(availability->freeSearch("Dune", MediaKind::movie)).releases.isEmpty());
     const Availability outcome = probe(film("Dune"));
     EXPECT_TRUE(outcome.results.isEmpty());
     EXPECT_FALSE(availability->cached(film("Dune")));
     EXPECT_FALSE(availability->knownDownloadable(film("Dune")));
+}
+
+// Each answer's log line names the text the source was asked.
+TEST_F(ReleaseAvailabilityTest, EachAnswerIsLoggedWithTheSearchText)
+{
+    pirateBay.route("GET", "/q.php", FakeResponse::json(pirateBayAnswer({ { "Dune.2021.1080p", 10 } })));
+    usePirateBay();
+    LogCapture log;
+
+    (void)run(availability->freeSearch("Dune", MediaKind::movie));
+    (void)probe(film("Alien"));
+
+    EXPECT_TRUE(log.contains("The Pirate Bay « Dune » : 1 résultat"));
+    EXPECT_TRUE(log.contains("The Pirate Bay « Alien » : 1 résultat"));
+}
+
+// With no source reachable, a probe says so and leaves nothing behind that a later probe, once the
+// network is back, would take for the title's absence.
+TEST_F(ReleaseAvailabilityTest, ProbeThatNoSourceAnsweredIsNeitherCachedNorKnown)
+{
+    FakeHttpServer down;
+    const QString downAddress = down.baseUrl().toString();
+    down.close();
+    availability->update(std::optional(PirateBayClient(downAddress, network)));
+    availability->update(std::optional(TorrentsCsvClient(downAddress, network)));
+
+    const Availability outcome = probe(film("Dune"));
+
+    EXPECT_TRUE(outcome.sources.noneAnswered());
+    QStringList unreachable = outcome.sources.unreachable;
+    unreachable.sort();
+    EXPECT_EQ(unreachable, (QStringList { "The Pirate Bay", "Torrents-CSV" }));
+    EXPECT_FALSE(availability->cached(film("Dune")));
+    EXPECT_FALSE(availability->knownDownloadable(film("Dune")).has_value());
 }
 
 TEST_F(ReleaseAvailabilityTest, ProbeTriesTheOriginalTitleWhenTheTitleFindsNothingRelevant)

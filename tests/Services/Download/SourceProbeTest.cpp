@@ -61,6 +61,14 @@ TEST_F(SourceProbeTest, BlankAddressIsUnreachableWithoutARequest)
     EXPECT_TRUE(site.requests().isEmpty());
 }
 
+TEST_F(SourceProbeTest, SiteThatCannotBeReachedIsUnreachableNotEmpty)
+{
+    const QString dead = site.baseUrl().toString();
+    site.close();
+
+    EXPECT_EQ(probe(dead).summary(), "Injoignable — impossible de se connecter au serveur.");
+}
+
 TEST_F(SourceProbeTest, EveryMagnetResultCountsOnceTheTitleIsFound)
 {
     answer({ { "/detail/1", "The.MATRIX.Reloaded.2003.1080p" }, { "/detail/2", "Autre.Film.2003" } }, ProbeMagnet);

@@ -43,7 +43,7 @@ TEST(TorrentDecode, ReadsEveryPolledField)
     EXPECT_EQ(torrent->peersSending, 4);
     EXPECT_EQ(torrent->errorMessage, std::optional<QString>("Tracker gave HTTP 403"));
     EXPECT_EQ(torrent->queuePosition, 2);
-    EXPECT_EQ(torrent->etaLabel(), std::optional<QString>("1 h 5 min restantes"));
+    EXPECT_EQ(torrent->etaLabel(), std::optional<QString>("1 h 05 restantes"));
 }
 
 TEST(TorrentDecode, MissingOrMistypedMembersTakeTheirDefaults)
@@ -154,9 +154,11 @@ TEST_P(TorrentEta, ReadsInFrench)
 
 INSTANTIATE_TEST_SUITE_P(Ranges, TorrentEta,
     testing::Values(EtaCase { "Unknown", -1, nullptr }, EtaCase { "Zero", 0, nullptr },
-        EtaCase { "Seconds", 59, "59 s restantes" }, EtaCase { "Minute", 60, "1 min restantes" },
-        EtaCase { "Hour", 3600, "1 h 0 min restantes" }, EtaCase { "AlmostADay", 89999, "24 h 59 min restantes" },
-        EtaCase { "Days", 90000, "1 j restants" }),
+        EtaCase { "Second", 1, "1 s restante" }, EtaCase { "Seconds", 59, "59 s restantes" },
+        EtaCase { "Minute", 60, "1 min restante" }, EtaCase { "Minutes", 120, "2 min restantes" },
+        EtaCase { "Hour", 3600, "1 h restante" }, EtaCase { "HourAndMinutes", 3720, "1 h 02 restantes" },
+        EtaCase { "AlmostADay", 89999, "24 h 59 restantes" }, EtaCase { "Day", 90000, "1 j restant" },
+        EtaCase { "Days", 180000, "2 j restants" }),
     [](const testing::TestParamInfo<EtaCase>& info) { return std::string(info.param.name); });
 
 TEST(Torrent, MainVideoFileIsTheLargestVideoFirstAmongEquals)

@@ -115,7 +115,7 @@ TEST_F(FolderWatcherTest, SymbolicLinkLoopIsNotFollowed)
     touch(path("Films/Dune (2021)/Dune.mkv"));
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 3000));
-    EXPECT_TRUE(log.contains(QStringLiteral("Surveillance active sur 1 dossier(s)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Surveillance active sur 1 dossier")));
 }
 
 TEST_F(FolderWatcherTest, LibraryFolderReachedThroughALinkIsWatched)
@@ -127,7 +127,7 @@ TEST_F(FolderWatcherTest, LibraryFolderReachedThroughALinkIsWatched)
     touch(path("Films/Dune (2021)/Dune.mkv"));
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 3000));
-    EXPECT_TRUE(log.contains(QStringLiteral("Surveillance active sur 1 dossier(s)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Surveillance active sur 1 dossier")));
 }
 
 TEST_F(FolderWatcherTest, MissingFolderIsReportedAsNotWatched)
@@ -137,7 +137,7 @@ TEST_F(FolderWatcherTest, MissingFolderIsReportedAsNotWatched)
     watcher.start({ path("Films"), path("Absent") });
 
     EXPECT_TRUE(log.contains(QStringLiteral("Dossier non surveillé : « %1 »").arg(path("Absent"))));
-    EXPECT_TRUE(log.contains(QStringLiteral("Surveillance active sur 1 dossier(s)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Surveillance active sur 1 dossier")));
 }
 
 namespace {

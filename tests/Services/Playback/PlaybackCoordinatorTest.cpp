@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/ImageCache.h"
+#include "Platform/OneShot.h"
 #include "Platform/UserDefaults.h"
 #include "PlaybackFixtures.h"
 #include "Services/Playback/NativePlayer.h"
@@ -12,6 +13,7 @@
 #include "TestClock.h"
 #include "TestSandbox.h"
 
+#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -57,15 +59,20 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }
 
-/// A subtitle service that answers at once with what the test set.
+/// A subtitle service that answers with what the test set: at once, or once `held` fires.
 class FakeSubtitles final : public PlaybackSubtitles
 {
 public:
     [[nodiscard]] QString language() const override { return QStringLiteral("fr"); }
-    QCoro::Task<std::optional<QString>> fetch(LibraryItem, VideoFile file, bool manual) override
+    QCoro::Task<SubtitleFetch> fetch(LibraryItem, VideoFile file, bool manual) override
     {
         fetched.append({ file.id, manual });
-        co_return found;
+        const SubtitleFetch answer = found;
+        if (held) {
+            auto released = qCoro(held.get(), &OneShot::fired);
+            co_await released;
+        }
+        co_return answer;
     }
     QCoro::Task<std::optional<QString>> adopt(QString path, VideoFile file) override
     {
@@ -73,7 +80,8 @@ public:
         co_return kept;
     }
 
-    std::optional<QString> found;
+    SubtitleFetch found { SubtitleFetch::Outcome::notFound, {}, {} };
+    std::unique_ptr<OneShot> held;
     std::optional<QString> kept;
     QList<std::pair<QString, bool>> fetched;
     QList<std::pair<QString, QString>> adopted;
@@ -423,7 +431,7 @@ TEST_F(PlaybackCoordinatorTest, AFoundSubtitleIsAttachedAndSelected)
     LogCapture log;
     const VideoFile file = fixture("F1", "Film.mkv");
     m_coordinator.setSubtitles(&m_subtitles);
-    m_subtitles.found = PlaybackFixtures::path("Film.fr.srt");
+    m_subtitles.found = SubtitleFetch::storedAt(PlaybackFixtures::path("Film.fr.srt"));
     m_coordinator.play(film({ file }), file, false);
     m_player->requestSubtitleSearch();
     ASSERT_TRUE(m_player->isSearchingSubtitles());
@@ -436,21 +444,68 @@ TEST_F(PlaybackCoordinatorTest, AFoundSubtitleIsAttachedAndSelected)
     EXPECT_EQ(m_coordinator.lastMessage(), std::nullopt);
 }
 
-TEST_F(PlaybackCoordinatorTest, NoSubtitleFoundIsToldToTheUser)
+TEST_F(PlaybackCoordinatorTest, NoSearchWithoutServiceOrFile)
 {
-    const VideoFile file = fixture("F1", "Film.mkv");
     m_coordinator.fetchSubtitlesForCurrentFilm(false);
     EXPECT_TRUE(m_subtitles.fetched.isEmpty()) << "no service";
 
     m_coordinator.setSubtitles(&m_subtitles);
     m_coordinator.fetchSubtitlesForCurrentFilm(false);
     EXPECT_TRUE(m_subtitles.fetched.isEmpty()) << "nothing playing";
+}
 
-    m_coordinator.play(film({ file }), file, false);
+// A search that could not run is not a search that found nothing.
+TEST_F(PlaybackCoordinatorTest, WhatASearchCameToIsToldToTheUser)
+{
+    using Outcome = SubtitleFetch::Outcome;
+    const struct
+    {
+        const char* name;
+        SubtitleFetch answer;
+        bool manual;
+        std::optional<QString> message;
+    } cases[] = {
+        { "nothing suitable", { Outcome::notFound, {}, {} }, false, "Aucun sous-titre trouvé pour ce film." },
+        { "no network", SubtitleFetch::failure("Réseau indisponible : serveur introuvable."), false,
+            "La recherche de sous-titres a échoué. Réseau indisponible : serveur introuvable." },
+        { "quota spent", { Outcome::limitReached, {}, {} }, true,
+            "Limite de sous-titres du jour atteinte : nouvelle recherche possible demain." },
+        { "asked while the sweep searches it", { Outcome::skipped, {}, {} }, true,
+            "Une recherche de sous-titres est déjà en cours pour ce film." },
+        { "automatic search turned off", { Outcome::skipped, {}, {} }, false, std::nullopt },
+    };
+    const VideoFile file = fixture("F1", "Film.mkv");
+    m_coordinator.setSubtitles(&m_subtitles);
+    for (const auto& c : cases) {
+        m_coordinator.play(film({ file }), file, false);
+        m_subtitles.found = c.answer;
+
+        m_coordinator.fetchSubtitlesForCurrentFilm(c.manual);
+
+        EXPECT_EQ(m_coordinator.lastMessage(), c.message) << c.name;
+        EXPECT_EQ(m_player->lastError(), c.message.value_or(QString())) << c.name;
+    }
+}
+
+// The line a search left under one film does not follow the user to the next, nor does the late
+// answer of a search started for the previous film.
+TEST_F(PlaybackCoordinatorTest, ANewFileStartsWithACleanSubtitleStatus)
+{
+    const VideoFile first = fixture("F1", "Film.mkv");
+    const VideoFile second = fixture("F2", "Film.mkv");
+    m_coordinator.setSubtitles(&m_subtitles);
+    m_coordinator.play(film({ first }), first, false);
     m_coordinator.fetchSubtitlesForCurrentFilm(false);
+    ASSERT_EQ(m_player->lastError(), "Aucun sous-titre trouvé pour ce film.");
 
-    EXPECT_EQ(m_coordinator.lastMessage(), "Aucun sous-titre trouvé pour ce film.");
-    EXPECT_EQ(m_player->lastError(), "Aucun sous-titre trouvé pour ce film.");
+    m_subtitles.held = std::make_unique<OneShot>();
+    m_coordinator.fetchSubtitlesForCurrentFilm(false);
+    m_coordinator.play(film({ second }), second, false);
+    EXPECT_EQ(m_player->lastError(), QString()) << "the next file opens clean";
+    m_subtitles.held->fire();
+
+    EXPECT_EQ(m_coordinator.lastMessage(), std::nullopt);
+    EXPECT_EQ(m_player->lastError(), QString()) << "the first film's answer is not the second's";
 }
 
 TEST_F(PlaybackCoordinatorTest, AnImportedSubtitleIsKeptForThePlayingFile)

@@ -169,6 +169,8 @@ TEST_F(BonjourAdvertTest, ABrowseFindsTheServerUnderTheComputersNameWithItsPort)
     LibraryServer server(Clock::system(), {}, u"1"_s, limits);
     server.start(sources());
     ASSERT_TRUE(server.isRunning());
+    EXPECT_TRUE(server.isAnnounced());
+    EXPECT_EQ(server.statut(), u"Serveur prêt sur le port %1"_s.arg(server.port()));
 
     const std::optional<Found> found = browse("_vimbo._tcp");
     ASSERT_TRUE(found);

@@ -359,7 +359,7 @@ TEST_F(LibraryServerTest, StartingTwiceKeepsTheFirstHandlersAndStoppingResetsAtO
     m_server->start(other);
     EXPECT_EQ(m_server->port(), port);
     EXPECT_EQ(get("/api/library").body, R"({"items":[]})");
-    EXPECT_EQ(m_server->statut(), u"Serveur prêt sur le port %1"_s.arg(port));
+    EXPECT_TRUE(m_server->statut().startsWith(u"Serveur prêt sur le port %1, mais"_s.arg(port)));
 
     m_server->stop();
     EXPECT_FALSE(m_server->isRunning());
@@ -395,6 +395,30 @@ TEST_F(LibraryServerTest, APortInUseLeavesTheServerStoppedWithItsReason)
         EXPECT_EQ(second.statut(), u"Le serveur n'a pas pu démarrer : "_s + c.reason) << c.address;
         EXPECT_TRUE(second.sources().has_value()) << c.address;
     }
+}
+
+// Unannounced (no DNS-SD daemon), the server is still there: the phone is told where.
+TEST(ServerStatusTest, AnUnannouncedServerGivesTheAddressToType)
+{
+    const QString unseen = u"Serveur prêt sur le port 7345, mais il n'est pas annoncé sur le réseau local : le "
+                           "téléphone ne le trouvera pas de lui-même."_s;
+    const struct
+    {
+        const char* name;
+        bool announced;
+        std::optional<QString> address;
+        QString status;
+    } cases[] = {
+        { "announced", true, u"192.168.1.20"_s, u"Serveur prêt sur le port 7345"_s },
+        { "unannounced", false, u"192.168.1.20"_s,
+            unseen + u" Dans l'application du téléphone, saisissez l'adresse http://192.168.1.20:7345."_s },
+        { "unannounced, off any network", false, std::nullopt,
+            unseen + u" Cet ordinateur n'a d'ailleurs aucune adresse sur un réseau local."_s },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LibraryServer::readyStatus(7345, c.announced, c.address), c.status) << c.name;
+    EXPECT_EQ(LibraryServer::reachableAddress(QHostAddress::LocalHost), u"127.0.0.1"_s);
+    EXPECT_EQ(LibraryServer::reachableAddress(QHostAddress(u"192.168.1.20"_s)), u"192.168.1.20"_s);
 }
 
 TEST(PeerFilterTest, OnlyHomeNetworkAddressesAreServed)

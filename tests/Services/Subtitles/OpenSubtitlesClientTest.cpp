@@ -162,7 +162,14 @@ class OpenSubtitlesServerTest : public ::testing::Test
 protected:
     OpenSubtitlesClient client() { return { &http, server.baseUrl().toString() + "/search/", true }; }
 
-    QList<SubtitleCandidate> search(const Query& query) { return drive(client().search(query), clock); }
+    Result<QList<SubtitleCandidate>, HTTPError> ask(const Query& query) { return drive(client().search(query), clock); }
+    /// The candidates of a search that reached the service.
+    QList<SubtitleCandidate> search(const Query& query)
+    {
+        const Result<QList<SubtitleCandidate>, HTTPError> answer = ask(query);
+        EXPECT_TRUE(answer) << "the search failed";
+        return answer ? *answer : QList<SubtitleCandidate>();
+    }
 
     FakeHttpServer server;
     TestClock clock;
@@ -184,13 +191,15 @@ TEST_F(OpenSubtitlesServerTest, SearchRetriesOnceAfterRateLimiting)
     EXPECT_TRUE(log.contains("2 sous-titres proposés pour sublanguageid-fre"));
 }
 
-TEST_F(OpenSubtitlesServerTest, SearchGivesNothingAfterTwoServerErrors)
+TEST_F(OpenSubtitlesServerTest, SearchFailsAfterTwoServerErrors)
 {
     const QString path = "/search/query-dark/sublanguageid-fre";
     server.routeSequence("GET", path, { FakeResponse::text("oops", 500), FakeResponse::text("oops", 503) });
     LogCapture log;
 
-    EXPECT_TRUE(search({ .language = "fr", .title = "Dark" }).isEmpty());
+    const Result<QList<SubtitleCandidate>, HTTPError> answer = ask({ .language = "fr", .title = "Dark" });
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().kind, HTTPError::Kind::server);
     EXPECT_EQ(server.requestCount(path), 2);
     EXPECT_TRUE(log.contains("Recherche de sous-titres sans réponse"));
     EXPECT_TRUE(search({ .language = "fr" }).isEmpty());
@@ -251,7 +260,7 @@ TEST_F(OpenSubtitlesServerTest, OversizedAnswersAreStoppedAsTheyCome)
     EXPECT_EQ(download("/dl/endless").kind, Kind::unusable);
     EXPECT_EQ(download("/dl/declared").kind, Kind::unusable) << "a declared length over the cap is enough";
     EXPECT_TRUE(log.contains("la réponse du serveur est trop volumineuse."));
-    EXPECT_TRUE(search({ .language = "fr", .title = "Dark" }).isEmpty());
+    EXPECT_FALSE(ask({ .language = "fr", .title = "Dark" })) << "an answer too large is a failure";
     EXPECT_EQ(server.requestCount(searchPath), 1) << "a search answer too large is not asked again";
 
     EXPECT_LT(server.streamedBytes(), 3 * OpenSubtitlesClient::MaximumDownloadBytes + 64 * 1024 * 1024);

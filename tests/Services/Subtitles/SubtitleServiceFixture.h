@@ -92,9 +92,14 @@ protected:
         return item;
     }
 
-    std::optional<QString> fetch(const LibraryItem& item, bool manual = false)
+    SubtitleFetch outcome(const LibraryItem& item, bool manual = false)
     {
         return TestTasks::drive(m_service.fetch(item, item.files.first(), manual), m_clock);
+    }
+    /// The stored file of a fetch, if any.
+    std::optional<QString> fetch(const LibraryItem& item, bool manual = false)
+    {
+        return outcome(item, manual).stored();
     }
 
     static void writeFile(const QString& path, const QByteArray& bytes)

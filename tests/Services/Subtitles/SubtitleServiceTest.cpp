@@ -114,10 +114,13 @@ TEST_F(SubtitleServiceTest, SearchRetriedAfterRateLimitingAndGivenUpAfterTwoServ
     m_downloads.insert("/dl/7001", FakeResponse::text(SubtitleFixtures::srt(3)));
     EXPECT_TRUE(fetch(item));
 
+    // A search the service never answered says nothing of the file: it is tried again later.
     const LibraryItem other = film("F43");
     m_server.routeSequence("GET", "/search/" + ByTitle, { FakeResponse::text("", 500), FakeResponse::text("", 502) });
-    EXPECT_EQ(fetch(other), std::nullopt);
-    EXPECT_EQ(m_service.ledger().entry("F43")->state, State::notFound);
+    const SubtitleFetch failed = outcome(other);
+    EXPECT_EQ(failed.outcome, SubtitleFetch::Outcome::failed);
+    EXPECT_EQ(failed.reason, "Le service a répondu avec l'erreur 502.");
+    EXPECT_FALSE(m_service.ledger().entry("F43").has_value());
     EXPECT_EQ(m_server.requestCount("/search/" + ByTitle), 4);
 }
 
@@ -162,14 +165,15 @@ TEST_F(SubtitleServiceTest, TheDailyLimitHoldsBackSearches)
     SubtitleService service(m_settings, m_http, m_player, m_clock, options());
 
     const LibraryItem item = film("F42");
-    EXPECT_EQ(TestTasks::drive(service.fetch(item, item.files.first(), true), m_clock), std::nullopt);
+    EXPECT_EQ(TestTasks::drive(service.fetch(item, item.files.first(), true), m_clock).outcome,
+        SubtitleFetch::Outcome::limitReached);
     EXPECT_TRUE(m_server.requests().isEmpty());
     EXPECT_EQ(service.budgetSummary(), "0 téléchargement encore possible aujourd'hui.");
 
     m_clock.advance(12h); // past midnight
     offer(ByTitle, { result("7001") });
     m_downloads.insert("/dl/7001", FakeResponse::text(SubtitleFixtures::srt(3)));
-    EXPECT_TRUE(TestTasks::drive(service.fetch(item, item.files.first(), true), m_clock));
+    EXPECT_TRUE(TestTasks::drive(service.fetch(item, item.files.first(), true), m_clock).stored());
     EXPECT_EQ(service.budget(), (SubtitleBudget { "2026-12-14", 1, false }));
 }
 
@@ -187,7 +191,7 @@ TEST_F(SubtitleServiceTest, ASecondFetchOfTheSameFileIsTurnedAway)
     EXPECT_EQ(fetch(item, true), std::nullopt) << "at once, without waiting";
     EXPECT_TRUE(m_service.isWorking());
 
-    EXPECT_TRUE(TestTasks::drive(std::move(first), m_clock));
+    EXPECT_TRUE(TestTasks::drive(std::move(first), m_clock).stored());
     EXPECT_FALSE(m_service.isWorking());
 }
 
@@ -198,7 +202,8 @@ TEST_F(SubtitleServiceTest, AManualSearchForgetsAnEarlierNotFound)
     ASSERT_EQ(service.ledger().entry("F42")->state, State::notFound);
     const LibraryItem item = film("F42");
 
-    EXPECT_EQ(TestTasks::drive(service.fetch(item, item.files.first(), true), m_clock), std::nullopt);
+    EXPECT_EQ(TestTasks::drive(service.fetch(item, item.files.first(), true), m_clock).outcome,
+        SubtitleFetch::Outcome::notFound);
 
     EXPECT_EQ(searchPaths(), QStringList { ByTitle }) << "the ledger is not read by a fetch";
     EXPECT_EQ(service.ledger().entry("F42"), (SubtitleLedger::Entry { State::notFound, m_clock.now() }));

@@ -1,7 +1,9 @@
 // Renders the download screens with realistic data into PNG files (tests/data/screens in the
 // build folder), so that they can be looked at, and checks what each shows.
+#include "Legibility.h"
 #include "PickerFixture.h"
 #include "QmlScene.h"
+#include "QuickTree.h"
 #include "Services/Download/SeedRescue.h"
 #include "Services/Metadata/MissingEpisodesService.h"
 #include "Services/Metadata/RelaySwitch.h"
@@ -170,6 +172,68 @@ TEST_F(DownloadScreensRender, ReleasePickerWithNotices)
     EXPECT_EQ(sheetPicker->contentName(), QStringLiteral("list"));
     EXPECT_FALSE(sheetPicker->ownedTitle().isEmpty());
     EXPECT_FALSE(sheetPicker->blockedTitle().isEmpty());
+}
+
+// Offline: no source answered, the sheet says so instead of sending the user to retype the title.
+TEST_F(DownloadScreensRender, ReleasePickerWithoutAnySourceAnswering)
+{
+    indexerFails("/a");
+    indexerFails("/b");
+    sheetPicker = picker(film(QStringLiteral("Portrait de la jeune fille en feu"), 2019));
+    drive(sheetPicker->loadResults());
+
+    QQuickItem* sheet = scene.show("ReleasePickerSheet { width: 780; height: 620 }");
+    ASSERT_TRUE(sheet);
+    sheet->setProperty("picker", QVariant::fromValue(sheetPicker.get()));
+    scene.window().resize(780, 620);
+    scene.save(QStringLiteral("choix-de-version-hors-ligne"));
+
+    EXPECT_EQ(sheetPicker->contentName(), QStringLiteral("nothing"));
+    EXPECT_EQ(sheetPicker->emptyTitle(), QStringLiteral("Aucune source n'a répondu"));
+}
+
+// One source down: the list names it; a release known only by its .torrent address has its share
+// button disabled, and the pointer over it gives the reason.
+TEST_F(DownloadScreensRender, ReleaseRowsWithAndWithoutAMagnet)
+{
+    indexerAnswers("/a", { { "Dune", { { "Dune.2021.MULTi.2160p.HDR.WEB-DL", 212, 24'300'000'000 } } } });
+    indexerFails("/b");
+    sheetPicker = picker(film(QStringLiteral("Dune"), 2021));
+    drive(sheetPicker->loadResults());
+    QQuickItem* sheet = scene.show("ReleasePickerSheet { width: 780; height: 620 }");
+    ASSERT_TRUE(sheet);
+    sheet->setProperty("picker", QVariant::fromValue(sheetPicker.get()));
+    scene.window().resize(780, 620);
+    scene.save(QStringLiteral("choix-de-version-source-muette"));
+    EXPECT_EQ(sheetPicker->unreachableNotice(), QStringLiteral("Sans réponse : Index B."));
+
+    QmlScene rows { nullptr, QSize(760, 200) };
+    QQuickItem* column = rows.show(R"(Column {
+        x: 10; y: 10; width: 740; spacing: 7
+        ReleaseRow { width: parent.width; index: 0; title: "Dune.2021.MULTi.1080p.BluRay"; sizeText: "9,1 Go"
+            source: "Index A"; dateText: "il y a 3 jours"; seedersText: "86"; seedersTone: "fresh"
+            resolutionLabel: "1080p"; isFrench: true; isTroubled: false; isBest: true; isPending: false
+            shareRefusal: ""; canShare: true }
+        ReleaseRow { objectName: "torrentOnly"; width: parent.width; index: 1; title: "Dune.2021.720p.WEBRip"
+            sizeText: "1,4 Go"; source: "Index B"; dateText: "à l'instant"; seedersText: "3"; seedersTone: "gold"
+            resolutionLabel: "720p"; isFrench: false; isTroubled: false; isBest: false; isPending: false
+            shareRefusal: "Impossible à deux : cette publication n'a pas de lien magnet, seul lien qu'un ami peut ouvrir de son côté."
+            canShare: true }
+    })");
+    ASSERT_TRUE(column);
+    QList<QQuickItem*> buttons;
+    for (QQuickItem* row : column->childItems())
+        buttons += QuickTree::named(row, QStringLiteral("shareButton"));
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_TRUE(buttons[0]->isEnabled());
+    EXPECT_FALSE(buttons[1]->isEnabled());
+    const QPointF over = buttons[1]->mapToScene(QPointF(buttons[1]->width() / 2, buttons[1]->height() / 2));
+    QTest::mouseMove(&rows.window(), QPoint(1, 1)); // the pointer enters the window first
+    QTest::mouseMove(&rows.window(), over.toPoint());
+    const QString refusal = column->childItems().value(1)->property("shareRefusal").toString();
+    EXPECT_TRUE(TestWait::until([&] { return Legibility::texts(rows.window().contentItem()).contains(refusal); }))
+        << "the disabled button still gives its reason";
+    rows.save(QStringLiteral("ligne-de-version-sans-magnet"));
 }
 
 TEST_F(DownloadScreensRender, MissingEpisodesOfASeries)

@@ -48,9 +48,13 @@ QByteArray PickerFixture::torznabFeed(const QList<Release>& releases)
     QByteArray items;
     int id = 1;
     for (const Release& release : releases) {
-        items += "<item><title>" + release.name.toUtf8() + "</title><link>magnet:?xt=urn:btih:"
-            + QByteArray::number(id++).rightJustified(40, 'a') + "</link><size>" + QByteArray::number(release.size)
-            + "</size><torznab:attr name=\"seeders\" value=\"" + QByteArray::number(release.seeders) + "\"/></item>";
+        const QByteArray link = release.link.isEmpty()
+            ? "magnet:?xt=urn:btih:" + QByteArray::number(id).rightJustified(40, 'a')
+            : release.link.toUtf8();
+        ++id;
+        items += "<item><title>" + release.name.toUtf8() + "</title><link>" + link + "</link><size>"
+            + QByteArray::number(release.size) + "</size><torznab:attr name=\"seeders\" value=\""
+            + QByteArray::number(release.seeders) + "\"/></item>";
     }
     return R"(<?xml version="1.0" encoding="UTF-8"?><rss version="2.0" xmlns:torznab="http://torznab.com/schemas/2015/feed"><channel><title>I</title>)"
         + items + "</channel></rss>";

@@ -28,6 +28,7 @@ public:
         QString name;
         int seeders = 10;
         qint64 size = 2'000'000'000;
+        QString link = {}; ///< a magnet link of its own when empty
     };
     /// A Torznab answer listing `releases`; other screens' tests serve it too.
     [[nodiscard]] static QByteArray torznabFeed(const QList<Release>& releases);

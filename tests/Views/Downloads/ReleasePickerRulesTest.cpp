@@ -113,7 +113,7 @@ TEST(PickerTexts, CountsAndSummaries)
     best.sizeBytes = 4'200'000'000;
     best.seeders = 57;
     EXPECT_EQ(bestHelp(best), QStringLiteral("1080p · 4,2 Go · 57 sources"));
-    EXPECT_EQ(bestHelp(pickable("Film")), QStringLiteral("? · — · 0 sources"));
+    EXPECT_EQ(bestHelp(pickable("Film")), QStringLiteral("? · — · 0 source"));
 }
 
 } // namespace

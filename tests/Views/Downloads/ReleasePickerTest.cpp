@@ -75,24 +75,83 @@ TEST_F(ReleasePickerTest, ReleasesOfSlowerSourcesStayAndRankWithTheProbes)
     EXPECT_TRUE(sheet->releases()->rows().first().isBest);
 }
 
-TEST_F(ReleasePickerTest, NothingFoundAndSourcesDownShowTheEmptyPage)
+// Nothing found says what happened at each source: a source that could not be asked does not
+// send the user to retype the title.
+TEST_F(ReleasePickerTest, NothingFoundTellsTheNetworkFromTheTitle)
 {
-    for (const bool down : { false, true }) {
-        if (down) {
-            indexerFails("/a");
-            indexerFails("/b");
-        }
-        auto sheet = picker(film(QStringLiteral("Titre introuvable")));
+    const QString retype = QStringLiteral("Essayez une autre orthographe dans le champ ci-dessus.");
+    const struct
+    {
+        const char* name;
+        QStringList down;
+        QString title;
+        QString message;
+        QString manual;
+        QString symbol = QStringLiteral("magnifyingglass");
+    } cases[] = {
+        { "every source answered", {}, "Aucune publication", "Aucune de vos sources n'a ce titre. " + retype,
+            "Aucune publication pour « Rien »." },
+        { "one source down", { "/b" }, "Aucune publication",
+            "Aucune des sources qui ont répondu n'a ce titre. Sans réponse : Index B. " + retype,
+            "Aucune publication pour « Rien »." },
+        { "no source answered", { "/a", "/b" }, "Aucune source n'a répondu",
+            "Vimbo n'a pu joindre aucune de vos sources. Vérifiez la connexion à Internet, puis relancez la "
+            "recherche.",
+            "Vimbo n'a pu joindre aucune source pour « Rien » : vérifiez la connexion à Internet.", "wifi.exclamationmark" },
+    };
+    for (const auto& c : cases) {
+        indexerAnswers("/a", {});
+        indexerAnswers("/b", {});
+        for (const QString& path : c.down)
+            indexerFails(path);
+        // A title of its own: the probe of an earlier case is cached.
+        auto sheet = picker(film(QString::fromUtf8(c.name)));
 
         drive(sheet->loadResults());
 
-        EXPECT_EQ(sheet->content(), Content::nothing) << down;
-        EXPECT_EQ(sheet->emptyTitle(), QStringLiteral("Aucune publication"));
-        EXPECT_EQ(sheet->emptyMessage(),
-            QStringLiteral(
-                "Aucune de vos sources n'a ce titre. Essayez une autre orthographe dans le champ ci-dessus."));
-        EXPECT_EQ(sheet->footerCount(), QString());
+        EXPECT_EQ(sheet->content(), Content::nothing) << c.name;
+        EXPECT_EQ(sheet->emptyTitle(), c.title) << c.name;
+        EXPECT_EQ(sheet->emptySymbol(), c.symbol) << c.name;
+        EXPECT_EQ(sheet->emptyMessage(), c.message) << c.name;
+        EXPECT_EQ(sheet->footerCount(), QString()) << c.name;
+
+        drive(sheet->searchText(QStringLiteral("Rien")));
+        EXPECT_EQ(sheet->errorText(), c.manual) << c.name;
     }
+}
+
+TEST_F(ReleasePickerTest, ListNamesTheSourcesThatDidNotAnswer)
+{
+    indexerAnswers("/a", { { "Dune", { { "Dune.2021.1080p", 50 } } } });
+    indexerFails("/b");
+    auto sheet = picker(film(QStringLiteral("Dune"), 2021));
+
+    drive(sheet->loadResults());
+
+    EXPECT_EQ(sheet->content(), Content::list);
+    EXPECT_EQ(sheet->unreachableNotice(), QStringLiteral("Sans réponse : Index B."));
+}
+
+// A friend's side starts from a magnet link: a release known only by its .torrent address says
+// so on its row, before the user fills the proposal sheet.
+TEST_F(ReleasePickerTest, ARowWithoutMagnetCannotBeShared)
+{
+    indexerAnswers("/a",
+        { { "Dune",
+            { { "Dune.2021.1080p", 50 },
+                { "Dune.2021.720p", 40, 1'000'000'000, "http://127.0.0.1:1/dl/dune.torrent" } } } });
+    auto sheet = picker(film(QStringLiteral("Dune"), 2021));
+
+    drive(sheet->loadResults());
+
+    const QList<ReleaseRowData> rows = sheet->releases()->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].shareRefusal, QString()) << "a magnet release can be shared";
+    EXPECT_EQ(rows[1].shareRefusal,
+        QStringLiteral("Impossible à deux : cette publication n'a pas de lien magnet, seul lien qu'un ami peut ouvrir "
+                       "de son côté."));
+    sheet->shareRow(1);
+    EXPECT_FALSE(sheet->isSharing());
 }
 
 TEST_F(ReleasePickerTest, WithoutSourcesOrEngineNothingIsAsked)

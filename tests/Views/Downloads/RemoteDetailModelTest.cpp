@@ -155,7 +155,7 @@ TEST_F(RemoteDetailModelTest, ShowsTheRecordFirstThenWhatTheIndexersHave)
 
     clock.advance(3s);
     EXPECT_EQ(page->downloadLabel(), u"Télécharger — 2 versions"_s);
-    EXPECT_EQ(rowValue(*page, u"Disponibilité"_s), u"2 version(s), jusqu'à 40 sources"_s);
+    EXPECT_EQ(rowValue(*page, u"Disponibilité"_s), u"2 versions, jusqu'à 40 sources"_s);
     ASSERT_EQ(fake.probeCalls.size(), 1);
     EXPECT_EQ(fake.probeCalls[0], (ReleaseQuery { u"Dune"_s, u"Dune"_s, 2021, {}, {}, MediaKind::movie }));
 }
@@ -195,7 +195,7 @@ TEST_F(RemoteDetailModelTest, AKeptAvailabilityIsUsedWithoutSearching)
 
     EXPECT_TRUE(fake.probeCalls.isEmpty());
     EXPECT_EQ(page->downloadLabel(), u"Télécharger — 1 version"_s);
-    EXPECT_EQ(rowValue(*page, u"Disponibilité"_s), u"1 version(s), jusqu'à 0 sources"_s);
+    EXPECT_EQ(rowValue(*page, u"Disponibilité"_s), u"1 version, jusqu'à 0 source"_s);
 }
 
 TEST_F(RemoteDetailModelTest, TheRouteKindDecidesTheRecordAndTheQuery)

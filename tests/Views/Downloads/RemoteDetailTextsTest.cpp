@@ -57,10 +57,10 @@ TEST(RemoteDetailTextsTest, DownloadLabelAndAvailabilityRowCountReleases)
     const Case cases[] = {
         { std::nullopt, u"Télécharger"_s, {} },
         { withSeeders({}), u"Télécharger"_s, u"Introuvable chez vos indexeurs"_s },
-        { withSeeders({ 7 }), u"Télécharger — 1 version"_s, u"1 version(s), jusqu'à 7 sources"_s },
-        { withSeeders({ 12, 40 }), u"Télécharger — 2 versions"_s, u"2 version(s), jusqu'à 40 sources"_s },
+        { withSeeders({ 7 }), u"Télécharger — 1 version"_s, u"1 version, jusqu'à 7 sources"_s },
+        { withSeeders({ 12, 40 }), u"Télécharger — 2 versions"_s, u"2 versions, jusqu'à 40 sources"_s },
         { withSeeders({ std::nullopt, std::nullopt }), u"Télécharger — 2 versions"_s,
-            u"2 version(s), jusqu'à 0 sources"_s },
+            u"2 versions, jusqu'à 0 source"_s },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RemoteDetailTexts::downloadLabel(c.availability), c.label);

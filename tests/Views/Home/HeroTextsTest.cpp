@@ -89,7 +89,7 @@ TEST(HeroTextsTest, MetaLinePieces)
     oneSeason.media.year = std::nullopt;
     LibraryItem emptySeries = series("Vide");
 
-    EXPECT_EQ(HeroTexts::metaLineParts(thriller), (QStringList { "2019", "2 h 5", "Drame, Thriller, Crime" }));
+    EXPECT_EQ(HeroTexts::metaLineParts(thriller), (QStringList { "2019", "2 h 05", "Drame, Thriller, Crime" }));
     EXPECT_EQ(
         HeroTexts::metaLineParts(seriesWithEpisodes(2, 10)), (QStringList { "2021", "2 saisons", "20 épisodes" }));
     EXPECT_EQ(HeroTexts::metaLineParts(oneSeason), (QStringList { "1 saison", "1 épisode" }));

@@ -74,7 +74,7 @@ TEST_F(HomeModelTest, PosterRowsFollowTheStoreWithTheirCapsAndTexts)
     EXPECT_EQ(row("movies").subtitle(), "20 titres");
     ASSERT_EQ(row("movies").posters()->count(), 18);
     EXPECT_EQ(posterTitles("movies").first(), "Film 19");
-    EXPECT_EQ(row("series").subtitle(), "1 séries");
+    EXPECT_EQ(row("series").subtitle(), "1 série");
     EXPECT_TRUE(row("series").shown());
     EXPECT_FALSE(row("continueWatching").shown());
     EXPECT_FALSE(row("favorites").shown());

@@ -158,10 +158,28 @@ TEST(HomeTextsTest, CountsAndTitles)
     EXPECT_EQ(HomeRules::continueSubtitle(0), std::nullopt);
     EXPECT_EQ(HomeRules::continueSubtitle(1), "1 titre en cours");
     EXPECT_EQ(HomeRules::continueSubtitle(4), "4 titres en cours");
-    EXPECT_EQ(HomeRules::filmCount(1), "1 titres");
-    EXPECT_EQ(HomeRules::seriesCount(1), "1 séries");
     EXPECT_EQ(HomeRules::suggestionTitle(std::nullopt), "Suggestions pour vous");
     EXPECT_EQ(HomeRules::suggestionTitle(QStringLiteral("Lupin")), "Parce que vous avez regardé Lupin");
+}
+
+// The rows' headers count in the singular up to 1, as French does.
+TEST(HomeTextsTest, HeaderCountsAgreeWithTheirNumber)
+{
+    const struct
+    {
+        qsizetype count;
+        const char* films;
+        const char* series;
+    } cases[] = {
+        { 0, "0 titre", "0 série" },
+        { 1, "1 titre", "1 série" },
+        { 2, "2 titres", "2 séries" },
+        { 20, "20 titres", "20 séries" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HomeRules::filmCount(c.count), QString::fromUtf8(c.films)) << c.count;
+        EXPECT_EQ(HomeRules::seriesCount(c.count), QString::fromUtf8(c.series)) << c.count;
+    }
 }
 
 TEST(HomeTextsTest, TasteLabelNamesThreeTopGenresInLowerCase)

@@ -62,13 +62,13 @@ TEST_F(IndexerSettingsTest, DetectionTakesTheLocalKeyThenImportsAndCountsUpdates
     ASSERT_TRUE(page.canImport());
 
     QCoro::waitFor(page.runImport());
-    EXPECT_EQ(page.importMessage(), u"2 ajouté(s), 0 mis à jour."_s);
+    EXPECT_EQ(page.importMessage(), u"2 ajoutés, 0 mis à jour."_s);
     EXPECT_FALSE(page.isImporting());
     ASSERT_EQ(page.sources().size(), 2);
     EXPECT_FALSE(page.sources()[0].toMap().contains(u"apiKey"_s));
 
     QCoro::waitFor(page.runImport());
-    EXPECT_EQ(page.importMessage(), u"0 ajouté(s), 2 mis à jour."_s);
+    EXPECT_EQ(page.importMessage(), u"0 ajouté, 2 mis à jour."_s);
 }
 
 TEST_F(IndexerSettingsTest, ARefusedKeyShowsTheEnginesMessageAndTheLineStaysUntilReplaced)

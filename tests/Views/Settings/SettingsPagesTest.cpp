@@ -2,6 +2,7 @@
 #include "FakeHttpServer.h"
 #include "LibraryStoreFixture.h"
 #include "Persistence/ImageCache.h"
+#include "Services/Download/DownloadEngine.h"
 #include "Services/Metadata/RelaySwitch.h"
 #include "Settings/AppearanceSettings.h"
 #include "Settings/LibrarySettings.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -62,6 +64,23 @@ TEST_F(SettingsPagesTest, FolderRowsCountTitlesAndAnEmptyLibraryCountsNothing)
     EXPECT_EQ(storage.works(), u"2"_s);
     EXPECT_EQ(storage.videoFiles(), u"24"_s);
     EXPECT_EQ(storage.databasePath(), QDir::toNativeSeparators(database->fileURL()));
+}
+
+// "Entretien" gives the database's whole weight on disk: its write-ahead log holds the latest
+// writes, often more than the main file.
+TEST_F(SettingsPagesTest, TheDatabaseSizeCountsItsWriteAheadLog)
+{
+    for (int film = 0; film < 50; ++film)
+        addMedia(u"Film %1"_s.arg(film));
+    open();
+    StorageSettings storage;
+    storage.setStore(store.get());
+    const QString path = database->fileURL();
+    ASSERT_GT(QFileInfo(path + u"-wal"_s).size(), 0);
+
+    const qint64 onDisk
+        = QFileInfo(path).size() + QFileInfo(path + u"-wal"_s).size() + QFileInfo(path + u"-shm"_s).size();
+    EXPECT_EQ(storage.databaseSize(), DownloadEngine::frenchFileSize(onDisk));
 }
 
 TEST_F(SettingsPagesTest, RemovingAFolderDuringAScanQueuesOneScanBehindIt)

@@ -37,7 +37,7 @@ TEST(LibrarySettingsTexts, ExtensionsInCodePointOrder)
 
 TEST(MetadataSettingsTexts, RefreshTexts)
 {
-    EXPECT_EQ(MetadataSettings::refreshLabel(1), u"Rafraîchir après 1 jours"_s);
+    EXPECT_EQ(MetadataSettings::refreshLabel(1), u"Rafraîchir après 1 jour"_s);
     EXPECT_EQ(MetadataSettings::refreshLabel(30), u"Rafraîchir après 30 jours"_s);
     EXPECT_EQ(MetadataSettings::refreshHelp(LibraryPhase::enriching(3, 10)), u"En cours — 3 sur 10."_s);
     for (const LibraryPhase& phase : { LibraryPhase::scanning(u"Lecture des dossiers"_s), LibraryPhase::idle(),
@@ -70,7 +70,7 @@ TEST_P(PlaybackStatusTest, SaysWhatTheSubtitleWorkIsDoing)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlaybackStatusTest,
     testing::Values(
-        StatusCase { "sweepAtStart", std::pair { 0, 12 }, Budget, 4, u"Examen en cours : 0 fichiers sur 12."_s },
+        StatusCase { "sweepAtStart", std::pair { 0, 12 }, Budget, 4, u"Examen en cours : 0 fichier sur 12."_s },
         StatusCase { "limitReached", std::nullopt, Limit, 7, Limit },
         StatusCase { "nothingYet", std::nullopt, Budget, 0,
             u"Vimbo parcourt vos films au lancement, repère ceux qui n'ont aucune piste compréhensible et prépare "

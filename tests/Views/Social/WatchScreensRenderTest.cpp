@@ -1,5 +1,6 @@
 // The watch-together page, the title page's sheet and the bar drawn offscreen over French data,
 // looked at as PNGs (tests/data/screens in the build).
+#include "Legibility.h"
 #include "Services/Account/BackendDate.h"
 #include "SocialScreensFixture.h"
 #include "WatchStage.h"
@@ -98,6 +99,10 @@ TEST_F(WatchScreensRenderTest, ThePageSignedOutAndChoosing)
     EXPECT_EQ(find(page, "candidates")->property("count").toInt(), 5);
     EXPECT_EQ(textOf(page, "errorLine"), u"Aucune séance ne porte le code ZZZZ99."_s);
     EXPECT_FALSE(find(page, "nowPlayingButton")->isVisible()) << "nothing plays";
+    // Joining without the film is possible, and the page says so in both places.
+    const QStringList texts = Legibility::texts(page);
+    EXPECT_TRUE(texts.contains(u"Six caractères. S'il vous manque le film, Vimbo vous propose de le télécharger."_s));
+    EXPECT_TRUE(texts.contains(u"Chacun doit avoir le film pour le lire."_s));
 }
 
 TEST_F(WatchScreensRenderTest, ThePagesRunningSessionCardForTheHostAndTheGuest)
@@ -158,7 +163,7 @@ TEST_F(WatchScreensRenderTest, TheBarForTheHostAndTheGuest)
     EXPECT_EQ(shown->height(), 0.0) << "no room taken outside a session";
     const QString code = hostAndJoin();
     look(u"watch-bar-host"_s);
-    EXPECT_EQ(textOf(shown, "barDetail"), u"Vous menez · code "_s + code + u" · 1 invité(s)"_s);
+    EXPECT_EQ(textOf(shown, "barDetail"), u"Vous menez · code "_s + code + u" · 1 invité"_s);
     EXPECT_GT(shown->height(), 0.0);
 
     shown = showFor(&hugo, QSize(700, 120), bar);

@@ -200,7 +200,7 @@ TEST_F(WatchScreensTest, HostingFromATileShowsTheCardWithItsCodeAndTheInvitation
     EXPECT_EQ(card.leaveLabel(), u"Mettre fin à la séance"_s);
     EXPECT_TRUE(card.hasLocalCopy()) << "found by the key hosting sent";
     EXPECT_EQ(bar.title(), u"Matrix"_s);
-    EXPECT_EQ(bar.detail(), u"Vous menez · code "_s + code + u" · 0 invité(s)"_s);
+    EXPECT_EQ(bar.detail(), u"Vous menez · code "_s + code + u" · aucun invité"_s);
 
     QGuiApplication::clipboard()->setText(u"autre chose"_s);
     EXPECT_FALSE(card.copied());
@@ -247,7 +247,7 @@ TEST_F(WatchScreensTest, AGuestFollowsTheHostOnEveryScreenAndLeavingFromTheBarBr
     stage.runFor(4s);
     WatchTogetherBarModel hostBar;
     give(hostBar, alice);
-    EXPECT_EQ(hostBar.detail(), u"Vous menez · code "_s + code + u" · 1 invité(s)"_s);
+    EXPECT_EQ(hostBar.detail(), u"Vous menez · code "_s + code + u" · 1 invité"_s);
     EXPECT_EQ(card.present(), u"@bruno"_s);
 
     appState.push(AppRoute::media(matrix.id));

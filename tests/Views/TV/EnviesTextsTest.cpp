@@ -97,7 +97,7 @@ TEST(EnviesCardTest, FactsLineDotsEveryPartAfterTheYear)
         LibraryItem item;
         QList<Fait> line;
     } cases[] = {
-        { "every part", full, { { "2019", false, false }, { "2 h 2", true, false }, { "8.1", true, true } } },
+        { "every part", full, { { "2019", false, false }, { "2 h 02", true, false }, { "8.1", true, true } } },
         { "a missing year starts with a dot", noYear, { { "45 min", true, false } } },
         { "the rating alone keeps its dot", ratingOnly, { { "7.0", true, true } } },
         { "nothing known", film(QStringLiteral("Rien")), {} },

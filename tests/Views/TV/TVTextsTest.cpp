@@ -59,8 +59,8 @@ TEST(TVFactsTest, ListsYearLengthCertificationAndFirstGenre)
         { "every fact of a film", full, { "1995", "1 h 38", "Tous publics", "Crime" } },
         { "a film without any fact", bare, {} },
         { "a runtime of 0 is no fact", zeroRuntime, {} },
-        { "an empty certification adds nothing", emptyCertification, { "2001", "2 h 5" } },
-        { "one file without season: the plural word", seriesNoGenre, { "2021", "1 épisodes" } },
+        { "an empty certification adds nothing", emptyCertification, { "2001", "2 h 05" } },
+        { "one file without season: the singular", seriesNoGenre, { "2021", "1 épisode" } },
         { "one season: the file count", seriesWithEpisodes({ 1, 1, 1 }), { "2021", "3 épisodes" } },
         { "three seasons: the season count", seriesWithEpisodes({ 1, 2, 3, 3, 3 }), { "2021", "3 saisons" } },
     };
