@@ -43,21 +43,25 @@ ThemedWindow {
     }
 
     menuBar: MenuBar {
+        id: bar
         visible: !App.appState.isFullScreen
         ShellMenu {
             title: "Vimbo"
             commands: menus.applicationMenu
             menus: menus
+            topMargin: bar.height
         }
         ShellMenu {
             title: "Médiathèque"
             commands: menus.libraryMenu
             menus: menus
+            topMargin: bar.height
         }
         ShellMenu {
             title: "Aide"
             commands: menus.helpMenu
             menus: menus
+            topMargin: bar.height
         }
     }
 
