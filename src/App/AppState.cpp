@@ -194,6 +194,19 @@ void AppState::focusSearch()
     setSearchFocused(true);
 }
 
+void AppState::startOver()
+{
+    goHome();
+    setSearchText({});
+    setSearchFocused(false);
+    setShowsProfile(false);
+    setPendingDownload(std::nullopt);
+    if (!m_scrollAnchors.isEmpty()) {
+        m_scrollAnchors.clear();
+        Q_EMIT scrollAnchorsChanged();
+    }
+}
+
 bool AppState::requestDownload(const QVariantMap& request)
 {
     const std::optional<PendingDownload> pending = PendingDownload::fromMap(request);

@@ -121,6 +121,9 @@ public:
     Q_INVOKABLE void goHome();
     /// Selects home, then asks the search field for the keyboard focus.
     Q_INVOKABLE void focusSearch();
+    /// A new session's window: home with no page, no search, no sheet over the library and no
+    /// remembered scroll position. The filters, the sort and the recent searches stay.
+    void startOver();
 
 Q_SIGNALS:
     void selectionChanged();

@@ -134,6 +134,31 @@ TEST_F(AppStateTest, GoingHomeFromElsewhereClosesBoth)
     EXPECT_TRUE(state.searchText().isEmpty());
 }
 
+TEST_F(AppStateTest, StartingOverLeavesNothingOfTheLastSession)
+{
+    for (const SidebarSelection& where :
+        { SidebarSelection::ofSection(SidebarSection::home), SidebarSelection::ofSection(SidebarSection::friends) }) {
+        browse(where);
+        state.push(AppRoute::friendProfile(u"margot"_s));
+        state.setSearchFocused(true);
+        state.setShowsProfile(true);
+        state.setScrollAnchor(u"films"_s, u"M-1"_s);
+        ASSERT_TRUE(state.requestDownload({ { u"title"_s, u"Dune"_s } }));
+        state.rememberSearch(u"dune"_s);
+
+        state.startOver();
+
+        EXPECT_EQ(state.selection(), SidebarSelection::ofSection(SidebarSection::home));
+        EXPECT_TRUE(state.path().isEmpty());
+        EXPECT_TRUE(state.searchText().isEmpty());
+        EXPECT_FALSE(state.isSearchFocused());
+        EXPECT_FALSE(state.showsProfile());
+        EXPECT_FALSE(state.pendingDownload());
+        EXPECT_FALSE(state.scrollAnchor(u"films"_s));
+        EXPECT_EQ(state.recentSearches(), QStringList { u"dune"_s });
+    }
+}
+
 TEST_F(AppStateTest, FocusingTheSearchFromHomeOnlyAsksForTheFocus)
 {
     browse(SidebarSelection::ofSection(SidebarSection::home));
