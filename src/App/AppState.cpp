@@ -52,6 +52,18 @@ void AppState::popRoute()
     Q_EMIT pathChanged();
 }
 
+bool AppState::stepBack()
+{
+    if (!m_searchText.isEmpty()) {
+        setSearchText({});
+        return true;
+    }
+    if (m_path.isEmpty())
+        return false;
+    popRoute();
+    return true;
+}
+
 void AppState::setSearchText(const QString& text)
 {
     assign(m_searchText, text, &AppState::searchTextChanged);

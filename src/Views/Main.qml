@@ -97,9 +97,12 @@ ThemedWindow {
         onActivated: menus.trigger("back")
     }
 
-    Item {
+    // Holds the keyboard's focus when no control does: Escape that nothing took steps back.
+    FocusScope {
         objectName: "rootContent"
         anchors.fill: parent
+        focus: true
+        Keys.onEscapePressed: event => event.accepted = gate.showsMain && App.appState.stepBack()
 
         TapHandler {
             acceptedButtons: Qt.BackButton
@@ -181,6 +184,7 @@ ThemedWindow {
     }
     SettingsWindows {
         id: settingsWindows
+        parentWindow: window
         component: Component {
             SettingsWindow {}
         }

@@ -113,6 +113,21 @@ TEST_F(AppStateTest, PagesStackUpAndTheBackActionRemovesTheLast)
     EXPECT_TRUE(state.path().isEmpty());
 }
 
+TEST_F(AppStateTest, SteppingBackEmptiesTheSearchThenClosesThePagesOneByOne)
+{
+    browse(SidebarSelection::ofSection(SidebarSection::movies));
+    state.push(AppRoute::person(31, u"Tom Hanks"_s));
+
+    EXPECT_TRUE(state.stepBack());
+    EXPECT_TRUE(state.searchText().isEmpty());
+    EXPECT_EQ(state.path().size(), 2);
+    EXPECT_TRUE(state.stepBack());
+    EXPECT_EQ(state.path(), QList<AppRoute> { AppRoute::media(u"M-1"_s) });
+    EXPECT_TRUE(state.stepBack());
+    EXPECT_FALSE(state.stepBack()) << "nothing left: the key goes on";
+    EXPECT_EQ(state.selection(), SidebarSelection::ofSection(SidebarSection::movies));
+}
+
 TEST_F(AppStateTest, GoingHomeFromHomeKeepsTheSearchButClosesThePages)
 {
     browse(SidebarSelection::ofSection(SidebarSection::home));
