@@ -82,4 +82,36 @@ TEST_F(KeyboardFocusTest, TabReachesATitlePagesControlsAndNothingUnderIt)
     EXPECT_EQ(KeyboardWalk::withoutRing(stops), "");
 }
 
+TEST_F(KeyboardFocusTest, TabReachesTheSettingsControlsAndEachShowsItsRing)
+{
+    QObject* settings = nullptr;
+    for (QObject* object : window->findChildren<QObject*>()) {
+        if (object->inherits("SettingsWindows"))
+            settings = object;
+    }
+    ASSERT_TRUE(settings);
+    QMetaObject::invokeMethod(settings, "open", Q_ARG(QString, QString()));
+    auto* opened = settings->property("window").value<QQuickWindow*>();
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(opened));
+    ASSERT_TRUE(TestWait::until([&] { return !QuickTree::named(opened->contentItem(), u"settingsPage"_s).isEmpty(); }));
+
+    // Every page, chosen with the keyboard from the sidebar.
+    const QList<KeyboardWalk::Stop> sidebar = KeyboardWalk::tabThrough(*opened);
+    QStringList pages;
+    for (const KeyboardWalk::Stop& stop : sidebar) {
+        if (stop.name.startsWith(u"entry_"_s))
+            pages.append(stop.name);
+    }
+    EXPECT_GE(pages.size(), 10) << KeyboardWalk::names(sidebar).join(u", "_s).toStdString();
+    for (const QString& page : std::as_const(pages)) {
+        QQuickItem* entry = QuickTree::named(opened->contentItem(), page).value(0);
+        ASSERT_TRUE(entry);
+        entry->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(opened, Qt::Key_Space);
+        const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(*opened);
+        EXPECT_EQ(KeyboardWalk::withoutRing(stops), "") << page.toStdString();
+    }
+}
+
 } // namespace
