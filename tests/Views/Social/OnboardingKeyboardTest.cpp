@@ -43,6 +43,26 @@ protected:
     QmlScene scene { nullptr, QSize(1360, 880) };
 };
 
+TEST_F(OnboardingKeyboardTest, TheFoldersAndCleanupStepsShowWhereTheKeyboardStands)
+{
+    makeServices();
+    QQuickItem* view = wizard();
+    ASSERT_TRUE(view);
+    auto* wizardModel = view->property("wizard").value<OnboardingModel*>();
+    ASSERT_EQ(wizardModel->stepName(), u"folders"_s);
+    const QList<KeyboardWalk::Stop> folders = KeyboardWalk::tabThrough(scene.window());
+    EXPECT_TRUE(KeyboardWalk::names(folders).contains(u"moviesChoice"_s))
+        << KeyboardWalk::names(folders).join(u", "_s).toStdString();
+    EXPECT_EQ(KeyboardWalk::withoutRing(folders), "");
+
+    wizardModel->leaveFolders();
+    ASSERT_TRUE(TestWait::until([&] { return named(view, u"cleanup7"_s) != nullptr; }));
+    const QList<KeyboardWalk::Stop> cleanup = KeyboardWalk::tabThrough(scene.window());
+    EXPECT_TRUE(KeyboardWalk::names(cleanup).contains(u"cleanup7"_s))
+        << KeyboardWalk::names(cleanup).join(u", "_s).toStdString();
+    EXPECT_EQ(KeyboardWalk::withoutRing(cleanup), "");
+}
+
 TEST_F(OnboardingKeyboardTest, TheAccountFormGoesByTheKeyboardAlone)
 {
     m_server.route("POST", u"/auth/v1/token"_s, FakeResponse { 200, {}, {}, {}, true });
