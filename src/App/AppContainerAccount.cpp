@@ -63,6 +63,8 @@ UserAccount userAccountOf(AccountService& account)
 } // namespace
 
 // The library shows the signed-in user's marks and collections, from the start and at every change.
+// A change of account (a sign-out first) starts the window's navigation over: the last session's
+// pages may show what only its user could see.
 void AppContainer::createAccount()
 {
     const BackendRelay backend = BackendRelay::current(*m_defaults, *m_settings);
@@ -71,6 +73,14 @@ void AppContainer::createAccount()
     (void)m_store->useAccount(userOf(*m_account));
     connect(m_account.get(), &AccountService::sessionChanged, m_store.get(),
         [account = m_account.get(), store = m_store.get()] { (void)store->useAccount(userOf(*account)); });
+    connect(m_account.get(), &AccountService::sessionChanged, m_appState.get(),
+        [account = m_account.get(), state = m_appState.get(), user = userOf(*m_account)]() mutable {
+            std::optional<QString> now = userOf(*account);
+            if (now == user)
+                return;
+            user = std::move(now);
+            state->startOver();
+        });
 }
 
 // Library changes ask for a run; a reset of progress and a deleted collection reach the backend too.

@@ -52,6 +52,18 @@ void AppState::popRoute()
     Q_EMIT pathChanged();
 }
 
+bool AppState::stepBack()
+{
+    if (!m_searchText.isEmpty()) {
+        setSearchText({});
+        return true;
+    }
+    if (m_path.isEmpty())
+        return false;
+    popRoute();
+    return true;
+}
+
 void AppState::setSearchText(const QString& text)
 {
     assign(m_searchText, text, &AppState::searchTextChanged);
@@ -192,6 +204,19 @@ void AppState::focusSearch()
 {
     selectSection(SidebarSection::home);
     setSearchFocused(true);
+}
+
+void AppState::startOver()
+{
+    goHome();
+    setSearchText({});
+    setSearchFocused(false);
+    setShowsProfile(false);
+    setPendingDownload(std::nullopt);
+    if (!m_scrollAnchors.isEmpty()) {
+        m_scrollAnchors.clear();
+        Q_EMIT scrollAnchorsChanged();
+    }
 }
 
 bool AppState::requestDownload(const QVariantMap& request)

@@ -70,6 +70,9 @@ public:
     void push(const AppRoute& route);
     /// The detail column's back action.
     Q_INVOKABLE void popRoute();
+    /// Escape that no sheet, menu or field took: empties a search shown, else closes the top page.
+    /// False when there was nothing to step back from.
+    Q_INVOKABLE bool stepBack();
     [[nodiscard]] const QString& searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
     [[nodiscard]] bool isSearchFocused() const { return m_isSearchFocused; }
@@ -121,6 +124,9 @@ public:
     Q_INVOKABLE void goHome();
     /// Selects home, then asks the search field for the keyboard focus.
     Q_INVOKABLE void focusSearch();
+    /// A new session's window: home with no page, no search, no sheet over the library and no
+    /// remembered scroll position. The filters, the sort and the recent searches stay.
+    void startOver();
 
 Q_SIGNALS:
     void selectionChanged();

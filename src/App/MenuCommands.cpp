@@ -168,7 +168,7 @@ QList<MenuCommand> MenuCommands::libraryCommands() const
     QList<MenuCommand> commands {
         item("search", QStringLiteral("Rechercher…"), "Ctrl+F", !tvMode),
         item("back", QStringLiteral("Retour"), "Ctrl+[", state && !state->path().isEmpty()),
-        item("home", QStringLiteral("Accueil"), "Ctrl+Shift+H"),
+        item("home", QStringLiteral("Accueil"), "Ctrl+1"),
         item("watchTogether", QStringLiteral("Regarder à deux…"), "Ctrl+Shift+D"),
         separator(),
         item("tvMode", tvMode ? QStringLiteral("Quitter le mode télévision") : QStringLiteral("Mode télévision"),
@@ -190,11 +190,14 @@ QList<MenuCommand> MenuCommands::libraryCommands() const
 }
 
 // A section without a digit of its own gets no shortcut: one key for several items would select
-// none of them.
+// none of them. Home and watching together have their own items above: listed once, "Accueil"
+// keeps the home section's digit.
 QList<MenuCommand> MenuCommands::sectionCommands() const
 {
     QList<MenuCommand> commands;
     for (const SidebarSection section : Sidebar::allSections()) {
+        if (section == S::home || section == S::seance)
+            continue;
         const std::optional<QChar> digit = Sidebar::shortcut(section);
         commands.append({ SectionPrefix + EnumText::rawValue(section), Sidebar::title(section),
             digit ? QStringLiteral("Ctrl+") + *digit : QString(), true });

@@ -1,5 +1,6 @@
 #include "App/AppContainer.h"
 #include "App/AppDelegate.h"
+#include "App/AppState.h"
 #include "App/AppVersion.h"
 #include "AppSingleton.h"
 #include "Components/ArtworkProviders.h"
@@ -140,7 +141,11 @@ int run(int argc, char* argv[], const QByteArray& program, std::optional<QString
 
     // The player's window follows the player: shown when a file loads, closed when it stops.
     PlayerWindowController playerWindow(engine, Clock::system(), &container.defaults());
-    playerWindow.follow(*container.player(), [&container] { return container.settings()->playOnExternalDisplay(); });
+    // From the full-screen TV mode, the film plays full screen too.
+    playerWindow.follow(*container.player(), [&container] {
+        return PlayerWindowController::Placement { container.settings()->playOnExternalDisplay(),
+            container.appState()->forceTVMode() };
+    });
 
     delegate.openLinks(urlsOf(links));
     // Only an opening by the login entry is quiet; the user's own launches show the window.

@@ -3,17 +3,18 @@ import QtQuick.Controls
 import Vimbo
 
 // A round 27-point button of the floating chrome: a symbol on frosted glass with a fine outline.
-Item {
+FocusButton {
     id: button
 
     property string symbol
     property string help
     property bool filled: false
-    signal clicked
 
     width: 27
     height: 27
     opacity: enabled ? 1 : 0.45
+    ringRadius: height / 2 + ringOutset
+    Accessible.name: help
 
     Rectangle {
         anchors.fill: parent
@@ -28,13 +29,7 @@ Item {
         size: 15
         color: button.filled ? Theme.canvasBottom : Theme.primaryText
     }
-    HoverHandler {
-        id: hover
-    }
-    TapHandler {
-        onTapped: button.clicked()
-    }
-    ToolTip.visible: hover.hovered && help !== ""
+    ToolTip.visible: hovered && help !== ""
     ToolTip.text: help
     ToolTip.delay: 600
 }

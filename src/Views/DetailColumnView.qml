@@ -55,6 +55,8 @@ Item {
         objectName: "sectionsLayer"
         anchors.fill: parent
         active: !column.detail.showsSearch
+        // Under a page, its controls are out of the keyboard's way.
+        enabled: column.detail.routes.count === 0
         sourceComponent: Item {
             Repeater {
                 model: column.detail.keptAliveScreens
@@ -95,6 +97,7 @@ Item {
 
             anchors.fill: parent
             visible: index === column.detail.routes.count - 1
+            enabled: visible
 
             VimboCanvas {
                 anchors.fill: parent

@@ -43,21 +43,25 @@ ThemedWindow {
     }
 
     menuBar: MenuBar {
+        id: bar
         visible: !App.appState.isFullScreen
         ShellMenu {
             title: "Vimbo"
             commands: menus.applicationMenu
             menus: menus
+            topMargin: bar.height
         }
         ShellMenu {
             title: "Médiathèque"
             commands: menus.libraryMenu
             menus: menus
+            topMargin: bar.height
         }
         ShellMenu {
             title: "Aide"
             commands: menus.helpMenu
             menus: menus
+            topMargin: bar.height
         }
     }
 
@@ -93,9 +97,12 @@ ThemedWindow {
         onActivated: menus.trigger("back")
     }
 
-    Item {
+    // Holds the keyboard's focus when no control does: Escape that nothing took steps back.
+    FocusScope {
         objectName: "rootContent"
         anchors.fill: parent
+        focus: true
+        Keys.onEscapePressed: event => event.accepted = gate.showsMain && App.appState.stepBack()
 
         TapHandler {
             acceptedButtons: Qt.BackButton
@@ -177,6 +184,7 @@ ThemedWindow {
     }
     SettingsWindows {
         id: settingsWindows
+        parentWindow: window
         component: Component {
             SettingsWindow {}
         }

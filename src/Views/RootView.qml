@@ -59,14 +59,16 @@ Item {
         anchors.bottom: parent.bottom
         clip: true
 
-        DetailColumnView {
-            anchors.fill: parent
-            detail: detail
-        }
+        // First in the keyboard's order, as it reads, and drawn over the column.
         FloatingChrome {
             objectName: "floatingChrome"
+            z: 1
             presenter: presenter
             activity: activity
+            detail: detail
+        }
+        DetailColumnView {
+            anchors.fill: parent
             detail: detail
         }
     }

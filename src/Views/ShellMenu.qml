@@ -6,7 +6,9 @@ import Vimbo
 
 // One menu of the menu bar, drawn from the items `commands` publishes. Choosing an item runs it
 // through `menus`; the shortcuts are the window's, so that each fires whether the menu is open or not.
-Menu {
+// Its entries are compact, so that the library's menu fits the window at its usual size; under the
+// bar, it scrolls in a smaller window.
+FittingMenu {
     id: menu
 
     required property MenuModel commands
@@ -28,7 +30,7 @@ Menu {
             required property bool separator
 
             enabled: available && !separator
-            height: separator ? 9 : implicitHeight
+            implicitHeight: separator ? 9 : 30
             text: title
             onTriggered: menu.menus.trigger(commandID)
 

@@ -2,7 +2,7 @@ import QtQuick
 import Vimbo
 
 // One entry of the sidebar: a symbol, a title, an optional count, a hover highlight.
-Item {
+FocusButton {
     id: row
 
     property string title
@@ -10,16 +10,18 @@ Item {
     property int badge: 0
     property bool selected: false
     property bool dimmed: false
-    signal clicked
 
     implicitHeight: 30
+    text: title
+    ringRadius: 8
+    ringOutset: -1 // the sidebar's list clips
 
     readonly property color textColour: selected ? Theme.primaryText : dimmed ? Theme.tertiaryText : Theme.secondaryText
 
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: row.selected ? Qt.rgba(1, 1, 1, 0.14) : hover.hovered ? Qt.rgba(1, 1, 1, 0.07) : "transparent"
+        color: row.selected ? Qt.rgba(1, 1, 1, 0.14) : row.hovered ? Qt.rgba(1, 1, 1, 0.07) : "transparent"
         Behavior on color {
             ColorAnimation {
                 duration: 120
@@ -62,10 +64,4 @@ Item {
         color: Theme.tertiaryText
     }
 
-    HoverHandler {
-        id: hover
-    }
-    TapHandler {
-        onTapped: row.clicked()
-    }
 }

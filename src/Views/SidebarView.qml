@@ -102,7 +102,7 @@ Item {
                     acceptedButtons: Qt.RightButton
                     onTapped: collectionMenu.popup()
                 }
-                Menu {
+                FittingMenu {
                     id: collectionMenu
                     MenuItem {
                         text: "Renommer…"

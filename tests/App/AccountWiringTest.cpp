@@ -168,6 +168,24 @@ TEST_F(AccountWiringTest, ARecoveryLinkAtAColdStartAndOneForwardedLaterSetThePen
     EXPECT_EQ(made.account()->lastError(), u"Lien expiré"_s);
 }
 
+TEST_F(AccountWiringTest, AChangeOfAccountReturnsTheWindowHome)
+{
+    storeSession(QDateTime::currentDateTimeUtc().addSecs(3600));
+    answerEverything();
+    AppContainer& made = make();
+    AppState& state = *made.appState();
+    state.selectSection(SidebarSection::friends);
+    state.push(AppRoute::friendProfile(u"margot"_s));
+    TestClock clock;
+    TestTasks::turnUntil([&] { return made.account()->isSignedIn(); }, clock);
+    ASSERT_EQ(state.path().size(), 1) << "a renewed session keeps the page";
+
+    QCoro::waitFor(made.account()->signOut());
+
+    EXPECT_EQ(state.selection(), SidebarSelection::ofSection(SidebarSection::home));
+    EXPECT_TRUE(state.path().isEmpty());
+}
+
 TEST_F(AccountWiringTest, TheMenuSignsOutOnlyWhileSignedIn)
 {
     storeSession(QDateTime::currentDateTimeUtc().addSecs(3600));

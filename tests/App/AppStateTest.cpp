@@ -113,6 +113,21 @@ TEST_F(AppStateTest, PagesStackUpAndTheBackActionRemovesTheLast)
     EXPECT_TRUE(state.path().isEmpty());
 }
 
+TEST_F(AppStateTest, SteppingBackEmptiesTheSearchThenClosesThePagesOneByOne)
+{
+    browse(SidebarSelection::ofSection(SidebarSection::movies));
+    state.push(AppRoute::person(31, u"Tom Hanks"_s));
+
+    EXPECT_TRUE(state.stepBack());
+    EXPECT_TRUE(state.searchText().isEmpty());
+    EXPECT_EQ(state.path().size(), 2);
+    EXPECT_TRUE(state.stepBack());
+    EXPECT_EQ(state.path(), QList<AppRoute> { AppRoute::media(u"M-1"_s) });
+    EXPECT_TRUE(state.stepBack());
+    EXPECT_FALSE(state.stepBack()) << "nothing left: the key goes on";
+    EXPECT_EQ(state.selection(), SidebarSelection::ofSection(SidebarSection::movies));
+}
+
 TEST_F(AppStateTest, GoingHomeFromHomeKeepsTheSearchButClosesThePages)
 {
     browse(SidebarSelection::ofSection(SidebarSection::home));
@@ -132,6 +147,31 @@ TEST_F(AppStateTest, GoingHomeFromElsewhereClosesBoth)
     EXPECT_EQ(state.selection(), SidebarSelection::ofSection(SidebarSection::home));
     EXPECT_TRUE(state.path().isEmpty());
     EXPECT_TRUE(state.searchText().isEmpty());
+}
+
+TEST_F(AppStateTest, StartingOverLeavesNothingOfTheLastSession)
+{
+    for (const SidebarSelection& where :
+        { SidebarSelection::ofSection(SidebarSection::home), SidebarSelection::ofSection(SidebarSection::friends) }) {
+        browse(where);
+        state.push(AppRoute::friendProfile(u"margot"_s));
+        state.setSearchFocused(true);
+        state.setShowsProfile(true);
+        state.setScrollAnchor(u"films"_s, u"M-1"_s);
+        ASSERT_TRUE(state.requestDownload({ { u"title"_s, u"Dune"_s } }));
+        state.rememberSearch(u"dune"_s);
+
+        state.startOver();
+
+        EXPECT_EQ(state.selection(), SidebarSelection::ofSection(SidebarSection::home));
+        EXPECT_TRUE(state.path().isEmpty());
+        EXPECT_TRUE(state.searchText().isEmpty());
+        EXPECT_FALSE(state.isSearchFocused());
+        EXPECT_FALSE(state.showsProfile());
+        EXPECT_FALSE(state.pendingDownload());
+        EXPECT_FALSE(state.scrollAnchor(u"films"_s));
+        EXPECT_EQ(state.recentSearches(), QStringList { u"dune"_s });
+    }
 }
 
 TEST_F(AppStateTest, FocusingTheSearchFromHomeOnlyAsksForTheFocus)

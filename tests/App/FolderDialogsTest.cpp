@@ -5,6 +5,7 @@
 #include "AppContainerFixture.h"
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
+#include "KeyboardWalk.h"
 #include "Components/QmlTheme.h"
 #include "Legibility.h"
 #include "Platform/QtTranslations.h"
@@ -13,6 +14,7 @@
 #include "TestWait.h"
 #include "Welcome/FolderPicker.h"
 
+#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -146,6 +148,31 @@ TEST_F(FolderDialogsTest, EachDialogOfTheWelcomeSheetOpensInFrenchAndReadable)
 
 // Films lie side by side in their folder, which has no subfolder for Qt's own dialog to list: opened
 // there, "Utiliser ce dossier" still takes it.
+TEST_F(FolderDialogsTest, TheKeyboardShowsWhereItStandsInTheWelcomeSheetAndItsDialog)
+{
+    ASSERT_TRUE(QDir::home().mkpath(u"Vidéos"_s));
+    QQuickWindow* window = welcomeWindow();
+    ASSERT_TRUE(window);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const QList<KeyboardWalk::Stop> sheet = KeyboardWalk::tabThrough(*window);
+    EXPECT_TRUE(KeyboardWalk::names(sheet).contains(u"chooseButton"_s))
+        << KeyboardWalk::names(sheet).join(u", "_s).toStdString();
+    EXPECT_EQ(KeyboardWalk::withoutRing(sheet), "");
+
+    QQuickItem* movies = window->findChild<QQuickItem*>(u"moviesRow"_s)->findChild<QQuickItem*>(u"chooseButton"_s);
+    movies->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(TestWait::until([&] { return openDialog(*window) != nullptr; }));
+    const QList<KeyboardWalk::Stop> dialog = KeyboardWalk::tabThrough(*window);
+    const QStringList names = KeyboardWalk::names(dialog);
+    EXPECT_TRUE(names.contains(u"folderDialogDelegate0"_s)) << names.join(u", "_s).toStdString();
+    for (const KeyboardWalk::Stop& stop : dialog)
+        EXPECT_TRUE(openDialog(*window)->isAncestorOf(stop.item)) << stop.name.toStdString() << ": out of the dialog";
+    EXPECT_EQ(KeyboardWalk::withoutRing(dialog), "") << names.join(u", "_s).toStdString();
+    AppTest::saveScreen(*window, u"folder-dialog-keyboard"_s);
+}
+
 TEST_F(FolderDialogsTest, AFolderWithoutSubfoldersIsTakenWhereTheDialogStands)
 {
     const QString films = sandbox.home() + u"/Vidéos/Films"_s;

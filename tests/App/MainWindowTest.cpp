@@ -507,7 +507,7 @@ TEST_F(MainWindowTest, KeptScreensAreMadeAsTheirSectionsAreShownAndAfreshAfterAS
     EXPECT_EQ(madeScreens().keys(), made({ SidebarSection::movies }));
 }
 
-TEST_F(MainWindowTest, AnOpenPageGoesBackByTheChromeButtonTheMouseOrAltLeft)
+TEST_F(MainWindowTest, AnOpenPageGoesBackByTheChromeButtonTheMouseAltLeftOrEscape)
 {
     useLibraryFolders();
     make();
@@ -528,6 +528,7 @@ TEST_F(MainWindowTest, AnOpenPageGoesBackByTheChromeButtonTheMouseOrAltLeft)
         { "the mouse's back button",
             [&] { QTest::mouseClick(window, Qt::BackButton, {}, QPoint(window->width() / 2, window->height() / 2)); } },
         { "Alt+Left", [&] { QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier); } },
+        { "Escape", [&] { QTest::keyClick(window, Qt::Key_Escape); } },
     };
     for (const auto& way : ways) {
         state.push(AppRoute::media(films[1]));
@@ -538,6 +539,32 @@ TEST_F(MainWindowTest, AnOpenPageGoesBackByTheChromeButtonTheMouseOrAltLeft)
         EXPECT_TRUE(state.path().isEmpty()) << way.name;
         EXPECT_TRUE(TestWait::until([&] { return !back->isVisible(); })) << way.name;
     }
+}
+
+TEST_F(MainWindowTest, EscapeEmptiesASearchThenLeavesItThenClosesThePage)
+{
+    useLibraryFolders();
+    make();
+    const QStringList films = fillLibrary();
+    open();
+    activate(*window);
+    AppState& state = *container->appState();
+    state.push(AppRoute::media(films[1]));
+    QQuickItem* input = item(u"searchField"_s)->findChild<QQuickItem*>(u"input"_s);
+    ASSERT_TRUE(input);
+    click(item(u"searchField"_s));
+    ASSERT_TRUE(TestWait::until([&] { return input->hasActiveFocus(); }));
+    for (const char letter : { 'c', 'h', 'i', 'm' })
+        QTest::keyClick(window, letter);
+    ASSERT_EQ(state.searchText(), u"chim"_s);
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(state.searchText().isEmpty());
+    EXPECT_TRUE(input->hasActiveFocus()) << "the field stays for another search";
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(TestWait::until([&] { return !input->hasActiveFocus(); })) << "the search is left";
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(state.path().isEmpty());
 }
 
 TEST_F(MainWindowTest, MenuShortcutsActInTheMainWindowOnly)

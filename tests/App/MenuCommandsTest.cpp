@@ -54,8 +54,8 @@ TEST_F(MenuCommandsTest, EveryShortcutBelongsToOneItem)
         seen.insert(key);
     }
     EXPECT_EQ(command(u"section.downloads"_s)->shortcut, u"Ctrl+0"_s);
-    EXPECT_EQ(command(u"section.home"_s)->shortcut, u"Ctrl+1"_s);
-    EXPECT_EQ(command(u"section.seance"_s)->shortcut, QString());
+    EXPECT_EQ(command(u"home"_s)->shortcut, u"Ctrl+1"_s);
+    EXPECT_EQ(command(u"section.envies"_s)->shortcut, QString());
     EXPECT_EQ(command(u"quit"_s)->shortcut, u"Ctrl+Q"_s);
 }
 
@@ -63,13 +63,31 @@ TEST_F(MenuCommandsTest, HomeItemsLeaveAnOpenPageOnTheHomeSectionExceptAccueil)
 {
     state().push(AppRoute::person(1136406, u"Pierre Niney"_s));
 
-    for (const QString& id : { u"section.home"_s, u"help"_s, u"search"_s })
+    for (const QString& id : { u"help"_s, u"search"_s })
         menus.trigger(id);
     EXPECT_EQ(state().path().size(), 1);
     EXPECT_TRUE(state().isSearchFocused());
 
     menus.trigger(u"home"_s);
     EXPECT_TRUE(state().path().isEmpty());
+}
+
+TEST_F(MenuCommandsTest, EachMenuListsACommandOnce)
+{
+    for (const MenuModel* menu : { menus.applicationMenu(), menus.libraryMenu(), menus.helpMenu() }) {
+        QSet<QString> titles;
+        for (const MenuCommand& each : menu->rows()) {
+            if (each.isSeparator())
+                continue;
+            QString title = each.title;
+            title.remove(u'…');
+            EXPECT_FALSE(titles.contains(title)) << title.toStdString() << " twice";
+            titles.insert(title);
+        }
+    }
+    EXPECT_FALSE(command(u"section.home"_s)) << "« Accueil » is listed above the sections";
+    EXPECT_FALSE(command(u"section.seance"_s)) << "« Regarder à deux… » is listed above the sections";
+    EXPECT_TRUE(command(u"section.friends"_s));
 }
 
 TEST_F(MenuCommandsTest, BackIsOnlyAvailableWithAPageOpen)

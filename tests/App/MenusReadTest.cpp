@@ -1,6 +1,6 @@
 // The menus of the main window drawn with a hovered entry: the menu bar's and a title's context
-// menu. The hovered entry, like every other, must read on the dark theme. PNG files
-// (data/screens/menu-*.png) to be looked at.
+// menu. The hovered entry, like every other, must read on the dark theme; a menu fits the window
+// under its bar, or scrolls to its last entry. PNG files (data/screens/menu-*.png) to be looked at.
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
 #include "Components/QmlTheme.h"
@@ -69,6 +69,68 @@ protected:
         return Legibility::unreadable(image, popup);
     }
 
+    /// Opens the menu bar's menu titled `title` with a click; the menu.
+    QObject* openBarMenu(const QString& title)
+    {
+        QQuickItem* entry = nullptr;
+        for (QQuickItem* item : window->findChildren<QQuickItem*>()) {
+            if (item->inherits("QQuickMenuBarItem") && item->property("text").toString() == title)
+                entry = item;
+        }
+        if (!entry)
+            return nullptr;
+        QTest::mouseClick(window, Qt::LeftButton, {}, entry->mapToScene(QPointF(10, entry->height() / 2)).toPoint());
+        QObject* menu = nullptr;
+        (void)TestWait::until([&] { return (menu = openMenu()) != nullptr && menu->property("opened").toBool(); });
+        return menu;
+    }
+
+    /// The open menu's drawn frame, in the window.
+    static QRectF frameOf(QObject* menu)
+    {
+        auto* content = menu->property("contentItem").value<QQuickItem*>();
+        QQuickItem* popup = content ? content->parentItem() : nullptr;
+        return popup ? popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height())) : QRectF();
+    }
+
+    /// Moves the open menu's current entry down with the keyboard until it is titled `title`.
+    QQuickItem* walkDownTo(QObject* menu, const QString& title)
+    {
+        const int count = menu->property("count").toInt();
+        for (int step = 0; step < count; ++step) {
+            QTest::keyClick(window, Qt::Key_Down);
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(
+                menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, menu->property("currentIndex").toInt()));
+            if (entry && entry->property("text").toString() == title)
+                return entry;
+        }
+        return nullptr;
+    }
+
+    /// Opens "Médiathèque", checks that it lies under the menu bar inside the window, and that the
+    /// arrow keys reach its last entry and bring it into view.
+    void checkLibraryMenuFits(const std::string& size, const QString& screen)
+    {
+        QObject* menu = openBarMenu(u"Médiathèque"_s);
+        ASSERT_TRUE(menu) << size;
+        auto* bar = window->property("menuBar").value<QQuickItem*>();
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(TestWait::until([&] { return frameOf(menu).height() > 0; })) << size;
+        const QRectF frame = frameOf(menu);
+        EXPECT_GE(frame.top(), bar->height() - 1) << size << ": over the menu bar";
+        EXPECT_LE(frame.bottom(), window->height()) << size << ": past the window's bottom";
+
+        QQuickItem* last = walkDownTo(menu, u"Choisir un dossier racine (/Films + /Series)…"_s);
+        ASSERT_TRUE(last) << size << ": the keyboard does not reach the last entry";
+        EXPECT_TRUE(TestWait::until([&] {
+            const QRectF shown = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
+            return frameOf(menu).contains(shown);
+        })) << size << ": the last entry stays out of view";
+        AppTest::saveScreen(*window, screen);
+        QTest::keyClick(window, Qt::Key_Escape);
+    }
+
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
     QStringList films;
@@ -88,6 +150,19 @@ TEST_F(MenusReadTest, TheHoveredEntryOfAMenuBarMenuReads)
     QTest::mouseClick(window, Qt::LeftButton, {}, library->mapToScene(QPointF(10, library->height() / 2)).toPoint());
 
     EXPECT_THAT(hoverAndRead(0, u"menu-bar-hovered"_s), IsEmpty());
+}
+
+TEST_F(MenusReadTest, TheLibraryMenuFitsUnderTheBarOrScrolls)
+{
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_EQ(window->size(), QSize(1360, 880));
+    checkLibraryMenuFits("1360 × 880", u"menu-library"_s);
+    ASSERT_TRUE(TestWait::until([&] { return openMenu() == nullptr; }));
+
+    window->resize(window->minimumSize());
+    ASSERT_TRUE(TestWait::until([&] { return window->height() == window->minimumHeight(); }));
+    checkLibraryMenuFits("smallest window", u"menu-library-small"_s);
 }
 
 TEST_F(MenusReadTest, TheHoveredEntryOfATitlesContextMenuReads)

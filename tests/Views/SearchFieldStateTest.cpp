@@ -33,17 +33,28 @@ TEST_F(SearchFieldStateTest, OpeningAsksForTheFocusFortyMillisecondsLater)
     EXPECT_TRUE(field.isOpen());
 }
 
-TEST_F(SearchFieldStateTest, EscapeKeepsAFieldWithTextWide)
+TEST_F(SearchFieldStateTest, EscapeEmptiesTheSearchThenLeavesIt)
 {
     field.open();
     appState.setSearchText(QStringLiteral("Amélie"));
+
+    field.escape();
+    EXPECT_EQ(appState.searchText(), "");
+    EXPECT_EQ(released.count(), 0) << "the field stays for another search";
+    EXPECT_TRUE(field.isOpen());
+
     field.escape();
     EXPECT_EQ(released.count(), 1);
-    EXPECT_FALSE(field.isOpen());
-    EXPECT_TRUE(field.expanded());
+    EXPECT_FALSE(field.expanded());
+}
 
+TEST_F(SearchFieldStateTest, TheClearButtonEmptiesAndCloses)
+{
+    field.open();
+    appState.setSearchText(QStringLiteral("Amélie"));
     field.clear();
     EXPECT_EQ(appState.searchText(), "");
+    EXPECT_EQ(released.count(), 1);
     EXPECT_FALSE(field.expanded());
 }
 

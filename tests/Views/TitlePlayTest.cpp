@@ -60,7 +60,7 @@ TEST_F(TitlePlayTest, LirePlaysTheTitleInThePlayerWindowThenOnlyBringsItForward)
     services.player = &player;
     LibraryActions::install(scene.engine(), services);
     PlayerWindowController playerWindow(scene.engine(), clock);
-    playerWindow.follow(player, [] { return false; });
+    playerWindow.follow(player, [] { return PlayerWindowController::Placement {}; });
     QQuickItem* page
         = scene.show("MediaDetailView { width: 1180; height: 900; mediaID: \"" + film.id.toUtf8() + "\" }");
     ASSERT_TRUE(page);

@@ -9,6 +9,7 @@
 namespace {
 
 const QByteArray FrenchSubtitle = "1\n00:00:00,200 --> 00:00:03,500\nBonjour tout le monde\n\n";
+const QByteArray LongCue = "1\n00:00:00,200 --> 00:00:19,000\nUNE RÉPLIQUE QUI DURE\n\n";
 const QByteArray EnglishSubtitle = "WEBVTT\n\n00:00:00.200 --> 00:00:03.500\nHello everyone\n\n";
 
 bool makeFilm(const QDir& dir)
@@ -20,6 +21,16 @@ bool makeFilm(const QDir& dir)
             "-preset", "ultrafast", "-c:a", "aac", "-c:s", "srt", "-metadata:s:a:0", "language=eng", "-metadata:s:a:1",
             "language=fre", "-metadata:s:s:0", "language=fre", dir.filePath("Film.mkv") })
         && QFile::remove(dir.filePath("embedded.srt"));
+}
+
+// Black pictures under one subtitle cue that lasts nearly the whole film.
+bool makeCue(const QDir& dir)
+{
+    return GeneratedFiles::write(dir.filePath("cue.srt"), LongCue)
+        && GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=10:duration=20", "-i",
+            dir.filePath("cue.srt"), "-map", "0:v", "-map", "1:s", "-c:v", "libx264", "-preset", "ultrafast",
+            "-pix_fmt", "yuv420p", "-c:s", "srt", "-metadata:s:s:0", "language=fre", dir.filePath("Cue.mkv") })
+        && QFile::remove(dir.filePath("cue.srt"));
 }
 
 bool makeLong(const QDir& dir)
@@ -62,7 +73,7 @@ bool makeAll(const QDir& dir)
     QRandomGenerator generator(42);
     for (char& byte : noise)
         byte = char(generator.bounded(256));
-    return makeFilm(dir) && makeLong(dir) && makeLateVideo(dir) && makeSolid(dir) && makeSteps(dir)
+    return makeFilm(dir) && makeCue(dir) && makeLong(dir) && makeLateVideo(dir) && makeSolid(dir) && makeSteps(dir)
         && dir.mkpath("Suite") && QFile::copy(dir.filePath("Film.mkv"), dir.filePath("Suite/Suite.mkv"))
         && GeneratedFiles::write(dir.filePath("Film.fr.srt"), FrenchSubtitle)
         && GeneratedFiles::write(dir.filePath("Film.en.vtt"), EnglishSubtitle)
@@ -76,7 +87,7 @@ namespace PlaybackFixtures {
 
 QString folder()
 {
-    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v4"), makeAll);
+    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v5"), makeAll);
     return made;
 }
 

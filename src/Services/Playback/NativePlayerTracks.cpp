@@ -87,6 +87,10 @@ void NativePlayer::selectSubtitle(const std::optional<QString>& id)
     if (!known || !m_player->selectSubtitleTrack(id->toInt()))
         return;
     setCurrentSubtitleID(id);
+    // libVLC shows a track chosen during a cue only from its next cue: the file was already read
+    // past this one. Going back to the moment playing reads it again.
+    if (const auto time = m_player->time())
+        m_player->setTime(*time);
 }
 
 void NativePlayer::attachSubtitles(const QString& path, bool select)

@@ -29,6 +29,11 @@ Item {
 
     implicitWidth: cardWidth
     implicitHeight: column.implicitHeight
+    // Tab stops on the card; Return or Space opens the title, as a click does.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.open()
+    Keys.onEnterPressed: root.open()
+    Keys.onSpacePressed: root.open()
     Accessible.role: Accessible.Button
     Accessible.name: title
 
@@ -56,6 +61,10 @@ Item {
                 anchors.fill: parent
                 visible: root.lifted
                 radius: 13
+            }
+            FocusRing {
+                target: root
+                radius: 13 + outset
             }
             Rectangle {
                 anchors.fill: parent

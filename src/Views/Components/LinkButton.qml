@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Vimbo
 
-// A link that opens `url` in the browser: its text, or only `symbol` with the text as its tooltip.
-// Tab reaches it like any button, Space or Return opens it, and a ring shows where the keyboard
-// stands.
+// A link: its text, or only `symbol` with the text as its tooltip. With a `url` it opens it in the
+// browser; without one it only reports `clicked`. Tab reaches it like any button, Space or Return
+// follows it, and a ring shows where the keyboard stands.
 AbstractButton {
     id: control
 
@@ -12,6 +12,8 @@ AbstractButton {
     property string symbol
     property real symbolSize: 15
     property color color: Theme.accentSoft
+    /// The text's colour under the pointer; the same as `color` unless given.
+    property color hoveredColor: "transparent"
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
@@ -23,7 +25,8 @@ AbstractButton {
     Accessible.name: text
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
-    onClicked: Qt.openUrlExternally(url)
+    onClicked: if (url !== "")
+        Qt.openUrlExternally(url)
     ToolTip.visible: symbol !== "" && hovered
     ToolTip.text: text
     ToolTip.delay: 600
@@ -39,7 +42,7 @@ AbstractButton {
             visible: control.symbol === ""
             text: control.text
             font: control.font
-            color: control.color
+            color: control.hovered && control.hoveredColor.a > 0 ? control.hoveredColor : control.color
         }
         SymbolIcon {
             id: glyph

@@ -4,7 +4,7 @@ import Vimbo
 
 // The secondary-click menu of a library title, built from the title's state each time it opens.
 // The host gives its own open and play actions and confirms deletion itself.
-Menu {
+FittingMenu {
     id: contextMenu
 
     property string mediaID
@@ -49,7 +49,7 @@ Menu {
         onTriggered: LibraryActions.resetProgress(contextMenu.mediaID)
     }
     MenuSeparator {}
-    Menu {
+    FittingMenu {
         id: collections
         title: "Ajouter à une collection"
         enabled: contextMenu.entries.collectionIDs.length > 0

@@ -35,6 +35,11 @@ Item {
 
     implicitWidth: cardWidth
     implicitHeight: content.implicitHeight
+    // Tab stops on the card; Return or Space opens the title, as a click does.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.open()
+    Keys.onEnterPressed: root.open()
+    Keys.onSpacePressed: root.open()
     Accessible.role: Accessible.Button
     Accessible.name: title
     ToolTip.visible: hovering && hover.point.position.y > artworkHeight
@@ -118,6 +123,10 @@ Item {
                     active: root.hovering
                     sourceComponent: hoverOverlay
                 }
+            }
+            FocusRing {
+                target: root
+                radius: 13 + outset
             }
             // The rim, brighter under the pointer.
             Rectangle {

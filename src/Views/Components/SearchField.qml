@@ -13,6 +13,17 @@ Item {
     implicitHeight: 20
     width: implicitWidth
     height: implicitHeight
+    // Closed, the field is a button that Tab reaches: Return or Space opens it.
+    activeFocusOnTab: !fieldState.expanded
+    Keys.onReturnPressed: fieldState.open()
+    Keys.onEnterPressed: fieldState.open()
+    Keys.onSpacePressed: fieldState.open()
+
+    FocusRing {
+        focused: root.activeFocus || input.activeFocus
+        outset: 5
+        radius: height / 2
+    }
 
     Behavior on implicitWidth {
         MotionAnimation { motion: Motion.panel }

@@ -47,6 +47,10 @@ void SearchFieldState::submit()
 
 void SearchFieldState::escape()
 {
+    if (m_appState && !m_appState->searchText().isEmpty()) {
+        m_appState->setSearchText(QString());
+        return;
+    }
     Q_EMIT focusReleased();
     setOpen(false);
 }

@@ -35,7 +35,8 @@ public:
     Q_INVOKABLE void open();
     /// Return in the text field: remembers the search; the field stays open.
     Q_INVOKABLE void submit();
-    /// Escape: drops the focus and closes; a field with text stays wide.
+    /// Escape: empties a field with text and keeps it open for another search; an empty field
+    /// drops the focus and closes.
     Q_INVOKABLE void escape();
     /// The clear button: empties the text, drops the focus and closes.
     Q_INVOKABLE void clear();

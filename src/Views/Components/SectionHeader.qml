@@ -54,9 +54,17 @@ Item {
         font: Fonts.caption
         color: Theme.accentSoft
         opacity: hover.hovered ? 0.8 : 1
+        activeFocusOnTab: visible
+        Keys.onReturnPressed: root.action()
+        Keys.onEnterPressed: root.action()
+        Keys.onSpacePressed: root.action()
         Accessible.role: Accessible.Button
         Accessible.name: text
         Accessible.onPressAction: root.action()
+
+        FocusRing {
+            outset: 4
+        }
 
         HoverHandler {
             id: hover

@@ -4,7 +4,7 @@ import QtQuick.Controls
 import Vimbo
 
 // A segmented choice: one segment per name (or per symbol when `symbols` is given), the chosen one
-// filled.
+// filled. Tab reaches it; the arrow keys choose the segment beside.
 Rectangle {
     id: segments
 
@@ -23,6 +23,16 @@ Rectangle {
     ToolTip.visible: toolTip !== "" && hover.hovered
     ToolTip.text: toolTip
     ToolTip.delay: 600
+    activeFocusOnTab: true
+    Keys.onLeftPressed: if (currentIndex > 0)
+        activated(currentIndex - 1)
+    Keys.onRightPressed: if (currentIndex < segmentCount - 1)
+        activated(currentIndex + 1)
+    Accessible.role: Accessible.PageTabList
+
+    FocusRing {
+        radius: segments.radius + outset
+    }
 
     HoverHandler {
         id: hover

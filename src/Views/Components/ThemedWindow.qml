@@ -34,4 +34,7 @@ ApplicationWindow {
     palette.shadow: "black"
 
     background: VimboCanvas {}
+
+    // Qt's own folder and file dialogs show where the keyboard stands too, and Tab reaches their list.
+    DialogKeyboard {}
 }

@@ -296,7 +296,7 @@ Item {
         onTapped: menu.popup()
     }
 
-    Menu {
+    FittingMenu {
         id: menu
 
         MenuItem {

@@ -73,6 +73,10 @@ Column {
         border.width: 1
         border.color: Theme.hairline
 
+        FocusRing {
+            target: editor
+            radius: 11 + outset
+        }
         TextArea {
             id: editor
             objectName: "reviewEditor"
@@ -85,6 +89,10 @@ Column {
             selectionColor: Theme.accent
             wrapMode: TextEdit.Wrap
             background: null
+            // Tab leaves the review for the next control, as everywhere else: a review needs no tab.
+            KeyNavigation.priority: KeyNavigation.BeforeItem
+            Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             onTextChanged: if (text !== section.review.draft) section.review.draft = text
         }
         Text {

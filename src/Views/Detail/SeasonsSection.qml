@@ -70,7 +70,7 @@ Column {
                 TapHandler {
                     onTapped: markMenu.popup(parent, 0, parent.height + 4)
                 }
-                Menu {
+                FittingMenu {
                     id: markMenu
 
                     MenuItem {

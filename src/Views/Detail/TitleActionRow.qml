@@ -68,6 +68,7 @@ Row {
         onClicked: row.actions.toggleDisliked()
     }
     TitleMenuButton {
+        objectName: "titleMenuButton"
         anchors.verticalCenter: parent.verticalCenter
         page: row.page
     }

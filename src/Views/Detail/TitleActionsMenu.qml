@@ -4,7 +4,7 @@ import Vimbo
 
 // The entries of the title hero's "…" menu, top to bottom; the watched, collection and file entries
 // follow the title as it stands when the menu opens.
-Menu {
+FittingMenu {
     id: titleMenu
 
     required property TitlePage page
@@ -30,7 +30,7 @@ Menu {
         onTriggered: LibraryActions.resetProgress(titleMenu.mediaID)
     }
     MenuSeparator {}
-    Menu {
+    FittingMenu {
         id: collections
         title: "Ajouter à une collection"
 

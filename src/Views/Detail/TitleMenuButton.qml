@@ -4,7 +4,7 @@ import Vimbo
 
 // The "…" of the action row and its menu of less frequent actions, built from the title as it
 // stands each time it opens. Entries that only hand a request on ask the page.
-Item {
+FocusButton {
     id: control
 
     required property TitlePage page
@@ -12,11 +12,14 @@ Item {
 
     implicitWidth: 38
     implicitHeight: 34
+    ringRadius: height / 2 + ringOutset
+    Accessible.name: "Autres actions"
+    onClicked: menu.popup(control, 0, control.height + 4)
 
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(1, 1, 1, tap.pressed ? 0.2 : hover.hovered ? 0.17 : 0.13)
+        color: Qt.rgba(1, 1, 1, control.pressed ? 0.2 : control.hovered ? 0.17 : 0.13)
         border.width: 1
         border.color: Theme.hairline
     }
@@ -27,12 +30,7 @@ Item {
         color: Theme.primaryText
     }
     HoverHandler {
-        id: hover
         cursorShape: Qt.PointingHandCursor
-    }
-    TapHandler {
-        id: tap
-        onTapped: menu.popup(control, 0, control.height + 4)
     }
 
     TitleActionsMenu {

@@ -50,7 +50,7 @@ void TitlePage::componentComplete()
     AppSettings* settings = services.settings;
     start(services, Clock::system(), [guarded, settings](NativePlayer& player) {
         if (auto* window = guarded ? PlayerWindowController::of(*guarded) : nullptr)
-            window->present(player, settings && settings->playOnExternalDisplay());
+            window->present(player, { settings && settings->playOnExternalDisplay(), false });
     });
 }
 

@@ -242,7 +242,7 @@ Rectangle {
         }
     }
 
-    Menu {
+    FittingMenu {
         id: menu
         MenuItem { text: "Ouvrir la fiche"; onTriggered: row.screen.openDetail(row.torrentId) }
         MenuSeparator {}

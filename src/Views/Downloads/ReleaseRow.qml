@@ -166,7 +166,7 @@ Rectangle {
                 toolTip: "Télécharger plus tard depuis cette source précise"
                 onClicked: menu.popup()
 
-                Menu {
+                FittingMenu {
                     id: menu
                     Repeater {
                         model: row.scheduleChoices

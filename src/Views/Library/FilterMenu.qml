@@ -81,7 +81,7 @@ Item {
         }
     }
 
-    Menu {
+    FittingMenu {
         id: menu
         objectName: "menu"
 

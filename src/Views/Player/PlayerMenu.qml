@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Vimbo
 
 // The dark pull-down of the player's menus.
-Menu {
+FittingMenu {
     padding: 5
     implicitWidth: 240
 

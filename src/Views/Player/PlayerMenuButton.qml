@@ -16,8 +16,13 @@ AbstractButton {
     implicitHeight: row.implicitHeight
     opacity: pressed ? 0.6 : 1
     onClicked: menu.open()
-    // Above the button, right-aligned with it, once the menu knows its size.
+    // Above the button, right-aligned with it, once the menu knows its size. A click outside only
+    // closes it: modal, and closed on the release, so that neither half of the click reaches the
+    // picture, where it would pause the film.
     Component.onCompleted: {
+        menu.modal = true
+        menu.dim = false
+        menu.closePolicy = Popup.CloseOnEscape | Popup.CloseOnReleaseOutside
         menu.parent = button
         menu.x = Qt.binding(() => button.width - menu.width)
         menu.y = Qt.binding(() => -menu.height - 8)

@@ -99,11 +99,6 @@ QString PlayerOverlay::fullScreenSymbol() const
                                                 : QStringLiteral("arrow.up.left.and.arrow.down.right");
 }
 
-double PlayerOverlay::topBarLeading() const
-{
-    return m_chrome && m_chrome->isFullScreen() ? 20 : 84;
-}
-
 bool PlayerOverlay::hasUpNext() const
 {
     return m_player && m_player->upNext().has_value();

@@ -28,7 +28,6 @@ class PlayerOverlay : public QObject
     Q_PROPERTY(QString speakerSymbol READ speakerSymbol NOTIFY changed FINAL)
     Q_PROPERTY(QString fullScreenSymbol READ fullScreenSymbol NOTIFY changed FINAL)
     /// Room left of the close button: the window's own buttons take it outside full screen.
-    Q_PROPERTY(double topBarLeading READ topBarLeading NOTIFY changed FINAL)
     Q_PROPERTY(bool hasUpNext READ hasUpNext NOTIFY changed FINAL)
     Q_PROPERTY(QString upNextTitle READ upNextTitle NOTIFY changed FINAL)
     /// "Lire · 8 s".
@@ -50,7 +49,6 @@ public:
     [[nodiscard]] QString playSymbol() const;
     [[nodiscard]] QString speakerSymbol() const;
     [[nodiscard]] QString fullScreenSymbol() const;
-    [[nodiscard]] double topBarLeading() const;
     [[nodiscard]] bool hasUpNext() const;
     [[nodiscard]] QString upNextTitle() const;
     [[nodiscard]] QString upNextPlayText() const;

@@ -17,7 +17,7 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: bar.overlay.topBarLeading
+        anchors.leftMargin: 20
         anchors.rightMargin: 20
         anchors.topMargin: 16
         anchors.bottomMargin: 16

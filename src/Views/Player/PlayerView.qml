@@ -28,6 +28,7 @@ Item {
 
     // A single click plays or pauses; a double click only toggles full screen.
     TapHandler {
+        objectName: "pictureTaps"
         onSingleTapped: view.chrome.pictureClicked()
         onDoubleTapped: view.chrome.pictureDoubleClicked()
     }

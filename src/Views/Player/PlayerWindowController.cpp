@@ -53,22 +53,22 @@ PlayerWindowController::~PlayerWindowController()
         delete window.data();
 }
 
-void PlayerWindowController::follow(NativePlayer& player, std::function<bool()> preferExternalScreen)
+void PlayerWindowController::follow(NativePlayer& player, std::function<Placement()> placement)
 {
-    connect(&player, &NativePlayer::fileIDChanged, this, [this, &player, prefer = preferExternalScreen] {
+    const auto asked = [placement = std::move(placement)] { return placement ? placement() : Placement {}; };
+    connect(&player, &NativePlayer::fileIDChanged, this, [this, &player, asked] {
         if (player.fileID().isEmpty())
             dismiss();
         else
-            present(player, prefer && prefer());
+            present(player, asked());
     });
-    connect(
-        &player, &NativePlayer::presentationRequested, this, [this, &player, prefer = std::move(preferExternalScreen)] {
-            if (!player.fileID().isEmpty())
-                present(player, prefer && prefer());
-        });
+    connect(&player, &NativePlayer::presentationRequested, this, [this, &player, asked] {
+        if (!player.fileID().isEmpty())
+            present(player, asked());
+    });
 }
 
-void PlayerWindowController::present(NativePlayer& player, bool preferExternalScreen)
+void PlayerWindowController::present(NativePlayer& player, Placement placement)
 {
     m_player = &player;
     m_chrome.setPlayer(&player);
@@ -77,6 +77,8 @@ void PlayerWindowController::present(NativePlayer& player, bool preferExternalSc
     if (m_window) {
         if (m_window->windowStates().testFlag(Qt::WindowMinimized))
             m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
+        if (placement.fullScreen && !m_window->windowStates().testFlag(Qt::WindowFullScreen))
+            m_window->showFullScreen();
         m_window->raise();
         m_window->requestActivate();
         installSurface();
@@ -91,7 +93,7 @@ void PlayerWindowController::present(NativePlayer& player, bool preferExternalSc
     m_window = window;
     m_chrome.setWindow(window);
     m_chrome.startWatchingInput();
-    place(*window, preferExternalScreen);
+    place(*window, placement);
     m_chrome.reveal();
 }
 
@@ -132,20 +134,21 @@ QQuickWindow* PlayerWindowController::makeWindow(NativePlayer& player)
     return window;
 }
 
-void PlayerWindowController::place(QQuickWindow& window, bool preferExternalScreen)
+void PlayerWindowController::place(QQuickWindow& window, Placement placement)
 {
-    QScreen* external
-        = preferExternalScreen ? externalScreen(QGuiApplication::screens(), QGuiApplication::primaryScreen()) : nullptr;
-    if (external) {
-        window.setScreen(external);
-        window.setGeometry(external->geometry());
+    const QWindow* active = QGuiApplication::focusWindow();
+    QScreen* full = fullScreenOn(
+        placement, QGuiApplication::screens(), QGuiApplication::primaryScreen(), active ? active->screen() : nullptr);
+    if (full) {
+        window.setScreen(full);
+        window.setGeometry(full->geometry());
     } else {
         restoreFrame(window);
     }
     window.show();
     window.raise();
     window.requestActivate();
-    if (external) {
+    if (full) {
         if (m_player)
             m_player->holdForSurfaceChange();
         QTimer::singleShot(0, &window, [&window] { window.showFullScreen(); });

@@ -44,14 +44,36 @@ public:
     /// None while no window is shown.
     [[nodiscard]] QQuickWindow* window() const { return m_window; }
 
+    /// Where a presentation shows the window.
+    struct Placement
+    {
+        /// Full screen on a second screen when there is one.
+        bool preferExternalScreen = false;
+        /// Full screen in any case, on the screen in use when there is no second one (from the
+        /// full-screen TV mode).
+        bool fullScreen = false;
+    };
+
     /// Shows the window for this player, making it when there is none; an existing window comes
-    /// to the front, restored when minimised (`preferExternalScreen` then does not matter).
-    void present(NativePlayer& player, bool preferExternalScreen);
+    /// to the front, restored when minimised (the second screen then does not matter, full screen
+    /// does).
+    void present(NativePlayer& player, Placement placement);
     /// Closes the window without closing the player (leaving full screen first).
     void dismiss();
     /// Presents the window whenever the player loads a file and dismisses it when the player
-    /// closes; `preferExternalScreen` is asked at each presentation.
-    void follow(NativePlayer& player, std::function<bool()> preferExternalScreen);
+    /// closes; `placement` is asked at each presentation.
+    void follow(NativePlayer& player, std::function<Placement()> placement);
+
+    /// The screen a new window fills: the second screen when preferred and present, else the
+    /// screen in use when full screen is asked for; none for a window.
+    template <typename Screen>
+    [[nodiscard]] static Screen* fullScreenOn(Placement placement, const QList<Screen*>& screens, Screen* main, Screen* inUse)
+    {
+        Screen* external = placement.preferExternalScreen ? externalScreen(screens, main) : nullptr;
+        if (external || !placement.fullScreen)
+            return external;
+        return inUse ? inUse : main;
+    }
 
     /// The second screen to play on: the first that is not the main one (the first of all when
     /// there is no main one; the last when all are the main one); none with fewer than two.
@@ -73,7 +95,7 @@ protected:
 
 private:
     [[nodiscard]] QQuickWindow* makeWindow(NativePlayer& player);
-    void place(QQuickWindow& window, bool preferExternalScreen);
+    void place(QQuickWindow& window, Placement placement);
     void installSurface();
     void retryPlayback();
     void surfaceIsSettling();

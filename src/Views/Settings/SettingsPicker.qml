@@ -29,6 +29,11 @@ ComboBox {
         radius: 7
         color: control.hovered ? Theme.surfaceStrong : Theme.surface
         border.color: Theme.hairline
+
+        FocusRing {
+            target: control
+            radius: 7 + outset
+        }
     }
     delegate: ItemDelegate {
         required property int index

@@ -14,6 +14,10 @@ Rectangle {
     border.color: Theme.hairline
     border.width: 1
 
+    FocusRing {
+        target: input
+        radius: field.radius + outset
+    }
     SymbolIcon {
         id: loupe
         x: 9
@@ -23,6 +27,7 @@ Rectangle {
         color: Theme.tertiaryText
     }
     TextField {
+        id: input
         objectName: "settingsSearch"
         anchors.left: loupe.right
         anchors.leftMargin: 6

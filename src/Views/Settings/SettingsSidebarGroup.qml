@@ -11,10 +11,13 @@ Column {
 
     spacing: 4
 
-    Item {
+    FocusButton {
         objectName: "groupHeader"
         width: group.width
         height: headerTitle.implicitHeight + 15
+        text: group.modelData.title
+        ringOutset: -2 // the sidebar's list clips
+        onClicked: group.shell.toggleGroup(group.modelData.id)
 
         Text {
             id: headerTitle
@@ -37,15 +40,15 @@ Column {
                 MotionAnimation { motion: Motion.smooth }
             }
         }
-        TapHandler {
-            onTapped: group.shell.toggleGroup(group.modelData.id)
-        }
     }
     Item {
         width: group.width
         height: group.modelData.showsEntries ? entries.implicitHeight : 0
         clip: true
         opacity: group.modelData.showsEntries ? 1 : 0
+        // Folded, its pages are out of the keyboard's way.
+        visible: group.modelData.showsEntries || height > 0
+        enabled: group.modelData.showsEntries
 
         Behavior on height {
             MotionAnimation { motion: Motion.smooth }
@@ -61,7 +64,7 @@ Column {
 
             Repeater {
                 model: group.modelData.pages
-                delegate: Rectangle {
+                delegate: FocusButton {
                     id: entry
                     required property var modelData
                     readonly property bool selected: entry.modelData.id === group.shell.page
@@ -70,8 +73,16 @@ Column {
                     x: 8
                     width: entries.width - 16
                     height: entryLabel.implicitHeight + 14
-                    radius: 8
-                    color: selected ? Theme.withOpacity(Theme.accentSoft, 0.22) : "transparent"
+                    text: entry.modelData.label
+                    ringRadius: 8
+                    ringOutset: -1 // the folding clips
+                    onClicked: group.shell.select(entry.modelData.id)
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 8
+                        color: entry.selected ? Theme.withOpacity(Theme.accentSoft, 0.22) : "transparent"
+                    }
 
                     SymbolIcon {
                         id: entrySymbol
@@ -93,9 +104,6 @@ Column {
                         font: Fonts.system(13, entry.selected ? Font.DemiBold : Font.Normal)
                         color: entry.selected ? Theme.primaryText : Theme.secondaryText
                         elide: Text.ElideRight
-                    }
-                    TapHandler {
-                        onTapped: group.shell.select(entry.modelData.id)
                     }
                 }
             }

@@ -29,5 +29,10 @@ Slider {
         height: 16
         radius: 8
         color: "white"
+
+        FocusRing {
+            target: control
+            radius: height / 2 + outset
+        }
     }
 }

@@ -19,6 +19,10 @@ Switch {
         border.color: control.checked ? "transparent" : Theme.hairline
         opacity: control.enabled ? 1 : 0.5
 
+        FocusRing {
+            target: control
+            radius: height / 2
+        }
         Rectangle {
             x: control.checked ? parent.width - width - 2 : 2
             anchors.verticalCenter: parent.verticalCenter

@@ -4,6 +4,8 @@ import Vimbo
 
 // A text field of the settings pages: a rounded field on the card's surface.
 TextField {
+    id: control
+
     property bool monospaced: false
 
     leftPadding: 8
@@ -18,5 +20,10 @@ TextField {
         radius: 7
         color: Theme.surface
         border.color: Theme.hairline
+
+        FocusRing {
+            target: control
+            radius: 7 + outset
+        }
     }
 }

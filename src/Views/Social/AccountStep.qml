@@ -13,6 +13,9 @@ Column {
     readonly property alias form: form
 
     spacing: 18
+    // Return anywhere in the form presses its button; the model refuses what is not ready.
+    Keys.onReturnPressed: form.submit()
+    Keys.onEnterPressed: form.submit()
 
     AccountStepModel {
         id: form
@@ -70,19 +73,14 @@ Column {
         enabled: form.canSubmit
         onClicked: form.submit()
     }
-    Text {
+    LinkButton {
         objectName: "accountLink"
         visible: !form.isSent
         text: form.linkText
         font: Fonts.caption
-        color: linkHover.hovered ? Theme.secondaryText : Theme.tertiaryText
-        HoverHandler {
-            id: linkHover
-            cursorShape: Qt.PointingHandCursor
-        }
-        TapHandler {
-            onTapped: form.followLink()
-        }
+        color: Theme.tertiaryText
+        hoveredColor: Theme.secondaryText
+        onClicked: form.followLink()
     }
 
     Column {

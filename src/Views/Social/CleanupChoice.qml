@@ -19,6 +19,11 @@ AbstractButton {
         color: row.selected ? Theme.surfaceStrong : Theme.withOpacity(Theme.surface, 0.6)
         border.width: 1
         border.color: row.selected ? Theme.withOpacity(Theme.accentSoft, 0.5) : Theme.hairline
+
+        FocusRing {
+            target: row
+            radius: 11 + outset
+        }
     }
     contentItem: Item {
         Row {

@@ -24,6 +24,11 @@ AbstractButton {
         border.width: 1
         border.color: row.isSet ? Theme.withOpacity(Theme.fresh, 0.35) : Theme.hairline
 
+        FocusRing {
+            target: row
+            radius: 12 + outset
+        }
+
         Behavior on color {
             ColorAnimation {
                 duration: Motion.hover.duration

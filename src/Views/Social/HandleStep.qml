@@ -12,6 +12,9 @@ Column {
     readonly property alias form: form
 
     spacing: 18
+    // Return anywhere in the form claims the handle, as the button does.
+    Keys.onReturnPressed: form.claim()
+    Keys.onEnterPressed: form.claim()
 
     HandleStepModel {
         id: form
@@ -29,6 +32,7 @@ Column {
         width: parent.width
         height: handleInput.implicitHeight
         cornerRadius: 12
+        focused: handleInput.activeFocus
 
         Text {
             id: at
@@ -81,17 +85,12 @@ Column {
         enabled: !form.isBlocked
         onClicked: form.claim()
     }
-    Text {
+    LinkButton {
         objectName: "signOutLink"
         text: "Se déconnecter"
         font: Fonts.caption
-        color: signOutHover.hovered ? Theme.secondaryText : Theme.tertiaryText
-        HoverHandler {
-            id: signOutHover
-            cursorShape: Qt.PointingHandCursor
-        }
-        TapHandler {
-            onTapped: form.signOut()
-        }
+        color: Theme.tertiaryText
+        hoveredColor: Theme.secondaryText
+        onClicked: form.signOut()
     }
 }

@@ -22,6 +22,7 @@ Column {
     FieldFrame {
         width: field.width
         height: row.implicitHeight + 22
+        focused: input.activeFocus
 
         Row {
             id: row

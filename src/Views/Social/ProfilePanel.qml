@@ -174,7 +174,7 @@ Item {
                         acceptedButtons: Qt.RightButton
                         onTapped: menu.popup()
                     }
-                    Menu {
+                    FittingMenu {
                         id: menu
                         MenuItem {
                             text: "Retirer de mes coups de cœur"

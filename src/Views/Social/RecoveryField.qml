@@ -27,6 +27,8 @@ Column {
         color: Theme.primaryText
         font: Fonts.system(13)
         padding: 11
-        background: FieldFrame {}
+        background: FieldFrame {
+            focused: input.activeFocus
+        }
     }
 }

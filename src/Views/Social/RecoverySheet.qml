@@ -13,6 +13,9 @@ Column {
     width: 400
     padding: 26
     spacing: 18
+    // Return anywhere in the form changes the password; the model refuses what is not ready.
+    Keys.onReturnPressed: form.change()
+    Keys.onEnterPressed: form.change()
 
     RecoverySheetModel {
         id: form

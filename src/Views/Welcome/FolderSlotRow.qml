@@ -95,6 +95,9 @@ Item {
                 font: choose.font
                 color: choose.hovered || choose.visualFocus ? Theme.accentSoft : Theme.primaryText
             }
+            FocusRing {
+                target: choose
+            }
             onClicked: row.choose()
         }
         ToolButton {
@@ -109,6 +112,10 @@ Item {
                 color: clear.hovered ? Theme.primaryText : Theme.secondaryText
             }
             background: null
+            FocusRing {
+                target: clear
+                radius: height / 2
+            }
             onClicked: row.clear()
             ToolTip.visible: hovered
             ToolTip.text: "Ne plus utiliser ce dossier"

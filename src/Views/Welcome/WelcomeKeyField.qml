@@ -42,7 +42,12 @@ Column {
         background: Rectangle {
             radius: 6
             color: Theme.surface
-            border.color: input.activeFocus ? Theme.accentSoft : Theme.hairline
+            border.color: Theme.hairline
+
+            FocusRing {
+                target: input
+                radius: 6 + outset
+            }
         }
     }
 }

@@ -111,7 +111,7 @@ public:
         m_window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().value(0));
         EXPECT_TRUE(m_window && QTest::qWaitForWindowExposed(m_window));
         m_playerWindow = std::make_unique<PlayerWindowController>(m_engine, Clock::system(), &m_container->defaults());
-        m_playerWindow->follow(*m_container->player(), [] { return false; });
+        m_playerWindow->follow(*m_container->player(), [] { return PlayerWindowController::Placement {}; });
     }
 
     ~Program()

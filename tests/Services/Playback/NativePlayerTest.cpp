@@ -306,6 +306,31 @@ TEST_F(NativePlayerTest, AnOriginalVersionGetsTheEmbeddedSubtitleOfTheSpokenLang
     EXPECT_EQ(m_player.currentSubtitleID(), m_player.subtitleTracks().first().id);
 }
 
+// Light pixels in the lower half of a black picture: a subtitle drawn over it.
+int subtitlePixels(const QImage& frame)
+{
+    int light = 0;
+    for (int y = frame.height() / 2; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x)
+            light += qGray(frame.pixel(x, y)) > 160 ? 1 : 0;
+    }
+    return light;
+}
+
+TEST_F(NativePlayerTest, AnEmbeddedSubtitleChosenDuringACueShowsAtOnce)
+{
+    open("Cue.mkv");
+    ASSERT_TRUE(waitFor([this] { return !m_player.subtitleTracks().isEmpty() && m_player.position() >= 2; }));
+    ASSERT_EQ(m_player.currentSubtitleID(), std::nullopt);
+    ASSERT_EQ(subtitlePixels(m_player.frames().latest()), 0);
+
+    m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+
+    EXPECT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }))
+        << "the cue under way shows only from the next one";
+    EXPECT_EQ(m_player.currentSubtitleID(), m_player.subtitleTracks().first().id);
+}
+
 TEST_F(NativePlayerTest, WithoutASubtitleInTheSpokenLanguageTheStoredOneIsAttachedElseASearchIsAsked)
 {
     QSignalSpy needed(&m_player, &NativePlayer::subtitlesNeeded);

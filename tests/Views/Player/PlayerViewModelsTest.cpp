@@ -201,9 +201,7 @@ TEST_F(RealPlayerTest, TheViewsTextsFollowThePlayerAndTheChrome)
     play("Long.mkv");
 
     EXPECT_EQ(overlay.playSymbol(), "pause.fill");
-    EXPECT_EQ(overlay.topBarLeading(), 84);
     chrome.setFullScreen(true);
-    EXPECT_EQ(overlay.topBarLeading(), 20);
     EXPECT_EQ(overlay.fullScreenSymbol(), "arrow.down.right.and.arrow.up.left");
 
     overlay.setVolume(44.9);

@@ -15,7 +15,9 @@
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -91,9 +93,36 @@ TEST(PlayerWindowScreens, TheSecondScreenIsTheFirstThatIsNotTheMainOne)
     EXPECT_EQ(Controller::externalScreen<int>({ &a, &a }, &a), &a) << "every screen is the main one";
 }
 
+TEST(PlayerWindowScreens, FromTVModeTheFilmFillsTheScreenInUseUnlessASecondIsPreferred)
+{
+    int main = 0, second = 0, inUse = 0;
+    using Placement = PlayerWindowController::Placement;
+    const auto on = [](Placement placement, const QList<int*>& screens, int* primary, int* used) {
+        return PlayerWindowController::fullScreenOn<int>(placement, screens, primary, used);
+    };
+    EXPECT_EQ(on({}, { &main, &second }, &main, &main), nullptr) << "a window";
+    EXPECT_EQ(on({ true, false }, { &main }, &main, &main), nullptr) << "no second screen: a window";
+    EXPECT_EQ(on({ true, false }, { &main, &second }, &main, &main), &second);
+    EXPECT_EQ(on({ false, true }, { &main }, &main, &main), &main);
+    EXPECT_EQ(on({ false, true }, { &main, &inUse }, &main, &inUse), &inUse) << "where the TV mode shows";
+    EXPECT_EQ(on({ true, true }, { &main, &second }, &main, &main), &second);
+    EXPECT_EQ(on({ false, true }, { &main }, &main, nullptr), &main) << "no window in use";
+}
+
+TEST_F(PlayerWindowTest, FromTVModeTheFilmPlaysFullScreen)
+{
+    controller.follow(player, [] { return PlayerWindowController::Placement { false, true }; });
+    open();
+    ASSERT_NE(controller.window(), nullptr);
+    QQuickWindow* window = controller.window();
+    EXPECT_TRUE(TestWait::until([&] { return window->windowStates().testFlag(Qt::WindowFullScreen); }));
+    EXPECT_EQ(window->geometry(), window->screen()->geometry());
+    EXPECT_TRUE(playing());
+}
+
 TEST_F(PlayerWindowTest, ALibraryFilePlaysInTheWindowMadeOnceAndCentredAtFirst)
 {
-    controller.follow(player, [] { return true; }); // one screen: the usual window
+    controller.follow(player, [] { return PlayerWindowController::Placement { true, false }; }); // one screen: the usual window
     open();
     ASSERT_NE(controller.window(), nullptr);
     QQuickWindow* window = controller.window();
@@ -104,14 +133,14 @@ TEST_F(PlayerWindowTest, ALibraryFilePlaysInTheWindowMadeOnceAndCentredAtFirst)
     EXPECT_EQ(controller.chrome().window(), window);
 
     window->showMinimized();
-    controller.present(player, false);
+    controller.present(player, {});
     EXPECT_EQ(controller.window(), window) << "the same window, brought back";
     EXPECT_FALSE(window->windowStates().testFlag(Qt::WindowMinimized));
 }
 
 TEST_F(PlayerWindowTest, ClosingTheWindowClosesThePlayerAndForgetsTheFrames)
 {
-    controller.follow(player, [] { return false; });
+    controller.follow(player, [] { return PlayerWindowController::Placement {}; });
     open();
     ASSERT_TRUE(playing());
     QPointer<QQuickWindow> window = controller.window();
@@ -135,14 +164,14 @@ TEST_F(PlayerWindowTest, ClosingTheWindowClosesThePlayerAndForgetsTheFrames)
 TEST_F(PlayerWindowTest, DismissingLeavesThePlayerAloneAndLeavesFullScreenFirst)
 {
     open();
-    controller.present(player, false);
+    controller.present(player, {});
     ASSERT_TRUE(playing());
     controller.dismiss();
     EXPECT_EQ(controller.window(), nullptr);
     EXPECT_FALSE(player.fileID().isEmpty()) << "the player is not closed";
     controller.dismiss();
 
-    controller.present(player, false);
+    controller.present(player, {});
     QPointer<QQuickWindow> window = controller.window();
     controller.chrome().toggleFullScreen();
     ASSERT_TRUE(controller.chrome().isFullScreen());
@@ -156,7 +185,7 @@ TEST_F(PlayerWindowTest, DismissingLeavesThePlayerAloneAndLeavesFullScreenFirst)
 TEST_F(PlayerWindowTest, MinimisingPausesAndRestoringResumesOnlyItsOwnPause)
 {
     open();
-    controller.present(player, false);
+    controller.present(player, {});
     ASSERT_TRUE(playing());
     QQuickWindow* window = controller.window();
 
@@ -176,7 +205,7 @@ TEST_F(PlayerWindowTest, MinimisingPausesAndRestoringResumesOnlyItsOwnPause)
 TEST_F(PlayerWindowTest, ThePlayerViewWithItsControlsShownAndHidden)
 {
     open(QStringLiteral("Film.mkv"));
-    controller.present(player, false);
+    controller.present(player, {});
     ASSERT_TRUE(playing());
     QQuickWindow* window = controller.window();
     ASSERT_TRUE(TestWait::until([&] { return player.audioTracks().size() == 2; }));
@@ -189,7 +218,7 @@ TEST_F(PlayerWindowTest, ThePlayerViewWithItsControlsShownAndHidden)
     ASSERT_TRUE(title);
     EXPECT_EQ(title->property("text").toString(), Title);
     EXPECT_TRUE(find(window, "audioMenu")->isVisible()) << "two audio tracks";
-    EXPECT_EQ(find(window, "closeButton")->mapToScene({}).x(), 84);
+    EXPECT_EQ(find(window, "closeButton")->mapToScene({}).x(), 20) << "the window's own buttons are elsewhere";
     const QImage shown = save(QStringLiteral("player-controls-shown"));
 
     auto* subtitles = find(window, "subtitleMenu");
@@ -217,10 +246,33 @@ TEST_F(PlayerWindowTest, ThePlayerViewWithItsControlsShownAndHidden)
         << "the top bar's gradient went";
 }
 
+TEST_F(PlayerWindowTest, AClickOutsideAnOpenMenuOnlyClosesIt)
+{
+    open();
+    controller.present(player, {});
+    ASSERT_TRUE(playing());
+    QQuickWindow* window = controller.window();
+    controller.chrome().reveal();
+    auto* speed = find(window, "speedMenu");
+    ASSERT_TRUE(TestWait::until([&] { return speed->isVisible() && find(window, "controls")->isEnabled(); }));
+    auto* menu = speed->property("menu").value<QObject*>();
+    auto* picture = window->findChild<QObject*>(QStringLiteral("pictureTaps"));
+    ASSERT_TRUE(menu && picture);
+    QSignalSpy taps(picture, SIGNAL(tapCountChanged()));
+    QTest::mouseClick(window, Qt::LeftButton, {}, speed->mapToScene({ 10, 8 }).toPoint());
+    ASSERT_TRUE(TestWait::until([&] { return menu->property("opened").toBool(); }));
+    taps.clear();
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(window->width() / 2, window->height() / 3));
+
+    EXPECT_TRUE(TestWait::until([&] { return !menu->property("visible").toBool(); }));
+    EXPECT_EQ(taps.count(), 0) << "the click reached the picture, where it plays or pauses";
+}
+
 TEST_F(PlayerWindowTest, TheUpNextCardAndTheTimelinePreview)
 {
     open(QStringLiteral("Steps.mkv"));
-    controller.present(player, false);
+    controller.present(player, {});
     ASSERT_TRUE(playing());
     QQuickWindow* window = controller.window();
     window->resize(960, 540);

@@ -1,0 +1,133 @@
+#include "DialogKeyboard.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QKeyEvent>
+#include <QQuickWindow>
+#include <algorithm>
+
+namespace {
+
+const QUrl RingSource(QStringLiteral("qrc:/qt-project.org/imports/Vimbo/Components/FocusRing.qml"));
+const QString RingName = QStringLiteral("focusRing");
+
+// The dialog's own type, the only handle Qt gives on its parts.
+bool holdsPathBar(const QQuickItem* item)
+{
+    if (item->inherits("QQuickFolderBreadcrumbBar"))
+        return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(), holdsPathBar);
+}
+
+bool isFolderList(const QQuickItem* item)
+{
+    return item->objectName() == u"folderDialogListView" || item->objectName() == u"fileDialogListView";
+}
+
+QQuickItem* folderList(QQuickItem* item)
+{
+    if (isFolderList(item))
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = folderList(child))
+            return found;
+    }
+    return nullptr;
+}
+
+bool inPathBar(const QQuickItem* item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->inherits("QQuickFolderBreadcrumbBar"))
+            return true;
+    }
+    return false;
+}
+
+// A popup's item lies right under the window's overlay.
+QQuickItem* popupOf(QQuickItem* item)
+{
+    while (item && item->parentItem() && !item->parentItem()->inherits("QQuickOverlay"))
+        item = item->parentItem();
+    return item && item->parentItem() ? item : nullptr;
+}
+
+} // namespace
+
+bool DialogKeyboard::inQtDialog(const QQuickItem* item)
+{
+    const QQuickItem* popup = popupOf(const_cast<QQuickItem*>(item));
+    return popup && holdsPathBar(popup);
+}
+
+// Tab from the path's last control goes down to the list, as the dialog reads, where Qt's own
+// order goes on to the buttons.
+bool DialogKeyboard::tabIntoList(QQuickItem& focused)
+{
+    if (!inPathBar(&focused) || inPathBar(focused.nextItemInFocusChain(true)))
+        return false;
+    QQuickItem* list = folderList(popupOf(&focused));
+    auto* current = list ? list->property("currentItem").value<QQuickItem*>() : nullptr;
+    if (!current)
+        return false;
+    current->forceActiveFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool DialogKeyboard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window || event->type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    QQuickItem* focused = m_window->activeFocusItem();
+    if (key.key() != Qt::Key_Tab || key.modifiers() != Qt::NoModifier || !focused || !inQtDialog(focused))
+        return false;
+    return tabIntoList(*focused);
+}
+
+void DialogKeyboard::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change != ItemSceneChange)
+        return;
+    disconnect(m_watch);
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = data.window;
+    if (m_window) {
+        m_watch = connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &DialogKeyboard::focusMoved);
+        m_window->installEventFilter(this);
+    }
+}
+
+void DialogKeyboard::focusMoved()
+{
+    QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
+    if (focused && inQtDialog(focused))
+        ring(*focused);
+}
+
+// Made once per control, inside it: the dialog's list clips.
+void DialogKeyboard::ring(QQuickItem& item)
+{
+    for (const QQuickItem* child : item.childItems()) {
+        if (child->objectName() == RingName)
+            return;
+    }
+    QQmlEngine* engine = qmlEngine(this);
+    if (!engine)
+        return;
+    if (!m_ring)
+        m_ring = new QQmlComponent(engine, RingSource, this);
+    QObject* made = m_ring->beginCreate(qmlContext(this));
+    auto* ring = qobject_cast<QQuickItem*>(made);
+    if (!ring) {
+        delete made;
+        return;
+    }
+    ring->setParent(&item);
+    ring->setParentItem(&item);
+    ring->setProperty("outset", -1);
+    m_ring->completeCreate();
+}

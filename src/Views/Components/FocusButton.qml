@@ -1,0 +1,25 @@
+import QtQuick
+import QtQuick.Controls
+import Vimbo
+
+// A button drawn by its user (children, or `background`): Tab reaches it, Space or Return presses
+// it, and its ring shows where the keyboard stands. The pointer's hover shows as `hovered`.
+AbstractButton {
+    id: control
+
+    property alias ringRadius: ring.radius
+    property alias ringOutset: ring.outset
+
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    padding: 0
+    Accessible.name: text
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    contentItem: Item {}
+
+    FocusRing {
+        id: ring
+    }
+}

@@ -1,0 +1,117 @@
+// Where the keyboard stands, in the real main window over a fixture library and in the settings
+// window: Tab reaches the controls of each screen, and each control it stops on shows its ring.
+#include "AppSingleton.h"
+#include "AppTestSupport.h"
+#include "Components/QmlTheme.h"
+#include "KeyboardWalk.h"
+#include "QuickTree.h"
+#include "ShellLibraryFixture.h"
+#include "TestWait.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gmock/gmock.h>
+
+using namespace Qt::StringLiterals;
+using testing::IsEmpty;
+
+namespace {
+
+class KeyboardFocusTest : public ShellLibraryFixture
+{
+protected:
+    KeyboardFocusTest()
+    {
+        signInWithProfile(); // the library, past the first run's account steps
+        useLibraryFolders();
+        prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });
+        make();
+        films = fillLibrary();
+        AppSingleton::install(engine, *container);
+        QmlTheme::follow(engine, *container->settings());
+        engine.load(QUrl(u"qrc:/qt-project.org/imports/Vimbo/Main.qml"_s));
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    /// The window's item named `name`, once shown.
+    QQuickItem* shown(const QString& name) const
+    {
+        QQuickItem* found = nullptr;
+        (void)TestWait::until([&] {
+            found = QuickTree::named(window->contentItem(), name).value(0);
+            return found && found->isVisible();
+        });
+        return found;
+    }
+
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    QStringList films;
+};
+
+TEST_F(KeyboardFocusTest, TabReachesTheHomesControlsAndEachShowsItsRing)
+{
+    ASSERT_TRUE(shown(u"sidebar"_s));
+    const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(*window);
+    const QStringList names = KeyboardWalk::names(stops);
+    for (const QString& control : { u"profileEntry"_s, u"sidebarToggle"_s, u"searchField"_s, u"rescanButton"_s,
+             u"action"_s, u"PosterCard"_s })
+        EXPECT_TRUE(names.contains(control)) << control.toStdString() << " not in " << names.join(u", "_s).toStdString();
+    EXPECT_LT(names.indexOf(u"sidebarToggle"_s), names.indexOf(u"PosterCard"_s)) << "the floating row reads first";
+    EXPECT_EQ(KeyboardWalk::withoutRing(stops), "");
+}
+
+TEST_F(KeyboardFocusTest, TabReachesATitlePagesControlsAndNothingUnderIt)
+{
+    container->appState()->push(AppRoute::media(films[1]));
+    ASSERT_TRUE(shown(u"favoriteButton"_s));
+    const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(*window);
+    const QStringList names = KeyboardWalk::names(stops);
+    for (const QString& control : { u"backButton"_s, u"favoriteButton"_s, u"titleMenuButton"_s, u"reviewEditor"_s })
+        EXPECT_TRUE(names.contains(control)) << control.toStdString() << " not in " << names.join(u", "_s).toStdString();
+    EXPECT_FALSE(names.contains(u"PosterCard"_s)) << "the home under the page is out of the keyboard's way";
+    EXPECT_EQ(KeyboardWalk::withoutRing(stops), "");
+}
+
+TEST_F(KeyboardFocusTest, TabReachesTheSettingsControlsAndEachShowsItsRing)
+{
+    QObject* settings = nullptr;
+    for (QObject* object : window->findChildren<QObject*>()) {
+        if (object->inherits("SettingsWindows"))
+            settings = object;
+    }
+    ASSERT_TRUE(settings);
+    QMetaObject::invokeMethod(settings, "open", Q_ARG(QString, QString()));
+    auto* opened = settings->property("window").value<QQuickWindow*>();
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(opened));
+    ASSERT_TRUE(TestWait::until([&] { return !QuickTree::named(opened->contentItem(), u"settingsPage"_s).isEmpty(); }));
+
+    // Every page, chosen with the keyboard from the sidebar.
+    const QList<KeyboardWalk::Stop> sidebar = KeyboardWalk::tabThrough(*opened);
+    QStringList pages;
+    for (const KeyboardWalk::Stop& stop : sidebar) {
+        if (stop.name.startsWith(u"entry_"_s))
+            pages.append(stop.name);
+    }
+    EXPECT_GE(pages.size(), 10) << KeyboardWalk::names(sidebar).join(u", "_s).toStdString();
+    for (const QString& page : std::as_const(pages)) {
+        QQuickItem* entry = QuickTree::named(opened->contentItem(), page).value(0);
+        ASSERT_TRUE(entry);
+        entry->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(opened, Qt::Key_Space);
+        const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(*opened);
+        EXPECT_EQ(KeyboardWalk::withoutRing(stops), "") << page.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "KeyboardWalk.h"
+
+#include "TestWait.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString nameOf(const QQuickItem* item)
+{
+    if (!item->objectName().isEmpty())
+        return item->objectName();
+    QString type = QString::fromLatin1(item->metaObject()->className());
+    return type.left(type.indexOf(u"_QML"));
+}
+
+double shownOpacity(const QQuickItem* item)
+{
+    double opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
+void collectRings(QQuickItem* item, QList<QQuickItem*>& rings)
+{
+    if (!item->isVisible())
+        return;
+    if (item->objectName() == u"focusRing")
+        rings.append(item);
+    for (QQuickItem* child : item->childItems())
+        collectRings(child, rings);
+}
+
+QRectF sceneRect(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+namespace KeyboardWalk {
+
+QList<Stop> tabThrough(QQuickWindow& window, int limit)
+{
+    QList<Stop> stops;
+    for (int press = 0; press < limit; ++press) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QQuickItem* focused = window.activeFocusItem();
+        if (!focused || (!stops.isEmpty() && focused == stops.first().item))
+            break;
+        // A scope that holds the focus when no control does is no stop. A ring may take a moment
+        // to show, behind a control's own entrance.
+        if (focused->activeFocusOnTab())
+            stops.append({ focused, nameOf(focused), TestWait::until([&] { return ringAround(focused); }, 5s) });
+    }
+    return stops;
+}
+
+bool ringAround(QQuickItem* item)
+{
+    if (!item || !item->window())
+        return false;
+    QList<QQuickItem*> rings;
+    collectRings(item->window()->contentItem(), rings);
+    // Around the control, or around the part of it that it marks (a card's picture).
+    const QRectF area = sceneRect(item).adjusted(1, 1, -1, -1);
+    for (const QQuickItem* ring : std::as_const(rings)) {
+        if (shownOpacity(ring) > 0.5 && (sceneRect(ring).contains(area) || item->isAncestorOf(ring)))
+            return true;
+    }
+    return false;
+}
+
+std::string withoutRing(const QList<Stop>& stops)
+{
+    QStringList missing;
+    for (const Stop& stop : stops) {
+        if (!stop.ringShown)
+            missing.append(stop.name);
+    }
+    return missing.join(u", ").toStdString();
+}
+
+QStringList names(const QList<Stop>& stops)
+{
+    QStringList all;
+    for (const Stop& stop : stops)
+        all.append(stop.name);
+    return all;
+}
+
+} // namespace KeyboardWalk
