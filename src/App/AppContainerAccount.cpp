@@ -69,8 +69,23 @@ void AppContainer::createAccount()
     m_backend = std::make_unique<SupabaseClient>(backend.baseUrl, backend.publishableKey, m_clock);
     m_account = std::make_unique<AccountService>(*m_backend, m_clock);
     (void)m_store->useAccount(userOf(*m_account));
-    connect(m_account.get(), &AccountService::sessionChanged, m_store.get(),
-        [account = m_account.get(), store = m_store.get()] { (void)store->useAccount(userOf(*account)); });
+    connect(m_account.get(), &AccountService::sessionChanged, m_store.get(), [this] { (void)followAccount(); });
+}
+
+// Whatever signed in (the first run, the "Compte" page, a handle), the account's progress and
+// marks come in as at a launch. Only once the library shows that account: a run started before
+// would take the previous one's marks for its own.
+QCoro::Task<> AppContainer::followAccount()
+{
+    const std::optional<QString> user = userOf(*m_account);
+    const bool signingIn = user && *user != m_store->database().account();
+    const QPointer<AppContainer> self(this);
+    auto switching = m_store->useAccount(user);
+    co_await switching;
+    if (!self || !signingIn || userOf(*m_account) != user)
+        co_return;
+    auto syncing = m_sync->sync();
+    co_await syncing;
 }
 
 // Library changes ask for a run; a reset of progress and a deleted collection reach the backend too.
