@@ -175,6 +175,28 @@ TEST_F(WatchTogetherTest, AGuestJoinsWithTheCodeAsTypedStartsTheTitleOnceAndIsLi
     EXPECT_FALSE(bruno.watch->lastError());
 }
 
+// The host wrote its poster's address: the guest's card, its release picker and its downloads
+// ask only TMDB's image server for it.
+TEST_F(WatchTogetherTest, TheGuestKeepsTheHostsPosterOnlyOnTmdbsImageServer)
+{
+    const QString tmdb = u"https://image.tmdb.org/t/p/w342/matrix.jpg"_s;
+    for (const auto& [written, kept] : { std::pair { u"http://192.168.1.20/traceur.jpg"_s, std::optional<QString>() },
+             std::pair { tmdb, std::optional(tmdb) } }) {
+        alice.player.load(7200, 0, true);
+        const std::optional<QString> code
+            = stage.settle(alice, alice.watch->host(u"movie:tmdb:603"_s, u"Matrix"_s, written));
+        ASSERT_TRUE(code);
+        join(*code);
+        ASSERT_EQ(bruno.watch->role(), Role::guest);
+        EXPECT_EQ(started.last().posterURL, kept) << written.toStdString();
+        stage.runFor(4s);
+        EXPECT_EQ(bruno.watch->session()->posterURL, kept) << "after a pass too";
+        EXPECT_EQ(alice.watch->session()->posterURL, written) << "the host's own address";
+        leave(bruno);
+        leave(alice);
+    }
+}
+
 TEST_F(WatchTogetherTest, CodesTooShortUnknownOrJoinedWhileInASessionChangeNothing)
 {
     join(u"ab3"_s);
@@ -369,7 +391,7 @@ TEST_F(WatchTogetherTest, RefusedWritesFailHostAndJoinWithTheirTextAndAFailedPas
     EXPECT_FALSE(stage.settle(alice, alice.watch->host(u"movie:tmdb:603"_s, u"Matrix"_s, std::nullopt)));
     EXPECT_EQ(alice.watch->role(), Role::none);
     ASSERT_TRUE(alice.watch->lastError());
-    EXPECT_TRUE(alice.watch->lastError()->contains(u"refusé par le test"_s));
+    EXPECT_EQ(alice.watch->lastError(), u"Le serveur a répondu 409."_s);
     EXPECT_FALSE(alice.watch->isWorking());
     EXPECT_EQ(sent("POST", u"vimbo_watch_sessions"_s), 1);
 
@@ -380,7 +402,7 @@ TEST_F(WatchTogetherTest, RefusedWritesFailHostAndJoinWithTheirTextAndAFailedPas
     join(u"ABC234"_s);
     EXPECT_EQ(bruno.watch->role(), Role::none);
     ASSERT_TRUE(bruno.watch->lastError());
-    EXPECT_TRUE(bruno.watch->lastError()->contains(u"refusé par le test"_s));
+    EXPECT_EQ(bruno.watch->lastError(), u"Le serveur a répondu 403."_s);
     EXPECT_TRUE(started.isEmpty());
     stage.runFor(6s);
     EXPECT_EQ(sent("POST", u"rpc/vimbo_seance"_s), 1);
