@@ -48,7 +48,7 @@ protected:
     void hostOffers(const QString& mediaKey, const QString& title)
     {
         seance = QJsonObject { { u"id"_s, u"ABC234"_s }, { u"host_id"_s, u"u-2"_s }, { u"host_name"_s, u"Alice"_s },
-            { u"media_key"_s, mediaKey }, { u"title"_s, title }, { u"poster_url"_s, u"https://image/p.jpg"_s },
+            { u"media_key"_s, mediaKey }, { u"title"_s, title }, { u"poster_url"_s, u"https://image.tmdb.org/t/p/w342/p.jpg"_s },
             { u"position"_s, 600.0 }, { u"duration"_s, 7200.0 }, { u"is_playing"_s, true },
             { u"updated_at"_s, BackendDate::text(QDateTime::currentDateTimeUtc()) } };
     }
@@ -85,7 +85,7 @@ TEST_F(WatchTogetherWiringTest, AJoinedTitleMissingFromTheLibraryIsAnnouncedAndO
     EXPECT_EQ(request->query.title, u"Le Trône"_s);
     EXPECT_EQ(request->query.kind, MediaKind::series);
     EXPECT_FALSE(request->query.year);
-    EXPECT_EQ(request->posterURL, u"https://image/p.jpg"_s);
+    EXPECT_EQ(request->posterURL, u"https://image.tmdb.org/t/p/w342/p.jpg"_s);
     ASSERT_TRUE(container->store()->banner());
     EXPECT_EQ(container->store()->banner()->kind(), BannerMessage::Kind::info);
     EXPECT_EQ(container->store()->banner()->text(),

@@ -2,6 +2,7 @@
 
 #include "Platform/Clock.h"
 #include "Services/Account/SupabaseClient.h"
+#include "Services/Metadata/ForeignPoster.h"
 
 #include <QCollator>
 #include <QCoroSignal>
@@ -34,6 +35,13 @@ QDateTime wholeSecond(const QDateTime& time)
 std::chrono::milliseconds age(const QDateTime& stamp, const QDateTime& now)
 {
     return std::chrono::milliseconds(stamp.msecsTo(now));
+}
+
+/// The host's row as a guest reads it: the host wrote its poster's address.
+WatchSession hostRow(WatchSession row)
+{
+    row.posterURL = ForeignPoster::kept(row.posterURL);
+    return row;
 }
 
 } // namespace
@@ -185,7 +193,7 @@ QCoro::Task<> WatchTogetherService::join(QString typed)
         setWorking(false);
         co_return;
     }
-    const WatchSession row = rows->first();
+    const WatchSession row = hostRow(rows->first());
     // A host that stopped writing has left for good: joining would only end at the first pass.
     if (age(row.updatedAt, m_clock.now()) > HostTimeout) {
         setLastError(HostSilent);
@@ -349,7 +357,7 @@ QCoro::Task<> WatchTogetherService::follow(Pass pass)
         co_await leaving;
         co_return;
     }
-    const WatchSession row = rows->first();
+    const WatchSession row = hostRow(rows->first());
     setSession(row);
 
     const WatchParticipant presence { row.id, pass.access.session.userID, ownName(), wholeSecond(m_clock.now()) };
