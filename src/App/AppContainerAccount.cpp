@@ -152,7 +152,8 @@ void AppContainer::createDownloadRelay()
     m_downloadRelay->demarrer();
 }
 
-// What this account publishes of itself in a séance is the own profile's names.
+// What this account publishes of itself in a séance is the own profile's names. A guest whose
+// séance the host ended learns why in the main window's banner.
 void AppContainer::createWatchTogether()
 {
     m_watchTarget = std::make_unique<NativeWatchTarget>(*m_player);
@@ -173,6 +174,8 @@ void AppContainer::createWatchTogether()
                     startGuestCopy(session, *store, *playback, *state);
             });
         });
+    connect(m_watchTogether.get(), &WatchTogetherService::endedByHost, m_store.get(),
+        [store = m_store.get()](const QString& notice) { store->postBanner(BannerMessage::Kind::info, notice); });
 }
 
 void AppContainer::createSharedDownloads()

@@ -70,9 +70,15 @@ std::optional<QString> WatchTogetherService::invitation() const
 
 QStringList WatchTogetherService::participantNames() const
 {
+    const bool guest = m_role == Role::guest;
+    const QString own = guest && m_account.session() ? m_account.session()->userID : QString();
     QStringList names;
-    for (const WatchParticipant& participant : m_participants)
-        names.append(participant.displayName);
+    if (guest)
+        names.append(hostName());
+    for (const WatchParticipant& participant : m_participants) {
+        if (!guest || participant.userID != own)
+            names.append(participant.displayName);
+    }
     return names;
 }
 
@@ -352,8 +358,10 @@ QCoro::Task<> WatchTogetherService::follow(Pass pass)
         co_return;
     }
     if (rows->isEmpty() || age(rows->first().updatedAt, m_clock.now()) > HostTimeout) {
-        setNotice(rows->isEmpty() ? HostGone : HostSilent);
-        auto leaving = leave();
+        const QString why = rows->isEmpty() ? HostGone : HostSilent;
+        setNotice(why);
+        auto leaving = leave(); // the session is gone once it returns
+        Q_EMIT endedByHost(why);
         co_await leaving;
         co_return;
     }
