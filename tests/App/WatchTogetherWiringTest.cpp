@@ -51,8 +51,8 @@ protected:
     {
         seance = QJsonObject { { u"id"_s, u"ABC234"_s }, { u"host_id"_s, u"u-2"_s }, { u"host_name"_s, u"Alice"_s },
             { u"media_key"_s, mediaKey }, { u"title"_s, title },
-            { u"poster_url"_s, u"https://image.tmdb.org/t/p/w342/p.jpg"_s },
-            { u"position"_s, 600.0 }, { u"duration"_s, 7200.0 }, { u"is_playing"_s, true },
+            { u"poster_url"_s, u"https://image.tmdb.org/t/p/w342/p.jpg"_s }, { u"position"_s, 600.0 },
+            { u"duration"_s, 7200.0 }, { u"is_playing"_s, true },
             { u"updated_at"_s, BackendDate::text(QDateTime::currentDateTimeUtc()) } };
     }
     void join()
@@ -104,7 +104,8 @@ TEST_F(WatchTogetherWiringTest, TheGuestIsToldWhenTheHostEndsTheSeance)
 
     seance = {};
 
-    ASSERT_TRUE(TestWait::until([&] { return container->watchTogether()->role() == WatchTogetherService::Role::none; }));
+    ASSERT_TRUE(
+        TestWait::until([&] { return container->watchTogether()->role() == WatchTogetherService::Role::none; }));
     ASSERT_TRUE(container->store()->banner());
     EXPECT_EQ(container->store()->banner()->text(), u"L'hôte a mis fin à la séance."_s);
     EXPECT_EQ(container->store()->banner()->kind(), BannerMessage::Kind::info);

@@ -32,8 +32,8 @@ std::optional<QString> utf8File(const QString& path)
 /// refused session (401) nor a time-out (408) nor a request to slow down (429).
 bool refusesTheReport(const AccountError& error)
 {
-    return error.kind == AccountError::Kind::server && error.status >= 400 && error.status < 500
-        && error.status != 401 && error.status != 408 && error.status != 429;
+    return error.kind == AccountError::Kind::server && error.status >= 400 && error.status < 500 && error.status != 401
+        && error.status != 408 && error.status != 429;
 }
 
 } // namespace

@@ -31,8 +31,8 @@ QString blanksTrimmed(const QString& text)
 }
 
 // The composition root syncs after any sign-in.
-QCoro::Task<> signIn(QPointer<AccountSettings> page, AccountService* account, bool creating, QString email,
-    QString password)
+QCoro::Task<> signIn(
+    QPointer<AccountSettings> page, AccountService* account, bool creating, QString email, QString password)
 {
     const QPointer<AccountService> signingIn(account);
     auto asking = creating ? account->signUp(email, password) : account->signIn(email, password);

@@ -1,9 +1,10 @@
 // The upload of crash reports against the fake backend: what a refusal does to the queue.
+#include "Services/Account/CrashReportService.h"
+
 #include "CrashReportFixtures.h"
 #include "LogCapture.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
-#include "Services/Account/CrashReportService.h"
 #include "Services/Account/CrashReporter.h"
 #include "SupabaseClientFixture.h"
 #include "TestSandbox.h"
@@ -49,11 +50,10 @@ protected:
         m_clock.setNow(QDateTime::currentDateTimeUtc()); // the reports are recent by their files' dates
         EXPECT_TRUE(CrashReportFixtures::write(m_reports.filePath(u"Vimbo-2026-12-13-090000.ips"_s), u"refuse()"_s));
         EXPECT_TRUE(CrashReportFixtures::write(m_reports.filePath(u"Vimbo-2026-12-13-080000.ips"_s), u"suivant()"_s));
-        UserAccount access { [] { return true; }, []() -> QCoro::Task<Result<AccountSession, AccountError>> {
-                                co_return AccountSession(session());
-                            } };
-        m_service = std::make_unique<CrashReportService>(*m_client, std::move(access), m_settings, m_defaults,
-            m_clock, CrashReportService::Options { m_reports.path(), { u"x86_64"_s, u"Debian GNU/Linux 12"_s } });
+        UserAccount access { [] { return true; },
+            []() -> QCoro::Task<Result<AccountSession, AccountError>> { co_return AccountSession(session()); } };
+        m_service = std::make_unique<CrashReportService>(*m_client, std::move(access), m_settings, m_defaults, m_clock,
+            CrashReportService::Options { m_reports.path(), { u"x86_64"_s, u"Debian GNU/Linux 12"_s } });
     }
 
     /// The top frames of the inserts the backend received, in order.

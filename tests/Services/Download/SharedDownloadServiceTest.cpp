@@ -151,8 +151,8 @@ protected:
     static void poll(Side& someone) { QCoro::waitFor(someone.engine->refresh()); }
 
     /// Alice proposes the release to Bob for `at`; the row as the backend keeps it.
-    QJsonObject propose(Side& host, const QDateTime& at, const QString& link = {},
-        const QString& poster = u"https://p/affiche.jpg"_s)
+    QJsonObject propose(
+        Side& host, const QDateTime& at, const QString& link = {}, const QString& poster = u"https://p/affiche.jpg"_s)
     {
         const Friend bob = host.social->friends().value(0);
         EXPECT_EQ(bob.profile.userID, Bob);
