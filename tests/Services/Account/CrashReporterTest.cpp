@@ -126,8 +126,9 @@ TEST(CrashReporterTest, FramesPastTheTablesLimitAreCutToItLineByLine)
         EXPECT_TRUE((QStringLiteral("vimbo ") + symbols[i]).startsWith(lines[i])) << i;
         EXPECT_TRUE(lines[i].startsWith(QStringLiteral("vimbo f%1<").arg(i))) << i;
         EXPECT_FALSE(lines[i].back().isHighSurrogate()) << i;
-        if (i % 2 == 0)
+        if (i % 2 == 0) {
             EXPECT_EQ(lines[i], QStringLiteral("vimbo ") + symbols[i]) << "a line under its share stays whole";
+        }
     }
     EXPECT_NE(cut->signature, whole->signature) << "signed on the frames before the cut";
 }
