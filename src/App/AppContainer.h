@@ -312,6 +312,8 @@ private:
     void createSeriesWatcher();
     /// The backend's client and the account; the library follows the signed-in user.
     void createAccount();
+    /// The library switched to the account now signed in, or to none; a sign-in then syncs.
+    [[nodiscard]] QCoro::Task<> followAccount();
     /// After the account and the store, whose changes it follows.
     void createSync();
     /// After the account, which it follows.

@@ -71,8 +71,7 @@ void AppContainer::createAccount()
     m_backend = std::make_unique<SupabaseClient>(backend.baseUrl, backend.publishableKey, m_clock);
     m_account = std::make_unique<AccountService>(*m_backend, m_clock);
     (void)m_store->useAccount(userOf(*m_account));
-    connect(m_account.get(), &AccountService::sessionChanged, m_store.get(),
-        [account = m_account.get(), store = m_store.get()] { (void)store->useAccount(userOf(*account)); });
+    connect(m_account.get(), &AccountService::sessionChanged, m_store.get(), [this] { (void)followAccount(); });
     connect(m_account.get(), &AccountService::sessionChanged, m_appState.get(),
         [account = m_account.get(), state = m_appState.get(), user = userOf(*m_account)]() mutable {
             std::optional<QString> now = userOf(*account);
@@ -81,6 +80,22 @@ void AppContainer::createAccount()
             user = std::move(now);
             state->startOver();
         });
+}
+
+// Whatever signed in (the first run, the "Compte" page, a handle), the account's progress and
+// marks come in as at a launch. Only once the library shows that account: a run started before
+// would take the previous one's marks for its own.
+QCoro::Task<> AppContainer::followAccount()
+{
+    const std::optional<QString> user = userOf(*m_account);
+    const bool signingIn = user && *user != m_store->database().account();
+    const QPointer<AppContainer> self(this);
+    auto switching = m_store->useAccount(user);
+    co_await switching;
+    if (!self || !signingIn || userOf(*m_account) != user)
+        co_return;
+    auto syncing = m_sync->sync();
+    co_await syncing;
 }
 
 // Library changes ask for a run; a reset of progress and a deleted collection reach the backend too.
@@ -147,7 +162,8 @@ void AppContainer::createDownloadRelay()
     m_downloadRelay->demarrer();
 }
 
-// What this account publishes of itself in a séance is the own profile's names.
+// What this account publishes of itself in a séance is the own profile's names. A guest whose
+// séance the host ended learns why in the main window's banner.
 void AppContainer::createWatchTogether()
 {
     m_watchTarget = std::make_unique<NativeWatchTarget>(*m_player);
@@ -168,6 +184,8 @@ void AppContainer::createWatchTogether()
                     startGuestCopy(session, *store, *playback, *state);
             });
         });
+    connect(m_watchTogether.get(), &WatchTogetherService::endedByHost, m_store.get(),
+        [store = m_store.get()](const QString& notice) { store->postBanner(BannerMessage::Kind::info, notice); });
 }
 
 void AppContainer::createSharedDownloads()

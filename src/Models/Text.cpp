@@ -79,4 +79,21 @@ std::optional<QString> strictUtf8(QByteArrayView bytes)
     return text;
 }
 
+QString utf8Start(QStringView text, qsizetype maximumBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const QChar unit = text.at(end);
+        const bool pair = unit.isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        // A lone surrogate is written as U+FFFD: three bytes, like the rest of its plane.
+        const qsizetype width = pair ? 4 : unit.unicode() < 0x80 ? 1 : unit.unicode() < 0x800 ? 2 : 3;
+        if (bytes + width > maximumBytes)
+            break;
+        bytes += width;
+        end += pair ? 2 : 1;
+    }
+    return text.left(end).toString();
+}
+
 } // namespace Text

@@ -37,4 +37,8 @@ namespace Text {
 /// The bytes read as UTF-8; none when they are not valid UTF-8.
 [[nodiscard]] std::optional<QString> strictUtf8(QByteArrayView bytes);
 
+/// The longest start of the text, in whole code points, whose UTF-8 form takes at most
+/// `maximumBytes` bytes.
+[[nodiscard]] QString utf8Start(QStringView text, qsizetype maximumBytes);
+
 } // namespace Text

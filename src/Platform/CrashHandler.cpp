@@ -3,6 +3,7 @@
 #include "Platform/PrivateFolder.h"
 
 #include <QFile>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -26,9 +28,38 @@ constexpr int MaxFrames = 64;
 constexpr int HandlerFrames = 2;
 constexpr std::array CrashSignals { SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT };
 
+// Room for the handler (backtrace, then writing the record) on each thread's alternate stack.
+constexpr std::size_t AlternateStackSize = 256 * 1024;
+
 char folderPath[PathCapacity] = {};
 char versionText[VersionCapacity] = {};
 std::atomic_flag crashing = ATOMIC_FLAG_INIT;
+std::atomic<bool> installed = false;
+
+/// A thread's alternate stack, taken back before its memory goes when the thread ends.
+class AlternateStack
+{
+public:
+    AlternateStack()
+        : m_memory(new char[AlternateStackSize]) // left untouched: pages are only taken if used
+    {
+        stack_t stack {};
+        stack.ss_sp = m_memory.get();
+        stack.ss_size = AlternateStackSize;
+        ::sigaltstack(&stack, nullptr);
+    }
+    ~AlternateStack()
+    {
+        stack_t stack {};
+        stack.ss_flags = SS_DISABLE;
+        ::sigaltstack(&stack, nullptr);
+    }
+    AlternateStack(const AlternateStack&) = delete;
+    AlternateStack& operator=(const AlternateStack&) = delete;
+
+private:
+    std::unique_ptr<char[]> m_memory;
+};
 
 /// Appends `text` at `at` within `end`; returns the new end of the written text.
 char* append(char* at, const char* end, const char* text)
@@ -128,12 +159,8 @@ bool install(const QString& folder, const QByteArray& version)
     void* warm[1];
     (void)::backtrace(warm, 1);
 
-    // A stack overflow leaves no room for the handler on the thread's own stack.
-    static std::array<char, 256 * 1024> alternateStack {};
-    stack_t stack {};
-    stack.ss_sp = alternateStack.data();
-    stack.ss_size = alternateStack.size();
-    ::sigaltstack(&stack, nullptr);
+    installed = true;
+    protectThisThread();
 
     struct sigaction action
     {
@@ -144,6 +171,19 @@ bool install(const QString& folder, const QByteArray& version)
     for (const int number : CrashSignals)
         ::sigaction(number, &action, nullptr);
     return true;
+}
+
+void protectThisThread()
+{
+    if (!installed)
+        return;
+    thread_local const AlternateStack stack;
+}
+
+void protect(QThread& thread)
+{
+    // Direct: `started` is emitted on the new thread, before its event loop runs.
+    QObject::connect(&thread, &QThread::started, &thread, &protectThisThread, Qt::DirectConnection);
 }
 
 } // namespace CrashHandler

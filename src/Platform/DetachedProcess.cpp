@@ -1,5 +1,7 @@
 #include "Platform/DetachedProcess.h"
 
+#include "Platform/CrashHandler.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -104,6 +106,7 @@ DetachedProcess::~DetachedProcess()
     if (!m_running)
         return;
     std::thread([fd = m_handle.release()] {
+        CrashHandler::protectThisThread();
         siginfo_t info {};
         while (::waitid(P_PIDFD, id_t(fd), &info, WEXITED) < 0 && errno == EINTR) { }
         ::close(fd);

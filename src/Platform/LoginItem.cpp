@@ -9,8 +9,12 @@
 
 namespace {
 
-QByteArray entryFor(const QString& executable)
+/// None for a path no desktop entry can hold.
+std::optional<QByteArray> entryFor(const QString& executable)
 {
+    const std::optional<QString> exec = DesktopEntry::quotedExec(executable);
+    if (!exec)
+        return std::nullopt;
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Vimbo\n"
@@ -18,7 +22,7 @@ QByteArray entryFor(const QString& executable)
                           "Icon=vimbo\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(DesktopEntry::quotedExec(executable), QLatin1String(LoginItem::LaunchedAtLoginFlag))
+        .arg(*exec, QLatin1String(LoginItem::LaunchedAtLoginFlag))
         .toUtf8();
 }
 
@@ -53,7 +57,10 @@ bool set(bool enabled, const QString& executable)
     if (enabled == isRegistered())
         return enabled;
     if (enabled) {
-        if (const auto written = PrivateFile::write(entryPath(), entryFor(executable)); !written)
+        const std::optional<QByteArray> entry = entryFor(executable);
+        if (!entry)
+            qCWarning(lcOuverture) << "Ouverture au démarrage : le chemin du programme contient un saut de ligne.";
+        else if (const auto written = PrivateFile::write(entryPath(), *entry); !written)
             qCWarning(lcOuverture) << "Ouverture au démarrage :" << written.error();
     } else if (QFile file(entryPath()); !file.remove()) {
         qCWarning(lcOuverture) << "Ouverture au démarrage :" << file.errorString();

@@ -1,5 +1,6 @@
 #include "Platform/VlcFrameGrab.h"
 
+#include "Platform/Background.h"
 #include "Platform/VlcInstance.h"
 #include "Platform/VlcVideoSize.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QMutex>
 #include <QPointer>
-#include <QThreadPool>
 #include <atomic>
 #include <cstring>
 #include <vlc/vlc.h>
@@ -151,7 +151,7 @@ void VlcFrameGrab::stopDecoder()
         decoder->owner = nullptr;
     }
     // Stopping waits for libVLC's threads (tens of milliseconds): not on the GUI thread.
-    QThreadPool::globalInstance()->start([decoder] {
+    Background::start([decoder] {
         libvlc_media_player_stop(decoder->player);
         libvlc_media_player_release(decoder->player);
     });

@@ -326,7 +326,8 @@ TEST_F(AccountPageRenderTest, SignedOutWithAnError)
 TEST_F(AccountPageRenderTest, SyncingThenFailed)
 {
     signIn();
-    FakeResponse slow = FakeResponse::json(R"({"message":"Le serveur est en maintenance."})", 503);
+    FakeResponse slow = FakeResponse::json(
+        R"({"code":"53300","details":null,"hint":null,"message":"sorry, too many clients already"})", 503);
     slow.delay = 600ms;
     metadata.route("GET", u"/rest/v1/vimbo_progress"_s, slow);
     AppContainer& made = make();
@@ -342,6 +343,7 @@ TEST_F(AccountPageRenderTest, SyncingThenFailed)
     auto* failure = window->findChild<QQuickItem*>(u"syncFailure"_s);
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(failure->property("text").toString(), u"Le serveur a répondu 503."_s) << "not the backend's body";
 }
 
 // Activity is seen by friends who added each other only, as the activity service sends it.

@@ -139,6 +139,25 @@ TEST_F(AccountWiringTest, SwitchingSharingOffTakesTheOwnRowBackAndOnStartsTheFee
     container.reset(); // before its clock
 }
 
+// The first run signs in by handle: the account's rows come in as at a launch, into its library.
+TEST_F(AccountWiringTest, ASignInAfterTheLaunchSyncsTheAccountsLibrary)
+{
+    answerEverything();
+    metadata.route("POST", u"/functions/v1/vimbo-connexion"_s,
+        FakeResponse::json(R"({"access_token":"acces-2","refresh_token":"renouvellement-2",)"
+                           R"("expires_in":3600,"user":{"id":"u-1","email":"a@example.org"}})"));
+    AppContainer& made = make();
+    QCoro::waitFor(made.bootstrap());
+    ASSERT_FALSE(made.sync()->lastSync());
+
+    QCoro::waitFor(made.account()->signInWithIdentifier(u"@anna"_s, u"motdepasse"_s));
+
+    ASSERT_TRUE(TestWait::until([&] { return made.sync()->lastSync().has_value(); }))
+        << made.sync()->failure().toStdString();
+    EXPECT_TRUE(backendRequests().contains(u"GET /rest/v1/vimbo_progress"_s));
+    EXPECT_EQ(made.database().account(), u"u-1"_s);
+}
+
 TEST_F(AccountWiringTest, SignedOutTheLaunchAsksNothingOfTheBackend)
 {
     answerEverything();

@@ -1,5 +1,6 @@
 // A guest joining a shared viewing in the running program: the title starts from the library, or
-// the program says it is missing and opens the release picker for it.
+// the program says it is missing and opens the release picker for it; the end of the séance is
+// told in the main window's banner.
 #include "App/AppState.h"
 #include "AppContainerFixture.h"
 #include "AppTestSupport.h"
@@ -11,6 +12,7 @@
 #include "Services/Account/AccountService.h"
 #include "Services/Account/BackendDate.h"
 #include "Services/Account/WatchTogetherService.h"
+#include "TestWait.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -36,7 +38,7 @@ protected:
             SecretStore::set(QString::fromUtf8(AccountService::encoded(session)), AccountService::SessionSecret));
         metadata.fallback([this](const RecordedRequest& request) {
             if (request.path == u"/rest/v1/rpc/vimbo_seance"_s)
-                return FakeResponse::json(QJsonDocument(QJsonArray { seance }).toJson());
+                return FakeResponse::json(seance.isEmpty() ? "[]" : QJsonDocument(QJsonArray { seance }).toJson());
             return request.method == "GET" ? FakeResponse::json("[]") : FakeResponse::json("", 201);
         });
         AppContainer& made = make();
@@ -48,8 +50,9 @@ protected:
     void hostOffers(const QString& mediaKey, const QString& title)
     {
         seance = QJsonObject { { u"id"_s, u"ABC234"_s }, { u"host_id"_s, u"u-2"_s }, { u"host_name"_s, u"Alice"_s },
-            { u"media_key"_s, mediaKey }, { u"title"_s, title }, { u"poster_url"_s, u"https://image/p.jpg"_s },
-            { u"position"_s, 600.0 }, { u"duration"_s, 7200.0 }, { u"is_playing"_s, true },
+            { u"media_key"_s, mediaKey }, { u"title"_s, title },
+            { u"poster_url"_s, u"https://image.tmdb.org/t/p/w342/p.jpg"_s }, { u"position"_s, 600.0 },
+            { u"duration"_s, 7200.0 }, { u"is_playing"_s, true },
             { u"updated_at"_s, BackendDate::text(QDateTime::currentDateTimeUtc()) } };
     }
     void join()
@@ -85,11 +88,27 @@ TEST_F(WatchTogetherWiringTest, AJoinedTitleMissingFromTheLibraryIsAnnouncedAndO
     EXPECT_EQ(request->query.title, u"Le Trône"_s);
     EXPECT_EQ(request->query.kind, MediaKind::series);
     EXPECT_FALSE(request->query.year);
-    EXPECT_EQ(request->posterURL, u"https://image/p.jpg"_s);
+    EXPECT_EQ(request->posterURL, u"https://image.tmdb.org/t/p/w342/p.jpg"_s);
     ASSERT_TRUE(container->store()->banner());
     EXPECT_EQ(container->store()->banner()->kind(), BannerMessage::Kind::info);
     EXPECT_EQ(container->store()->banner()->text(),
         u"« Le Trône » n'est pas dans votre médiathèque : téléchargez-le pour rejoindre la séance."_s);
+}
+
+// The host ends the séance (its row is gone): the guest's main window says so.
+TEST_F(WatchTogetherWiringTest, TheGuestIsToldWhenTheHostEndsTheSeance)
+{
+    const LibraryItem film = container->store()->items().first();
+    hostOffers(MediaKey::make(film.media.kind, film.media.tmdbID, film.media.title, film.media.year), film.media.title);
+    join();
+
+    seance = {};
+
+    ASSERT_TRUE(
+        TestWait::until([&] { return container->watchTogether()->role() == WatchTogetherService::Role::none; }));
+    ASSERT_TRUE(container->store()->banner());
+    EXPECT_EQ(container->store()->banner()->text(), u"L'hôte a mis fin à la séance."_s);
+    EXPECT_EQ(container->store()->banner()->kind(), BannerMessage::Kind::info);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "CrashReportFixtures.h"
 #include "PeerDatabase.h"
 #include "PeerFixture.h"
 #include "Persistence/AppSettings.h"
@@ -7,7 +8,6 @@
 #include "TestSandbox.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -31,12 +31,7 @@ protected:
     /// A report whose crashed thread's top frame is `symbol`.
     void writeReport(const QString& name, const QString& symbol)
     {
-        QFile file(reports.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(R"({"app_version":"1.5.0","timestamp":"2026-12-13 21:14:05.0000 +0100"})"
-                   "\n"
-                   R"({"exception":{"type":"SIGSEGV"},"usedImages":[{"name":"vimbo"}],"threads":[{"triggered":true,"frames":[{"imageIndex":0,"symbol":")"
-            + symbol.toUtf8() + R"j("}]}],"cpuType":"x86_64","osVersion":{"train":"Debian GNU/Linux 12 (bookworm)"}})j");
+        ASSERT_TRUE(CrashReportFixtures::write(reports.filePath(name), symbol));
     }
 
     QStringList sentSymbols()
@@ -59,22 +54,26 @@ protected:
     std::unique_ptr<CrashReportService> service;
 };
 
-// The second of three inserts is refused (frames beyond the table's limit): the first is sent and
-// remembered, the third waits; at the next launch the other two go, and nothing goes twice.
-TEST_F(CrashUploadPeerTest, SendsEachCrashOnceAndStopsAtTheFirstRefusal)
+// Three crashes, one of them twice; the second's frame passes the table's 16 KiB in bytes (not in
+// characters): it goes cut to fit, and the third follows. Nothing goes twice.
+TEST_F(CrashUploadPeerTest, SendsEachCrashOnceItsFramesCutToTheTablesLimit)
 {
+    const QString accented = QString(9000, u'é');
     writeReport("Vimbo-2026-12-13-090000-3.ips", "premier()");
-    writeReport("Vimbo-2026-12-13-080000-2.ips", QString(17000, 'x'));
+    writeReport("Vimbo-2026-12-13-080000-2.ips", accented);
     writeReport("Vimbo-2026-12-13-070000-1.ips", "troisieme()");
     writeReport("Vimbo-2026-12-13-060000-0.ips", "premier()");
 
     run(service->send());
-    EXPECT_EQ(sentSymbols(), QStringList { "premier()" });
+    run(service->send());
 
-    writeReport("Vimbo-2026-12-13-080000-2.ips", "deuxieme()");
-    run(service->send());
-    run(service->send());
-    EXPECT_EQ(sentSymbols(), (QStringList { "premier()", "deuxieme()", "troisieme()" }));
+    const QStringList sent = sentSymbols();
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[0], "premier()");
+    EXPECT_TRUE(accented.startsWith(sent[1]));
+    EXPECT_LE(("vimbo " + sent[1]).toUtf8().size(), CrashReporter::MaxFramesBytes);
+    EXPECT_GT(sent[1].size(), 8000);
+    EXPECT_EQ(sent[2], "troisieme()");
     EXPECT_EQ(defaults.stringListValue(CrashReporter::SentSignaturesKey)->size(), 3);
 }
 

@@ -94,8 +94,7 @@ TEST_F(SocialPeerTest, HandlesAreUniqueAndFriendsAreAddedByHandle)
     ASSERT_EQ(m_a.social->friends().size(), 1);
     EXPECT_EQ(m_a.social->friends().first().profile.handle, u"bob"_s);
     EXPECT_FALSE(run(m_a.social->addFriend(u"bob"_s))); // the link exists already
-    ASSERT_TRUE(m_a.social->lastError());
-    EXPECT_TRUE(m_a.social->lastError()->contains(u"23505"_s));
+    EXPECT_EQ(m_a.social->lastError(), u"Le serveur a répondu 409."_s);
 
     run(m_b.social->refresh());
     EXPECT_TRUE(m_b.social->friends().isEmpty());

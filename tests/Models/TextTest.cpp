@@ -29,3 +29,29 @@ TEST(Text, NilIfEmptyTrimsBothEnds)
     EXPECT_EQ(Text::nilIfEmpty(QStringLiteral(" \n\t ")), std::nullopt);
     EXPECT_EQ(Text::nilIfEmpty(QStringLiteral("\n Dune \t")), QStringLiteral("Dune"));
 }
+
+TEST(Text, Utf8StartKeepsWholeCodePointsWithinTheBytes)
+{
+    struct Case
+    {
+        QString input;
+        qsizetype bytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        { QStringLiteral("abc"), 5, QStringLiteral("abc") },
+        { QStringLiteral("abc"), 2, QStringLiteral("ab") },
+        { QStringLiteral("aé"), 2, QStringLiteral("a") }, // "é" takes two bytes
+        { QStringLiteral("aé"), 3, QStringLiteral("aé") },
+        { QStringLiteral("a東"), 3, QStringLiteral("a") },
+        { QStringLiteral("a🎬b"), 4, QStringLiteral("a") }, // a surrogate pair is never split
+        { QStringLiteral("a🎬b"), 5, QStringLiteral("a🎬") },
+        { QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), 4, QStringLiteral("a") + QChar(0xD800) },
+        { QStringLiteral("abc"), 0, QString() },
+    };
+    for (const Case& c : cases) {
+        const QString start = Text::utf8Start(c.input, c.bytes);
+        EXPECT_EQ(start, c.expected) << c.input.toStdString() << " " << c.bytes;
+        EXPECT_LE(start.toUtf8().size(), c.bytes);
+    }
+}

@@ -52,6 +52,12 @@ TEST_F(LoginItemTest, QuotesInThePathCannotAddArguments)
         << entryText().constData();
 }
 
+TEST_F(LoginItemTest, APathWithALineBreakWritesNoEntry)
+{
+    EXPECT_FALSE(LoginItem::set(true, "/opt/vimbo\nX-GNOME-Autostart-Phase=Initialization\n/vimbo"));
+    EXPECT_FALSE(QFileInfo::exists(LoginItem::entryPath()));
+}
+
 TEST_F(LoginItemTest, TurningOffRemovesTheEntry)
 {
     ASSERT_TRUE(LoginItem::set(true, "/usr/bin/vimbo"));

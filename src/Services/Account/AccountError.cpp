@@ -39,8 +39,7 @@ QString AccountError::description() const
     case Kind::network:
         return QStringLiteral("Réseau indisponible : ") + message;
     case Kind::server:
-        if (!message.isEmpty())
-            return message;
+        // The body is the backend's own, in its words and often JSON: the log keeps it.
         return QStringLiteral("Le serveur a répondu %1.").arg(status);
     case Kind::notConfigured:
         return QStringLiteral("Le service de compte n'est pas configuré.");

@@ -8,7 +8,7 @@ struct AccountError
     enum class Kind {
         invalidCredentials, ///< the auth server refused: `message` is already readable
         network, ///< no answer: `message` says why
-        server, ///< a data request refused with `status`; `message` is the answer's body
+        server, ///< a data request refused with `status`; `message` is the answer's body, never shown
         notConfigured, ///< no backend address: nothing was sent
         notSignedIn,
         invalidData, ///< a row that cannot be written as JSON, or an answer that is not the rows asked for

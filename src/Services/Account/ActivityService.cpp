@@ -6,7 +6,7 @@
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/SupabaseClient.h"
-#include "Services/Metadata/TMDBFields.h"
+#include "Services/Metadata/ForeignPoster.h"
 
 #include <QPointer>
 
@@ -133,9 +133,7 @@ QList<FriendActivity> ActivityService::shown(QList<FriendActivity> rows, const Q
     for (FriendActivity& row : rows) {
         if (row.userID == ownUserID || row.updatedAt <= cutOff)
             continue;
-        // Another account wrote the address: only TMDB's image server is asked for it.
-        if (row.posterURL && !row.posterURL->startsWith(TMDBFields::DefaultImageBase))
-            row.posterURL.reset();
+        row.posterURL = ForeignPoster::kept(row.posterURL);
         kept.append(std::move(row));
     }
     return kept;

@@ -13,7 +13,7 @@ struct CrashDigest
     std::optional<QString> arch;
     std::optional<QString> osVersion;
     std::optional<QString> exception; ///< the signal's name ("SIGSEGV")
-    QString frames; ///< at most 12 lines "image symbol" of the crashed thread, joined by "\n"
+    QString frames; ///< at most 12 lines "image symbol" of the crashed thread, joined by "\n", 16 KiB at most
     QDateTime occurredAt;
 
     bool operator==(const CrashDigest&) const = default;

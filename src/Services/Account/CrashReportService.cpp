@@ -28,6 +28,14 @@ std::optional<QString> utf8File(const QString& path)
     return text;
 }
 
+/// The backend refused the report itself, as it would at every launch: a 4xx, but neither a
+/// refused session (401) nor a time-out (408) nor a request to slow down (429).
+bool refusesTheReport(const AccountError& error)
+{
+    return error.kind == AccountError::Kind::server && error.status >= 400 && error.status < 500 && error.status != 401
+        && error.status != 408 && error.status != 429;
+}
+
 } // namespace
 
 CrashReportService::CrashReportService(SupabaseClient& client, UserAccount account, const AppSettings& settings,
@@ -86,17 +94,32 @@ QCoro::Task<> CrashReportService::sendReports(QStringList reports)
         const std::optional<CrashDigest> digest = text ? CrashReporter::digest(*text, m_clock.now()) : std::nullopt;
         if (!digest || CrashReporter::wasSent(digest->signature, m_defaults))
             continue;
-        QJsonArray rows;
-        rows.append(row(session->userID, *digest));
-        auto inserting = m_client.insertRows(std::move(rows), CrashTable, *session);
-        const Result<Done, AccountError> sent = co_await inserting;
-        if (!self)
+        auto sending = sendReport(*session, *digest);
+        const bool goOn = co_await sending;
+        if (!self || !goOn)
             co_return;
-        if (!sent) {
-            qCDebug(lcPlantages).noquote() << "Envoi des plantages :" << sent.error().description();
-            co_return;
-        }
-        CrashReporter::remember(digest->signature, m_defaults);
-        qCInfo(lcPlantages).noquote() << "Plantage remonté :" << digest->exception.value_or(QStringLiteral("?"));
     }
+}
+
+QCoro::Task<bool> CrashReportService::sendReport(AccountSession session, CrashDigest digest)
+{
+    QPointer<CrashReportService> self(this);
+    QJsonArray rows;
+    rows.append(row(session.userID, digest));
+    auto inserting = m_client.insertRows(std::move(rows), CrashTable, session);
+    const Result<Done, AccountError> sent = co_await inserting;
+    if (!self)
+        co_return false;
+    const QString exception = digest.exception.value_or(QStringLiteral("?"));
+    if (sent) {
+        qCInfo(lcPlantages).noquote() << "Plantage remonté :" << exception;
+    } else if (refusesTheReport(sent.error())) {
+        qCWarning(lcPlantages).noquote() << "Plantage refusé par le serveur, abandonné :" << exception
+                                         << sent.error().description();
+    } else {
+        qCDebug(lcPlantages).noquote() << "Envoi des plantages :" << sent.error().description();
+        co_return false;
+    }
+    CrashReporter::remember(digest.signature, m_defaults);
+    co_return true;
 }

@@ -31,8 +31,9 @@ public:
         UserDefaults& defaults, Clock& clock, Options options, QObject* parent = nullptr);
 
     /// Turns the crash handler's new records into reports, then sends each report not sent before,
-    /// newest first, one request each; the first refused insert ends the run (the rest wait for the
-    /// next launch). Never fails.
+    /// newest first, one request each. A report the backend refuses (a 4xx other than a session,
+    /// time-out or pacing answer) is given up, logged once, and the next one goes; any other
+    /// failure ends the run, the rest waiting for the next launch. Never fails.
     [[nodiscard]] QCoro::Task<> send();
 
     /// The row of one crash: the table's columns, absent values left out.
@@ -40,6 +41,8 @@ public:
 
 private:
     [[nodiscard]] QCoro::Task<> sendReports(QStringList reports);
+    /// Whether the run goes on: the report was sent, or given up.
+    [[nodiscard]] QCoro::Task<bool> sendReport(AccountSession session, CrashDigest digest);
 
     SupabaseClient& m_client;
     const UserAccount m_account;

@@ -1,6 +1,7 @@
 #include "Services/Account/CrashReporter.h"
 
 #include "Models/StrictJson.h"
+#include "Models/Text.h"
 #include "Platform/AppPaths.h"
 #include "Platform/UserDefaults.h"
 
@@ -70,6 +71,20 @@ QString frameLine(const QJsonValue& frame, const QJsonArray& images)
     return image + QLatin1Char(' ') + textOf(frame[QLatin1String("symbol")]).value_or(Unknown);
 }
 
+/// The lines joined by "\n". When that passes the table's limit, each line is cut to an equal
+/// share of it: every frame keeps its start, which names it.
+QString framesWithinLimit(const QStringList& lines)
+{
+    const QString joined = lines.join(QLatin1Char('\n'));
+    if (lines.isEmpty() || joined.toUtf8().size() <= CrashReporter::MaxFramesBytes)
+        return joined;
+    const qsizetype share = (CrashReporter::MaxFramesBytes - (lines.size() - 1)) / lines.size();
+    QStringList cut;
+    for (const QString& line : lines)
+        cut.append(Text::utf8Start(line, share));
+    return cut.join(QLatin1Char('\n'));
+}
+
 QString base36(quint64 value)
 {
     static const char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -131,7 +146,7 @@ std::optional<CrashDigest> digest(const QString& text, const QDateTime& now)
     result.exception = textOf(body->value(QLatin1String("exception"))[QLatin1String("type")]);
     result.arch = textOf(body->value(QLatin1String("cpuType")));
     result.osVersion = textOf(body->value(QLatin1String("osVersion"))[QLatin1String("train")]);
-    result.frames = lines.join(QLatin1Char('\n'));
+    result.frames = framesWithinLimit(lines);
     const std::optional<QString> timestamp = textOf(header->value(QLatin1String("timestamp")));
     result.occurredAt = (timestamp ? parseDate(*timestamp) : std::nullopt).value_or(now);
     result.signature = signature(result.version, result.exception, lines);

@@ -2,6 +2,7 @@
 
 #include "Platform/Clock.h"
 #include "Services/Account/SupabaseClient.h"
+#include "Services/Metadata/ForeignPoster.h"
 
 #include <QCollator>
 #include <QCoroSignal>
@@ -36,6 +37,13 @@ std::chrono::milliseconds age(const QDateTime& stamp, const QDateTime& now)
     return std::chrono::milliseconds(stamp.msecsTo(now));
 }
 
+/// The host's row as a guest reads it: the host wrote its poster's address.
+WatchSession hostRow(WatchSession row)
+{
+    row.posterURL = ForeignPoster::kept(row.posterURL);
+    return row;
+}
+
 } // namespace
 
 WatchTogetherService::WatchTogetherService(AccountService& account, Clock& clock, QObject* parent)
@@ -62,9 +70,15 @@ std::optional<QString> WatchTogetherService::invitation() const
 
 QStringList WatchTogetherService::participantNames() const
 {
+    const bool guest = m_role == Role::guest;
+    const QString own = guest && m_account.session() ? m_account.session()->userID : QString();
     QStringList names;
-    for (const WatchParticipant& participant : m_participants)
-        names.append(participant.displayName);
+    if (guest)
+        names.append(hostName());
+    for (const WatchParticipant& participant : m_participants) {
+        if (!guest || participant.userID != own)
+            names.append(participant.displayName);
+    }
     return names;
 }
 
@@ -185,7 +199,7 @@ QCoro::Task<> WatchTogetherService::join(QString typed)
         setWorking(false);
         co_return;
     }
-    const WatchSession row = rows->first();
+    const WatchSession row = hostRow(rows->first());
     // A host that stopped writing has left for good: joining would only end at the first pass.
     if (age(row.updatedAt, m_clock.now()) > HostTimeout) {
         setLastError(HostSilent);
@@ -344,12 +358,14 @@ QCoro::Task<> WatchTogetherService::follow(Pass pass)
         co_return;
     }
     if (rows->isEmpty() || age(rows->first().updatedAt, m_clock.now()) > HostTimeout) {
-        setNotice(rows->isEmpty() ? HostGone : HostSilent);
-        auto leaving = leave();
+        const QString why = rows->isEmpty() ? HostGone : HostSilent;
+        setNotice(why);
+        auto leaving = leave(); // the session is gone once it returns
+        Q_EMIT endedByHost(why);
         co_await leaving;
         co_return;
     }
-    const WatchSession row = rows->first();
+    const WatchSession row = hostRow(rows->first());
     setSession(row);
 
     const WatchParticipant presence { row.id, pass.access.session.userID, ownName(), wholeSecond(m_clock.now()) };

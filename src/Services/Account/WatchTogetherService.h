@@ -84,6 +84,8 @@ public:
     /// The session's host name, else "votre invitant".
     [[nodiscard]] QString hostName() const;
     [[nodiscard]] std::optional<QString> invitation() const;
+    /// Who else takes part, for the presence lines: a host's present guests; a guest's host, then
+    /// the other present guests (never the guest itself).
     [[nodiscard]] QStringList participantNames() const;
 
     /// Opens a session on a title and answers its code; none when it failed (`lastError` says why).
@@ -115,6 +117,8 @@ Q_SIGNALS:
     void noticeChanged();
     /// Every write in flight has been answered.
     void writesSettled();
+    /// The guest's session ended because the host ended it or stopped answering; `notice` says which.
+    void endedByHost(const QString& notice);
 
 private:
     /// A pass's view of what it serves: the loop that runs it and the session's code.

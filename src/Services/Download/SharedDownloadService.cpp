@@ -10,6 +10,7 @@
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/MagnetLink.h"
+#include "Services/Metadata/ForeignPoster.h"
 
 #include <QCoroSignal>
 #include <QJsonArray>
@@ -227,11 +228,15 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     }
     const QString me = access->session.userID;
     m_myID = me;
-    // Only the account's own rows are acted upon, whatever the backend answered.
+    // Only the account's own rows are acted upon, whatever the backend answered. The host wrote
+    // the poster's address.
     QList<SharedDownload> rows;
-    for (const SharedDownload& row : *read) {
-        if (row.involves(me))
-            rows.append(row);
+    for (SharedDownload row : *read) {
+        if (!row.involves(me))
+            continue;
+        if (!row.hostedBy(me))
+            row.posterURL = ForeignPoster::kept(row.posterURL);
+        rows.append(std::move(row));
     }
     // A departure the backend has not taken yet counts here as made; the rows were read before
     // it is sent again.

@@ -1,5 +1,6 @@
 #include "Services/Library/FileRenamer.h"
 
+#include "Models/Text.h"
 #include "Platform/NoReplaceMove.h"
 
 #include <QDir>
@@ -25,17 +26,6 @@ QString sanitize(QString text)
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     text.replace(controls, QStringLiteral(" "));
     text.replace(blanks, QStringLiteral(" "));
-    return text.trimmed();
-}
-
-// Cuts whole characters off the end until the UTF-8 form fits.
-QString fitted(QString text, qsizetype maximumBytes)
-{
-    while (!text.isEmpty() && text.toUtf8().size() > maximumBytes) {
-        text.chop(1);
-        if (!text.isEmpty() && text.back().isHighSurrogate())
-            text.chop(1);
-    }
     return text.trimmed();
 }
 
@@ -110,7 +100,7 @@ std::optional<QString> FileRenamer::safeFileName(const QString& baseName, const 
     while (base.startsWith(u'.'))
         base = base.mid(1).trimmed();
     const QString suffix = extension.isEmpty() ? QString() : u"."_s + extension;
-    base = fitted(base, MaximumNameBytes - suffix.toUtf8().size());
+    base = Text::utf8Start(base, MaximumNameBytes - suffix.toUtf8().size()).trimmed();
     if (base.isEmpty())
         return std::nullopt;
     return base + suffix;

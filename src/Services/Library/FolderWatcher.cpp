@@ -1,6 +1,7 @@
 #include "Services/Library/FolderWatcher.h"
 
 #include "Models/FrenchCount.h"
+#include "Platform/CrashHandler.h"
 #include "Platform/InotifyTree.h"
 #include "Platform/LogCategories.h"
 
@@ -96,6 +97,7 @@ FolderWatcher::FolderWatcher(QObject* parent)
 {
     m_thread->setObjectName(QStringLiteral("com.vimbo.folder-watcher"));
     m_worker->moveToThread(m_thread.get());
+    CrashHandler::protect(*m_thread);
     connect(m_thread.get(), &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread->start(QThread::LowPriority);
 }

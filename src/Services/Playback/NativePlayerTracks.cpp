@@ -1,4 +1,5 @@
 // Tracks, language preferences and subtitles of the native player.
+#include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Playback/NativePlayer.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThreadPool>
 
 using namespace std::chrono_literals;
 
@@ -190,7 +190,7 @@ QStringList NativePlayer::neighbourSubtitles(const QString& videoPath)
 
 void NativePlayer::chercherLesSousTitresVoisins(const QString& videoPath)
 {
-    QThreadPool::globalInstance()->start([self = QPointer(this), videoPath] {
+    Background::start([self = QPointer(this), videoPath] {
         QElapsedTimer timer;
         timer.start();
         const QStringList files = neighbourSubtitles(videoPath);

@@ -1,5 +1,6 @@
 #include "Services/Remote/LibraryServer.h"
 
+#include "Platform/CrashHandler.h"
 #include "Platform/LogCategories.h"
 #include "Platform/NetworkPlace.h"
 #include "Services/Remote/BonjourAdvert.h"
@@ -18,6 +19,7 @@ LibraryServer::LibraryServer(
 {
     m_thread.setObjectName(u"com.vimbo.serveur"_s);
     m_transport->moveToThread(&m_thread);
+    CrashHandler::protect(m_thread);
     connect(&m_thread, &QThread::finished, m_transport, &QObject::deleteLater);
     connect(m_transport, &ServerTransport::opened, this, [this] { setConnected(m_connected + 1); });
     connect(m_transport, &ServerTransport::closed, this, [this] { setConnected(std::max(0, m_connected - 1)); });

@@ -3,6 +3,7 @@
 #include "Models/EnumText.h"
 #include "Models/JsonDate.h"
 #include "Models/StrictJson.h"
+#include "Platform/Background.h"
 #include "Platform/PrivateFile.h"
 
 #include <QFile>
@@ -118,7 +119,8 @@ void SubtitleLedger::save()
         return;
     m_dirty = false;
     // Which files have subtitles says what the library holds: readable by the user alone.
-    m_writer.start([path = m_path, entries = m_entries] { (void)PrivateFile::write(path, bookOf(entries)); });
+    Background::start(
+        [path = m_path, entries = m_entries] { (void)PrivateFile::write(path, bookOf(entries)); }, m_writer);
 }
 
 void SubtitleLedger::flush()

@@ -30,8 +30,9 @@ QString blanksTrimmed(const QString& text)
     return text.mid(first, last - first);
 }
 
-QCoro::Task<> signInThenSync(QPointer<AccountSettings> page, AccountService* account, SyncService* sync,
-    bool creating, QString email, QString password)
+// The composition root syncs after any sign-in.
+QCoro::Task<> signIn(
+    QPointer<AccountSettings> page, AccountService* account, bool creating, QString email, QString password)
 {
     const QPointer<AccountService> signingIn(account);
     auto asking = creating ? account->signUp(email, password) : account->signIn(email, password);
@@ -40,8 +41,6 @@ QCoro::Task<> signInThenSync(QPointer<AccountSettings> page, AccountService* acc
         co_return; // the fields keep what was typed
     if (page)
         page->setPassword(QString());
-    auto syncing = sync->sync();
-    co_await syncing;
 }
 
 } // namespace
@@ -231,8 +230,7 @@ void AccountSettings::submit()
 {
     if (!canSubmit())
         return;
-    (void)signInThenSync(
-        this, m_container->account(), m_container->sync(), m_creating, blanksTrimmed(m_email), m_password);
+    (void)signIn(this, m_container->account(), m_creating, blanksTrimmed(m_email), m_password);
 }
 
 void AccountSettings::switchMode()

@@ -78,8 +78,8 @@ QStringList WatchScreenModel::participantNames() const
 {
     QStringList names;
     if (watch()) {
-        for (const WatchParticipant& participant : watch()->participants())
-            names.append(WatchScreen::participantName(participant.displayName));
+        for (const QString& name : watch()->participantNames())
+            names.append(WatchScreen::participantName(name));
     }
     return names;
 }

@@ -50,7 +50,8 @@ protected:
     virtual void servicesSet() { }
     [[nodiscard]] const LibraryActions::Services& services() const { return m_services; }
     [[nodiscard]] WatchTogetherService* watch() const { return m_services.watchTogether; }
-    /// The present participants in the service's order, "Invité" for a name left empty.
+    /// Who else takes part, in the service's order (a guest's host first), "Invité" for a name left
+    /// empty.
     [[nodiscard]] QStringList participantNames() const;
     /// Opens a session on a library title under the key its kind, TMDB id, title and year make.
     void hostTitle(const QString& mediaID);

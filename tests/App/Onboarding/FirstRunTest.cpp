@@ -1,7 +1,8 @@
 // The first run in the real main window, its backend the test peer over a fresh copy of the
 // backend's database: from the folders to the library, a taken handle, a sign-out from the handle
-// step, and a new password set from the recovery e-mail's link. PNG files of the steps go to
-// tests/data/screens in the build folder.
+// step, a new password set from the recovery e-mail's link, and a second computer of an account
+// that brings the account's marks in. PNG files of the steps go to tests/data/screens in the build
+// folder.
 #include "AppContainerFixture.h"
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
@@ -9,7 +10,10 @@
 #include "BackendPeer.h"
 #include "Components/QmlTheme.h"
 #include "DriveTask.h"
+#include "GeneratedFiles.h"
+#include "Models/MediaKey.h"
 #include "Persistence/AppSettings.h"
+#include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
@@ -17,6 +21,9 @@
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/SupabaseClient.h"
+#include "Services/Account/SyncRows.h"
+#include "Services/Account/SyncService.h"
+#include "Settings/AccountSettings.h"
 #include "TestWait.h"
 #include "Welcome/FolderPicker.h"
 
@@ -301,6 +308,45 @@ TEST_F(FirstRunTest, TheRecoveryLinkOpensTheSheetAndTheNewPasswordSignsIn)
     clickNamed(u"accountButton"_s);
     ASSERT_TRUE(reaches(u"handle"_s));
     EXPECT_TRUE(container->account()->isSignedIn());
+}
+
+// A film already marked on another computer: signing in on the first run brings its favourite
+// and its progress in, and the account page tells of the sync, with no "Synchroniser" pressed.
+TEST_F(FirstRunTest, SigningInOnASecondComputerBringsTheAccountsMarksIn)
+{
+    startPeer();
+    const auto anne = TestTasks::finish(m_client->signUp(u"anne@exemple.fr"_s, Password));
+    ASSERT_TRUE(anne.ok());
+    const QJsonArray profile { QJsonObject { { u"user_id"_s, anne->userID }, { u"handle"_s, u"anne"_s } } };
+    ASSERT_TRUE(TestTasks::finish(m_client->insertRows(profile, u"vimbo_profiles"_s, *anne)).ok());
+    ASSERT_TRUE(GeneratedFiles::scannableVideo(sandbox.path(u"Bibliothèque/Films/Le Règne animal (2023).mkv"_s)));
+    open();
+    reachAccountStep();
+    ASSERT_TRUE(TestWait::until([&] { return container->store()->items().size() == 1; })) << "the folder's scan";
+    const Media film = container->store()->items().first().media;
+    const QString key = MediaKey::make(film.kind, film.tmdbID, film.title, film.year);
+    const QDateTime marked = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const UserDataRow favourite { anne->userID, key, true, std::nullopt, 4, std::nullopt, marked };
+    ASSERT_TRUE(TestTasks::finish(m_client->insert(QList { favourite }, u"vimbo_user_data"_s, *anne)).ok());
+    const ProgressRow progress { anne->userID, key, 0, 0, 1500, 6000, false, 1, marked, marked };
+    ASSERT_TRUE(TestTasks::finish(m_client->insert(QList { progress }, u"vimbo_progress"_s, *anne)).ok());
+
+    type(u"identifierField"_s, u"@anne"_s);
+    type(u"passwordField"_s, Password);
+    clickNamed(u"accountButton"_s);
+
+    ASSERT_TRUE(TestWait::until([&] { return libraryShown(); }));
+    ASSERT_TRUE(TestWait::until([&] { return container->sync()->lastSync().has_value(); }))
+        << container->sync()->failure().toStdString();
+    const LibraryItem shown = container->store()->items().first();
+    EXPECT_TRUE(shown.userData.favorite);
+    EXPECT_EQ(shown.userData.rating, 4);
+    ASSERT_FALSE(shown.files.isEmpty());
+    EXPECT_EQ(shown.progressFor(shown.files.first()).position, 1500);
+    AccountSettings page;
+    page.setContainer(container.get());
+    EXPECT_NE(page.syncLabel(), u"Jamais synchronisé"_s);
+    save(u"first-run-second-computer"_s);
 }
 
 TEST_F(FirstRunTest, WithoutAServerTheLibraryOpensAtOnce)

@@ -1,7 +1,7 @@
 // Two programs, each in its own sandbox with its main window and player window, signed in at the
 // backend's test peer to two accounts that are friends: one opens a séance from a title's page,
 // the other joins it by code from "Regarder à deux" and its player follows; the host ends it for
-// both. Driven through the screens. PNG files go to tests/data/screens in the build folder.
+// both, and the guest is told. Driven through the screens. PNG files go to tests/data/screens in the build folder.
 #include "App/AppState.h"
 #include "App/SidebarSection.h"
 #include "AppSingleton.h"
@@ -163,6 +163,16 @@ public:
         QQuickItem* item = shown(name);
         return item ? item->property("text").toString() : QString();
     }
+    /// The texts of the banners over the main window.
+    [[nodiscard]] QStringList bannerTexts() const
+    {
+        QStringList texts;
+        if (QQuickItem* host = shown(u"bannerHost"_s)) {
+            for (QQuickItem* text : QuickTree::named(host, u"text"_s))
+                texts.append(text->property("text").toString());
+        }
+        return texts;
+    }
     [[nodiscard]] QQuickWindow* playerWindow() const { return m_playerWindow->window(); }
     void save(const QString& name) const { AppTest::saveScreen(*m_window, name); }
 
@@ -275,15 +285,19 @@ TEST_F(WatchTogetherTwoProgramsTest, TheGuestJoinsByCodeFollowsTheHostAndLosesTh
     EXPECT_TRUE(TestWait::until([&] { return host.textOf(u"barDetail"_s).contains(u"1 invité"_s); }))
         << host.textOf(u"barDetail"_s).toStdString();
     EXPECT_EQ(guest.textOf(u"barDetail"_s), u"Aligné sur Anne"_s);
+    EXPECT_EQ(guest.textOf(u"present"_s), u"Anne"_s) << "the guest's card lists the host, not the guest";
     guest.save(u"together-guest-page"_s);
 
-    // The host ends it from its sheet: the guest's bar goes.
+    // The host ends it from its sheet: the guest's bar goes, and its main window says why.
     EXPECT_EQ(host.textOf(u"leaveButton"_s), u"Mettre fin à la séance"_s);
     host.press(u"leaveButton"_s);
     EXPECT_TRUE(TestWait::until([&] { return !host.shown(u"watchTogetherBar"_s); }));
     EXPECT_TRUE(TestWait::until([&] { return !guest.shown(u"watchTogetherBar"_s); }, FewPasses));
+    EXPECT_TRUE(TestWait::until([&] { return guest.bannerTexts().contains(u"L'hôte a mis fin à la séance."_s); }))
+        << guest.bannerTexts().join(u" | "_s).toStdString();
     EXPECT_TRUE(guest.waitShown(u"joinBlock"_s)) << "the page offers a code again";
     guest.save(u"together-guest-ended"_s);
+    EXPECT_FALSE(host.bannerTexts().contains(u"L'hôte a mis fin à la séance."_s)) << "the host ended it itself";
 }
 
 } // namespace

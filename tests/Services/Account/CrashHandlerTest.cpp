@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -52,6 +53,11 @@ struct Crash
     const char* function;
 };
 
+void PrintTo(const Crash& c, std::ostream* out)
+{
+    *out << c.how;
+}
+
 class CrashHandlerTest : public ::testing::TestWithParam<Crash>
 {
 };
@@ -80,11 +86,21 @@ TEST_P(CrashHandlerTest, RecordsTheCrashForTheNextLaunch)
                                                    << second->frames.toStdString();
 }
 
+// A stack overflow leaves the handler no room on the thread's own stack: each thread the program
+// starts has an alternate one.
 INSTANTIATE_TEST_SUITE_P(Crashes, CrashHandlerTest,
     ::testing::Values(Crash { "null", SIGSEGV, "SIGSEGV", "crashByNullWrite()" },
         Crash { "throw", SIGABRT, "SIGABRT", "throwUncaught()" },
-        Crash { "thread", SIGSEGV, "SIGSEGV", "crashByNullWrite()" }),
-    [](const auto& info) { return std::string(info.param.how); });
+        Crash { "thread", SIGSEGV, "SIGSEGV", "crashByNullWrite()" },
+        Crash { "overflow", SIGSEGV, "SIGSEGV", "overflowStack(int)" },
+        Crash { "overflow-pool", SIGSEGV, "SIGSEGV", "overflowStack(int)" },
+        Crash { "overflow-qthread", SIGSEGV, "SIGSEGV", "overflowStack(int)" },
+        Crash { "overflow-thread", SIGSEGV, "SIGSEGV", "overflowStack(int)" }),
+    [](const auto& info) {
+        std::string name = info.param.how;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 TEST(CrashReportFilesTest, UnreadableRecordsAndOldReportsGo)
 {

@@ -102,6 +102,37 @@ TEST(CrashReporterTest, ReadsTheCrashedThreadsTopFramesAndSignsTheTopSix)
     EXPECT_NE(CrashReporter::digest(report(later, body({ crashed(list) })), Now)->signature, digest->signature);
 }
 
+// The backend's table takes 16 KiB of frames: long symbols (templates, accents, symbols outside the
+// basic plane) are cut, each line keeping its start, in bytes of UTF-8 and never inside a character.
+TEST(CrashReporterTest, FramesPastTheTablesLimitAreCutToItLineByLine)
+{
+    QJsonArray list;
+    QStringList symbols;
+    for (int i = 0; i < 12; ++i) {
+        symbols.append(QStringLiteral("f%1<").arg(i) + QString(800, QChar(i % 2 ? u'é' : u'x')) + QStringLiteral("🎬>"));
+        list.append(frame(0, symbols.last()));
+    }
+    const std::optional<CrashDigest> whole = CrashReporter::digest(report(Header, body({ crashed(list) })), Now);
+    list[0] = frame(0, QStringLiteral("f0<") + QString(20000, u'x'));
+    const std::optional<CrashDigest> cut = CrashReporter::digest(report(Header, body({ crashed(list) })), Now);
+
+    ASSERT_TRUE(whole && cut);
+    EXPECT_EQ(whole->frames.split('\n').size(), 12);
+    EXPECT_TRUE(whole->frames.endsWith(QStringLiteral("🎬>"))) << "under the limit, nothing is cut";
+    EXPECT_LE(cut->frames.toUtf8().size(), CrashReporter::MaxFramesBytes);
+    const QStringList lines = cut->frames.split('\n');
+    ASSERT_EQ(lines.size(), 12);
+    for (int i = 1; i < 12; ++i) {
+        EXPECT_TRUE((QStringLiteral("vimbo ") + symbols[i]).startsWith(lines[i])) << i;
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("vimbo f%1<").arg(i))) << i;
+        EXPECT_FALSE(lines[i].back().isHighSurrogate()) << i;
+        if (i % 2 == 0) {
+            EXPECT_EQ(lines[i], QStringLiteral("vimbo ") + symbols[i]) << "a line under its share stays whole";
+        }
+    }
+    EXPECT_NE(cut->signature, whole->signature) << "signed on the frames before the cut";
+}
+
 TEST(CrashReporterTest, MissingHeaderFieldsFallBack)
 {
     const std::optional<CrashDigest> digest

@@ -126,12 +126,12 @@ TEST_F(SocialServiceTest, RetryingAClaimWhoseRowWasWrittenGivesTheProfile)
     EXPECT_EQ(social.lastError(), std::nullopt);
 }
 
-TEST_F(SocialServiceTest, ARefusalOtherThanATakenHandleKeepsItsOwnText)
+TEST_F(SocialServiceTest, ARefusalOtherThanATakenHandleSaysTheServerRefused)
 {
     SocialService& social = *person(u"a"_s).social;
     m_backend.interpose("POST", Profiles, FakeResponse::json("{\"code\":\"23514\",\"message\":\"trop long\"}", 400));
     EXPECT_FALSE(drive(social.claim(u"elo"_s)));
-    EXPECT_EQ(social.lastError(), u"{\"code\":\"23514\",\"message\":\"trop long\"}"_s);
+    EXPECT_EQ(social.lastError(), u"Le serveur a répondu 400."_s) << "never the backend's body";
 }
 
 TEST_F(SocialServiceTest, ASignedOutClaimSaysSoAndSendsNothing)

@@ -278,7 +278,8 @@ TEST(AccountErrorTest, DescriptionsInFrench)
 {
     EXPECT_EQ(
         AccountError::network("la requête a expiré.").description(), "Réseau indisponible : la requête a expiré.");
-    EXPECT_EQ(AccountError::server(409, R"({"code":"23505"})").description(), R"({"code":"23505"})");
+    EXPECT_EQ(AccountError::server(409, R"({"code":"23505"})").description(), "Le serveur a répondu 409.")
+        << "the screens never show the backend's body";
     EXPECT_EQ(AccountError::server(403, "").description(), "Le serveur a répondu 403.");
     EXPECT_EQ(AccountError::notSignedIn().description(), "Aucun compte connecté.");
 }

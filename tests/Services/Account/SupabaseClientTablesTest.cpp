@@ -190,7 +190,7 @@ struct RefusedCase
     const char* name;
     int status;
     QByteArray body;
-    QString description;
+    QString message; ///< what the error keeps of the body, for the log and the callers' checks
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* out)
@@ -201,15 +201,15 @@ void PrintTo(const RefusedCase& c, std::ostream* out)
 const RefusedCase RefusedCases[] = {
     { "conflictWithBody", 409, R"({"code":"23505","message":"duplicate key"})",
         R"({"code":"23505","message":"duplicate key"})" },
-    { "forbiddenEmpty", 403, "", "Le serveur a répondu 403." },
-    { "notUtf8", 400, "\xff\xfe", "Le serveur a répondu 400." },
+    { "forbiddenEmpty", 403, "", "" },
+    { "notUtf8", 400, "\xff\xfe", "" },
 };
 
 class SupabaseRefusedTest : public SupabaseClientFixture, public ::testing::WithParamInterface<RefusedCase>
 {
 };
 
-TEST_P(SupabaseRefusedTest, ARefusedTableRequestIsAServerErrorWithTheBodyText)
+TEST_P(SupabaseRefusedTest, ARefusedTableRequestIsAServerErrorKeepingTheBodyOutOfItsText)
 {
     m_server.route("POST", "/rest/v1/vimbo_crashes", FakeResponse::json(GetParam().body, GetParam().status));
 
@@ -218,7 +218,8 @@ TEST_P(SupabaseRefusedTest, ARefusedTableRequestIsAServerErrorWithTheBodyText)
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, AccountError::Kind::server);
     EXPECT_EQ(result.error().status, GetParam().status);
-    EXPECT_EQ(result.error().description(), GetParam().description);
+    EXPECT_EQ(result.error().message, GetParam().message);
+    EXPECT_EQ(result.error().description(), QStringLiteral("Le serveur a répondu %1.").arg(GetParam().status));
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, SupabaseRefusedTest, ::testing::ValuesIn(RefusedCases),

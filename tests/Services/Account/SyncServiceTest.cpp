@@ -144,7 +144,7 @@ TEST_F(SyncServiceTest, AStoredTimeThatIsNotAWholeNumberTextIsIgnored)
     EXPECT_EQ(fresh.lastSync(), QDateTime(QDate(2026, 12, 13), QTime(12, 0, 0, 250), Qt::UTC));
 }
 
-TEST_F(SyncServiceTest, AFailedPullEndsTheRunWithTheBackendsTextAndNoNewDate)
+TEST_F(SyncServiceTest, AFailedPullEndsTheRunWithAFrenchTextAndNoNewDate)
 {
     SyncMachine& computer = machine();
     m_server.route("GET", u"/rest/v1/vimbo_user_data"_s, FakeResponse::json(R"({"message":"panne du serveur"})", 500));
@@ -153,7 +153,7 @@ TEST_F(SyncServiceTest, AFailedPullEndsTheRunWithTheBackendsTextAndNoNewDate)
     drive(computer.sync->sync());
 
     EXPECT_EQ(computer.sync->state(), SyncService::State::failed);
-    EXPECT_TRUE(computer.sync->failure().contains(u"panne du serveur"_s)) << computer.sync->failure().toStdString();
+    EXPECT_EQ(computer.sync->failure(), u"Le serveur a répondu 500."_s);
     EXPECT_FALSE(computer.sync->lastSync());
     EXPECT_TRUE(requestsTo("GET", u"vimbo_collections"_s).isEmpty()) << "later steps do not run";
     EXPECT_TRUE(logs.contains(u"Synchronisation échouée : "_s + computer.sync->failure()));

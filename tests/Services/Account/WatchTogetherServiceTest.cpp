@@ -5,6 +5,7 @@
 #include "WatchStage.h"
 
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -170,9 +171,39 @@ TEST_F(WatchTogetherTest, AGuestJoinsWithTheCodeAsTypedStartsTheTitleOnceAndIsLi
 
     stage.runFor(4s);
     EXPECT_EQ(alice.watch->participantNames(), QStringList { u"@bruno"_s });
-    EXPECT_EQ(bruno.watch->participantNames(), QStringList { u"@bruno"_s });
+    EXPECT_EQ(bruno.watch->participantNames(), QStringList { u"Alice"_s }) << "the host, not the guest itself";
     EXPECT_EQ(started.size(), 1);
     EXPECT_FALSE(bruno.watch->lastError());
+
+    Side& carla = stage.add(u"carla"_s);
+    carla.watch->setOwnName([] { return OwnName { u"Carla"_s, u"carla"_s }; });
+    stage.settle(carla, carla.watch->join(code));
+    stage.runFor(4s);
+    EXPECT_EQ(alice.watch->participantNames(), (QStringList { u"@bruno"_s, u"Carla"_s }));
+    EXPECT_EQ(bruno.watch->participantNames(), (QStringList { u"Alice"_s, u"Carla"_s }));
+    EXPECT_EQ(carla.watch->participantNames(), (QStringList { u"Alice"_s, u"@bruno"_s }));
+}
+
+// The host wrote its poster's address: the guest's card, its release picker and its downloads
+// ask only TMDB's image server for it.
+TEST_F(WatchTogetherTest, TheGuestKeepsTheHostsPosterOnlyOnTmdbsImageServer)
+{
+    const QString tmdb = u"https://image.tmdb.org/t/p/w342/matrix.jpg"_s;
+    for (const auto& [written, kept] : { std::pair { u"http://192.168.1.20/traceur.jpg"_s, std::optional<QString>() },
+             std::pair { tmdb, std::optional(tmdb) } }) {
+        alice.player.load(7200, 0, true);
+        const std::optional<QString> code
+            = stage.settle(alice, alice.watch->host(u"movie:tmdb:603"_s, u"Matrix"_s, written));
+        ASSERT_TRUE(code);
+        join(*code);
+        ASSERT_EQ(bruno.watch->role(), Role::guest);
+        EXPECT_EQ(started.last().posterURL, kept) << written.toStdString();
+        stage.runFor(4s);
+        EXPECT_EQ(bruno.watch->session()->posterURL, kept) << "after a pass too";
+        EXPECT_EQ(alice.watch->session()->posterURL, written) << "the host's own address";
+        leave(bruno);
+        leave(alice);
+    }
 }
 
 TEST_F(WatchTogetherTest, CodesTooShortUnknownOrJoinedWhileInASessionChangeNothing)
@@ -271,12 +302,15 @@ TEST_F(WatchTogetherTest, AHostRowOlderThanThirtySecondsIsNotJoinedAndEndsARunni
     plant(600, true, 30s);
     join(u"ABC234"_s);
     EXPECT_EQ(bruno.watch->role(), Role::guest);
+    QSignalSpy ended(bruno.watch.get(), &WatchTogetherService::endedByHost);
 
     // No heartbeat since: the next pass finds the row 32 s old and ends the session.
     stage.runFor(2s);
     EXPECT_EQ(bruno.watch->role(), Role::none);
     EXPECT_EQ(bruno.watch->notice(), HostSilent);
     EXPECT_FALSE(bruno.watch->session());
+    ASSERT_EQ(ended.size(), 1) << "a refused join is no ended séance";
+    EXPECT_EQ(ended.first().first().toString(), HostSilent);
 }
 
 TEST_F(WatchTogetherTest, WhenTheHostLeavesItsRowGoesAndTheGuestEndsAtItsNextPass)
@@ -284,6 +318,8 @@ TEST_F(WatchTogetherTest, WhenTheHostLeavesItsRowGoesAndTheGuestEndsAtItsNextPas
     const QString code = hostNow();
     bruno.player.load(7200, 0, true);
     join(code);
+    QSignalSpy aliceEnded(alice.watch.get(), &WatchTogetherService::endedByHost);
+    QSignalSpy brunoEnded(bruno.watch.get(), &WatchTogetherService::endedByHost);
     leave(alice);
     EXPECT_EQ(alice.watch->role(), Role::none);
     EXPECT_FALSE(stage.tables.session(code));
@@ -291,6 +327,9 @@ TEST_F(WatchTogetherTest, WhenTheHostLeavesItsRowGoesAndTheGuestEndsAtItsNextPas
     stage.runFor(2s);
     EXPECT_EQ(bruno.watch->role(), Role::none);
     EXPECT_EQ(bruno.watch->notice(), HostGone);
+    ASSERT_EQ(brunoEnded.size(), 1);
+    EXPECT_EQ(brunoEnded.first().first().toString(), HostGone);
+    EXPECT_TRUE(aliceEnded.isEmpty()) << "the host ended it itself";
     EXPECT_TRUE(bruno.watch->participants().isEmpty());
     stage.runFor(10s);
     EXPECT_FALSE(stage.tables.session(code));
@@ -369,7 +408,7 @@ TEST_F(WatchTogetherTest, RefusedWritesFailHostAndJoinWithTheirTextAndAFailedPas
     EXPECT_FALSE(stage.settle(alice, alice.watch->host(u"movie:tmdb:603"_s, u"Matrix"_s, std::nullopt)));
     EXPECT_EQ(alice.watch->role(), Role::none);
     ASSERT_TRUE(alice.watch->lastError());
-    EXPECT_TRUE(alice.watch->lastError()->contains(u"refusé par le test"_s));
+    EXPECT_EQ(alice.watch->lastError(), u"Le serveur a répondu 409."_s);
     EXPECT_FALSE(alice.watch->isWorking());
     EXPECT_EQ(sent("POST", u"vimbo_watch_sessions"_s), 1);
 
@@ -380,7 +419,7 @@ TEST_F(WatchTogetherTest, RefusedWritesFailHostAndJoinWithTheirTextAndAFailedPas
     join(u"ABC234"_s);
     EXPECT_EQ(bruno.watch->role(), Role::none);
     ASSERT_TRUE(bruno.watch->lastError());
-    EXPECT_TRUE(bruno.watch->lastError()->contains(u"refusé par le test"_s));
+    EXPECT_EQ(bruno.watch->lastError(), u"Le serveur a répondu 403."_s);
     EXPECT_TRUE(started.isEmpty());
     stage.runFor(6s);
     EXPECT_EQ(sent("POST", u"rpc/vimbo_seance"_s), 1);

@@ -151,12 +151,13 @@ protected:
     static void poll(Side& someone) { QCoro::waitFor(someone.engine->refresh()); }
 
     /// Alice proposes the release to Bob for `at`; the row as the backend keeps it.
-    QJsonObject propose(Side& host, const QDateTime& at, const QString& link = {})
+    QJsonObject propose(
+        Side& host, const QDateTime& at, const QString& link = {}, const QString& poster = u"https://p/affiche.jpg"_s)
     {
         const Friend bob = host.social->friends().value(0);
         EXPECT_EQ(bob.profile.userID, Bob);
         const QString magnet = link.isEmpty() ? u"magnet:?xt=urn:btih:"_s + PairHash : link;
-        EXPECT_TRUE(drive(host.shared->invite(bob, pairRelease(magnet), pairQuery(), u"https://p/affiche.jpg"_s, at)));
+        EXPECT_TRUE(drive(host.shared->invite(bob, pairRelease(magnet), pairQuery(), poster, at)));
         return m_backend.sharedDownloadRows().value(0);
     }
 
@@ -250,6 +251,27 @@ TEST_F(SharedDownloadPair, ProposedAcceptedLaunchedOnBothSidesPublishedAndLeftBy
     EXPECT_EQ(row().value(u"state"_s).toString(), u"cancelled"_s);
     EXPECT_TRUE(alice.shared->launchable().isEmpty());
     EXPECT_FALSE(alice.fake.calls(u"torrent-remove"_s).first().arguments.value("delete-local-data").toBool());
+}
+
+// The proposer wrote the poster's address: the friend's program asks only TMDB's image server
+// for it (the rule's cases are its own test); the proposer's own program keeps its own.
+TEST_F(SharedDownloadPair, AFriendsPosterOutsideTmdbIsNotKept)
+{
+    Side& alice = side(Alice);
+    Side& bob = side(Bob);
+    const QString local = u"http://192.168.1.20/traceur.jpg"_s;
+    propose(alice, m_clock.now().addSecs(3600), {}, local);
+    pass(bob);
+    ASSERT_EQ(bob.shared->invitations().size(), 1);
+    EXPECT_EQ(bob.shared->invitations().first().posterURL, std::nullopt);
+
+    drive(bob.shared->setState(bob.shared->invitations().first(), u"accepted"_s, std::nullopt, true));
+    pass(alice);
+    pass(bob);
+    ASSERT_EQ(alice.shared->upcoming().size(), 1);
+    EXPECT_EQ(alice.shared->upcoming().first().posterURL, local) << "the host's own address";
+    ASSERT_EQ(bob.shared->upcoming().size(), 1);
+    EXPECT_EQ(bob.shared->upcoming().first().posterURL, std::nullopt);
 }
 
 TEST_F(SharedDownloadPair, ATrustedFriendsInvitationIsAcceptedOnAUsualNetworkOnly)

@@ -119,9 +119,15 @@ TEST_F(WatchScreensRenderTest, ThePagesRunningSessionCardForTheHostAndTheGuest)
     EXPECT_EQ(textOf(page, "titleAction"), u"Lancer le film"_s);
     EXPECT_EQ(textOf(page, "leaveButton"), u"Mettre fin à la séance"_s);
 
+    // A second guest: each guest's card lists the host and the other one, never itself.
+    Side& ines = stage.add(u"ines"_s);
+    ines.watch->setOwnName([] { return OwnName { u"Inès Durand"_s, u"ines"_s }; });
+    stage.settle(ines, ines.watch->join(code));
+    stage.runFor(3s);
     page = showFor(&hugo, QSize(980, 720), u"SeanceView { anchors.fill: parent }"_s);
     ASSERT_TRUE(page);
     look(u"seance-guest"_s);
+    EXPECT_EQ(textOf(page, "present"), u"Camille Rousseau, Inès Durand"_s);
     EXPECT_EQ(textOf(page, "roleLine"), u"Vous suivez Camille Rousseau."_s);
     EXPECT_FALSE(find(page, "shareCode")->isVisible());
     EXPECT_EQ(textOf(page, "leaveButton"), u"Quitter"_s);

@@ -248,7 +248,8 @@ TEST_F(WatchScreensTest, AGuestFollowsTheHostOnEveryScreenAndLeavingFromTheBarBr
     WatchTogetherBarModel hostBar;
     give(hostBar, alice);
     EXPECT_EQ(hostBar.detail(), u"Vous menez · code "_s + code + u" · 1 invité"_s);
-    EXPECT_EQ(card.present(), u"@bruno"_s);
+    EXPECT_EQ(card.present(), u"Alice"_s) << "the guest's card lists the host, not the guest itself";
+    EXPECT_EQ(sheet.participants(), QStringList { u"Alice"_s });
 
     appState.push(AppRoute::media(matrix.id));
     bar.open();
