@@ -1,3 +1,4 @@
+#include "PeerDatabase.h"
 #include "PeerFixture.h"
 #include "Services/Account/AuthLink.h"
 
@@ -124,6 +125,13 @@ TEST_F(PeerConfirmationTest, ASignUpWaitsForTheMailedLink)
     ASSERT_FALSE(signUp.ok());
     EXPECT_EQ(signUp.error().description(), "Compte créé. Confirmez l'adresse par courriel, puis connectez-vous.");
     EXPECT_EQ(run(m_client->signIn("alice@example.org", "motdepasse")).error().description(),
+        "Adresse non confirmée. Vérifiez votre boîte de réception.");
+    // The handle sign-in says the same, from the auth server's refusal.
+    ASSERT_TRUE(PeerDatabase(m_connectionInfo)
+                    .exec("INSERT INTO vimbo_profiles (user_id, handle) "
+                          "SELECT id, 'alice' FROM auth.users WHERE email = 'alice@example.org'")
+                    .ok);
+    EXPECT_EQ(run(m_client->signInWithHandle("alice", "motdepasse")).error().description(),
         "Adresse non confirmée. Vérifiez votre boîte de réception.");
 
     const Answer opened = get(mailedLink("alice@example.org", "signup"));
