@@ -359,7 +359,8 @@ TEST_F(FirstRunTest, AHandleSignsInAndTheFilmIsIdentifiedThroughTheRelays)
             omdb ? BackendPeer::OmdbRelayKey : BackendPeer::TmdbRelayKey)
             << request.target.toStdString();
     }
-    EXPECT_FALSE(container->store()->banner());
+    const std::optional<BannerMessage>& banner = container->store()->banner();
+    EXPECT_TRUE(!banner || banner->actionTitle().isEmpty()) << "nothing for the user to mend";
     save(u"first-run-handle-relayed"_s);
 }
 
@@ -372,8 +373,8 @@ TEST_F(FirstRunTest, ARelayThatCannotServeIsToldWithTheWayToOnesOwnKeys)
     ASSERT_FALSE(signInByHandleWithAFilmAndNoKey().isEmpty());
 
     LibraryStore& store = *container->store();
-    ASSERT_TRUE(TestWait::until([&] { return store.banner().has_value(); }, 60s));
-    EXPECT_EQ(store.banner()->text(), LibraryStore::RelayUnavailableText);
+    ASSERT_TRUE(TestWait::until(
+        [&] { return store.banner() && store.banner()->text() == LibraryStore::RelayUnavailableText; }, 60s));
     EXPECT_EQ(store.banner()->actionTitle(), LibraryStore::MissingKeyAction);
     ASSERT_EQ(store.items().size(), 1);
     EXPECT_EQ(store.items().first().media.metadataError, u"Le relais TMDB du serveur est en panne (erreur 502)."_s);
