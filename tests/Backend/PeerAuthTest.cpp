@@ -90,15 +90,20 @@ TEST_F(PeerAuthTest, TheHandleSignInFindsTheAddressBehindAHandle)
                         "vimbo_profiles", alice))
                     .ok());
 
+    const AccountSession bob = account("bob@example.org");
+
     const auto session = run(m_client->signInWithHandle("alice", "motdepasse"));
     const auto wrong = run(m_client->signInWithHandle("alice", "mauvais!"));
     const auto nobody = run(m_client->signInWithHandle("personne", "motdepasse"));
+    const Answer lookedUp = post("/rest/v1/rpc/vimbo_email_for_handle", R"({"pseudo":"alice"})", bob);
 
     ASSERT_TRUE(session.ok());
     EXPECT_EQ(session->userID, alice.userID);
     const AccountError refused = AccountError::invalidCredentials("Identifiant ou mot de passe incorrect.");
     EXPECT_EQ(wrong.error(), refused);
     EXPECT_EQ(nobody.error(), refused);
+    EXPECT_EQ(lookedUp.status, 403) << "the address behind a handle is the function's alone";
+    EXPECT_FALSE(lookedUp.body.contains("alice@example.org"));
 }
 
 TEST_F(PeerAuthTest, TheRemoteAccessCheckKnowsTheTokensUser)
