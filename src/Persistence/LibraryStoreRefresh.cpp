@@ -138,8 +138,7 @@ void LibraryStore::writeLater(QList<EnrichmentResult> results)
         m_pendingWrites.append(Background::run([database, results] {
             for (const EnrichmentResult& result : results) {
                 if (Result<Done, SQLiteError> written = writeEnrichment(*database, result); !written)
-                    qCWarning(lcLibrary).noquote()
-                        << "Écriture métadonnées impossible:" << written.error().description();
+                    qCWarning(lcLibrary).noquote() << "Écriture métadonnées impossible:" << written.error().description();
             }
         }));
     });

@@ -55,7 +55,9 @@ protected:
         m_peer = std::make_unique<BackendPeer>(
             BackendCluster::get(error)->connectionInfo(database).toUtf8(), std::move(peerOptions));
         ASSERT_TRUE(m_peer->start(error)) << error.toStdString();
-        prefer([&](AppSettings&, UserDefaults& defaults) { defaults.setValue(u"account.url"_s, m_peer->baseUrl()); });
+        prefer([&](AppSettings&, UserDefaults& defaults) {
+            defaults.setValue(u"account.url"_s, m_peer->baseUrl());
+        });
         ASSERT_TRUE(SecretStore::set(BackendPeer::apiKey(), u"supabase"_s));
         m_client = std::make_unique<SupabaseClient>(m_peer->baseUrl(), BackendPeer::apiKey(), Clock::system());
     }

@@ -389,8 +389,7 @@ TEST_F(TMDBClientTest, AnAddressThatCannotBeBuiltIsInvalidURL)
 TEST_F(TMDBClientTest, RefusedKeyFailsThenTheSwitchSendsEveryRequestThroughTheRelay)
 {
     service.route("GET", "/3/movie/27205", FakeResponse::json(fixture("tmdb/client/refused.json"), 401));
-    backend.route(
-        "GET", TMDBRelayPath + "/3/movie/27205", FakeResponse::json(fixture("tmdb/client/movie_detail.json")));
+    backend.route("GET", TMDBRelayPath + "/3/movie/27205", FakeResponse::json(fixture("tmdb/client/movie_detail.json")));
     const TMDBClient withKey = client();
 
     const auto refused = drive(withKey.movie(27205), clock);
