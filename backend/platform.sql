@@ -1,5 +1,5 @@
 -- What a hosted project already has and a plain PostgreSQL 15 lacks: the request roles, the auth
--- schema's users table and auth.uid(). Apply it first on a plain server only; skip it on the hosted
+-- schema's users table, auth.uid() and the default privileges of schema public. Apply it first on a plain server only; skip it on the hosted
 -- project, whose own definitions must not be replaced.
 
 DO $$
@@ -33,3 +33,9 @@ $$;
 
 GRANT USAGE ON SCHEMA auth TO anon, authenticated, service_role;
 GRANT USAGE ON SCHEMA public TO anon, authenticated, service_role;
+
+-- A hosted project grants every new table, function and sequence of schema public to its three
+-- roles: the same here, so that schema.sql is tried under the rights it meets in production.
+ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT ALL ON TABLES TO anon, authenticated, service_role;
+ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT ALL ON FUNCTIONS TO anon, authenticated, service_role;
+ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT ALL ON SEQUENCES TO anon, authenticated, service_role;

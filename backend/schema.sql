@@ -1,6 +1,7 @@
 -- Vimbo's tables, their row-level security and remote procedures (PostgreSQL 15). Every table has
 -- row-level security; a row belongs to the account in its user_id (or host_id / guest_id).
--- Grants are explicit: a hosted project grants every new table to anon by default.
+-- The rights are given at the end, and nothing else: a hosted project grants every new object to
+-- every role by default.
 
 BEGIN;
 
@@ -106,8 +107,6 @@ BEGIN
         EXECUTE format('ALTER TABLE %I ENABLE ROW LEVEL SECURITY', owned);
         EXECUTE format('CREATE POLICY owner_only ON %I FOR ALL TO authenticated '
             'USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()))', owned);
-        EXECUTE format('REVOKE ALL ON %I FROM PUBLIC, anon', owned);
-        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %I TO authenticated', owned);
     END LOOP;
 END
 $$;
@@ -128,9 +127,6 @@ CREATE TABLE vimbo_crashes (
 ALTER TABLE vimbo_crashes ENABLE ROW LEVEL SECURITY;
 CREATE POLICY owner_adds ON vimbo_crashes FOR INSERT TO authenticated
     WITH CHECK (user_id = (SELECT auth.uid()));
-REVOKE ALL ON vimbo_crashes FROM PUBLIC, anon;
-GRANT INSERT (user_id, signature, version, arch, os_version, exception, frames, occurred_at)
-    ON vimbo_crashes TO authenticated;
 
 -- Releases: published by the project's maintainers, read by every program.
 CREATE TABLE vimbo_releases (
@@ -147,8 +143,6 @@ CREATE TABLE vimbo_releases (
 );
 ALTER TABLE vimbo_releases ENABLE ROW LEVEL SECURITY;
 CREATE POLICY everyone_reads ON vimbo_releases FOR SELECT TO anon, authenticated USING (true);
-REVOKE ALL ON vimbo_releases FROM PUBLIC, anon;
-GRANT SELECT ON vimbo_releases TO anon, authenticated;
 
 -- Profiles: readable by every signed-in account, written by their owner.
 CREATE TABLE vimbo_profiles (
@@ -164,8 +158,6 @@ ALTER TABLE vimbo_profiles ENABLE ROW LEVEL SECURITY;
 CREATE POLICY signed_in_reads ON vimbo_profiles FOR SELECT TO authenticated USING (true);
 CREATE POLICY owner_writes ON vimbo_profiles FOR ALL TO authenticated
     USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()));
-REVOKE ALL ON vimbo_profiles FROM PUBLIC, anon;
-GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_profiles TO authenticated;
 
 -- Handles kept for one account: the owner's badge goes with "vimbo", so only the deployment's
 -- operator may wear it. The operator sets `user_id` here by hand; until then nobody holds the
@@ -175,7 +167,6 @@ CREATE TABLE vimbo_reserved_handles (
     user_id uuid REFERENCES auth.users (id) ON DELETE SET NULL
 );
 ALTER TABLE vimbo_reserved_handles ENABLE ROW LEVEL SECURITY;
-REVOKE ALL ON vimbo_reserved_handles FROM PUBLIC, anon, authenticated;
 INSERT INTO vimbo_reserved_handles (handle) VALUES ('vimbo');
 
 -- Anyone else's claim of a kept handle is refused as if the handle were taken (23505), so that the
@@ -211,8 +202,6 @@ CREATE POLICY owner_adds_unpinned ON vimbo_friends FOR INSERT TO authenticated
     WITH CHECK (user_id = (SELECT auth.uid()) AND NOT pinned);
 CREATE POLICY owner_removes_unpinned ON vimbo_friends FOR DELETE TO authenticated
     USING (user_id = (SELECT auth.uid()) AND NOT pinned);
-REVOKE ALL ON vimbo_friends FROM PUBLIC, anon;
-GRANT SELECT, INSERT, DELETE ON vimbo_friends TO authenticated;
 
 -- Whether the caller and the other account have added each other: what a friend shares is for
 -- friends both ways. It reads the links as their owner, since a caller reads only its own.
@@ -222,8 +211,6 @@ AS $$
     SELECT EXISTS (SELECT 1 FROM vimbo_friends WHERE user_id = auth.uid() AND friend_id = other)
         AND EXISTS (SELECT 1 FROM vimbo_friends WHERE user_id = other AND friend_id = auth.uid())
 $$;
-REVOKE ALL ON FUNCTION vimbo_are_friends(uuid) FROM PUBLIC, anon;
-GRANT EXECUTE ON FUNCTION vimbo_are_friends(uuid) TO authenticated;
 
 -- What a friend is playing, one row per account. An owner reads its own row; others read it while it
 -- is public and its owner and they have added each other.
@@ -242,8 +229,6 @@ CREATE POLICY owner_writes ON vimbo_activity FOR ALL TO authenticated
     USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()));
 CREATE POLICY friends_read_public ON vimbo_activity FOR SELECT TO authenticated
     USING (is_public AND vimbo_are_friends(user_id));
-REVOKE ALL ON vimbo_activity FROM PUBLIC, anon;
-GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_activity TO authenticated;
 
 -- Watching together. The session row is the host's; guests read it through vimbo_seance.
 CREATE TABLE vimbo_watch_sessions (
@@ -261,8 +246,6 @@ CREATE TABLE vimbo_watch_sessions (
 ALTER TABLE vimbo_watch_sessions ENABLE ROW LEVEL SECURITY;
 CREATE POLICY host_only ON vimbo_watch_sessions FOR ALL TO authenticated
     USING (host_id = (SELECT auth.uid())) WITH CHECK (host_id = (SELECT auth.uid()));
-REVOKE ALL ON vimbo_watch_sessions FROM PUBLIC, anon;
-GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_watch_sessions TO authenticated;
 
 CREATE TABLE vimbo_watch_participants (
     session_id text NOT NULL REFERENCES vimbo_watch_sessions (id) ON DELETE CASCADE,
@@ -280,8 +263,6 @@ AS $$
     SELECT EXISTS (SELECT 1 FROM vimbo_watch_sessions WHERE id = code AND host_id = auth.uid())
         OR EXISTS (SELECT 1 FROM vimbo_watch_participants WHERE session_id = code AND user_id = auth.uid())
 $$;
-REVOKE ALL ON FUNCTION vimbo_is_session_member(text) FROM PUBLIC, anon;
-GRANT EXECUTE ON FUNCTION vimbo_is_session_member(text) TO authenticated;
 
 ALTER TABLE vimbo_watch_participants ENABLE ROW LEVEL SECURITY;
 -- Its own row too: an upsert's new row must pass the reading rule before the guest has joined.
@@ -289,8 +270,6 @@ CREATE POLICY members_read ON vimbo_watch_participants FOR SELECT TO authenticat
     USING (user_id = (SELECT auth.uid()) OR vimbo_is_session_member(session_id));
 CREATE POLICY owner_writes ON vimbo_watch_participants FOR ALL TO authenticated
     USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()));
-REVOKE ALL ON vimbo_watch_participants FROM PUBLIC, anon;
-GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_watch_participants TO authenticated;
 
 -- Shared downloads: the host proposes to a friend both ways (who has added it back); host and
 -- guest each write their own side.
@@ -326,8 +305,6 @@ CREATE POLICY host_proposes_to_a_friend ON vimbo_shared_downloads FOR INSERT TO 
         AND vimbo_are_friends(guest_id));
 CREATE POLICY sides_change ON vimbo_shared_downloads FOR UPDATE TO authenticated
     USING ((SELECT auth.uid()) IN (host_id, guest_id)) WITH CHECK ((SELECT auth.uid()) IN (host_id, guest_id));
-REVOKE ALL ON vimbo_shared_downloads FROM PUBLIC, anon;
-GRANT SELECT, INSERT, UPDATE ON vimbo_shared_downloads TO authenticated;
 
 -- Row-level security cannot restrict columns per side: this trigger keeps what the host proposed as
 -- inserted, lets each side write only its own progress, seen and left columns, and allows only the
@@ -416,9 +393,44 @@ AS $$
     SELECT u.email FROM auth.users u JOIN vimbo_profiles p ON p.user_id = u.id WHERE p.handle = lower(pseudo)
 $$;
 
-REVOKE ALL ON FUNCTION vimbo_profil(text), vimbo_friend_favorites(), vimbo_seance(text),
-    vimbo_email_for_handle(text), vimbo_shared_download_guard(), vimbo_reserved_handle_guard() FROM PUBLIC, anon;
+-- Rights. A hosted project grants every new table, sequence and function of schema public to anon,
+-- authenticated and service_role, and PostgreSQL grants every function to PUBLIC: all of it is taken
+-- back here, then each role gets only what follows. This section runs again on its own (from here
+-- to COMMIT) on a project made before it.
+DO $$
+DECLARE
+    target text;
+BEGIN
+    FOR target IN
+        SELECT format('%s %I', CASE c.relkind WHEN 'S' THEN 'SEQUENCE' ELSE 'TABLE' END, c.relname)
+        FROM pg_class c
+        WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'p', 'v', 'S')
+            AND c.relname LIKE 'vimbo\_%'
+        UNION ALL
+        SELECT format('FUNCTION %s', p.oid::regprocedure)
+        FROM pg_proc p
+        WHERE p.pronamespace = 'public'::regnamespace AND p.proname LIKE 'vimbo\_%'
+    LOOP
+        EXECUTE format('REVOKE ALL ON %s FROM PUBLIC, anon, authenticated, service_role', target);
+    END LOOP;
+END
+$$;
+
+-- A signed-in account reaches its own rows, as the policies above say.
+GRANT SELECT, INSERT, UPDATE, DELETE ON vimbo_progress, vimbo_user_data, vimbo_collections,
+    vimbo_collection_items, vimbo_history, vimbo_downloads, vimbo_profiles, vimbo_activity,
+    vimbo_watch_sessions, vimbo_watch_participants TO authenticated;
+GRANT SELECT, INSERT, DELETE ON vimbo_friends TO authenticated;
+GRANT SELECT, INSERT, UPDATE ON vimbo_shared_downloads TO authenticated;
+GRANT INSERT (user_id, signature, version, arch, os_version, exception, frames, occurred_at)
+    ON vimbo_crashes TO authenticated;
+-- Releases are the only rows open without an account.
+GRANT SELECT ON vimbo_releases TO anon, authenticated;
+-- The policies call these two as the requesting account; the program calls the next three.
+GRANT EXECUTE ON FUNCTION vimbo_are_friends(uuid), vimbo_is_session_member(text) TO authenticated;
 GRANT EXECUTE ON FUNCTION vimbo_profil(text), vimbo_friend_favorites(), vimbo_seance(text) TO authenticated;
+-- Addresses go to the handle sign-in function alone. vimbo_reserved_handles and the trigger
+-- functions are granted to nobody.
 GRANT EXECUTE ON FUNCTION vimbo_email_for_handle(text) TO service_role;
 
 COMMIT;

@@ -7,7 +7,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(94);
+SELECT plan(103);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -41,6 +41,43 @@ $$;
 \set C '''00000000-0000-4000-8000-00000000000c'''
 
 INSERT INTO auth.users (id, email) VALUES (:A, 'a@example.org'), (:B, 'b@example.org'), (:C, 'c@example.org');
+
+-- The rights as a hosted project leaves them: its default privileges grant every new object to
+-- every role, and schema.sql must take back all it does not mean to give.
+SELECT is((SELECT array_agg(DISTINCT d.defaclobjtype::text ORDER BY d.defaclobjtype::text) FROM pg_default_acl d,
+    aclexplode(d.defaclacl) a WHERE d.defaclnamespace = 'public'::regnamespace AND a.grantee = 'authenticated'::regrole),
+    ARRAY['S', 'f', 'r'], 'the hosted project''s default privileges are in force');
+CREATE FUNCTION tests.table_rights(who name) RETURNS text[] LANGUAGE sql AS $$
+    SELECT coalesce(array_agg(c.relname || ' ' || p.kind ORDER BY c.relname, p.kind), '{}')
+    FROM pg_class c CROSS JOIN unnest(ARRAY['SELECT', 'INSERT', 'UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES',
+        'TRIGGER']) p(kind)
+    WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'p', 'v') AND c.relname LIKE 'vimbo\_%'
+        AND (has_table_privilege(who, c.oid, p.kind)
+            OR (p.kind IN ('SELECT', 'INSERT', 'UPDATE', 'REFERENCES') AND has_any_column_privilege(who, c.oid, p.kind)))
+$$;
+CREATE FUNCTION tests.definer_functions(who name) RETURNS name[] LANGUAGE sql AS $$
+    SELECT coalesce(array_agg(p.proname ORDER BY p.proname), '{}') FROM pg_proc p
+    WHERE p.pronamespace = 'public'::regnamespace AND p.prosecdef AND has_function_privilege(who, p.oid, 'EXECUTE')
+$$;
+SELECT is(tests.table_rights('anon'), ARRAY['vimbo_releases SELECT'], 'anon reaches no table but the releases, read only');
+SELECT is(ARRAY(SELECT r FROM unnest(tests.table_rights('authenticated')) r WHERE r LIKE 'vimbo_reserved_handles %'),
+    '{}'::text[], 'a signed-in account has no right on the kept handles');
+SELECT is(ARRAY(SELECT r FROM unnest(tests.table_rights('authenticated')) r WHERE r ~ ' (TRUNCATE|REFERENCES|TRIGGER)$'),
+    '{}'::text[], 'a signed-in account can neither empty a table past its policies nor hang anything on one');
+SELECT is(ARRAY(SELECT r FROM unnest(tests.table_rights('authenticated')) r WHERE r LIKE 'vimbo_crashes %'),
+    ARRAY['vimbo_crashes INSERT'], 'crash digests are added, never read back');
+SELECT ok(NOT has_column_privilege('authenticated', 'vimbo_crashes', 'received_at', 'INSERT'),
+    'the time a digest was received is the server''s');
+SELECT is(tests.definer_functions('anon'), '{}'::name[], 'anon runs no function that acts as its owner');
+SELECT is(tests.definer_functions('authenticated'),
+    ARRAY['vimbo_are_friends', 'vimbo_friend_favorites', 'vimbo_is_session_member', 'vimbo_seance']::name[],
+    'a signed-in account runs only the owner''s functions that the program and the policies call');
+SELECT is(ARRAY(SELECT r.rolname || ' ' || p.proname FROM pg_proc p
+        CROSS JOIN (VALUES ('anon'), ('authenticated'), ('service_role')) r(rolname)
+        WHERE p.pronamespace = 'public'::regnamespace AND p.proname LIKE 'vimbo\_%'
+            AND (p.prorettype = 'trigger'::regtype OR p.proname = 'vimbo_email_for_handle')
+            AND has_function_privilege(r.rolname, p.oid, 'EXECUTE') ORDER BY 1),
+    ARRAY['service_role vimbo_email_for_handle'], 'trigger functions run for nobody, addresses for the service role only');
 
 -- Progress and the other sync tables: B sees and changes none of A's rows.
 SELECT tests.act_as(:A);

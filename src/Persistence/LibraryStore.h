@@ -105,6 +105,11 @@ public:
 
     /// The banner said when identification fails for want of a valid key or a server, and its button.
     [[nodiscard]] static QString missingKeyText(bool hasOwnKey, bool hasRelay);
+    /// The banner said when the backend's relay refuses identifications or fails; the same button.
+    static inline const QString RelayUnavailableText
+        = QStringLiteral("Vos titres ne peuvent pas être identifiés : le relais TMDB de votre serveur ne répond pas "
+                         "ou refuse les demandes. Saisissez votre propre clé TMDB dans les Réglages, section « Vos "
+                         "propres clés ».");
     static inline const QString MissingKeyAction = QStringLiteral("Ouvrir les Réglages");
     static inline const QString MissingKeyPage = QStringLiteral("metadonnees");
     /// Whether the backend relays TMDB and OMDb; without it, identification needs the user's own
@@ -405,6 +410,8 @@ private:
     [[nodiscard]] QCoro::Task<> flushWrites();
     void postRematchBanner(const Media& media);
     void reportMissingKey();
+    void reportRelayUnavailable();
+    void reportIdentificationFailure(const EnrichmentResult& result);
 
     // Renaming and lookups.
     [[nodiscard]] QSet<QString> protectedPaths() const;
@@ -423,6 +430,7 @@ private:
     RelaySwitch* m_tmdbRelaySwitch; ///< the switch the metadata service's TMDB calls follow
     std::unique_ptr<MetadataService> m_metadata;
     bool m_toldMissingKey = false; ///< the missing key's banner is posted once a launch
+    bool m_toldRelayUnavailable = false; ///< and so is the relay's
 
     QList<LibraryItem> m_items;
     std::unique_ptr<LibraryItemModel> m_itemModel; ///< reads `m_items`, so it comes after it

@@ -100,8 +100,7 @@ void LibraryStore::cancelRefresh()
 
 void LibraryStore::applyEnrichment(const EnrichmentResult& result)
 {
-    if (wantsKey(result))
-        reportMissingKey();
+    reportIdentificationFailure(result);
     const qsizetype index = indexOfMedia(result.media.id);
     if (index >= 0) {
         LibraryItem item = m_items.at(index);
@@ -116,8 +115,8 @@ void LibraryStore::applyEnrichments(const QList<EnrichmentResult>& results)
 {
     if (results.isEmpty())
         return;
-    if (std::ranges::any_of(results, wantsKey))
-        reportMissingKey();
+    for (const EnrichmentResult& result : results)
+        reportIdentificationFailure(result);
     QList<LibraryItem> items = m_items;
     for (const EnrichmentResult& result : results) {
         const qsizetype index = indexOfMedia(result.media.id);
@@ -169,8 +168,26 @@ QCoro::Task<> LibraryStore::rematch(LibraryItem item, MetadataCandidate candidat
     postRematchBanner(result.media);
 }
 
-// Without the backend's relay, every identification needs the user's own valid TMDB key: its want
-// is said once a launch, with the way to the settings page where the key goes, not once per title.
+// A failure that every title meets alike is said once a launch, with the way to the settings page
+// where a key of one's own goes, not once per title: without the backend's relay, every
+// identification needs the user's own valid TMDB key; with it, a relay that refuses or fails leaves
+// that key as the way out.
+void LibraryStore::reportIdentificationFailure(const EnrichmentResult& result)
+{
+    if (wantsKey(result))
+        reportMissingKey();
+    else if (result.failure == HTTPError::Kind::relayUnavailable)
+        reportRelayUnavailable();
+}
+
+void LibraryStore::reportRelayUnavailable()
+{
+    if (std::exchange(m_toldRelayUnavailable, true))
+        return;
+    qCWarning(lcLibrary).noquote() << RelayUnavailableText;
+    postBanner(BannerMessage(BannerMessage::Kind::warning, RelayUnavailableText, MissingKeyAction, MissingKeyPage));
+}
+
 void LibraryStore::reportMissingKey()
 {
     if (m_toldMissingKey)

@@ -1,3 +1,4 @@
+#include "PeerDatabase.h"
 #include "PeerFixture.h"
 #include "Services/Account/AuthLink.h"
 
@@ -89,15 +90,20 @@ TEST_F(PeerAuthTest, TheHandleSignInFindsTheAddressBehindAHandle)
                         "vimbo_profiles", alice))
                     .ok());
 
+    const AccountSession bob = account("bob@example.org");
+
     const auto session = run(m_client->signInWithHandle("alice", "motdepasse"));
     const auto wrong = run(m_client->signInWithHandle("alice", "mauvais!"));
     const auto nobody = run(m_client->signInWithHandle("personne", "motdepasse"));
+    const Answer lookedUp = post("/rest/v1/rpc/vimbo_email_for_handle", R"({"pseudo":"alice"})", bob);
 
     ASSERT_TRUE(session.ok());
     EXPECT_EQ(session->userID, alice.userID);
     const AccountError refused = AccountError::invalidCredentials("Identifiant ou mot de passe incorrect.");
     EXPECT_EQ(wrong.error(), refused);
     EXPECT_EQ(nobody.error(), refused);
+    EXPECT_EQ(lookedUp.status, 403) << "the address behind a handle is the function's alone";
+    EXPECT_FALSE(lookedUp.body.contains("alice@example.org"));
 }
 
 TEST_F(PeerAuthTest, TheRemoteAccessCheckKnowsTheTokensUser)
@@ -124,6 +130,13 @@ TEST_F(PeerConfirmationTest, ASignUpWaitsForTheMailedLink)
     ASSERT_FALSE(signUp.ok());
     EXPECT_EQ(signUp.error().description(), "Compte créé. Confirmez l'adresse par courriel, puis connectez-vous.");
     EXPECT_EQ(run(m_client->signIn("alice@example.org", "motdepasse")).error().description(),
+        "Adresse non confirmée. Vérifiez votre boîte de réception.");
+    // The handle sign-in says the same, from the auth server's refusal.
+    ASSERT_TRUE(PeerDatabase(m_connectionInfo)
+                    .exec("INSERT INTO vimbo_profiles (user_id, handle) "
+                          "SELECT id, 'alice' FROM auth.users WHERE email = 'alice@example.org'")
+                    .ok);
+    EXPECT_EQ(run(m_client->signInWithHandle("alice", "motdepasse")).error().description(),
         "Adresse non confirmée. Vérifiez votre boîte de réception.");
 
     const Answer opened = get(mailedLink("alice@example.org", "signup"));

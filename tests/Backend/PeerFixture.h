@@ -64,6 +64,12 @@ protected:
         return exchange("POST", m_peer->baseUrl() + path, session, body);
     }
 
+    /// A request as the program sends it to a function: the key, no session.
+    Answer call(const QByteArray& method, const QString& path, const QByteArray& body = {})
+    {
+        return exchange(method, m_peer->baseUrl() + path, std::nullopt, body);
+    }
+
     /// The link of the last mail of `kind` to `recipient`.
     QString mailedLink(const QString& recipient, const QString& kind)
     {

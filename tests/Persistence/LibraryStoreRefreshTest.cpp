@@ -137,6 +137,64 @@ TEST(LibraryStoreKeyWantTexts, SayWhatIsWantedAndNeverPromiseARelayThatIsNotTher
         u"Vos titres ne peuvent pas être identifiés : TMDB refuse votre clé. Vérifiez-la dans les Réglages."_s);
 }
 
+struct RelayDownCase
+{
+    const char* name;
+    std::optional<FakeResponse> answer; ///< the relay's; none: nothing answers
+    QString titleError;
+};
+
+void PrintTo(const RelayDownCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class LibraryStoreRelayDownTest : public LibraryStoreRefreshTest, public testing::WithParamInterface<RelayDownCase>
+{
+};
+
+// With a server and no key of one's own, a relay that refuses, fails or does not answer is no "no
+// such title": each title says what happened, and one banner a launch gives the way out.
+TEST_P(LibraryStoreRelayDownTest, IsToldOnceALaunchWithTheWayToOnesOwnKeys)
+{
+    settings->setTmdbKey(QString());
+    settings->setOmdbKey(QString());
+    if (GetParam().answer)
+        backend.fallback([answer = *GetParam().answer](const RecordedRequest&) { return answer; });
+    else
+        backend.close();
+    for (int index = 1; index <= 3; ++index)
+        addMedia(u"Titre "_s + QString::number(index));
+    LibraryStore& library = openWithServers();
+
+    drive(library.refreshMetadata(MetadataScope::all()));
+
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::warning);
+    EXPECT_EQ(library.banner()->text(),
+        u"Vos titres ne peuvent pas être identifiés : le relais TMDB de votre serveur ne répond pas ou refuse les "
+        u"demandes. Saisissez votre propre clé TMDB dans les Réglages, section « Vos propres clés »."_s);
+    EXPECT_EQ(library.banner()->actionTitle(), u"Ouvrir les Réglages"_s);
+    EXPECT_EQ(library.banner()->settingsPage(), u"metadonnees"_s);
+    for (const LibraryItem& item : library.items()) {
+        EXPECT_EQ(item.media.metadataState, MetadataState::failed) << item.media.title.toStdString();
+        EXPECT_EQ(item.media.metadataError, GetParam().titleError);
+    }
+    library.clearBanner();
+    drive(library.refreshMetadata(MetadataScope::all()));
+    EXPECT_FALSE(library.banner()) << "once a launch";
+    EXPECT_TRUE(tmdbHost.requests().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Relays, LibraryStoreRelayDownTest,
+    testing::Values(RelayDownCase { "functionMissing",
+                        FakeResponse::json(R"({"code":"NOT_FOUND","message":"Requested function was not found"})", 404),
+                        u"Le serveur refuse de relayer TMDB (erreur 404)."_s },
+        RelayDownCase {
+            "outage", FakeResponse::text("panne", 503), u"Le relais TMDB du serveur est en panne (erreur 503)."_s },
+        RelayDownCase { "noAnswer", std::nullopt, u"Le relais TMDB du serveur ne répond pas."_s }),
+    [](const testing::TestParamInfo<RelayDownCase>& info) { return info.param.name; });
+
 // A title the user deletes while its metadata is on the way must not come back with it.
 TEST_F(LibraryStoreRefreshTest, resultOfADeletedTitleIsNotWritten)
 {

@@ -18,10 +18,12 @@ struct EnrichmentResult
     QStringList notes;
     std::optional<HTTPError::Kind> failure;
 
-    /// No server could be asked (none configured, or no network): any other title would fail alike.
+    /// No server could be asked (none configured, no network, or its relay out of service): any
+    /// other title would fail alike.
     [[nodiscard]] bool serviceUnavailable() const
     {
-        return failure == HTTPError::Kind::noServer || failure == HTTPError::Kind::offline;
+        return failure == HTTPError::Kind::noServer || failure == HTTPError::Kind::offline
+            || failure == HTTPError::Kind::relayUnavailable;
     }
 
     bool operator==(const EnrichmentResult&) const = default;

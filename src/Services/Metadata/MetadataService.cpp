@@ -26,6 +26,7 @@ bool isPassing(const HTTPError& error)
     case HTTPError::Kind::server:
     case HTTPError::Kind::rateLimited:
     case HTTPError::Kind::noServer:
+    case HTTPError::Kind::relayUnavailable:
         return true;
     default:
         return false;
@@ -326,8 +327,10 @@ EnrichmentResult MetadataService::unmatched(Media media, QList<VideoFile> files,
 EnrichmentResult MetadataService::failed(Media media, QList<VideoFile> files, const HTTPError& error) const
 {
     const QString text = error.description();
-    // Without a server or a valid key every title fails alike: the library store says it once.
-    if (error.kind != HTTPError::Kind::noServer && error.kind != HTTPError::Kind::unauthorized)
+    // Without a server, a valid key or a working relay every title fails alike: the library store
+    // says it once.
+    if (error.kind != HTTPError::Kind::noServer && error.kind != HTTPError::Kind::unauthorized
+        && error.kind != HTTPError::Kind::relayUnavailable)
         qCWarning(lcMetadata, "Échec métadonnées pour « %s » : %s", qUtf8Printable(media.title), qUtf8Printable(text));
     if (!(media.metadataState == MetadataState::matched && isPassing(error)))
         media.metadataState = MetadataState::failed;

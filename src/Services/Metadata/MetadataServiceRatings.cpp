@@ -36,7 +36,7 @@ QCoro::Task<Result<MetadataService::OMDbAnswer, HTTPError>> MetadataService::ask
         }
         if (isKeyProblem(error))
             co_return OMDbAnswer { std::nullopt, RatingsUnavailable };
-        if (error.kind == HTTPError::Kind::noServer)
+        if (error.kind == HTTPError::Kind::noServer || error.kind == HTTPError::Kind::relayUnavailable)
             co_return OMDbAnswer { std::nullopt, error.description() };
         co_return OMDbAnswer { std::nullopt, error.kind == HTTPError::Kind::notFound ? RatingsNotFound : OMDbDown };
     }

@@ -21,11 +21,15 @@ Query byIMDbIDQuery(const QString& imdbID)
     return withCommonItems({ { QStringLiteral("i"), imdbID } });
 }
 
-Result<OMDbClient::Request, HTTPError> built(const std::optional<QUrl>& url, HTTPClient::Headers headers)
+/// OMDb's own answers, errors included, carry "Response".
+const RelayedService OMDbRelayed { QStringLiteral("OMDb"), QStringLiteral("Response") };
+
+Result<OMDbClient::Request, HTTPError> built(
+    const std::optional<QUrl>& url, HTTPClient::Headers headers, std::optional<RelayedService> relayed = {})
 {
     if (!url)
         return HTTPError::simple(HTTPError::Kind::invalidURL);
-    return OMDbClient::Request { *url, std::move(headers) };
+    return OMDbClient::Request { *url, std::move(headers), std::move(relayed) };
 }
 
 QCoro::Task<Result<OMDbResponse, HTTPError>> fetch(HTTPClient* http, Result<OMDbClient::Request, HTTPError> request)
@@ -86,7 +90,7 @@ Result<OMDbClient::Request, HTTPError> OMDbClient::relayRequest(const Query& ite
     if (!base)
         return HTTPError::simple(HTTPError::Kind::noServer);
     // The user's key never goes to the relay: the relay holds a key of its own.
-    return built(URL::build(*base, QString(), items), relay.headers());
+    return built(URL::build(*base, QString(), items), relay.headers(), OMDbRelayed);
 }
 
 QCoro::Task<Result<OMDbResponse, HTTPError>> OMDbClient::byTitle(

@@ -9,6 +9,8 @@ namespace {
 using TMDBClientQuery = TMDBClient::Query;
 
 const QString TMDBClientRelayFunction = QStringLiteral("tmdb");
+/// TMDB's own error answers carry "status_code".
+const RelayedService TMDBRelayed { QStringLiteral("TMDB"), QStringLiteral("status_code") };
 
 QString tMDBClientNumber(qint64 value)
 {
@@ -115,7 +117,7 @@ Result<TMDBClient::Request, HTTPError> TMDBClient::relayRequest(const QString& p
     const std::optional<QUrl> url = URL::build(*base, path, query);
     if (!url)
         return HTTPError::simple(HTTPError::Kind::invalidURL);
-    return Request { *url, relay.headers() };
+    return Request { *url, relay.headers(), TMDBRelayed };
 }
 
 QCoro::Task<Result<TMDBMovieDetail, HTTPError>> TMDBClient::movie(qint64 id) const

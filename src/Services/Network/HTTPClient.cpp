@@ -253,10 +253,11 @@ HTTPClient::Verdict HTTPClient::judge(const Exchange& exchange, int attempt)
     const int status = exchange.status;
     if (status >= 200 && status <= 299)
         return Verdict::deliver(exchange.body);
+    // A refusal keeps its answer: behind a relay, it tells the relay's refusal from the service's.
     if (status == 401 || status == 403)
-        return Verdict::fail(HTTPError::simple(HTTPError::Kind::unauthorized));
+        return Verdict::fail(HTTPError::answered(HTTPError::Kind::unauthorized, status, utf8Text(exchange.body)));
     if (status == 404)
-        return Verdict::fail(HTTPError::simple(HTTPError::Kind::notFound));
+        return Verdict::fail(HTTPError::answered(HTTPError::Kind::notFound, status, utf8Text(exchange.body)));
     if (status == 429) {
         const auto asked = retryAfterOf(exchange.retryAfter);
         return Verdict::retry(HTTPError::rateLimited(asked), retryWait(asked));

@@ -33,9 +33,22 @@ HTTPError HTTPError::rateLimited(std::chrono::duration<double> retryAfter)
 
 HTTPError HTTPError::server(int status, std::optional<QString> body)
 {
-    HTTPError error = simple(Kind::server);
+    return answered(Kind::server, status, std::move(body));
+}
+
+HTTPError HTTPError::answered(Kind kind, int status, std::optional<QString> body)
+{
+    HTTPError error = simple(kind);
     error.status = status;
     error.body = std::move(body);
+    return error;
+}
+
+HTTPError HTTPError::relayUnavailable(QString service, int status)
+{
+    HTTPError error = simple(Kind::relayUnavailable);
+    error.service = std::move(service);
+    error.status = status;
     return error;
 }
 
@@ -93,6 +106,12 @@ QString HTTPError::description() const
     case Kind::noServer:
         return QStringLiteral("Aucun serveur n'est configuré : ce service demande une clé d'API personnelle "
                               "valide, à saisir dans les Réglages.");
+    case Kind::relayUnavailable:
+        if (status == 0)
+            return QStringLiteral("Le relais %1 du serveur ne répond pas.").arg(service);
+        if (status >= 500)
+            return QStringLiteral("Le relais %1 du serveur est en panne (erreur %2).").arg(service).arg(status);
+        return QStringLiteral("Le serveur refuse de relayer %1 (erreur %2).").arg(service).arg(status);
     }
     return {};
 }

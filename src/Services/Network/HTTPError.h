@@ -39,18 +39,23 @@ struct HTTPError
         offline, ///< no network at all
         cancelled, ///< the caller (or the client's owner) gave up; never retried
         noServer, ///< the request needs the backend, and no backend address is configured
+        relayUnavailable, ///< the backend's relay refused the request, failed or did not answer
     };
 
     Kind kind = Kind::transport;
     std::chrono::duration<double> retryAfter { 0 }; ///< rateLimited: the wait the server asked for
-    int status = 0; ///< server
-    std::optional<QString> body; ///< server: the body as UTF-8, absent when it is not UTF-8
+    int status = 0; ///< an answered failure (server, unauthorized, notFound); relayUnavailable: 0 without answer
+    std::optional<QString> body; ///< an answered failure's body as UTF-8, absent when it is not UTF-8
     NetworkFailure network; ///< transport
     StrictJson::Error decodingError; ///< decoding
-    QString service; ///< missingKey: the service's name
+    QString service; ///< missingKey, relayUnavailable: the service's name
 
     [[nodiscard]] static HTTPError rateLimited(std::chrono::duration<double> retryAfter);
     [[nodiscard]] static HTTPError server(int status, std::optional<QString> body);
+    /// A failure the server answered with `status` and `body`.
+    [[nodiscard]] static HTTPError answered(Kind kind, int status, std::optional<QString> body);
+    /// The relay to `service` answered `status`, or nothing at all (0).
+    [[nodiscard]] static HTTPError relayUnavailable(QString service, int status);
     [[nodiscard]] static HTTPError transport(NetworkFailure failure);
     [[nodiscard]] static HTTPError decoding(StrictJson::Error error);
     [[nodiscard]] static HTTPError missingKey(QString service);

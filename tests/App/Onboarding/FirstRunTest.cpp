@@ -43,6 +43,7 @@
 Q_IMPORT_QML_PLUGIN(VimboPlugin)
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -52,13 +53,13 @@ class FirstRunTest : public AppContainerFixture
 {
 protected:
     /// The peer on a database of the test's own; the program's backend is the peer.
-    void startPeer()
+    void startPeer(BackendPeer::Options peerOptions = {})
     {
         QString error;
         const QString database = BackendCluster::freshDatabase(error);
         ASSERT_FALSE(database.isEmpty()) << error.toStdString();
-        m_peer = std::make_unique<BackendPeer>(BackendCluster::get(error)->connectionInfo(database).toUtf8(),
-            BackendPeer::Options {});
+        m_peer = std::make_unique<BackendPeer>(
+            BackendCluster::get(error)->connectionInfo(database).toUtf8(), std::move(peerOptions));
         ASSERT_TRUE(m_peer->start(error)) << error.toStdString();
         prefer([&](AppSettings&, UserDefaults& defaults) {
             defaults.setValue(u"account.url"_s, m_peer->baseUrl());
@@ -176,12 +177,42 @@ protected:
         clickNamed(u"accountButton"_s);
     }
 
+    /// An account at the peer holding the handle "elodiem", a film in the films folder and no key of
+    /// one's own here: the first run, signed in with "@ElodieM" in the account step, reaches the
+    /// library. The account's id, empty when it did not.
+    QString signInByHandleWithAFilmAndNoKey()
+    {
+        const auto account = TestTasks::finish(m_client->signUp(u"elodie@exemple.fr"_s, Password));
+        if (!account.ok())
+            return {};
+        const QJsonArray rows { QJsonObject { { u"user_id"_s, account->userID }, { u"handle"_s, u"elodiem"_s } } };
+        if (!TestTasks::finish(m_client->insertRows(rows, u"vimbo_profiles"_s, *account)).ok())
+            return {};
+        prefer([](AppSettings& settings, UserDefaults&) {
+            settings.setTmdbKey(QString());
+            settings.setOmdbKey(QString());
+        });
+        QDir().mkpath(sandbox.path(u"Bibliothèque/Films"_s));
+        AppTest::writeVideo(sandbox.path(u"Bibliothèque/Films/Dune.2021.1080p.WEB-DL.x264-GRP.mkv"_s));
+        open();
+        reachAccountStep();
+        type(u"identifierField"_s, u"@ElodieM"_s);
+        type(u"passwordField"_s, Password);
+        clickNamed(u"accountButton"_s);
+        if (!TestWait::until([&] { return libraryShown(); }, 60s)) {
+            ADD_FAILURE() << textOf(u"accountMessage"_s).toStdString();
+            return {};
+        }
+        return container->account()->session()->userID == account->userID ? account->userID : QString();
+    }
+
     /// The link of the last e-mail of `kind` to `recipient`, followed once: where the peer sends
     /// the browser.
     [[nodiscard]] QString mailedLinkTarget(const QString& recipient, const QString& kind) const
     {
         QString link;
-        for (const QJsonValue mail : QJsonDocument::fromJson(fetch(m_peer->baseUrl() + u"/peer/outbox"_s).second).array()) {
+        for (const QJsonValue mail :
+            QJsonDocument::fromJson(fetch(m_peer->baseUrl() + u"/peer/outbox"_s).second).array()) {
             if (mail[u"recipient"_s] == recipient && mail[u"kind"_s] == kind)
                 link = mail[u"link"_s].toString();
         }
@@ -347,6 +378,55 @@ TEST_F(FirstRunTest, SigningInOnASecondComputerBringsTheAccountsMarksIn)
     page.setContainer(container.get());
     EXPECT_NE(page.syncLabel(), u"Jamais synchronisé"_s);
     save(u"first-run-second-computer"_s);
+}
+
+// The backend's three functions as shipped, under Deno behind the peer: the handle signs in, and
+// with no key here the film is identified, and rated, through the TMDB and OMDb relays.
+TEST_F(FirstRunTest, AHandleSignsInAndTheFilmIsIdentifiedThroughTheRelays)
+{
+    metadata.route("GET", "/3/search/movie", AppTest::jsonFixture(u"tmdb/metadata/search_dune.json"_s));
+    metadata.route("GET", "/3/movie/438631", AppTest::jsonFixture(u"tmdb/metadata/movie_438631.json"_s));
+    metadata.route("GET", "/", AppTest::jsonFixture(u"omdb/metadata/dune.json"_s));
+    const QString services = metadata.baseUrl().toString();
+    startPeer(BackendPeer::Options { .tmdbApiBase = services, .omdbApiBase = services });
+
+    const QString userID = signInByHandleWithAFilmAndNoKey();
+
+    ASSERT_FALSE(userID.isEmpty());
+    const auto identified = [&] {
+        const QList<LibraryItem>& items = container->store()->items();
+        return items.size() == 1 && items.first().media.tmdbID == 438631 && items.first().media.imdbRating;
+    };
+    ASSERT_TRUE(TestWait::until(identified, 60s));
+    EXPECT_EQ(container->store()->items().first().media.imdbRating, 8.0);
+    ASSERT_FALSE(metadata.requests().isEmpty());
+    for (const RecordedRequest& request : metadata.requests()) {
+        const bool omdb = request.path == u"/"_s;
+        EXPECT_EQ(request.queryValue(omdb ? u"apikey"_s : u"api_key"_s),
+            omdb ? BackendPeer::OmdbRelayKey : BackendPeer::TmdbRelayKey)
+            << request.target.toStdString();
+    }
+    const std::optional<BannerMessage>& banner = container->store()->banner();
+    EXPECT_TRUE(!banner || banner->actionTitle().isEmpty()) << "nothing for the user to mend";
+    save(u"first-run-handle-relayed"_s);
+}
+
+// A relay that cannot reach its service is no "no such title": the title says so, and the banner
+// gives the way out once.
+TEST_F(FirstRunTest, ARelayThatCannotServeIsToldWithTheWayToOnesOwnKeys)
+{
+    startPeer(); // its relays reach no TMDB: they answer 502
+
+    ASSERT_FALSE(signInByHandleWithAFilmAndNoKey().isEmpty());
+
+    LibraryStore& store = *container->store();
+    ASSERT_TRUE(TestWait::until(
+        [&] { return store.banner() && store.banner()->text() == LibraryStore::RelayUnavailableText; }, 60s));
+    EXPECT_EQ(store.banner()->actionTitle(), LibraryStore::MissingKeyAction);
+    ASSERT_EQ(store.items().size(), 1);
+    EXPECT_EQ(store.items().first().media.metadataError, u"Le relais TMDB du serveur est en panne (erreur 502)."_s);
+    ASSERT_TRUE(TestWait::until([&] { return shown(u"bannerAction"_s) != nullptr; }));
+    save(u"first-run-relay-down"_s);
 }
 
 TEST_F(FirstRunTest, WithoutAServerTheLibraryOpensAtOnce)

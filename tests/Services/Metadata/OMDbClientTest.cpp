@@ -175,15 +175,20 @@ TEST_F(OMDbClientTest, RefusedKeyFailsThenTheSwitchSendsTheRequestThroughTheRela
     expectNoBackendKeyAtService();
 }
 
-TEST_F(OMDbClientTest, RelayDownReportsTheFailureAfterThreeAttempts)
+TEST_F(OMDbClientTest, ARelayDownOrMissingIsToldAsSuchAfterItsAttempts)
 {
-    backend.route("GET", OMDbRelayPath, FakeResponse::text("indisponible", 502));
+    backend.routeSequence("GET", OMDbRelayPath,
+        { FakeResponse::text("indisponible", 502), FakeResponse::text("indisponible", 502),
+            FakeResponse::text("indisponible", 502), FakeResponse::json(R"({"code":"NOT_FOUND"})", 404) });
 
-    const auto result = drive(client(QString()).byIMDbID("tt0111161"), clock);
+    const auto down = drive(client(QString()).byIMDbID("tt0111161"), clock);
+    const auto missing = drive(client(QString()).byIMDbID("tt0111161"), clock);
 
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), HTTPError::server(502, QStringLiteral("indisponible")));
-    EXPECT_EQ(backend.requestCount(OMDbRelayPath), 3);
+    ASSERT_FALSE(down.ok());
+    EXPECT_EQ(down.error(), HTTPError::relayUnavailable("OMDb", 502));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), HTTPError::relayUnavailable("OMDb", 404));
+    EXPECT_EQ(backend.requestCount(OMDbRelayPath), 4);
     EXPECT_EQ(service.requests().size(), 0);
 }
 

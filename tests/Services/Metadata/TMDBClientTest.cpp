@@ -409,22 +409,63 @@ TEST_F(TMDBClientTest, RefusedKeyFailsThenTheSwitchSendsEveryRequestThroughTheRe
     expectNoBackendKeyAtService();
 }
 
-TEST_F(TMDBClientTest, RelayDownReportsTheFailureAfterThreeAttempts)
+struct RelayFailureCase
 {
-    backend.route("GET", TMDBRelayPath + "/3/trending/movie/week", FakeResponse::text("panne", 503));
+    const char* name;
+    Mode mode;
+    std::optional<FakeResponse> answer; ///< none: nothing listens
+    HTTPError expected;
+    int requests;
+};
 
-    const auto unavailable = drive(client(QString()).trendingMovies(1), clock);
+const RelayFailureCase RelayFailureCases[] = {
+    { "functionMissing", Mode::noKey,
+        FakeResponse::json(R"({"code":"NOT_FOUND","message":"Requested function was not found"})", 404),
+        HTTPError::relayUnavailable("TMDB", 404), 1 },
+    { "pathRefused", Mode::switchedToRelay, FakeResponse::json(R"({"error":"non relayé"})", 404),
+        HTTPError::relayUnavailable("TMDB", 404), 1 },
+    { "keyRefused", Mode::noKey, FakeResponse::json(R"({"message":"Invalid API key"})", 401),
+        HTTPError::relayUnavailable("TMDB", 401), 1 },
+    { "outage", Mode::noKey, FakeResponse::text("panne", 503), HTTPError::relayUnavailable("TMDB", 503), 3 },
+    { "noAnswer", Mode::noKey, std::nullopt, HTTPError::relayUnavailable("TMDB", 0), 0 },
+    { "tmdbsOwnNotFound", Mode::noKey, FakeResponse::json(R"({"status_code":34})", 404),
+        HTTPError::answered(HTTPError::Kind::notFound, 404, R"({"status_code":34})"), 1 },
+    { "badRequestStays", Mode::noKey, FakeResponse::text("non", 400), HTTPError::server(400, "non"), 1 },
+    { "directNotFoundStays", Mode::direct, FakeResponse::text("", 404),
+        HTTPError::answered(HTTPError::Kind::notFound, 404, ""), 1 },
+};
 
-    ASSERT_FALSE(unavailable.ok());
-    EXPECT_EQ(unavailable.error(), HTTPError::server(503, QStringLiteral("panne")));
-    EXPECT_EQ(backend.requestCount(TMDBRelayPath + "/3/trending/movie/week"), 3);
+class TMDBRelayFailureTest : public TMDBClientTest, public ::testing::WithParamInterface<RelayFailureCase>
+{
+};
 
-    backend.close();
-    const auto unreachable = drive(client(QString()).trendingMovies(1), clock);
+// A relay that refuses, fails or does not answer is no "no such title": every title would fail alike.
+TEST_P(TMDBRelayFailureTest, TellsTheRelaysFailuresFromTheServicesOwnAnswers)
+{
+    const RelayFailureCase& c = GetParam();
+    const auto [host, path] = target(c.mode, "/3/movie/27205");
+    if (c.answer)
+        host->route("GET", path, *c.answer);
+    else
+        host->close();
 
-    ASSERT_FALSE(unreachable.ok());
-    EXPECT_EQ(unreachable.error().kind, HTTPError::Kind::transport);
-    EXPECT_EQ(service.requests().size(), 0);
+    const auto detail = drive(client(c.mode).movie(27205), clock);
+
+    ASSERT_FALSE(detail.ok());
+    EXPECT_EQ(detail.error(), c.expected) << detail.error().description().toStdString();
+    EXPECT_EQ(host->requestCount(path), c.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TMDBRelayFailureTest, ::testing::ValuesIn(RelayFailureCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RelayFailureText, SaysWhetherTheRelayRefusesFailsOrDoesNotAnswer)
+{
+    EXPECT_EQ(HTTPError::relayUnavailable("TMDB", 0).description(), "Le relais TMDB du serveur ne répond pas.");
+    EXPECT_EQ(
+        HTTPError::relayUnavailable("TMDB", 502).description(), "Le relais TMDB du serveur est en panne (erreur 502).");
+    EXPECT_EQ(
+        HTTPError::relayUnavailable("OMDb", 404).description(), "Le serveur refuse de relayer OMDb (erreur 404).");
 }
 
 TEST_F(TMDBClientTest, AnswersThatDoNotDecodeOrFindNothingFail)

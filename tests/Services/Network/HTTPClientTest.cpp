@@ -89,9 +89,12 @@ const StatusCase StatusCases[] = {
     { "rateLimitedWithoutHeader", { tooMany() }, 2, {}, HTTPError::rateLimited(2s), 4s, 2 },
     { "rateLimitedHttpDate", { tooMany("Wed, 21 Oct 2026 07:28:00 GMT") }, 1, {}, HTTPError::rateLimited(2s), 2s, 1 },
     { "rateLimitedNegative", { tooMany("-5") }, 2, {}, HTTPError::rateLimited(-5s), 60ms, 2 }, // spacing only
-    { "unauthorized", { FakeResponse::text("", 401) }, 3, {}, kind(HTTPError::Kind::unauthorized), 0ms, 1 },
-    { "forbidden", { FakeResponse::text("", 403) }, 3, {}, kind(HTTPError::Kind::unauthorized), 0ms, 1 },
-    { "notFound", { FakeResponse::json("{}", 404) }, 3, {}, kind(HTTPError::Kind::notFound), 0ms, 1 },
+    { "unauthorized", { FakeResponse::text("", 401) }, 3, {},
+        HTTPError::answered(HTTPError::Kind::unauthorized, 401, ""), 0ms, 1 },
+    { "forbidden", { FakeResponse::text("non", 403) }, 3, {},
+        HTTPError::answered(HTTPError::Kind::unauthorized, 403, "non"), 0ms, 1 },
+    { "notFound", { FakeResponse::json("{}", 404) }, 3, {}, HTTPError::answered(HTTPError::Kind::notFound, 404, "{}"),
+        0ms, 1 },
     { "conflictAtOnce", { FakeResponse::text("non", 409) }, 3, {}, HTTPError::server(409, "non"), 0ms, 1 },
     { "noAttemptAllowed", { FakeResponse::json("{}") }, 0, {}, kind(HTTPError::Kind::notFound), 0ms, 0 },
 };

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <thread>
 
@@ -18,12 +19,35 @@ QJsonValue optionalText(const std::optional<QByteArray>& text)
     return text ? QJsonValue(QString::fromUtf8(*text)) : QJsonValue(QJsonValue::Null);
 }
 
-int statusFor(const QByteArray& sqlState, bool signedIn)
+QByteArray randomBytes()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return bytes;
+}
+
+/// What the hosted project passes its functions: its own address and keys, and the operator's secrets.
+QProcessEnvironment functionSecrets(const PeerContext& peer)
+{
+    QProcessEnvironment secrets;
+    secrets.insert(QStringLiteral("SUPABASE_URL"), peer.baseUrl);
+    secrets.insert(QStringLiteral("SUPABASE_ANON_KEY"), PublishableKey);
+    secrets.insert(QStringLiteral("SUPABASE_SERVICE_ROLE_KEY"), peer.serviceKey);
+    secrets.insert(QStringLiteral("TMDB_API_KEY"), BackendPeer::TmdbRelayKey);
+    secrets.insert(QStringLiteral("OMDB_API_KEY"), BackendPeer::OmdbRelayKey);
+    if (!peer.options.tmdbApiBase.isEmpty())
+        secrets.insert(QStringLiteral("TMDB_API_BASE"), peer.options.tmdbApiBase);
+    if (!peer.options.omdbApiBase.isEmpty())
+        secrets.insert(QStringLiteral("OMDB_API_BASE"), peer.options.omdbApiBase);
+    return secrets;
+}
+
+int statusFor(const QByteArray& sqlState, bool anonymous)
 {
     if (sqlState == "23505" || sqlState == "23503")
         return 409;
     if (sqlState == "42501")
-        return signedIn ? 403 : 401;
+        return anonymous ? 401 : 403;
     if (sqlState.startsWith("08") || sqlState.startsWith("53"))
         return 503;
     if (sqlState == "42P01" || sqlState == "42883")
@@ -50,15 +74,16 @@ void refuseRequest(httplib::Response& response, int status, const QString& code,
         QJsonObject { { "code", code }, { "message", message }, { "details", details }, { "hint", hint } });
 }
 
-void replyError(httplib::Response& response, const PeerDatabase::Outcome& outcome, bool signedIn)
+void replyError(httplib::Response& response, const PeerDatabase::Outcome& outcome, bool anonymous)
 {
-    refuseRequest(response, statusFor(outcome.sqlState, signedIn), QString::fromUtf8(outcome.sqlState),
+    refuseRequest(response, statusFor(outcome.sqlState, anonymous), QString::fromUtf8(outcome.sqlState),
         QString::fromUtf8(outcome.message), optionalText(outcome.detail), optionalText(outcome.hint));
 }
 
-bool keyAccepted(const httplib::Request& request, httplib::Response& response)
+bool keyAccepted(const PeerContext& peer, const httplib::Request& request, httplib::Response& response)
 {
-    if (request.get_header_value("apikey") == PublishableKey.toStdString())
+    const std::string key = request.get_header_value("apikey");
+    if (key == PublishableKey.toStdString() || key == peer.serviceKey.toStdString())
         return true;
     reply(response, 401, QJsonObject { { "message", "Invalid API key" }, { "hint", "Double check your key." } });
     return false;
@@ -67,7 +92,7 @@ bool keyAccepted(const httplib::Request& request, httplib::Response& response)
 httplib::Server::Handler guarded(PeerContext& peer, PeerHandler handler, bool needsKey)
 {
     return [&peer, handler, needsKey](const httplib::Request& request, httplib::Response& response) {
-        if (needsKey && !keyAccepted(request, response))
+        if (needsKey && !keyAccepted(peer, request, response))
             return;
         const std::lock_guard<std::mutex> hold(peer.lock);
         handler(peer, request, response);
@@ -81,9 +106,9 @@ PeerDatabase::Outcome inCallerTransaction(PeerContext& peer, const PeerCaller& c
     PeerDatabase::Outcome begun = database.exec("BEGIN");
     if (!begun.ok)
         return begun;
-    const QByteArray role = caller.signedIn ? "authenticated" : "anon";
+    const QByteArray role = caller.serviceRole ? "service_role" : caller.signedIn ? "authenticated" : "anon";
     const QByteArray claims = caller.signedIn ? QJsonDocument(caller.claims).toJson(QJsonDocument::Compact)
-                                              : QByteArrayLiteral(R"({"role":"anon"})");
+                                              : R"({"role":")" + role + R"("})";
     PeerDatabase::Outcome outcome = database.exec(
         "SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true)", { role, claims });
     if (outcome.ok)
@@ -110,13 +135,14 @@ BackendPeer::BackendPeer(QByteArray connectionInfo, Options options)
 {
     d->peer.options = options;
     // A fresh signing secret per peer: its tokens mean nothing anywhere else.
-    QByteArray secret(32, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(secret.data()), secret.size() / 4);
-    d->peer.secret = secret;
+    d->peer.secret = randomBytes();
+    d->peer.serviceKey = QStringLiteral("sb_secret_") + QString::fromLatin1(randomBytes().toHex());
 }
 
 BackendPeer::~BackendPeer()
 {
+    // First: the server waits for the connections the functions keep open to it.
+    d->peer.edgeFunctions.stop();
     d->server.stop();
     if (d->thread.joinable())
         d->thread.join();
@@ -133,12 +159,15 @@ bool BackendPeer::start(QString& error)
     d->server.set_payload_max_length(MaximumBody);
     installAuth(d->server, d->peer);
     installRest(d->server, d->peer);
+    installFunctions(d->server, d->peer);
     d->port = d->server.bind_to_any_port("127.0.0.1");
     if (d->port <= 0) {
         error = QStringLiteral("aucun port libre sur 127.0.0.1");
         return false;
     }
     d->peer.baseUrl = baseUrl();
+    if (!d->peer.edgeFunctions.start(functionSecrets(d->peer), error))
+        return false;
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     return true;
 }
@@ -159,6 +188,8 @@ std::optional<PeerCaller> callerOf(const httplib::Request& request, PeerContext&
     const std::string bearer = authorization.rfind("Bearer ", 0) == 0 ? authorization.substr(7) : std::string();
     if (bearer.empty() || bearer == PublishableKey.toStdString())
         return PeerCaller {};
+    if (bearer == peer.serviceKey.toStdString())
+        return PeerCaller { false, {}, true };
     const std::optional<QJsonObject> claims
         = PeerToken::verify(QByteArray::fromStdString(bearer), peer.secret, QDateTime::currentDateTimeUtc());
     if (!claims) {

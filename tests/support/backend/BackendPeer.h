@@ -6,10 +6,10 @@
 #include <memory>
 
 /// A stand-in for the hosted backend, for tests and local runs only: the auth server's subset the
-/// program uses, the handle sign-in function, and the REST layer over the tables and procedures of
-/// backend/ in a real PostgreSQL database, each request one transaction in the caller's role with
-/// the caller's verified claims, so that the real row-level security decides. Listens on 127.0.0.1
-/// only. Its behaviour table is README.md beside this file.
+/// program uses, the REST layer over the tables and procedures of backend/ in a real PostgreSQL
+/// database, each request one transaction in the caller's role with the caller's verified claims, so
+/// that the real row-level security decides, and the gateway of backend/'s edge functions, which run
+/// under Deno. Listens on 127.0.0.1 only. Its behaviour table is README.md beside this file.
 class BackendPeer
 {
 public:
@@ -17,7 +17,15 @@ public:
     {
         bool confirmEmail = false; ///< a sign-up must be confirmed through the mailed link first
         std::chrono::seconds accessLifetime { 3600 };
+        /// Where the relays send, with the keys below: loopback fakes of TMDB and OMDb. Left empty,
+        /// a relay answers that its service does not answer (the functions reach only 127.0.0.1).
+        QString tmdbApiBase;
+        QString omdbApiBase;
     };
+
+    /// The operator's keys the relays hold, which no program ever sends.
+    static inline const QString TmdbRelayKey = QStringLiteral("cle-tmdb-du-relais");
+    static inline const QString OmdbRelayKey = QStringLiteral("cle-omdb-du-relais");
 
     /// `connectionInfo`: libpq text for a database loaded with backend/ and peer-auth.sql.
     BackendPeer(QByteArray connectionInfo, Options options);
@@ -26,7 +34,7 @@ public:
     BackendPeer(const BackendPeer&) = delete;
     BackendPeer& operator=(const BackendPeer&) = delete;
 
-    /// Reads the catalog and starts listening on a free loopback port.
+    /// Reads the catalog, starts the edge functions and listens on a free loopback port.
     [[nodiscard]] bool start(QString& error);
     /// "http://127.0.0.1:PORT".
     [[nodiscard]] QString baseUrl() const;

@@ -1,5 +1,5 @@
-// The auth server's subset and the handle sign-in function. Refusals carry the auth server's own
-// texts under "msg", as the hosted service sends them.
+// The auth server's subset. Refusals carry the auth server's own texts under "msg", as the hosted
+// service sends them.
 
 #include "PeerContext.h"
 #include "PeerToken.h"
@@ -208,31 +208,6 @@ void logout(PeerContext& peer, const httplib::Request& request, httplib::Respons
     response.status = 204;
 }
 
-/// The edge function: the address behind the handle (a service-role lookup), then the password.
-void handleSignIn(PeerContext& peer, const httplib::Request& request, httplib::Response& response)
-{
-    const QJsonObject body = objectBody(request).value_or(QJsonObject());
-    const auto wrong = [&response] {
-        reply(response, 400, QJsonObject { { "error", "Identifiant ou mot de passe incorrect." } });
-    };
-    const QByteArray handle = body.value("identifiant").toString().toUtf8();
-    PeerDatabase& database = peer.database;
-    (void)database.exec("BEGIN");
-    (void)database.exec("SET LOCAL ROLE service_role");
-    const PeerDatabase::Outcome address = database.exec("SELECT vimbo_email_for_handle($1)", { handle });
-    (void)database.exec("COMMIT");
-    if (!address.ok || address.rows.isEmpty() || !address.rows.first().first())
-        return wrong();
-    const std::optional<QList<QByteArray>> found
-        = account(peer, address.first(), body.value("motDePasse").toString().toUtf8());
-    if (!found)
-        return wrong();
-    if ((*found)[2] != "t")
-        return reply(
-            response, 400, QJsonObject { { "error", "Adresse non confirmée. Vérifiez votre boîte de réception." } });
-    reply(response, 200, tokenAnswer(peer, (*found)[0], (*found)[1]));
-}
-
 } // namespace
 
 void installAuth(httplib::Server& server, PeerContext& peer)
@@ -251,7 +226,6 @@ void installAuth(httplib::Server& server, PeerContext& peer)
     server.Get("/auth/v1/user", guarded(peer, currentUser));
     server.Put("/auth/v1/user", guarded(peer, currentUser));
     server.Post("/auth/v1/logout", guarded(peer, logout));
-    server.Post("/functions/v1/vimbo-connexion", guarded(peer, handleSignIn));
     // For tests: the e-mails sent so far, oldest first.
     server.Get("/peer/outbox",
         guarded(

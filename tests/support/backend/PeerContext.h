@@ -3,6 +3,7 @@
 // Shared by the peer's files only.
 
 #include "BackendPeer.h"
+#include "EdgeFunctions.h"
 #include "PeerDatabase.h"
 
 #include <QHash>
@@ -21,17 +22,22 @@ struct PeerTable
     QStringList key;
 };
 
-/// A procedure's arguments, with their types.
+/// A procedure's arguments, with their types, and whether it returns a set of rows.
 struct PeerFunction
 {
     QHash<QString, QString> argumentTypes;
+    bool returnsSet = false;
 };
 
-/// Who calls: anon (the publishable key alone) or a signed-in account with its verified claims.
+/// Who calls: anon (the publishable key alone), a signed-in account with its verified claims, or
+/// the service role (a function holding the secret key).
 struct PeerCaller
 {
     bool signedIn = false;
     QJsonObject claims;
+    bool serviceRole = false;
+
+    [[nodiscard]] bool anonymous() const { return !signedIn && !serviceRole; }
 };
 
 struct PeerContext
@@ -40,9 +46,11 @@ struct PeerContext
     std::mutex lock; ///< one request at a time on the one connection
     BackendPeer::Options options;
     QByteArray secret;
+    QString serviceKey; ///< the secret key of the service role, made per peer, given to the functions only
     QString baseUrl;
     QHash<QString, PeerTable> tables;
     QHash<QString, PeerFunction> functions;
+    EdgeFunctions edgeFunctions;
 
     explicit PeerContext(const QByteArray& connectionInfo)
         : database(connectionInfo)
@@ -54,10 +62,11 @@ void reply(httplib::Response& response, int status, const QJsonValue& body);
 /// A refusal in the REST layer's error shape: {code, message, details, hint}.
 void refuseRequest(httplib::Response& response, int status, const QString& code, const QString& message,
     const QJsonValue& details = QJsonValue::Null, const QJsonValue& hint = QJsonValue::Null);
-/// The refusal of an SQL error, with the status the REST layer gives its code.
-void replyError(httplib::Response& response, const PeerDatabase::Outcome& outcome, bool signedIn);
-/// The request's key checked; false after answering 401 when it is missing or wrong.
-[[nodiscard]] bool keyAccepted(const httplib::Request& request, httplib::Response& response);
+/// The refusal of an SQL error, with the status the REST layer gives its code (42501: 401 for anon).
+void replyError(httplib::Response& response, const PeerDatabase::Outcome& outcome, bool anonymous);
+/// The request's key (the publishable one, or the service role's) checked; false after answering
+/// 401 when it is missing or wrong.
+[[nodiscard]] bool keyAccepted(const PeerContext& peer, const httplib::Request& request, httplib::Response& response);
 using PeerHandler = void (*)(PeerContext&, const httplib::Request&, httplib::Response&);
 /// The handler under the peer's lock (one request at a time), after the key check unless `needsKey` is false.
 [[nodiscard]] httplib::Server::Handler guarded(PeerContext& peer, PeerHandler handler, bool needsKey = true);
@@ -67,6 +76,7 @@ using PeerHandler = void (*)(PeerContext&, const httplib::Request&, httplib::Res
 
 void installAuth(httplib::Server& server, PeerContext& peer);
 void installRest(httplib::Server& server, PeerContext& peer);
+void installFunctions(httplib::Server& server, PeerContext& peer);
 [[nodiscard]] bool loadCatalog(PeerContext& peer, QString& error);
 
 /// The caller of a request whose key was accepted; none after answering 401 for a bad or expired token.

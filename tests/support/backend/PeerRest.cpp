@@ -135,7 +135,7 @@ void answer(PeerContext& peer, const PeerCaller& caller, const QByteArray& sql, 
 {
     const PeerDatabase::Outcome outcome = inCallerTransaction(peer, caller, sql, parameters);
     if (!outcome.ok)
-        return replyError(response, outcome, caller.signedIn);
+        return replyError(response, outcome, caller.anonymous());
     response.status = status;
     if (!outcome.rows.isEmpty())
         response.set_content(outcome.first().toStdString(), "application/json; charset=utf-8");
@@ -248,7 +248,11 @@ void procedure(PeerContext& peer, const httplib::Request& request, httplib::Resp
                 ? it->toString().toUtf8()
                 : QJsonDocument(QJsonArray { *it }).toJson(QJsonDocument::Compact).mid(1).chopped(1));
     }
-    answer(peer, *caller, "SELECT coalesce(json_agg(r), '[]') FROM " + quoted(name) + "(" + named.join(", ") + ") r",
+    // As the REST layer does: a set comes back as an array, a single value as that value.
+    const QByteArray call = quoted(name) + "(" + named.join(", ") + ")";
+    answer(peer, *caller,
+        function.returnsSet ? "SELECT coalesce(json_agg(r), '[]') FROM " + call + " r"
+                            : "SELECT coalesce(to_json(" + call + "), 'null')",
         parameters, 200, response);
 }
 
@@ -274,7 +278,7 @@ bool loadCatalog(PeerContext& peer, QString& error)
                              "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
                              "WHERE c.relkind = 'r' AND c.relname LIKE 'vimbo\\_%' ORDER BY c.relname, a.attnum");
     const PeerDatabase::Outcome functions = peer.database.exec(
-        "SELECT p.proname, a.name, format_type(a.type, NULL) FROM pg_proc p "
+        "SELECT p.proname, a.name, format_type(a.type, NULL), p.proretset FROM pg_proc p "
         "JOIN pg_namespace n ON n.oid = p.pronamespace AND n.nspname = 'public' "
         "LEFT JOIN LATERAL unnest(p.proargnames[1:p.pronargs], p.proargtypes::oid[]) AS a(name, type) ON true "
         "WHERE p.proname LIKE 'vimbo\\_%' AND p.prorettype <> 'trigger'::regtype");
@@ -290,6 +294,7 @@ bool loadCatalog(PeerContext& peer, QString& error)
     }
     for (const auto& row : functions.rows) {
         PeerFunction& function = peer.functions[QString::fromUtf8(*row[0])];
+        function.returnsSet = row[3] == QByteArray("t");
         if (row[1] && row[2])
             function.argumentTypes.insert(QString::fromUtf8(*row[1]), QString::fromUtf8(*row[2]));
     }

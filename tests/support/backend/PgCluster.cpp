@@ -1,8 +1,10 @@
 #include "PgCluster.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <csignal>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -65,6 +67,7 @@ std::unique_ptr<PgCluster> PgCluster::start(QString& error)
         return nullptr;
     }
     cluster->m_started = true;
+    cluster->watchThisProcess();
     return cluster;
 }
 
@@ -73,10 +76,35 @@ PgCluster::~PgCluster()
     if (!m_started)
         return;
     QString output;
-    (void)run(binaries() + QStringLiteral("/pg_ctl"),
-        { QStringLiteral("-D"), m_folder.path() + QStringLiteral("/data"), QStringLiteral("-m"),
-            QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop") },
-        output, true);
+    (void)run(binaries() + QStringLiteral("/pg_ctl"), stopArguments(), output, true);
+    if (m_watchdog > 0)
+        ::kill(pid_t(m_watchdog), SIGTERM);
+}
+
+QStringList PgCluster::stopArguments() const
+{
+    return { QStringLiteral("-D"), m_folder.path() + QStringLiteral("/data"), QStringLiteral("-m"),
+        QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop") };
+}
+
+// Detached, outside this process's tree: a kill of the whole tree spares it, and it outlives us.
+// It waits for this process to end (tail polls it once a second), then stops the server and
+// removes its folder; the destructor ends it after doing the same itself.
+void PgCluster::watchThisProcess()
+{
+    const QString script = QStringLiteral(R"(trap 'kill "$watcher"; exit 0' TERM
+tail --pid="$1" -f /dev/null & watcher=$!
+wait "$watcher"
+folder=$2
+shift 2
+"$@" >/dev/null 2>&1
+rm -rf "$folder")");
+    const QStringList stop = commandLine(binaries() + QStringLiteral("/pg_ctl"), stopArguments(), true);
+    (void)QProcess::startDetached(QStringLiteral("sh"),
+        QStringList { QStringLiteral("-c"), script, QStringLiteral("vimbo-pg-watchdog"),
+            QString::number(QCoreApplication::applicationPid()), m_folder.path() }
+            + stop,
+        QString(), &m_watchdog);
 }
 
 QString PgCluster::connectionInfo(const QString& database) const
@@ -89,12 +117,8 @@ bool PgCluster::run(const QString& program, const QStringList& arguments, QStrin
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setWorkingDirectory(m_folder.path());
-    if (asServerAccount && runningAsRoot())
-        process.start(QStringLiteral("runuser"),
-            QStringList { QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program }
-                + arguments);
-    else
-        process.start(program, arguments);
+    const QStringList command = commandLine(program, arguments, asServerAccount);
+    process.start(command.first(), command.mid(1));
     const bool finished = process.waitForFinished(CommandTimeoutMs);
     output = QString::fromUtf8(process.readAll());
     if (!finished) {
@@ -104,6 +128,15 @@ bool PgCluster::run(const QString& program, const QStringList& arguments, QStrin
         return false;
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QStringList PgCluster::commandLine(const QString& program, const QStringList& arguments, bool asServerAccount)
+{
+    if (asServerAccount && runningAsRoot())
+        return QStringList { QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("postgres"),
+            QStringLiteral("--"), program }
+        + arguments;
+    return QStringList { program } + arguments;
 }
 
 bool PgCluster::runFiles(const QString& database, const QStringList& files, QString& output) const

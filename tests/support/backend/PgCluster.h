@@ -7,7 +7,8 @@
 
 /// A private PostgreSQL 15 cluster in a temporary folder, reached only through a Unix socket in that
 /// folder (no TCP port, so test programs run side by side). Under root it runs as the postgres
-/// account, since initdb refuses root. Stopped and removed with the object.
+/// account, since initdb refuses root. Stopped and removed with the object, or by its watchdog when
+/// the process dies without destroying it (a crash, a kill by ctest).
 class PgCluster
 {
 public:
@@ -38,8 +39,15 @@ private:
     PgCluster();
     [[nodiscard]] bool run(
         const QString& program, const QStringList& arguments, QString& output, bool asServerAccount) const;
+    /// `program` with its arguments, as the server account under root.
+    [[nodiscard]] static QStringList commandLine(
+        const QString& program, const QStringList& arguments, bool asServerAccount);
+    [[nodiscard]] QStringList stopArguments() const;
+    /// Starts a watchdog that stops the cluster and removes its folder once this process is gone.
+    void watchThisProcess();
 
     /// Under /tmp: the server account must reach it through every parent, and a socket path is short.
     QTemporaryDir m_folder;
     bool m_started = false;
+    qint64 m_watchdog = 0;
 };

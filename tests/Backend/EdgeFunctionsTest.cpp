@@ -1,0 +1,168 @@
+// The backend's edge functions as shipped, under Deno behind the test peer's gateway: the relays
+// against fake TMDB and OMDb servers on loopback, the handle sign-in against the peer itself.
+#include "EdgeFunctions.h"
+
+#include "FakeHttpServer.h"
+#include "PeerFixture.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace {
+
+class EdgeFunctionsTest : public PeerFixture
+{
+protected:
+    void SetUp() override
+    {
+        BackendPeer::Options options;
+        options.tmdbApiBase = tmdb.baseUrl().toString();
+        options.omdbApiBase = omdb.baseUrl().toString();
+        startPeer(options);
+    }
+
+    static QJsonObject answered(const Answer& answer) { return QJsonDocument::fromJson(answer.body).object(); }
+
+    FakeHttpServer tmdb;
+    FakeHttpServer omdb;
+};
+
+// What the hosted project would refuse to deploy: a type fault that Deno's run alone lets through.
+TEST(EdgeFunctionsCode, EveryFunctionPassesTheTypeCheck)
+{
+    const QStringList names = QDir(EdgeFunctions::folder()).entryList({ "[^_]*" }, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(names, QStringList({ "omdb", "tmdb", "vimbo-connexion" }));
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.setWorkingDirectory(EdgeFunctions::folder());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DENO_NO_UPDATE_CHECK", "1");
+    environment.insert("NO_COLOR", "1");
+    check.setProcessEnvironment(environment);
+    QStringList arguments { "check", "--no-config", "--cached-only" };
+    for (const QString& name : names)
+        arguments << name + "/index.ts";
+
+    check.start(EdgeFunctions::deno(), arguments);
+
+    ASSERT_TRUE(check.waitForFinished(120'000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString();
+}
+
+TEST_F(EdgeFunctionsTest, TheRelaysPassTheProgramsRequestWithTheOperatorsKeyAndTheAnswerAsItCame)
+{
+    const struct
+    {
+        const char* name;
+        FakeHttpServer* service;
+        QString path; ///< at the peer
+        QString upstreamPath;
+        FakeResponse upstream;
+        QStringList items; ///< the query items the service receives, the operator's key included
+    } cases[] = {
+        { "tmdbSearch", &tmdb,
+            "/functions/v1/tmdb/3/search/movie?language=fr-FR&query=Le%20Fabuleux%20Destin&year=2001",
+            "/3/search/movie", FakeResponse::json(R"({"page":1,"results":[]})"),
+            { "api_key=" + BackendPeer::TmdbRelayKey, "language=fr-FR", "query=Le Fabuleux Destin", "year=2001" } },
+        { "tmdbSeason", &tmdb, "/functions/v1/tmdb/3/tv/1399/season/2?language=fr-FR", "/3/tv/1399/season/2",
+            FakeResponse::json(R"({"episodes":[]})"), { "api_key=" + BackendPeer::TmdbRelayKey, "language=fr-FR" } },
+        { "tmdbUnknownTitle", &tmdb, "/functions/v1/tmdb/3/movie/99?language=fr-FR", "/3/movie/99",
+            FakeResponse::json(R"({"status_code":34,"status_message":"introuvable"})", 404),
+            { "api_key=" + BackendPeer::TmdbRelayKey, "language=fr-FR" } },
+        { "tmdbOutage", &tmdb, "/functions/v1/tmdb/3/trending/movie/week?page=1", "/3/trending/movie/week",
+            FakeResponse::json(R"({"status_code":11})", 503), { "api_key=" + BackendPeer::TmdbRelayKey, "page=1" } },
+        { "omdbByIdentifier", &omdb, "/functions/v1/omdb?i=tt0211915&plot=short&tomatoes=true", "/",
+            FakeResponse::json(R"({"Response":"True","imdbRating":"8.3"})"),
+            { "apikey=" + BackendPeer::OmdbRelayKey, "i=tt0211915", "plot=short", "tomatoes=true" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.service->clearRequests();
+        c.service->route("GET", c.upstreamPath, c.upstream);
+
+        const Answer answer = call("GET", c.path);
+
+        EXPECT_EQ(answer.status, c.upstream.status);
+        EXPECT_EQ(answered(answer), QJsonDocument::fromJson(c.upstream.body).object());
+        ASSERT_EQ(c.service->requests().size(), 1);
+        const RecordedRequest sent = c.service->requests().first();
+        EXPECT_EQ(sent.path, c.upstreamPath);
+        QStringList items;
+        for (const auto& [name, value] : sent.query.queryItems(QUrl::FullyDecoded))
+            items << name + "=" + value;
+        items.sort();
+        EXPECT_EQ(items, c.items);
+        EXPECT_TRUE(sent.header("apikey").isEmpty() && sent.header("authorization").isEmpty())
+            << "the program's key stays with the relay";
+    }
+}
+
+TEST_F(EdgeFunctionsTest, TheRelaysRefuseWhatTheProgramNeverAsks)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray method;
+        QString path;
+        int status;
+    } cases[] = {
+        { "write", "POST", "/functions/v1/tmdb/3/movie/1", 405 },
+        { "removal", "DELETE", "/functions/v1/omdb?i=tt1", 405 },
+        { "accountPath", "GET", "/functions/v1/tmdb/3/account", 404 },
+        { "otherVersion", "GET", "/functions/v1/tmdb/4/list/1", 404 },
+        { "climbingOut", "GET", "/functions/v1/tmdb/3/movie/1/../../../3/account", 404 },
+        { "omdbPath", "GET", "/functions/v1/omdb/posters/tt1.jpg", 404 },
+        { "ownTmdbKey", "GET", "/functions/v1/tmdb/3/movie/1?api_key=autre", 400 },
+        { "ownOmdbKey", "GET", "/functions/v1/omdb?i=tt1&apikey=autre", 400 },
+        { "unknownItem", "GET", "/functions/v1/tmdb/3/search/movie?query=x&callback=y", 400 },
+        { "unknownFunction", "GET", "/functions/v1/inconnue", 404 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+
+        const Answer answer = call(c.method, c.path);
+
+        EXPECT_EQ(answer.status, c.status) << answer.body.toStdString();
+    }
+    EXPECT_TRUE(tmdb.requests().isEmpty());
+    EXPECT_TRUE(omdb.requests().isEmpty());
+}
+
+TEST_F(EdgeFunctionsTest, ARelayWhoseServiceDoesNotAnswerSaysSo)
+{
+    tmdb.close();
+
+    const Answer answer = call("GET", "/functions/v1/tmdb/3/movie/1?language=fr-FR");
+
+    EXPECT_EQ(answer.status, 502);
+    EXPECT_EQ(answered(answer), QJsonObject({ { "error", "TMDB ne répond pas." } }));
+}
+
+TEST_F(EdgeFunctionsTest, TheHandleSignInTakesOnlyAPostOfAHandleAndAPassword)
+{
+    const QJsonObject wrong { { "error", "Identifiant ou mot de passe incorrect." } };
+    const struct
+    {
+        const char* name;
+        QByteArray method;
+        QByteArray body;
+        int status;
+    } cases[] = {
+        { "read", "GET", {}, 405 },
+        { "notJson", "POST", "identifiant=alice", 400 },
+        { "noPassword", "POST", R"({"identifiant":"alice"})", 400 },
+        { "passwordNotText", "POST", R"({"identifiant":"alice","motDePasse":123456})", 400 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+
+        const Answer answer = call(c.method, "/functions/v1/vimbo-connexion", c.body);
+
+        EXPECT_EQ(answer.status, c.status);
+        if (c.status == 400) {
+            EXPECT_EQ(answered(answer), wrong);
+        }
+    }
+}
+
+} // namespace
