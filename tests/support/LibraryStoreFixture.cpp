@@ -52,7 +52,7 @@ LibraryStore& LibraryStoreFixture::open()
 LibraryStore& LibraryStoreFixture::start()
 {
     store = std::make_unique<LibraryStore>(*database, *settings, clock, localEndpoints());
-    store->setOnUserDataChanged([this] { ++userDataChanges; });
+    store->setOnUserDataChanged([this](LibraryStore::UserDataChange) { ++userDataChanges; });
     return *store;
 }
 

@@ -1,9 +1,13 @@
-// The sync of playback progress and of the user's marks.
+// The sync of playback progress and of the user's marks. Rows are built, read and sorted out on the
+// thread pool from a copy of the library; what is applied is merged into the records as they stand
+// when it is applied, so that a change made during the run is kept when it is the newer.
 #include "Persistence/LibraryStore.h"
+#include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Account/SyncUpload.h"
 
+#include <QCoroFuture>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -13,145 +17,126 @@ namespace {
 const QString ProgressTable = u"vimbo_progress"_s;
 const QString UserDataTable = u"vimbo_user_data"_s;
 const SupabaseClient::Query SyncServiceMarksEveryRow { { u"select"_s, u"*"_s } };
-// The service went while a request ran: the run ends with it.
+// The service went, or another account signed in, while the run waited: it ends there.
 const AccountError SyncServiceMarksGone = AccountError::notSignedIn();
 
-// A row counts only when it is more than a second newer than what this side holds: the wire
-// drops the fraction of the times it carries.
-bool newer(const QDateTime& remote, const std::optional<QDateTime>& local)
+/// Records by key, in the order keys first came, each the last one given for its key.
+template <typename Record> class LastOfEach
 {
-    return !local || remote > local->addSecs(1);
-}
+public:
+    void put(const QString& key, Record record)
+    {
+        const auto place = m_places.constFind(key);
+        if (place != m_places.cend()) {
+            m_records[*place] = std::move(record);
+            return;
+        }
+        m_places.insert(key, m_records.size());
+        m_records.append(std::move(record));
+    }
+    [[nodiscard]] QList<Record> records() && { return std::move(m_records); }
 
-PlaybackProgress merged(PlaybackProgress local, const ProgressRow& row)
-{
-    local.position = row.position;
-    if (row.duration > 1)
-        local.duration = row.duration;
-    local.watched = row.watched;
-    local.playCount = std::max(local.playCount, row.playCount);
-    local.lastPlayedAt = row.lastPlayedAt.value_or(row.updatedAt);
-    return local;
-}
-
-UserData merged(UserData local, const UserDataRow& row)
-{
-    local.favorite = row.favorite;
-    local.disliked = row.disliked.value_or(false);
-    local.rating = row.rating;
-    local.comment = row.comment;
-    local.updatedAt = row.updatedAt;
-    return local;
-}
+private:
+    QHash<QString, qsizetype> m_places;
+    QList<Record> m_records;
+};
 
 } // namespace
 
-SyncService::Step SyncService::pushProgress(const AccountAccess& access, const Keys& keys)
-{
-    const QDateTime now = m_clock.now();
-    QList<ProgressRow> rows;
-    for (const LibraryItem& item : m_store.items()) {
-        const auto key = keys.keysByMediaID.constFind(item.media.id);
-        if (key == keys.keysByMediaID.cend())
-            continue; // added since the run began
-        for (const VideoFile& file : item.files) {
-            const auto record = item.progress.constFind(file.id);
-            if (record == item.progress.cend() || (!(record->position > 0) && !record->watched))
-                continue;
-            const auto [season, episode] = placeOf(file);
-            rows.append(ProgressRow { access.session.userID, *key, season, episode, record->position, record->duration,
-                record->watched, record->playCount, record->lastPlayedAt, record->lastPlayedAt.value_or(now) });
-        }
-    }
-    // The files of a film all stand at 0/0: the furthest one goes up.
-    rows = SyncRows::dedupliquer(
-        rows,
-        [](const ProgressRow& row) {
-            return SyncRows::key({ row.mediaKey, QString::number(row.season), QString::number(row.episode) });
-        },
-        [](const ProgressRow& kept, const ProgressRow& later) { return kept.position >= later.position; });
-    return upsertInChunks(access, std::move(rows), ProgressTable);
-}
-
-SyncService::Step SyncService::pullProgress(const AccountAccess& access, const Keys& keys)
+SyncService::Step SyncService::pushProgress(const Run& run)
 {
     const QPointer self(this);
-    auto selecting = access.client->select<ProgressRow>(ProgressTable, SyncServiceMarksEveryRow, access.session);
-    const Result<QList<ProgressRow>, AccountError> rows = co_await selecting;
+    QFuture<QList<ProgressRow>> building
+        = Background::run([items = m_store.items(), keys = run.keys, userID = run.access.session.userID,
+                              now = m_clock.now()] { return SyncMerge::progressRows(items, keys, userID, now); });
+    QList<ProgressRow> rows = co_await building;
     if (!self)
         co_return SyncServiceMarksGone;
-    if (!rows)
-        co_return rows.error();
-    // By file, so that of several rows landing on one file the last applied stays.
-    QHash<QString, PlaybackProgress> applied;
-    QStringList order;
-    for (const ProgressRow& row : *rows) {
-        const auto item = keys.itemsByKey.constFind(row.mediaKey);
-        if (item == keys.itemsByKey.cend())
-            continue;
-        const std::optional<VideoFile> file = fileFor(*item, row.season, row.episode);
-        if (!file)
-            continue;
-        const PlaybackProgress local = item->progressFor(*file);
-        if (!newer(row.updatedAt, local.lastPlayedAt))
-            continue;
-        if (!applied.contains(file->id))
-            order.append(file->id);
-        applied.insert(file->id, merged(local, row));
-    }
-    QList<PlaybackProgress> records;
-    for (const QString& fileID : std::as_const(order))
-        records.append(applied.value(fileID));
-    m_store.applyRemoteProgress(records);
+    auto uploading = upload(run, std::move(rows), ProgressTable);
+    co_return co_await uploading;
+}
+
+SyncService::Step SyncService::pullProgress(const Run& run)
+{
+    const QPointer self(this);
+    auto selecting = run.access.client->selectAnswer(ProgressTable, SyncServiceMarksEveryRow, run.access.session);
+    const Result<QByteArray, AccountError> answer = co_await selecting;
+    if (!self || !current(run))
+        co_return SyncServiceMarksGone;
+    if (!answer)
+        co_return answer.error();
+    QFuture<Result<QList<ProgressCandidate>, AccountError>> sorting
+        = Background::run([answer = *answer, items = m_store.items(), keys = run.keys] {
+              return SyncMerge::progressCandidates(answer, SyncLibrary(items), keys);
+          });
+    const Result<QList<ProgressCandidate>, AccountError> candidates = co_await sorting;
+    if (!self || !current(run))
+        co_return SyncServiceMarksGone;
+    if (!candidates)
+        co_return candidates.error();
+    auto applying = m_store.applyRemoteProgress(progressToApply(*candidates));
+    co_await applying;
     co_return Done {};
 }
 
-// A title whose marks were all cleared still goes up while its marks carry a change date: other
-// computers would otherwise keep the old ones.
-SyncService::Step SyncService::pushUserData(const AccountAccess& access, const Keys& keys)
+// Of several rows landing on one file, the last one applied stays.
+QList<PlaybackProgress> SyncService::progressToApply(const QList<ProgressCandidate>& candidates) const
 {
-    const QDateTime now = m_clock.now();
-    QList<UserDataRow> rows;
-    for (const LibraryItem& item : m_store.items()) {
-        const UserData& marks = item.userData;
-        const bool marked
-            = marks.favorite || marks.disliked || marks.rating || (marks.comment && !marks.comment->isEmpty());
-        if (!marked && !marks.updatedAt)
-            continue;
-        const auto key = keys.keysByMediaID.constFind(item.media.id);
-        if (key == keys.keysByMediaID.cend())
-            continue;
-        rows.append(UserDataRow { access.session.userID, *key, marks.favorite, marks.disliked, marks.rating,
-            marks.comment, marks.updatedAt.value_or(now) });
+    LastOfEach<PlaybackProgress> records;
+    for (const ProgressCandidate& candidate : candidates) {
+        const std::optional<PlaybackProgress> local = m_store.currentProgress(candidate.mediaID, candidate.fileID);
+        if (local && SyncMerge::newer(candidate.row.updatedAt, local->lastPlayedAt))
+            records.put(candidate.fileID, SyncMerge::merged(*local, candidate.row));
     }
-    rows = SyncRows::dedupliquer(
-        rows, [](const UserDataRow& row) { return row.mediaKey; },
-        [](const UserDataRow& kept, const UserDataRow& later) { return kept.updatedAt >= later.updatedAt; });
-    return upsertInChunks(access, std::move(rows), UserDataTable);
+    return std::move(records).records();
 }
 
-SyncService::Step SyncService::pullUserData(const AccountAccess& access, const Keys& keys)
+SyncService::Step SyncService::pushUserData(const Run& run)
 {
     const QPointer self(this);
-    auto selecting = access.client->select<UserDataRow>(UserDataTable, SyncServiceMarksEveryRow, access.session);
-    const Result<QList<UserDataRow>, AccountError> rows = co_await selecting;
+    QFuture<QList<UserDataRow>> building
+        = Background::run([items = m_store.items(), keys = run.keys, userID = run.access.session.userID,
+                              now = m_clock.now()] { return SyncMerge::userDataRows(items, keys, userID, now); });
+    QList<UserDataRow> rows = co_await building;
     if (!self)
         co_return SyncServiceMarksGone;
-    if (!rows)
-        co_return rows.error();
-    QHash<QString, UserData> applied;
-    QStringList order;
-    for (const UserDataRow& row : *rows) {
-        const auto item = keys.itemsByKey.constFind(row.mediaKey);
-        if (item == keys.itemsByKey.cend() || !newer(row.updatedAt, item->userData.updatedAt))
-            continue;
-        if (!applied.contains(item->media.id))
-            order.append(item->media.id);
-        applied.insert(item->media.id, merged(item->userData, row));
-    }
-    QList<UserData> records;
-    for (const QString& mediaID : std::as_const(order))
-        records.append(applied.value(mediaID));
-    m_store.applyRemoteUserData(records);
+    auto uploading = upload(run, std::move(rows), UserDataTable);
+    co_return co_await uploading;
+}
+
+SyncService::Step SyncService::pullUserData(const Run& run)
+{
+    const QPointer self(this);
+    auto selecting = run.access.client->selectAnswer(UserDataTable, SyncServiceMarksEveryRow, run.access.session);
+    const Result<QByteArray, AccountError> answer = co_await selecting;
+    if (!self || !current(run))
+        co_return SyncServiceMarksGone;
+    if (!answer)
+        co_return answer.error();
+    QFuture<Result<QList<UserDataCandidate>, AccountError>> sorting
+        = Background::run([answer = *answer, items = m_store.items(), keys = run.keys] {
+              return SyncMerge::userDataCandidates(answer, SyncLibrary(items), keys);
+          });
+    const Result<QList<UserDataCandidate>, AccountError> candidates = co_await sorting;
+    if (!self || !current(run))
+        co_return SyncServiceMarksGone;
+    if (!candidates)
+        co_return candidates.error();
+    auto applying = m_store.applyRemoteUserData(userDataToApply(*candidates));
+    co_await applying;
     co_return Done {};
+}
+
+QList<UserData> SyncService::userDataToApply(const QList<UserDataCandidate>& candidates) const
+{
+    LastOfEach<UserData> records;
+    for (const UserDataCandidate& candidate : candidates) {
+        const qsizetype row = m_store.indexOfMedia(candidate.mediaID);
+        if (row < 0)
+            continue;
+        const UserData& local = m_store.items().at(row).userData;
+        if (SyncMerge::newer(candidate.row.updatedAt, local.updatedAt))
+            records.put(candidate.mediaID, SyncMerge::merged(local, candidate.row));
+    }
+    return std::move(records).records();
 }
