@@ -103,7 +103,8 @@ TEST_F(SyncMergeTest, MarksChangedDuringARunAreKeptWhenNewerThanThePulledOnes)
     EXPECT_TRUE(computer.database->allUserData()->first().disliked);
 }
 
-// The player's reports reach the list every few seconds: the last one may wait outside it.
+// The player's reports reach the list every few seconds: the last one may wait outside it. The run
+// fails after the pull, so that no reload from the database hides what the pull put in the list.
 TEST_F(SyncMergeTest, ProgressPlayedDuringARunIsKeptWhenNewerThanThePulledRow)
 {
     SyncMachine& computer = machine();
@@ -111,6 +112,7 @@ TEST_F(SyncMergeTest, ProgressPlayedDuringARunIsKeptWhenNewerThanThePulledRow)
     const QString file = drive.files.first().id;
     computer.store->recordProgress(file, 100, 6000, false);
     answerRows(u"vimbo_progress"_s, { progressRow(drive, 600, m_clock.now().addSecs(2)) });
+    m_server.route("GET", u"/rest/v1/vimbo_user_data"_s, FakeResponse::json(R"({"message":"panne"})", 500));
     holdNext("GET", u"vimbo_progress"_s);
     bool ended = false;
     auto running = TestTasks::markDone(computer.sync->sync(), ended);
