@@ -34,6 +34,15 @@ void saveInSlices(VimboDatabase& database, const QList<Record>& records, const S
     }
 }
 
+QHash<QString, qsizetype> rowsOfTitles(const QList<LibraryItem>& items)
+{
+    QHash<QString, qsizetype> rows;
+    rows.reserve(items.size());
+    for (qsizetype row = items.size() - 1; row >= 0; --row)
+        rows.insert(items.at(row).media.id, row); // the first title of an id wins
+    return rows;
+}
+
 } // namespace
 
 std::optional<PlaybackProgress> LibraryStore::currentProgress(const QString& mediaID, const QString& fileID) const
@@ -49,17 +58,14 @@ std::optional<PlaybackProgress> LibraryStore::currentProgress(const QString& med
 
 // The list is published once for all the records: a first sync can bring tens of thousands. They
 // are saved on the thread pool, where a save never replaces a record played here since.
-QCoro::Task<> LibraryStore::applyRemoteProgress(QList<PlaybackProgress> records)
+QCoro::Task<> LibraryStore::applyRemoteProgress(
+    QList<PlaybackProgress> records, std::optional<QList<LibraryItem>> withRecords)
 {
     if (records.isEmpty())
         co_return;
-    QList<LibraryItem> items = m_items;
-    for (const PlaybackProgress& record : std::as_const(records)) {
+    for (const PlaybackProgress& record : std::as_const(records))
         m_heldProgress.remove(record.fileID); // older than the record, or it would not come
-        if (const qsizetype row = indexOfMedia(record.mediaID); row >= 0)
-            items[row].progress.insert(record.fileID, record);
-    }
-    publishItems(std::move(items));
+    publishItems(withRecords ? std::move(*withRecords) : withProgress(m_items, records));
     co_await untilWritable();
     VimboDatabase* database = &m_database;
     QFuture<void> saving = Background::run([database, records] {
@@ -70,16 +76,11 @@ QCoro::Task<> LibraryStore::applyRemoteProgress(QList<PlaybackProgress> records)
 }
 
 // Saved for the account signed in now, even should another sign in before the pool saves them.
-QCoro::Task<> LibraryStore::applyRemoteUserData(QList<UserData> records)
+QCoro::Task<> LibraryStore::applyRemoteUserData(QList<UserData> records, std::optional<QList<LibraryItem>> withRecords)
 {
     if (records.isEmpty())
         co_return;
-    QList<LibraryItem> items = m_items;
-    for (const UserData& record : std::as_const(records)) {
-        if (const qsizetype row = indexOfMedia(record.mediaID); row >= 0)
-            items[row].userData = record;
-    }
-    publishItems(std::move(items));
+    publishItems(withRecords ? std::move(*withRecords) : withUserData(m_items, records));
     co_await untilWritable();
     VimboDatabase* database = &m_database;
     QFuture<void> saving = Background::run([database, records, account = m_database.account()] {
@@ -87,6 +88,26 @@ QCoro::Task<> LibraryStore::applyRemoteUserData(QList<UserData> records)
             [&account](VimboDatabase& into, const UserData& record) { return into.saveUnlessNewer(record, account); });
     });
     co_await saving;
+}
+
+QList<LibraryItem> LibraryStore::withProgress(QList<LibraryItem> items, const QList<PlaybackProgress>& records)
+{
+    const QHash<QString, qsizetype> rows = rowsOfTitles(items);
+    for (const PlaybackProgress& record : records) {
+        if (const auto row = rows.constFind(record.mediaID); row != rows.cend())
+            items[*row].progress.insert(record.fileID, record);
+    }
+    return items;
+}
+
+QList<LibraryItem> LibraryStore::withUserData(QList<LibraryItem> items, const QList<UserData>& records)
+{
+    const QHash<QString, qsizetype> rows = rowsOfTitles(items);
+    for (const UserData& record : records) {
+        if (const auto row = rows.constFind(record.mediaID); row != rows.cend())
+            items[*row].userData = record;
+    }
+    return items;
 }
 
 void LibraryStore::removeRemoteCollection(const QString& collectionID)

@@ -16,8 +16,9 @@ SyncKeys SyncKeys::of(const QList<LibraryItem>& items)
     return keys;
 }
 
-SyncLibrary::SyncLibrary(QList<LibraryItem> items)
+SyncLibrary::SyncLibrary(QList<LibraryItem> items, QHash<QString, PlaybackProgress> heldProgress)
     : m_items(std::move(items))
+    , m_heldProgress(std::move(heldProgress))
 {
     m_rows.reserve(m_items.size());
     for (qsizetype row = m_items.size() - 1; row >= 0; --row)
@@ -28,6 +29,16 @@ const LibraryItem* SyncLibrary::item(const QString& mediaID) const
 {
     const auto row = m_rows.constFind(mediaID);
     return row == m_rows.cend() ? nullptr : &m_items.at(*row);
+}
+
+std::optional<PlaybackProgress> SyncLibrary::progress(const QString& mediaID, const QString& fileID) const
+{
+    const LibraryItem* title = item(mediaID);
+    if (!title)
+        return std::nullopt;
+    if (const auto held = m_heldProgress.constFind(fileID); held != m_heldProgress.cend())
+        return *held;
+    return title->progress.value(fileID, PlaybackProgress { .fileID = fileID, .mediaID = mediaID });
 }
 
 namespace SyncMerge {
@@ -95,7 +106,7 @@ Result<QList<ProgressCandidate>, AccountError> progressCandidates(
     for (const ProgressRow& row : *rows) {
         const LibraryItem* item = titleOf(row.mediaKey, library, keys);
         const std::optional<VideoFile> file = item ? fileFor(*item, row.season, row.episode) : std::nullopt;
-        if (file && newer(row.updatedAt, item->progressFor(*file).lastPlayedAt))
+        if (file && newer(row.updatedAt, library.progress(item->media.id, file->id)->lastPlayedAt))
             candidates.append(ProgressCandidate { item->media.id, file->id, row });
     }
     return candidates;

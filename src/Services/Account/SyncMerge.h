@@ -26,17 +26,20 @@ struct SyncKeys
     [[nodiscard]] static SyncKeys of(const QList<LibraryItem>& items);
 };
 
-/// The library's titles as a step read them, found by media id; for work off the interface thread.
+/// The library's titles as a step read them, found by media id, with the player's reports held
+/// back from them; for work off the interface thread.
 class SyncLibrary
 {
 public:
-    explicit SyncLibrary(QList<LibraryItem> items);
+    explicit SyncLibrary(QList<LibraryItem> items, QHash<QString, PlaybackProgress> heldProgress = {});
     /// The first title of that id, or none.
     [[nodiscard]] const LibraryItem* item(const QString& mediaID) const;
-    [[nodiscard]] const QList<LibraryItem>& items() const { return m_items; }
+    /// The file's progress as `LibraryStore::currentProgress` gives it.
+    [[nodiscard]] std::optional<PlaybackProgress> progress(const QString& mediaID, const QString& fileID) const;
 
 private:
     QList<LibraryItem> m_items;
+    QHash<QString, PlaybackProgress> m_heldProgress;
     QHash<QString, qsizetype> m_rows;
 };
 
@@ -71,6 +74,11 @@ namespace SyncMerge {
 /// Where a title's file stands in the rows: season and episode, 0 when it has none.
 [[nodiscard]] std::pair<qint64, qint64> placeOf(const VideoFile& file);
 
+/// The candidates newer than the records `localOf` gives them (none: the title is gone), merged
+/// into those records; of several landing on one record, the last.
+template <typename Record, typename Candidate, typename LocalOf>
+[[nodiscard]] QList<Record> toApply(const QList<Candidate>& candidates, const LocalOf& localOf);
+
 /// The rows of the answer that land on the library and are newer than its records as `library`
 /// holds them, in the order received.
 [[nodiscard]] Result<QList<ProgressCandidate>, AccountError> progressCandidates(
@@ -86,5 +94,46 @@ namespace SyncMerge {
 /// other computers would otherwise keep them); of titles sharing a key, the newest.
 [[nodiscard]] QList<UserDataRow> userDataRows(
     const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now);
+
+namespace Detail {
+
+inline const std::optional<QDateTime>& changedAt(const PlaybackProgress& record)
+{
+    return record.lastPlayedAt;
+}
+inline const std::optional<QDateTime>& changedAt(const UserData& record)
+{
+    return record.updatedAt;
+}
+inline const QString& recordOf(const ProgressCandidate& candidate)
+{
+    return candidate.fileID;
+}
+inline const QString& recordOf(const UserDataCandidate& candidate)
+{
+    return candidate.mediaID;
+}
+
+} // namespace Detail
+
+template <typename Record, typename Candidate, typename LocalOf>
+QList<Record> toApply(const QList<Candidate>& candidates, const LocalOf& localOf)
+{
+    QHash<QString, qsizetype> places;
+    QList<Record> records;
+    for (const Candidate& candidate : candidates) {
+        const std::optional<Record> local = localOf(candidate);
+        if (!local || !newer(candidate.row.updatedAt, Detail::changedAt(*local)))
+            continue;
+        const auto place = places.constFind(Detail::recordOf(candidate));
+        if (place != places.cend()) {
+            records[*place] = merged(*local, candidate.row);
+        } else {
+            places.insert(Detail::recordOf(candidate), records.size());
+            records.append(merged(*local, candidate.row));
+        }
+    }
+    return records;
+}
 
 } // namespace SyncMerge

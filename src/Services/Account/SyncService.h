@@ -118,10 +118,6 @@ private:
     template <typename Row>
     [[nodiscard]] Step upload(const Run& run, QList<Row> rows, QString table, QStringList onConflict = {});
 
-    // The pulled rows, merged into the store's records as they stand now.
-    [[nodiscard]] QList<PlaybackProgress> progressToApply(const QList<ProgressCandidate>& candidates) const;
-    [[nodiscard]] QList<UserData> userDataToApply(const QList<UserDataCandidate>& candidates) const;
-
     // Deleted collections waiting for a run, with the account they belong to.
     [[nodiscard]] QJsonArray deletions() const;
     void keepDeletions(const QJsonArray& deletions);

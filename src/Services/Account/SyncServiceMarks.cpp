@@ -20,26 +20,45 @@ const SupabaseClient::Query SyncServiceMarksEveryRow { { u"select"_s, u"*"_s } }
 // The service went, or another account signed in, while the run waited: it ends there.
 const AccountError SyncServiceMarksGone = AccountError::notSignedIn();
 
-/// Records by key, in the order keys first came, each the last one given for its key.
-template <typename Record> class LastOfEach
+/// A pull's answer worked out on the thread pool: the rows that land on the library and are newer
+/// than its records, those records merged, and the list with them, as the library stood.
+template <typename Candidate, typename Record> struct Pulled
 {
-public:
-    void put(const QString& key, Record record)
-    {
-        const auto place = m_places.constFind(key);
-        if (place != m_places.cend()) {
-            m_records[*place] = std::move(record);
-            return;
-        }
-        m_places.insert(key, m_records.size());
-        m_records.append(std::move(record));
-    }
-    [[nodiscard]] QList<Record> records() && { return std::move(m_records); }
-
-private:
-    QHash<QString, qsizetype> m_places;
-    QList<Record> m_records;
+    QList<Candidate> candidates;
+    QList<Record> records;
+    QList<LibraryItem> items;
 };
+
+Result<Pulled<ProgressCandidate, PlaybackProgress>, AccountError> pulledProgress(
+    const QByteArray& answer, const LibraryStore::RemoteBasis& basis, const SyncKeys& keys)
+{
+    const SyncLibrary library(basis.items, basis.heldProgress);
+    Result<QList<ProgressCandidate>, AccountError> candidates = SyncMerge::progressCandidates(answer, library, keys);
+    if (!candidates)
+        return candidates.error();
+    QList<PlaybackProgress> records
+        = SyncMerge::toApply<PlaybackProgress>(*candidates, [&library](const ProgressCandidate& candidate) {
+              return library.progress(candidate.mediaID, candidate.fileID);
+          });
+    QList<LibraryItem> items = LibraryStore::withProgress(basis.items, records);
+    return Pulled<ProgressCandidate, PlaybackProgress> { std::move(candidates).value(), std::move(records),
+        std::move(items) };
+}
+
+Result<Pulled<UserDataCandidate, UserData>, AccountError> pulledUserData(
+    const QByteArray& answer, const LibraryStore::RemoteBasis& basis, const SyncKeys& keys)
+{
+    const SyncLibrary library(basis.items);
+    Result<QList<UserDataCandidate>, AccountError> candidates = SyncMerge::userDataCandidates(answer, library, keys);
+    if (!candidates)
+        return candidates.error();
+    QList<UserData> records = SyncMerge::toApply<UserData>(*candidates, [&library](const UserDataCandidate& candidate) {
+        const LibraryItem* item = library.item(candidate.mediaID);
+        return item ? std::optional(item->userData) : std::nullopt;
+    });
+    QList<LibraryItem> items = LibraryStore::withUserData(basis.items, records);
+    return Pulled<UserDataCandidate, UserData> { std::move(candidates).value(), std::move(records), std::move(items) };
+}
 
 } // namespace
 
@@ -56,6 +75,8 @@ SyncService::Step SyncService::pushProgress(const Run& run)
     co_return co_await uploading;
 }
 
+// What was merged on the thread pool is taken as it is while the library has not changed since;
+// else the rows are merged again into the records as they stand.
 SyncService::Step SyncService::pullProgress(const Run& run)
 {
     const QPointer self(this);
@@ -65,30 +86,22 @@ SyncService::Step SyncService::pullProgress(const Run& run)
         co_return SyncServiceMarksGone;
     if (!answer)
         co_return answer.error();
-    QFuture<Result<QList<ProgressCandidate>, AccountError>> sorting
-        = Background::run([answer = *answer, items = m_store.items(), keys = run.keys] {
-              return SyncMerge::progressCandidates(answer, SyncLibrary(items), keys);
-          });
-    const Result<QList<ProgressCandidate>, AccountError> candidates = co_await sorting;
+    const LibraryStore::RemoteBasis basis = m_store.remoteBasis();
+    QFuture<Result<Pulled<ProgressCandidate, PlaybackProgress>, AccountError>> sorting
+        = Background::run([answer = *answer, basis, keys = run.keys] { return pulledProgress(answer, basis, keys); });
+    Result<Pulled<ProgressCandidate, PlaybackProgress>, AccountError> pulled = co_await sorting;
     if (!self || !current(run))
         co_return SyncServiceMarksGone;
-    if (!candidates)
-        co_return candidates.error();
-    auto applying = m_store.applyRemoteProgress(progressToApply(*candidates));
+    if (!pulled)
+        co_return pulled.error();
+    auto applying = m_store.unchangedSince(basis)
+        ? m_store.applyRemoteProgress(std::move(pulled->records), std::move(pulled->items))
+        : m_store.applyRemoteProgress(
+            SyncMerge::toApply<PlaybackProgress>(pulled->candidates, [this](const ProgressCandidate& candidate) {
+                return m_store.currentProgress(candidate.mediaID, candidate.fileID);
+            }));
     co_await applying;
     co_return Done {};
-}
-
-// Of several rows landing on one file, the last one applied stays.
-QList<PlaybackProgress> SyncService::progressToApply(const QList<ProgressCandidate>& candidates) const
-{
-    LastOfEach<PlaybackProgress> records;
-    for (const ProgressCandidate& candidate : candidates) {
-        const std::optional<PlaybackProgress> local = m_store.currentProgress(candidate.mediaID, candidate.fileID);
-        if (local && SyncMerge::newer(candidate.row.updatedAt, local->lastPlayedAt))
-            records.put(candidate.fileID, SyncMerge::merged(*local, candidate.row));
-    }
-    return std::move(records).records();
 }
 
 SyncService::Step SyncService::pushUserData(const Run& run)
@@ -113,30 +126,21 @@ SyncService::Step SyncService::pullUserData(const Run& run)
         co_return SyncServiceMarksGone;
     if (!answer)
         co_return answer.error();
-    QFuture<Result<QList<UserDataCandidate>, AccountError>> sorting
-        = Background::run([answer = *answer, items = m_store.items(), keys = run.keys] {
-              return SyncMerge::userDataCandidates(answer, SyncLibrary(items), keys);
-          });
-    const Result<QList<UserDataCandidate>, AccountError> candidates = co_await sorting;
+    const LibraryStore::RemoteBasis basis = m_store.remoteBasis();
+    QFuture<Result<Pulled<UserDataCandidate, UserData>, AccountError>> sorting
+        = Background::run([answer = *answer, basis, keys = run.keys] { return pulledUserData(answer, basis, keys); });
+    Result<Pulled<UserDataCandidate, UserData>, AccountError> pulled = co_await sorting;
     if (!self || !current(run))
         co_return SyncServiceMarksGone;
-    if (!candidates)
-        co_return candidates.error();
-    auto applying = m_store.applyRemoteUserData(userDataToApply(*candidates));
+    if (!pulled)
+        co_return pulled.error();
+    auto applying = m_store.unchangedSince(basis)
+        ? m_store.applyRemoteUserData(std::move(pulled->records), std::move(pulled->items))
+        : m_store.applyRemoteUserData(
+            SyncMerge::toApply<UserData>(pulled->candidates, [this](const UserDataCandidate& candidate) {
+                const qsizetype row = m_store.indexOfMedia(candidate.mediaID);
+                return row < 0 ? std::nullopt : std::optional(m_store.items().at(row).userData);
+            }));
     co_await applying;
     co_return Done {};
-}
-
-QList<UserData> SyncService::userDataToApply(const QList<UserDataCandidate>& candidates) const
-{
-    LastOfEach<UserData> records;
-    for (const UserDataCandidate& candidate : candidates) {
-        const qsizetype row = m_store.indexOfMedia(candidate.mediaID);
-        if (row < 0)
-            continue;
-        const UserData& local = m_store.items().at(row).userData;
-        if (SyncMerge::newer(candidate.row.updatedAt, local.updatedAt))
-            records.put(candidate.mediaID, SyncMerge::merged(local, candidate.row));
-    }
-    return std::move(records).records();
 }
