@@ -105,8 +105,17 @@ QCoro::Task<> SyncService::runWhenDue(quint64 request, std::chrono::milliseconds
     co_await syncing;
 }
 
+// A run of the account signed in before ends at its next step without serving this one's caller,
+// who waits for it and then gets a run of their own.
 QCoro::Task<> SyncService::sync()
 {
+    const QPointer self(this);
+    while (m_account.isSignedIn() && m_pending && m_pendingAccount != m_accountChanges) {
+        QFuture<void> ending = m_pending->future();
+        co_await ending;
+        if (!self)
+            co_return;
+    }
     if (!m_account.isSignedIn())
         co_return;
     std::shared_ptr<QPromise<void>> pending = m_pending;
@@ -114,6 +123,7 @@ QCoro::Task<> SyncService::sync()
         pending = std::make_shared<QPromise<void>>();
         pending->start();
         m_pending = pending;
+        m_pendingAccount = m_accountChanges;
         (void)performSync(); // may end at once, without a backend address
     }
     QFuture<void> running = pending->future();

@@ -70,7 +70,9 @@ public:
     /// While signed in: a run `Debounce` (or `PlaybackDebounce`) from now, unless one is asked for
     /// sooner already. One due while a run is under way follows that run.
     void scheduleSync(LibraryStore::UserDataChange change = LibraryStore::UserDataChange::mark);
-    /// Runs now, or joins the run under way; returns when it has ended. Nothing while signed out.
+    /// Runs now, or joins the run under way; returns when it has ended. Nothing while signed out. A
+    /// run under way for the account signed in before is not joined: its end is awaited, then this
+    /// account gets its own.
     [[nodiscard]] QCoro::Task<> sync();
     /// Removes the title's progress from the backend, in the background.
     void forgetProgress(const LibraryItem& item);
@@ -131,6 +133,7 @@ private:
     QString m_failure;
     std::optional<QDateTime> m_lastSync;
     std::shared_ptr<QPromise<void>> m_pending; ///< the run under way
+    quint64 m_pendingAccount = 0; ///< `m_accountChanges` when the run under way began
     quint64 m_debounceRequest = 0; ///< bumped by every earlier request and every run: only the last one's wait runs
     std::optional<std::chrono::milliseconds> m_dueAt; ///< when the run asked for comes, on the clock's monotonic time
     QString m_signedInUser; ///< the account signed in, as last seen; "" when none

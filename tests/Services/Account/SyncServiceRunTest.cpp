@@ -74,6 +74,34 @@ TEST_P(SyncAccountSwitchTest, ARunEndsWithoutWritingOnceAnotherAccountSignsIn)
 INSTANTIATE_TEST_SUITE_P(Steps, SyncAccountSwitchTest, ::testing::ValuesIn(HeldSteps),
     [](const auto& info) { return std::string(info.param.name); });
 
+using SyncAccountRunTest = SyncServiceFixture;
+
+// The account page asks for a run after each sign-in: Bruno's must not be Anne's ending one.
+TEST_F(SyncAccountRunTest, ARunAskedForTheNewAccountComesOnceTheOldOnesHasEnded)
+{
+    SyncMachine& computer = machine();
+    holdNext("GET", u"vimbo_user_data"_s);
+    bool annesEnded = false;
+    auto annes = TestTasks::markDone(computer.sync->sync(), annesEnded);
+    waitForHold();
+    QCoro::waitFor(computer.account->signOut());
+    signInAs(OtherUser);
+
+    bool brunosEnded = false;
+    auto brunos = TestTasks::markDone(computer.sync->sync(), brunosEnded);
+    const qsizetype sentBefore = m_server.requests().size();
+    release();
+    while (!brunosEnded)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    EXPECT_TRUE(annesEnded);
+    const QList<RecordedRequest> sent = m_server.requests().mid(sentBefore);
+    EXPECT_FALSE(sent.isEmpty()) << "no run for Bruno";
+    for (const RecordedRequest& request : sent)
+        EXPECT_EQ(request.header("authorization"), "Bearer jeton-" + OtherUser.toUtf8()) << request.path.toStdString();
+    EXPECT_TRUE(computer.sync->lastSync());
+}
+
 class SyncMergeTest : public SyncServiceFixture
 {
 };
