@@ -103,9 +103,9 @@ void AppContainer::createSync()
 {
     m_sync = std::make_unique<SyncService>(*m_account, *m_store, m_clock);
     const QPointer<SyncService> sync(m_sync.get());
-    m_store->setOnUserDataChanged([sync] {
+    m_store->setOnUserDataChanged([sync](LibraryStore::UserDataChange change) {
         if (sync)
-            sync->scheduleSync();
+            sync->scheduleSync(change);
     });
     m_store->setOnProgressReset([sync](const LibraryItem& item) {
         if (sync)

@@ -158,10 +158,10 @@ void LibraryStore::setScanWarnings(const QStringList& warnings)
     Q_EMIT scanWarningsChanged();
 }
 
-void LibraryStore::notifyUserDataChanged() const
+void LibraryStore::notifyUserDataChanged(UserDataChange change) const
 {
     if (m_onUserDataChanged)
-        m_onUserDataChanged();
+        m_onUserDataChanged(change);
 }
 
 QCoro::Task<> LibraryStore::useAccount(std::optional<QString> account)

@@ -140,8 +140,15 @@ public:
     [[nodiscard]] FolderWatcher& watcher() const { return *m_watcher; }
     [[nodiscard]] AppSettings& settings() const { return m_settings; }
 
+    /// What changed the user's data: a quiet progress report of the player (one a second while a
+    /// film plays), or anything else (marks, collections, a file marked seen, the wish list).
+    enum class UserDataChange { mark, playback };
+
     // Callbacks set once by the composition root.
-    void setOnUserDataChanged(std::function<void()> callback) { m_onUserDataChanged = std::move(callback); }
+    void setOnUserDataChanged(std::function<void(UserDataChange)> callback)
+    {
+        m_onUserDataChanged = std::move(callback);
+    }
     void setOnProgressReset(std::function<void(const LibraryItem&)> callback)
     {
         m_onProgressReset = std::move(callback);
@@ -232,9 +239,36 @@ public:
     /// A collection deleted on another computer goes here too.
     void removeRemoteCollection(const QString& collectionID);
 
-    // Records received from the account's other computers: saved, and the list published once.
-    void applyRemoteProgress(const QList<PlaybackProgress>& records);
-    void applyRemoteUserData(const QList<UserData>& records);
+    // Records received from the account's other computers, merged by the caller into the records
+    // as they stand now: the list published once at once (`withRecords`, when the caller made it
+    // from the list as it stands), then saved on the thread pool, where a record never replaces one
+    // that changed here later (returns once saved). The marks are saved for the account signed in
+    // when they are applied.
+    [[nodiscard]] QCoro::Task<> applyRemoteProgress(
+        QList<PlaybackProgress> records, std::optional<QList<LibraryItem>> withRecords = std::nullopt);
+    [[nodiscard]] QCoro::Task<> applyRemoteUserData(
+        QList<UserData> records, std::optional<QList<LibraryItem>> withRecords = std::nullopt);
+    /// `items` with the records put in their titles (the first title of an id); any thread.
+    [[nodiscard]] static QList<LibraryItem> withProgress(
+        QList<LibraryItem> items, const QList<PlaybackProgress>& records);
+    [[nodiscard]] static QList<LibraryItem> withUserData(QList<LibraryItem> items, const QList<UserData>& records);
+    /// The file's progress as it stands now, a quiet report not yet in `items` included; a fresh
+    /// record (nothing played) when there is none, nothing when the library has no such title.
+    [[nodiscard]] std::optional<PlaybackProgress> currentProgress(const QString& mediaID, const QString& fileID) const;
+    /// What a merge of remote records on another thread starts from: the list and the quiet
+    /// reports held back from it, shared, not copied.
+    struct RemoteBasis
+    {
+        QList<LibraryItem> items;
+        QHash<QString, PlaybackProgress> heldProgress;
+    };
+    [[nodiscard]] RemoteBasis remoteBasis() const { return { m_items, m_heldProgress }; }
+    /// Nothing changed since `basis` was taken: what was merged into it is merged into the records
+    /// as they stand.
+    [[nodiscard]] bool unchangedSince(const RemoteBasis& basis) const
+    {
+        return m_items.isSharedWith(basis.items) && m_heldProgress.isSharedWith(basis.heldProgress);
+    }
     [[nodiscard]] bool isWished(qint64 tmdbID, MediaKind kind) const;
     void toggleWishlist(const MetadataCandidate& candidate, MediaKind kind);
     /// The stored wish list; an unreadable value gives an empty list, an unreadable entry is skipped.
@@ -348,7 +382,7 @@ private:
     void setWishlist(QList<WishlistEntry> wishlist);
     void setLastScanDate(const std::optional<QDateTime>& date);
     void setScanWarnings(const QStringList& warnings);
-    void notifyUserDataChanged() const;
+    void notifyUserDataChanged(UserDataChange change = UserDataChange::mark) const;
 
     // Loading.
     [[nodiscard]] QCoro::Task<> runLoads();
@@ -453,7 +487,7 @@ private:
     std::function<QSet<QString>()> m_protectedPathsProvider;
     JournalRenommage* m_journal = nullptr;
 
-    std::function<void()> m_onUserDataChanged;
+    std::function<void(UserDataChange)> m_onUserDataChanged;
     std::function<void(const LibraryItem&)> m_onProgressReset;
     std::function<void()> m_onScanFinished;
     std::function<void(const MediaCollection&)> m_onCollectionDeleted;

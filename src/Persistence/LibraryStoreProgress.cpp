@@ -80,7 +80,7 @@ void LibraryStore::persist(const PlaybackProgress& progress, bool quietly)
         publishProgress(progress);
     else
         m_heldProgress.insert(progress.fileID, progress);
-    notifyUserDataChanged();
+    notifyUserDataChanged(quietly ? UserDataChange::playback : UserDataChange::mark);
 }
 
 void LibraryStore::publishProgress(const PlaybackProgress& progress)

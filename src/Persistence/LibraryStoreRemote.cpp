@@ -2,63 +2,112 @@
 // own: nothing here asks for a sync.
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Platform/Background.h"
 #include "Platform/LogCategories.h"
+
+#include <QCoroFuture>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Each record's save in one transaction; a record that does not save is passed over.
-template <typename Record> void saveAll(VimboDatabase& database, const QList<Record>& records)
+/// Records saved per transaction: the interface's own writes wait for the connection at most this
+/// long, not for a whole first sync's tens of thousands.
+constexpr qsizetype RemoteSaveSlice = 500;
+
+// Each record's save, a slice at a time; a record that does not save is passed over.
+template <typename Record, typename Save>
+void saveInSlices(VimboDatabase& database, const QList<Record>& records, const Save& save)
 {
-    const auto written = database.db().transaction([&database, &records]() -> Result<Done, SQLiteError> {
-        for (const Record& record : records) {
-            if (const auto saved = database.save(record); !saved)
-                qCWarning(lcLibrary).noquote() << "Donnée synchronisée non enregistrée :" << saved.error().description();
-        }
-        return Done {};
-    });
-    if (!written)
-        qCWarning(lcLibrary).noquote() << "Données synchronisées non enregistrées :" << written.error().description();
+    for (qsizetype start = 0; start < records.size(); start += RemoteSaveSlice) {
+        const auto written = database.db().transaction([&]() -> Result<Done, SQLiteError> {
+            for (const Record& record : records.mid(start, RemoteSaveSlice)) {
+                if (const auto saved = save(database, record); !saved)
+                    qCWarning(lcLibrary).noquote()
+                        << "Donnée synchronisée non enregistrée :" << saved.error().description();
+            }
+            return Done {};
+        });
+        if (!written)
+            qCWarning(lcLibrary).noquote()
+                << "Données synchronisées non enregistrées :" << written.error().description();
+    }
 }
 
-QHash<QString, qsizetype> placesOf(const QList<LibraryItem>& items)
+QHash<QString, qsizetype> rowsOfTitles(const QList<LibraryItem>& items)
 {
-    QHash<QString, qsizetype> places;
-    for (qsizetype index = items.size() - 1; index >= 0; --index)
-        places.insert(items.at(index).media.id, index); // the first title of an id wins
-    return places;
+    QHash<QString, qsizetype> rows;
+    rows.reserve(items.size());
+    for (qsizetype row = items.size() - 1; row >= 0; --row)
+        rows.insert(items.at(row).media.id, row); // the first title of an id wins
+    return rows;
 }
 
 } // namespace
 
-// The list is published once for all the records: a first sync can bring tens of thousands.
-void LibraryStore::applyRemoteProgress(const QList<PlaybackProgress>& records)
+std::optional<PlaybackProgress> LibraryStore::currentProgress(const QString& mediaID, const QString& fileID) const
 {
-    if (records.isEmpty())
-        return;
-    whenWritable([this, records] { saveAll(m_database, records); });
-    const QHash<QString, qsizetype> places = placesOf(m_items);
-    QList<LibraryItem> items = m_items;
-    for (const PlaybackProgress& record : records) {
-        if (const auto place = places.constFind(record.mediaID); place != places.cend())
-            items[*place].progress.insert(record.fileID, record);
-    }
-    publishItems(std::move(items));
+    const qsizetype row = indexOfMedia(mediaID);
+    if (row < 0)
+        return std::nullopt;
+    if (const auto held = m_heldProgress.constFind(fileID); held != m_heldProgress.cend())
+        return *held;
+    const QHash<QString, PlaybackProgress>& stored = m_items.at(row).progress;
+    return stored.value(fileID, PlaybackProgress { .fileID = fileID, .mediaID = mediaID });
 }
 
-void LibraryStore::applyRemoteUserData(const QList<UserData>& records)
+// The list is published once for all the records: a first sync can bring tens of thousands. They
+// are saved on the thread pool, where a save never replaces a record played here since.
+QCoro::Task<> LibraryStore::applyRemoteProgress(
+    QList<PlaybackProgress> records, std::optional<QList<LibraryItem>> withRecords)
 {
     if (records.isEmpty())
-        return;
-    whenWritable([this, records] { saveAll(m_database, records); });
-    const QHash<QString, qsizetype> places = placesOf(m_items);
-    QList<LibraryItem> items = m_items;
-    for (const UserData& record : records) {
-        if (const auto place = places.constFind(record.mediaID); place != places.cend())
-            items[*place].userData = record;
+        co_return;
+    for (const PlaybackProgress& record : std::as_const(records))
+        m_heldProgress.remove(record.fileID); // older than the record, or it would not come
+    publishItems(withRecords ? std::move(*withRecords) : withProgress(m_items, records));
+    co_await untilWritable();
+    VimboDatabase* database = &m_database;
+    QFuture<void> saving = Background::run([database, records] {
+        saveInSlices(*database, records,
+            [](VimboDatabase& into, const PlaybackProgress& record) { return into.saveUnlessNewer(record); });
+    });
+    co_await saving;
+}
+
+// Saved for the account signed in now, even should another sign in before the pool saves them.
+QCoro::Task<> LibraryStore::applyRemoteUserData(QList<UserData> records, std::optional<QList<LibraryItem>> withRecords)
+{
+    if (records.isEmpty())
+        co_return;
+    publishItems(withRecords ? std::move(*withRecords) : withUserData(m_items, records));
+    co_await untilWritable();
+    VimboDatabase* database = &m_database;
+    QFuture<void> saving = Background::run([database, records, account = m_database.account()] {
+        saveInSlices(*database, records,
+            [&account](VimboDatabase& into, const UserData& record) { return into.saveUnlessNewer(record, account); });
+    });
+    co_await saving;
+}
+
+QList<LibraryItem> LibraryStore::withProgress(QList<LibraryItem> items, const QList<PlaybackProgress>& records)
+{
+    const QHash<QString, qsizetype> rows = rowsOfTitles(items);
+    for (const PlaybackProgress& record : records) {
+        if (const auto row = rows.constFind(record.mediaID); row != rows.cend())
+            items[*row].progress.insert(record.fileID, record);
     }
-    publishItems(std::move(items));
+    return items;
+}
+
+QList<LibraryItem> LibraryStore::withUserData(QList<LibraryItem> items, const QList<UserData>& records)
+{
+    const QHash<QString, qsizetype> rows = rowsOfTitles(items);
+    for (const UserData& record : records) {
+        if (const auto row = rows.constFind(record.mediaID); row != rows.cend())
+            items[*row].userData = record;
+    }
+    return items;
 }
 
 void LibraryStore::removeRemoteCollection(const QString& collectionID)

@@ -82,12 +82,17 @@ public:
     [[nodiscard]] Outcome<Done> progressGroups(const std::function<void(QList<PlaybackProgress>&&)>& group);
     /// Inserts or replaces the progress of the file (which must exist).
     [[nodiscard]] Outcome<Done> save(const PlaybackProgress& progress);
+    /// The same, except over a record played at the same time or later: a record that comes late
+    /// (from another computer) never replaces what was played here since.
+    [[nodiscard]] Outcome<Done> saveUnlessNewer(const PlaybackProgress& progress);
 
     /// The current account's marks.
     [[nodiscard]] Outcome<QList<UserData>> allUserData();
     /// Inserts or replaces the current account's marks on the title; marks without a change date are
     /// stamped with the current time.
     [[nodiscard]] Outcome<Done> save(const UserData& data);
+    /// The same for `account`, except over marks changed at the same time or later.
+    [[nodiscard]] Outcome<Done> saveUnlessNewer(const UserData& data, const QString& account);
 
     /// At most `limit` viewing events, newest first (a negative limit gives them all).
     [[nodiscard]] Outcome<QList<HistoryEntry>> history(qint64 limit);

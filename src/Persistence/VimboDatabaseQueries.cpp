@@ -10,8 +10,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // "INSERT INTO table (a, b, …) VALUES (?, ?, …) ON CONFLICT(key) DO UPDATE SET c = excluded.c, …",
-// every column but `kept` replaced, in column order.
-QString upsertStatement(const QString& table, const QStringList& columns, const QString& key, const QStringList& kept)
+// every column but `kept` replaced, in column order; only where `condition` holds when one is given.
+QString upsertStatement(const QString& table, const QStringList& columns, const QString& key, const QStringList& kept,
+    const QString& condition = {})
 {
     QStringList assignments;
     for (const QString& column : columns) {
@@ -19,8 +20,15 @@ QString upsertStatement(const QString& table, const QStringList& columns, const 
             assignments.append(u"%1 = excluded.%1"_s.arg(column));
     }
     QStringList placeholders(columns.size(), u"?"_s);
-    return u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT(%4) DO UPDATE SET %5;"_s.arg(
-        table, columns.join(u", "_s), placeholders.join(u","_s), key, assignments.join(u", "_s));
+    const QString where = condition.isEmpty() ? QString() : u" WHERE "_s + condition;
+    return u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT(%4) DO UPDATE SET %5%6;"_s.arg(
+        table, columns.join(u", "_s), placeholders.join(u","_s), key, assignments.join(u", "_s), where);
+}
+
+/// The stored row has no date yet, or an earlier one than the row arriving.
+QString olderThanExcluded(const QString& table, const QString& column)
+{
+    return u"%1.%2 IS NULL OR %1.%2 < excluded.%2"_s.arg(table, column);
 }
 
 const QStringList MediaColumns = {
@@ -114,6 +122,10 @@ const QString UpsertFile = upsertStatement(u"video_files"_s, FileColumns, u"id"_
 const QString UpsertProgress = upsertStatement(u"progress"_s, ProgressColumns, u"file_id"_s, { u"file_id"_s });
 const QString UpsertUserData
     = upsertStatement(u"user_data"_s, UserDataColumns, u"media_id, account"_s, { u"media_id"_s, u"account"_s });
+const QString UpsertOlderProgress = upsertStatement(u"progress"_s, ProgressColumns, u"file_id"_s, { u"file_id"_s },
+    olderThanExcluded(u"progress"_s, u"last_played_at"_s));
+const QString UpsertOlderUserData = upsertStatement(u"user_data"_s, UserDataColumns, u"media_id, account"_s,
+    { u"media_id"_s, u"account"_s }, olderThanExcluded(u"user_data"_s, u"updated_at"_s));
 const QString UpsertCollection
     = upsertStatement(u"collections"_s, CollectionColumns, u"id"_s, { u"id"_s, u"created_at"_s });
 
@@ -287,6 +299,11 @@ VimboDatabase::Outcome<Done> VimboDatabase::save(const PlaybackProgress& progres
     return done(m_db->run(UpsertProgress, LibraryRows::parameters(progress)));
 }
 
+VimboDatabase::Outcome<Done> VimboDatabase::saveUnlessNewer(const PlaybackProgress& progress)
+{
+    return done(m_db->run(UpsertOlderProgress, LibraryRows::parameters(progress)));
+}
+
 VimboDatabase::Outcome<QList<UserData>> VimboDatabase::allUserData()
 {
     return records<UserData>(
@@ -296,6 +313,11 @@ VimboDatabase::Outcome<QList<UserData>> VimboDatabase::allUserData()
 VimboDatabase::Outcome<Done> VimboDatabase::save(const UserData& data)
 {
     return done(m_db->run(UpsertUserData, LibraryRows::parameters(data, account(), m_clock.now())));
+}
+
+VimboDatabase::Outcome<Done> VimboDatabase::saveUnlessNewer(const UserData& data, const QString& account)
+{
+    return done(m_db->run(UpsertOlderUserData, LibraryRows::parameters(data, account, m_clock.now())));
 }
 
 VimboDatabase::Outcome<QList<HistoryEntry>> VimboDatabase::history(qint64 limit)

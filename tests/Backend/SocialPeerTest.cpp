@@ -151,6 +151,20 @@ TEST_F(SocialPeerTest, FavouritesAndActivityAreForFriendsBothWays)
     EXPECT_TRUE(left->isEmpty());
 }
 
+// The upsert sets only the columns a row names: the next title must not keep the last one's poster.
+TEST_F(SocialPeerTest, ANewTitleCarriesNothingOfThePreviousOne)
+{
+    run(m_b.activity->announce(QString(), u"Heat"_s, u"https://image.tmdb.org/t/p/w500/h.jpg"_s, u"1995"_s));
+    run(m_b.activity->announce(QString(), u"Alien"_s, std::nullopt, std::nullopt));
+
+    const auto rows = run(m_client->select<FriendActivity>(u"vimbo_activity"_s, {}, *m_b.account->session()));
+    ASSERT_TRUE(rows.ok()) << rows.error().description().toStdString();
+    ASSERT_EQ(rows->size(), 1);
+    EXPECT_EQ(rows->first().title, u"Alien"_s);
+    EXPECT_EQ(rows->first().posterURL, std::nullopt);
+    EXPECT_EQ(rows->first().detail, std::nullopt);
+}
+
 // Each account's relay keeps one row of its own, rewritten in place.
 TEST_F(SocialPeerTest, EachAccountRelaysItsQueueIntoOneRow)
 {

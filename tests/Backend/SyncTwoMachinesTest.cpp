@@ -2,6 +2,7 @@
 #include "PeerFixture.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Account/SyncRows.h"
 #include "SyncMachine.h"
 #include "TestSandbox.h"
 #include "TitleFixtures.h"
@@ -195,6 +196,55 @@ TEST_F(SyncTwoMachinesTest, MarksClearedOnOneComputerAreClearedOnTheOther)
     expectSynced(*a);
     expectSynced(*b);
     EXPECT_FALSE(b->item(u"Drive"_s).userData.favorite);
+}
+
+// An upsert sets only the columns its rows name: a cleared value must travel as null, or the backend
+// keeps the old one under the newer date.
+TEST_F(SyncTwoMachinesTest, ARatingReviewAndDislikeClearedOnOneComputerAreClearedOnTheOther)
+{
+    plantBoth(film(u"Drive"_s, 64690));
+    UserData marks = a->item(u"Drive"_s).userData;
+    marks.disliked = true;
+    marks.rating = 8;
+    marks.comment = u"Nerveux"_s;
+    marks.updatedAt = QDateTime::currentDateTimeUtc().addSecs(-60);
+    ASSERT_TRUE(a->store->persist(marks));
+    a->syncNow();
+    b->syncNow();
+    ASSERT_EQ(b->item(u"Drive"_s).userData.rating, 8);
+
+    marks.disliked = false;
+    marks.rating = std::nullopt;
+    marks.comment = std::nullopt;
+    marks.updatedAt = marks.updatedAt->addSecs(30);
+    ASSERT_TRUE(a->store->persist(marks));
+    a->syncNow();
+    b->syncNow();
+
+    expectSynced(*a);
+    expectSynced(*b);
+    const UserData there = b->item(u"Drive"_s).userData;
+    EXPECT_FALSE(there.disliked);
+    EXPECT_EQ(there.rating, std::nullopt);
+    EXPECT_EQ(there.comment, std::nullopt);
+}
+
+TEST_F(SyncTwoMachinesTest, ACollectionsClearedNoteIsClearedOnTheBackend)
+{
+    const MediaCollection noel = a->store->createCollection(u"Noël"_s, u"En famille"_s);
+    a->syncNow();
+    MediaCollection unnoted = noel;
+    unnoted.note = std::nullopt;
+    ASSERT_TRUE(a->database->save(unnoted));
+    QCoro::waitFor(a->store->reloadFromDatabase());
+
+    a->syncNow();
+
+    expectSynced(*a);
+    const auto rows = run(m_client->select<CollectionRow>(u"vimbo_collections"_s, {}, *a->account->session()));
+    ASSERT_TRUE(rows.ok()) << rows.error().description().toStdString();
+    ASSERT_EQ(rows->size(), 1);
+    EXPECT_EQ(rows->first().note, std::nullopt);
 }
 
 TEST_F(SyncTwoMachinesTest, SigningOutLeavesTheLibraryAndStopsTheRuns)

@@ -80,6 +80,19 @@ TEST_F(LibraryStoreProgress, QuietReportsReachItemsAtMostEveryFiveSeconds)
     EXPECT_EQ(published().position, 105);
 }
 
+// The sync waits longer after the player's reports, one a second, than after what the user does.
+TEST_F(LibraryStoreProgress, PlayerReportsAreToldAsPlaybackAndAFinishOrAWatchedMarkAsMarks)
+{
+    store->recordProgress(file.id, 100, 6000, false);
+    EXPECT_EQ(lastUserDataChange, LibraryStore::UserDataChange::playback);
+    clock.advance(1s);
+    store->recordProgress(file.id, 5990, 6000, true);
+    EXPECT_EQ(lastUserDataChange, LibraryStore::UserDataChange::mark);
+    store->recordProgress(file.id, 10, 6000, false);
+    store->setWatched(false, itemOf(film), file);
+    EXPECT_EQ(lastUserDataChange, LibraryStore::UserDataChange::mark);
+}
+
 TEST_F(LibraryStoreProgress, HeldReportsArePublishedOnRequestUnlessTheProgressWasReset)
 {
     store->recordProgress(file.id, 100, 6000, false);

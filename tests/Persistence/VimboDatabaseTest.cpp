@@ -179,6 +179,39 @@ TEST_F(VimboDatabaseTest, MarksBelongToTheCurrentAccount)
     EXPECT_EQ(*database().allUserData(), QList<UserData> { signedOut });
 }
 
+// Records from another computer are saved on the thread pool, after the interface's own saves.
+TEST_F(VimboDatabaseTest, ALateRecordNeverReplacesOnePlayedOrMarkedSince)
+{
+    insertTitleWithFile(QStringLiteral("A"), QStringLiteral("F"));
+    PlaybackProgress here = progress(QStringLiteral("F"), QStringLiteral("A"), 1200);
+    here.lastPlayedAt = at(2'000'000);
+    PlaybackProgress late = here;
+    late.position = 600;
+    late.lastPlayedAt = at(1'000'000);
+    PlaybackProgress newer = late;
+    newer.lastPlayedAt = at(3'000'000);
+    ASSERT_TRUE(database().saveUnlessNewer(late)); // nothing stored yet
+    ASSERT_TRUE(database().save(here));
+    ASSERT_TRUE(database().saveUnlessNewer(late));
+    EXPECT_EQ(*database().allProgress(), QList<PlaybackProgress> { here });
+    ASSERT_TRUE(database().saveUnlessNewer(newer));
+    EXPECT_EQ(*database().allProgress(), QList<PlaybackProgress> { newer });
+
+    const UserData marked { .mediaID = QStringLiteral("A"), .disliked = true, .updatedAt = at(2'000'000) };
+    UserData pulled { .mediaID = QStringLiteral("A"), .favorite = true, .rating = 9, .updatedAt = at(2'000'000) };
+    ASSERT_TRUE(database().saveUnlessNewer(pulled, QStringLiteral("user-1")));
+    database().setAccount(QStringLiteral("user-1"));
+    ASSERT_TRUE(database().save(marked));
+    ASSERT_TRUE(database().saveUnlessNewer(pulled, QStringLiteral("user-1"))); // the same time: not newer
+    EXPECT_EQ(*database().allUserData(), QList<UserData> { marked });
+    pulled.updatedAt = at(2'001'000);
+    database().setAccount(QStringLiteral("user-2")); // saved for the account given, not the current one
+    ASSERT_TRUE(database().saveUnlessNewer(pulled, QStringLiteral("user-1")));
+    EXPECT_TRUE(database().allUserData()->isEmpty());
+    database().setAccount(QStringLiteral("user-1"));
+    EXPECT_EQ(*database().allUserData(), QList<UserData> { pulled });
+}
+
 TEST_F(VimboDatabaseTest, HistoryComesNewestFirstWithinItsLimit)
 {
     insert(bareMedia(QStringLiteral("A"), QStringLiteral("Alien")));

@@ -52,7 +52,10 @@ LibraryStore& LibraryStoreFixture::open()
 LibraryStore& LibraryStoreFixture::start()
 {
     store = std::make_unique<LibraryStore>(*database, *settings, clock, localEndpoints());
-    store->setOnUserDataChanged([this] { ++userDataChanges; });
+    store->setOnUserDataChanged([this](LibraryStore::UserDataChange change) {
+        ++userDataChanges;
+        lastUserDataChange = change;
+    });
     return *store;
 }
 

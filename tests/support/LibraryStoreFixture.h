@@ -47,6 +47,7 @@ protected:
     std::unique_ptr<VimboDatabase> database;
     std::unique_ptr<LibraryStore> store;
     int userDataChanges = 0;
+    std::optional<LibraryStore::UserDataChange> lastUserDataChange;
 
 private:
     int m_files = 0;

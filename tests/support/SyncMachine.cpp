@@ -31,7 +31,7 @@ SyncMachine::SyncMachine(const QString& databasePath, SupabaseClient& client, Cl
     account = std::make_unique<AccountService>(client, clock);
     sync = std::make_unique<SyncService>(*account, *store, clock);
     SyncService* service = sync.get();
-    store->setOnUserDataChanged([service] { service->scheduleSync(); });
+    store->setOnUserDataChanged([service](LibraryStore::UserDataChange change) { service->scheduleSync(change); });
     store->setOnProgressReset([service](const LibraryItem& item) { service->forgetProgress(item); });
     store->setOnCollectionDeleted([service](const MediaCollection& collection) { service->rememberDeletion(collection); });
     const auto followAccount = [this] {

@@ -1,6 +1,6 @@
 #include "Services/Account/FriendActivity.h"
 
-#include "Services/Account/BackendDate.h"
+#include "Services/Account/BackendRow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,23 +8,14 @@ namespace {
 
 using FriendActivityKey = QLatin1StringView;
 
-void friendActivityInsertIf(QJsonObject& object, const QString& key, const std::optional<QString>& value)
-{
-    if (value)
-        object.insert(key, *value);
-}
-
 } // namespace
 
 QJsonObject FriendActivity::toJson() const
 {
-    QJsonObject object { { u"user_id"_s, userID }, { u"display_name"_s, displayName }, { u"is_public"_s, isPublic },
-        { u"updated_at"_s, BackendDate::text(updatedAt) } };
-    friendActivityInsertIf(object, u"media_key"_s, mediaKey);
-    friendActivityInsertIf(object, u"title"_s, title);
-    friendActivityInsertIf(object, u"poster_url"_s, posterURL);
-    friendActivityInsertIf(object, u"detail"_s, detail);
-    return object;
+    return QJsonObject { { u"user_id"_s, userID }, { u"display_name"_s, displayName },
+        { u"media_key"_s, BackendRow::nullable(mediaKey) }, { u"title"_s, BackendRow::nullable(title) },
+        { u"poster_url"_s, BackendRow::nullable(posterURL) }, { u"detail"_s, BackendRow::nullable(detail) },
+        { u"is_public"_s, isPublic }, { u"updated_at"_s, BackendDate::text(updatedAt) } };
 }
 
 void readFields(StrictJson::FieldReader& in, FriendActivity& out)

@@ -8,7 +8,8 @@
 #include <optional>
 
 /// `vimbo_activity`: what one account is playing, one row per account. Absent optional values are
-/// left out of what is written; the date travels in the backend's form.
+/// written as null (the row replaces the previous title's whole); the date travels in the
+/// backend's form.
 struct FriendActivity
 {
     QString userID;

@@ -1,17 +1,12 @@
 #include "Services/Account/SocialRows.h"
 
-#include "Services/Account/BackendDate.h"
+#include "Services/Account/BackendRow.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 using SocialRowsKey = QLatin1StringView;
-
-QJsonValue nullable(const std::optional<QString>& value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
 
 } // namespace
 
@@ -32,12 +27,13 @@ void readFields(StrictJson::FieldReader& in, ProfileRow& out)
 
 QJsonObject NamePatch::toJson() const
 {
-    return { { u"user_id"_s, userID }, { u"handle"_s, handle }, { u"display_name"_s, nullable(displayName) } };
+    return { { u"user_id"_s, userID }, { u"handle"_s, handle },
+        { u"display_name"_s, BackendRow::nullable(displayName) } };
 }
 
 QJsonObject AvatarPatch::toJson() const
 {
-    return { { u"user_id"_s, userID }, { u"handle"_s, handle }, { u"avatar"_s, nullable(avatar) } };
+    return { { u"user_id"_s, userID }, { u"handle"_s, handle }, { u"avatar"_s, BackendRow::nullable(avatar) } };
 }
 
 QJsonObject Signe::toJson() const

@@ -77,6 +77,9 @@ public:
     // Tables and procedures, on JSON rows. Writes of no rows send nothing; an update or a delete
     // without a filter is refused unsent, since it would reach every row the user may change.
     [[nodiscard]] Outcome<QJsonArray> selectRows(QString table, Query query, AccountSession session);
+    /// The rows as the backend's JSON text, for a caller that reads them elsewhere (`rowsOf`): a
+    /// large table read on the interface thread would hold it.
+    [[nodiscard]] Outcome<QByteArray> selectAnswer(QString table, Query query, AccountSession session);
     [[nodiscard]] Outcome<Done> insertRows(QJsonArray rows, QString table, AccountSession session);
     [[nodiscard]] Outcome<Done> upsertRows(
         QJsonArray rows, QString table, AccountSession session, QStringList onConflict = {});
@@ -101,6 +104,10 @@ public:
     /// Every row object given the keys any row has (null where it has none): the REST layer
     /// refuses a bulk body whose objects differ in keys.
     [[nodiscard]] static QJsonArray alignedRows(const QJsonArray& rows);
+    /// An answer's JSON array; any thread.
+    [[nodiscard]] static Result<QJsonArray, AccountError> arrayOf(const QByteArray& answer);
+    /// An answer's rows read as records; any thread.
+    template <typename Row> [[nodiscard]] static Result<QList<Row>, AccountError> rowsOf(const QByteArray& answer);
 
 private:
     struct Request;
@@ -120,6 +127,7 @@ private:
     /// The rows awaited, then read as records.
     template <typename Row> [[nodiscard]] static Outcome<QList<Row>> decoded(Outcome<QJsonArray> pending);
     template <typename Row> [[nodiscard]] static QJsonArray encoded(const QList<Row>& rows);
+    template <typename Row> [[nodiscard]] static Result<QList<Row>, AccountError> recordsOf(const QJsonArray& rows);
 
     const std::optional<QString> m_base; ///< the usable address, without a trailing slash
     const QString m_apiKey;
@@ -129,15 +137,28 @@ private:
     bool m_closing = false;
 };
 
+template <typename Row> Result<QList<Row>, AccountError> SupabaseClient::recordsOf(const QJsonArray& rows)
+{
+    Result<QList<Row>, StrictJson::Error> records = StrictJson::decodeValue<QList<Row>>(QJsonValue(rows));
+    if (!records)
+        return AccountError::invalidData(records.error().description());
+    return std::move(records).value();
+}
+
 template <typename Row> SupabaseClient::Outcome<QList<Row>> SupabaseClient::decoded(Outcome<QJsonArray> pending)
 {
     const Result<QJsonArray, AccountError> rows = co_await std::move(pending);
     if (!rows)
         co_return rows.error();
-    Result<QList<Row>, StrictJson::Error> records = StrictJson::decodeValue<QList<Row>>(QJsonValue(*rows));
-    if (!records)
-        co_return AccountError::invalidData(records.error().description());
-    co_return std::move(records).value();
+    co_return recordsOf<Row>(*rows);
+}
+
+template <typename Row> Result<QList<Row>, AccountError> SupabaseClient::rowsOf(const QByteArray& answer)
+{
+    const Result<QJsonArray, AccountError> rows = arrayOf(answer);
+    if (!rows)
+        return rows.error();
+    return recordsOf<Row>(*rows);
 }
 
 template <typename Row> QJsonArray SupabaseClient::encoded(const QList<Row>& rows)

@@ -39,16 +39,6 @@ Result<QByteArray, AccountError> jsonBody(const QJsonValue& value)
     return document.toJson(QJsonDocument::Compact);
 }
 
-Result<QJsonArray, AccountError> supabaseClientTablesRowsOf(const QByteArray& body)
-{
-    Result<QJsonValue, StrictJson::Error> root = StrictJson::parse(body);
-    if (!root)
-        return AccountError::invalidData(root.error().description());
-    if (!root->isArray())
-        return AccountError::invalidData(StrictJson::Error { StrictJson::Error::Kind::wrongType, {} }.description());
-    return root->toArray();
-}
-
 } // namespace
 
 QString encodedQuery(const SupabaseClient::Query& query)
@@ -59,6 +49,16 @@ QString encodedQuery(const SupabaseClient::Query& query)
         items.append(QString::fromLatin1(
             QUrl::toPercentEncoding(name, QueryKept) + '=' + QUrl::toPercentEncoding(value, QueryKept)));
     return items.join(QLatin1Char('&'));
+}
+
+Result<QJsonArray, AccountError> SupabaseClient::arrayOf(const QByteArray& answer)
+{
+    Result<QJsonValue, StrictJson::Error> root = StrictJson::parse(answer);
+    if (!root)
+        return AccountError::invalidData(root.error().description());
+    if (!root->isArray())
+        return AccountError::invalidData(StrictJson::Error { StrictJson::Error::Kind::wrongType, {} }.description());
+    return root->toArray();
 }
 
 QJsonArray SupabaseClient::alignedRows(const QJsonArray& rows)
@@ -115,10 +115,15 @@ SupabaseClient::Outcome<Done> SupabaseClient::write(
 SupabaseClient::Outcome<QJsonArray> SupabaseClient::selectRows(QString table, Query query, AccountSession session)
 {
     Result<QByteArray, AccountError> answer
-        = co_await data(QByteArrayLiteral("GET"), std::move(table), std::move(query), std::move(session), std::nullopt);
+        = co_await selectAnswer(std::move(table), std::move(query), std::move(session));
     if (!answer)
         co_return answer.error();
-    co_return supabaseClientTablesRowsOf(*answer);
+    co_return arrayOf(*answer);
+}
+
+SupabaseClient::Outcome<QByteArray> SupabaseClient::selectAnswer(QString table, Query query, AccountSession session)
+{
+    return data(QByteArrayLiteral("GET"), std::move(table), std::move(query), std::move(session), std::nullopt);
 }
 
 SupabaseClient::Outcome<Done> SupabaseClient::insertRows(QJsonArray rows, QString table, AccountSession session)
@@ -176,5 +181,5 @@ SupabaseClient::Outcome<QJsonArray> SupabaseClient::callFunctionRows(
         {}, std::move(session), QJsonDocument(object).toJson(QJsonDocument::Compact));
     if (!answer)
         co_return answer.error();
-    co_return supabaseClientTablesRowsOf(*answer);
+    co_return arrayOf(*answer);
 }

@@ -1,6 +1,6 @@
 #include "Services/Account/SyncRows.h"
 
-#include "Services/Account/BackendDate.h"
+#include "Services/Account/BackendRow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,22 +8,14 @@ namespace {
 
 using SyncRowsKey = QLatin1StringView;
 
-template <typename T> void syncRowsInsertIf(QJsonObject& object, const char* key, const std::optional<T>& value)
-{
-    if (value)
-        object.insert(QLatin1StringView(key), *value);
-}
-
 } // namespace
 
 QJsonObject ProgressRow::toJson() const
 {
-    QJsonObject object { { u"user_id"_s, userID }, { u"media_key"_s, mediaKey }, { u"season"_s, season },
+    return QJsonObject { { u"user_id"_s, userID }, { u"media_key"_s, mediaKey }, { u"season"_s, season },
         { u"episode"_s, episode }, { u"position"_s, position }, { u"duration"_s, duration }, { u"watched"_s, watched },
-        { u"play_count"_s, playCount }, { u"updated_at"_s, BackendDate::text(updatedAt) } };
-    if (lastPlayedAt)
-        object.insert(u"last_played_at"_s, BackendDate::text(*lastPlayedAt));
-    return object;
+        { u"play_count"_s, playCount }, { u"last_played_at"_s, BackendRow::nullable(lastPlayedAt) },
+        { u"updated_at"_s, BackendDate::text(updatedAt) } };
 }
 
 void readFields(StrictJson::FieldReader& in, ProgressRow& out)
@@ -43,12 +35,9 @@ void readFields(StrictJson::FieldReader& in, ProgressRow& out)
 
 QJsonObject UserDataRow::toJson() const
 {
-    QJsonObject object { { u"user_id"_s, userID }, { u"media_key"_s, mediaKey }, { u"favorite"_s, favorite },
-        { u"updated_at"_s, BackendDate::text(updatedAt) } };
-    syncRowsInsertIf(object, "disliked", disliked);
-    syncRowsInsertIf(object, "rating", rating);
-    syncRowsInsertIf(object, "comment", comment);
-    return object;
+    return QJsonObject { { u"user_id"_s, userID }, { u"media_key"_s, mediaKey }, { u"favorite"_s, favorite },
+        { u"disliked"_s, BackendRow::nullable(disliked) }, { u"rating"_s, BackendRow::nullable(rating) },
+        { u"comment"_s, BackendRow::nullable(comment) }, { u"updated_at"_s, BackendDate::text(updatedAt) } };
 }
 
 void readFields(StrictJson::FieldReader& in, UserDataRow& out)
@@ -83,11 +72,10 @@ void readFields(StrictJson::FieldReader& in, HistoryEventRow& out)
 
 QJsonObject CollectionRow::toJson() const
 {
-    QJsonObject object { { u"id"_s, id }, { u"user_id"_s, userID }, { u"name"_s, name }, { u"sort_index"_s, sortIndex },
+    return QJsonObject { { u"id"_s, id }, { u"user_id"_s, userID }, { u"name"_s, name },
+        { u"note"_s, BackendRow::nullable(note) }, { u"sort_index"_s, sortIndex },
         { u"created_at"_s, BackendDate::text(createdAt) }, { u"updated_at"_s, BackendDate::text(updatedAt) },
         { u"deleted"_s, deleted } };
-    syncRowsInsertIf(object, "note", note);
-    return object;
 }
 
 void readFields(StrictJson::FieldReader& in, CollectionRow& out)

@@ -10,8 +10,10 @@
 #include <optional>
 
 // The rows two-way sync exchanges with the backend's tables. A title is named by its portable key,
-// never by a local id or a path. Optional fields are left out of a row's object when empty; dates
-// travel in the backend's form (whole seconds out, any fraction in).
+// never by a local id or a path. An empty optional field is written as null, so that a value
+// cleared here is cleared on the backend too; missing or null in a fetched row, it reads as empty,
+// and columns the program does not know are passed over. Dates travel in the backend's form (whole
+// seconds out, any fraction in).
 
 /// `vimbo_progress`: how far one file of a title has been watched.
 struct ProgressRow

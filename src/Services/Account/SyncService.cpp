@@ -4,15 +4,15 @@
 #include "Models/MediaKey.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Account/SupabaseClient.h"
-#include "Services/Account/SyncRows.h"
 
-#include <QJsonArray>
-#include <QLoggingCategory>
 #include <QCoroFuture>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <array>
 #include <cmath>
@@ -22,6 +22,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 Q_LOGGING_CATEGORY(lcSync, "com.vimbo.app.sync")
+
+QString signedInUser(const AccountService& account)
+{
+    return account.session() ? account.session()->userID : QString();
+}
 
 // The whole text must be a decimal number.
 std::optional<QDateTime> storedDate(const std::optional<QString>& text)
@@ -43,7 +48,9 @@ SyncService::SyncService(AccountService& account, LibraryStore& store, Clock& cl
     , m_store(store)
     , m_clock(clock)
     , m_lastSync(storedDate(store.database().value(LastSyncKey)))
+    , m_signedInUser(signedInUser(account))
 {
+    connect(&m_account, &AccountService::sessionChanged, this, &SyncService::followAccount);
 }
 
 SyncService::~SyncService() = default;
@@ -57,26 +64,58 @@ void SyncService::setState(State state, const QString& failure)
     Q_EMIT stateChanged();
 }
 
-void SyncService::scheduleSync()
+// A renewed session is the same account; a sign-out, or a sign-in of any account, is not.
+void SyncService::followAccount()
+{
+    const QString user = signedInUser(m_account);
+    if (user == m_signedInUser)
+        return;
+    m_signedInUser = user;
+    ++m_accountChanges;
+}
+
+void SyncService::scheduleSync(LibraryStore::UserDataChange change)
 {
     if (!m_account.isSignedIn())
         return;
-    (void)debounced(++m_debounceRequest);
+    const std::chrono::milliseconds due
+        = m_clock.monotonic() + (change == LibraryStore::UserDataChange::playback ? PlaybackDebounce : Debounce);
+    if (m_dueAt && *m_dueAt <= due)
+        return;
+    m_dueAt = due;
+    (void)runWhenDue(++m_debounceRequest, due);
 }
 
-QCoro::Task<> SyncService::debounced(quint64 request)
+QCoro::Task<> SyncService::runWhenDue(quint64 request, std::chrono::milliseconds due)
 {
     const QPointer self(this);
-    auto waiting = m_clock.sleep(Debounce);
+    auto waiting = m_clock.sleepUntil(due);
     co_await waiting;
     if (!self || request != m_debounceRequest)
-        co_return;
-    auto running = sync();
-    co_await running;
+        co_return; // a sooner request, or a run that began since, took the change
+    m_dueAt.reset();
+    // The run under way may have read the library before the change.
+    if (const std::shared_ptr<QPromise<void>> running = m_pending) {
+        QFuture<void> ending = running->future();
+        co_await ending;
+        if (!self)
+            co_return;
+    }
+    auto syncing = sync();
+    co_await syncing;
 }
 
+// A run of the account signed in before ends at its next step without serving this one's caller,
+// who waits for it and then gets a run of their own.
 QCoro::Task<> SyncService::sync()
 {
+    const QPointer self(this);
+    while (m_account.isSignedIn() && m_pending && m_pendingAccount != m_accountChanges) {
+        QFuture<void> ending = m_pending->future();
+        co_await ending;
+        if (!self)
+            co_return;
+    }
     if (!m_account.isSignedIn())
         co_return;
     std::shared_ptr<QPromise<void>> pending = m_pending;
@@ -84,6 +123,7 @@ QCoro::Task<> SyncService::sync()
         pending = std::make_shared<QPromise<void>>();
         pending->start();
         m_pending = pending;
+        m_pendingAccount = m_accountChanges;
         (void)performSync(); // may end at once, without a backend address
     }
     QFuture<void> running = pending->future();
@@ -94,51 +134,61 @@ QCoro::Task<> SyncService::performSync()
 {
     const std::shared_ptr<QPromise<void>> pending = m_pending;
     const QPointer self(this);
+    // This run takes every change asked for so far.
+    m_dueAt.reset();
+    ++m_debounceRequest;
     setState(State::syncing);
-    auto authorizing = m_account.authorized();
-    const Result<AccountAccess, AccountError> access = co_await authorizing;
-    std::optional<AccountError> failure;
-    if (!self) {
-        pending->finish();
-        co_return;
-    }
-    if (access) {
-        auto steps = runSteps(*access, mediaKeys());
+    auto beginning = begin(m_accountChanges);
+    const std::optional<Run> run = co_await beginning;
+    if (self && run) {
+        auto steps = runSteps(*run);
         const Result<Done, AccountError> ran = co_await steps;
-        if (!ran) {
-            failure = ran.error();
-        } else if (self) {
+        if (self && ran && current(*run)) {
             // The screens show the merged library before the run counts as done.
             auto reloading = m_store.reloadFromDatabase();
             co_await reloading;
         }
-    } else {
-        failure = access.error();
+        if (self)
+            ended(*run, ran);
     }
-    if (self) {
-        if (failure) {
-            setState(State::failed, failure->description());
-            qCWarning(lcSync).noquote() << "Synchronisation échouée :" << failure->description();
-        } else {
-            completed();
-        }
+    if (self)
         m_pending.reset();
-    }
     pending->finish();
 }
 
-// Each step awaited before the next; the first failure ends the run.
-SyncService::Step SyncService::runSteps(AccountAccess access, Keys keys)
+// The session and the keys; none when the session cannot be had or another account signed in
+// meanwhile (the run has ended then).
+QCoro::Task<std::optional<SyncService::Run>> SyncService::begin(quint64 account)
 {
-    using StepOf = Step (SyncService::*)(const AccountAccess&, const Keys&);
+    const QPointer self(this);
+    auto authorizing = m_account.authorized();
+    const Result<AccountAccess, AccountError> access = co_await authorizing;
+    if (!self)
+        co_return std::nullopt;
+    Run run { access ? *access : AccountAccess {}, {}, account };
+    if (!access || !current(run)) {
+        ended(run, access ? Result<Done, AccountError>(Done {}) : access.error());
+        co_return std::nullopt;
+    }
+    QFuture<SyncKeys> keying = Background::run([items = m_store.items()] { return SyncKeys::of(items); });
+    run.keys = co_await keying;
+    if (!self)
+        co_return std::nullopt;
+    co_return run;
+}
+
+// Each step awaited before the next; the first failure ends the run, and so does another account.
+SyncService::Step SyncService::runSteps(Run run)
+{
+    using StepOf = Step (SyncService::*)(const Run&);
     static constexpr std::array<StepOf, 8> Steps { &SyncService::pushProgress, &SyncService::pushUserData,
         &SyncService::pushCollections, &SyncService::pushHistory, &SyncService::pullProgress,
         &SyncService::pullUserData, &SyncService::pullCollections, &SyncService::pullHistory };
     const QPointer self(this);
     for (const StepOf step : Steps) {
-        auto running = (this->*step)(access, keys);
+        auto running = (this->*step)(run);
         const Result<Done, AccountError> ran = co_await running;
-        if (!self)
+        if (!self || !current(run))
             co_return AccountError::notSignedIn();
         if (!ran)
             co_return ran.error();
@@ -146,28 +196,28 @@ SyncService::Step SyncService::runSteps(AccountAccess access, Keys keys)
     co_return Done {};
 }
 
+void SyncService::ended(const Run& run, const Result<Done, AccountError>& outcome)
+{
+    if (!current(run)) {
+        setState(State::idle);
+        qCInfo(lcSync) << "Synchronisation interrompue : le compte connecté a changé";
+    } else if (!outcome) {
+        setState(State::failed, outcome.error().description());
+        qCWarning(lcSync).noquote() << "Synchronisation échouée :" << outcome.error().description();
+    } else {
+        completed();
+    }
+}
+
 void SyncService::completed()
 {
     m_lastSync = m_clock.now();
     m_store.database().setValue(
-        QString::number(double(m_lastSync->toMSecsSinceEpoch()) / 1000.0, 'g', QLocale::FloatingPointShortest), LastSyncKey);
+        QString::number(double(m_lastSync->toMSecsSinceEpoch()) / 1000.0, 'g', QLocale::FloatingPointShortest),
+        LastSyncKey);
     Q_EMIT lastSyncChanged();
     setState(State::idle);
     qCInfo(lcSync) << "Synchronisation terminée";
-}
-
-SyncService::Keys SyncService::mediaKeys() const
-{
-    Keys keys;
-    const QList<LibraryItem>& items = m_store.items();
-    keys.itemsByKey.reserve(items.size());
-    keys.keysByMediaID.reserve(items.size());
-    for (const LibraryItem& item : items) {
-        const QString key = MediaKey::make(item.media.kind, item.media.tmdbID, item.media.title, item.media.year);
-        keys.itemsByKey.insert(key, item);
-        keys.keysByMediaID.insert(item.media.id, key);
-    }
-    return keys;
 }
 
 void SyncService::forgetProgress(const LibraryItem& item)

@@ -3,28 +3,33 @@
 #include "Models/LibraryItem.h"
 #include "Models/MediaCollection.h"
 #include "Models/Result.h"
+#include "Persistence/LibraryStore.h"
 #include "Services/Account/AccountError.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/SyncMerge.h"
 
 #include <QCoroTask>
 #include <QDateTime>
-#include <QHash>
 #include <QJsonArray>
 #include <QObject>
 #include <QPromise>
 #include <QSet>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Clock;
-class LibraryStore;
 
 /// Keeps the signed-in account's progress, marks, collections and history in step between the
 /// library database and the backend, both ways. A run sends everything local, then applies what
-/// the backend holds, then reloads the library; at most one runs at a time and later callers join
-/// it. Changes of the library ask for a run a few seconds after the last of a burst.
+/// the backend holds, merged into the library as it stands when applied, then reloads the library;
+/// at most one runs at a time and later callers join it. A run belongs to the account it started
+/// for: once another is signed in (or none), it ends without writing anything more, here or on
+/// the backend. Changes of the library ask for a run a few seconds after the first of a burst.
+/// Tables are read, rows built and sorted out on the thread pool: a first sync brings tens of
+/// thousands.
 class SyncService : public QObject
 {
     Q_OBJECT
@@ -38,15 +43,13 @@ public:
     enum class State { idle, syncing, failed };
     Q_ENUM(State)
 
-    /// The two maps between titles and their portable keys, made at the start of each run.
-    struct Keys
-    {
-        QHash<QString, LibraryItem> itemsByKey; ///< copies of the items as the run began
-        QHash<QString, QString> keysByMediaID;
-    };
-
-    /// How long after the last change of a burst a run starts.
+    /// How long after the first change of a burst a run starts, at the latest: later changes of
+    /// the burst never postpone it.
     static constexpr std::chrono::seconds Debounce { 4 };
+    /// The same for the player's quiet progress reports, one a second while a film plays: each
+    /// run sends the whole library, so they ask for one at most this often; any other change
+    /// still gets its run within `Debounce`.
+    static constexpr std::chrono::seconds PlaybackDebounce { 60 };
     /// History goes both ways in the newest this many events.
     static constexpr qint64 HistoryLimit = 2000;
     /// Keys of the database's key-value table.
@@ -64,9 +67,12 @@ public:
     [[nodiscard]] QString failure() const { return m_failure; }
     [[nodiscard]] const std::optional<QDateTime>& lastSync() const { return m_lastSync; }
 
-    /// While signed in: a run `Debounce` from now, in place of one asked for earlier.
-    void scheduleSync();
-    /// Runs now, or joins the run under way; returns when it has ended. Nothing while signed out.
+    /// While signed in: a run `Debounce` (or `PlaybackDebounce`) from now, unless one is asked for
+    /// sooner already. One due while a run is under way follows that run.
+    void scheduleSync(LibraryStore::UserDataChange change = LibraryStore::UserDataChange::mark);
+    /// Runs now, or joins the run under way; returns when it has ended. Nothing while signed out. A
+    /// run under way for the account signed in before is not joined: its end is awaited, then this
+    /// account gets its own.
     [[nodiscard]] QCoro::Task<> sync();
     /// Removes the title's progress from the backend, in the background.
     void forgetProgress(const LibraryItem& item);
@@ -74,33 +80,45 @@ public:
     /// backend for every computer of the account.
     void rememberDeletion(const MediaCollection& collection);
 
-    /// The portable keys of the store's current items.
-    [[nodiscard]] Keys mediaKeys() const;
-
 Q_SIGNALS:
     void stateChanged();
     void lastSyncChanged();
 
 private:
     using Step = QCoro::Task<Result<Done, AccountError>>;
+    /// What one run holds: the account it runs for and its session, and the titles' keys.
+    struct Run
+    {
+        AccountAccess access;
+        SyncKeys keys;
+        quint64 account = 0; ///< `m_accountChanges` when it began
+    };
 
     [[nodiscard]] QDateTime lastSyncValue() const { return m_lastSync.value_or(QDateTime()); }
     void setState(State state, const QString& failure = {});
-    [[nodiscard]] QCoro::Task<> debounced(quint64 request);
+    void followAccount();
+    /// Whether the run's account is still the one signed in, and the service still there.
+    [[nodiscard]] bool current(const Run& run) const { return run.account == m_accountChanges; }
+    [[nodiscard]] QCoro::Task<> runWhenDue(quint64 request, std::chrono::milliseconds due);
     [[nodiscard]] QCoro::Task<> performSync();
-    [[nodiscard]] Step runSteps(AccountAccess access, Keys keys);
+    [[nodiscard]] QCoro::Task<std::optional<Run>> begin(quint64 account);
+    [[nodiscard]] Step runSteps(Run run);
+    void ended(const Run& run, const Result<Done, AccountError>& outcome);
     void completed();
     [[nodiscard]] QCoro::Task<> removeProgress(LibraryItem item);
 
     // The steps, in the order a run takes them.
-    [[nodiscard]] Step pushProgress(const AccountAccess& access, const Keys& keys);
-    [[nodiscard]] Step pushUserData(const AccountAccess& access, const Keys& keys);
-    [[nodiscard]] Step pushCollections(const AccountAccess& access, const Keys& keys);
-    [[nodiscard]] Step pushHistory(const AccountAccess& access, const Keys& keys);
-    [[nodiscard]] Step pullProgress(const AccountAccess& access, const Keys& keys);
-    [[nodiscard]] Step pullUserData(const AccountAccess& access, const Keys& keys);
-    [[nodiscard]] Step pullCollections(const AccountAccess& access, const Keys& keys);
-    [[nodiscard]] Step pullHistory(const AccountAccess& access, const Keys& keys);
+    [[nodiscard]] Step pushProgress(const Run& run);
+    [[nodiscard]] Step pushUserData(const Run& run);
+    [[nodiscard]] Step pushCollections(const Run& run);
+    [[nodiscard]] Step pushHistory(const Run& run);
+    [[nodiscard]] Step pullProgress(const Run& run);
+    [[nodiscard]] Step pullUserData(const Run& run);
+    [[nodiscard]] Step pullCollections(const Run& run);
+    [[nodiscard]] Step pullHistory(const Run& run);
+    /// Upserts the rows as the pushes do, while the run is still the signed-in account's.
+    template <typename Row>
+    [[nodiscard]] Step upload(const Run& run, QList<Row> rows, QString table, QStringList onConflict = {});
 
     // Deleted collections waiting for a run, with the account they belong to.
     [[nodiscard]] QJsonArray deletions() const;
@@ -115,5 +133,9 @@ private:
     QString m_failure;
     std::optional<QDateTime> m_lastSync;
     std::shared_ptr<QPromise<void>> m_pending; ///< the run under way
-    quint64 m_debounceRequest = 0; ///< bumped by every request: only the last one's wait runs
+    quint64 m_pendingAccount = 0; ///< `m_accountChanges` when the run under way began
+    quint64 m_debounceRequest = 0; ///< bumped by every earlier request and every run: only the last one's wait runs
+    std::optional<std::chrono::milliseconds> m_dueAt; ///< when the run asked for comes, on the clock's monotonic time
+    QString m_signedInUser; ///< the account signed in, as last seen; "" when none
+    quint64 m_accountChanges = 0; ///< bumped whenever another account (or none) is signed in
 };

@@ -3,10 +3,12 @@
 #include "Persistence/LibraryStore.h"
 #include "Persistence/SQLValue.h"
 #include "Persistence/VimboDatabase.h"
+#include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Account/SyncUpload.h"
 
+#include <QCoroFuture>
 #include <QPointer>
 #include <QSet>
 #include <cmath>
@@ -19,32 +21,30 @@ const QString CollectionsTable = u"vimbo_collections"_s;
 const QString CollectionItemsTable = u"vimbo_collection_items"_s;
 const QString HistoryTable = u"vimbo_history"_s;
 const SupabaseClient::Query EveryRow { { u"select"_s, u"*"_s } };
-// The service went while a request ran: the run ends with it.
+// The service went, or another account signed in, while the run waited: it ends there.
 const AccountError Gone = AccountError::notSignedIn();
 const QStringList HistoryIdentity { u"user_id"_s, u"media_key"_s, u"season"_s, u"episode"_s, u"played_at"_s,
     u"event"_s };
 const QString InsertHistory = u"INSERT INTO history (media_id, file_id, played_at, position, duration, event)\n"
                               u"VALUES (?,?,?,?,?,?);"_s;
 
-/// A local event as the backend would hold it, its file found in the title as the run began.
+/// A local event as the backend would hold it, its file found in its title as the step read it.
 std::optional<HistoryEventRow> rowOf(
-    const HistoryEntry& entry, const SyncService::Keys& keys, const QString& userID)
+    const HistoryEntry& entry, const SyncLibrary& library, const SyncKeys& keys, const QString& userID)
 {
     const auto key = keys.keysByMediaID.constFind(entry.mediaID);
-    if (key == keys.keysByMediaID.cend())
-        return std::nullopt;
-    const auto item = keys.itemsByKey.constFind(*key);
-    if (item == keys.itemsByKey.cend())
+    const LibraryItem* item = library.item(entry.mediaID);
+    if (key == keys.keysByMediaID.cend() || !item)
         return std::nullopt;
     std::pair<qint64, qint64> place { 0, 0 };
     for (const VideoFile& file : item->files) {
         if (entry.fileID && file.id == *entry.fileID) {
-            place = placeOf(file);
+            place = SyncMerge::placeOf(file);
             break;
         }
     }
-    return HistoryEventRow { userID, *key, place.first, place.second, entry.playedAt, entry.position,
-        entry.duration, rawValue(entry.event) };
+    return HistoryEventRow { userID, *key, place.first, place.second, entry.playedAt, entry.position, entry.duration,
+        rawValue(entry.event) };
 }
 
 QList<HistoryEntry> localHistory(VimboDatabase& database)
@@ -55,11 +55,11 @@ QList<HistoryEntry> localHistory(VimboDatabase& database)
 
 /// The events this side knows, their time taken both down and up to the second: the backend may
 /// have kept the fraction or not.
-QSet<QString> knownEvents(const QList<HistoryEntry>& history, const SyncService::Keys& keys)
+QSet<QString> knownEvents(const QList<HistoryEntry>& history, const SyncLibrary& library, const SyncKeys& keys)
 {
     QSet<QString> known;
     for (const HistoryEntry& entry : history) {
-        std::optional<HistoryEventRow> row = rowOf(entry, keys, {});
+        std::optional<HistoryEventRow> row = rowOf(entry, library, keys, {});
         if (!row)
             continue;
         known.insert(SyncRows::historyKey(*row));
@@ -72,28 +72,64 @@ QSet<QString> knownEvents(const QList<HistoryEntry>& history, const SyncService:
 
 QList<SQLValue> historyValues(const LibraryItem& item, const HistoryEventRow& row)
 {
-    const std::optional<VideoFile> file = fileFor(item, row.season, row.episode);
+    const std::optional<VideoFile> file = SyncMerge::fileFor(item, row.season, row.episode);
     const std::optional<HistoryEvent> event = historyEventFromRawValue(row.event);
     return { SQLValue::text(item.media.id), file ? SQLValue::text(file->id) : SQLValue::null(),
         SQLValue::real(double(row.playedAt.toMSecsSinceEpoch()) / 1000.0), SQLValue::real(row.position),
         SQLValue::real(row.duration), SQLValue::text(rawValue(event.value_or(HistoryEvent::progress))) };
 }
 
+/// The local history's rows for the backend; reads the database.
+QList<HistoryEventRow> historyRows(
+    VimboDatabase& database, const SyncLibrary& library, const SyncKeys& keys, const QString& userID)
+{
+    QList<HistoryEventRow> rows;
+    for (const HistoryEntry& entry : localHistory(database)) {
+        if (std::optional<HistoryEventRow> row = rowOf(entry, library, keys, userID))
+            rows.append(std::move(*row));
+    }
+    // On the second sent: two events a fraction apart would meet in one upsert, refused whole.
+    return SyncRows::dedupliquer(
+        rows, &SyncRows::historyKey, [](const HistoryEventRow&, const HistoryEventRow&) { return true; });
+}
+
+/// The local history rows of the events of the answer that this side does not know yet; reads the
+/// database, and only when the answer holds any event.
+Result<QList<QList<SQLValue>>, AccountError> historyInserts(
+    const QByteArray& answer, VimboDatabase& database, const SyncLibrary& library, const SyncKeys& keys)
+{
+    const Result<QList<HistoryEventRow>, AccountError> rows = SupabaseClient::rowsOf<HistoryEventRow>(answer);
+    if (!rows || rows->isEmpty())
+        return rows ? Result<QList<QList<SQLValue>>, AccountError>(QList<QList<SQLValue>>()) : rows.error();
+    QSet<QString> known = knownEvents(localHistory(database), library, keys);
+    QList<QList<SQLValue>> inserts;
+    for (const HistoryEventRow& row : *rows) {
+        const LibraryItem* item = library.item(keys.mediaIDsByKey.value(row.mediaKey));
+        const QString key = SyncRows::historyKey(row);
+        if (!item || known.contains(key))
+            continue;
+        known.insert(key);
+        inserts.append(historyValues(*item, row));
+    }
+    return inserts;
+}
+
 } // namespace
 
 // Every collection goes up again, with the tombstones of those deleted here since the last run.
-SyncService::Step SyncService::pushCollections(const AccountAccess& access, const Keys& keys)
+SyncService::Step SyncService::pushCollections(const Run& run)
 {
     const QDateTime now = m_clock.now();
+    const QString& userID = run.access.session.userID;
     QList<CollectionRow> rows;
     for (const MediaCollection& collection : m_store.collections()) {
-        rows.append(CollectionRow { collection.id, access.session.userID, collection.name, collection.note,
-            collection.sortIndex, collection.createdAt, now, false });
+        rows.append(CollectionRow { collection.id, userID, collection.name, collection.note, collection.sortIndex,
+            collection.createdAt, now, false });
     }
     QSet<QString> buried;
     for (const QJsonValue waiting : deletions()) {
         const auto tombstone = StrictJson::decodeValue<CollectionRow>(waiting);
-        if (tombstone && tombstone->userID == access.session.userID) {
+        if (tombstone && tombstone->userID == userID) {
             rows.append(*tombstone);
             rows.last().updatedAt = now;
             buried.insert(tombstone->id);
@@ -101,9 +137,9 @@ SyncService::Step SyncService::pushCollections(const AccountAccess& access, cons
     }
     const QPointer self(this);
     if (!rows.isEmpty()) {
-        auto sending = access.client->upsert(rows, CollectionsTable, access.session);
+        auto sending = run.access.client->upsert(rows, CollectionsTable, run.access.session);
         const Result<Done, AccountError> sent = co_await sending;
-        if (!self)
+        if (!self || !current(run))
             co_return Gone;
         if (!sent)
             co_return sent.error();
@@ -113,31 +149,35 @@ SyncService::Step SyncService::pushCollections(const AccountAccess& access, cons
     QList<CollectionItemRow> items;
     for (const MediaCollection& collection : m_store.collections()) {
         for (const QString& mediaID : collection.mediaIDs) {
-            const auto key = keys.keysByMediaID.constFind(mediaID);
-            if (key != keys.keysByMediaID.cend())
-                items.append(CollectionItemRow { access.session.userID, collection.id, *key, now });
+            const auto key = run.keys.keysByMediaID.constFind(mediaID);
+            if (key != run.keys.keysByMediaID.cend())
+                items.append(CollectionItemRow { userID, collection.id, *key, now });
         }
     }
     items = SyncRows::dedupliquer(
-        items, [](const CollectionItemRow& row) { return SyncRows::key({ row.collectionID, row.mediaKey }); },
+        items,
+        [](const CollectionItemRow& row) {
+            return SyncRows::key({ row.collectionID, row.mediaKey });
+        },
         [](const CollectionItemRow&, const CollectionItemRow&) { return true; });
-    auto uploading = upsertInChunks(access, std::move(items), CollectionItemsTable);
+    auto uploading = upload(run, std::move(items), CollectionItemsTable);
     co_return co_await uploading;
 }
 
 // A tombstone removes the collection here; any other row creates or completes it.
-SyncService::Step SyncService::pullCollections(const AccountAccess& access, const Keys& keys)
+SyncService::Step SyncService::pullCollections(const Run& run)
 {
     const QPointer self(this);
-    auto selecting = access.client->select<CollectionRow>(CollectionsTable, EveryRow, access.session);
+    auto selecting = run.access.client->select<CollectionRow>(CollectionsTable, EveryRow, run.access.session);
     const Result<QList<CollectionRow>, AccountError> collections = co_await selecting;
-    if (!self)
+    if (!self || !current(run))
         co_return Gone;
     if (!collections)
         co_return collections.error();
-    auto selectingItems = access.client->select<CollectionItemRow>(CollectionItemsTable, EveryRow, access.session);
+    auto selectingItems
+        = run.access.client->select<CollectionItemRow>(CollectionItemsTable, EveryRow, run.access.session);
     const Result<QList<CollectionItemRow>, AccountError> items = co_await selectingItems;
-    if (!self)
+    if (!self || !current(run))
         co_return Gone;
     if (!items)
         co_return items.error();
@@ -151,63 +191,62 @@ SyncService::Step SyncService::pullCollections(const AccountAccess& access, cons
         }
         QStringList mediaIDs;
         for (const QString& key : keysByCollection.value(row.id)) {
-            if (const auto item = keys.itemsByKey.constFind(key); item != keys.itemsByKey.cend())
-                mediaIDs.append(item->media.id);
+            if (const auto mediaID = run.keys.mediaIDsByKey.constFind(key); mediaID != run.keys.mediaIDsByKey.cend())
+                mediaIDs.append(*mediaID);
         }
-        m_store.applyRemoteCollection(MediaCollection { row.id, row.name, row.note, row.createdAt, row.sortIndex,
-            mediaIDs });
+        m_store.applyRemoteCollection(
+            MediaCollection { row.id, row.name, row.note, row.createdAt, row.sortIndex, mediaIDs });
     }
     co_return Done {};
 }
 
-SyncService::Step SyncService::pushHistory(const AccountAccess& access, const Keys& keys)
+SyncService::Step SyncService::pushHistory(const Run& run)
 {
-    QList<HistoryEventRow> rows;
-    for (const HistoryEntry& entry : localHistory(m_store.database())) {
-        if (std::optional<HistoryEventRow> row = rowOf(entry, keys, access.session.userID))
-            rows.append(std::move(*row));
-    }
-    // On the second sent: two events a fraction apart would meet in one upsert, refused whole.
-    rows = SyncRows::dedupliquer(rows, &SyncRows::historyKey,
-        [](const HistoryEventRow&, const HistoryEventRow&) { return true; });
-    return upsertInChunks(access, std::move(rows), HistoryTable, HistoryIdentity);
+    const QPointer self(this);
+    QFuture<QList<HistoryEventRow>> building = Background::run(
+        [database = &m_store.database(), items = m_store.items(), keys = run.keys, userID = run.access.session.userID] {
+            return historyRows(*database, SyncLibrary(items), keys, userID);
+        });
+    QList<HistoryEventRow> rows = co_await building;
+    if (!self)
+        co_return Gone;
+    auto uploading = upload(run, std::move(rows), HistoryTable, HistoryIdentity);
+    co_return co_await uploading;
 }
 
 // Events this side does not know yet go into the database only; the run's reload shows them.
-SyncService::Step SyncService::pullHistory(const AccountAccess& access, const Keys& keys)
+SyncService::Step SyncService::pullHistory(const Run& run)
 {
-    const SupabaseClient::Query recent { { u"user_id"_s, u"eq."_s + access.session.userID },
+    const SupabaseClient::Query recent { { u"user_id"_s, u"eq."_s + run.access.session.userID },
         { u"order"_s, u"played_at.desc"_s }, { u"limit"_s, QString::number(HistoryLimit) } };
     const QPointer self(this);
-    auto selecting = access.client->select<HistoryEventRow>(HistoryTable, recent, access.session);
-    const Result<QList<HistoryEventRow>, AccountError> rows = co_await selecting;
-    if (!self)
+    auto selecting = run.access.client->selectAnswer(HistoryTable, recent, run.access.session);
+    const Result<QByteArray, AccountError> answer = co_await selecting;
+    if (!self || !current(run))
         co_return Gone;
-    if (!rows)
-        co_return rows.error();
-    if (rows->isEmpty())
-        co_return Done {};
-    QSet<QString> known = knownEvents(localHistory(m_store.database()), keys);
-    QList<QList<SQLValue>> inserts;
-    for (const HistoryEventRow& row : *rows) {
-        const auto item = keys.itemsByKey.constFind(row.mediaKey);
-        if (item == keys.itemsByKey.cend())
-            continue;
-        const QString key = SyncRows::historyKey(row);
-        if (known.contains(key))
-            continue;
-        known.insert(key);
-        inserts.append(historyValues(*item, row));
-    }
-    if (inserts.isEmpty())
-        co_return Done {};
+    if (!answer)
+        co_return answer.error();
     VimboDatabase* database = &m_store.database();
-    m_store.whenWritable([database, inserts] {
+    QFuture<Result<QList<QList<SQLValue>>, AccountError>> sorting
+        = Background::run([answer = *answer, database, items = m_store.items(), keys = run.keys] {
+              return historyInserts(answer, *database, SyncLibrary(items), keys);
+          });
+    const Result<QList<QList<SQLValue>>, AccountError> inserts = co_await sorting;
+    if (!self || !current(run))
+        co_return Gone;
+    if (!inserts)
+        co_return inserts.error();
+    if (inserts->isEmpty())
+        co_return Done {};
+    auto writable = m_store.untilWritable();
+    co_await writable;
+    QFuture<void> inserting = Background::run([database, inserts = *inserts] {
         (void)database->db().transaction([database, &inserts]() -> Result<Done, SQLiteError> {
             for (const QList<SQLValue>& values : inserts)
                 (void)database->db().run(InsertHistory, values); // a refused event is passed over
             return Done {};
         });
     });
+    co_await inserting;
     co_return Done {};
 }

@@ -1,9 +1,13 @@
-// The sync of playback progress and of the user's marks.
+// The sync of playback progress and of the user's marks. Rows are built, read and sorted out on the
+// thread pool from a copy of the library; what is applied is merged into the records as they stand
+// when it is applied, so that a change made during the run is kept when it is the newer.
 #include "Persistence/LibraryStore.h"
+#include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Account/SyncUpload.h"
 
+#include <QCoroFuture>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -13,145 +17,130 @@ namespace {
 const QString ProgressTable = u"vimbo_progress"_s;
 const QString UserDataTable = u"vimbo_user_data"_s;
 const SupabaseClient::Query SyncServiceMarksEveryRow { { u"select"_s, u"*"_s } };
-// The service went while a request ran: the run ends with it.
+// The service went, or another account signed in, while the run waited: it ends there.
 const AccountError SyncServiceMarksGone = AccountError::notSignedIn();
 
-// A row counts only when it is more than a second newer than what this side holds: the wire
-// drops the fraction of the times it carries.
-bool newer(const QDateTime& remote, const std::optional<QDateTime>& local)
+/// A pull's answer worked out on the thread pool: the rows that land on the library and are newer
+/// than its records, those records merged, and the list with them, as the library stood.
+template <typename Candidate, typename Record> struct Pulled
 {
-    return !local || remote > local->addSecs(1);
+    QList<Candidate> candidates;
+    QList<Record> records;
+    QList<LibraryItem> items;
+};
+
+Result<Pulled<ProgressCandidate, PlaybackProgress>, AccountError> pulledProgress(
+    const QByteArray& answer, const LibraryStore::RemoteBasis& basis, const SyncKeys& keys)
+{
+    const SyncLibrary library(basis.items, basis.heldProgress);
+    Result<QList<ProgressCandidate>, AccountError> candidates = SyncMerge::progressCandidates(answer, library, keys);
+    if (!candidates)
+        return candidates.error();
+    QList<PlaybackProgress> records
+        = SyncMerge::toApply<PlaybackProgress>(*candidates, [&library](const ProgressCandidate& candidate) {
+              return library.progress(candidate.mediaID, candidate.fileID);
+          });
+    QList<LibraryItem> items = LibraryStore::withProgress(basis.items, records);
+    return Pulled<ProgressCandidate, PlaybackProgress> { std::move(candidates).value(), std::move(records),
+        std::move(items) };
 }
 
-PlaybackProgress merged(PlaybackProgress local, const ProgressRow& row)
+Result<Pulled<UserDataCandidate, UserData>, AccountError> pulledUserData(
+    const QByteArray& answer, const LibraryStore::RemoteBasis& basis, const SyncKeys& keys)
 {
-    local.position = row.position;
-    if (row.duration > 1)
-        local.duration = row.duration;
-    local.watched = row.watched;
-    local.playCount = std::max(local.playCount, row.playCount);
-    local.lastPlayedAt = row.lastPlayedAt.value_or(row.updatedAt);
-    return local;
-}
-
-UserData merged(UserData local, const UserDataRow& row)
-{
-    local.favorite = row.favorite;
-    local.disliked = row.disliked.value_or(false);
-    local.rating = row.rating;
-    local.comment = row.comment;
-    local.updatedAt = row.updatedAt;
-    return local;
+    const SyncLibrary library(basis.items);
+    Result<QList<UserDataCandidate>, AccountError> candidates = SyncMerge::userDataCandidates(answer, library, keys);
+    if (!candidates)
+        return candidates.error();
+    QList<UserData> records = SyncMerge::toApply<UserData>(*candidates, [&library](const UserDataCandidate& candidate) {
+        const LibraryItem* item = library.item(candidate.mediaID);
+        return item ? std::optional(item->userData) : std::nullopt;
+    });
+    QList<LibraryItem> items = LibraryStore::withUserData(basis.items, records);
+    return Pulled<UserDataCandidate, UserData> { std::move(candidates).value(), std::move(records), std::move(items) };
 }
 
 } // namespace
 
-SyncService::Step SyncService::pushProgress(const AccountAccess& access, const Keys& keys)
-{
-    const QDateTime now = m_clock.now();
-    QList<ProgressRow> rows;
-    for (const LibraryItem& item : m_store.items()) {
-        const auto key = keys.keysByMediaID.constFind(item.media.id);
-        if (key == keys.keysByMediaID.cend())
-            continue; // added since the run began
-        for (const VideoFile& file : item.files) {
-            const auto record = item.progress.constFind(file.id);
-            if (record == item.progress.cend() || (!(record->position > 0) && !record->watched))
-                continue;
-            const auto [season, episode] = placeOf(file);
-            rows.append(ProgressRow { access.session.userID, *key, season, episode, record->position, record->duration,
-                record->watched, record->playCount, record->lastPlayedAt, record->lastPlayedAt.value_or(now) });
-        }
-    }
-    // The files of a film all stand at 0/0: the furthest one goes up.
-    rows = SyncRows::dedupliquer(
-        rows,
-        [](const ProgressRow& row) {
-            return SyncRows::key({ row.mediaKey, QString::number(row.season), QString::number(row.episode) });
-        },
-        [](const ProgressRow& kept, const ProgressRow& later) { return kept.position >= later.position; });
-    return upsertInChunks(access, std::move(rows), ProgressTable);
-}
-
-SyncService::Step SyncService::pullProgress(const AccountAccess& access, const Keys& keys)
+SyncService::Step SyncService::pushProgress(const Run& run)
 {
     const QPointer self(this);
-    auto selecting = access.client->select<ProgressRow>(ProgressTable, SyncServiceMarksEveryRow, access.session);
-    const Result<QList<ProgressRow>, AccountError> rows = co_await selecting;
+    QFuture<QList<ProgressRow>> building
+        = Background::run([items = m_store.items(), keys = run.keys, userID = run.access.session.userID,
+                              now = m_clock.now()] { return SyncMerge::progressRows(items, keys, userID, now); });
+    QList<ProgressRow> rows = co_await building;
     if (!self)
         co_return SyncServiceMarksGone;
-    if (!rows)
-        co_return rows.error();
-    // By file, so that of several rows landing on one file the last applied stays.
-    QHash<QString, PlaybackProgress> applied;
-    QStringList order;
-    for (const ProgressRow& row : *rows) {
-        const auto item = keys.itemsByKey.constFind(row.mediaKey);
-        if (item == keys.itemsByKey.cend())
-            continue;
-        const std::optional<VideoFile> file = fileFor(*item, row.season, row.episode);
-        if (!file)
-            continue;
-        const PlaybackProgress local = item->progressFor(*file);
-        if (!newer(row.updatedAt, local.lastPlayedAt))
-            continue;
-        if (!applied.contains(file->id))
-            order.append(file->id);
-        applied.insert(file->id, merged(local, row));
-    }
-    QList<PlaybackProgress> records;
-    for (const QString& fileID : std::as_const(order))
-        records.append(applied.value(fileID));
-    m_store.applyRemoteProgress(records);
+    auto uploading = upload(run, std::move(rows), ProgressTable);
+    co_return co_await uploading;
+}
+
+// What was merged on the thread pool is taken as it is while the library has not changed since;
+// else the rows are merged again into the records as they stand.
+SyncService::Step SyncService::pullProgress(const Run& run)
+{
+    const QPointer self(this);
+    auto selecting = run.access.client->selectAnswer(ProgressTable, SyncServiceMarksEveryRow, run.access.session);
+    const Result<QByteArray, AccountError> answer = co_await selecting;
+    if (!self || !current(run))
+        co_return SyncServiceMarksGone;
+    if (!answer)
+        co_return answer.error();
+    const LibraryStore::RemoteBasis basis = m_store.remoteBasis();
+    QFuture<Result<Pulled<ProgressCandidate, PlaybackProgress>, AccountError>> sorting
+        = Background::run([answer = *answer, basis, keys = run.keys] { return pulledProgress(answer, basis, keys); });
+    Result<Pulled<ProgressCandidate, PlaybackProgress>, AccountError> pulled = co_await sorting;
+    if (!self || !current(run))
+        co_return SyncServiceMarksGone;
+    if (!pulled)
+        co_return pulled.error();
+    auto applying = m_store.unchangedSince(basis)
+        ? m_store.applyRemoteProgress(std::move(pulled->records), std::move(pulled->items))
+        : m_store.applyRemoteProgress(
+            SyncMerge::toApply<PlaybackProgress>(pulled->candidates, [this](const ProgressCandidate& candidate) {
+                return m_store.currentProgress(candidate.mediaID, candidate.fileID);
+            }));
+    co_await applying;
     co_return Done {};
 }
 
-// A title whose marks were all cleared still goes up while its marks carry a change date: other
-// computers would otherwise keep the old ones.
-SyncService::Step SyncService::pushUserData(const AccountAccess& access, const Keys& keys)
-{
-    const QDateTime now = m_clock.now();
-    QList<UserDataRow> rows;
-    for (const LibraryItem& item : m_store.items()) {
-        const UserData& marks = item.userData;
-        const bool marked
-            = marks.favorite || marks.disliked || marks.rating || (marks.comment && !marks.comment->isEmpty());
-        if (!marked && !marks.updatedAt)
-            continue;
-        const auto key = keys.keysByMediaID.constFind(item.media.id);
-        if (key == keys.keysByMediaID.cend())
-            continue;
-        rows.append(UserDataRow { access.session.userID, *key, marks.favorite, marks.disliked, marks.rating,
-            marks.comment, marks.updatedAt.value_or(now) });
-    }
-    rows = SyncRows::dedupliquer(
-        rows, [](const UserDataRow& row) { return row.mediaKey; },
-        [](const UserDataRow& kept, const UserDataRow& later) { return kept.updatedAt >= later.updatedAt; });
-    return upsertInChunks(access, std::move(rows), UserDataTable);
-}
-
-SyncService::Step SyncService::pullUserData(const AccountAccess& access, const Keys& keys)
+SyncService::Step SyncService::pushUserData(const Run& run)
 {
     const QPointer self(this);
-    auto selecting = access.client->select<UserDataRow>(UserDataTable, SyncServiceMarksEveryRow, access.session);
-    const Result<QList<UserDataRow>, AccountError> rows = co_await selecting;
+    QFuture<QList<UserDataRow>> building
+        = Background::run([items = m_store.items(), keys = run.keys, userID = run.access.session.userID,
+                              now = m_clock.now()] { return SyncMerge::userDataRows(items, keys, userID, now); });
+    QList<UserDataRow> rows = co_await building;
     if (!self)
         co_return SyncServiceMarksGone;
-    if (!rows)
-        co_return rows.error();
-    QHash<QString, UserData> applied;
-    QStringList order;
-    for (const UserDataRow& row : *rows) {
-        const auto item = keys.itemsByKey.constFind(row.mediaKey);
-        if (item == keys.itemsByKey.cend() || !newer(row.updatedAt, item->userData.updatedAt))
-            continue;
-        if (!applied.contains(item->media.id))
-            order.append(item->media.id);
-        applied.insert(item->media.id, merged(item->userData, row));
-    }
-    QList<UserData> records;
-    for (const QString& mediaID : std::as_const(order))
-        records.append(applied.value(mediaID));
-    m_store.applyRemoteUserData(records);
+    auto uploading = upload(run, std::move(rows), UserDataTable);
+    co_return co_await uploading;
+}
+
+SyncService::Step SyncService::pullUserData(const Run& run)
+{
+    const QPointer self(this);
+    auto selecting = run.access.client->selectAnswer(UserDataTable, SyncServiceMarksEveryRow, run.access.session);
+    const Result<QByteArray, AccountError> answer = co_await selecting;
+    if (!self || !current(run))
+        co_return SyncServiceMarksGone;
+    if (!answer)
+        co_return answer.error();
+    const LibraryStore::RemoteBasis basis = m_store.remoteBasis();
+    QFuture<Result<Pulled<UserDataCandidate, UserData>, AccountError>> sorting
+        = Background::run([answer = *answer, basis, keys = run.keys] { return pulledUserData(answer, basis, keys); });
+    Result<Pulled<UserDataCandidate, UserData>, AccountError> pulled = co_await sorting;
+    if (!self || !current(run))
+        co_return SyncServiceMarksGone;
+    if (!pulled)
+        co_return pulled.error();
+    auto applying = m_store.unchangedSince(basis)
+        ? m_store.applyRemoteUserData(std::move(pulled->records), std::move(pulled->items))
+        : m_store.applyRemoteUserData(
+            SyncMerge::toApply<UserData>(pulled->candidates, [this](const UserDataCandidate& candidate) {
+                const qsizetype row = m_store.indexOfMedia(candidate.mediaID);
+                return row < 0 ? std::nullopt : std::optional(m_store.items().at(row).userData);
+            }));
+    co_await applying;
     co_return Done {};
 }

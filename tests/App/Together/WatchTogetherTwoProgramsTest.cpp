@@ -1,7 +1,8 @@
 // Two programs, each in its own sandbox with its main window and player window, signed in at the
 // backend's test peer to two accounts that are friends: one opens a séance from a title's page,
 // the other joins it by code from "Regarder à deux" and its player follows; the host ends it for
-// both, and the guest is told. Driven through the screens. PNG files go to tests/data/screens in the build folder.
+// both, and the guest is told. Driven through the screens. PNG files go to tests/data/screens in
+// the build folder. And a favourite marked just before "Lire" reaches the friend while the film plays.
 #include "App/AppState.h"
 #include "App/SidebarSection.h"
 #include "AppSingleton.h"
@@ -298,6 +299,28 @@ TEST_F(WatchTogetherTwoProgramsTest, TheGuestJoinsByCodeFollowsTheHostAndLosesTh
     EXPECT_TRUE(guest.waitShown(u"joinBlock"_s)) << "the page offers a code again";
     guest.save(u"together-guest-ended"_s);
     EXPECT_FALSE(host.bannerTexts().contains(u"L'hôte a mis fin à la séance."_s)) << "the host ended it itself";
+}
+
+// The player saves the position every second while the film plays: a favourite marked just before
+// "Lire" must still reach the friend then, not once the film stops.
+TEST_F(WatchTogetherTwoProgramsTest, AFavouriteMarkedJustBeforeLireReachesTheFriendWhileTheFilmPlays)
+{
+    m_host = std::make_unique<Program>(m_peer->baseUrl(), m_anne, m_clip, m_metadata.baseUrl().toString());
+    ASSERT_TRUE(m_host->ready());
+    Program& anne = *m_host;
+    const auto brunoSeesAFavourite = [this] {
+        const auto rows = run(m_client->callFunctionRows(u"vimbo_friend_favorites"_s, m_bruno.session));
+        return rows.ok() && !rows->isEmpty();
+    };
+    ASSERT_FALSE(brunoSeesAFavourite());
+
+    anne.container().appState()->push(AppRoute::media(anne.filmID()));
+    anne.press(u"favoriteButton"_s);
+    anne.press(u"playButton"_s);
+    ASSERT_TRUE(TestWait::until([&] { return anne.player().isPlaying(); }));
+
+    ASSERT_TRUE(TestWait::until(brunoSeesAFavourite)) << "no run while the film plays";
+    EXPECT_TRUE(anne.player().isPlaying()) << "the favourite came only once the film stopped";
 }
 
 } // namespace

@@ -105,26 +105,27 @@ TEST_F(ActivityServiceTest, TheRowCarriesTheNameTheProfileShows)
     }
 }
 
-TEST_F(ActivityServiceTest, AnAnnounceWritesOneMergingRowWithoutEmptyFields)
+// The merging upsert sets only the columns it names: a poster left out would stay the last title's.
+TEST_F(ActivityServiceTest, AnAnnounceWritesOneMergingRowWhoseEmptyFieldsAreNull)
 {
     plantProfile(u"a"_s, u"anna"_s);
     Feed& a = feed(u"a"_s);
     drive(a.person->social->refresh());
 
-    announceAlien(*a.activity);
-    m_clock.advance(5s);
     drive(a.activity->announce(QString(), u"Heat"_s, Poster, u"1995"_s));
+    m_clock.advance(5s);
+    announceAlien(*a.activity);
 
     const QList<RecordedRequest> upserts = requestsTo("POST", Activity);
     ASSERT_EQ(upserts.size(), 2);
-    EXPECT_FALSE(upserts.first().query.hasQueryItem(u"on_conflict"_s));
-    EXPECT_TRUE(upserts.first().header("prefer").contains("resolution=merge-duplicates"));
-    EXPECT_EQ(QJsonDocument::fromJson(upserts.first().body).array().first().toObject(),
+    EXPECT_FALSE(upserts.last().query.hasQueryItem(u"on_conflict"_s));
+    EXPECT_TRUE(upserts.last().header("prefer").contains("resolution=merge-duplicates"));
+    EXPECT_EQ(QJsonDocument::fromJson(upserts.last().body).array().first().toObject(),
         (QJsonObject { { u"user_id"_s, u"a"_s }, { u"display_name"_s, u"@anna"_s }, { u"media_key"_s, u""_s },
-            { u"title"_s, u"Alien"_s }, { u"is_public"_s, true }, { u"updated_at"_s, u"2026-12-13T12:00:00Z"_s } }));
+            { u"title"_s, u"Alien"_s }, { u"poster_url"_s, QJsonValue::Null }, { u"detail"_s, QJsonValue::Null },
+            { u"is_public"_s, true }, { u"updated_at"_s, u"2026-12-13T12:00:05Z"_s } }));
     ASSERT_EQ(m_backend.activityRows().size(), 1);
-    EXPECT_EQ(m_backend.activityRows().first().value(u"title"_s), u"Heat"_s);
-    EXPECT_EQ(m_backend.activityRows().first().value(u"detail"_s), u"1995"_s);
+    EXPECT_EQ(m_backend.activityRows().first().value(u"title"_s), u"Alien"_s);
 }
 
 TEST_F(ActivityServiceTest, SharingOffWritesNothingButAWithdrawStillDeletes)

@@ -1,13 +1,7 @@
 #include "LogCapture.h"
-#include "Models/MediaKey.h"
-#include "Persistence/SecretStore.h"
-#include "Platform/UserDefaults.h"
-#include "SupabaseClientFixture.h"
-#include "SyncMachine.h"
-#include "TestSandbox.h"
-#include "TitleFixtures.h"
+#include "SyncServiceFixture.h"
+#include "TestWait.h"
 
-#include <QJsonDocument>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -15,64 +9,97 @@ using namespace std::chrono_literals;
 
 namespace {
 
-/// One computer against the fake server, which holds no row and takes every write.
-class SyncServiceTest : public SupabaseClientFixture
+class SyncServiceTest : public SyncServiceFixture
 {
 protected:
-    SyncServiceTest()
+    /// The clock's time at each start of a run.
+    [[nodiscard]] std::shared_ptr<QList<std::chrono::milliseconds>> runStarts(const SyncService& sync)
     {
-        m_settings.setAutoFetchMetadata(false);
-        m_settings.setRenameAfterMatch(false);
-        m_server.fallback([](const RecordedRequest& request) {
-            return request.method == "GET" ? FakeResponse::json("[]") : FakeResponse::json("", 201);
+        auto starts = std::make_shared<QList<std::chrono::milliseconds>>();
+        QObject::connect(&sync, &SyncService::stateChanged, &m_server, [this, starts, &sync] {
+            if (sync.state() == SyncService::State::syncing)
+                starts->append(m_clock.monotonic());
         });
+        return starts;
     }
-    SyncMachine& machine(bool signedIn = true)
+    /// Moves the clock a second at a time, each second's run (if one starts) let to its end.
+    void secondsPass(int seconds, const SyncService& sync, const std::function<void()>& eachSecond = {})
     {
-        if (signedIn) {
-            EXPECT_TRUE(SecretStore::set(QString::fromUtf8(AccountService::encoded(session())), AccountService::SessionSecret));
+        for (int second = 0; second < seconds; ++second) {
+            m_clock.advance(1s);
+            settle(sync);
+            if (eachSecond)
+                eachSecond();
         }
-        m_machine = std::make_unique<SyncMachine>(m_sandbox.path(u"vimbo.sqlite"_s), *m_client, m_clock, m_settings);
-        return *m_machine;
     }
-    [[nodiscard]] QList<RecordedRequest> requestsTo(const QByteArray& method, const QString& table) const
-    {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest& request : m_server.requests()) {
-            if (request.method == method && request.path == u"/rest/v1/"_s + table)
-                found.append(request);
-        }
-        return found;
-    }
-    void drive(QCoro::Task<> task) { TestTasks::drive(std::move(task), m_clock); }
-
-    TestSandbox m_sandbox;
-    UserDefaults m_defaults;
-    AppSettings m_settings { m_defaults };
-    std::unique_ptr<SyncMachine> m_machine;
 };
 
-TEST_F(SyncServiceTest, ChangesAtZeroTwoAndFiveSecondsMakeOneRunAtNineSeconds)
+// Later changes of a burst never postpone its run: changes keep coming while a film plays.
+TEST_F(SyncServiceTest, ARunComesAtMostTheDebounceAfterTheFirstChangeOfABurst)
 {
     SyncService& sync = *machine().sync;
-    std::optional<std::chrono::milliseconds> startedAt;
-    QObject::connect(&m_server, &FakeHttpServer::requestReceived, &m_server, [&](const RecordedRequest&) {
-        if (!startedAt)
-            startedAt = m_clock.monotonic();
-    });
+    const auto starts = runStarts(sync);
     const std::chrono::milliseconds start = m_clock.monotonic();
 
     sync.scheduleSync();
-    m_clock.advance(2s);
+    secondsPass(2, sync);
     sync.scheduleSync();
-    m_clock.advance(3s);
-    sync.scheduleSync();
-    TestTasks::turnUntil([&] { return startedAt && sync.state() == SyncService::State::idle; }, m_clock);
-    m_clock.advance(30s);
-    QCoreApplication::processEvents();
+    secondsPass(1, sync);
+    sync.scheduleSync(); // 3 s
+    secondsPass(2, sync);
+    sync.scheduleSync(); // 5 s, after the run: a burst of its own
+    secondsPass(10, sync);
 
-    EXPECT_EQ(*startedAt - start, 9s);
-    EXPECT_EQ(requestsTo("GET", u"vimbo_progress"_s).size(), 1);
+    ASSERT_EQ(starts->size(), 2);
+    EXPECT_EQ(starts->at(0) - start, SyncService::Debounce);
+    EXPECT_EQ(starts->at(1) - start, 5s + SyncService::Debounce);
+    EXPECT_EQ(requestsTo("GET", u"vimbo_progress"_s).size(), 2);
+}
+
+// The player saves progress every second; a favourite marked just before must still reach friends.
+TEST_F(SyncServiceTest, PlaybackProgressNeverPostponesAMarkAndAsksForARunOnItsOwnCeiling)
+{
+    SyncMachine& computer = machine();
+    const LibraryItem film = plantFilm(u"Drive"_s);
+    const auto starts = runStarts(*computer.sync);
+    const std::chrono::milliseconds start = m_clock.monotonic();
+    double position = 0;
+    const auto play = [&] { computer.store->recordProgress(film.files.first().id, position += 1, 6000, false); };
+
+    play();
+    computer.store->toggleFavorite(computer.item(u"Drive"_s));
+    secondsPass(90, *computer.sync, play);
+
+    ASSERT_EQ(starts->size(), 2);
+    EXPECT_EQ(starts->at(0) - start, SyncService::Debounce);
+    const QList<RecordedRequest> marks = requestsTo("POST", u"vimbo_user_data"_s);
+    ASSERT_FALSE(marks.isEmpty());
+    EXPECT_TRUE(QJsonDocument::fromJson(marks.first().body)[0][u"favorite"_s].toBool());
+    // The first report after that run asks for the next one, a ceiling later.
+    EXPECT_EQ(starts->at(1) - start, SyncService::Debounce + SyncService::PlaybackDebounce);
+}
+
+// A run reads the library step by step: one under way may have read it before the change.
+TEST_F(SyncServiceTest, AChangeDueDuringARunGetsARunAfterIt)
+{
+    SyncMachine& computer = machine();
+    const LibraryItem film = plantFilm(u"Drive"_s);
+    holdNext("GET", u"vimbo_user_data"_s);
+    bool firstEnded = false;
+    auto first = TestTasks::markDone(computer.sync->sync(), firstEnded);
+    waitForHold();
+
+    computer.store->toggleFavorite(film);
+    m_clock.advance(SyncService::Debounce);
+    release();
+    ASSERT_TRUE(TestWait::until([&] {
+        return firstEnded && requestsTo("GET", u"vimbo_user_data"_s).size() == 2
+            && computer.sync->state() == SyncService::State::idle;
+    })) << "no run followed";
+
+    const QList<RecordedRequest> marks = requestsTo("POST", u"vimbo_user_data"_s);
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_TRUE(QJsonDocument::fromJson(marks.first().body)[0][u"favorite"_s].toBool());
 }
 
 TEST_F(SyncServiceTest, SignedOutNothingIsScheduledNorSent)

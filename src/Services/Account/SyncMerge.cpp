@@ -1,0 +1,176 @@
+#include "Services/Account/SyncMerge.h"
+
+#include "Models/MediaKey.h"
+#include "Services/Account/SupabaseClient.h"
+
+SyncKeys SyncKeys::of(const QList<LibraryItem>& items)
+{
+    SyncKeys keys;
+    keys.mediaIDsByKey.reserve(items.size());
+    keys.keysByMediaID.reserve(items.size());
+    for (const LibraryItem& item : items) {
+        const QString key = MediaKey::make(item.media.kind, item.media.tmdbID, item.media.title, item.media.year);
+        keys.mediaIDsByKey.insert(key, item.media.id);
+        keys.keysByMediaID.insert(item.media.id, key);
+    }
+    return keys;
+}
+
+SyncLibrary::SyncLibrary(QList<LibraryItem> items, QHash<QString, PlaybackProgress> heldProgress)
+    : m_items(std::move(items))
+    , m_heldProgress(std::move(heldProgress))
+{
+    m_rows.reserve(m_items.size());
+    for (qsizetype row = m_items.size() - 1; row >= 0; --row)
+        m_rows.insert(m_items.at(row).media.id, row);
+}
+
+const LibraryItem* SyncLibrary::item(const QString& mediaID) const
+{
+    const auto row = m_rows.constFind(mediaID);
+    return row == m_rows.cend() ? nullptr : &m_items.at(*row);
+}
+
+std::optional<PlaybackProgress> SyncLibrary::progress(const QString& mediaID, const QString& fileID) const
+{
+    const LibraryItem* title = item(mediaID);
+    if (!title)
+        return std::nullopt;
+    if (const auto held = m_heldProgress.constFind(fileID); held != m_heldProgress.cend())
+        return *held;
+    return title->progress.value(fileID, PlaybackProgress { .fileID = fileID, .mediaID = mediaID });
+}
+
+namespace SyncMerge {
+
+namespace {
+
+/// The title a row's key stands for, as the library holds it.
+const LibraryItem* titleOf(const QString& mediaKey, const SyncLibrary& library, const SyncKeys& keys)
+{
+    const auto mediaID = keys.mediaIDsByKey.constFind(mediaKey);
+    return mediaID == keys.mediaIDsByKey.cend() ? nullptr : library.item(*mediaID);
+}
+
+} // namespace
+
+bool newer(const QDateTime& remote, const std::optional<QDateTime>& local)
+{
+    return !local || remote > local->addSecs(1);
+}
+
+PlaybackProgress merged(PlaybackProgress local, const ProgressRow& row)
+{
+    local.position = row.position;
+    if (row.duration > 1)
+        local.duration = row.duration;
+    local.watched = row.watched;
+    local.playCount = std::max(local.playCount, row.playCount);
+    local.lastPlayedAt = row.lastPlayedAt.value_or(row.updatedAt);
+    return local;
+}
+
+UserData merged(UserData local, const UserDataRow& row)
+{
+    local.favorite = row.favorite;
+    local.disliked = row.disliked.value_or(false);
+    local.rating = row.rating;
+    local.comment = row.comment;
+    local.updatedAt = row.updatedAt;
+    return local;
+}
+
+std::pair<qint64, qint64> placeOf(const VideoFile& file)
+{
+    return { file.season.value_or(0), file.episode.value_or(0) };
+}
+
+std::optional<VideoFile> fileFor(const LibraryItem& item, qint64 season, qint64 episode)
+{
+    if (item.media.kind == MediaKind::movie)
+        return item.primaryFile();
+    for (const VideoFile& file : item.files) {
+        if (placeOf(file) == std::pair(season, episode))
+            return file;
+    }
+    return std::nullopt;
+}
+
+Result<QList<ProgressCandidate>, AccountError> progressCandidates(
+    const QByteArray& answer, const SyncLibrary& library, const SyncKeys& keys)
+{
+    const Result<QList<ProgressRow>, AccountError> rows = SupabaseClient::rowsOf<ProgressRow>(answer);
+    if (!rows)
+        return rows.error();
+    QList<ProgressCandidate> candidates;
+    for (const ProgressRow& row : *rows) {
+        const LibraryItem* item = titleOf(row.mediaKey, library, keys);
+        const std::optional<VideoFile> file = item ? fileFor(*item, row.season, row.episode) : std::nullopt;
+        if (file && newer(row.updatedAt, library.progress(item->media.id, file->id)->lastPlayedAt))
+            candidates.append(ProgressCandidate { item->media.id, file->id, row });
+    }
+    return candidates;
+}
+
+Result<QList<UserDataCandidate>, AccountError> userDataCandidates(
+    const QByteArray& answer, const SyncLibrary& library, const SyncKeys& keys)
+{
+    const Result<QList<UserDataRow>, AccountError> rows = SupabaseClient::rowsOf<UserDataRow>(answer);
+    if (!rows)
+        return rows.error();
+    QList<UserDataCandidate> candidates;
+    for (const UserDataRow& row : *rows) {
+        const LibraryItem* item = titleOf(row.mediaKey, library, keys);
+        if (item && newer(row.updatedAt, item->userData.updatedAt))
+            candidates.append(UserDataCandidate { item->media.id, row });
+    }
+    return candidates;
+}
+
+QList<ProgressRow> progressRows(
+    const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now)
+{
+    QList<ProgressRow> rows;
+    for (const LibraryItem& item : items) {
+        const auto key = keys.keysByMediaID.constFind(item.media.id);
+        if (key == keys.keysByMediaID.cend())
+            continue; // added since the run began
+        for (const VideoFile& file : item.files) {
+            const auto record = item.progress.constFind(file.id);
+            if (record == item.progress.cend() || (!(record->position > 0) && !record->watched))
+                continue;
+            const auto [season, episode] = placeOf(file);
+            rows.append(ProgressRow { userID, *key, season, episode, record->position, record->duration,
+                record->watched, record->playCount, record->lastPlayedAt, record->lastPlayedAt.value_or(now) });
+        }
+    }
+    return SyncRows::dedupliquer(
+        rows,
+        [](const ProgressRow& row) {
+            return SyncRows::key({ row.mediaKey, QString::number(row.season), QString::number(row.episode) });
+        },
+        [](const ProgressRow& kept, const ProgressRow& later) { return kept.position >= later.position; });
+}
+
+QList<UserDataRow> userDataRows(
+    const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID, const QDateTime& now)
+{
+    QList<UserDataRow> rows;
+    for (const LibraryItem& item : items) {
+        const UserData& marks = item.userData;
+        const bool marked
+            = marks.favorite || marks.disliked || marks.rating || (marks.comment && !marks.comment->isEmpty());
+        if (!marked && !marks.updatedAt)
+            continue;
+        const auto key = keys.keysByMediaID.constFind(item.media.id);
+        if (key == keys.keysByMediaID.cend())
+            continue;
+        rows.append(UserDataRow {
+            userID, *key, marks.favorite, marks.disliked, marks.rating, marks.comment, marks.updatedAt.value_or(now) });
+    }
+    return SyncRows::dedupliquer(
+        rows, [](const UserDataRow& row) { return row.mediaKey; },
+        [](const UserDataRow& kept, const UserDataRow& later) { return kept.updatedAt >= later.updatedAt; });
+}
+
+} // namespace SyncMerge
