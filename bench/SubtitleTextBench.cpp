@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -64,6 +65,9 @@ void readSubtitle(benchmark::State& state)
 
 void readSubtitleBomb(benchmark::State& state)
 {
+    // Every large block fresh from the system: memory the setup freed would otherwise be reused
+    // unseen, and the growth read as nothing.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     const QByteArray cue = "-->\nx\n\n";
     const qsizetype inflated = state.range(0) == 0 ? 64 * 1024 * 1024 : OpenSubtitlesClient::MaximumTextBytes;
     const QByteArray body = GeneratedFiles::gzip(cue.repeated(inflated / cue.size()));

@@ -191,8 +191,8 @@ QCoro::Task<Result<std::optional<QByteArray>, NetworkFailure>> FrenchTrackerClie
     co_return successBody(*answer);
 }
 
-// A page of a few megabytes holds the interface thread for tens of milliseconds even when it
-// reads quickly: every page is read on the pool.
+// A page of a few megabytes takes tens of milliseconds even when it reads well, and a hostile one
+// its whole allowance: every page is read on the pool.
 QCoro::Task<Result<QList<FrenchTrackerClient::Row>, NetworkFailure>> FrenchTrackerClient::readRows(
     std::optional<QByteArray> body)
 {
