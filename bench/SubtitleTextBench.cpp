@@ -1,5 +1,7 @@
 // A downloaded subtitle of 5,000 cues through the whole reading: gzip inflation, the refusal and
-// web-page checks, encoding guess, cues and advertisement removal (aim: under 50 ms). Then a sweep
+// web-page checks, encoding guess, cues and advertisement removal (aim: under 50 ms). Bombs: 97 KB
+// of gzip inflating to 64 MiB of seven-byte cues, and the same cues within the size cap; the
+// memory the reading adds (aim: under 100 MB, refused). Then a sweep
 // pass over 10,000 library files that all have a stored subtitle: the first pass records each in
 // the ledger, the second finds them all settled.
 
@@ -7,6 +9,7 @@
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
+#include "ResidentPeak.h"
 #include "Services/Network/HTTPClient.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "Services/Subtitles/OpenSubtitlesClient.h"
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -57,6 +61,24 @@ void readSubtitle(benchmark::State& state)
     state.counters["gzip_kB"] = double(body.size()) / 1024;
     state.counters["text_kB"] = double(plain.size()) / 1024;
     state.counters["kept_chars"] = double(kept);
+}
+
+void readSubtitleBomb(benchmark::State& state)
+{
+    // Every large block fresh from the system: memory the setup freed would otherwise be reused
+    // unseen, and the growth read as nothing.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    const QByteArray cue = "-->\nx\n\n";
+    const qsizetype inflated = state.range(0) == 0 ? 64 * 1024 * 1024 : OpenSubtitlesClient::MaximumTextBytes;
+    const QByteArray body = GeneratedFiles::gzip(cue.repeated(inflated / cue.size()));
+    for (auto _ : state) {
+        ResidentPeak memory;
+        const OpenSubtitlesClient::Download download = OpenSubtitlesClient::interpret(body, std::nullopt);
+        state.counters["growth_MB"] = double(memory.growth()) / 1e6;
+        state.counters["refused"] = download.tooLarge;
+    }
+    state.counters["gzip_kB"] = double(body.size()) / 1024;
+    state.counters["inflated_MiB"] = double(inflated) / 1024 / 1024;
 }
 
 QList<LibraryItem> libraryWithStoredSubtitles(const TestSandbox& sandbox)
@@ -142,6 +164,7 @@ void sweepStoredLibrary(benchmark::State& state)
 } // namespace
 
 BENCHMARK(readSubtitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(readSubtitleBomb)->ArgName("withinSizeCap")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(sweepStoredLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 #include "Models/Text.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Background.h"
+#include "Platform/DeleteLater.h"
 #include "Platform/LogCategories.h"
 #include "Services/Network/ReplyGuard.h"
 
@@ -225,7 +226,7 @@ QCoro::Task<std::optional<QByteArray>> ImageCache::download(QUrl url)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    std::unique_ptr<QNetworkReply> reply(m_network.get(request));
+    LaterDeleted<QNetworkReply> reply(m_network.get(request));
     // A picture over its cap is stopped as it comes; an aborted reply ends with an error.
     auto* guard = new ReplyGuard(reply.get(), { m_limits.timeout, m_limits.deadline, m_limits.maxImageBytes });
     co_await reply.get();

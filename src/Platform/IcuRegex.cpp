@@ -12,6 +12,14 @@ namespace {
 // ample for any name, far too few for catastrophic backtracking to stall a scan.
 constexpr int32_t SearchStepLimit = 50;
 
+thread_local StepBudget* currentBudget = nullptr;
+
+// Called by the engine at each of its steps; stopping the search spends nothing more.
+UBool takeEngineStep(const void*, int32_t)
+{
+    return currentBudget == nullptr || currentBudget->take();
+}
+
 std::unique_ptr<icu::RegexPattern> compile(const QString& pattern, uint32_t flags)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -30,10 +38,12 @@ icu::RegexMatcher* matcherFor(const icu::RegexPattern* pattern)
     if (!matcher) {
         UErrorCode status = U_ZERO_ERROR;
         matcher.reset(pattern->matcher(status));
+        if (U_SUCCESS(status))
+            matcher->setTimeLimit(SearchStepLimit, status);
+        if (U_SUCCESS(status))
+            matcher->setMatchCallback(takeEngineStep, nullptr, status);
         if (U_FAILURE(status))
             matcher.reset();
-        else
-            matcher->setTimeLimit(SearchStepLimit, status);
     }
     return matcher.get();
 }
@@ -52,6 +62,29 @@ UnitMatch currentMatch(const icu::RegexMatcher& matcher, QStringView text, UErro
 }
 
 } // namespace
+
+StepBudget::StepBudget(qint64 steps)
+    : m_outer(currentBudget)
+    , m_steps(steps)
+    , m_left(steps)
+{
+    currentBudget = this;
+}
+
+StepBudget::~StepBudget()
+{
+    currentBudget = m_outer;
+}
+
+bool StepBudget::take()
+{
+    if (m_left <= 0) {
+        m_ranOut = true;
+        return false;
+    }
+    --m_left;
+    return true;
+}
 
 const icu::RegexPattern* cached(const QString& pattern)
 {
@@ -75,7 +108,7 @@ std::unique_ptr<icu::RegexPattern> compiledExactCase(const QString& pattern)
 std::vector<UnitMatch> matches(const icu::RegexPattern* pattern, QStringView text, std::size_t limit)
 {
     icu::RegexMatcher* matcher = pattern == nullptr ? nullptr : matcherFor(pattern);
-    if (matcher == nullptr || limit == 0)
+    if (matcher == nullptr || limit == 0 || (currentBudget != nullptr && !currentBudget->take()))
         return {};
     const icu::UnicodeString alias(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
     matcher->reset(alias);

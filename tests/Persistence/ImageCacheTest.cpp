@@ -12,8 +12,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -316,6 +318,50 @@ TEST_F(ImageCacheTest, ACacheGoneWhileItDownloadsEndsItsRequestsWithoutAPicture)
     ASSERT_TRUE(TestWait::until([&] { return first && joined; }, 60s));
     EXPECT_FALSE(*first);
     EXPECT_FALSE(*joined);
+}
+
+// Replies that finish, replies the cap aborts as they stream and replies the cache's end aborts,
+// many at once: each is released by the request that awaited it while Qt still emits its end, and
+// an abort goes on using the reply once that emission returns (a sanitizer build reports a reply
+// freed there).
+TEST_F(ImageCacheTest, ManyDownloadsEndingTogetherEachGiveTheirAnswer)
+{
+    constexpr int Each = 12;
+    constexpr int Silent = 5; // each holds one of the six connections to the server until the end
+    FakeResponse endless { .headers = { { "Content-Type", "image/png" } }, .streamBytes = 1024 * 1024 };
+    const std::tuple<QString, FakeResponse, int> kinds[] = {
+        { QStringLiteral("/bonne"), imageResponse(solidPng(8, 8)), Each },
+        { QStringLiteral("/enorme"), endless, Each },
+        { QStringLiteral("/absente"), FakeResponse::text("non", 404), Each },
+        { QStringLiteral("/muette"), FakeResponse { .stall = true }, Silent },
+    };
+    std::vector<QString> paths;
+    for (auto [prefix, response, count] : kinds) {
+        response.delay = 100ms; // the answers leave together
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(prefix + QStringLiteral("/%1.png").arg(i));
+            m_server.route("GET", paths.back(), response);
+        }
+    }
+    ImageCache::Limits limits;
+    limits.maxImageBytes = 4000;
+    auto cache = makeCache(limits);
+    std::vector<std::optional<std::optional<QImage>>> answers(paths.size());
+    std::vector<QCoro::Task<>> requests;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        requests.push_back(TestTasks::store(cache->image(address(paths[i]), 8), answers[i]));
+    const auto answered = [&answers](std::size_t from, std::size_t to) {
+        return std::all_of(answers.begin() + from, answers.begin() + to, [](const auto& a) { return a.has_value(); });
+    };
+    const std::size_t silentFrom = 3 * Each;
+    ASSERT_TRUE(TestWait::until([&] { return answered(0, silentFrom); }, 60s));
+    ASSERT_TRUE(TestWait::until([&] { return std::size_t(m_server.requests().size()) == paths.size(); }, 60s));
+
+    cache.reset();
+
+    ASSERT_TRUE(TestWait::until([&] { return answered(silentFrom, paths.size()); }, 60s));
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(answers[i]->has_value(), i < Each) << paths[i].toStdString();
 }
 
 TEST(ImageMemoryCache, EvictsTheLeastRecentlyUsedPastItsCountOrCost)

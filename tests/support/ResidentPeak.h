@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <unistd.h>
 
-/// The highest resident memory of the test process since it was made, sampled every few
-/// milliseconds while the event loop turns: shows whether a stream was held whole.
+/// The highest resident memory of the test process since it was made: the kernel's own peak,
+/// reset at the start, or where the kernel does not allow that, samples taken every few
+/// milliseconds while the event loop turns. Shows whether a stream or a text was held whole.
 class ResidentPeak : public QObject
 {
 public:
@@ -15,6 +16,8 @@ public:
         : m_start(resident())
         , m_peak(m_start)
     {
+        QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+        m_kernelPeak = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
         connect(&m_timer, &QTimer::timeout, this, &ResidentPeak::sample);
         m_timer.start(2);
     }
@@ -23,6 +26,8 @@ public:
     [[nodiscard]] qint64 growth()
     {
         sample();
+        if (m_kernelPeak)
+            m_peak = std::max(m_peak, kernelPeak());
         return m_peak - m_start;
     }
 
@@ -37,7 +42,21 @@ public:
 private:
     void sample() { m_peak = std::max(m_peak, resident()); }
 
+    /// VmHWM of /proc/self/status, in bytes.
+    [[nodiscard]] static qint64 kernelPeak()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+        return 0;
+    }
+
     qint64 m_start;
     qint64 m_peak;
+    bool m_kernelPeak = false;
     QTimer m_timer;
 };

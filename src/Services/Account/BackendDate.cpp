@@ -7,6 +7,9 @@ namespace {
 constexpr int BackendDateSecondsPerMinute = 60;
 constexpr int MinutesPerHour = 60;
 constexpr int MillisecondDigits = 3;
+// The years an ISO date-time writes in its four digits (Qt has no year 0).
+constexpr int FirstWrittenYear = 1;
+constexpr int LastWrittenYear = 9999;
 
 // Qt's own ISO reading also takes a date alone and a time without offset (as local time): the
 // shape is checked first, and the parts are read from it.
@@ -48,7 +51,11 @@ std::optional<QDateTime> BackendDate::parse(const QString& text)
     }
     if (!day.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(day, time, Qt::OffsetFromUTC, offset).toUTC();
+    const QDateTime utc = QDateTime(day, time, Qt::OffsetFromUTC, offset).toUTC();
+    // A date read must write back: an offset may carry it out of the years `text` writes.
+    if (utc.date().year() < FirstWrittenYear || utc.date().year() > LastWrittenYear)
+        return std::nullopt;
+    return utc;
 }
 
 bool read(const QJsonValue& value, BackendDate& out, std::optional<StrictJson::Error>& error)

@@ -14,7 +14,8 @@ struct BackendDate
     QDateTime value;
 
     [[nodiscard]] static QString text(const QDateTime& date);
-    /// None for anything else, a date alone or a time without its offset among them.
+    /// None for anything else, a date alone or a time without its offset among them, and for a
+    /// moment outside the years 1 to 9999 in UTC, which `text` cannot write.
     [[nodiscard]] static std::optional<QDateTime> parse(const QString& text);
 
     bool operator==(const BackendDate&) const = default;

@@ -1,6 +1,7 @@
 #include "Services/Account/SupabaseClient.h"
 
 #include "Platform/Clock.h"
+#include "Platform/DeleteLater.h"
 #include "Platform/LogCategories.h"
 #include "Services/Account/SupabaseExchange.h"
 #include "Services/Metadata/BackendRelay.h"
@@ -12,16 +13,10 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QStringDecoder>
-#include <memory>
 
 using namespace std::chrono_literals;
 
 namespace {
-
-struct DeleteLater
-{
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
 
 const QString ConfirmFirst = QStringLiteral("Compte créé. Confirmez l'adresse par courriel, puis connectez-vous.");
 const QString UnexpectedAnswer = QStringLiteral("réponse inattendue");
@@ -147,7 +142,7 @@ QCoro::Task<SupabaseClient::Exchange> SupabaseClient::send(Request request)
     QNetworkRequest outgoing(request.url);
     for (const auto& [name, value] : std::as_const(request.headers))
         outgoing.setRawHeader(name, value);
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(
+    LaterDeleted<QNetworkReply> reply(
         m_network.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray())));
     auto* guard = new ReplyGuard(reply.get(), { m_timeouts.idle, request.timeout, MaxAnswerBytes });
     co_await reply.get();

@@ -1,5 +1,6 @@
 #include "Services/Account/UpdateService.h"
 
+#include "Platform/DeleteLater.h"
 #include "Platform/UpdateLogCategories.h"
 #include "Platform/ProgramSwap.h"
 #include "Platform/UpdateArchive.h"
@@ -19,7 +20,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -258,8 +258,7 @@ QCoro::Task<std::optional<QString>> UpdateService::download(QUrl url, QString ta
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         co_return file.errorString();
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        m_network.get(QNetworkRequest(url)), [](QNetworkReply* sent) { sent->deleteLater(); });
+    LaterDeleted<QNetworkReply> reply(m_network.get(QNetworkRequest(url)));
     auto* guard = new ReplyGuard(reply.get(), m_options.download);
     guard->sendBodyTo([&file](const QByteArray& piece) { file.write(piece); });
     co_await reply.get();

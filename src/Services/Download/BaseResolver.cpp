@@ -1,9 +1,22 @@
 #include "Services/Download/BaseResolver.h"
 
 #include "Models/Text.h"
+#include "Platform/Background.h"
 #include "Services/Download/FrenchTrackerClient.h"
 #include "Services/Download/PublicSources.h"
 #include "Services/Network/URL.h"
+
+#include <QCoroFuture>
+
+namespace {
+
+std::optional<QString> framedSite(const QByteArray& body)
+{
+    const std::optional<QString> page = Text::strictUtf8(body);
+    return page ? FrenchTrackerClient::embeddedSite(*page) : std::nullopt;
+}
+
+} // namespace
 
 BaseResolver::BaseResolver(QNetworkAccessManager& network)
     : m_network(network)
@@ -19,8 +32,12 @@ QCoro::Task<QString> BaseResolver::resolve(QString base, SiteHosts site)
         co_return base;
     auto request = PublicSources::fetch(m_network, *url, PublicSources::BrowserUserAgent, Timeout);
     const Result<std::optional<QByteArray>, NetworkFailure> body = co_await request;
-    const std::optional<QString> page = body && *body ? Text::strictUtf8(**body) : std::nullopt;
-    const std::optional<QString> framed = page ? FrenchTrackerClient::embeddedSite(*page) : std::nullopt;
+    std::optional<QString> framed;
+    if (body && *body) {
+        // Measuring a page of megabytes takes a while: not on the interface thread.
+        QFuture<std::optional<QString>> reading = Background::run([page = **body] { return framedSite(page); });
+        framed = co_await reading;
+    }
     // A portal may only lead to the site's own hosts: a page must not choose where the program goes.
     const QString resolved = framed && site.admits(QUrl(*framed)) ? *framed : base;
     m_resolved.insert(base, resolved);

@@ -1,6 +1,7 @@
 #include "Services/Download/FrenchTrackerClient.h"
 
 #include "Models/Text.h"
+#include "Platform/Background.h"
 #include "Platform/Concurrently.h"
 #include "Services/Download/BaseResolver.h"
 #include "Services/Download/FrenchTrackerText.h"
@@ -11,6 +12,7 @@
 #include "Services/Network/PlainGet.h"
 #include "Services/Network/URL.h"
 
+#include <QCoroFuture>
 #include <algorithm>
 
 namespace {
@@ -41,9 +43,14 @@ QByteArray formBody(const QString& query)
     return parts.join(QLatin1Char('&')).toUtf8();
 }
 
-/// The first `href="magnet:?…"` link of a page, up to its closing quote.
-std::optional<QString> magnetIn(QStringView page)
+/// The first `href="magnet:?…"` link of a page, up to its closing quote; none for a page that is
+/// not UTF-8.
+std::optional<QString> magnetIn(const QByteArray& body)
 {
+    const std::optional<QString> text = Text::strictUtf8(body);
+    if (!text)
+        return std::nullopt;
+    const QStringView page = *text;
     constexpr QLatin1String marker("href=\"magnet:?");
     constexpr qsizetype linkOffset = 6; // after `href="`
     for (qsizetype at = page.indexOf(marker); at >= 0; at = page.indexOf(marker, at + 1)) {
@@ -54,6 +61,14 @@ std::optional<QString> magnetIn(QStringView page)
             return page.sliced(at + linkOffset, linkEnd - at - linkOffset).toString();
     }
     return std::nullopt;
+}
+
+/// The body of a 2xx answer; none for another status.
+std::optional<QByteArray> successBody(const PlainGet::Answer& answer)
+{
+    if (answer.status < 200 || answer.status > 299)
+        return std::nullopt;
+    return answer.body;
 }
 
 ReleaseResult releaseOf(const FrenchTrackerClient::Row& row, const QString& source, const QString& link)
@@ -125,11 +140,14 @@ QCoro::Task<FrenchTrackerClient::Attempt> FrenchTrackerClient::browsing(FrenchTr
     if (!home)
         co_return Releases();
     auto fetching = page(*client.m_network, *home);
-    const Result<std::optional<QString>, NetworkFailure> fetched = co_await fetching;
+    const Result<std::optional<QByteArray>, NetworkFailure> fetched = co_await fetching;
     if (!fetched)
         co_return fetched.error();
-    const QList<Row> found = *fetched ? rows(**fetched) : QList<Row>();
-    auto following = releases(client, found.first(std::clamp<qsizetype>(limit, 0, found.size())), root);
+    auto reading = readRows(*fetched);
+    const Result<QList<Row>, NetworkFailure> found = co_await reading;
+    if (!found)
+        co_return found.error();
+    auto following = releases(client, found->first(std::clamp<qsizetype>(limit, 0, found->size())), root);
     co_return co_await following;
 }
 
@@ -159,11 +177,12 @@ QCoro::Task<Result<QList<FrenchTrackerClient::Row>, NetworkFailure>> FrenchTrack
     if (!url)
         co_return QList<Row>();
     auto fetching = page(*client.m_network, *url);
-    const Result<std::optional<QString>, NetworkFailure> fetched = co_await fetching;
+    const Result<std::optional<QByteArray>, NetworkFailure> fetched = co_await fetching;
     if (!fetched)
         co_return fetched.error();
-    const QList<Row> found = *fetched ? rows(**fetched) : QList<Row>();
-    if (answers(found, query))
+    auto reading = readRows(*fetched);
+    const Result<QList<Row>, NetworkFailure> found = co_await reading;
+    if (!found || answers(*found, query))
         co_return found;
     auto searching = formSearch(*client.m_network, query, root);
     Result<QList<Row>, NetworkFailure> fromForm = co_await searching;
@@ -172,16 +191,31 @@ QCoro::Task<Result<QList<FrenchTrackerClient::Row>, NetworkFailure>> FrenchTrack
     co_return found;
 }
 
-QCoro::Task<Result<std::optional<QString>, NetworkFailure>> FrenchTrackerClient::page(
+QCoro::Task<Result<std::optional<QByteArray>, NetworkFailure>> FrenchTrackerClient::page(
     QNetworkAccessManager& network, QUrl url)
 {
     auto request = PlainGet::get(network, url, PlainGet::limits(Timeout), browserHeaders());
     const Result<PlainGet::Answer, NetworkFailure> answer = co_await request;
     if (!answer)
         co_return answer.error();
-    if (answer->status < 200 || answer->status > 299)
-        co_return std::optional<QString>();
-    co_return Text::strictUtf8(answer->body);
+    co_return successBody(*answer);
+}
+
+// A page of a few megabytes takes tens of milliseconds even when it reads well, and a hostile one
+// its whole allowance: every page is read on the pool.
+QCoro::Task<Result<QList<FrenchTrackerClient::Row>, NetworkFailure>> FrenchTrackerClient::readRows(
+    std::optional<QByteArray> body)
+{
+    if (!body)
+        co_return QList<Row>();
+    QFuture<std::optional<QList<Row>>> reading = Background::run([body = std::move(*body)] {
+        const std::optional<QString> text = Text::strictUtf8(body);
+        return text ? rows(*text) : std::optional(QList<Row>());
+    });
+    const std::optional<QList<Row>> found = co_await reading;
+    if (!found)
+        co_return NetworkFailure::oversized();
+    co_return *found;
 }
 
 QCoro::Task<Result<QList<FrenchTrackerClient::Row>, NetworkFailure>> FrenchTrackerClient::formSearch(
@@ -196,9 +230,8 @@ QCoro::Task<Result<QList<FrenchTrackerClient::Row>, NetworkFailure>> FrenchTrack
     const Result<PlainGet::Answer, NetworkFailure> answer = co_await request;
     if (!answer)
         co_return answer.error();
-    const bool success = answer->status >= 200 && answer->status <= 299;
-    const std::optional<QString> text = success ? Text::strictUtf8(answer->body) : std::nullopt;
-    co_return text ? rows(*text) : QList<Row>();
+    auto reading = readRows(successBody(*answer));
+    co_return co_await reading;
 }
 
 QCoro::Task<FrenchTrackerClient::Releases> FrenchTrackerClient::releases(
@@ -227,8 +260,11 @@ QCoro::Task<std::optional<ReleaseResult>> FrenchTrackerClient::release(
     if (!url || !client.hosts(root).admits(*url))
         co_return std::nullopt;
     auto fetching = page(*client.m_network, *url);
-    const Result<std::optional<QString>, NetworkFailure> fetched = co_await fetching;
-    const std::optional<QString> link = fetched && *fetched ? magnetIn(**fetched) : std::nullopt;
+    const Result<std::optional<QByteArray>, NetworkFailure> fetched = co_await fetching;
+    if (!fetched || !*fetched)
+        co_return std::nullopt;
+    QFuture<std::optional<QString>> reading = Background::run([body = **fetched] { return magnetIn(body); });
+    const std::optional<QString> link = co_await reading;
     if (!link)
         co_return std::nullopt;
     const QString decoded = FrenchTrackerText::decodedEntities(*link);

@@ -41,6 +41,10 @@ public:
     /// The longest part of a row that is read: a real row is a few hundred characters, and no
     /// page may make one row cost more.
     static constexpr qsizetype RowLengthCap = 32'768;
+    /// What reading one page may cost, in steps of the expression engine (`IcuRegex::StepBudget`):
+    /// a page of 200 rows takes about a thousand, and a page whose rows make the expressions
+    /// backtrack (a tenth of a millisecond a step) is given up after about a second.
+    static constexpr qint64 PageSteps = 8'000;
 
     FrenchTrackerClient(QString name, QString baseURL, MiroirsConnus& miroirs, BaseResolver& resolver,
         QNetworkAccessManager& network, int magnetLimit = DefaultMagnetLimit);
@@ -59,8 +63,9 @@ public:
     [[nodiscard]] QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> browse(int limit) const;
 
     /// The result rows of a page, in page order. The page is cut on "<tr" and "</tr>" before any
-    /// expression runs, each on one row of at most `RowLengthCap` characters.
-    [[nodiscard]] static QList<Row> rows(QStringView page);
+    /// expression runs, each on one row of at most `RowLengthCap` characters. None once the
+    /// reading has taken `steps` steps: the page is too costly to read.
+    [[nodiscard]] static std::optional<QList<Row>> rows(QStringView page, qint64 steps = PageSteps);
     /// The texts of a row's cells, tags removed and entities decoded, empty cells kept.
     [[nodiscard]] static QStringList cells(QStringView row);
     /// Whether some row's title holds a word of three or more letters of the query, case and
@@ -78,8 +83,12 @@ private:
     [[nodiscard]] static QCoro::Task<Attempt> chercher(FrenchTrackerClient client, QString query, QString base);
     [[nodiscard]] static QCoro::Task<Result<QList<Row>, NetworkFailure>> resultRows(
         FrenchTrackerClient client, QString query, QString root);
-    [[nodiscard]] static QCoro::Task<Result<std::optional<QString>, NetworkFailure>> page(
+    /// The body of a 2xx answer; none for another status.
+    [[nodiscard]] static QCoro::Task<Result<std::optional<QByteArray>, NetworkFailure>> page(
         QNetworkAccessManager& network, QUrl url);
+    /// The rows of a page's body, read on the thread pool: none without a body or for one that
+    /// is not UTF-8, and an oversized answer for a page that passes `PageSteps`.
+    [[nodiscard]] static QCoro::Task<Result<QList<Row>, NetworkFailure>> readRows(std::optional<QByteArray> body);
     [[nodiscard]] static QCoro::Task<Result<QList<Row>, NetworkFailure>> formSearch(
         QNetworkAccessManager& network, QString query, QString root);
     /// Every row's release, fetched side by side, in finishing order; rows without one left out.

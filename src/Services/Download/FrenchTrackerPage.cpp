@@ -129,17 +129,26 @@ std::optional<FrenchTrackerClient::Row> rowOf(QStringView candidate)
 
 } // namespace
 
-QList<FrenchTrackerClient::Row> FrenchTrackerClient::rows(QStringView page)
+std::optional<QList<FrenchTrackerClient::Row>> FrenchTrackerClient::rows(QStringView page, qint64 steps)
 {
-    const QList<QStringView> pieces = page.split(u"<tr");
+    // One allowance for the whole page: the step limit of each search bounds a row, not a page
+    // of thousands of them.
+    IcuRegex::StepBudget budget(steps);
     QList<Row> found;
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        QStringView candidate = pieces.at(i);
+    qsizetype index = 0;
+    for (QStringView candidate : page.tokenize(u"<tr")) {
+        // What comes before the first "<tr" is no row.
+        if (index++ == 0)
+            continue;
+        if (budget.ranOut())
+            break;
         if (const qsizetype end = candidate.indexOf(QLatin1String("</tr>")); end >= 0)
             candidate = candidate.first(end);
         if (std::optional<Row> row = rowOf(candidate.first(std::min(candidate.size(), RowLengthCap))))
             found.append(std::move(*row));
     }
+    if (budget.ranOut())
+        return std::nullopt;
     return found;
 }
 

@@ -1,11 +1,12 @@
 #include "Services/Download/TransmissionRPC.h"
 
+#include "Platform/DeleteLater.h"
+
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
-#include <memory>
 
 namespace {
 
@@ -105,7 +106,7 @@ QNetworkRequest TransmissionRPC::request() const
 QCoro::Task<TransmissionRPC::Reply> TransmissionRPC::exchange(QByteArray body, bool retryAfter409)
 {
     QPointer<TransmissionRPC> self(this);
-    std::unique_ptr<QNetworkReply> reply(co_await m_network.post(request(), body));
+    LaterDeleted<QNetworkReply> reply(co_await m_network.post(request(), body));
     if (!self)
         co_return RPCError { RPCError::Kind::NotRunning, {} };
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -1,6 +1,7 @@
 #include "Services/Network/HTTPClient.h"
 
 #include "Platform/Clock.h"
+#include "Platform/DeleteLater.h"
 #include "Platform/LogCategories.h"
 #include "Services/Network/ReplyGuard.h"
 
@@ -10,16 +11,10 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 using namespace std::chrono_literals;
 
 namespace {
-
-struct HTTPClientDeleteLater
-{
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
 
 const QByteArray HTTPClientUserAgent = QByteArrayLiteral("Vimbo/1.0 (Linux)");
 constexpr auto DefaultRetryAfter = std::chrono::duration<double>(2.0);
@@ -200,7 +195,7 @@ ReplyLimits HTTPClient::limits(std::chrono::milliseconds idle, qint64 maxBytes) 
 
 QCoro::Task<HTTPClient::Exchange> HTTPClient::send(QNetworkRequest request, ReplyLimits limits)
 {
-    std::unique_ptr<QNetworkReply, HTTPClientDeleteLater> reply(m_network.get(request));
+    LaterDeleted<QNetworkReply> reply(m_network.get(request));
     auto* guard = new ReplyGuard(reply.get(), limits);
     co_await reply.get();
     Exchange exchange;

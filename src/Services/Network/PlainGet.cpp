@@ -1,16 +1,12 @@
 #include "Services/Network/PlainGet.h"
 
+#include "Platform/DeleteLater.h"
+
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <memory>
 
 namespace {
-
-struct PlainGetDeleteLater
-{
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
 
 QNetworkRequest requestFor(const QUrl& url, const PlainGet::Headers& headers)
 {
@@ -22,7 +18,7 @@ QNetworkRequest requestFor(const QUrl& url, const PlainGet::Headers& headers)
 
 QCoro::Task<Result<PlainGet::Answer, NetworkFailure>> answerOf(QNetworkReply* sent, ReplyLimits limits)
 {
-    std::unique_ptr<QNetworkReply, PlainGetDeleteLater> reply(sent);
+    LaterDeleted<QNetworkReply> reply(sent);
     auto* guard = new ReplyGuard(reply.get(), limits);
     co_await reply.get();
     QByteArray body = guard->takeBody();

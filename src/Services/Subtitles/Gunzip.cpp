@@ -1,6 +1,7 @@
 #include "Services/Subtitles/Gunzip.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <zlib.h>
 
 namespace {
@@ -33,10 +34,10 @@ quint32 readUInt32(QByteArrayView data, qsizetype offset)
     return qFromLittleEndian<quint32>(data.data() + offset);
 }
 
-qsizetype capacityFor(quint32 isize)
+qsizetype capacityFor(quint32 isize, qsizetype limit)
 {
-    if (isize == 0 || qsizetype(isize) >= Gunzip::MaximumOutput)
-        return Gunzip::MaximumOutput;
+    if (isize == 0 || qsizetype(isize) >= limit)
+        return limit;
     return qsizetype(isize);
 }
 
@@ -92,14 +93,14 @@ std::optional<qsizetype> payloadStart(QByteArrayView data)
     return position;
 }
 
-std::optional<QByteArray> inflate(QByteArrayView data)
+std::optional<QByteArray> inflate(QByteArrayView data, qsizetype limit)
 {
     const auto start = payloadStart(data);
     if (!start || *start + TrailerSize >= data.size())
         return std::nullopt;
     const quint32 isize = readUInt32(data, data.size() - 4);
     const QByteArrayView deflated = data.sliced(*start, data.size() - TrailerSize - *start);
-    return inflateRaw(deflated, capacityFor(isize));
+    return inflateRaw(deflated, capacityFor(isize, std::min(limit, MaximumOutput)));
 }
 
 } // namespace Gunzip

@@ -12,9 +12,9 @@ namespace Gunzip {
 inline constexpr qsizetype MaximumOutput = 0x4000000;
 
 /// The decompressed bytes; none when the data is not gzip, does not decode or decodes to nothing.
-/// The output is sized by the trailer's ISIZE (64 MiB when it is 0 or larger): a stream that
+/// The output is sized by the trailer's ISIZE (`limit` when it is 0 or larger): a stream that
 /// decodes to more stops there. The CRC is not checked.
-[[nodiscard]] std::optional<QByteArray> inflate(QByteArrayView data);
+[[nodiscard]] std::optional<QByteArray> inflate(QByteArrayView data, qsizetype limit = MaximumOutput);
 
 /// Where the DEFLATE data starts after the header and its optional parts; none for a header that
 /// is not gzip, is cut short or does not end within its first 512 bytes.

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringDecoder>
+#include <variant>
 
 namespace {
 
@@ -90,6 +91,28 @@ std::optional<QString> lowercasedText(const QByteArray& body)
     return text.toLower();
 }
 
+/// The decoded text of a body, or the verdict that ends its reading. The inflated bytes go once it
+/// returns: they are not held beside the text and its cues. One byte over the cap tells a text too
+/// large from one that just fits.
+std::variant<QString, OpenSubtitlesClient::Download> textOf(
+    const QByteArray& body, const std::optional<QString>& declared)
+{
+    using Download = OpenSubtitlesClient::Download;
+    const QByteArray data = Gunzip::inflate(body, OpenSubtitlesClient::MaximumTextBytes + 1).value_or(body);
+    if (data.size() > OpenSubtitlesClient::MaximumTextBytes)
+        return Download::oversized();
+    if (data.isEmpty())
+        return Download::nothing();
+    if (OpenSubtitlesClient::isRefusal(data))
+        return Download::refusal();
+    if (OpenSubtitlesClient::isWebPage(data))
+        return Download::nothing();
+    std::optional<QString> text = SubtitleText::decode(data, declared);
+    if (!text)
+        return Download::nothing();
+    return std::move(*text);
+}
+
 } // namespace
 
 QList<SubtitleCandidate> OpenSubtitlesClient::parse(const QByteArray& body)
@@ -134,18 +157,14 @@ bool OpenSubtitlesClient::isWebPage(const QByteArray& body)
 OpenSubtitlesClient::Download OpenSubtitlesClient::interpret(
     const QByteArray& body, const std::optional<QString>& declared)
 {
-    const QByteArray data = Gunzip::inflate(body).value_or(body);
-    if (data.isEmpty())
+    std::variant<QString, Download> read = textOf(body, declared);
+    if (Download* verdict = std::get_if<Download>(&read))
+        return *verdict;
+    const QString& text = std::get<QString>(read);
+    const std::optional<QList<SubtitleText::Cue>> cues = SubtitleText::cues(text);
+    if (!cues)
+        return Download::oversized();
+    if (cues->size() < SmallestCueCount && text.count(u"Dialogue:") < SmallestCueCount)
         return Download::nothing();
-    if (isRefusal(data))
-        return Download::refusal();
-    if (isWebPage(data))
-        return Download::nothing();
-    const auto text = SubtitleText::decode(data, declared);
-    if (!text)
-        return Download::nothing();
-    const QList<SubtitleText::Cue> cues = SubtitleText::cues(*text);
-    if (cues.size() < SmallestCueCount && text->count(u"Dialogue:") < SmallestCueCount)
-        return Download::nothing();
-    return Download::of(SubtitleText::removingAdvertisements(*text, cues));
+    return Download::of(SubtitleText::removingAdvertisements(text, *cues));
 }

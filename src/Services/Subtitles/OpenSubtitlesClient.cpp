@@ -120,6 +120,10 @@ QCoro::Task<OpenSubtitlesClient::Download> OpenSubtitlesClient::download(Subtitl
     QFuture<Download> reading
         = Background::run([body = response->body, declared = candidate.encoding] { return interpret(body, declared); });
     Download verdict = co_await reading;
+    if (verdict.tooLarge) {
+        qCWarning(lcSousTitres).noquote()
+            << "Téléchargement des sous-titres impossible :" << NetworkFailure::oversized().description();
+    }
     if (verdict.kind == Download::Kind::refused)
         qCWarning(lcSousTitres) << "Limite de téléchargement atteinte chez la base de sous-titres.";
     co_return verdict;

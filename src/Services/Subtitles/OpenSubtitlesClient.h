@@ -21,6 +21,8 @@ struct OpenSubtitlesClient
     static inline const QString DefaultSearchRoot = QStringLiteral("https://rest.opensubtitles.org/search/");
     /// The most a downloaded body may weigh; a subtitle file is a few hundred kilobytes at most.
     static constexpr qsizetype MaximumDownloadBytes = 8 * 1024 * 1024;
+    /// The most a subtitle may weigh once inflated: the cap of a download holds for its text too.
+    static constexpr qsizetype MaximumTextBytes = MaximumDownloadBytes;
     /// The most a search answer may weigh; a long list of candidates is about a megabyte.
     static constexpr qsizetype MaximumSearchBytes = 4 * 1024 * 1024;
 
@@ -49,10 +51,12 @@ struct OpenSubtitlesClient
 
         Kind kind = Kind::unusable;
         QString text; ///< for `text`
+        bool tooLarge = false; ///< unusable: the text passed its size once inflated, or its count of cues
 
         [[nodiscard]] static Download of(QString text) { return { Kind::text, std::move(text) }; }
         [[nodiscard]] static Download refusal() { return { Kind::refused, {} }; }
         [[nodiscard]] static Download nothing() { return { Kind::unusable, {} }; }
+        [[nodiscard]] static Download oversized() { return { Kind::unusable, {}, true }; }
 
         bool operator==(const Download&) const = default;
     };
@@ -77,7 +81,9 @@ struct OpenSubtitlesClient
     /// The candidates of a search answer; empty unless it is a JSON array of objects only.
     [[nodiscard]] static QList<SubtitleCandidate> parse(const QByteArray& body);
     /// What a downloaded body holds: gzip is inflated first; refusals, web pages, undecodable
-    /// bytes and texts of fewer than 3 cues are told apart.
+    /// bytes and texts of fewer than 3 cues are told apart. A text over `MaximumTextBytes` once
+    /// inflated, or of more than `SubtitleText::MaximumCues` cues, is refused before it is held
+    /// whole or cut into cues.
     [[nodiscard]] static Download interpret(const QByteArray& body, const std::optional<QString>& declared);
     [[nodiscard]] static bool isRefusal(const QByteArray& body);
     [[nodiscard]] static bool isWebPage(const QByteArray& body);

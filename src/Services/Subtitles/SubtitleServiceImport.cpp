@@ -28,10 +28,13 @@ Imported readPicked(const QString& path, const QString& extension)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return { std::nullopt, true };
-    std::optional<QString> text = SubtitleText::decode(bytes);
-    if (text && extension == u"srt")
-        text = SubtitleText::removingAdvertisements(*text);
-    return { text, false };
+    const std::optional<QString> text = SubtitleText::decode(bytes);
+    if (!text || extension != u"srt")
+        return { text, false };
+    const std::optional<QList<SubtitleText::Cue>> cues = SubtitleText::cues(*text);
+    if (!cues)
+        return { std::nullopt, true };
+    return { SubtitleText::removingAdvertisements(*text, *cues), false };
 }
 
 } // namespace

@@ -63,14 +63,18 @@ std::optional<QString> decodeWith(const QByteArray& name, const QByteArray& byte
     if (U_FAILURE(status))
         return std::nullopt;
     ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    // Each byte gives at most two UTF-16 units in the encodings tried here.
-    QString text(bytes.size() * 2 + 1, Qt::Uninitialized);
-    const int32_t length = ucnv_toUChars(converter, reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
-        bytes.constData(), int32_t(bytes.size()), &status);
+    // Measured first: a text sized for the worst case would hold twice the room it needs.
+    const int32_t length = ucnv_toUChars(converter, nullptr, 0, bytes.constData(), int32_t(bytes.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR)
+        status = U_ZERO_ERROR;
+    QString text(length, Qt::Uninitialized);
+    if (U_SUCCESS(status) && length > 0) {
+        ucnv_toUChars(converter, reinterpret_cast<UChar*>(text.data()), length, bytes.constData(),
+            int32_t(bytes.size()), &status);
+    }
     ucnv_close(converter);
     if (U_FAILURE(status))
         return std::nullopt;
-    text.truncate(length);
     return text;
 }
 
@@ -89,6 +93,21 @@ std::optional<Candidate> markedEncoding(const QByteArray& bytes)
     if (bytes.startsWith("\xFE\xFF"))
         return Candidate { SubtitleText::Encoding { QByteArrayLiteral("UTF-16BE") } };
     return std::nullopt;
+}
+
+/// The cue of one block: its first line holding "-->" is the timing, the lines after it the text.
+std::optional<SubtitleText::Cue> cueIn(QStringView block)
+{
+    const qsizetype arrow = block.indexOf(u"-->");
+    if (arrow < 0)
+        return std::nullopt;
+    const qsizetype lineStart = block.lastIndexOf(u'\n', arrow) + 1;
+    const qsizetype lineEnd = block.indexOf(u'\n', arrow);
+    const QStringView timing = lineEnd < 0 ? block.sliced(lineStart) : block.sliced(lineStart, lineEnd - lineStart);
+    const QStringView text = lineEnd < 0 ? QStringView() : block.sliced(lineEnd + 1).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return SubtitleText::Cue { Text::trimmedOfBlanks(timing).toString(), text.toString() };
 }
 
 std::optional<QString> accepted(const Candidate& candidate, const QByteArray& bytes)
@@ -142,24 +161,20 @@ std::optional<QString> decode(const QByteArray& bytes, const std::optional<QStri
     return std::nullopt;
 }
 
-QList<Cue> cues(const QString& text)
+std::optional<QList<Cue>> cues(const QString& text)
 {
     QString unified = text;
     unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     unified.replace(u'\r', u'\n');
     QList<Cue> result;
-    for (const QStringView block : QStringView(unified).split(u"\n\n")) {
-        const QList<QStringView> lines = block.split(u'\n');
-        const auto timing
-            = std::find_if(lines.begin(), lines.end(), [](QStringView line) { return line.contains(u"-->"); });
-        if (timing == lines.end())
+    // Block by block as the text is read: a flood of blocks is never held as a list.
+    for (const QStringView block : QStringView(unified).tokenize(u"\n\n")) {
+        std::optional<Cue> cue = cueIn(block);
+        if (!cue)
             continue;
-        QStringList body;
-        for (auto line = timing + 1; line != lines.end(); ++line)
-            body.append(line->toString());
-        const QString cueText = body.join(u'\n').trimmed();
-        if (!cueText.isEmpty())
-            result.append(Cue { Text::trimmedOfBlanks(*timing).toString(), cueText });
+        if (result.size() == MaximumCues)
+            return std::nullopt;
+        result.append(std::move(*cue));
     }
     return result;
 }
@@ -180,7 +195,8 @@ bool isAdvertisement(const QString& cueText)
 
 QString removingAdvertisements(const QString& text)
 {
-    return removingAdvertisements(text, cues(text));
+    const std::optional<QList<Cue>> all = cues(text);
+    return all ? removingAdvertisements(text, *all) : text;
 }
 
 QString removingAdvertisements(const QString& text, const QList<Cue>& all)

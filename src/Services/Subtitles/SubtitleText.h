@@ -36,15 +36,20 @@ struct Encoding
 /// The encoding an IANA character-set name stands for; none for an empty or unknown name.
 [[nodiscard]] std::optional<Encoding> encoding(const QString& name);
 
-/// The cues of SRT text in order; blocks without a timing line or without text are skipped.
-[[nodiscard]] QList<Cue> cues(const QString& text);
+/// The most cues a subtitle may hold: a long film has a few thousand, and a text of a few
+/// megabytes cut into tiny cues would take gigabytes to hold as a list.
+inline constexpr qsizetype MaximumCues = 20'000;
+
+/// The cues of SRT text in order; blocks without a timing line or without text are skipped. None
+/// for a text of more than `MaximumCues` cues (reading stops there).
+[[nodiscard]] std::optional<QList<Cue>> cues(const QString& text);
 
 /// Whether a cue's text promotes a subtitle site or carries a web address.
 [[nodiscard]] bool isAdvertisement(const QString& cueText);
 
 /// SRT text without its advertisement cues, renumbered with line-feed endings. Text with no cue,
-/// no advertisement, nothing but advertisements, or fewer than half its cues kept comes back
-/// unchanged.
+/// no advertisement, nothing but advertisements, fewer than half its cues kept, or too many cues
+/// to read comes back unchanged.
 [[nodiscard]] QString removingAdvertisements(const QString& text);
 /// The same with the text's cues already read.
 [[nodiscard]] QString removingAdvertisements(const QString& text, const QList<Cue>& cues);

@@ -35,19 +35,26 @@ const DateCase DateCases[] = {
     { "offsetBeyondADay", "2024-05-01T12:00:00+24:00", std::nullopt },
     { "trailingText", "2024-05-01T12:00:00Zx", std::nullopt },
     { "empty", "", std::nullopt },
+    { "lastWrittenSecond", "9999-12-31T23:59:59Z", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC) },
+    { "firstWrittenSecond", "0001-01-01T00:00:00Z", QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC) },
+    { "offsetIntoYear10000", "9999-12-31T23:59:59.9-05:30", std::nullopt },
+    { "offsetBeforeYear1", "0001-01-01T00:00:00+00:01", std::nullopt },
+    { "yearZero", "0000-06-01T12:00:00Z", std::nullopt },
 };
 
 class BackendDateReadTest : public ::testing::TestWithParam<DateCase>
 {
 };
 
-TEST_P(BackendDateReadTest, ReadsOnlyFullInternetDateTimes)
+TEST_P(BackendDateReadTest, ReadsOnlyFullInternetDateTimesThatWriteBack)
 {
     const std::optional<QDateTime> parsed = BackendDate::parse(GetParam().text);
 
     EXPECT_EQ(parsed, GetParam().expected);
     if (parsed) {
         EXPECT_EQ(parsed->timeSpec(), Qt::UTC);
+        // Written in whole seconds, a date read reads back.
+        EXPECT_EQ(BackendDate::parse(BackendDate::text(*parsed)), parsed->addMSecs(-parsed->time().msec()));
     }
 }
 

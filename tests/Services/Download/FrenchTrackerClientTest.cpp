@@ -3,8 +3,10 @@
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "FrenchTrackerFixtures.h"
+#include "HeldPool.h"
 #include "Services/Download/BaseResolver.h"
 #include "Services/Download/MiroirsConnus.h"
+#include "TestWait.h"
 
 #include <QNetworkAccessManager>
 #include <gtest/gtest.h>
@@ -197,6 +199,46 @@ TEST_F(FrenchTrackerClientTest, HostilePageStillGivesItsFirstRowsReleases)
     EXPECT_TRUE(trackerTitles(releases).contains("Film cassé"));
     EXPECT_TRUE(trackerTitles(releases).contains("Film.13.FRENCH.1080p"));
     EXPECT_FALSE(trackerTitles(releases).contains("Film.14.FRENCH.1080p"));
+}
+
+TEST_F(FrenchTrackerClientTest, PageTooCostlyToReadFailsLikeAnOversizedOne)
+{
+    // Read row by row, this page held a thread for seconds; a page of the 4 MiB cap, for minutes.
+    const QString hostile = table(FrenchTrackerFixtures::hostilePage(200'000));
+    site.route("GET", "/", FakeResponse::text(hostile.toUtf8()));
+    site.route("GET", "/recherche/Film", FakeResponse::text(hostile.toUtf8()));
+    publish(mirror, "Film", { "/detail/7" });
+
+    const auto browsed = finish(client(base(site)).browse(10));
+    const QList<ReleaseResult> searched = search("Film", base(site));
+
+    ASSERT_FALSE(browsed.ok());
+    EXPECT_EQ(browsed.error(), NetworkFailure::oversized());
+    EXPECT_EQ(browsed.error().description(), "la réponse du serveur est trop volumineuse.");
+    EXPECT_EQ(trackerTitles(searched), QStringList({ "Film.7.FRENCH" })) << "the next address answers";
+    EXPECT_EQ(site.requestCount(FormPath), 0) << "a page that failed is not answered by the form";
+}
+
+TEST_F(FrenchTrackerClientTest, PagesAreReadOnThePoolNotOnTheInterfaceThread)
+{
+    // A home page without rows: once it is read, the browse ends without another request.
+    site.route("GET", "/", FakeResponse::text(table("").toUtf8()));
+    const FrenchTrackerClient home = client(base(site));
+    ASSERT_TRUE(finish(home.browse(5)).ok()); // the base is resolved once for the run
+    int answered = 0;
+    const QObject counting;
+    QObject::connect(&network, &QNetworkAccessManager::finished, &counting, [&answered] { ++answered; });
+    std::optional<Result<QList<ReleaseResult>, NetworkFailure>> browsed;
+    HeldPool held;
+
+    auto browsing = TestTasks::store(home.browse(5), browsed);
+    ASSERT_TRUE(TestWait::until([&answered] { return answered == 1; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(browsed) << "the page was read as its answer came, on this thread";
+    held.release();
+    ASSERT_TRUE(TestWait::until([&browsed] { return browsed.has_value(); }));
+    EXPECT_TRUE(browsed->ok() && (*browsed)->isEmpty());
 }
 
 TEST_F(FrenchTrackerClientTest, RowsWithoutAUsableMagnetAreLeftOut)

@@ -51,4 +51,19 @@ inline QString adversarialRow()
     return "<tr><td><a href=\"http://x" + QString("/film/1/a.htm").repeated(2'000) + "</td></tr>";
 }
 
+/// `adversarialRow` cut to about a thousand characters: each expression still backtracks to its
+/// step limit on it. With a detail link in front, the four title expressions run on it too.
+inline QString hostileRow(bool withDetailLink)
+{
+    const QString front = withDetailLink ? "<link href=\"/detail/1\">" : "";
+    return "<tr>" + front + "<a href=\"http://x" + QString("/film/1/a.htm").repeated(75);
+}
+
+/// Hostile rows up to `characters` characters (the 4 MiB of a page's download cap and more).
+inline QString hostilePage(qsizetype characters, bool withDetailLink = true)
+{
+    const QString each = hostileRow(withDetailLink);
+    return each.repeated((characters + each.size() - 1) / each.size());
+}
+
 } // namespace FrenchTrackerFixtures

@@ -22,6 +22,14 @@ std::string describe(const QList<PageRow>& rows)
     return texts.join(u' ').toStdString();
 }
 
+/// The rows of a page that reads within its budget.
+QList<PageRow> readRows(const QString& page)
+{
+    const std::optional<QList<PageRow>> rows = FrenchTrackerClient::rows(page);
+    EXPECT_TRUE(rows) << "given up for its cost";
+    return rows.value_or(QList<PageRow>());
+}
+
 } // namespace
 
 TEST(FrenchTrackerPage, RowsTakeTheirLinkNameSizeAndCounts)
@@ -68,7 +76,7 @@ TEST(FrenchTrackerPage, RowsTakeTheirLinkNameSizeAndCounts)
         { "noRowAtAll", "<div><a href=\"/detail/1\">Film</a> 1,4 Go</div>", {} },
     };
     for (const Case& c : cases) {
-        const QList<PageRow> rows = FrenchTrackerClient::rows(table(c.html));
+        const QList<PageRow> rows = readRows(table(c.html));
         EXPECT_EQ(rows, c.expected) << c.name << ": " << describe(rows);
     }
 }
@@ -78,7 +86,7 @@ TEST(FrenchTrackerPage, RowsStayInPageOrderDuplicatesIncluded)
     const QString first = row(R"(<a href="/detail/1">Premier</a>)");
     const QString second = row(R"(<a href="/detail/2">Second</a>)", { "3 Go", "1", "2" });
 
-    const QList<PageRow> rows = FrenchTrackerClient::rows(table(first + second + first));
+    const QList<PageRow> rows = readRows(table(first + second + first));
 
     ASSERT_EQ(rows.size(), 3) << describe(rows);
     EXPECT_EQ(rows.at(0).title, "Premier");
@@ -93,7 +101,7 @@ TEST(FrenchTrackerPage, BrokenMarkupStillGivesItsRows)
                          "<tr><td><a href=\"/detail/2\">Film < Deux</a><td>2 <> Go</td><td>700 Mo<td>5 seeds</td>"
                          "<tr><td><a href=\"/detail/3";
 
-    const QList<PageRow> rows = FrenchTrackerClient::rows(page);
+    const QList<PageRow> rows = readRows(page);
 
     const QList<PageRow> expected {
         { "/detail/1", "Film Un", "1 Go", 12, 3 },
@@ -117,7 +125,7 @@ TEST(FrenchTrackerPage, LargePageReadsEveryRow)
     const QString page = FrenchTrackerFixtures::largePage();
     ASSERT_GT(page.size(), 1'000'000);
 
-    const QList<PageRow> found = FrenchTrackerClient::rows(page);
+    const QList<PageRow> found = readRows(page);
 
     ASSERT_EQ(found.size(), 200);
     EXPECT_EQ(found.at(199), (PageRow { "/detail/199", "Film.199.FRENCH.1080p", "1,4 Go", 199, 1 }));
@@ -130,9 +138,26 @@ TEST(FrenchTrackerPage, AdversarialRowCannotStallTheReading)
     const QString trap = FrenchTrackerFixtures::adversarialRow();
     const QString good = row(R"(<a href="/detail/2">Bon</a>)");
 
-    const QList<PageRow> rows = FrenchTrackerClient::rows(table(trap + good + trap + good));
+    const QList<PageRow> rows = readRows(table(trap + good + trap + good));
 
     EXPECT_EQ(rows.size(), 2) << describe(rows);
+}
+
+TEST(FrenchTrackerPage, PageIsGivenUpOnceItsStepsAreSpent)
+{
+    // Each row of these stops at its own limit; hundreds of them made a page cost a minute and
+    // more. A real page reads within a quarter of the allowance.
+    const QString good = row(R"(<a href="/detail/2">Bon</a>)");
+    for (const bool withDetailLink : { false, true }) {
+        const QString hostile = good + FrenchTrackerFixtures::hostilePage(200'000, withDetailLink) + good;
+        EXPECT_FALSE(FrenchTrackerClient::rows(table(hostile)).has_value()) << withDetailLink;
+    }
+    EXPECT_EQ(FrenchTrackerClient::rows(FrenchTrackerFixtures::largePage(), FrenchTrackerClient::PageSteps / 4)
+                  .value_or(QList<PageRow>())
+                  .size(),
+        200);
+    EXPECT_FALSE(FrenchTrackerClient::rows(FrenchTrackerFixtures::largePage(), 20).has_value());
+    EXPECT_EQ(FrenchTrackerClient::rows(u"", 0), QList<PageRow>()) << "no row, no step";
 }
 
 TEST(FrenchTrackerPage, RowIsReadOnlyUpToItsCap)
@@ -142,7 +167,7 @@ TEST(FrenchTrackerPage, RowIsReadOnlyUpToItsCap)
     const QString longRow = row(R"(<a href="/detail/1">Long</a>)" + padding);
     const QString shortRow = row(R"(<a href="/detail/2">Court</a>)");
 
-    const QList<PageRow> rows = FrenchTrackerClient::rows(table(shortRow + longRow + shortRow));
+    const QList<PageRow> rows = readRows(table(shortRow + longRow + shortRow));
 
     ASSERT_EQ(rows.size(), 2) << describe(rows);
     EXPECT_EQ(rows.at(0).title, "Court");

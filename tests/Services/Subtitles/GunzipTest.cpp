@@ -118,6 +118,9 @@ TEST(Gunzip, TheTrailerSizeOnlySizesTheOutput)
     EXPECT_EQ(Gunzip::inflate(Member { .isize = 4000 }.build(twenty)), twenty) << "a larger ISIZE, shorter output";
     const QByteArray big(70000, 'z');
     EXPECT_EQ(Gunzip::inflate(Member {}.build(big)), big);
+    EXPECT_EQ(Gunzip::inflate(Member {}.build(big), 100), big.left(100)) << "the caller's limit";
+    EXPECT_EQ(Gunzip::inflate(Member { .isize = 0 }.build(big), 100), big.left(100));
+    EXPECT_EQ(Gunzip::inflate(Member { .isize = 10 }.build(twenty), 100), "0123456789");
 }
 
 } // namespace

@@ -144,6 +144,37 @@ TEST(OpenSubtitlesClient, InterpretsDownloadedBodies)
         3);
 }
 
+// A subtitle that inflates or cuts into far more than a subtitle holds is refused before it is
+// held whole: the 97 KB bomb inflating to 64 MiB of seven-byte cues took 1.75 GB.
+TEST(OpenSubtitlesClient, SubtitleBombsAreRefusedWithinTheirCaps)
+{
+    const QByteArray cue = "-->\nx\n\n";
+    const QByteArray atTheCap = SubtitleFixtures::srt(3).leftJustified(OpenSubtitlesClient::MaximumTextBytes, ' ');
+    const struct
+    {
+        const char* name;
+        QByteArray body;
+        OpenSubtitlesClient::Download verdict;
+    } cases[] = {
+        { "InflatesTo64MiB", GeneratedFiles::gzip(cue.repeated(64 * 1024 * 1024 / cue.size())),
+            OpenSubtitlesClient::Download::oversized() },
+        { "OneByteOverTheCap", GeneratedFiles::gzip(atTheCap + ' '), OpenSubtitlesClient::Download::oversized() },
+        { "FloodOfCuesWithinTheSize",
+            GeneratedFiles::gzip(cue.repeated(OpenSubtitlesClient::MaximumTextBytes / cue.size())),
+            OpenSubtitlesClient::Download::oversized() },
+        { "JustTheCap", GeneratedFiles::gzip(atTheCap),
+            OpenSubtitlesClient::Download::of(QString::fromUtf8(atTheCap)) },
+        { "MostCues", cue.repeated(SubtitleText::MaximumCues),
+            OpenSubtitlesClient::Download::of(QString::fromLatin1(cue.repeated(SubtitleText::MaximumCues))) },
+    };
+    for (const auto& c : cases) {
+        ResidentPeak memory;
+        const OpenSubtitlesClient::Download verdict = OpenSubtitlesClient::interpret(c.body, std::nullopt);
+        EXPECT_EQ(verdict, c.verdict) << c.name;
+        EXPECT_LT(memory.growth(), 100 * 1024 * 1024) << c.name;
+    }
+}
+
 TEST(OpenSubtitlesClient, FollowsDownloadLinksOverHttpsOnly)
 {
     OpenSubtitlesClient client;
@@ -212,6 +243,7 @@ TEST_F(OpenSubtitlesServerTest, DownloadVerdicts)
     server.route("GET", "/dl/refused", FakeResponse::text("Download limit reached for today", 403));
     server.route("GET", "/dl/page", FakeResponse::text("<html><head></head></html>"));
     server.route("GET", "/dl/huge", FakeResponse::text(QByteArray(OpenSubtitlesClient::MaximumDownloadBytes + 1, 'a')));
+    server.route("GET", "/dl/bomb", FakeResponse::text(GeneratedFiles::gzip(QByteArray(64 * 1024 * 1024, '\n'))));
     const auto download = [&](const QString& link) {
         SubtitleCandidate candidate;
         candidate.downloadURL = link;
@@ -222,11 +254,14 @@ TEST_F(OpenSubtitlesServerTest, DownloadVerdicts)
 
     const auto ok = download(base + "/dl/ok.gz");
     EXPECT_EQ(ok.kind, Kind::text);
-    EXPECT_EQ(SubtitleText::cues(ok.text).size(), 4);
+    EXPECT_EQ(SubtitleText::cues(ok.text)->size(), 4);
     EXPECT_EQ(download(base + "/dl/refused").kind, Kind::refused) << "the status is not looked at";
     EXPECT_TRUE(log.contains("Limite de téléchargement atteinte chez la base de sous-titres."));
     EXPECT_EQ(download(base + "/dl/page").kind, Kind::unusable);
     EXPECT_EQ(download(base + "/dl/huge").kind, Kind::unusable);
+    EXPECT_EQ(download(base + "/dl/bomb").kind, Kind::unusable);
+    EXPECT_TRUE(
+        log.contains("Téléchargement des sous-titres impossible : la réponse du serveur est trop volumineuse."));
     EXPECT_EQ(download("http://127.0.0.2:1/x").kind, Kind::unusable) << "nothing listens there";
     EXPECT_TRUE(log.contains("Téléchargement des sous-titres impossible"));
 

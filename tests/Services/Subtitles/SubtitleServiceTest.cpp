@@ -249,7 +249,7 @@ TEST_F(SubtitleImportTest, AnSrtIsCleanedAndRecorded)
     LogCapture log;
     const auto stored = adopt("mon fichier.SRT", m_withAdvert);
     ASSERT_EQ(stored, storePath("F42.fr.srt"));
-    EXPECT_EQ(SubtitleText::cues(QString::fromUtf8(contentOf(*stored))).size(), 3);
+    EXPECT_EQ(SubtitleText::cues(QString::fromUtf8(contentOf(*stored)))->size(), 3);
     EXPECT_EQ(m_service.ledger().entry("F42")->state, State::fetched);
     EXPECT_TRUE(log.contains("Sous-titres importés pour F42.mkv"));
     EXPECT_EQ(m_service.fetchedCount(), 0);
@@ -288,6 +288,9 @@ TEST_F(SubtitleImportTest, UnreadableOrOversizedFilesAreRefused)
     ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(SubtitleService::MaximumImportBytes + 1));
     big.close();
     EXPECT_EQ(TestTasks::drive(m_service.adopt(huge, file), m_clock), std::nullopt);
+    const QByteArray flood = QByteArray("-->\nx\n\n").repeated(SubtitleText::MaximumCues + 1);
+    EXPECT_EQ(adopt("flot.srt", flood), std::nullopt);
+    EXPECT_TRUE(log.contains("Sous-titres illisibles : flot.srt"));
     EXPECT_EQ(adopt("a.srt", m_withAdvert, "../F42"), std::nullopt) << "an id that would leave the folder";
     EXPECT_FALSE(QDir(SubtitleStore::directory()).exists());
 }

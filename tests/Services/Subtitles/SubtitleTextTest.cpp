@@ -98,6 +98,22 @@ TEST(SubtitleTextCues, ReadsBlocksWithATimingAndText)
     EXPECT_EQ(SubtitleText::cues(windows), expected);
 }
 
+TEST(SubtitleTextCues, AFloodOfCuesIsNotRead)
+{
+    // Seven characters a cue: a few megabytes of them made millions of cues.
+    const QString cue = QStringLiteral("-->\nx\n\n");
+    const QString most = cue.repeated(SubtitleText::MaximumCues);
+    const QString flood = most + cue;
+
+    EXPECT_EQ(SubtitleText::cues(most).value_or(QList<Cue>()).size(), SubtitleText::MaximumCues);
+    EXPECT_EQ(SubtitleText::cues(flood), std::nullopt);
+    EXPECT_EQ(SubtitleText::cues(flood + QString("sans flèche\n\n").repeated(3)), std::nullopt);
+    EXPECT_EQ(SubtitleText::cues(QString("sans flèche\n\n").repeated(SubtitleText::MaximumCues + 1)), QList<Cue>())
+        << "blocks without a timing are no cues";
+    const QString withAdvert = QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nwww.pub.com\n\n") + flood;
+    EXPECT_EQ(SubtitleText::removingAdvertisements(withAdvert), withAdvert);
+}
+
 TEST(SubtitleTextAdverts, RecognisesPromotionsAndAddresses)
 {
     const std::pair<const char*, bool> cases[] = {
@@ -127,7 +143,7 @@ TEST(SubtitleTextAdverts, RemovesAdvertsAndRenumbers)
 
     const QString cleaned = SubtitleText::removingAdvertisements(srt(texts));
 
-    const QList<Cue> kept = SubtitleText::cues(cleaned);
+    const QList<Cue> kept = SubtitleText::cues(cleaned).value_or(QList<Cue>());
     ASSERT_EQ(kept.size(), 9);
     EXPECT_TRUE(cleaned.startsWith("1\n00:00:10,000 --> 00:00:10,900\nRéplique 1\n\n2\n"));
     EXPECT_TRUE(cleaned.contains("\n\n9\n00:00:19,000 --> 00:00:19,900\nRéplique 10\n"));
@@ -143,7 +159,7 @@ TEST(SubtitleTextAdverts, LeavesTextsThatAreMostlyAdvertsAlone)
     const QString single = srt({ ad });
     EXPECT_EQ(SubtitleText::removingAdvertisements(single), single);
     const QString twoOfFour = srt({ ad, QStringLiteral("Un"), ad, QStringLiteral("Deux") });
-    EXPECT_EQ(SubtitleText::cues(SubtitleText::removingAdvertisements(twoOfFour)).size(), 2);
+    EXPECT_EQ(SubtitleText::cues(SubtitleText::removingAdvertisements(twoOfFour))->size(), 2);
     const QString clean = srt({ QStringLiteral("Un"), QStringLiteral("Deux") });
     EXPECT_EQ(SubtitleText::removingAdvertisements(clean), clean) << "nothing removed: unchanged, CR included";
     const QString ass = QStringLiteral("[Events]\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,www.abc.com\n");

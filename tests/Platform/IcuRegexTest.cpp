@@ -1,0 +1,86 @@
+#include "Platform/IcuRegex.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unicode/regex.h>
+
+namespace {
+
+const icu::RegexPattern* digits()
+{
+    return IcuRegex::cached(QStringLiteral(R"(\d+)"));
+}
+
+/// Backtracks without end on a run of "a" with no "b": each search stops at its own step limit.
+const icu::RegexPattern* nested()
+{
+    static const std::unique_ptr<icu::RegexPattern> pattern = IcuRegex::compiledExactCase(QStringLiteral("(a+)+b"));
+    return pattern.get();
+}
+
+const QString Trap = QString("a").repeated(40);
+
+} // namespace
+
+TEST(IcuRegexStepBudget, EachSearchTakesAStepUntilNoneIsLeft)
+{
+    IcuRegex::StepBudget budget(2);
+
+    EXPECT_TRUE(IcuRegex::firstMatch(digits(), u"page 12"));
+    EXPECT_EQ(IcuRegex::matches(digits(), u"1 2 3").size(), 3u) << "one step for the whole search";
+    EXPECT_FALSE(budget.ranOut());
+    EXPECT_EQ(budget.used(), 2);
+
+    EXPECT_FALSE(IcuRegex::firstMatch(digits(), u"page 12")) << "refused: nothing found";
+    EXPECT_TRUE(budget.ranOut());
+    EXPECT_EQ(IcuRegex::replaced(digits(), u"page 12", [](const QString&) { return QStringLiteral("x"); }),
+        QStringLiteral("page 12"));
+}
+
+TEST(IcuRegexStepBudget, BacktrackingTakesTheEngineSteps)
+{
+    {
+        IcuRegex::StepBudget ample(1'000);
+        EXPECT_FALSE(IcuRegex::firstMatch(nested(), Trap));
+        EXPECT_FALSE(ample.ranOut()) << "the search's own limit stopped it";
+        EXPECT_GT(ample.used(), 10);
+    }
+    IcuRegex::StepBudget small(5);
+    EXPECT_FALSE(IcuRegex::firstMatch(nested(), Trap));
+    EXPECT_TRUE(small.ranOut());
+    EXPECT_EQ(small.used(), 5);
+}
+
+TEST(IcuRegexStepBudget, CountsTheInnermostBudgetOfItsOwnThreadOnly)
+{
+    IcuRegex::StepBudget outer(1);
+    {
+        IcuRegex::StepBudget inner(3);
+        EXPECT_TRUE(IcuRegex::firstMatch(digits(), u"1"));
+        EXPECT_TRUE(IcuRegex::firstMatch(digits(), u"1"));
+        EXPECT_EQ(inner.used(), 2);
+    }
+    EXPECT_EQ(outer.used(), 0);
+
+    bool found = false;
+    std::unique_ptr<QThread> other(
+        QThread::create([&found] { found = IcuRegex::firstMatch(digits(), u"7").has_value(); }));
+    other->start();
+    other->wait();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(outer.used(), 0) << "another thread's search";
+
+    EXPECT_TRUE(IcuRegex::firstMatch(digits(), u"1"));
+    EXPECT_FALSE(IcuRegex::firstMatch(digits(), u"1"));
+    EXPECT_TRUE(outer.ranOut());
+}
+
+TEST(IcuRegexStepBudget, SearchesAreFreeWithoutABudget)
+{
+    {
+        IcuRegex::StepBudget gone(0);
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(IcuRegex::firstMatch(digits(), u"42"));
+}
