@@ -1,6 +1,6 @@
 #include "Services/Metadata/TMDBClient.h"
 
-#include "MetadataClientTestSupport.h"
+#include "TMDBClientFixture.h"
 #include "Services/Metadata/OMDbClient.h"
 
 #include <algorithm>
@@ -13,8 +13,6 @@ namespace {
 
 using MetadataClientTest::PrintTo;
 
-const QString TMDBRelayPath = QStringLiteral("/functions/v1/tmdb");
-const QString TMDBUserKey = QStringLiteral("cle-perso-tmdb");
 
 QString describe(const QList<TMDBMovieSummary>& items)
 {
@@ -203,55 +201,6 @@ const OperationCase OperationCases[] = {
         "1396 Breaking Bad, 1397 Kaamelott" },
 };
 
-class TMDBClientTest : public MetadataClientTest::Environment
-{
-protected:
-    [[nodiscard]] TMDBClient client(const QString& key = TMDBUserKey)
-    {
-        return TMDBClient { .http = &http,
-            .apiKey = key,
-            .relay = backendRelay(),
-            .apiBase = service.baseUrl().toString(),
-            .relaySwitch = &relaySwitch };
-    }
-
-    [[nodiscard]] TMDBClient client(Mode mode)
-    {
-        if (mode == Mode::switchedToRelay)
-            relaySwitch.turnOn();
-        return client(mode == Mode::noKey ? QString() : TMDBUserKey);
-    }
-
-    /// The fake host a request of `mode` reaches, and the path it asks there.
-    [[nodiscard]] std::pair<FakeHttpServer*, QString> target(Mode mode, const QString& tmdbPath)
-    {
-        if (mode == Mode::direct)
-            return { &service, tmdbPath };
-        return { &backend, TMDBRelayPath + tmdbPath };
-    }
-
-    /// The request's query holds exactly `items`, "language", and the user's key when direct,
-    /// sorted by name.
-    void expectQuery(const RecordedRequest& request, Items items, Mode mode, const QString& language = "fr-FR")
-    {
-        if (std::none_of(items.begin(), items.end(), [](const auto& item) { return item.first == "language"; }))
-            items.append({ QStringLiteral("language"), language });
-        if (mode == Mode::direct)
-            items.append({ QStringLiteral("api_key"), TMDBUserKey });
-        std::sort(items.begin(), items.end());
-        EXPECT_EQ(request.query.queryItems(QUrl::FullyDecoded), items);
-    }
-
-    void expectHeaders(const RecordedRequest& request, Mode mode)
-    {
-        if (mode == Mode::direct) {
-            EXPECT_TRUE(request.header("apikey").isEmpty());
-            EXPECT_TRUE(request.header("authorization").isEmpty());
-        } else {
-            expectRelayHeaders(request);
-        }
-    }
-};
 
 class TMDBOperationTest : public TMDBClientTest, public ::testing::WithParamInterface<std::tuple<OperationCase, Mode>>
 {
@@ -386,87 +335,6 @@ TEST_F(TMDBClientTest, AnAddressThatCannotBeBuiltIsInvalidURL)
     EXPECT_EQ(requestCount(), 0);
 }
 
-TEST_F(TMDBClientTest, RefusedKeyFailsThenTheSwitchSendsEveryRequestThroughTheRelay)
-{
-    service.route("GET", "/3/movie/27205", FakeResponse::json(fixture("tmdb/client/refused.json"), 401));
-    backend.route("GET", TMDBRelayPath + "/3/movie/27205", FakeResponse::json(fixture("tmdb/client/movie_detail.json")));
-    const TMDBClient withKey = client();
-
-    const auto refused = drive(withKey.movie(27205), clock);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().kind, HTTPError::Kind::unauthorized);
-    EXPECT_EQ(service.requestCount("/3/movie/27205"), 1); // a refusal is not retried
-
-    relaySwitch.turnOn(); // as the library store does on a refusal
-    const auto relayed = drive(withKey.movie(27205), clock);
-
-    ASSERT_TRUE(relayed.ok()) << relayed.error().description().toStdString();
-    EXPECT_EQ(relayed->id, 27205);
-    ASSERT_EQ(backend.requestCount(TMDBRelayPath + "/3/movie/27205"), 1);
-    const RecordedRequest request = backend.requests(TMDBRelayPath + "/3/movie/27205").first();
-    EXPECT_FALSE(request.query.hasQueryItem("api_key"));
-    expectRelayHeaders(request);
-    expectNoBackendKeyAtService();
-}
-
-struct RelayFailureCase
-{
-    const char* name;
-    Mode mode;
-    std::optional<FakeResponse> answer; ///< none: nothing listens
-    HTTPError expected;
-    int requests;
-};
-
-const RelayFailureCase RelayFailureCases[] = {
-    { "functionMissing", Mode::noKey,
-        FakeResponse::json(R"({"code":"NOT_FOUND","message":"Requested function was not found"})", 404),
-        HTTPError::relayUnavailable("TMDB", 404), 1 },
-    { "pathRefused", Mode::switchedToRelay, FakeResponse::json(R"({"error":"non relayé"})", 404),
-        HTTPError::relayUnavailable("TMDB", 404), 1 },
-    { "keyRefused", Mode::noKey, FakeResponse::json(R"({"message":"Invalid API key"})", 401),
-        HTTPError::relayUnavailable("TMDB", 401), 1 },
-    { "outage", Mode::noKey, FakeResponse::text("panne", 503), HTTPError::relayUnavailable("TMDB", 503), 3 },
-    { "noAnswer", Mode::noKey, std::nullopt, HTTPError::relayUnavailable("TMDB", 0), 0 },
-    { "tmdbsOwnNotFound", Mode::noKey, FakeResponse::json(R"({"status_code":34})", 404),
-        HTTPError::answered(HTTPError::Kind::notFound, 404, R"({"status_code":34})"), 1 },
-    { "badRequestStays", Mode::noKey, FakeResponse::text("non", 400), HTTPError::server(400, "non"), 1 },
-    { "directNotFoundStays", Mode::direct, FakeResponse::text("", 404),
-        HTTPError::answered(HTTPError::Kind::notFound, 404, ""), 1 },
-};
-
-class TMDBRelayFailureTest : public TMDBClientTest, public ::testing::WithParamInterface<RelayFailureCase>
-{
-};
-
-// A relay that refuses, fails or does not answer is no "no such title": every title would fail alike.
-TEST_P(TMDBRelayFailureTest, TellsTheRelaysFailuresFromTheServicesOwnAnswers)
-{
-    const RelayFailureCase& c = GetParam();
-    const auto [host, path] = target(c.mode, "/3/movie/27205");
-    if (c.answer)
-        host->route("GET", path, *c.answer);
-    else
-        host->close();
-
-    const auto detail = drive(client(c.mode).movie(27205), clock);
-
-    ASSERT_FALSE(detail.ok());
-    EXPECT_EQ(detail.error(), c.expected) << detail.error().description().toStdString();
-    EXPECT_EQ(host->requestCount(path), c.requests);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, TMDBRelayFailureTest, ::testing::ValuesIn(RelayFailureCases),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(RelayFailureText, SaysWhetherTheRelayRefusesFailsOrDoesNotAnswer)
-{
-    EXPECT_EQ(HTTPError::relayUnavailable("TMDB", 0).description(), "Le relais TMDB du serveur ne répond pas.");
-    EXPECT_EQ(
-        HTTPError::relayUnavailable("TMDB", 502).description(), "Le relais TMDB du serveur est en panne (erreur 502).");
-    EXPECT_EQ(
-        HTTPError::relayUnavailable("OMDb", 404).description(), "Le serveur refuse de relayer OMDb (erreur 404).");
-}
 
 TEST_F(TMDBClientTest, AnswersThatDoNotDecodeOrFindNothingFail)
 {

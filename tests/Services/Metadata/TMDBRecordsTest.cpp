@@ -10,7 +10,7 @@
 
 namespace {
 
-QByteArray fixture(const char* name)
+QByteArray tmdbFixture(const char* name)
 {
     QFile file(TestPaths::fixture(QStringLiteral("tmdb/") + QLatin1String(name)));
     if (!file.open(QIODevice::ReadOnly))
@@ -30,7 +30,7 @@ template <typename T> T decoded(const QByteArray& json)
 
 TEST(TMDBRecordsTest, MovieDetailKeepsEveryAppendedPart)
 {
-    const auto movie = decoded<TMDBMovieDetail>(fixture("movie_detail.json"));
+    const auto movie = decoded<TMDBMovieDetail>(tmdbFixture("movie_detail.json"));
 
     EXPECT_EQ(movie.id, 550);
     EXPECT_EQ(movie.runtime, 139); // sent as 139.0
@@ -52,7 +52,7 @@ TEST(TMDBRecordsTest, MovieDetailKeepsEveryAppendedPart)
 
 TEST(TMDBRecordsTest, SeriesDetailTellsAnEmptyListFromAnAbsentOne)
 {
-    const auto series = decoded<TMDBTVDetail>(fixture("tv_detail.json"));
+    const auto series = decoded<TMDBTVDetail>(tmdbFixture("tv_detail.json"));
 
     EXPECT_EQ(series.episodeRunTime, QList<qint64> {});
     EXPECT_EQ(series.productionCompanies, QList<TMDBCompany> {});
@@ -80,14 +80,14 @@ TEST(TMDBRecordsTest, DetailWithoutAppendedPartsDecodes)
 
 TEST(TMDBRecordsTest, SearchPagesKeepNullsAbsentAndIgnoreExtraKeys)
 {
-    const auto films = decoded<TMDBSearchResponse<TMDBMovieSummary>>(fixture("search_movies.json"));
+    const auto films = decoded<TMDBSearchResponse<TMDBMovieSummary>>(tmdbFixture("search_movies.json"));
     ASSERT_EQ(films.results.size(), 2);
     EXPECT_EQ(films.totalResults, 2);
     EXPECT_EQ(films.results[0].originalTitle, "The Matrix");
     EXPECT_EQ(films.results[0].voteAverage, 8.0);
     EXPECT_EQ(films.results[1], (TMDBMovieSummary { .id = 604, .releaseDate = "", .voteAverage = 6.9 }));
 
-    const auto series = decoded<TMDBSearchResponse<TMDBTVSummary>>(fixture("search_tv.json"));
+    const auto series = decoded<TMDBSearchResponse<TMDBTVSummary>>(tmdbFixture("search_tv.json"));
     ASSERT_EQ(series.results.size(), 1);
     EXPECT_EQ(series.results[0].firstAirDate, "2008-01-20");
     EXPECT_EQ(series.results[0].popularity, 300.25);
@@ -97,7 +97,7 @@ TEST(TMDBRecordsTest, SearchPagesKeepNullsAbsentAndIgnoreExtraKeys)
 
 TEST(TMDBRecordsTest, SeasonDetailListsItsEpisodes)
 {
-    const auto season = decoded<TMDBSeasonDetail>(fixture("season_detail.json"));
+    const auto season = decoded<TMDBSeasonDetail>(tmdbFixture("season_detail.json"));
 
     EXPECT_EQ(season.seasonNumber, 1);
     ASSERT_EQ(season.episodes->size(), 2);
@@ -109,7 +109,7 @@ TEST(TMDBRecordsTest, SeasonDetailListsItsEpisodes)
 
 TEST(TMDBRecordsTest, ReviewsKeepTheirAuthorDetails)
 {
-    const auto page = decoded<TMDBReviews::Response>(fixture("reviews.json"));
+    const auto page = decoded<TMDBReviews::Response>(tmdbFixture("reviews.json"));
 
     ASSERT_EQ(page.results.size(), 3);
     EXPECT_EQ(page.results[0].authorDetails,
@@ -121,24 +121,24 @@ TEST(TMDBRecordsTest, ReviewsKeepTheirAuthorDetails)
 
 TEST(TMDBRecordsTest, OperationAnswersDecode)
 {
-    EXPECT_EQ(decoded<TMDBGenres::Response>(fixture("genres.json")).genres.at(2), (TMDBGenre { 9648, "Mystère" }));
+    EXPECT_EQ(decoded<TMDBGenres::Response>(tmdbFixture("genres.json")).genres.at(2), (TMDBGenre { 9648, "Mystère" }));
 
-    const auto people = decoded<TMDBSearchPeople::Response>(fixture("people_search.json"));
+    const auto people = decoded<TMDBSearchPeople::Response>(tmdbFixture("people_search.json"));
     ASSERT_EQ(people.results->size(), 2);
     EXPECT_EQ(people.results->at(0).knownForDepartment, "Acting");
     EXPECT_EQ(people.results->at(1), (TMDBSearchPeople::Hit { 12, std::nullopt, std::nullopt, 1.0, std::nullopt }));
     EXPECT_EQ(decoded<TMDBSearchPeople::Response>("{}").results, std::nullopt);
     EXPECT_EQ(decoded<TMDBSearchPeople::Response>(R"({"results": null})").results, std::nullopt);
 
-    EXPECT_EQ(decoded<TMDBFilmography::Detail>(fixture("person_detail.json")),
+    EXPECT_EQ(decoded<TMDBFilmography::Detail>(tmdbFixture("person_detail.json")),
         (TMDBFilmography::Detail { "Brad Pitt", "William Bradley Pitt est un acteur…", std::nullopt }));
-    const auto credits = decoded<TMDBFilmography::Credits>(fixture("person_credits.json"));
+    const auto credits = decoded<TMDBFilmography::Credits>(tmdbFixture("person_credits.json"));
     ASSERT_EQ(credits.cast->size(), 2);
     EXPECT_EQ(credits.cast->at(1).name, "Friends");
     EXPECT_EQ(credits.cast->at(1).mediaType, "tv");
     EXPECT_EQ(decoded<TMDBFilmography::Credits>(R"({"crew": [{"id": 1}]})").cast, std::nullopt);
 
-    EXPECT_EQ(decoded<TMDBValidateKey::Configuration>(fixture("configuration.json")).images->secureBaseUrl,
+    EXPECT_EQ(decoded<TMDBValidateKey::Configuration>(tmdbFixture("configuration.json")).images->secureBaseUrl,
         "https://image.tmdb.org/t/p/");
     EXPECT_EQ(decoded<TMDBValidateKey::Configuration>("{}").images, std::nullopt);
 }
