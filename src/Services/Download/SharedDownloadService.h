@@ -20,6 +20,7 @@
 #include <optional>
 
 class AccountService;
+struct AccountAccess;
 class AppSettings;
 class Clock;
 class DownloadEngine;
@@ -146,6 +147,8 @@ private:
     [[nodiscard]] QCoro::Task<> pushProgress(QString id, bool host, double value);
     [[nodiscard]] QCoro::Task<QList<SharedDownload>> acceptTrusted(QList<SharedDownload> invitations);
     [[nodiscard]] QCoro::Task<> resendDepartures(QList<SharedDownload> rows);
+    /// The account's access for a call, or nothing once the refusal is published as the last error.
+    [[nodiscard]] QCoro::Task<std::optional<AccountAccess>> authorizedOrTold();
     /// Whether the state was written.
     [[nodiscard]] QCoro::Task<bool> writeState(SharedDownload row, QString state, std::optional<QDateTime> startingAt);
     /// Whether the departure was written.

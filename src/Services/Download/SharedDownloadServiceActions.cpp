@@ -29,14 +29,10 @@ QCoro::Task<bool> SharedDownloadService::invite(
         co_return false;
     }
     const QPointer self(this);
-    auto authorizing = m_account.authorized();
-    const Result<AccountAccess, AccountError> access = co_await authorizing;
-    if (!self)
+    auto asking = authorizedOrTold();
+    const std::optional<AccountAccess> access = co_await asking;
+    if (!self || !access)
         co_return false;
-    if (!access) {
-        setLastError(access.error().description());
-        co_return false;
-    }
     SharedDownload row;
     row.hostID = access->session.userID;
     row.guestID = person.profile.userID;
@@ -66,20 +62,30 @@ QCoro::Task<bool> SharedDownloadService::invite(
 
 // ---- Actions
 
+QCoro::Task<std::optional<AccountAccess>> SharedDownloadService::authorizedOrTold()
+{
+    const QPointer self(this);
+    auto authorizing = m_account.authorized();
+    Result<AccountAccess, AccountError> access = co_await authorizing;
+    if (!self)
+        co_return std::nullopt;
+    if (!access) {
+        setLastError(access.error().description());
+        co_return std::nullopt;
+    }
+    co_return std::move(*access);
+}
+
 QCoro::Task<bool> SharedDownloadService::writeState(
     SharedDownload row, QString state, std::optional<QDateTime> startingAt)
 {
     if (!row.id)
         co_return false;
     const QPointer self(this);
-    auto authorizing = m_account.authorized();
-    const Result<AccountAccess, AccountError> access = co_await authorizing;
-    if (!self)
+    auto asking = authorizedOrTold();
+    const std::optional<AccountAccess> access = co_await asking;
+    if (!self || !access)
         co_return false;
-    if (!access) {
-        setLastError(access.error().description());
-        co_return false;
-    }
     auto writing = access->client->update(
         SharedDownloadPatch { state, startingAt }, Table, rowAddress(*row.id), access->session);
     const Result<Done, AccountError> written = co_await writing;
@@ -194,14 +200,10 @@ QCoro::Task<> SharedDownloadService::leave(SharedDownload row, bool deletingData
 QCoro::Task<bool> SharedDownloadService::writeDeparture(QString id, SharedDownloadDepart body)
 {
     const QPointer self(this);
-    auto authorizing = m_account.authorized();
-    const Result<AccountAccess, AccountError> access = co_await authorizing;
-    if (!self)
+    auto asking = authorizedOrTold();
+    const std::optional<AccountAccess> access = co_await asking;
+    if (!self || !access)
         co_return false;
-    if (!access) {
-        setLastError(access.error().description());
-        co_return false;
-    }
     auto writing = access->client->update(body, Table, rowAddress(id), access->session);
     const Result<Done, AccountError> written = co_await writing;
     if (!self)
