@@ -1,5 +1,6 @@
 #include "AccountStepModel.h"
 
+#include "Components/SourceBinding.h"
 #include "Models/Text.h"
 
 using namespace Qt::StringLiterals;
@@ -11,19 +12,16 @@ AccountStepModel::AccountStepModel(QObject* parent)
 
 void AccountStepModel::setAccount(AccountService* account)
 {
-    if (m_account == account)
-        return;
-    if (m_account)
-        disconnect(m_account, nullptr, this, nullptr);
-    m_account = account;
-    // The value found when the step is first shown triggers nothing: only a change to signed in.
-    m_wasSignedIn = m_account && m_account->isSignedIn();
-    if (m_account) {
-        connect(m_account, &AccountService::sessionChanged, this, &AccountStepModel::sessionChanged);
+    const bool moved = rebindSource(this, m_account, account, [this](AccountService* source) {
+        connect(source, &AccountService::sessionChanged, this, &AccountStepModel::sessionChanged);
         for (auto signal : { &AccountService::isWorkingChanged, &AccountService::lastErrorChanged,
                  &AccountService::noticeChanged })
-            connect(m_account, signal, this, &AccountStepModel::changed);
-    }
+            connect(source, signal, this, &AccountStepModel::changed);
+    });
+    if (!moved)
+        return;
+    // The value found when the step is first shown triggers nothing: only a change to signed in.
+    m_wasSignedIn = m_account && m_account->isSignedIn();
     Q_EMIT accountChanged();
     Q_EMIT changed();
 }

@@ -29,15 +29,12 @@ ProfileHeader::ProfileHeader(QObject* parent)
 
 void ProfileHeader::setSocial(SocialService* social)
 {
-    if (m_social == social)
+    const bool moved = rebindSource(this, m_social, social, [this](SocialService* source) {
+        connect(source, &SocialService::profileChanged, this, &ProfileHeader::identityChanged);
+        connect(source, &SocialService::friendsChanged, this, &ProfileHeader::countersChanged);
+    });
+    if (!moved)
         return;
-    if (m_social)
-        disconnect(m_social, nullptr, this, nullptr);
-    m_social = social;
-    if (m_social) {
-        connect(m_social, &SocialService::profileChanged, this, &ProfileHeader::identityChanged);
-        connect(m_social, &SocialService::friendsChanged, this, &ProfileHeader::countersChanged);
-    }
     emit socialChanged();
     emit identityChanged();
     emit countersChanged();

@@ -1,6 +1,7 @@
 #include "ProfileSheet.h"
 
 #include "App/AppState.h"
+#include "Components/SourceBinding.h"
 #include "FriendFaces.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Account/SocialService.h"
@@ -14,31 +15,25 @@ ProfileSheet::ProfileSheet(QObject* parent)
 
 void ProfileSheet::setSocial(SocialService* social)
 {
-    if (m_social == social)
-        return;
-    if (m_social)
-        disconnect(m_social, nullptr, this, nullptr);
-    m_social = social;
-    if (m_social) {
+    const bool moved = rebindSource(this, m_social, social, [this](SocialService* source) {
         for (auto changed : { &SocialService::friendsChanged, &SocialService::friendFavoritesChanged,
                  &SocialService::isWorkingChanged, &SocialService::lastErrorChanged })
-            connect(m_social, changed, this, &ProfileSheet::friendsTabChanged);
-    }
+            connect(source, changed, this, &ProfileSheet::friendsTabChanged);
+    });
+    if (!moved)
+        return;
     emit socialChanged();
     emit friendsTabChanged();
 }
 
 void ProfileSheet::setStore(LibraryStore* store)
 {
-    if (m_store == store)
+    const bool moved = rebindSource(this, m_store, store, [this](LibraryStore* source) {
+        connect(source, &LibraryStore::itemsChanged, this, &ProfileSheet::mineChanged);
+        connect(source, &LibraryStore::itemChanged, this, &ProfileSheet::mineChanged);
+    });
+    if (!moved)
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (m_store) {
-        connect(m_store, &LibraryStore::itemsChanged, this, &ProfileSheet::mineChanged);
-        connect(m_store, &LibraryStore::itemChanged, this, &ProfileSheet::mineChanged);
-    }
     emit storeChanged();
     emit mineChanged();
 }
