@@ -1,10 +1,12 @@
 #include "ProfileHeader.h"
 
+#include "Components/CardTexts.h"
 #include "Components/SourceBinding.h"
 #include "FriendFaces.h"
 #include "Models/FrenchCount.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
+#include "ProfileFavorites.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SocialService.h"
 
@@ -53,11 +55,7 @@ void ProfileHeader::setAccount(AccountService* account)
 
 void ProfileHeader::setStore(LibraryStore* store)
 {
-    const bool moved = rebindSource(this, m_store, store, [this](LibraryStore* source) {
-        connect(source, &LibraryStore::itemsChanged, this, &ProfileHeader::countersChanged);
-        connect(source, &LibraryStore::itemChanged, this, &ProfileHeader::countersChanged);
-    });
-    if (!moved)
+    if (!ProfileFavorites::follow(this, m_store, store, &ProfileHeader::countersChanged))
         return;
     emit storeChanged();
     emit countersChanged();
@@ -138,7 +136,7 @@ QVariantMap ProfileHeader::backdrop() const
             { QStringLiteral("symbol"), QStringLiteral("film") } };
     const Media& media = title->media;
     return { { QStringLiteral("shown"), true }, { QStringLiteral("url"), media.backdropURL.value_or(media.posterURL.value_or(QString())) },
-        { QStringLiteral("symbol"), media.kind == MediaKind::series ? QStringLiteral("tv") : QStringLiteral("film") } };
+        { QStringLiteral("symbol"), CardTexts::artworkSymbol(*title) } };
 }
 
 void ProfileHeader::open()

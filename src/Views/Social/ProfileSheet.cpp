@@ -1,9 +1,11 @@
 #include "ProfileSheet.h"
 
 #include "App/AppState.h"
+#include "Components/CardTexts.h"
 #include "Components/SourceBinding.h"
 #include "FriendFaces.h"
 #include "Persistence/LibraryStore.h"
+#include "ProfileFavorites.h"
 #include "Services/Account/SocialService.h"
 
 #include <algorithm>
@@ -28,11 +30,7 @@ void ProfileSheet::setSocial(SocialService* social)
 
 void ProfileSheet::setStore(LibraryStore* store)
 {
-    const bool moved = rebindSource(this, m_store, store, [this](LibraryStore* source) {
-        connect(source, &LibraryStore::itemsChanged, this, &ProfileSheet::mineChanged);
-        connect(source, &LibraryStore::itemChanged, this, &ProfileSheet::mineChanged);
-    });
-    if (!moved)
+    if (!ProfileFavorites::follow(this, m_store, store, &ProfileSheet::mineChanged))
         return;
     emit storeChanged();
     emit mineChanged();
@@ -65,8 +63,7 @@ QVariantList ProfileSheet::mine() const
     for (const LibraryItem& item : m_store->favorites()) {
         rows.append(QVariantMap { { QStringLiteral("mediaID"), item.id() }, { QStringLiteral("title"), item.media.title },
             { QStringLiteral("posterURL"), item.media.posterURL.value_or(QString()) },
-            { QStringLiteral("symbol"),
-                item.media.kind == MediaKind::series ? QStringLiteral("tv") : QStringLiteral("film") } });
+            { QStringLiteral("symbol"), CardTexts::artworkSymbol(item) } });
     }
     return rows;
 }
