@@ -186,7 +186,8 @@ QStringList runChild(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
-    const auto app = OffscreenWindow::application(argc, argv, QStringLiteral("*.info=false\n*.debug=false\n*.warning=false"));
+    const auto app
+        = OffscreenWindow::application(argc, argv, QStringLiteral("*.info=false\n*.debug=false\n*.warning=false"));
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 3 && arguments[1] == FillOption)
         return fill(arguments[2]);

@@ -11,9 +11,9 @@
 #include "App/MetadataAddresses.h"
 #include "AppSingleton.h"
 #include "BenchSupport.h"
+#include "Components/QmlTheme.h"
 #include "FrameTiming.h"
 #include "OffscreenWindow.h"
-#include "Components/QmlTheme.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
@@ -225,7 +225,8 @@ void openRecentlyAdded(QQmlEngine& engine)
 
 int main(int argc, char* argv[])
 {
-    const auto app = OffscreenWindow::application(argc, argv, QStringLiteral("*.info=false\n*.debug=false\n*.warning=false"));
+    const auto app
+        = OffscreenWindow::application(argc, argv, QStringLiteral("*.info=false\n*.debug=false\n*.warning=false"));
     TestSandbox sandbox;
     prefer(sandbox);
     AppContainerOptions options;

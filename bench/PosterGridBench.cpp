@@ -5,10 +5,10 @@
 
 #include "App/AppState.h"
 #include "ArtworkFixtures.h"
-#include "FrameTiming.h"
-#include "OffscreenWindow.h"
 #include "Components/ArtworkProviders.h"
 #include "Components/LibraryActions.h"
+#include "FrameTiming.h"
+#include "OffscreenWindow.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryStore.h"

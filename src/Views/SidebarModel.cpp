@@ -108,9 +108,8 @@ void SidebarModel::setStore(LibraryStore* store)
 }
 void SidebarModel::setAppState(AppState* appState)
 {
-    follow(m_appState, appState, [this](AppState* source) {
-        connect(source, &AppState::selectionChanged, this, &SidebarModel::refresh);
-    });
+    follow(m_appState, appState,
+        [this](AppState* source) { connect(source, &AppState::selectionChanged, this, &SidebarModel::refresh); });
 }
 void SidebarModel::setSettings(AppSettings* settings)
 {
