@@ -97,20 +97,6 @@ CREATE TABLE vimbo_downloads (
     updated_at timestamptz NOT NULL
 );
 
-DO $$
-DECLARE
-    owned text;
-BEGIN
-    FOREACH owned IN ARRAY ARRAY['vimbo_progress', 'vimbo_user_data', 'vimbo_collections',
-        'vimbo_collection_items', 'vimbo_history', 'vimbo_downloads']
-    LOOP
-        EXECUTE format('ALTER TABLE %I ENABLE ROW LEVEL SECURITY', owned);
-        EXECUTE format('CREATE POLICY owner_only ON %I FOR ALL TO authenticated '
-            'USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()))', owned);
-    END LOOP;
-END
-$$;
-
 -- Crash digests: the program only adds them.
 CREATE TABLE vimbo_crashes (
     id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
@@ -124,7 +110,6 @@ CREATE TABLE vimbo_crashes (
     occurred_at timestamptz NOT NULL,
     received_at timestamptz NOT NULL DEFAULT now()
 );
-ALTER TABLE vimbo_crashes ENABLE ROW LEVEL SECURITY;
 CREATE POLICY owner_adds ON vimbo_crashes FOR INSERT TO authenticated
     WITH CHECK (user_id = (SELECT auth.uid()));
 
@@ -141,7 +126,6 @@ CREATE TABLE vimbo_releases (
     signature text CHECK (signature ~ '^[A-Za-z0-9+/]{86}==$'),
     published_at timestamptz NOT NULL DEFAULT now()
 );
-ALTER TABLE vimbo_releases ENABLE ROW LEVEL SECURITY;
 CREATE POLICY everyone_reads ON vimbo_releases FOR SELECT TO anon, authenticated USING (true);
 
 -- Profiles: readable by every signed-in account, written by their owner.
@@ -154,10 +138,7 @@ CREATE TABLE vimbo_profiles (
     app_version text CHECK (char_length(app_version) <= 40),
     last_seen_at timestamptz
 );
-ALTER TABLE vimbo_profiles ENABLE ROW LEVEL SECURITY;
 CREATE POLICY signed_in_reads ON vimbo_profiles FOR SELECT TO authenticated USING (true);
-CREATE POLICY owner_writes ON vimbo_profiles FOR ALL TO authenticated
-    USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()));
 
 -- Handles kept for one account: the owner's badge goes with "vimbo", so only the deployment's
 -- operator may wear it. The operator sets `user_id` here by hand; until then nobody holds the
@@ -166,7 +147,6 @@ CREATE TABLE vimbo_reserved_handles (
     handle text PRIMARY KEY,
     user_id uuid REFERENCES auth.users (id) ON DELETE SET NULL
 );
-ALTER TABLE vimbo_reserved_handles ENABLE ROW LEVEL SECURITY;
 INSERT INTO vimbo_reserved_handles (handle) VALUES ('vimbo');
 
 -- Anyone else's claim of a kept handle is refused as if the handle were taken (23505), so that the
@@ -195,7 +175,6 @@ CREATE TABLE vimbo_friends (
     PRIMARY KEY (user_id, friend_id),
     CHECK (user_id <> friend_id)
 );
-ALTER TABLE vimbo_friends ENABLE ROW LEVEL SECURITY;
 CREATE POLICY owner_reads ON vimbo_friends FOR SELECT TO authenticated
     USING (user_id = (SELECT auth.uid()));
 CREATE POLICY owner_adds_unpinned ON vimbo_friends FOR INSERT TO authenticated
@@ -224,9 +203,6 @@ CREATE TABLE vimbo_activity (
     is_public boolean NOT NULL DEFAULT true,
     updated_at timestamptz NOT NULL
 );
-ALTER TABLE vimbo_activity ENABLE ROW LEVEL SECURITY;
-CREATE POLICY owner_writes ON vimbo_activity FOR ALL TO authenticated
-    USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()));
 CREATE POLICY friends_read_public ON vimbo_activity FOR SELECT TO authenticated
     USING (is_public AND vimbo_are_friends(user_id));
 
@@ -243,7 +219,6 @@ CREATE TABLE vimbo_watch_sessions (
     is_playing boolean NOT NULL,
     updated_at timestamptz NOT NULL
 );
-ALTER TABLE vimbo_watch_sessions ENABLE ROW LEVEL SECURITY;
 CREATE POLICY host_only ON vimbo_watch_sessions FOR ALL TO authenticated
     USING (host_id = (SELECT auth.uid())) WITH CHECK (host_id = (SELECT auth.uid()));
 
@@ -264,12 +239,9 @@ AS $$
         OR EXISTS (SELECT 1 FROM vimbo_watch_participants WHERE session_id = code AND user_id = auth.uid())
 $$;
 
-ALTER TABLE vimbo_watch_participants ENABLE ROW LEVEL SECURITY;
 -- Its own row too: an upsert's new row must pass the reading rule before the guest has joined.
 CREATE POLICY members_read ON vimbo_watch_participants FOR SELECT TO authenticated
     USING (user_id = (SELECT auth.uid()) OR vimbo_is_session_member(session_id));
-CREATE POLICY owner_writes ON vimbo_watch_participants FOR ALL TO authenticated
-    USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()));
 
 -- Shared downloads: the host proposes to a friend both ways (who has added it back); host and
 -- guest each write their own side.
@@ -295,7 +267,6 @@ CREATE TABLE vimbo_shared_downloads (
 );
 CREATE INDEX vimbo_shared_downloads_host ON vimbo_shared_downloads (host_id, state);
 CREATE INDEX vimbo_shared_downloads_guest ON vimbo_shared_downloads (guest_id, state);
-ALTER TABLE vimbo_shared_downloads ENABLE ROW LEVEL SECURITY;
 CREATE POLICY sides_read ON vimbo_shared_downloads FOR SELECT TO authenticated
     USING ((SELECT auth.uid()) IN (host_id, guest_id));
 CREATE POLICY host_proposes_to_a_friend ON vimbo_shared_downloads FOR INSERT TO authenticated
@@ -352,6 +323,28 @@ END
 $$;
 CREATE TRIGGER guard BEFORE UPDATE ON vimbo_shared_downloads
     FOR EACH ROW EXECUTE FUNCTION vimbo_shared_download_guard();
+
+-- Row-level security on every table: what no policy opens stays closed. An account reads and
+-- writes the rows it owns outright, beside what the policies above open to others: the sync
+-- tables and the relay's summary (its alone), its profile, its activity and its presences.
+DO $$
+DECLARE
+    target text;
+BEGIN
+    FOR target IN
+        SELECT c.relname FROM pg_class c
+        WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'p') AND c.relname LIKE 'vimbo\_%'
+    LOOP
+        EXECUTE format('ALTER TABLE %I ENABLE ROW LEVEL SECURITY', target);
+    END LOOP;
+    FOREACH target IN ARRAY ARRAY['vimbo_progress', 'vimbo_user_data', 'vimbo_collections', 'vimbo_collection_items',
+        'vimbo_history', 'vimbo_downloads', 'vimbo_profiles', 'vimbo_activity', 'vimbo_watch_participants']
+    LOOP
+        EXECUTE format('CREATE POLICY owner_writes ON %I FOR ALL TO authenticated '
+            'USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()))', target);
+    END LOOP;
+END
+$$;
 
 -- Remote procedures.
 

@@ -11,6 +11,7 @@
 #include "Components/ArtworkProviders.h"
 #include "Components/QmlTheme.h"
 #include "FrameTiming.h"
+#include "OffscreenWindow.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
@@ -24,10 +25,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
@@ -187,11 +186,8 @@ QStringList runChild(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false\n*.warning=false"));
+    const auto app
+        = OffscreenWindow::application(argc, argv, QStringLiteral("*.info=false\n*.debug=false\n*.warning=false"));
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 3 && arguments[1] == FillOption)
         return fill(arguments[2]);

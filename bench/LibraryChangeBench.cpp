@@ -11,8 +11,9 @@
 #include "App/MetadataAddresses.h"
 #include "AppSingleton.h"
 #include "BenchSupport.h"
-#include "FrameTiming.h"
 #include "Components/QmlTheme.h"
+#include "FrameTiming.h"
+#include "OffscreenWindow.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
@@ -23,12 +24,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
@@ -217,32 +214,19 @@ void prefer(const TestSandbox& sandbox)
 void openRecentlyAdded(QQmlEngine& engine)
 {
     QQuickWindow window;
-    window.resize(1280, 800);
-    window.show();
-    nextFrame(window);
-    QElapsedTimer timer;
-    timer.start();
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vimbo/Library/RecentlyAddedView.qml")));
-    std::unique_ptr<QQuickItem> screen(qobject_cast<QQuickItem*>(component.create()));
-    if (!screen)
-        fail(component.errorString());
-    screen->setParentItem(window.contentItem());
-    screen->setSize(window.size());
-    nextFrame(window);
-    const double first = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("« Récemment ajoutés » ouvert seul : première image %.1f ms, %d cartes faites pour %d titres\n", first,
-        countMade(screen.get(), "PosterCard"), TitleCount);
+    OffscreenWindow::showEmpty(window, QSize(1280, 800));
+    const OffscreenWindow::TimedScreen screen = OffscreenWindow::makeTimed(
+        engine, window, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vimbo/Library/RecentlyAddedView.qml")));
+    std::printf("« Récemment ajoutés » ouvert seul : première image %.1f ms, %d cartes faites pour %d titres\n",
+        screen.firstFrame, countMade(screen.item.get(), "PosterCard"), TitleCount);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false\n*.warning=false"));
+    const auto app
+        = OffscreenWindow::application(argc, argv, QStringLiteral("*.info=false\n*.debug=false\n*.warning=false"));
     TestSandbox sandbox;
     prefer(sandbox);
     AppContainerOptions options;

@@ -5,9 +5,10 @@
 
 #include "App/AppState.h"
 #include "ArtworkFixtures.h"
-#include "FrameTiming.h"
 #include "Components/ArtworkProviders.h"
 #include "Components/LibraryActions.h"
+#include "FrameTiming.h"
+#include "OffscreenWindow.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryStore.h"
@@ -21,12 +22,8 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QLoggingCategory>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -47,7 +44,7 @@ constexpr int WindowHeight = 800;
 constexpr qreal StepPerFrame = 24; // points: a brisk wheel scroll at 60 frames per second
 constexpr int FramesEachWay = 900;
 
-const QDateTime Epoch = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+using BenchSupport::Epoch;
 
 const char* const GridSource = R"(
 import QtQuick
@@ -155,11 +152,7 @@ void report(const char* label, const FrameTimes& times)
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QLoggingCategory::setFilterRules(QStringLiteral("com.vimbo.app.*.info=false"));
+    const auto app = OffscreenWindow::application(argc, argv, QStringLiteral("com.vimbo.app.*.info=false"));
     TestSandbox sandbox;
     FakeHttpServer server;
     for (int poster = 0; poster < PosterCount; ++poster)
@@ -188,26 +181,13 @@ int main(int argc, char* argv[])
     LibraryActions::install(engine, { &store, &playback, &appState, &settings });
     ArtworkProviders::install(engine, images);
     QQuickWindow window;
-    window.resize(WindowWidth, WindowHeight);
-    window.show();
-    nextFrame(window); // the empty window, so that the grid's first frame is timed alone
-
-    QElapsedTimer timer;
-    timer.start();
-    QQmlComponent component(&engine);
-    component.setData(GridSource, QUrl(QStringLiteral("qrc:/bench.qml")));
-    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return 1;
-    }
-    root->setParentItem(window.contentItem());
-    nextFrame(window);
-    const double firstFrame = double(timer.nsecsElapsed()) / 1e6;
-    auto* grid = root->property("grid").value<QQuickItem*>();
+    OffscreenWindow::showEmpty(window, QSize(WindowWidth, WindowHeight));
+    const OffscreenWindow::TimedScreen screen
+        = OffscreenWindow::makeTimed(engine, window, QUrl(QStringLiteral("qrc:/bench.qml")), GridSource);
+    auto* grid = screen.item->property("grid").value<QQuickItem*>();
     std::printf("Grille de %lld titres, %d colonnes, fenêtre %d × %d, rendu logiciel hors écran\n",
         static_cast<long long>(store.items().size()), grid->property("columns").toInt(), WindowWidth, WindowHeight);
-    std::printf("Première image : %.1f ms (création de la grille comprise)\n", firstFrame);
+    std::printf("Première image : %.1f ms (création de la grille comprise)\n", screen.firstFrame);
 
     spin(1500); // the first posters arrive through the cache
     report("Grille immobile, fenêtre redessinée", scroll(window, *grid, 0, 120));

@@ -7,7 +7,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(103);
+SELECT plan(104);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -59,6 +59,9 @@ CREATE FUNCTION tests.definer_functions(who name) RETURNS name[] LANGUAGE sql AS
     SELECT coalesce(array_agg(p.proname ORDER BY p.proname), '{}') FROM pg_proc p
     WHERE p.pronamespace = 'public'::regnamespace AND p.prosecdef AND has_function_privilege(who, p.oid, 'EXECUTE')
 $$;
+SELECT is(ARRAY(SELECT c.relname::text FROM pg_class c WHERE c.relnamespace = 'public'::regnamespace
+        AND c.relkind IN ('r', 'p') AND c.relname LIKE 'vimbo\_%' AND NOT c.relrowsecurity), '{}'::text[],
+    'every table has row-level security');
 SELECT is(tests.table_rights('anon'), ARRAY['vimbo_releases SELECT'], 'anon reaches no table but the releases, read only');
 SELECT is(ARRAY(SELECT r FROM unnest(tests.table_rights('authenticated')) r WHERE r LIKE 'vimbo_reserved_handles %'),
     '{}'::text[], 'a signed-in account has no right on the kept handles');

@@ -63,6 +63,9 @@ class LibraryStore : public QObject
     Q_PROPERTY(BannerMessage banner READ bannerValue NOTIFY bannerChanged FINAL)
     Q_PROPERTY(bool hasBanner READ hasBanner NOTIFY bannerChanged FINAL)
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged FINAL)
+    /// The first load is published, and stays so through later loads: until then an empty `items`
+    /// says nothing of the library, so screens show that it loads rather than their empty states.
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged FINAL)
 
 public:
     /// Why a scan runs; only a manual scan reports what it changed.
@@ -102,6 +105,7 @@ public:
     [[nodiscard]] const QStringList& scanWarnings() const { return m_scanWarnings; }
     [[nodiscard]] const std::optional<BannerMessage>& banner() const { return m_banner; }
     [[nodiscard]] bool isLoading() const { return m_loadSession != nullptr; }
+    [[nodiscard]] bool hasLoaded() const { return m_hasLoaded; }
 
     /// The banner said when identification fails for want of a valid key or a server, and its button.
     [[nodiscard]] static QString missingKeyText(bool hasOwnKey, bool hasRelay);
@@ -332,6 +336,7 @@ Q_SIGNALS:
     void scanWarningsChanged();
     void bannerChanged();
     void loadingChanged();
+    void hasLoadedChanged();
     void tmdbGenresChanged();
     /// A compaction has ended and the changes held for it are made.
     void databaseWritable();
@@ -493,6 +498,7 @@ private:
     std::function<void(const MediaCollection&)> m_onCollectionDeleted;
 
     std::shared_ptr<QPromise<void>> m_loadSession; ///< present while loads run
+    bool m_hasLoaded = false;
     quint64 m_loadRequests = 0;
     quint64 m_loadsServed = 0;
     quint64 m_itemPatches = 0; ///< bumped by every in-place change of `items`

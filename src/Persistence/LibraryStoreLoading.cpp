@@ -5,6 +5,7 @@
 
 #include <QCoroFuture>
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -70,6 +71,8 @@ QCoro::Task<> LibraryStore::runLoads()
 
 void LibraryStore::apply(LibrarySnapshot&& snapshot)
 {
+    // Set first: whoever reacts to the first list already reads the library as loaded.
+    const bool first = !std::exchange(m_hasLoaded, true);
     if (snapshot.items)
         publishItems(std::move(*snapshot.items));
     if (snapshot.collections)
@@ -85,4 +88,6 @@ void LibraryStore::apply(LibrarySnapshot&& snapshot)
         qCWarning(lcLibrary).noquote() << "Chargement impossible:" << description;
         setPhase(LibraryPhase::failed(QStringLiteral("Base de données illisible : ") + description));
     }
+    if (first)
+        Q_EMIT hasLoadedChanged();
 }

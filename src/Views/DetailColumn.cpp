@@ -1,6 +1,7 @@
 #include "DetailColumn.h"
 
 #include "App/AppState.h"
+#include "Components/SourceBinding.h"
 #include "Persistence/LibraryStore.h"
 
 DetailColumn::DetailColumn(QObject* parent)
@@ -11,39 +12,27 @@ DetailColumn::DetailColumn(QObject* parent)
 
 void DetailColumn::setAppState(AppState* appState)
 {
-    if (m_appState == appState)
-        return;
-    if (m_appState)
-        disconnect(m_appState, nullptr, this, nullptr);
-    m_appState = appState;
-    reconnect();
+    const bool moved = rebindSource(this, m_appState, appState, [this](AppState* source) {
+        connect(source, &AppState::selectionChanged, this, &DetailColumn::followSelection);
+        connect(source, &AppState::searchTextChanged, this, &DetailColumn::followSearch);
+        connect(source, &AppState::pathChanged, this, &DetailColumn::followPath);
+    });
+    if (moved)
+        followSources();
 }
 
 void DetailColumn::setStore(LibraryStore* store)
 {
-    if (m_store == store)
-        return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    reconnect();
+    const bool moved = rebindSource(this, m_store, store, [this](LibraryStore* source) {
+        connect(source, &LibraryStore::itemsChanged, this, &DetailColumn::followLibrary);
+        connect(source, &LibraryStore::collectionsChanged, this, &DetailColumn::followLibrary);
+    });
+    if (moved)
+        followSources();
 }
 
-void DetailColumn::reconnect()
+void DetailColumn::followSources()
 {
-    for (QObject* source : std::initializer_list<QObject*> { m_appState, m_store }) {
-        if (source)
-            disconnect(source, nullptr, this, nullptr);
-    }
-    if (m_appState) {
-        connect(m_appState, &AppState::selectionChanged, this, &DetailColumn::followSelection);
-        connect(m_appState, &AppState::searchTextChanged, this, &DetailColumn::followSearch);
-        connect(m_appState, &AppState::pathChanged, this, &DetailColumn::followPath);
-    }
-    if (m_store) {
-        connect(m_store, &LibraryStore::itemsChanged, this, &DetailColumn::followLibrary);
-        connect(m_store, &LibraryStore::collectionsChanged, this, &DetailColumn::followLibrary);
-    }
     followSelection();
     followSearch();
     followPath();

@@ -64,7 +64,7 @@ Q_SIGNALS:
     void madeSectionsChanged();
 
 private:
-    void reconnect();
+    void followSources();
     void followSelection();
     void followSearch();
     void followPath();

@@ -1,5 +1,6 @@
 #include "LibraryActivity.h"
 
+#include "Components/SourceBinding.h"
 #include "Persistence/LibraryStore.h"
 
 LibraryActivity::LibraryActivity(QObject* parent)
@@ -9,13 +10,11 @@ LibraryActivity::LibraryActivity(QObject* parent)
 
 void LibraryActivity::setStore(LibraryStore* store)
 {
-    if (m_store == store)
+    const bool moved = rebindSource(this, m_store, store, [this](LibraryStore* source) {
+        connect(source, &LibraryStore::phaseChanged, this, &LibraryActivity::activityChanged);
+    });
+    if (!moved)
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (m_store)
-        connect(m_store, &LibraryStore::phaseChanged, this, &LibraryActivity::activityChanged);
     Q_EMIT storeChanged();
     Q_EMIT activityChanged();
 }

@@ -3,6 +3,7 @@
 #include "App/AppState.h"
 #include "App/AppVersion.h"
 #include "App/ProfileTexts.h"
+#include "Components/SourceBinding.h"
 #include "Design/Format.h"
 #include "Home/HomeRules.h"
 #include "Models/EnumText.h"
@@ -49,7 +50,6 @@ SidebarModel::SidebarModel(QObject* parent)
     ageing->setInterval(StatusRefresh);
     connect(ageing, &QTimer::timeout, this, &SidebarModel::footerChanged);
     ageing->start();
-    connect(&m_firstLoad, &FirstLoadWatch::awaitingChanged, this, &SidebarModel::footerChanged);
 }
 
 QVariant SidebarModel::data(const QModelIndex& index, int role) const
@@ -86,14 +86,10 @@ QHash<int, QByteArray> SidebarModel::roleNames() const
         { SelectedRole, "selected" }, { DimmedRole, "dimmed" }, { KeyRole, "key" }, { DropKeyRole, "dropKey" } };
 }
 
-template <typename T> void SidebarModel::follow(QPointer<T>& field, T* source)
+template <typename T, typename Follow> void SidebarModel::follow(QPointer<T>& field, T* source, Follow connectTo)
 {
-    if (field == source)
+    if (!rebindSource(this, field, source, connectTo))
         return;
-    if (field)
-        disconnect(field, nullptr, this, nullptr);
-    field = source;
-    connectSources();
     refresh();
     Q_EMIT sourcesChanged();
     Q_EMIT footerChanged();
@@ -101,21 +97,33 @@ template <typename T> void SidebarModel::follow(QPointer<T>& field, T* source)
 
 void SidebarModel::setStore(LibraryStore* store)
 {
-    if (store != m_store)
-        m_firstLoad.watch(store);
-    follow(m_store, store);
+    follow(m_store, store, [this](LibraryStore* source) {
+        for (auto signal :
+            { &LibraryStore::itemsChanged, &LibraryStore::collectionsChanged, &LibraryStore::tmdbGenresChanged })
+            connect(source, signal, this, &SidebarModel::refresh);
+        connect(source, &LibraryStore::itemChanged, this, &SidebarModel::refresh); // the badges count marks
+        for (auto signal : { &LibraryStore::lastScanDateChanged, &LibraryStore::hasLoadedChanged })
+            connect(source, signal, this, &SidebarModel::footerChanged);
+    });
 }
 void SidebarModel::setAppState(AppState* appState)
 {
-    follow(m_appState, appState);
+    follow(m_appState, appState,
+        [this](AppState* source) { connect(source, &AppState::selectionChanged, this, &SidebarModel::refresh); });
 }
 void SidebarModel::setSettings(AppSettings* settings)
 {
-    follow(m_settings, settings);
+    follow(m_settings, settings, [this](AppSettings* source) {
+        for (auto signal : { &AppSettings::moviesFolderPathChanged, &AppSettings::seriesFolderPathChanged,
+                 &AppSettings::libraryRootPathChanged })
+            connect(source, signal, this, &SidebarModel::footerChanged);
+    });
 }
 void SidebarModel::setDownloads(DownloadEngine* downloads)
 {
-    follow(m_downloads, downloads);
+    follow(m_downloads, downloads, [this](DownloadEngine* source) {
+        connect(source, &DownloadEngine::torrentsChanged, this, &SidebarModel::refresh);
+    });
 }
 SocialService* SidebarModel::social() const
 {
@@ -123,36 +131,9 @@ SocialService* SidebarModel::social() const
 }
 void SidebarModel::setSocial(SocialService* social)
 {
-    follow(m_social, social);
-}
-
-// Every source is connected afresh (a connection made twice would refresh twice).
-void SidebarModel::connectSources()
-{
-    const auto entriesChange = [this] { refresh(); };
-    const auto footerChange = [this] { Q_EMIT footerChanged(); };
-    for (QObject* source : std::initializer_list<QObject*> { m_store, m_appState, m_settings, m_downloads, m_social }) {
-        if (source)
-            disconnect(source, nullptr, this, nullptr);
-    }
-    if (m_store) {
-        for (auto signal :
-            { &LibraryStore::itemsChanged, &LibraryStore::collectionsChanged, &LibraryStore::tmdbGenresChanged })
-            connect(m_store, signal, this, entriesChange);
-        connect(m_store, &LibraryStore::itemChanged, this, entriesChange); // the badges count marks
-        connect(m_store, &LibraryStore::lastScanDateChanged, this, footerChange);
-    }
-    if (m_appState)
-        connect(m_appState, &AppState::selectionChanged, this, entriesChange);
-    if (m_downloads)
-        connect(m_downloads, &DownloadEngine::torrentsChanged, this, entriesChange);
-    if (m_social)
-        connect(m_social, &SocialService::profileChanged, this, footerChange);
-    if (m_settings) {
-        for (auto signal : { &AppSettings::moviesFolderPathChanged, &AppSettings::seriesFolderPathChanged,
-                 &AppSettings::libraryRootPathChanged })
-            connect(m_settings, signal, this, footerChange);
-    }
+    follow(m_social, social, [this](SocialService* source) {
+        connect(source, &SocialService::profileChanged, this, &SidebarModel::footerChanged);
+    });
 }
 
 // Same entries in the same places: only the changed rows are announced. A collection or the genre
@@ -247,7 +228,7 @@ QString SidebarModel::profileTitle() const
 
 QString SidebarModel::scanStatus() const
 {
-    if (m_firstLoad.awaiting())
+    if (m_store && !m_store->hasLoaded())
         return QStringLiteral("Chargement de la médiathèque…");
     const std::optional<QDateTime> last = m_store ? m_store->lastScanDate() : std::nullopt;
     if (!last)

@@ -2,7 +2,6 @@
 
 #include "App/RowListModel.h"
 #include "App/SidebarSection.h"
-#include "Components/FirstLoadWatch.h"
 #include "Models/MediaCollection.h"
 
 #include <QPointer>
@@ -120,8 +119,8 @@ Q_SIGNALS:
     void footerChanged();
 
 private:
-    template <typename T> void follow(QPointer<T>& field, T* source);
-    void connectSources();
+    /// Holds `source` in `field`, connected by `connectTo`, and refreshes.
+    template <typename T, typename Follow> void follow(QPointer<T>& field, T* source, Follow connectTo);
     void refresh();
     [[nodiscard]] QList<Entry> build() const;
     [[nodiscard]] Entry sectionEntry(SidebarSection section) const;
@@ -134,5 +133,4 @@ private:
     QPointer<AppSettings> m_settings;
     QPointer<DownloadEngine> m_downloads;
     QPointer<SocialService> m_social;
-    FirstLoadWatch m_firstLoad;
 };

@@ -1,5 +1,6 @@
 #include "SidebarPresenter.h"
 
+#include "Components/SourceBinding.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
 
@@ -21,15 +22,12 @@ template <typename Change> void SidebarPresenter::update(Change change)
 
 void SidebarPresenter::setSettings(AppSettings* settings)
 {
-    if (m_settings == settings)
-        return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (m_settings) {
+    const bool moved = rebindSource(this, m_settings, settings, [this](AppSettings* source) {
         applySetting();
-        connect(m_settings, &AppSettings::autoHideSidebarChanged, this, &SidebarPresenter::applySetting);
-    }
+        connect(source, &AppSettings::autoHideSidebarChanged, this, &SidebarPresenter::applySetting);
+    });
+    if (!moved)
+        return;
     Q_EMIT settingsChanged();
 }
 

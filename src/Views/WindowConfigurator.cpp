@@ -1,5 +1,7 @@
 #include "WindowConfigurator.h"
 
+#include "Components/SourceBinding.h"
+
 #include <QTimer>
 
 WindowConfigurator::WindowConfigurator(QObject* parent)
@@ -9,18 +11,14 @@ WindowConfigurator::WindowConfigurator(QObject* parent)
 
 void WindowConfigurator::setWindow(QQuickWindow* window)
 {
-    if (m_window == window)
-        return;
-    if (m_window)
-        disconnect(m_window, nullptr, this, nullptr);
-    m_window = window;
-    if (m_window) {
-        m_wasFullScreen = m_window->windowStates().testFlag(Qt::WindowFullScreen);
-        connect(m_window, &QWindow::windowStateChanged, this, &WindowConfigurator::stateChanged);
+    const bool moved = rebindSource(this, m_window, window, [this](QQuickWindow* source) {
+        m_wasFullScreen = source->windowStates().testFlag(Qt::WindowFullScreen);
+        connect(source, &QWindow::windowStateChanged, this, &WindowConfigurator::stateChanged);
         applyChrome();
         announce();
-    }
-    Q_EMIT windowChanged();
+    });
+    if (moved)
+        Q_EMIT windowChanged();
 }
 
 void WindowConfigurator::applyChrome()

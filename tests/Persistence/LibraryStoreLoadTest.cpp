@@ -47,6 +47,34 @@ TEST_F(LibraryStoreLoad, AStoreToldToWaitLoadsOnlyWhenAsked)
     EXPECT_EQ(library.items().size(), 1);
 }
 
+// Until the first load is published an empty list says nothing of the library. Whoever reacts to
+// the first list already reads the library as loaded; later loads leave it so, and say nothing.
+TEST_F(LibraryStoreLoad, TheFirstLoadIsToldOnceWhenPublished)
+{
+    for (const bool withTitle : { false, true }) {
+        SCOPED_TRACE(withTitle ? "une œuvre" : "vide");
+        if (withTitle)
+            addMedia(u"Amélie"_s);
+        LibraryStore library(*database, *settings, clock, {}, LibraryStore::FirstLoad::whenAsked);
+        QSignalSpy told(&library, &LibraryStore::hasLoadedChanged);
+        std::optional<bool> loadedWithTheList;
+        QObject::connect(&library, &LibraryStore::itemsChanged, [&] { loadedWithTheList = library.hasLoaded(); });
+        EXPECT_FALSE(library.hasLoaded());
+
+        QCoro::Task<> loading = library.reloadFromDatabase();
+        EXPECT_TRUE(library.isLoading());
+        EXPECT_FALSE(library.hasLoaded());
+        run(std::move(loading));
+
+        EXPECT_TRUE(library.hasLoaded());
+        EXPECT_EQ(told.size(), 1);
+        EXPECT_EQ(loadedWithTheList, withTitle ? std::optional(true) : std::nullopt);
+        run(library.reloadFromDatabase());
+        EXPECT_TRUE(library.hasLoaded());
+        EXPECT_EQ(told.size(), 1);
+    }
+}
+
 // The program quits, or a test ends, while a load reads on the pool: the store waits for its read,
 // which holds the database, before the database goes after it.
 TEST_F(LibraryStoreLoad, AStoreGoneWhileItReadsLetsTheReadEndBeforeTheDatabaseGoes)

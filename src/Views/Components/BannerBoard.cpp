@@ -1,5 +1,6 @@
 #include "BannerBoard.h"
 
+#include "Components/SourceBinding.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
@@ -65,29 +66,23 @@ QHash<int, QByteArray> BannerBoard::roleNames() const
 
 void BannerBoard::setStore(LibraryStore* store)
 {
-    if (m_store == store)
+    const bool moved = rebindSource(this, m_store, store, [this](LibraryStore* source) {
+        connect(source, &LibraryStore::bannerChanged, this, [this] { update(Source::library); });
+    });
+    if (!moved)
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (m_store)
-        connect(m_store, &LibraryStore::bannerChanged, this, [this] { update(Source::library); });
     update(Source::library);
     Q_EMIT storeChanged();
 }
 
 void BannerBoard::setPlayback(PlaybackCoordinator* playback)
 {
-    if (m_playback == playback)
+    const bool moved = rebindSource(this, m_playback, playback, [this](PlaybackCoordinator* source) {
+        connect(source, &PlaybackCoordinator::lastErrorChanged, this, [this] { update(Source::playbackError); });
+        connect(source, &PlaybackCoordinator::lastMessageChanged, this, [this] { update(Source::playbackMessage); });
+    });
+    if (!moved)
         return;
-    if (m_playback)
-        disconnect(m_playback, nullptr, this, nullptr);
-    m_playback = playback;
-    if (m_playback) {
-        connect(m_playback, &PlaybackCoordinator::lastErrorChanged, this, [this] { update(Source::playbackError); });
-        connect(
-            m_playback, &PlaybackCoordinator::lastMessageChanged, this, [this] { update(Source::playbackMessage); });
-    }
     update(Source::playbackError);
     update(Source::playbackMessage);
     Q_EMIT playbackChanged();

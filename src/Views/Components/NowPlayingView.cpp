@@ -1,5 +1,6 @@
 #include "NowPlayingView.h"
 
+#include "Components/SourceBinding.h"
 #include "Design/Format.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/PlaybackCoordinator.h"
@@ -19,14 +20,11 @@ NowPlayingView::NowPlayingView(QObject* parent)
 
 void NowPlayingView::setPlayback(PlaybackCoordinator* playback)
 {
-    if (m_playback == playback)
-        return;
-    if (m_playback)
-        disconnect(m_playback, nullptr, this, nullptr);
-    m_playback = playback;
-    if (m_playback)
-        connect(m_playback, &PlaybackCoordinator::nowPlayingChanged, this, &NowPlayingView::refresh);
-    refresh();
+    const bool moved = rebindSource(this, m_playback, playback, [this](PlaybackCoordinator* source) {
+        connect(source, &PlaybackCoordinator::nowPlayingChanged, this, &NowPlayingView::refresh);
+    });
+    if (moved)
+        refresh();
 }
 
 double NowPlayingView::fractionOf(const NowPlaying& now)

@@ -1,5 +1,6 @@
 #include "QmlTheme.h"
 
+#include "Components/SourceBinding.h"
 #include "Design/Palette.h"
 #include "Persistence/AppSettings.h"
 
@@ -39,18 +40,15 @@ void QmlTheme::follow(QQmlEngine& engine, const AppSettings& settings)
 
 void QmlTheme::attach(const AppSettings& settings)
 {
-    if (m_settings == &settings)
-        return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = &settings;
-    const auto update = [this] {
-        setTheme(m_settings->theme());
-        setReduceEffects(m_settings->reduceEffects());
-    };
-    update();
-    connect(&settings, &AppSettings::themeChanged, this, update);
-    connect(&settings, &AppSettings::reduceEffectsChanged, this, update);
+    rebindSource(this, m_settings, &settings, [this](const AppSettings* source) {
+        const auto update = [this] {
+            setTheme(m_settings->theme());
+            setReduceEffects(m_settings->reduceEffects());
+        };
+        update();
+        connect(source, &AppSettings::themeChanged, this, update);
+        connect(source, &AppSettings::reduceEffectsChanged, this, update);
+    });
 }
 
 // clang-format off

@@ -1,6 +1,7 @@
 #include "SearchFieldState.h"
 
 #include "App/AppState.h"
+#include "Components/SourceBinding.h"
 
 SearchFieldState::SearchFieldState(QObject* parent)
     : QObject(parent)
@@ -13,15 +14,12 @@ SearchFieldState::SearchFieldState(QObject* parent)
 
 void SearchFieldState::setAppState(AppState* appState)
 {
-    if (m_appState == appState)
+    const bool moved = rebindSource(this, m_appState, appState, [this](AppState* source) {
+        connect(source, &AppState::searchTextChanged, this, &SearchFieldState::followExpanded);
+        connect(source, &AppState::isSearchFocusedChanged, this, &SearchFieldState::takeFocusRequest);
+    });
+    if (!moved)
         return;
-    if (m_appState)
-        disconnect(m_appState, nullptr, this, nullptr);
-    m_appState = appState;
-    if (m_appState) {
-        connect(m_appState, &AppState::searchTextChanged, this, &SearchFieldState::followExpanded);
-        connect(m_appState, &AppState::isSearchFocusedChanged, this, &SearchFieldState::takeFocusRequest);
-    }
     Q_EMIT appStateChanged();
     // An already expanded field takes the focus on its first appearance too.
     m_wasExpanded = false;

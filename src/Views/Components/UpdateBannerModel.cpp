@@ -1,5 +1,6 @@
 #include "UpdateBannerModel.h"
 
+#include "Components/SourceBinding.h"
 #include "Services/Account/UpdateService.h"
 
 using State = UpdateService::State;
@@ -11,15 +12,12 @@ UpdateBannerModel::UpdateBannerModel(QObject* parent)
 
 void UpdateBannerModel::setUpdates(UpdateService* updates)
 {
-    if (m_updates == updates)
+    const bool moved = rebindSource(this, m_updates, updates, [this](UpdateService* source) {
+        connect(source, &UpdateService::availableChanged, this, &UpdateBannerModel::changed);
+        connect(source, &UpdateService::stateChanged, this, &UpdateBannerModel::changed);
+    });
+    if (!moved)
         return;
-    if (m_updates)
-        disconnect(m_updates, nullptr, this, nullptr);
-    m_updates = updates;
-    if (m_updates) {
-        connect(m_updates, &UpdateService::availableChanged, this, &UpdateBannerModel::changed);
-        connect(m_updates, &UpdateService::stateChanged, this, &UpdateBannerModel::changed);
-    }
     Q_EMIT updatesChanged();
     Q_EMIT changed();
 }

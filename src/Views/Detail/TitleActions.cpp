@@ -1,5 +1,6 @@
 #include "TitleActions.h"
 
+#include "Components/SourceBinding.h"
 #include "Design/Format.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Playback/NativePlayer.h"
@@ -44,15 +45,12 @@ void TitleActions::followPosition()
 
 void TitleActions::followPlayer(NativePlayer* player, PresentPlayer present)
 {
-    if (m_player)
-        disconnect(m_player, nullptr, this, nullptr);
-    m_player = player;
-    m_present = std::move(present);
-    if (player) {
+    rebindSource(this, m_player, player, [this](NativePlayer* source) {
         for (auto change : { &NativePlayer::fileIDChanged, &NativePlayer::isPlayingChanged })
-            connect(player, change, this, &TitleActions::followPlayerState);
-        connect(player, &NativePlayer::positionChanged, this, &TitleActions::followPosition);
-    }
+            connect(source, change, this, &TitleActions::followPlayerState);
+        connect(source, &NativePlayer::positionChanged, this, &TitleActions::followPosition);
+    });
+    m_present = std::move(present);
     followPlayerState();
 }
 

@@ -50,7 +50,6 @@ HomeModel::HomeModel(QObject* parent)
     , m_genreSeed(QRandomGenerator::global()->bounded(std::numeric_limits<quint64>::max()))
 {
     makeRows();
-    connect(&m_firstLoad, &FirstLoadWatch::awaitingChanged, this, &HomeModel::updateFirstRun);
 }
 
 HomeModel::~HomeModel() = default;
@@ -105,7 +104,6 @@ void HomeModel::configure(Services services)
         m_services.clock = &Clock::system();
     connectServices();
     m_itemCount = m_services.store ? m_services.store->items().size() : 0;
-    m_firstLoad.watch(m_services.store);
     m_wasFirstRun = isFirstRun();
     m_wasLoadingLibrary = isLoadingLibrary();
     updateLibraryRows();
@@ -121,6 +119,7 @@ void HomeModel::connectServices()
         m_connections << connect(store, &LibraryStore::itemChanged, this, &HomeModel::followItem);
         m_connections << connect(store, &LibraryStore::phaseChanged, this, &HomeModel::phaseChanged);
         m_connections << connect(store, &LibraryStore::wishlistChanged, this, &HomeModel::updateWishlistRow);
+        m_connections << connect(store, &LibraryStore::hasLoadedChanged, this, &HomeModel::updateFirstRun);
     }
     if (AppSettings* settings = m_services.settings)
         m_connections << connect(settings, &AppSettings::posterDensityChanged, this, &HomeModel::cardWidthChanged);
@@ -135,7 +134,7 @@ bool HomeModel::isFirstRun() const
 
 bool HomeModel::isLoadingLibrary() const
 {
-    return m_firstLoad.awaiting();
+    return m_services.store && !m_services.store->hasLoaded();
 }
 
 QList<QObject*> HomeModel::rowObjects() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Components/FirstLoadWatch.h"
 #include "HomeCatalogue.h"
 #include "HomeRow.h"
 #include "HomeRules.h"
@@ -153,7 +152,6 @@ private:
     qsizetype m_itemCount = 0;
     bool m_wasFirstRun = true;
     bool m_wasLoadingLibrary = false;
-    FirstLoadWatch m_firstLoad;
     size_t m_fingerprint = 0;
     QList<HomeRules::GenreRow> m_genreRows;
     QList<LibraryItem> m_unidentified;

@@ -29,15 +29,14 @@ LibraryBrowserModel::LibraryBrowserModel(QObject* parent)
     : QObject(parent)
     , m_titles(new PosterModel(this))
 {
-    connect(&m_firstLoad, &FirstLoadWatch::awaitingChanged, this, &LibraryBrowserModel::loadingLibraryChanged);
 }
 
 void LibraryBrowserModel::setStore(LibraryStore* store)
 {
     if (!SourceLinks::replace(m_store, store, this))
         return;
-    m_firstLoad.watch(store);
     follow();
+    Q_EMIT loadingLibraryChanged();
 }
 
 void LibraryBrowserModel::setAppState(AppState* state)
@@ -73,6 +72,8 @@ void LibraryBrowserModel::follow()
         connect(m_store, &LibraryStore::itemsChanged, this, &LibraryBrowserModel::reloadSource, Qt::UniqueConnection);
         connect(m_store, &LibraryStore::itemChanged, this, &LibraryBrowserModel::followItem, Qt::UniqueConnection);
     }
+    SourceLinks::forward(
+        m_store.data(), { &LibraryStore::hasLoadedChanged }, this, &LibraryBrowserModel::loadingLibraryChanged);
     SourceLinks::forward(m_appState.data(),
         { &AppState::searchTextChanged, &AppState::filtersChanged, &AppState::sortChanged }, this,
         &LibraryBrowserModel::requery);
@@ -192,7 +193,7 @@ bool LibraryBrowserModel::showsEmptyState() const
 
 bool LibraryBrowserModel::isLoadingLibrary() const
 {
-    return m_firstLoad.awaiting();
+    return m_store && !m_store->hasLoaded();
 }
 
 QString LibraryBrowserModel::emptySymbol() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Components/FirstLoadWatch.h"
 #include "Models/LibraryItem.h"
 #include "Models/MediaKind.h"
 #include "Persistence/AppSettings.h"
@@ -147,7 +146,6 @@ private:
     QPointer<LibraryStore> m_store;
     QPointer<AppState> m_appState;
     QPointer<AppSettings> m_settings;
-    FirstLoadWatch m_firstLoad;
     MediaKind m_kind = MediaKind::movie;
     SummaryFigures m_figures;
     QString m_summary;

@@ -10,15 +10,14 @@ LibrarySectionModel::LibrarySectionModel(QObject* parent)
     : QObject(parent)
     , m_clock(&Clock::system())
 {
-    connect(&m_firstLoad, &FirstLoadWatch::awaitingChanged, this, &LibrarySectionModel::loadingLibraryChanged);
 }
 
 void LibrarySectionModel::setStore(LibraryStore* store)
 {
     if (!SourceLinks::replace(m_store, store, this))
         return;
-    m_firstLoad.watch(store);
     follow();
+    Q_EMIT loadingLibraryChanged();
 }
 
 void LibrarySectionModel::setAppState(AppState* state)
@@ -92,6 +91,8 @@ void LibrarySectionModel::follow()
             { &AppState::searchTextChanged, &AppState::filtersChanged, &AppState::sortChanged }, this,
             &LibrarySectionModel::refresh);
     }
+    SourceLinks::forward(
+        m_store.data(), { &LibraryStore::hasLoadedChanged }, this, &LibrarySectionModel::loadingLibraryChanged);
     SourceLinks::forward(
         m_appState.data(), { &AppState::forceTVModeChanged }, this, &LibrarySectionModel::tileWidthChanged);
     SourceLinks::forward(

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "App/AppState.h"
-#include "Components/FirstLoadWatch.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 
@@ -43,7 +42,7 @@ public:
 
     /// The poster width of the density setting, widened in TV mode for the screens that ask it.
     [[nodiscard]] qreal tileWidth() const;
-    [[nodiscard]] bool isLoadingLibrary() const { return m_firstLoad.awaiting(); }
+    [[nodiscard]] bool isLoadingLibrary() const { return m_store && !m_store->hasLoaded(); }
 
     void classBegin() override;
     void componentComplete() override;
@@ -81,6 +80,5 @@ private:
     QPointer<AppState> m_appState;
     QPointer<AppSettings> m_settings;
     Clock* m_clock;
-    FirstLoadWatch m_firstLoad;
     bool m_completing = false;
 };

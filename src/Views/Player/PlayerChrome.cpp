@@ -1,5 +1,6 @@
 #include "Player/PlayerChrome.h"
 
+#include "Components/SourceBinding.h"
 #include "Platform/Clock.h"
 #include "Services/Playback/NativePlayer.h"
 
@@ -67,13 +68,9 @@ PlayerChrome::PlayerChrome(Clock& clock, QObject* parent)
 
 void PlayerChrome::setPlayer(NativePlayer* player)
 {
-    if (m_player == player)
-        return;
-    if (m_player)
-        disconnect(m_player, nullptr, this, nullptr);
-    m_player = player;
-    if (m_player)
-        connect(m_player, &NativePlayer::isPlayingChanged, this, &PlayerChrome::playingChanged);
+    rebindSource(this, m_player, player, [this](NativePlayer* source) {
+        connect(source, &NativePlayer::isPlayingChanged, this, &PlayerChrome::playingChanged);
+    });
 }
 
 // A reveal before the picture started playing found nothing to hide: playing arms the delay again.

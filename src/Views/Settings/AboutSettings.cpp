@@ -2,6 +2,7 @@
 
 #include "App/AppVersion.h"
 #include "App/HelpTexts.h"
+#include "Components/SourceBinding.h"
 #include "Services/Account/UpdateService.h"
 
 #include <QDesktopServices>
@@ -67,13 +68,11 @@ QVariantList AboutSettings::credits()
 
 void AboutSettings::setUpdates(UpdateService* updates)
 {
-    if (m_updates == updates)
+    const bool moved = rebindSource(this, m_updates, updates, [this](UpdateService* source) {
+        connect(source, &UpdateService::lastErrorChanged, this, &AboutSettings::updateHelpChanged);
+    });
+    if (!moved)
         return;
-    if (m_updates)
-        disconnect(m_updates, nullptr, this, nullptr);
-    m_updates = updates;
-    if (m_updates)
-        connect(m_updates, &UpdateService::lastErrorChanged, this, &AboutSettings::updateHelpChanged);
     Q_EMIT updatesChanged();
     Q_EMIT updateHelpChanged();
 }

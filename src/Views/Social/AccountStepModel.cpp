@@ -1,5 +1,6 @@
 #include "AccountStepModel.h"
 
+#include "Components/SourceBinding.h"
 #include "Models/Text.h"
 
 using namespace Qt::StringLiterals;
@@ -11,19 +12,16 @@ AccountStepModel::AccountStepModel(QObject* parent)
 
 void AccountStepModel::setAccount(AccountService* account)
 {
-    if (m_account == account)
-        return;
-    if (m_account)
-        disconnect(m_account, nullptr, this, nullptr);
-    m_account = account;
-    // The value found when the step is first shown triggers nothing: only a change to signed in.
-    m_wasSignedIn = m_account && m_account->isSignedIn();
-    if (m_account) {
-        connect(m_account, &AccountService::sessionChanged, this, &AccountStepModel::sessionChanged);
+    const bool moved = rebindSource(this, m_account, account, [this](AccountService* source) {
+        connect(source, &AccountService::sessionChanged, this, &AccountStepModel::sessionChanged);
         for (auto signal : { &AccountService::isWorkingChanged, &AccountService::lastErrorChanged,
                  &AccountService::noticeChanged })
-            connect(m_account, signal, this, &AccountStepModel::changed);
-    }
+            connect(source, signal, this, &AccountStepModel::changed);
+    });
+    if (!moved)
+        return;
+    // The value found when the step is first shown triggers nothing: only a change to signed in.
+    m_wasSignedIn = m_account && m_account->isSignedIn();
     Q_EMIT accountChanged();
     Q_EMIT changed();
 }
@@ -80,64 +78,42 @@ bool AccountStepModel::isReady(Mode mode, const QString& email, const QString& p
     return false;
 }
 
-QString AccountStepModel::title() const
+AccountStepModel::Texts AccountStepModel::texts(Mode mode)
 {
-    switch (m_mode) {
+    const QString address = u"Adresse e-mail"_s;
+    const QString addressPrompt = u"prenom@exemple.fr"_s;
+    const QString backToSignIn = u"Revenir à la connexion"_s;
+    switch (mode) {
     case Mode::signIn:
-        return u"Content de vous revoir"_s;
+        return { .title = u"Content de vous revoir"_s,
+            .subtitle = u"Avec votre @ ou votre adresse. Il garde votre médiathèque d'un ordinateur à l'autre."_s,
+            .identifierLabel = u"@ ou adresse e-mail"_s,
+            .identifierPrompt = u"@pseudonyme  ou  adresse e-mail"_s,
+            .button = u"Se connecter"_s,
+            .link = u"Mot de passe oublié ?"_s };
     case Mode::signUp:
-        return u"Votre compte"_s;
+        return { .title = u"Votre compte"_s,
+            .subtitle = u"Il garde votre médiathèque d'un ordinateur à l'autre et permet de regarder un film à deux, chacun chez soi."_s,
+            .identifierLabel = address,
+            .identifierPrompt = addressPrompt,
+            .button = u"Créer mon compte"_s,
+            .link = u"Mot de passe oublié ?"_s };
     case Mode::forgot:
-        return u"Mot de passe oublié"_s;
+        return { .title = u"Mot de passe oublié"_s,
+            .subtitle = u"Indiquez l'adresse de votre compte : un lien de réinitialisation vous sera envoyé."_s,
+            .identifierLabel = address,
+            .identifierPrompt = addressPrompt,
+            .button = u"Envoyer le lien"_s,
+            .link = backToSignIn };
     case Mode::sent:
-        return u"Vérifiez votre boîte"_s;
+        return { .title = u"Vérifiez votre boîte"_s,
+            .subtitle = u"Le lien est parti."_s,
+            .identifierLabel = address,
+            .identifierPrompt = addressPrompt,
+            .button = {},
+            .link = backToSignIn };
     }
     return {};
-}
-
-QString AccountStepModel::subtitle() const
-{
-    switch (m_mode) {
-    case Mode::signIn:
-        return u"Avec votre @ ou votre adresse. Il garde votre médiathèque d'un ordinateur à l'autre."_s;
-    case Mode::signUp:
-        return u"Il garde votre médiathèque d'un ordinateur à l'autre et permet de regarder un film à deux, chacun chez soi."_s;
-    case Mode::forgot:
-        return u"Indiquez l'adresse de votre compte : un lien de réinitialisation vous sera envoyé."_s;
-    case Mode::sent:
-        return u"Le lien est parti."_s;
-    }
-    return {};
-}
-
-QString AccountStepModel::identifierLabel() const
-{
-    return m_mode == Mode::signIn ? u"@ ou adresse e-mail"_s : u"Adresse e-mail"_s;
-}
-
-QString AccountStepModel::identifierPrompt() const
-{
-    return m_mode == Mode::signIn ? u"@pseudonyme  ou  adresse e-mail"_s : u"prenom@exemple.fr"_s;
-}
-
-QString AccountStepModel::buttonText() const
-{
-    switch (m_mode) {
-    case Mode::signIn:
-        return u"Se connecter"_s;
-    case Mode::signUp:
-        return u"Créer mon compte"_s;
-    case Mode::forgot:
-        return u"Envoyer le lien"_s;
-    case Mode::sent:
-        return {};
-    }
-    return {};
-}
-
-QString AccountStepModel::linkText() const
-{
-    return showsPicker() ? u"Mot de passe oublié ?"_s : u"Revenir à la connexion"_s;
 }
 
 QString AccountStepModel::message() const

@@ -47,6 +47,17 @@ public:
     static constexpr qsizetype MinimumIdentifier = 3;
     static constexpr qsizetype MinimumPassword = 6;
 
+    /// What the step says in one mode.
+    struct Texts
+    {
+        QString title;
+        QString subtitle;
+        QString identifierLabel;
+        QString identifierPrompt;
+        QString button; ///< none once the link has left
+        QString link;
+    };
+
     explicit AccountStepModel(QObject* parent = nullptr);
 
     [[nodiscard]] AccountService* account() const { return m_account; }
@@ -58,15 +69,16 @@ public:
     [[nodiscard]] QString password() const { return m_password; }
     void setPassword(const QString& password);
 
+    [[nodiscard]] static Texts texts(Mode mode);
     /// Whether the main button may be pressed in `mode` with these texts.
     [[nodiscard]] static bool isReady(Mode mode, const QString& email, const QString& password);
     [[nodiscard]] bool isReady() const { return isReady(m_mode, m_email, m_password); }
-    [[nodiscard]] QString title() const;
-    [[nodiscard]] QString subtitle() const;
-    [[nodiscard]] QString identifierLabel() const;
-    [[nodiscard]] QString identifierPrompt() const;
-    [[nodiscard]] QString buttonText() const;
-    [[nodiscard]] QString linkText() const;
+    [[nodiscard]] QString title() const { return texts(m_mode).title; }
+    [[nodiscard]] QString subtitle() const { return texts(m_mode).subtitle; }
+    [[nodiscard]] QString identifierLabel() const { return texts(m_mode).identifierLabel; }
+    [[nodiscard]] QString identifierPrompt() const { return texts(m_mode).identifierPrompt; }
+    [[nodiscard]] QString buttonText() const { return texts(m_mode).button; }
+    [[nodiscard]] QString linkText() const { return texts(m_mode).link; }
     [[nodiscard]] int segment() const { return m_mode == Mode::signUp ? 1 : 0; }
     [[nodiscard]] bool isSent() const { return m_mode == Mode::sent; }
     [[nodiscard]] bool showsPicker() const { return m_mode == Mode::signIn || m_mode == Mode::signUp; }

@@ -1,5 +1,7 @@
 #include "CleanupStepModel.h"
 
+#include "Components/SourceBinding.h"
+
 using namespace Qt::StringLiterals;
 
 CleanupStepModel::CleanupStepModel(QObject* parent)
@@ -9,13 +11,11 @@ CleanupStepModel::CleanupStepModel(QObject* parent)
 
 void CleanupStepModel::setSettings(AppSettings* settings)
 {
-    if (m_settings == settings)
+    const bool moved = rebindSource(this, m_settings, settings, [this](AppSettings* source) {
+        connect(source, &AppSettings::autoCleanupDaysChanged, this, &CleanupStepModel::rowsChanged);
+    });
+    if (!moved)
         return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (m_settings)
-        connect(m_settings, &AppSettings::autoCleanupDaysChanged, this, &CleanupStepModel::rowsChanged);
     Q_EMIT settingsChanged();
     Q_EMIT rowsChanged();
 }

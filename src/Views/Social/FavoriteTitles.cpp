@@ -1,6 +1,7 @@
 #include "FavoriteTitles.h"
 
 #include "App/AppState.h"
+#include "Components/SourceBinding.h"
 #include "Persistence/LibraryStore.h"
 
 namespace {
@@ -21,18 +22,15 @@ FavoriteTitles::FavoriteTitles(QObject* parent)
 
 void FavoriteTitles::setStore(LibraryStore* store)
 {
-    if (m_store == store)
-        return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
     // A title added to the library shows the library's record.
-    if (m_store)
-        connect(m_store, &LibraryStore::itemsChanged, this, [this] {
+    const bool moved = rebindSource(this, m_store, store, [this](LibraryStore* source) {
+        connect(source, &LibraryStore::itemsChanged, this, [this] {
             ++m_revision;
             emit titlesChanged();
         });
-    emit storeChanged();
+    });
+    if (moved)
+        emit storeChanged();
 }
 
 void FavoriteTitles::setAppState(AppState* appState)

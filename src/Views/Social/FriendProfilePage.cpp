@@ -1,5 +1,6 @@
 #include "FriendProfilePage.h"
 
+#include "Components/SourceBinding.h"
 #include "FriendFaces.h"
 #include "Models/FrenchCount.h"
 #include "Services/Account/SocialService.h"
@@ -25,16 +26,13 @@ FriendProfilePage::FriendProfilePage(QObject* parent)
 
 void FriendProfilePage::setSocial(SocialService* social)
 {
-    if (m_social == social)
-        return;
-    if (m_social)
-        disconnect(m_social, nullptr, this, nullptr);
-    m_social = social;
-    if (m_social) {
+    const bool moved = rebindSource(this, m_social, social, [this](SocialService* source) {
         for (auto changed : { &SocialService::friendsChanged, &SocialService::friendFavoritesChanged,
                  &SocialService::isWorkingChanged, &SocialService::lastErrorChanged })
-            connect(m_social, changed, this, &FriendProfilePage::pageChanged);
-    }
+            connect(source, changed, this, &FriendProfilePage::pageChanged);
+    });
+    if (!moved)
+        return;
     emit socialChanged();
     emit pageChanged();
 }

@@ -1,6 +1,7 @@
 #include "FriendsPage.h"
 
 #include "App/AppState.h"
+#include "Components/SourceBinding.h"
 #include "FriendFaces.h"
 #include "Services/Account/SocialService.h"
 
@@ -13,15 +14,12 @@ FriendsPage::FriendsPage(QObject* parent)
 
 void FriendsPage::setSocial(SocialService* social)
 {
-    if (m_social == social)
+    const bool moved = rebindSource(this, m_social, social, [this](SocialService* source) {
+        connect(source, &SocialService::profileChanged, this, &FriendsPage::socialStateChanged);
+        connect(source, &SocialService::friendsChanged, this, &FriendsPage::socialStateChanged);
+    });
+    if (!moved)
         return;
-    if (m_social)
-        disconnect(m_social, nullptr, this, nullptr);
-    m_social = social;
-    if (m_social) {
-        connect(m_social, &SocialService::profileChanged, this, &FriendsPage::socialStateChanged);
-        connect(m_social, &SocialService::friendsChanged, this, &FriendsPage::socialStateChanged);
-    }
     emit socialChanged();
     emit socialStateChanged();
 }

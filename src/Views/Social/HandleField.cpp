@@ -1,5 +1,6 @@
 #include "HandleField.h"
 
+#include "Components/SourceBinding.h"
 #include "Services/Account/SocialService.h"
 
 #include <QCoroTask>
@@ -22,13 +23,11 @@ HandleField::HandleField(QObject* parent)
 
 void HandleField::setSocial(SocialService* social)
 {
-    if (m_social == social)
+    const bool moved = rebindSource(this, m_social, social, [this](SocialService* source) {
+        connect(source, &SocialService::isWorkingChanged, this, &HandleField::canAddChanged);
+    });
+    if (!moved)
         return;
-    if (m_social)
-        disconnect(m_social, nullptr, this, nullptr);
-    m_social = social;
-    if (m_social)
-        connect(m_social, &SocialService::isWorkingChanged, this, &HandleField::canAddChanged);
     emit socialChanged();
     emit canAddChanged();
 }

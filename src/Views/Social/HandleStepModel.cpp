@@ -1,5 +1,7 @@
 #include "HandleStepModel.h"
 
+#include "Components/SourceBinding.h"
+
 HandleStepModel::HandleStepModel(QObject* parent)
     : QObject(parent)
 {
@@ -7,15 +9,12 @@ HandleStepModel::HandleStepModel(QObject* parent)
 
 void HandleStepModel::setSocial(SocialService* social)
 {
-    if (m_social == social)
-        return;
-    if (m_social)
-        disconnect(m_social, nullptr, this, nullptr);
-    m_social = social;
-    if (m_social) {
+    const bool moved = rebindSource(this, m_social, social, [this](SocialService* source) {
         for (auto signal : { &SocialService::isWorkingChanged, &SocialService::lastErrorChanged })
-            connect(m_social, signal, this, &HandleStepModel::changed);
-    }
+            connect(source, signal, this, &HandleStepModel::changed);
+    });
+    if (!moved)
+        return;
     Q_EMIT sourcesChanged();
     Q_EMIT changed();
 }

@@ -1,5 +1,7 @@
 #include "OnboardingModel.h"
 
+#include "Components/SourceBinding.h"
+
 using namespace Qt::StringLiterals;
 
 OnboardingModel::OnboardingModel(QObject* parent)
@@ -9,39 +11,32 @@ OnboardingModel::OnboardingModel(QObject* parent)
 
 void OnboardingModel::setAccount(AccountService* account)
 {
-    if (m_account == account)
+    const bool moved = rebindSource(this, m_account, account, [this](AccountService* source) {
+        connect(source, &AccountService::sessionChanged, this, &OnboardingModel::sessionChanged);
+    });
+    if (!moved)
         return;
-    if (m_account)
-        disconnect(m_account, nullptr, this, nullptr);
-    m_account = account;
     // The values found when the wizard appears are the first look's, not a change's.
     m_wasSignedIn = m_account && m_account->isSignedIn();
-    if (m_account)
-        connect(m_account, &AccountService::sessionChanged, this, &OnboardingModel::sessionChanged);
     Q_EMIT sourcesChanged();
 }
 
 void OnboardingModel::setSocial(SocialService* social)
 {
-    if (m_social == social)
-        return;
-    if (m_social)
-        disconnect(m_social, nullptr, this, nullptr);
-    m_social = social;
-    if (m_social)
-        connect(m_social, &SocialService::profileChanged, this, [this] { (void)syncStep(); });
-    Q_EMIT sourcesChanged();
+    const bool moved = rebindSource(this, m_social, social, [this](SocialService* source) {
+        connect(source, &SocialService::profileChanged, this, [this] { (void)syncStep(); });
+    });
+    if (moved)
+        Q_EMIT sourcesChanged();
 }
 
 void OnboardingModel::setSettings(AppSettings* settings)
 {
-    if (m_settings == settings)
+    const bool moved = rebindSource(this, m_settings, settings, [this](AppSettings* source) {
+        connect(source, &AppSettings::libraryFoldersChanged, this, &OnboardingModel::foldersChanged);
+    });
+    if (!moved)
         return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (m_settings)
-        connect(m_settings, &AppSettings::libraryFoldersChanged, this, &OnboardingModel::foldersChanged);
     Q_EMIT sourcesChanged();
     Q_EMIT foldersChanged();
 }

@@ -1,10 +1,12 @@
 #include "ProfileHeader.h"
 
+#include "Components/CardTexts.h"
 #include "Components/SourceBinding.h"
 #include "FriendFaces.h"
 #include "Models/FrenchCount.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
+#include "ProfileFavorites.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SocialService.h"
 
@@ -29,15 +31,12 @@ ProfileHeader::ProfileHeader(QObject* parent)
 
 void ProfileHeader::setSocial(SocialService* social)
 {
-    if (m_social == social)
+    const bool moved = rebindSource(this, m_social, social, [this](SocialService* source) {
+        connect(source, &SocialService::profileChanged, this, &ProfileHeader::identityChanged);
+        connect(source, &SocialService::friendsChanged, this, &ProfileHeader::countersChanged);
+    });
+    if (!moved)
         return;
-    if (m_social)
-        disconnect(m_social, nullptr, this, nullptr);
-    m_social = social;
-    if (m_social) {
-        connect(m_social, &SocialService::profileChanged, this, &ProfileHeader::identityChanged);
-        connect(m_social, &SocialService::friendsChanged, this, &ProfileHeader::countersChanged);
-    }
     emit socialChanged();
     emit identityChanged();
     emit countersChanged();
@@ -56,11 +55,7 @@ void ProfileHeader::setAccount(AccountService* account)
 
 void ProfileHeader::setStore(LibraryStore* store)
 {
-    const bool moved = rebindSource(this, m_store, store, [this](LibraryStore* source) {
-        connect(source, &LibraryStore::itemsChanged, this, &ProfileHeader::countersChanged);
-        connect(source, &LibraryStore::itemChanged, this, &ProfileHeader::countersChanged);
-    });
-    if (!moved)
+    if (!ProfileFavorites::follow(this, m_store, store, &ProfileHeader::countersChanged))
         return;
     emit storeChanged();
     emit countersChanged();
@@ -141,7 +136,7 @@ QVariantMap ProfileHeader::backdrop() const
             { QStringLiteral("symbol"), QStringLiteral("film") } };
     const Media& media = title->media;
     return { { QStringLiteral("shown"), true }, { QStringLiteral("url"), media.backdropURL.value_or(media.posterURL.value_or(QString())) },
-        { QStringLiteral("symbol"), media.kind == MediaKind::series ? QStringLiteral("tv") : QStringLiteral("film") } };
+        { QStringLiteral("symbol"), CardTexts::artworkSymbol(*title) } };
 }
 
 void ProfileHeader::open()

@@ -1,8 +1,11 @@
 #include "ProfileSheet.h"
 
 #include "App/AppState.h"
+#include "Components/CardTexts.h"
+#include "Components/SourceBinding.h"
 #include "FriendFaces.h"
 #include "Persistence/LibraryStore.h"
+#include "ProfileFavorites.h"
 #include "Services/Account/SocialService.h"
 
 #include <algorithm>
@@ -14,31 +17,21 @@ ProfileSheet::ProfileSheet(QObject* parent)
 
 void ProfileSheet::setSocial(SocialService* social)
 {
-    if (m_social == social)
-        return;
-    if (m_social)
-        disconnect(m_social, nullptr, this, nullptr);
-    m_social = social;
-    if (m_social) {
+    const bool moved = rebindSource(this, m_social, social, [this](SocialService* source) {
         for (auto changed : { &SocialService::friendsChanged, &SocialService::friendFavoritesChanged,
                  &SocialService::isWorkingChanged, &SocialService::lastErrorChanged })
-            connect(m_social, changed, this, &ProfileSheet::friendsTabChanged);
-    }
+            connect(source, changed, this, &ProfileSheet::friendsTabChanged);
+    });
+    if (!moved)
+        return;
     emit socialChanged();
     emit friendsTabChanged();
 }
 
 void ProfileSheet::setStore(LibraryStore* store)
 {
-    if (m_store == store)
+    if (!ProfileFavorites::follow(this, m_store, store, &ProfileSheet::mineChanged))
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (m_store) {
-        connect(m_store, &LibraryStore::itemsChanged, this, &ProfileSheet::mineChanged);
-        connect(m_store, &LibraryStore::itemChanged, this, &ProfileSheet::mineChanged);
-    }
     emit storeChanged();
     emit mineChanged();
 }
@@ -70,8 +63,7 @@ QVariantList ProfileSheet::mine() const
     for (const LibraryItem& item : m_store->favorites()) {
         rows.append(QVariantMap { { QStringLiteral("mediaID"), item.id() }, { QStringLiteral("title"), item.media.title },
             { QStringLiteral("posterURL"), item.media.posterURL.value_or(QString()) },
-            { QStringLiteral("symbol"),
-                item.media.kind == MediaKind::series ? QStringLiteral("tv") : QStringLiteral("film") } });
+            { QStringLiteral("symbol"), CardTexts::artworkSymbol(item) } });
     }
     return rows;
 }

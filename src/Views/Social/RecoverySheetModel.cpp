@@ -1,5 +1,6 @@
 #include "RecoverySheetModel.h"
 
+#include "Components/SourceBinding.h"
 #include "Models/Text.h"
 
 RecoverySheetModel::RecoverySheetModel(QObject* parent)
@@ -9,15 +10,12 @@ RecoverySheetModel::RecoverySheetModel(QObject* parent)
 
 void RecoverySheetModel::setAccount(AccountService* account)
 {
-    if (m_account == account)
-        return;
-    if (m_account)
-        disconnect(m_account, nullptr, this, nullptr);
-    m_account = account;
-    if (m_account) {
+    const bool moved = rebindSource(this, m_account, account, [this](AccountService* source) {
         for (auto signal : { &AccountService::isWorkingChanged, &AccountService::lastErrorChanged })
-            connect(m_account, signal, this, &RecoverySheetModel::changed);
-    }
+            connect(source, signal, this, &RecoverySheetModel::changed);
+    });
+    if (!moved)
+        return;
     Q_EMIT accountChanged();
     Q_EMIT changed();
 }

@@ -1,5 +1,6 @@
 #include "Stats/MetadataHealth.h"
 
+#include "Components/SourceBinding.h"
 #include "Persistence/LibraryStore.h"
 
 #include <QVariantMap>
@@ -14,19 +15,16 @@ MetadataHealth::MetadataHealth(QObject* parent)
 
 void MetadataHealth::setStore(LibraryStore* store)
 {
-    if (store == m_store)
-        return;
-    if (m_store)
-        m_store->disconnect(this);
-    m_store = store;
-    if (m_store) {
-        connect(m_store, &LibraryStore::itemsChanged, this, &MetadataHealth::countsChanged);
-        connect(m_store, &LibraryStore::itemChanged, this, [this](const LibraryItem& before, const LibraryItem& after) {
+    const bool moved = rebindSource(this, m_store, store, [this](LibraryStore* source) {
+        connect(source, &LibraryStore::itemsChanged, this, &MetadataHealth::countsChanged);
+        connect(source, &LibraryStore::itemChanged, this, [this](const LibraryItem& before, const LibraryItem& after) {
             if (before.media.metadataState != after.media.metadataState)
                 Q_EMIT countsChanged();
         });
-        connect(m_store, &LibraryStore::phaseChanged, this, &MetadataHealth::phaseChanged);
-    }
+        connect(source, &LibraryStore::phaseChanged, this, &MetadataHealth::phaseChanged);
+    });
+    if (!moved)
+        return;
     Q_EMIT storeChanged();
     Q_EMIT countsChanged();
     Q_EMIT phaseChanged();

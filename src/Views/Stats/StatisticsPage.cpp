@@ -1,5 +1,6 @@
 #include "Stats/StatisticsPage.h"
 
+#include "Components/SourceBinding.h"
 #include "Maintenance/MaintenanceTexts.h"
 #include "Persistence/LibraryStore.h"
 
@@ -29,22 +30,19 @@ QVariantList barRows(const QList<LibraryFigures::Bar>& bars, qint64 maximum)
 StatisticsPage::StatisticsPage(QObject* parent)
     : QObject(parent)
 {
-    connect(&m_firstLoad, &FirstLoadWatch::awaitingChanged, this, &StatisticsPage::loadingLibraryChanged);
 }
 
 void StatisticsPage::setStore(LibraryStore* store)
 {
-    if (store == m_store)
+    const bool moved = rebindSource(this, m_store, store, [this](LibraryStore* source) {
+        connect(source, &LibraryStore::hasLoadedChanged, this, &StatisticsPage::loadingLibraryChanged);
+        connect(source, &LibraryStore::itemsChanged, this, &StatisticsPage::recompute);
+        connect(source, &LibraryStore::itemChanged, this, &StatisticsPage::followItem);
+    });
+    if (!moved)
         return;
-    if (m_store)
-        m_store->disconnect(this);
-    m_store = store;
-    m_firstLoad.watch(store);
-    if (m_store) {
-        connect(m_store, &LibraryStore::itemsChanged, this, &StatisticsPage::recompute);
-        connect(m_store, &LibraryStore::itemChanged, this, &StatisticsPage::followItem);
-    }
     Q_EMIT storeChanged();
+    Q_EMIT loadingLibraryChanged();
     recompute();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Components/FirstLoadWatch.h"
 #include "Persistence/LibraryStore.h"
 #include "Stats/LibraryFigures.h"
 
@@ -38,7 +37,7 @@ public:
     [[nodiscard]] QVariantList genreBars() const { return m_genreBars; }
     [[nodiscard]] QVariantList decadeBars() const { return m_decadeBars; }
     [[nodiscard]] QVariantList topRated() const { return m_topRated; }
-    [[nodiscard]] bool isLoadingLibrary() const { return m_firstLoad.awaiting(); }
+    [[nodiscard]] bool isLoadingLibrary() const { return m_store && !m_store->hasLoaded(); }
 
 Q_SIGNALS:
     void storeChanged();
@@ -60,7 +59,6 @@ private:
     [[nodiscard]] QVariantList computeTopRated() const;
 
     QPointer<LibraryStore> m_store;
-    FirstLoadWatch m_firstLoad;
     LibraryFigures::Totals m_totals;
     QVariantList m_tiles;
     QVariantList m_genreBars;

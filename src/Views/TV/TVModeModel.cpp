@@ -14,7 +14,6 @@ TVModeModel::TVModeModel(QObject* parent)
     , m_rangees(new RangeesTVModel(this))
 {
     connect(m_rangees, &RangeesTVModel::countChanged, this, &TVModeModel::focusChanged);
-    connect(&m_firstLoad, &FirstLoadWatch::awaitingChanged, this, &TVModeModel::focusChanged);
 }
 
 TVModeModel::~TVModeModel() = default;
@@ -36,12 +35,15 @@ void TVModeModel::configure(Services services)
         disconnect(connection);
     m_connections.clear();
     m_services = services;
-    m_firstLoad.watch(m_services.store);
     delete m_veille;
     m_veille = new VeilleTV(m_services.clock ? *m_services.clock : Clock::system(), this);
     connect(m_veille, &VeilleTV::reposChanged, this, &TVModeModel::reposChanged);
     connectServices();
+    if (m_services.store)
+        m_connections.append(
+            connect(m_services.store, &LibraryStore::hasLoadedChanged, this, &TVModeModel::focusChanged));
     refreshRails();
+    Q_EMIT focusChanged(); // whether the library still loads is the new store's
     Q_EMIT servicesChanged();
     Q_EMIT rechercheChanged();
     Q_EMIT enviesOuvertesChanged();
@@ -163,6 +165,11 @@ void TVModeModel::setRecherche(const QString& texte)
 bool TVModeModel::enviesOuvertes() const
 {
     return m_services.ecran && m_services.ecran->envies().has_value();
+}
+
+bool TVModeModel::isLoadingLibrary() const
+{
+    return m_services.store && !m_services.store->hasLoaded();
 }
 
 bool TVModeModel::vide() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Components/FirstLoadWatch.h"
 #include "RangeesTVModel.h"
 #include "VeilleTV.h"
 
@@ -104,7 +103,7 @@ public:
     void setRecherche(const QString& texte);
     [[nodiscard]] bool enviesOuvertes() const;
     [[nodiscard]] bool vide() const;
-    [[nodiscard]] bool isLoadingLibrary() const { return m_firstLoad.awaiting(); }
+    [[nodiscard]] bool isLoadingLibrary() const;
 
     /// The screen came into view: rebuild, the way out, keys to the screen, a fresh countdown.
     Q_INVOKABLE void montrer();
@@ -143,7 +142,6 @@ private:
     QList<QMetaObject::Connection> m_connections;
     RangeesTVModel* m_rangees;
     VeilleTV* m_veille = nullptr;
-    FirstLoadWatch m_firstLoad;
     double m_hauteur = 900;
     bool m_shown = false;
     qsizetype m_itemCount = 0;

@@ -1,5 +1,6 @@
 #include "FolderPicker.h"
 
+#include "Components/SourceBinding.h"
 #include "Services/Library/LibraryScanner.h"
 
 #include <QDir>
@@ -12,16 +13,13 @@ FolderPicker::FolderPicker(QObject* parent)
 
 void FolderPicker::setSettings(AppSettings* settings)
 {
-    if (m_settings == settings)
-        return;
-    if (m_settings)
-        disconnect(m_settings, nullptr, this, nullptr);
-    m_settings = settings;
-    if (m_settings) {
+    const bool moved = rebindSource(this, m_settings, settings, [this](AppSettings* source) {
         for (const auto signal : { &AppSettings::libraryRootPathChanged, &AppSettings::moviesFolderPathChanged,
                  &AppSettings::seriesFolderPathChanged })
-            connect(m_settings, signal, this, &FolderPicker::startsChanged);
-    }
+            connect(source, signal, this, &FolderPicker::startsChanged);
+    });
+    if (!moved)
+        return;
     Q_EMIT sourcesChanged();
     Q_EMIT startsChanged();
 }
