@@ -21,6 +21,7 @@
 #include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/Clock.h"
+#include "Platform/HeapPolicy.h"
 #include "Platform/UserDefaults.h"
 #include "Player/PlayerWindowController.h"
 #include "Services/Account/AccountService.h"
@@ -300,8 +301,11 @@ int evening(const QString& root, int rounds)
     }
     std::printf("mesure %ld %ld %ld %ld %d %d %.2f\n", launched.resident, last.resident, highest, last.heapFree,
         last.arenas, rounds, median(roundCpus));
-    // What the heap could still give back, for the record.
+    // What the heap could still give back, for the record, and what giving it back takes.
+    QElapsedTimer trim;
+    trim.start();
     malloc_trim(0);
+    std::printf("malloc_trim(0) : %.1f ms\n", double(trim.nsecsElapsed()) / 1e6);
     print("Après malloc_trim(0)", memoryNow(), last);
     return 0;
 }
@@ -333,6 +337,7 @@ QStringList runChild(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
+    HeapPolicy::apply(); // as the program's main() does, first
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     qputenv("QSG_RENDER_LOOP", "threaded");

@@ -14,6 +14,7 @@
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
+#include "Platform/HeapPolicy.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SocialService.h"
@@ -187,6 +188,7 @@ QStringList runChild(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
+    HeapPolicy::apply(); // as the program's main() does, first
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #include "PlayerWindowController.h"
 
+#include "Platform/HeapPolicy.h"
 #include "Platform/LogCategories.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Playback/NativePlayer.h"
@@ -112,6 +113,7 @@ QQuickWindow* PlayerWindowController::makeWindow(NativePlayer& player)
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    HeapPolicy::giveBackAfter(*window);
     m_windows.removeAll(nullptr);
     m_windows.append(window);
     window->setMinimumSize(MinimumSize);

@@ -1,5 +1,7 @@
 #include "SettingsWindows.h"
 
+#include "Platform/HeapPolicy.h"
+
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -32,6 +34,7 @@ QQuickWindow* SettingsWindows::make()
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    HeapPolicy::giveBackAfter(*window);
     connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
         if (!visible && window == m_window)
             windowHidden();
