@@ -51,9 +51,7 @@ UnitMatch currentMatch(const icu::RegexMatcher& matcher, QStringView text, UErro
     return match;
 }
 
-} // namespace
-
-const icu::RegexPattern* cached(const QString& pattern)
+const icu::RegexPattern* sharedCopy(const QString& pattern)
 {
     static std::mutex cacheLock;
     static std::unordered_map<QString, std::unique_ptr<icu::RegexPattern>> cache;
@@ -65,6 +63,23 @@ const icu::RegexPattern* cached(const QString& pattern)
     if (!compiled)
         return nullptr;
     return cache.emplace(pattern, std::move(compiled)).first->second.get();
+}
+
+} // namespace
+
+const icu::RegexPattern* cached(const QString& pattern)
+{
+    // The patterns are constants: each thread finds its own by the text's address, which the copy
+    // it keeps holds alive and unchanged, without hashing the text or taking the shared lock (the
+    // scan's threads parse names side by side).
+    thread_local std::unordered_map<const QChar*, std::pair<QString, const icu::RegexPattern*>> known;
+    const auto found = known.find(pattern.constData());
+    if (found != known.end() && found->second.first.size() == pattern.size())
+        return found->second.second;
+    const icu::RegexPattern* compiled = sharedCopy(pattern);
+    if (compiled)
+        known[pattern.constData()] = { pattern, compiled };
+    return compiled;
 }
 
 std::unique_ptr<icu::RegexPattern> compiledExactCase(const QString& pattern)
