@@ -4,7 +4,8 @@
 // closed, and the settings window is opened and closed. Resident memory once the launch settled,
 // after each round and at the end, with what glibc's heap holds: its arenas, the free memory in them.
 // The film is made by ffmpeg: 1080p H.264 with sound, decoded by libVLC's threads as a film is. The
-// windows draw with the software scene graph, each on a render thread of its own as on a desktop.
+// windows draw with the software scene graph on the interface thread: its threaded loop, the closest
+// to a desktop's render thread per window, hangs at times in a window's destruction (Qt 6.4).
 // Run from a Release build: build/release/bench/bench_EveningMemory [rounds]
 
 #include "App/AppContainer.h"
@@ -340,7 +341,6 @@ int main(int argc, char* argv[])
     HeapPolicy::apply(); // as the program's main() does, first
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
-    qputenv("QSG_RENDER_LOOP", "threaded");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false\n*.warning=false"));
