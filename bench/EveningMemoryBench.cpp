@@ -254,6 +254,39 @@ void openSettings(Program& program)
         fail(QStringLiteral("la fenêtre des réglages ne se ferme pas"));
 }
 
+/// The rounds over the launched program, each followed by what it leaves; then the summary line
+/// for the parent and what the heap could still give back.
+void runRounds(Program& program, const Memory& launched, int rounds)
+{
+    LibraryStore& store = *program.container.store();
+    Memory last = launched;
+    long highest = launched.resident;
+    QList<double> roundCpus;
+    for (int round = 0; round < rounds; ++round) {
+        // Every tenth title's first file is the film; the titles change from round to round.
+        const QString mediaID = QStringLiteral("M-%1").arg((round * 10 * 37) % TitleCount / 10 * 10);
+        const std::optional<LibraryItem> film = store.item(mediaID);
+        if (!film)
+            fail(QStringLiteral("titre introuvable : ") + mediaID);
+        openTitlePage(program, mediaID);
+        playFilm(program, *film);
+        openSettings(program);
+        spin(1'000); // the closed windows' threads end
+        const Memory now = memoryNow();
+        print(qPrintable(QStringLiteral("Tour %1").arg(round + 1)), now, last);
+        roundCpus.append(now.cpu - last.cpu);
+        highest = std::max(highest, now.resident);
+        last = now;
+    }
+    std::printf("mesure %ld %ld %ld %ld %d %d %.2f\n", launched.resident, last.resident, highest, last.heapFree,
+        last.arenas, rounds, median(roundCpus));
+    QElapsedTimer trim;
+    trim.start();
+    malloc_trim(0);
+    std::printf("malloc_trim(0) : %.1f ms\n", double(trim.nsecsElapsed()) / 1e6);
+    print("Après malloc_trim(0)", memoryNow(), last);
+}
+
 /// The second child: the launch as the program makes it, then the rounds.
 int evening(const QString& root, int rounds)
 {
@@ -279,35 +312,8 @@ int evening(const QString& root, int rounds)
     spin(3'000); // the launch's own work done
     const Memory launched = memoryNow();
     print("Après le lancement", launched, Memory {});
-
     Program program { container, *main, playerWindow, *settingsWindows };
-    Memory last = launched;
-    long highest = launched.resident;
-    QList<double> roundCpus;
-    for (int round = 0; round < rounds; ++round) {
-        // Every tenth title's first file is the film; the titles change from round to round.
-        const QString mediaID = QStringLiteral("M-%1").arg((round * 10 * 37) % TitleCount / 10 * 10);
-        const std::optional<LibraryItem> film = store.item(mediaID);
-        if (!film)
-            fail(QStringLiteral("titre introuvable : ") + mediaID);
-        openTitlePage(program, mediaID);
-        playFilm(program, *film);
-        openSettings(program);
-        spin(1'000); // the closed windows' threads end
-        const Memory now = memoryNow();
-        print(qPrintable(QStringLiteral("Tour %1").arg(round + 1)), now, last);
-        roundCpus.append(now.cpu - last.cpu);
-        highest = std::max(highest, now.resident);
-        last = now;
-    }
-    std::printf("mesure %ld %ld %ld %ld %d %d %.2f\n", launched.resident, last.resident, highest, last.heapFree,
-        last.arenas, rounds, median(roundCpus));
-    // What the heap could still give back, for the record, and what giving it back takes.
-    QElapsedTimer trim;
-    trim.start();
-    malloc_trim(0);
-    std::printf("malloc_trim(0) : %.1f ms\n", double(trim.nsecsElapsed()) / 1e6);
-    print("Après malloc_trim(0)", memoryNow(), last);
+    runRounds(program, launched, rounds);
     return 0;
 }
 
