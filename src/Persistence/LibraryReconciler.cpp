@@ -104,25 +104,8 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
         return pass.outcome;
     };
 
-    auto stored = m_database.allMedia();
-    if (!stored)
-        return failed(stored.error());
-    pass.stored = std::move(stored).value();
-    pass.storedByKey.reserve(pass.stored.size());
-    pass.kindByID.reserve(pass.stored.size() + report.media.size());
-    pass.pathsByMedia.reserve(pass.stored.size() + report.media.size());
-    for (qsizetype index = 0; index < pass.stored.size(); ++index) {
-        const Media& media = pass.stored.at(index);
-        pass.storedByKey.insert(media.libraryKey, index);
-        pass.kindByID.insert(media.id, media.kind);
-    }
-    auto files = m_database.allFiles();
-    if (!files)
-        return failed(files.error());
-    pass.filesByPath.reserve(files->size() + report.filesFound);
-    pass.storedFileIDs.reserve(files->size());
-    for (const VideoFile& file : std::as_const(files.value()))
-        pass.recordFile(file);
+    if (Step read = readStored(report, pass); !read)
+        return failed(read.error());
 
     const QList<ScannedMedia> scannedMedia = withUniqueKeys(report.media);
     pass.seenKeys.reserve(scannedMedia.size());
@@ -145,6 +128,30 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
         return failed(written.error());
     }
     return pass.outcome;
+}
+
+LibraryReconciler::Step LibraryReconciler::readStored(const ScanReport& report, Pass& pass)
+{
+    auto stored = m_database.allMedia();
+    if (!stored)
+        return stored.error();
+    pass.stored = std::move(stored).value();
+    pass.storedByKey.reserve(pass.stored.size());
+    pass.kindByID.reserve(pass.stored.size() + report.media.size());
+    pass.pathsByMedia.reserve(pass.stored.size() + report.media.size());
+    for (qsizetype index = 0; index < pass.stored.size(); ++index) {
+        const Media& media = pass.stored.at(index);
+        pass.storedByKey.insert(media.libraryKey, index);
+        pass.kindByID.insert(media.id, media.kind);
+    }
+    auto files = m_database.allFiles();
+    if (!files)
+        return files.error();
+    pass.filesByPath.reserve(files->size() + report.filesFound);
+    pass.storedFileIDs.reserve(files->size());
+    for (const VideoFile& file : std::as_const(files.value()))
+        pass.recordFile(file);
+    return Done {};
 }
 
 LibraryReconciler::Step LibraryReconciler::reconcileTitle(const ScannedMedia& scanned, Pass& pass)

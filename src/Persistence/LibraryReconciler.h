@@ -36,6 +36,8 @@ private:
     using Step = Result<Done, SQLiteError>;
     struct Pass;
 
+    /// The stored titles and files, in the pass's tables.
+    [[nodiscard]] Step readStored(const ScanReport& report, Pass& pass);
     [[nodiscard]] Step reconcileTitle(const ScannedMedia& scanned, Pass& pass);
     [[nodiscard]] Result<std::optional<Media>, SQLiteError> storedTitle(const ScannedMedia& scanned, Pass& pass);
     [[nodiscard]] Step writeTitle(const Media& media, const std::optional<Media>& before, Pass& pass);
