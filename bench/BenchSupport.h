@@ -9,6 +9,7 @@
 #include "Persistence/VimboDatabase.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -148,6 +149,28 @@ inline long peakMegabytes()
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
+}
+
+/// The process's resident high-water mark (VmHWM), in megabytes. Unlike `peakMegabytes()`, it starts
+/// afresh at exec: a child forked from a large parent does not inherit the parent's figure.
+inline long residentPeakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.simplified().split(' ').value(1).toLong() / 1024;
+    }
+    return 0;
+}
+
+/// Starts the high-water mark again from the resident memory now, so that it measures one step.
+inline void resetResidentPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+        fail(QStringLiteral("/proc/self/clear_refs : remise à zéro impossible"));
 }
 
 inline double median(QList<double> values)

@@ -15,6 +15,7 @@
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
+#include "Platform/HeapPolicy.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SocialService.h"
@@ -186,6 +187,7 @@ QStringList runChild(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
+    HeapPolicy::apply(); // as the program's main() does, first
     const auto app
         = OffscreenWindow::application(argc, argv, QStringLiteral("*.info=false\n*.debug=false\n*.warning=false"));
     const QStringList arguments = QCoreApplication::arguments();

@@ -1,13 +1,14 @@
 // Library store launch load and reloads: a database of 5,000 titles, 50,000 files and 50,000
 // progress rows is filled by this process, then read by fresh processes as a launch does: time from
 // the store's creation to its published list, then reloads (unchanged, and after 1 % of the files
-// and progress rows changed) with the peak memory of each process; beside the sqlite3 tool's export
-// of the same file. Run from a Release build: build/release/bench/bench_LibraryStore
+// and progress rows changed) with the resident peak of the launch and of each reload; beside the
+// sqlite3 tool's export of the same file. Run from a Release build: build/release/bench/bench_LibraryStore
 
 #include "BenchSupport.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
+#include "Platform/HeapPolicy.h"
 #include "Platform/UserDefaults.h"
 #include "TestSandbox.h"
 
@@ -23,7 +24,7 @@ namespace {
 constexpr int TitleCount = 5'000;
 constexpr int FilesPerTitle = 10;
 constexpr int Launches = 5;
-constexpr int ReloadsPerLaunch = 4;
+constexpr int ReloadsPerLaunch = 8;
 const QString MeasureOption = QStringLiteral("--mesurer");
 
 std::unique_ptr<VimboDatabase> openOrFail(const QString& path)
@@ -59,7 +60,7 @@ int measure(const QString& path)
     UserDefaults defaults;
     AppSettings settings(defaults);
     auto database = openOrFail(path);
-    const long before = peakMegabytes();
+    const long before = residentPeakMegabytes();
     LibraryStore* store = nullptr;
     const Timing launch = timed([&] {
         store = new LibraryStore(*database, settings, Clock::system());
@@ -67,15 +68,18 @@ int measure(const QString& path)
     });
     if (store->items().size() != TitleCount)
         fail(QStringLiteral("liste incomplète : %1 titres").arg(store->items().size()));
-    const long afterLaunch = peakMegabytes();
+    const long afterLaunch = residentPeakMegabytes();
     QList<double> reloads;
+    long reloadPeak = 0;
     for (int round = 0; round < ReloadsPerLaunch; ++round) {
         if (round % 2 == 1)
             touchSome(*database, round);
+        resetResidentPeak(); // this reload's own peak, from the memory it starts with
         reloads.append(timed([&] { QCoro::waitFor(store->reloadFromDatabase()); }).wallMilliseconds());
+        reloadPeak = std::max(reloadPeak, residentPeakMegabytes());
     }
     std::printf("mesure %.1f %.1f %ld %ld %ld %.1f\n", launch.wallMilliseconds(), launch.cpuMilliseconds(), before,
-        afterLaunch, peakMegabytes(), median(reloads));
+        afterLaunch, reloadPeak, median(reloads));
     delete store;
     return 0;
 }
@@ -109,6 +113,7 @@ Launch launchOnce(const QString& path)
 
 int main(int argc, char* argv[])
 {
+    HeapPolicy::apply(); // as the program's main() does, first
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("com.vimbo.app.*.info=false"));
     const QStringList arguments = QCoreApplication::arguments();
@@ -142,7 +147,8 @@ int main(int argc, char* argv[])
                 "processus\n",
         median(walls), *std::min_element(walls.cbegin(), walls.cend()), median(cpus), Launches);
     std::printf("Rechargement : médiane %.1f ms\n", median(reloadTimes));
-    std::printf("Mémoire max : %ld Mo avant le chargement, %ld Mo après le lancement, %ld Mo après %d rechargements\n",
+    std::printf("Mémoire résidente max : %ld Mo avant le chargement, %ld Mo au lancement, %ld Mo pendant le pire de %d "
+                "rechargements\n",
         worst.baseline, worst.launchPeak, worst.reloadPeak, ReloadsPerLaunch);
     if (const std::optional<QString> cli = sqliteTool()) {
         QList<double> dumps;

@@ -9,6 +9,7 @@
 #include "Platform/Clock.h"
 #include "Platform/CrashHandler.h"
 #include "Platform/DesktopEntry.h"
+#include "Platform/HeapPolicy.h"
 #include "Platform/LoginItem.h"
 #include "Platform/QtTranslations.h"
 #include "Platform/QuitSignals.h"
@@ -164,6 +165,7 @@ int main(int argc, char* argv[])
         std::puts(AppVersion::number().toUtf8().constData());
         return 0;
     }
+    HeapPolicy::apply();
     (void)CrashHandler::install(CrashReporter::defaultFolder(), AppVersion::number().toUtf8());
     const QByteArray program = programPath();
     std::optional<QString> relaunch;

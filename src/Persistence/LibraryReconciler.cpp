@@ -66,13 +66,14 @@ struct LibraryReconciler::Pass
 {
     QDateTime now;
     QList<Media> stored;
-    QHash<QString, Media> storedByKey;
+    QHash<QString, qsizetype> storedByKey; ///< library key → place in `stored`
     QHash<QString, MediaKind> kindByID; ///< every title of the pass, stored or inserted
     QHash<QString, VideoFile> filesByPath;
     QHash<QString, QStringList> pathsByMedia;
     QSet<QString> seenKeys;
     QSet<QString> seenPaths;
     QHash<QString, QString> storedFileIDs; ///< path → id of the files every reconciled title had
+    QStringList datedOnly; ///< titles the scan only dates, written together
     Outcome outcome;
 
     void recordFile(const VideoFile& file)
@@ -103,26 +104,19 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
         return pass.outcome;
     };
 
-    auto stored = m_database.allMedia();
-    if (!stored)
-        return failed(stored.error());
-    pass.stored = std::move(stored).value();
-    for (const Media& media : std::as_const(pass.stored)) {
-        pass.storedByKey.insert(media.libraryKey, media);
-        pass.kindByID.insert(media.id, media.kind);
-    }
-    auto files = m_database.allFiles();
-    if (!files)
-        return failed(files.error());
-    for (const VideoFile& file : std::as_const(files.value()))
-        pass.recordFile(file);
+    if (Step read = readStored(report, pass); !read)
+        return failed(read.error());
 
     const QList<ScannedMedia> scannedMedia = withUniqueKeys(report.media);
+    pass.seenKeys.reserve(scannedMedia.size());
+    pass.seenPaths.reserve(report.filesFound);
     const Step written = m_database.db().transaction([&]() -> Step {
         for (const ScannedMedia& scanned : scannedMedia) {
             if (Step step = reconcileTitle(scanned, pass); !step)
                 return step;
         }
+        if (Step step = writeDates(pass); !step)
+            return step;
         // Files are deleted only once every title is in place, so that a file that moved to another
         // title within this scan keeps its row (id, progress, episode details).
         if (Step step = deleteUnseenFiles(pass); !step)
@@ -134,6 +128,30 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
         return failed(written.error());
     }
     return pass.outcome;
+}
+
+LibraryReconciler::Step LibraryReconciler::readStored(const ScanReport& report, Pass& pass)
+{
+    auto stored = m_database.allMedia();
+    if (!stored)
+        return stored.error();
+    pass.stored = std::move(stored).value();
+    pass.storedByKey.reserve(pass.stored.size());
+    pass.kindByID.reserve(pass.stored.size() + report.media.size());
+    pass.pathsByMedia.reserve(pass.stored.size() + report.media.size());
+    for (qsizetype index = 0; index < pass.stored.size(); ++index) {
+        const Media& media = pass.stored.at(index);
+        pass.storedByKey.insert(media.libraryKey, index);
+        pass.kindByID.insert(media.id, media.kind);
+    }
+    auto files = m_database.allFiles();
+    if (!files)
+        return files.error();
+    pass.filesByPath.reserve(files->size() + report.filesFound);
+    pass.storedFileIDs.reserve(files->size());
+    for (const VideoFile& file : std::as_const(files.value()))
+        pass.recordFile(file);
+    return Done {};
 }
 
 LibraryReconciler::Step LibraryReconciler::reconcileTitle(const ScannedMedia& scanned, Pass& pass)
@@ -167,31 +185,47 @@ LibraryReconciler::Step LibraryReconciler::reconcileTitle(const ScannedMedia& sc
         media.updatedAt = pass.now;
         ++pass.outcome.updated;
     }
-    if (Step step = writeTitle(media, before); !step)
+    if (Step step = writeTitle(media, before, pass); !step)
         return step;
     pass.kindByID.insert(media.id, media.kind);
     return reconcileFiles(media, scanned, pass);
 }
 
-LibraryReconciler::Step LibraryReconciler::writeTitle(const Media& media, const std::optional<Media>& before)
+LibraryReconciler::Step LibraryReconciler::writeTitle(
+    const Media& media, const std::optional<Media>& before, Pass& pass)
 {
     Media onlyDateChanged = media;
     if (before)
         onlyDateChanged.updatedAt = before->updatedAt;
     if (!before || onlyDateChanged != *before)
         return m_database.upsert(media);
-    // A rescan of an unchanged title only dates it: a one-column update costs far less.
-    auto dated = m_database.db().run(QStringLiteral("UPDATE media SET updated_at = ? WHERE id = ?;"),
-        { SQLValue::from(media.updatedAt), SQLValue::text(media.id) });
-    if (!dated)
-        return dated.error();
+    // A rescan of an unchanged title only dates it: one update for many titles costs far less.
+    pass.datedOnly.append(media.id);
+    return Done {};
+}
+
+LibraryReconciler::Step LibraryReconciler::writeDates(Pass& pass)
+{
+    constexpr qsizetype TitlesPerUpdate = 500;
+    for (qsizetype from = 0; from < pass.datedOnly.size(); from += TitlesPerUpdate) {
+        const qsizetype count = std::min(TitlesPerUpdate, pass.datedOnly.size() - from);
+        QList<SQLValue> values { SQLValue::from(pass.now) };
+        values.reserve(count + 1);
+        for (qsizetype index = from; index < from + count; ++index)
+            values.append(SQLValue::text(pass.datedOnly.at(index)));
+        const QString marks = QStringLiteral("?,").repeated(count).chopped(1);
+        auto dated = m_database.db().run(
+            QStringLiteral("UPDATE media SET updated_at = ? WHERE id IN (%1);").arg(marks), values);
+        if (!dated)
+            return dated.error();
+    }
     return Done {};
 }
 
 Result<std::optional<Media>, SQLiteError> LibraryReconciler::storedTitle(const ScannedMedia& scanned, Pass& pass)
 {
     if (const auto known = pass.storedByKey.constFind(scanned.libraryKey); known != pass.storedByKey.cend())
-        return std::optional(*known);
+        return std::optional(pass.stored.at(*known));
     // A title renamed by the program keeps its files' paths: find it through them.
     for (const ScannedFile& file : scanned.files) {
         const auto row = pass.filesByPath.constFind(file.url);
@@ -223,19 +257,20 @@ Media LibraryReconciler::newTitle(const ScannedMedia& scanned, const QDateTime& 
 
 LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, const ScannedMedia& scanned, Pass& pass)
 {
-    QHash<QString, VideoFile> own;
-    for (const QString& path : pass.pathsByMedia.value(media.id))
-        own.insert(path, pass.filesByPath.value(path));
-    for (const VideoFile& file : std::as_const(own))
-        pass.storedFileIDs.insert(file.path, file.id);
+    // The title's files as stored, kept in step by `recordFile`, are looked at in place.
+    for (const QString& path : pass.pathsByMedia.value(media.id)) {
+        if (const auto stored = pass.filesByPath.constFind(path); stored != pass.filesByPath.cend())
+            pass.storedFileIDs.insert(path, stored->id);
+    }
 
     for (const ScannedFile& scannedFile : scanned.files) {
         pass.seenPaths.insert(scannedFile.url);
-        const auto known = own.constFind(scannedFile.url);
-        const VideoFile row = known != own.cend()
-            ? refreshedFile(*known, scannedFile)
-            : movedOrNewFile(media, scannedFile, pass.filesByPath.value(scannedFile.url), pass.now);
-        if (known != own.cend() && row == *known)
+        const auto stored = pass.filesByPath.constFind(scannedFile.url);
+        const bool known = stored != pass.filesByPath.cend();
+        const bool own = known && stored->mediaID == media.id;
+        const VideoFile row = own ? refreshedFile(*stored, scannedFile)
+                                  : movedOrNewFile(media, scannedFile, known ? *stored : VideoFile {}, pass.now);
+        if (own && row == *stored)
             continue; // an unchanged file costs no write
         if (Step step = m_database.upsert(row); !step)
             return step;

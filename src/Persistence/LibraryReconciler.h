@@ -36,9 +36,12 @@ private:
     using Step = Result<Done, SQLiteError>;
     struct Pass;
 
+    /// The stored titles and files, in the pass's tables.
+    [[nodiscard]] Step readStored(const ScanReport& report, Pass& pass);
     [[nodiscard]] Step reconcileTitle(const ScannedMedia& scanned, Pass& pass);
     [[nodiscard]] Result<std::optional<Media>, SQLiteError> storedTitle(const ScannedMedia& scanned, Pass& pass);
-    [[nodiscard]] Step writeTitle(const Media& media, const std::optional<Media>& before);
+    [[nodiscard]] Step writeTitle(const Media& media, const std::optional<Media>& before, Pass& pass);
+    [[nodiscard]] Step writeDates(Pass& pass);
     [[nodiscard]] Media newTitle(const ScannedMedia& scanned, const QDateTime& now) const;
     [[nodiscard]] static VideoFile refreshedFile(VideoFile row, const ScannedFile& scanned);
     [[nodiscard]] static VideoFile movedOrNewFile(

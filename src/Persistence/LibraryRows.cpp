@@ -7,57 +7,109 @@ using namespace Qt::StringLiterals;
 namespace LibraryRows {
 namespace {
 
+// The columns of `media` as the reader looks them up, in the order of the enumeration.
+namespace MediaColumn {
+enum : size_t {
+    id_,
+    libraryKey_,
+    title_,
+    kind_,
+    sortTitle_,
+    originalTitle_,
+    year_,
+    overview_,
+    tagline_,
+    runtime_,
+    genres_,
+    directors_,
+    creators_,
+    cast_,
+    posterURL_,
+    backdropURL_,
+    trailerURL_,
+    certification_,
+    status_,
+    networks_,
+    production_,
+    language_,
+    tmdbID_,
+    imdbID_,
+    tmdbRating_,
+    tmdbVotes_,
+    imdbRating_,
+    imdbVotes_,
+    rottenTomatoes_,
+    metascore_,
+    metadataState_,
+    metadataError_,
+    metadataUpdatedAt_,
+    manualMatch_,
+    addedAt_,
+    updatedAt_,
+};
+} // namespace MediaColumn
+const std::array<QString, MediaReader::ColumnCount> MediaColumns
+    = { u"id"_s, u"library_key"_s, u"title"_s, u"kind"_s, u"sort_title"_s, u"original_title"_s, u"year"_s,
+          u"overview"_s, u"tagline"_s, u"runtime"_s, u"genres"_s, u"directors"_s, u"creators"_s, u"cast_json"_s,
+          u"poster_url"_s, u"backdrop_url"_s, u"trailer_url"_s, u"certification"_s, u"status"_s, u"networks"_s,
+          u"production"_s, u"language"_s, u"tmdb_id"_s, u"imdb_id"_s, u"tmdb_rating"_s, u"tmdb_votes"_s,
+          u"imdb_rating"_s, u"imdb_votes"_s, u"rt_score"_s, u"metascore"_s, u"metadata_state"_s, u"metadata_error"_s,
+          u"metadata_updated_at"_s, u"manual_match"_s, u"added_at"_s, u"updated_at"_s };
+using MediaPlaces = std::array<Row::Column, MediaReader::ColumnCount>;
+
 // The folded title stands in for a sort key that was never stored.
-QString sortTitle(const Row& row, const QString& title)
+QString sortTitle(const Row& row, const MediaPlaces& at, const QString& title)
 {
-    if (std::optional<QString> stored = row.text(u"sort_title"_s))
+    if (std::optional<QString> stored = row.text(at[MediaColumn::sortTitle_]))
         return *stored;
     return Media::sortKey(title);
 }
 
-QStringList strings(const Row& row, const QString& column)
+QStringList strings(const Row& row, Row::Column column)
 {
     return JSONCoding::decodeStrings(row.text(column));
 }
 
 // Descriptive fields: texts, numbers and lists that may all be absent.
-void readDetails(const Row& row, Media& media)
+void readDetails(const Row& row, const MediaPlaces& at, Media& media)
 {
-    media.originalTitle = row.text(u"original_title"_s);
-    media.year = row.int64(u"year"_s);
-    media.overview = row.text(u"overview"_s);
-    media.tagline = row.text(u"tagline"_s);
-    media.runtime = row.int64(u"runtime"_s);
-    media.genres = strings(row, u"genres"_s);
-    media.directors = strings(row, u"directors"_s);
-    media.creators = strings(row, u"creators"_s);
-    media.cast = JSONCoding::decodeCast(row.text(u"cast_json"_s)).value_or(QList<CastMember> {});
-    media.posterURL = row.text(u"poster_url"_s);
-    media.backdropURL = row.text(u"backdrop_url"_s);
-    media.trailerURL = row.text(u"trailer_url"_s);
-    media.certification = row.text(u"certification"_s);
-    media.status = row.text(u"status"_s);
-    media.networks = strings(row, u"networks"_s);
-    media.production = strings(row, u"production"_s);
-    media.language = row.text(u"language"_s);
+    using namespace MediaColumn;
+    media.originalTitle = row.text(at[originalTitle_]);
+    media.year = row.int64(at[year_]);
+    media.overview = row.text(at[overview_]);
+    media.tagline = row.text(at[tagline_]);
+    media.runtime = row.int64(at[runtime_]);
+    media.genres = strings(row, at[genres_]);
+    media.directors = strings(row, at[directors_]);
+    media.creators = strings(row, at[creators_]);
+    media.cast = JSONCoding::decodeCast(row.text(at[cast_])).value_or(QList<CastMember> {});
+    media.posterURL = row.text(at[posterURL_]);
+    media.backdropURL = row.text(at[backdropURL_]);
+    media.trailerURL = row.text(at[trailerURL_]);
+    media.certification = row.text(at[certification_]);
+    media.status = row.text(at[status_]);
+    media.networks = strings(row, at[networks_]);
+    media.production = strings(row, at[production_]);
+    media.language = row.text(at[language_]);
 }
 
 // Identification and ratings.
-void readMetadata(const Row& row, Media& media)
+void readMetadata(const Row& row, const MediaPlaces& at, Media& media)
 {
-    media.tmdbID = row.int64(u"tmdb_id"_s);
-    media.imdbID = row.text(u"imdb_id"_s);
-    media.tmdbRating = row.real(u"tmdb_rating"_s);
-    media.tmdbVotes = row.int64(u"tmdb_votes"_s);
-    media.imdbRating = row.real(u"imdb_rating"_s);
-    media.imdbVotes = row.text(u"imdb_votes"_s);
-    media.rottenTomatoes = row.int64(u"rt_score"_s);
-    media.metascore = row.int64(u"metascore"_s);
+    using namespace MediaColumn;
+    media.tmdbID = row.int64(at[tmdbID_]);
+    media.imdbID = row.text(at[imdbID_]);
+    media.tmdbRating = row.real(at[tmdbRating_]);
+    media.tmdbVotes = row.int64(at[tmdbVotes_]);
+    media.imdbRating = row.real(at[imdbRating_]);
+    media.imdbVotes = row.text(at[imdbVotes_]);
+    media.rottenTomatoes = row.int64(at[rottenTomatoes_]);
+    media.metascore = row.int64(at[metascore_]);
     media.metadataState
-        = metadataStateFromRawValue(row.text(u"metadata_state"_s).value_or(QString())).value_or(MetadataState::pending);
-    media.metadataError = row.text(u"metadata_error"_s);
-    media.metadataUpdatedAt = row.date(u"metadata_updated_at"_s);
-    media.manualMatch = row.boolean(u"manual_match"_s);
+        = metadataStateFromRawValue(row.text(at[metadataState_]).value_or(QString())).value_or(MetadataState::pending);
+    media.metadataError = row.text(at[metadataError_]);
+    media.metadataUpdatedAt = row.date(at[metadataUpdatedAt_]);
+    media.manualMatch = row.boolean(at[manualMatch_]);
 }
 
 // The columns of `video_files` and `progress` as the readers look them up, in the order of their
@@ -114,10 +166,17 @@ template <typename... Fields> QList<SQLValue> values(const Fields&... fields)
 
 std::optional<Media> media(const Row& row, const QDateTime& now)
 {
-    const std::optional<QString> id = row.text(u"id"_s);
-    const std::optional<QString> libraryKey = row.text(u"library_key"_s);
-    const std::optional<QString> title = row.text(u"title"_s);
-    const std::optional<MediaKind> kind = mediaKindFromRawValue(row.text(u"kind"_s).value_or(QString()));
+    return MediaReader(now)(row);
+}
+
+std::optional<Media> MediaReader::operator()(const Row& row)
+{
+    using namespace MediaColumn;
+    const auto& at = placesIn(row, MediaColumns, m_places);
+    const std::optional<QString> id = row.text(at[id_]);
+    const std::optional<QString> libraryKey = row.text(at[libraryKey_]);
+    const std::optional<QString> title = row.text(at[title_]);
+    const std::optional<MediaKind> kind = mediaKindFromRawValue(row.text(at[kind_]).value_or(QString()));
     if (!id || !libraryKey || !title || !kind)
         return std::nullopt;
     Media media;
@@ -125,11 +184,11 @@ std::optional<Media> media(const Row& row, const QDateTime& now)
     media.kind = *kind;
     media.libraryKey = *libraryKey;
     media.title = *title;
-    media.sortTitle = sortTitle(row, *title);
-    readDetails(row, media);
-    readMetadata(row, media);
-    media.addedAt = row.date(u"added_at"_s).value_or(now);
-    media.updatedAt = row.date(u"updated_at"_s).value_or(now);
+    media.sortTitle = sortTitle(row, at, *title);
+    readDetails(row, at, media);
+    readMetadata(row, at, media);
+    media.addedAt = row.date(at[addedAt_]).value_or(m_now);
+    media.updatedAt = row.date(at[updatedAt_]).value_or(m_now);
     return media;
 }
 

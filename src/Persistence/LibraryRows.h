@@ -23,9 +23,26 @@ namespace LibraryRows {
 [[nodiscard]] std::optional<VideoFile> file(const Row& row, const QDateTime& now);
 [[nodiscard]] std::optional<PlaybackProgress> progress(const Row& row);
 
-/// Reads `file` from the rows of one statement, finding each column's place on the first row
+/// Reads `media` from the rows of one statement, finding each column's place on the first row
 /// only (the rows of a statement share their columns): a whole table's worth of lookups by name
 /// is saved.
+class MediaReader
+{
+public:
+    static constexpr size_t ColumnCount = 36;
+
+    explicit MediaReader(QDateTime now)
+        : m_now(std::move(now))
+    {
+    }
+    [[nodiscard]] std::optional<Media> operator()(const Row& row);
+
+private:
+    QDateTime m_now;
+    std::optional<std::array<Row::Column, ColumnCount>> m_places;
+};
+
+/// Reads `file` from the rows of one statement, like MediaReader.
 class FileReader
 {
 public:
@@ -40,7 +57,7 @@ private:
     std::optional<std::array<Row::Column, 15>> m_places;
 };
 
-/// Reads `progress` from the rows of one statement, like FileReader.
+/// Reads `progress` from the rows of one statement, like MediaReader.
 class ProgressReader
 {
 public:

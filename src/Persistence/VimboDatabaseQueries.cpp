@@ -196,15 +196,15 @@ VimboDatabase::Outcome<QList<Media>> VimboDatabase::allMedia()
 {
     const QDateTime now = m_clock.now();
     return records<Media>(
-        u"SELECT * FROM media ORDER BY sort_title ASC;"_s, {},
-        [&](const Row& row) { return LibraryRows::media(row, now); }, u"media"_s);
+        u"SELECT * FROM media ORDER BY sort_title ASC;"_s, {}, LibraryRows::MediaReader(now), u"media"_s);
 }
 
 VimboDatabase::Outcome<Done> VimboDatabase::eachMedia(const std::function<void(Media&&)>& visit)
 {
     const QDateTime now = m_clock.now();
+    LibraryRows::MediaReader read(now);
     return m_db->forEachRow(u"SELECT * FROM media ORDER BY sort_title ASC;"_s, {}, [&](const Row& row) {
-        if (std::optional<Media> media = LibraryRows::media(row, now))
+        if (std::optional<Media> media = read(row))
             visit(std::move(*media));
     });
 }

@@ -11,6 +11,8 @@ namespace {
 // Steps of the match engine (each about ten thousand operations) that one search may take:
 // ample for any name, far too few for catastrophic backtracking to stall a scan.
 constexpr int32_t SearchStepLimit = 50;
+// Patterns a thread finds by their text's address; the program has a few dozen.
+constexpr std::size_t MaximumKnownPerThread = 512;
 
 thread_local StepBudget* currentBudget = nullptr;
 
@@ -86,7 +88,9 @@ bool StepBudget::take()
     return true;
 }
 
-const icu::RegexPattern* cached(const QString& pattern)
+namespace {
+
+const icu::RegexPattern* sharedCopy(const QString& pattern)
 {
     static std::mutex cacheLock;
     static std::unordered_map<QString, std::unique_ptr<icu::RegexPattern>> cache;
@@ -98,6 +102,26 @@ const icu::RegexPattern* cached(const QString& pattern)
     if (!compiled)
         return nullptr;
     return cache.emplace(pattern, std::move(compiled)).first->second.get();
+}
+
+} // namespace
+
+const icu::RegexPattern* cached(const QString& pattern)
+{
+    // The patterns are constants: each thread finds its own by the text's address, which the copy
+    // it keeps holds alive and unchanged, without hashing the text or taking the shared lock (the
+    // scan's threads parse names side by side).
+    thread_local std::unordered_map<const QChar*, std::pair<QString, const icu::RegexPattern*>> known;
+    const auto found = known.find(pattern.constData());
+    if (found != known.end() && found->second.first.size() == pattern.size())
+        return found->second.second;
+    const icu::RegexPattern* compiled = sharedCopy(pattern);
+    // A pattern made afresh at each call would add an entry each time: the map stays bounded.
+    if (known.size() >= MaximumKnownPerThread)
+        known.clear();
+    if (compiled)
+        known[pattern.constData()] = { pattern, compiled };
+    return compiled;
 }
 
 std::unique_ptr<icu::RegexPattern> compiledExactCase(const QString& pattern)

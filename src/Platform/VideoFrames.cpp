@@ -23,6 +23,13 @@ bool VideoFrames::configure(int width, int height)
     return !m_back.isNull();
 }
 
+void VideoFrames::release()
+{
+    QMutexLocker lock(&m_lock);
+    m_back = QImage();
+    m_front = QImage();
+}
+
 void* VideoFrames::beginPicture()
 {
     // bits() detaches when a reader still shares this buffer, so a reader never sees it change.

@@ -23,6 +23,8 @@ public:
     [[nodiscard]] int frameCount() const { return m_count.load(); }
     /// Forgets the count, so that the next file's first picture can be told apart.
     void reset() { m_count.store(0); }
+    /// Lets go of both pictures (16 MB at 1080p) once nothing plays; the next file configures anew.
+    void release();
 
     // Called from libVLC's threads only.
     bool configure(int width, int height);

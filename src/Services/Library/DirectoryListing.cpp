@@ -64,18 +64,6 @@ QList<DirectoryEntry> entries(const QString& folder)
     return result;
 }
 
-std::optional<DirectoryEntry> describe(const QString& path)
-{
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    DirectoryEntry entry { path, path.section(QLatin1Char('/'), -1) };
-    fill(entry, info);
-    return entry;
-}
-
 void sortByName(QList<DirectoryEntry>& entries)
 {
     if (entries.size() < 2)

@@ -23,9 +23,6 @@ namespace DirectoryListing {
 /// an item whose properties cannot be read is left out. A link to a file reads as that file.
 [[nodiscard]] QList<DirectoryEntry> entries(const QString& folder);
 
-/// Size and modification date of one file (following a link to a file), or none.
-[[nodiscard]] std::optional<DirectoryEntry> describe(const QString& path);
-
 /// Sorts names in place in listing order (stable).
 void sortByName(QList<DirectoryEntry>& entries);
 

@@ -3,6 +3,7 @@
 #include "Models/FrenchCount.h"
 #include "Models/Media.h"
 #include "Models/Text.h"
+#include "Platform/InParallel.h"
 #include "Platform/LogCategories.h"
 #include "Services/Library/FilenameParser.h"
 
@@ -139,24 +140,19 @@ bool LibraryScanner::isExcluded(const QString& folderName) const
     return excludedFolderNames.contains(Text::composed(folderName.toLower()));
 }
 
-std::optional<ScannedFile> LibraryScanner::fileDescriptor(const QString& path)
-{
-    const auto entry = DirectoryListing::describe(path);
-    if (!entry)
-        return std::nullopt;
-    return ScannedFile { path, entry->size, entry->modifiedAt };
-}
-
 // ---- Films ----
 
 QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& report) const
 {
+    const QList<DirectoryEntry> entries = DirectoryListing::entries(root);
+    // Film folders share nothing: each is walked and its names read on its own.
+    const QList<QList<ScannedMedia>> inFolders = InParallel::map(entries,
+        [this](const DirectoryEntry& entry) { return entry.isDirectory ? moviesIn(entry) : QList<ScannedMedia>(); });
     QList<ScannedMedia> films;
-    for (const DirectoryEntry& entry : DirectoryListing::entries(root)) {
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const DirectoryEntry& entry = entries.at(index);
         if (entry.isDirectory) {
-            const QList<ScannedFile> files = videoFiles(entry.path);
-            if (!files.isEmpty())
-                films += moviesFromFolder(entry, files);
+            films += inFolders.at(index);
             continue;
         }
         if (!isVideoName(entry.name))
@@ -172,6 +168,12 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
             { ScannedFile { entry.path, entry.size, entry.modifiedAt } }, parsed.tags });
     }
     return films;
+}
+
+QList<ScannedMedia> LibraryScanner::moviesIn(const DirectoryEntry& folder) const
+{
+    const QList<ScannedFile> files = videoFiles(folder.path);
+    return files.isEmpty() ? QList<ScannedMedia>() : moviesFromFolder(folder, files);
 }
 
 QList<ScannedFile> LibraryScanner::videoFiles(const QString& folder) const

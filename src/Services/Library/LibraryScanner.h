@@ -14,7 +14,8 @@
 struct ParsedName;
 
 /// Turns the film folder and the series folder into a ScanReport. Reads names and file properties
-/// only: opens no file, touches no database. Blocking: run it off the interface thread.
+/// only: opens no file, touches no database. Blocking: run it off the interface thread; the film
+/// and show folders are read on threads of their own.
 class LibraryScanner
 {
 public:
@@ -44,10 +45,10 @@ public:
 private:
     // Films.
     [[nodiscard]] QList<ScannedMedia> scanMovies(const QString& root, ScanReport& report) const;
+    [[nodiscard]] QList<ScannedMedia> moviesIn(const DirectoryEntry& folder) const;
     [[nodiscard]] QList<ScannedFile> videoFiles(const QString& folder) const;
     [[nodiscard]] QList<ScannedMedia> moviesFromFolder(
         const DirectoryEntry& folder, const QList<ScannedFile>& files) const;
-    [[nodiscard]] static std::optional<ScannedFile> fileDescriptor(const QString& path);
     [[nodiscard]] bool isExcluded(const QString& folderName) const;
     [[nodiscard]] static bool isVideoName(const QString& fileName);
 

@@ -2,6 +2,7 @@
 // merging of folders that name one show.
 #include "Models/Media.h"
 #include "Models/Text.h"
+#include "Platform/InParallel.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/LibraryScanner.h"
 
@@ -35,19 +36,23 @@ void applyParse(ScannedFile& file, const ParsedName& parsed, std::optional<int> 
 
 QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& report) const
 {
+    const QList<DirectoryEntry> entries = DirectoryListing::entries(root);
+    // Show folders share nothing: each is walked and its names read on its own.
+    const QList<std::optional<ScannedMedia>> found = InParallel::map(
+        entries, [this](const DirectoryEntry& entry) { return entry.isDirectory ? show(entry) : std::nullopt; });
     QList<ScannedMedia> shows;
     QList<ScannedFile> looseFiles;
-    for (const DirectoryEntry& entry : DirectoryListing::entries(root)) {
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const DirectoryEntry& entry = entries.at(index);
         if (entry.isDirectory) {
-            if (auto found = show(entry))
-                shows.append(std::move(*found));
+            if (found.at(index))
+                shows.append(*found.at(index));
             else if (holdsVideo(entry.path, 0))
                 report.warnings.append(QStringLiteral("Aucun épisode reconnu dans « ") + entry.name
                     + QStringLiteral(" » : les fichiers sont là, mais leurs noms ne portent ni "
                                      "saison ni épisode."));
         } else if (isVideoName(entry.name)) {
-            if (auto file = fileDescriptor(entry.path))
-                looseFiles.append(std::move(*file));
+            looseFiles.append(ScannedFile { entry.path, entry.size, entry.modifiedAt });
         }
     }
     return mergeShows(shows) + looseShows(root, looseFiles);
@@ -98,14 +103,12 @@ void LibraryScanner::collectEpisodes(
         }
         if (!isVideoName(entry.name))
             continue;
-        std::optional<ScannedFile> file = fileDescriptor(entry.path);
-        if (!file)
-            continue;
         const ParsedName parsed = FilenameParser::parse(entry.name);
-        if (parsed.isSample || file->size < MinimumEpisodeSize)
+        if (parsed.isSample || entry.size < MinimumEpisodeSize)
             continue;
-        applyParse(*file, parsed, hintedSeason ? hintedSeason : std::optional<int>(1));
-        files.append(std::move(*file));
+        ScannedFile file { entry.path, entry.size, entry.modifiedAt };
+        applyParse(file, parsed, hintedSeason ? hintedSeason : std::optional<int>(1));
+        files.append(std::move(file));
     }
 }
 

@@ -434,6 +434,8 @@ void NativePlayer::close()
     reportProgress(true);
     m_player->stop();
     m_player->clearMedia();
+    // Stopped, libVLC draws no more: the last pictures would stay for the rest of the run.
+    m_frames.release();
     setFileID({});
     m_mediaID.clear();
     m_currentPath.clear();

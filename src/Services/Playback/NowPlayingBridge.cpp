@@ -30,6 +30,7 @@ NowPlayingBridge::NowPlayingBridge(NativePlayer& player, Clock& clock, std::opti
     connect(&player, &NativePlayer::volumeChanged, this, &NowPlayingBridge::changed);
     connect(&player, &NativePlayer::rateChanged, this, &NowPlayingBridge::changed);
     connect(&player, &NativePlayer::isPlayingChanged, this, &NowPlayingBridge::followPlayingState);
+    connect(&player, &NativePlayer::durationChanged, this, &NowPlayingBridge::followDuration);
     // The position is read, never announced: MPRIS wants it computed at each read.
     for (auto notify : { &NativePlayer::positionChanged, &NativePlayer::isPlayingChanged, &NativePlayer::rateChanged })
         connect(&player, notify, this, &NowPlayingBridge::anchorPosition);
@@ -66,6 +67,16 @@ void NowPlayingBridge::followPlayingState()
         return;
     const NowPlayingState state = m_player->isPlaying() ? NowPlayingState::playing : NowPlayingState::paused;
     if (std::exchange(m_state, state) != state)
+        Q_EMIT changed();
+}
+
+void NowPlayingBridge::followDuration()
+{
+    // The length shows as soon as the player learns it, not with the next whole-second report. A
+    // length of 0 is a file closing or another one loading: the information is rewritten then.
+    if (!m_info || !m_player || m_player->duration() <= 0 || m_info->fileID != m_player->fileID())
+        return;
+    if (std::exchange(m_info->duration, m_player->duration()) != m_info->duration)
         Q_EMIT changed();
 }
 

@@ -98,6 +98,7 @@ Q_SIGNALS:
 
 private:
     void followPlayingState();
+    void followDuration();
     /// Notes the player's position and when it was given.
     void anchorPosition();
     [[nodiscard]] std::optional<QString> writeArtwork(const QImage& artwork);

@@ -1,5 +1,6 @@
 #include "PlayerWindowController.h"
 
+#include "Platform/HeapPolicy.h"
 #include "Platform/LogCategories.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Playback/NativePlayer.h"
@@ -114,6 +115,7 @@ QQuickWindow* PlayerWindowController::makeWindow(NativePlayer& player)
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    HeapPolicy::giveBackAfter(*window);
     m_windows.removeAll(nullptr);
     m_windows.append(window);
     window->setMinimumSize(MinimumSize);

@@ -1,5 +1,7 @@
 #include "SettingsWindows.h"
 
+#include "Platform/HeapPolicy.h"
+
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QScreen>
@@ -82,6 +84,7 @@ QQuickWindow* SettingsWindows::make()
     window->setTransientParent(m_parentWindow);
     place(*window);
     window->contentItem()->installEventFilter(this);
+    HeapPolicy::giveBackAfter(*window);
     connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
         if (!visible && window == m_window)
             windowHidden();

@@ -166,6 +166,20 @@ TEST_F(NativePlayerTest, CloseSendsALastReportThenClosedAndNoNaturalEnd)
     EXPECT_EQ(ended.count(), 0);
 }
 
+// The two pictures are 16 MB at 1080p: a closed player holding them kept them for the whole run.
+TEST_F(NativePlayerTest, ClosingLetsGoOfThePicturesAndTheNextFileDrawsAgain)
+{
+    open("Film.mkv");
+    ASSERT_TRUE(waitFor([this] { return m_player.frames().frameCount() > 0; }));
+
+    m_player.close();
+
+    EXPECT_TRUE(m_player.frames().latest().isNull());
+    open("Steps.mkv");
+    ASSERT_TRUE(waitFor([this] { return !m_player.frames().latest().isNull(); }));
+    EXPECT_EQ(m_player.frames().latest().size(), QSize(320, 180));
+}
+
 TEST_F(NativePlayerTest, ASecondOpenLoadsOnlyOnceTheFirstHasStopped)
 {
     QSignalSpy ended(&m_player, &NativePlayer::naturalEndReached);

@@ -1,5 +1,6 @@
 #include "Services/Playback/NowPlayingBridge.h"
 
+#include "Platform/VlcMediaPlayer.h"
 #include "PlayerTestFixture.h"
 #include "PrivateSessionBus.h"
 #include "Services/Playback/MprisService.h"
@@ -276,6 +277,33 @@ TEST_F(MprisTest, OnlyChangedPropertiesAreSentAndNeverThePosition)
     EXPECT_EQ(listener.changes[0].value("PlaybackStatus"), "Paused");
     EXPECT_EQ(keysOf(1), QStringList { "Volume" });
     EXPECT_DOUBLE_EQ(listener.changes[1].value("Volume").toDouble(), 0.4);
+}
+
+// The length reaches the desktop when the player learns it: paused, no whole-second report comes
+// to carry it.
+TEST_F(MprisTest, TheLengthIsAnnouncedAsSoonAsThePlayerLearnsIt)
+{
+    ASSERT_TRUE(playing());
+    call(MprisService::PlayerInterface, "Pause");
+    ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
+    PropertiesListener listener;
+    listen(listener);
+    auto* engine = m_player.findChild<VlcMediaPlayer*>();
+    ASSERT_TRUE(engine);
+    const auto announcedLength = [&](const QVariantMap& change) {
+        const auto metadata = qdbus_cast<QVariantMap>(change.value("Metadata").value<QDBusArgument>());
+        return metadata.value("mpris:length").toLongLong();
+    };
+
+    Q_EMIT engine->lengthChanged(std::chrono::minutes(90)); // libVLC's length event, as the player receives it
+
+    ASSERT_TRUE(waitFor([&] {
+        return std::any_of(listener.changes.cbegin(), listener.changes.cend(),
+            [&](const QVariantMap& change) { return announcedLength(change) == 5'400'000'000; });
+    }));
+    EXPECT_EQ(qdbus_cast<QVariantMap>(property("Metadata").value<QDBusArgument>()).value("mpris:length"),
+        qlonglong(5'400'000'000));
+    EXPECT_FALSE(m_player.isPlaying());
 }
 
 TEST_F(MprisTest, TheRateIsWritableWithinThePlayersRangeOnly)

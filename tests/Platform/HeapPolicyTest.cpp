@@ -1,0 +1,79 @@
+#include "Platform/HeapPolicy.h"
+
+#include <QFile>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t MiB = 1024 * 1024;
+
+// glibc marks a block served by a mapping of its own in the size word before it (bit 1).
+bool hasOwnMapping(const void* block)
+{
+    return (static_cast<const std::size_t*>(block)[-1] & 2) != 0;
+}
+
+// Written to, so that the compiler keeps the block and the system gives it pages.
+void* touched(void* block, std::size_t size)
+{
+    auto* bytes = static_cast<volatile char*>(block);
+    for (std::size_t at = 0; at < size; at += 4096)
+        bytes[at] = 1;
+    return block;
+}
+
+long anonymousKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:"))
+            return line.simplified().split(' ').value(1).toLong();
+    }
+    return 0;
+}
+
+// Left alone, glibc would serve every block up to the freed one's size from a heap from then on.
+TEST(HeapPolicy, LargeBlocksKeepMappingsOfTheirOwnAfterALargerOneIsFreed)
+{
+    HeapPolicy::apply();
+    std::free(touched(std::malloc(8 * MiB), 8 * MiB));
+
+    for (const std::size_t size : { 4 * MiB, 256 * std::size_t(1024) }) {
+        void* block = touched(std::malloc(size), size);
+        EXPECT_TRUE(hasOwnMapping(block)) << size;
+        std::free(block);
+    }
+    void* small = touched(std::malloc(64 * 1024), 64 * 1024);
+    EXPECT_FALSE(hasOwnMapping(small));
+    std::free(small);
+}
+
+TEST(HeapPolicy, GivingBackReturnsTheFreePagesOfEveryThreadsHeap)
+{
+    // A thread's heap left almost wholly free, its last block keeping glibc from shrinking it.
+    constexpr std::size_t Block = 1024;
+    void* last = nullptr;
+    std::thread([&] {
+        std::vector<void*> blocks;
+        for (std::size_t taken = 0; taken < 64 * MiB; taken += Block)
+            blocks.push_back(touched(std::malloc(Block), Block));
+        last = blocks.back();
+        blocks.pop_back();
+        for (void* block : blocks)
+            std::free(block);
+    }).join();
+    const long before = anonymousKiB();
+
+    QFuture<void> given = HeapPolicy::giveBack();
+    given.waitForFinished();
+
+    EXPECT_LT(anonymousKiB(), before - 32 * 1024);
+    std::free(last);
+}
+
+} // namespace
