@@ -83,6 +83,6 @@ void LibraryStore::apply(LibrarySnapshot&& snapshot)
     if (snapshot.failure) {
         const QString description = snapshot.failure->description();
         qCWarning(lcLibrary).noquote() << "Chargement impossible:" << description;
-        setPhase(LibraryPhase::failed(QStringLiteral("Base de données illisible : ") + description));
+        setPhase(LibraryPhase::failed(QStringLiteral("Base de données illisible : ") + description));
     }
 }

@@ -14,12 +14,13 @@ template <typename Record> void saveAll(VimboDatabase& database, const QList<Rec
     const auto written = database.db().transaction([&database, &records]() -> Result<Done, SQLiteError> {
         for (const Record& record : records) {
             if (const auto saved = database.save(record); !saved)
-                qCWarning(lcLibrary).noquote() << "Donnée synchronisée non enregistrée :" << saved.error().description();
+                qCWarning(lcLibrary).noquote()
+                    << "Donnée synchronisée non enregistrée :" << saved.error().description();
         }
         return Done {};
     });
     if (!written)
-        qCWarning(lcLibrary).noquote() << "Données synchronisées non enregistrées :" << written.error().description();
+        qCWarning(lcLibrary).noquote() << "Données synchronisées non enregistrées :" << written.error().description();
 }
 
 QHash<QString, qsizetype> placesOf(const QList<LibraryItem>& items)

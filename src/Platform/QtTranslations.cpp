@@ -20,7 +20,7 @@ int install(QCoreApplication& app, const QStringList& catalogues, const QString&
             ++installed;
             continue;
         }
-        qCWarning(lcShell) << "Traductions de Qt introuvables :" << catalogue << "dans" << folder;
+        qCWarning(lcShell) << "Traductions de Qt introuvables :" << catalogue << "dans" << folder;
         delete translator;
     }
     return installed;

@@ -34,8 +34,8 @@ namespace {
 /// The status of a server listening on loopback, unannounced, as the tests' servers are.
 QString unannounced(int port)
 {
-    return u"Serveur prêt sur le port %1, mais il n'est pas annoncé sur le réseau local : le téléphone ne le trouvera "
-           "pas de lui-même. Dans l'application du téléphone, saisissez l'adresse http://127.0.0.1:%1."_s.arg(port);
+    return u"Serveur prêt sur le port %1, mais il n'est pas annoncé sur le réseau local : le téléphone ne le trouvera "
+           "pas de lui‑même. Dans l'application du téléphone, saisissez l'adresse http://127.0.0.1:%1."_s.arg(port);
 }
 
 const QByteArray TokenAnswer = R"({"access_token":"acces-2","refresh_token":"renouvellement-2","expires_in":3600,)"
@@ -402,7 +402,7 @@ TEST_F(AccountPageRenderTest, AServerThatCouldNotStartSaysWhy)
     auto* status = window->findChild<QQuickItem*>(u"phoneSharingStatus"_s);
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->isVisible());
-    EXPECT_TRUE(status->property("text").toString().startsWith(u"Le serveur n'a pas pu démarrer : "_s));
+    EXPECT_TRUE(status->property("text").toString().startsWith(u"Le serveur n'a pas pu démarrer : "_s));
     save(*window, u"phone-failed"_s);
 }
 

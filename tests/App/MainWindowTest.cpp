@@ -409,7 +409,7 @@ TEST_F(MainWindowTest, WatchingTogetherShowsItsPage)
 
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"Le même film, à la même seconde, chacun chez soi."_s); }));
     EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for watching together";
-    EXPECT_TRUE(shownText(u"On vous a donné un code ?"_s)) << "signed in, outside a session";
+    EXPECT_TRUE(shownText(u"On vous a donné un code ?"_s)) << "signed in, outside a session";
     save(u"main-window-seance"_s);
 
     // A title's page presents the sheet on its own title.
@@ -452,7 +452,7 @@ TEST_F(MainWindowTest, TypingASearchShowsTheSearchScreenAndASectionClosesIt)
 
     container->appState()->setSearchText(u"chute"_s);
 
-    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
     EXPECT_TRUE(shownText(u"1 titre dans votre médiathèque"_s));
     EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for the search";
     save(u"main-window-search"_s);
@@ -501,7 +501,7 @@ TEST_F(MainWindowTest, KeptScreensAreMadeAsTheirSectionsAreShownAndAfreshAfterAS
     EXPECT_EQ(madeScreens().keys(), made({ SidebarSection::movies, SidebarSection::history }));
 
     state.setSearchText(u"chute"_s);
-    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
     state.setSearchText(QString());
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · "_s) && films.isNull(); }));
     EXPECT_EQ(madeScreens().keys(), made({ SidebarSection::movies }));

@@ -118,7 +118,7 @@ QCoro::Task<> SyncService::performSync()
     if (self) {
         if (failure) {
             setState(State::failed, failure->description());
-            qCWarning(lcSync).noquote() << "Synchronisation échouée :" << failure->description();
+            qCWarning(lcSync).noquote() << "Synchronisation échouée :" << failure->description();
         } else {
             completed();
         }
@@ -183,7 +183,7 @@ QCoro::Task<> SyncService::removeProgress(LibraryItem item)
     if (!self)
         co_return;
     if (!access) {
-        qCWarning(lcSync).noquote() << "Effacement distant impossible :" << access.error().description();
+        qCWarning(lcSync).noquote() << "Effacement distant impossible :" << access.error().description();
         co_return;
     }
     const QString key = MediaKey::make(item.media.kind, item.media.tmdbID, item.media.title, item.media.year);
@@ -192,9 +192,9 @@ QCoro::Task<> SyncService::removeProgress(LibraryItem item)
     auto deleting = access->client->deleteRows(u"vimbo_progress"_s, access->session, filters);
     const Result<Done, AccountError> deleted = co_await deleting;
     if (deleted)
-        qCInfo(lcSync).noquote() << "Progression effacée du compte :" << item.media.title;
+        qCInfo(lcSync).noquote() << "Progression effacée du compte :" << item.media.title;
     else
-        qCWarning(lcSync).noquote() << "Effacement distant impossible :" << deleted.error().description();
+        qCWarning(lcSync).noquote() << "Effacement distant impossible :" << deleted.error().description();
 }
 
 void SyncService::rememberDeletion(const MediaCollection& collection)

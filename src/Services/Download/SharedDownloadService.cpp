@@ -214,7 +214,7 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     if (!self)
         co_return;
     if (!access) {
-        qCCritical(lcSharedDownload).noquote() << u"Rendez-vous : %1"_s.arg(access.error().description());
+        qCCritical(lcSharedDownload).noquote() << u"Rendez‑vous : %1"_s.arg(access.error().description());
         co_return;
     }
     auto reading = access->client->select<SharedDownload>(SharedDownloadServiceTable,
@@ -223,7 +223,7 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     if (!self)
         co_return;
     if (!read) {
-        qCCritical(lcSharedDownload).noquote() << u"Rendez-vous : %1"_s.arg(read.error().description());
+        qCCritical(lcSharedDownload).noquote() << u"Rendez‑vous : %1"_s.arg(read.error().description());
         co_return;
     }
     const QString me = access->session.userID;
@@ -273,7 +273,7 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
         if (!m_announced.contains(counts)) {
             m_announced.insert(counts);
             qCInfo(lcSharedDownload).noquote()
-                << u"Rendez-vous lus : %1 — à lancer : %2, en attente : %3"_s.arg(rows.size())
+                << u"Rendez‑vous lus : %1 — à lancer : %2, en attente : %3"_s.arg(rows.size())
                        .arg(m_launchable.size())
                        .arg(invitationsRead.size());
         }
@@ -298,7 +298,7 @@ void SharedDownloadService::announceAcceptances(const QString& me)
             continue;
         m_announced.insert(key);
         notify(SharedDownloadRule::accepted(row, friendHandle(row.guestID), m_clock.now()));
-        qCInfo(lcSharedDownload).noquote() << u"Acceptation annoncée : %1"_s.arg(row.title);
+        qCInfo(lcSharedDownload).noquote() << u"Acceptation annoncée : %1"_s.arg(row.title);
     }
 }
 
@@ -319,7 +319,7 @@ QCoro::Task<QList<SharedDownload>> SharedDownloadService::acceptTrusted(QList<Sh
                 : SharedDownloadRule::autoAnswer(isTrusted(row.hostID), place, usual);
             if (answer.kind == Kind::holdBack && !m_announced.contains(row.key())) {
                 m_announced.insert(row.key());
-                qCInfo(lcSharedDownload).noquote() << u"Pas d'automatisme : %1"_s.arg(answer.reason);
+                qCInfo(lcSharedDownload).noquote() << u"Pas d'automatisme : %1"_s.arg(answer.reason);
             }
             if (answer.kind != Kind::accept || !markBusy(row.key())) {
                 remaining.append(row);
@@ -332,11 +332,11 @@ QCoro::Task<QList<SharedDownload>> SharedDownloadService::acceptTrusted(QList<Sh
             clearBusy(row.key());
             if (!written) {
                 m_refusedAcceptance.insert(row.key());
-                qCWarning(lcSharedDownload).noquote() << u"Acceptation d'office refusée : %1"_s.arg(row.title);
+                qCWarning(lcSharedDownload).noquote() << u"Acceptation d'office refusée : %1"_s.arg(row.title);
                 remaining.append(row);
                 continue;
             }
-            qCInfo(lcSharedDownload).noquote() << u"Accepté d'office : %1"_s.arg(row.title);
+            qCInfo(lcSharedDownload).noquote() << u"Accepté d'office : %1"_s.arg(row.title);
             notify(SharedDownloadRule::acceptedForYou(row, friendHandle(row.hostID).value_or(QString())));
         }
     }
@@ -376,7 +376,7 @@ QCoro::Task<> SharedDownloadService::launchDue()
         if (m_announced.contains(key))
             continue;
         m_announced.insert(key);
-        qCInfo(lcSharedDownload).noquote() << u"Pas encore : %1 — départ %2, déjà lancé ici : %3"_s.arg(
+        qCInfo(lcSharedDownload).noquote() << u"Pas encore : %1 — départ %2, déjà lancé ici : %3"_s.arg(
             row.title, row.startsAt.toString(Qt::ISODate), already ? u"1"_s : u"0"_s);
     }
 }
@@ -390,7 +390,7 @@ QCoro::Task<> SharedDownloadService::launch(SharedDownload row)
     const Result<QString, SharedDownloadRule::Refusal> link
         = SharedDownloadRule::shareableLink(row.magnet, row.title, m_trackers);
     if (!link) {
-        qCWarning(lcSharedDownload).noquote() << u"Rendez-vous non lancé : %1 — lien refusé"_s.arg(row.title);
+        qCWarning(lcSharedDownload).noquote() << u"Rendez‑vous non lancé : %1 — lien refusé"_s.arg(row.title);
         setLastError(link.error().text);
         co_return;
     }
@@ -419,7 +419,7 @@ QCoro::Task<> SharedDownloadService::launch(SharedDownload row)
         if (!self)
             co_return;
         if (!added) {
-            qCCritical(lcSharedDownload).noquote() << u"Rendez-vous non lancé : %1 — %2"_s.arg(
+            qCCritical(lcSharedDownload).noquote() << u"Rendez‑vous non lancé : %1 — %2"_s.arg(
                 row.title, m_engine.lastError().value_or(u"raison inconnue"_s));
             setLastError(m_engine.lastError());
             co_return;
@@ -441,7 +441,7 @@ QCoro::Task<> SharedDownloadService::launch(SharedDownload row)
             co_return;
     }
     qCInfo(lcSharedDownload).noquote()
-        << (held ? u"Rendez-vous déjà présent : %1"_s : u"Rendez-vous lancé : %1"_s).arg(row.title);
+        << (held ? u"Rendez‑vous déjà présent : %1"_s : u"Rendez‑vous lancé : %1"_s).arg(row.title);
     if (added)
         notify(SharedDownloadRule::launched(row));
 }
@@ -475,14 +475,14 @@ QCoro::Task<> SharedDownloadService::pushProgress(QString id, bool host, double 
     if (!self)
         co_return;
     if (!access) {
-        qCInfo(lcSharedDownload).noquote() << u"Avancement non publié : %1"_s.arg(access.error().description());
+        qCInfo(lcSharedDownload).noquote() << u"Avancement non publié : %1"_s.arg(access.error().description());
         co_return;
     }
     const SharedDownloadAvancement body { host, value, m_clock.now() };
     auto writing = access->client->update(body, SharedDownloadServiceTable, rowAddress(id), access->session);
     const Result<Done, AccountError> written = co_await writing;
     if (!written)
-        qCInfo(lcSharedDownload).noquote() << u"Avancement non publié : %1"_s.arg(written.error().description());
+        qCInfo(lcSharedDownload).noquote() << u"Avancement non publié : %1"_s.arg(written.error().description());
 }
 
 // ---- Proposing
@@ -531,7 +531,7 @@ QCoro::Task<bool> SharedDownloadService::invite(
     co_await refreshing;
     if (!self)
         co_return true;
-    qCInfo(lcSharedDownload).noquote() << u"Rendez-vous proposé à %1"_s.arg(person.profile.handle);
+    qCInfo(lcSharedDownload).noquote() << u"Rendez‑vous proposé à %1"_s.arg(person.profile.handle);
     co_return true;
 }
 
@@ -650,7 +650,7 @@ QCoro::Task<> SharedDownloadService::leave(SharedDownload row, bool deletingData
     if (!self)
         co_return;
     if (written) {
-        qCInfo(lcSharedDownload).noquote() << u"Partage quitté : %1"_s.arg(row.title);
+        qCInfo(lcSharedDownload).noquote() << u"Partage quitté : %1"_s.arg(row.title);
     } else {
         // Kept so that no pass launches it again, and sent again at the next refreshes.
         QHash<QString, SharedDownloadDepart> departures = pendingDepartures();
@@ -700,7 +700,7 @@ QCoro::Task<> SharedDownloadService::resendDepartures(QList<SharedDownload> rows
         if (!self)
             co_return;
         if (written)
-            qCInfo(lcSharedDownload).noquote() << u"Partage quitté : %1"_s.arg(row.title);
+            qCInfo(lcSharedDownload).noquote() << u"Partage quitté : %1"_s.arg(row.title);
         else
             kept.insert(*row.id, departures.value(*row.id));
     }

@@ -263,7 +263,7 @@ void AccountSettings::chooseServer(const QString& text)
     const std::optional<QString> usable = BackendRelay::usableAddress(typed);
     m_serverRefused = !typed.isEmpty() && !usable;
     if (m_serverRefused) {
-        m_serverStatus = u"Adresse refusée : elle doit commencer par https://, ou par http:// vers cet ordinateur."_s;
+        m_serverStatus = u"Adresse refusée : elle doit commencer par https://, ou par http:// vers cet ordinateur."_s;
     } else {
         if (usable)
             m_container->defaults().setValue(AccountURLKey, *usable);

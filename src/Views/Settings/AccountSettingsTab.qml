@@ -140,7 +140,7 @@ SettingsCard {
         SettingsDivider {}
         SettingsRow {
             label: "Se déconnecter"
-            help: "La déconnexion n'efface rien sur cet ordinateur : vos données locales restent intactes."
+            help: "La déconnexion n'efface rien sur cet ordinateur : vos données locales restent intactes."
             symbol: "person.crop.circle"
             SettingsButton {
                 objectName: "signOutButton"
@@ -191,7 +191,7 @@ SettingsCard {
         objectName: "activitySection"
         visible: model.showsSyncSections
         title: "Activité"
-        footnote: "Seuls vos amis — ceux que vous avez ajoutés et qui vous ont ajouté en retour — voient le titre en cours de lecture, son affiche et votre nom d'utilisateur : rien d'autre, et aucun historique n'est conservé sur le serveur. En décochant, la ligne distante est effacée, pas seulement masquée."
+        footnote: "Seuls vos amis — ceux que vous avez ajoutés et qui vous ont ajouté en retour — voient le titre en cours de lecture, son affiche et votre nom d'utilisateur : rien d'autre, et aucun historique n'est conservé sur le serveur. En décochant, la ligne distante est effacée, pas seulement masquée."
 
         SettingsRow {
             label: "Partager ce que je regarde"
@@ -208,7 +208,7 @@ SettingsCard {
     SettingsSection {
         visible: model.showsSyncSections
         title: "Confidentialité"
-        footnote: "Une œuvre est désignée par son identifiant TMDB, pas par son emplacement sur le disque : rien de votre arborescence ne part sur le serveur. Chaque ligne est verrouillée à votre compte par une règle de sécurité au niveau de la base — un autre utilisateur ne peut ni la lire ni la modifier."
+        footnote: "Une œuvre est désignée par son identifiant TMDB, pas par son emplacement sur le disque : rien de votre arborescence ne part sur le serveur. Chaque ligne est verrouillée à votre compte par une règle de sécurité au niveau de la base — un autre utilisateur ne peut ni la lire ni la modifier."
 
         SettingsRow {
             label: "Serveur"

@@ -34,7 +34,7 @@ SettingsCard {
     SettingsSection {
         visible: page.shows("Destination")
         title: "Destination"
-        footnote: "Les téléchargements atterrissent directement dans vos dossiers : le fichier apparaît dans Vimbo dès qu'il est complet, sans rien déplacer à la main. Les épisodes d'une série déjà présente vont dans son dossier."
+        footnote: "Les téléchargements atterrissent directement dans vos dossiers : le fichier apparaît dans Vimbo dès qu'il est complet, sans rien déplacer à la main. Les épisodes d'une série déjà présente vont dans son dossier."
 
         SettingsValue {
             label: "Films"

@@ -48,7 +48,7 @@ constexpr std::array<PageEntry, 12> Pages { {
       "doublons base donnees cache images menage nettoyage reinitialiser" },
     { P::lecteur, G::lecture, "lecteur", u"Lecteur", "play.rectangle",
       u"Ce qui se passe pendant le film, et où l'on reprend.",
-      "lecture reprise sous-titres audio langue vitesse volume vu seuil" },
+      "lecture reprise sous‑titres audio langue vitesse volume vu seuil" },
     { P::destination, G::telechargements, "destination", u"Destination", "tray.and.arrow.down",
       u"Où atterrissent les fichiers, et quand ils démarrent.",
       "destination dossier telechargement demarrage differe" },

@@ -103,7 +103,7 @@ QString AccountStepModel::subtitle() const
     case Mode::signUp:
         return u"Il garde votre médiathèque d'un ordinateur à l'autre et permet de regarder un film à deux, chacun chez soi."_s;
     case Mode::forgot:
-        return u"Indiquez l'adresse de votre compte : un lien de réinitialisation vous sera envoyé."_s;
+        return u"Indiquez l'adresse de votre compte : un lien de réinitialisation vous sera envoyé."_s;
     case Mode::sent:
         return u"Le lien est parti."_s;
     }
@@ -137,7 +137,7 @@ QString AccountStepModel::buttonText() const
 
 QString AccountStepModel::linkText() const
 {
-    return showsPicker() ? u"Mot de passe oublié ?"_s : u"Revenir à la connexion"_s;
+    return showsPicker() ? u"Mot de passe oublié ?"_s : u"Revenir à la connexion"_s;
 }
 
 QString AccountStepModel::message() const

@@ -44,7 +44,7 @@ public:
     static inline const QString MoviesMessage
         = QStringLiteral("Sélectionnez le dossier qui contient vos films. Vos fichiers ne seront jamais modifiés.");
     static inline const QString SeriesMessage
-        = QStringLiteral("Sélectionnez le dossier qui contient vos séries (un sous-dossier par série).");
+        = QStringLiteral("Sélectionnez le dossier qui contient vos séries (un sous‑dossier par série).");
 
     explicit FolderPicker(QObject* parent = nullptr);
 

@@ -84,7 +84,7 @@ TEST_F(DownloadEngineUpkeep, TwoWindowsReceivingWithNothingValidatedRaiseTheDisk
     EXPECT_TRUE(m_engine->disqueRefuseLesEcritures());
     EXPECT_EQ(notifications, QStringList { "Le disque n'accepte plus les téléchargements" });
     EXPECT_TRUE(
-        log.contains("Le disque n'accepte plus les écritures : 57 Mo reçus, rien de validé, deux fois de suite."));
+        log.contains("Le disque n'accepte plus les écritures : 57 Mo reçus, rien de validé, deux fois de suite."));
     receive(60 * MB, 0);
     passAfter(121s);
     EXPECT_EQ(notifications.size(), 1);
@@ -232,7 +232,7 @@ TEST_F(DownloadEngineUpkeep, PortTestsKeepTheirOwnIntervals)
     // An unchanged answer logs nothing more; the port shown is the one the daemon uses.
     EXPECT_EQ(log.messages("com.vimbo.app.downloads").filter("Port d'écoute").size(), 2);
     EXPECT_TRUE(log.contains("Port d'écoute joignable (51402)"));
-    EXPECT_TRUE(log.contains("Port d'écoute 51402 : joignable"));
+    EXPECT_TRUE(log.contains("Port d'écoute 51402 : joignable"));
 }
 
 TEST_F(DownloadEngineUpkeep, AClosedPortBehindATunnelIsToldAndAMissingAnswerDiffersBetweenTheTests)

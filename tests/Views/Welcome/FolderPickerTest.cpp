@@ -119,9 +119,9 @@ TEST_P(RootChoiceTest, ARootIsAcceptedOnlyWithBothSubfolders)
     EXPECT_EQ(scans, 0);
 }
 
-const QString MissingSeries = u"Le sous-dossier « Series » est manquant. Choisissez un dossier qui contient /Films et "
+const QString MissingSeries = u"Le sous‑dossier « Series » est manquant. Choisissez un dossier qui contient /Films et "
                               "/Series, ou sélectionnez les deux dossiers séparément."_s;
-const QString MissingFilms = QString(MissingSeries).replace(u"« Series »"_s, u"« Films »"_s);
+const QString MissingFilms = QString(MissingSeries).replace(u"« Series »"_s, u"« Films »"_s);
 
 INSTANTIATE_TEST_SUITE_P(Cases, RootChoiceTest,
     testing::Values(RootCase { "usualNames", { u"Films"_s, u"Series"_s }, u"Films"_s, u"Series"_s, {} },
@@ -157,7 +157,7 @@ TEST_F(FolderPickerTest, UnreadableMissingAndOverlappingFoldersAreRefusedAndNoth
         const Unprivileged asUser(sandbox.root());
         EXPECT_FALSE(picker.chooseMovies(QUrl::fromLocalFile(locked)));
         EXPECT_EQ(picker.alertTitle(), FolderPicker::RefusedTitle);
-        EXPECT_TRUE(picker.alertText().contains(u"n'a pas le droit de lire « "_s + locked + u" »"_s))
+        EXPECT_TRUE(picker.alertText().contains(u"n'a pas le droit de lire « "_s + locked + u" »"_s))
             << picker.alertText().toStdString();
         EXPECT_FALSE(picker.canUseSeparately());
         EXPECT_FALSE(picker.chooseSeries(QUrl::fromLocalFile(sandbox.root() + u"/Perdu"_s)));
