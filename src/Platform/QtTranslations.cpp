@@ -28,6 +28,7 @@ int install(QCoreApplication& app, const QStringList& catalogues, const QString&
 
 int installStock(QCoreApplication& app)
 {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     return install(app, { QStringLiteral("qtbase"), QStringLiteral("qtdeclarative") },
         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }

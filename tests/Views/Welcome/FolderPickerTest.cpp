@@ -210,6 +210,22 @@ TEST_F(FolderPickerTest, DialogsStartInTheSlotsFolderElseInTheRootElseAtHome)
     EXPECT_EQ(picker.rootStart(), QUrl::fromLocalFile(root));
 }
 
+// With no root, the films and the series folders are looked for side by side.
+TEST_F(FolderPickerTest, AnUnsetSlotsDialogStartsBesideTheOtherSlotsFolder)
+{
+    const QString films = dir(u"Vidéos/Films"_s);
+    settings->setMoviesFolder(QUrl::fromLocalFile(films));
+    EXPECT_EQ(picker.seriesStart(), QUrl::fromLocalFile(sandbox.path(u"Vidéos"_s)));
+    EXPECT_EQ(picker.moviesStart(), QUrl::fromLocalFile(films));
+
+    settings->setMoviesFolderPath(std::nullopt);
+    settings->setSeriesFolder(QUrl::fromLocalFile(dir(u"Disque/Séries"_s) + u"/"_s));
+    EXPECT_EQ(picker.moviesStart(), QUrl::fromLocalFile(sandbox.path(u"Disque"_s))) << "a final slash names no folder";
+
+    ASSERT_TRUE(QDir(sandbox.path(u"Disque"_s)).removeRecursively());
+    EXPECT_EQ(picker.moviesStart(), QUrl::fromLocalFile(QDir::homePath())) << "never a folder gone";
+}
+
 TEST_F(FolderPickerTest, AChosenFolderOfVideosIsScannedIntoTheLibrary)
 {
     ASSERT_TRUE(GeneratedFiles::scannableVideo(sandbox.path(u"Médiathèque/Films/Interstellar (2014).mkv"_s)));
