@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Vimbo
 
 // "Compte" and "Synchronisation": the sign-in form or the signed-in account with its sync, then
-// what is synchronised, the activity switch, the server, and the library shared with the phone. Texts from outside (the backend's
+// what is synchronised, the activity switch, the server, crash reports, and the library shared with
+// the phone. Texts from outside (the backend's
 // refusals, a link's error) are shown as plain text, never as markup.
 SettingsCard {
     id: page
@@ -238,8 +239,21 @@ SettingsCard {
     }
 
     SettingsSection {
+        objectName: "crashSection"
+        visible: model.showsDeviceSections
+        title: "Plantages"
+
+        SettingToggle {
+            objectName: "crashSwitch"
+            label: "Signaler les plantages"
+            help: "Envoie au développeur de Vimbo la version, le système de votre ordinateur, le type d'arrêt et les dernières lignes de code exécutées. Jamais un chemin de fichier, jamais un nom de film. C'est ce qui permet de corriger un plantage que vous n'auriez pas su décrire. Sans compte connecté, les rapports attendent sur cet ordinateur, quatorze jours au plus."
+            key: "reportCrashes"
+        }
+    }
+
+    SettingsSection {
         objectName: "phoneSection"
-        visible: model.showsSharing
+        visible: model.showsDeviceSections
         title: "Téléphone"
         footnote: "Seule l'application du téléphone connectée au même compte ouvre la médiathèque, et seulement depuis le réseau local."
 

@@ -28,11 +28,6 @@ Column {
                 }
             }
         }
-        SettingToggle {
-            label: "Signaler les plantages"
-            help: "Envoie au développeur de Vimbo la version, le système de votre ordinateur, le type d'arrêt et les dernières lignes de code exécutées. Jamais un chemin de fichier, jamais un nom de film. C'est ce qui permet de corriger un plantage que vous n'auriez pas su décrire."
-            key: "reportCrashes"
-        }
         SharedTrustRows {
             model: SharedTrustSettings {
                 settings: App.settings

@@ -59,7 +59,7 @@ SettingsCard {
         model: indexers
     }
     SettingsSection {
-        footnote: "Moteur de téléchargement, port d'écoute, filtres de qualité, limites de débit et partage. Les valeurs par défaut conviennent dans la plupart des cas — n'y touchez que si quelque chose ne fonctionne pas."
+        footnote: downloads.advancedNote
 
         SettingsRow {
             label: "Afficher les options avancées"
