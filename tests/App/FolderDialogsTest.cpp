@@ -15,6 +15,7 @@
 #include "Welcome/FolderPicker.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -34,6 +35,7 @@ class FolderDialogsTest : public AppContainerFixture
 protected:
     FolderDialogsTest()
     {
+        QLocale::setDefault(QLocale::c()); // a system in another language
         QtTranslations::installStock(*QCoreApplication::instance());
         signInWithProfile(); // the library, past the first run's account steps
     }
