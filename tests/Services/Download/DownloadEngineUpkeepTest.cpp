@@ -134,7 +134,7 @@ TEST_F(DownloadEngineUpkeep, DamagedDataIsVerifiedOnceWhileTheErrorLastsAndStart
     EXPECT_EQ(commands(),
         (QList<std::pair<QString, QJsonObject>> {
             { "torrent-verify", idList({ 1 }) }, { "torrent-start", idList({ 1 }) }, { "torrent-verify", idList({ 2 }) } }));
-    EXPECT_TRUE(log.contains("Données abîmées sur « Transfert 1 » : vérification relancée."));
+    EXPECT_TRUE(log.contains("Données abîmées sur « Transfert 1 » : vérification relancée."));
 
     set(0, "errorString", "");
     pass();
@@ -168,7 +168,7 @@ TEST_F(DownloadEngineUpkeep, StarvedTransfersGoDownAndAreRestartedWellProvidedOn
     ASSERT_EQ(restarts.size(), 3);
     EXPECT_EQ(restarts[1] - restarts[0], 400ms);
     EXPECT_EQ(restarts[2] - restarts[1], 400ms);
-    EXPECT_TRUE(log.contains("File rangée : 1 téléchargement bien pourvu remonté, 1 sans source descendu."));
+    EXPECT_TRUE(log.contains("File rangée : 1 téléchargement bien pourvu remonté, 1 sans source descendu."));
 
     // The daemon stops at its next tick and drops a start sent before: started once more.
     set(0, "status", 0);
