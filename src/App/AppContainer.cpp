@@ -148,7 +148,7 @@ Result<Done, QString> AppContainer::build()
     } };
     FilenameParser::useClock(m_clock);
     for (const CreationStep& step : Steps) {
-        qCDebug(lcShell).noquote() << "Création :" << QString::fromUtf8(step.name);
+        qCDebug(lcShell).noquote() << "Création :" << QString::fromUtf8(step.name);
         (this->*step.create)();
         if (m_noDatabase)
             return *m_noDatabase;

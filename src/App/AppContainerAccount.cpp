@@ -218,7 +218,7 @@ void AppContainer::openLink(const QUrl& link)
 // The profile starts from its local copy: the launch does not wait for the backend to load it.
 QCoro::Task<> AppContainer::renewSession()
 {
-    qCDebug(lcShell) << "Lancement : session du compte";
+    qCDebug(lcShell) << "Lancement : session du compte";
     QPointer<AppContainer> self(this);
     auto renewing = m_account->keepAlive();
     co_await renewing;
@@ -252,7 +252,7 @@ void AppContainer::createCrashReportsAndUpdates()
 QCoro::Task<> AppContainer::updateAndReportCrashes()
 {
     QPointer<AppContainer> self(this);
-    qCDebug(lcShell) << "Lancement : mise à jour et plantages";
+    qCDebug(lcShell) << "Lancement : mise à jour et plantages";
     auto updating = m_updates->checkAndInstall();
     co_await updating;
     if (!self)

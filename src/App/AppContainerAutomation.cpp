@@ -102,7 +102,7 @@ void AppContainer::createSeriesWatcher()
 // user's library is brought in step with the account before the followed series are looked at.
 QCoro::Task<> AppContainer::startBackgroundWork()
 {
-    qCDebug(lcShell) << "Lancement : ménage et rattrapage du partage";
+    qCDebug(lcShell) << "Lancement : ménage et rattrapage du partage";
     m_sharedDownloads->start();
     QPointer<AppContainer> self(this);
     auto loading = m_store->waitForLoad();

@@ -53,7 +53,7 @@ QCoro::Task<> AppContainer::bootstrap()
 // files its transfers hold.
 QCoro::Task<> AppContainer::startDownloadEngine()
 {
-    qCDebug(lcShell) << "Lancement : moteur de téléchargement";
+    qCDebug(lcShell) << "Lancement : moteur de téléchargement";
     auto start = m_downloads->start();
     co_await start;
 }
@@ -64,7 +64,7 @@ QCoro::Task<> AppContainer::openLibrary()
 {
     if (!m_settings->hasLibraryFolders())
         co_return;
-    qCDebug(lcShell) << "Lancement : médiathèque";
+    qCDebug(lcShell) << "Lancement : médiathèque";
     QPointer<AppContainer> self(this);
     if (m_settings->scanOnLaunch()) {
         auto scan = m_store->scan(LibraryStore::ScanReason::launch);

@@ -2,6 +2,7 @@
 // library (reviews, similar titles, searches, people, suggestions, the discover feed).
 #include "App/AppContainer.h"
 #include "Design/Format.h"
+#include "Models/FrenchText.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Download/DiscoverFeed.h"
@@ -90,11 +91,11 @@ QCoro::Task<QByteArray> AppContainer::chercherPourLeTelephone(QString texte, boo
     if (ranked.isEmpty()) {
         if (!aDesSourcesDePublications())
             reponse.erreur
-                = u"Aucune source configurée. Ajoutez-en dans Réglages › Téléchargements sur l'ordinateur."_s;
+                = u"Aucune source configurée. Ajoutez‑en dans Réglages › Téléchargements sur l'ordinateur."_s;
         else if (found.sources.noneAnswered())
-            reponse.erreur = u"Aucune source n'a répondu : vérifiez la connexion de l'ordinateur à Internet."_s;
+            reponse.erreur = u"Aucune source n'a répondu : vérifiez la connexion de l'ordinateur à Internet."_s;
         else
-            reponse.erreur = u"Aucune publication trouvée pour « "_s + texte + u" »."_s;
+            reponse.erreur = u"Aucune publication trouvée pour "_s + FrenchText::quoted(texte) + u"."_s;
     }
     co_return JsonWriter::document(reponse);
 }

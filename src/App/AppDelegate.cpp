@@ -42,7 +42,7 @@ QCoro::Task<> AppDelegate::quietLaunch()
     co_await wait;
     if (!self || m_windows.inFront())
         co_return;
-    qCInfo(lcShell) << "Ouverture à la connexion : fenêtres réduites";
+    qCInfo(lcShell) << "Ouverture à la connexion : fenêtres réduites";
     m_windows.minimise();
 }
 

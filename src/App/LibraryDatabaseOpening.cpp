@@ -12,10 +12,10 @@ using Opening = Result<std::unique_ptr<VimboDatabase>, QString>;
 Opening openFallback(const QString& path, Clock& clock)
 {
     if (PrivateFolder::isSymbolicLink(path))
-        return QStringLiteral("« %1 » est un lien symbolique : refusé").arg(path);
+        return QStringLiteral("« %1 » est un lien symbolique : refusé").arg(path);
     auto opened = VimboDatabase::open(path, clock);
     if (!opened)
-        return QStringLiteral("« %1 » : %2").arg(path, opened.error().description());
+        return QStringLiteral("« %1 » : %2").arg(path, opened.error().description());
     return std::move(*opened);
 }
 
@@ -34,7 +34,7 @@ Result<OpenedLibraryDatabase, QString> openLibraryDatabase(
     if (normal)
         return OpenedLibraryDatabase { std::move(*normal), std::nullopt };
     const QString failure = QStringLiteral("Impossible d'ouvrir la base de données (") + normalPath
-        + QStringLiteral(") : ") + normal.error().description();
+        + QStringLiteral(") : ") + normal.error().description();
     qCWarning(lcDatabase).noquote() << failure;
 
     QStringList refusals;
@@ -44,12 +44,12 @@ Result<OpenedLibraryDatabase, QString> openLibraryDatabase(
         for (const QString& name : { QStringLiteral("/vimbo-fallback.sqlite"), newFallbackName() }) {
             Opening fallback = openFallback(privateFolder + name, clock);
             if (fallback) {
-                qCWarning(lcDatabase).noquote() << "Base de secours :" << (privateFolder + name);
+                qCWarning(lcDatabase).noquote() << "Base de secours :" << (privateFolder + name);
                 return OpenedLibraryDatabase { std::move(fallback).value(), failure };
             }
             refusals.append(fallback.error());
         }
     }
-    return failure + QStringLiteral("\nAucune base de secours n'a pu être ouverte : ")
-        + refusals.join(QStringLiteral(" ; "));
+    return failure + QStringLiteral("\nAucune base de secours n'a pu être ouverte : ")
+        + refusals.join(QStringLiteral(" ; "));
 }

@@ -28,7 +28,7 @@ std::optional<QString> replacement(const Replacement& replacement, const UserDef
     if (address.isEmpty())
         return std::nullopt;
     if (!isLocal(address)) {
-        qCWarning(lcShell).noquote() << "Adresse de remplacement ignorée (hors de cette machine) :"
+        qCWarning(lcShell).noquote() << "Adresse de remplacement ignorée (hors de cette machine) :"
                                      << replacement.preference;
         return std::nullopt;
     }

@@ -30,7 +30,7 @@ constexpr std::array<SectionInfo, 15> Sections { {
     { SidebarSectionS::reviews, u"Mes critiques", "text.quote", 0 },
     { SidebarSectionS::friends, u"Amis", "person.2", 0 },
     { SidebarSectionS::seance, u"Regarder à deux", "person.2.wave.2", 0 },
-    { SidebarSectionS::envies, u"On regarde quoi ?", "sparkles.rectangle.stack", 0 },
+    { SidebarSectionS::envies, u"On regarde quoi ?", "sparkles.rectangle.stack", 0 },
 } };
 
 // Looked up by the case's value: the table lists the cases in declaration order.

@@ -2,6 +2,7 @@
 
 #include "App/AppState.h"
 #include "App/PendingDownload.h"
+#include "Models/FrenchText.h"
 #include "Models/MediaKey.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Account/WatchRows.h"
@@ -39,6 +40,7 @@ void startGuestCopy(const WatchSession& session, LibraryStore& store, PlaybackCo
         return;
     }
     store.postBanner(BannerMessage::Kind::info,
-        u"« "_s + session.title + u" » n'est pas dans votre médiathèque : téléchargez-le pour rejoindre la séance."_s);
+        FrenchText::quoted(session.title)
+            + u" n'est pas dans votre médiathèque : téléchargez‑le pour rejoindre la séance."_s);
     askForDownload(session, state);
 }

@@ -4,14 +4,14 @@
 
 QString JsonError::description() const
 {
-    const QString where = key.isEmpty() ? QStringLiteral("la valeur") : QStringLiteral("« %1 »").arg(key);
+    const QString where = key.isEmpty() ? QStringLiteral("la valeur") : QStringLiteral("« %1 »").arg(key);
     switch (kind) {
     case Kind::missingKey:
-        return QStringLiteral("Donnée JSON incomplète : %1 manque.").arg(where);
+        return QStringLiteral("Donnée JSON incomplète : %1 manque.").arg(where);
     case Kind::wrongType:
-        return QStringLiteral("Donnée JSON invalide : %1 n’a pas le type attendu.").arg(where);
+        return QStringLiteral("Donnée JSON invalide : %1 n’a pas le type attendu.").arg(where);
     case Kind::unknownValue:
-        return QStringLiteral("Donnée JSON invalide : « %1 » n’est pas une valeur connue pour %2.").arg(value, where);
+        return QStringLiteral("Donnée JSON invalide : « %1 » n’est pas une valeur connue pour %2.").arg(value, where);
     }
     return {};
 }

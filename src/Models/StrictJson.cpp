@@ -71,7 +71,7 @@ bool readText(const Value& value, QString& out, std::optional<Error>& error)
 
 QString Error::description() const
 {
-    const QString where = path.isEmpty() ? QStringLiteral("la réponse") : QStringLiteral("« %1 »").arg(path);
+    const QString where = path.isEmpty() ? QStringLiteral("la réponse") : QStringLiteral("« %1 »").arg(path);
     switch (kind) {
     case Kind::invalidJson:
         return QStringLiteral("la réponse n'est pas un document JSON lisible");
@@ -84,9 +84,9 @@ QString Error::description() const
     case Kind::notWholeNumber:
         return QStringLiteral("nombre entier attendu pour %1").arg(where);
     case Kind::unknownValue:
-        return QStringLiteral("valeur « %1 » inconnue pour %2").arg(value, where);
+        return QStringLiteral("valeur « %1 » inconnue pour %2").arg(value, where);
     case Kind::unreadableDate:
-        return QStringLiteral("date illisible : ") + value;
+        return QStringLiteral("date illisible : ") + value;
     }
     return {};
 }

@@ -36,27 +36,27 @@ DatabaseError DatabaseError::migrating(const QString& path, int version, const S
 
 QString DatabaseError::description() const
 {
-    const QString untouched = QStringLiteral(" Vos données sont intactes : rien n'a été effacé.");
+    const QString untouched = QStringLiteral(" Vos données sont intactes : rien n'a été effacé.");
     switch (kind) {
     case Kind::folder:
-        return QStringLiteral("Le dossier de la bibliothèque ne peut pas être créé (« %1 ») : %2.")
+        return QStringLiteral("Le dossier de la bibliothèque ne peut pas être créé (« %1 ») : %2.")
             .arg(path, cause.message);
     case Kind::unreadable:
-        return QStringLiteral("La bibliothèque « %1 » ne peut pas être ouverte : %2.").arg(path, cause.message);
+        return QStringLiteral("La bibliothèque « %1 » ne peut pas être ouverte : %2.").arg(path, cause.message);
     case Kind::damaged:
-        return QStringLiteral("La bibliothèque « %1 » est endommagée ou n'est pas une base Vimbo.").arg(path)
+        return QStringLiteral("La bibliothèque « %1 » est endommagée ou n'est pas une base Vimbo.").arg(path)
             + untouched;
     case Kind::busy:
-        return QStringLiteral("La bibliothèque « %1 » est verrouillée par un autre programme : fermez l'autre "
+        return QStringLiteral("La bibliothèque « %1 » est verrouillée par un autre programme : fermez l'autre "
                               "fenêtre de Vimbo puis relancez.")
             .arg(path);
     case Kind::diskFull:
-        return QStringLiteral("Le disque est plein : la bibliothèque « %1 » ne peut pas être ouverte. Libérez de "
+        return QStringLiteral("Le disque est plein : la bibliothèque « %1 » ne peut pas être ouverte. Libérez de "
                               "la place puis relancez Vimbo.")
                    .arg(path)
             + untouched;
     case Kind::migration:
-        return QStringLiteral("La bibliothèque « %1 » n'a pas pu être mise à jour (version %2) : %3.")
+        return QStringLiteral("La bibliothèque « %1 » n'a pas pu être mise à jour (version %2) : %3.")
                    .arg(path)
                    .arg(version)
                    .arg(cause.message)

@@ -122,14 +122,14 @@ FileRenamer::Answer apply(VimboDatabase& database, JournalRenommage& journal, co
         intended.append({ move.from, *move.to });
     const Result<QList<QUuid>, QString> entries = journal.prevoir(intended, item.media.title);
     if (!entries) {
-        qCWarning(lcRenamer).noquote() << QStringLiteral("Renommage de « %1 » suspendu, journal non enregistré : %2")
+        qCWarning(lcRenamer).noquote() << QStringLiteral("Renommage de « %1 » suspendu, journal non enregistré : %2")
                                               .arg(item.media.title, entries.error());
         return nothingRenamed(plan);
     }
     tell(observer, Step::recorded);
     FileRenamer::Answer answer = FileRenamer::perform(plan, [&](const Decision&) { tell(observer, Step::moved); });
     if (const Outcome saved = followMoves(database, item.media, answer.paths, now); !saved) {
-        qCWarning(lcRenamer).noquote() << QStringLiteral("Renommage de « %1 » défait, la base n'a pas suivi : %2")
+        qCWarning(lcRenamer).noquote() << QStringLiteral("Renommage de « %1 » défait, la base n'a pas suivi : %2")
                                               .arg(item.media.title, saved.error().description());
         moveBack(journal, moves, *entries, answer.paths);
         return nothingRenamed(plan);
@@ -162,11 +162,11 @@ int recover(VimboDatabase& database, JournalRenommage& journal, const QDateTime&
     });
     if (!saved) {
         // The entries stay open: the next launch tries again.
-        qCWarning(lcRenamer).noquote() << "Renommages interrompus non repris :" << saved.error().description();
+        qCWarning(lcRenamer).noquote() << "Renommages interrompus non repris :" << saved.error().description();
         return 0;
     }
     journal.conclure(finished, dropped);
-    qCInfo(lcRenamer).noquote() << QStringLiteral("Renommages interrompus repris : %1 terminé%2, %3 abandonné%4")
+    qCInfo(lcRenamer).noquote() << QStringLiteral("Renommages interrompus repris : %1 terminé%2, %3 abandonné%4")
                                        .arg(QString::number(finished.size()), FrenchCount::pluralS(finished.size()),
                                            QString::number(dropped.size()), FrenchCount::pluralS(dropped.size()));
     return int(finished.size());

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString FailureText = QStringLiteral("Certaines entrées n'ont pas pu être enregistrées : ");
+const QString FailureText = QStringLiteral("Certaines entrées n'ont pas pu être enregistrées : ");
 
 QString newID()
 {
@@ -23,7 +23,7 @@ QString pendingPurgeKey(MediaKind kind)
 
 QString deferredText(MediaKind kind, int losing)
 {
-    return QStringLiteral("%1 %2 semblent avoir disparu. Rien n'a été supprimé : si votre disque était simplement en "
+    return QStringLiteral("%1 %2 semblent avoir disparu. Rien n'a été supprimé : si votre disque était simplement en "
                           "veille, la prochaine analyse rétablira tout. Sinon, elle confirmera le retrait.")
         .arg(losing)
         .arg(kind == MediaKind::movie ? QStringLiteral("films") : QStringLiteral("séries"));
@@ -44,7 +44,7 @@ QList<ScannedMedia> withUniqueKeys(const QList<ScannedMedia>& media)
         }
         ScannedMedia& first = unique[*known];
         qCWarning(lcReconciler).noquote()
-            << QStringLiteral("Deux œuvres du scan partagent la clé « %1 » : la seconde %2.")
+            << QStringLiteral("Deux œuvres du scan partagent la clé « %1 » : la seconde %2.")
                    .arg(scanned.libraryKey,
                        first.kind == scanned.kind ? QStringLiteral("est fusionnée") : QStringLiteral("est ignorée"));
         if (first.kind != scanned.kind)
@@ -170,7 +170,7 @@ LibraryReconciler::Step LibraryReconciler::reconcileTitle(const ScannedMedia& sc
     } else {
         media = *before;
         if (media.libraryKey != scanned.libraryKey) {
-            qCInfo(lcReconciler).noquote() << QStringLiteral("Œuvre retrouvée après renommage : %1").arg(media.title);
+            qCInfo(lcReconciler).noquote() << QStringLiteral("Œuvre retrouvée après renommage : %1").arg(media.title);
             pass.seenKeys.insert(media.libraryKey);
             media.libraryKey = scanned.libraryKey;
         }
@@ -371,13 +371,13 @@ bool LibraryReconciler::confirmMassRemoval(MediaKind kind, int existing, int los
     case PurgeGuard::Verdict::confirm:
         (void)m_database.db().run(QStringLiteral("DELETE FROM kv WHERE key = ?;"), { SQLValue::text(key) });
         qCInfo(lcReconciler).noquote()
-            << QStringLiteral("Suppression massive confirmée par un second scan : %1 entrées").arg(losing);
+            << QStringLiteral("Suppression massive confirmée par un second scan : %1 entrées").arg(losing);
         return true;
     case PurgeGuard::Verdict::defer:
         m_database.setValue(QString::number(losing), key);
         outcome.errors.append(deferredText(kind, losing));
         qCInfo(lcReconciler).noquote()
-            << QStringLiteral("Suppression massive ajournée : %1/%2").arg(losing).arg(existing);
+            << QStringLiteral("Suppression massive ajournée : %1/%2").arg(losing).arg(existing);
         return false;
     }
     return false;

@@ -185,7 +185,7 @@ StepResult clearLeftover(SQLiteDatabase& db, const QString& table, const QString
     if (!*left)
         return Done {};
     qCWarning(lcDatabase).noquote()
-        << QStringLiteral("Migration interrompue reprise : « %1 » redevient « %2 »").arg(leftover, table);
+        << QStringLiteral("Migration interrompue reprise : « %1 » redevient « %2 »").arg(leftover, table);
     return db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(leftover, table));
 }
 
@@ -232,7 +232,7 @@ StepResult retire(SQLiteDatabase& db, const Rebuild& rebuild)
                                       .arg(rebuild.table, *aside, leftBehind));
     if (moved)
         qCWarning(lcDatabase).noquote() << QStringLiteral(
-            "%1 de « %2 » impossible%3 à reprendre, conservée%3 dans « %4 »")
+            "%1 de « %2 » impossible%3 à reprendre, conservée%3 dans « %4 »")
                                                .arg(FrenchCount::counted(count, u"ligne"), rebuild.table,
                                                    FrenchCount::pluralS(count), *aside);
     return moved;
@@ -343,7 +343,7 @@ Result<Done, DatabaseError> migrate(SQLiteDatabase& db)
             return done;
         });
         if (!applied) {
-            qCWarning(lcDatabase).noquote() << QStringLiteral("Migration du schéma en v%1 impossible : %2")
+            qCWarning(lcDatabase).noquote() << QStringLiteral("Migration du schéma en v%1 impossible : %2")
                                                    .arg(step.version)
                                                    .arg(applied.error().description());
             return DatabaseError::migrating(db.path(), step.version, applied.error());

@@ -111,9 +111,9 @@ public:
     [[nodiscard]] static QString missingKeyText(bool hasOwnKey, bool hasRelay);
     /// The banner said when the backend's relay refuses identifications or fails; the same button.
     static inline const QString RelayUnavailableText
-        = QStringLiteral("Vos titres ne peuvent pas être identifiés : le relais TMDB de votre serveur ne répond pas "
-                         "ou refuse les demandes. Saisissez votre propre clé TMDB dans les Réglages, section « Vos "
-                         "propres clés ».");
+        = QStringLiteral("Vos titres ne peuvent pas être identifiés : le relais TMDB de votre serveur ne répond pas "
+                         "ou refuse les demandes. Saisissez votre propre clé TMDB dans les Réglages, section « Vos "
+                         "propres clés ».");
     static inline const QString MissingKeyAction = QStringLiteral("Ouvrir les Réglages");
     static inline const QString MissingKeyPage = QStringLiteral("metadonnees");
     /// Whether the backend relays TMDB and OMDb; without it, identification needs the user's own

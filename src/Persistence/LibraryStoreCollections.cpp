@@ -1,5 +1,6 @@
 // The account's collections and the wish list.
 #include "Models/FrenchCount.h"
+#include "Models/FrenchText.h"
 #include "Models/Text.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
@@ -82,7 +83,7 @@ void LibraryStore::add(const LibraryItem& item, const MediaCollection& collectio
     });
     reloadCollections();
     notifyUserDataChanged();
-    postBanner(BannerMessage::Kind::success, u"« "_s + title + u" » ajouté à "_s + name + u"."_s);
+    postBanner(BannerMessage::Kind::success, FrenchText::quoted(title) + u" ajouté à "_s + name + u"."_s);
 }
 
 void LibraryStore::addToCollection(const QStringList& mediaIDs, const MediaCollection& collection)
@@ -111,7 +112,7 @@ void LibraryStore::addToCollection(const QStringList& mediaIDs, const MediaColle
     QString subject = FrenchCount::counted(added.size(), u"titre");
     if (added.size() == 1) {
         const std::optional<LibraryItem> only = item(added.first());
-        subject = only ? u"« "_s + only->media.title + u" »"_s : u"1 titre"_s;
+        subject = only ? FrenchText::quoted(only->media.title) : u"1 titre"_s;
     }
     postBanner(BannerMessage::Kind::success,
         subject + (FrenchCount::isPlural(added.size()) ? u" ajoutés à "_s : u" ajouté à "_s) + name + u"."_s);
@@ -161,12 +162,12 @@ void LibraryStore::toggleWishlist(const MetadataCandidate& candidate, MediaKind 
     if (found != wishlist.end()) {
         wishlist.erase(found);
         setWishlist(std::move(wishlist));
-        postBanner(BannerMessage::Kind::info, u"« "_s + candidate.title + u" » retiré des favoris."_s);
+        postBanner(BannerMessage::Kind::info, FrenchText::quoted(candidate.title) + u" retiré des favoris."_s);
     } else {
         wishlist.append(WishlistEntry { candidate.id, kind, candidate.title, Text::nilIfEmpty(candidate.originalTitle),
             candidate.year, candidate.posterURL, m_clock.now() });
         setWishlist(std::move(wishlist));
-        postBanner(BannerMessage::Kind::success, u"« "_s + candidate.title + u" » ajouté aux favoris."_s);
+        postBanner(BannerMessage::Kind::success, FrenchText::quoted(candidate.title) + u" ajouté aux favoris."_s);
     }
     persistWishlist();
 }

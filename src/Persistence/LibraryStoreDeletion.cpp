@@ -1,4 +1,5 @@
 // Deleting a title with its files, following a file moved on disk, and emptying the catalogue.
+#include "Models/FrenchText.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/LogCategories.h"
@@ -56,9 +57,9 @@ QCoro::Task<bool> LibraryStore::deleteFromDisk(LibraryItem item)
     if (!self)
         co_return failed.isEmpty();
     if (failed.isEmpty())
-        postBanner(BannerMessage::Kind::success, u"« "_s + item.media.title + u" » mis à la corbeille."_s);
+        postBanner(BannerMessage::Kind::success, FrenchText::quoted(item.media.title) + u" mis à la corbeille."_s);
     else
-        postBanner(BannerMessage::Kind::error, u"Fichiers non supprimés : "_s + failed.join(u", "_s));
+        postBanner(BannerMessage::Kind::error, u"Fichiers non supprimés : "_s + failed.join(u", "_s));
     co_return failed.isEmpty();
 }
 

@@ -86,7 +86,7 @@ void LibraryStore::apply(LibrarySnapshot&& snapshot)
     if (snapshot.failure) {
         const QString description = snapshot.failure->description();
         qCWarning(lcLibrary).noquote() << "Chargement impossible:" << description;
-        setPhase(LibraryPhase::failed(QStringLiteral("Base de données illisible : ") + description));
+        setPhase(LibraryPhase::failed(QStringLiteral("Base de données illisible : ") + description));
     }
     if (first)
         Q_EMIT hasLoadedChanged();

@@ -1,5 +1,6 @@
 // Playback progress, watched marks and the viewing history.
 #include "Models/FrenchCount.h"
+#include "Models/FrenchText.h"
 #include "Persistence/LibraryRows.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
@@ -17,7 +18,7 @@ constexpr double LibraryStoreProgressUnknownDurationLimit = 1.0;
 
 QString titled(const LibraryItem& item)
 {
-    return u"« "_s + item.media.title + u" »"_s;
+    return FrenchText::quoted(item.media.title);
 }
 
 /// Where a watched file whose length was never reported ends: its runtime in seconds.

@@ -1,5 +1,6 @@
 // Metadata refresh: identification and enrichment of titles in the background, and the user's own
 // correction of one title's identification.
+#include "Models/FrenchText.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
@@ -200,24 +201,24 @@ void LibraryStore::reportMissingKey()
 
 QString LibraryStore::missingKeyText(bool hasOwnKey, bool hasRelay)
 {
-    const QString start = u"Vos titres ne peuvent pas être identifiés : "_s;
+    const QString start = u"Vos titres ne peuvent pas être identifiés : "_s;
     if (!hasOwnKey)
         return start
             + u"sans serveur configuré, Vimbo a besoin de votre propre clé TMDB, gratuite sur themoviedb.org. "
-              u"Saisissez-la dans les Réglages."_s;
+              u"Saisissez‑la dans les Réglages."_s;
     if (hasRelay)
-        return start + u"TMDB refuse votre clé. Vérifiez-la dans les Réglages."_s;
+        return start + u"TMDB refuse votre clé. Vérifiez‑la dans les Réglages."_s;
     return start
-        + u"TMDB refuse votre clé, et aucun serveur n'est configuré pour prendre le relais. Vérifiez-la dans les "
+        + u"TMDB refuse votre clé, et aucun serveur n'est configuré pour prendre le relais. Vérifiez‑la dans les "
           u"Réglages."_s;
 }
 
 void LibraryStore::postRematchBanner(const Media& media)
 {
-    const QString title = u"« "_s + media.title + u" »"_s;
+    const QString title = FrenchText::quoted(media.title);
     if (media.metadataState == MetadataState::matched)
         postBanner(BannerMessage::Kind::success, title + u" a été réidentifié."_s);
     else
         postBanner(BannerMessage::Kind::error,
-            title + u" n'a pas pu être réidentifié : "_s + media.metadataError.value_or(QString()));
+            title + u" n'a pas pu être réidentifié : "_s + media.metadataError.value_or(QString()));
 }

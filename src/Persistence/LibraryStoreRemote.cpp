@@ -24,13 +24,13 @@ void saveInSlices(VimboDatabase& database, const QList<Record>& records, const S
             for (const Record& record : records.mid(start, RemoteSaveSlice)) {
                 if (const auto saved = save(database, record); !saved)
                     qCWarning(lcLibrary).noquote()
-                        << "Donnée synchronisée non enregistrée :" << saved.error().description();
+                        << "Donnée synchronisée non enregistrée :" << saved.error().description();
             }
             return Done {};
         });
         if (!written)
             qCWarning(lcLibrary).noquote()
-                << "Données synchronisées non enregistrées :" << written.error().description();
+                << "Données synchronisées non enregistrées :" << written.error().description();
     }
 }
 

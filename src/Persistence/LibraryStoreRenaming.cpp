@@ -38,7 +38,7 @@ QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> onl
 {
     if (!m_journal) {
         // Without its journal a rename could neither be undone nor survive a crash.
-        qCWarning(lcLibrary) << "Renommage impossible : aucun journal des renommages";
+        qCWarning(lcLibrary) << "Renommage impossible : aucun journal des renommages";
         co_return 0;
     }
     QList<LibraryItem> targets;

@@ -1,4 +1,5 @@
 // The account's marks on a title: favourite, disliked, rating and review.
+#include "Models/FrenchText.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
@@ -9,7 +10,7 @@ namespace {
 
 QString libraryStoreUserDataTitled(const LibraryItem& item)
 {
-    return u"« "_s + item.media.title + u" »"_s;
+    return FrenchText::quoted(item.media.title);
 }
 
 } // namespace
@@ -19,7 +20,7 @@ bool LibraryStore::persist(const UserData& userData)
     const auto save = [this, userData] {
         const auto saved = m_database.save(userData);
         if (!saved)
-            postBanner(BannerMessage::Kind::error, u"Impossible d'enregistrer : "_s + saved.error().description());
+            postBanner(BannerMessage::Kind::error, u"Impossible d'enregistrer : "_s + saved.error().description());
         return saved.ok();
     };
     // During a compaction the marks are shown at once and saved once it has ended; a failure then

@@ -85,7 +85,7 @@ QString SecretStoreError::description() const
 {
     switch (kind) {
     case Kind::Unreadable:
-        return QStringLiteral("Le fichier des clés existe mais ne peut pas être lu (%1) : rien n'a été "
+        return QStringLiteral("Le fichier des clés existe mais ne peut pas être lu (%1) : rien n'a été "
                               "modifié, pour ne pas perdre les clés qu'il contient.")
             .arg(detail);
     case Kind::WriteFailed:

@@ -24,7 +24,7 @@ VimboDatabase::VimboDatabase(QString fileURL, std::unique_ptr<SQLiteDatabase> db
 Result<std::unique_ptr<VimboDatabase>, DatabaseError> VimboDatabase::open(const QString& fileURL, Clock& clock)
 {
     const auto failed = [](DatabaseError error) {
-        qCWarning(lcDatabase).noquote() << QStringLiteral("Base de données inutilisable : ") + error.description()
+        qCWarning(lcDatabase).noquote() << QStringLiteral("Base de données inutilisable : ") + error.description()
                                         << error.cause.description();
         return error;
     };

@@ -49,7 +49,7 @@ bool registerSchemeHandler(const QString& executable, const Runner& run)
     const std::optional<QByteArray> entry = forExecutable(packaged.readAll(), executable);
     if (!entry) {
         qCWarning(lcShell).noquote()
-            << "Entrée de bureau non écrite : le chemin du programme contient un saut de ligne.";
+            << "Entrée de bureau non écrite : le chemin du programme contient un saut de ligne.";
         return false;
     }
     const QByteArray& wanted = *entry;
@@ -60,10 +60,10 @@ bool registerSchemeHandler(const QString& executable, const Runner& run)
     QDir().mkpath(QFileInfo(path()).path());
     QSaveFile file(path());
     if (!file.open(QIODevice::WriteOnly) || file.write(wanted) != wanted.size() || !file.commit()) {
-        qCWarning(lcShell).noquote() << "Entrée de bureau non écrite :" << path();
+        qCWarning(lcShell).noquote() << "Entrée de bureau non écrite :" << path();
         return false;
     }
-    qCInfo(lcShell).noquote() << "Entrée de bureau écrite :" << path();
+    qCInfo(lcShell).noquote() << "Entrée de bureau écrite :" << path();
     run(QStringLiteral("xdg-mime"),
         { QStringLiteral("default"), QStringLiteral("vimbo.desktop"), QStringLiteral("x-scheme-handler/vimbo") });
     return true;

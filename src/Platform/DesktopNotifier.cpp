@@ -42,6 +42,6 @@ void DesktopNotifier::post(const QString& title, const QString& body)
         call->deleteLater();
         const QDBusPendingReply<uint> reply = *call;
         if (reply.isError() && !isMissingServer(reply.error()))
-            qCWarning(lcAvis) << "Avis non remis :" << reply.error().message();
+            qCWarning(lcAvis) << "Avis non remis :" << reply.error().message();
     });
 }

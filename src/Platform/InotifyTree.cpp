@@ -41,7 +41,7 @@ InotifyTree::InotifyTree()
     : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {
     if (m_fd < 0)
-        qCWarning(lcWatcher) << "inotify indisponible :" << qt_error_string(errno);
+        qCWarning(lcWatcher) << "inotify indisponible :" << qt_error_string(errno);
 }
 
 InotifyTree::~InotifyTree()
@@ -93,7 +93,7 @@ bool InotifyTree::addFolder(const QString& folder)
     if (wd < 0) {
         if (errno == ENOSPC && !m_hitLimit) {
             m_hitLimit = true;
-            qCWarning(lcWatcher) << "Limite de surveillance inotify atteinte (fs.inotify.max_user_watches) :"
+            qCWarning(lcWatcher) << "Limite de surveillance inotify atteinte (fs.inotify.max_user_watches) :"
                                  << "certains dossiers ne sont pas surveillés";
         }
         return false;

@@ -59,11 +59,11 @@ bool set(bool enabled, const QString& executable)
     if (enabled) {
         const std::optional<QByteArray> entry = entryFor(executable);
         if (!entry)
-            qCWarning(lcOuverture) << "Ouverture au démarrage : le chemin du programme contient un saut de ligne.";
+            qCWarning(lcOuverture) << "Ouverture au démarrage : le chemin du programme contient un saut de ligne.";
         else if (const auto written = PrivateFile::write(entryPath(), *entry); !written)
-            qCWarning(lcOuverture) << "Ouverture au démarrage :" << written.error();
+            qCWarning(lcOuverture) << "Ouverture au démarrage :" << written.error();
     } else if (QFile file(entryPath()); !file.remove()) {
-        qCWarning(lcOuverture) << "Ouverture au démarrage :" << file.errorString();
+        qCWarning(lcOuverture) << "Ouverture au démarrage :" << file.errorString();
     }
     return isRegistered();
 }

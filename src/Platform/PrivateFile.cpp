@@ -17,7 +17,7 @@ constexpr mode_t FolderMode = S_IRWXU;
 
 QString privateFileSystemError(const char* step)
 {
-    return QStringLiteral("%1 : %2").arg(QString::fromUtf8(step), QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1 : %2").arg(QString::fromUtf8(step), QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 bool privateFileWriteAll(int fd, const QByteArray& bytes)
@@ -63,7 +63,7 @@ Result<Done, QString> makeFolder(const QString& path)
     for (qsizetype slash = clean.indexOf(QLatin1Char('/'), 1);; slash = clean.indexOf(QLatin1Char('/'), slash + 1)) {
         const QByteArray step = QFile::encodeName(slash < 0 ? clean : clean.left(slash));
         if (!isFolder(step) && ::mkdir(step.constData(), FolderMode) != 0 && !(errno == EEXIST && isFolder(step)))
-            return QStringLiteral("dossier « %1 » impossible à créer : %2")
+            return QStringLiteral("dossier « %1 » impossible à créer : %2")
                 .arg(QFile::decodeName(step), QString::fromLocal8Bit(std::strerror(errno)));
         if (slash < 0)
             return Done {};

@@ -14,7 +14,7 @@ namespace {
 
 QString programSwapFailure(const QString& what, const QString& path)
 {
-    return QStringLiteral("%1 « %2 » : %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1 « %2 » : %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 bool copyAll(int from, int to)

@@ -20,7 +20,7 @@ int install(QCoreApplication& app, const QStringList& catalogues, const QString&
             ++installed;
             continue;
         }
-        qCWarning(lcShell) << "Traductions de Qt introuvables :" << catalogue << "dans" << folder;
+        qCWarning(lcShell) << "Traductions de Qt introuvables :" << catalogue << "dans" << folder;
         delete translator;
     }
     return installed;
@@ -28,6 +28,7 @@ int install(QCoreApplication& app, const QStringList& catalogues, const QString&
 
 int installStock(QCoreApplication& app)
 {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     return install(app, { QStringLiteral("qtbase"), QStringLiteral("qtdeclarative") },
         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }

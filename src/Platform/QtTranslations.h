@@ -4,8 +4,9 @@
 
 class QCoreApplication;
 
-/// Qt's own French texts, so that the stock controls and dialogs Qt draws itself (a button box's
-/// "Annuler", the folder dialog shown without a desktop portal) speak the program's language.
+/// Qt's own French texts and dates, so that the stock controls and dialogs Qt draws itself (a button
+/// box's "Annuler", the folder dialog shown without a desktop portal, its files' dates) speak the
+/// program's language.
 namespace QtTranslations {
 
 /// Installs the French catalogues of `catalogues` ("qtbase", "qtdeclarative") from `folder` on
@@ -13,7 +14,8 @@ namespace QtTranslations {
 /// installed.
 int install(QCoreApplication& app, const QStringList& catalogues, const QString& folder);
 
-/// qtbase and qtdeclarative from Qt's translations folder.
+/// qtbase and qtdeclarative from Qt's translations folder, and French as the default locale, which
+/// Qt's dialogs write their dates with.
 int installStock(QCoreApplication& app);
 
 } // namespace QtTranslations

@@ -47,7 +47,7 @@ void ScreenSaverInhibitor::hold(const QString& reason)
         m_pending = false;
         const QDBusPendingReply<uint> reply = *call;
         if (reply.isError()) {
-            qCInfo(lcPlayer) << "Mise en veille non empêchée :" << reply.error().message();
+            qCInfo(lcPlayer) << "Mise en veille non empêchée :" << reply.error().message();
             return;
         }
         inhibited(reply.value());

@@ -220,5 +220,5 @@ void UserDefaults::save() const
 
     // The user's own folders and keys are in there: readable by the user alone.
     if (const Result<Done, QString> written = PrivateFile::write(m_filePath, QJsonDocument(root).toJson()); !written)
-        qCWarning(lcSettings).noquote() << "Réglages non enregistrés :" << written.error();
+        qCWarning(lcSettings).noquote() << "Réglages non enregistrés :" << written.error();
 }

@@ -34,7 +34,7 @@ Dialog {
             text: dialog.menus.aboutHeadline
             font: Fonts.system(11, Font.Medium)
             color: Theme.primaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         Text {
             objectName: "aboutCredits"
@@ -42,7 +42,7 @@ Dialog {
             text: dialog.menus.aboutCredits
             font: Fonts.system(10.5)
             color: Theme.secondaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         Text {
             width: parent.width

@@ -138,7 +138,7 @@ struct SubtitleServiceType
     Q_GADGET
     QML_FOREIGN(SubtitleService)
     QML_NAMED_ELEMENT(SubtitleService)
-    QML_UNCREATABLE("Le service des sous-titres vient de App.subtitles.")
+    QML_UNCREATABLE("Le service des sous‑titres vient de App.subtitles.")
 };
 
 struct GrandEcranType

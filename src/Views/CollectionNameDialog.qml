@@ -41,7 +41,7 @@ Dialog {
             text: dialog.message
             font: Fonts.system(12)
             color: Theme.secondaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         TextField {
             id: field

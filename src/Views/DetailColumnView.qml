@@ -9,6 +9,8 @@ Item {
 
     required property DetailColumn detail
 
+    objectName: "detailColumn"
+
     // Once the search is cleared its screen is hidden at once but taken down only after the next
     // frame, so that the frame showing the sections does not pay for it.
     Loader {

@@ -105,7 +105,7 @@ QString frenchName(const QString& fileName)
         { QStringLiteral("ReviewsView.qml"), QStringLiteral("Mes critiques") },
         { QStringLiteral("FriendsView.qml"), QStringLiteral("Amis") },
         { QStringLiteral("SeanceView.qml"), QStringLiteral("Regarder à deux") },
-        { QStringLiteral("OnRegardeQuoiView.qml"), QStringLiteral("On regarde quoi ?") },
+        { QStringLiteral("OnRegardeQuoiView.qml"), QStringLiteral("On regarde quoi ?") },
         { QStringLiteral("CollectionDetailView.qml"), QStringLiteral("Collection") },
         { QStringLiteral("MediaDetailView.qml"), QStringLiteral("Fiche") },
         { QStringLiteral("PersonView.qml"), QStringLiteral("Filmographie") },
@@ -164,7 +164,7 @@ DetailScreen pageFor(const AppRoute& route, const LibraryStore* store)
                 QStringLiteral("Cette œuvre n'est plus dans la médiathèque."));
         return screen("Detail/MediaDetailView.qml", { { QStringLiteral("mediaID"), route.key() } });
     case AppRoute::Kind::collection:
-        return collectionScreen(store, route.key(), QStringLiteral("Elle a peut-être été supprimée."));
+        return collectionScreen(store, route.key(), QStringLiteral("Elle a peut‑être été supprimée."));
     case AppRoute::Kind::person:
         return screen("Detail/PersonView.qml",
             { { QStringLiteral("personID"), route.tmdbID() }, { QStringLiteral("name"), route.name() } });

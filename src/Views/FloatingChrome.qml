@@ -2,33 +2,35 @@ import QtQuick
 import Vimbo
 
 // The row over the top of the detail column: the sidebar toggle, the way back while a page is
-// open, the search field, the library's activity and the rescan button, over a gradient that fades
-// downwards.
+// open, the search field, the library's activity and the rescan button. It spans the column on a
+// band of the column's own canvas: at rest the row floats on the background, and what scrolls up
+// under it disappears instead of reading through it.
 Item {
     id: chrome
 
     required property SidebarPresenter presenter
     required property LibraryActivity activity
     required property DetailColumn detail
+    /// The height of the column whose canvas the band shows.
+    property real columnHeight
 
-    implicitWidth: row.implicitWidth + 28
     implicitHeight: row.implicitHeight + 23
 
-    Rectangle {
+    Item {
+        objectName: "chromeBacking"
         anchors.fill: parent
-        gradient: Gradient {
-            GradientStop {
-                position: 0
-                color: Qt.rgba(0, 0, 0, 0.55)
-            }
-            GradientStop {
-                position: 0.5
-                color: Qt.rgba(0, 0, 0, 0.15)
-            }
-            GradientStop {
-                position: 1
-                color: "transparent"
-            }
+        clip: true
+
+        VimboCanvas {
+            width: chrome.width
+            height: chrome.columnHeight
+        }
+        // Where the band ends, over a screen's own backdrop.
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: Theme.hairline
         }
     }
 
@@ -38,16 +40,6 @@ Item {
         y: 13
         spacing: 9
 
-        Item {
-            objectName: "leadingGap"
-            width: chrome.presenter.shown ? 0 : 76
-            height: 1
-            Behavior on width {
-                MotionAnimation {
-                    motion: Motion.panel
-                }
-            }
-        }
         ChromeButton {
             objectName: "sidebarToggle"
             anchors.verticalCenter: parent.verticalCenter

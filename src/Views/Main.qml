@@ -151,9 +151,9 @@ ThemedWindow {
 
                 Label {
                     width: parent.width
-                    text: "Vimbo fonctionne sur une base de secours : vos changements n'iront pas dans votre médiathèque habituelle."
+                    text: "Vimbo fonctionne sur une base de secours : vos changements n'iront pas dans votre médiathèque habituelle."
                     font.bold: true
-                    wrapMode: Text.Wrap
+                    wrapMode: Text.WordWrap
                     color: Theme.primaryText
                 }
                 Label {

@@ -24,7 +24,7 @@ Item {
             text: parent.parent.title
             font: Fonts.title
             color: Theme.primaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         Text {
             width: parent.width
@@ -33,7 +33,7 @@ Item {
             text: parent.parent.message
             font: Fonts.body
             color: Theme.secondaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
     }
 }

@@ -63,9 +63,15 @@ Item {
         FloatingChrome {
             objectName: "floatingChrome"
             z: 1
+            width: parent.width
+            columnHeight: parent.height
             presenter: presenter
             activity: activity
             detail: detail
+        }
+        // The screens sit on the same canvas as the chrome's band, pages on their own alike.
+        VimboCanvas {
+            anchors.fill: parent
         }
         DetailColumnView {
             anchors.fill: parent
@@ -73,11 +79,13 @@ Item {
         }
     }
 
-    // Reveals the hidden sidebar when the pointer reaches the window's left edge.
+    // Reveals the hidden sidebar when the pointer reaches the window's left edge, below the floating
+    // row: its sidebar toggle stands at that edge, and reaching it must not move it away.
     Item {
         objectName: "hoverStrip"
+        y: Theme.chromeInset
         width: 32
-        height: parent.height
+        height: parent.height - y
         visible: !presenter.shown
         HoverHandler {
             onHoveredChanged: if (hovered)

@@ -37,7 +37,7 @@ SidebarModel::Entry heading(const QString& title)
 // A line of the folder tooltip: the label and the folder's path, or "aucun dossier".
 QString folderLine(const QString& label, const QUrl& folder)
 {
-    return label + QStringLiteral(" : ") + (folder.isEmpty() ? QStringLiteral("aucun dossier") : folder.toLocalFile());
+    return label + QStringLiteral(" : ") + (folder.isEmpty() ? QStringLiteral("aucun dossier") : folder.toLocalFile());
 }
 
 } // namespace

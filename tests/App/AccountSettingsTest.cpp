@@ -1,19 +1,21 @@
 // The account page: its view model over the real composition root and a fake backend, and the page
 // drawn into PNG files (data/screens/account-*.png in the tests' build folder).
+#include "Settings/AccountSettings.h"
+
 #include "AppContainerFixture.h"
 #include "AppSingleton.h"
 #include "Components/QmlTheme.h"
 #include "DriveTask.h"
-#include "Persistence/SecretStore.h"
 #include "Persistence/AppSettings.h"
+#include "Persistence/SecretStore.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Remote/LibraryServer.h"
-#include "Settings/AccountSettings.h"
 #include "Settings/SettingsShell.h"
 #include "TestClock.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -34,8 +36,8 @@ namespace {
 /// The status of a server listening on loopback, unannounced, as the tests' servers are.
 QString unannounced(int port)
 {
-    return u"Serveur prêt sur le port %1, mais il n'est pas annoncé sur le réseau local : le téléphone ne le trouvera "
-           "pas de lui-même. Dans l'application du téléphone, saisissez l'adresse http://127.0.0.1:%1."_s.arg(port);
+    return u"Serveur prêt sur le port %1, mais il n'est pas annoncé sur le réseau local : le téléphone ne le trouvera "
+           "pas de lui‑même. Dans l'application du téléphone, saisissez l'adresse http://127.0.0.1:%1."_s.arg(port);
 }
 
 const QByteArray TokenAnswer = R"({"access_token":"acces-2","refresh_token":"renouvellement-2","expires_in":3600,)"
@@ -78,7 +80,7 @@ struct SectionCase
     bool signInForm;
     bool account;
     bool syncSections;
-    bool sharing;
+    bool deviceSections;
 };
 
 void PrintTo(const SectionCase& c, std::ostream* out)
@@ -99,7 +101,7 @@ TEST_P(AccountSectionsTest, ThePageShowsItsPartsByRubriqueAndSignInState)
     EXPECT_EQ(shown.showsSignIn(), c.signInForm);
     EXPECT_EQ(shown.showsAccount(), c.account);
     EXPECT_EQ(shown.showsSyncSections(), c.syncSections);
-    EXPECT_EQ(shown.showsSharing(), c.sharing);
+    EXPECT_EQ(shown.showsDeviceSections(), c.deviceSections);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AccountSectionsTest,
@@ -251,7 +253,8 @@ TEST_F(AccountSettingsTest, ABusyPortIsShownAsTheReasonTheServerDidNotStart)
     prefer([](AppSettings& settings, UserDefaults&) { settings.setShareOnLocalNetwork(true); });
     const AccountSettings& form = page();
     EXPECT_EQ(form.sharingStatus(),
-        u"Le serveur n'a pas pu démarrer : le port %1 est déjà utilisé par un autre programme"_s.arg(taken.serverPort()));
+        u"Le serveur n'a pas pu démarrer : le port %1 est déjà utilisé par un autre programme"_s.arg(
+            taken.serverPort()));
     EXPECT_TRUE(form.sharingFailed());
 }
 
@@ -362,6 +365,41 @@ TEST_F(AccountPageRenderTest, TheActivityNoteSaysOnlyMutualFriendsSeeIt)
     save(*window, u"signed-in"_s);
 }
 
+// Signed in or out, the account page holds the crash reports' switch, which edits the setting.
+TEST_F(AccountPageRenderTest, TheCrashReportsSwitchIsWithTheAccount)
+{
+    AppContainer& made = make();
+    QQuickWindow* window = show(made);
+    ASSERT_TRUE(window);
+    auto* section = window->findChild<QQuickItem*>(u"crashSection"_s);
+    ASSERT_TRUE(section);
+    EXPECT_TRUE(section->isVisible()) << "signed out";
+    auto* row = window->findChild<QQuickItem*>(u"crashSwitch"_s);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->property("label").toString(), u"Signaler les plantages"_s);
+    ASSERT_TRUE(made.settings()->reportCrashes());
+    auto* detail = window->findChild<QQuickItem*>(u"settingsDetail"_s);
+    ASSERT_TRUE(detail);
+    detail->setProperty(
+        "contentY", section->mapToItem(detail->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y());
+    QTest::qWait(50);
+    save(*window, u"crash-reports"_s);
+    QQuickItem* control = nullptr;
+    for (QQuickItem* child : row->findChildren<QQuickItem*>()) {
+        if (child->inherits("QQuickSwitch"))
+            control = child;
+    }
+    ASSERT_TRUE(control);
+    click(*window, *control);
+    EXPECT_TRUE(TestWait::until([&] { return !made.settings()->reportCrashes(); }));
+
+    window->findChild<SettingsShell*>()->select(u"synchronisation"_s);
+    EXPECT_TRUE(TestWait::until([&] {
+        auto* shown = window->findChild<QQuickItem*>(u"crashSection"_s);
+        return !shown || !shown->isVisible();
+    })) << "not part of what is synchronised";
+}
+
 TEST_F(AccountPageRenderTest, ThePhoneSwitchStartsAndStopsTheServer)
 {
     signIn();
@@ -402,7 +440,7 @@ TEST_F(AccountPageRenderTest, AServerThatCouldNotStartSaysWhy)
     auto* status = window->findChild<QQuickItem*>(u"phoneSharingStatus"_s);
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->isVisible());
-    EXPECT_TRUE(status->property("text").toString().startsWith(u"Le serveur n'a pas pu démarrer : "_s));
+    EXPECT_TRUE(status->property("text").toString().startsWith(u"Le serveur n'a pas pu démarrer : "_s));
     save(*window, u"phone-failed"_s);
 }
 

@@ -171,9 +171,9 @@ TEST_F(AppContainerPhoneBrowsingTest, AFruitlessSearchSaysWhetherAnySourceIsSet)
     AppContainer& made = make();
     AppSettings& settings = *made.settings();
     const QString address = indexer.baseUrl().toString();
-    const QString nothingFound = u"Aucune publication trouvée pour «  »."_s;
+    const QString nothingFound = u"Aucune publication trouvée pour «  »."_s;
     const QString noSource
-        = u"Aucune source configurée. Ajoutez-en dans Réglages › Téléchargements sur l'ordinateur."_s;
+        = u"Aucune source configurée. Ajoutez‑en dans Réglages › Téléchargements sur l'ordinateur."_s;
     const struct
     {
         const char* sources;

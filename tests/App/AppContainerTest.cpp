@@ -67,7 +67,7 @@ TEST_F(AppContainerTest, CreatesTheServicesThatExistInTheirOrder)
         u"rattrapage du partage"_s, u"séries suivies"_s, u"compte"_s, u"synchronisation"_s, u"profil"_s,
         u"activité"_s, u"relais des téléchargements"_s, u"regarder à deux"_s, u"serveur du téléphone"_s,
         u"téléchargements à deux"_s, u"plantages et mises à jour"_s };
-    EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
+    EXPECT_EQ(stepsOf(log, u"Création : "_s), expected);
 }
 
 // The backend client goes to the address of the preferences with the key of the settings, and
@@ -219,7 +219,7 @@ TEST_F(AppContainerTest, AnUnopenableDatabaseStartsOnAFallbackAndSaysWhy)
     EXPECT_EQ(made.database().fileURL(), options.fallbackFolder + u"/vimbo-fallback.sqlite"_s);
     ASSERT_TRUE(made.fatalError());
     EXPECT_TRUE(made.fatalError()->startsWith(
-        u"Impossible d'ouvrir la base de données ("_s + VimboDatabase::defaultURL() + u") : "_s));
+        u"Impossible d'ouvrir la base de données ("_s + VimboDatabase::defaultURL() + u") : "_s));
     EXPECT_EQ(made.property("fatalError").toString(), *made.fatalError());
 }
 

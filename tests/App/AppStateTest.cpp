@@ -318,7 +318,7 @@ TEST(SidebarSections, OrderTitlesAndShortcuts)
     for (const SidebarSection section : sections)
         keys += Sidebar::shortcut(section).value_or(u'-');
     EXPECT_EQ(keys, u"1239045678-----"_s); // discover is 9 and downloads 0, out of order
-    EXPECT_EQ(Sidebar::title(SidebarSection::envies), u"On regarde quoi ?"_s);
+    EXPECT_EQ(Sidebar::title(SidebarSection::envies), u"On regarde quoi ?"_s);
     EXPECT_EQ(Sidebar::title(SidebarSection::series), u"Séries"_s);
     EXPECT_EQ(Sidebar::symbol(SidebarSection::downloads), u"arrow.down.circle"_s);
 }

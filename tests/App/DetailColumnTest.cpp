@@ -190,7 +190,7 @@ TEST_F(DetailColumnTest, APageWhoseTitleOrCollectionWentAwayShowsItsEmptyState)
 
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(page(0).value(u"title"_s), u"Collection introuvable"_s);
-    EXPECT_EQ(page(0).value(u"message"_s), u"Elle a peut-être été supprimée."_s);
+    EXPECT_EQ(page(0).value(u"message"_s), u"Elle a peut‑être été supprimée."_s);
 }
 
 TEST_F(DetailColumnTest, SearchReplacesTheSectionsButNotThePages)

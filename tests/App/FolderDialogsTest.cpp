@@ -5,8 +5,8 @@
 #include "AppContainerFixture.h"
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
-#include "KeyboardWalk.h"
 #include "Components/QmlTheme.h"
+#include "KeyboardWalk.h"
 #include "Legibility.h"
 #include "Platform/QtTranslations.h"
 #include "QuickTree.h"
@@ -15,9 +15,11 @@
 #include "Welcome/FolderPicker.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <gmock/gmock.h>
 
@@ -33,6 +35,7 @@ class FolderDialogsTest : public AppContainerFixture
 protected:
     FolderDialogsTest()
     {
+        QLocale::setDefault(QLocale::c()); // a system in another language
         QtTranslations::installStock(*QCoreApplication::instance());
         signInWithProfile(); // the library, past the first run's account steps
     }
@@ -66,6 +69,11 @@ protected:
         EXPECT_THAT(texts, Contains(u"Utiliser ce dossier"_s)) << screen.toStdString();
         EXPECT_THAT(texts, Contains(u"Annuler"_s)) << screen.toStdString();
         EXPECT_THAT(texts, Not(Contains(u"Cancel"_s))) << screen.toStdString();
+        // Each listed folder's date, as the rest of the program writes dates: "14/12/2026 18:45".
+        static const QRegularExpression french(u"^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"_s);
+        EXPECT_THAT(
+            texts, Contains(testing::ResultOf([](const QString& text) { return french.match(text).hasMatch(); }, true)))
+            << screen.toStdString() << ": " << texts.join(u" | "_s).toStdString();
         EXPECT_THAT(Legibility::unreadable(image, openDialog(window)), IsEmpty()) << screen.toStdString();
 
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -132,6 +140,7 @@ protected:
 
 TEST_F(FolderDialogsTest, EachDialogOfTheWelcomeSheetOpensInFrenchAndReadable)
 {
+    ASSERT_TRUE(QDir::home().mkpath(u"Vidéos"_s)); // a folder for the list, with its date
     QQuickWindow* window = welcomeWindow();
     ASSERT_TRUE(window);
     QQuickItem* movies = window->findChild<QQuickItem*>(u"moviesRow"_s);
@@ -206,6 +215,7 @@ TEST_F(FolderDialogsTest, AFolderWithoutSubfoldersIsTakenWhereTheDialogStands)
 
 TEST_F(FolderDialogsTest, EachDialogOfTheSettingsOpensInFrenchAndReadable)
 {
+    ASSERT_TRUE(QDir::home().mkpath(u"Vidéos"_s)); // a folder for the list, with its date
     make();
     AppSingleton::install(engine, *container);
     QmlTheme::follow(engine, *container->settings());

@@ -49,7 +49,7 @@ TEST_F(LibraryDatabaseOpening, ADirectoryInPlaceOfTheFileFallsBackToThePrivateFo
     ASSERT_TRUE(opened) << opened.error().toStdString();
     EXPECT_EQ(opened->database->fileURL(), privateFolder + u"/vimbo-fallback.sqlite"_s);
     ASSERT_TRUE(opened->failure);
-    EXPECT_TRUE(opened->failure->startsWith(u"Impossible d'ouvrir la base de données ("_s + normalPath + u") : "_s))
+    EXPECT_TRUE(opened->failure->startsWith(u"Impossible d'ouvrir la base de données ("_s + normalPath + u") : "_s))
         << opened->failure->toStdString();
     EXPECT_EQ(QFileInfo(privateFolder).permissions(),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser

@@ -4,18 +4,18 @@
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
 #include "Components/QmlTheme.h"
+#include "MainWindowFixture.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
+#include "QuickTree.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/ActivityService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Remote/LibraryServer.h"
 #include "Services/TV/GrandEcran.h"
-#include "QuickTree.h"
-#include "ShellLibraryFixture.h"
 #include "TestWait.h"
 
 #include <QCoroTask>
@@ -38,92 +38,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class MainWindowTest : public ShellLibraryFixture
-{
-protected:
-    MainWindowTest() { signInWithProfile(); } // the library, past the first run's account steps
-
-    QQuickWindow& open()
-    {
-        AppSingleton::install(engine, *container);
-        QmlTheme::follow(engine, *container->settings());
-        engine.load(QUrl(u"qrc:/qt-project.org/imports/Vimbo/Main.qml"_s));
-        EXPECT_EQ(engine.rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-        EXPECT_TRUE(window);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        return *window;
-    }
-
-    QQuickItem* item(const QString& name) const { return window->findChild<QQuickItem*>(name); }
-
-    /// Makes `target` the window that takes the keys, as a click on it would.
-    static void activate(QWindow& target)
-    {
-        target.requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&target));
-    }
-
-    /// The texts on screen that a control of the floating row covers, each with the control.
-    QStringList textsUnderTheChrome() const
-    {
-        QList<QRectF> controls;
-        QQuickItem* chrome = item(u"floatingChrome"_s);
-        for (const char* name : { "sidebarToggle", "backButton", "searchField", "rescanButton" }) {
-            if (QQuickItem* control = chrome->findChild<QQuickItem*>(QLatin1String(name)); control->isVisible())
-                controls.append(control->mapRectToScene(control->boundingRect()));
-        }
-        QStringList covered;
-        QList<QQuickItem*> pending { item(u"rootView"_s) };
-        while (!pending.isEmpty()) {
-            QQuickItem* next = pending.takeLast();
-            if (!next->isVisible() || next == chrome || next->opacity() == 0)
-                continue;
-            const QString text = next->property("text").toString();
-            const QRectF area = next->mapRectToScene(next->boundingRect());
-            for (const QRectF& control : controls) {
-                if (!text.isEmpty() && area.width() > 0 && area.intersects(control))
-                    covered.append(text);
-            }
-            pending += next->childItems();
-        }
-        return covered;
-    }
-
-    /// The TV screen while the gate shows it.
-    QQuickItem* tvScreen() const
-    {
-        QQuickItem* gate = item(u"gateScreen"_s);
-        auto* shown = gate ? gate->property("item").value<QQuickItem*>() : nullptr;
-        return shown && shown->property("tv").isValid() ? shown : nullptr;
-    }
-
-    QImage save(const QString& name) { return AppTest::saveScreen(*window, name); }
-
-    /// Whether a visible item's text starts with `prefix`. Screens are made by loaders and views:
-    /// they are found through the item tree.
-    bool shownText(const QString& prefix) const
-    {
-        QList<QQuickItem*> pending { window->contentItem() };
-        while (!pending.isEmpty()) {
-            QQuickItem* next = pending.takeLast();
-            if (next->isVisible() && next->property("text").toString().startsWith(prefix))
-                return true;
-            pending += next->childItems();
-        }
-        return false;
-    }
-
-    void click(QQuickItem* target)
-    {
-        ASSERT_TRUE(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-    }
-
-    QQmlApplicationEngine engine;
-    QQuickWindow* window = nullptr;
-};
+using MainWindowTest = MainWindowFixture;
 
 TEST_F(MainWindowTest, SidebarHiddenByAutoHideThenPinnedByTheToggle)
 {
@@ -134,13 +49,13 @@ TEST_F(MainWindowTest, SidebarHiddenByAutoHideThenPinnedByTheToggle)
     QQuickItem* sidebar = item(u"sidebar"_s);
     ASSERT_TRUE(sidebar);
     EXPECT_FALSE(sidebar->isVisible());
-    EXPECT_DOUBLE_EQ(item(u"leadingGap"_s)->width(), 76);
+    EXPECT_DOUBLE_EQ(item(u"sidebarToggle"_s)->mapToScene(QPointF(0, 0)).x(), 14) << "no room for another's buttons";
     save(u"main-window-sidebar-hidden"_s);
 
     click(item(u"sidebarToggle"_s));
 
     ASSERT_TRUE(TestWait::until([&] { return sidebar->isVisible() && sidebar->x() == 0; }));
-    EXPECT_DOUBLE_EQ(item(u"leadingGap"_s)->width(), 0);
+    EXPECT_DOUBLE_EQ(item(u"sidebarToggle"_s)->mapToScene(QPointF(0, 0)).x(), 232 + 14);
     save(u"main-window-sidebar-pinned"_s);
 }
 
@@ -409,7 +324,7 @@ TEST_F(MainWindowTest, WatchingTogetherShowsItsPage)
 
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"Le même film, à la même seconde, chacun chez soi."_s); }));
     EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for watching together";
-    EXPECT_TRUE(shownText(u"On vous a donné un code ?"_s)) << "signed in, outside a session";
+    EXPECT_TRUE(shownText(u"On vous a donné un code ?"_s)) << "signed in, outside a session";
     save(u"main-window-seance"_s);
 
     // A title's page presents the sheet on its own title.
@@ -452,7 +367,7 @@ TEST_F(MainWindowTest, TypingASearchShowsTheSearchScreenAndASectionClosesIt)
 
     container->appState()->setSearchText(u"chute"_s);
 
-    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
     EXPECT_TRUE(shownText(u"1 titre dans votre médiathèque"_s));
     EXPECT_FALSE(shownText(u"Cet écran arrive"_s)) << "no placeholder for the search";
     save(u"main-window-search"_s);
@@ -501,7 +416,7 @@ TEST_F(MainWindowTest, KeptScreensAreMadeAsTheirSectionsAreShownAndAfreshAfterAS
     EXPECT_EQ(madeScreens().keys(), made({ SidebarSection::movies, SidebarSection::history }));
 
     state.setSearchText(u"chute"_s);
-    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
     state.setSearchText(QString());
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"5 films · "_s) && films.isNull(); }));
     EXPECT_EQ(madeScreens().keys(), made({ SidebarSection::movies }));
@@ -642,37 +557,6 @@ TEST_F(MainWindowTest, InTVModeCtrlFOpensTheTVSearchAndTheKeysStayOnTheTVScreen)
     EXPECT_EQ(ecran.colonne(), colonne + 1);
     QTest::keyClick(window, Qt::Key_Q);
     EXPECT_TRUE(ecran.enviesOuvertes());
-}
-
-TEST_F(MainWindowTest, TheFloatingRowCoversNoScreensFirstLine)
-{
-    useLibraryFolders();
-    make();
-    const QStringList films = fillLibrary();
-    open();
-    AppState& state = *container->appState();
-
-    for (const SidebarSection section : Sidebar::allSections()) {
-        state.selectSection(section);
-        QTest::qWait(300);
-        EXPECT_EQ(textsUnderTheChrome(), QStringList()) << Sidebar::title(section).toStdString();
-        if (section == SidebarSection::home)
-            save(u"main-window-home-under-the-row"_s);
-    }
-    state.selectSection(SidebarSection::home);
-    state.push(AppRoute::media(films[1]));
-    QTest::qWait(300);
-    EXPECT_EQ(textsUnderTheChrome(), QStringList()) << "a title's page";
-}
-
-TEST_F(MainWindowTest, TheFloatingRowCoversNoTextOfAnEmptyLibrarysHome)
-{
-    useLibraryFolders();
-    make();
-    open();
-    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Bienvenue dans Vimbo"_s); }));
-    EXPECT_EQ(textsUnderTheChrome(), QStringList());
-    save(u"main-window-first-run-under-the-row"_s);
 }
 
 // A mark from the phone reaches the films screen's card and summary, and so does its removal.

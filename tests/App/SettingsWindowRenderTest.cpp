@@ -101,9 +101,12 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
         EXPECT_TRUE(drawn) << page;
         auto* item = loader->property("item").value<QQuickItem*>();
         EXPECT_TRUE(item) << page << " could not be made";
-        // The download pages are drawn with their advanced sections shown.
+        // The download pages are drawn as they open, then with their advanced sections shown.
         // A site without address is tested, offline, so that a verdict is drawn.
         if (QObject* downloads = item ? item->findChild<QObject*>(u"downloadSettings"_s) : nullptr) {
+            QTest::qWait(120);
+            window->grabWindow().save(folder + u"/settings-"_s + QLatin1String(page) + u"-as-opened.png"_s);
+            EXPECT_TRUE(Legibility::texts(item).contains(downloads->property("advancedNote").toString())) << page;
             downloads->setProperty("showAdvanced", true);
             QMetaObject::invokeMethod(downloads, "probe", Q_ARG(QUuid, made.settings()->frenchTrackers().last().id));
         }
@@ -112,8 +115,11 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
         EXPECT_FALSE(image.isNull());
         image.save(folder + u"/settings-"_s + QLatin1String(page) + u".png"_s);
         // Nothing here is drawn by a Mac: no text sends the user to its Dock.
-        for (const QString& text : item ? Legibility::texts(item) : QStringList())
+        // Crash reports belong with the account, not with downloading together.
+        for (const QString& text : item ? Legibility::texts(item) : QStringList()) {
             EXPECT_FALSE(text.contains(u"Dock"_s)) << page << ": " << text.toStdString();
+            EXPECT_NE(text, u"Signaler les plantages"_s) << page;
+        }
     }
     shell->select(u"lecteur"_s);
     shell->setRecherche(u"ami"_s);

@@ -54,7 +54,7 @@ TEST_F(SidebarModelTest, ListsSectionsHeadingsCollectionsInOrderWithTheirCounts)
 {
     EXPECT_EQ(titles(),
         QStringList({ u"Accueil"_s, u"Films"_s, u"Séries"_s, u"Découvrir"_s, u"Téléchargements"_s,
-            u"On regarde quoi ?"_s, u"Regarder à deux"_s, u"Ma médiathèque"_s, u"Continuer à regarder"_s,
+            u"On regarde quoi ?"_s, u"Regarder à deux"_s, u"Ma médiathèque"_s, u"Continuer à regarder"_s,
             u"Récemment ajoutés"_s, u"Mes favoris"_s, u"Historique"_s, u"Statistiques"_s, u"Collections"_s,
             u"Alexandre Dumas"_s, u"Soirées d'hiver"_s, u"Nouvelle collection"_s }));
     EXPECT_EQ(entry(u"Films"_s).badge, 5);
@@ -128,7 +128,7 @@ TEST_F(SidebarModelTest, FooterSaysWhenTheLibraryWasScannedAndWhichFoldersItWatc
     container->settings()->setMoviesFolderPath(u"/srv/videos/Films"_s);
     container->settings()->setSeriesFolderPath(std::nullopt);
 
-    EXPECT_EQ(model.folderSummary(), u"Films : /srv/videos/Films\nSéries : aucun dossier"_s);
+    EXPECT_EQ(model.folderSummary(), u"Films : /srv/videos/Films\nSéries : aucun dossier"_s);
     EXPECT_EQ(model.profileTitle(), u"Mon profil"_s);
     EXPECT_EQ(model.betaLabel(), u"Bêta 1.05"_s);
     EXPECT_TRUE(model.scanStatus() == u"Jamais analysé"_s || model.scanStatus().startsWith(u"Analysé "_s));

@@ -92,7 +92,7 @@ TEST_F(WatchTogetherWiringTest, AJoinedTitleMissingFromTheLibraryIsAnnouncedAndO
     ASSERT_TRUE(container->store()->banner());
     EXPECT_EQ(container->store()->banner()->kind(), BannerMessage::Kind::info);
     EXPECT_EQ(container->store()->banner()->text(),
-        u"« Le Trône » n'est pas dans votre médiathèque : téléchargez-le pour rejoindre la séance."_s);
+        u"« Le Trône » n'est pas dans votre médiathèque : téléchargez‑le pour rejoindre la séance."_s);
 }
 
 // The host ends the séance (its row is gone): the guest's main window says so.

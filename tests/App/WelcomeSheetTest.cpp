@@ -109,7 +109,7 @@ TEST_F(WelcomeSheetTest, ARootWithoutSeriesIsRefusedThenUsedAsTheFilmFolder)
     ASSERT_TRUE(alert);
     ASSERT_TRUE(TestWait::until([&] { return alert->property("opened").toBool(); }));
     EXPECT_TRUE(
-        inSheet<QQuickItem>(u"alertText"_s)->property("text").toString().startsWith(u"Le sous-dossier « Series »"_s));
+        inSheet<QQuickItem>(u"alertText"_s)->property("text").toString().startsWith(u"Le sous‑dossier « Series »"_s));
     AppTest::saveScreen(*window, u"welcome-sheet-refused-root"_s);
     EXPECT_TRUE(sheetShown());
 

@@ -30,7 +30,7 @@ TEST_F(PeerAuthTest, ASignUpSignsInAndEveryRefusalReadsInFrench)
         { "wrongPassword", false, "alice@example.org", "mauvais!", "Adresse ou mot de passe incorrect." },
         { "unknownAddress", false, "personne@example.org", "motdepasse", "Adresse ou mot de passe incorrect." },
         { "taken", true, "alice@example.org", "motdepasse", "Un compte existe déjà avec cette adresse." },
-        { "short", true, "bob@example.org", "court", "Mot de passe trop court : six caractères au minimum." },
+        { "short", true, "bob@example.org", "court", "Mot de passe trop court : six caractères au minimum." },
         { "notAnAddress", true, "bob-chez-example", "motdepasse", "Adresse électronique invalide." },
     };
     for (const auto& c : cases) {
@@ -128,7 +128,7 @@ TEST_F(PeerConfirmationTest, ASignUpWaitsForTheMailedLink)
 {
     const auto signUp = run(m_client->signUp("alice@example.org", "motdepasse"));
     ASSERT_FALSE(signUp.ok());
-    EXPECT_EQ(signUp.error().description(), "Compte créé. Confirmez l'adresse par courriel, puis connectez-vous.");
+    EXPECT_EQ(signUp.error().description(), "Compte créé. Confirmez l'adresse par courriel, puis connectez‑vous.");
     EXPECT_EQ(run(m_client->signIn("alice@example.org", "motdepasse")).error().description(),
         "Adresse non confirmée. Vérifiez votre boîte de réception.");
     // The handle sign-in says the same, from the auth server's refusal.

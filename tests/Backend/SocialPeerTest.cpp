@@ -80,7 +80,7 @@ TEST_F(SocialPeerTest, HandlesAreUniqueAndFriendsAreAddedByHandle)
 {
     EXPECT_TRUE(run(m_a.social->claim(u"Alice"_s, u"Alice L."_s)));
     EXPECT_FALSE(run(m_b.social->claim(u"ALICE"_s)));
-    EXPECT_EQ(m_b.social->lastError(), u"@alice est déjà pris. Essayez-en un autre."_s);
+    EXPECT_EQ(m_b.social->lastError(), u"@alice est déjà pris. Essayez‑en un autre."_s);
     EXPECT_TRUE(run(m_b.social->claim(u"Bob"_s)));
     // A second claim of the own handle finds the row the first one wrote.
     EXPECT_TRUE(run(m_a.social->claim(u"alice"_s)));
@@ -106,7 +106,7 @@ TEST_F(SocialPeerTest, HandlesAreUniqueAndFriendsAreAddedByHandle)
 TEST_F(SocialPeerTest, TheOwnersHandleIsKeptForTheOperator)
 {
     EXPECT_FALSE(run(m_a.social->claim(u"vimbo"_s)));
-    EXPECT_EQ(m_a.social->lastError(), u"@vimbo est déjà pris. Essayez-en un autre."_s)
+    EXPECT_EQ(m_a.social->lastError(), u"@vimbo est déjà pris. Essayez‑en un autre."_s)
         << "nobody wears it before the operator is named";
 
     PeerDatabase database(m_connectionInfo);
@@ -114,7 +114,7 @@ TEST_F(SocialPeerTest, TheOwnersHandleIsKeptForTheOperator)
         "UPDATE vimbo_reserved_handles SET user_id = $1 WHERE handle = 'vimbo'", { m_b.account->session()->userID.toUtf8() });
     ASSERT_TRUE(named.ok) << named.message.toStdString();
     EXPECT_FALSE(run(m_a.social->claim(u"Vimbo"_s)));
-    EXPECT_EQ(m_a.social->lastError(), u"@vimbo est déjà pris. Essayez-en un autre."_s);
+    EXPECT_EQ(m_a.social->lastError(), u"@vimbo est déjà pris. Essayez‑en un autre."_s);
     EXPECT_TRUE(run(m_b.social->claim(u"vimbo"_s)));
     ASSERT_TRUE(m_b.social->profile());
     EXPECT_EQ(m_b.social->profile()->handle, u"vimbo"_s);

@@ -214,7 +214,7 @@ TEST_F(LibraryReconcilerTest, StoredEpisodeNumbersAreNeverReplacedByARescan)
 TEST_F(LibraryReconcilerTest, MassRemovalWaitsForASecondScanThatSeesTheSameLoss)
 {
     reconcile(report(films(10)));
-    const QString deferred = QStringLiteral("8 films semblent avoir disparu. Rien n'a été supprimé : si votre disque "
+    const QString deferred = QStringLiteral("8 films semblent avoir disparu. Rien n'a été supprimé : si votre disque "
                                             "était simplement en veille, la prochaine analyse rétablira tout. Sinon, "
                                             "elle confirmera le retrait.");
 

@@ -210,8 +210,8 @@ TEST(LibrarySchema, AFileThatIsNotADatabaseIsRefused)
     EXPECT_EQ(opened.error().cause.code, 26);
     EXPECT_EQ(opened.error().kind, DatabaseError::Kind::damaged);
     EXPECT_EQ(opened.error().description(),
-        QStringLiteral("La bibliothèque « %1 » est endommagée ou n'est pas une base Vimbo. Vos données sont "
-                       "intactes : rien n'a été effacé.")
+        QStringLiteral("La bibliothèque « %1 » est endommagée ou n'est pas une base Vimbo. Vos données sont "
+                       "intactes : rien n'a été effacé.")
             .arg(path));
     EXPECT_EQ(log.messages(DatabaseCategory).size(), 1); // the failure, and no migration step
 }
@@ -381,7 +381,7 @@ TEST(LibrarySchema, RowsTheNewTablesRefuseAreKeptAside)
         const QString aside = asideTables.at(index);
         EXPECT_TRUE(tables(db).contains(aside));
         EXPECT_EQ(count(db, aside), 1); // only the row left behind; history of a vanished title goes
-        EXPECT_TRUE(log.contains(QStringLiteral("1 ligne de « %1 » impossible à reprendre, conservée dans « %2 »")
+        EXPECT_TRUE(log.contains(QStringLiteral("1 ligne de « %1 » impossible à reprendre, conservée dans « %2 »")
                                      .arg(aside.section(QStringLiteral("_non_repris"), 0, 0), aside)));
         EXPECT_EQ(count(db, QStringLiteral("user_data")), 2);
         EXPECT_EQ(texts(db, QStringLiteral("SELECT CAST(id AS TEXT) AS t FROM history ORDER BY id;")),
@@ -405,7 +405,7 @@ TEST(LibrarySchema, AStepThatCannotRunKeepsTheFileAndSaysWhy)
     EXPECT_EQ(opened.error().kind, DatabaseError::Kind::migration);
     EXPECT_EQ(opened.error().version, 3);
     EXPECT_TRUE(opened.error().description().startsWith(
-        QStringLiteral("La bibliothèque « %1 » n'a pas pu être mise à jour (version 3) : ").arg(path)));
+        QStringLiteral("La bibliothèque « %1 » n'a pas pu être mise à jour (version 3) : ").arg(path)));
     EXPECT_TRUE(log.contains(QStringLiteral("Migration du schéma en v3 impossible")));
 
     auto raw = SQLiteDatabase::open(path);

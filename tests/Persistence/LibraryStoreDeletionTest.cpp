@@ -33,7 +33,7 @@ TEST_F(LibraryStoreDeletionTest, filesGoToTheUsersTrashAndAFolderWithASubtitleSt
     EXPECT_TRUE(library.items().isEmpty());
     EXPECT_FALSE(storedMedia(show.id));
     EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::success);
-    EXPECT_EQ(library.banner()->text(), u"« Lost » mis à la corbeille."_s);
+    EXPECT_EQ(library.banner()->text(), u"« Lost » mis à la corbeille."_s);
 }
 
 TEST_F(LibraryStoreDeletionTest, folderLeftWithHiddenEntriesOnlyGoesToo)
@@ -72,7 +72,7 @@ TEST_F(LibraryStoreDeletionTest, fileInUseByADownloadStaysAndIsNamed)
     EXPECT_EQ(trashed(), QStringList { u"e1.mkv"_s });
     EXPECT_TRUE(QFileInfo::exists(held.path));
     EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::error);
-    EXPECT_EQ(library.banner()->text(), u"Fichiers non supprimés : e2.mkv"_s);
+    EXPECT_EQ(library.banner()->text(), u"Fichiers non supprimés : e2.mkv"_s);
     EXPECT_FALSE(storedMedia(show.id));
 }
 

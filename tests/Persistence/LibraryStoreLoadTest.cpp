@@ -249,7 +249,7 @@ TEST_F(LibraryStoreLoad, FailedCollectionReadKeepsNewItemsAndStaysFailedAfterARe
 
     EXPECT_EQ(titles(library.items()), QStringList { u"Arrivé après"_s });
     EXPECT_EQ(library.phase().kind(), LibraryPhase::Kind::failed);
-    EXPECT_TRUE(library.phase().text().startsWith(u"Base de données illisible : "_s))
+    EXPECT_TRUE(library.phase().text().startsWith(u"Base de données illisible : "_s))
         << library.phase().text().toStdString();
 
     exec(u"ALTER TABLE collection_items_cachee RENAME TO collection_items;"_s);

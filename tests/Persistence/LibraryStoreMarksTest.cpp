@@ -14,16 +14,16 @@ TEST_F(LibraryStoreMarks, FavouriteAndDislikeExcludeEachOtherOnlyWhenSet)
     LibraryStore& library = open();
 
     library.toggleDisliked(itemOf(film));
-    EXPECT_EQ(library.banner()->text(), u"« Drive » ne vous sera plus proposé."_s);
+    EXPECT_EQ(library.banner()->text(), u"« Drive » ne vous sera plus proposé."_s);
     library.toggleFavorite(itemOf(film));
     EXPECT_TRUE(itemOf(film).userData.favorite);
     EXPECT_FALSE(itemOf(film).userData.disliked);
-    EXPECT_EQ(library.banner()->text(), u"« Drive » ajouté aux favoris."_s);
+    EXPECT_EQ(library.banner()->text(), u"« Drive » ajouté aux favoris."_s);
 
     library.toggleFavorite(itemOf(film));
     EXPECT_FALSE(itemOf(film).userData.favorite);
     EXPECT_FALSE(itemOf(film).userData.disliked);
-    EXPECT_EQ(library.banner()->text(), u"« Drive » retiré des favoris."_s);
+    EXPECT_EQ(library.banner()->text(), u"« Drive » retiré des favoris."_s);
     EXPECT_EQ(database->allUserData()->first(), itemOf(film).userData);
     EXPECT_EQ(itemOf(film).userData.updatedAt, clock.now());
     EXPECT_EQ(userDataChanges, 3);
@@ -67,7 +67,7 @@ TEST_F(LibraryStoreMarks, FailedSaveKeepsItsErrorBannerAndChangesNothing)
     library.toggleFavorite(itemOf(film));
 
     EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::error);
-    EXPECT_TRUE(library.banner()->text().startsWith(u"Impossible d'enregistrer : "_s));
+    EXPECT_TRUE(library.banner()->text().startsWith(u"Impossible d'enregistrer : "_s));
     EXPECT_FALSE(itemOf(film).userData.favorite);
     EXPECT_EQ(userDataChanges, 0);
 }
@@ -117,10 +117,10 @@ TEST_F(LibraryStoreCollections, TitlesKeepTheOrderTheyWereAddedInThroughRenameAn
 {
     const MediaCollection polars = store->createCollection(u"Polars"_s, std::nullopt);
     store->add(itemOf(casino), polars);
-    EXPECT_EQ(store->banner()->text(), u"« Casino » ajouté à Polars."_s);
+    EXPECT_EQ(store->banner()->text(), u"« Casino » ajouté à Polars."_s);
     clock.advance(1s);
     store->addToCollection({ casino.id, alien.id }, store->collections().first());
-    EXPECT_EQ(store->banner()->text(), u"« Alien » ajouté à Polars."_s);
+    EXPECT_EQ(store->banner()->text(), u"« Alien » ajouté à Polars."_s);
     clock.advance(1s);
     store->addToCollection({ brazil.id }, store->collections().first());
     const int changes = userDataChanges;
@@ -194,10 +194,10 @@ TEST_F(LibraryStoreMarks, WishListKeepsOrderAndKindsAndSurvivesAReload)
     EXPECT_TRUE(library.isWished(603, MediaKind::series));
 
     library.toggleWishlist(candidate(603, u"Matrix"_s), MediaKind::movie);
-    EXPECT_EQ(library.banner()->text(), u"« Matrix » retiré des favoris."_s);
+    EXPECT_EQ(library.banner()->text(), u"« Matrix » retiré des favoris."_s);
     clock.advance(1s);
     library.toggleWishlist(candidate(603, u"Matrix"_s), MediaKind::movie);
-    EXPECT_EQ(library.banner()->text(), u"« Matrix » ajouté aux favoris."_s);
+    EXPECT_EQ(library.banner()->text(), u"« Matrix » ajouté aux favoris."_s);
     const QList<WishlistEntry> wished = library.wishlist();
     reload();
 

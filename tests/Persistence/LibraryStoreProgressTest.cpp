@@ -200,7 +200,7 @@ TEST_F(LibraryStoreProgress, ResetOfATitleNoLongerShownStillDeletesAndTellsEvery
     EXPECT_FALSE(storedProgress(laterFile.id));
     EXPECT_EQ(reset, later.id);
     EXPECT_EQ(userDataChanges, 1);
-    EXPECT_EQ(store->banner()->text(), u"Progression réinitialisée pour « Arrivé après »."_s);
+    EXPECT_EQ(store->banner()->text(), u"Progression réinitialisée pour « Arrivé après »."_s);
 }
 
 TEST_F(LibraryStoreProgress, HistoryShowsTheNewestFourHundredAndStartsAndClearsQuietly)
@@ -268,7 +268,7 @@ TEST_F(LibraryStoreEpisodes, WatchedAllOfATitleWithoutFilesOnlyTellsTheUser)
 
     store->setWatchedAll(true, itemOf(empty));
 
-    EXPECT_EQ(store->banner()->text(), u"« Vide » marqué comme vu."_s);
+    EXPECT_EQ(store->banner()->text(), u"« Vide » marqué comme vu."_s);
     EXPECT_EQ(userDataChanges, 0);
 }
 

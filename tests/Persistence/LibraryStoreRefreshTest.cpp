@@ -130,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, LibraryStoreKeyWantTest,
 TEST(LibraryStoreKeyWantTexts, SayWhatIsWantedAndNeverPromiseARelayThatIsNotThere)
 {
     EXPECT_EQ(LibraryStore::missingKeyText(false, false),
-        u"Vos titres ne peuvent pas être identifiés : sans serveur configuré, Vimbo a besoin de votre propre clé "
-        u"TMDB, gratuite sur themoviedb.org. Saisissez-la dans les Réglages."_s);
+        u"Vos titres ne peuvent pas être identifiés : sans serveur configuré, Vimbo a besoin de votre propre clé "
+        u"TMDB, gratuite sur themoviedb.org. Saisissez‑la dans les Réglages."_s);
     EXPECT_TRUE(LibraryStore::missingKeyText(true, false).contains(u"aucun serveur n'est configuré"_s));
     EXPECT_EQ(LibraryStore::missingKeyText(true, true),
-        u"Vos titres ne peuvent pas être identifiés : TMDB refuse votre clé. Vérifiez-la dans les Réglages."_s);
+        u"Vos titres ne peuvent pas être identifiés : TMDB refuse votre clé. Vérifiez‑la dans les Réglages."_s);
 }
 
 struct RelayDownCase
@@ -172,8 +172,8 @@ TEST_P(LibraryStoreRelayDownTest, IsToldOnceALaunchWithTheWayToOnesOwnKeys)
     ASSERT_TRUE(library.banner());
     EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::warning);
     EXPECT_EQ(library.banner()->text(),
-        u"Vos titres ne peuvent pas être identifiés : le relais TMDB de votre serveur ne répond pas ou refuse les "
-        u"demandes. Saisissez votre propre clé TMDB dans les Réglages, section « Vos propres clés »."_s);
+        u"Vos titres ne peuvent pas être identifiés : le relais TMDB de votre serveur ne répond pas ou refuse les "
+        u"demandes. Saisissez votre propre clé TMDB dans les Réglages, section « Vos propres clés »."_s);
     EXPECT_EQ(library.banner()->actionTitle(), u"Ouvrir les Réglages"_s);
     EXPECT_EQ(library.banner()->settingsPage(), u"metadonnees"_s);
     for (const LibraryItem& item : library.items()) {
@@ -232,7 +232,7 @@ TEST_F(LibraryStoreRefreshTest, rematchFetchesTheChosenTitleAndMarksItAsTheUsers
     EXPECT_EQ(stored->tmdbID, 603);
     ASSERT_TRUE(library.banner());
     EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::success);
-    EXPECT_EQ(library.banner()->text(), u"« Film 603 » a été réidentifié."_s);
+    EXPECT_EQ(library.banner()->text(), u"« Film 603 » a été réidentifié."_s);
     EXPECT_EQ(library.phase(), LibraryPhase::idle());
 }
 
@@ -247,7 +247,7 @@ TEST_F(LibraryStoreRefreshTest, failedRematchIsReportedAsAFailure)
 
     ASSERT_TRUE(library.banner());
     EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::error);
-    EXPECT_TRUE(library.banner()->text().startsWith(u"« matrice » n'a pas pu être réidentifié"_s));
+    EXPECT_TRUE(library.banner()->text().startsWith(u"« matrice » n'a pas pu être réidentifié"_s));
     const std::optional<Media> stored = storedMedia(film.id);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->metadataState, MetadataState::failed);

@@ -16,6 +16,8 @@ TEST(QmlFaults, TellsTheWarningsOfABrokenScreenFromOrdinaryOnes)
         { "qrc:/qt/qml/Vimbo/Home/HomeView.qml:60:5: QML ListView: Binding loop detected for property \"height\"",
             true },
         { "qrc:/qt/qml/Vimbo/Components/RemoteImage.qml:30: ReferenceError: store is not defined", true },
+        { "QFont::setPointSizeF: Point size <= 0 (0.000000), must be greater than 0", true },
+        { "QFont::setPixelSize: Pixel size <= 0 (0)", true },
         { "QQuickWindow: la fenêtre s'ouvre hors de l'écran", false },
         { "Lecture impossible : fichier introuvable", false },
     };

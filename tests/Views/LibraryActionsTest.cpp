@@ -21,7 +21,7 @@ TEST_F(LibraryActionsTest, ATitleWithoutFilesOnlyWarns)
 
     ASSERT_TRUE(store->banner());
     EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::warning);
-    EXPECT_EQ(store->banner()->text(), "Aucun fichier lisible pour « Le Bureau des légendes ».");
+    EXPECT_EQ(store->banner()->text(), "Aucun fichier lisible pour « Le Bureau des légendes ».");
     EXPECT_EQ(historyRows(QStringLiteral("started")), 0);
     EXPECT_FALSE(playback.lastError()); // the coordinator was not asked
 }
@@ -62,7 +62,7 @@ TEST_F(LibraryActionsTest, WatchedEntryMarksAllThenNone)
 
     actions().toggleWatched(media.id);
     EXPECT_EQ(itemOf(media).watchedFileCount(), 0);
-    EXPECT_EQ(store->banner()->text(), "« Lupin » marqué comme non vu.");
+    EXPECT_EQ(store->banner()->text(), "« Lupin » marqué comme non vu.");
 }
 
 TEST_F(LibraryActionsTest, PlayNextAnnouncesOnlyWhatWasQueued)
@@ -74,7 +74,7 @@ TEST_F(LibraryActionsTest, PlayNextAnnouncesOnlyWhatWasQueued)
 
     actions().playNext(media.id);
     ASSERT_TRUE(store->banner());
-    EXPECT_EQ(store->banner()->text(), "« Dix pour cent » sera proposé ensuite.");
+    EXPECT_EQ(store->banner()->text(), "« Dix pour cent » sera proposé ensuite.");
     EXPECT_EQ(playback.queueLength(), 1);
 
     store->clearBanner();
@@ -95,7 +95,7 @@ TEST_F(LibraryActionsTest, CollectionsAndMarksFromTheMenu)
     EXPECT_EQ(menu.collectionNames, QStringList({ "Polars", "Soirées d'hiver" }));
     actions().addToCollection(media.id, second.id);
     EXPECT_EQ(store->itemsIn(store->collections().last()).size(), 1);
-    EXPECT_EQ(store->banner()->text(), "« Bac Nord » ajouté à Soirées d'hiver.");
+    EXPECT_EQ(store->banner()->text(), "« Bac Nord » ajouté à Soirées d'hiver.");
 
     actions().toggleFavorite(media.id);
     actions().toggleDisliked(media.id); // the store keeps the two marks exclusive

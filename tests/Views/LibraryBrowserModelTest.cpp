@@ -176,12 +176,12 @@ TEST_F(LibraryBrowserModelTest, AnEmptyHalfInvitesToAddFilesOrToChooseItsFolder)
             u"Ajoutez des fichiers dans le dossier Séries configuré dans les Réglages, puis relancez une analyse."_s,
             QString(), QString() },
         { "no folder set", std::nullopt, u"Aucun dossier de séries"_s,
-            u"Vimbo ne sait pas encore où sont vos séries. Choisissez le dossier qui les contient, un sous-dossier "
+            u"Vimbo ne sait pas encore où sont vos séries. Choisissez le dossier qui les contient, un sous‑dossier "
             "par série."_s,
             u"Choisir le dossier des séries…"_s, u"series"_s },
         { "a folder gone", sandbox.path(u"Disque/Séries"_s), u"Dossier des séries introuvable"_s,
-            u"Le dossier « "_s + sandbox.path(u"Disque/Séries"_s)
-                + u" » n'existe plus ou n'est pas branché. Rebranchez son disque, ou choisissez-en un autre."_s,
+            u"Le dossier « "_s + sandbox.path(u"Disque/Séries"_s)
+                + u" » n'existe plus ou n'est pas branché. Rebranchez son disque, ou choisissez‑en un autre."_s,
             u"Choisir le dossier des séries…"_s, u"series"_s },
     };
     exec(u"DELETE FROM media WHERE kind = 'series'"_s);

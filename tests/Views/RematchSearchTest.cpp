@@ -160,5 +160,5 @@ TEST_F(RematchSearchTest, ChoosingRematchesThroughTheStoreThenAsksToClose)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     EXPECT_EQ(store->item(film.id)->media.tmdbID, 603);
-    EXPECT_EQ(store->banner()->text(), u"« Matrix » a été réidentifié."_s);
+    EXPECT_EQ(store->banner()->text(), u"« Matrix » a été réidentifié."_s);
 }

@@ -120,7 +120,7 @@ TEST_F(ReviewEditorTest, AFailedSaveNeverShowsSavedAndIsTriedAgainOnLeaving)
     EXPECT_FALSE(stored().comment);
     EXPECT_FALSE(review->justSaved());
     EXPECT_NE(review->statusText(), u"Enregistré"_s);
-    EXPECT_TRUE(store->banner()->text().startsWith(u"Impossible d'enregistrer : "_s));
+    EXPECT_TRUE(store->banner()->text().startsWith(u"Impossible d'enregistrer : "_s));
 
     exec(u"DROP TRIGGER refuse"_s);
     review->flush();

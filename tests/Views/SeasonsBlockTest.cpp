@@ -135,7 +135,7 @@ TEST_F(SeasonsBlockTest, MarkingASeasonTouchesOnlyItsListedFilesAndMarkingTheSer
         EXPECT_TRUE(watched(file)) << file.filename.toStdString();
     EXPECT_EQ(block.watchedLine(), u"4/4 vus"_s);
     ASSERT_TRUE(store->banner());
-    EXPECT_EQ(store->banner()->text(), u"« Les Revenants » marqué comme vu."_s);
+    EXPECT_EQ(store->banner()->text(), u"« Les Revenants » marqué comme vu."_s);
 }
 
 TEST_F(SeasonsBlockTest, ASeriesWithoutSeasonNumbersListsNothingAndItsSeasonMarksDoNothing)

@@ -46,8 +46,8 @@ TEST(RecentlyAddedGroups, WholeDaysDecideTheGroup)
         { -3h, "Aujourd'hui" }, // added "in the future": the clock was changed
         { 24h, "Cette semaine" },
         { 6 * 24h + 23h, "Cette semaine" },
-        { 7 * 24h, "Ce mois-ci" },
-        { 30 * 24h + 23h, "Ce mois-ci" },
+        { 7 * 24h, "Ce mois‑ci" },
+        { 30 * 24h + 23h, "Ce mois‑ci" },
         { 31 * 24h, "Plus ancien" },
     };
     for (const auto& [ago, group] : cases) {

@@ -85,7 +85,7 @@ TEST_F(TitleActionsTest, PlayAndStartOverRecordTheStartOrWarnWithoutFiles)
 
     actionsFor(empty)->play();
     EXPECT_EQ(historyRows(u"started"_s), 0);
-    EXPECT_EQ(store->banner()->text(), u"Aucun fichier lisible pour « Vide »."_s);
+    EXPECT_EQ(store->banner()->text(), u"Aucun fichier lisible pour « Vide »."_s);
 
     actionsFor(film)->play();
     actionsFor(film)->startOver();

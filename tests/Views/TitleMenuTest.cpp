@@ -107,7 +107,7 @@ TEST_F(TitleMenuTest, EntriesFollowFilesCollectionsAndIdsAndReachTheStore)
 
     trigger(menu, u"Marquer comme non vu"_s);
     EXPECT_FALSE(store->item(film.id)->progressFor(file).watched);
-    EXPECT_EQ(store->banner()->text(), u"« Heat » marqué comme non vu."_s);
+    EXPECT_EQ(store->banner()->text(), u"« Heat » marqué comme non vu."_s);
 
     auto* page = qobject_cast<TitlePage*>(QQmlProperty::read(menu, u"page"_s).value<QObject*>());
     ASSERT_TRUE(page);

@@ -78,7 +78,7 @@ TEST_F(TitlePageTest, SectionsFollowTheKindTheOverviewTheCastAndTheIdentificatio
             media.cast = { CastMember { 1, u"Adèle Haenel"_s, u"Héloïse"_s, std::nullopt, 0 } };
         media.metadataState = c.state;
         if (c.withNote)
-            media.metadataError = u"Aucune correspondance TMDB pour « %1 »."_s.arg(media.title);
+            media.metadataError = u"Aucune correspondance TMDB pour « %1 »."_s.arg(media.title);
         ASSERT_TRUE(database->upsert(media));
     }
     open();
@@ -92,7 +92,7 @@ TEST_F(TitlePageTest, SectionsFollowTheKindTheOverviewTheCastAndTheIdentificatio
         EXPECT_EQ(page->showsBanner(), c->banner);
         EXPECT_EQ(page->isSeries(), c->kind == MediaKind::series);
         if (c->banner) {
-            EXPECT_EQ(page->bannerMessage(), u"Aucune correspondance TMDB pour « %1 »."_s.arg(item.media.title));
+            EXPECT_EQ(page->bannerMessage(), u"Aucune correspondance TMDB pour « %1 »."_s.arg(item.media.title));
         }
     }
 }
@@ -119,7 +119,7 @@ TEST_F(TitlePageTest, TheStoresLatestVersionRedrawsThePageAndTheOpenedOneStaysWh
     exec(u"DELETE FROM media WHERE id = ?;"_s, { SQLValue::text(media.id) });
     reload();
     EXPECT_EQ(page->currentItem().media.title, media.title) << "drawn from the item it was opened with";
-    EXPECT_EQ(page->deleteQuestion(), u"Supprimer « Portrait de la jeune fille en feu » ?"_s);
+    EXPECT_EQ(page->deleteQuestion(), u"Supprimer « Portrait de la jeune fille en feu » ?"_s);
 }
 
 TEST_F(TitlePageTest, AppearingSelectsTheLowestSeasonOnceAndReloadsTheDraft)

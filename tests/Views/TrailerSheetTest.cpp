@@ -45,9 +45,9 @@ TEST(TrailerPlayer, WhatThePagePostsBecomesTheCardsMessage)
     trailer.reportFailure(150);
     EXPECT_EQ(trailer.failure(), "L'ayant droit n'autorise pas la lecture hors de YouTube.");
     trailer.reportFailure(2.0);
-    EXPECT_EQ(trailer.failure(), "Le lien de cette bande-annonce est invalide.") << "later codes replace it";
+    EXPECT_EQ(trailer.failure(), "Le lien de cette bande‑annonce est invalide.") << "later codes replace it";
     trailer.reportFailure(QStringLiteral("boum"));
-    EXPECT_EQ(trailer.failure(), "YouTube n'a pas pu jouer cette bande-annonce (erreur -1).");
+    EXPECT_EQ(trailer.failure(), "YouTube n'a pas pu jouer cette bande‑annonce (erreur -1).");
 }
 
 TEST(TrailerSheet, WithoutTheWebViewATrailerOpensInTheBrowserAndTheCardReadsWell)

@@ -11,7 +11,7 @@ const QRegularExpression& faultPattern()
     static const QRegularExpression pattern(QStringLiteral(
         "[Ff]ailed to load|is not installed|is not a type|Type \\S+ unavailable|ReferenceError:|TypeError:|"
         "Binding loop detected|Cannot assign to non-existent property|Cannot load library|"
-        "Cannot instantiate bound component|Unable to assign"));
+        "Cannot instantiate bound component|Unable to assign|(Point|Pixel) size <= 0"));
     return pattern;
 }
 

@@ -5,8 +5,9 @@
 #include <QtGlobal>
 
 /// QML's run-time faults: a component that fails to load, a missing module or type, a
-/// ReferenceError or TypeError, a binding loop, a value of the wrong type given to a property. A screen that breaks this way still draws something,
-/// so these warnings are turned into failures of the running test.
+/// ReferenceError or TypeError, a binding loop, a value of the wrong type given to a property, a font
+/// size bound to something still 0. A screen that breaks this way still draws something, so these
+/// warnings are turned into failures of the running test.
 namespace QmlFaults {
 
 /// True when `message` reports one of those faults.

@@ -14,6 +14,11 @@ QString TestPaths::fixture(const QString& name)
     return under(QStringLiteral(VIMBO_TEST_FIXTURES), name);
 }
 
+QString TestPaths::sources(const QString& name)
+{
+    return under(QStringLiteral(VIMBO_TEST_SOURCES), name);
+}
+
 QString TestPaths::data(const QString& name)
 {
     return under(QStringLiteral(VIMBO_TEST_DATA), name);

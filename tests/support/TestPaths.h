@@ -9,6 +9,8 @@ namespace TestPaths {
 
 /// tests/fixtures of the checkout, or the file `name` under it.
 [[nodiscard]] QString fixture(const QString& name = {});
+/// The program's sources (src of the checkout), or the file `name` under them.
+[[nodiscard]] QString sources(const QString& name = {});
 /// The build folder's test data (generated media, rendered screens), or `name` under it.
 [[nodiscard]] QString data(const QString& name = {});
 

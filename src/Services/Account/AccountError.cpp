@@ -37,7 +37,7 @@ QString AccountError::description() const
     case Kind::invalidData:
         return message;
     case Kind::network:
-        return QStringLiteral("Réseau indisponible : ") + message;
+        return QStringLiteral("Réseau indisponible : ") + message;
     case Kind::server:
         // The body is the backend's own, in its words and often JSON: the log keeps it.
         return QStringLiteral("Le serveur a répondu %1.").arg(status);

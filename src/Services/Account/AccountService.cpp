@@ -108,7 +108,7 @@ void AccountService::store(const AccountSession& session)
     if (changed)
         Q_EMIT sessionChanged();
     if (const auto saved = SecretStore::set(QString::fromUtf8(encoded(session)), SessionSecret); !saved)
-        qCWarning(lcAccount).noquote() << "Session non enregistrée :" << saved.error().description();
+        qCWarning(lcAccount).noquote() << "Session non enregistrée :" << saved.error().description();
 }
 
 void AccountService::forget()
@@ -116,7 +116,7 @@ void AccountService::forget()
     m_session.reset();
     Q_EMIT sessionChanged();
     if (const auto removed = SecretStore::set(std::nullopt, SessionSecret); !removed)
-        qCWarning(lcAccount).noquote() << "Session enregistrée non effacée :" << removed.error().description();
+        qCWarning(lcAccount).noquote() << "Session enregistrée non effacée :" << removed.error().description();
 }
 
 bool AccountService::needsRenewal(const AccountSession& session) const
@@ -131,7 +131,7 @@ QCoro::Task<> AccountService::keepAlive()
     auto renewing = renewed();
     const Result<AccountSession, AccountError> renewal = co_await renewing;
     if (!renewal)
-        qCInfo(lcAccount).noquote() << "Jeton non renouvelé pour l'instant :" << renewal.error().description();
+        qCInfo(lcAccount).noquote() << "Jeton non renouvelé pour l'instant :" << renewal.error().description();
 }
 
 QCoro::Task<Result<AccountAccess, AccountError>> AccountService::authorized()
@@ -300,7 +300,7 @@ QCoro::Task<> AccountService::applyRecovery(QString password)
         co_return;
     if (answer) {
         setPendingRecovery(std::nullopt);
-        setNotice(u"Mot de passe changé. Connectez-vous avec le nouveau."_s);
+        setNotice(u"Mot de passe changé. Connectez‑vous avec le nouveau."_s);
     }
     end(answer ? std::nullopt : std::optional<AccountError>(answer.error()));
 }

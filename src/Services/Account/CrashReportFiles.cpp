@@ -182,7 +182,7 @@ int convertPending(const QString& folder, const QDateTime& now, const System& sy
                 dated.setFileTime(made->crashedAt, QFileDevice::FileModificationTime);
             ++written;
         } else {
-            qCWarning(lcPlantages).noquote() << "Relevé de plantage illisible, écarté :" << raw.fileName();
+            qCWarning(lcPlantages).noquote() << "Relevé de plantage illisible, écarté :" << raw.fileName();
         }
         QFile::remove(raw.absoluteFilePath());
     }

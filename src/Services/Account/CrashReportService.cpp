@@ -86,7 +86,7 @@ QCoro::Task<> CrashReportService::sendReports(QStringList reports)
     if (!self)
         co_return;
     if (!session) {
-        qCDebug(lcPlantages).noquote() << "Envoi des plantages :" << session.error().description();
+        qCDebug(lcPlantages).noquote() << "Envoi des plantages :" << session.error().description();
         co_return;
     }
     for (const QString& path : std::as_const(reports)) {
@@ -112,12 +112,12 @@ QCoro::Task<bool> CrashReportService::sendReport(AccountSession session, CrashDi
         co_return false;
     const QString exception = digest.exception.value_or(QStringLiteral("?"));
     if (sent) {
-        qCInfo(lcPlantages).noquote() << "Plantage remonté :" << exception;
+        qCInfo(lcPlantages).noquote() << "Plantage remonté :" << exception;
     } else if (refusesTheReport(sent.error())) {
-        qCWarning(lcPlantages).noquote() << "Plantage refusé par le serveur, abandonné :" << exception
+        qCWarning(lcPlantages).noquote() << "Plantage refusé par le serveur, abandonné :" << exception
                                          << sent.error().description();
     } else {
-        qCDebug(lcPlantages).noquote() << "Envoi des plantages :" << sent.error().description();
+        qCDebug(lcPlantages).noquote() << "Envoi des plantages :" << sent.error().description();
         co_return false;
     }
     CrashReporter::remember(digest.signature, m_defaults);

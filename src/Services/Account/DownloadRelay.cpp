@@ -87,7 +87,7 @@ QCoro::Task<> DownloadRelay::publierUneFois()
     if (!self)
         co_return;
     if (!access) {
-        qCWarning(lcRelais).noquote() << "Relais non publié :" << access.error().description();
+        qCWarning(lcRelais).noquote() << "Relais non publié :" << access.error().description();
         co_return;
     }
     if (!m_device) {
@@ -103,7 +103,7 @@ QCoro::Task<> DownloadRelay::publierUneFois()
     if (!self)
         co_return;
     if (!written) {
-        qCWarning(lcRelais).noquote() << "Relais non publié :" << written.error().description();
+        qCWarning(lcRelais).noquote() << "Relais non publié :" << written.error().description();
         co_return;
     }
     m_derniereEmpreinte = empreinte;

@@ -6,7 +6,7 @@ QString SocialError::description() const
 {
     switch (kind) {
     case Kind::handleTaken:
-        return u"@%1 est déjà pris. Essayez-en un autre."_s.arg(handle);
+        return u"@%1 est déjà pris. Essayez‑en un autre."_s.arg(handle);
     case Kind::unknownHandle:
         return u"Personne ne porte @%1."_s.arg(handle);
     case Kind::self_:

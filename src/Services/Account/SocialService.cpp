@@ -194,7 +194,7 @@ QCoro::Task<> SocialService::announceVersion(AccountAccess access)
     if (updated)
         m_versionAnnoncee = version;
     else
-        qCInfo(lcSocial).noquote() << "Version non annoncée :" << updated.error().description();
+        qCInfo(lcSocial).noquote() << "Version non annoncée :" << updated.error().description();
 }
 
 QCoro::Task<bool> SocialService::claim(QString handle, std::optional<QString> displayName)

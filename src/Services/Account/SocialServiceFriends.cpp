@@ -100,7 +100,7 @@ QCoro::Task<SocialService::Failure> SocialService::addingFriend(AccountAccess ac
 QCoro::Task<> SocialService::removeFriend(Friend person)
 {
     if (person.pinned) {
-        setLastError(u"@%1 fait partie de Vimbo : ce lien ne se retire pas."_s.arg(person.profile.handle));
+        setLastError(u"@%1 fait partie de Vimbo : ce lien ne se retire pas."_s.arg(person.profile.handle));
         co_return;
     }
     auto working = work([this, friendID = person.profile.userID](

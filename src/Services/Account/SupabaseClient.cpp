@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString ConfirmFirst = QStringLiteral("Compte créé. Confirmez l'adresse par courriel, puis connectez-vous.");
+const QString ConfirmFirst = QStringLiteral("Compte créé. Confirmez l'adresse par courriel, puis connectez‑vous.");
 const QString UnexpectedAnswer = QStringLiteral("réponse inattendue");
 // A whole library's rows fit well under it; a larger answer comes from a broken or hostile server.
 constexpr qint64 MaxAnswerBytes = 64 * 1024 * 1024;
@@ -178,7 +178,7 @@ SupabaseClient::Outcome<QByteArray> SupabaseClient::perform(Request request)
     if (exchange.succeeded())
         co_return exchange.body;
     const QString text = utf8OrEmpty(exchange.body);
-    qCCritical(lcAccount).noquote() << QStringLiteral("PostgREST %1 : %2").arg(exchange.status).arg(text);
+    qCCritical(lcAccount).noquote() << QStringLiteral("PostgREST %1 : %2").arg(exchange.status).arg(text);
     co_return AccountError::server(exchange.status, text);
 }
 
@@ -207,7 +207,7 @@ QString SupabaseClient::readableMessage(const QByteArray& body, int status)
     if (mentions("already registered") || mentions("already been registered"))
         return QStringLiteral("Un compte existe déjà avec cette adresse.");
     if (mentions("password should be"))
-        return QStringLiteral("Mot de passe trop court : six caractères au minimum.");
+        return QStringLiteral("Mot de passe trop court : six caractères au minimum.");
     if (mentions("unable to validate email") || mentions("invalid email"))
         return QStringLiteral("Adresse électronique invalide.");
     if (mentions("email not confirmed"))

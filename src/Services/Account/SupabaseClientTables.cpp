@@ -33,7 +33,7 @@ std::optional<QString> unwritableNumber(const QJsonValue& value, const QString& 
 Result<QByteArray, AccountError> jsonBody(const QJsonValue& value)
 {
     if (const std::optional<QString> key = unwritableNumber(value, QString())) {
-        return AccountError::invalidData(QStringLiteral("Nombre impossible à écrire en JSON pour « %1 ».").arg(*key));
+        return AccountError::invalidData(QStringLiteral("Nombre impossible à écrire en JSON pour « %1 ».").arg(*key));
     }
     const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
     return document.toJson(QJsonDocument::Compact);
@@ -144,7 +144,7 @@ SupabaseClient::Outcome<Done> SupabaseClient::updateRows(
     QJsonObject value, QString table, Query filters, AccountSession session)
 {
     if (filters.isEmpty())
-        co_return AccountError::invalidData(QStringLiteral("Modification refusée : aucune ligne désignée."));
+        co_return AccountError::invalidData(QStringLiteral("Modification refusée : aucune ligne désignée."));
     Result<QByteArray, AccountError> body = jsonBody(value);
     if (!body)
         co_return body.error();
@@ -158,7 +158,7 @@ SupabaseClient::Outcome<Done> SupabaseClient::updateRows(
 SupabaseClient::Outcome<Done> SupabaseClient::deleteRows(QString table, AccountSession session, Query filters)
 {
     if (filters.isEmpty())
-        co_return AccountError::invalidData(QStringLiteral("Suppression refusée : aucune ligne désignée."));
+        co_return AccountError::invalidData(QStringLiteral("Suppression refusée : aucune ligne désignée."));
     Result<QByteArray, AccountError> answer = co_await data(
         QByteArrayLiteral("DELETE"), std::move(table), std::move(filters), std::move(session), std::nullopt);
     if (!answer)

@@ -200,10 +200,10 @@ void SyncService::ended(const Run& run, const Result<Done, AccountError>& outcom
 {
     if (!current(run)) {
         setState(State::idle);
-        qCInfo(lcSync) << "Synchronisation interrompue : le compte connecté a changé";
+        qCInfo(lcSync) << "Synchronisation interrompue : le compte connecté a changé";
     } else if (!outcome) {
         setState(State::failed, outcome.error().description());
-        qCWarning(lcSync).noquote() << "Synchronisation échouée :" << outcome.error().description();
+        qCWarning(lcSync).noquote() << "Synchronisation échouée :" << outcome.error().description();
     } else {
         completed();
     }
@@ -233,7 +233,7 @@ QCoro::Task<> SyncService::removeProgress(LibraryItem item)
     if (!self)
         co_return;
     if (!access) {
-        qCWarning(lcSync).noquote() << "Effacement distant impossible :" << access.error().description();
+        qCWarning(lcSync).noquote() << "Effacement distant impossible :" << access.error().description();
         co_return;
     }
     const QString key = MediaKey::make(item.media.kind, item.media.tmdbID, item.media.title, item.media.year);
@@ -242,9 +242,9 @@ QCoro::Task<> SyncService::removeProgress(LibraryItem item)
     auto deleting = access->client->deleteRows(u"vimbo_progress"_s, access->session, filters);
     const Result<Done, AccountError> deleted = co_await deleting;
     if (deleted)
-        qCInfo(lcSync).noquote() << "Progression effacée du compte :" << item.media.title;
+        qCInfo(lcSync).noquote() << "Progression effacée du compte :" << item.media.title;
     else
-        qCWarning(lcSync).noquote() << "Effacement distant impossible :" << deleted.error().description();
+        qCWarning(lcSync).noquote() << "Effacement distant impossible :" << deleted.error().description();
 }
 
 void SyncService::rememberDeletion(const MediaCollection& collection)

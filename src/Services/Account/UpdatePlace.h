@@ -14,9 +14,9 @@ struct UpdatePlace
     std::optional<QString> refusal; ///< why this copy cannot replace itself; none when it can
 
     static inline const QString SourceBuildText = QStringLiteral(
-        "Cette copie est construite depuis ses sources : mettez-les à jour puis relancez scripts/run.");
+        "Cette copie est construite depuis ses sources : mettez‑les à jour puis relancez scripts/run.");
     static inline const QString ForeignText = QStringLiteral(
-        "Cette copie ne peut pas se remplacer elle-même : installez la nouvelle version comme la précédente.");
+        "Cette copie ne peut pas se remplacer elle‑même : installez la nouvelle version comme la précédente.");
 
     /// The place of `program` for a user whose home is `home`; `hasKey`: the build carries the
     /// publisher's public key.

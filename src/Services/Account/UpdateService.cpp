@@ -140,7 +140,7 @@ QCoro::Task<> UpdateService::check(bool announce)
             m_available = best(*rows);
             Q_EMIT availableChanged();
             if (m_available)
-                qCInfo(lcUpdate).noquote() << "Version disponible :" << m_available->version;
+                qCInfo(lcUpdate).noquote() << "Version disponible :" << m_available->version;
             else if (announce && m_lastError) {
                 m_lastError.reset();
                 Q_EMIT lastErrorChanged();
@@ -152,7 +152,7 @@ QCoro::Task<> UpdateService::check(bool announce)
         error = session.error();
     }
     if (error)
-        qCCritical(lcUpdate).noquote() << "Vérification impossible :" << error->description();
+        qCCritical(lcUpdate).noquote() << "Vérification impossible :" << error->description();
     if (m_state == State::checking)
         setState(State::idle);
 }
@@ -165,7 +165,7 @@ QCoro::Task<> UpdateService::checkAndInstall()
     if (!self || !m_available || m_attempted || installRefusal())
         co_return;
     if (m_isInopportune()) {
-        qCInfo(lcUpdate) << "Mise à jour disponible mais différée : lecture en cours";
+        qCInfo(lcUpdate) << "Mise à jour disponible mais différée : lecture en cours";
         co_return;
     }
     m_attempted = true;
@@ -219,7 +219,7 @@ QCoro::Task<> UpdateService::installInto(VimboRelease release, QUrl url, QString
         co_return;
     }
     if (QString::fromLatin1(*digest) != release.sha256.toLower()) {
-        qCCritical(lcUpdate).noquote() << "Empreinte incorrecte : reçue" << QString::fromLatin1(*digest);
+        qCCritical(lcUpdate).noquote() << "Empreinte incorrecte : reçue" << QString::fromLatin1(*digest);
         fail(TamperedText);
         co_return;
     }
@@ -241,15 +241,15 @@ QCoro::Task<> UpdateService::installInto(VimboRelease release, QUrl url, QString
     setState(State::ready);
     const Result<Done, QString> swapped = ProgramSwap::replace(m_options.place.program, contents->program, 0755);
     if (!swapped) {
-        qCCritical(lcUpdate).noquote() << "Remplacement impossible :" << swapped.error();
+        qCCritical(lcUpdate).noquote() << "Remplacement impossible :" << swapped.error();
         setState(State::failed, SwapText);
         co_return;
     }
     if (contents->desktopEntry && m_options.place.desktopEntry) {
         if (const Result<Done, QString> entry = ProgramSwap::replace(*m_options.place.desktopEntry, *contents->desktopEntry, 0644); !entry)
-            qCWarning(lcUpdate).noquote() << "Entrée de bureau non remplacée :" << entry.error();
+            qCWarning(lcUpdate).noquote() << "Entrée de bureau non remplacée :" << entry.error();
     }
-    qCInfo(lcUpdate).noquote() << "Version installée :" << release.version;
+    qCInfo(lcUpdate).noquote() << "Version installée :" << release.version;
     Q_EMIT relaunchRequested(m_options.place.program);
 }
 

@@ -1,5 +1,6 @@
 #include "Services/Account/WatchTogetherService.h"
 
+#include "Models/FrenchText.h"
 #include "Platform/Clock.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Metadata/ForeignPoster.h"
@@ -22,7 +23,7 @@ const QString SessionsTable = u"vimbo_watch_sessions"_s;
 const QString ParticipantsTable = u"vimbo_watch_participants"_s;
 const QString SeanceProcedure = u"vimbo_seance"_s;
 const QString HostGone = u"L'hôte a mis fin à la séance."_s;
-const QString HostSilent = u"L'hôte ne répond plus : séance interrompue."_s;
+const QString HostSilent = u"L'hôte ne répond plus : séance interrompue."_s;
 constexpr int ShortestCode = 4;
 
 /// The instant as the backend keeps it: rows carry whole seconds.
@@ -64,8 +65,8 @@ std::optional<QString> WatchTogetherService::invitation() const
 {
     if (!m_session)
         return std::nullopt;
-    return u"On regarde « "_s + m_session->title + u" » ensemble sur Vimbo ? "_s
-        + u"Ouvre « Regarder à deux » et entre le code "_s + m_session->id + u"."_s;
+    return u"On regarde "_s + FrenchText::quoted(m_session->title) + u" ensemble sur Vimbo ? "_s
+        + u"Ouvre « Regarder à deux » et entre le code "_s + m_session->id + u"."_s;
 }
 
 QStringList WatchTogetherService::participantNames() const
@@ -178,7 +179,7 @@ QCoro::Task<> WatchTogetherService::join(QString typed)
     const QPointer self(this);
     setWorking(true);
     const auto fail = [this, &code](const AccountError& error) {
-        qCCritical(lcWatch).noquote() << u"Séance non rejointe (%1) : %2"_s.arg(code, error.description());
+        qCCritical(lcWatch).noquote() << u"Séance non rejointe (%1) : %2"_s.arg(code, error.description());
         setLastError(error.description());
         setWorking(false);
     };
@@ -218,7 +219,7 @@ QCoro::Task<> WatchTogetherService::join(QString typed)
     setNotice(u"Séance de "_s + hostName() + u" rejointe"_s);
     if (m_onGuestShouldPlay)
         m_onGuestShouldPlay(row);
-    qCInfo(lcWatch).noquote() << u"Séance rejointe : %1 — hôte %2"_s.arg(row.id, row.hostName);
+    qCInfo(lcWatch).noquote() << u"Séance rejointe : %1 — hôte %2"_s.arg(row.id, row.hostName);
     start();
     setWorking(false);
 }

@@ -191,7 +191,7 @@ StorageJanitor::Outcome StorageJanitor::run(const QDateTime& now)
     if (outcome.count > 0) {
         m_store.postBanner(
             BannerMessage::Kind::info, bannerText(outcome.count, m_settings.autoCleanupDays(), outcome.bytes));
-        qCInfo(lcJanitor).noquote() << QStringLiteral("Ménage : %1, %2")
+        qCInfo(lcJanitor).noquote() << QStringLiteral("Ménage : %1, %2")
                                            .arg(FrenchCount::counted(outcome.count, u"titre"),
                                                FrenchCount::counted(outcome.bytes, u"octet"));
     }
@@ -206,7 +206,7 @@ bool StorageJanitor::trash(const VideoFile& file, const QString& recordedPath, c
         return false;
     QFile target(file.path);
     if (!target.moveToTrash()) {
-        qCWarning(lcJanitor).noquote() << QStringLiteral("Ménage impossible : %1").arg(QFileInfo(file.path).fileName());
+        qCWarning(lcJanitor).noquote() << QStringLiteral("Ménage impossible : %1").arg(QFileInfo(file.path).fileName());
         return false;
     }
     m_ledger.remove(recordedPath);
@@ -216,7 +216,7 @@ bool StorageJanitor::trash(const VideoFile& file, const QString& recordedPath, c
 QString StorageJanitor::bannerText(int count, qint64 days, qint64 bytes)
 {
     const bool plural = FrenchCount::isPlural(count);
-    return QStringLiteral("Ménage : %1 film%2 vu%2 il y a plus de %3 %4 à la corbeille — %5 regagnés.")
+    return QStringLiteral("Ménage : %1 film%2 vu%2 il y a plus de %3 %4 à la corbeille — %5 regagnés.")
         .arg(count)
         .arg(FrenchCount::pluralS(count))
         .arg(FrenchCount::counted(days, u"jour"))

@@ -1,5 +1,7 @@
 #include "Services/Automation/Vigie.h"
 
+#include "Models/FrenchText.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -18,15 +20,15 @@ std::optional<Alerte> verdict(const Constat& constat)
 {
     if (!constat.dossiersIntrouvables.isEmpty()) {
         const QString& path = constat.dossiersIntrouvables.first();
-        return Alerte { QStringLiteral("Le dossier « ") + lastComponent(path)
-                + QStringLiteral(" » est introuvable. Si vos films sont sur un disque externe, rebranchez-le : "
+        return Alerte { QStringLiteral("Le dossier ") + FrenchText::quoted(lastComponent(path))
+                + QStringLiteral(" est introuvable. Si vos films sont sur un disque externe, rebranchez‑le : "
                                  "Vimbo reprendra tout seul, sans rien perdre."),
             QStringLiteral("dossier:") + path };
     }
     if (constat.dossierSansEcriture) {
         const QString& path = *constat.dossierSansEcriture;
-        return Alerte { QStringLiteral("Vimbo ne peut plus écrire dans « ") + lastComponent(path)
-                + QStringLiteral(" ». Les téléchargements n'avancent plus et repartiront de zéro s'ils se "
+        return Alerte { QStringLiteral("Vimbo ne peut plus écrire dans ") + FrenchText::quoted(lastComponent(path))
+                + QStringLiteral(". Les téléchargements n'avancent plus et repartiront de zéro s'ils se "
                                  "vérifient. Vérifiez que vous avez le droit d'écrire dans ce dossier et que son "
                                  "disque n'est pas monté en lecture seule."),
             QStringLiteral("ecriture:") + path };
@@ -34,7 +36,7 @@ std::optional<Alerte> verdict(const Constat& constat)
     if (constat.moteurMuet && constat.silence >= SilenceTolere) {
         const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(constat.silence).count();
         return Alerte { QStringLiteral("Le moteur de téléchargement ne répond plus depuis %1 minutes. Vimbo essaie "
-                                       "de le relancer ; si cela dure, redémarrez l'application.")
+                                       "de le relancer ; si cela dure, redémarrez l'application.")
                             .arg(minutes),
             QStringLiteral("moteur") };
     }

@@ -85,7 +85,7 @@ QCoro::Task<> DownloadEngine::start()
     setLastError(std::nullopt);
     const std::optional<QString> daemon = m_daemonLocator();
     if (!daemon) {
-        setLastError(QStringLiteral("Moteur de téléchargement introuvable. Installez le paquet « transmission-daemon » "
+        setLastError(QStringLiteral("Moteur de téléchargement introuvable. Installez le paquet « transmission-daemon » "
                                     "(sudo apt install transmission-daemon), puis réessayez."));
         setDaemonFound(false); // what was just looked for, after the error that forgets it
         setStarting(false);
@@ -130,7 +130,7 @@ void DownloadEngine::shutdownIfIdle()
 {
     for (const Torrent& torrent : std::as_const(m_torrents)) {
         if (torrent.percentDone < 1.0 || torrent.status == Torrent::Status::Seeding) {
-            qCInfo(lcDownloads) << "Téléchargements en cours : le moteur reste actif après la fermeture";
+            qCInfo(lcDownloads) << "Téléchargements en cours : le moteur reste actif après la fermeture";
             return;
         }
     }

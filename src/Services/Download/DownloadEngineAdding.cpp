@@ -70,7 +70,7 @@ QCoro::Task<bool> DownloadEngine::add(
             = reply->value(QLatin1String("torrent-duplicate")).toObject().value(QLatin1String("hashString"));
         if (hash.isString())
             setLabel(hash.toString(), info);
-        setLastError(QStringLiteral("« %1 » est déjà en téléchargement.").arg(info.title));
+        setLastError(QStringLiteral("« %1 » est déjà en téléchargement.").arg(info.title));
         co_await refresh();
         co_return false;
     }
@@ -80,7 +80,7 @@ QCoro::Task<bool> DownloadEngine::add(
         if (delay > 0) {
             setScheduledStart(hash.toString(), m_clock.now().addSecs(qint64(delay) * 60));
             qCInfo(lcDownloads).noquote()
-                << QStringLiteral("Démarrage différé de %1 min : %2").arg(delay).arg(info.title);
+                << QStringLiteral("Démarrage différé de %1 min : %2").arg(delay).arg(info.title);
         }
     }
     co_await refresh();
@@ -93,7 +93,7 @@ QCoro::Task<std::optional<QJsonObject>> DownloadEngine::sendAdd(
     const ReleaseResult& release, const QString& destination, bool paused)
 {
     if (!QDir::isAbsolutePath(destination)) {
-        setLastError(QStringLiteral("Dossier de destination invalide : « %1 ».").arg(destination));
+        setLastError(QStringLiteral("Dossier de destination invalide : « %1 ».").arg(destination));
         co_return std::nullopt;
     }
     QPointer<DownloadEngine> self(this);
@@ -131,9 +131,9 @@ QCoro::Task<bool> DownloadEngine::hasRoom(const ReleaseResult& release, const QS
     if (*free >= release.sizeBytes && *free - release.sizeBytes >= FreeSpaceMargin)
         co_return true;
     setLastError(
-        QStringLiteral("Espace insuffisant : « %1 » demande %2, il ne reste que %3 sur le disque de destination.")
+        QStringLiteral("Espace insuffisant : « %1 » demande %2, il ne reste que %3 sur le disque de destination.")
             .arg(release.title, frenchFileSize(release.sizeBytes), frenchFileSize(*free)));
-    qCInfo(lcDownloads).noquote() << QStringLiteral("Ajout refusé faute de place : %1").arg(release.title);
+    qCInfo(lcDownloads).noquote() << QStringLiteral("Ajout refusé faute de place : %1").arg(release.title);
     co_return false;
 }
 

@@ -23,7 +23,7 @@ QCoro::Task<> DownloadEngine::simple(QString method, Torrent torrent)
     // Started before its verification confirmed the whole file, a rescue transfer would download
     // the missing pieces into the user's library file.
     if (method == StartMethod && isRescue(torrent) && torrent.percentDone < 1.0) {
-        setLastError(QStringLiteral("Ce fichier de la médiathèque n'est pas encore vérifié : il ne peut pas "
+        setLastError(QStringLiteral("Ce fichier de la médiathèque n'est pas encore vérifié : il ne peut pas "
                                     "être repris."));
         co_return;
     }
@@ -90,7 +90,7 @@ QCoro::Task<> DownloadEngine::clearFinishedIfNeeded()
     QSet<qint64> cleared;
     bool labelsDropped = false;
     for (const Torrent& torrent : std::as_const(chosen)) {
-        qCInfo(lcDownloads).noquote() << QStringLiteral("Retrait de la liste : %1").arg(torrent.name);
+        qCInfo(lcDownloads).noquote() << QStringLiteral("Retrait de la liste : %1").arg(torrent.name);
         forgetCompletion(torrent.hash);
         cleared.insert(torrent.id);
         const TransmissionRPC::Reply reply = co_await command(RemoveMethod, idsOf(torrent.id), removal(false));

@@ -64,7 +64,7 @@ void DownloadEngine::judgeWriteWindow(qint64 received, qint64 validated)
         return;
     }
     qCWarning(lcDownloads).noquote() << QStringLiteral(
-        "Le disque n'accepte plus les écritures : %1 Mo reçus, rien de validé, deux fois de suite.")
+        "Le disque n'accepte plus les écritures : %1 Mo reçus, rien de validé, deux fois de suite.")
                                             .arg(received / Mebibyte);
     if (m_notify)
         m_notify(QStringLiteral("Le disque n'accepte plus les téléchargements"),
@@ -83,7 +83,7 @@ QCoro::Task<> DownloadEngine::reparerLesDonneesCorrompues(QList<Torrent> torrent
             continue;
         m_verificationsTentees.insert(torrent.hash);
         qCInfo(lcDownloads).noquote()
-            << QStringLiteral("Données abîmées sur « %1 » : vérification relancée.").arg(torrent.name);
+            << QStringLiteral("Données abîmées sur « %1 » : vérification relancée.").arg(torrent.name);
         (void)co_await command(QString::fromLatin1("torrent-verify"), idsOf(torrent.id));
         if (!self)
             co_return;

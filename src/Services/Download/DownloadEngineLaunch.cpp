@@ -139,7 +139,7 @@ QCoro::Task<> DownloadEngine::launch(QString daemon, int port)
     auto launched = prepared.ok() ? DetachedProcess::start(daemon, daemonArguments(port), this)
                                   : Result<DetachedProcess*, QString>(prepared.error());
     if (!launched.ok()) {
-        setLastError(QStringLiteral("Impossible de démarrer le moteur : ") + launched.error());
+        setLastError(QStringLiteral("Impossible de démarrer le moteur : ") + launched.error());
         setStarting(false);
         co_return;
     }

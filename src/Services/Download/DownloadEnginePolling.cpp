@@ -231,7 +231,7 @@ void DownloadEngine::reportCompletions(const QList<Torrent>& torrents)
         if (reported.contains(torrent.hash))
             continue;
         reported.insert(torrent.hash);
-        qCInfo(lcDownloads).noquote() << QStringLiteral("Téléchargement terminé : %1").arg(torrent.name);
+        qCInfo(lcDownloads).noquote() << QStringLiteral("Téléchargement terminé : %1").arg(torrent.name);
         completed.append(torrent);
     }
     setReportedHashes(std::move(reported));
@@ -437,7 +437,7 @@ QCoro::Task<> DownloadEngine::checkRunningDaemon()
     const TransmissionRPC::Reply reply = co_await m_rpc.call(QString::fromLatin1("session-get"));
     if (!self || reply.ok() || !m_isRunning || daemonIsAlive())
         co_return;
-    qCInfo(lcDownloads) << "Moteur disparu : il ne répond plus au contrôle";
+    qCInfo(lcDownloads) << "Moteur disparu : il ne répond plus au contrôle";
     noteDaemonGone(reply.error());
 }
 

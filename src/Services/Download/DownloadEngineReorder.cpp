@@ -102,7 +102,7 @@ QCoro::Task<> DownloadEngine::reorder(SwarmGroups groups, QList<Torrent> incompl
         (void)co_await command(QStringLiteral("torrent-reannounce"), idsOf(incomplete));
     if (self)
         qCInfo(lcDownloads).noquote() << QStringLiteral(
-            "File rangée : %1 bien pourvu%2 remonté%2, %3 sans source descendu%4.")
+            "File rangée : %1 bien pourvu%2 remonté%2, %3 sans source descendu%4.")
                                              .arg(FrenchCount::counted(groups.wellProvided.size(), u"téléchargement"),
                                                  FrenchCount::pluralS(groups.wellProvided.size()),
                                                  QString::number(groups.starved.size()),

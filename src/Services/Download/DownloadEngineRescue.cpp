@@ -35,7 +35,7 @@ QCoro::Task<> DownloadEngine::settleRescues()
         if (!self)
             co_return;
         for (const Torrent& torrent : std::as_const(confirmed))
-            qCInfo(lcDownloads).noquote() << QStringLiteral("Partage démarré : %1").arg(torrent.name);
+            qCInfo(lcDownloads).noquote() << QStringLiteral("Partage démarré : %1").arg(torrent.name);
     }
     co_await discardFailedRescues();
 }
@@ -51,7 +51,7 @@ QCoro::Task<> DownloadEngine::discardFailedRescues()
     QPointer<DownloadEngine> self(this);
     for (const Torrent& torrent : std::as_const(rejected)) {
         qCInfo(lcDownloads).noquote()
-            << QStringLiteral("Rattrapage écarté, empreinte non conforme : %1").arg(torrent.name);
+            << QStringLiteral("Rattrapage écarté, empreinte non conforme : %1").arg(torrent.name);
         setRescued(torrent.hash, false);
         (void)co_await command(QStringLiteral("torrent-remove"), idsOf(torrent.id), removal(false));
         if (!self)
@@ -68,7 +68,7 @@ QCoro::Task<> DownloadEngine::releaseRescues()
     }
     if (rescues.isEmpty())
         co_return;
-    qCInfo(lcDownloads).noquote() << QStringLiteral("Partage sans issue : %1 de la médiathèque relâché%2")
+    qCInfo(lcDownloads).noquote() << QStringLiteral("Partage sans issue : %1 de la médiathèque relâché%2")
                                          .arg(FrenchCount::counted(rescues.size(), u"fichier"),
                                              FrenchCount::pluralS(rescues.size()));
     QPointer<DownloadEngine> self(this);
@@ -106,7 +106,7 @@ QCoro::Task<> DownloadEngine::yieldVerificationToDownloads(QList<Torrent> torren
     if (!waiting.isEmpty()) {
         if (checking.isEmpty())
             co_return;
-        qCInfo(lcDownloads).noquote() << QStringLiteral("Vérification de %1 suspendue : %2 en attente")
+        qCInfo(lcDownloads).noquote() << QStringLiteral("Vérification de %1 suspendue : %2 en attente")
                                              .arg(FrenchCount::counted(checking.size(), u"partage"),
                                                  FrenchCount::counted(waiting.size(), u"téléchargement"));
         (void)co_await command(QStringLiteral("torrent-stop"), idsOf(checking));
@@ -114,7 +114,7 @@ QCoro::Task<> DownloadEngine::yieldVerificationToDownloads(QList<Torrent> torren
     }
     if (unconfirmed.isEmpty())
         co_return;
-    qCInfo(lcDownloads).noquote() << QStringLiteral("File vide : reprise de la vérification de ")
+    qCInfo(lcDownloads).noquote() << QStringLiteral("File vide : reprise de la vérification de ")
             + FrenchCount::counted(unconfirmed.size(), u"partage");
     (void)co_await command(QStringLiteral("torrent-verify"), idsOf(unconfirmed));
 }

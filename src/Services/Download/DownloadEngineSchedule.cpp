@@ -45,7 +45,7 @@ QCoro::Task<bool> DownloadEngine::schedule(
     }
     setLabel(hash, DownloadInfo { query.label(), posterURL, release.source, release.isPublicSource });
     setScheduledStart(hash, at);
-    qCInfo(lcDownloads).noquote() << QStringLiteral("Programmé pour %1 : %2")
+    qCInfo(lcDownloads).noquote() << QStringLiteral("Programmé pour %1 : %2")
                                          .arg(QLocale(QLocale::French).toString(at.toLocalTime(), QLocale::ShortFormat),
                                              query.label());
     co_await refresh();
@@ -89,7 +89,7 @@ QCoro::Task<> DownloadEngine::startDueTorrents(QList<Torrent> torrents, QSet<QSt
             (void)co_await command(QString::fromLatin1("torrent-start"), idsOf(torrent.id));
             if (!self)
                 co_return;
-            qCInfo(lcDownloads).noquote() << QStringLiteral("Attente écoulée, démarrage : %1").arg(torrent.name);
+            qCInfo(lcDownloads).noquote() << QStringLiteral("Attente écoulée, démarrage : %1").arg(torrent.name);
         }
     }
     for (const QString& hash : std::as_const(datesKnown)) {
@@ -173,7 +173,7 @@ QCoro::Task<> DownloadEngine::restoreDroppedPauses(QList<Torrent> torrents)
     if (undone.isEmpty())
         co_return;
     for (const Torrent& torrent : std::as_const(undone))
-        qCInfo(lcDownloads).noquote() << QStringLiteral("Pause rétablie après la vérification : %1").arg(torrent.name);
+        qCInfo(lcDownloads).noquote() << QStringLiteral("Pause rétablie après la vérification : %1").arg(torrent.name);
     (void)co_await command(QString::fromLatin1("torrent-stop"), idsOf(undone));
 }
 

@@ -19,7 +19,7 @@ DownloadInfo labelOf(const ReleaseResult& release)
 
 void logFailure(const RPCError& error)
 {
-    qCWarning(lcDownloads).noquote() << QStringLiteral("partage de rattrapage : %1").arg(error.description());
+    qCWarning(lcDownloads).noquote() << QStringLiteral("partage de rattrapage : %1").arg(error.description());
 }
 
 } // namespace
@@ -65,7 +65,7 @@ QCoro::Task<> DownloadEngine::finishAdoption(TorrentLayout layout, ReleaseResult
         co_return;
     setRescued(layout.hash, true);
     setLabel(layout.hash, labelOf(release));
-    qCInfo(lcDownloads).noquote() << QStringLiteral("Remis en partage : %1").arg(release.title);
+    qCInfo(lcDownloads).noquote() << QStringLiteral("Remis en partage : %1").arg(release.title);
 }
 
 QCoro::Task<> DownloadEngine::cancelAdoption(TorrentLayout layout)
@@ -110,6 +110,6 @@ QCoro::Task<bool> DownloadEngine::adoptForSeeding(ReleaseResult release, QString
     }
     setRescued(added->hash, true);
     setLabel(added->hash, labelOf(release));
-    qCInfo(lcDownloads).noquote() << QStringLiteral("Remis en partage : %1").arg(file.fileName());
+    qCInfo(lcDownloads).noquote() << QStringLiteral("Remis en partage : %1").arg(file.fileName());
     co_return true;
 }

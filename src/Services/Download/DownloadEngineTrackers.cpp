@@ -166,7 +166,7 @@ void DownloadEngine::signalerLiaisonCoupee()
 {
     if (!m_isDisconnected) {
         setDisconnected(true);
-        qCInfo(lcDownloads) << "Aucun tracker joignable : la liaison du moteur semble coupée.";
+        qCInfo(lcDownloads) << "Aucun tracker joignable : la liaison du moteur semble coupée.";
         if (m_sourceReports.linkCut)
             m_sourceReports.linkCut();
     }
@@ -176,13 +176,13 @@ void DownloadEngine::signalerLiaisonCoupee()
         return;
     if (m_redemarragesInfructueux >= RestartsWithoutRecovery) {
         qCInfo(lcDownloads)
-            << "Liaison toujours coupée, mais deux redémarrages n'y ont rien changé : on n'insiste plus.";
+            << "Liaison toujours coupée, mais deux redémarrages n'y ont rien changé : on n'insiste plus.";
         return;
     }
     m_outageStrikes = 0;
     m_lastEngineRestart = now;
     ++m_redemarragesInfructueux;
-    qCInfo(lcDownloads) << "Redémarrage du moteur : ses sockets ne mènent plus nulle part.";
+    qCInfo(lcDownloads) << "Redémarrage du moteur : ses sockets ne mènent plus nulle part.";
     // Not awaited: the restart ends with a pass of its own, which waits for this one to end.
     restartEngine();
 }
@@ -204,7 +204,7 @@ QCoro::Task<> DownloadEngine::parkHopelessTorrents(QHash<QString, QString> probl
         }
         if (++m_announceStrikes[torrent.hash] == StrikesToPark) {
             parked.append(torrent);
-            qCInfo(lcDownloads).noquote() << QStringLiteral("Mis en pause, tracker refusant : %1").arg(torrent.name);
+            qCInfo(lcDownloads).noquote() << QStringLiteral("Mis en pause, tracker refusant : %1").arg(torrent.name);
         }
     }
     if (!parked.isEmpty())
@@ -222,7 +222,7 @@ QCoro::Task<> DownloadEngine::revivePromisingTorrents(QHash<QString, QString> pr
     }
     for (const Torrent& torrent : std::as_const(revived)) {
         m_announceStrikes.remove(torrent.hash);
-        qCInfo(lcDownloads).noquote() << QStringLiteral("Relancé, le tracker répond de nouveau : %1").arg(torrent.name);
+        qCInfo(lcDownloads).noquote() << QStringLiteral("Relancé, le tracker répond de nouveau : %1").arg(torrent.name);
     }
     if (!revived.isEmpty())
         (void)co_await command(QStringLiteral("torrent-start"), idsOf(revived));

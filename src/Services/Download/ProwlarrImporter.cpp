@@ -145,7 +145,7 @@ QCoro::Task<Result<QList<ProwlarrIndexer>, TorznabError>> fetchIndexers(
         co_return TorznabError::forStatus(answer->status);
     std::optional<QList<ProwlarrIndexer>> indexers = indexersFromJson(answer->body);
     if (!indexers)
-        co_return prowlarrImporterFailure(QStringLiteral("Réponse inattendue : est-ce bien une instance Prowlarr ?"));
+        co_return prowlarrImporterFailure(QStringLiteral("Réponse inattendue : est‑ce bien une instance Prowlarr ?"));
     sortByName(*indexers);
     co_return *indexers;
 }

@@ -86,7 +86,7 @@ void ReleaseAvailability::update(const std::optional<PublicIndexClient>& publicI
     m_publicIndex = publicIndex;
     if (changed)
         emptyCache(false);
-    qCInfo(lcAvailability).noquote() << QStringLiteral("Source publique : %1")
+    qCInfo(lcAvailability).noquote() << QStringLiteral("Source publique : %1")
                                             .arg(publicIndex ? publicIndex->baseURL() + QStringLiteral(" (")
                                                         + publicIndex->site() + u')'
                                                              : QStringLiteral("aucune"));
@@ -106,7 +106,7 @@ void ReleaseAvailability::update(const QList<FrenchTrackerClient>& frenchTracker
     m_frenchTrackers = frenchTrackers;
     if (before != after)
         emptyCache(false);
-    qCInfo(lcAvailability).noquote() << QStringLiteral("Sites francophones : %1").arg(names.join(QStringLiteral(", ")));
+    qCInfo(lcAvailability).noquote() << QStringLiteral("Sites francophones : %1").arg(names.join(QStringLiteral(", ")));
 }
 
 void ReleaseAvailability::update(const std::optional<PirateBayClient>& pirateBay)
@@ -114,7 +114,7 @@ void ReleaseAvailability::update(const std::optional<PirateBayClient>& pirateBay
     if (!sameAddress(m_pirateBay, pirateBay))
         emptyCache(false);
     m_pirateBay = pirateBay;
-    qCInfo(lcAvailability).noquote() << QStringLiteral("The Pirate Bay : %1").arg(describedAddress(pirateBay));
+    qCInfo(lcAvailability).noquote() << QStringLiteral("The Pirate Bay : %1").arg(describedAddress(pirateBay));
 }
 
 void ReleaseAvailability::update(const std::optional<TorrentsCsvClient>& torrentsCsv)
@@ -122,7 +122,7 @@ void ReleaseAvailability::update(const std::optional<TorrentsCsvClient>& torrent
     if (!sameAddress(m_torrentsCsv, torrentsCsv))
         emptyCache(false);
     m_torrentsCsv = torrentsCsv;
-    qCInfo(lcAvailability).noquote() << QStringLiteral("Torrents-CSV : %1").arg(describedAddress(torrentsCsv));
+    qCInfo(lcAvailability).noquote() << QStringLiteral("Torrents-CSV : %1").arg(describedAddress(torrentsCsv));
 }
 
 void ReleaseAvailability::update(const std::optional<NyaaClient>& nyaa)
@@ -130,7 +130,7 @@ void ReleaseAvailability::update(const std::optional<NyaaClient>& nyaa)
     if (!sameAddress(m_nyaa, nyaa))
         emptyCache(false);
     m_nyaa = nyaa;
-    qCInfo(lcAvailability).noquote() << QStringLiteral("Nyaa : %1").arg(describedAddress(nyaa));
+    qCInfo(lcAvailability).noquote() << QStringLiteral("Nyaa : %1").arg(describedAddress(nyaa));
 }
 
 void ReleaseAvailability::emptyCache(bool alsoKnown)

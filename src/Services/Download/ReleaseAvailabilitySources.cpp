@@ -55,7 +55,7 @@ void ReleaseAvailability::failed(const QString& source, const QString& reason)
     if (m_failingSources.contains(source))
         return;
     m_failingSources.insert(source);
-    qCWarning(lcAvailability).noquote() << QStringLiteral("%1 injoignable : %2").arg(source, reason);
+    qCWarning(lcAvailability).noquote() << QStringLiteral("%1 injoignable : %2").arg(source, reason);
     if (m_healthReporter)
         m_healthReporter(source, false);
 }
@@ -63,7 +63,7 @@ void ReleaseAvailability::failed(const QString& source, const QString& reason)
 void ReleaseAvailability::note(const QString& source, const QString& text, qsizetype count) const
 {
     qCInfo(lcAvailability).noquote()
-        << QStringLiteral("%1 « %2 » : %3").arg(source, text, FrenchCount::counted(count, u"résultat"));
+        << QStringLiteral("%1 « %2 » : %3").arg(source, text, FrenchCount::counted(count, u"résultat"));
 }
 
 QCoro::Task<Releases> ReleaseAvailability::torznabResults(

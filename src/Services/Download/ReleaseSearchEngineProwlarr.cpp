@@ -7,7 +7,7 @@ namespace {
 
 TorznabError localKeyRefused()
 {
-    return TorznabError { QStringLiteral("La clé d'API vient du Prowlarr de cet ordinateur : elle n'est envoyée qu'à "
+    return TorznabError { QStringLiteral("La clé d'API vient du Prowlarr de cet ordinateur : elle n'est envoyée qu'à "
                                          "une adresse locale. Saisissez la clé du Prowlarr distant."),
         std::nullopt };
 }

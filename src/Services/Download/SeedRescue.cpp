@@ -156,7 +156,7 @@ QCoro::Task<bool> SeedRescue::readyToSeed()
     if (m_hasWarnedAboutPort)
         co_return false;
     m_hasWarnedAboutPort = true;
-    qCInfo(lcSeedRescue) << "Rattrapage suspendu : le port d'écoute n'est pas joignable";
+    qCInfo(lcSeedRescue) << "Rattrapage suspendu : le port d'écoute n'est pas joignable";
     auto releasing = m_engine.releaseRescues();
     co_await releasing;
     co_return false;
@@ -184,7 +184,7 @@ QCoro::Task<SeedRescue::Verdict> SeedRescue::examineOne(Candidate candidate)
 {
     QPointer<SeedRescue> self(this);
     const QString& title = candidate.item.media.title;
-    setProgress(QStringLiteral("Recherche d'une source pour « %1 »…").arg(title));
+    setProgress(QStringLiteral("Recherche d'une source pour « %1 »…").arg(title));
     auto probing = m_probe(queryFor(candidate));
     const Availability found = co_await probing;
     if (!self || found.results.isEmpty())
@@ -194,10 +194,10 @@ QCoro::Task<SeedRescue::Verdict> SeedRescue::examineOne(Candidate candidate)
     if (!choice)
         co_return Verdict::noMatch;
     if (!hasDemand(choice->release)) {
-        qCInfo(lcSeedRescue).noquote() << QStringLiteral("Sans demande, écarté : %1").arg(title);
+        qCInfo(lcSeedRescue).noquote() << QStringLiteral("Sans demande, écarté : %1").arg(title);
         co_return Verdict::noDemand;
     }
-    setProgress(QStringLiteral("Remise en partage de « %1 »…").arg(title));
+    setProgress(QStringLiteral("Remise en partage de « %1 »…").arg(title));
     bool adopted = false;
     if (choice->withLayout) {
         auto adopting = adoptWithLayout(choice->release, candidate.item, candidate.file);
@@ -224,11 +224,11 @@ QCoro::Task<bool> SeedRescue::adoptWithLayout(ReleaseResult release, LibraryItem
     QString failure;
     if (layout->rootFolder && target && !QFileInfo::exists(*target)) {
         if (!QDir().mkpath(QFileInfo(*target).path()))
-            failure = QStringLiteral("impossible de créer « %1 »").arg(QFileInfo(*target).path());
+            failure = QStringLiteral("impossible de créer « %1 »").arg(QFileInfo(*target).path());
         else if (const Result<Done, NoReplaceMove::Failure> moved = NoReplaceMove::move(file.path, *target); moved) {
             auto relocating = m_store.relocate(file.id, item, *target);
             co_await relocating;
-            qCInfo(lcSeedRescue).noquote() << QStringLiteral("Rangé pour le partage : %1").arg(*layout->rootFolder);
+            qCInfo(lcSeedRescue).noquote() << QStringLiteral("Rangé pour le partage : %1").arg(*layout->rootFolder);
             auto finishing = m_engine.finishAdoption(*layout, release);
             co_await finishing;
             co_return true;
@@ -237,7 +237,7 @@ QCoro::Task<bool> SeedRescue::adoptWithLayout(ReleaseResult release, LibraryItem
         }
     }
     if (!failure.isEmpty())
-        qCWarning(lcSeedRescue).noquote() << QStringLiteral("mise en place impossible : %1").arg(failure);
+        qCWarning(lcSeedRescue).noquote() << QStringLiteral("mise en place impossible : %1").arg(failure);
     auto cancelling = m_engine.cancelAdoption(*layout);
     co_await cancelling;
     co_return false;
@@ -248,7 +248,7 @@ void SeedRescue::finish(const Report& report, int limit)
     saveTried();
     scheduleNextPassIfNeeded();
     qCInfo(lcSeedRescue).noquote() << QStringLiteral(
-        "Rattrapage : %1 remis en partage, %2 sans demande, %3 sans correspondance, sur %4 examiné%5 "
+        "Rattrapage : %1 remis en partage, %2 sans demande, %3 sans correspondance, sur %4 examiné%5 "
         "(%6 au total)")
                                           .arg(report.restored)
                                           .arg(report.noDemand)
@@ -276,7 +276,7 @@ void SeedRescue::scheduleNextPassIfNeeded()
             [&](const VideoFile& file) { return isCandidate(item, file, m_tried); });
     });
     if (!untried) {
-        qCInfo(lcSeedRescue) << "Rattrapage : toute la médiathèque a été examinée";
+        qCInfo(lcSeedRescue) << "Rattrapage : toute la médiathèque a été examinée";
         m_nextPass.reset(); // let go, not cancelled: it still runs its pass when it wakes
         return;
     }

@@ -75,11 +75,11 @@ void SeriesWatcher::toggleFollow(const LibraryItem& item)
     if (following) {
         m_followed.insert(*id);
         m_store.postBanner(BannerMessage::Kind::success,
-            QStringLiteral("« %1 » suivie : les nouveaux épisodes seront récupérés.").arg(item.media.title));
+            QStringLiteral("« %1 » suivie : les nouveaux épisodes seront récupérés.").arg(item.media.title));
     } else {
         m_followed.remove(*id);
         m_store.postBanner(
-            BannerMessage::Kind::info, QStringLiteral("Vous ne suivez plus « %1 ».").arg(item.media.title));
+            BannerMessage::Kind::info, QStringLiteral("Vous ne suivez plus « %1 ».").arg(item.media.title));
     }
     persist();
     Q_EMIT followedChanged();
@@ -187,7 +187,7 @@ QCoro::Task<bool> SeriesWatcher::fetchEpisode(LibraryItem item, Missing episode)
     const bool added = co_await adding;
     if (self && added)
         qCInfo(lcSeriesWatcher).noquote()
-            << QStringLiteral("Épisode récupéré automatiquement : %1 %2").arg(media.title, code);
+            << QStringLiteral("Épisode récupéré automatiquement : %1 %2").arg(media.title, code);
     co_return added;
 }
 

@@ -1,5 +1,6 @@
 #include "Services/Download/SharedDownloadRule.h"
 
+#include "Models/FrenchText.h"
 #include "Services/Download/MagnetLink.h"
 
 #include <QLocale>
@@ -38,9 +39,9 @@ AutoAnswer autoAnswer(bool trusted, const NetworkPlace& place, const QStringList
     if (!trusted)
         return { Kind::ask, {} };
     if (place.isPhoneTether)
-        return { Kind::holdBack, u"Partage de connexion : Vimbo attend votre accord."_s };
+        return { Kind::holdBack, u"Partage de connexion : Vimbo attend votre accord."_s };
     if (!place.gateway)
-        return { Kind::holdBack, u"Réseau inconnu : Vimbo attend votre accord."_s };
+        return { Kind::holdBack, u"Réseau inconnu : Vimbo attend votre accord."_s };
     if (!usualGateways.contains(*place.gateway))
         return { Kind::holdBack, u"Vous n'êtes pas sur un de vos réseaux habituels."_s };
     return { Kind::accept, {} };
@@ -50,7 +51,7 @@ Result<QString, Refusal> shareableLink(const QString& link, const QString& title
 {
     const std::optional<QString> hash = MagnetLink::bittorrentHash(link.trimmed());
     if (!hash || !MagnetLink::empreinteValide(*hash))
-        return Refusal { u"Seules les releases à lien magnet se téléchargent à deux : choisissez-en une autre."_s };
+        return Refusal { u"Seules les releases à lien magnet se téléchargent à deux : choisissez‑en une autre."_s };
     return MagnetLink::composer(*hash, title, trackers);
 }
 
@@ -82,24 +83,25 @@ Notice accepted(const SharedDownload& row, const std::optional<QString>& guestHa
         ? u"Le téléchargement démarre."_s
         : u"Départ à "_s + heure(row.startsAt) + u"."_s;
     return Notice(guestHandle ? u"@"_s + *guestHandle + u" a accepté"_s : u"Proposition acceptée"_s,
-        u"« "_s + row.title + u" » — "_s + moment);
+        FrenchText::quoted(row.title) + u" — "_s + moment);
 }
 
 Notice acceptedForYou(const SharedDownload& row, const QString& hostHandle)
 {
-    return Notice(u"Téléchargement simultané accepté"_s, u"« "_s + row.title + u" » avec @"_s + hostHandle + u"."_s);
+    return Notice(
+        u"Téléchargement simultané accepté"_s, FrenchText::quoted(row.title) + u" avec @"_s + hostHandle + u"."_s);
 }
 
 Notice proposed(const SharedDownload& row, const std::optional<QString>& hostHandle)
 {
     return Notice(u"Téléchargement simultané proposé"_s,
-        u"« "_s + row.title + u" »"_s + (hostHandle ? u" par @"_s + *hostHandle : QString())
+        FrenchText::quoted(row.title) + (hostHandle ? u" par @"_s + *hostHandle : QString())
             + u" — ouvrez Vimbo pour répondre."_s);
 }
 
 Notice launched(const SharedDownload& row)
 {
-    return Notice(u"Téléchargement à deux lancé"_s, u"« "_s + row.title + u" » démarre."_s);
+    return Notice(u"Téléchargement à deux lancé"_s, FrenchText::quoted(row.title) + u" démarre."_s);
 }
 
 } // namespace SharedDownloadRule

@@ -56,7 +56,7 @@ QCoro::Task<bool> SharedDownloadService::invite(
     co_await refreshing;
     if (!self)
         co_return true;
-    qCInfo(lcSharedDownload).noquote() << u"Rendez-vous proposé à %1"_s.arg(person.profile.handle);
+    qCInfo(lcSharedDownload).noquote() << u"Rendez‑vous proposé à %1"_s.arg(person.profile.handle);
     co_return true;
 }
 
@@ -185,7 +185,7 @@ QCoro::Task<> SharedDownloadService::leave(SharedDownload row, bool deletingData
     if (!self)
         co_return;
     if (written) {
-        qCInfo(lcSharedDownload).noquote() << u"Partage quitté : %1"_s.arg(row.title);
+        qCInfo(lcSharedDownload).noquote() << u"Partage quitté : %1"_s.arg(row.title);
     } else {
         // Kept so that no pass launches it again, and sent again at the next refreshes.
         QHash<QString, SharedDownloadDepart> departures = pendingDepartures();
@@ -231,7 +231,7 @@ QCoro::Task<> SharedDownloadService::resendDepartures(QList<SharedDownload> rows
         if (!self)
             co_return;
         if (written)
-            qCInfo(lcSharedDownload).noquote() << u"Partage quitté : %1"_s.arg(row.title);
+            qCInfo(lcSharedDownload).noquote() << u"Partage quitté : %1"_s.arg(row.title);
         else
             kept.insert(*row.id, departures.value(*row.id));
     }

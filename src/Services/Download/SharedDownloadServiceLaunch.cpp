@@ -23,7 +23,7 @@ QCoro::Task<> SharedDownloadService::launch(SharedDownload row)
     const Result<QString, SharedDownloadRule::Refusal> link
         = SharedDownloadRule::shareableLink(row.magnet, row.title, m_trackers);
     if (!link) {
-        qCWarning(lcSharedDownload).noquote() << u"Rendez-vous non lancé : %1 — lien refusé"_s.arg(row.title);
+        qCWarning(lcSharedDownload).noquote() << u"Rendez‑vous non lancé : %1 — lien refusé"_s.arg(row.title);
         setLastError(link.error().text);
         co_return;
     }
@@ -52,7 +52,7 @@ QCoro::Task<> SharedDownloadService::launch(SharedDownload row)
         if (!self)
             co_return;
         if (!added) {
-            qCCritical(lcSharedDownload).noquote() << u"Rendez-vous non lancé : %1 — %2"_s.arg(
+            qCCritical(lcSharedDownload).noquote() << u"Rendez‑vous non lancé : %1 — %2"_s.arg(
                 row.title, m_engine.lastError().value_or(u"raison inconnue"_s));
             setLastError(m_engine.lastError());
             co_return;
@@ -74,7 +74,7 @@ QCoro::Task<> SharedDownloadService::launch(SharedDownload row)
             co_return;
     }
     qCInfo(lcSharedDownload).noquote()
-        << (held ? u"Rendez-vous déjà présent : %1"_s : u"Rendez-vous lancé : %1"_s).arg(row.title);
+        << (held ? u"Rendez‑vous déjà présent : %1"_s : u"Rendez‑vous lancé : %1"_s).arg(row.title);
     if (added)
         notify(SharedDownloadRule::launched(row));
 }
@@ -108,12 +108,12 @@ QCoro::Task<> SharedDownloadService::pushProgress(QString id, bool host, double 
     if (!self)
         co_return;
     if (!access) {
-        qCInfo(lcSharedDownload).noquote() << u"Avancement non publié : %1"_s.arg(access.error().description());
+        qCInfo(lcSharedDownload).noquote() << u"Avancement non publié : %1"_s.arg(access.error().description());
         co_return;
     }
     const SharedDownloadAvancement body { host, value, m_clock.now() };
     auto writing = access->client->update(body, Table, rowAddress(id), access->session);
     const Result<Done, AccountError> written = co_await writing;
     if (!written)
-        qCInfo(lcSharedDownload).noquote() << u"Avancement non publié : %1"_s.arg(written.error().description());
+        qCInfo(lcSharedDownload).noquote() << u"Avancement non publié : %1"_s.arg(written.error().description());
 }

@@ -90,7 +90,7 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     if (!self)
         co_return;
     if (!access) {
-        qCCritical(lcSharedDownload).noquote() << u"Rendez-vous : %1"_s.arg(access.error().description());
+        qCCritical(lcSharedDownload).noquote() << u"Rendez‑vous : %1"_s.arg(access.error().description());
         co_return;
     }
     auto reading = access->client->select<SharedDownload>(Table,
@@ -99,7 +99,7 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     if (!self)
         co_return;
     if (!read) {
-        qCCritical(lcSharedDownload).noquote() << u"Rendez-vous : %1"_s.arg(read.error().description());
+        qCCritical(lcSharedDownload).noquote() << u"Rendez‑vous : %1"_s.arg(read.error().description());
         co_return;
     }
     const QString me = access->session.userID;
@@ -149,7 +149,7 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
         if (!m_announced.contains(counts)) {
             m_announced.insert(counts);
             qCInfo(lcSharedDownload).noquote()
-                << u"Rendez-vous lus : %1 — à lancer : %2, en attente : %3"_s.arg(rows.size())
+                << u"Rendez‑vous lus : %1 — à lancer : %2, en attente : %3"_s.arg(rows.size())
                        .arg(m_launchable.size())
                        .arg(invitationsRead.size());
         }
@@ -174,7 +174,7 @@ void SharedDownloadService::announceAcceptances(const QString& me)
             continue;
         m_announced.insert(key);
         notify(SharedDownloadRule::accepted(row, friendHandle(row.guestID), m_clock.now()));
-        qCInfo(lcSharedDownload).noquote() << u"Acceptation annoncée : %1"_s.arg(row.title);
+        qCInfo(lcSharedDownload).noquote() << u"Acceptation annoncée : %1"_s.arg(row.title);
     }
 }
 
@@ -195,7 +195,7 @@ QCoro::Task<QList<SharedDownload>> SharedDownloadService::acceptTrusted(QList<Sh
                 : SharedDownloadRule::autoAnswer(isTrusted(row.hostID), place, usual);
             if (answer.kind == Kind::holdBack && !m_announced.contains(row.key())) {
                 m_announced.insert(row.key());
-                qCInfo(lcSharedDownload).noquote() << u"Pas d'automatisme : %1"_s.arg(answer.reason);
+                qCInfo(lcSharedDownload).noquote() << u"Pas d'automatisme : %1"_s.arg(answer.reason);
             }
             if (answer.kind != Kind::accept || !markBusy(row.key())) {
                 remaining.append(row);
@@ -208,11 +208,11 @@ QCoro::Task<QList<SharedDownload>> SharedDownloadService::acceptTrusted(QList<Sh
             clearBusy(row.key());
             if (!written) {
                 m_refusedAcceptance.insert(row.key());
-                qCWarning(lcSharedDownload).noquote() << u"Acceptation d'office refusée : %1"_s.arg(row.title);
+                qCWarning(lcSharedDownload).noquote() << u"Acceptation d'office refusée : %1"_s.arg(row.title);
                 remaining.append(row);
                 continue;
             }
-            qCInfo(lcSharedDownload).noquote() << u"Accepté d'office : %1"_s.arg(row.title);
+            qCInfo(lcSharedDownload).noquote() << u"Accepté d'office : %1"_s.arg(row.title);
             notify(SharedDownloadRule::acceptedForYou(row, friendHandle(row.hostID).value_or(QString())));
         }
     }
@@ -252,7 +252,7 @@ QCoro::Task<> SharedDownloadService::launchDue()
         if (m_announced.contains(key))
             continue;
         m_announced.insert(key);
-        qCInfo(lcSharedDownload).noquote() << u"Pas encore : %1 — départ %2, déjà lancé ici : %3"_s.arg(
+        qCInfo(lcSharedDownload).noquote() << u"Pas encore : %1 — départ %2, déjà lancé ici : %3"_s.arg(
             row.title, row.startsAt.toString(Qt::ISODate), already ? u"1"_s : u"0"_s);
     }
 }

@@ -13,5 +13,5 @@ TorznabError TorznabError::forStatus(qint64 status)
 
 TorznabError TorznabError::network(NetworkFailure failure)
 {
-    return { QStringLiteral("Réseau indisponible : ") + failure.description(), failure };
+    return { QStringLiteral("Réseau indisponible : ") + failure.description(), failure };
 }

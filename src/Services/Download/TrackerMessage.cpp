@@ -70,7 +70,7 @@ QString readable(const QString& announceResult)
 {
     if (const auto ratio = ratioShortfall(announceResult)) {
         return QStringLiteral(
-            "Ratio insuffisant : %1, le tracker en exige %2. Partagez avant de télécharger à nouveau.")
+            "Ratio insuffisant : %1, le tracker en exige %2. Partagez avant de télécharger à nouveau.")
             .arg(ratio->current, 0, 'f', 2)
             .arg(ratio->required, 0, 'f', 2);
     }
@@ -78,12 +78,12 @@ QString readable(const QString& announceResult)
     if (containsAny(lower, { "403", "forbidden" }))
         return QStringLiteral("Le tracker refuse l'annonce (403) — cette source demande sans doute un compte.");
     if (containsAny(lower, { "could not connect", "connection" }))
-        return QStringLiteral("Tracker injoignable — la source est peut-être hors service.");
+        return QStringLiteral("Tracker injoignable — la source est peut‑être hors service.");
     if (lower.contains(QLatin1String("unregistered")))
         return QStringLiteral("Publication inconnue du tracker — elle a été retirée.");
     if (lower.contains(QLatin1String("404")))
         return QStringLiteral("Tracker introuvable (404).");
-    return QStringLiteral("Le tracker répond : ") + announceResult;
+    return QStringLiteral("Le tracker répond : ") + announceResult;
 }
 
 bool isUnreachable(const QString& announceResult)

@@ -37,7 +37,7 @@ QString RPCError::description() const
 {
     switch (kind) {
     case Kind::Transport:
-        return QStringLiteral("Communication impossible : ") + message;
+        return QStringLiteral("Communication impossible : ") + message;
     case Kind::Server:
         return message;
     case Kind::NotRunning:
@@ -80,7 +80,7 @@ QCoro::Task<TransmissionRPC::Reply> TransmissionRPC::call(QString method, QJsonO
     if (method == QLatin1String("torrent-add") && arguments.contains(QLatin1String("filename"))
         && !isAcceptedLink(arguments.value(QLatin1String("filename")).toString()))
         co_return RPCError { RPCError::Kind::Server,
-            QStringLiteral("Lien refusé : seuls les liens magnet, http et https sont acceptés.") };
+            QStringLiteral("Lien refusé : seuls les liens magnet, http et https sont acceptés.") };
     QJsonObject body { { QStringLiteral("method"), method } };
     if (!arguments.isEmpty())
         body.insert(QStringLiteral("arguments"), arguments);

@@ -44,7 +44,7 @@ public:
         const QStringList watched = m_tree->watch(paths);
         for (const QString& path : paths) {
             if (!watched.contains(path))
-                qCWarning(lcWatcher).noquote() << QStringLiteral("Dossier non surveillé : « %1 »").arg(path);
+                qCWarning(lcWatcher).noquote() << QStringLiteral("Dossier non surveillé : « %1 »").arg(path);
         }
         m_notifier = std::make_unique<QSocketNotifier>(m_tree->descriptor(), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { onEvents(); });

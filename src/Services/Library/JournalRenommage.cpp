@@ -229,7 +229,7 @@ bool JournalRenommage::annuler(const Entree& entree)
         return false;
     const Result<Done, NoReplaceMove::Failure> moved = NoReplaceMove::move(back->apres, back->avant);
     if (!moved) {
-        qCWarning(lcRenamer).noquote() << "Annulation impossible :" << moved.error().description;
+        qCWarning(lcRenamer).noquote() << "Annulation impossible :" << moved.error().description;
         return false;
     }
     {
@@ -237,7 +237,7 @@ bool JournalRenommage::annuler(const Entree& entree)
         m_entrees.removeIf([&](const Entree& kept) { return kept.id == entree.id; });
         (void)enregistrer();
     }
-    qCInfo(lcRenamer).noquote() << "Renommage annulé :" << QFileInfo(entree.apres).fileName() << "→"
+    qCInfo(lcRenamer).noquote() << "Renommage annulé :" << QFileInfo(entree.apres).fileName() << "→"
                                 << QFileInfo(entree.avant).fileName();
     return true;
 }

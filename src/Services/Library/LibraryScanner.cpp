@@ -158,7 +158,7 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
         if (!isVideoName(entry.name))
             continue;
         if (entry.size < minimumFileSize) {
-            report.warnings.append(QStringLiteral("Ignoré (trop petit) : ") + entry.name);
+            report.warnings.append(QStringLiteral("Ignoré (trop petit) : ") + entry.name);
             continue;
         }
         const ParsedName parsed = FilenameParser::parse(entry.name);

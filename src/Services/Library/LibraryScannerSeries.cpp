@@ -1,5 +1,6 @@
 // The series walk of LibraryScanner: show folders, season folders, loose files at the root, and the
 // merging of folders that name one show.
+#include "Models/FrenchText.h"
 #include "Models/Media.h"
 #include "Models/Text.h"
 #include "Platform/InParallel.h"
@@ -48,8 +49,8 @@ QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& 
             if (found.at(index))
                 shows.append(*found.at(index));
             else if (holdsVideo(entry.path, 0))
-                report.warnings.append(QStringLiteral("Aucun épisode reconnu dans « ") + entry.name
-                    + QStringLiteral(" » : les fichiers sont là, mais leurs noms ne portent ni "
+                report.warnings.append(QStringLiteral("Aucun épisode reconnu dans ") + FrenchText::quoted(entry.name)
+                    + QStringLiteral(" : les fichiers sont là, mais leurs noms ne portent ni "
                                      "saison ni épisode."));
         } else if (isVideoName(entry.name)) {
             looseFiles.append(ScannedFile { entry.path, entry.size, entry.modifiedAt });

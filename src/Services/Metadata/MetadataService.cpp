@@ -39,11 +39,11 @@ QStringList identificationNotes(MediaKind kind, qsizetype index, const QString& 
     QStringList notes;
     if (kind == MediaKind::series) {
         if (index > 0)
-            notes.append(QStringLiteral("Identifiée via la recherche « %1 ».").arg(query));
+            notes.append(QStringLiteral("Identifiée via la recherche « %1 ».").arg(query));
         return notes;
     }
     if (index > 0)
-        notes.append(QStringLiteral("Identifié via la recherche « %1 ».").arg(query));
+        notes.append(QStringLiteral("Identifié via la recherche « %1 ».").arg(query));
     if (withoutYear)
         notes.append(QStringLiteral("Identifié sans tenir compte de l'année du fichier."));
     return notes;
@@ -279,7 +279,7 @@ QCoro::Task<Result<Done, HTTPError>> MetadataService::fillOverview(Media& media,
         co_return isCancelled(english.error()) ? Result<Done, HTTPError>(english.error()) : Done {};
     if (const std::optional<QString> text = english->has_value() ? Text::nilIfEmpty(**english) : std::nullopt) {
         media.overview = text;
-        notes.append(QStringLiteral("Synopsis français indisponible : version anglaise affichée."));
+        notes.append(QStringLiteral("Synopsis français indisponible : version anglaise affichée."));
     }
     co_return Done {};
 }
@@ -294,7 +294,7 @@ QCoro::Task<Result<Done, HTTPError>> MetadataService::fillEpisodes(
         if (!detail && isCancelled(detail.error()))
             co_return detail.error();
         if (!detail) {
-            notes.append(QStringLiteral("Saison %1 : détails indisponibles.").arg(season));
+            notes.append(QStringLiteral("Saison %1 : détails indisponibles.").arg(season));
             continue;
         }
         SeriesEpisodes::fillEpisodes(files, season, *detail, runtime, m_endpoints.tmdbImageBase);
@@ -317,7 +317,7 @@ QCoro::Task<Result<TMDBSeasonDetail, HTTPError>> MetadataService::seasonDetail(q
 EnrichmentResult MetadataService::unmatched(Media media, QList<VideoFile> files, QStringList notes) const
 {
     media.metadataState = MetadataState::unmatched;
-    media.metadataError = QStringLiteral("Aucune correspondance TMDB pour « %1 ».").arg(media.title);
+    media.metadataError = QStringLiteral("Aucune correspondance TMDB pour « %1 ».").arg(media.title);
     media.metadataUpdatedAt = media.updatedAt = m_clock.now();
     return { std::move(media), std::move(files), std::move(notes) };
 }
@@ -331,7 +331,7 @@ EnrichmentResult MetadataService::failed(Media media, QList<VideoFile> files, co
     // says it once.
     if (error.kind != HTTPError::Kind::noServer && error.kind != HTTPError::Kind::unauthorized
         && error.kind != HTTPError::Kind::relayUnavailable)
-        qCWarning(lcMetadata, "Échec métadonnées pour « %s » : %s", qUtf8Printable(media.title), qUtf8Printable(text));
+        qCWarning(lcMetadata, "Échec métadonnées pour « %s » : %s", qUtf8Printable(media.title), qUtf8Printable(text));
     if (!(media.metadataState == MetadataState::matched && isPassing(error)))
         media.metadataState = MetadataState::failed;
     media.metadataError = text;

@@ -6,7 +6,7 @@ namespace {
 
 const QString RatingsUnavailable = QStringLiteral("Notes IMDb/Rotten Tomatoes indisponibles pour le moment.");
 const QString RatingsNotFound = QStringLiteral("Notes IMDb/Rotten Tomatoes introuvables pour ce titre.");
-const QString OMDbDown = QStringLiteral("Service OMDb indisponible : notes IMDb non mises à jour.");
+const QString OMDbDown = QStringLiteral("Service OMDb indisponible : notes IMDb non mises à jour.");
 
 /// The user's key was refused or is over its limit: the relay may still answer.
 bool isKeyProblem(const HTTPError& error)

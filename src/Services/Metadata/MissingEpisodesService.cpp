@@ -45,7 +45,7 @@ QString MissingEpisodesService::description(const Failure& failure)
         return error->description();
     switch (std::get<GapError>(failure)) {
     case GapError::notMatched:
-        return QStringLiteral("Cette série n'est pas identifiée sur TMDB : impossible de savoir ce qui manque.");
+        return QStringLiteral("Cette série n'est pas identifiée sur TMDB : impossible de savoir ce qui manque.");
     case GapError::noKey:
         return QStringLiteral("La liste officielle des épisodes n'a pas pu être récupérée.");
     }
@@ -115,8 +115,8 @@ QCoro::Task<Result<QList<MissingEpisodesService::SeasonGapSeed>, HTTPError>> Mis
     auto asking = m_endpoints.tmdbClient(m_http, m_configuration.tmdbKey, m_configuration.language).series(tmdbID);
     Result<TMDBTVDetail, HTTPError> detail = co_await asking;
     if (!detail) {
-        qCWarning(lcMetadata) << "Épisodes manquants : la série" << tmdbID
-                              << "n'a pas pu être lue :" << detail.error().description();
+        qCWarning(lcMetadata) << "Épisodes manquants : la série" << tmdbID
+                              << "n'a pas pu être lue :" << detail.error().description();
         co_return detail.error();
     }
     QList<int> numbers;

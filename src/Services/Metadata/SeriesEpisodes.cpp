@@ -109,7 +109,7 @@ std::optional<QString> remapAbsoluteNumbering(QList<VideoFile>& files, const TMD
         if (file.episode)
             place(file, plan);
     }
-    return QStringLiteral("Numérotation absolue détectée : %1 épisodes répartis sur %2 saisons.")
+    return QStringLiteral("Numérotation absolue détectée : %1 épisodes répartis sur %2 saisons.")
         .arg(files.size())
         .arg(plan.size());
 }

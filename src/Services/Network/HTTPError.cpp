@@ -88,7 +88,7 @@ QString HTTPError::description() const
     case Kind::server:
         return QStringLiteral("Le service a répondu avec l'erreur %1.").arg(status);
     case Kind::transport:
-        return QStringLiteral("Réseau indisponible : ") + network.description();
+        return QStringLiteral("Réseau indisponible : ") + network.description();
     case Kind::decoding:
         return QStringLiteral("Réponse inattendue du service.");
     case Kind::missingKey:
@@ -96,7 +96,7 @@ QString HTTPError::description() const
     case Kind::invalidURL:
         return QStringLiteral("URL invalide.");
     case Kind::unauthorized:
-        return QStringLiteral("Clé d'API refusée. Vérifiez-la dans les Réglages.");
+        return QStringLiteral("Clé d'API refusée. Vérifiez‑la dans les Réglages.");
     case Kind::notFound:
         return QStringLiteral("Aucun résultat.");
     case Kind::offline:
@@ -104,7 +104,7 @@ QString HTTPError::description() const
     case Kind::cancelled:
         return QStringLiteral("Requête annulée.");
     case Kind::noServer:
-        return QStringLiteral("Aucun serveur n'est configuré : ce service demande une clé d'API personnelle "
+        return QStringLiteral("Aucun serveur n'est configuré : ce service demande une clé d'API personnelle "
                               "valide, à saisir dans les Réglages.");
     case Kind::relayUnavailable:
         if (status == 0)

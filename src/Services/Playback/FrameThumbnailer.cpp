@@ -121,7 +121,7 @@ VlcInstance* FrameThumbnailer::library()
             = VlcInstance::create(QStringList { QStringLiteral("--no-video-title-show"), QStringLiteral("--quiet") }
                 + m_options.extraLibraryOptions);
         if (!m_library)
-            qCWarning(lcPlayer) << "Aperçus de la frise indisponibles : libVLC refuse de démarrer.";
+            qCWarning(lcPlayer) << "Aperçus de la frise indisponibles : libVLC refuse de démarrer.";
     }
     return m_library.get();
 }

@@ -34,12 +34,12 @@ MprisService::~MprisService()
 bool MprisService::publish()
 {
     if (!m_bus.isConnected()) {
-        qCInfo(lcPlayer) << "Pas de bus de session : lecture en cours non publiée.";
+        qCInfo(lcPlayer) << "Pas de bus de session : lecture en cours non publiée.";
         return false;
     }
     if (!m_bus.registerObject(QString::fromLatin1(ObjectPath), this, QDBusConnection::ExportAdaptors)
         || !m_bus.registerService(QString::fromLatin1(ServiceName))) {
-        qCWarning(lcPlayer) << "Lecture en cours non publiée :" << m_bus.lastError().message();
+        qCWarning(lcPlayer) << "Lecture en cours non publiée :" << m_bus.lastError().message();
         m_bus.unregisterObject(QString::fromLatin1(ObjectPath));
         return false;
     }

@@ -25,7 +25,7 @@ constexpr double ApproachingEndSeconds = 50.0;
 constexpr double ShortestWarnedDuration = 120.0;
 constexpr int MostTrackScans = 30;
 
-const QString PlaybackFailed = QStringLiteral("La lecture a échoué. Le fichier est peut-être incomplet.");
+const QString PlaybackFailed = QStringLiteral("La lecture a échoué. Le fichier est peut‑être incomplet.");
 
 } // namespace
 
@@ -67,7 +67,7 @@ void NativePlayer::open(const QString& path, const QString& title, const QString
     double startAt, bool reportsProgress)
 {
     if (!QFileInfo(path).isFile()) {
-        setLastError(QStringLiteral("Fichier introuvable : ") + QFileInfo(path).fileName());
+        setLastError(QStringLiteral("Fichier introuvable : ") + QFileInfo(path).fileName());
         return;
     }
     if (!player()) {
@@ -128,7 +128,7 @@ void NativePlayer::load(const QString& path)
     chercherLesSousTitresVoisins(path);
     m_player->setRate(float(m_rate));
     m_wantsPlayback = true;
-    qCInfo(lcPlayer).noquote() << "Lecture :" << QFileInfo(path).fileName();
+    qCInfo(lcPlayer).noquote() << "Lecture :" << QFileInfo(path).fileName();
     startIfReady();
 }
 
@@ -211,7 +211,7 @@ QCoro::Task<> NativePlayer::waitForSurface(quint64 generation)
     }
     m_waitingForSurface = false;
     if (m_wantsPlayback)
-        qCCritical(lcPlayer) << "Surface jamais prête : la lecture n'a pas pu démarrer.";
+        qCCritical(lcPlayer) << "Surface jamais prête : la lecture n'a pas pu démarrer.";
 }
 
 QCoro::Task<> NativePlayer::surveillerLaSortieVideo()
@@ -222,8 +222,8 @@ QCoro::Task<> NativePlayer::surveillerLaSortieVideo()
     if (!self || m_fileID.isEmpty() || !m_isPlaying || !m_player)
         co_return;
     if (m_player->videoTrackCount() > 0 && m_frames.frameCount() == 0) {
-        qCCritical(lcPlayer) << "Aucune sortie vidéo : le film a une image, la machine ne sait pas l'afficher.";
-        setLastError(QStringLiteral("Cette machine n'affiche pas la vidéo : le lecteur a besoin d'une carte graphique, "
+        qCCritical(lcPlayer) << "Aucune sortie vidéo : le film a une image, la machine ne sait pas l'afficher.";
+        setLastError(QStringLiteral("Cette machine n'affiche pas la vidéo : le lecteur a besoin d'une carte graphique, "
                                     "ce qu'une machine virtuelle ne fournit pas toujours. Le son, lui, fonctionne."));
     }
 }
@@ -236,7 +236,7 @@ void NativePlayer::holdForSurfaceChange()
     m_wasPlayingBeforeSurface = m_player->isPlaying();
     if (m_wasPlayingBeforeSurface)
         m_player->pause();
-    qCInfo(lcPlayer) << "Rendu suspendu : la surface change d'écran ou de définition.";
+    qCInfo(lcPlayer) << "Rendu suspendu : la surface change d'écran ou de définition.";
     surfaceTimer(++m_surfaceGeneration);
 }
 
@@ -246,7 +246,7 @@ QCoro::Task<> NativePlayer::surfaceTimer(quint64 generation)
     co_await m_clock.sleep(SurfaceHoldDelay);
     if (!self || generation != m_surfaceGeneration || !m_heldForSurface)
         co_return;
-    qCInfo(lcPlayer) << "Suspension trop longue : on reprend sans attendre.";
+    qCInfo(lcPlayer) << "Suspension trop longue : on reprend sans attendre.";
     m_heldForSurface = false;
     if (m_wasPlayingBeforeSurface) {
         startIfReady();
@@ -326,7 +326,7 @@ void NativePlayer::onEngineError()
     setBuffering(false);
     releaseWake();
     setLastError(PlaybackFailed);
-    qCWarning(lcPlayer).noquote() << "Lecture échouée :" << QFileInfo(m_currentPath).fileName();
+    qCWarning(lcPlayer).noquote() << "Lecture échouée :" << QFileInfo(m_currentPath).fileName();
 }
 
 void NativePlayer::releaseWake()
@@ -382,7 +382,7 @@ void NativePlayer::playSilentlyWithoutAudioOutput()
         return;
     m_silentOutput = true;
     m_player->useSilentAudioOutput();
-    qCWarning(lcPlayer) << "Aucune sortie audio ne s'ouvre : lecture sans le son.";
+    qCWarning(lcPlayer) << "Aucune sortie audio ne s'ouvre : lecture sans le son.";
 }
 
 void NativePlayer::reportProgress(bool force)

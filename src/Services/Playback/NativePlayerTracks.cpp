@@ -98,7 +98,7 @@ void NativePlayer::attachSubtitles(const QString& path, bool select)
     if (m_fileID.isEmpty())
         return;
     m_player->addSubtitleFile(path, select);
-    qCInfo(lcPlayer).noquote() << "Sous-titres rattachés :" << QFileInfo(path).fileName();
+    qCInfo(lcPlayer).noquote() << "Sous‑titres rattachés :" << QFileInfo(path).fileName();
     refreshTracksSoon();
 }
 
@@ -212,10 +212,10 @@ void NativePlayer::joinNeighbours(const QString& videoPath, const QStringList& f
     if (m_currentPath != videoPath || m_fileID.isEmpty())
         return;
     if (elapsedMs > SlowNeighbourSearchMs)
-        qCInfo(lcPlayer) << "Sous-titres voisins cherchés en" << elapsedMs << "ms, hors du chemin critique";
+        qCInfo(lcPlayer) << "Sous‑titres voisins cherchés en" << elapsedMs << "ms, hors du chemin critique";
     for (const QString& file : files) {
         m_player->addSubtitleFile(file, false);
-        qCInfo(lcPlayer).noquote() << "Sous-titres joints :" << QFileInfo(file).fileName();
+        qCInfo(lcPlayer).noquote() << "Sous‑titres joints :" << QFileInfo(file).fileName();
     }
 }
 

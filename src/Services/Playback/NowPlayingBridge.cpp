@@ -89,7 +89,7 @@ std::optional<QString> NowPlayingBridge::writeArtwork(const QImage& artwork)
         return std::nullopt;
     const QString path = m_artworkDir->filePath(QStringLiteral("pochette-%1.png").arg(++m_artworkCount));
     if (!artwork.save(path, "PNG")) {
-        qCWarning(lcPlayer).noquote() << "Pochette non écrite pour les contrôles du bureau :" << path;
+        qCWarning(lcPlayer).noquote() << "Pochette non écrite pour les contrôles du bureau :" << path;
         return std::nullopt;
     }
     if (m_info && m_info->artworkPath)

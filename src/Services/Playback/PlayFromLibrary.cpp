@@ -1,5 +1,6 @@
 #include "Services/Playback/PlayFromLibrary.h"
 
+#include "Models/FrenchText.h"
 #include "Persistence/LibraryStore.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/PlaybackCoordinator.h"
@@ -18,7 +19,7 @@ void playFromLibrary(LibraryStore& store, PlaybackCoordinator& playback, const L
     const auto choice = choosePlay(item, file);
     if (!choice) {
         store.postBanner(BannerMessage::Kind::warning,
-            QStringLiteral("Aucun fichier lisible pour « ") + item.media.title + QStringLiteral(" »."));
+            QStringLiteral("Aucun fichier lisible pour ") + FrenchText::quoted(item.media.title) + QStringLiteral("."));
         return;
     }
     // The start is in the history even when the coordinator then refuses the file.

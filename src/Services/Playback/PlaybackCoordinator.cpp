@@ -1,5 +1,6 @@
 #include "Services/Playback/PlaybackCoordinator.h"
 
+#include "Models/FrenchText.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/ImageCache.h"
 #include "Platform/Clock.h"
@@ -22,20 +23,20 @@ constexpr int LargerArtworkPixels = 900;
 constexpr double PlaybackCoordinatorSecondsPerMinute = 60;
 
 const QString NoPlayer = QStringLiteral("Le lecteur n'est pas disponible.");
-const QString SubtitleKept = QStringLiteral("Sous-titres enregistrés pour ce film.");
+const QString SubtitleKept = QStringLiteral("Sous‑titres enregistrés pour ce film.");
 
 /// What the player says when a search brought no subtitle; nothing when there is nothing to say.
 QString unfetchedSubtitle(const SubtitleFetch& fetch, bool manual)
 {
     switch (fetch.outcome) {
     case SubtitleFetch::Outcome::notFound:
-        return QStringLiteral("Aucun sous-titre trouvé pour ce film.");
+        return QStringLiteral("Aucun sous‑titre trouvé pour ce film.");
     case SubtitleFetch::Outcome::failed:
-        return QStringLiteral("La recherche de sous-titres a échoué. ") + fetch.reason;
+        return QStringLiteral("La recherche de sous‑titres a échoué. ") + fetch.reason;
     case SubtitleFetch::Outcome::limitReached:
-        return QStringLiteral("Limite de sous-titres du jour atteinte : nouvelle recherche possible demain.");
+        return QStringLiteral("Limite de sous‑titres du jour atteinte : nouvelle recherche possible demain.");
     case SubtitleFetch::Outcome::skipped:
-        return manual ? QStringLiteral("Une recherche de sous-titres est déjà en cours pour ce film.") : QString();
+        return manual ? QStringLiteral("Une recherche de sous‑titres est déjà en cours pour ce film.") : QString();
     case SubtitleFetch::Outcome::stored:
         break;
     }
@@ -49,10 +50,10 @@ bool fileExists(const QString& path)
 
 QString hollowDownload(const VideoFile& file)
 {
-    return QStringLiteral("« ") + file.displayTitle()
-        + QStringLiteral(" » est un téléchargement inachevé : le fichier "
+    return FrenchText::quoted(file.displayTitle())
+        + QStringLiteral(" est un téléchargement inachevé : le fichier "
                          "occupe sa place sur le disque mais ne contient aucune vidéo. "
-                         "Relancez-le depuis Téléchargements.");
+                         "Relancez‑le depuis Téléchargements.");
 }
 
 bool isFinished(double position, double duration, double threshold)
@@ -77,7 +78,7 @@ void PlaybackCoordinator::play(const LibraryItem& item, const VideoFile& file, b
     setLastError(std::nullopt);
     setLastMessage(std::nullopt);
     if (const auto refused = refusal(file)) {
-        qCInfo(lcPlayback).noquote() << "Lecture refusée :" << *refused;
+        qCInfo(lcPlayback).noquote() << "Lecture refusée :" << *refused;
         setLastError(refused);
         return;
     }
@@ -95,7 +96,7 @@ std::optional<QString> PlaybackCoordinator::refusal(const VideoFile& file) const
     if (!m_native)
         return NoPlayer;
     if (!fileExists(file.path))
-        return QStringLiteral("Fichier introuvable : ") + file.path;
+        return QStringLiteral("Fichier introuvable : ") + file.path;
     // A download allocated at full size but never written holds only zeros.
     if (SignatureVideo::examiner(file.path) == SignatureVideo::Verdict::Vide)
         return hollowDownload(file);

@@ -71,12 +71,12 @@ std::unique_ptr<PlayerLogSink> PlaybackLog::makeLogger() const
     // The log names what was played: the file is made readable by the user alone before anything
     // is written to it.
     if (!PrivateFile::makeFolder(info.absolutePath()) || !PrivateFile::create(m_options.filePath)) {
-        qCInfo(lcLecture).noquote() << "Journal du lecteur indisponible :" << info.absolutePath();
+        qCInfo(lcLecture).noquote() << "Journal du lecteur indisponible :" << info.absolutePath();
         return nullptr;
     }
     auto file = std::make_unique<QFile>(m_options.filePath);
     if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-        qCInfo(lcLecture).noquote() << "Journal du lecteur indisponible :" << file->errorString();
+        qCInfo(lcLecture).noquote() << "Journal du lecteur indisponible :" << file->errorString();
         return nullptr;
     }
     return std::make_unique<PlayerLogSink>(std::move(file), m_options.capBytes);
@@ -90,7 +90,7 @@ bool PlaybackLog::mentions(const QString& text) const
         file.seek(std::max<qint64>(0, file.size() - SearchedBytes));
         searched = QString::fromUtf8(file.readAll()).right(SearchedCharacters);
     } else {
-        searched = QStringLiteral("Le journal est vide : le lecteur n'a encore rien signalé.");
+        searched = QStringLiteral("Le journal est vide : le lecteur n'a encore rien signalé.");
     }
     return searched.contains(text, Qt::CaseInsensitive);
 }

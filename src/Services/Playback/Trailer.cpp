@@ -44,16 +44,16 @@ QString failureMessage(int code)
 {
     switch (code) {
     case 2:
-        return QStringLiteral("Le lien de cette bande-annonce est invalide.");
+        return QStringLiteral("Le lien de cette bande‑annonce est invalide.");
     case 5:
         return QStringLiteral("YouTube n'a pas pu démarrer la lecture ici.");
     case 100:
-        return QStringLiteral("Cette bande-annonce a été supprimée de YouTube.");
+        return QStringLiteral("Cette bande‑annonce a été supprimée de YouTube.");
     case 101:
     case 150:
         return QStringLiteral("L'ayant droit n'autorise pas la lecture hors de YouTube.");
     default:
-        return QStringLiteral("YouTube n'a pas pu jouer cette bande-annonce (erreur %1).").arg(code);
+        return QStringLiteral("YouTube n'a pas pu jouer cette bande‑annonce (erreur %1).").arg(code);
     }
 }
 

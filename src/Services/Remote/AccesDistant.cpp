@@ -117,7 +117,7 @@ QCoro::Task<> AccesDistant::ask(QString token, std::shared_ptr<Check> check)
     if (account && check->generation == m_ownerGeneration) {
         remember(token, *account, expiration(token));
         if (!m_owner || *account != *m_owner)
-            qCInfo(lcAcces).noquote() << u"Un autre compte a tenté d'ouvrir la médiathèque : refusé."_s;
+            qCInfo(lcAcces).noquote() << u"Un autre compte a tenté d'ouvrir la médiathèque : refusé."_s;
     }
     Q_EMIT checkEnded();
 }

@@ -32,7 +32,8 @@ BonjourAdvert::BonjourAdvert(quint16 port)
         nullptr, qToBigEndian(port), 0, nullptr, nullptr, nullptr);
     if (error != kDNSServiceErr_NoError) {
         d->service = nullptr;
-        qCInfo(lcServeur).noquote() << u"Annonce sur le réseau local indisponible (%1) : le serveur répond quand même."_s.arg(error);
+        qCInfo(lcServeur).noquote()
+            << u"Annonce sur le réseau local indisponible (%1) : le serveur répond quand même."_s.arg(error);
         return;
     }
     // The daemon's replies must be read for the registration to go on.

@@ -52,8 +52,8 @@ void LibraryServer::start(Sources sources)
         },
         Qt::BlockingQueuedConnection);
     if (error) {
-        qCCritical(lcServeur).noquote() << u"Le serveur n'a pas pu démarrer : %1"_s.arg(*error);
-        setStatut(u"Le serveur n'a pas pu démarrer : %1"_s.arg(*error));
+        qCCritical(lcServeur).noquote() << u"Le serveur n'a pas pu démarrer : %1"_s.arg(*error);
+        setStatut(u"Le serveur n'a pas pu démarrer : %1"_s.arg(*error));
         return;
     }
     m_running = true;
@@ -117,7 +117,7 @@ QString LibraryServer::readyStatus(int port, bool announced, const std::optional
     if (announced)
         return ready;
     const QString unseen
-        = ready + u", mais il n'est pas annoncé sur le réseau local : le téléphone ne le trouvera pas de lui-même."_s;
+        = ready + u", mais il n'est pas annoncé sur le réseau local : le téléphone ne le trouvera pas de lui‑même."_s;
     if (!address)
         return unseen + u" Cet ordinateur n'a d'ailleurs aucune adresse sur un réseau local."_s;
     return unseen + u" Dans l'application du téléphone, saisissez l'adresse http://%1:%2."_s.arg(*address).arg(port);

@@ -63,7 +63,7 @@ void MediaProbe::logFailure(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
     if (SignatureVideo::examiner(path) == SignatureVideo::Verdict::Vide)
-        qCInfo(lcSousTitres).noquote() << "Sans vidéo, téléchargement inachevé :" << name;
+        qCInfo(lcSousTitres).noquote() << "Sans vidéo, téléchargement inachevé :" << name;
     else
-        qCInfo(lcSousTitres).noquote() << "Analyse sans réponse :" << name;
+        qCInfo(lcSousTitres).noquote() << "Analyse sans réponse :" << name;
 }

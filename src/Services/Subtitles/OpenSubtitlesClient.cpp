@@ -84,12 +84,12 @@ QCoro::Task<Result<QList<SubtitleCandidate>, HTTPError>> OpenSubtitlesClient::se
         = http->data(*url, { { QByteArrayLiteral("X-User-Agent"), SearchAgent } }, SearchAttempts, MaximumSearchBytes);
     const auto body = co_await request;
     if (!body) {
-        qCWarning(lcSousTitres).noquote() << "Recherche de sous-titres sans réponse :" << body.error().description();
+        qCWarning(lcSousTitres).noquote() << "Recherche de sous‑titres sans réponse :" << body.error().description();
         co_return body.error();
     }
     QList<SubtitleCandidate> candidates = parse(*body);
     qCInfo(lcSousTitres).noquote() << FrenchCount::counted(
-        candidates.size(), u"sous-titre proposé", u"sous-titres proposés")
+        candidates.size(), u"sous‑titre proposé", u"sous‑titres proposés")
                                    << "pour" << url->path().section(u'/', -1, -1, QString::SectionSkipEmpty);
     co_return candidates;
 }
@@ -113,7 +113,7 @@ QCoro::Task<OpenSubtitlesClient::Download> OpenSubtitlesClient::download(Subtitl
     const auto response = co_await request;
     if (!response) {
         qCWarning(lcSousTitres).noquote()
-            << "Téléchargement des sous-titres impossible :" << response.error().description();
+            << "Téléchargement des sous‑titres impossible :" << response.error().description();
         co_return Download::nothing();
     }
     // Inflating, decoding and cleaning a large file takes a while: not on the caller's thread.
@@ -122,9 +122,9 @@ QCoro::Task<OpenSubtitlesClient::Download> OpenSubtitlesClient::download(Subtitl
     Download verdict = co_await reading;
     if (verdict.tooLarge) {
         qCWarning(lcSousTitres).noquote()
-            << "Téléchargement des sous-titres impossible :" << NetworkFailure::oversized().description();
+            << "Téléchargement des sous‑titres impossible :" << NetworkFailure::oversized().description();
     }
     if (verdict.kind == Download::Kind::refused)
-        qCWarning(lcSousTitres) << "Limite de téléchargement atteinte chez la base de sous-titres.";
+        qCWarning(lcSousTitres) << "Limite de téléchargement atteinte chez la base de sous‑titres.";
     co_return verdict;
 }

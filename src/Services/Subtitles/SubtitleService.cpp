@@ -128,7 +128,7 @@ QCoro::Task<SubtitleFetch> SubtitleService::fetchUnderWay(LibraryItem item, Vide
     QPointer self(this);
     if (!m_budget.allows(m_clock.now())) {
         publishBudget();
-        qCInfo(lcSousTitres) << "Recherche différée : limite de téléchargement du jour atteinte.";
+        qCInfo(lcSousTitres) << "Recherche différée : limite de téléchargement du jour atteinte.";
         co_return SubtitleFetch { SubtitleFetch::Outcome::limitReached, {}, {} };
     }
     const QString langue = language();
@@ -143,7 +143,7 @@ QCoro::Task<SubtitleFetch> SubtitleService::fetchUnderWay(LibraryItem item, Vide
         m_ledger.forget(file.id); // an earlier "not found" does not outlive a search the user asked for
     const auto chosen = SubtitlePicker::best(*candidates, file.filename, false);
     if (!chosen) {
-        qCInfo(lcSousTitres).noquote() << "Aucun sous-titre convenable pour" << file.filename;
+        qCInfo(lcSousTitres).noquote() << "Aucun sous‑titre convenable pour" << file.filename;
         m_ledger.record(SubtitleLedger::State::notFound, file.id, m_clock.now());
         co_return SubtitleFetch { SubtitleFetch::Outcome::notFound, {}, {} };
     }
@@ -176,7 +176,7 @@ SubtitleFetch SubtitleService::keep(const OpenSubtitlesClient::Download& downloa
         return SubtitleFetch::failure(QStringLiteral("le fichier n'a pas pu être enregistré."));
     m_ledger.record(SubtitleLedger::State::fetched, file.id, m_clock.now());
     setFetchedCount(m_fetchedCount + 1);
-    qCInfo(lcSousTitres).noquote() << "Sous-titres rapportés pour" << file.filename << ":" << chosen.fileName;
+    qCInfo(lcSousTitres).noquote() << "Sous‑titres rapportés pour" << file.filename << ":" << chosen.fileName;
     return SubtitleFetch::storedAt(*stored);
 }
 

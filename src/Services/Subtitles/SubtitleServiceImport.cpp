@@ -46,7 +46,7 @@ QCoro::Task<std::optional<QString>> SubtitleService::adopt(QString path, VideoFi
     QFuture<Imported> reading = Background::run([path, extension] { return readPicked(path, extension); });
     const Imported imported = co_await reading;
     if (imported.unreadable)
-        qCInfo(lcSousTitres).noquote() << "Sous-titres illisibles :" << QFileInfo(path).fileName();
+        qCInfo(lcSousTitres).noquote() << "Sous‑titres illisibles :" << QFileInfo(path).fileName();
     if (!self || !imported.text)
         co_return std::nullopt;
     const QString langue = language();
@@ -56,6 +56,6 @@ QCoro::Task<std::optional<QString>> SubtitleService::adopt(QString path, VideoFi
         co_return std::nullopt;
     SubtitleStore::removeOtherFormats(file.id, langue, extension);
     m_ledger.record(SubtitleLedger::State::fetched, file.id, m_clock.now());
-    qCInfo(lcSousTitres).noquote() << "Sous-titres importés pour" << file.filename;
+    qCInfo(lcSousTitres).noquote() << "Sous‑titres importés pour" << file.filename;
     co_return stored;
 }

@@ -164,7 +164,7 @@ QCoro::Task<> SubtitleService::walk(
         if (!self)
             co_return;
     }
-    qCInfo(lcSousTitres).noquote() << QStringLiteral("Passe de sous-titres terminée : %1 rapporté%2")
+    qCInfo(lcSousTitres).noquote() << QStringLiteral("Passe de sous‑titres terminée : %1 rapporté%2")
                                           .arg(FrenchCount::counted(m_fetchedCount, u"fichier"),
                                               FrenchCount::pluralS(m_fetchedCount));
     setSweepProgress(std::nullopt);

@@ -103,7 +103,7 @@ std::optional<QString> save(const QString& text, const QString& fileID, const QS
 {
     const auto name = fileName(fileID, language, format);
     if (!name) {
-        qCWarning(lcSousTitres).noquote() << "Sous-titres non enregistrés : nom de fichier refusé pour"
+        qCWarning(lcSousTitres).noquote() << "Sous‑titres non enregistrés : nom de fichier refusé pour"
                                           << fileID.left(LongestFileID) << language.left(16);
         return std::nullopt;
     }
@@ -113,7 +113,7 @@ std::optional<QString> save(const QString& text, const QString& fileID, const QS
     const bool written = QDir().mkpath(directory()) && file.open(QIODevice::WriteOnly)
         && file.write(bytes) == bytes.size() && file.commit();
     if (!written) {
-        qCWarning(lcSousTitres).noquote() << "Sous-titres non enregistrés :" << file.errorString();
+        qCWarning(lcSousTitres).noquote() << "Sous‑titres non enregistrés :" << file.errorString();
         return std::nullopt;
     }
     return path;
@@ -140,7 +140,7 @@ void removeAll()
         return;
     if (!isOwnFolder(folder)) {
         qCWarning(lcSousTitres).noquote()
-            << "Dossier de sous-titres inattendu, rien n'est effacé :" << folder.filePath();
+            << "Dossier de sous‑titres inattendu, rien n'est effacé :" << folder.filePath();
         return;
     }
     QDir(folder.filePath()).removeRecursively();

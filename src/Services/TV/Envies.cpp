@@ -38,20 +38,20 @@ Question question(const char* id, const char* texte, std::initializer_list<std::
 const QList<Question>& toutesLesQuestions()
 {
     static const QList<Question> all {
-        question("kind", "Un film, ou une série ?",
+        question("kind", "Un film, ou une série ?",
             { { "movie", "Un film", "film" }, { "series", "Une série", "tv" },
                 { "peu-importe", "Peu importe", "shuffle" } }),
-        question("humeur", "L'envie du moment ?",
+        question("humeur", "L'envie du moment ?",
             { { "rire", "Rire", "face.smiling" }, { "frisson", "Avoir peur", "moon.stars" },
                 { "evasion", "M'évader", "paperplane" }, { "reflechir", "Réfléchir", "brain" },
                 { "emotion", "Être ému", "heart" } }),
-        question("duree", "Vous avez combien de temps ?",
+        question("duree", "Vous avez combien de temps ?",
             { { "court", "Moins d'1 h 30", "clock" }, { "soiree", "Une soirée", "moon" },
                 { "long", "Tout mon temps", "infinity" } }),
-        question("origine", "En français, ou en version originale ?",
+        question("origine", "En français, ou en version originale ?",
             { { "fr", "Français", "flag" }, { "vo", "Version originale", "globe" },
                 { "peu-importe", "Peu importe", "shuffle" } }),
-        question("nouveaute", "Du neuf, ou une valeur sûre ?",
+        question("nouveaute", "Du neuf, ou une valeur sûre ?",
             { { "neuf", "Jamais vu", "sparkles" }, { "reprendre", "Reprendre en cours", "play.circle" },
                 { "revoir", "Revoir un préféré", "heart.circle" } }),
     };

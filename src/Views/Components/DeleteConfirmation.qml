@@ -9,7 +9,7 @@ Dialog {
 
     property string mediaID
     property string mediaTitle
-    property string message: "Les fichiers partent à la corbeille : rien n'est effacé définitivement."
+    property string message: "Les fichiers partent à la corbeille : rien n'est effacé définitivement."
     // What "Mettre à la corbeille" does in place of the shared deletion (a page that also leaves).
     property var confirmAction: null
 
@@ -17,7 +17,7 @@ Dialog {
     width: 380
     modal: true
     anchors.centerIn: Overlay.overlay
-    title: "Supprimer « " + mediaTitle + " » ?"
+    title: "Supprimer « " + mediaTitle + " » ?"
     padding: 20
 
     background: GlassPanel {
@@ -38,7 +38,7 @@ Dialog {
         text: dialog.message
         font: Fonts.body
         color: Theme.secondaryText
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
     }
     footer: Row {
         padding: 20

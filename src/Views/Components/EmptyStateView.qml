@@ -35,7 +35,7 @@ Item {
             font: Fonts.section
             color: Theme.primaryText
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         Text {
             objectName: "message"
@@ -47,7 +47,7 @@ Item {
             font: Fonts.body
             color: Theme.secondaryText
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         // The button with 4 more points of space above it.
         Item {

@@ -2,10 +2,11 @@
 
 #include "AppSingleton.h"
 #include "Models/DraggedMedia.h"
+#include "Models/FrenchText.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/FileManager.h"
-#include "Services/Playback/PlayFromLibrary.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
+#include "Services/Playback/PlayFromLibrary.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 
 #include <QJSEngine>
@@ -98,8 +99,8 @@ void LibraryActions::playNext(const QString& mediaID) const
     const auto title = item(mediaID);
     if (!title || !m_services.playback || !m_services.playback->enqueue(*title))
         return;
-    m_services.store->postBanner(BannerMessage::Kind::info,
-        QStringLiteral("« ") + title->media.title + QStringLiteral(" » sera proposé ensuite."));
+    m_services.store->postBanner(
+        BannerMessage::Kind::info, FrenchText::quoted(title->media.title) + QStringLiteral(" sera proposé ensuite."));
 }
 
 void LibraryActions::toggleDisliked(const QString& mediaID) const

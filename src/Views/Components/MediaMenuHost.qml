@@ -8,7 +8,7 @@ Item {
 
     property string mediaID
     property string mediaTitle
-    property string confirmMessage: "Les fichiers partent à la corbeille : rien n'est effacé définitivement."
+    property string confirmMessage: "Les fichiers partent à la corbeille : rien n'est effacé définitivement."
 
     signal openRequested
     signal playRequested

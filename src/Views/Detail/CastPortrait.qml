@@ -28,12 +28,16 @@ Item {
             visible: !root.failed
             radius: parent.radius
         }
-        SymbolIcon {
+        // Made once the portrait has its size: sized from nothing, the symbol would ask for a
+        // 0-point font.
+        Loader {
             anchors.centerIn: parent
-            visible: root.failed
-            name: "person.fill"
-            size: parent.width * 0.36
-            color: Theme.tertiaryText
+            active: root.failed && root.width > 0
+            sourceComponent: SymbolIcon {
+                name: "person.fill"
+                size: root.width * 0.36
+                color: Theme.tertiaryText
+            }
         }
     }
     Canvas {

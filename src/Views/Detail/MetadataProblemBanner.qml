@@ -47,7 +47,7 @@ GlassPanel {
             text: banner.message
             font: Fonts.caption
             color: Theme.secondaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
     }
     Row {

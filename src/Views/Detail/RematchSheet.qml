@@ -41,10 +41,10 @@ Popup {
             }
             Text {
                 width: header.width - 40
-                text: "Vimbo cherche sur TMDB. Choisissez la bonne fiche : les métadonnées, les épisodes et les jaquettes seront réimportés."
+                text: "Vimbo cherche sur TMDB. Choisissez la bonne fiche : les métadonnées, les épisodes et les jaquettes seront réimportés."
                 font: Fonts.caption
                 color: Theme.secondaryText
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
             }
             Row {
                 spacing: 8

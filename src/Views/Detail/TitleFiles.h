@@ -24,7 +24,7 @@ public:
     enum Roles { FileIDRole = Qt::UserRole + 1, FilenameRole, DetailRole, ExistsRole, WatchedRole };
     Q_ENUM(Roles)
 
-    static inline const QString MissingText = QStringLiteral("Fichier introuvable — il a peut-être été déplacé.");
+    static inline const QString MissingText = QStringLiteral("Fichier introuvable — il a peut‑être été déplacé.");
 
     TitleFiles(LibraryStore& store, PlaybackCoordinator& playback, QObject* parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include "Detail/TitleActions.h"
 #include "Detail/TitleFiles.h"
 #include "Detail/TitleTexts.h"
+#include "Models/FrenchText.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
@@ -192,7 +193,7 @@ QVariantList TitlePage::detailRows() const
 
 QString TitlePage::deleteQuestion() const
 {
-    return QStringLiteral("Supprimer « ") + currentItem().media.title + QStringLiteral(" » ?");
+    return QStringLiteral("Supprimer ") + FrenchText::quoted(currentItem().media.title) + QStringLiteral(" ?");
 }
 
 QString TitlePage::imdbAddress() const

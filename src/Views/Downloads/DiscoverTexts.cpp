@@ -1,6 +1,7 @@
 #include "DiscoverTexts.h"
 
 #include "Models/FrenchCount.h"
+#include "Models/FrenchText.h"
 #include "Models/Text.h"
 
 namespace DiscoverTexts {
@@ -16,7 +17,7 @@ QString subtitle(const ListState& state)
     const QString s = FrenchCount::pluralS(state.count);
     if (!state.submittedQuery.isEmpty())
         return count + QStringLiteral(" résultat") + s + QStringLiteral(" téléchargeable") + s
-            + QStringLiteral(" pour « ") + state.submittedQuery + QStringLiteral(" »");
+            + QStringLiteral(" pour ") + FrenchText::quoted(state.submittedQuery);
     const QString place = state.usingCatalogue ? QStringLiteral("au catalogue") : QStringLiteral("chez vos indexeurs");
     if (state.hasGenre)
         return count + QStringLiteral(" titre") + s + QStringLiteral(" de cette catégorie ") + place;
@@ -47,10 +48,11 @@ QString emptyMessage(bool hasSources, const QString& submittedQuery)
 {
     if (!hasSources)
         return QStringLiteral("Découvrir ne propose que ce que vos sources peuvent fournir, et elles ont toutes été "
-                              "désactivées. Réactivez-en au moins une dans Réglages › Sources.");
+                              "désactivées. Réactivez‑en au moins une dans Réglages › Sources.");
     if (submittedQuery.isEmpty())
         return QStringLiteral("Aucun des titres du catalogue n'a été trouvé chez vos sources.");
-    return QStringLiteral("Aucun résultat téléchargeable pour « ") + submittedQuery + QStringLiteral(" ».");
+    return QStringLiteral("Aucun résultat téléchargeable pour ") + FrenchText::quoted(submittedQuery)
+        + QStringLiteral(".");
 }
 
 QString trimmedQuery(const QString& text)

@@ -2,6 +2,7 @@
 // appearance.
 #include "App/AppState.h"
 #include "App/PendingDownload.h"
+#include "Models/FrenchText.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/FileManager.h"
@@ -16,10 +17,10 @@
 namespace {
 
 const QString LibraryFileMessage = QStringLiteral(
-    "Ce fichier appartient à votre médiathèque : il a été remis en partage pour relever votre ratio. Le retirer "
+    "Ce fichier appartient à votre médiathèque : il a été remis en partage pour relever votre ratio. Le retirer "
     "arrête le partage, sans jamais toucher au film.");
 const QString KeepFilesMessage
-    = QStringLiteral("« Retirer de la liste » conserve ce qui a déjà été téléchargé sur le disque.");
+    = QStringLiteral("« Retirer de la liste » conserve ce qui a déjà été téléchargé sur le disque.");
 
 } // namespace
 
@@ -176,7 +177,8 @@ QString DownloadsScreen::removalTitle() const
 {
     if (!m_confirmRemoval || !m_services.engine)
         return {};
-    return QStringLiteral("Retirer « ") + m_services.engine->label(*m_confirmRemoval) + QStringLiteral(" » ?");
+    return QStringLiteral("Retirer ") + FrenchText::quoted(m_services.engine->label(*m_confirmRemoval))
+        + QStringLiteral(" ?");
 }
 
 QString DownloadsScreen::removalMessage() const

@@ -130,7 +130,7 @@ Item {
                     font: Fonts.body
                     color: Theme.secondaryText
                     horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
+                    wrapMode: Text.WordWrap
                 }
             }
             EmptyStateView {
@@ -139,7 +139,7 @@ Item {
                 visible: view.screen.blockName === "empty"
                 symbol: "arrow.down.circle"
                 title: "Aucun téléchargement"
-                message: "Cherchez un film ou une série dans « Découvrir », ou ouvrez la fiche d'une série pour récupérer les épisodes manquants."
+                message: "Cherchez un film ou une série dans « Découvrir », ou ouvrez la fiche d'une série pour récupérer les épisodes manquants."
                 actionTitle: "Découvrir"
                 action: () => view.screen.discover()
             }

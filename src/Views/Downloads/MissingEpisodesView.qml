@@ -99,7 +99,7 @@ GlassPanel {
             text: block.model.errorText
             font: Fonts.caption
             color: Theme.gold
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         SecondaryButtonStyle {
             visible: block.model.bodyName === "notChecked"

@@ -44,7 +44,7 @@ Rectangle {
             text: notice.sentence
             font: Fonts.caption
             color: Theme.secondaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
     }
     SecondaryButtonStyle {

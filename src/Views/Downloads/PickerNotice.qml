@@ -39,14 +39,14 @@ Rectangle {
                 text: notice.title
                 font: Fonts.system(12, Font.DemiBold)
                 color: Theme.primaryText
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
             }
             Text {
                 width: parent.width
                 text: notice.detail
                 font: Fonts.system(10.5)
                 color: Theme.secondaryText
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
             }
         }
     }

@@ -37,14 +37,14 @@ Rectangle {
                 text: banner.screen.ratioLine
                 font: Fonts.system(14, Font.DemiBold)
                 color: Theme.gold
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
             }
             Text {
                 width: parent.width
-                text: "Aucun nouveau téléchargement ne démarrera tant que vous n'aurez pas repartagé. Vimbo ne retire plus rien du partage : tout ce qui est terminé continue de servir, c'est ce qui fera remonter le ratio."
+                text: "Aucun nouveau téléchargement ne démarrera tant que vous n'aurez pas repartagé. Vimbo ne retire plus rien du partage : tout ce qui est terminé continue de servir, c'est ce qui fera remonter le ratio."
                 font: Fonts.caption
                 color: Theme.secondaryText
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
             }
         }
         Column {

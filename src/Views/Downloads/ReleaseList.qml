@@ -52,7 +52,7 @@ Flickable {
             visible: text !== ""
             text: list.picker.unreachableNotice
             textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
             font: Fonts.caption
             color: Theme.tertiaryText
         }

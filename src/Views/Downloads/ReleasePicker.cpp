@@ -3,6 +3,7 @@
 #include "App/AppContainer.h"
 #include "App/AppState.h"
 #include "Models/FrenchCount.h"
+#include "Models/FrenchText.h"
 #include "Models/Text.h"
 #include "Models/TitleMatcher.h"
 #include "Persistence/AppSettings.h"
@@ -217,7 +218,7 @@ QString ReleasePicker::unreachableNotice() const
 
 QString ReleasePicker::ownedTitle() const
 {
-    return m_owned ? QStringLiteral("« ") + m_owned->media.title + QStringLiteral(" » est déjà dans votre médiathèque")
+    return m_owned ? FrenchText::quoted(m_owned->media.title) + QStringLiteral(" est déjà dans votre médiathèque")
                    : QString();
 }
 
@@ -234,7 +235,7 @@ QString ReleasePicker::ownedDetail() const
 QString ReleasePicker::blockedTitle() const
 {
     const QStringList names = blockedHere();
-    return names.isEmpty() ? QString() : QStringLiteral("Résultats masqués : ") + names.join(QStringLiteral(", "));
+    return names.isEmpty() ? QString() : QStringLiteral("Résultats masqués : ") + names.join(QStringLiteral(", "));
 }
 
 QString ReleasePicker::blockedExplanation() const

@@ -106,7 +106,7 @@ public:
     [[nodiscard]] QString posterURL() const { return m_request.posterURL.value_or(QString()); }
     [[nodiscard]] bool isSeries() const { return m_request.query.kind == MediaKind::series; }
     [[nodiscard]] QString destination() const;
-    [[nodiscard]] QString destinationText() const { return QStringLiteral("Destination : ") + destination(); }
+    [[nodiscard]] QString destinationText() const { return QStringLiteral("Destination : ") + destination(); }
     [[nodiscard]] QString manualQuery() const { return m_manualQuery; }
     void setManualQuery(const QString& text);
     [[nodiscard]] bool canSearch() const { return !trimmedQuery().isEmpty(); }

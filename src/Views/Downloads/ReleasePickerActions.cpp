@@ -1,4 +1,5 @@
 // Searching, adding and scheduling from the release picker.
+#include "Models/FrenchText.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
@@ -21,7 +22,7 @@ void postBanner(const QPointer<LibraryStore>& store, BannerMessage::Kind kind, c
 
 QString quoted(const QString& label)
 {
-    return QStringLiteral("« ") + label + QStringLiteral(" »");
+    return FrenchText::quoted(label);
 }
 
 } // namespace

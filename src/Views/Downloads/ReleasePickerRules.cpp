@@ -1,6 +1,7 @@
 #include "Views/Downloads/ReleasePickerRules.h"
 
 #include "Models/FrenchCount.h"
+#include "Models/FrenchText.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/SeasonPack.h"
 #include "Services/Download/SharedDownloadRule.h"
@@ -43,7 +44,7 @@ QString filterSummary(bool preferFrench, qint64 minimumResolution)
         active.append(QStringLiteral("piste française"));
     if (minimumResolution >= 1)
         active.append(QStringLiteral("≥ %1p").arg(minimumResolution));
-    return active.isEmpty() ? QString() : QStringLiteral("Filtres actifs : ") + active.join(QStringLiteral(", "));
+    return active.isEmpty() ? QString() : QStringLiteral("Filtres actifs : ") + active.join(QStringLiteral(", "));
 }
 
 QString nothingFoundMessage(const SourceTally& sources)
@@ -51,7 +52,7 @@ QString nothingFoundMessage(const SourceTally& sources)
     if (sources.noneAnswered())
         return QStringLiteral("Vimbo n'a pu joindre aucune de vos sources. Vérifiez la connexion à Internet, puis "
                               "relancez la recherche.");
-    const QString hint = QStringLiteral("Essayez une autre orthographe dans le champ ci-dessus.");
+    const QString hint = QStringLiteral("Essayez une autre orthographe dans le champ ci‑dessus.");
     if (sources.unreachable.isEmpty())
         return QStringLiteral("Aucune de vos sources n'a ce titre. ") + hint;
     return QStringLiteral("Aucune des sources qui ont répondu n'a ce titre. ") + unreachableNotice(sources.unreachable)
@@ -60,16 +61,16 @@ QString nothingFoundMessage(const SourceTally& sources)
 
 QString nothingFoundFor(const QString& text, const SourceTally& sources)
 {
-    const QString quoted = QStringLiteral("« ") + text + QStringLiteral(" »");
+    const QString quoted = FrenchText::quoted(text);
     if (sources.noneAnswered())
         return QStringLiteral("Vimbo n'a pu joindre aucune source pour ") + quoted
-            + QStringLiteral(" : vérifiez la connexion à Internet.");
+            + QStringLiteral(" : vérifiez la connexion à Internet.");
     return QStringLiteral("Aucune publication pour ") + quoted + u'.';
 }
 
 QString unreachableNotice(const QStringList& sources)
 {
-    return QStringLiteral("Sans réponse : ") + sources.join(QStringLiteral(", ")) + u'.';
+    return QStringLiteral("Sans réponse : ") + sources.join(QStringLiteral(", ")) + u'.';
 }
 
 QString filteredOutMessage(qsizetype shownCount)
@@ -97,7 +98,7 @@ QString blockedExplanation(qsizetype sourceCount)
     return QStringLiteral("Le tracker de ")
         + (FrenchCount::isPlural(sourceCount) ? QStringLiteral("ces sources") : QStringLiteral("cette source"))
         + QStringLiteral(" a refusé plusieurs annonces d'affilée. Vérifiez votre compte et votre clé de passe dans "
-                         "Prowlarr : tant qu'il refuse, ses publications resteront à zéro.");
+                         "Prowlarr : tant qu'il refuse, ses publications resteront à zéro.");
 }
 
 MediaKind destinationKind(const QString& title, MediaKind requested)
@@ -109,7 +110,7 @@ QString shareRefusal(const ReleaseResult& release)
 {
     if (SharedDownloadRule::shareableLink(release.link, release.title, {}))
         return {};
-    return QStringLiteral("Impossible à deux : cette publication n'a pas de lien magnet, seul lien qu'un ami peut "
+    return QStringLiteral("Impossible à deux : cette publication n'a pas de lien magnet, seul lien qu'un ami peut "
                           "ouvrir de son côté.");
 }
 

@@ -142,7 +142,7 @@ Rectangle {
             visible: sheet.picker.contentName === "noSource"
             symbol: "antenna.radiowaves.left.and.right"
             title: "Aucune source active"
-            message: "Vimbo est livré avec quatre sites francophones. Ils ont tous été désactivés — réactivez-en au moins un dans Réglages › Sources."
+            message: "Vimbo est livré avec quatre sites francophones. Ils ont tous été désactivés — réactivez‑en au moins un dans Réglages › Sources."
             actionTitle: "Ouvrir les réglages"
             action: () => SettingsOpener.openVimboSettings()
         }

@@ -37,7 +37,7 @@ Dialog {
         text: dialog.screen.removalMessage
         font: Fonts.system(12.5)
         color: Theme.secondaryText
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
     }
     footer: Flow {
         layoutDirection: Qt.RightToLeft

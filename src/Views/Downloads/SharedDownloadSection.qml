@@ -82,7 +82,7 @@ Column {
             textFormat: Text.PlainText
             font: Fonts.system(12.5)
             color: Theme.secondaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         footer: Flow {
             layoutDirection: Qt.RightToLeft

@@ -1,5 +1,6 @@
 #include "Views/Downloads/SharedDownloadTexts.h"
 
+#include "Models/FrenchText.h"
 #include "Platform/IcuDateFormat.h"
 
 #include <algorithm>
@@ -64,14 +65,14 @@ QString waitingWhen(const QDateTime& startsAt, const QLocale& locale, const QTim
 
 QString explanation(const QString& label)
 {
-    return u"Vous lancerez « "_s + label + u" » en même temps. Vos deux Vimbo se "_s
+    return u"Vous lancerez "_s + FrenchText::quoted(label) + u" en même temps. Vos deux Vimbo se "_s
         + u"partageront les morceaux, ce qui va plus vite que chacun de son côté — "_s
         + u"et vous serez prêts ensemble."_s;
 }
 
 QString leaveTitle(const QString& title)
 {
-    return u"Quitter « "_s + title + u" » ?"_s;
+    return u"Quitter "_s + FrenchText::quoted(title) + u" ?"_s;
 }
 
 QString leaveMessage(const std::optional<QString>& friendName)

@@ -38,13 +38,13 @@ QList<Step> steps(bool foldersChosen, bool sourcesActive, KeyStep key)
                           : QStringLiteral("Activez au moins une source pour pouvoir télécharger."),
             sourcesActive, QStringLiteral("Voir les sources"), Action::openSettings },
         { 0, QStringLiteral("Votre premier film"),
-            QStringLiteral("Cherchez un titre, ou parcourez les propositions ci-dessous."), false,
+            QStringLiteral("Cherchez un titre, ou parcourez les propositions ci‑dessous."), false,
             QStringLiteral("Découvrir"), Action::discover },
     };
     if (key != KeyStep::none) {
         all.insert(1,
             Step { 0, QStringLiteral("Votre clé TMDB"),
-                QStringLiteral("Aucun serveur n'est configuré : pour reconnaître vos titres et montrer leurs affiches, "
+                QStringLiteral("Aucun serveur n'est configuré : pour reconnaître vos titres et montrer leurs affiches, "
                                "Vimbo a besoin de votre propre clé TMDB, gratuite sur themoviedb.org."),
                 key == KeyStep::done, QStringLiteral("Saisir ma clé"), Action::openKeySettings,
                 MetadataSettings::tmdbKeyPage() });

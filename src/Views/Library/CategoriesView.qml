@@ -53,7 +53,7 @@ Item {
                 text: overview.summary
                 font: Fonts.caption
                 color: Theme.tertiaryText
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
             }
         }
 

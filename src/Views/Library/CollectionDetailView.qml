@@ -44,7 +44,7 @@ Item {
                 visible: section.isEmpty
                 symbol: "rectangle.stack"
                 title: "Collection vide"
-                message: "Faites un clic droit sur une jaquette puis « Ajouter à une collection »."
+                message: "Faites un clic droit sur une jaquette puis « Ajouter à une collection »."
             }
         }
     }

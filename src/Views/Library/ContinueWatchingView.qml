@@ -66,7 +66,7 @@ Item {
                 visible: section.isEmpty
                 symbol: "play.circle"
                 title: "Rien en cours"
-                message: "Lancez un film ou un épisode : Vimbo mémorise votre position et vous proposera de reprendre ici."
+                message: "Lancez un film ou un épisode : Vimbo mémorise votre position et vous proposera de reprendre ici."
             }
         }
 

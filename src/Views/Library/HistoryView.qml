@@ -109,8 +109,8 @@ Item {
     SettingsConfirmation {
         id: confirmation
         objectName: "clearConfirmation"
-        title: "Effacer tout l'historique ?"
-        message: "Les positions de lecture et les marquages « vu » sont conservés."
+        title: "Effacer tout l'historique ?"
+        message: "Les positions de lecture et les marquages « vu » sont conservés."
         actionTitle: "Effacer"
         onConfirmed: section.clear()
     }

@@ -237,12 +237,12 @@ QString LibraryBrowserModel::emptyMessage() const
     switch (folderState()) {
     case FolderState::unset:
         return series ? QStringLiteral("Vimbo ne sait pas encore où sont vos séries. Choisissez le dossier qui les "
-                                       "contient, un sous-dossier par série.")
+                                       "contient, un sous‑dossier par série.")
                       : QStringLiteral("Vimbo ne sait pas encore où sont vos films. Choisissez le dossier qui les "
                                        "contient.");
     case FolderState::missing:
-        return QStringLiteral("Le dossier « %1 » n'existe plus ou n'est pas branché. Rebranchez son disque, ou "
-                              "choisissez-en un autre.")
+        return QStringLiteral("Le dossier « %1 » n'existe plus ou n'est pas branché. Rebranchez son disque, ou "
+                              "choisissez‑en un autre.")
             .arg((series ? m_settings->seriesFolderPath() : m_settings->moviesFolderPath()).value_or(QString()));
     case FolderState::present:
         break;

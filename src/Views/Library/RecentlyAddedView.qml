@@ -48,7 +48,7 @@ Flickable {
             visible: section.libraryEmpty
             symbol: "clock.badge.checkmark"
             title: "Rien de neuf"
-            message: "Ajoutez des fichiers dans /Films ou /Series : Vimbo les détectera automatiquement."
+            message: "Ajoutez des fichiers dans /Films ou /Series : Vimbo les détectera automatiquement."
         }
         Repeater {
             model: section.groups

@@ -1,6 +1,7 @@
 #include "Library/ReviewsModel.h"
 
 #include "App/AppState.h"
+#include "Models/FrenchText.h"
 #include "Persistence/LibraryStore.h"
 
 namespace {
@@ -50,8 +51,8 @@ QString ReviewsModel::emptyTitle() const
 QString ReviewsModel::emptyMessage() const
 {
     if (!m_query.isEmpty())
-        return QStringLiteral("Aucune critique ne contient « ") + m_query + QStringLiteral(" ».");
-    return QStringLiteral("Notez un film ou écrivez-en quelques lignes depuis sa fiche : vos critiques se "
+        return QStringLiteral("Aucune critique ne contient ") + FrenchText::quoted(m_query) + QStringLiteral(".");
+    return QStringLiteral("Notez un film ou écrivez‑en quelques lignes depuis sa fiche : vos critiques se "
                           "retrouveront ici, et Vimbo s'en servira pour vous proposer des titres qui vous "
                           "ressemblent.");
 }

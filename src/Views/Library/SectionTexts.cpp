@@ -56,7 +56,7 @@ QString countLine(qint64 count, const QStringList& words)
 
 QStringList ageGroupTitles()
 {
-    return { QStringLiteral("Aujourd'hui"), QStringLiteral("Cette semaine"), QStringLiteral("Ce mois-ci"),
+    return { QStringLiteral("Aujourd'hui"), QStringLiteral("Cette semaine"), QStringLiteral("Ce mois‑ci"),
         QStringLiteral("Plus ancien") };
 }
 

@@ -50,7 +50,7 @@ QVariantList DuplicatesSheet::groupRows() const
         rows.append(QVariantMap {
             { u"key"_s, group.key },
             { u"title"_s, group.title },
-            { u"reclaimableText"_s, u"récupérable : "_s + MaintenanceTexts::byteCount(group.reclaimable()) },
+            { u"reclaimableText"_s, u"récupérable : "_s + MaintenanceTexts::byteCount(group.reclaimable()) },
             { u"files"_s, files },
         });
     }

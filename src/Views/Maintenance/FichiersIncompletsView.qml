@@ -14,7 +14,7 @@ SheetFrame {
     signal dismissed
 
     title: "Téléchargements inachevés"
-    explanation: "Ces fichiers portent un nom de film et occupent leur taille entière sur le disque, mais ne contiennent aucune vidéo. Ils viennent de téléchargements arrêtés avant la fin. Vimbo ne supprime rien de lui-même."
+    explanation: "Ces fichiers portent un nom de film et occupent leur taille entière sur le disque, mais ne contiennent aucune vidéo. Ils viennent de téléchargements arrêtés avant la fin. Vimbo ne supprime rien de lui‑même."
 
     IncompleteFilesSheet {
         id: sheet

@@ -102,7 +102,7 @@ QVariantList LibraryHealthSheet::cards() const
         cards.append(groupCard(u"Fichiers en double"_s, u"La même œuvre, présente plusieurs fois."_s, m_copies));
     if (!m_mixed.isEmpty()) {
         cards.append(groupCard(u"Fiches qui mélangent plusieurs œuvres"_s,
-            u"Plusieurs vidéos de tailles différentes sous un seul titre : c'est la signature d'un coffret mal "
+            u"Plusieurs vidéos de tailles différentes sous un seul titre : c'est la signature d'un coffret mal "
             u"identifié. Ouvrez la fiche pour corriger."_s,
             m_mixed));
     }
@@ -176,7 +176,7 @@ void LibraryHealthSheet::undo(const QString& id)
         return;
     if (!m_journal->annuler(*entree)) {
         m_store->postBanner(
-            BannerMessage::Kind::warning, u"Ce fichier a bougé : son nom d'origine n'a pas pu être rendu."_s);
+            BannerMessage::Kind::warning, u"Ce fichier a bougé : son nom d'origine n'a pas pu être rendu."_s);
         return;
     }
     readUndoable();

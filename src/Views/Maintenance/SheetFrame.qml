@@ -34,7 +34,7 @@ Rectangle {
             text: frame.explanation
             font: Fonts.caption
             color: Theme.secondaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         Item {
             id: headerExtra

@@ -76,7 +76,7 @@ QVariantList PlayerMenus::subtitleEntries() const
 QString PlayerMenus::searchTitle() const
 {
     return m_player && m_player->isSearchingSubtitles() ? QStringLiteral("Recherche en cours…")
-                                                        : QStringLiteral("Chercher des sous-titres");
+                                                        : QStringLiteral("Chercher des sous‑titres");
 }
 
 bool PlayerMenus::canSearch() const
@@ -127,7 +127,7 @@ QStringList PlayerMenus::importFilters()
     QStringList patterns;
     for (const QString& format : SubtitleStore::formats())
         patterns.append(QStringLiteral("*.") + format);
-    return { QStringLiteral("Sous-titres (%1)").arg(patterns.join(QLatin1Char(' '))),
+    return { QStringLiteral("Sous‑titres (%1)").arg(patterns.join(QLatin1Char(' '))),
         QStringLiteral("Tous les fichiers (*)") };
 }
 

@@ -151,7 +151,7 @@ Item {
 
     FileDialog {
         id: importDialog
-        title: "Choisissez un fichier de sous-titres pour ce film."
+        title: "Choisissez un fichier de sous‑titres pour ce film."
         acceptLabel: "Utiliser"
         fileMode: FileDialog.OpenFile
         nameFilters: menus.importFilters

@@ -103,7 +103,7 @@ QQuickWindow* PlayerWindowController::makeWindow(NativePlayer& player)
     QQmlComponent component(&m_engine, WindowSource);
     // Qt 6.4 crashes when a component that did not load is asked for its required properties.
     if (!component.isReady()) {
-        qCWarning(lcPlayer) << "Fenêtre du lecteur impossible à créer :" << component.errorString();
+        qCWarning(lcPlayer) << "Fenêtre du lecteur impossible à créer :" << component.errorString();
         return nullptr;
     }
     const QVariantMap properties { { QStringLiteral("player"), QVariant::fromValue(&player) },
@@ -111,7 +111,7 @@ QQuickWindow* PlayerWindowController::makeWindow(NativePlayer& player)
         { QStringLiteral("thumbnails"), QVariant::fromValue(&m_thumbnails) } };
     auto* window = qobject_cast<QQuickWindow*>(component.createWithInitialProperties(properties));
     if (!window) {
-        qCWarning(lcPlayer) << "Fenêtre du lecteur impossible à créer :" << component.errorString();
+        qCWarning(lcPlayer) << "Fenêtre du lecteur impossible à créer :" << component.errorString();
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);

@@ -49,7 +49,7 @@ Popup {
             Text {
                 objectName: "trailerTitle"
                 Layout.fillWidth: true
-                text: "Bande-annonce — " + trailer.title
+                text: "Bande‑annonce — " + trailer.title
                 font: Fonts.system(13, Font.DemiBold)
                 color: Theme.primaryText
                 elide: Text.ElideRight
@@ -107,7 +107,7 @@ Popup {
                         font: Fonts.system(13)
                         color: Theme.secondaryText
                         horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
+                        wrapMode: Text.WordWrap
                     }
 
                     PrimaryButtonStyle {

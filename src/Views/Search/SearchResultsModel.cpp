@@ -4,6 +4,7 @@
 #include "App/AppState.h"
 #include "Components/PosterTileWidth.h"
 #include "Models/FrenchCount.h"
+#include "Models/FrenchText.h"
 #include "Models/Text.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
@@ -67,7 +68,7 @@ QString SearchResultsModel::searchText() const
 
 QString SearchResultsModel::title() const
 {
-    return QStringLiteral("Résultats pour « ") + searchText() + QStringLiteral(" »");
+    return QStringLiteral("Résultats pour ") + FrenchText::quoted(searchText());
 }
 
 QString SearchResultsModel::summary() const

@@ -89,7 +89,7 @@ SettingsCard {
     }
     SettingsSection {
         title: "Vimbo s'appuie sur"
-        footnote: "Vimbo n'est affilié à aucun de ces services et n'héberge aucun contenu : il n'organise que les fichiers déjà présents sur votre disque."
+        footnote: "Vimbo n'est affilié à aucun de ces services et n'héberge aucun contenu : il n'organise que les fichiers déjà présents sur votre disque."
 
         Repeater {
             model: model.credits

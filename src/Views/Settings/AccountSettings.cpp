@@ -120,8 +120,9 @@ bool AccountSettings::showsSyncSections() const
     return m_only != u"compte"_s;
 }
 
-// The phone reaches the library whether or not anyone is signed in; it is no part of the sync.
-bool AccountSettings::showsSharing() const
+// The phone's access and the crash reports belong to this computer, signed in or not: no part of
+// the sync.
+bool AccountSettings::showsDeviceSections() const
 {
     return m_only != u"synchronisation"_s;
 }
@@ -263,7 +264,7 @@ void AccountSettings::chooseServer(const QString& text)
     const std::optional<QString> usable = BackendRelay::usableAddress(typed);
     m_serverRefused = !typed.isEmpty() && !usable;
     if (m_serverRefused) {
-        m_serverStatus = u"Adresse refusée : elle doit commencer par https://, ou par http:// vers cet ordinateur."_s;
+        m_serverStatus = u"Adresse refusée : elle doit commencer par https://, ou par http:// vers cet ordinateur."_s;
     } else {
         if (usable)
             m_container->defaults().setValue(AccountURLKey, *usable);

@@ -26,7 +26,7 @@ class AccountSettings : public QObject
     Q_PROPERTY(bool showsSignIn READ showsSignIn NOTIFY changed FINAL)
     Q_PROPERTY(bool showsAccount READ showsAccount NOTIFY changed FINAL)
     Q_PROPERTY(bool showsSyncSections READ showsSyncSections NOTIFY changed FINAL)
-    Q_PROPERTY(bool showsSharing READ showsSharing NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsDeviceSections READ showsDeviceSections NOTIFY changed FINAL)
     Q_PROPERTY(QString signInTitle READ signInTitle NOTIFY changed FINAL)
     Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY changed FINAL)
     Q_PROPERTY(QString switchTitle READ switchTitle NOTIFY changed FINAL)
@@ -73,7 +73,7 @@ public:
     [[nodiscard]] bool showsSignIn() const;
     [[nodiscard]] bool showsAccount() const;
     [[nodiscard]] bool showsSyncSections() const;
-    [[nodiscard]] bool showsSharing() const;
+    [[nodiscard]] bool showsDeviceSections() const;
     [[nodiscard]] QString signInTitle() const;
     [[nodiscard]] QString primaryTitle() const;
     [[nodiscard]] QString switchTitle() const;

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Vimbo
 
 // "Compte" and "Synchronisation": the sign-in form or the signed-in account with its sync, then
-// what is synchronised, the activity switch, the server, and the library shared with the phone. Texts from outside (the backend's
+// what is synchronised, the activity switch, the server, crash reports, and the library shared with
+// the phone. Texts from outside (the backend's
 // refusals, a link's error) are shown as plain text, never as markup.
 SettingsCard {
     id: page
@@ -140,7 +141,7 @@ SettingsCard {
         SettingsDivider {}
         SettingsRow {
             label: "Se déconnecter"
-            help: "La déconnexion n'efface rien sur cet ordinateur : vos données locales restent intactes."
+            help: "La déconnexion n'efface rien sur cet ordinateur : vos données locales restent intactes."
             symbol: "person.crop.circle"
             SettingsButton {
                 objectName: "signOutButton"
@@ -191,7 +192,7 @@ SettingsCard {
         objectName: "activitySection"
         visible: model.showsSyncSections
         title: "Activité"
-        footnote: "Seuls vos amis — ceux que vous avez ajoutés et qui vous ont ajouté en retour — voient le titre en cours de lecture, son affiche et votre nom d'utilisateur : rien d'autre, et aucun historique n'est conservé sur le serveur. En décochant, la ligne distante est effacée, pas seulement masquée."
+        footnote: "Seuls vos amis — ceux que vous avez ajoutés et qui vous ont ajouté en retour — voient le titre en cours de lecture, son affiche et votre nom d'utilisateur : rien d'autre, et aucun historique n'est conservé sur le serveur. En décochant, la ligne distante est effacée, pas seulement masquée."
 
         SettingsRow {
             label: "Partager ce que je regarde"
@@ -208,7 +209,7 @@ SettingsCard {
     SettingsSection {
         visible: model.showsSyncSections
         title: "Confidentialité"
-        footnote: "Une œuvre est désignée par son identifiant TMDB, pas par son emplacement sur le disque : rien de votre arborescence ne part sur le serveur. Chaque ligne est verrouillée à votre compte par une règle de sécurité au niveau de la base — un autre utilisateur ne peut ni la lire ni la modifier."
+        footnote: "Une œuvre est désignée par son identifiant TMDB, pas par son emplacement sur le disque : rien de votre arborescence ne part sur le serveur. Chaque ligne est verrouillée à votre compte par une règle de sécurité au niveau de la base — un autre utilisateur ne peut ni la lire ni la modifier."
 
         SettingsRow {
             label: "Serveur"
@@ -238,8 +239,21 @@ SettingsCard {
     }
 
     SettingsSection {
+        objectName: "crashSection"
+        visible: model.showsDeviceSections
+        title: "Plantages"
+
+        SettingToggle {
+            objectName: "crashSwitch"
+            label: "Signaler les plantages"
+            help: "Envoie au développeur de Vimbo la version, le système de votre ordinateur, le type d'arrêt et les dernières lignes de code exécutées. Jamais un chemin de fichier, jamais un nom de film. C'est ce qui permet de corriger un plantage que vous n'auriez pas su décrire. Sans compte connecté, les rapports attendent sur cet ordinateur, quatorze jours au plus."
+            key: "reportCrashes"
+        }
+    }
+
+    SettingsSection {
         objectName: "phoneSection"
-        visible: model.showsSharing
+        visible: model.showsDeviceSections
         title: "Téléphone"
         footnote: "Seule l'application du téléphone connectée au même compte ouvre la médiathèque, et seulement depuis le réseau local."
 

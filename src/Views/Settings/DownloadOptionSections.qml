@@ -19,7 +19,7 @@ Column {
 
         SettingsRow {
             label: "Ouvrir Vimbo au démarrage, sans afficher la fenêtre"
-            help: "Vimbo travaille en fond : les téléchargements en cours continuent et les rendez-vous pris avec vos amis partent à l'heure dite, même si vous n'avez pas ouvert la fenêtre. À l'ouverture de session, Vimbo garde sa fenêtre réduite dans la barre des tâches ; le relancer la fait revenir."
+            help: "Vimbo travaille en fond : les téléchargements en cours continuent et les rendez‑vous pris avec vos amis partent à l'heure dite, même si vous n'avez pas ouvert la fenêtre. À l'ouverture de session, Vimbo garde sa fenêtre réduite dans la barre des tâches ; le relancer la fait revenir."
             SettingsSwitch {
                 checked: App.settings.launchAtLogin
                 onToggled: {
@@ -27,11 +27,6 @@ Column {
                     checked = Qt.binding(() => App.settings.launchAtLogin)
                 }
             }
-        }
-        SettingToggle {
-            label: "Signaler les plantages"
-            help: "Envoie au développeur de Vimbo la version, le système de votre ordinateur, le type d'arrêt et les dernières lignes de code exécutées. Jamais un chemin de fichier, jamais un nom de film. C'est ce qui permet de corriger un plantage que vous n'auriez pas su décrire."
-            key: "reportCrashes"
         }
         SharedTrustRows {
             model: SharedTrustSettings {
@@ -47,7 +42,7 @@ Column {
 
         ChoiceRow {
             label: "Différer le démarrage"
-            help: "Un téléchargement ajouté attend ce délai avant de démarrer — de quoi ne pas saturer la ligne au moment où vous en avez besoin ailleurs. L'attente survit à la fermeture de l'app, et « Streaming » n'en tient pas compte : demander à regarder, c'est demander tout de suite."
+            help: "Un téléchargement ajouté attend ce délai avant de démarrer — de quoi ne pas saturer la ligne au moment où vous en avez besoin ailleurs. L'attente survit à la fermeture de l'app, et « Streaming » n'en tient pas compte : demander à regarder, c'est demander tout de suite."
             choices: sections.model.delayChoices
             key: "downloadStartDelay"
         }
@@ -110,7 +105,7 @@ Column {
     SettingsSection {
         visible: sections.page.shows("Trackers publics")
         title: "Trackers publics"
-        footnote: "Torrents-Api moissonne les trackers publics — 1337x, YTS, Torrent Galaxy et une douzaine d'autres — et les expose en JSON. Son intérêt : les trackers publics n'imposent aucun ratio, donc cette source reste ouverte quand un tracker privé se ferme. À héberger vous-même (publié sur GitHub, ou son successeur Torrent-Api-py) ; laissez vide pour la désactiver."
+        footnote: "Torrents-Api moissonne les trackers publics — 1337x, YTS, Torrent Galaxy et une douzaine d'autres — et les expose en JSON. Son intérêt : les trackers publics n'imposent aucun ratio, donc cette source reste ouverte quand un tracker privé se ferme. À héberger vous‑même (publié sur GitHub, ou son successeur Torrent-Api-py) ; laissez vide pour la désactiver."
 
         SettingsRow {
             label: "Adresse de l'instance"

@@ -4,6 +4,7 @@
 #include "SourceLinks.h"
 
 #include <QDir>
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -111,6 +112,31 @@ QStringList DownloadSettings::sectionsFor(const QString& rubrique, bool showAdva
             headers.append(section.header);
     }
     return headers;
+}
+
+// A page holding only the switch would look empty: its note says what the switch adds there.
+QString DownloadSettings::advancedNoteFor(const QString& rubrique)
+{
+    static const QHash<QString, QString> added {
+        { QStringLiteral("destination"), QStringLiteral("le délai avant le démarrage d'un téléchargement") },
+        { QStringLiteral("sources"),
+            QStringLiteral("vos indexeurs Torznab, Prowlarr et une instance de trackers publics") },
+        { QStringLiteral("moteur"),
+            QStringLiteral("l'état du moteur de téléchargement, le ménage de la liste, les filtres de qualité, "
+                           "les limites de débit, le ratio de partage et le port d'écoute des pairs") },
+        { QStringLiteral("simultane"),
+            QStringLiteral("l'ouverture de Vimbo avec la session, les amis dont les rendez‑vous sont acceptés "
+                           "d'office et vos réseaux habituels") },
+    };
+    const QString defaults = QStringLiteral(
+        "Les valeurs par défaut conviennent dans la plupart des cas — n'y touchez que si quelque chose ne "
+        "fonctionne pas.");
+    const auto found = added.constFind(rubrique);
+    if (found == added.cend())
+        return QStringLiteral("Moteur de téléchargement, port d'écoute, filtres de qualité, limites de débit et "
+                              "partage. ")
+            + defaults;
+    return QStringLiteral("Ajoute à cette page ") + *found + QStringLiteral(". ") + defaults;
 }
 
 QString DownloadSettings::moviesFolder() const

@@ -29,6 +29,8 @@ class DownloadSettings : public QObject
     Q_PROPERTY(bool showAdvanced READ showAdvanced WRITE setShowAdvanced NOTIFY sectionsChanged FINAL)
     /// Section headers in page order; the advanced-options switch is the empty text.
     Q_PROPERTY(QStringList sections READ sections NOTIFY sectionsChanged FINAL)
+    /// The note under the advanced-options switch: what turning it on adds to this page.
+    Q_PROPERTY(QString advancedNote READ advancedNote NOTIFY sectionsChanged FINAL)
     Q_PROPERTY(QString moviesFolder READ moviesFolder NOTIFY foldersChanged FINAL)
     Q_PROPERTY(QString seriesFolder READ seriesFolder NOTIFY foldersChanged FINAL)
     Q_PROPERTY(bool torrentsCsvEnabled READ torrentsCsvEnabled WRITE setTorrentsCsvEnabled NOTIFY indexesChanged FINAL)
@@ -54,6 +56,9 @@ public:
     /// The headers a page shows, in order, for a rubrique (empty: every one).
     [[nodiscard]] static QStringList sectionsFor(const QString& rubrique, bool showAdvanced);
     [[nodiscard]] QStringList sections() const { return sectionsFor(m_rubrique, m_showAdvanced); }
+    /// The note under the switch for a rubrique (empty: every page's advanced sections).
+    [[nodiscard]] static QString advancedNoteFor(const QString& rubrique);
+    [[nodiscard]] QString advancedNote() const { return advancedNoteFor(m_rubrique); }
 
     [[nodiscard]] QString moviesFolder() const;
     [[nodiscard]] QString seriesFolder() const;

@@ -34,7 +34,7 @@ SettingsCard {
     SettingsSection {
         visible: page.shows("Destination")
         title: "Destination"
-        footnote: "Les téléchargements atterrissent directement dans vos dossiers : le fichier apparaît dans Vimbo dès qu'il est complet, sans rien déplacer à la main. Les épisodes d'une série déjà présente vont dans son dossier."
+        footnote: "Les téléchargements atterrissent directement dans vos dossiers : le fichier apparaît dans Vimbo dès qu'il est complet, sans rien déplacer à la main. Les épisodes d'une série déjà présente vont dans son dossier."
 
         SettingsValue {
             label: "Films"
@@ -59,7 +59,7 @@ SettingsCard {
         model: indexers
     }
     SettingsSection {
-        footnote: "Moteur de téléchargement, port d'écoute, filtres de qualité, limites de débit et partage. Les valeurs par défaut conviennent dans la plupart des cas — n'y touchez que si quelque chose ne fonctionne pas."
+        footnote: downloads.advancedNote
 
         SettingsRow {
             label: "Afficher les options avancées"

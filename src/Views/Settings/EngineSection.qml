@@ -45,7 +45,7 @@ SettingsSection {
     SettingsDivider {}
     NumberRow {
         label: "Port local"
-        help: "Vimbo n'utilise que son propre moteur : un moteur trouvé sur ce port et appartenant à une autre application (qBittorrent, Transmission…) est laissé intact, Vimbo prend le port libre suivant. Il n'écoute que sur 127.0.0.1 et son port de pairs est distinct."
+        help: "Vimbo n'utilise que son propre moteur : un moteur trouvé sur ce port et appartenant à une autre application (qBittorrent, Transmission…) est laissé intact, Vimbo prend le port libre suivant. Il n'écoute que sur 127.0.0.1 et son port de pairs est distinct."
         number: section.settings.transmissionPort
         note: section.model.activePortText
         commit: text => section.model.commitTransmissionPort(text)
@@ -66,14 +66,14 @@ SettingsSection {
     SettingsDivider {}
     ChoiceRow {
         label: "Ménage automatique"
-        help: "Un film part à la corbeille seulement si les trois conditions sont réunies : Vimbo l'a téléchargé, vous l'avez regardé jusqu'au bout, et il n'est pas dans vos favoris. Vos propres fichiers ne sont jamais touchés, et rien n'est effacé définitivement."
+        help: "Un film part à la corbeille seulement si les trois conditions sont réunies : Vimbo l'a téléchargé, vous l'avez regardé jusqu'au bout, et il n'est pas dans vos favoris. Vos propres fichiers ne sont jamais touchés, et rien n'est effacé définitivement."
         choices: section.model.cleanupChoices
         key: "autoCleanupDays"
     }
     SettingsDivider {}
     SettingToggle {
         label: "Retirer aussitôt ce qui vient d'un site public"
-        help: "Torrent9, Cpasbien, The Pirate Bay et leurs semblables ne tiennent aucun compte de ce qu'on leur rend : le film récupéré, l'entrée n'a plus rien à faire dans la liste. Les fichiers, eux, ne bougent pas."
+        help: "Torrent9, Cpasbien, The Pirate Bay et leurs semblables ne tiennent aucun compte de ce qu'on leur rend : le film récupéré, l'entrée n'a plus rien à faire dans la liste. Les fichiers, eux, ne bougent pas."
         key: "clearPublicDownloads"
     }
     SettingsDivider {}

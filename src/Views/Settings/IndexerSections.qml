@@ -20,10 +20,10 @@ Column {
             x: 18
             width: sections.width - 36
             bottomPadding: 8
-            text: "Aucun indexeur. Importez-les depuis Prowlarr ou ajoutez une adresse Torznab."
+            text: "Aucun indexeur. Importez‑les depuis Prowlarr ou ajoutez une adresse Torznab."
             font: Fonts.system(11)
             color: Theme.secondaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         Repeater {
             model: sections.model.sources
@@ -60,7 +60,7 @@ Column {
     SettingsSection {
         visible: sections.page.shows("Prowlarr")
         title: "Prowlarr"
-        footnote: "Prowlarr et Jackett exposent chacun de vos trackers au format Torznab. Vimbo ne connaît aucun site en propre : la liste des sources est entièrement la vôtre."
+        footnote: "Prowlarr et Jackett exposent chacun de vos trackers au format Torznab. Vimbo ne connaît aucun site en propre : la liste des sources est entièrement la vôtre."
 
         SettingsRow {
             label: "Adresse"

@@ -16,7 +16,7 @@ SettingsCard {
 
     SettingsSection {
         title: "Où sont vos fichiers"
-        footnote: "Les deux dossiers sont indépendants : ils peuvent être n'importe où, sur des disques différents. Vimbo ne déplace ni ne renomme rien sans vous le demander."
+        footnote: "Les deux dossiers sont indépendants : ils peuvent être n'importe où, sur des disques différents. Vimbo ne déplace ni ne renomme rien sans vous le demander."
 
         SettingsFolderRow {
             objectName: "moviesRow"
@@ -40,7 +40,7 @@ SettingsCard {
         SettingsDivider {}
         SettingsRow {
             label: "Dossier racine"
-            help: "Si vous avez déjà un dossier contenant /Films et /Series, celui-ci remplit les deux en une fois."
+            help: "Si vous avez déjà un dossier contenant /Films et /Series, celui‑ci remplit les deux en une fois."
             symbol: "folder.badge.gearshape"
             SettingsButton {
                 objectName: "rootChooseButton"
@@ -64,7 +64,7 @@ SettingsCard {
         SettingsDivider {}
         SettingsRow {
             label: "Détecter les nouveaux fichiers"
-            help: "Surveille les dossiers en arrière-plan et relance une analyse quelques secondes après un ajout."
+            help: "Surveille les dossiers en arrière‑plan et relance une analyse quelques secondes après un ajout."
             symbol: "eye"
             SettingsSwitch {
                 checked: App.settings.watchForChanges
@@ -157,7 +157,7 @@ SettingsCard {
     }
     SettingsConfirmation {
         id: confirmReset
-        title: "Vider la médiathèque ?"
+        title: "Vider la médiathèque ?"
         message: "Les notes, favoris et progressions seront également effacés. Aucun fichier vidéo ne sera supprimé."
         actionTitle: "Vider"
         onConfirmed: model.reset()

@@ -143,10 +143,10 @@ QString MetadataSettings::keysFootnote(bool hasRelay)
         return QStringLiteral("Facultatif. Sans clé, Vimbo passe par son propre relais et tout fonctionne — affiches, "
                               "résumés, notes IMDb et Rotten Tomatoes comprises. Ces champs ne servent qu'à ceux qui ont "
                               "déjà un compte chez ces services.");
-    return QStringLiteral("Clé TMDB nécessaire : aucun serveur n'est configuré, donc sans votre propre clé aucun titre "
-                          "n'est identifié — ni affiche, ni résumé, ni casting. Elle est gratuite : créez-la sur "
-                          "themoviedb.org (lien à droite du champ), collez-la ici, puis « Tester ». La clé OMDb reste "
-                          "facultative : elle ajoute les notes IMDb et Rotten Tomatoes.");
+    return QStringLiteral("Clé TMDB nécessaire : aucun serveur n'est configuré, donc sans votre propre clé aucun titre "
+                          "n'est identifié — ni affiche, ni résumé, ni casting. Elle est gratuite : créez‑la sur "
+                          "themoviedb.org (lien à droite du champ), collez‑la ici, puis « Tester ». La clé OMDb reste "
+                          "facultative : elle ajoute les notes IMDb et Rotten Tomatoes.");
 }
 
 QString MetadataSettings::keysFootnote() const

@@ -40,7 +40,7 @@ SettingsCard {
         SettingsRow {
             objectName: "refreshDaysRow"
             label: model.refreshLabel
-            help: "Une fiche vieillit : les notes changent, les épisodes s'ajoutent."
+            help: "Une fiche vieillit : les notes changent, les épisodes s'ajoutent."
             symbol: "calendar"
             SettingsStepper {
                 value: App.settings.metadataRefreshDays
@@ -70,7 +70,7 @@ SettingsCard {
     }
     SettingsSection {
         title: "Le nom des fichiers"
-        footnote: "« The Social Network (2010).mkv », « Les Simpson - S1 - E1 - Noël mortel.mkv ». Les fichiers restent dans leur dossier, et un téléchargement en cours n'est jamais touché."
+        footnote: "« The Social Network (2010).mkv », « Les Simpson - S1 - E1 - Noël mortel.mkv ». Les fichiers restent dans leur dossier, et un téléchargement en cours n'est jamais touché."
 
         SettingsRow {
             label: "Renommer d'après le titre identifié"

@@ -132,23 +132,23 @@ QString PlaybackSettings::autoSubtitlesHelp() const
         return {};
     return QStringLiteral("Quand un film se lance dans une langue que vous ne lisez pas et n'a pas de piste ")
         + readLanguage(m_settings->preferredSubtitleLanguage(), m_settings->metadataLanguage())
-        + QStringLiteral(", Vimbo va chercher les meilleurs sous-titres et les affiche tout seul.");
+        + QStringLiteral(", Vimbo va chercher les meilleurs sous‑titres et les affiche tout seul.");
 }
 
 QString PlaybackSettings::status(
     std::optional<std::pair<int, int>> sweep, const QString& budgetSummary, int fetchedCount)
 {
     if (sweep)
-        return QStringLiteral("Examen en cours : %1 sur %2.")
+        return QStringLiteral("Examen en cours : %1 sur %2.")
             .arg(FrenchCount::counted(sweep->first, u"fichier"))
             .arg(sweep->second);
     if (budgetSummary.contains(QLatin1String("limite")))
         return budgetSummary;
     if (fetchedCount < 1) {
         return QStringLiteral("Vimbo parcourt vos films au lancement, repère ceux qui n'ont aucune piste "
-                              "compréhensible et prépare leurs sous-titres avant que vous les regardiez.");
+                              "compréhensible et prépare leurs sous‑titres avant que vous les regardiez.");
     }
-    return QStringLiteral("%1 fichier%2 de sous-titres rapporté%2 depuis le lancement. %3")
+    return QStringLiteral("%1 fichier%2 de sous‑titres rapporté%2 depuis le lancement. %3")
         .arg(fetchedCount)
         .arg(FrenchCount::pluralS(fetchedCount), budgetSummary);
 }

@@ -44,8 +44,8 @@ SettingsCard {
         }
     }
     SettingsSection {
-        title: "Les sous-titres automatiques"
-        footnote: "Les fichiers trouvés sont rangés dans le dossier de Vimbo, jamais à côté de vos films : votre médiathèque reste exactement comme vous l'avez rangée."
+        title: "Les sous‑titres automatiques"
+        footnote: "Les fichiers trouvés sont rangés dans le dossier de Vimbo, jamais à côté de vos films : votre médiathèque reste exactement comme vous l'avez rangée."
 
         SettingsRow {
             label: "Comprendre les versions originales"
@@ -75,8 +75,8 @@ SettingsCard {
         }
         SettingsRow {
             visible: App.settings.autoSubtitles && model.hasStoredSubtitles
-            label: "Sous-titres conservés"
-            help: "Ils tiennent en quelques dizaines de kilo-octets et évitent de refaire la recherche à chaque lecture."
+            label: "Sous‑titres conservés"
+            help: "Ils tiennent en quelques dizaines de kilo‑octets et évitent de refaire la recherche à chaque lecture."
             symbol: "tray.full"
             SettingsButton {
                 text: "Tout effacer"
@@ -102,7 +102,7 @@ SettingsCard {
 
         SettingsRow {
             label: model.thresholdLabel
-            help: "Au-delà de cette part du film, Vimbo le considère terminé et cesse de proposer « Reprendre »."
+            help: "Au‑delà de cette part du film, Vimbo le considère terminé et cesse de proposer « Reprendre »."
             symbol: "checkmark.circle"
             SettingsSlider {
                 width: 190

@@ -1,5 +1,8 @@
 #include "SettingsCatalogue.h"
 
+#include "Models/Text.h"
+
+#include <QRegularExpression>
 #include <array>
 
 namespace SettingsCatalogue {
@@ -48,7 +51,7 @@ constexpr std::array<PageEntry, 12> Pages { {
       "doublons base donnees cache images menage nettoyage reinitialiser" },
     { P::lecteur, G::lecture, "lecteur", u"Lecteur", "play.rectangle",
       u"Ce qui se passe pendant le film, et où l'on reprend.",
-      "lecture reprise sous-titres audio langue vitesse volume vu seuil" },
+      "lecture reprise sous‑titres audio langue vitesse volume vu seuil" },
     { P::destination, G::telechargements, "destination", u"Destination", "tray.and.arrow.down",
       u"Où atterrissent les fichiers, et quand ils démarrent.",
       "destination dossier telechargement demarrage differe" },
@@ -63,7 +66,7 @@ constexpr std::array<PageEntry, 12> Pages { {
       "simultane amis confiance reseau wifi ensemble" },
     { P::compte, G::compte, "compte", u"Compte", "person.crop.circle",
       u"Votre identité, vos amis, votre mot de passe.",
-      "compte connexion mot de passe pseudonyme amis deconnexion" },
+      "compte connexion mot de passe pseudonyme amis deconnexion plantages" },
     { P::synchronisation, G::compte, "synchronisation", u"Synchronisation", "arrow.triangle.2.circlepath",
       u"Ce qui voyage d'un ordinateur à l'autre, et ce qui reste ici.",
       "synchronisation progression favoris collections historique confidentialite" },
@@ -94,6 +97,32 @@ bool isBlank(QChar c)
 QString comparable(const QString& text)
 {
     return text.normalized(QString::NormalizationForm_C);
+}
+
+// French plurals mostly end in "s" or "x" ("clés", "réseaux"): the texts and the query are compared
+// word by word in the singular, so that either number finds the other.
+QString singular(QStringView word)
+{
+    if (word.size() > 2 && (word.endsWith(u's') || word.endsWith(u'x')))
+        return word.chopped(1).toString();
+    return word.toString();
+}
+
+// Without case or accents, each word in the singular; a hyphen, breaking or not, reads as a space
+// ("sous-titres", "sous titres").
+QString searchForm(const QString& text)
+{
+    static const QRegularExpression separators(QStringLiteral("[-\u2011\\t\\p{Zs}]+"));
+    QStringList words;
+    for (const QString& word : Text::folded(text).split(separators, Qt::SkipEmptyParts))
+        words.append(singular(word));
+    return words.join(u' ');
+}
+
+// What the search reads of a page: its label, summary and keywords.
+QString searchable(SettingsPage page)
+{
+    return searchForm(QStringList { label(page), summary(page), keywords(page) }.join(u' '));
 }
 
 } // namespace
@@ -179,7 +208,7 @@ QString summary(SettingsPage page)
 
 QString keywords(SettingsPage page)
 {
-    return QString::fromLatin1(settingsCatalogueEntry(page).keywords);
+    return QString::fromUtf8(settingsCatalogueEntry(page).keywords);
 }
 
 QString query(const QString& searchText)
@@ -198,8 +227,7 @@ bool matches(SettingsPage page, const QString& searchText)
     const QString wanted = query(searchText);
     if (wanted.isEmpty())
         return true;
-    return comparable(label(page).toLower()).contains(wanted) || comparable(summary(page).toLower()).contains(wanted)
-        || keywords(page).contains(wanted);
+    return searchable(page).contains(searchForm(wanted));
 }
 
 } // namespace SettingsCatalogue

@@ -53,8 +53,9 @@ enum class SettingsPage {
 /// cut from both ends, full Unicode lower case, composed form.
 [[nodiscard]] QString query(const QString& searchText);
 /// Whether `page` stays listed for the search text as typed: an empty query keeps every page;
-/// otherwise the lower-cased label, the lower-cased summary or the keywords must contain the query.
-/// Accents count; the two spellings of an accented letter are one.
+/// otherwise the label, the summary or the keywords must contain the query, compared without case
+/// or accents ("clé" finds "cle"), a hyphen read as a space, each word of it in the singular ("clés"
+/// finds "clé").
 [[nodiscard]] bool matches(SettingsPage page, const QString& searchText);
 
 } // namespace SettingsCatalogue

@@ -31,13 +31,13 @@ Dialog {
         text: dialog.title
         font: Fonts.system(15, Font.DemiBold)
         color: Theme.primaryText
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
     }
     contentItem: Text {
         text: dialog.message
         font: Fonts.system(12.5)
         color: Theme.secondaryText
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
     }
     footer: Row {
         layoutDirection: Qt.RightToLeft

@@ -42,7 +42,7 @@ Rectangle {
             text: row.label
             font: Fonts.system(13)
             color: Theme.primaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         Text {
             objectName: "rowHelp"
@@ -53,7 +53,7 @@ Rectangle {
             lineHeightMode: Text.FixedHeight
             lineHeight: Math.ceil(font.pixelSize * 1.25) + 1.5
             color: Theme.tertiaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
     }
     Item {

@@ -20,7 +20,7 @@ Column {
         text: section.title
         font: Fonts.cardTitle
         color: Theme.primaryText
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
     }
     Column {
         id: body
@@ -37,6 +37,6 @@ Column {
         lineHeightMode: Text.FixedHeight
         lineHeight: Math.ceil(font.pixelSize * 1.25) + 1.5
         color: Theme.tertiaryText
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
     }
 }

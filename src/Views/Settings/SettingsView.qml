@@ -74,7 +74,7 @@ Item {
                         text: shell.pageSummary
                         font: Fonts.caption
                         color: Theme.tertiaryText
-                        wrapMode: Text.Wrap
+                        wrapMode: Text.WordWrap
                     }
                 }
                 Item {
@@ -105,7 +105,7 @@ Item {
                         text: "Ces réglages arrivent dans une prochaine version de Vimbo."
                         font: Fonts.system(12)
                         color: Theme.secondaryText
-                        wrapMode: Text.Wrap
+                        wrapMode: Text.WordWrap
                     }
                 }
             }

@@ -64,7 +64,7 @@ Column {
         }
         Text {
             visible: rows.model.friends.length === 0
-            text: "Ajoutez d'abord quelqu'un dans « Amis »."
+            text: "Ajoutez d'abord quelqu'un dans « Amis »."
             font: Fonts.system(10.5)
             color: Theme.secondaryText
         }
@@ -129,7 +129,7 @@ Column {
                 color: Theme.gold
             }
             Text {
-                text: "Vous êtes en partage de connexion : Vimbo n'enregistre pas ce réseau."
+                text: "Vous êtes en partage de connexion : Vimbo n'enregistre pas ce réseau."
                 font: Fonts.system(10.5)
                 color: Theme.gold
             }
@@ -165,7 +165,7 @@ Column {
             text: "Hors de ces réseaux — chez quelqu'un, à l'hôtel, en partage de connexion — Vimbo vous redemande toujours."
             font: Fonts.system(10.5)
             color: Theme.secondaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
     }
 }

@@ -94,7 +94,7 @@ QCoro::Task<> StorageSettings::runCompaction()
         co_return;
     m_isCompacting = false;
     if (!done)
-        m_compactionError = QStringLiteral("La base n'a pas pu être compactée : %1").arg(done.error().description());
+        m_compactionError = QStringLiteral("La base n'a pas pu être compactée : %1").arg(done.error().description());
     Q_EMIT compactionChanged();
     Q_EMIT databaseChanged();
 }

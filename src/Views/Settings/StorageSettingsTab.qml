@@ -27,7 +27,7 @@ SettingsCard {
 
     SettingsSection {
         title: "Ménage"
-        footnote: "Rien n'est supprimé sans vous : seuls les fichiers que vous cochez vont à la corbeille."
+        footnote: "Rien n'est supprimé sans vous : seuls les fichiers que vous cochez vont à la corbeille."
 
         SettingsRow {
             objectName: "duplicatesRow"
@@ -64,7 +64,7 @@ SettingsCard {
     }
     SettingsSection {
         title: "La base de données"
-        footnote: "Elle ne contient que ce que Vimbo sait de vos fichiers — jamais les fichiers eux-mêmes. La compacter récupère l'espace laissé par ce qui a été supprimé."
+        footnote: "Elle ne contient que ce que Vimbo sait de vos fichiers — jamais les fichiers eux‑mêmes. La compacter récupère l'espace laissé par ce qui a été supprimé."
 
         SettingsValue {
             label: "Emplacement"

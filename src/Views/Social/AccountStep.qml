@@ -62,7 +62,7 @@ Column {
         textFormat: Text.PlainText
         font: Fonts.caption
         color: form.messageIsError ? Theme.gold : Theme.fresh
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
     }
     StepButton {
         objectName: "accountButton"
@@ -106,17 +106,17 @@ Column {
         }
         Text {
             width: parent.width
-            text: "Ouvrez le lien depuis cette machine : il rouvre Vimbo et vous laisse choisir un nouveau mot de passe. Il ne vaut qu'une heure."
+            text: "Ouvrez le lien depuis cette machine : il rouvre Vimbo et vous laisse choisir un nouveau mot de passe. Il ne vaut qu'une heure."
             font: Fonts.system(12.5)
             color: Theme.secondaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         Text {
             width: parent.width
-            text: "Rien reçu au bout de quelques minutes ? Regardez dans les indésirables, puis réessayez — l'envoi est limité à quelques courriels par heure."
+            text: "Rien reçu au bout de quelques minutes ? Regardez dans les indésirables, puis réessayez — l'envoi est limité à quelques courriels par heure."
             font: Fonts.system(11)
             color: Theme.tertiaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
     }
     PrimaryButtonStyle {

@@ -90,17 +90,17 @@ AccountStepModel::Texts AccountStepModel::texts(Mode mode)
             .identifierLabel = u"@ ou adresse e-mail"_s,
             .identifierPrompt = u"@pseudonyme  ou  adresse e-mail"_s,
             .button = u"Se connecter"_s,
-            .link = u"Mot de passe oublié ?"_s };
+            .link = u"Mot de passe oublié ?"_s };
     case Mode::signUp:
         return { .title = u"Votre compte"_s,
             .subtitle = u"Il garde votre médiathèque d'un ordinateur à l'autre et permet de regarder un film à deux, chacun chez soi."_s,
             .identifierLabel = address,
             .identifierPrompt = addressPrompt,
             .button = u"Créer mon compte"_s,
-            .link = u"Mot de passe oublié ?"_s };
+            .link = u"Mot de passe oublié ?"_s };
     case Mode::forgot:
         return { .title = u"Mot de passe oublié"_s,
-            .subtitle = u"Indiquez l'adresse de votre compte : un lien de réinitialisation vous sera envoyé."_s,
+            .subtitle = u"Indiquez l'adresse de votre compte : un lien de réinitialisation vous sera envoyé."_s,
             .identifierLabel = address,
             .identifierPrompt = addressPrompt,
             .button = u"Envoyer le lien"_s,

@@ -30,7 +30,7 @@ Rectangle {
         Text {
             width: row.width - glyph.width - row.spacing
             text: callout.text
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
             font: Fonts.caption
             color: Theme.secondaryText
         }

@@ -20,7 +20,7 @@ Column {
     StepHeader {
         width: parent.width
         symbol: "sparkles"
-        title: "Faire le ménage tout seul ?"
+        title: "Faire le ménage tout seul ?"
         subtitle: "Vimbo peut envoyer à la corbeille les films qu'il a téléchargés et que vous avez déjà regardés, passé un certain temps."
     }
     Column {

@@ -21,7 +21,7 @@ Column {
     StepHeader {
         width: parent.width
         symbol: "folder.badge.gearshape"
-        title: "Où sont vos films ?"
+        title: "Où sont vos films ?"
         subtitle: "Vimbo lit vos fichiers là où ils sont. Il ne les déplace pas, ne les renomme pas sans votre accord, et n'en efface jamais aucun."
     }
     Column {
@@ -50,7 +50,7 @@ Column {
         text: "Vous pourrez en changer plus tard, et n'en indiquer qu'un seul si vous n'avez que des films."
         font: Fonts.system(11)
         color: Theme.tertiaryText
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
     }
     StepButton {
         objectName: "foldersContinue"

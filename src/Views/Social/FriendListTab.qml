@@ -52,7 +52,7 @@ Item {
             bottomPadding: 6
             text: LibraryActions.social ? LibraryActions.social.lastError : ""
             textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
             font: Fonts.caption
             color: Theme.gold
         }

@@ -101,7 +101,7 @@ Item {
                     width: parent.width - 17
                     text: LibraryActions.social ? LibraryActions.social.lastError : ""
                     textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
+                    wrapMode: Text.WordWrap
                     font: Fonts.caption
                     color: Theme.gold
                 }
@@ -113,7 +113,7 @@ Item {
                 visible: friendsPage.friends.length === 0
                 symbol: "person.2"
                 title: "Personne pour l'instant"
-                message: "Demandez son @ à quelqu'un qui utilise Vimbo, et ajoutez-le ci-dessus."
+                message: "Demandez son @ à quelqu'un qui utilise Vimbo, et ajoutez‑le ci‑dessus."
             }
             Repeater {
                 model: friendsPage.friends

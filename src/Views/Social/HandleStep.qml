@@ -75,7 +75,7 @@ Column {
         textFormat: Text.PlainText
         font: Fonts.caption
         color: Theme.gold
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
     }
     StepButton {
         objectName: "claimButton"

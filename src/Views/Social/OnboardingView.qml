@@ -47,7 +47,7 @@ Item {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Merci de l'essayer — dites-moi ce qui cloche."
+                    text: "Merci de l'essayer — dites‑moi ce qui cloche."
                     font: Fonts.system(11)
                     color: Theme.tertiaryText
                 }

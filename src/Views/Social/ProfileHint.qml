@@ -14,6 +14,6 @@ Item {
         color: Theme.tertiaryText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
     }
 }

@@ -38,10 +38,10 @@ Column {
         }
         Text {
             width: parent.width
-            text: "Choisissez-en un, et vous serez connecté avec dès la prochaine ouverture."
+            text: "Choisissez‑en un, et vous serez connecté avec dès la prochaine ouverture."
             font: Fonts.system(12.5)
             color: Theme.secondaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
     }
     RecoveryField {
@@ -64,7 +64,7 @@ Column {
         textFormat: Text.PlainText
         font: Fonts.caption
         color: Theme.gold
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
     }
     Item {
         width: sheet.width - 52

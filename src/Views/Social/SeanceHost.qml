@@ -15,7 +15,7 @@ Column {
     SectionHeader {
         width: block.width
         title: "Ou lancez la séance"
-        subtitle: "Choisissez un titre : Vimbo vous rend un code à partager."
+        subtitle: "Choisissez un titre : Vimbo vous rend un code à partager."
     }
     AbstractButton {
         id: nowPlaying
@@ -110,7 +110,7 @@ Column {
         width: block.width
         visible: block.page.candidates.length === 0
         text: block.page.emptyText
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
         font: Fonts.caption
         color: Theme.tertiaryText
     }

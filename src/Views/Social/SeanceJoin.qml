@@ -13,7 +13,7 @@ Column {
 
     SectionHeader {
         width: block.width
-        title: "On vous a donné un code ?"
+        title: "On vous a donné un code ?"
         subtitle: "Six caractères. S'il vous manque le film, Vimbo vous propose de le télécharger."
     }
     GlassPanel {

@@ -110,7 +110,7 @@ QVariantList SeancePage::candidates() const
 
 QString SeancePage::emptyText() const
 {
-    return m_search.isEmpty() ? u"Votre médiathèque est vide : téléchargez un titre pour ouvrir une séance."_s
+    return m_search.isEmpty() ? u"Votre médiathèque est vide : téléchargez un titre pour ouvrir une séance."_s
                               : u"Aucun titre ne correspond."_s;
 }
 

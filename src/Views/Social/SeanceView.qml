@@ -42,7 +42,7 @@ Item {
                 Text {
                     width: parent.width
                     text: "Le même film, à la même seconde, chacun chez soi."
-                    wrapMode: Text.Wrap
+                    wrapMode: Text.WordWrap
                     font: Fonts.system(15)
                     color: Theme.secondaryText
                 }
@@ -53,7 +53,7 @@ Item {
                 width: Math.min(620, screen.padded)
                 visible: seancePage.situation === WatchScreen.SignedOut
                 symbol: "person.crop.circle.badge.exclamationmark"
-                text: "Connectez-vous à votre compte Vimbo pour ouvrir ou rejoindre une séance. C'est le compte qui relie les deux Vimbo entre eux."
+                text: "Connectez‑vous à votre compte Vimbo pour ouvrir ou rejoindre une séance. C'est le compte qui relie les deux Vimbo entre eux."
             }
             SeanceCardView {
                 objectName: "seanceCard"
@@ -82,7 +82,7 @@ Item {
                 visible: seancePage.lastError !== ""
                 text: seancePage.lastError
                 textFormat: Text.PlainText
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
                 font: Fonts.caption
                 color: Theme.gold
             }
@@ -97,9 +97,9 @@ Item {
                 }
                 Repeater {
                     model: [
-                        ["Chacun lit son propre fichier.", "Vimbo ne diffuse aucune vidéo : il n'échange que des positions de lecture. C'est ce qui rend la séance nette des deux côtés, sans dépendre de votre débit."],
-                        ["Chacun doit avoir le film pour le lire.", "Inutile de l'avoir avant de rejoindre : s'il manque chez vous, Vimbo vous propose de le télécharger dès que vous entrez le code."],
-                        ["L'hôte donne le tempo.", "Quand il met en pause ou se déplace dans le film, les autres suivent. Un écart de moins de deux secondes est laissé tel quel : se recaler sans cesse gênerait plus que le décalage."]
+                        ["Chacun lit son propre fichier.", "Vimbo ne diffuse aucune vidéo : il n'échange que des positions de lecture. C'est ce qui rend la séance nette des deux côtés, sans dépendre de votre débit."],
+                        ["Chacun doit avoir le film pour le lire.", "Inutile de l'avoir avant de rejoindre : s'il manque chez vous, Vimbo vous propose de le télécharger dès que vous entrez le code."],
+                        ["L'hôte donne le tempo.", "Quand il met en pause ou se déplace dans le film, les autres suivent. Un écart de moins de deux secondes est laissé tel quel : se recaler sans cesse gênerait plus que le décalage."]
                     ]
 
                     Column {
@@ -110,14 +110,14 @@ Item {
                         Text {
                             width: parent.width
                             text: parent.modelData[0]
-                            wrapMode: Text.Wrap
+                            wrapMode: Text.WordWrap
                             font: Fonts.system(13, Font.DemiBold)
                             color: Theme.primaryText
                         }
                         Text {
                             width: parent.width
                             text: parent.modelData[1]
-                            wrapMode: Text.Wrap
+                            wrapMode: Text.WordWrap
                             font: Fonts.caption
                             color: Theme.tertiaryText
                         }

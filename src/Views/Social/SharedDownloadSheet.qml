@@ -41,7 +41,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font: Fonts.system(12.5)
                 color: Theme.secondaryText
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
             }
         }
         Text {
@@ -51,7 +51,7 @@ Rectangle {
             text: "Ajoutez d'abord quelqu'un dans votre profil, par son @."
             font: Fonts.caption
             color: Theme.tertiaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         Column {
             visible: sheet.proposal.hasFriends
@@ -164,7 +164,7 @@ Rectangle {
             textFormat: Text.PlainText
             font: Fonts.caption
             color: Theme.gold
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         Item {
             width: sheet.width - 48

@@ -80,7 +80,7 @@ Item {
                         textFormat: Text.PlainText
                         font: Fonts.caption
                         color: Theme.tertiaryText
-                        wrapMode: Text.Wrap
+                        wrapMode: Text.WordWrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
                     }

@@ -54,8 +54,8 @@ Popup {
             }
             Text {
                 width: parent.width
-                text: "Vimbo ne diffuse aucune vidéo : il aligne vos deux lectures. Chacun doit posséder le fichier de son côté."
-                wrapMode: Text.Wrap
+                text: "Vimbo ne diffuse aucune vidéo : il aligne vos deux lectures. Chacun doit posséder le fichier de son côté."
+                wrapMode: Text.WordWrap
                 font: Fonts.caption
                 color: Theme.tertiaryText
             }
@@ -65,7 +65,7 @@ Popup {
             width: column.width
             visible: sheetModel.situation === WatchScreen.SignedOut
             symbol: "person.crop.circle.badge.exclamationmark"
-            text: "Connectez-vous à votre compte Vimbo pour ouvrir ou rejoindre une séance."
+            text: "Connectez‑vous à votre compte Vimbo pour ouvrir ou rejoindre une séance."
         }
         Column {
             objectName: "choices"
@@ -223,7 +223,7 @@ Popup {
             visible: sheetModel.lastError !== ""
             text: sheetModel.lastError
             textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
             font: Fonts.caption
             color: Theme.gold
         }

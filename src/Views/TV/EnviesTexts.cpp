@@ -43,7 +43,7 @@ QString reponsePrecedente(const EtatEnvies& etat)
     if (previous < 0 || previous >= etat.questions.size())
         return QStringLiteral("Revenir");
     const Envies::Reponse* answer = recorded(etat.questions[previous], etat.reponses);
-    return answer ? QStringLiteral("Revenir : ") + answer->texte : QStringLiteral("Revenir");
+    return answer ? QStringLiteral("Revenir : ") + answer->texte : QStringLiteral("Revenir");
 }
 
 std::optional<QString> note(const LibraryItem& item)

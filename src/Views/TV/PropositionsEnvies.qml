@@ -34,7 +34,7 @@ Column {
             font: Fonts.system(13.5 * panel.s)
             color: Theme.tertiaryText
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
     }
 

@@ -21,7 +21,7 @@ Column {
 
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "ON REGARDE QUOI ?"
+            text: "ON REGARDE QUOI ?"
             font: Fonts.system(13 * panel.s, Font.DemiBold)
             Component.onCompleted: font.letterSpacing = 1.4
             color: Theme.accentSoft
@@ -33,7 +33,7 @@ Column {
             font: Fonts.system(34 * panel.s, Font.Bold)
             color: Theme.primaryText
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         Row {
             objectName: "steps"

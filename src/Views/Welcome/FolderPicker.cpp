@@ -32,12 +32,18 @@ void FolderPicker::setStore(LibraryStore* store)
     Q_EMIT sourcesChanged();
 }
 
-QUrl FolderPicker::startIn(const std::optional<QString>& path) const
+QUrl FolderPicker::startIn(const std::optional<QString>& path, const std::optional<QString>& sibling) const
 {
     if (path && !path->isEmpty())
         return QUrl::fromLocalFile(*path);
     if (m_settings && m_settings->libraryRootPath() && !m_settings->libraryRootPath()->isEmpty())
         return QUrl::fromLocalFile(*m_settings->libraryRootPath());
+    // The films and the series folders usually lie side by side ("Vidéos/Films", "Vidéos/Séries").
+    if (sibling && !sibling->isEmpty()) {
+        const QString beside = QFileInfo(QDir::cleanPath(*sibling)).absolutePath();
+        if (QFileInfo(beside).isDir())
+            return QUrl::fromLocalFile(beside);
+    }
     // Qt's own dialog, drawn where no desktop portal draws one, would open in the program's
     // working folder.
     return QUrl::fromLocalFile(QDir::homePath());
@@ -45,17 +51,19 @@ QUrl FolderPicker::startIn(const std::optional<QString>& path) const
 
 QUrl FolderPicker::rootStart() const
 {
-    return startIn(std::nullopt);
+    return startIn(std::nullopt, std::nullopt);
 }
 
 QUrl FolderPicker::moviesStart() const
 {
-    return startIn(m_settings ? m_settings->moviesFolderPath() : std::nullopt);
+    return m_settings ? startIn(m_settings->moviesFolderPath(), m_settings->seriesFolderPath())
+                      : startIn(std::nullopt, std::nullopt);
 }
 
 QUrl FolderPicker::seriesStart() const
 {
-    return startIn(m_settings ? m_settings->seriesFolderPath() : std::nullopt);
+    return m_settings ? startIn(m_settings->seriesFolderPath(), m_settings->moviesFolderPath())
+                      : startIn(std::nullopt, std::nullopt);
 }
 
 bool FolderPicker::chooseRoot(const QUrl& folder)

@@ -28,7 +28,8 @@ class FolderPicker : public QObject
     Q_PROPERTY(bool canUseSeparately READ canUseSeparately NOTIFY alertChanged FINAL)
     /// The folder the last refused root choice named, kept for "Utiliser comme dossier …".
     Q_PROPERTY(QUrl refusedFolder READ refusedFolder NOTIFY alertChanged FINAL)
-    // Where each dialog opens: the slot's folder, else the root, else the dialog's own default.
+    // Where each dialog opens: the slot's folder, else the root, else beside the other slot's
+    // folder, else at home.
     Q_PROPERTY(QUrl rootStart READ rootStart NOTIFY startsChanged FINAL)
     Q_PROPERTY(QUrl moviesStart READ moviesStart NOTIFY startsChanged FINAL)
     Q_PROPERTY(QUrl seriesStart READ seriesStart NOTIFY startsChanged FINAL)
@@ -39,12 +40,12 @@ public:
         "\n\nVous pouvez aussi choisir séparément un dossier pour les films et un autre pour les séries.");
     static inline const QString RefusedTitle = QStringLiteral("Ce dossier ne peut pas être utilisé");
     // What each folder dialog asks for; Qt's own dialog has no message line, so they are its titles.
-    static inline const QString RootMessage = QStringLiteral(
-        "Sélectionnez un dossier contenant les sous-dossiers «\u00a0Films\u00a0» et «\u00a0Series\u00a0».");
+    static inline const QString RootMessage
+        = QStringLiteral("Sélectionnez un dossier contenant les sous‑dossiers « Films » et « Series ».");
     static inline const QString MoviesMessage
         = QStringLiteral("Sélectionnez le dossier qui contient vos films. Vos fichiers ne seront jamais modifiés.");
     static inline const QString SeriesMessage
-        = QStringLiteral("Sélectionnez le dossier qui contient vos séries (un sous-dossier par série).");
+        = QStringLiteral("Sélectionnez le dossier qui contient vos séries (un sous‑dossier par série).");
 
     explicit FolderPicker(QObject* parent = nullptr);
 
@@ -92,7 +93,7 @@ private:
     [[nodiscard]] std::optional<ScanError> slotProblem(Slot slot, const QString& path) const;
     void refuse(const QString& title, const QString& text, const QUrl& folder, bool separately);
     void rescan();
-    [[nodiscard]] QUrl startIn(const std::optional<QString>& path) const;
+    [[nodiscard]] QUrl startIn(const std::optional<QString>& path, const std::optional<QString>& sibling) const;
 
     QPointer<AppSettings> m_settings;
     QPointer<LibraryStore> m_store;

@@ -40,7 +40,7 @@ Dialog {
             text: alert.picker.alertTitle
             font: Fonts.system(15, Font.DemiBold)
             color: Theme.primaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
         Text {
             objectName: "alertText"

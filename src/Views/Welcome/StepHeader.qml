@@ -21,7 +21,7 @@ Column {
         text: header.title
         font: Fonts.system(23, Font.DemiBold)
         color: Theme.primaryText
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
     }
     Text {
         objectName: "stepSubtitle"
@@ -29,6 +29,6 @@ Column {
         text: header.subtitle
         font: Fonts.system(12.5)
         color: Theme.secondaryText
-        wrapMode: Text.Wrap
+        wrapMode: Text.WordWrap
     }
 }

@@ -71,14 +71,16 @@ QString WelcomeKeys::stepTitle(bool hasRelay)
 QString WelcomeKeys::stepDescription(bool hasRelay)
 {
     if (hasRelay)
-        return QStringLiteral("Les affiches, les synopsis en français, les castings et les épisodes arrivent tout seuls "
-                              "— rien à faire. Ces champs ne servent qu'à deux choses : utiliser votre propre compte "
-                              "TMDB si vous en avez un, et ajouter les notes IMDb et Rotten Tomatoes avec une clé OMDb "
-                              "gratuite.");
-    return QStringLiteral("Aucun serveur n'est configuré : pour reconnaître vos films et vos séries (affiches, synopsis "
-                          "en français, castings, épisodes), Vimbo a besoin de votre propre clé TMDB. Elle est "
-                          "gratuite : suivez « Obtenir une clé », créez un compte sur themoviedb.org et collez ici la "
-                          "clé (v3). La clé OMDb, facultative, ajoute les notes IMDb et Rotten Tomatoes.");
+        return QStringLiteral(
+            "Les affiches, les synopsis en français, les castings et les épisodes arrivent tout seuls "
+            "— rien à faire. Ces champs ne servent qu'à deux choses : utiliser votre propre compte "
+            "TMDB si vous en avez un, et ajouter les notes IMDb et Rotten Tomatoes avec une clé OMDb "
+            "gratuite.");
+    return QStringLiteral(
+        "Aucun serveur n'est configuré : pour reconnaître vos films et vos séries (affiches, synopsis "
+        "en français, castings, épisodes), Vimbo a besoin de votre propre clé TMDB. Elle est "
+        "gratuite : suivez « Obtenir une clé », créez un compte sur themoviedb.org et collez ici la "
+        "clé (v3). La clé OMDb, facultative, ajoute les notes IMDb et Rotten Tomatoes.");
 }
 
 bool WelcomeKeys::hasRelay() const

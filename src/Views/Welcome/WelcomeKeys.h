@@ -38,7 +38,7 @@ class WelcomeKeys : public QObject
 public:
     // The keys go to the credentials file: there is no keychain to name here.
     static inline const QString Saved = QStringLiteral("Clés enregistrées.");
-    static inline const QString NotSaved = QStringLiteral("Clés non enregistrées : ");
+    static inline const QString NotSaved = QStringLiteral("Clés non enregistrées : ");
     static inline const QString Valid = QStringLiteral("Clé TMDB valide ✓");
     static inline const QString Refused = QStringLiteral("Clé refusée.");
 

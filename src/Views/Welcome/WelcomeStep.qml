@@ -14,11 +14,11 @@ Column {
         { symbol: "square.grid.3x2.fill", title: "Vos films, comme au cinéma", tint: Theme.accentSoft,
           detail: "Vimbo lit les fichiers que vous avez déjà et va chercher les affiches, les synopsis, les castings. Il ne déplace rien, n'efface rien." },
         { symbol: "infinity", title: "Catalogue infini", tint: Theme.fresh,
-          detail: "Cherchez n'importe quel film ou série : Vimbo interroge une dizaine de sources et vous le rapporte, sans quitter l'application." },
+          detail: "Cherchez n'importe quel film ou série : Vimbo interroge une dizaine de sources et vous le rapporte, sans quitter l'application." },
         { symbol: "person.2.fill", title: "Regarder à deux", tint: Theme.gold,
           detail: "Même film, même seconde, chacun chez soi. Vous mettez en pause, l'écran d'en face s'arrête aussi." },
         { symbol: "arrow.down.circle.fill", title: "Télécharger à deux", tint: Theme.accent,
-          detail: "Donnez-vous rendez-vous : vos deux Vimbo lancent le même film à la même heure et se partagent les morceaux. Plus rapide, et prêts ensemble." },
+          detail: "Donnez‑vous rendez‑vous : vos deux Vimbo lancent le même film à la même heure et se partagent les morceaux. Plus rapide, et prêts ensemble." },
         { symbol: "heart.text.square.fill", title: "Il apprend ce que vous aimez", tint: Theme.accentSoft,
           detail: "Un cœur, un pouce vers le bas, une note — et les propositions ressemblent à votre étagère plutôt qu'au palmarès de la semaine." }
     ]
@@ -51,7 +51,7 @@ Column {
             text: "Votre médiathèque de films et de séries, sur votre ordinateur — et deux ou trois choses qu'aucune autre ne fait."
             font: Fonts.system(13)
             color: Theme.secondaryText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
         }
     }
     Column {
@@ -91,7 +91,7 @@ Column {
                         text: feature.modelData.detail
                         font: Fonts.system(11.5)
                         color: Theme.tertiaryText
-                        wrapMode: Text.Wrap
+                        wrapMode: Text.WordWrap
                     }
                 }
             }

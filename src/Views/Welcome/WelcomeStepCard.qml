@@ -48,7 +48,7 @@ GlassPanel {
                 text: card.description
                 font: Fonts.body
                 color: Theme.secondaryText
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
             }
             Column {
                 id: contentColumn

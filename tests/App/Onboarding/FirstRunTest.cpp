@@ -300,7 +300,7 @@ TEST_F(FirstRunTest, ATakenHandleSaysSoAndSigningOutLeadsBackToTheAccountStep)
     clickNamed(u"claimButton"_s);
 
     ASSERT_TRUE(TestWait::until([&] { return textOf(u"handleMessage"_s) != QString(); }));
-    EXPECT_EQ(textOf(u"handleMessage"_s), u"@elodiem est déjà pris. Essayez-en un autre."_s);
+    EXPECT_EQ(textOf(u"handleMessage"_s), u"@elodiem est déjà pris. Essayez‑en un autre."_s);
     EXPECT_TRUE(shown(u"claimButton"_s)->isEnabled()) << "another try is allowed";
     EXPECT_FALSE(libraryShown());
     save(u"first-run-handle-taken"_s);
@@ -334,7 +334,7 @@ TEST_F(FirstRunTest, TheRecoveryLinkOpensTheSheetAndTheNewPasswordSignsIn)
     ASSERT_TRUE(TestWait::until([&] { return shown(u"newPassword"_s) == nullptr; })) << "the sheet closes";
 
     clickNamed(u"backToSignIn"_s);
-    EXPECT_EQ(textOf(u"accountMessage"_s), u"Mot de passe changé. Connectez-vous avec le nouveau."_s);
+    EXPECT_EQ(textOf(u"accountMessage"_s), u"Mot de passe changé. Connectez‑vous avec le nouveau."_s);
     type(u"passwordField"_s, u"nouveau-secret"_s);
     clickNamed(u"accountButton"_s);
     ASSERT_TRUE(reaches(u"handle"_s));

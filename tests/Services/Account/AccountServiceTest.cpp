@@ -136,7 +136,7 @@ TEST_F(AccountServiceTest, ARefusedRenewalKeepsTheUserSignedInAndReachesEveryCal
     LogCapture logs;
 
     drive(account.keepAlive());
-    EXPECT_TRUE(logs.contains(u"Jeton non renouvelé pour l'instant : Invalid Refresh Token: Already Used"_s));
+    EXPECT_TRUE(logs.contains(u"Jeton non renouvelé pour l'instant : Invalid Refresh Token: Already Used"_s));
     EXPECT_TRUE(account.isSignedIn());
     EXPECT_EQ(stored(), session());
     EXPECT_FALSE(account.lastError());
@@ -284,7 +284,7 @@ TEST_F(AccountServiceTest, ASignUpThatMustBeConfirmedLeavesNoSession)
     drive(account.signUp(u"a@example.org"_s, u"motdepasse"_s));
     EXPECT_FALSE(account.isSignedIn());
     EXPECT_FALSE(account.notice());
-    EXPECT_EQ(account.lastError(), u"Compte créé. Confirmez l'adresse par courriel, puis connectez-vous."_s);
+    EXPECT_EQ(account.lastError(), u"Compte créé. Confirmez l'adresse par courriel, puis connectez‑vous."_s);
 }
 
 TEST_F(AccountServiceTest, ARecoverySetsThePasswordWithTheLinksToken)
@@ -303,7 +303,7 @@ TEST_F(AccountServiceTest, ARecoverySetsThePasswordWithTheLinksToken)
     drive(account.applyRecovery(u"assez-long"_s));
     EXPECT_EQ(m_server.requests().last().header("authorization"), "Bearer jeton-rec");
     EXPECT_FALSE(account.pendingRecovery());
-    EXPECT_EQ(account.notice(), u"Mot de passe changé. Connectez-vous avec le nouveau."_s);
+    EXPECT_EQ(account.notice(), u"Mot de passe changé. Connectez‑vous avec le nouveau."_s);
     EXPECT_FALSE(account.isSignedIn());
 }
 

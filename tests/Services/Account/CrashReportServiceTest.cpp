@@ -88,7 +88,7 @@ TEST_P(CrashReportServiceTest, ARefusalOfTheReportItselfGivesItUpAndTheQueueMove
     if (GetParam().givenUp) {
         EXPECT_EQ(insertedFrames(), refusedThenNext) << "the next report in the same run, and nothing twice";
         EXPECT_EQ(log.messages(u"com.vimbo.app.plantages"_s)
-                      .filter(u"Plantage refusé par le serveur, abandonné : SIGSEGV"_s)
+                      .filter(u"Plantage refusé par le serveur, abandonné : SIGSEGV"_s)
                       .size(),
             1);
     } else {

@@ -108,7 +108,7 @@ TEST_F(SocialServiceTest, AHandleTakenByAnotherAccountIsNamedInTheRefusal)
     plantProfile(u"b"_s, u"elo"_s);
     SocialService& social = *person(u"a"_s).social;
     EXPECT_FALSE(drive(social.claim(u"Élo"_s)));
-    EXPECT_EQ(social.lastError(), u"@elo est déjà pris. Essayez-en un autre."_s);
+    EXPECT_EQ(social.lastError(), u"@elo est déjà pris. Essayez‑en un autre."_s);
     EXPECT_EQ(social.profile(), std::nullopt);
     EXPECT_FALSE(social.isWorking());
 }
@@ -455,7 +455,7 @@ TEST_F(SocialServiceTest, RemovingFriends)
     QSignalSpy working(&social, &SocialService::isWorkingChanged);
 
     drive(social.removeFriend(social.friends().first()));
-    EXPECT_EQ(social.lastError(), u"@zed fait partie de Vimbo : ce lien ne se retire pas."_s);
+    EXPECT_EQ(social.lastError(), u"@zed fait partie de Vimbo : ce lien ne se retire pas."_s);
     EXPECT_TRUE(m_server.requests().isEmpty());
     EXPECT_TRUE(working.isEmpty());
 

@@ -44,7 +44,7 @@ const RefusalCase RefusalCases[] = {
     { "msgJudgedAlone", 400, R"({"msg":"Email not confirmed","error_description":"Invalid login credentials"})",
         "Adresse non confirmée. Vérifiez votre boîte de réception." },
     { "numberSkipped", 422, R"({"msg":12,"message":"Password should be at least 6 characters"})",
-        "Mot de passe trop court : six caractères au minimum." },
+        "Mot de passe trop court : six caractères au minimum." },
     { "invalidFormat", 400, R"({"msg":"Unable to validate email address: invalid format"})",
         "Adresse électronique invalide." },
     { "invalidEmail", 400, R"({"error":"Invalid email"})", "Adresse électronique invalide." },
@@ -160,7 +160,7 @@ TEST_F(SupabaseAuthTest, ASignUpAcceptedWithoutTokensAsksToConfirmTheAddress)
 
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().description(),
-        QStringLiteral("Compte créé. Confirmez l'adresse par courriel, puis connectez-vous."));
+        QStringLiteral("Compte créé. Confirmez l'adresse par courriel, puis connectez‑vous."));
 }
 
 TEST_F(SupabaseAuthTest, AHandleSignInRefusalCarriesTheFunctionsTextOrAFixedOne)
@@ -206,7 +206,7 @@ TEST_F(SupabaseAuthTest, AnUnreachableBackendIsANetworkFailureAndSignOutStillRet
 
     ASSERT_FALSE(signIn.ok());
     EXPECT_EQ(signIn.error().kind, AccountError::Kind::network);
-    EXPECT_TRUE(signIn.error().description().startsWith(QStringLiteral("Réseau indisponible : ")));
+    EXPECT_TRUE(signIn.error().description().startsWith(QStringLiteral("Réseau indisponible : ")));
     EXPECT_EQ(handle.error().kind, AccountError::Kind::network);
 }
 
@@ -277,7 +277,7 @@ TEST_F(SupabaseAuthTest, NoTokenPasswordOrKeyReachesTheLog)
 TEST(AccountErrorTest, DescriptionsInFrench)
 {
     EXPECT_EQ(
-        AccountError::network("la requête a expiré.").description(), "Réseau indisponible : la requête a expiré.");
+        AccountError::network("la requête a expiré.").description(), "Réseau indisponible : la requête a expiré.");
     EXPECT_EQ(AccountError::server(409, R"({"code":"23505"})").description(), "Le serveur a répondu 409.")
         << "the screens never show the backend's body";
     EXPECT_EQ(AccountError::server(403, "").description(), "Le serveur a répondu 403.");

@@ -183,7 +183,7 @@ TEST_F(SyncServiceTest, AFailedPullEndsTheRunWithAFrenchTextAndNoNewDate)
     EXPECT_EQ(computer.sync->failure(), u"Le serveur a répondu 500."_s);
     EXPECT_FALSE(computer.sync->lastSync());
     EXPECT_TRUE(requestsTo("GET", u"vimbo_collections"_s).isEmpty()) << "later steps do not run";
-    EXPECT_TRUE(logs.contains(u"Synchronisation échouée : "_s + computer.sync->failure()));
+    EXPECT_TRUE(logs.contains(u"Synchronisation échouée : "_s + computer.sync->failure()));
 }
 
 TEST_F(SyncServiceTest, ForgettingASeriesProgressRemovesAllItsEpisodesInOneRequest)
@@ -205,7 +205,7 @@ TEST_F(SyncServiceTest, ForgettingProgressWhileSignedOutSendsNothingAndSaysWhy)
     LogCapture logs;
     signedOut.sync->forgetProgress(TitleFixtures::film(u"Drive"_s));
     TestTasks::turnUntil([&] { return logs.contains(u"Effacement distant impossible"_s); }, m_clock);
-    EXPECT_TRUE(logs.contains(u"Effacement distant impossible : Aucun compte connecté."_s));
+    EXPECT_TRUE(logs.contains(u"Effacement distant impossible : Aucun compte connecté."_s));
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 

@@ -17,7 +17,7 @@ using Role = WatchTogetherService::Role;
 using Side = WatchStage::Side;
 
 const QString HostGone = u"L'hôte a mis fin à la séance."_s;
-const QString HostSilent = u"L'hôte ne répond plus : séance interrompue."_s;
+const QString HostSilent = u"L'hôte ne répond plus : séance interrompue."_s;
 
 WatchParticipant presence(const QString& name, const QDateTime& lastSeen)
 {
@@ -461,7 +461,7 @@ TEST_F(WatchTogetherTest, WithoutASessionHostNameAndInvitationFallBackAndLeaveSe
 
     const QString code = hostNow();
     EXPECT_EQ(alice.watch->invitation(),
-        u"On regarde « Matrix » ensemble sur Vimbo ? Ouvre « Regarder à deux » et entre le code "_s + code + u"."_s);
+        u"On regarde « Matrix » ensemble sur Vimbo ? Ouvre « Regarder à deux » et entre le code "_s + code + u"."_s);
 }
 
 } // namespace

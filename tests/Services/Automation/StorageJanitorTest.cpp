@@ -125,16 +125,16 @@ TEST_F(StorageJanitorTest, OnlyRecordedFilesGoToTheTrashAndTheBannerSaysSo)
     EXPECT_TRUE(QFile::exists(series.files[1].path));
     EXPECT_TRUE(janitor->ledger().isEmpty());
     EXPECT_EQ(store->banner()->text(),
-        "Ménage : 2 films vus il y a plus de 30 jours sont partis à la corbeille — 4,5 Mo regagnés.");
-    EXPECT_TRUE(log.contains("Ménage : 2 titres, 4500000 octets"));
+        "Ménage : 2 films vus il y a plus de 30 jours sont partis à la corbeille — 4,5 Mo regagnés.");
+    EXPECT_TRUE(log.contains("Ménage : 2 titres, 4500000 octets"));
 }
 
 TEST(StorageJanitorBanner, SingularAndPluralPieces)
 {
     EXPECT_EQ(StorageJanitor::bannerText(1, 30, 1'500'000'000),
-        "Ménage : 1 film vu il y a plus de 30 jours est parti à la corbeille — 1,5 Go regagnés.");
+        "Ménage : 1 film vu il y a plus de 30 jours est parti à la corbeille — 1,5 Go regagnés.");
     EXPECT_EQ(StorageJanitor::bannerText(3, 7, 2'000'000),
-        "Ménage : 3 films vus il y a plus de 7 jours sont partis à la corbeille — 2 Mo regagnés.");
+        "Ménage : 3 films vus il y a plus de 7 jours sont partis à la corbeille — 2 Mo regagnés.");
 }
 
 // The ledger holds the very file: one replaced at its path, or one the engine still seeds, stays.

@@ -30,9 +30,9 @@ struct VerdictCase
 const VerdictCase VerdictCases[] = {
     { "Nothing", {}, std::nullopt, "" },
     { "MissingFolderFirst", { { "/media/Disque/Films", "/media/Disque/Séries" }, "/home/a/Films", true, 600s },
-        "dossier:/media/Disque/Films", "Le dossier « Films » est introuvable." },
+        "dossier:/media/Disque/Films", "Le dossier « Films » est introuvable." },
     { "UnwritableBeforeEngine", { {}, "/home/a/Séries", true, 600s }, "ecriture:/home/a/Séries",
-        "Vimbo ne peut plus écrire dans « Séries »." },
+        "Vimbo ne peut plus écrire dans « Séries »." },
     { "EngineSilentTwoMinutes", { {}, std::nullopt, true, 120s }, "moteur", "depuis 2 minutes." },
     { "EngineMinutesTruncated", { {}, std::nullopt, true, 359'999ms }, "moteur", "depuis 5 minutes." },
     { "EngineSilentNotLongEnough", { {}, std::nullopt, true, 119'999ms }, std::nullopt, "" },
@@ -61,13 +61,13 @@ INSTANTIATE_TEST_SUITE_P(Table, VigieVerdict, testing::ValuesIn(VerdictCases),
 TEST(VigieTexts, WrittenInFullWithoutMacSettings)
 {
     EXPECT_EQ(Vigie::verdict({ { "/Volumes/X/Films" } })->texte,
-        "Le dossier « Films » est introuvable. Si vos films sont sur un disque externe, rebranchez-le : Vimbo "
+        "Le dossier « Films » est introuvable. Si vos films sont sur un disque externe, rebranchez‑le : Vimbo "
         "reprendra tout seul, sans rien perdre.");
     const QString ecriture = Vigie::verdict({ {}, "/data/Films" })->texte;
     EXPECT_FALSE(ecriture.contains("Réglages Système"));
     EXPECT_TRUE(ecriture.contains("lecture seule"));
     EXPECT_EQ(Vigie::verdict({ {}, std::nullopt, true, 180s })->texte,
-        "Le moteur de téléchargement ne répond plus depuis 3 minutes. Vimbo essaie de le relancer ; si cela dure, "
+        "Le moteur de téléchargement ne répond plus depuis 3 minutes. Vimbo essaie de le relancer ; si cela dure, "
         "redémarrez l'application.");
 }
 
@@ -106,7 +106,7 @@ TEST_F(GuetteurTest, AProblemIsToldOnceAndItsEndToo)
     QDir().rename(movies, movies + ".débranché");
     tour();
     EXPECT_EQ(bannerKind(), BannerMessage::Kind::error);
-    EXPECT_TRUE(bannerText().startsWith("Le dossier « Films »"));
+    EXPECT_TRUE(bannerText().startsWith("Le dossier « Films »"));
     const QUuid first = store->banner()->id();
     tour();
     EXPECT_EQ(store->banner()->id(), first); // the same problem: quiet
@@ -125,10 +125,10 @@ TEST_F(GuetteurTest, OneProblemGivesWayToTheNext)
     QDir().rename(movies, movies + ".x");
     QDir().rename(series, series + ".x");
     tour();
-    EXPECT_TRUE(bannerText().contains("« Films »"));
+    EXPECT_TRUE(bannerText().contains("« Films »"));
     QDir().rename(movies + ".x", movies);
     tour();
-    EXPECT_TRUE(bannerText().contains("« Séries »"));
+    EXPECT_TRUE(bannerText().contains("« Séries »"));
     EXPECT_EQ(bannerKind(), BannerMessage::Kind::error);
 }
 
@@ -142,7 +142,7 @@ TEST_F(GuetteurTest, AFolderRefusingWritesIsNamedAndTheProbeNeverStays)
     ::chmod(QFile::encodeName(series).constData(), 0500);
     tour();
     ::chmod(QFile::encodeName(series).constData(), 0700);
-    EXPECT_TRUE(bannerText().startsWith("Vimbo ne peut plus écrire dans « Séries »")) << bannerText().toStdString();
+    EXPECT_TRUE(bannerText().startsWith("Vimbo ne peut plus écrire dans « Séries »")) << bannerText().toStdString();
 }
 
 // The count starts at the first pass that sees the engine down; the alert comes at the first pass
@@ -162,7 +162,7 @@ TEST_F(GuetteurTest, ASilentEngineIsReportedAfterTwoMinutesWhenItsProgramExists)
     }
     tour();
     EXPECT_EQ(bannerText(),
-        "Le moteur de téléchargement ne répond plus depuis 2 minutes. Vimbo essaie de le relancer ; si cela dure, "
+        "Le moteur de téléchargement ne répond plus depuis 2 minutes. Vimbo essaie de le relancer ; si cela dure, "
         "redémarrez l'application.");
     const QUuid alert = store->banner()->id();
     clock.advance(Guetteur::Intervalle);

@@ -89,7 +89,7 @@ TEST_F(DownloadEngineAdding, ADuplicateIsRefusedButTakesTheNewLabel)
     again.source = "Torrents-CSV";
     EXPECT_FALSE(QCoro::waitFor(m_engine->add(again, Episode, m_films, "https://p/3.jpg")));
 
-    EXPECT_EQ(m_engine->lastErrorText(), "« Série S01E05 » est déjà en téléchargement.");
+    EXPECT_EQ(m_engine->lastErrorText(), "« Série S01E05 » est déjà en téléchargement.");
     EXPECT_EQ(m_engine->labels().value(hashOf(m_fake, 0)),
         (DownloadInfo { "Série S01E05", "https://p/3.jpg", "Torrents-CSV", true }));
 }
@@ -136,9 +136,9 @@ TEST_F(DownloadEngineAdding, TheRefusalForSpaceNamesBothSizesInFrench)
     EXPECT_FALSE(QCoro::waitFor(m_engine->add(linkRelease("magnet:?xt=urn:btih:5", 4'000'000'000), Film, m_films)));
 
     EXPECT_EQ(m_engine->lastErrorText(),
-        "Espace insuffisant : « Film.2020.1080p.MULTI » demande 4 Go, il ne reste que "
+        "Espace insuffisant : « Film.2020.1080p.MULTI » demande 4 Go, il ne reste que "
         "5,5 Go sur le disque de destination.");
-    EXPECT_TRUE(log.contains("Ajout refusé faute de place : Film.2020.1080p.MULTI"));
+    EXPECT_TRUE(log.contains("Ajout refusé faute de place : Film.2020.1080p.MULTI"));
 }
 
 // Only magnet, http and https links reach the daemon, and only into an absolute folder.

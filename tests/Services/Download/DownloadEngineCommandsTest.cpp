@@ -139,7 +139,7 @@ TEST_F(DownloadEngineCommands, APublicTransferLeavesTheList10SecondsAfterComplet
     EXPECT_EQ(removals[0].arguments,
         (QJsonObject { { "ids", QJsonArray { publicOne.id } }, { "delete-local-data", false } }));
     EXPECT_FALSE(DownloadEngine::loadLabels().contains(publicOne.hash));
-    EXPECT_TRUE(log.contains("Retrait de la liste : " + publicOne.name));
+    EXPECT_TRUE(log.contains("Retrait de la liste : " + publicOne.name));
 
     m_clock.setNow(m_clock.now().addSecs(48 * 3600));
     pass();

@@ -140,7 +140,7 @@ TEST_F(DownloadEngineDaemon, SeedsATorrentOfDataOnDiskAndKeepsItsDaemonAtQuitWhi
     // Quit rule: seeding keeps the daemon; once the only transfer is stopped and complete, it goes.
     LogCapture log;
     engine.shutdownIfIdle();
-    EXPECT_TRUE(log.contains("Téléchargements en cours : le moteur reste actif après la fermeture"));
+    EXPECT_TRUE(log.contains("Téléchargements en cours : le moteur reste actif après la fermeture"));
     const pid_t pid = engine.launchedPid();
     EXPECT_TRUE(DownloadEngine::isOurDaemon(pid));
     ASSERT_TRUE(call(base, "torrent-stop", { { "ids", QJsonArray { seeding.id } } }).ok());
@@ -176,13 +176,13 @@ TEST_F(DownloadEngineDaemon, TrackerFailuresReadInFrench)
     const QString refusal = lastAnnounce(base, ratio->value("torrent-added").toObject().value("id").toInt());
     EXPECT_EQ(TrackerMessage::ratioShortfall(refusal), std::optional<RatioAlert>({ 0.32, 1.0 }));
     EXPECT_EQ(TrackerMessage::readable(refusal),
-        "Ratio insuffisant : 0.32, le tracker en exige 1.00. Partagez avant de télécharger à nouveau.");
+        "Ratio insuffisant : 0.32, le tracker en exige 1.00. Partagez avant de télécharger à nouveau.");
     EXPECT_FALSE(TrackerMessage::allUnreachable({ refusal }));
     EXPECT_GE(web.requestCount("/announce"), 1);
 
     const QString unreachable
         = lastAnnounce(base, closedTracker->value("torrent-added").toObject().value("id").toInt());
-    EXPECT_EQ(TrackerMessage::readable(unreachable), "Tracker injoignable — la source est peut-être hors service.")
+    EXPECT_EQ(TrackerMessage::readable(unreachable), "Tracker injoignable — la source est peut‑être hors service.")
         << unreachable.toStdString();
     EXPECT_TRUE(TrackerMessage::allUnreachable({ unreachable, "", "Success" }));
     EXPECT_FALSE(TrackerMessage::allUnreachable({ unreachable, refusal }));

@@ -326,7 +326,7 @@ TEST_F(DownloadEngineLifecycle, AnAdoptedDaemonThatVanishesIsNoticedAtTheNextWat
     ASSERT_TRUE(pumpUntil(clock, [&] { return !engine.isRunning(); }));
 
     EXPECT_LE(clock.monotonic() - killedAt, 10s);
-    EXPECT_TRUE(log.contains("Moteur disparu : il ne répond plus au contrôle"));
+    EXPECT_TRUE(log.contains("Moteur disparu : il ne répond plus au contrôle"));
     EXPECT_FALSE(engine.lastError()); // still meant to run
     EXPECT_FALSE(QFile::exists(daemonStateFile()));
     ASSERT_TRUE(

@@ -58,8 +58,8 @@ TEST_F(DownloadEngineRescue, AConfirmedFileSeedsAFileFoundDifferentIsDroppedAnUn
     const QSet<QString> left { "whole", "none", "seeding" };
     EXPECT_EQ(m_engine->rescuedHashes(), left);
     EXPECT_EQ(DownloadEngine::loadRescued(), left);
-    EXPECT_TRUE(log.contains("Partage démarré : Transfert 1"));
-    EXPECT_TRUE(log.contains("Rattrapage écarté, empreinte non conforme : Transfert 2"));
+    EXPECT_TRUE(log.contains("Partage démarré : Transfert 1"));
+    EXPECT_TRUE(log.contains("Rattrapage écarté, empreinte non conforme : Transfert 2"));
 }
 
 TEST_F(DownloadEngineRescue, ReleasingTakesOutTheRescuesInTheListAndForgetsEveryHash)
@@ -85,7 +85,7 @@ TEST_F(DownloadEngineRescue, ReleasingTakesOutTheRescuesInTheListAndForgetsEvery
     EXPECT_TRUE(m_engine->rescuedHashes().isEmpty());
     EXPECT_TRUE(DownloadEngine::loadRescued().isEmpty());
     EXPECT_EQ(DownloadEngine::loadLabels().keys(), QList<QString> { "bbb" });
-    EXPECT_TRUE(log.contains("Partage sans issue : 1 fichier de la médiathèque relâché"));
+    EXPECT_TRUE(log.contains("Partage sans issue : 1 fichier de la médiathèque relâché"));
     EXPECT_FALSE(m_fake.calls("torrent-get").isEmpty()); // refreshed
 }
 
@@ -100,7 +100,7 @@ TEST_F(DownloadEngineRescue, ChecksGiveWayToWaitingDownloadsAndResumeOnceNoneIsL
 
     pass();
     EXPECT_EQ(m_fake.calls("torrent-stop")[0].arguments, rescueIds({ 1, 2 }));
-    EXPECT_TRUE(log.contains("Vérification de 2 partages suspendue : 3 téléchargements en attente"));
+    EXPECT_TRUE(log.contains("Vérification de 2 partages suspendue : 3 téléchargements en attente"));
     EXPECT_TRUE(m_fake.calls("torrent-verify").isEmpty());
 
     m_fake.torrents
@@ -108,7 +108,7 @@ TEST_F(DownloadEngineRescue, ChecksGiveWayToWaitingDownloadsAndResumeOnceNoneIsL
     m_fake.clearCalls();
     pass(); // a paused download does not wait
     EXPECT_EQ(m_fake.calls("torrent-verify")[0].arguments, rescueIds({ 1, 3 }));
-    EXPECT_TRUE(log.contains("File vide : reprise de la vérification de 2 partages"));
+    EXPECT_TRUE(log.contains("File vide : reprise de la vérification de 2 partages"));
 }
 
 TEST_F(DownloadEngineRescue, AdoptionByLayoutAddsPausedThenMarksOnlyWhenFinished)
@@ -162,7 +162,7 @@ TEST_F(DownloadEngineRescue, DirectAdoptionRenamesTheTopEntryVerifiesAndMarks)
     EXPECT_EQ(calls[2].method, "torrent-verify");
     const QString hash = m_fake.torrents[0].toObject().value("hashString").toString();
     EXPECT_TRUE(DownloadEngine::loadRescued().contains(hash));
-    EXPECT_TRUE(log.contains("Remis en partage : Mon Film (2021).mkv"));
+    EXPECT_TRUE(log.contains("Remis en partage : Mon Film (2021).mkv"));
 
     m_fake.clearCalls();
     EXPECT_TRUE(QCoro::waitFor(m_engine->adoptForSeeding(rescuedRelease("magnet:?xt=urn:btih:1"), file)));
@@ -183,7 +183,7 @@ TEST_F(DownloadEngineRescue, AFailedStepOfAdoptionLeavesTheTransferUnmarked)
 
     EXPECT_TRUE(m_engine->rescuedHashes().isEmpty());
     EXPECT_TRUE(m_engine->labels().isEmpty());
-    EXPECT_TRUE(log.contains("partage de rattrapage : vérification impossible"));
+    EXPECT_TRUE(log.contains("partage de rattrapage : vérification impossible"));
 
     m_engine->stop();
     m_fake.clearCalls();
@@ -208,7 +208,7 @@ TEST_F(DownloadEngineRescue, NoStartOrRemovalTouchesAnUnconfirmedLibraryFile)
     QCoro::waitFor(m_engine->simple("torrent-start", unchecked));
     EXPECT_TRUE(m_fake.calls("torrent-start").isEmpty());
     EXPECT_EQ(m_engine->lastErrorText(),
-        "Ce fichier de la médiathèque n'est pas encore vérifié : il ne peut pas être repris.");
+        "Ce fichier de la médiathèque n'est pas encore vérifié : il ne peut pas être repris.");
 
     QCoro::waitFor(m_engine->remove(unchecked, true));
     EXPECT_EQ(m_fake.calls("torrent-remove")[0].arguments, keepingFiles({ 1 }));

@@ -103,7 +103,7 @@ TEST_F(DownloadEngineSeeding, AReleaseOnDiskSeedsAndIsReportedOnceWithItsLabel)
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
 
     EXPECT_FALSE(QCoro::waitFor(engine.add(seedRelease(link, "Mon.Film.2021.1080p"), Query, m_films)));
-    EXPECT_EQ(engine.lastErrorText(), "« Mon film (2021) » est déjà en téléchargement.");
+    EXPECT_EQ(engine.lastErrorText(), "« Mon film (2021) » est déjà en téléchargement.");
     EXPECT_EQ(engine.torrents().size(), 1);
 }
 
@@ -118,7 +118,7 @@ TEST_F(DownloadEngineSeeding, ARefusalForSpaceAddsNothing)
     EXPECT_FALSE(QCoro::waitFor(engine.add(seedRelease(publish("grand.mkv"), "Grand.Film", huge), Query, m_films)));
 
     EXPECT_TRUE(engine.lastErrorText().startsWith(
-        "Espace insuffisant : « Grand.Film » demande " + DownloadEngine::frenchFileSize(huge) + ", il ne reste que "))
+        "Espace insuffisant : « Grand.Film » demande " + DownloadEngine::frenchFileSize(huge) + ", il ne reste que "))
         << engine.lastErrorText().toStdString();
     EXPECT_TRUE(engine.lastErrorText().endsWith(" sur le disque de destination."));
     QCoro::waitFor(engine.refresh());

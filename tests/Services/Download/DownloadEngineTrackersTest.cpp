@@ -58,8 +58,8 @@ TEST_F(DownloadEngineTrackers, ProblemsReadInFrenchAndTheRatioAlertLastsAsLongAs
 
     pass();
     const QHash<QString, QString> expected {
-        { "aaa", "Ratio insuffisant : 0.35, le tracker en exige 1.00. Partagez avant de télécharger à nouveau." },
-        { "bbb", "Tracker injoignable — la source est peut-être hors service." }
+        { "aaa", "Ratio insuffisant : 0.35, le tracker en exige 1.00. Partagez avant de télécharger à nouveau." },
+        { "bbb", "Tracker injoignable — la source est peut‑être hors service." }
     }; // ccc has seeders
     EXPECT_EQ(m_engine->announceProblems(), expected);
     EXPECT_EQ(m_engine->ratioAlert(), (RatioAlert { 0.35, 1.0 }));
@@ -122,7 +122,7 @@ TEST_F(DownloadEngineTrackers, ATransferFailingThreePassesIsParkedAndRevivedOnce
     passAfter(61s);
     ASSERT_EQ(m_fake.calls("torrent-stop").size(), 1);
     EXPECT_EQ(m_fake.calls("torrent-stop")[0].arguments, (QJsonObject { { "ids", QJsonArray { 1 } } }));
-    EXPECT_TRUE(log.contains("Mis en pause, tracker refusant : Transfert 1"));
+    EXPECT_TRUE(log.contains("Mis en pause, tracker refusant : Transfert 1"));
 
     passAfter(61s); // still refused: stays parked
     EXPECT_TRUE(m_fake.calls("torrent-start").isEmpty());
@@ -131,7 +131,7 @@ TEST_F(DownloadEngineTrackers, ATransferFailingThreePassesIsParkedAndRevivedOnce
     passAfter(61s);
     ASSERT_EQ(m_fake.calls("torrent-start").size(), 1);
     EXPECT_EQ(m_fake.calls("torrent-start")[0].arguments, (QJsonObject { { "ids", QJsonArray { 1 } } }));
-    EXPECT_TRUE(log.contains("Relancé, le tracker répond de nouveau : Transfert 1"));
+    EXPECT_TRUE(log.contains("Relancé, le tracker répond de nouveau : Transfert 1"));
 }
 
 TEST_F(DownloadEngineTrackers, ACutLinkRestartsTheEngineTwiceAtMostThenGivesUp)
@@ -170,7 +170,7 @@ TEST_F(DownloadEngineTrackers, ACutLinkRestartsTheEngineTwiceAtMostThenGivesUp)
     ASSERT_EQ(restarts.size(), 1);
     ASSERT_GE(disconnections.size(), 2);
     EXPECT_EQ(disconnections.mid(0, 2), (QList<bool> { true, false })); // a successful restart clears it
-    EXPECT_TRUE(log.contains("Redémarrage du moteur : ses sockets ne mènent plus nulle part."));
+    EXPECT_TRUE(log.contains("Redémarrage du moteur : ses sockets ne mènent plus nulle part."));
 
     for (int i = 0; i < 20 && restarts.size() < 2; ++i)
         cutPass();
@@ -184,7 +184,7 @@ TEST_F(DownloadEngineTrackers, ACutLinkRestartsTheEngineTwiceAtMostThenGivesUp)
         cutPass();
     EXPECT_EQ(restarts.size(), 2);
     EXPECT_TRUE(
-        log.contains("Liaison toujours coupée, mais deux redémarrages n'y ont rien changé : on n'insiste plus."));
+        log.contains("Liaison toujours coupée, mais deux redémarrages n'y ont rien changé : on n'insiste plus."));
 }
 
 TEST_F(DownloadEngineTrackers, ConnectionFailuresWhileSomethingDownloadsAreNoLinkCut)
@@ -196,5 +196,5 @@ TEST_F(DownloadEngineTrackers, ConnectionFailuresWhileSomethingDownloadsAreNoLin
     pass();
 
     EXPECT_FALSE(m_engine->isDisconnected());
-    EXPECT_EQ(m_engine->announceProblems().value("aaa"), "Tracker injoignable — la source est peut-être hors service.");
+    EXPECT_EQ(m_engine->announceProblems().value("aaa"), "Tracker injoignable — la source est peut‑être hors service.");
 }

@@ -84,7 +84,7 @@ TEST_F(DownloadEngineUpkeep, TwoWindowsReceivingWithNothingValidatedRaiseTheDisk
     EXPECT_TRUE(m_engine->disqueRefuseLesEcritures());
     EXPECT_EQ(notifications, QStringList { "Le disque n'accepte plus les téléchargements" });
     EXPECT_TRUE(
-        log.contains("Le disque n'accepte plus les écritures : 57 Mo reçus, rien de validé, deux fois de suite."));
+        log.contains("Le disque n'accepte plus les écritures : 57 Mo reçus, rien de validé, deux fois de suite."));
     receive(60 * MB, 0);
     passAfter(121s);
     EXPECT_EQ(notifications.size(), 1);
@@ -134,7 +134,7 @@ TEST_F(DownloadEngineUpkeep, DamagedDataIsVerifiedOnceWhileTheErrorLastsAndStart
     EXPECT_EQ(commands(),
         (QList<std::pair<QString, QJsonObject>> {
             { "torrent-verify", idList({ 1 }) }, { "torrent-start", idList({ 1 }) }, { "torrent-verify", idList({ 2 }) } }));
-    EXPECT_TRUE(log.contains("Données abîmées sur « Transfert 1 » : vérification relancée."));
+    EXPECT_TRUE(log.contains("Données abîmées sur « Transfert 1 » : vérification relancée."));
 
     set(0, "errorString", "");
     pass();
@@ -168,7 +168,7 @@ TEST_F(DownloadEngineUpkeep, StarvedTransfersGoDownAndAreRestartedWellProvidedOn
     ASSERT_EQ(restarts.size(), 3);
     EXPECT_EQ(restarts[1] - restarts[0], 400ms);
     EXPECT_EQ(restarts[2] - restarts[1], 400ms);
-    EXPECT_TRUE(log.contains("File rangée : 1 téléchargement bien pourvu remonté, 1 sans source descendu."));
+    EXPECT_TRUE(log.contains("File rangée : 1 téléchargement bien pourvu remonté, 1 sans source descendu."));
 
     // The daemon stops at its next tick and drops a start sent before: started once more.
     set(0, "status", 0);
@@ -232,7 +232,7 @@ TEST_F(DownloadEngineUpkeep, PortTestsKeepTheirOwnIntervals)
     // An unchanged answer logs nothing more; the port shown is the one the daemon uses.
     EXPECT_EQ(log.messages("com.vimbo.app.downloads").filter("Port d'écoute").size(), 2);
     EXPECT_TRUE(log.contains("Port d'écoute joignable (51402)"));
-    EXPECT_TRUE(log.contains("Port d'écoute 51402 : joignable"));
+    EXPECT_TRUE(log.contains("Port d'écoute 51402 : joignable"));
 }
 
 TEST_F(DownloadEngineUpkeep, AClosedPortBehindATunnelIsToldAndAMissingAnswerDiffersBetweenTheTests)

@@ -157,9 +157,9 @@ TEST_F(ProwlarrImportTest, ListFailuresGiveTheirFrenchMessage)
             "tracker." },
         { "serverError", "", "k", FakeResponse::json("{}", 503), "L'indexeur a renvoyé une erreur 503." },
         { "object", "", "k", FakeResponse::json(R"({"message":"erreur"})"),
-            "Réponse inattendue : est-ce bien une instance Prowlarr ?" },
+            "Réponse inattendue : est‑ce bien une instance Prowlarr ?" },
         { "arrayOfNumbers", "", "k", FakeResponse::json("[1,2]"),
-            "Réponse inattendue : est-ce bien une instance Prowlarr ?" },
+            "Réponse inattendue : est‑ce bien une instance Prowlarr ?" },
     };
     for (const Case& c : cases) {
         prowlarr.route("GET", "/api/v1/indexer", c.response);

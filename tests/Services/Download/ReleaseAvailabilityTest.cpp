@@ -108,8 +108,8 @@ TEST_F(ReleaseAvailabilityTest, EachAnswerIsLoggedWithTheSearchText)
     (void)run(availability->freeSearch("Dune", MediaKind::movie));
     (void)probe(film("Alien"));
 
-    EXPECT_TRUE(log.contains("The Pirate Bay « Dune » : 1 résultat"));
-    EXPECT_TRUE(log.contains("The Pirate Bay « Alien » : 1 résultat"));
+    EXPECT_TRUE(log.contains("The Pirate Bay « Dune » : 1 résultat"));
+    EXPECT_TRUE(log.contains("The Pirate Bay « Alien » : 1 résultat"));
 }
 
 // With no source reachable, a probe says so and leaves nothing behind that a later probe, once the

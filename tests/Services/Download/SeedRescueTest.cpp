@@ -179,7 +179,7 @@ TEST_F(SeedRescuePass, AClosedPeerPortReleasesTheRescuesOnceAndSearchesNothing)
 
     EXPECT_EQ(run(), SeedRescue::Report {});
     EXPECT_EQ(m_fake.calls("torrent-remove").size(), 1);
-    EXPECT_TRUE(log.contains("Rattrapage suspendu : le port d'écoute n'est pas joignable"));
+    EXPECT_TRUE(log.contains("Rattrapage suspendu : le port d'écoute n'est pas joignable"));
     m_fake.clearCalls();
     EXPECT_EQ(run(), SeedRescue::Report {});
     EXPECT_TRUE(m_fake.calls("torrent-remove").isEmpty());
@@ -209,8 +209,8 @@ TEST_F(SeedRescuePass, APassCountsWhatBecameOfEachFileAndRemembersWhatItTried)
     EXPECT_EQ(m_fake.calls("torrent-add").size(), 1);
     EXPECT_EQ(m_fake.calls("torrent-add")[0].arguments.value("download-dir"), QFileInfo(restored.path).path());
     EXPECT_EQ(m_engine->rescuedHashes().size(), 1);
-    EXPECT_TRUE(log.contains("Sans demande, écarté : Sans demande"));
-    EXPECT_TRUE(log.contains("Rattrapage : 1 remis en partage, 1 sans demande, 1 sans correspondance, sur 4 "
+    EXPECT_TRUE(log.contains("Sans demande, écarté : Sans demande"));
+    EXPECT_TRUE(log.contains("Rattrapage : 1 remis en partage, 1 sans demande, 1 sans correspondance, sur 4 "
                              "examinés (3 au total)"));
     QFile saved(m_sandbox.path("support/seed-rescue.json"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -246,7 +246,7 @@ TEST_F(SeedRescuePass, ALargeLibraryIsExaminedTwentyFiveFilesAtATime)
     ASSERT_TRUE(TestWait::until([&] { return rescue->lastReport()->examined == 5; }));
     EXPECT_EQ(queries.size(), 30);
     EXPECT_FALSE(rescue->hasPlannedPass());
-    EXPECT_TRUE(log.contains("Rattrapage : toute la médiathèque a été examinée"));
+    EXPECT_TRUE(log.contains("Rattrapage : toute la médiathèque a été examinée"));
 }
 
 // A larger release takes the file into its own layout; a file already at the layout's place is

@@ -155,7 +155,7 @@ TEST_F(SeriesWatcherPass, APassHandsSixEpisodesNewestFirstAndSkipsWhatIsComing)
 
     missing = QList<SeriesWatcher::Missing> { { 1, 1 } };
     EXPECT_EQ(check(), 1);
-    EXPECT_TRUE(log.contains("Épisode récupéré automatiquement : Serie s01e01"));
+    EXPECT_TRUE(log.contains("Épisode récupéré automatiquement : Serie s01e01"));
 }
 
 // Nothing followed, no daemon program, or a pass under way: nothing happens at all.
@@ -194,11 +194,11 @@ TEST_F(SeriesWatcherPass, TheFollowedSetIsStoredAtEachChange)
     EXPECT_FALSE(database->value(SeriesWatcher::StorageKey));
 
     watcher->toggleFollow(known);
-    EXPECT_EQ(store->banner()->text(), "« Serie » suivie : les nouveaux épisodes seront récupérés.");
+    EXPECT_EQ(store->banner()->text(), "« Serie » suivie : les nouveaux épisodes seront récupérés.");
     EXPECT_EQ(database->value(SeriesWatcher::StorageKey), "[42]");
     ASSERT_TRUE(TestWait::until([&] { return !watcher->isChecking(); }));
     watcher->toggleFollow(known);
-    EXPECT_EQ(store->banner()->text(), "Vous ne suivez plus « Serie ».");
+    EXPECT_EQ(store->banner()->text(), "Vous ne suivez plus « Serie ».");
     EXPECT_EQ(database->value(SeriesWatcher::StorageKey), "[]");
 
     database->setValue(QString("[42, \"x\"]"), SeriesWatcher::StorageKey);

@@ -185,8 +185,9 @@ TEST(SharedDownloadRules, OnlyATrustedFriendOnAUsualNetworkIsAcceptedWithoutAski
         { "not trusted", false, { u"a4:3e:51:0b:7c:22"_s, false }, Kind::ask, {} },
         { "home", true, { u"a4:3e:51:0b:7c:22"_s, false }, Kind::accept, {} },
         { "a phone, even at home", true, { u"a4:3e:51:0b:7c:22"_s, true }, Kind::holdBack,
-            u"Partage de connexion : Vimbo attend votre accord."_s },
-        { "no gateway", true, { std::nullopt, false }, Kind::holdBack, u"Réseau inconnu : Vimbo attend votre accord."_s },
+            u"Partage de connexion : Vimbo attend votre accord."_s },
+        { "no gateway", true, { std::nullopt, false }, Kind::holdBack,
+            u"Réseau inconnu : Vimbo attend votre accord."_s },
         { "another network", true, { u"00:11:22:33:44:55"_s, false }, Kind::holdBack,
             u"Vous n'êtes pas sur un de vos réseaux habituels."_s },
     };
@@ -229,7 +230,8 @@ TEST(SharedDownloadRules, OnlyMagnetLinksAreSharedAndTheyAreRebuilt)
         if (c.shared)
             EXPECT_EQ(*link, rebuilt) << c.name;
         else
-            EXPECT_EQ(link.error().text, u"Seules les releases à lien magnet se téléchargent à deux : choisissez-en une autre."_s)
+            EXPECT_EQ(link.error().text,
+                u"Seules les releases à lien magnet se téléchargent à deux : choisissez‑en une autre."_s)
                 << c.name;
     }
 }
@@ -269,21 +271,21 @@ TEST(SharedDownloadRules, NotificationTextsNameTheFriend)
     };
     const Case cases[] = {
         { "accepted, 30 s ahead", accepted(soon, u"lea"_s, now),
-            { u"@lea a accepté"_s, u"« "_s + shown + u" » — Le téléchargement démarre."_s } },
+            { u"@lea a accepté"_s, u"« "_s + shown + u" » — Le téléchargement démarre."_s } },
         { "accepted, past", accepted(soon, u"lea"_s, now.addSecs(600)),
-            { u"@lea a accepté"_s, u"« "_s + shown + u" » — Le téléchargement démarre."_s } },
+            { u"@lea a accepté"_s, u"« "_s + shown + u" » — Le téléchargement démarre."_s } },
         { "accepted by someone not a friend", accepted(later, std::nullopt, now),
-            { u"Proposition acceptée"_s, u"« "_s + shown + u" » — Départ à "_s + heure(later.startsAt) + u"."_s } },
+            { u"Proposition acceptée"_s, u"« "_s + shown + u" » — Départ à "_s + heure(later.startsAt) + u"."_s } },
         { "accepted, half past nine", accepted(evening, u"lea"_s, evening.startsAt.addSecs(-3600)),
-            { u"@lea a accepté"_s, u"« "_s + shown + u" » — Départ à 21h30."_s } },
+            { u"@lea a accepté"_s, u"« "_s + shown + u" » — Départ à 21h30."_s } },
         { "accepted for you", acceptedForYou(row, u"paul"_s),
-            { u"Téléchargement simultané accepté"_s, u"« "_s + shown + u" » avec @paul."_s } },
+            { u"Téléchargement simultané accepté"_s, u"« "_s + shown + u" » avec @paul."_s } },
         { "proposed by a friend", proposed(row, u"paul"_s),
             { u"Téléchargement simultané proposé"_s,
-                u"« "_s + shown + u" » par @paul — ouvrez Vimbo pour répondre."_s } },
+                u"« "_s + shown + u" » par @paul — ouvrez Vimbo pour répondre."_s } },
         { "proposed, host unknown", proposed(row, std::nullopt),
-            { u"Téléchargement simultané proposé"_s, u"« "_s + shown + u" » — ouvrez Vimbo pour répondre."_s } },
-        { "launched", launched(row), { u"Téléchargement à deux lancé"_s, u"« "_s + shown + u" » démarre."_s } },
+            { u"Téléchargement simultané proposé"_s, u"« "_s + shown + u" » — ouvrez Vimbo pour répondre."_s } },
+        { "launched", launched(row), { u"Téléchargement à deux lancé"_s, u"« "_s + shown + u" » démarre."_s } },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.notice.title, c.expected.title) << c.name;

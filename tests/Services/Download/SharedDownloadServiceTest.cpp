@@ -195,7 +195,7 @@ TEST_F(SharedDownloadPair, ProposedAcceptedLaunchedOnBothSidesPublishedAndLeftBy
     pass(bob);
     ASSERT_EQ(bob.shared->invitations().size(), 1);
     ASSERT_EQ(bob.notices.size(), 1);
-    EXPECT_EQ(bob.notices[0].second, u"« Le Grand Film (2024) » par @alice — ouvrez Vimbo pour répondre."_s);
+    EXPECT_EQ(bob.notices[0].second, u"« Le Grand Film (2024) » par @alice — ouvrez Vimbo pour répondre."_s);
     EXPECT_EQ(bob.shared->handleOf(Alice), u"alice"_s);
     pass(bob);
     EXPECT_EQ(bob.notices.size(), 1) << "an invitation is announced once";
@@ -351,7 +351,7 @@ TEST_F(SharedDownloadPair, OnlyMagnetReleasesAreProposedAndLaunched)
     EXPECT_FALSE(drive(alice.shared->invite(friendBob, pairRelease(u"https://indexer.example/dl/1?apikey=cle"_s),
         pairQuery(), std::nullopt, m_clock.now())));
     EXPECT_EQ(alice.shared->lastError(),
-        u"Seules les releases à lien magnet se téléchargent à deux : choisissez-en une autre."_s);
+        u"Seules les releases à lien magnet se téléchargent à deux : choisissez‑en une autre."_s);
     EXPECT_EQ(alice.shared->shareRefusal(u"/home/alice/film.torrent"_s), alice.shared->lastError());
     EXPECT_TRUE(alice.shared->shareRefusal(u"magnet:?xt=urn:btih:"_s + PairHash).isEmpty());
     EXPECT_EQ(requests("POST"), 0);

@@ -92,12 +92,12 @@ INSTANTIATE_TEST_SUITE_P(Sources, EndlessSource,
                 source.endpoint = base + QStringLiteral("/api");
                 return failureOf(TorznabIndex(source, throttle(), network).search("Film", TorznabIndex::Category::any));
             },
-            QStringLiteral("Réseau indisponible : ") + TooLarge },
+            QStringLiteral("Réseau indisponible : ") + TooLarge },
         SourceCase { "Prowlarr",
             [](QNetworkAccessManager& network, QString base) {
                 return failureOf(ProwlarrImporter::fetchIndexers(network, base, QStringLiteral("cle")));
             },
-            QStringLiteral("Réseau indisponible : ") + TooLarge },
+            QStringLiteral("Réseau indisponible : ") + TooLarge },
         SourceCase { "PirateBay",
             [](QNetworkAccessManager& network, QString base) {
                 return failureOf(PirateBayClient(base, network).search("Film"));

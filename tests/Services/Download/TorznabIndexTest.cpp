@@ -162,7 +162,7 @@ TEST_F(TorznabIndexTest, NoAnswerIsATransportFailure)
 
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error().transport);
-    EXPECT_TRUE(result.error().message.startsWith("Réseau indisponible : "));
+    EXPECT_TRUE(result.error().message.startsWith("Réseau indisponible : "));
     EXPECT_FALSE(result.error().message.contains("cle-jackett"));
 }
 

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, TransmissionRPCFailure,
 TEST(TransmissionRPC, ErrorDescriptionsAreFrench)
 {
     EXPECT_EQ(RPCError({ RPCError::Kind::Transport, "code HTTP 500" }).description(),
-        "Communication impossible : code HTTP 500");
+        "Communication impossible : code HTTP 500");
     EXPECT_EQ(RPCError({ RPCError::Kind::Server, "duplicate torrent" }).description(), "duplicate torrent");
     EXPECT_EQ(RPCError({ RPCError::Kind::NotRunning, {} }).description(), "Le moteur de téléchargement ne répond pas.");
 }

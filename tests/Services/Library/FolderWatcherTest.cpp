@@ -136,7 +136,7 @@ TEST_F(FolderWatcherTest, MissingFolderIsReportedAsNotWatched)
 
     watcher.start({ path("Films"), path("Absent") });
 
-    EXPECT_TRUE(log.contains(QStringLiteral("Dossier non surveillé : « %1 »").arg(path("Absent"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Dossier non surveillé : « %1 »").arg(path("Absent"))));
     EXPECT_TRUE(log.contains(QStringLiteral("Surveillance active sur 1 dossier")));
 }
 

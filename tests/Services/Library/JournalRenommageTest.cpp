@@ -112,7 +112,7 @@ TEST_F(JournalRenommageTest, undoWalksBackAChainOfRenames)
     EXPECT_EQ(offered[0].apres, inLibrary(u"C.mkv"_s));
     LogCapture log;
     EXPECT_TRUE(journal->annuler(offered[0]));
-    EXPECT_TRUE(log.contains(u"Renommage annulé : C.mkv → B.mkv"_s));
+    EXPECT_TRUE(log.contains(u"Renommage annulé : C.mkv → B.mkv"_s));
 
     offered = journal->annulables();
     ASSERT_EQ(offered.size(), 1);

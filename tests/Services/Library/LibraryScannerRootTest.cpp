@@ -71,17 +71,17 @@ TEST(LibraryRoot, RootThatIsNoFolderIsMissing)
     for (const QString& root : { sandbox.filePath(QStringLiteral("absent")), file }) {
         const auto found = LibraryScanner::resolveSubfolders(root);
         ASSERT_FALSE(found);
-        EXPECT_EQ(found.error().description(), "Le dossier « " + root + " » est introuvable.");
+        EXPECT_EQ(found.error().description(), "Le dossier « " + root + " » est introuvable.");
     }
 }
 
 TEST(ScanError, DescriptionsAreTheUsersTexts)
 {
     EXPECT_EQ((ScanError { ScanError::Kind::subfolderMissing, "Films" }).description(),
-        "Le sous-dossier « Films » est manquant. Choisissez un dossier qui contient /Films et /Series, "
+        "Le sous‑dossier « Films » est manquant. Choisissez un dossier qui contient /Films et /Series, "
         "ou sélectionnez les deux dossiers séparément.");
     EXPECT_EQ((ScanError { ScanError::Kind::notReadable, "/x" }).description(),
-        "Vimbo n'a pas le droit de lire « /x ». Autorisez l'accès dans Réglages Système › "
+        "Vimbo n'a pas le droit de lire « /x ». Autorisez l'accès dans Réglages Système › "
         "Confidentialité et sécurité.");
     EXPECT_EQ((ScanError { ScanError::Kind::noFolderConfigured, {} }).description(),
         "Aucun dossier n'est configuré. Choisissez au moins un dossier Films ou Séries.");

@@ -128,7 +128,7 @@ TEST(LibraryScannerFilms, SizeSampleAndExcludedFolderRules)
 
     const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
 
-    EXPECT_EQ(report.warnings, QStringList { "Ignoré (trop petit) : Petit.Film.2020.mkv" });
+    EXPECT_EQ(report.warnings, QStringList { "Ignoré (trop petit) : Petit.Film.2020.mkv" });
     ASSERT_EQ(report.media.size(), 2);
     EXPECT_EQ(report.media[0].title, "Court");
     EXPECT_EQ(fileNames(report.media[0]), QStringList { "Court.2019.mkv" });
@@ -200,7 +200,7 @@ TEST(LibraryScannerSeries, FoldersOfOneShowMergeAndNamelessVideosWarn)
     EXPECT_EQ(report.media[0].title, "Breaking Bad");
     EXPECT_EQ(episodeCodes(report.media[0]), QStringList({ "1x1", "1x2", "2x1" }));
     EXPECT_EQ(report.warnings,
-        QStringList { "Aucun épisode reconnu dans « Vrac » : les fichiers sont là, mais leurs noms ne portent "
+        QStringList { "Aucun épisode reconnu dans « Vrac » : les fichiers sont là, mais leurs noms ne portent "
                       "ni saison ni épisode." });
 }
 

@@ -112,7 +112,7 @@ TEST_F(EnrichmentTest, BlankDetailsKeepTheTitleAndYearAndTheEnglishOverviewStand
     expected.runtime = 97; // none from TMDB, so OMDb's
     expectMatchedNow(expected);
     EXPECT_SAME_TITLE(result.media, expected);
-    EXPECT_EQ(result.notes, QStringList { "Synopsis français indisponible : version anglaise affichée." });
+    EXPECT_EQ(result.notes, QStringList { "Synopsis français indisponible : version anglaise affichée." });
     EXPECT_EQ(result.files.at(0).runtime, 97);
     const RecordedRequest omdbRequest = omdbHost.requests("/").value(0);
     EXPECT_EQ(omdbRequest.queryValue("t"), "Mon Film");
@@ -184,9 +184,9 @@ const OMDbCase OMDbCases[] = {
     { "unknownTitle", { jsonFixture("omdb/metadata/not_found.json") }, {}, false,
         { "Notes IMDb/Rotten Tomatoes introuvables pour ce titre." }, 5.0, false, 1 },
     { "omdbDown", { FakeResponse::text("panne", 503) }, {}, false,
-        { "Service OMDb indisponible : notes IMDb non mises à jour." }, 5.0, false, 3 },
+        { "Service OMDb indisponible : notes IMDb non mises à jour." }, 5.0, false, 3 },
     { "omdbUnreachable", { FakeResponse { .dropConnection = true } }, {}, false,
-        { "Service OMDb indisponible : notes IMDb non mises à jour." }, 5.0, false, std::nullopt },
+        { "Service OMDb indisponible : notes IMDb non mises à jour." }, 5.0, false, std::nullopt },
 };
 
 class OMDbRatingsTest : public EnrichmentTest, public ::testing::WithParamInterface<OMDbCase>
@@ -257,7 +257,7 @@ TEST_F(EnrichmentTest, ARematchThatFindsNothingKeepsTheEarlierMatchAsUnmatched)
 
     Media expected = before;
     expected.metadataState = MetadataState::unmatched;
-    expected.metadataError = "Aucune correspondance TMDB pour « Zzyzx Road ».";
+    expected.metadataError = "Aucune correspondance TMDB pour « Zzyzx Road ».";
     expected.metadataUpdatedAt = expected.updatedAt = clock.now();
     EXPECT_SAME_TITLE(result.media, expected);
     EXPECT_EQ(tmdbHost.requestCount(DuneDetails), 0);
@@ -275,7 +275,7 @@ TEST_F(EnrichmentTest, ANetworkFailureKeepsAMatchedTitleAsItWasWithTheErrorText)
     expected.metadataUpdatedAt = expected.updatedAt = clock.now();
     EXPECT_SAME_TITLE(result.media, expected);
     EXPECT_EQ(result.media.metadataState, MetadataState::matched);
-    EXPECT_TRUE(result.media.metadataError.value_or("").startsWith("Réseau indisponible : "));
+    EXPECT_TRUE(result.media.metadataError.value_or("").startsWith("Réseau indisponible : "));
     EXPECT_EQ(result.files, filmFiles());
     EXPECT_TRUE(result.notes.isEmpty());
 }
@@ -289,7 +289,7 @@ TEST_F(EnrichmentTest, AFailureOfANewTitleIsFailedNeverMatched)
 
     EXPECT_EQ(result.media.metadataState, MetadataState::failed);
     EXPECT_FALSE(result.media.tmdbID);
-    EXPECT_TRUE(result.media.metadataError.value_or("").startsWith("Réseau indisponible : "));
+    EXPECT_TRUE(result.media.metadataError.value_or("").startsWith("Réseau indisponible : "));
     EXPECT_FALSE(result.serviceUnavailable()); // one exchange failed: the next title may fare better
 }
 
@@ -300,7 +300,7 @@ TEST_F(EnrichmentTest, ARefusedTMDBKeyFailsTheTitleWithoutTurningTheRelayOn)
     const EnrichmentResult result = run(service->enrich(knownDune(), {}, false));
 
     EXPECT_EQ(result.media.metadataState, MetadataState::failed);
-    EXPECT_EQ(result.media.metadataError, "Clé d'API refusée. Vérifiez-la dans les Réglages.");
+    EXPECT_EQ(result.media.metadataError, "Clé d'API refusée. Vérifiez‑la dans les Réglages.");
     EXPECT_EQ(result.media.tmdbID, 438631);
     EXPECT_FALSE(tmdbSwitch.isOn());
 }

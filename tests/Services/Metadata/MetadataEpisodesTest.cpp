@@ -81,7 +81,7 @@ TEST(AbsoluteNumbering, WalksThePlanWithoutSpecialsOrUncountedSeasons)
 
     const std::optional<QString> note = SeriesEpisodes::remapAbsoluteNumbering(files, series);
 
-    EXPECT_EQ(note, "Numérotation absolue détectée : 7 épisodes répartis sur 2 saisons.");
+    EXPECT_EQ(note, "Numérotation absolue détectée : 7 épisodes répartis sur 2 saisons.");
     EXPECT_EQ(placements(files),
         (QList<Placement> { { 1, 9 }, { 1, 10 }, { 2, 1 }, { 2, 2 }, { 1, 23 }, { 1, 24 }, { 1, -1 } }));
 }
@@ -121,7 +121,7 @@ TEST_F(SeasonDetailsTest, EpisodesTakeTheirSeasonsDetailsAndAFailingSeasonCostsA
 
     const EnrichmentResult result = enrichGameOfThrones(files);
 
-    EXPECT_EQ(result.notes, QStringList { "Saison 3 : détails indisponibles." });
+    EXPECT_EQ(result.notes, QStringList { "Saison 3 : détails indisponibles." });
     EXPECT_EQ(result.media.metadataState, MetadataState::matched);
     const VideoFile& first = result.files.at(1);
     EXPECT_EQ(first.episodeTitle, "L'hiver vient");
@@ -166,7 +166,7 @@ TEST_F(SeasonDetailsTest, AbsoluteNumbersAreMovedToTheirSeasonsBeforeTheDetails)
     const EnrichmentResult result = enrichGameOfThrones(filesNumbered(1, 1, 22));
 
     ASSERT_FALSE(result.notes.isEmpty());
-    EXPECT_EQ(result.notes.first(), "Numérotation absolue détectée : 22 épisodes répartis sur 2 saisons.");
+    EXPECT_EQ(result.notes.first(), "Numérotation absolue détectée : 22 épisodes répartis sur 2 saisons.");
     EXPECT_EQ(placements(result.files).at(21), (Placement { 2, 12 }));
     EXPECT_EQ(result.files.at(21).episodeTitle, "Épisode douze");
     EXPECT_EQ(result.files.at(10).episodeTitle, "Le Nord se souvient");

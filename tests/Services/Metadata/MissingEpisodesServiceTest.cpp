@@ -153,7 +153,7 @@ TEST_F(MissingEpisodesServiceTest, FailuresReachTheCallerAndCacheNothing)
     const auto unmatched = gaps(std::nullopt, {});
     ASSERT_FALSE(unmatched.ok());
     EXPECT_EQ(MissingEpisodesService::description(unmatched.error()),
-        QStringLiteral("Cette série n'est pas identifiée sur TMDB : impossible de savoir ce qui manque."));
+        QStringLiteral("Cette série n'est pas identifiée sur TMDB : impossible de savoir ce qui manque."));
 
     tmdbHost.route("GET", "/3/tv/42", FakeResponse::json("{}", 404));
     const auto refused = gaps(42, {});

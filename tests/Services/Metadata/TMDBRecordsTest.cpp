@@ -216,9 +216,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TMDBBadAnswerTest, ::testing::ValuesIn(BadAnswer
 TEST(TMDBRecordsTest, DecodingErrorsDescribeThePlaceInFrench)
 {
     EXPECT_EQ((StrictJson::Error { Kind::missingKey, "credits.cast[0].name" }).description(),
-        "clé « credits.cast[0].name » absente");
+        "clé « credits.cast[0].name » absente");
     EXPECT_EQ((StrictJson::Error { Kind::notWholeNumber, "results[0].vote_count" }).description(),
-        "nombre entier attendu pour « results[0].vote_count »");
+        "nombre entier attendu pour « results[0].vote_count »");
 }
 
 TEST(TMDBRecordsTest, GenresAndCandidatesCompareEveryField)

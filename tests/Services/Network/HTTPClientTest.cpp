@@ -129,17 +129,17 @@ TEST(HTTPErrorTest, DescribesEveryFailureInFrench)
     const std::pair<HTTPError, QString> cases[] = {
         { HTTPError::rateLimited(3s), "Trop de requêtes envoyées au service. Nouvelle tentative en cours…" },
         { HTTPError::server(503, "détail"), "Le service a répondu avec l'erreur 503." },
-        { HTTPError::transport({ QNetworkReply::TimeoutError }), "Réseau indisponible : la requête a expiré." },
+        { HTTPError::transport({ QNetworkReply::TimeoutError }), "Réseau indisponible : la requête a expiré." },
         { HTTPError::transport({ QNetworkReply::ConnectionRefusedError }),
-            "Réseau indisponible : impossible de se connecter au serveur." },
+            "Réseau indisponible : impossible de se connecter au serveur." },
         { HTTPError::decoding({}), "Réponse inattendue du service." },
         { HTTPError::missingKey("OMDb"), "Clé d'API OMDb manquante." },
         { kind(HTTPError::Kind::invalidURL), "URL invalide." },
-        { kind(HTTPError::Kind::unauthorized), "Clé d'API refusée. Vérifiez-la dans les Réglages." },
+        { kind(HTTPError::Kind::unauthorized), "Clé d'API refusée. Vérifiez‑la dans les Réglages." },
         { kind(HTTPError::Kind::notFound), "Aucun résultat." },
         { kind(HTTPError::Kind::offline), "Aucune connexion Internet." },
         { kind(HTTPError::Kind::noServer),
-            "Aucun serveur n'est configuré : ce service demande une clé d'API personnelle valide, à saisir dans les "
+            "Aucun serveur n'est configuré : ce service demande une clé d'API personnelle valide, à saisir dans les "
             "Réglages." },
     };
     for (const auto& [error, text] : cases)
@@ -171,7 +171,7 @@ TEST_F(HTTPClientTest, AnswerOverItsCapFailsWithoutRetry)
     const auto received = drive(client.data(url(QStringLiteral("/a")), {}, 3, Cap), clock);
     ASSERT_FALSE(received.ok());
     EXPECT_EQ(received.error(), tooLarge);
-    EXPECT_EQ(received.error().description(), "Réseau indisponible : la réponse du serveur est trop volumineuse.");
+    EXPECT_EQ(received.error().description(), "Réseau indisponible : la réponse du serveur est trop volumineuse.");
     EXPECT_EQ(server.requestCount(QStringLiteral("/a")), 1) << "too large once is too large again";
     const auto announced = drive(client.data(url(QStringLiteral("/declared")), {}, 3, Cap), clock);
     ASSERT_FALSE(announced.ok());

@@ -37,7 +37,7 @@ TEST_F(NoAudioOutputTest, FilesPlayWithoutSoundAfterOneLogLineAndTheRetriesStop)
     open(QStringLiteral("Film.mkv"));
     ASSERT_TRUE(waitFor([this] { return m_player.isPlaying() && m_player.position() >= 1; }));
     EXPECT_EQ(m_log.audioOutputFailures(), failures) << "the next file plays silently from its start";
-    const QString silent = QStringLiteral("Aucune sortie audio ne s'ouvre : lecture sans le son.");
+    const QString silent = QStringLiteral("Aucune sortie audio ne s'ouvre : lecture sans le son.");
     EXPECT_EQ(log.messages(QStringLiteral("com.vimbo.app.player")).count(silent), 1);
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString PlaybackFailed = QStringLiteral("La lecture a échoué. Le fichier est peut-être incomplet.");
+const QString PlaybackFailed = QStringLiteral("La lecture a échoué. Le fichier est peut‑être incomplet.");
 
 using Report = PlaybackReport;
 
@@ -190,7 +190,7 @@ TEST_F(NativePlayerTest, ASecondOpenLoadsOnlyOnceTheFirstHasStopped)
     open("Suite/Suite.mkv");
     EXPECT_FALSE(log.contains("Lecture : Suite.mkv")) << "loaded before the first file stopped";
 
-    ASSERT_TRUE(waitFor([&] { return log.contains("Lecture : Suite.mkv"); }));
+    ASSERT_TRUE(waitFor([&] { return log.contains("Lecture : Suite.mkv"); }));
     ASSERT_TRUE(playing());
     EXPECT_TRUE(waitFor([this] { return m_player.position() >= 1; }));
     EXPECT_EQ(m_player.fileID(), "F-Suite/Suite.mkv");
@@ -205,7 +205,7 @@ TEST_F(NativePlayerTest, AMissingFileLeavesThePlayingFileAlone)
 
     open("Absent.mkv");
 
-    EXPECT_EQ(m_player.lastError(), "Fichier introuvable : Absent.mkv");
+    EXPECT_EQ(m_player.lastError(), "Fichier introuvable : Absent.mkv");
     EXPECT_EQ(m_player.fileID(), "F-Film.mkv");
     EXPECT_TRUE(m_player.isPlaying());
 }
@@ -359,7 +359,7 @@ TEST_F(NativePlayerTest, WithoutASubtitleInTheSpokenLanguageTheStoredOneIsAttach
         .spokenLanguage = "de",
         .externalSubtitle = PlaybackFixtures::path("Film.fr.srt") });
     open("Suite/Suite.mkv");
-    ASSERT_TRUE(waitFor([&] { return log.contains("Sous-titres rattachés : Film.fr.srt"); }));
+    ASSERT_TRUE(waitFor([&] { return log.contains("Sous‑titres rattachés : Film.fr.srt"); }));
     EXPECT_TRUE(waitFor([this] { return m_player.currentSubtitleID().has_value(); }));
     EXPECT_EQ(needed.count(), 1);
 }
@@ -374,8 +374,8 @@ TEST_F(NativePlayerTest, NeighbourSubtitlesAreJoinedInFolderOrderUnselected)
         m_player.refreshTracks();
         return m_player.subtitleTracks().size() == 3;
     }));
-    const QStringList joined = log.messages("com.vimbo.app.player").filter("Sous-titres joints");
-    EXPECT_EQ(joined, QStringList({ "Sous-titres joints : Film.en.vtt", "Sous-titres joints : Film.fr.srt" }));
+    const QStringList joined = log.messages("com.vimbo.app.player").filter("Sous‑titres joints");
+    EXPECT_EQ(joined, QStringList({ "Sous‑titres joints : Film.en.vtt", "Sous‑titres joints : Film.fr.srt" }));
     EXPECT_EQ(m_player.currentSubtitleID(), std::nullopt);
 }
 

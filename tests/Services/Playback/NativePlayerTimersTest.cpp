@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString NoPicture = QStringLiteral(
-    "Cette machine n'affiche pas la vidéo : le lecteur a besoin d'une carte graphique, ce qu'une machine "
+    "Cette machine n'affiche pas la vidéo : le lecteur a besoin d'une carte graphique, ce qu'une machine "
     "virtuelle ne fournit pas toujours. Le son, lui, fonctionne.");
 
 // The player's timers run on a test clock here; libVLC itself plays in real time.

@@ -295,7 +295,7 @@ TEST_F(PlaybackCoordinatorTest, RefusesWhatCannotPlayInFrenchAndKeepsFollowingTh
 
     const VideoFile missing = fileAt("F2", m_dir.filePath("Absent.mkv"));
     m_coordinator.play(film({ missing }), missing, false);
-    EXPECT_EQ(m_coordinator.lastError(), "Fichier introuvable : " + m_dir.filePath("Absent.mkv"));
+    EXPECT_EQ(m_coordinator.lastError(), "Fichier introuvable : " + m_dir.filePath("Absent.mkv"));
     EXPECT_EQ(m_coordinator.nowPlaying(), followed);
     EXPECT_EQ(m_player->fileID(), "F1");
 
@@ -305,8 +305,8 @@ TEST_F(PlaybackCoordinatorTest, RefusesWhatCannotPlayInFrenchAndKeepsFollowingTh
     ASSERT_TRUE(writeFile(hollow.path, QByteArray(4096, '\0')));
     m_coordinator.play(film({ hollow }), hollow, false);
     EXPECT_EQ(m_coordinator.lastError(),
-        "« S01E03 » est un téléchargement inachevé : le fichier occupe sa place sur le disque mais ne contient "
-        "aucune vidéo. Relancez-le depuis Téléchargements.");
+        "« S01E03 » est un téléchargement inachevé : le fichier occupe sa place sur le disque mais ne contient "
+        "aucune vidéo. Relancez‑le depuis Téléchargements.");
     EXPECT_EQ(m_coordinator.nowPlaying(), followed);
 
     m_coordinator.play(film({ playing }), playing, false);
@@ -440,7 +440,7 @@ TEST_F(PlaybackCoordinatorTest, AFoundSubtitleIsAttachedAndSelected)
 
     EXPECT_EQ(m_subtitles.fetched, (QList<std::pair<QString, bool>> { { "F1", true } }));
     EXPECT_FALSE(m_player->isSearchingSubtitles());
-    EXPECT_TRUE(log.contains("Sous-titres rattachés : Film.fr.srt"));
+    EXPECT_TRUE(log.contains("Sous‑titres rattachés : Film.fr.srt"));
     EXPECT_EQ(m_coordinator.lastMessage(), std::nullopt);
 }
 
@@ -465,13 +465,13 @@ TEST_F(PlaybackCoordinatorTest, WhatASearchCameToIsToldToTheUser)
         bool manual;
         std::optional<QString> message;
     } cases[] = {
-        { "nothing suitable", { Outcome::notFound, {}, {} }, false, "Aucun sous-titre trouvé pour ce film." },
-        { "no network", SubtitleFetch::failure("Réseau indisponible : serveur introuvable."), false,
-            "La recherche de sous-titres a échoué. Réseau indisponible : serveur introuvable." },
+        { "nothing suitable", { Outcome::notFound, {}, {} }, false, "Aucun sous‑titre trouvé pour ce film." },
+        { "no network", SubtitleFetch::failure("Réseau indisponible : serveur introuvable."), false,
+            "La recherche de sous‑titres a échoué. Réseau indisponible : serveur introuvable." },
         { "quota spent", { Outcome::limitReached, {}, {} }, true,
-            "Limite de sous-titres du jour atteinte : nouvelle recherche possible demain." },
+            "Limite de sous‑titres du jour atteinte : nouvelle recherche possible demain." },
         { "asked while the sweep searches it", { Outcome::skipped, {}, {} }, true,
-            "Une recherche de sous-titres est déjà en cours pour ce film." },
+            "Une recherche de sous‑titres est déjà en cours pour ce film." },
         { "automatic search turned off", { Outcome::skipped, {}, {} }, false, std::nullopt },
     };
     const VideoFile file = fixture("F1", "Film.mkv");
@@ -496,7 +496,7 @@ TEST_F(PlaybackCoordinatorTest, ANewFileStartsWithACleanSubtitleStatus)
     m_coordinator.setSubtitles(&m_subtitles);
     m_coordinator.play(film({ first }), first, false);
     m_coordinator.fetchSubtitlesForCurrentFilm(false);
-    ASSERT_EQ(m_player->lastError(), "Aucun sous-titre trouvé pour ce film.");
+    ASSERT_EQ(m_player->lastError(), "Aucun sous‑titre trouvé pour ce film.");
 
     m_subtitles.held = std::make_unique<OneShot>();
     m_coordinator.fetchSubtitlesForCurrentFilm(false);
@@ -522,7 +522,7 @@ TEST_F(PlaybackCoordinatorTest, AnImportedSubtitleIsKeptForThePlayingFile)
     m_subtitles.kept = QStringLiteral("F1.fr.srt");
     m_coordinator.rememberImportedSubtitle("choisi.srt");
 
-    EXPECT_EQ(m_coordinator.lastMessage(), "Sous-titres enregistrés pour ce film.");
+    EXPECT_EQ(m_coordinator.lastMessage(), "Sous‑titres enregistrés pour ce film.");
     EXPECT_EQ(m_subtitles.adopted.size(), 2);
     EXPECT_EQ(m_subtitles.adopted.last(), std::pair(QString("choisi.srt"), QString("F1")));
 }

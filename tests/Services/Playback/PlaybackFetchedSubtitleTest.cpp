@@ -91,7 +91,7 @@ TEST_F(PlaybackFetchedSubtitleTest, AFetchedSubtitleShowsInTheRenderedPictures)
 
     ASSERT_TRUE(waitFor([this] { return m_player.frames().frameCount() > 0; }));
     EXPECT_EQ(brightPixelsInLowerHalf(m_player.frames().latest()), 0);
-    ASSERT_TRUE(waitFor([&] { return log.contains("Sous-titres rattachés : F1.de.srt"); }));
+    ASSERT_TRUE(waitFor([&] { return log.contains("Sous‑titres rattachés : F1.de.srt"); }));
     EXPECT_TRUE(SubtitleStore::existing("F1", "de"));
     EXPECT_EQ(m_server.requests().first().path, "/search/query-noir/sublanguageid-ger");
     EXPECT_TRUE(waitFor([this] { return brightPixelsInLowerHalf(m_player.frames().latest()) > 50; }))

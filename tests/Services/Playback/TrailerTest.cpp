@@ -54,11 +54,11 @@ TEST(Trailer, ThePageHoldsTheIdentifierAndTheOriginBetweenQuotes)
 
 TEST(Trailer, ErrorCodesHaveFrenchMessages)
 {
-    EXPECT_EQ(Trailer::failureMessage(2), "Le lien de cette bande-annonce est invalide.");
+    EXPECT_EQ(Trailer::failureMessage(2), "Le lien de cette bande‑annonce est invalide.");
     EXPECT_EQ(Trailer::failureMessage(5), QStringLiteral("YouTube n'a pas pu démarrer la lecture ici."));
-    EXPECT_EQ(Trailer::failureMessage(100), QStringLiteral("Cette bande-annonce a été supprimée de YouTube."));
+    EXPECT_EQ(Trailer::failureMessage(100), QStringLiteral("Cette bande‑annonce a été supprimée de YouTube."));
     EXPECT_EQ(Trailer::failureMessage(101), Trailer::failureMessage(150));
     EXPECT_EQ(Trailer::failureMessage(150), "L'ayant droit n'autorise pas la lecture hors de YouTube.");
-    EXPECT_EQ(Trailer::failureMessage(3), "YouTube n'a pas pu jouer cette bande-annonce (erreur 3).");
-    EXPECT_EQ(Trailer::failureMessage(-1), "YouTube n'a pas pu jouer cette bande-annonce (erreur -1).");
+    EXPECT_EQ(Trailer::failureMessage(3), "YouTube n'a pas pu jouer cette bande‑annonce (erreur 3).");
+    EXPECT_EQ(Trailer::failureMessage(-1), "YouTube n'a pas pu jouer cette bande‑annonce (erreur -1).");
 }

@@ -392,7 +392,7 @@ TEST_F(LibraryServerTest, APortInUseLeavesTheServerStoppedWithItsReason)
         LibraryServer second(Clock::system(), {}, u"1"_s, taken);
         second.start(sources());
         EXPECT_FALSE(second.isRunning()) << c.address;
-        EXPECT_EQ(second.statut(), u"Le serveur n'a pas pu démarrer : "_s + c.reason) << c.address;
+        EXPECT_EQ(second.statut(), u"Le serveur n'a pas pu démarrer : "_s + c.reason) << c.address;
         EXPECT_TRUE(second.sources().has_value()) << c.address;
     }
 }
@@ -400,8 +400,8 @@ TEST_F(LibraryServerTest, APortInUseLeavesTheServerStoppedWithItsReason)
 // Unannounced (no DNS-SD daemon), the server is still there: the phone is told where.
 TEST(ServerStatusTest, AnUnannouncedServerGivesTheAddressToType)
 {
-    const QString unseen = u"Serveur prêt sur le port 7345, mais il n'est pas annoncé sur le réseau local : le "
-                           "téléphone ne le trouvera pas de lui-même."_s;
+    const QString unseen = u"Serveur prêt sur le port 7345, mais il n'est pas annoncé sur le réseau local : le "
+                           "téléphone ne le trouvera pas de lui‑même."_s;
     const struct
     {
         const char* name;

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString Refused = u"Un autre compte a tenté d'ouvrir la médiathèque : refusé."_s;
+const QString Refused = u"Un autre compte a tenté d'ouvrir la médiathèque : refusé."_s;
 const QString Expired = u"Jeton distant périmé, refusé sans appel réseau."_s;
 
 /// A token whose payload holds `exp`; its signature means nothing.

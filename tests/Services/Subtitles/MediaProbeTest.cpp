@@ -56,10 +56,10 @@ TEST_F(MediaProbeTest, FilesThatDoNotParseGiveNoAnswerWithTheirReason)
 {
     LogCapture log;
     EXPECT_EQ(probe("Zeros.mkv", 3s), std::nullopt);
-    EXPECT_TRUE(log.contains("Sans vidéo, téléchargement inachevé : Zeros.mkv"));
+    EXPECT_TRUE(log.contains("Sans vidéo, téléchargement inachevé : Zeros.mkv"));
 
     EXPECT_EQ(probe("Texte.mkv", 3s), std::nullopt);
-    EXPECT_TRUE(log.contains("Analyse sans réponse : Texte.mkv"));
+    EXPECT_TRUE(log.contains("Analyse sans réponse : Texte.mkv"));
 
     EXPECT_EQ(probe("Absent.mkv", 3s), std::nullopt);
 }

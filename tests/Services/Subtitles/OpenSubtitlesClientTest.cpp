@@ -219,7 +219,7 @@ TEST_F(OpenSubtitlesServerTest, SearchRetriesOnceAfterRateLimiting)
     EXPECT_EQ(candidates.size(), 2);
     ASSERT_EQ(server.requestCount(path), 2);
     EXPECT_EQ(server.requests(path)[0].header("X-User-Agent"), "Vimbo v1");
-    EXPECT_TRUE(log.contains("2 sous-titres proposés pour sublanguageid-fre"));
+    EXPECT_TRUE(log.contains("2 sous‑titres proposés pour sublanguageid-fre"));
 }
 
 TEST_F(OpenSubtitlesServerTest, SearchFailsAfterTwoServerErrors)
@@ -232,7 +232,7 @@ TEST_F(OpenSubtitlesServerTest, SearchFailsAfterTwoServerErrors)
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error().kind, HTTPError::Kind::server);
     EXPECT_EQ(server.requestCount(path), 2);
-    EXPECT_TRUE(log.contains("Recherche de sous-titres sans réponse"));
+    EXPECT_TRUE(log.contains("Recherche de sous‑titres sans réponse"));
     EXPECT_TRUE(search({ .language = "fr" }).isEmpty());
     EXPECT_EQ(server.requests().size(), 2) << "a query of a language alone sends nothing";
 }
@@ -256,14 +256,14 @@ TEST_F(OpenSubtitlesServerTest, DownloadVerdicts)
     EXPECT_EQ(ok.kind, Kind::text);
     EXPECT_EQ(SubtitleText::cues(ok.text)->size(), 4);
     EXPECT_EQ(download(base + "/dl/refused").kind, Kind::refused) << "the status is not looked at";
-    EXPECT_TRUE(log.contains("Limite de téléchargement atteinte chez la base de sous-titres."));
+    EXPECT_TRUE(log.contains("Limite de téléchargement atteinte chez la base de sous‑titres."));
     EXPECT_EQ(download(base + "/dl/page").kind, Kind::unusable);
     EXPECT_EQ(download(base + "/dl/huge").kind, Kind::unusable);
     EXPECT_EQ(download(base + "/dl/bomb").kind, Kind::unusable);
     EXPECT_TRUE(
         log.contains("Téléchargement des sous-titres impossible : la réponse du serveur est trop volumineuse."));
     EXPECT_EQ(download("http://127.0.0.2:1/x").kind, Kind::unusable) << "nothing listens there";
-    EXPECT_TRUE(log.contains("Téléchargement des sous-titres impossible"));
+    EXPECT_TRUE(log.contains("Téléchargement des sous‑titres impossible"));
 
     const int sent = int(server.requests().size());
     OpenSubtitlesClient strict = client();

@@ -69,7 +69,7 @@ TEST_F(SubtitleServiceTest, FetchesChoosesDownloadsAndStores)
     EXPECT_EQ(m_service.budgetSummary(), "59 téléchargements encore possibles aujourd'hui.");
     EXPECT_EQ(working.count(), 2);
     EXPECT_FALSE(m_service.isWorking());
-    EXPECT_TRUE(log.contains("Sous-titres rapportés pour F42.mkv : 7001.srt"));
+    EXPECT_TRUE(log.contains("Sous‑titres rapportés pour F42.mkv : 7001.srt"));
 }
 
 TEST_F(SubtitleServiceTest, SearchesByHashThenByImdbIdOrTitle)
@@ -101,7 +101,7 @@ TEST_F(SubtitleServiceTest, NothingSuitableIsRecordedNotFound)
 
     EXPECT_EQ(fetch(item), std::nullopt);
     EXPECT_EQ(m_service.ledger().entry("F42"), (SubtitleLedger::Entry { State::notFound, m_clock.now() }));
-    EXPECT_TRUE(log.contains("Aucun sous-titre convenable pour F42.mkv"));
+    EXPECT_TRUE(log.contains("Aucun sous‑titre convenable pour F42.mkv"));
     EXPECT_EQ(m_service.budget().spent, 0);
 }
 
@@ -156,7 +156,7 @@ TEST_F(SubtitleServiceTest, ARefusalBlocksTheDayAndStopsTheSweep)
     LogCapture log;
     EXPECT_EQ(fetch(film("F43"), true), std::nullopt);
     EXPECT_EQ(m_server.requests().size(), sent) << "not even a search until tomorrow";
-    EXPECT_TRUE(log.contains("Recherche différée : limite de téléchargement du jour atteinte."));
+    EXPECT_TRUE(log.contains("Recherche différée : limite de téléchargement du jour atteinte."));
 }
 
 TEST_F(SubtitleServiceTest, TheDailyLimitHoldsBackSearches)
@@ -251,7 +251,7 @@ TEST_F(SubtitleImportTest, AnSrtIsCleanedAndRecorded)
     ASSERT_EQ(stored, storePath("F42.fr.srt"));
     EXPECT_EQ(SubtitleText::cues(QString::fromUtf8(contentOf(*stored)))->size(), 3);
     EXPECT_EQ(m_service.ledger().entry("F42")->state, State::fetched);
-    EXPECT_TRUE(log.contains("Sous-titres importés pour F42.mkv"));
+    EXPECT_TRUE(log.contains("Sous‑titres importés pour F42.mkv"));
     EXPECT_EQ(m_service.fetchedCount(), 0);
     EXPECT_FALSE(QFile::exists(storePath("quota.json")));
 }
@@ -281,7 +281,7 @@ TEST_F(SubtitleImportTest, UnreadableOrOversizedFilesAreRefused)
     VideoFile file;
     file.id = "F42";
     EXPECT_EQ(TestTasks::drive(m_service.adopt(m_sandbox.path("absent.srt"), file), m_clock), std::nullopt);
-    EXPECT_TRUE(log.contains("Sous-titres illisibles : absent.srt"));
+    EXPECT_TRUE(log.contains("Sous‑titres illisibles : absent.srt"));
     EXPECT_EQ(adopt("vide.srt", QByteArray()), std::nullopt);
     const QString huge = m_sandbox.path("Choisis/enorme.srt");
     QFile big(huge);

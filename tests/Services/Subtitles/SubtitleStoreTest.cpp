@@ -73,7 +73,7 @@ TEST(SubtitleStore, SavesUtf8AndReplaces)
 
     LogCapture log;
     EXPECT_EQ(SubtitleStore::save("x", "F42", "../../x", "srt"), std::nullopt);
-    EXPECT_TRUE(log.contains("Sous-titres non enregistrés"));
+    EXPECT_TRUE(log.contains("Sous‑titres non enregistrés"));
     EXPECT_EQ(QDir(SubtitleStore::directory()).entryList(QDir::Files), QStringList { "F42.fr.srt" });
 }
 
@@ -85,7 +85,7 @@ TEST(SubtitleStore, SaveFailsWhenTheFolderCannotBeMade)
     blocker.close();
     LogCapture log;
     EXPECT_EQ(SubtitleStore::save(QString(100, u'x'), "F42", "fr", "srt"), std::nullopt);
-    EXPECT_TRUE(log.contains("Sous-titres non enregistrés"));
+    EXPECT_TRUE(log.contains("Sous‑titres non enregistrés"));
 }
 
 TEST(SubtitleStore, RemovesOtherFormatsOfOneFileAndLanguage)

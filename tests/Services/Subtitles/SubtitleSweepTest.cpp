@@ -11,7 +11,7 @@ using State = SubtitleLedger::State;
 using Progress = SubtitleService::SweepProgress;
 using Pair = SubtitleService::SweepPair;
 
-const QString Closing = QStringLiteral("Passe de sous-titres terminée");
+const QString Closing = QStringLiteral("Passe de sous‑titres terminée");
 
 TEST(SubtitleSweepOrder, InProgressThenFavouritesThenNewestFirst)
 {
@@ -127,7 +127,7 @@ TEST_F(SubtitleSweepTest, SettlesEachFileTheCheapestWayAndFetchesTheRest)
     EXPECT_EQ(m_progress.first(), (Progress { 0, 4 })) << "a file that is gone is not counted";
     EXPECT_EQ(m_progress[m_progress.size() - 2], (Progress { 4, 4 }));
     EXPECT_EQ(m_progress.last(), std::nullopt);
-    EXPECT_TRUE(log.contains(Closing + " : 1 fichier rapporté"));
+    EXPECT_TRUE(log.contains(Closing + " : 1 fichier rapporté"));
 }
 
 TEST_F(SubtitleSweepTest, TheLedgerSettlesFilesForTwoWeeks)

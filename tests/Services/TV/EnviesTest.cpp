@@ -30,7 +30,7 @@ TEST(Envies, TheDurationQuestionIsLeftOutForSeriesOnly)
         for (const Envies::Question& question : questions)
             EXPECT_GE(question.reponses.size(), 3) << question.id.toStdString();
     }
-    EXPECT_EQ(Envies::questions(std::nullopt)[1].texte, u"L'envie du moment ?"_qs);
+    EXPECT_EQ(Envies::questions(std::nullopt)[1].texte, u"L'envie du moment ?"_qs);
     EXPECT_EQ(Envies::questions(std::nullopt)[2].reponses[0].texte, u"Moins d'1 h 30"_qs);
 }
 

@@ -485,8 +485,8 @@ TEST_F(DiscoverModelTest, TheSearchInForceFollowsSubmissionsAndTheClearButton)
     EXPECT_EQ(lastPage().list, List::search);
     EXPECT_EQ(lastPage().text, "d") << "Return submits a single character";
     settle();
-    EXPECT_EQ(discover.emptyMessage(), "Aucun résultat téléchargeable pour « d ».");
-    EXPECT_EQ(discover.subtitle(), "0 résultat téléchargeable pour « d »");
+    EXPECT_EQ(discover.emptyMessage(), "Aucun résultat téléchargeable pour « d ».");
+    EXPECT_EQ(discover.subtitle(), "0 résultat téléchargeable pour « d »");
 
     discover.setQuery(QStringLiteral(" \t "));
     EXPECT_FALSE(discover.canSubmit());

@@ -17,9 +17,9 @@ TEST(DiscoverTextsTest, TheSubtitleSaysWhyWhatOrHowMany)
         { { false, 3, true, true, {}, false }, "Réactivez une source pour commencer" },
         { { true, 0, true, true, {}, false }, "Lecture du catalogue…" },
         { { true, 0, true, false, {}, false }, "Lecture des nouveautés de vos indexeurs…" },
-        { { true, 0, false, true, QStringLiteral("dune"), false }, "0 résultat téléchargeable pour « dune »" },
-        { { true, 1, true, false, QStringLiteral("dune"), true }, "1 résultat téléchargeable pour « dune »" },
-        { { true, 2, false, true, QStringLiteral("dune"), false }, "2 résultats téléchargeables pour « dune »" },
+        { { true, 0, false, true, QStringLiteral("dune"), false }, "0 résultat téléchargeable pour « dune »" },
+        { { true, 1, true, false, QStringLiteral("dune"), true }, "1 résultat téléchargeable pour « dune »" },
+        { { true, 2, false, true, QStringLiteral("dune"), false }, "2 résultats téléchargeables pour « dune »" },
         { { true, 1, false, false, {}, false }, "1 titre à découvrir chez vos indexeurs" },
         { { true, 2, true, true, {}, false }, "2 titres à découvrir au catalogue" },
         { { true, 0, false, true, {}, true }, "0 titre de cette catégorie au catalogue" },
@@ -38,7 +38,7 @@ TEST(DiscoverTextsTest, FieldCounterAndMessages)
     EXPECT_EQ(DiscoverTexts::checkedText(1), "1 fiche identifiée");
     EXPECT_EQ(DiscoverTexts::checkedText(12), "12 fiches identifiées");
     EXPECT_EQ(DiscoverTexts::emptyMessage(true, QStringLiteral("la haine")),
-        "Aucun résultat téléchargeable pour « la haine ».");
+        "Aucun résultat téléchargeable pour « la haine ».");
     EXPECT_TRUE(DiscoverTexts::emptyMessage(false, QStringLiteral("x")).endsWith("Réglages › Sources."));
 }
 

@@ -130,7 +130,7 @@ TEST_F(DownloadScreensRender, DownloadsScreenWithEveryKindOfRow)
     EXPECT_EQ(screen.sharing()->count(), 1);
     EXPECT_EQ(screen.ratioLine(), QStringLiteral("Votre ratio est de 0.35, le tracker en exige 1.00"));
     EXPECT_EQ(screen.rescueReport(), QStringLiteral("1 sur 2 remis"));
-    EXPECT_EQ(screen.rescueProgress(), QStringLiteral("Recherche d'une source pour « Titane »…"));
+    EXPECT_EQ(screen.rescueProgress(), QStringLiteral("Recherche d'une source pour « Titane »…"));
     held.start(0); // the held pass ends before the services it uses
     EXPECT_TRUE(TestWait::until([&] { return !rescue->isRunning(); }));
 }
@@ -205,7 +205,7 @@ TEST_F(DownloadScreensRender, ReleaseRowsWithAndWithoutAMagnet)
     sheet->setProperty("picker", QVariant::fromValue(sheetPicker.get()));
     scene.window().resize(780, 620);
     scene.save(QStringLiteral("choix-de-version-source-muette"));
-    EXPECT_EQ(sheetPicker->unreachableNotice(), QStringLiteral("Sans réponse : Index B."));
+    EXPECT_EQ(sheetPicker->unreachableNotice(), QStringLiteral("Sans réponse : Index B."));
 
     QmlScene rows { nullptr, QSize(760, 200) };
     QQuickItem* column = rows.show(R"(Column {

@@ -207,7 +207,7 @@ TEST_F(DownloadsScreenTest, RemovalOfALibraryFileNeverOffersItsDeletion)
     poll();
 
     screen.requestRemoval(1);
-    EXPECT_EQ(screen.removalTitle(), QStringLiteral("Retirer « Film.A.mkv » ?"));
+    EXPECT_EQ(screen.removalTitle(), QStringLiteral("Retirer « Film.A.mkv » ?"));
     EXPECT_FALSE(screen.removalOffersDeletion());
     EXPECT_TRUE(screen.removalMessage().startsWith(QStringLiteral("Ce fichier appartient à votre médiathèque")));
     screen.removeWithFiles(); // whatever the caller asks, the file stays
@@ -218,7 +218,7 @@ TEST_F(DownloadsScreenTest, RemovalOfALibraryFileNeverOffersItsDeletion)
     screen.requestRemoval(2);
     EXPECT_TRUE(screen.removalOffersDeletion());
     EXPECT_EQ(screen.removalMessage(),
-        QStringLiteral("« Retirer de la liste » conserve ce qui a déjà été téléchargé sur le disque."));
+        QStringLiteral("« Retirer de la liste » conserve ce qui a déjà été téléchargé sur le disque."));
     screen.cancelRemoval();
     EXPECT_FALSE(screen.hasPendingRemoval());
     EXPECT_EQ(fake.calls("torrent-remove").size(), 1);
@@ -269,7 +269,7 @@ TEST_F(DownloadsScreenTest, TheRatioBannerRunsTheCatchUpPassAndKeepsItsReport)
     ASSERT_TRUE(TestWait::until([&] { return probes == 1; }));
     EXPECT_TRUE(screen.rescueRunning());
     EXPECT_EQ(screen.rescueButtonTitle(), QStringLiteral("Recherche…"));
-    EXPECT_EQ(screen.rescueProgress(), QStringLiteral("Recherche d'une source pour « Film A »…"));
+    EXPECT_EQ(screen.rescueProgress(), QStringLiteral("Recherche d'une source pour « Film A »…"));
     screen.rescue(); // the button is disabled while a pass runs
     answer.start(0);
     ASSERT_TRUE(TestWait::until([&] { return !screen.rescueRunning(); }));

@@ -132,7 +132,7 @@ TEST_F(MissingEpisodesTest, FailuresShowTheirTextAndKeepThePreviousGaps)
     load(false);
     EXPECT_EQ(block.body(), Body::error);
     EXPECT_EQ(block.errorText(),
-        QStringLiteral("Cette série n'est pas identifiée sur TMDB : impossible de savoir ce qui manque."));
+        QStringLiteral("Cette série n'est pas identifiée sur TMDB : impossible de savoir ce qui manque."));
     EXPECT_NE(block.subtitle(), QStringLiteral("Rien ne manque")) << "a first failure claims nothing";
 
     series(42, {});
@@ -187,7 +187,7 @@ TEST_F(MissingEpisodesTest, TheFollowButtonTogglesTheWatcherAndFollowsItsChanges
     EXPECT_EQ(block.followSymbol(), QStringLiteral("bell.fill"));
     EXPECT_GE(changes.count(), 1);
     ASSERT_TRUE(store->banner().has_value());
-    EXPECT_EQ(store->banner()->text(), QStringLiteral("« Série » suivie : les nouveaux épisodes seront récupérés."));
+    EXPECT_EQ(store->banner()->text(), QStringLiteral("« Série » suivie : les nouveaux épisodes seront récupérés."));
 
     // Stopped from elsewhere (another page of the same series): the label follows at once.
     changes.clear();

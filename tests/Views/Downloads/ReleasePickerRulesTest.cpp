@@ -98,8 +98,8 @@ TEST(VisibleReleases, BlockedSourcesAreNamedOnceInOrder)
 
 TEST(PickerTexts, CountsAndSummaries)
 {
-    EXPECT_EQ(filterSummary(true, 1080), QStringLiteral("Filtres actifs : piste française, ≥ 1080p"));
-    EXPECT_EQ(filterSummary(false, 720), QStringLiteral("Filtres actifs : ≥ 720p"));
+    EXPECT_EQ(filterSummary(true, 1080), QStringLiteral("Filtres actifs : piste française, ≥ 1080p"));
+    EXPECT_EQ(filterSummary(false, 720), QStringLiteral("Filtres actifs : ≥ 720p"));
     EXPECT_EQ(filterSummary(false, 0), QString());
     EXPECT_EQ(filteredOutMessage(1), QStringLiteral("1 publication trouvée mais écartée par vos filtres."));
     EXPECT_EQ(filteredOutMessage(3), QStringLiteral("3 publications trouvées mais écartées par vos filtres."));

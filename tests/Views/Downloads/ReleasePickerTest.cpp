@@ -79,7 +79,7 @@ TEST_F(ReleasePickerTest, ReleasesOfSlowerSourcesStayAndRankWithTheProbes)
 // send the user to retype the title.
 TEST_F(ReleasePickerTest, NothingFoundTellsTheNetworkFromTheTitle)
 {
-    const QString retype = QStringLiteral("Essayez une autre orthographe dans le champ ci-dessus.");
+    const QString retype = QStringLiteral("Essayez une autre orthographe dans le champ ci‑dessus.");
     const struct
     {
         const char* name;
@@ -90,14 +90,15 @@ TEST_F(ReleasePickerTest, NothingFoundTellsTheNetworkFromTheTitle)
         QString symbol = QStringLiteral("magnifyingglass");
     } cases[] = {
         { "every source answered", {}, "Aucune publication", "Aucune de vos sources n'a ce titre. " + retype,
-            "Aucune publication pour « Rien »." },
+            "Aucune publication pour « Rien »." },
         { "one source down", { "/b" }, "Aucune publication",
-            "Aucune des sources qui ont répondu n'a ce titre. Sans réponse : Index B. " + retype,
-            "Aucune publication pour « Rien »." },
+            "Aucune des sources qui ont répondu n'a ce titre. Sans réponse : Index B. " + retype,
+            "Aucune publication pour « Rien »." },
         { "no source answered", { "/a", "/b" }, "Aucune source n'a répondu",
             "Vimbo n'a pu joindre aucune de vos sources. Vérifiez la connexion à Internet, puis relancez la "
             "recherche.",
-            "Vimbo n'a pu joindre aucune source pour « Rien » : vérifiez la connexion à Internet.", "wifi.exclamationmark" },
+            "Vimbo n'a pu joindre aucune source pour « Rien » : vérifiez la connexion à Internet.",
+            "wifi.exclamationmark" },
     };
     for (const auto& c : cases) {
         indexerAnswers("/a", {});
@@ -129,7 +130,7 @@ TEST_F(ReleasePickerTest, ListNamesTheSourcesThatDidNotAnswer)
     drive(sheet->loadResults());
 
     EXPECT_EQ(sheet->content(), Content::list);
-    EXPECT_EQ(sheet->unreachableNotice(), QStringLiteral("Sans réponse : Index B."));
+    EXPECT_EQ(sheet->unreachableNotice(), QStringLiteral("Sans réponse : Index B."));
 }
 
 // A friend's side starts from a magnet link: a release known only by its .torrent address says
@@ -148,7 +149,7 @@ TEST_F(ReleasePickerTest, ARowWithoutMagnetCannotBeShared)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].shareRefusal, QString()) << "a magnet release can be shared";
     EXPECT_EQ(rows[1].shareRefusal,
-        QStringLiteral("Impossible à deux : cette publication n'a pas de lien magnet, seul lien qu'un ami peut ouvrir "
+        QStringLiteral("Impossible à deux : cette publication n'a pas de lien magnet, seul lien qu'un ami peut ouvrir "
                        "de son côté."));
     sheet->shareRow(1);
     EXPECT_FALSE(sheet->isSharing());
@@ -182,7 +183,7 @@ TEST_F(ReleasePickerTest, OwnedTitleIsNoticedWithoutHidingReleases)
     reload();
 
     EXPECT_EQ(picker(film(QStringLiteral("dune"), 2021))->ownedTitle(),
-        QStringLiteral("« Dune » est déjà dans votre médiathèque"));
+        QStringLiteral("« Dune » est déjà dans votre médiathèque"));
     EXPECT_EQ(picker(film(QStringLiteral("Dune"), 2021))->ownedDetail(),
         QStringLiteral("2 fichiers sur votre disque. Ne téléchargez à nouveau que pour changer de version."));
     EXPECT_EQ(picker(film(QStringLiteral("Dune")))->ownedTitle().isEmpty(), false) << "a query without a year";
@@ -203,7 +204,7 @@ TEST_F(ReleasePickerTest, BlockedSourceIsHiddenUntilShownOrForgiven)
 
     EXPECT_EQ(titles(*sheet->releases()), QStringList({ "Arrakis.Chroniques.1080p" }));
     EXPECT_TRUE(sheet->releases()->rows().first().isTroubled);
-    EXPECT_EQ(sheet->blockedTitle(), QStringLiteral("Résultats masqués : Index B"));
+    EXPECT_EQ(sheet->blockedTitle(), QStringLiteral("Résultats masqués : Index B"));
     EXPECT_EQ(sheet->footerCount(), QStringLiteral("1 sur 2 publications"));
 
     sheet->toggleShowBlocked();
@@ -228,7 +229,7 @@ TEST_F(ReleasePickerTest, FiltersCanHideEverything)
     EXPECT_EQ(sheet->content(), Content::nothing);
     EXPECT_EQ(sheet->emptyTitle(), QStringLiteral("Tout est filtré"));
     EXPECT_EQ(sheet->emptyMessage(), QStringLiteral("1 publication trouvée mais écartée par vos filtres."));
-    EXPECT_EQ(sheet->filterSummary(), QStringLiteral("Filtres actifs : piste française, ≥ 1080p"));
+    EXPECT_EQ(sheet->filterSummary(), QStringLiteral("Filtres actifs : piste française, ≥ 1080p"));
 
     settings->setPreferFrenchReleases(false);
     settings->setMinimumResolution(0);
@@ -250,7 +251,7 @@ TEST_F(ReleasePickerTest, ManualSearchReplacesTheListAndNamesAFruitlessText)
 
     drive(sheet->searchText(QStringLiteral("Rien")));
     EXPECT_EQ(sheet->content(), Content::nothing);
-    EXPECT_EQ(sheet->errorText(), QStringLiteral("Aucune publication pour « Rien »."));
+    EXPECT_EQ(sheet->errorText(), QStringLiteral("Aucune publication pour « Rien »."));
     EXPECT_EQ(sheet->emptyMessage(), sheet->errorText());
 }
 
@@ -282,7 +283,7 @@ TEST_F(ReleasePickerTest, AddingSendsTheReleaseToTheFolderItsTitleCallsFor)
 
     drive(sheet->add(named(*sheet, "Dune.S01.1080p")));
     ASSERT_EQ(closed.size(), 1);
-    EXPECT_EQ(store->banner()->text(), QStringLiteral("« Dune » ajouté aux téléchargements."));
+    EXPECT_EQ(store->banner()->text(), QStringLiteral("« Dune » ajouté aux téléchargements."));
     EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::success);
     drive(again->add(named(*again, "Dune.Trilogie.S01.1080p")));
 
@@ -299,7 +300,7 @@ TEST_F(ReleasePickerTest, AnExistingPreferredFolderWinsAndAMissingOneFallsBack)
     auto sheet = picker(
         PendingDownload::make(ReleaseQuery { .title = QStringLiteral("Dune"), .kind = MediaKind::movie }, chosen));
     EXPECT_EQ(sheet->downloadFolder(QStringLiteral("Dune.2021.1080p")), chosen);
-    EXPECT_EQ(sheet->destinationText(), QStringLiteral("Destination : ") + chosen);
+    EXPECT_EQ(sheet->destinationText(), QStringLiteral("Destination : ") + chosen);
 
     auto gone = picker(PendingDownload::make(ReleaseQuery { .title = QStringLiteral("Dune"), .kind = MediaKind::movie },
         sandbox.path(QStringLiteral("effacé"))));
@@ -349,7 +350,7 @@ TEST_F(ReleasePickerTest, SchedulingAnnouncesTheStartTime)
     drive(sheet->schedule(sheet->visibleResults().at(0), at));
 
     EXPECT_EQ(store->banner()->text(),
-        QStringLiteral("« Dune (2021) » démarrera ") + QLocale().toString(at.toLocalTime().time(), QLocale::ShortFormat)
+        QStringLiteral("« Dune (2021) » démarrera ") + QLocale().toString(at.toLocalTime().time(), QLocale::ShortFormat)
             + QStringLiteral("."));
     const QList<FakeTransmission::Call> adds = fake.calls("torrent-add");
     ASSERT_EQ(adds.size(), 1);
@@ -359,7 +360,7 @@ TEST_F(ReleasePickerTest, SchedulingAnnouncesTheStartTime)
 TEST(ReleasePickerRefusal, ARefusedScheduleWithoutAnEngineErrorStillSaysSo)
 {
     EXPECT_EQ(ReleasePicker::refusalText(QString(), QStringLiteral("Dune (2021)")),
-        QStringLiteral("« Dune (2021) » n'a pas pu être programmé."));
+        QStringLiteral("« Dune (2021) » n'a pas pu être programmé."));
     EXPECT_EQ(ReleasePicker::refusalText(QStringLiteral("Le moteur n'est pas démarré."), QStringLiteral("Dune")),
         QStringLiteral("Le moteur n'est pas démarré."));
 }

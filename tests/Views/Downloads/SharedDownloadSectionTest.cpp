@@ -71,7 +71,7 @@ TEST_F(SharedDownloadSectionTest, LeavingAsksFirstThenSendsTheOwnSideOnly)
 {
     section.askLeave(u"r1"_s);
     ASSERT_TRUE(section.hasPendingLeave());
-    EXPECT_EQ(section.leaveTitle(), u"Quitter « Dune » ?"_s);
+    EXPECT_EQ(section.leaveTitle(), u"Quitter « Dune » ?"_s);
     EXPECT_EQ(section.leaveMessage(),
         u"Le téléchargement continue chez @bob, où il rejoindra ses téléchargements ordinaires."_s);
     section.cancelLeave();

@@ -87,9 +87,9 @@ TEST(SharedDownloadTextsTest, TheBannerRemindsOfStartsUnderTwoHoursAway)
 TEST(SharedDownloadTextsTest, SheetAndDialogTexts)
 {
     EXPECT_EQ(SharedDownloadTexts::explanation(u"Dune (2021)"_s),
-        u"Vous lancerez « Dune (2021) » en même temps. Vos deux Vimbo se partageront les morceaux, ce qui va "
+        u"Vous lancerez « Dune (2021) » en même temps. Vos deux Vimbo se partageront les morceaux, ce qui va "
         "plus vite que chacun de son côté — et vous serez prêts ensemble."_s);
-    EXPECT_EQ(SharedDownloadTexts::leaveTitle(u"Dune"_s), u"Quitter « Dune » ?"_s);
+    EXPECT_EQ(SharedDownloadTexts::leaveTitle(u"Dune"_s), u"Quitter « Dune » ?"_s);
     EXPECT_EQ(SharedDownloadTexts::leaveMessage(u"@bob"_s),
         u"Le téléchargement continue chez @bob, où il rejoindra ses téléchargements ordinaires."_s);
     EXPECT_EQ(SharedDownloadTexts::leaveMessage(std::nullopt), u"Le téléchargement continue chez votre ami."_s);

@@ -370,7 +370,7 @@ TEST_F(SectionModelsTest, OwnReviewsFollowOrderSearchAndTheStore)
     EXPECT_EQ(model.emptyTitle(), u"Aucune critique pour l'instant"_s);
     model.setQuery(u"  "_s);
     EXPECT_EQ(model.emptyTitle(), u"Rien de trouvé"_s) << "the query as typed, even of spaces, is a search";
-    EXPECT_EQ(model.emptyMessage(), u"Aucune critique ne contient «    »."_s);
+    EXPECT_EQ(model.emptyMessage(), u"Aucune critique ne contient «    »."_s);
     model.setQuery({});
 
     setOpinion(amelie, 7, std::nullopt, day);

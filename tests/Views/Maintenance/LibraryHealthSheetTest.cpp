@@ -185,7 +185,7 @@ TEST_F(LibraryHealthSheetTest, UndoingARenameGivesTheNameBackOrWarnsWhenTheFileM
     sheet->undo(newest[u"id"_s].toString());
     ASSERT_TRUE(store->banner().has_value());
     EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::warning);
-    EXPECT_EQ(store->banner()->text(), u"Ce fichier a bougé : son nom d'origine n'a pas pu être rendu."_s);
+    EXPECT_EQ(store->banner()->text(), u"Ce fichier a bougé : son nom d'origine n'a pas pu être rendu."_s);
     EXPECT_EQ(sheet->undoable().size(), 2);
 
     const QVariantList cardsBefore = sheet->cards();

@@ -249,7 +249,7 @@ TEST_F(RealPlayerTest, OneAudioTrackHidesTheAudioMenuAndASearchDisablesItsEntry)
     play("Long.mkv");
     EXPECT_FALSE(menus.showsAudio());
 
-    EXPECT_EQ(menus.searchTitle(), "Chercher des sous-titres");
+    EXPECT_EQ(menus.searchTitle(), "Chercher des sous‑titres");
     EXPECT_TRUE(menus.canSearch());
     QSignalSpy needed(&player, &NativePlayer::subtitlesNeeded);
     menus.searchSubtitles();
@@ -258,7 +258,7 @@ TEST_F(RealPlayerTest, OneAudioTrackHidesTheAudioMenuAndASearchDisablesItsEntry)
     menus.searchSubtitles();
     EXPECT_EQ(needed.count(), 1);
     player.setSearchingSubtitles(false);
-    EXPECT_EQ(menus.searchTitle(), "Chercher des sous-titres");
+    EXPECT_EQ(menus.searchTitle(), "Chercher des sous‑titres");
 }
 
 TEST(PlayerMenus, SizeAndSpeedCheckTheNearestStepAndTheExactRate)

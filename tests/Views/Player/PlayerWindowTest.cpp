@@ -209,7 +209,7 @@ TEST_F(PlayerWindowTest, ThePlayerViewWithItsControlsShownAndHidden)
     ASSERT_TRUE(playing());
     QQuickWindow* window = controller.window();
     ASSERT_TRUE(TestWait::until([&] { return player.audioTracks().size() == 2; }));
-    player.setLastError(QStringLiteral("Sous-titres introuvables pour ce fichier."));
+    player.setLastError(QStringLiteral("Sous‑titres introuvables pour ce fichier."));
     player.setVolume(40);
     controller.chrome().reveal();
     QTest::qWait(400); // the controls' fade
@@ -224,7 +224,7 @@ TEST_F(PlayerWindowTest, ThePlayerViewWithItsControlsShownAndHidden)
     auto* subtitles = find(window, "subtitleMenu");
     QTest::mouseClick(window, Qt::LeftButton, {}, subtitles->mapToScene({ 10, 8 }).toPoint());
     QTest::qWait(400);
-    const QStringList wanted { "Aucun", "Chercher des sous-titres", QStringLiteral("Importer un fichier…"),
+    const QStringList wanted { "Aucun", "Chercher des sous‑titres", QStringLiteral("Importer un fichier…"),
         QStringLiteral("Taille — Normale") };
     QStringList shownEntries;
     for (QObject* item : window->findChildren<QObject*>()) {

@@ -60,7 +60,7 @@ TEST_F(SearchResultsModelTest, LibraryMatchesFoldCaseAndAccentsAndSplitByKind)
         EXPECT_EQ(search.summary(), c.summary) << c.typed.toStdString();
         EXPECT_EQ(titles(search.movies()->items()), c.movies) << c.typed.toStdString();
         EXPECT_EQ(titles(search.series()->items()), c.series) << c.typed.toStdString();
-        EXPECT_EQ(search.title(), u"Résultats pour « "_s + c.typed + u" »"_s) << "the text as typed";
+        EXPECT_EQ(search.title(), u"Résultats pour « "_s + c.typed + u" »"_s) << "the text as typed";
     }
     appState.setSearchText(u"amelie poulain"_s);
     EXPECT_EQ(search.moviesSubtitle(), u"1 résultat"_s);

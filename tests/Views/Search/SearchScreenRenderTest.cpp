@@ -140,7 +140,7 @@ TEST_F(SearchScreenRenderTest, EveryBlockFilled)
     QTest::qWait(1500);
     scene->save(u"search-results"_s);
 
-    EXPECT_EQ(item(u"title"_s)->property("text"), u"Résultats pour « la »"_s);
+    EXPECT_EQ(item(u"title"_s)->property("text"), u"Résultats pour « la »"_s);
     EXPECT_EQ(item(u"summary"_s)->property("text"), u"4 titres dans votre médiathèque"_s);
     EXPECT_EQ(titlesOf(*shown->remoteMovies()).size(), 6) << "the library's « La Haine » is left out";
     EXPECT_EQ(namesOf(shown->remotePeople()).size(), 5) << "« Omar Sy » does not hold « la »";
@@ -193,7 +193,7 @@ TEST_F(SearchScreenRenderTest, TilesOpenTheirPagesAndChipsSearchAgain)
 
     click(itemsWith(item(u"recentSearches"_s), "modelData").value(0));
     EXPECT_EQ(appState.searchText(), u"Intouchables"_s);
-    EXPECT_EQ(item(u"title"_s)->property("text"), u"Résultats pour « Intouchables »"_s);
+    EXPECT_EQ(item(u"title"_s)->property("text"), u"Résultats pour « Intouchables »"_s);
 }
 
 TEST_F(SearchScreenRenderTest, OnlyThePostersInViewAreMade)

@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QNetworkAccessManager>
+#include <QSet>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,37 @@ TEST(DownloadSettingsSections, EachPageShowsItsSectionsAroundTheSwitch)
             << c.rubrique.toStdString() << " " << c.advanced;
     EXPECT_EQ(DownloadSettings::sectionsFor(QString(), true).size(), 13);
     EXPECT_EQ(DownloadSettings::sectionsFor(QString(), false).size(), 4);
+}
+
+// Moteur and À plusieurs hold the switch alone until it is on: its note says what it adds there.
+TEST(DownloadSettingsSections, TheSwitchsNoteSaysWhatItAddsToItsOwnPage)
+{
+    const struct
+    {
+        QString rubrique;
+        QString adds;
+    } pages[] = {
+        { u"destination"_s, u"le délai avant le démarrage"_s },
+        { u"sources"_s, u"vos indexeurs Torznab, Prowlarr"_s },
+        { u"moteur"_s, u"le port d'écoute des pairs"_s },
+        { u"simultane"_s, u"vos réseaux habituels"_s },
+    };
+    QSet<QString> notes;
+    for (const auto& page : pages) {
+        const QString note = DownloadSettings::advancedNoteFor(page.rubrique);
+        EXPECT_TRUE(note.startsWith(u"Ajoute à cette page "_s)) << note.toStdString();
+        EXPECT_TRUE(note.contains(page.adds)) << page.rubrique.toStdString() << ": " << note.toStdString();
+        notes.insert(note);
+    }
+    EXPECT_EQ(notes.size(), 4) << "one note per page";
+    EXPECT_TRUE(DownloadSettings::advancedNoteFor(QString()).startsWith(u"Moteur de téléchargement, port d'écoute"_s))
+        << "every section at once";
+
+    DownloadSettings simultane;
+    QSignalSpy changes(&simultane, &DownloadSettings::sectionsChanged);
+    simultane.setRubrique(u"simultane"_s);
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(simultane.advancedNote(), DownloadSettings::advancedNoteFor(u"simultane"_s));
 }
 
 TEST(DownloadSettingsSections, TheSwitchOfOnePageLeavesTheOthersHidden)

@@ -153,7 +153,7 @@ TEST_F(SettingsPagesTest, AFailedCompactionIsShown)
     ASSERT_TRUE(TestWait::until([&] { return !storage.isCompacting(); }));
     exec(u"ROLLBACK;"_s);
 
-    EXPECT_TRUE(storage.compactionError().startsWith(u"La base n'a pas pu être compactée : "_s))
+    EXPECT_TRUE(storage.compactionError().startsWith(u"La base n'a pas pu être compactée : "_s))
         << storage.compactionError().toStdString();
 }
 
@@ -246,7 +246,8 @@ TEST_F(MetadataKeyTest, TheFootnoteSaysTheTMDBKeyIsNeededWithoutARelay)
 
     EXPECT_EQ(changed.count(), 1);
     const QString footnote = page.keysFootnote();
-    EXPECT_TRUE(footnote.startsWith(u"Clé TMDB nécessaire : aucun serveur n'est configuré"_s)) << footnote.toStdString();
+    EXPECT_TRUE(footnote.startsWith(u"Clé TMDB nécessaire : aucun serveur n'est configuré"_s))
+        << footnote.toStdString();
     EXPECT_TRUE(footnote.contains(u"themoviedb.org"_s));
     EXPECT_FALSE(footnote.contains(u"tout fonctionne"_s));
     page.setStore(store.get());
@@ -289,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MetadataKeyVerdictTest,
         KeyCase { "acceptedRelayForced", u"cle-tmdb-valide"_s, true, u"Valide ✓"_s },
         KeyCase { "storedWithBlanks", u" cle-tmdb-valide "_s, false, u"Valide ✓"_s },
         KeyCase {
-            "refusedRelayForced", u"cle-inventee"_s, true, u"Clé d'API refusée. Vérifiez-la dans les Réglages."_s }),
+            "refusedRelayForced", u"cle-inventee"_s, true, u"Clé d'API refusée. Vérifiez‑la dans les Réglages."_s }),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 } // namespace

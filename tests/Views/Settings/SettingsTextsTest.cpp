@@ -70,15 +70,15 @@ TEST_P(PlaybackStatusTest, SaysWhatTheSubtitleWorkIsDoing)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlaybackStatusTest,
     testing::Values(
-        StatusCase { "sweepAtStart", std::pair { 0, 12 }, Budget, 4, u"Examen en cours : 0 fichier sur 12."_s },
+        StatusCase { "sweepAtStart", std::pair { 0, 12 }, Budget, 4, u"Examen en cours : 0 fichier sur 12."_s },
         StatusCase { "limitReached", std::nullopt, Limit, 7, Limit },
         StatusCase { "nothingYet", std::nullopt, Budget, 0,
             u"Vimbo parcourt vos films au lancement, repère ceux qui n'ont aucune piste compréhensible et prépare "
-            "leurs sous-titres avant que vous les regardiez."_s },
+            "leurs sous‑titres avant que vous les regardiez."_s },
         StatusCase {
-            "one", std::nullopt, Budget, 1, u"1 fichier de sous-titres rapporté depuis le lancement. "_s + Budget },
+            "one", std::nullopt, Budget, 1, u"1 fichier de sous‑titres rapporté depuis le lancement. "_s + Budget },
         StatusCase { "several", std::nullopt, Budget, 2,
-            u"2 fichiers de sous-titres rapportés depuis le lancement. "_s + Budget }),
+            u"2 fichiers de sous‑titres rapportés depuis le lancement. "_s + Budget }),
     [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
 
 TEST(PlaybackSettingsTexts, ResumeLabelsAndReadLanguage)

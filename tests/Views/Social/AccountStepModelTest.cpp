@@ -70,7 +70,7 @@ TEST_F(AccountStepTest, ModesMoveByThePickerAndTheLinkAndKeepTheTexts)
     EXPECT_EQ(form.identifierLabel(), u"@ ou adresse e-mail"_s);
     EXPECT_EQ(form.identifierPrompt(), u"@pseudonyme  ou  adresse e-mail"_s);
     EXPECT_EQ(form.buttonText(), u"Se connecter"_s);
-    EXPECT_EQ(form.linkText(), u"Mot de passe oublié ?"_s);
+    EXPECT_EQ(form.linkText(), u"Mot de passe oublié ?"_s);
     EXPECT_FALSE(form.canSubmit());
     form.setEmail(u"anne@exemple.fr"_s);
     form.setPassword(u"secret"_s);
@@ -85,14 +85,16 @@ TEST_F(AccountStepTest, ModesMoveByThePickerAndTheLinkAndKeepTheTexts)
         QString link;
     };
     const Move moves[] = {
-        { [&] { form.pick(1); }, Mode::signUp, u"Votre compte"_s, true, u"Créer mon compte"_s, u"Mot de passe oublié ?"_s },
+        { [&] { form.pick(1); }, Mode::signUp, u"Votre compte"_s, true, u"Créer mon compte"_s,
+            u"Mot de passe oublié ?"_s },
         { [&] { form.followLink(); }, Mode::forgot, u"Mot de passe oublié"_s, false, u"Envoyer le lien"_s,
             u"Revenir à la connexion"_s },
         { [&] { form.followLink(); }, Mode::signIn, u"Content de vous revoir"_s, true, u"Se connecter"_s,
-            u"Mot de passe oublié ?"_s },
-        { [&] { form.pick(1); }, Mode::signUp, u"Votre compte"_s, true, u"Créer mon compte"_s, u"Mot de passe oublié ?"_s },
+            u"Mot de passe oublié ?"_s },
+        { [&] { form.pick(1); }, Mode::signUp, u"Votre compte"_s, true, u"Créer mon compte"_s,
+            u"Mot de passe oublié ?"_s },
         { [&] { form.pick(0); }, Mode::signIn, u"Content de vous revoir"_s, true, u"Se connecter"_s,
-            u"Mot de passe oublié ?"_s },
+            u"Mot de passe oublié ?"_s },
     };
     for (const Move& move : moves) {
         move.action();
@@ -192,7 +194,7 @@ TEST_F(AccountStepTest, ASignUpThatAwaitsConfirmationStaysWithItsTexts)
     until([&] { return !form.isWorking(); });
 
     EXPECT_EQ(form.mode(), Mode::signUp);
-    EXPECT_EQ(form.message(), u"Compte créé. Confirmez l'adresse par courriel, puis connectez-vous."_s);
+    EXPECT_EQ(form.message(), u"Compte créé. Confirmez l'adresse par courriel, puis connectez‑vous."_s);
     EXPECT_TRUE(form.messageIsError());
     EXPECT_EQ(form.email(), u"anne@exemple.fr"_s);
     EXPECT_EQ(form.password(), u"secret"_s);

@@ -67,10 +67,10 @@ TEST_F(HandleStepTest, ATakenHandleShowsItsTextWhichStaysWhileTheHandleIsEdited)
     EXPECT_TRUE(form.isBlocked()) << "no second claim while one runs";
     until([&] { return !form.isWorking(); });
 
-    EXPECT_EQ(form.message(), u"@elodiem est déjà pris. Essayez-en un autre."_s);
+    EXPECT_EQ(form.message(), u"@elodiem est déjà pris. Essayez‑en un autre."_s);
     EXPECT_FALSE(form.isBlocked());
     form.setHandle(u"el"_s);
-    EXPECT_EQ(form.message(), u"@elodiem est déjà pris. Essayez-en un autre."_s) << "the length waits";
+    EXPECT_EQ(form.message(), u"@elodiem est déjà pris. Essayez‑en un autre."_s) << "the length waits";
     EXPECT_FALSE(m_social->profile());
 }
 

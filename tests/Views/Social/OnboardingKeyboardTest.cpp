@@ -89,7 +89,7 @@ TEST_F(OnboardingKeyboardTest, TheAccountFormGoesByTheKeyboardAlone)
     press(Qt::Key_Space);
     EXPECT_EQ(named(view, u"accountLink"_s)->property("text").toString(), u"Revenir à la connexion"_s);
     press(Qt::Key_Return);
-    EXPECT_EQ(named(view, u"accountLink"_s)->property("text").toString(), u"Mot de passe oublié ?"_s);
+    EXPECT_EQ(named(view, u"accountLink"_s)->property("text").toString(), u"Mot de passe oublié ?"_s);
 
     form->setProperty("email", u"anne@exemple.fr"_s);
     form->setProperty("password", u"motdepasse"_s);

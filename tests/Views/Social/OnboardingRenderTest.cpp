@@ -146,7 +146,7 @@ TEST_F(OnboardingRenderTest, HandleStepEmptyTakenAndWorking)
         if (size == Sizes[0]) {
             QMetaObject::invokeMethod(form, "claim");
             until([&] { return !m_social->isWorking(); });
-            EXPECT_EQ(textOf(view, u"handleMessage"_s), u"@elodiem est déjà pris. Essayez-en un autre."_s);
+            EXPECT_EQ(textOf(view, u"handleMessage"_s), u"@elodiem est déjà pris. Essayez‑en un autre."_s);
             save(scene, u"onboarding-handle-taken-"_s + sizeName(size));
         }
         QMetaObject::invokeMethod(form, "claim");

@@ -90,7 +90,7 @@ TEST_F(RecoverySheetTest, ASuccessClosesTheSheetAndCancellingForgetsTheToken)
     until([&] { return !form.isWorking(); });
 
     EXPECT_FALSE(m_account->pendingRecovery());
-    EXPECT_EQ(m_account->notice(), u"Mot de passe changé. Connectez-vous avec le nouveau."_s);
+    EXPECT_EQ(m_account->notice(), u"Mot de passe changé. Connectez‑vous avec le nouveau."_s);
 
     m_account->setPendingRecovery(u"autre-jeton"_s);
     form.cancel();

@@ -59,7 +59,8 @@ TEST_F(SharedDownloadProposalTest, AFriendMustBeChosenAndTheReleaseAMagnet)
     EXPECT_EQ(friendAt(*proposal, 0).value(u"label"_s), u"@bob"_s);
     EXPECT_EQ(friendAt(*proposal, 0).value(u"chosen"_s), true);
     EXPECT_EQ(friendAt(*proposal, 1).value(u"chosen"_s), false) << "the choice moves";
-    EXPECT_TRUE(proposal->explanation().startsWith(u"Vous lancerez « Dune : deuxième partie (2024) » en même temps."_s));
+    EXPECT_TRUE(
+        proposal->explanation().startsWith(u"Vous lancerez « Dune : deuxième partie (2024) » en même temps."_s));
 }
 
 TEST_F(SharedDownloadProposalTest, TheMomentStartsAnHourAheadAndNeverBeforeNow)

@@ -120,7 +120,7 @@ TEST(WatchScreenRules, CandidatesAreTitlesWithFilesNewestFirstOrSearchedInLibrar
     EXPECT_TRUE(SeancePage::candidatesOf(library, u"dune"_s).isEmpty());
 
     SeancePage page;
-    EXPECT_EQ(page.emptyText(), u"Votre médiathèque est vide : téléchargez un titre pour ouvrir une séance."_s);
+    EXPECT_EQ(page.emptyText(), u"Votre médiathèque est vide : téléchargez un titre pour ouvrir une séance."_s);
     page.setSearch(u"  "_s);
     EXPECT_EQ(page.emptyText(), u"Aucun titre ne correspond."_s) << "a field of spaces is not empty";
 }

@@ -27,9 +27,9 @@ TEST(EnviesBackLabelTest, NamesThePreviousAnswer)
         const char* label;
     } cases[] = {
         { "first question", etatApres({}, 0), "Fermer" },
-        { "after \"Un film\"", etatApres({ { "kind", "movie" } }, 1), "Revenir : Un film" },
+        { "after \"Un film\"", etatApres({ { "kind", "movie" } }, 1), "Revenir : Un film" },
         { "after a mood, for a series", etatApres({ { "kind", "series" }, { "humeur", "frisson" } }, 2),
-            "Revenir : Avoir peur" },
+            "Revenir : Avoir peur" },
         { "no answer recorded", etatApres({}, 2), "Revenir" },
         { "an answer that is not one of the question's", etatApres({ { "kind", "documentaire" } }, 1), "Revenir" },
         { "past the questions", etatApres({ { "kind", "movie" } }, 9), "Revenir" },

@@ -97,7 +97,7 @@ TEST_F(OnRegardeQuoiModelTest, TheSectionOpensTheQuestionnaireOnItsFirstQuestion
 {
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(model.panneau(), Panneau::Question);
-    EXPECT_EQ(model.question(), QStringLiteral("Un film, ou une série ?"));
+    EXPECT_EQ(model.question(), QStringLiteral("Un film, ou une série ?"));
     EXPECT_EQ(model.nombreDeQuestions(), 5);
     ASSERT_EQ(model.reponses().size(), 3);
     EXPECT_EQ(model.reponses()[1].toMap().value(QStringLiteral("texte")), QStringLiteral("Une série"));
@@ -116,7 +116,7 @@ TEST_F(OnRegardeQuoiModelTest, ClickingARowAnswersItWhicheverRowHadTheFocus)
     EXPECT_EQ(model.choix(), 1);
     model.choisirReponse(0);
     EXPECT_EQ(model.rang(), 1);
-    EXPECT_EQ(model.libelleRetour(), QStringLiteral("Revenir : Un film"));
+    EXPECT_EQ(model.libelleRetour(), QStringLiteral("Revenir : Un film"));
     EXPECT_EQ(model.nombreDeQuestions(), 5);
 
     key(Qt::Key_Escape);

@@ -119,9 +119,9 @@ TEST_P(RootChoiceTest, ARootIsAcceptedOnlyWithBothSubfolders)
     EXPECT_EQ(scans, 0);
 }
 
-const QString MissingSeries = u"Le sous-dossier « Series » est manquant. Choisissez un dossier qui contient /Films et "
+const QString MissingSeries = u"Le sous‑dossier « Series » est manquant. Choisissez un dossier qui contient /Films et "
                               "/Series, ou sélectionnez les deux dossiers séparément."_s;
-const QString MissingFilms = QString(MissingSeries).replace(u"« Series »"_s, u"« Films »"_s);
+const QString MissingFilms = QString(MissingSeries).replace(u"« Series »"_s, u"« Films »"_s);
 
 INSTANTIATE_TEST_SUITE_P(Cases, RootChoiceTest,
     testing::Values(RootCase { "usualNames", { u"Films"_s, u"Series"_s }, u"Films"_s, u"Series"_s, {} },
@@ -157,7 +157,7 @@ TEST_F(FolderPickerTest, UnreadableMissingAndOverlappingFoldersAreRefusedAndNoth
         const Unprivileged asUser(sandbox.root());
         EXPECT_FALSE(picker.chooseMovies(QUrl::fromLocalFile(locked)));
         EXPECT_EQ(picker.alertTitle(), FolderPicker::RefusedTitle);
-        EXPECT_TRUE(picker.alertText().contains(u"n'a pas le droit de lire « "_s + locked + u" »"_s))
+        EXPECT_TRUE(picker.alertText().contains(u"n'a pas le droit de lire « "_s + locked + u" »"_s))
             << picker.alertText().toStdString();
         EXPECT_FALSE(picker.canUseSeparately());
         EXPECT_FALSE(picker.chooseSeries(QUrl::fromLocalFile(sandbox.root() + u"/Perdu"_s)));
@@ -208,6 +208,22 @@ TEST_F(FolderPickerTest, DialogsStartInTheSlotsFolderElseInTheRootElseAtHome)
     settings->setSeriesFolder(QUrl::fromLocalFile(series));
     EXPECT_EQ(picker.seriesStart(), QUrl::fromLocalFile(series));
     EXPECT_EQ(picker.rootStart(), QUrl::fromLocalFile(root));
+}
+
+// With no root, the films and the series folders are looked for side by side.
+TEST_F(FolderPickerTest, AnUnsetSlotsDialogStartsBesideTheOtherSlotsFolder)
+{
+    const QString films = dir(u"Vidéos/Films"_s);
+    settings->setMoviesFolder(QUrl::fromLocalFile(films));
+    EXPECT_EQ(picker.seriesStart(), QUrl::fromLocalFile(sandbox.path(u"Vidéos"_s)));
+    EXPECT_EQ(picker.moviesStart(), QUrl::fromLocalFile(films));
+
+    settings->setMoviesFolderPath(std::nullopt);
+    settings->setSeriesFolder(QUrl::fromLocalFile(dir(u"Disque/Séries"_s) + u"/"_s));
+    EXPECT_EQ(picker.moviesStart(), QUrl::fromLocalFile(sandbox.path(u"Disque"_s))) << "a final slash names no folder";
+
+    ASSERT_TRUE(QDir(sandbox.path(u"Disque"_s)).removeRecursively());
+    EXPECT_EQ(picker.moviesStart(), QUrl::fromLocalFile(QDir::homePath())) << "never a folder gone";
 }
 
 TEST_F(FolderPickerTest, AChosenFolderOfVideosIsScannedIntoTheLibrary)

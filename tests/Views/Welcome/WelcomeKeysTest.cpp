@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString AcceptedKey = u"cle-tmdb-valide"_s;
-const QString Refusal = u"Clé d'API refusée. Vérifiez-la dans les Réglages."_s;
+const QString Refusal = u"Clé d'API refusée. Vérifiez‑la dans les Réglages."_s;
 
 QByteArray fixture(const QString& name)
 {
@@ -188,7 +188,7 @@ TEST_F(WelcomeKeysTest, WithoutARelayTheStepAsksForTheTMDBKey)
     EXPECT_TRUE(keys->keysFirst()) << "before a chosen folder closes the sheet";
     const QString description = keys->stepDescription();
     EXPECT_TRUE(description.startsWith(u"Aucun serveur n'est configuré"_s)) << description.toStdString();
-    EXPECT_TRUE(description.contains(u"« Obtenir une clé »"_s));
+    EXPECT_TRUE(description.contains(u"« Obtenir une clé »"_s));
     EXPECT_FALSE(description.contains(u"rien à faire"_s));
     keys->setStore(store.get());
 }

@@ -92,7 +92,7 @@ bool EdgeFunctions::launch(const QString& name, const QProcessEnvironment& secre
         { QStringLiteral("run"), QStringLiteral("--no-config"), QStringLiteral("--cached-only"),
             QStringLiteral("--allow-env"), QStringLiteral("--allow-net=127.0.0.1"), QStringLiteral("index.ts") });
     if (!process->waitForStarted()) {
-        error = QStringLiteral("%1 : %2").arg(name, process->errorString());
+        error = QStringLiteral("%1 : %2").arg(name, process->errorString());
         return false;
     }
     m_processes.push_back(std::move(process));
