@@ -10,10 +10,16 @@
 
 namespace {
 
+/// The path, cleaned, under a fixed folder when relative, as a file system would resolve it.
+QString resolved(const QString& path)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QStringLiteral("/ici/") + path);
+}
+
 void checkInside(const QString& path, const QString& folder)
 {
-    const QString root = QDir::cleanPath(folder);
-    const QString clean = QDir::cleanPath(path);
+    const QString root = resolved(folder);
+    const QString clean = resolved(path);
     FUZZ_EXPECT(clean == root || clean.startsWith(root.endsWith(u'/') ? root : root + u'/'));
 }
 

@@ -4,6 +4,8 @@
 #include "Services/Subtitles/OpenSubtitlesClient.h"
 #include "Services/Subtitles/SubtitlePicker.h"
 
+#include <algorithm>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QList<SubtitleCandidate> candidates = OpenSubtitlesClient::parse(FuzzInput::bytes(data, size));
@@ -12,7 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString videoName = QStringLiteral("Le.Bureau.des.Legendes.S01E01.1080p.WEB.x264-GROUPE.mkv");
     for (const bool hearingImpaired : { false, true }) {
         const std::optional<SubtitleCandidate> best = SubtitlePicker::best(candidates, videoName, hearingImpaired);
-        FUZZ_EXPECT(!best || (candidates.contains(*best) && !best->flaggedBad && !best->machineTranslated));
+        if (!best)
+            continue;
+        // By id: a rating the service wrote as "nan" makes a candidate unequal to itself.
+        FUZZ_EXPECT(std::any_of(candidates.begin(), candidates.end(),
+            [&best](const SubtitleCandidate& candidate) { return candidate.id == best->id; }));
+        FUZZ_EXPECT(!best->flaggedBad && !best->machineTranslated);
     }
     return 0;
 }
