@@ -1,8 +1,7 @@
 // A Range header against a file size, both from the input: whatever is resolved lies inside the file.
+#include "FuzzInput.h"
 #include "Services/Remote/ByteRange.h"
 
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -13,17 +12,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(&fileSize, data, sizeof fileSize);
     // Sizes a file may have: from empty to 2^62 bytes.
     fileSize = qint64(quint64(fileSize) >> 2);
-    const QString header = QString::fromUtf8(reinterpret_cast<const char*>(data) + sizeof fileSize,
-        qsizetype(size - sizeof fileSize));
+    const QString header = FuzzInput::text(data + sizeof fileSize, size - sizeof fileSize);
     const std::optional<ByteRange::Result> result = ByteRange::resolve(header, fileSize);
     if (!result)
         return 0;
     if (const auto* range = std::get_if<ByteRange::Resolved>(&*result)) {
-        if (range->start < 0 || range->start > range->end || range->end >= fileSize || range->size != fileSize)
-            std::abort();
+        FUZZ_EXPECT(range->start >= 0 && range->start <= range->end && range->end < fileSize);
+        FUZZ_EXPECT(range->size == fileSize);
         (void)range->contentRange();
-    } else if (std::get<ByteRange::Unsatisfiable>(*result).size != fileSize) {
-        std::abort();
+    } else {
+        FUZZ_EXPECT(std::get<ByteRange::Unsatisfiable>(*result).size == fileSize);
     }
     return 0;
 }

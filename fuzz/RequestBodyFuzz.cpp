@@ -1,13 +1,12 @@
 // Any bytes as the body of each route that reads one, through the router as the phone reaches it:
 // each request is answered and no handler gets a value it could not take (a non-finite position,
 // an empty identifier).
+#include "FuzzInput.h"
 #include "Platform/Clock.h"
 #include "Services/Remote/LibraryServer.h"
 
 #include <QCoreApplication>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -21,19 +20,13 @@ template <typename T> QCoro::Task<T> ready(T value)
     co_return value;
 }
 
-void expect(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
-
 LibraryServer::Sources handlers()
 {
     LibraryServer::Sources s;
     s.catalogue = [] { return ready(QByteArray("{}")); };
     s.fichier = [](const QString&) { return std::nullopt; };
     s.sousTitres = [](const QString&) { return std::nullopt; };
-    s.noterPosition = [](const QString&, double position) { expect(std::isfinite(position)); };
+    s.noterPosition = [](const QString&, double position) { FUZZ_EXPECT(std::isfinite(position)); };
     s.telechargements = [] { return QByteArray("{}"); };
     s.basculerTelechargement = [](qint64) {};
     s.chercher = [](QString, bool) { return ready(QByteArray("[]")); };
@@ -49,7 +42,7 @@ LibraryServer::Sources handlers()
     s.grandEcran = [] { return QByteArray("{}"); };
     s.commanderGrandEcran = [](const QString&) {};
     s.commanderLecture = [](const QString&, std::optional<double> value, std::optional<QString>) {
-        expect(!value || std::isfinite(*value));
+        FUZZ_EXPECT(!value || std::isfinite(*value));
     };
     return s;
 }

@@ -1,8 +1,6 @@
 // Any bytes as the start of a request: a head is read or refused, never past what was received.
+#include "FuzzInput.h"
 #include "Services/Remote/HTTPRequest.h"
-
-#include <cstdint>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -10,8 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<HTTPRequest::Parsed> parsed = HTTPRequest::parse(received);
     if (!parsed)
         return 0;
-    if (parsed->headerLength <= 0 || parsed->headerLength > received.size())
-        std::abort();
+    FUZZ_EXPECT(parsed->headerLength > 0 && parsed->headerLength <= received.size());
     (void)parsed->request.bearerToken();
     (void)HTTPRequest::decouperCible(parsed->request.path);
     for (const QString& value : parsed->request.query)

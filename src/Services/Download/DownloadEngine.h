@@ -174,6 +174,8 @@ public:
     [[nodiscard]] static std::optional<Torrent> decode(const QJsonObject& entry);
     /// The files of one "torrent-get" entry asking "files" and "fileStats", paired by position.
     [[nodiscard]] static QList<TorrentFile> filesOf(const QJsonObject& entry);
+    /// The transfer named by an add reply ("torrent-added", else "torrent-duplicate").
+    [[nodiscard]] static std::optional<AddedTransfer> addedTransfer(const QJsonObject& reply);
 
     // Polling (the refresh cycle).
     /// Where the info hashes of the transfers already reported complete are kept between runs.
@@ -436,8 +438,6 @@ private:
     [[nodiscard]] static QJsonObject removal(bool deletingData);
     /// "torrent-add" of the release's link into `folder`.
     QCoro::Task<TransmissionRPC::Reply> requestAdd(ReleaseResult release, QString folder, bool paused);
-    /// The transfer named by an add reply ("torrent-added", else "torrent-duplicate").
-    [[nodiscard]] static std::optional<AddedTransfer> addedTransfer(const QJsonObject& reply);
     void setDockProgress(std::optional<double> progress);
     void setTorrents(QList<Torrent> torrents);
     void setRunning(bool running);

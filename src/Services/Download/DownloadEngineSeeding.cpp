@@ -2,7 +2,6 @@
 // A transfer adopted here is never started before its verification confirmed the whole file.
 #include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
-#include "Services/Download/JsonRead.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,20 +22,6 @@ void logFailure(const RPCError& error)
 }
 
 } // namespace
-
-std::optional<AddedTransfer> DownloadEngine::addedTransfer(const QJsonObject& reply)
-{
-    const QJsonValue added = reply.value(QLatin1String("torrent-added"));
-    const bool duplicate = !added.isObject();
-    const QJsonObject object
-        = duplicate ? reply.value(QLatin1String("torrent-duplicate")).toObject() : added.toObject();
-    const std::optional<qint64> id = JsonRead::integer(object, QLatin1String("id"));
-    const QJsonValue hash = object.value(QLatin1String("hashString"));
-    const QJsonValue name = object.value(QLatin1String("name"));
-    if (!id || !hash.isString() || !name.isString())
-        return std::nullopt;
-    return AddedTransfer { *id, hash.toString(), name.toString(), duplicate };
-}
 
 QCoro::Task<std::optional<TorrentLayout>> DownloadEngine::inspect(ReleaseResult release, QString destination)
 {

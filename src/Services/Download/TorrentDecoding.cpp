@@ -1,4 +1,4 @@
-// Reading the daemon's transfers: each member on its own, with a default when missing or mistyped.
+// Reading the daemon's transfers and add replies: each member on its own, with a default when missing or mistyped.
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/JsonRead.h"
 
@@ -47,4 +47,18 @@ QList<TorrentFile> DownloadEngine::filesOf(const QJsonObject& entry)
             boolOr(stat, QLatin1String("wanted"), true) });
     }
     return result;
+}
+
+std::optional<AddedTransfer> DownloadEngine::addedTransfer(const QJsonObject& reply)
+{
+    const QJsonValue added = reply.value(QLatin1String("torrent-added"));
+    const bool duplicate = !added.isObject();
+    const QJsonObject object
+        = duplicate ? reply.value(QLatin1String("torrent-duplicate")).toObject() : added.toObject();
+    const std::optional<qint64> id = JsonRead::integer(object, QLatin1String("id"));
+    const QJsonValue hash = object.value(QLatin1String("hashString"));
+    const QJsonValue name = object.value(QLatin1String("name"));
+    if (!id || !hash.isString() || !name.isString())
+        return std::nullopt;
+    return AddedTransfer { *id, hash.toString(), name.toString(), duplicate };
 }

@@ -17,20 +17,6 @@ RPCError transport(const QString& message)
     return { RPCError::Kind::Transport, message };
 }
 
-TransmissionRPC::Reply decodeBody(const QByteArray& body)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject())
-        return transport(QStringLiteral("réponse illisible"));
-    const QJsonObject reply = document.object();
-    const QJsonValue result = reply.value(QLatin1String("result"));
-    if (result.toString() == QLatin1String("success"))
-        return reply.value(QLatin1String("arguments")).toObject();
-    if (!result.isString())
-        return RPCError { RPCError::Kind::Server, QStringLiteral("échec inconnu") };
-    return RPCError { RPCError::Kind::Server, result.toString() };
-}
-
 } // namespace
 
 QString RPCError::description() const
@@ -72,6 +58,20 @@ bool TransmissionRPC::isAcceptedLink(const QString& link)
 {
     const QString scheme = QUrl(link.trimmed()).scheme().toLower();
     return scheme == QLatin1String("magnet") || scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+TransmissionRPC::Reply TransmissionRPC::readReply(const QByteArray& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        return transport(QStringLiteral("réponse illisible"));
+    const QJsonObject reply = document.object();
+    const QJsonValue result = reply.value(QLatin1String("result"));
+    if (result.toString() == QLatin1String("success"))
+        return reply.value(QLatin1String("arguments")).toObject();
+    if (!result.isString())
+        return RPCError { RPCError::Kind::Server, QStringLiteral("échec inconnu") };
+    return RPCError { RPCError::Kind::Server, result.toString() };
 }
 
 QCoro::Task<TransmissionRPC::Reply> TransmissionRPC::call(QString method, QJsonObject arguments)
@@ -124,5 +124,5 @@ QCoro::Task<TransmissionRPC::Reply> TransmissionRPC::exchange(QByteArray body, b
         co_return RPCError { RPCError::Kind::Unauthorized, {} };
     if (code != 200)
         co_return transport(QStringLiteral("code HTTP %1").arg(code));
-    co_return decodeBody(reply->readAll());
+    co_return readReply(reply->readAll());
 }

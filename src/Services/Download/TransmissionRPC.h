@@ -64,6 +64,9 @@ public:
 
     /// The only links the daemon is given to fetch: magnet, http and https.
     [[nodiscard]] static bool isAcceptedLink(const QString& link);
+    /// A reply's body: its "arguments" on "success", the daemon's "result" as a server error, a
+    /// transport error for anything that is not a JSON object.
+    [[nodiscard]] static Reply readReply(const QByteArray& body);
 
     static constexpr std::chrono::milliseconds RequestTimeout { 60'000 };
 

@@ -1,7 +1,6 @@
 #include "Services/Metadata/MetadataCopy.h"
 
 #include "Models/Text.h"
-#include "Services/Metadata/TMDBClient.h"
 #include "Services/Metadata/TMDBFields.h"
 
 #include <charconv>
@@ -27,7 +26,7 @@ template <typename Named> QList<QString> namesOf(const std::optional<QList<Named
 
 std::optional<QString> imageAddress(const std::optional<QString>& path, const QString& size, const QString& imageBase)
 {
-    const std::optional<QUrl> url = TMDBClient::imageURL(path, size, imageBase);
+    const std::optional<QUrl> url = TMDBFields::imageURL(path, size, imageBase);
     return url ? std::optional<QString>(url->toString(QUrl::FullyEncoded)) : std::nullopt;
 }
 

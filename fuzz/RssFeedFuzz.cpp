@@ -1,0 +1,35 @@
+// Any bytes as an indexer's answer, read as Torznab (and RSS) and as Nyaa's RSS feed: each release kept
+// has a title, a link that may be handed on and counts in range.
+#include "FuzzInput.h"
+#include "Models/Text.h"
+#include "Services/Download/MagnetLink.h"
+#include "Services/Download/NyaaClient.h"
+#include "Services/Download/TorznabParser.h"
+
+namespace {
+
+void checkReleases(const QList<ReleaseResult>& releases)
+{
+    for (const ReleaseResult& release : releases) {
+        FUZZ_EXPECT(!release.title.isEmpty());
+        FUZZ_EXPECT(MagnetLink::isAcceptedLink(release.link));
+        FUZZ_EXPECT(release.sizeBytes >= 0);
+        FUZZ_EXPECT(release.seeders.value_or(0) >= 0 && release.leechers.value_or(0) >= 0);
+        FUZZ_EXPECT(!release.date || release.date->isValid());
+        (void)release.resolutionLabel();
+        (void)release.isFrench();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray body = FuzzInput::bytes(data, size);
+    TorznabParser parser(QStringLiteral("fuzz"));
+    parser.read(body);
+    checkReleases(parser.results());
+    if (const std::optional<QString> feed = Text::strictUtf8(body))
+        checkReleases(NyaaClient::releases(*feed));
+    return 0;
+}
