@@ -117,8 +117,14 @@ TEST_F(FirstRunByKeyboard, TheWelcomeSheetsDialogTakesTheFilmsFolderWithTheKeybo
     ASSERT_TRUE(press(u"space"_s, list, 1) && focusMoved(firstFolder, 1)) << "the dialog opens on the home folder";
     ASSERT_TRUE(press(u"Return"_s, list, 2) && focusMoved(firstFolder, 2)) << "into « Vidéos »";
     ASSERT_TRUE(press(u"Return"_s, list, 3)) << "into « Films », which lists no folder";
-    // A button of the dialog's box, not the box itself; "Choisir…" was the first button.
-    ASSERT_TRUE(press(u"Tab"_s, u"\\w*Button_QMLTYPE_\\d+"_s, 2)) << "onto « Utiliser ce dossier » " << program.output().toStdString();
+    // Onto « Utiliser ce dossier »: from the empty list, Tab reaches the button itself; from a row
+    // the list still shows of the folder it left (Qt reads the new one on a thread of its own), Tab
+    // stops on the buttons' box first, and a second Tab reaches the button, as it would for a user.
+    // "Choisir…" was the first button.
+    const QString button = u"\\w*Button_QMLTYPE_\\d+"_s;
+    ASSERT_TRUE(press(u"Tab"_s, u"(?:%1|DialogButtonBox_QMLTYPE_\\d+)"_s.arg(button), 2)) << program.output().toStdString();
+    if (focusMovesTo(button) < 2)
+        ASSERT_TRUE(press(u"Tab"_s, button, 2)) << program.output().toStdString();
     ASSERT_TRUE(xdotool({ u"key"_s, u"--window"_s, window, u"space"_s }));
 
     EXPECT_TRUE(TestWait::until([&] { return LaunchedProgram::identified() == QSet<qint64> { 438631 }; }, 90s))

@@ -261,7 +261,7 @@ TEST_F(OpenSubtitlesServerTest, DownloadVerdicts)
     EXPECT_EQ(download(base + "/dl/huge").kind, Kind::unusable);
     EXPECT_EQ(download(base + "/dl/bomb").kind, Kind::unusable);
     EXPECT_TRUE(
-        log.contains("Téléchargement des sous-titres impossible : la réponse du serveur est trop volumineuse."));
+        log.contains("Téléchargement des sous‑titres impossible : la réponse du serveur est trop volumineuse."));
     EXPECT_EQ(download("http://127.0.0.2:1/x").kind, Kind::unusable) << "nothing listens there";
     EXPECT_TRUE(log.contains("Téléchargement des sous‑titres impossible"));
 

@@ -290,7 +290,7 @@ TEST_F(SubtitleImportTest, UnreadableOrOversizedFilesAreRefused)
     EXPECT_EQ(TestTasks::drive(m_service.adopt(huge, file), m_clock), std::nullopt);
     const QByteArray flood = QByteArray("-->\nx\n\n").repeated(SubtitleText::MaximumCues + 1);
     EXPECT_EQ(adopt("flot.srt", flood), std::nullopt);
-    EXPECT_TRUE(log.contains("Sous-titres illisibles : flot.srt"));
+    EXPECT_TRUE(log.contains("Sous‑titres illisibles : flot.srt"));
     EXPECT_EQ(adopt("a.srt", m_withAdvert, "../F42"), std::nullopt) << "an id that would leave the folder";
     EXPECT_FALSE(QDir(SubtitleStore::directory()).exists());
 }
