@@ -128,7 +128,8 @@ TEST_F(FirstRunByKeyboard, TheWelcomeSheetsDialogTakesTheFilmsFolderWithTheKeybo
     ASSERT_TRUE(xdotool({ u"key"_s, u"--window"_s, window, u"space"_s }));
 
     EXPECT_TRUE(TestWait::until([&] { return LaunchedProgram::identified() == QSet<qint64> { 438631 }; }, 90s))
-        << program.output().toStdString();
+        << program.output().toStdString() << "\nTMDB searches: " << fake.requestCount(u"/3/search/movie"_s)
+        << "\ntitles: " << LaunchedProgram::metadataStates().toStdString();
 }
 
 } // namespace

@@ -58,6 +58,21 @@ public:
         return ids;
     }
 
+    /// Each title's identification state and error, to tell why a wait for it ran out.
+    [[nodiscard]] static QString metadataStates()
+    {
+        auto db = SQLiteDatabase::open(VimboDatabase::defaultURL());
+        if (!db)
+            return QStringLiteral("(no database)");
+        auto rows = (*db)->query(QStringLiteral("SELECT title, metadata_state, metadata_error FROM media;"));
+        QStringList states;
+        for (const Row& row : rows ? *rows : QList<Row>())
+            states.append(QStringLiteral("%1: %2 %3").arg(row.text(QStringLiteral("title")).value_or(QString()),
+                row.text(QStringLiteral("metadata_state")).value_or(QString()),
+                row.text(QStringLiteral("metadata_error")).value_or(QString())));
+        return states.join(QStringLiteral("; "));
+    }
+
     QProcess process;
 
 private:

@@ -116,6 +116,9 @@ private:
     [[nodiscard]] Step pullUserData(const Run& run);
     [[nodiscard]] Step pullCollections(const Run& run);
     [[nodiscard]] Step pullHistory(const Run& run);
+    // The pushes and pulls of playback progress and of the user's marks, one way for both.
+    template <typename Marks> [[nodiscard]] Step pushMarks(const Run& run);
+    template <typename Marks> [[nodiscard]] Step pullMarks(const Run& run);
     /// Upserts the rows as the pushes do, while the run is still the signed-in account's.
     template <typename Row>
     [[nodiscard]] Step upload(const Run& run, QList<Row> rows, QString table, QStringList onConflict = {});

@@ -14,8 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ProgressTable = u"vimbo_progress"_s;
-const QString UserDataTable = u"vimbo_user_data"_s;
 const SupabaseClient::Query SyncServiceMarksEveryRow { { u"select"_s, u"*"_s } };
 // The service went, or another account signed in, while the run waited: it ends there.
 const AccountError SyncServiceMarksGone = AccountError::notSignedIn();
@@ -29,118 +27,131 @@ template <typename Candidate, typename Record> struct Pulled
     QList<LibraryItem> items;
 };
 
-Result<Pulled<ProgressCandidate, PlaybackProgress>, AccountError> pulledProgress(
-    const QByteArray& answer, const LibraryStore::RemoteBasis& basis, const SyncKeys& keys)
+/// Playback progress: a row per file, merged against the progress a title's file has now.
+struct ProgressMarks
 {
-    const SyncLibrary library(basis.items, basis.heldProgress);
-    Result<QList<ProgressCandidate>, AccountError> candidates = SyncMerge::progressCandidates(answer, library, keys);
-    if (!candidates)
-        return candidates.error();
-    QList<PlaybackProgress> records
-        = SyncMerge::toApply<PlaybackProgress>(*candidates, [&library](const ProgressCandidate& candidate) {
-              return library.progress(candidate.mediaID, candidate.fileID);
-          });
-    QList<LibraryItem> items = LibraryStore::withProgress(basis.items, records);
-    return Pulled<ProgressCandidate, PlaybackProgress> { std::move(candidates).value(), std::move(records),
-        std::move(items) };
-}
+    using Candidate = ProgressCandidate;
+    using Record = PlaybackProgress;
+    static inline const QString Table = u"vimbo_progress"_s;
 
-Result<Pulled<UserDataCandidate, UserData>, AccountError> pulledUserData(
-    const QByteArray& answer, const LibraryStore::RemoteBasis& basis, const SyncKeys& keys)
+    static QList<ProgressRow> rows(const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID,
+        const QDateTime& now)
+    {
+        return SyncMerge::progressRows(items, keys, userID, now);
+    }
+
+    static Result<Pulled<Candidate, Record>, AccountError> pulled(
+        const QByteArray& answer, const LibraryStore::RemoteBasis& basis, const SyncKeys& keys)
+    {
+        const SyncLibrary library(basis.items, basis.heldProgress);
+        Result<QList<Candidate>, AccountError> candidates = SyncMerge::progressCandidates(answer, library, keys);
+        if (!candidates)
+            return candidates.error();
+        QList<Record> records = SyncMerge::toApply<Record>(*candidates, [&library](const Candidate& candidate) {
+            return library.progress(candidate.mediaID, candidate.fileID);
+        });
+        QList<LibraryItem> items = LibraryStore::withProgress(basis.items, records);
+        return Pulled<Candidate, Record> { std::move(candidates).value(), std::move(records), std::move(items) };
+    }
+
+    static std::optional<Record> current(const LibraryStore& store, const Candidate& candidate)
+    {
+        return store.currentProgress(candidate.mediaID, candidate.fileID);
+    }
+
+    static QCoro::Task<> apply(
+        LibraryStore& store, QList<Record> records, std::optional<QList<LibraryItem>> items = std::nullopt)
+    {
+        return store.applyRemoteProgress(std::move(records), std::move(items));
+    }
+};
+
+/// The user's marks on a title (seen, favourite, rating…).
+struct UserDataMarks
 {
-    const SyncLibrary library(basis.items);
-    Result<QList<UserDataCandidate>, AccountError> candidates = SyncMerge::userDataCandidates(answer, library, keys);
-    if (!candidates)
-        return candidates.error();
-    QList<UserData> records = SyncMerge::toApply<UserData>(*candidates, [&library](const UserDataCandidate& candidate) {
-        const LibraryItem* item = library.item(candidate.mediaID);
-        return item ? std::optional(item->userData) : std::nullopt;
-    });
-    QList<LibraryItem> items = LibraryStore::withUserData(basis.items, records);
-    return Pulled<UserDataCandidate, UserData> { std::move(candidates).value(), std::move(records), std::move(items) };
-}
+    using Candidate = UserDataCandidate;
+    using Record = UserData;
+    static inline const QString Table = u"vimbo_user_data"_s;
+
+    static QList<UserDataRow> rows(const QList<LibraryItem>& items, const SyncKeys& keys, const QString& userID,
+        const QDateTime& now)
+    {
+        return SyncMerge::userDataRows(items, keys, userID, now);
+    }
+
+    static Result<Pulled<Candidate, Record>, AccountError> pulled(
+        const QByteArray& answer, const LibraryStore::RemoteBasis& basis, const SyncKeys& keys)
+    {
+        const SyncLibrary library(basis.items);
+        Result<QList<Candidate>, AccountError> candidates = SyncMerge::userDataCandidates(answer, library, keys);
+        if (!candidates)
+            return candidates.error();
+        QList<Record> records = SyncMerge::toApply<Record>(*candidates, [&library](const Candidate& candidate) {
+            const LibraryItem* item = library.item(candidate.mediaID);
+            return item ? std::optional(item->userData) : std::nullopt;
+        });
+        QList<LibraryItem> items = LibraryStore::withUserData(basis.items, records);
+        return Pulled<Candidate, Record> { std::move(candidates).value(), std::move(records), std::move(items) };
+    }
+
+    static std::optional<Record> current(const LibraryStore& store, const Candidate& candidate)
+    {
+        const qsizetype row = store.indexOfMedia(candidate.mediaID);
+        return row < 0 ? std::nullopt : std::optional(store.items().at(row).userData);
+    }
+
+    static QCoro::Task<> apply(
+        LibraryStore& store, QList<Record> records, std::optional<QList<LibraryItem>> items = std::nullopt)
+    {
+        return store.applyRemoteUserData(std::move(records), std::move(items));
+    }
+};
 
 } // namespace
 
-SyncService::Step SyncService::pushProgress(const Run& run)
+template <typename Marks> SyncService::Step SyncService::pushMarks(const Run& run)
 {
     const QPointer self(this);
-    QFuture<QList<ProgressRow>> building
-        = Background::run([items = m_store.items(), keys = run.keys, userID = run.access.session.userID,
-                              now = m_clock.now()] { return SyncMerge::progressRows(items, keys, userID, now); });
-    QList<ProgressRow> rows = co_await building;
+    auto building = Background::run([items = m_store.items(), keys = run.keys, userID = run.access.session.userID,
+                                        now = m_clock.now()] { return Marks::rows(items, keys, userID, now); });
+    auto rows = co_await building;
     if (!self)
         co_return SyncServiceMarksGone;
-    auto uploading = upload(run, std::move(rows), ProgressTable);
+    auto uploading = upload(run, std::move(rows), Marks::Table);
     co_return co_await uploading;
 }
 
 // What was merged on the thread pool is taken as it is while the library has not changed since;
 // else the rows are merged again into the records as they stand.
-SyncService::Step SyncService::pullProgress(const Run& run)
+template <typename Marks> SyncService::Step SyncService::pullMarks(const Run& run)
 {
+    using Record = typename Marks::Record;
+    using Candidate = typename Marks::Candidate;
     const QPointer self(this);
-    auto selecting = run.access.client->selectAnswer(ProgressTable, SyncServiceMarksEveryRow, run.access.session);
+    auto selecting = run.access.client->selectAnswer(Marks::Table, SyncServiceMarksEveryRow, run.access.session);
     const Result<QByteArray, AccountError> answer = co_await selecting;
     if (!self || !current(run))
         co_return SyncServiceMarksGone;
     if (!answer)
         co_return answer.error();
     const LibraryStore::RemoteBasis basis = m_store.remoteBasis();
-    QFuture<Result<Pulled<ProgressCandidate, PlaybackProgress>, AccountError>> sorting
-        = Background::run([answer = *answer, basis, keys = run.keys] { return pulledProgress(answer, basis, keys); });
-    Result<Pulled<ProgressCandidate, PlaybackProgress>, AccountError> pulled = co_await sorting;
+    auto sorting = Background::run(
+        [answer = *answer, basis, keys = run.keys] { return Marks::pulled(answer, basis, keys); });
+    Result<Pulled<Candidate, Record>, AccountError> pulled = co_await sorting;
     if (!self || !current(run))
         co_return SyncServiceMarksGone;
     if (!pulled)
         co_return pulled.error();
     auto applying = m_store.unchangedSince(basis)
-        ? m_store.applyRemoteProgress(std::move(pulled->records), std::move(pulled->items))
-        : m_store.applyRemoteProgress(
-            SyncMerge::toApply<PlaybackProgress>(pulled->candidates, [this](const ProgressCandidate& candidate) {
-                return m_store.currentProgress(candidate.mediaID, candidate.fileID);
-            }));
+        ? Marks::apply(m_store, std::move(pulled->records), std::move(pulled->items))
+        : Marks::apply(m_store, SyncMerge::toApply<Record>(pulled->candidates, [this](const Candidate& candidate) {
+              return Marks::current(m_store, candidate);
+          }));
     co_await applying;
     co_return Done {};
 }
 
-SyncService::Step SyncService::pushUserData(const Run& run)
-{
-    const QPointer self(this);
-    QFuture<QList<UserDataRow>> building
-        = Background::run([items = m_store.items(), keys = run.keys, userID = run.access.session.userID,
-                              now = m_clock.now()] { return SyncMerge::userDataRows(items, keys, userID, now); });
-    QList<UserDataRow> rows = co_await building;
-    if (!self)
-        co_return SyncServiceMarksGone;
-    auto uploading = upload(run, std::move(rows), UserDataTable);
-    co_return co_await uploading;
-}
-
-SyncService::Step SyncService::pullUserData(const Run& run)
-{
-    const QPointer self(this);
-    auto selecting = run.access.client->selectAnswer(UserDataTable, SyncServiceMarksEveryRow, run.access.session);
-    const Result<QByteArray, AccountError> answer = co_await selecting;
-    if (!self || !current(run))
-        co_return SyncServiceMarksGone;
-    if (!answer)
-        co_return answer.error();
-    const LibraryStore::RemoteBasis basis = m_store.remoteBasis();
-    QFuture<Result<Pulled<UserDataCandidate, UserData>, AccountError>> sorting
-        = Background::run([answer = *answer, basis, keys = run.keys] { return pulledUserData(answer, basis, keys); });
-    Result<Pulled<UserDataCandidate, UserData>, AccountError> pulled = co_await sorting;
-    if (!self || !current(run))
-        co_return SyncServiceMarksGone;
-    if (!pulled)
-        co_return pulled.error();
-    auto applying = m_store.unchangedSince(basis)
-        ? m_store.applyRemoteUserData(std::move(pulled->records), std::move(pulled->items))
-        : m_store.applyRemoteUserData(
-            SyncMerge::toApply<UserData>(pulled->candidates, [this](const UserDataCandidate& candidate) {
-                const qsizetype row = m_store.indexOfMedia(candidate.mediaID);
-                return row < 0 ? std::nullopt : std::optional(m_store.items().at(row).userData);
-            }));
-    co_await applying;
-    co_return Done {};
-}
+SyncService::Step SyncService::pushProgress(const Run& run) { return pushMarks<ProgressMarks>(run); }
+SyncService::Step SyncService::pushUserData(const Run& run) { return pushMarks<UserDataMarks>(run); }
+SyncService::Step SyncService::pullProgress(const Run& run) { return pullMarks<ProgressMarks>(run); }
+SyncService::Step SyncService::pullUserData(const Run& run) { return pullMarks<UserDataMarks>(run); }

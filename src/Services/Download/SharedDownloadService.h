@@ -151,8 +151,8 @@ private:
     [[nodiscard]] QCoro::Task<std::optional<AccountAccess>> authorizedOrTold();
     /// Whether the state was written.
     [[nodiscard]] QCoro::Task<bool> writeState(SharedDownload row, QString state, std::optional<QDateTime> startingAt);
-    /// Whether the departure was written.
-    [[nodiscard]] QCoro::Task<bool> writeDeparture(QString id, SharedDownloadDepart body);
+    /// Writes `body` into the row, the refusal published as the last error; whether it was written.
+    template <typename Body> [[nodiscard]] QCoro::Task<bool> writeRow(QString id, Body body);
     void announceAcceptances(const QString& me);
     /// Runs an action unless the row is already being acted on.
     void act(const QString& rowID, const std::function<QCoro::Task<>(SharedDownload)>& action);

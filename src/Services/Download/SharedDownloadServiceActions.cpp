@@ -76,18 +76,14 @@ QCoro::Task<std::optional<AccountAccess>> SharedDownloadService::authorizedOrTol
     co_return std::move(*access);
 }
 
-QCoro::Task<bool> SharedDownloadService::writeState(
-    SharedDownload row, QString state, std::optional<QDateTime> startingAt)
+template <typename Body> QCoro::Task<bool> SharedDownloadService::writeRow(QString id, Body body)
 {
-    if (!row.id)
-        co_return false;
     const QPointer self(this);
     auto asking = authorizedOrTold();
     const std::optional<AccountAccess> access = co_await asking;
     if (!self || !access)
         co_return false;
-    auto writing = access->client->update(
-        SharedDownloadPatch { state, startingAt }, Table, rowAddress(*row.id), access->session);
+    auto writing = access->client->update(body, Table, rowAddress(id), access->session);
     const Result<Done, AccountError> written = co_await writing;
     if (!self)
         co_return false;
@@ -96,6 +92,15 @@ QCoro::Task<bool> SharedDownloadService::writeState(
         co_return false;
     }
     co_return true;
+}
+
+QCoro::Task<bool> SharedDownloadService::writeState(
+    SharedDownload row, QString state, std::optional<QDateTime> startingAt)
+{
+    if (!row.id)
+        co_return false;
+    auto writing = writeRow(*row.id, SharedDownloadPatch { std::move(state), startingAt });
+    co_return co_await writing;
 }
 
 QCoro::Task<> SharedDownloadService::setState(
@@ -180,7 +185,7 @@ QCoro::Task<> SharedDownloadService::leave(SharedDownload row, bool deletingData
     launched.remove(id);
     writeLaunched(launched);
     const SharedDownloadDepart departure = SharedDownloadDepart::of(row, *m_myID);
-    auto writing = writeDeparture(id, departure);
+    auto writing = writeRow(id, departure);
     const bool written = co_await writing;
     if (!self)
         co_return;
@@ -197,24 +202,6 @@ QCoro::Task<> SharedDownloadService::leave(SharedDownload row, bool deletingData
     co_await refreshing;
 }
 
-QCoro::Task<bool> SharedDownloadService::writeDeparture(QString id, SharedDownloadDepart body)
-{
-    const QPointer self(this);
-    auto asking = authorizedOrTold();
-    const std::optional<AccountAccess> access = co_await asking;
-    if (!self || !access)
-        co_return false;
-    auto writing = access->client->update(body, Table, rowAddress(id), access->session);
-    const Result<Done, AccountError> written = co_await writing;
-    if (!self)
-        co_return false;
-    if (!written) {
-        setLastError(written.error().description());
-        co_return false;
-    }
-    co_return true;
-}
-
 QCoro::Task<> SharedDownloadService::resendDepartures(QList<SharedDownload> rows)
 {
     QHash<QString, SharedDownloadDepart> departures = pendingDepartures();
@@ -226,7 +213,7 @@ QCoro::Task<> SharedDownloadService::resendDepartures(QList<SharedDownload> rows
         // A row no longer read (cancelled, declined) needs no departure.
         if (!row.id || !departures.contains(*row.id))
             continue;
-        auto writing = writeDeparture(*row.id, departures.value(*row.id));
+        auto writing = writeRow(*row.id, departures.value(*row.id));
         const bool written = co_await writing;
         if (!self)
             co_return;
