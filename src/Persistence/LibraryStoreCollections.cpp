@@ -1,11 +1,11 @@
 // The account's collections and the wish list.
 #include "Models/FrenchCount.h"
 #include "Models/FrenchText.h"
+#include "Models/MetadataCandidate.h"
 #include "Models/Text.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
-#include "Services/Metadata/MetadataCandidate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

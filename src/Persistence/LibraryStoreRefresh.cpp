@@ -1,12 +1,12 @@
 // Metadata refresh: identification and enrichment of titles in the background, and the user's own
 // correction of one title's identification.
 #include "Models/FrenchText.h"
+#include "Models/MetadataCandidate.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
-#include "Services/Metadata/MetadataCandidate.h"
 #include "Services/Metadata/MetadataService.h"
 
 #include <QCoroFuture>

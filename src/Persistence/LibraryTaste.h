@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Models/LibraryItem.h"
-#include "Services/Library/TasteProfile.h"
-#include "Services/Metadata/MetadataCandidate.h"
+#include "Models/MetadataCandidate.h"
+#include "Models/TasteProfile.h"
 #include "Services/Metadata/TMDBRecords.h"
 
 #include <QList>

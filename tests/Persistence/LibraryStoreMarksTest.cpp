@@ -1,5 +1,5 @@
 #include "LibraryStoreFixture.h"
-#include "Services/Metadata/MetadataCandidate.h"
+#include "Models/MetadataCandidate.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

@@ -1,8 +1,8 @@
 #include "LibraryStoreMetadataFixture.h"
 #include "LogCapture.h"
+#include "Models/MetadataCandidate.h"
 #include "Persistence/MetadataScope.h"
 #include "Services/Library/JournalRenommage.h"
-#include "Services/Metadata/MetadataCandidate.h"
 #include "Services/Network/HTTPError.h"
 
 #include <QDir>

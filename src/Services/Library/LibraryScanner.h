@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Models/Result.h"
+#include "Models/ScanError.h"
+#include "Models/ScanReport.h"
 #include "Services/Library/DirectoryListing.h"
-#include "Services/Library/ScanError.h"
-#include "Services/Library/ScanReport.h"
 
 #include <QSet>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/MediaKind.h"
-#include "Services/Metadata/MetadataCandidate.h"
+#include "Models/MetadataCandidate.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Library/TasteProfile.h"
+#include "Models/TasteProfile.h"
 
 #include <QHash>
 #include <QList>

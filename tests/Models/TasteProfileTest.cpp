@@ -1,4 +1,4 @@
-#include "Services/Library/TasteProfile.h"
+#include "Models/TasteProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Sample = TasteProfile::Sample;
 using Pairs = QList<TasteProfile::GenreWeight>;
 
 TasteProfile profileOf(const QStringList& genres)

@@ -1,4 +1,4 @@
-#include "Services/Library/TasteTally.h"
+#include "Models/TasteTally.h"
 
 TasteTally::TasteTally(const QList<TasteProfile::Sample>& samples)
 {

@@ -1,4 +1,4 @@
-#include "Services/Download/SearchSources.h"
+#include "Models/SearchSources.h"
 
 #include <algorithm>
 

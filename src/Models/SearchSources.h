@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Services/Download/FrenchTrackerSource.h"
-#include "Services/Download/TorznabSource.h"
+#include "Models/FrenchTrackerSource.h"
+#include "Models/TorznabSource.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "Services/Library/TasteProfile.h"
+#include "Models/TasteProfile.h"
 
 #include "Models/Text.h"
 

@@ -1,4 +1,4 @@
-#include "Services/Download/FrenchTrackerSource.h"
+#include "Models/FrenchTrackerSource.h"
 
 #include "Models/Text.h"
 

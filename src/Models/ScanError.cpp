@@ -1,4 +1,4 @@
-#include "Services/Library/ScanError.h"
+#include "Models/ScanError.h"
 
 QString ScanError::description() const
 {

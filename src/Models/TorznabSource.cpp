@@ -1,4 +1,4 @@
-#include "Services/Download/TorznabSource.h"
+#include "Models/TorznabSource.h"
 
 #include "Models/Text.h"
 
