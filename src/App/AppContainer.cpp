@@ -11,7 +11,6 @@
 #include "Design/DockProgress.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/ImageCache.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/BootClock.h"
 #include "Platform/Clock.h"
@@ -24,8 +23,8 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/ActivityService.h"
-#include "Services/Account/DownloadRelay.h"
 #include "Services/Account/CrashReportService.h"
+#include "Services/Account/DownloadRelay.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/SyncService.h"
@@ -42,8 +41,8 @@
 #include "Services/Download/ReleaseRanking.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Download/SeedRescue.h"
-#include "Services/Download/SharedDownloadService.h"
 #include "Services/Download/SeriesWatcher.h"
+#include "Services/Download/SharedDownloadService.h"
 #include "Services/Download/SourceReputation.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/JournalRenommage.h"
@@ -58,6 +57,7 @@
 #include "Services/Remote/LibraryServer.h"
 #include "Services/Subtitles/SubtitleService.h"
 #include "Services/TV/GrandEcran.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

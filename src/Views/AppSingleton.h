@@ -8,7 +8,6 @@
 #include "Persistence/BannerMessage.h"
 #include "Persistence/ImageCache.h"
 #include "Persistence/LibraryPhase.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/ActivityService.h"
 #include "Services/Account/SocialService.h"
@@ -21,6 +20,7 @@
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Subtitles/SubtitleService.h"
 #include "Services/TV/GrandEcran.h"
+#include "Store/LibraryStore.h"
 
 #include <QtQml/qqmlregistration.h>
 

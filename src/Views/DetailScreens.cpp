@@ -1,6 +1,6 @@
 #include "DetailScreens.h"
 
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QFile>
 #include <QHash>

@@ -3,14 +3,13 @@
 #include "AppContainerFixture.h"
 #include "AppTestSupport.h"
 #include "Design/DockProgress.h"
+#include "DriveTask.h"
 #include "FakeTransmission.h"
 #include "LogCapture.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/ImageCache.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
-#include "DriveTask.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/UpdateService.h"
 #include "Services/Automation/NetworkWatch.h"
@@ -25,6 +24,7 @@
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Subtitles/SubtitleService.h"
 #include "Services/TV/GrandEcran.h"
+#include "Store/LibraryStore.h"
 
 #include <QDir>
 #include <QFile>

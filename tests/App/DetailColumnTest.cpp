@@ -1,8 +1,8 @@
 #include "DetailColumn.h"
 
 #include "App/AppState.h"
-#include "Persistence/LibraryStore.h"
 #include "ShellLibraryFixture.h"
+#include "Store/LibraryStore.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

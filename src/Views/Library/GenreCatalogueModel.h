@@ -13,7 +13,7 @@
 #include <optional>
 
 Q_MOC_INCLUDE("App/AppState.h")
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Store/LibraryStore.h")
 
 class AppState;
 class LibraryStore;

@@ -2,7 +2,7 @@
 
 #include "App/AppState.h"
 #include "Models/Media.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroTask>
 #include <QHash>

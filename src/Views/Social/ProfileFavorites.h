@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Components/SourceBinding.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QPointer>
 

@@ -4,11 +4,11 @@
 #include "Components/SourceBinding.h"
 #include "FriendFaces.h"
 #include "Models/FrenchCount.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
 #include "ProfileFavorites.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SocialService.h"
+#include "Store/LibraryStore.h"
 
 #include <QClipboard>
 #include <QCoroFuture>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Models/LibraryItem.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SocialService.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroTask>
 #include <QImage>

@@ -4,9 +4,9 @@
 #include "Components/CardTexts.h"
 #include "Components/SourceBinding.h"
 #include "FriendFaces.h"
-#include "Persistence/LibraryStore.h"
 #include "ProfileFavorites.h"
 #include "Services/Account/SocialService.h"
+#include "Store/LibraryStore.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "App/AppState.h"
 #include "Models/FriendFavorite.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Account/SocialService.h"
+#include "Store/LibraryStore.h"
 
 #include <QList>
 #include <QObject>

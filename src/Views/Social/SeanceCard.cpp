@@ -2,11 +2,11 @@
 
 #include "App/AppState.h"
 #include "App/WatchGuestStart.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Account/WatchTogetherService.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/PlayFromLibrary.h"
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "Store/LibraryStore.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

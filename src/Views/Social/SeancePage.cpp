@@ -1,10 +1,10 @@
 #include "SeancePage.h"
 
 #include "Models/Text.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Account/WatchTogetherService.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "Store/LibraryStore.h"
 #include "WatchScreen.h"
 
 #include <algorithm>

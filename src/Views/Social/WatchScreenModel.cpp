@@ -1,9 +1,9 @@
 #include "WatchScreenModel.h"
 
 #include "Models/MediaKey.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/WatchTogetherService.h"
+#include "Store/LibraryStore.h"
 
 #include <QQmlEngine>
 

@@ -1,7 +1,7 @@
 #include "WatchTogetherSheetModel.h"
 
-#include "Persistence/LibraryStore.h"
 #include "Services/Account/WatchTogetherService.h"
+#include "Store/LibraryStore.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "Models/ScanError.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,10 +3,10 @@
 #include "AccountFixture.h"
 #include "KeyboardWalk.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
 #include "Social/OnboardingModel.h"
+#include "Store/LibraryStore.h"
 #include "TestWait.h"
 
 #include <QTest>

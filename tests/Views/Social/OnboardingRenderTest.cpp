@@ -3,12 +3,12 @@
 // looked at; what each shows is checked on the way.
 #include "AccountFixture.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/UserDefaults.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
 #include "Services/Account/SocialService.h"
 #include "Social/OnboardingModel.h"
+#include "Store/LibraryStore.h"
 
 #include <QDir>
 #include <QTest>

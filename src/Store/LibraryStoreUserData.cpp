@@ -1,8 +1,8 @@
 // The account's marks on a title: favourite, disliked, rating and review.
 #include "Models/FrenchText.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
+#include "Store/LibraryStore.h"
 
 using namespace Qt::StringLiterals;
 

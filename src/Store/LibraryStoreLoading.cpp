@@ -1,7 +1,7 @@
 // Loading the whole library from the database, off the GUI thread.
-#include "Persistence/LibrarySnapshot.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/LogCategories.h"
+#include "Store/LibrarySnapshot.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 #include <QPointer>

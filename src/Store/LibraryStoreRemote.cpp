@@ -1,9 +1,9 @@
 // What sync brings from the account's other computers. None of it counts as a change of the user's
 // own: nothing here asks for a sync.
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 #include "Platform/LogCategories.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 

@@ -1,8 +1,8 @@
-#include "Persistence/LibrarySnapshot.h"
+#include "Store/LibrarySnapshot.h"
 
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/HeapRoom.h"
+#include "Store/LibraryStore.h"
 
 #include <QCollator>
 #include <QHash>

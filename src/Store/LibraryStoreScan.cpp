@@ -2,13 +2,13 @@
 #include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryReconciler.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Library/FolderWatcher.h"
 #include "Services/Library/LibraryScanner.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 #include <QLocale>

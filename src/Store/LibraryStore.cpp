@@ -1,5 +1,5 @@
 // The store's state, publishing, account switch and the settings it follows.
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include "Persistence/AppSettings.h"
 #include "Persistence/LibraryItemModel.h"

@@ -1,10 +1,10 @@
 // The screens' door to the TMDB catalogue for what the library does not hold, and the user's taste.
-#include "Persistence/LibraryStore.h"
-#include "Persistence/LibraryTaste.h"
 #include "Platform/LogCategories.h"
 #include "Services/Metadata/MetadataService.h"
 #include "Services/Metadata/RelaySwitch.h"
 #include "Services/Metadata/TMDBClient.h"
+#include "Store/LibraryStore.h"
+#include "Store/LibraryTaste.h"
 
 #include <QPointer>
 

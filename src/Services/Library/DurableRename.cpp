@@ -1,4 +1,4 @@
-#include "Persistence/DurableRename.h"
+#include "Services/Library/DurableRename.h"
 
 #include "Models/FrenchCount.h"
 #include "Persistence/VimboDatabase.h"

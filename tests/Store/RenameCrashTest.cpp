@@ -1,5 +1,5 @@
 #include "LibraryStoreFilesFixture.h"
-#include "Persistence/DurableRename.h"
+#include "Services/Library/DurableRename.h"
 #include "Services/Library/JournalRenommage.h"
 
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "Persistence/LibraryTaste.h"
+#include "Store/LibraryTaste.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "Models/FrenchCount.h"
 #include "Models/FrenchText.h"
 #include "Persistence/LibraryRows.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
+#include "Store/LibraryStore.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // Deleting a title with its files, following a file moved on disk, and emptying the catalogue.
 #include "Models/FrenchText.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/LogCategories.h"
+#include "Store/LibraryStore.h"
 
 #include <QDir>
 #include <QFile>

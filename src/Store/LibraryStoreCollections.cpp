@@ -3,9 +3,9 @@
 #include "Models/FrenchText.h"
 #include "Models/MetadataCandidate.h"
 #include "Models/Text.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
+#include "Store/LibraryStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 // Compacting the database file while the interface goes on changing the library.
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>

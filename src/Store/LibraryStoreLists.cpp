@@ -1,7 +1,7 @@
 // The fixed cuts of the library and the lookups of one item.
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
-#include "Persistence/LibraryTaste.h"
+#include "Store/LibraryTaste.h"
 
 #include <algorithm>
 #include <vector>

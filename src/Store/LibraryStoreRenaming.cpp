@@ -1,11 +1,11 @@
 // Renaming the files of identified titles after their metadata, with each move journaled.
 #include "Models/FrenchCount.h"
-#include "Persistence/DurableRename.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
+#include "Services/Library/DurableRename.h"
 #include "Services/Library/FileRenamer.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 #include <QPointer>
