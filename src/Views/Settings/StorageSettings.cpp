@@ -1,8 +1,8 @@
 #include "StorageSettings.h"
 
-#include "Persistence/ImageCache.h"
 #include "Persistence/VimboDatabase.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Network/ImageCache.h"
 #include "SourceLinks.h"
 #include "Store/LibraryStore.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Persistence/ImageMemoryCache.h"
+#include "Services/Network/ImageMemoryCache.h"
 
 #include <QCoroTask>
 #include <QFuture>

@@ -1,4 +1,4 @@
-#include "Persistence/ImageMemoryCache.h"
+#include "Services/Network/ImageMemoryCache.h"
 
 ImageMemoryCache::ImageMemoryCache(qsizetype maxCount, qint64 maxCost)
     : m_maxCount(maxCount)

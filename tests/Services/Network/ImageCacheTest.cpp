@@ -1,4 +1,4 @@
-#include "Persistence/ImageCache.h"
+#include "Services/Network/ImageCache.h"
 
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
