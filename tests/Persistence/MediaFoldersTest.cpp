@@ -1,4 +1,4 @@
-#include "Services/Library/LibraryScanner.h"
+#include "Persistence/MediaFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +45,7 @@ TEST_P(ResolveSubfolders, FindsTheFilmAndSeriesFolders)
     for (const QString& folder : row.folders)
         ASSERT_TRUE(QDir(root.path()).mkdir(folder));
 
-    const Result<LibraryScanner::Subfolders, ScanError> found = LibraryScanner::resolveSubfolders(root.path());
+    const Result<MediaFolders::Subfolders, ScanError> found = MediaFolders::resolveSubfolders(root.path());
 
     if (row.movies.isEmpty()) {
         ASSERT_FALSE(found);
@@ -69,7 +69,7 @@ TEST(LibraryRoot, RootThatIsNoFolderIsMissing)
     QFile(file).open(QIODevice::WriteOnly);
 
     for (const QString& root : { sandbox.filePath(QStringLiteral("absent")), file }) {
-        const auto found = LibraryScanner::resolveSubfolders(root);
+        const auto found = MediaFolders::resolveSubfolders(root);
         ASSERT_FALSE(found);
         EXPECT_EQ(found.error().description(), "Le dossier « " + root + " » est introuvable.");
     }
