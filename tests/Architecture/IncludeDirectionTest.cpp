@@ -61,7 +61,7 @@ TEST(IncludeDirection, TellsAnIncludeOfAHigherLayerFromOthers)
         const char* included;
         bool up;
     } cases[] = {
-        { "Persistence/AppSettings.cpp", "Services/Download/SearchSources.h", true },
+        { "Persistence/AppSettings.cpp", "Services/Download/DownloadEngine.h", true },
         { "Persistence/AppSettings.cpp", "Models/TorznabSource.h", false },
         { "Models/Media.h", "Platform/Clock.h", true },
         { "Services/Metadata/MetadataService.cpp", "Store/LibraryStore.h", true },
