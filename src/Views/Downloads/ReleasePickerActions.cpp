@@ -10,7 +10,7 @@
 #include "Views/Downloads/ReleasePicker.h"
 #include "Views/Downloads/ReleasePickerRules.h"
 #include "Views/Downloads/ScheduleChoice.h"
-#include "Views/Social/SharedDownloadProposal.h"
+#include "Views/Downloads/SharedDownloadProposal.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "Persistence/SecretStore.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
-#include "ServicesFixture.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/SupabaseClient.h"
+#include "ServicesFixture.h"
 #include "TestWait.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // The sidebar's "EN CE MOMENT" panel: which rows it lists, and that it follows the feed and the
 // session, drawn offscreen over French data.
+#include "Friends/FriendsActivityModel.h"
 #include "Services/Account/ActivityService.h"
-#include "Social/FriendsActivityModel.h"
 #include "SocialScreensFixture.h"
 
 #include <QQmlContext>

@@ -1,6 +1,6 @@
 // The shared-download banner: which card, what it says, and its answers.
-#include "Social/SharedDownloadBannerModel.h"
-#include "Social/SharedDownloadScreensFixture.h"
+#include "Downloads/SharedDownloadBannerModel.h"
+#include "SharedDownloadScreensFixture.h"
 #include "Views/Downloads/SharedDownloadTexts.h"
 
 namespace {

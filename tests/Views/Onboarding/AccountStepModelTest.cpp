@@ -1,7 +1,7 @@
 // The account step's rules without a window: when its button may be pressed, its modes, and what
 // follows each operation of the real account service against a fake backend.
 #include "AccountFixture.h"
-#include "Social/AccountStepModel.h"
+#include "Onboarding/AccountStepModel.h"
 
 #include <QSignalSpy>
 

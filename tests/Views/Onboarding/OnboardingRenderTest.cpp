@@ -2,12 +2,12 @@
 // empty, refused and working states, to PNG files (tests/data/screens in the build folder) to be
 // looked at; what each shows is checked on the way.
 #include "AccountFixture.h"
+#include "Onboarding/OnboardingModel.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
 #include "Services/Account/SocialService.h"
-#include "Social/OnboardingModel.h"
 #include "Store/LibraryStore.h"
 
 #include <QDir>
@@ -35,7 +35,7 @@ protected:
     /// The wizard in a window of `size`, moved to its step by `toStep`.
     QQuickItem* wizard(QmlScene& scene, QSize size)
     {
-        QQuickItem* view = scene.showFile(u"Social/OnboardingView.qml"_s,
+        QQuickItem* view = scene.showFile(u"Onboarding/OnboardingView.qml"_s,
             { { u"width"_s, size.width() }, { u"height"_s, size.height() },
                 { u"account"_s, QVariant::fromValue(m_account.get()) },
                 { u"social"_s, QVariant::fromValue(m_social.get()) },
@@ -164,7 +164,7 @@ TEST_F(OnboardingRenderTest, RecoverySheet)
         QmlScene scene(nullptr, size);
         scene.show("VimboCanvas { width: " + QByteArray::number(size.width()) + "; height: "
             + QByteArray::number(size.height()) + " }");
-        QQuickItem* sheet = scene.showFile(u"Social/RecoverySheet.qml"_s, { { u"account"_s, QVariant::fromValue(m_account.get()) } });
+        QQuickItem* sheet = scene.showFile(u"Onboarding/RecoverySheet.qml"_s, { { u"account"_s, QVariant::fromValue(m_account.get()) } });
         ASSERT_TRUE(sheet);
         sheet->setX((size.width() - sheet->width()) / 2);
         sheet->setY(80);

@@ -2,10 +2,10 @@
 // the fields and the links, each with its ring; Return submits; the arrows switch the picker.
 #include "AccountFixture.h"
 #include "KeyboardWalk.h"
+#include "Onboarding/OnboardingModel.h"
 #include "Persistence/AppSettings.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
-#include "Social/OnboardingModel.h"
 #include "Store/LibraryStore.h"
 #include "TestWait.h"
 
@@ -20,7 +20,7 @@ class OnboardingKeyboardTest : public AccountFixture
 protected:
     QQuickItem* wizard()
     {
-        QQuickItem* view = scene.showFile(u"Social/OnboardingView.qml"_s,
+        QQuickItem* view = scene.showFile(u"Onboarding/OnboardingView.qml"_s,
             { { u"width"_s, 1360 }, { u"height"_s, 880 }, { u"account"_s, QVariant::fromValue(m_account.get()) },
                 { u"social"_s, QVariant::fromValue(m_social.get()) },
                 { u"settings"_s, QVariant::fromValue(&m_settings) },

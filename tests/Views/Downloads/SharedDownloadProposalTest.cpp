@@ -1,6 +1,6 @@
 // The proposal sheet: whom, when, and what happens to the proposal.
-#include "Social/SharedDownloadProposal.h"
-#include "Social/SharedDownloadScreensFixture.h"
+#include "Downloads/SharedDownloadProposal.h"
+#include "SharedDownloadScreensFixture.h"
 
 #include <QSignalSpy>
 
@@ -106,7 +106,7 @@ TEST_F(SharedDownloadProposalTest, TheSheetRenders)
     LibraryActions::install(scene->engine(), socialServices());
 
     QQuickItem* sheet = scene->showFile(
-        u"Social/SharedDownloadSheet.qml"_s, { { u"proposal"_s, QVariant::fromValue<QObject*>(proposal.get()) } });
+        u"Downloads/SharedDownloadSheet.qml"_s, { { u"proposal"_s, QVariant::fromValue<QObject*>(proposal.get()) } });
 
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(QuickTree::named(sheet, u"friendChoice"_s).size(), 2);

@@ -4,10 +4,10 @@
 #include "App/PendingDownload.h"
 #include "Services/Account/BackendDate.h"
 #include "ServicesFixture.h"
-#include "Social/SeanceCard.h"
-#include "Social/SeancePage.h"
-#include "Social/WatchTogetherBarModel.h"
-#include "Social/WatchTogetherSheetModel.h"
+#include "Together/SeanceCard.h"
+#include "Together/SeancePage.h"
+#include "Together/WatchTogetherBarModel.h"
+#include "Together/WatchTogetherSheetModel.h"
 #include "WatchStage.h"
 
 #include <QClipboard>

@@ -1,12 +1,12 @@
 // The friends page, a friend's page and the profile sheet through their view models on the social
 // service over a fake backend, then drawn offscreen (PNGs in tests/data/screens of the build).
 #include "App/AppState.h"
-#include "Social/FavoriteTitles.h"
-#include "Social/FriendProfilePage.h"
-#include "Social/FriendsPage.h"
-#include "Social/HandleField.h"
-#include "Social/ProfileHeader.h"
-#include "Social/ProfileSheet.h"
+#include "Friends/FavoriteTitles.h"
+#include "Friends/FriendProfilePage.h"
+#include "Friends/FriendsPage.h"
+#include "Friends/HandleField.h"
+#include "Friends/ProfileHeader.h"
+#include "Friends/ProfileSheet.h"
 #include "SocialScreensFixture.h"
 
 #include <QClipboard>

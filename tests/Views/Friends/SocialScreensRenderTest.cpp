@@ -1,7 +1,7 @@
 // The social screens drawn offscreen over French data, looked at as PNGs (tests/data/screens in
 // the build) and driven the way a user does.
 #include "App/AppState.h"
-#include "Social/ProfileSheet.h"
+#include "Friends/ProfileSheet.h"
 #include "SocialScreensFixture.h"
 
 #include <QQuickWindow>

@@ -5,7 +5,7 @@
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/SharedDownloadService.h"
-#include "Social/SocialScreensFixture.h"
+#include "SocialScreensFixture.h"
 
 #include <QJsonDocument>
 

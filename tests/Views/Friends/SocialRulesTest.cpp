@@ -1,9 +1,9 @@
 // The rules of the social screens that need no service: names, initials, the owner's handle,
 // avatars, count lines, grouping and the profile header's counters and backdrop.
-#include "Social/FriendFaces.h"
-#include "Social/FriendProfilePage.h"
-#include "Social/ProfileHeader.h"
-#include "Social/ProfileSheet.h"
+#include "Friends/FriendFaces.h"
+#include "Friends/FriendProfilePage.h"
+#include "Friends/ProfileHeader.h"
+#include "Friends/ProfileSheet.h"
 #include "Services/Account/SocialService.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "Views/Social/SharedDownloadProposal.h"
+#include "Views/Downloads/SharedDownloadProposal.h"
 
 #include "Platform/Clock.h"
 #include "Platform/IcuDateFormat.h"

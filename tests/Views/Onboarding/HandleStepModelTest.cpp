@@ -1,7 +1,7 @@
 // The handle step without a window: the handle kept normalised as it is typed, its bounds, and the
 // claim through the real social service against the fake backend's tables.
 #include "AccountFixture.h"
-#include "Social/HandleStepModel.h"
+#include "Onboarding/HandleStepModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

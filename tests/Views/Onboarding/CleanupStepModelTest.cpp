@@ -1,8 +1,8 @@
 // The clean-up step's rows: their texts, the one marked by the setting, and the choice written at
 // once where the launch's clean-up reads it.
+#include "Onboarding/CleanupStepModel.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
-#include "Social/CleanupStepModel.h"
 #include "TestSandbox.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "Views/Social/SharedDownloadBannerModel.h"
+#include "Views/Downloads/SharedDownloadBannerModel.h"
 
 #include "Components/SourceBinding.h"
 #include "Platform/Clock.h"

@@ -1,7 +1,7 @@
 // The new-password sheet's rules without a window: what the two fields say and allow, and the
 // change through the real account service against a fake backend.
 #include "AccountFixture.h"
-#include "Social/RecoverySheetModel.h"
+#include "Onboarding/RecoverySheetModel.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

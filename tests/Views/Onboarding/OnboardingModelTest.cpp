@@ -1,8 +1,8 @@
 // The wizard's steps without a window: where a new wizard starts, the hand-over between steps,
 // the dots, and the step kept in line with the account and the profile the services publish.
 #include "AccountFixture.h"
+#include "Onboarding/OnboardingModel.h"
 #include "Persistence/AppSettings.h"
-#include "Social/OnboardingModel.h"
 #include "TestWait.h"
 
 #include <QDir>
