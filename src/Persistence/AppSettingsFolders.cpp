@@ -131,8 +131,7 @@ void AppSettings::migrateLegacyRootIfNeeded()
 {
     if (m_moviesFolderPath || m_seriesFolderPath || libraryRootURL().isEmpty())
         return;
-    const Result<MediaFolders::Subfolders, ScanError> subfolders
-        = MediaFolders::resolveSubfolders(*m_libraryRootPath);
+    const Result<MediaFolders::Subfolders, ScanError> subfolders = MediaFolders::resolveSubfolders(*m_libraryRootPath);
     if (!subfolders)
         return;
     setMoviesFolderPath(subfolders->movies);

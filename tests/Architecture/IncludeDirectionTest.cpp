@@ -83,8 +83,8 @@ TEST(IncludeDirection, NoFileOfTheProgramIncludesAHigherLayer)
 {
     const QDir sources(TestPaths::sources());
     ASSERT_TRUE(sources.exists(u"Models"_s)) << sources.path().toStdString();
-    static const QRegularExpression include(uR"re(^\s*#\s*include\s+"([^"]+)")re"_s,
-        QRegularExpression::MultilineOption);
+    static const QRegularExpression include(
+        uR"re(^\s*#\s*include\s+"([^"]+)")re"_s, QRegularExpression::MultilineOption);
     QStringList upward;
     qsizetype includes = 0;
     for (QDirIterator it(sources.path(), { u"*.h"_s, u"*.cpp"_s }, QDir::Files, QDirIterator::Subdirectories);
