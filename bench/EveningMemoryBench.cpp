@@ -19,7 +19,6 @@
 #include "FrameTiming.h"
 #include "GeneratedFiles.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/Clock.h"
 #include "Platform/HeapPolicy.h"
@@ -30,6 +29,7 @@
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Settings/SettingsWindows.h"
+#include "Store/LibraryStore.h"
 #include "TestSandbox.h"
 
 #include <QCoroTask>

@@ -13,12 +13,12 @@
 #include "FrameTiming.h"
 #include "OffscreenWindow.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/HeapPolicy.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SocialService.h"
+#include "Store/LibraryStore.h"
 #include "TestSandbox.h"
 
 #include <QCoroTask>

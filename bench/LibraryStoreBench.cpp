@@ -6,10 +6,10 @@
 
 #include "BenchSupport.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Platform/HeapPolicy.h"
 #include "Platform/UserDefaults.h"
+#include "Store/LibraryStore.h"
 #include "TestSandbox.h"
 
 #include <QCoroTask>

@@ -10,13 +10,13 @@
 #include "FrameTiming.h"
 #include "OffscreenWindow.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/ImageCache.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Network/ImageCache.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "Store/LibraryStore.h"
 #include "TestSandbox.h"
 
 #include <QCoroTask>

@@ -9,10 +9,10 @@
 #include "BenchSupport.h"
 #include "FakeHttpServer.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
 #include "Search/SearchResultsModel.h"
+#include "Store/LibraryStore.h"
 #include "TestSandbox.h"
 
 #include <QCoroTask>

@@ -7,13 +7,13 @@
 #include "BackendPeer.h"
 #include "BenchSupport.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "PgCluster.h"
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/SyncService.h"
+#include "Store/LibraryStore.h"
 #include "TestSandbox.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,6 @@
 #include "App/AppContainer.h"
 #include "App/ServiceCallbacks.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Account/AccountService.h"
@@ -15,9 +14,10 @@
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseAvailability.h"
 #include "Services/Download/SeedRescue.h"
-#include "Services/Download/SharedDownloadService.h"
 #include "Services/Download/SeriesWatcher.h"
+#include "Services/Download/SharedDownloadService.h"
 #include "Services/Metadata/MissingEpisodesService.h"
+#include "Store/LibraryStore.h"
 
 #include <QPointer>
 

@@ -2,10 +2,10 @@
 #include "App/AppContainer.h"
 #include "Design/AppIconPainter.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Subtitles/SubtitleService.h"
+#include "Store/LibraryStore.h"
 
 #include <QPointer>
 

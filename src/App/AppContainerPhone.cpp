@@ -1,13 +1,13 @@
 // What the phone's remote reads and commands: marks, the player and the TV mode.
 #include "App/AppContainer.h"
 #include "App/IntituleDeLecture.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Remote/JsonWriter.h"
 #include "Services/Remote/RemoteDocuments.h"
 #include "Services/TV/GrandEcran.h"
+#include "Store/LibraryStore.h"
 
 #include <cmath>
 

@@ -4,7 +4,6 @@
 #include "Design/Format.h"
 #include "Models/FrenchText.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Download/DiscoverFeed.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseAvailability.h"
@@ -14,6 +13,7 @@
 #include "Services/Remote/JsonWriter.h"
 #include "Services/Remote/RemoteBrowsing.h"
 #include "Services/Remote/RemoteDownloads.h"
+#include "Store/LibraryStore.h"
 
 #include <QPointer>
 

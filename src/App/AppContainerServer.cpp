@@ -2,7 +2,6 @@
 #include "App/AppContainer.h"
 #include "App/AppVersion.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SupabaseClient.h"
@@ -13,6 +12,7 @@
 #include "Services/Remote/RemoteDownloads.h"
 #include "Services/Subtitles/SubtitleService.h"
 #include "Services/Subtitles/SubtitleStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>

@@ -3,11 +3,11 @@
 #include "App/AppRoute.h"
 #include "App/AppState.h"
 #include "App/SidebarSection.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlayFromLibrary.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/TV/GrandEcran.h"
+#include "Store/LibraryStore.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -5,10 +5,10 @@
 #include "App/HelpTexts.h"
 #include "App/ProfileTexts.h"
 #include "Models/EnumText.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/UpdateService.h"
+#include "Store/LibraryStore.h"
 
 #include <QDesktopServices>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Metadata/MetadataConfiguration.h"
+#include "Services/Metadata/MetadataEndpoints.h"
 
 #include <QString>
 #include <optional>

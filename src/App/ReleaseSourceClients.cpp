@@ -1,8 +1,8 @@
 #include "App/ReleaseSourceClients.h"
 
+#include "Models/SearchSources.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
-#include "Services/Download/SearchSources.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Models/FrenchTrackerSource.h"
 #include "Services/Download/FrenchTrackerClient.h"
-#include "Services/Download/FrenchTrackerSource.h"
 #include "Services/Download/NyaaClient.h"
 #include "Services/Download/PirateBayClient.h"
 #include "Services/Download/PublicIndexClient.h"

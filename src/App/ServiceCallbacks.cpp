@@ -2,7 +2,6 @@
 
 #include "Models/GraphemeText.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/DesktopNotifier.h"
 #include "Services/Automation/StorageJanitor.h"
@@ -10,6 +9,7 @@
 #include "Services/Download/SourceReputation.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Metadata/MetadataService.h"
+#include "Store/LibraryStore.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -4,11 +4,11 @@
 #include "App/PendingDownload.h"
 #include "Models/FrenchText.h"
 #include "Models/MediaKey.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Account/WatchRows.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/PlayFromLibrary.h"
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "Store/LibraryStore.h"
 
 #include <algorithm>
 

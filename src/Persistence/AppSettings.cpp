@@ -2,10 +2,10 @@
 
 #include "Design/AppIconPainter.h"
 #include "Models/EnumText.h"
+#include "Models/SearchSources.h"
 #include "Persistence/SecretStore.h"
 #include "Persistence/SettingsKeys.h"
 #include "Platform/UserDefaults.h"
-#include "Services/Download/SearchSources.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Design/AppTheme.h"
-#include "Services/Download/FrenchTrackerSource.h"
-#include "Services/Download/TorznabSource.h"
+#include "Models/FrenchTrackerSource.h"
+#include "Models/TorznabSource.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 // The library folders: paths and bookmarks of the root, films and series folders.
 #include "Persistence/AppSettings.h"
+#include "Persistence/MediaFolders.h"
 #include "Persistence/SettingsKeys.h"
 #include "Platform/FolderBookmark.h"
 #include "Platform/UserDefaults.h"
-#include "Services/Library/LibraryScanner.h"
 
 #include <QDir>
 
@@ -80,7 +80,7 @@ void AppSettings::setLibraryRoot(const QUrl& folder)
     setLibraryBookmark(FolderBookmark::create(*root));
     // Without recognisable subfolders the films and series folders stay as they were; the folder
     // picker checks the subfolders itself and tells the user.
-    const Result<LibraryScanner::Subfolders, ScanError> subfolders = LibraryScanner::resolveSubfolders(*root);
+    const Result<MediaFolders::Subfolders, ScanError> subfolders = MediaFolders::resolveSubfolders(*root);
     if (!subfolders)
         return;
     setMoviesFolderPath(subfolders->movies);
@@ -131,8 +131,7 @@ void AppSettings::migrateLegacyRootIfNeeded()
 {
     if (m_moviesFolderPath || m_seriesFolderPath || libraryRootURL().isEmpty())
         return;
-    const Result<LibraryScanner::Subfolders, ScanError> subfolders
-        = LibraryScanner::resolveSubfolders(*m_libraryRootPath);
+    const Result<MediaFolders::Subfolders, ScanError> subfolders = MediaFolders::resolveSubfolders(*m_libraryRootPath);
     if (!subfolders)
         return;
     setMoviesFolderPath(subfolders->movies);

@@ -1,10 +1,10 @@
 // The release sources: French tracker sites, public index addresses and the usable-source count.
 #include "Models/FrenchCount.h"
+#include "Models/SearchSources.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/SettingsKeys.h"
 #include "Persistence/SourceDefaults.h"
 #include "Platform/UserDefaults.h"
-#include "Services/Download/SearchSources.h"
 
 #include <QJsonDocument>
 

@@ -2,9 +2,9 @@
 
 #include "Models/Media.h"
 #include "Models/Result.h"
+#include "Models/ScanReport.h"
 #include "Models/VideoFile.h"
 #include "Persistence/SQLiteError.h"
-#include "Services/Library/ScanReport.h"
 
 #include <QHash>
 #include <QSet>

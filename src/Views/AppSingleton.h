@@ -6,9 +6,7 @@
 #include "App/SidebarSection.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/BannerMessage.h"
-#include "Persistence/ImageCache.h"
 #include "Persistence/LibraryPhase.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/ActivityService.h"
 #include "Services/Account/SocialService.h"
@@ -17,10 +15,12 @@
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Download/SharedDownloadService.h"
+#include "Services/Network/ImageCache.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Subtitles/SubtitleService.h"
 #include "Services/TV/GrandEcran.h"
+#include "Store/LibraryStore.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -2,7 +2,7 @@
 
 #include "App/AppState.h"
 #include "Components/SourceBinding.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 DetailColumn::DetailColumn(QObject* parent)
     : QObject(parent)

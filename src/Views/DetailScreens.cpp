@@ -1,6 +1,6 @@
 #include "DetailScreens.h"
 
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QFile>
 #include <QHash>
@@ -78,9 +78,9 @@ DetailScreen sectionScreen(SidebarSection section)
     case S::reviews:
         return screen("Library/ReviewsView.qml");
     case S::friends:
-        return screen("Social/FriendsView.qml");
+        return screen("Friends/FriendsView.qml");
     case S::seance:
-        return screen("Social/SeanceView.qml");
+        return screen("Together/SeanceView.qml");
     case S::envies:
         return screen("TV/OnRegardeQuoiView.qml", { { QStringLiteral("salon"), false } });
     }
@@ -173,7 +173,7 @@ DetailScreen pageFor(const AppRoute& route, const LibraryStore* store)
             { { QStringLiteral("tmdbID"), route.tmdbID() }, { QStringLiteral("kind"), rawValue(route.mediaKind()) } },
             QStringLiteral("RemoteDetailView/%1/%2").arg(rawValue(route.mediaKind())).arg(route.tmdbID()));
     case AppRoute::Kind::friendProfile:
-        return screen("Social/FriendProfileView.qml", { { QStringLiteral("handle"), route.key() } });
+        return screen("Friends/FriendProfileView.qml", { { QStringLiteral("handle"), route.key() } });
     }
     Q_UNREACHABLE();
 }

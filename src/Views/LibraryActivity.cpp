@@ -1,7 +1,7 @@
 #include "LibraryActivity.h"
 
 #include "Components/SourceBinding.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 LibraryActivity::LibraryActivity(QObject* parent)
     : QObject(parent)

@@ -120,7 +120,7 @@ ThemedWindow {
             objectName: "gateScreen"
             anchors.fill: parent
             active: !gate.showsMain
-            readonly property var screen: ShellScreens.screen(gate.showsTVMode ? "TV/TVModeView.qml" : "Social/OnboardingView.qml")
+            readonly property var screen: ShellScreens.screen(gate.showsTVMode ? "TV/TVModeView.qml" : "Onboarding/OnboardingView.qml")
             screenSource: screen.source
             screenArguments: screen.arguments
             identity: gate.showsTVMode ? "tv" : "onboarding"
@@ -170,7 +170,7 @@ ThemedWindow {
     // Over the onboarding, the TV mode or the library alike; closed by any means, the link is forgotten.
     ShellSheet {
         objectName: "recoverySheet"
-        file: "Social/RecoverySheet.qml"
+        file: "Onboarding/RecoverySheet.qml"
         preferredWidth: 400
         preferredHeight: 440
         fitsScreen: true

@@ -138,7 +138,7 @@ Item {
     }
     ShellSheet {
         objectName: "profileSheet"
-        file: "Social/ProfilePanel.qml"
+        file: "Friends/ProfilePanel.qml"
         // The panel has its own close button and measures.
         preferredWidth: 460
         preferredHeight: 486

@@ -8,9 +8,9 @@
 #include "Home/HomeRules.h"
 #include "Models/EnumText.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Store/LibraryStore.h"
 
 #include <QTimer>
 #include <algorithm>

@@ -4,19 +4,19 @@
 #include "App/MenuCommands.h"
 #include "AppContainerFixture.h"
 #include "DriveTask.h"
-#include "Persistence/LibraryStore.h"
+#include "Persistence/AppSettings.h"
 #include "Persistence/SecretStore.h"
 #include "Persistence/VimboDatabase.h"
-#include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/ActivityService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Download/DownloadEngine.h"
+#include "SidebarModel.h"
+#include "Store/LibraryStore.h"
 #include "TestClock.h"
 #include "TestWait.h"
-#include "SidebarModel.h"
 
 #include <QCoroTask>
 

@@ -4,13 +4,13 @@
 #include "DriveTask.h"
 #include "FakeTransmission.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Remote/LibraryServer.h"
 #include "ShellLibraryFixture.h"
+#include "Store/LibraryStore.h"
 #include "TestWait.h"
 
 #include <QJsonArray>

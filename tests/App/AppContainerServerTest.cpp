@@ -1,12 +1,12 @@
 #include "DriveTask.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
-#include "Services/Remote/LibraryServer.h"
 #include "Services/Playback/NativePlayer.h"
+#include "Services/Remote/LibraryServer.h"
 #include "Services/TV/GrandEcran.h"
 #include "ShellLibraryFixture.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,14 +3,12 @@
 #include "AppContainerFixture.h"
 #include "AppTestSupport.h"
 #include "Design/DockProgress.h"
+#include "DriveTask.h"
 #include "FakeTransmission.h"
 #include "LogCapture.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/ImageCache.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
-#include "DriveTask.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/UpdateService.h"
 #include "Services/Automation/NetworkWatch.h"
@@ -21,10 +19,12 @@
 #include "Services/Download/SeriesWatcher.h"
 #include "Services/Download/SharedDownloadService.h"
 #include "Services/Library/FolderWatcher.h"
+#include "Services/Network/ImageCache.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Subtitles/SubtitleService.h"
 #include "Services/TV/GrandEcran.h"
+#include "Store/LibraryStore.h"
 
 #include <QDir>
 #include <QFile>

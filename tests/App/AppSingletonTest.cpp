@@ -2,8 +2,8 @@
 
 #include "AppContainerFixture.h"
 #include "AppTestSupport.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Store/LibraryStore.h"
 #include "TestWait.h"
 
 #include <QDir>

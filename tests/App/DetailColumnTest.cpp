@@ -1,8 +1,8 @@
 #include "DetailColumn.h"
 
 #include "App/AppState.h"
-#include "Persistence/LibraryStore.h"
 #include "ShellLibraryFixture.h"
+#include "Store/LibraryStore.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -32,8 +32,8 @@ TEST(DetailScreensTest, EachSelectionHasItsScreen)
         { S::downloads, "Downloads/DownloadsView.qml" },
         { S::categories, "Library/CategoriesView.qml" },
         { S::reviews, "Library/ReviewsView.qml" },
-        { S::friends, "Social/FriendsView.qml" },
-        { S::seance, "Social/SeanceView.qml" },
+        { S::friends, "Friends/FriendsView.qml" },
+        { S::seance, "Together/SeanceView.qml" },
         { S::envies, "TV/OnRegardeQuoiView.qml" },
     };
     for (const auto& [section, file] : table)
@@ -74,7 +74,7 @@ TEST(DetailScreensTest, OnlyBlankSearchTextKeepsTheSections)
 
 TEST(DetailScreensTest, AScreenTheProgramLacksGivesAPlaceholderUnderItsName)
 {
-    const DetailScreen missing { QUrl(u"qrc:/qt-project.org/imports/Vimbo/Social/SeanceView-absent.qml"_s),
+    const DetailScreen missing { QUrl(u"qrc:/qt-project.org/imports/Vimbo/Together/SeanceView-absent.qml"_s),
         { { u"handle"_s, u"margot"_s }, { u"message"_s, u"Bientôt."_s } }, u"seance"_s };
     const DetailScreen drawn = DetailScreens::drawn(missing);
     EXPECT_EQ(fileOf(drawn), u"PlaceholderScreen.qml"_s);

@@ -2,9 +2,9 @@
 #include "AppContainerFixture.h"
 #include "AppTestSupport.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/UserDefaults.h"
 #include "Services/TV/GrandEcran.h"
+#include "Store/LibraryStore.h"
 
 #include <QTest>
 

@@ -6,7 +6,6 @@
 #include "Components/QmlTheme.h"
 #include "MainWindowFixture.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
@@ -16,6 +15,7 @@
 #include "Services/Account/SocialService.h"
 #include "Services/Remote/LibraryServer.h"
 #include "Services/TV/GrandEcran.h"
+#include "Store/LibraryStore.h"
 #include "TestWait.h"
 
 #include <QCoroTask>

@@ -2,12 +2,12 @@
 // server answers the open ping, streams a library file byte for byte to the owner's token, and
 // refuses another account's. The backend is a fake on loopback that knows two tokens.
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Remote/LibraryServer.h"
 #include "ShellLibraryFixture.h"
+#include "Store/LibraryStore.h"
 #include "TestWait.h"
 
 #include <QCoroTask>

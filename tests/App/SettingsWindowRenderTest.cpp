@@ -5,9 +5,9 @@
 #include "Components/QmlTheme.h"
 #include "Legibility.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Settings/SettingsShell.h"
+#include "Store/LibraryStore.h"
 #include "TestPaths.h"
 #include "TestWait.h"
 

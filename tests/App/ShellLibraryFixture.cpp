@@ -1,7 +1,7 @@
 #include "ShellLibraryFixture.h"
 
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroTask>
 #include <QUuid>

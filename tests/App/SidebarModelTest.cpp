@@ -2,9 +2,9 @@
 
 #include "App/AppState.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Download/DownloadEngine.h"
 #include "ShellLibraryFixture.h"
+#include "Store/LibraryStore.h"
 #include "TestWait.h"
 
 #include <QAbstractItemModelTester>

@@ -6,12 +6,12 @@
 #include "AppTestSupport.h"
 #include "Models/MediaKey.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/BackendDate.h"
 #include "Services/Account/WatchTogetherService.h"
+#include "Store/LibraryStore.h"
 #include "TestWait.h"
 
 #include <QCoroTask>

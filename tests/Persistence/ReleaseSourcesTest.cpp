@@ -1,6 +1,6 @@
+#include "Models/SearchSources.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
-#include "Services/Download/SearchSources.h"
 #include "TestSandbox.h"
 
 #include <QJsonArray>

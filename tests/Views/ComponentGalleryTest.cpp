@@ -4,8 +4,8 @@
 #include "Design/AppIconPainter.h"
 #include "Design/DockProgress.h"
 #include "FakeHttpServer.h"
-#include "Persistence/ImageCache.h"
 #include "QmlScene.h"
+#include "Services/Network/ImageCache.h"
 #include "TestPaths.h"
 #include "TestSandbox.h"
 

@@ -3,9 +3,9 @@
 #include "Design/AppTheme.h"
 #include "FakeHttpServer.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/ImageCache.h"
 #include "Platform/UserDefaults.h"
 #include "QmlScene.h"
+#include "Services/Network/ImageCache.h"
 #include "TestSandbox.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "ArtworkFixtures.h"
 #include "FakeHttpServer.h"
-#include "Persistence/ImageCache.h"
 #include "QmlScene.h"
+#include "Services/Network/ImageCache.h"
 #include "TestSandbox.h"
 
 #include <QCoroTask>

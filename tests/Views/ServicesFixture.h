@@ -4,7 +4,7 @@
 #include "Components/LibraryActions.h"
 #include "LibraryStoreFixture.h"
 #include "LibraryStoreMetadataFixture.h"
-#include "Persistence/ImageCache.h"
+#include "Services/Network/ImageCache.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 

@@ -9,11 +9,11 @@
 #include "Detail/TitlePage.h"
 #include "Downloads/MissingEpisodes.h"
 #include "LibraryStoreMetadataFixture.h"
-#include "Persistence/ImageCache.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
 #include "Services/Metadata/MissingEpisodesService.h"
 #include "Services/Network/HTTPClient.h"
+#include "Services/Network/ImageCache.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 

@@ -1,11 +1,11 @@
 #include "App/AppVersion.h"
+#include "Components/UpdateBannerModel.h"
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "QmlScene.h"
 #include "ReleaseFixtures.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/UpdateService.h"
-#include "Components/UpdateBannerModel.h"
 #include "TestClock.h"
 #include "TestSandbox.h"
 #include "TestWait.h"
@@ -69,7 +69,7 @@ protected:
     {
         QmlScene scene(nullptr, QSize(640, 240));
         scene.show("VimboCanvas { width: 640; height: 240 }");
-        QQuickItem* banner = scene.showFile("Social/UpdateBanner.qml", { { "updates", QVariant::fromValue(&service) } });
+        QQuickItem* banner = scene.showFile("Components/UpdateBanner.qml", { { "updates", QVariant::fromValue(&service) } });
         ASSERT_TRUE(banner);
         banner->setWidth(600);
         banner->setX(20);

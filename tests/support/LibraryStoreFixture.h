@@ -2,9 +2,9 @@
 
 #include "Models/LibraryItem.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
+#include "Store/LibraryStore.h"
 #include "TestClock.h"
 #include "TestSandbox.h"
 

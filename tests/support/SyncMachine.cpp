@@ -1,6 +1,6 @@
 #include "SyncMachine.h"
 
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroTask>
 #include <gtest/gtest.h>

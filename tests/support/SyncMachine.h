@@ -2,10 +2,10 @@
 
 #include "Models/LibraryItem.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SyncService.h"
+#include "Store/LibraryStore.h"
 
 #include <memory>
 

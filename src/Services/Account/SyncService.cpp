@@ -2,12 +2,12 @@
 #include "Services/Account/SyncService.h"
 
 #include "Models/MediaKey.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Account/SupabaseClient.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>

@@ -3,10 +3,10 @@
 #include "Models/LibraryItem.h"
 #include "Models/MediaCollection.h"
 #include "Models/Result.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Account/AccountError.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SyncMerge.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroTask>
 #include <QDateTime>

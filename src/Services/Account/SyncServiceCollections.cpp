@@ -1,12 +1,12 @@
 // The sync of collections and of the viewing history.
 #include "Models/HistoryEntry.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/SQLValue.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Account/SyncUpload.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 #include <QPointer>

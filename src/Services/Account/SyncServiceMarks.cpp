@@ -1,11 +1,11 @@
 // The sync of playback progress and of the user's marks. Rows are built, read and sorted out on the
 // thread pool from a copy of the library; what is applied is merged into the records as they stand
 // when it is applied, so that a change made during the run is kept when it is the newer.
-#include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Services/Account/SyncService.h"
 #include "Services/Account/SyncUpload.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 #include <QPointer>

@@ -1,13 +1,13 @@
 #include "Services/Automation/Guetteur.h"
 
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Platform/OneShot.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Library/FolderWatcher.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroSignal>
 #include <QDir>

@@ -3,12 +3,12 @@
 #include "Models/FrenchCount.h"
 #include "Models/JsonDate.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Platform/PrivateFile.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Store/LibraryStore.h"
 
 #include <QDir>
 #include <QFile>

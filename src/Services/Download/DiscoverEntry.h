@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Models/MediaKind.h"
+#include "Models/MetadataCandidate.h"
 #include "Services/Download/ReleaseQuery.h"
 #include "Services/Download/ReleaseResult.h"
-#include "Services/Metadata/MetadataCandidate.h"
 
 #include <QList>
 #include <QString>

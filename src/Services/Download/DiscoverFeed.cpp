@@ -2,11 +2,11 @@
 
 #include "Models/Text.h"
 #include "Models/TitleMatcher.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Arrivals.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/ParsedName.h"
 #include "Services/Metadata/MetadataService.h"
+#include "Store/LibraryStore.h"
 
 #include <QFileInfo>
 #include <QHash>

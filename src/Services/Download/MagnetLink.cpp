@@ -1,6 +1,6 @@
 #include "Services/Download/MagnetLink.h"
 
-#include "Services/Download/SearchSources.h"
+#include "Models/SearchSources.h"
 #include "Services/Network/URL.h"
 
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "Services/Download/MiroirsConnus.h"
 
-#include "Services/Download/SearchSources.h"
+#include "Models/SearchSources.h"
 
 MiroirsConnus::MiroirsConnus(QMap<QString, QStringList> miroirs)
     : m_miroirs(std::move(miroirs))

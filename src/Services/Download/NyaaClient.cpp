@@ -1,10 +1,10 @@
 #include "Services/Download/NyaaClient.h"
 
+#include "Models/SearchSources.h"
 #include "Models/Text.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/PublicSources.h"
 #include "Services/Download/RssDate.h"
-#include "Services/Download/SearchSources.h"
 #include "Services/Download/TorznabParser.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "Services/Download/ProwlarrImporter.h"
 
+#include "Models/SearchSources.h"
 #include "Services/Download/JsonRead.h"
-#include "Services/Download/SearchSources.h"
 #include "Services/Network/PlainGet.h"
 
 #include <QCollator>

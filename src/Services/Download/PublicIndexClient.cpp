@@ -1,10 +1,10 @@
 #include "Services/Download/PublicIndexClient.h"
 
+#include "Models/SearchSources.h"
 #include "Platform/Concurrently.h"
 #include "Services/Download/JsonRead.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/PublicSources.h"
-#include "Services/Download/SearchSources.h"
 #include "Services/Network/URL.h"
 
 #include <QJsonArray>

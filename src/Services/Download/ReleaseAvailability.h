@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/MediaKind.h"
+#include "Models/TorznabSource.h"
 #include "Services/Download/Availability.h"
 #include "Services/Download/FrenchTrackerClient.h"
 #include "Services/Download/NyaaClient.h"
@@ -9,7 +10,6 @@
 #include "Services/Download/ReleaseQuery.h"
 #include "Services/Download/TorrentsCsvClient.h"
 #include "Services/Download/TorznabIndex.h"
-#include "Services/Download/TorznabSource.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -1,13 +1,13 @@
 // The indexer registry: the saved list of Torznab sources with their keys, and de-duplication.
 #include "Services/Download/ReleaseSearchEngine.h"
 
+#include "Models/SearchSources.h"
 #include "Models/Text.h"
 #include "Models/TitleMatcher.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/AppPaths.h"
 #include "Platform/PrivateFile.h"
 #include "Platform/UserDefaults.h"
-#include "Services/Download/SearchSources.h"
 
 #include <QFile>
 #include <QJsonArray>

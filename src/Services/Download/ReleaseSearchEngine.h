@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Models/Result.h"
+#include "Models/TorznabSource.h"
 #include "Services/Download/ProwlarrImporter.h"
 #include "Services/Download/ReleaseResult.h"
 #include "Services/Download/TorznabError.h"
-#include "Services/Download/TorznabSource.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -2,7 +2,6 @@
 
 #include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/AppPaths.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
@@ -10,6 +9,7 @@
 #include "Platform/PrivateFile.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/SafePath.h"
+#include "Store/LibraryStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,13 +2,13 @@
 
 #include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/EpisodeCoverage.h"
 #include "Services/Download/SourceReputation.h"
+#include "Store/LibraryStore.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

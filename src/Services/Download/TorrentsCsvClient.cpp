@@ -1,8 +1,8 @@
 #include "Services/Download/TorrentsCsvClient.h"
 
+#include "Models/SearchSources.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/PublicSources.h"
-#include "Services/Download/SearchSources.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

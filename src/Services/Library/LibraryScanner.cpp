@@ -3,62 +3,12 @@
 #include "Models/FrenchCount.h"
 #include "Models/Media.h"
 #include "Models/Text.h"
+#include "Persistence/MediaFolders.h"
 #include "Platform/InParallel.h"
 #include "Platform/LogCategories.h"
 #include "Services/Library/FilenameParser.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <unistd.h>
-
-namespace {
-
-const QStringList MovieFolderNames = { QStringLiteral("Films"), QStringLiteral("films"), QStringLiteral("FILMS"),
-    QStringLiteral("Movies"), QStringLiteral("movies") };
-const QStringList SeriesFolderNames
-    = { QStringLiteral("Series"), QStringLiteral("series"), QStringLiteral("SERIES"), QStringLiteral("Séries"),
-          QStringLiteral("séries"), QStringLiteral("SÉRIES"), QStringLiteral("TV"), QStringLiteral("Shows") };
-
-// Exact names first, candidates in their order; then listed names, as spelled, ignoring case.
-std::optional<QString> findSubfolder(const QStringList& listed, const QStringList& candidates)
-{
-    for (const QString& candidate : candidates) {
-        for (const QString& name : listed) {
-            if (Text::composed(name) == Text::composed(candidate))
-                return name;
-        }
-    }
-    for (const QString& name : listed) {
-        for (const QString& candidate : candidates) {
-            if (Text::composed(name).compare(Text::composed(candidate), Qt::CaseInsensitive) == 0)
-                return name;
-        }
-    }
-    return std::nullopt;
-}
-
-bool contains(const QString& outer, const QString& inner)
-{
-    return inner == outer || inner.startsWith(outer + QLatin1Char('/'));
-}
-
-/// Where a folder really is: links resolved, when it exists.
-QString resolvedFolder(const QString& folder)
-{
-    const QFileInfo info(folder);
-    const QString resolved = info.canonicalFilePath();
-    return resolved.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : resolved;
-}
-
-} // namespace
-
-bool LibraryScanner::foldersOverlap(const QString& a, const QString& b)
-{
-    const QString first = resolvedFolder(a);
-    const QString second = resolvedFolder(b);
-    return contains(first, second) || contains(second, first);
-}
 
 QSet<QString> LibraryScanner::defaultExcludedFolderNames()
 {
@@ -66,30 +16,6 @@ QSet<QString> LibraryScanner::defaultExcludedFolderNames()
         QStringLiteral("bonus"), QStringLiteral("featurettes"), QStringLiteral("trailers"), QStringLiteral("trailer"),
         QStringLiteral("subs"), QStringLiteral("sub"), QStringLiteral("subtitles"), QStringLiteral("sous-titres"),
         QStringLiteral("proof"), QStringLiteral("screens"), QStringLiteral("artwork"), QStringLiteral("@eadir") };
-}
-
-Result<LibraryScanner::Subfolders, ScanError> LibraryScanner::resolveSubfolders(const QString& root)
-{
-    if (!QFileInfo(root).isDir())
-        return ScanError { ScanError::Kind::rootMissing, root };
-    QDir folder(root);
-    if (!folder.isReadable())
-        return ScanError { ScanError::Kind::notReadable, root };
-    const QStringList listed
-        = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    const auto movies = findSubfolder(listed, MovieFolderNames);
-    if (!movies)
-        return ScanError { ScanError::Kind::subfolderMissing, QStringLiteral("Films") };
-    const auto series = findSubfolder(listed, SeriesFolderNames);
-    if (!series)
-        return ScanError { ScanError::Kind::subfolderMissing, QStringLiteral("Series") };
-    return Subfolders { folder.filePath(*movies), folder.filePath(*series) };
-}
-
-bool LibraryScanner::isAvailable(const QString& folder)
-{
-    const QFileInfo info(folder);
-    return info.isDir() && ::access(QFile::encodeName(folder).constData(), R_OK) == 0;
 }
 
 Result<ScanReport, ScanError> LibraryScanner::scan(
@@ -100,14 +26,14 @@ Result<ScanReport, ScanError> LibraryScanner::scan(
     if (!moviesRoot && !seriesRoot)
         return ScanError { ScanError::Kind::noFolderConfigured };
     // One file must never belong to a film and a series at once.
-    if (moviesRoot && seriesRoot && foldersOverlap(*moviesRoot, *seriesRoot))
+    if (moviesRoot && seriesRoot && MediaFolders::foldersOverlap(*moviesRoot, *seriesRoot))
         return ScanError { ScanError::Kind::foldersOverlap, *moviesRoot, *seriesRoot };
 
     ScanReport report;
     const auto walk = [&](const std::optional<QString>& root, MediaKind kind, const QString& progressText) {
         if (!root)
             return;
-        if (!isAvailable(*root)) {
+        if (!MediaFolders::isAvailable(*root)) {
             report.unavailableFolders.append({ kind, *root });
             return;
         }

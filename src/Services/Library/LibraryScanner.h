@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Models/Result.h"
+#include "Models/ScanError.h"
+#include "Models/ScanReport.h"
 #include "Services/Library/DirectoryListing.h"
-#include "Services/Library/ScanError.h"
-#include "Services/Library/ScanReport.h"
 
 #include <QSet>
 #include <QString>
@@ -19,25 +19,12 @@ struct ParsedName;
 class LibraryScanner
 {
 public:
-    struct Subfolders
-    {
-        QString movies;
-        QString series;
-        bool operator==(const Subfolders&) const = default;
-    };
     using Progress = std::function<void(const QString&)>;
 
     qint64 minimumFileSize = 20 * 1024 * 1024;
     QSet<QString> excludedFolderNames = defaultExcludedFolderNames();
 
     [[nodiscard]] static QSet<QString> defaultExcludedFolderNames();
-
-    /// The film and series folders inside a library root, found by their usual names.
-    [[nodiscard]] static Result<Subfolders, ScanError> resolveSubfolders(const QString& root);
-    /// A folder that exists, is a folder and can be read.
-    [[nodiscard]] static bool isAvailable(const QString& folder);
-    /// One folder is the other or holds it, once links are resolved.
-    [[nodiscard]] static bool foldersOverlap(const QString& a, const QString& b);
 
     [[nodiscard]] Result<ScanReport, ScanError> scan(const std::optional<QString>& moviesRoot,
         const std::optional<QString>& seriesRoot, const Progress& progress = {}) const;

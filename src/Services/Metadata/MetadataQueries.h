@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Models/Media.h"
+#include "Models/MetadataCandidate.h"
 #include "Models/TitleMatcher.h"
-#include "Services/Metadata/MetadataCandidate.h"
 #include "Services/Metadata/TMDBRecords.h"
 
 #include <QList>

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Models/MetadataConfiguration.h"
 #include "Models/Result.h"
-#include "Services/Metadata/MetadataConfiguration.h"
+#include "Services/Metadata/MetadataEndpoints.h"
 #include "Services/Metadata/SeasonGap.h"
 
 #include <QCoroTask>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Models/MediaKind.h"
+#include "Models/MetadataCandidate.h"
 #include "Models/PersonHit.h"
 #include "Models/PersonRole.h"
 #include "Models/Result.h"
 #include "Services/Metadata/BackendRelay.h"
-#include "Services/Metadata/MetadataCandidate.h"
 #include "Services/Metadata/MetadataRequest.h"
 #include "Services/Metadata/RelaySwitch.h"
 #include "Services/Metadata/TMDBFields.h"

@@ -1,9 +1,9 @@
 #include "Services/Playback/PlayFromLibrary.h"
 
 #include "Models/FrenchText.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "Store/LibraryStore.h"
 
 std::optional<PlayChoice> choosePlay(const LibraryItem& item, const std::optional<VideoFile>& file)
 {

@@ -1,9 +1,9 @@
 #include "Services/Playback/PlaybackConnections.h"
 
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "Store/LibraryStore.h"
 
 void connectPlayback(NativePlayer& player, PlaybackCoordinator& coordinator, AppSettings& settings, QObject& library,
     ProgressRecorder record)

@@ -2,10 +2,10 @@
 
 #include "Models/FrenchText.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/ImageCache.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Services/Library/SignatureVideo.h"
+#include "Services/Network/ImageCache.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackSubtitles.h"
 #include "Services/Playback/PlayerTrack.h"

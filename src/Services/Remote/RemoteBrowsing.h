@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Models/MediaKind.h"
+#include "Models/MetadataCandidate.h"
 #include "Services/Download/DiscoverEntry.h"
 #include "Services/Download/DiscoverFeed.h"
-#include "Services/Metadata/MetadataCandidate.h"
 #include "Services/Metadata/TMDBClient.h"
 #include "Services/Metadata/TMDBRecords.h"
 #include "Services/Remote/RemoteDocuments.h"

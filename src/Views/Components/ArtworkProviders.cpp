@@ -2,8 +2,8 @@
 
 #include "ArtworkRequest.h"
 #include "Design/ImageEffects.h"
-#include "Persistence/ImageCache.h"
 #include "Platform/Background.h"
+#include "Services/Network/ImageCache.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Persistence/ImageCache.h"
+#include "Services/Network/ImageCache.h"
 
 #include <QPointer>
 #include <QQuickAsyncImageProvider>

@@ -1,10 +1,10 @@
 #include "BannerBoard.h"
 
 #include "Components/SourceBinding.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "Store/LibraryStore.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Persistence/BannerMessage.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "Store/LibraryStore.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>

@@ -3,11 +3,11 @@
 #include "AppSingleton.h"
 #include "Models/DraggedMedia.h"
 #include "Models/FrenchText.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/FileManager.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/PlayFromLibrary.h"
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "Store/LibraryStore.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>

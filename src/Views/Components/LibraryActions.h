@@ -10,7 +10,7 @@
 
 Q_MOC_INCLUDE("App/AppState.h")
 Q_MOC_INCLUDE("Persistence/AppSettings.h")
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Store/LibraryStore.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 Q_MOC_INCLUDE("Services/Account/AccountService.h")

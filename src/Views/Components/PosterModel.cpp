@@ -1,8 +1,8 @@
 #include "PosterModel.h"
 
-#include "CardTexts.h"
 #include "App/KeptEnds.h"
-#include "Persistence/LibraryStore.h"
+#include "CardTexts.h"
+#include "Store/LibraryStore.h"
 
 PosterModel::PosterModel(QObject* parent)
     : QAbstractListModel(parent)

@@ -8,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Store/LibraryStore.h")
 
 class LibraryStore;
 

@@ -2,7 +2,7 @@
 
 #include "ArtworkProviders.h"
 #include "ArtworkRequest.h"
-#include "Persistence/ImageCache.h"
+#include "Services/Network/ImageCache.h"
 
 #include <QQmlEngine>
 

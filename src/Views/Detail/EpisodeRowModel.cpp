@@ -1,11 +1,11 @@
 #include "Detail/EpisodeRowModel.h"
 
-#include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
 #include "Platform/FileManager.h"
 #include "Services/Library/SignatureVideo.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/PlaybackCoordinator.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>

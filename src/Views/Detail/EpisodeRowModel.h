@@ -9,7 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <array>
 
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Store/LibraryStore.h")
 Q_MOC_INCLUDE("Services/Playback/PlaybackCoordinator.h")
 
 class LibraryStore;

@@ -3,7 +3,7 @@
 #include "App/AppState.h"
 #include "Detail/PersonTexts.h"
 #include "Detail/RoleList.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 PersonPage::PersonPage(QObject* parent)
     : QObject(parent)

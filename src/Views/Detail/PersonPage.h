@@ -10,7 +10,7 @@
 
 Q_MOC_INCLUDE("App/AppState.h")
 Q_MOC_INCLUDE("Detail/RoleList.h")
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Store/LibraryStore.h")
 
 class AppState;
 class LibraryStore;

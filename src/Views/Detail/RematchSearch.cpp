@@ -1,8 +1,8 @@
 #include "RematchSearch.h"
 
 #include "Models/Text.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Metadata/MetadataService.h"
+#include "Store/LibraryStore.h"
 
 #include <QPointer>
 #include <QVariantMap>

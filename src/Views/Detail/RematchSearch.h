@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/LibraryItem.h"
-#include "Services/Metadata/MetadataCandidate.h"
+#include "Models/MetadataCandidate.h"
 
 #include <QCoroTask>
 #include <QObject>

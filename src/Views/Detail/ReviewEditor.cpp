@@ -1,8 +1,8 @@
 #include "ReviewEditor.h"
 
 #include "Models/Text.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
+#include "Store/LibraryStore.h"
 
 #include <QLocale>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "Detail/ReviewsSectionModel.h"
 
 #include "Library/ReviewRules.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 ReviewsSectionModel::ReviewsSectionModel(QObject* parent)
     : QObject(parent)

@@ -11,7 +11,7 @@
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Store/LibraryStore.h")
 
 class LibraryStore;
 

@@ -3,7 +3,7 @@
 #include "Detail/EpisodeList.h"
 #include "Detail/TitlePage.h"
 #include "Models/FrenchCount.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 SeasonsBlock::SeasonsBlock(QObject* parent)
     : QObject(parent)

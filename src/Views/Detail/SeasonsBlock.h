@@ -10,7 +10,7 @@
 
 Q_MOC_INCLUDE("Detail/EpisodeList.h")
 Q_MOC_INCLUDE("Detail/TitlePage.h")
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Store/LibraryStore.h")
 
 class EpisodeList;
 class LibraryStore;

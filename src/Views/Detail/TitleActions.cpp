@@ -2,9 +2,9 @@
 
 #include "Components/SourceBinding.h"
 #include "Design/Format.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlayFromLibrary.h"
+#include "Store/LibraryStore.h"
 
 #include <algorithm>
 #include <cmath>

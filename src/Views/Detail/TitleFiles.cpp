@@ -1,9 +1,9 @@
 #include "TitleFiles.h"
 
-#include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Playback/PlayFromLibrary.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>

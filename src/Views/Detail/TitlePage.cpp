@@ -8,10 +8,10 @@
 #include "Detail/TitleTexts.h"
 #include "Models/FrenchText.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Player/PlayerWindowController.h"
 #include "Services/Playback/NativePlayer.h"
+#include "Store/LibraryStore.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

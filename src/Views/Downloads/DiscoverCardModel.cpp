@@ -1,8 +1,8 @@
 #include "DiscoverCardModel.h"
 
 #include "App/AppState.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Download/DiscoverEntry.h"
+#include "Store/LibraryStore.h"
 
 DiscoverCardModel::DiscoverCardModel(QObject* parent)
     : QObject(parent)

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Models/MediaKind.h"
-#include "Services/Metadata/MetadataCandidate.h"
+#include "Models/MetadataCandidate.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 Q_MOC_INCLUDE("App/AppState.h")
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Store/LibraryStore.h")
 
 class AppState;
 class LibraryStore;

@@ -3,8 +3,8 @@
 #include "App/AppContainer.h"
 #include "DiscoverTexts.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Download/ReleaseSearchEngine.h"
+#include "Store/LibraryStore.h"
 
 DiscoverModel::DiscoverModel(QObject* parent)
     : QObject(parent)

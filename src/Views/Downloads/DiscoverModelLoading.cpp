@@ -3,8 +3,8 @@
 // thread and carries the generation it started in; a restart moves the generation on, so a step
 // of an older one that resumes changes nothing at all.
 #include "DiscoverModel.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Arrivals.h"
+#include "Store/LibraryStore.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #include "DiscoverSources.h"
 
-#include "Persistence/LibraryStore.h"
 #include "Services/Download/ReleaseAvailability.h"
 #include "Services/Metadata/MetadataService.h"
+#include "Store/LibraryStore.h"
 
 namespace {
 

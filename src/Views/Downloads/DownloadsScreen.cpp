@@ -3,10 +3,10 @@
 #include "App/AppContainer.h"
 #include "App/AppState.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/SeedRescue.h"
 #include "Services/Download/SharedDownloadService.h"
+#include "Store/LibraryStore.h"
 #include "Views/Downloads/DownloadRowTexts.h"
 
 #include <QFileInfo>

@@ -4,11 +4,11 @@
 #include "App/PendingDownload.h"
 #include "Models/FrenchText.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/FileManager.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/SeedRescue.h"
 #include "Services/Library/FilenameParser.h"
+#include "Store/LibraryStore.h"
 #include "Views/Downloads/DownloadsScreen.h"
 
 #include <QPointer>

@@ -5,9 +5,9 @@
 #include "Design/Format.h"
 #include "Models/FrenchCount.h"
 #include "Models/VideoFile.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Download/SeriesWatcher.h"
 #include "Services/Metadata/MissingEpisodesService.h"
+#include "Store/LibraryStore.h"
 
 #include <QFileInfo>
 

@@ -7,11 +7,11 @@
 #include "Models/Text.h"
 #include "Models/TitleMatcher.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Download/SourceReputation.h"
+#include "Store/LibraryStore.h"
 #include "Views/Downloads/ReleasePickerRules.h"
 #include "Views/Downloads/ScheduleChoice.h"
 

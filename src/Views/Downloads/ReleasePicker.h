@@ -6,7 +6,7 @@
 #include "Services/Download/ReleaseResult.h"
 #include "Services/Download/SourceTally.h"
 #include "Views/Downloads/ReleaseListModel.h"
-#include "Views/Social/SharedDownloadProposal.h"
+#include "Views/Downloads/SharedDownloadProposal.h"
 
 #include <QCoroTask>
 #include <QMetaEnum>

@@ -1,16 +1,16 @@
 // Searching, adding and scheduling from the release picker.
 #include "Models/FrenchText.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseAvailability.h"
+#include "Store/LibraryStore.h"
 #include "Views/Downloads/DownloadRowTexts.h"
 #include "Views/Downloads/ReleasePicker.h"
 #include "Views/Downloads/ReleasePickerRules.h"
 #include "Views/Downloads/ScheduleChoice.h"
-#include "Views/Social/SharedDownloadProposal.h"
+#include "Views/Downloads/SharedDownloadProposal.h"
 
 namespace {
 

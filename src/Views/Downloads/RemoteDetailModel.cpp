@@ -3,9 +3,9 @@
 #include "App/AppContainer.h"
 #include "App/AppState.h"
 #include "Detail/TitlePage.h"
-#include "Persistence/LibraryStore.h"
 #include "RemoteDetailTexts.h"
 #include "Services/Download/ReleaseAvailability.h"
+#include "Store/LibraryStore.h"
 
 #include <QDesktopServices>
 #include <QUrl>

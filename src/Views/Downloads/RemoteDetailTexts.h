@@ -2,9 +2,9 @@
 
 #include "Detail/TitleTexts.h"
 #include "Models/Media.h"
+#include "Models/MetadataCandidate.h"
 #include "Services/Download/Availability.h"
 #include "Services/Download/ReleaseQuery.h"
-#include "Services/Metadata/MetadataCandidate.h"
 
 #include <QList>
 #include <QString>

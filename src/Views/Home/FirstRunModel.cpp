@@ -3,7 +3,7 @@
 #include "App/AppContainer.h"
 #include "App/AppState.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 FirstRunModel::FirstRunModel(QObject* parent)
     : QObject(parent)

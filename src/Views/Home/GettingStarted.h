@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Download/FrenchTrackerSource.h"
+#include "Models/FrenchTrackerSource.h"
 
 #include <QList>
 #include <QString>

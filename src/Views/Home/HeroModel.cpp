@@ -1,7 +1,7 @@
 #include "HeroModel.h"
 
-#include "Persistence/LibraryStore.h"
 #include "Services/Playback/NativePlayer.h"
+#include "Store/LibraryStore.h"
 
 HeroModel::HeroModel(QObject* parent)
     : QObject(parent)

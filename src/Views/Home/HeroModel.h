@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Store/LibraryStore.h")
 Q_MOC_INCLUDE("Services/Playback/NativePlayer.h")
 
 class LibraryStore;

@@ -1,9 +1,9 @@
 #include "HomeCatalogue.h"
 
 #include "HomeRules.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Download/ReleaseAvailability.h"
 #include "Services/Metadata/MetadataService.h"
+#include "Store/LibraryStore.h"
 
 namespace {
 

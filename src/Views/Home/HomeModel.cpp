@@ -3,8 +3,8 @@
 #include "App/AppContainer.h"
 #include "App/AppState.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
+#include "Store/LibraryStore.h"
 
 #include <QRandomGenerator>
 

@@ -1,7 +1,7 @@
 // The home screen's three catalogue rows. Each run carries the number its row had when it began:
 // a run the screen dropped (it left the view) or that a newer run replaced changes nothing.
 #include "HomeModel.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 QCoro::Task<> HomeModel::loadTrackerNews()
 {

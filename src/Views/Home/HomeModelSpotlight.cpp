@@ -1,8 +1,8 @@
 // The spotlight: its pool, rebuilt on appearance and when the number of titles changes, and its
 // index, moved by the chevrons and by the rotation loop on the screen's clock.
 #include "HomeModel.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
+#include "Store/LibraryStore.h"
 
 std::optional<LibraryItem> HomeModel::spotlight() const
 {

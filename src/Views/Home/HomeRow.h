@@ -2,7 +2,7 @@
 
 #include "CatalogueModel.h"
 #include "Components/PosterModel.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

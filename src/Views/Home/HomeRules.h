@@ -2,9 +2,9 @@
 
 #include "CatalogueEntry.h"
 #include "Models/LibraryItem.h"
+#include "Models/TasteProfile.h"
 #include "Models/WishlistEntry.h"
 #include "Persistence/AppSettings.h"
-#include "Services/Library/TasteProfile.h"
 
 #include <QList>
 #include <QString>

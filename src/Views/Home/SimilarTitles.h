@@ -2,7 +2,7 @@
 
 #include "CatalogueEntry.h"
 #include "Models/LibraryItem.h"
-#include "Services/Library/TasteProfile.h"
+#include "Models/TasteProfile.h"
 
 #include <QList>
 #include <QStringList>

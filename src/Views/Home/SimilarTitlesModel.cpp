@@ -4,8 +4,8 @@
 #include "App/AppState.h"
 #include "HomeRules.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "SimilarTitles.h"
+#include "Store/LibraryStore.h"
 
 SimilarTitlesModel::SimilarTitlesModel(QObject* parent)
     : QObject(parent)

@@ -4,7 +4,7 @@
 #include "Components/LatestLoad.h"
 #include "Components/PosterModel.h"
 #include "HomeCatalogue.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroTask>
 #include <QObject>

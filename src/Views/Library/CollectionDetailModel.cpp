@@ -1,7 +1,7 @@
 #include "Library/CollectionDetailModel.h"
 
 #include "Library/SectionTexts.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <algorithm>
 

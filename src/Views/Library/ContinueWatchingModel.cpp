@@ -1,7 +1,7 @@
 #include "Library/ContinueWatchingModel.h"
 
 #include "Library/SectionTexts.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 ContinueWatchingModel::ContinueWatchingModel(QObject* parent)
     : LibrarySectionModel(parent)

@@ -2,8 +2,8 @@
 
 #include "Library/LibraryBrowserModel.h"
 #include "Library/SectionTexts.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Library/LibraryQuery.h"
+#include "Store/LibraryStore.h"
 
 FavoritesModel::FavoritesModel(QObject* parent)
     : LibrarySectionModel(parent)

@@ -3,9 +3,9 @@
 #include "App/AppState.h"
 #include "Models/EnumText.h"
 #include "Models/FrenchCount.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Metadata/MetadataService.h"
 #include "SourceLinks.h"
+#include "Store/LibraryStore.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/MediaKind.h"
-#include "Services/Metadata/MetadataCandidate.h"
+#include "Models/MetadataCandidate.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -13,7 +13,7 @@
 #include <optional>
 
 Q_MOC_INCLUDE("App/AppState.h")
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Store/LibraryStore.h")
 
 class AppState;
 class LibraryStore;

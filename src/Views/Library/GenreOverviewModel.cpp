@@ -1,8 +1,8 @@
 #include "GenreOverviewModel.h"
 
 #include "App/AppState.h"
-#include "Persistence/LibraryStore.h"
 #include "SourceLinks.h"
+#include "Store/LibraryStore.h"
 
 namespace {
 

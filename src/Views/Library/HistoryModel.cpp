@@ -2,7 +2,7 @@
 
 #include "App/AppState.h"
 #include "Library/SectionTexts.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QHash>
 

@@ -5,9 +5,9 @@
 #include "Components/PosterTileWidth.h"
 #include "Design/Format.h"
 #include "Models/FrenchCount.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Library/LibraryQuery.h"
 #include "SourceLinks.h"
+#include "Store/LibraryStore.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -12,7 +12,7 @@
 
 Q_MOC_INCLUDE("App/AppState.h")
 Q_MOC_INCLUDE("Components/PosterModel.h")
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Store/LibraryStore.h")
 
 class AppState;
 class LibraryStore;

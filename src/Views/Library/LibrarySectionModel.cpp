@@ -2,9 +2,9 @@
 
 #include "App/AppState.h"
 #include "Components/PosterTileWidth.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Settings/SourceLinks.h"
+#include "Store/LibraryStore.h"
 
 LibrarySectionModel::LibrarySectionModel(QObject* parent)
     : QObject(parent)

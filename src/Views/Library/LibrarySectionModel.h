@@ -2,7 +2,7 @@
 
 #include "App/AppState.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QDateTime>
 #include <QObject>

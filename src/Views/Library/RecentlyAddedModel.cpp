@@ -1,7 +1,7 @@
 #include "Library/RecentlyAddedModel.h"
 
 #include "Library/SectionTexts.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include "App/AppState.h"
 #include "Models/FrenchText.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "Maintenance/MaintenanceTexts.h"
 #include "Maintenance/SheetActions.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Background.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Persistence/LibraryStore.h"
 #include "Services/Library/DuplicateFinder.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -3,8 +3,8 @@
 #include "Maintenance/LibraryExamination.h"
 #include "Maintenance/MaintenanceTexts.h"
 #include "Maintenance/SheetActions.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/FileManager.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "Maintenance/FilesInUse.h"
 #include "Models/LibraryItem.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -3,8 +3,8 @@
 #include "Design/Format.h"
 #include "Maintenance/MaintenanceTexts.h"
 #include "Models/FrenchCount.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/FileManager.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>

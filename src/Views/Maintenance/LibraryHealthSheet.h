@@ -3,9 +3,9 @@
 #include "App/AppContainer.h"
 #include "Maintenance/FilesInUse.h"
 #include "Maintenance/LibraryExamination.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Library/JournalRenommage.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroTask>
 #include <QObject>

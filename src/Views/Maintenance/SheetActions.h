@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -3,10 +3,10 @@
 #include "App/AppState.h"
 #include "Home/CatalogueEntry.h"
 #include "Models/Text.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "SearchResultsModel.h"
 #include "Services/Metadata/MetadataService.h"
+#include "Store/LibraryStore.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "Models/FrenchText.h"
 #include "Models/Text.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Services/Library/LibraryQuery.h"
 #include "Settings/SourceLinks.h"
+#include "Store/LibraryStore.h"
 
 #include <QVariantMap>
 

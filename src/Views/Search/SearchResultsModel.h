@@ -14,7 +14,7 @@
 
 Q_MOC_INCLUDE("App/AppState.h")
 Q_MOC_INCLUDE("Persistence/AppSettings.h")
-Q_MOC_INCLUDE("Persistence/LibraryStore.h")
+Q_MOC_INCLUDE("Store/LibraryStore.h")
 
 class AppSettings;
 class AppState;

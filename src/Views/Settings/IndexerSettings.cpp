@@ -1,7 +1,7 @@
 #include "IndexerSettings.h"
 
 #include "Models/FrenchCount.h"
-#include "Services/Download/SearchSources.h"
+#include "Models/SearchSources.h"
 #include "SourceLinks.h"
 
 IndexerSettings::IndexerSettings(QObject* parent)

@@ -3,9 +3,9 @@
 #include "Design/Format.h"
 #include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Library/FilenameParser.h"
 #include "SourceLinks.h"
+#include "Store/LibraryStore.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -2,13 +2,13 @@
 
 #include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Services/Metadata/MetadataService.h"
 #include "Services/Metadata/OMDbClient.h"
 #include "Services/Metadata/TMDBClient.h"
 #include "Services/Network/HTTPClient.h"
 #include "SourceLinks.h"
+#include "Store/LibraryStore.h"
 #include "TmdbKeyCheck.h"
 
 #include <QVariantMap>

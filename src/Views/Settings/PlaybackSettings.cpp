@@ -2,11 +2,11 @@
 
 #include "Models/FrenchCount.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Subtitles/LanguageTag.h"
 #include "Services/Subtitles/SubtitleService.h"
 #include "Services/Subtitles/SubtitleStore.h"
 #include "SourceLinks.h"
+#include "Store/LibraryStore.h"
 
 #include <QVariantMap>
 #include <chrono>

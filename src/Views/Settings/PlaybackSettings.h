@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Services/Subtitles/SubtitleService.h"
+#include "Store/LibraryStore.h"
 
 #include <QObject>
 #include <QPointer>

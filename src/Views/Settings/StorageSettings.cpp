@@ -1,10 +1,10 @@
 #include "StorageSettings.h"
 
-#include "Persistence/ImageCache.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Network/ImageCache.h"
 #include "SourceLinks.h"
+#include "Store/LibraryStore.h"
 
 #include <QDir>
 #include <numeric>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Persistence/ImageCache.h"
-#include "Persistence/LibraryStore.h"
+#include "Services/Network/ImageCache.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroTask>
 #include <QObject>

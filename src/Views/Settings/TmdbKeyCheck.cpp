@@ -1,9 +1,9 @@
 #include "TmdbKeyCheck.h"
 
-#include "Persistence/LibraryStore.h"
 #include "Services/Metadata/MetadataService.h"
 #include "Services/Metadata/TMDBClient.h"
 #include "Services/Network/HTTPClient.h"
+#include "Store/LibraryStore.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/RowListModel.h"
-#include "Services/Download/FrenchTrackerSource.h"
+#include "Models/FrenchTrackerSource.h"
 #include "Services/Download/SourceProbe.h"
 
 #include <QHash>

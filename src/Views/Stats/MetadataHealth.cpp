@@ -1,7 +1,7 @@
 #include "Stats/MetadataHealth.h"
 
 #include "Components/SourceBinding.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QVariantMap>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/MetadataState.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "Components/SourceBinding.h"
 #include "Maintenance/MaintenanceTexts.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QVariantMap>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Persistence/LibraryStore.h"
 #include "Stats/LibraryFigures.h"
+#include "Store/LibraryStore.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,9 +3,9 @@
 #include "App/AppContainer.h"
 #include "CommandesTV.h"
 #include "Components/CardTexts.h"
-#include "Persistence/LibraryStore.h"
 #include "Platform/Clock.h"
 #include "Services/TV/GrandEcran.h"
+#include "Store/LibraryStore.h"
 #include "TVTexts.h"
 #include "TouchesTV.h"
 

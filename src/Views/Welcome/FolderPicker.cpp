@@ -1,7 +1,7 @@
 #include "FolderPicker.h"
 
 #include "Components/SourceBinding.h"
-#include "Services/Library/LibraryScanner.h"
+#include "Persistence/MediaFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,14 +71,14 @@ bool FolderPicker::chooseRoot(const QUrl& folder)
     if (!m_settings || !folder.isLocalFile())
         return false;
     const QString root = folder.toLocalFile();
-    const Result<LibraryScanner::Subfolders, ScanError> found = LibraryScanner::resolveSubfolders(root);
+    const Result<MediaFolders::Subfolders, ScanError> found = MediaFolders::resolveSubfolders(root);
     if (!found) {
         const bool separately = found.error().kind == ScanError::Kind::subfolderMissing;
         refuse(RootTitle, found.error().description() + SeparateHint, folder, separately);
         return false;
     }
     // A series folder that is a link into the films would file every video twice.
-    if (LibraryScanner::foldersOverlap(found->movies, found->series)) {
+    if (MediaFolders::foldersOverlap(found->movies, found->series)) {
         const ScanError overlap { ScanError::Kind::foldersOverlap, found->movies, found->series };
         refuse(RefusedTitle, overlap.description(), folder, false);
         return false;
@@ -121,11 +121,11 @@ std::optional<ScanError> FolderPicker::slotProblem(Slot slot, const QString& pat
 {
     if (!QFileInfo(path).isDir())
         return ScanError { ScanError::Kind::rootMissing, path };
-    if (!LibraryScanner::isAvailable(path))
+    if (!MediaFolders::isAvailable(path))
         return ScanError { ScanError::Kind::notReadable, path };
     const std::optional<QString> other
         = slot == Slot::movies ? m_settings->seriesFolderPath() : m_settings->moviesFolderPath();
-    if (!other || other->isEmpty() || !LibraryScanner::foldersOverlap(path, *other))
+    if (!other || other->isEmpty() || !MediaFolders::foldersOverlap(path, *other))
         return std::nullopt;
     return slot == Slot::movies ? ScanError { ScanError::Kind::foldersOverlap, path, *other }
                                 : ScanError { ScanError::Kind::foldersOverlap, *other, path };

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Models/ScanError.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
-#include "Services/Library/ScanError.h"
+#include "Store/LibraryStore.h"
 
 #include <QObject>
 #include <QPointer>

@@ -13,7 +13,6 @@
 #include "GeneratedFiles.h"
 #include "Models/MediaKey.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
@@ -24,6 +23,7 @@
 #include "Services/Account/SyncRows.h"
 #include "Services/Account/SyncService.h"
 #include "Settings/AccountSettings.h"
+#include "Store/LibraryStore.h"
 #include "TestWait.h"
 #include "Welcome/FolderPicker.h"
 

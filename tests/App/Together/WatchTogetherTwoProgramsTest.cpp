@@ -11,7 +11,6 @@
 #include "GeneratedFiles.h"
 #include "PeerFixture.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/UserDefaults.h"
 #include "PlaybackFixtures.h"
@@ -21,6 +20,7 @@
 #include "Services/Account/SocialService.h"
 #include "Services/Account/WatchTogetherService.h"
 #include "Services/Playback/NativePlayer.h"
+#include "Store/LibraryStore.h"
 #include "TestSandbox.h"
 #include "TestWait.h"
 

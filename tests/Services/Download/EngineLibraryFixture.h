@@ -3,9 +3,9 @@
 #include "FakeEngineFixture.h"
 #include "Models/LibraryItem.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
+#include "Store/LibraryStore.h"
 #include "TestClock.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
+#include "Models/FrenchTrackerSource.h"
+#include "Models/TorznabSource.h"
 #include "Services/Download/DiscoverEntry.h"
-#include "Services/Download/FrenchTrackerSource.h"
 #include "Services/Download/ReleaseQuery.h"
 #include "Services/Download/ReleaseResult.h"
-#include "Services/Download/TorznabSource.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

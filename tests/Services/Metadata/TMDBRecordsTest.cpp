@@ -1,6 +1,6 @@
 #include "Services/Metadata/TMDBRecords.h"
 
-#include "Services/Metadata/MetadataCandidate.h"
+#include "Models/MetadataCandidate.h"
 #include "Services/Metadata/TMDBOperationRecords.h"
 #include "TestPaths.h"
 

@@ -2,10 +2,10 @@
 
 #include "LogCapture.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/ImageCache.h"
 #include "Platform/OneShot.h"
 #include "Platform/UserDefaults.h"
 #include "PlaybackFixtures.h"
+#include "Services/Network/ImageCache.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "Services/Playback/PlaybackSubtitles.h"

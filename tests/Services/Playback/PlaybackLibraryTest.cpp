@@ -1,7 +1,7 @@
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "PlayerTestFixture.h"
 #include "Services/Playback/PlaybackConnections.h"
+#include "Store/LibraryStore.h"
 
 #include <QCoroTask>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Persistence/AppSettings.h"
-#include "Persistence/ImageCache.h"
 #include "Platform/UserDefaults.h"
 #include "PlaybackFixtures.h"
+#include "Services/Network/ImageCache.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Playback/PlaybackLog.h"

@@ -7,13 +7,13 @@
 #include "Downloads/RemoteDetailModel.h"
 #include "FakeHttpServer.h"
 #include "LibraryStoreMetadataFixture.h"
-#include "Persistence/ImageCache.h"
 #include "PickerFixture.h"
 #include "QmlScene.h"
 #include "Services/Download/IndexerThrottle.h"
 #include "Services/Download/ReleaseAvailability.h"
 #include "Services/Download/ReleaseRanking.h"
 #include "Services/Download/SourceReputation.h"
+#include "Services/Network/ImageCache.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
 // The downloads screen's "À DEUX" section: one card per live shared download, both sides'
 // progress, and leaving.
 #include "Downloads/SharedDownloadSectionModel.h"
-#include "Social/SharedDownloadScreensFixture.h"
+#include "SharedDownloadScreensFixture.h"
 
 #include <QAbstractItemModelTester>
 

@@ -10,8 +10,8 @@
 #include "Library/LibraryBrowserModel.h"
 #include "Library/RecentlyAddedModel.h"
 #include "LibraryStoreFixture.h"
-#include "Persistence/LibraryTaste.h"
 #include "Stats/StatisticsPage.h"
+#include "Store/LibraryTaste.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "DiskLibraryFixture.h"
 #include "Maintenance/MaintenanceTexts.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
+#include "Store/LibraryStore.h"
 
 #include <QDir>
 #include <QFile>

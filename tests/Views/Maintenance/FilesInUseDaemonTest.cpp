@@ -5,12 +5,12 @@
 #include "FakeHttpServer.h"
 #include "Maintenance/IncompleteFilesSheet.h"
 #include "Persistence/AppSettings.h"
-#include "Persistence/LibraryStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Automation/StorageJanitor.h"
 #include "Services/Library/JournalRenommage.h"
+#include "Store/LibraryStore.h"
 
 #include <QFile>
 #include <QUuid>

@@ -1,9 +1,9 @@
 // The settings pages' view models over a real store, database and settings.
 #include "FakeHttpServer.h"
 #include "LibraryStoreFixture.h"
-#include "Persistence/ImageCache.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Metadata/RelaySwitch.h"
+#include "Services/Network/ImageCache.h"
 #include "Settings/AppearanceSettings.h"
 #include "Settings/LibrarySettings.h"
 #include "Settings/MetadataSettings.h"

@@ -1,6 +1,6 @@
 // The rows that decide which friends' shared downloads are accepted without asking, and where.
-#include "../Social/SocialScreensFixture.h"
 #include "Services/Automation/NetworkWatch.h"
+#include "SocialScreensFixture.h"
 #include "Views/Settings/SharedTrustSettings.h"
 
 #include <QDir>

@@ -1,0 +1,515 @@
+#pragma once
+
+#include "Models/HistoryEntry.h"
+#include "Models/LibraryItem.h"
+#include "Models/MediaCollection.h"
+#include "Models/MetadataCandidate.h"
+#include "Models/MetadataConfiguration.h"
+#include "Models/Result.h"
+#include "Models/TasteProfile.h"
+#include "Models/TasteTally.h"
+#include "Models/WishlistEntry.h"
+#include "Persistence/BannerMessage.h"
+#include "Persistence/LibraryPhase.h"
+#include "Persistence/MetadataScope.h"
+#include "Persistence/SQLiteError.h"
+#include "Platform/Background.h"
+#include "Services/Metadata/MetadataEndpoints.h"
+#include "Services/Metadata/TMDBClient.h"
+#include "Services/Metadata/TMDBRecords.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPromise>
+#include <QSet>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppSettings;
+class Clock;
+class FolderWatcher;
+class HTTPClient;
+class JournalRenommage;
+class LibraryItemModel;
+class MetadataService;
+class VimboDatabase;
+struct EnrichmentResult;
+struct LibrarySnapshot;
+class RelaySwitch;
+
+/// The library as every screen sees it: titles with their files, progress and the account's marks,
+/// the account's collections, the latest history, the wish list, what the library is doing and the
+/// message shown to the user. Screens and services change the library only through it; it writes
+/// the database at once and republishes. Lives on the GUI thread; loading and scanning run on the
+/// thread pool and come back to it.
+class LibraryStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(LibraryItemModel* itemModel READ itemModel CONSTANT FINAL)
+    /// Changes of a single title are told by `itemChanged` only.
+    Q_PROPERTY(QList<LibraryItem> items READ items NOTIFY itemsChanged FINAL)
+    Q_PROPERTY(QList<MediaCollection> collections READ collections NOTIFY collectionsChanged FINAL)
+    Q_PROPERTY(QList<HistoryEntry> history READ history NOTIFY historyChanged FINAL)
+    Q_PROPERTY(QList<WishlistEntry> wishlist READ wishlist NOTIFY wishlistChanged FINAL)
+    Q_PROPERTY(LibraryPhase phase READ phase NOTIFY phaseChanged FINAL)
+    Q_PROPERTY(QDateTime lastScanDate READ lastScanDateValue NOTIFY lastScanDateChanged FINAL)
+    Q_PROPERTY(QStringList scanWarnings READ scanWarnings NOTIFY scanWarningsChanged FINAL)
+    Q_PROPERTY(BannerMessage banner READ bannerValue NOTIFY bannerChanged FINAL)
+    Q_PROPERTY(bool hasBanner READ hasBanner NOTIFY bannerChanged FINAL)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged FINAL)
+    /// The first load is published, and stays so through later loads: until then an empty `items`
+    /// says nothing of the library, so screens show that it loads rather than their empty states.
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged FINAL)
+
+public:
+    /// Why a scan runs; only a manual scan reports what it changed.
+    enum class ScanReason { manual, launch, automatic };
+    Q_ENUM(ScanReason)
+
+    /// The history screen shows this many of the newest events.
+    static constexpr qint64 HistoryLimit = 400;
+    /// Quiet progress reports reach `items` at most this often (the database gets every one).
+    static constexpr std::chrono::milliseconds ProgressPublishInterval { 5000 };
+    /// Metadata settings settle this long before the metadata service is reconfigured.
+    static constexpr std::chrono::milliseconds MetadataSettingsDebounce { 1000 };
+
+    /// When the first load starts: at once, or at the first `reloadFromDatabase()` (the composition
+    /// root's other services read the database as they are made, which a running load would hold).
+    enum class FirstLoad { atOnce, whenAsked };
+
+    /// Starts loading the library at once unless told to wait (see `waitForLoad()`) and follows the
+    /// settings. The metadata service it owns sends its requests to `metadataEndpoints`.
+    LibraryStore(VimboDatabase& database, AppSettings& settings, Clock& clock, MetadataEndpoints metadataEndpoints = {},
+        FirstLoad firstLoad = FirstLoad::atOnce, QObject* parent = nullptr);
+    ~LibraryStore() override;
+
+    LibraryStore(const LibraryStore&) = delete;
+    LibraryStore& operator=(const LibraryStore&) = delete;
+
+    // Published state.
+    [[nodiscard]] const QList<LibraryItem>& items() const { return m_items; }
+    [[nodiscard]] LibraryItemModel* itemModel() const { return m_itemModel.get(); }
+    [[nodiscard]] const QList<MediaCollection>& collections() const { return m_collections; }
+    [[nodiscard]] const QList<HistoryEntry>& history() const { return m_history; }
+    [[nodiscard]] const QList<WishlistEntry>& wishlist() const { return m_wishlist; }
+    [[nodiscard]] const LibraryPhase& phase() const { return m_phase; }
+    /// The settings and first-run screens set it when the user picks folders.
+    void setPhase(const LibraryPhase& phase);
+    [[nodiscard]] std::optional<QDateTime> lastScanDate() const { return m_lastScanDate; }
+    [[nodiscard]] const QStringList& scanWarnings() const { return m_scanWarnings; }
+    [[nodiscard]] const std::optional<BannerMessage>& banner() const { return m_banner; }
+    [[nodiscard]] bool isLoading() const { return m_loadSession != nullptr; }
+    [[nodiscard]] bool hasLoaded() const { return m_hasLoaded; }
+
+    /// The banner said when identification fails for want of a valid key or a server, and its button.
+    [[nodiscard]] static QString missingKeyText(bool hasOwnKey, bool hasRelay);
+    /// The banner said when the backend's relay refuses identifications or fails; the same button.
+    static inline const QString RelayUnavailableText
+        = QStringLiteral("Vos titres ne peuvent pas être identifiés : le relais TMDB de votre serveur ne répond pas "
+                         "ou refuse les demandes. Saisissez votre propre clé TMDB dans les Réglages, section « Vos "
+                         "propres clés ».");
+    static inline const QString MissingKeyAction = QStringLiteral("Ouvrir les Réglages");
+    static inline const QString MissingKeyPage = QStringLiteral("metadonnees");
+    /// Whether the backend relays TMDB and OMDb; without it, identification needs the user's own
+    /// TMDB key.
+    [[nodiscard]] bool hasMetadataRelay() const;
+
+    /// Replaces the banner shown; other services report to the user through this.
+    void postBanner(BannerMessage::Kind kind, const QString& text);
+    void postBanner(BannerMessage message);
+    /// The view that showed the banner dismisses it.
+    Q_INVOKABLE void clearBanner();
+
+    [[nodiscard]] VimboDatabase& database() const { return m_database; }
+
+    // Compaction.
+    /// Rewrites the database file without its free pages, on the thread pool and a connection of
+    /// its own. Until it ends the store's writes are held (see `whenWritable`), so the interface
+    /// never waits for the file.
+    [[nodiscard]] QCoro::Task<Result<Done, SQLiteError>> compactDatabase();
+    /// Runs a change of the database now or, during a compaction, once it has ended, in the order
+    /// asked. Reads that must see earlier changes go through it too.
+    void whenWritable(std::function<void()> change);
+    /// Returns once no compaction runs: for work that writes from the thread pool.
+    [[nodiscard]] QCoro::Task<> untilWritable();
+    /// The store's own metadata service, on its own HTTP client.
+    [[nodiscard]] MetadataService& metadata() const { return *m_metadata; }
+    /// The watcher of the library folders; the store starts and stops it.
+    [[nodiscard]] FolderWatcher& watcher() const { return *m_watcher; }
+    [[nodiscard]] AppSettings& settings() const { return m_settings; }
+
+    /// What changed the user's data: a quiet progress report of the player (one a second while a
+    /// film plays), or anything else (marks, collections, a file marked seen, the wish list).
+    enum class UserDataChange { mark, playback };
+
+    // Callbacks set once by the composition root.
+    void setOnUserDataChanged(std::function<void(UserDataChange)> callback)
+    {
+        m_onUserDataChanged = std::move(callback);
+    }
+    void setOnProgressReset(std::function<void(const LibraryItem&)> callback)
+    {
+        m_onProgressReset = std::move(callback);
+    }
+    void setOnScanFinished(std::function<void()> callback) { m_onScanFinished = std::move(callback); }
+    /// Told of each collection the user deletes, before it goes.
+    void setOnCollectionDeleted(std::function<void(const MediaCollection&)> callback)
+    {
+        m_onCollectionDeleted = std::move(callback);
+    }
+    /// The paths of the files the download engine still uses: never renamed nor sent to the Trash.
+    void setProtectedPathsProvider(std::function<QSet<QString>()> provider)
+    {
+        m_protectedPathsProvider = std::move(provider);
+    }
+    /// Where renames are recorded; without it nothing is renamed. Renames a crash left half-done
+    /// are concluded at once (finished or rolled back) and the library reloaded if rows moved.
+    void setJournalRenommage(JournalRenommage* journal);
+
+    // Loading.
+    /// Reads the whole library on the thread pool and publishes it. Requests made while a load runs
+    /// join it and are served by one more read when the database may have changed since it began.
+    [[nodiscard]] QCoro::Task<> reloadFromDatabase();
+    /// Returns once no load is running.
+    [[nodiscard]] QCoro::Task<> waitForLoad();
+    /// Whose marks and collections are shown; none and "" both mean signed out.
+    [[nodiscard]] QCoro::Task<> useAccount(std::optional<QString> account);
+
+    // Scans.
+    /// One scan of the library folders and its follow-up. Scans never overlap: while one runs, at
+    /// most one waits, and later requests join the waiting one (a manual request makes it manual).
+    [[nodiscard]] QCoro::Task<> scan(ScanReason reason);
+    /// A manual scan started from a screen or menu.
+    Q_INVOKABLE void startManualScan();
+    /// Starts the folder watcher on the library folders that exist, when watching is on.
+    void startWatching();
+    /// Drops the wished titles that are now in the library.
+    void pruneWishlist();
+    Q_INVOKABLE void cancelBackgroundWork();
+
+    // Derived lists, computed on first use after each change of `items` (a change of one title
+    // that leaves a list's membership and order alone patches it in place).
+    [[nodiscard]] const QList<LibraryItem>& movies() const;
+    [[nodiscard]] const QList<LibraryItem>& series() const;
+    [[nodiscard]] const QList<LibraryItem>& favorites() const;
+    [[nodiscard]] const QList<LibraryItem>& continueWatching() const;
+    [[nodiscard]] const QList<LibraryItem>& recentlyAdded() const;
+    [[nodiscard]] std::optional<LibraryItem> item(const QString& mediaID) const;
+    [[nodiscard]] std::optional<LibraryItem> itemForFileID(const QString& fileID) const;
+    /// The title's row in `items`, or -1; the films, series and favourites keep this order.
+    [[nodiscard]] qsizetype indexOfMedia(const QString& mediaID) const;
+    /// The first title, in `items` order, with this TMDB id and kind; a hash look-up, so that a grid
+    /// of catalogue titles can ask for each tile.
+    [[nodiscard]] std::optional<LibraryItem> localItem(qint64 tmdbID, MediaKind kind) const;
+
+    // Progress, watched marks and history.
+    /// One report of the player or the phone. Positions and durations that are not finite are
+    /// refused; a negative position counts as 0 and one past a known duration as the duration.
+    Q_INVOKABLE void recordProgress(const QString& fileID, double position, double duration, bool finished);
+    void markPlaybackStart(const LibraryItem& item, const VideoFile& file);
+    void setWatched(bool watched, const LibraryItem& item, const VideoFile& file);
+    void setWatchedAll(bool watched, const LibraryItem& item);
+    /// Marks every episode up to and including `file`, in the title's file order.
+    void markWatchedUpTo(const VideoFile& file, const LibraryItem& item);
+    void resetProgress(const LibraryItem& item);
+    /// Brings `items` up to the quiet reports held back since the last publication (a player that
+    /// closes has said its last word: the next start reads it there).
+    void publishHeldProgress();
+    Q_INVOKABLE void clearHistory();
+
+    // The account's marks.
+    void toggleFavorite(const LibraryItem& item);
+    void toggleDisliked(const LibraryItem& item);
+    Q_INVOKABLE void addToFavorites(const QStringList& mediaIDs);
+    /// Saves the marks for the current account and republishes them; false when the save failed.
+    bool persist(const UserData& userData);
+
+    // Collections and wish list.
+    MediaCollection createCollection(const QString& name, const std::optional<QString>& note);
+    void renameCollection(const MediaCollection& collection, const QString& name);
+    void deleteCollection(const MediaCollection& collection);
+    void add(const LibraryItem& item, const MediaCollection& collection);
+    void addToCollection(const QStringList& mediaIDs, const MediaCollection& collection);
+    /// The collection's titles that the library holds, in the collection's order.
+    [[nodiscard]] QList<LibraryItem> itemsIn(const MediaCollection& collection) const;
+    /// Merges a collection received from another computer; local titles the remote lacks stay.
+    void applyRemoteCollection(const MediaCollection& remote);
+    /// A collection deleted on another computer goes here too.
+    void removeRemoteCollection(const QString& collectionID);
+
+    // Records received from the account's other computers, merged by the caller into the records
+    // as they stand now: the list published once at once (`withRecords`, when the caller made it
+    // from the list as it stands), then saved on the thread pool, where a record never replaces one
+    // that changed here later (returns once saved). The marks are saved for the account signed in
+    // when they are applied.
+    [[nodiscard]] QCoro::Task<> applyRemoteProgress(
+        QList<PlaybackProgress> records, std::optional<QList<LibraryItem>> withRecords = std::nullopt);
+    [[nodiscard]] QCoro::Task<> applyRemoteUserData(
+        QList<UserData> records, std::optional<QList<LibraryItem>> withRecords = std::nullopt);
+    /// `items` with the records put in their titles (the first title of an id); any thread.
+    [[nodiscard]] static QList<LibraryItem> withProgress(
+        QList<LibraryItem> items, const QList<PlaybackProgress>& records);
+    [[nodiscard]] static QList<LibraryItem> withUserData(QList<LibraryItem> items, const QList<UserData>& records);
+    /// The file's progress as it stands now, a quiet report not yet in `items` included; a fresh
+    /// record (nothing played) when there is none, nothing when the library has no such title.
+    [[nodiscard]] std::optional<PlaybackProgress> currentProgress(const QString& mediaID, const QString& fileID) const;
+    /// What a merge of remote records on another thread starts from: the list and the quiet
+    /// reports held back from it, shared, not copied.
+    struct RemoteBasis
+    {
+        QList<LibraryItem> items;
+        QHash<QString, PlaybackProgress> heldProgress;
+    };
+    [[nodiscard]] RemoteBasis remoteBasis() const { return { m_items, m_heldProgress }; }
+    /// Nothing changed since `basis` was taken: what was merged into it is merged into the records
+    /// as they stand.
+    [[nodiscard]] bool unchangedSince(const RemoteBasis& basis) const
+    {
+        return m_items.isSharedWith(basis.items) && m_heldProgress.isSharedWith(basis.heldProgress);
+    }
+    [[nodiscard]] bool isWished(qint64 tmdbID, MediaKind kind) const;
+    void toggleWishlist(const MetadataCandidate& candidate, MediaKind kind);
+    /// The stored wish list; an unreadable value gives an empty list, an unreadable entry is skipped.
+    [[nodiscard]] static QList<WishlistEntry> decodeWishlist(const std::optional<QString>& text);
+
+    // Metadata refresh.
+    /// Titles in the metadata service's hands at once during a refresh.
+    static constexpr int MaxConcurrentEnrichments = 4;
+    /// Identifies and fills the titles of the scope in the background; a refresh under way is
+    /// cancelled first. Returns when the refresh has ended and its writes are done.
+    [[nodiscard]] QCoro::Task<> refreshMetadata(MetadataScope scope);
+    /// Identifies the title as the chosen TMDB title (only its id counts), as the user's own choice.
+    [[nodiscard]] QCoro::Task<> rematch(LibraryItem item, MetadataCandidate candidate);
+
+    // Renaming.
+    /// Gives clean names to the files of `only`, or of every identified title; the number renamed.
+    /// Each move is journaled before it happens (see `DurableRename`); with no journal set, nothing
+    /// is renamed.
+    [[nodiscard]] QCoro::Task<int> renameMatchedFiles(std::optional<LibraryItem> only);
+
+    // Catalogue lookups: failures give empty answers, never errors.
+    [[nodiscard]] QCoro::Task<QList<TMDBReview>> reviews(MediaKind kind, qint64 tmdbID);
+    /// TMDB's recommendations, completed with similar titles when there are few.
+    [[nodiscard]] QCoro::Task<QList<MetadataCandidate>> recommendations(MediaKind kind, qint64 tmdbID);
+    [[nodiscard]] QCoro::Task<std::optional<TMDBClient::Filmography>> filmography(qint64 personID);
+    [[nodiscard]] QCoro::Task<QList<PersonHit>> searchPeople(QString query);
+    /// One page of titles in the user's favourite genres that the library does not hold.
+    [[nodiscard]] QCoro::Task<QList<MetadataCandidate>> forYou(MediaKind kind, qint64 page);
+    /// Fills `tmdbGenres` once (again only while it is empty).
+    [[nodiscard]] QCoro::Task<> loadGenres();
+    /// TMDB's film and series genres, each id once, in French, by name.
+    [[nodiscard]] const QList<TMDBGenre>& tmdbGenres() const { return m_tmdbGenres; }
+    /// The full record of a title outside the library; a refused key switches TMDB to the relay.
+    [[nodiscard]] QCoro::Task<std::optional<Media>> remoteDetail(MediaKind kind, qint64 tmdbID);
+    /// The user's preferred genres, from the library's marks; cached until `items` changes.
+    [[nodiscard]] const TasteProfile& taste() const;
+
+    // Deletion, relocation and reset.
+    /// Sends the title's files (and its folder once empty) to the Trash and removes the title;
+    /// true when no file was left behind.
+    [[nodiscard]] QCoro::Task<bool> deleteFromDisk(LibraryItem item);
+    /// Sends each file to the Trash, one after another, except those the download engine still
+    /// uses; the number moved. The library itself is not touched: a scan drops the files.
+    int trashFiles(const QStringList& paths);
+    /// Records that one of the item's files now lies at `newPath`.
+    [[nodiscard]] QCoro::Task<> relocate(QString fileID, LibraryItem item, QString newPath);
+    /// Empties the catalogue; files, collections and the wish list stay.
+    [[nodiscard]] QCoro::Task<> resetLibrary();
+
+Q_SIGNALS:
+    /// `items` was replaced as a whole: titles may have come, gone or moved.
+    void itemsChanged();
+    /// One title changed in place (marks, progress, metadata); `items` keeps its order and size.
+    /// Lists that follow the library update that title's rows instead of rebuilding.
+    void itemChanged(const LibraryItem& before, const LibraryItem& after);
+    void collectionsChanged();
+    void historyChanged();
+    void wishlistChanged();
+    void phaseChanged();
+    void lastScanDateChanged();
+    void scanWarningsChanged();
+    void bannerChanged();
+    void loadingChanged();
+    void hasLoadedChanged();
+    void tmdbGenresChanged();
+    /// A compaction has ended and the changes held for it are made.
+    void databaseWritable();
+
+private:
+    /// Runs `change` now and gives whether it succeeded, or, during a compaction, holds it and
+    /// gives true.
+    [[nodiscard]] bool savedOrHeld(const std::function<bool()>& change);
+    struct Derived
+    {
+        std::optional<QList<LibraryItem>> movies;
+        std::optional<QList<LibraryItem>> series;
+        std::optional<QList<LibraryItem>> favorites;
+        std::optional<QList<LibraryItem>> continueWatching;
+        std::optional<QList<LibraryItem>> recentlyAdded;
+        /// Row in `items` of the first title with each (TMDB id, kind).
+        std::optional<QHash<std::pair<qint64, MediaKind>, qsizetype>> byTmdbID;
+        /// Row in `items` of each title, and of the title of each file: a change of one title finds
+        /// its row without a pass over the library.
+        std::optional<QHash<QString, qsizetype>> byMediaID;
+        std::optional<QHash<QString, qsizetype>> byFileID;
+    };
+    /// A scan asked for while another runs; its waiters are told through `done`.
+    struct WaitingScan
+    {
+        ScanReason reason = ScanReason::automatic;
+        std::shared_ptr<QPromise<void>> done;
+    };
+
+    [[nodiscard]] QDateTime lastScanDateValue() const { return m_lastScanDate.value_or(QDateTime()); }
+    [[nodiscard]] BannerMessage bannerValue() const { return m_banner.value_or(BannerMessage()); }
+    [[nodiscard]] bool hasBanner() const { return m_banner.has_value(); }
+
+    // Publishing.
+    void publishItems(QList<LibraryItem> items);
+    /// Republishes one changed item in place.
+    void publishItem(qsizetype index, LibraryItem item);
+    void dropDerived();
+    /// Keeps each cached cut whose membership and order the change leaves alone, with the title
+    /// replaced in it; drops the others.
+    void patchDerived(qsizetype row, const LibraryItem& before, const LibraryItem& after);
+    void patchContinueWatching(const LibraryItem& after);
+    [[nodiscard]] const QHash<std::pair<qint64, MediaKind>, qsizetype>& tmdbIndex() const;
+    [[nodiscard]] const QHash<QString, qsizetype>& mediaIndex() const;
+    [[nodiscard]] const QHash<QString, qsizetype>& fileIndex() const;
+    void setCollections(QList<MediaCollection> collections);
+    void setHistory(QList<HistoryEntry> history);
+    void setWishlist(QList<WishlistEntry> wishlist);
+    void setLastScanDate(const std::optional<QDateTime>& date);
+    void setScanWarnings(const QStringList& warnings);
+    void notifyUserDataChanged(UserDataChange change = UserDataChange::mark) const;
+
+    // Loading.
+    [[nodiscard]] QCoro::Task<> runLoads();
+    void apply(LibrarySnapshot&& snapshot);
+
+    // Settings.
+    [[nodiscard]] MetadataConfiguration metadataConfiguration() const;
+    void observeSettings();
+    void scheduleMetadataConfiguration();
+    [[nodiscard]] QCoro::Task<> configureMetadataAfterQuiet(quint64 generation);
+    void followWatchSetting();
+    void handleFolderChange();
+
+    // Scans.
+    [[nodiscard]] QCoro::Task<> runScan(ScanReason reason);
+    [[nodiscard]] QCoro::Task<> runWaitingScan();
+    [[nodiscard]] QCoro::Task<> scanSteps(ScanReason reason);
+    void postScanSummary(int added, int updated, int removed);
+    void recordScanDate();
+
+    // Progress.
+    void persist(const PlaybackProgress& progress, bool quietly);
+    void publishProgress(const PlaybackProgress& progress);
+    [[nodiscard]] PlaybackProgress progressOf(const LibraryItem& item, const VideoFile& file) const;
+    /// Writes one viewing event and shows it in `history` once written.
+    void addHistory(
+        const QString& mediaID, const QString& fileID, HistoryEvent event, double position, double duration);
+    void showHistoryEntry(const HistoryEntry& entry);
+
+    // Metadata refresh.
+    /// One refresh's titles and progress, shared by its workers.
+    struct Refresh
+    {
+        QList<LibraryItem> targets;
+        bool force = false; ///< titles without a TMDB id are identified afresh
+        qsizetype next = 0;
+        qint64 done = 0;
+        bool cancelled = false;
+        /// Once no server can be asked, the titles left fail alike: their results are held and
+        /// published together, not one change per title.
+        bool serverless = false;
+        QList<EnrichmentResult> held;
+    };
+    [[nodiscard]] QCoro::Task<> enrichNext(std::shared_ptr<Refresh> refresh);
+    void cancelRefresh();
+    /// Database work on the thread pool, kept until it ends: the store waits for it when it goes,
+    /// so that no read or write outlives the database it was handed.
+    template <typename Work> [[nodiscard]] auto onDatabase(Work work)
+    {
+        auto future = Background::run(std::move(work));
+        keepDatabaseWork(QFuture<void>(future));
+        return future;
+    }
+    void keepDatabaseWork(QFuture<void> work);
+    void applyEnrichment(const EnrichmentResult& result);
+    /// Publishes many results as one change of the list, written in one go.
+    void applyEnrichments(const QList<EnrichmentResult>& results);
+    void writeLater(QList<EnrichmentResult> results);
+    [[nodiscard]] QCoro::Task<> flushWrites();
+    void postRematchBanner(const Media& media);
+    void reportMissingKey();
+    void reportRelayUnavailable();
+    void reportIdentificationFailure(const EnrichmentResult& result);
+
+    // Renaming and lookups.
+    [[nodiscard]] QSet<QString> protectedPaths() const;
+    void setTmdbGenres(QList<TMDBGenre> genres);
+
+    // Collections and wish list.
+    void reloadCollections();
+    void linkToCollection(const QString& collectionID, const QString& mediaID);
+    void persistWishlist();
+
+    VimboDatabase& m_database;
+    AppSettings& m_settings;
+    Clock& m_clock;
+    std::unique_ptr<FolderWatcher> m_watcher;
+    std::unique_ptr<HTTPClient> m_http;
+    RelaySwitch* m_tmdbRelaySwitch; ///< the switch the metadata service's TMDB calls follow
+    std::unique_ptr<MetadataService> m_metadata;
+    bool m_toldMissingKey = false; ///< the missing key's banner is posted once a launch
+    bool m_toldRelayUnavailable = false; ///< and so is the relay's
+
+    QList<LibraryItem> m_items;
+    std::unique_ptr<LibraryItemModel> m_itemModel; ///< reads `m_items`, so it comes after it
+    QList<MediaCollection> m_collections;
+    QList<HistoryEntry> m_history;
+    QList<WishlistEntry> m_wishlist;
+    LibraryPhase m_phase;
+    std::optional<QDateTime> m_lastScanDate;
+    QStringList m_scanWarnings;
+    std::optional<BannerMessage> m_banner;
+    mutable Derived m_derived;
+    mutable std::optional<TasteProfile> m_cachedTaste;
+    /// Each title's say in the taste, by row of `items`: a change of one title replaces its own.
+    mutable std::optional<TasteTally> m_tasteSamples;
+    QList<TMDBGenre> m_tmdbGenres;
+    std::shared_ptr<Refresh> m_refresh; ///< the last refresh started
+    QList<QFuture<void>> m_pendingWrites; ///< metadata writes not awaited yet, in the order started
+    QList<QFuture<void>> m_databaseWork; ///< database work on the pool, until it ends
+    std::optional<QList<std::function<void()>>> m_heldWrites; ///< during a compaction: the changes waiting for it
+    std::function<QSet<QString>()> m_protectedPathsProvider;
+    JournalRenommage* m_journal = nullptr;
+
+    std::function<void(UserDataChange)> m_onUserDataChanged;
+    std::function<void(const LibraryItem&)> m_onProgressReset;
+    std::function<void()> m_onScanFinished;
+    std::function<void(const MediaCollection&)> m_onCollectionDeleted;
+
+    std::shared_ptr<QPromise<void>> m_loadSession; ///< present while loads run
+    bool m_hasLoaded = false;
+    quint64 m_loadRequests = 0;
+    quint64 m_loadsServed = 0;
+    quint64 m_itemPatches = 0; ///< bumped by every in-place change of `items`
+
+    bool m_scanRunning = false;
+    std::optional<WaitingScan> m_waitingScan;
+
+    quint64 m_metadataSettingsGeneration = 0;
+    /// When a progress change last reached `items`; none before the first.
+    std::optional<std::chrono::milliseconds> m_lastProgressPublish;
+    /// Quiet reports saved but not yet in `items`, by file.
+    QHash<QString, PlaybackProgress> m_heldProgress;
+};

@@ -1,0 +1,52 @@
+// Compacting the database file while the interface goes on changing the library.
+#include "Persistence/VimboDatabase.h"
+#include "Store/LibraryStore.h"
+
+#include <QCoroFuture>
+#include <QCoroSignal>
+#include <QPointer>
+
+QCoro::Task<Result<Done, SQLiteError>> LibraryStore::compactDatabase()
+{
+    if (m_heldWrites) {
+        // One rewrite at a time: a second request is served by the one running.
+        co_await untilWritable();
+        co_return Done {};
+    }
+    m_heldWrites.emplace();
+    // SQLite lets one writer at a time: the interface's own writes would wait for the whole
+    // rewrite, so they are held here and made once it is over.
+    const VimboDatabase* database = &m_database;
+    QFuture<Result<Done, SQLiteError>> compacting = onDatabase([database] { return database->compact(); });
+    const QPointer self(this);
+    Result<Done, SQLiteError> done = co_await compacting;
+    if (!self)
+        co_return done;
+    const QList<std::function<void()>> held = *std::exchange(self->m_heldWrites, std::nullopt);
+    for (const std::function<void()>& change : held)
+        change();
+    Q_EMIT self->databaseWritable();
+    co_return done;
+}
+
+void LibraryStore::whenWritable(std::function<void()> change)
+{
+    if (m_heldWrites)
+        m_heldWrites->append(std::move(change));
+    else
+        change();
+}
+
+bool LibraryStore::savedOrHeld(const std::function<bool()>& change)
+{
+    if (!m_heldWrites)
+        return change();
+    m_heldWrites->append([change] { (void)change(); });
+    return true;
+}
+
+QCoro::Task<> LibraryStore::untilWritable()
+{
+    if (m_heldWrites)
+        co_await qCoro(this, &LibraryStore::databaseWritable);
+}

@@ -1,0 +1,122 @@
+// What sync brings from the account's other computers. None of it counts as a change of the user's
+// own: nothing here asks for a sync.
+#include "Persistence/VimboDatabase.h"
+#include "Platform/Background.h"
+#include "Platform/LogCategories.h"
+#include "Store/LibraryStore.h"
+
+#include <QCoroFuture>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// Records saved per transaction: the interface's own writes wait for the connection at most this
+/// long, not for a whole first sync's tens of thousands.
+constexpr qsizetype RemoteSaveSlice = 500;
+
+// Each record's save, a slice at a time; a record that does not save is passed over.
+template <typename Record, typename Save>
+void saveInSlices(VimboDatabase& database, const QList<Record>& records, const Save& save)
+{
+    for (qsizetype start = 0; start < records.size(); start += RemoteSaveSlice) {
+        const auto written = database.db().transaction([&]() -> Result<Done, SQLiteError> {
+            for (const Record& record : records.mid(start, RemoteSaveSlice)) {
+                if (const auto saved = save(database, record); !saved)
+                    qCWarning(lcLibrary).noquote()
+                        << "Donnée synchronisée non enregistrée :" << saved.error().description();
+            }
+            return Done {};
+        });
+        if (!written)
+            qCWarning(lcLibrary).noquote()
+                << "Données synchronisées non enregistrées :" << written.error().description();
+    }
+}
+
+QHash<QString, qsizetype> rowsOfTitles(const QList<LibraryItem>& items)
+{
+    QHash<QString, qsizetype> rows;
+    rows.reserve(items.size());
+    for (qsizetype row = items.size() - 1; row >= 0; --row)
+        rows.insert(items.at(row).media.id, row); // the first title of an id wins
+    return rows;
+}
+
+} // namespace
+
+std::optional<PlaybackProgress> LibraryStore::currentProgress(const QString& mediaID, const QString& fileID) const
+{
+    const qsizetype row = indexOfMedia(mediaID);
+    if (row < 0)
+        return std::nullopt;
+    if (const auto held = m_heldProgress.constFind(fileID); held != m_heldProgress.cend())
+        return *held;
+    const QHash<QString, PlaybackProgress>& stored = m_items.at(row).progress;
+    return stored.value(fileID, PlaybackProgress { .fileID = fileID, .mediaID = mediaID });
+}
+
+// The list is published once for all the records: a first sync can bring tens of thousands. They
+// are saved on the thread pool, where a save never replaces a record played here since.
+QCoro::Task<> LibraryStore::applyRemoteProgress(
+    QList<PlaybackProgress> records, std::optional<QList<LibraryItem>> withRecords)
+{
+    if (records.isEmpty())
+        co_return;
+    for (const PlaybackProgress& record : std::as_const(records))
+        m_heldProgress.remove(record.fileID); // older than the record, or it would not come
+    publishItems(withRecords ? std::move(*withRecords) : withProgress(m_items, records));
+    co_await untilWritable();
+    VimboDatabase* database = &m_database;
+    QFuture<void> saving = Background::run([database, records] {
+        saveInSlices(*database, records,
+            [](VimboDatabase& into, const PlaybackProgress& record) { return into.saveUnlessNewer(record); });
+    });
+    co_await saving;
+}
+
+// Saved for the account signed in now, even should another sign in before the pool saves them.
+QCoro::Task<> LibraryStore::applyRemoteUserData(QList<UserData> records, std::optional<QList<LibraryItem>> withRecords)
+{
+    if (records.isEmpty())
+        co_return;
+    publishItems(withRecords ? std::move(*withRecords) : withUserData(m_items, records));
+    co_await untilWritable();
+    VimboDatabase* database = &m_database;
+    QFuture<void> saving = Background::run([database, records, account = m_database.account()] {
+        saveInSlices(*database, records,
+            [&account](VimboDatabase& into, const UserData& record) { return into.saveUnlessNewer(record, account); });
+    });
+    co_await saving;
+}
+
+QList<LibraryItem> LibraryStore::withProgress(QList<LibraryItem> items, const QList<PlaybackProgress>& records)
+{
+    const QHash<QString, qsizetype> rows = rowsOfTitles(items);
+    for (const PlaybackProgress& record : records) {
+        if (const auto row = rows.constFind(record.mediaID); row != rows.cend())
+            items[*row].progress.insert(record.fileID, record);
+    }
+    return items;
+}
+
+QList<LibraryItem> LibraryStore::withUserData(QList<LibraryItem> items, const QList<UserData>& records)
+{
+    const QHash<QString, qsizetype> rows = rowsOfTitles(items);
+    for (const UserData& record : records) {
+        if (const auto row = rows.constFind(record.mediaID); row != rows.cend())
+            items[*row].userData = record;
+    }
+    return items;
+}
+
+void LibraryStore::removeRemoteCollection(const QString& collectionID)
+{
+    if (std::none_of(m_collections.cbegin(), m_collections.cend(),
+            [&collectionID](const MediaCollection& collection) { return collection.id == collectionID; }))
+        return;
+    whenWritable([this, collectionID] {
+        (void)m_database.db().run(u"DELETE FROM collections WHERE id = ?;"_s, { SQLValue::text(collectionID) });
+    });
+    reloadCollections();
+}

@@ -1,0 +1,171 @@
+// Scans of the library folders, one at a time, and what starts or follows them.
+#include "Models/FrenchCount.h"
+#include "Persistence/AppSettings.h"
+#include "Persistence/LibraryReconciler.h"
+#include "Persistence/VimboDatabase.h"
+#include "Platform/Background.h"
+#include "Platform/Clock.h"
+#include "Platform/LogCategories.h"
+#include "Services/Library/FolderWatcher.h"
+#include "Services/Library/LibraryScanner.h"
+#include "Store/LibraryStore.h"
+
+#include <QCoroFuture>
+#include <QLocale>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// "3 ajouts", "1 mise à jour", "2 retirés": empty for a count of 0.
+QString countPart(int count, const QString& singular, const QString& plural)
+{
+    if (count < 1)
+        return {};
+    return QString::number(count) + (FrenchCount::isPlural(count) ? plural : singular);
+}
+
+/// Unix seconds as the shortest decimal text that reads back to the same number, always with a point.
+QString scanDateText(const QDateTime& date)
+{
+    QString text
+        = QString::number(static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
+        text += u".0"_s;
+    return text;
+}
+
+} // namespace
+
+QCoro::Task<> LibraryStore::scan(ScanReason reason)
+{
+    if (!m_scanRunning) {
+        co_await runScan(reason);
+        co_return;
+    }
+    if (!m_waitingScan) {
+        auto done = std::make_shared<QPromise<void>>();
+        done->start();
+        m_waitingScan = WaitingScan { reason, done };
+    } else if (reason == ScanReason::manual) {
+        m_waitingScan->reason = ScanReason::manual; // the user asked: the waiting scan reports its changes
+    }
+    QFuture<void> waiting = m_waitingScan->done->future();
+    co_await waiting;
+}
+
+QCoro::Task<> LibraryStore::runScan(ScanReason reason)
+{
+    const QPointer self(this);
+    m_scanRunning = true;
+    co_await scanSteps(reason);
+    if (!self)
+        co_return;
+    m_scanRunning = false;
+    if (m_waitingScan)
+        (void)runWaitingScan(); // its own waiters follow it
+}
+
+QCoro::Task<> LibraryStore::runWaitingScan()
+{
+    const WaitingScan next = *std::exchange(m_waitingScan, std::nullopt);
+    co_await runScan(next.reason);
+    next.done->finish();
+}
+
+void LibraryStore::startManualScan()
+{
+    (void)scan(ScanReason::manual);
+}
+
+QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
+{
+    const QPointer self(this);
+    const AppSettings::LibraryFolders roots = m_settings.resolveLibraryBookmarks();
+    if (!roots.movies && !roots.series) {
+        setPhase(LibraryPhase::needsFolder());
+        co_return;
+    }
+    setPhase(LibraryPhase::scanning(u"Lecture des dossiers…"_s));
+    setScanWarnings({});
+    // The futures are named: g++ 12 destroys temporaries of a co_await expression twice.
+    QFuture<Result<ScanReport, ScanError>> walk
+        = Background::run([roots] { return LibraryScanner {}.scan(roots.movies, roots.series); });
+    const Result<ScanReport, ScanError> walked = co_await walk;
+    if (!self)
+        co_return;
+    if (!walked) {
+        const QString text = walked.error().description();
+        setPhase(LibraryPhase::failed(text));
+        postBanner(BannerMessage::Kind::error, text);
+        co_return;
+    }
+
+    setPhase(LibraryPhase::scanning(u"Mise à jour de la médiathèque…"_s));
+    co_await untilWritable();
+    if (!self)
+        co_return;
+    VimboDatabase* database = &self->m_database;
+    Clock* clock = &self->m_clock;
+    const ScanReport& report = walked.value();
+    QFuture<LibraryReconciler::Outcome> reconcile
+        = self->onDatabase([database, clock, report] { return LibraryReconciler(*database, *clock).reconcile(report); });
+    const LibraryReconciler::Outcome outcome = co_await reconcile;
+    if (!self)
+        co_return;
+    setScanWarnings(report.warnings + outcome.errors);
+    co_await reloadFromDatabase();
+    if (!self)
+        co_return;
+    recordScanDate();
+    if (reason == ScanReason::manual)
+        postScanSummary(outcome.added, outcome.updated, outcome.removed);
+    if (!outcome.errors.isEmpty())
+        postBanner(BannerMessage::Kind::error, outcome.errors.first());
+    setPhase(LibraryPhase::idle());
+    startWatching();
+    if (m_settings.autoFetchMetadata()) {
+        co_await refreshMetadata(MetadataScope::missingOrStale());
+        if (!self)
+            co_return;
+    }
+    if (m_settings.renameAfterMatch()) {
+        (void)co_await renameMatchedFiles(std::nullopt);
+        if (!self)
+            co_return;
+    }
+    if (m_onScanFinished)
+        m_onScanFinished();
+}
+
+void LibraryStore::postScanSummary(int added, int updated, int removed)
+{
+    QStringList parts { countPart(added, u" ajout"_s, u" ajouts"_s),
+        countPart(updated, u" mise à jour"_s, u" mises à jour"_s), countPart(removed, u" retiré"_s, u" retirés"_s) };
+    parts.removeAll(QString());
+    if (parts.isEmpty())
+        return;
+    postBanner(BannerMessage::Kind::info, u"Médiathèque synchronisée — "_s + parts.join(u", "_s) + u"."_s);
+}
+
+void LibraryStore::recordScanDate()
+{
+    const QDateTime now = m_clock.now();
+    setLastScanDate(now);
+    whenWritable([this, text = scanDateText(now)] { m_database.setValue(text, u"lastScanDate"_s); });
+}
+
+void LibraryStore::handleFolderChange()
+{
+    if (m_phase.isBusy())
+        return;
+    qCInfo(lcLibrary) << "Changement détecté dans la médiathèque, nouveau scan";
+    (void)scan(ScanReason::automatic);
+}
+
+void LibraryStore::cancelBackgroundWork()
+{
+    cancelRefresh();
+    setPhase(LibraryPhase::idle());
+}

@@ -1,0 +1,342 @@
+#include "LibraryStoreMetadataFixture.h"
+#include "LogCapture.h"
+#include "Models/MetadataCandidate.h"
+#include "Persistence/MetadataScope.h"
+#include "Services/Library/JournalRenommage.h"
+#include "Services/Network/HTTPError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LibraryStoreRefreshTest : public LibraryStoreMetadataFixture
+{
+protected:
+    /// Answers every film detail request with a film named after its id.
+    void serveFilms()
+    {
+        tmdbHost.fallback([](const RecordedRequest& request) {
+            const QString prefix = u"/3/movie/"_s;
+            if (!request.path.startsWith(prefix))
+                return FakeResponse::json("{}", 404);
+            const qint64 id = request.path.mid(prefix.size()).toLongLong();
+            return movie(id, u"Film "_s + QString::number(id));
+        });
+    }
+
+    std::optional<Media> storedMedia(const QString& id)
+    {
+        const auto all = database->allMedia();
+        for (const Media& media : all.value())
+            if (media.id == id)
+                return media;
+        return std::nullopt;
+    }
+};
+
+TEST_F(LibraryStoreRefreshTest, refreshKeepsFourTitlesInHandAndAppliesEachResult)
+{
+    serveFilms();
+    QStringList ids;
+    for (int index = 1; index <= 10; ++index)
+        ids.append(addMedia(u"titre "_s + QString::number(index), MediaKind::movie, 100 + index).id);
+    LibraryStore& library = openWithServers();
+
+    // A title is in hand from its first request until its result reaches the published list.
+    QSet<QString> started;
+    qsizetype mostInHand = 0;
+    const auto finished = [&] {
+        qsizetype count = 0;
+        for (const LibraryItem& item : library.items())
+            count += item.media.metadataState == MetadataState::matched ? 1 : 0;
+        return count;
+    };
+    QObject::connect(&tmdbHost, &FakeHttpServer::requestReceived, [&](const RecordedRequest& request) {
+        started.insert(request.path);
+        mostInHand = std::max(mostInHand, started.size() - finished());
+    });
+    QList<LibraryPhase> phases;
+    QObject::connect(&library, &LibraryStore::phaseChanged, [&] { phases.append(library.phase()); });
+
+    drive(library.refreshMetadata(MetadataScope::all()));
+
+    EXPECT_EQ(mostInHand, 4);
+    ASSERT_EQ(phases.size(), 12);
+    for (qint64 done = 0; done <= 10; ++done)
+        EXPECT_EQ(phases[done], LibraryPhase::enriching(done, 10));
+    EXPECT_EQ(phases.last(), LibraryPhase::idle());
+    for (const QString& id : ids) {
+        const std::optional<Media> stored = storedMedia(id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->metadataState, MetadataState::matched);
+        EXPECT_EQ(stored->title, u"Film "_s + QString::number(*stored->tmdbID));
+    }
+}
+
+struct KeyWantCase
+{
+    const char* name;
+    QString key;
+    bool hasOwnKey;
+};
+
+void PrintTo(const KeyWantCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class LibraryStoreKeyWantTest : public LibraryStoreRefreshTest, public testing::WithParamInterface<KeyWantCase>
+{
+};
+
+// Without the backend's relay, a missing or refused key fails every title alike: one banner a
+// launch, whose button leads to the key's settings page, and one log line, not one per title.
+TEST_P(LibraryStoreKeyWantTest, IsToldOnceALaunchWithTheWayToTheSettings)
+{
+    settings->setTmdbKey(GetParam().key);
+    tmdbHost.fallback([](const RecordedRequest&) { return FakeResponse::json(R"({"status_code":7})", 401); });
+    for (int index = 1; index <= 3; ++index)
+        addMedia(u"Titre "_s + QString::number(index));
+    LibraryStore& library = openWithServers(false);
+    LogCapture log;
+
+    drive(library.refreshMetadata(MetadataScope::all()));
+
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::warning);
+    EXPECT_EQ(library.banner()->text(), LibraryStore::missingKeyText(GetParam().hasOwnKey, false));
+    EXPECT_EQ(library.banner()->actionTitle(), u"Ouvrir les Réglages"_s);
+    EXPECT_EQ(library.banner()->settingsPage(), u"metadonnees"_s);
+    library.clearBanner();
+    drive(library.refreshMetadata(MetadataScope::all()));
+    EXPECT_FALSE(library.banner()) << "once a launch";
+    qsizetype warnings = 0;
+    for (const LogCapture::Line& line : log.lines())
+        warnings += line.type == QtWarningMsg ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+    for (const LibraryItem& item : library.items())
+        EXPECT_EQ(item.media.metadataState, MetadataState::failed) << item.media.title.toStdString();
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LibraryStoreKeyWantTest,
+    testing::Values(KeyWantCase { "noKey", QString(), false }, KeyWantCase { "refusedKey", u"cle-tmdb"_s, true }),
+    [](const testing::TestParamInfo<KeyWantCase>& info) { return info.param.name; });
+
+TEST(LibraryStoreKeyWantTexts, SayWhatIsWantedAndNeverPromiseARelayThatIsNotThere)
+{
+    EXPECT_EQ(LibraryStore::missingKeyText(false, false),
+        u"Vos titres ne peuvent pas être identifiés : sans serveur configuré, Vimbo a besoin de votre propre clé "
+        u"TMDB, gratuite sur themoviedb.org. Saisissez‑la dans les Réglages."_s);
+    EXPECT_TRUE(LibraryStore::missingKeyText(true, false).contains(u"aucun serveur n'est configuré"_s));
+    EXPECT_EQ(LibraryStore::missingKeyText(true, true),
+        u"Vos titres ne peuvent pas être identifiés : TMDB refuse votre clé. Vérifiez‑la dans les Réglages."_s);
+}
+
+struct RelayDownCase
+{
+    const char* name;
+    std::optional<FakeResponse> answer; ///< the relay's; none: nothing answers
+    QString titleError;
+};
+
+void PrintTo(const RelayDownCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class LibraryStoreRelayDownTest : public LibraryStoreRefreshTest, public testing::WithParamInterface<RelayDownCase>
+{
+};
+
+// With a server and no key of one's own, a relay that refuses, fails or does not answer is no "no
+// such title": each title says what happened, and one banner a launch gives the way out.
+TEST_P(LibraryStoreRelayDownTest, IsToldOnceALaunchWithTheWayToOnesOwnKeys)
+{
+    settings->setTmdbKey(QString());
+    settings->setOmdbKey(QString());
+    if (GetParam().answer)
+        backend.fallback([answer = *GetParam().answer](const RecordedRequest&) { return answer; });
+    else
+        backend.close();
+    for (int index = 1; index <= 3; ++index)
+        addMedia(u"Titre "_s + QString::number(index));
+    LibraryStore& library = openWithServers();
+
+    drive(library.refreshMetadata(MetadataScope::all()));
+
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::warning);
+    EXPECT_EQ(library.banner()->text(),
+        u"Vos titres ne peuvent pas être identifiés : le relais TMDB de votre serveur ne répond pas ou refuse les "
+        u"demandes. Saisissez votre propre clé TMDB dans les Réglages, section « Vos propres clés »."_s);
+    EXPECT_EQ(library.banner()->actionTitle(), u"Ouvrir les Réglages"_s);
+    EXPECT_EQ(library.banner()->settingsPage(), u"metadonnees"_s);
+    for (const LibraryItem& item : library.items()) {
+        EXPECT_EQ(item.media.metadataState, MetadataState::failed) << item.media.title.toStdString();
+        EXPECT_EQ(item.media.metadataError, GetParam().titleError);
+    }
+    library.clearBanner();
+    drive(library.refreshMetadata(MetadataScope::all()));
+    EXPECT_FALSE(library.banner()) << "once a launch";
+    EXPECT_TRUE(tmdbHost.requests().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Relays, LibraryStoreRelayDownTest,
+    testing::Values(RelayDownCase { "functionMissing",
+                        FakeResponse::json(R"({"code":"NOT_FOUND","message":"Requested function was not found"})", 404),
+                        u"Le serveur refuse de relayer TMDB (erreur 404)."_s },
+        RelayDownCase {
+            "outage", FakeResponse::text("panne", 503), u"Le relais TMDB du serveur est en panne (erreur 503)."_s },
+        RelayDownCase { "noAnswer", std::nullopt, u"Le relais TMDB du serveur ne répond pas."_s }),
+    [](const testing::TestParamInfo<RelayDownCase>& info) { return info.param.name; });
+
+// A title the user deletes while its metadata is on the way must not come back with it.
+TEST_F(LibraryStoreRefreshTest, resultOfADeletedTitleIsNotWritten)
+{
+    serveFilms();
+    const Media film = addMedia(u"alien"_s, MediaKind::movie, 348);
+    addFile(film, u"alien.mkv"_s);
+    LibraryStore& library = openWithServers();
+    QObject::connect(&tmdbHost, &FakeHttpServer::requestReceived,
+        [&] { exec(u"DELETE FROM media WHERE id = ?;"_s, { SQLValue::text(film.id) }); });
+
+    drive(library.refreshMetadata(MetadataScope::single(film.id)));
+
+    EXPECT_FALSE(storedMedia(film.id));
+    EXPECT_TRUE(database->filesForMedia(film.id).value().isEmpty());
+    reload();
+    EXPECT_TRUE(library.items().isEmpty());
+}
+
+TEST_F(LibraryStoreRefreshTest, rematchFetchesTheChosenTitleAndMarksItAsTheUsersChoice)
+{
+    serveFilms();
+    const Media film = addMedia(u"matrice"_s, MediaKind::movie);
+    LibraryStore& library = openWithServers();
+    EXPECT_FALSE(library.localItem(603, MediaKind::movie));
+
+    drive(library.rematch(itemOf(film), MetadataCandidate { 603, u"The Matrix"_s }));
+
+    // The look-up by TMDB id knows the title under its new identity at once.
+    ASSERT_TRUE(library.localItem(603, MediaKind::movie));
+    EXPECT_EQ(library.localItem(603, MediaKind::movie)->media.id, film.id);
+    EXPECT_EQ(tmdbHost.requestCount(u"/3/movie/603"_s), 1);
+    const std::optional<Media> stored = storedMedia(film.id);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->manualMatch);
+    EXPECT_EQ(stored->tmdbID, 603);
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::success);
+    EXPECT_EQ(library.banner()->text(), u"« Film 603 » a été réidentifié."_s);
+    EXPECT_EQ(library.phase(), LibraryPhase::idle());
+}
+
+// A refused fetch is no success: the user is told it failed.
+TEST_F(LibraryStoreRefreshTest, failedRematchIsReportedAsAFailure)
+{
+    tmdbHost.fallback([](const RecordedRequest&) { return FakeResponse::text("panne", 404); });
+    const Media film = addMedia(u"matrice"_s, MediaKind::movie);
+    LibraryStore& library = openWithServers();
+
+    drive(library.rematch(itemOf(film), MetadataCandidate { 603, u"The Matrix"_s }));
+
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::error);
+    EXPECT_TRUE(library.banner()->text().startsWith(u"« matrice » n'a pas pu être réidentifié"_s));
+    const std::optional<Media> stored = storedMedia(film.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->metadataState, MetadataState::failed);
+    EXPECT_EQ(stored->tmdbID, 603);
+}
+
+// Without a key or a relay (or without a network) every title would fail alike; a rescan retries
+// the failed ones, and each failure reaches every screen: at 5,000 titles the idle program never
+// rested. The first such failure ends the refresh.
+TEST_F(LibraryStoreRefreshTest, refreshThatNoServerCanAnswerFailsTheTitlesLeftInOneChange)
+{
+    const QString noServer = HTTPError::simple(HTTPError::Kind::noServer).description();
+    for (int index = 1; index <= 12; ++index)
+        addMedia(u"titre "_s + QString::number(index), MediaKind::movie);
+    settings->setTmdbKey(QString());
+    MetadataEndpoints withoutServer;
+    withoutServer.tmdbApiBase = tmdbHost.baseUrl().toString();
+    withoutServer.omdbApiBase = omdbHost.baseUrl().toString();
+    withoutServer.tmdbRelaySwitch = &tmdbSwitch;
+    withoutServer.omdbRelaySwitch = &omdbSwitch;
+    store = std::make_unique<LibraryStore>(*database, *settings, clock, withoutServer);
+    run(store->waitForLoad());
+    int published = 0;
+    QObject::connect(store.get(), &LibraryStore::itemChanged, [&] { ++published; });
+    QObject::connect(store.get(), &LibraryStore::itemsChanged, [&] { ++published; });
+
+    drive(store->refreshMetadata(MetadataScope::missingOrStale()));
+
+    EXPECT_EQ(published, 2) << "the first failure, then the titles left together";
+    for (const LibraryItem& item : store->items()) {
+        EXPECT_EQ(item.media.metadataState, MetadataState::failed) << item.media.title.toStdString();
+        EXPECT_EQ(storedMedia(item.media.id)->metadataError, noServer) << item.media.title.toStdString();
+    }
+    EXPECT_EQ(store->phase(), LibraryPhase::idle());
+
+    // The next scan's refresh takes the failed titles again, and fails them alike.
+    drive(store->refreshMetadata(MetadataScope::missingOrStale()));
+    EXPECT_LE(published, 4) << "at most the first failure and the titles left, which may not have changed";
+    EXPECT_EQ(store->phase(), LibraryPhase::idle());
+    EXPECT_TRUE(tmdbHost.requests().isEmpty());
+}
+
+TEST_F(LibraryStoreRefreshTest, cancelledRefreshAppliesNothingMoreAndEndsIdle)
+{
+    serveFilms();
+    for (int index = 1; index <= 6; ++index)
+        addMedia(u"titre "_s + QString::number(index), MediaKind::movie, 100 + index);
+    LibraryStore& library = openWithServers();
+    QObject::connect(&tmdbHost, &FakeHttpServer::requestReceived, [&] { library.cancelBackgroundWork(); });
+
+    drive(library.refreshMetadata(MetadataScope::all()));
+
+    for (const LibraryItem& item : library.items())
+        EXPECT_EQ(item.media.metadataState, MetadataState::pending);
+    EXPECT_EQ(library.phase(), LibraryPhase::idle());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LibraryStoreRefreshTest, scanIdentifiesNewTitlesThenRenamesTheirFiles)
+{
+    const QString films = sandbox.root() + u"/Films"_s;
+    QDir().mkpath(films);
+    QFile video(films + u"/alien.1979.mkv"_s);
+    ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(video.resize(200LL * 1000 * 1000)); // sparse: above the scanner's smallest film
+    // Written an hour before the test clock's now, whatever the real date: renaming spares recent files.
+    ASSERT_TRUE(video.setFileTime(clock.now().addSecs(-3600), QFileDevice::FileModificationTime));
+    video.close();
+    settings->setMoviesFolder(QUrl::fromLocalFile(films));
+    settings->setAutoFetchMetadata(true);
+    settings->setRenameAfterMatch(true);
+    tmdbHost.route("GET", u"/3/search/movie"_s,
+        FakeResponse::json(
+            R"({"page":1,"results":[{"id":348,"title":"Alien","original_title":"Alien","release_date":"1979-05-25"}]})"));
+    tmdbHost.route("GET", u"/3/movie/348"_s, movie(348, u"Alien"_s));
+    LibraryStore& library = openWithServers();
+    JournalRenommage journal(
+        clock, [films] { return QStringList { films }; }, sandbox.path(u"data/renommages.json"_s));
+    library.setJournalRenommage(&journal);
+
+    drive(library.scan(LibraryStore::ScanReason::manual));
+
+    ASSERT_EQ(library.items().size(), 1);
+    EXPECT_EQ(library.items().first().media.metadataState, MetadataState::matched);
+    EXPECT_EQ(library.items().first().files.first().filename, u"Alien (2001).mkv"_s);
+    EXPECT_TRUE(QFile::exists(films + u"/Alien (2001).mkv"_s));
+}
+
+} // namespace
