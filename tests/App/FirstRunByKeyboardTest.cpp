@@ -123,8 +123,9 @@ TEST_F(FirstRunByKeyboard, TheWelcomeSheetsDialogTakesTheFilmsFolderWithTheKeybo
     // "Choisir…" was the first button.
     const QString button = u"\\w*Button_QMLTYPE_\\d+"_s;
     ASSERT_TRUE(press(u"Tab"_s, u"(?:%1|DialogButtonBox_QMLTYPE_\\d+)"_s.arg(button), 2)) << program.output().toStdString();
-    if (focusMovesTo(button) < 2)
+    if (focusMovesTo(button) < 2) {
         ASSERT_TRUE(press(u"Tab"_s, button, 2)) << program.output().toStdString();
+    }
     ASSERT_TRUE(xdotool({ u"key"_s, u"--window"_s, window, u"space"_s }));
 
     EXPECT_TRUE(TestWait::until([&] { return LaunchedProgram::identified() == QSet<qint64> { 438631 }; }, 90s))
