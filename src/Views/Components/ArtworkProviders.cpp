@@ -23,9 +23,9 @@ QImage ambient(const QImage& artwork)
 }
 
 /// One request's answer. It stays on the engine's loading thread, which asked for it: the engine
-/// connects to `finished` once the request returns, then looks whether `finished` came already,
-/// and handles (and deletes) an answer that came between the two twice. Answered from that
-/// thread's event loop, it cannot come in between.
+/// connects to `finished` once the request has returned, then checks whether it came already, and
+/// an answer emitted between the two is handled, and the response deleted, twice. Emitted from
+/// that thread's event loop, it cannot fall in between.
 class ArtworkResponse final : public QQuickImageResponse
 {
 public:
