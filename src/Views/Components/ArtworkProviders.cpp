@@ -22,37 +22,25 @@ QImage ambient(const QImage& artwork)
     return ImageEffects::blurred(ImageEffects::saturated(small, AmbientSaturation), AmbientBlur);
 }
 
-/// One fetch. It lives on the cache's thread from its start; the engine reads the answer after
-/// `finished`.
+/// One request's answer. It stays on the engine's loading thread, which asked for it: the engine
+/// connects to `finished` once the request has returned, then checks whether it came already, and
+/// an answer emitted between the two is handled, and the response deleted, twice. Emitted from
+/// that thread's event loop, it cannot fall in between.
 class ArtworkResponse final : public QQuickImageResponse
 {
 public:
-    ArtworkResponse(QPointer<ImageCache> cache, std::optional<ArtworkRequest> request)
-        : m_cache(std::move(cache))
-        , m_request(std::move(request))
-    {
-    }
-
     [[nodiscard]] QQuickTextureFactory* textureFactory() const override
     {
         return QQuickTextureFactory::textureFactoryForImage(m_image);
     }
     [[nodiscard]] QString errorString() const override { return m_error; }
 
-    QCoro::Task<> run()
+    /// Callable from any thread: the engine deletes a response only after its `finished`, which
+    /// only this answer emits.
+    void answer(std::optional<QImage> image)
     {
-        QPointer<ArtworkResponse> self(this);
-        std::optional<QImage> image;
-        if (m_cache && m_request) {
-            auto fetching = m_cache->image(m_request->address, m_request->maxPixel);
-            image = co_await fetching;
-        }
-        if (image && self && m_request->ambient) {
-            QFuture<QImage> blurring = Background::run([artwork = *image] { return ambient(artwork); });
-            image = co_await blurring;
-        }
-        if (self)
-            finish(image);
+        QMetaObject::invokeMethod(
+            this, [this, image = std::move(image)] { finish(image); }, Qt::QueuedConnection);
     }
 
 private:
@@ -65,11 +53,24 @@ private:
         Q_EMIT finished();
     }
 
-    const QPointer<ImageCache> m_cache;
-    const std::optional<ArtworkRequest> m_request;
     QImage m_image;
     QString m_error;
 };
+
+/// The fetch, on the cache's thread; the cache may go while it waits.
+QCoro::Task<> fetch(QPointer<ImageCache> cache, ArtworkRequest request, ArtworkResponse* response)
+{
+    std::optional<QImage> image;
+    if (cache) {
+        auto fetching = cache->image(request.address, request.maxPixel);
+        image = co_await fetching;
+    }
+    if (image && request.ambient) {
+        QFuture<QImage> blurring = Background::run([artwork = *image] { return ambient(artwork); });
+        image = co_await blurring;
+    }
+    response->answer(image);
+}
 
 } // namespace
 
@@ -97,12 +98,15 @@ ArtworkFetchProvider::ArtworkFetchProvider(ImageCache& cache)
 QQuickImageResponse* ArtworkFetchProvider::requestImageResponse(const QString& id, const QSize&)
 {
     // Asked on the engine's loading thread; the cache and its network belong to their own thread.
-    QPointer<ImageCache> cache = m_cache;
-    auto* response = new ArtworkResponse(cache, ArtworkRequest::parse(id));
-    if (cache)
-        response->moveToThread(cache->thread());
+    auto* response = new ArtworkResponse;
+    const QPointer<ImageCache> cache = m_cache;
+    const std::optional<ArtworkRequest> request = ArtworkRequest::parse(id);
+    if (!cache || !request) {
+        response->answer(std::nullopt);
+        return response;
+    }
     QMetaObject::invokeMethod(
-        response, [response] { [[maybe_unused]] QCoro::Task<> running = response->run(); }, Qt::QueuedConnection);
+        cache, [cache, request = *request, response] { (void)fetch(cache, request, response); }, Qt::QueuedConnection);
     return response;
 }
 
