@@ -3,7 +3,7 @@
 #include "ArtworkFixtures.h"
 #include "Components/ArtworkRequest.h"
 #include "FakeHttpServer.h"
-#include "Persistence/ImageCache.h"
+#include "Services/Network/ImageCache.h"
 #include "TestSandbox.h"
 
 #include <QQuickTextureFactory>
