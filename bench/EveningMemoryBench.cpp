@@ -11,21 +11,16 @@
 #include "App/AppContainer.h"
 #include "App/AppRoute.h"
 #include "App/AppState.h"
-#include "App/MetadataAddresses.h"
 #include "AppSingleton.h"
 #include "BenchSupport.h"
 #include "Components/ArtworkProviders.h"
 #include "Components/QmlTheme.h"
 #include "FrameTiming.h"
 #include "GeneratedFiles.h"
-#include "Persistence/AppSettings.h"
-#include "Persistence/SecretStore.h"
+#include "OfflinePreferences.h"
 #include "Platform/Clock.h"
 #include "Platform/HeapPolicy.h"
-#include "Platform/UserDefaults.h"
 #include "Player/PlayerWindowController.h"
-#include "Services/Account/AccountService.h"
-#include "Services/Account/SocialService.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackCoordinator.h"
 #include "Settings/SettingsWindows.h"
@@ -36,7 +31,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -62,37 +56,6 @@ constexpr int FilmSeconds = 30;
 constexpr int PatienceMilliseconds = 60'000;
 const QString FillOption = QStringLiteral("--remplir");
 const QString EveningOption = QStringLiteral("--soiree");
-const QString Nowhere = QStringLiteral("http://127.0.0.1:9");
-
-/// No outside service and no scan; a user who signed in on an earlier run, so that the window
-/// opens on the library. Every address the program could reach is a closed port on loopback.
-void prefer(const QString& root)
-{
-    UserDefaults defaults;
-    AppSettings settings(defaults);
-    for (const QString& name : { QStringLiteral("Films"), QStringLiteral("Séries") })
-        QDir().mkpath(root + QStringLiteral("/Bibliothèque/") + name);
-    settings.setMoviesFolder(QUrl::fromLocalFile(root + QStringLiteral("/Bibliothèque/Films")));
-    settings.setSeriesFolder(QUrl::fromLocalFile(root + QStringLiteral("/Bibliothèque/Séries")));
-    settings.setScanOnLaunch(false);
-    settings.setWatchForChanges(false);
-    settings.setAutoFetchMetadata(false);
-    settings.setFrenchTrackers({});
-    settings.setPirateBayURL(QStringLiteral(" "));
-    settings.setTorrentsCsvURL(QStringLiteral(" "));
-    settings.setNyaaURL(QStringLiteral(" "));
-    for (const MetadataAddresses::Replacement& replacement : { MetadataAddresses::TmdbApi,
-             MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi, MetadataAddresses::OpenSubtitlesSearch })
-        defaults.setValue(replacement.preference, Nowhere);
-    defaults.setValue(QStringLiteral("account.url"), Nowhere);
-    const AccountSession session { QStringLiteral("acces-banc"), QStringLiteral("renouvellement-banc"),
-        QDateTime::currentDateTimeUtc().addYears(1), QStringLiteral("utilisateur-banc"),
-        QStringLiteral("anne@exemple.fr") };
-    if (!SecretStore::set(QString::fromUtf8(AccountService::encoded(session)), AccountService::SessionSecret))
-        fail(QStringLiteral("Session impossible à enregistrer"));
-    const VimboProfile profile { session.userID, QStringLiteral("anne") };
-    defaults.setData(SocialService::CacheKey, QJsonDocument(profile.toJson()).toJson(QJsonDocument::Compact));
-}
 
 AppContainerOptions options(const QString& root)
 {
@@ -115,7 +78,9 @@ QString filmPath(const QString& root, int title = 0)
 /// first file of every tenth title being the film.
 int fill(const QString& root)
 {
-    prefer(root);
+    OfflinePreferences::write(root);
+    if (!OfflinePreferences::signIn())
+        fail(QStringLiteral("Session impossible à enregistrer"));
     QDir().mkpath(QFileInfo(filmPath(root)).path());
     if (!GeneratedFiles::ffmpeg(
             { "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1").arg(FilmSeconds), "-f",

@@ -11,13 +11,9 @@
 #include "Components/ArtworkProviders.h"
 #include "Components/QmlTheme.h"
 #include "FrameTiming.h"
+#include "OfflinePreferences.h"
 #include "OffscreenWindow.h"
-#include "Persistence/AppSettings.h"
-#include "Persistence/SecretStore.h"
 #include "Platform/HeapPolicy.h"
-#include "Platform/UserDefaults.h"
-#include "Services/Account/AccountService.h"
-#include "Services/Account/SocialService.h"
 #include "Store/LibraryStore.h"
 #include "TestSandbox.h"
 
@@ -25,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -45,7 +40,6 @@ constexpr int FilesPerTitle = 10;
 constexpr int Launches = 5;
 const QString FillOption = QStringLiteral("--remplir");
 const QString MeasureOption = QStringLiteral("--mesurer");
-const QString Nowhere = QStringLiteral("http://127.0.0.1:9");
 
 /// Milliseconds since this process started, from the kernel's record of its start.
 double sinceProcessStart()
@@ -62,39 +56,6 @@ double sinceProcessStart()
     return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - started) * 1e3;
 }
 
-/// A user who signed in and chose a handle on an earlier run: the window opens on the library, not
-/// on the first run's account steps. The server is unreachable; the local copies stand.
-void signIn(UserDefaults& defaults)
-{
-    const AccountSession session { QStringLiteral("acces-banc"), QStringLiteral("renouvellement-banc"),
-        QDateTime::currentDateTimeUtc().addYears(1), QStringLiteral("utilisateur-banc"),
-        QStringLiteral("anne@exemple.fr") };
-    if (!SecretStore::set(QString::fromUtf8(AccountService::encoded(session)), AccountService::SessionSecret))
-        fail(QStringLiteral("Session impossible à enregistrer"));
-    const VimboProfile profile { session.userID, QStringLiteral("anne") };
-    defaults.setData(SocialService::CacheKey, QJsonDocument(profile.toJson()).toJson(QJsonDocument::Compact));
-}
-
-/// No outside service and no scan: the launch reads what the database holds.
-void prefer(const QString& root)
-{
-    UserDefaults defaults;
-    AppSettings settings(defaults);
-    for (const QString& name : { QStringLiteral("Films"), QStringLiteral("Séries") })
-        QDir().mkpath(root + QStringLiteral("/Bibliothèque/") + name);
-    settings.setMoviesFolder(QUrl::fromLocalFile(root + QStringLiteral("/Bibliothèque/Films")));
-    settings.setSeriesFolder(QUrl::fromLocalFile(root + QStringLiteral("/Bibliothèque/Séries")));
-    settings.setScanOnLaunch(false);
-    settings.setWatchForChanges(false);
-    settings.setAutoFetchMetadata(false);
-    settings.setFrenchTrackers({});
-    settings.setPirateBayURL(QStringLiteral(" "));
-    settings.setTorrentsCsvURL(QStringLiteral(" "));
-    settings.setNyaaURL(QStringLiteral(" "));
-    defaults.setValue(QStringLiteral("account.url"), Nowhere);
-    signIn(defaults);
-}
-
 AppContainerOptions options(const QString& root)
 {
     AppContainerOptions options;
@@ -106,7 +67,9 @@ AppContainerOptions options(const QString& root)
 /// The first child: the program's own database, filled through its upserts; prints its path.
 int fill(const QString& root)
 {
-    prefer(root);
+    OfflinePreferences::write(root);
+    if (!OfflinePreferences::signIn())
+        fail(QStringLiteral("Session impossible à enregistrer"));
     auto made = AppContainer::create(options(root));
     if (!made)
         fail(made.error());

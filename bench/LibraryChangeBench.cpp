@@ -8,15 +8,13 @@
 
 #include "App/AppContainer.h"
 #include "App/AppState.h"
-#include "App/MetadataAddresses.h"
 #include "AppSingleton.h"
 #include "BenchSupport.h"
 #include "Components/QmlTheme.h"
 #include "FrameTiming.h"
+#include "OfflinePreferences.h"
 #include "OffscreenWindow.h"
-#include "Persistence/AppSettings.h"
 #include "Persistence/VimboDatabase.h"
-#include "Platform/UserDefaults.h"
 #include "Store/LibraryStore.h"
 #include "TestSandbox.h"
 
@@ -43,7 +41,6 @@ namespace {
 constexpr int TitleCount = 5'000;
 constexpr int Samples = 6;
 constexpr int HistoryRows = 400;
-const QString Nowhere = QStringLiteral("http://127.0.0.1:9");
 
 /// Titles added over the last 120 days, so that every age group of "Récemment ajoutés" holds some;
 /// a third are series of six episodes; every fifth title is under way, every seventh a favourite.
@@ -187,29 +184,6 @@ long residentMegabytes()
     return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) / (1024 * 1024) : 0;
 }
 
-void prefer(const TestSandbox& sandbox)
-{
-    UserDefaults defaults;
-    AppSettings settings(defaults);
-    const QString films = sandbox.path(QStringLiteral("Bibliothèque/Films"));
-    const QString series = sandbox.path(QStringLiteral("Bibliothèque/Séries"));
-    QDir().mkpath(films);
-    QDir().mkpath(series);
-    settings.setMoviesFolder(QUrl::fromLocalFile(films));
-    settings.setSeriesFolder(QUrl::fromLocalFile(series));
-    settings.setScanOnLaunch(false);
-    settings.setWatchForChanges(false);
-    settings.setAutoFetchMetadata(false);
-    settings.setFrenchTrackers({});
-    settings.setPirateBayURL(QStringLiteral(" ")); // a blank address turns a release source off
-    settings.setTorrentsCsvURL(QStringLiteral(" "));
-    settings.setNyaaURL(QStringLiteral(" "));
-    for (const MetadataAddresses::Replacement& replacement : { MetadataAddresses::TmdbApi,
-             MetadataAddresses::TmdbImages, MetadataAddresses::OmdbApi, MetadataAddresses::OpenSubtitlesSearch })
-        defaults.setValue(replacement.preference, Nowhere);
-    defaults.setValue(QStringLiteral("account.url"), Nowhere);
-}
-
 /// "Récemment ajoutés" alone in a 1280 × 800 window: time to its first frame, cards made.
 void openRecentlyAdded(QQmlEngine& engine)
 {
@@ -228,7 +202,7 @@ int main(int argc, char* argv[])
     const auto app
         = OffscreenWindow::application(argc, argv, QStringLiteral("*.info=false\n*.debug=false\n*.warning=false"));
     TestSandbox sandbox;
-    prefer(sandbox);
+    OfflinePreferences::write(sandbox.root());
     AppContainerOptions options;
     options.fallbackFolder = sandbox.path(QStringLiteral("tmp/vimbo-prive"));
     options.daemonLocator = []() -> std::optional<QString> { return std::nullopt; };
