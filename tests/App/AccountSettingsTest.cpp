@@ -15,6 +15,7 @@
 #include "Settings/SettingsShell.h"
 #include "TestClock.h"
 #include "TestPaths.h"
+#include "SceneSettle.h"
 #include "TestWait.h"
 
 #include <QCoroTask>
@@ -280,7 +281,7 @@ protected:
     AccountSettings* model(QQuickWindow& window) { return window.findChild<AccountSettings*>(u"accountSettings"_s); }
     void save(QQuickWindow& window, const QString& name)
     {
-        QTest::qWait(150);
+        EXPECT_TRUE(SceneSettle::wait(window)) << "still moving or loading: " << name.toStdString();
         const QString folder = TestPaths::data(u"screens"_s);
         QDir().mkpath(folder);
         const QImage image = window.grabWindow();
@@ -297,7 +298,7 @@ protected:
             return nullptr;
         detail->setProperty("contentY",
             std::max(0.0, detail->property("contentHeight").toDouble() - detail->height()));
-        QTest::qWait(50);
+        TestWait::until([&] { return window.findChild<QQuickItem*>(u"phoneSharingSwitch"_s) != nullptr; });
         return window.findChild<QQuickItem*>(u"phoneSharingSwitch"_s);
     }
     static void click(QQuickWindow& window, QQuickItem& item)
@@ -382,7 +383,6 @@ TEST_F(AccountPageRenderTest, TheCrashReportsSwitchIsWithTheAccount)
     ASSERT_TRUE(detail);
     detail->setProperty(
         "contentY", section->mapToItem(detail->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y());
-    QTest::qWait(50);
     save(*window, u"crash-reports"_s);
     QQuickItem* control = nullptr;
     for (QQuickItem* child : row->findChildren<QQuickItem*>()) {

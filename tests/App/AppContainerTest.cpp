@@ -25,6 +25,7 @@
 #include "Services/Subtitles/SubtitleService.h"
 #include "Services/TV/GrandEcran.h"
 #include "Store/LibraryStore.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -291,7 +292,7 @@ TEST_F(AppContainerTest, TheLaunchSequenceRunsOnce)
     QCoro::waitFor(made.bootstrap());
     QCoro::waitFor(made.bootstrap());
     made.launch();
-    QTest::qWait(50);
+    TestWait::until([&] { return daemonLookups >= 1 && scans >= 1; });
 
     EXPECT_EQ(daemonLookups, 1);
     EXPECT_EQ(scans, 1);

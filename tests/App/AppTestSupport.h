@@ -5,6 +5,7 @@
 #include "GeneratedFiles.h"
 #include "Models/VimboProfile.h"
 #include "OfflineDaemon.h"
+#include "SceneSettle.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/UserDefaults.h"
@@ -40,11 +41,11 @@ inline void writeVideo(const QString& path)
     ASSERT_TRUE(GeneratedFiles::scannableVideo(path)) << path.toStdString();
 }
 
-/// Grabs `window` once its animations have ended (400 ms) and writes "<name>.png" in the tests'
-/// screenshot folder, so that it can be looked at.
+/// Grabs `window` once it has settled (no animation running, no image loading) and writes
+/// "<name>.png" in the tests' screenshot folder, so that it can be looked at.
 inline QImage saveScreen(QQuickWindow& window, const QString& name)
 {
-    QTest::qWait(400);
+    EXPECT_TRUE(SceneSettle::wait(window)) << "still moving or loading: " << name.toStdString();
     const QImage image = window.grabWindow();
     const QString folder = TestPaths::data(QStringLiteral("screens"));
     QDir().mkpath(folder);

@@ -11,6 +11,7 @@
 #include "Platform/QtTranslations.h"
 #include "QuickTree.h"
 #include "Settings/SettingsShell.h"
+#include "SceneSettle.h"
 #include "TestWait.h"
 #include "Welcome/FolderPicker.h"
 
@@ -235,7 +236,7 @@ TEST_F(FolderDialogsTest, EachDialogOfTheSettingsOpensInFrenchAndReadable)
         page = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
         return page != nullptr;
     }));
-    QTest::qWait(100);
+    ASSERT_TRUE(SceneSettle::wait(*window)) << "the page has come in";
 
     auto chooser = [&](const QString& row) {
         const QList<QQuickItem*> rows = QuickTree::named(page, row);

@@ -5,6 +5,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/TV/GrandEcran.h"
 #include "Store/LibraryStore.h"
+#include "TestWait.h"
 
 #include <QTest>
 
@@ -46,7 +47,6 @@ protected:
     /// Whether the film was started (the shared play rule records the start first).
     bool started() const
     {
-        QTest::qWait(50);
         const QList<HistoryEntry>& history = container->store()->history();
         return std::any_of(history.cbegin(), history.cend(), [this](const HistoryEntry& entry) {
             return entry.mediaID == film && entry.event == HistoryEvent::started;
@@ -76,7 +76,7 @@ TEST_F(GrandEcranHostTest, TheTVScreenPlaysFromTheRailsAndLeavesTVMode)
     EXPECT_EQ(ecran->courantId(), film);
 
     ecran->valider();
-    EXPECT_TRUE(started());
+    EXPECT_TRUE(TestWait::until([&] { return started(); }));
 
     ecran->retour();
     EXPECT_FALSE(state->forceTVMode());
@@ -98,6 +98,7 @@ TEST_F(GrandEcranHostTest, TheQuestionnaireSectionOpensTheChosenTitlesPage)
     EXPECT_EQ(state->selection().section(), Sidebar::SidebarSection::envies);
     ASSERT_EQ(state->path().size(), 1);
     EXPECT_EQ(state->path().first(), AppRoute::media(film));
+    QTest::qWait(50); // no event marks a start that never comes
     EXPECT_FALSE(started());
 }
 
@@ -111,7 +112,7 @@ TEST_F(GrandEcranHostTest, AProposalChosenInTVModePlaysEvenAfterTheSectionWasSho
     ecran->ouvrirLesEnvies();
     proposeTheFilm();
     ecran->valider();
-    EXPECT_TRUE(started());
+    EXPECT_TRUE(TestWait::until([&] { return started(); }));
     EXPECT_TRUE(state->path().isEmpty());
     EXPECT_TRUE(state->forceTVMode());
 }

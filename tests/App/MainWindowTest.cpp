@@ -119,7 +119,6 @@ TEST_F(MainWindowTest, TheSidebarFooterTellsWhatFriendsWatch)
 
     container->activity()->startIfNeeded();
     ASSERT_TRUE(TestWait::until([&] { return shownText(u"EN CE MOMENT"_s); }));
-    QTest::qWait(100);
     save(u"main-window-friends-activity"_s);
     EXPECT_TRUE(shownText(u"Un ami"_s));
     EXPECT_TRUE(shownText(u"Ève"_s));
@@ -208,7 +207,6 @@ TEST_F(MainWindowTest, TVModeShowsItsScreenAndAProposalTakenThereDoesNotOpenAPag
     ASSERT_TRUE(item(u"gateScreen"_s));
     ASSERT_TRUE(TestWait::until([&] { return tvScreen() != nullptr; }));
     EXPECT_FALSE(ecran.rangees().isEmpty()) << "showing the TV screen rebuilds the rails";
-    QTest::qWait(500);
     save(u"main-window-tv-mode"_s);
 
     QTest::keyClick(window, Qt::Key_Return);
@@ -498,7 +496,7 @@ TEST_F(MainWindowTest, MenuShortcutsActInTheMainWindowOnly)
     activate(other);
     QTest::keyClick(&other, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(&other, Qt::Key_2, Qt::ControlModifier);
-    QTest::qWait(100);
+    TestWait::until([&] { return state.selection() == SidebarSelection::ofSection(SidebarSection::favorites); });
     EXPECT_EQ(state.selection(), SidebarSelection::ofSection(SidebarSection::favorites));
 
     activate(*window);
@@ -521,7 +519,6 @@ TEST_F(MainWindowTest, ThePhonesRemoteShowsTheTVScreenAndLeavesIt)
 
     sources.commanderGrandEcran(u"entrer"_s);
     ASSERT_TRUE(TestWait::until([&] { return tvScreen() != nullptr; }));
-    QTest::qWait(500);
     save(u"main-window-tv-mode-from-the-phone"_s);
     const QJsonObject state = QJsonDocument::fromJson(sources.grandEcran()).object();
     EXPECT_TRUE(state.value("actif"_L1).toBool());

@@ -9,6 +9,7 @@
 #include "Settings/SettingsShell.h"
 #include "Store/LibraryStore.h"
 #include "TestPaths.h"
+#include "SceneSettle.h"
 #include "TestWait.h"
 
 #include <QDir>
@@ -104,13 +105,13 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
         // The download pages are drawn as they open, then with their advanced sections shown.
         // A site without address is tested, offline, so that a verdict is drawn.
         if (QObject* downloads = item ? item->findChild<QObject*>(u"downloadSettings"_s) : nullptr) {
-            QTest::qWait(120);
+            EXPECT_TRUE(SceneSettle::wait(*window)) << page;
             window->grabWindow().save(folder + u"/settings-"_s + QLatin1String(page) + u"-as-opened.png"_s);
             EXPECT_TRUE(Legibility::texts(item).contains(downloads->property("advancedNote").toString())) << page;
             downloads->setProperty("showAdvanced", true);
             QMetaObject::invokeMethod(downloads, "probe", Q_ARG(QUuid, made.settings()->frenchTrackers().last().id));
         }
-        QTest::qWait(120);
+        EXPECT_TRUE(SceneSettle::wait(*window)) << page;
         const QImage image = window->grabWindow();
         EXPECT_FALSE(image.isNull());
         image.save(folder + u"/settings-"_s + QLatin1String(page) + u".png"_s);
@@ -123,7 +124,7 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
     }
     shell->select(u"lecteur"_s);
     shell->setRecherche(u"ami"_s);
-    QTest::qWait(400);
+    EXPECT_TRUE(SceneSettle::wait(*window));
     window->grabWindow().save(folder + u"/settings-search.png"_s);
 }
 

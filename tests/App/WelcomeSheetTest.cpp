@@ -9,6 +9,7 @@
 #include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
 #include "QuickTree.h"
+#include "SceneSettle.h"
 #include "Settings/SettingsShell.h"
 #include "Settings/SettingsWindows.h"
 #include "Store/LibraryStore.h"
@@ -144,7 +145,7 @@ TEST_F(WelcomeSheetTest, TheKeyCheckShowsItsProgressThenTheAnswer)
     QQuickItem* flickable = scroll->property("contentItem").value<QQuickItem*>();
     ASSERT_TRUE(flickable);
     flickable->setProperty("contentY", 400);
-    QTest::qWait(50);
+    ASSERT_TRUE(SceneSettle::wait(*window));
     click(validate);
 
     auto* keys = inSheet<WelcomeKeys>();
@@ -173,7 +174,7 @@ TEST_F(WelcomeSheetTest, WithoutAServerTheKeyIsAskedForAndItsFieldIsInView)
     auto* scroll = inSheet<QQuickItem>(u"welcomeScroll"_s);
     auto* field = inSheet<QQuickItem>(u"tmdbField"_s);
     ASSERT_TRUE(scroll && field);
-    QTest::qWait(100);
+    ASSERT_TRUE(SceneSettle::wait(*window)) << "the sheet has scrolled to the field";
     const QRectF seen = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
     const QRectF where = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
     EXPECT_TRUE(seen.contains(where)) << "field at " << where.y() << "–" << where.bottom() << ", sheet to "
@@ -199,7 +200,6 @@ TEST_F(WelcomeSheetTest, TheMissingKeyBannerOpensTheMetadataSettings)
         return action && action->isVisible();
     }));
     EXPECT_EQ(container->store()->banner()->text(), LibraryStore::missingKeyText(false, false));
-    QTest::qWait(400); // the banner slides in
     AppTest::saveScreen(*window, u"missing-key-banner"_s);
 
     click(action);
@@ -213,7 +213,7 @@ TEST_F(WelcomeSheetTest, TheMissingKeyBannerOpensTheMetadataSettings)
     EXPECT_TRUE(TestWait::until([&] { return !container->store()->banner(); })) << "used, the banner goes";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(windows->window()));
     windows->window()->setHeight(900); // the keys' whole footnote in the picture
-    QTest::qWait(200);
+    TestWait::until([&] { return windows->window()->contentItem()->height() == 900; });
     AppTest::saveScreen(*windows->window(), u"settings-metadata-no-server"_s);
 }
 
@@ -255,7 +255,7 @@ TEST_P(WelcomeSheetTabOrder, TabGoesThroughTheSheetInOrderAndStaysInIt)
     auto* sheetItem = sheet()->property("contentItem").value<QQuickItem*>();
     auto* scroll = inSheet<QQuickItem>(u"welcomeScroll"_s);
     ASSERT_TRUE(sheetItem && scroll);
-    QTest::qWait(200);
+    ASSERT_TRUE(SceneSettle::wait(*window));
 
     const QStringList& order = GetParam().order;
     QStringList reached;
@@ -264,7 +264,7 @@ TEST_P(WelcomeSheetTabOrder, TabGoesThroughTheSheetInOrderAndStaysInIt)
         QQuickItem* focus = window->activeFocusItem();
         ASSERT_TRUE(focus) << "after " << press + 1 << " Tab";
         reached << path(focus, sheetItem);
-        QTest::qWait(50);
+        ASSERT_TRUE(SceneSettle::wait(*window)) << "the sheet has scrolled to the focus";
         const QRectF seen = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
         EXPECT_TRUE(seen.contains(focus->mapRectToScene(QRectF(0, 0, focus->width(), focus->height()))))
             << reached.last().toStdString() << " out of view";

@@ -141,8 +141,8 @@ VimboCanvas {
     QQuickItem* root = scene.show(qml.toUtf8());
     auto* loaded = root->findChild<QQuickItem*>(QStringLiteral("loaded"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded->property("status").toInt() == 1; }, 10000));
-    QTest::qWait(900); // fades
-    const QImage image = scene.save(QStringLiteral("images"));
+    // The stalled picture shows its loading face for good.
+    const QImage image = scene.save(QStringLiteral("images"), SceneSettle::Loads::mayRun);
     const QColor top = image.pixelColor(loaded->mapToScene(QPointF(90, 10)).toPoint());
     EXPECT_GT(top.red(), 150) << "the poster's warm top";
 }

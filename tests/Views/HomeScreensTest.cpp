@@ -7,6 +7,7 @@
 #include "Home/FirstRunModel.h"
 #include "Home/HeroModel.h"
 #include "Home/HomeModel.h"
+#include "TestWait.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST_F(HomeScreensTest, FirstRunHomeWithItsStepsAndTrendingRows)
     model->appear();
     clock.advance(3s);
     ASSERT_TRUE(model->hasFeature());
-    QTest::qWait(1500);
+    TestWait::until([&] { return model->films()->count() == 18; });
     scene->save(QStringLiteral("home-first-run"));
     EXPECT_EQ(model->films()->count(), 18);
 }
@@ -170,12 +171,11 @@ TEST_F(HomeScreensTest, FullHomeWhileLoadingAndLoaded)
     HomeModel* home = showHome(*scene, size, root);
     ASSERT_TRUE(home);
     ASSERT_FALSE(home->isFirstRun());
-    QTest::qWait(1500);
     scene->save(QStringLiteral("home-loading"));
     EXPECT_TRUE(home->row(QStringLiteral("news"))->isLoading());
 
     clock.advance(1s);
-    QTest::qWait(1500);
+    TestWait::until([&] { return home->row(QStringLiteral("news"))->entries()->count() == 8; });
     scene->save(QStringLiteral("home-full"));
     EXPECT_EQ(home->row(QStringLiteral("news"))->entries()->count(), 8);
 

@@ -4,6 +4,7 @@
 #include "ArtworkFixtures.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
+#include "SceneSettle.h"
 #include "ServicesFixture.h"
 #include "TestWait.h"
 #include "Welcome/FolderPicker.h"
@@ -164,7 +165,6 @@ VimboCanvas {
     LibraryBrowserView { anchors.fill: parent; kind: "movie" }
 })");
     ASSERT_TRUE(root);
-    QTest::qWait(1500); // the posters load through the cache
     scene->save(u"library-films"_s);
 
     EXPECT_EQ(appState.sort(), AppSettings::LibrarySort::yearDescending) << "the screen opens with the default order";
@@ -188,10 +188,9 @@ VimboCanvas {
     LibraryBrowserView { anchors.fill: parent; kind: "movie" }
 })");
     ASSERT_TRUE(root);
-    QTest::qWait(800);
+    ASSERT_TRUE(SceneSettle::wait(scene->window()));
     EXPECT_TRUE(find(root, "resetButton")->isVisible());
     click(*scene, find(root, "genreMenu"));
-    QTest::qWait(600);
     scene->save(u"library-filter-menu"_s);
 
     auto* menu = find(root, "genreMenu")->findChild<QObject*>(u"menu"_s);
@@ -210,14 +209,13 @@ VimboCanvas {
     LibraryBrowserView { anchors.fill: parent; kind: "series" }
 })");
     ASSERT_TRUE(root);
-    QTest::qWait(600);
     scene->save(u"library-series-no-result"_s);
 
     QQuickItem* empty = find(root, "emptyState");
     ASSERT_TRUE(empty && empty->isVisible());
     click(*scene, find(empty, "action"));
     EXPECT_FALSE(appState.selectedGenre());
-    QTest::qWait(200);
+    until([&] { return find(root, "grid")->property("count").toInt() == 12; });
     EXPECT_EQ(find(root, "grid")->property("count").toInt(), 12);
 }
 
@@ -234,7 +232,6 @@ VimboCanvas {
     LibraryBrowserView { anchors.fill: parent; kind: "series" }
 })");
     ASSERT_TRUE(root);
-    QTest::qWait(600);
     scene->save(u"library-series-no-folder"_s);
 
     QQuickItem* empty = find(root, "emptyState");
@@ -266,7 +263,6 @@ VimboCanvas {
 })");
     ASSERT_TRUE(root);
     ASSERT_TRUE(until([&] { return find(root, "grid")->property("count").toInt() == 15; }));
-    QTest::qWait(1500);
     scene->save(u"genre-overview"_s);
 
     QQuickItem* summary = find(root, "summary");
@@ -292,7 +288,6 @@ VimboCanvas {
 })");
     ASSERT_TRUE(root);
     ASSERT_TRUE(until([&] { return find(root, "count")->property("text").toString() == u"18 titres"_s; }));
-    QTest::qWait(1500);
     scene->save(u"genre-catalogue"_s);
 
     int owned = 0;

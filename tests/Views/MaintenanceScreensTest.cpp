@@ -169,7 +169,6 @@ TEST_F(MaintenanceScreensTest, StatisticsPageOfAFilledLibrary)
     QQuickItem* page = scene.showFile(u"Stats/StatisticsView.qml"_s);
     ASSERT_NE(page, nullptr);
     page->setSize(QSizeF(1100, 1500));
-    QTest::qWait(900); // the bars grow
     scene.save(u"statistiques"_s);
 }
 

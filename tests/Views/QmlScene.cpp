@@ -65,10 +65,11 @@ QImage QmlScene::grab()
     return m_window->grabWindow();
 }
 
-QImage QmlScene::save(const QString& name)
+QImage QmlScene::save(const QString& name, SceneSettle::Loads loads)
 {
     const QString folder = TestPaths::data(QStringLiteral("screens"));
     QDir().mkpath(folder);
+    EXPECT_TRUE(SceneSettle::wait(*m_window, loads)) << "still moving or loading: " << name.toStdString();
     const QImage image = grab();
     image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     return image;

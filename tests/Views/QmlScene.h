@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SceneSettle.h"
+
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -32,8 +34,9 @@ public:
     QQuickItem* showFile(const QString& file, const QVariantMap& properties = {});
     /// The window as drawn now.
     [[nodiscard]] QImage grab();
-    /// Grabs and writes "<name>.png" in the tests' screenshot folder, so that it can be looked at.
-    QImage save(const QString& name);
+    /// Once the scene has settled (no animation running, no image loading unless `loads` allows
+    /// it), grabs and writes "<name>.png" in the tests' screenshot folder, so that it can be looked at.
+    QImage save(const QString& name, SceneSettle::Loads loads = SceneSettle::Loads::finished);
 
 private:
     QQuickItem* adopt(const QQmlComponent& component, QObject* created);

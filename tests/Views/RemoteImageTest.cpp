@@ -110,7 +110,7 @@ TEST_F(RemoteImageTest, AChangedAddressDropsTheEarlierLoad)
     m_server.route("GET", "/lente.png", pngResponse(QSize(300, 100), Qt::red, std::chrono::milliseconds(400)));
     m_server.route("GET", "/rapide.png", pngResponse(QSize(100, 300), Qt::blue));
     QQuickItem* item = remoteImage(address("/lente.png"));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.requests().size() == 1; }, 10000)) << "the slow load is under way";
     item->setProperty("url", address("/rapide.png"));
     ASSERT_TRUE(settles(item, Ready));
     QTest::qWait(600); // the slow answer has come by now

@@ -6,7 +6,9 @@
 #include "FakeHttpServer.h"
 #include "Models/DraggedMedia.h"
 #include "QmlScene.h"
+#include "SceneSettle.h"
 #include "ServicesFixture.h"
+#include "TestWait.h"
 
 #include <QMimeData>
 #include <QQmlProperty>
@@ -99,7 +101,6 @@ VimboCanvas {
     }
 })");
     ASSERT_TRUE(root);
-    QTest::qWait(1500); // the posters load through the cache
     scene->save(QStringLiteral("poster-grid"));
 
     auto* grid = root->findChild<QQuickItem*>(QStringLiteral("grid"));
@@ -131,7 +132,7 @@ VimboCanvas {
     }
 })");
     ASSERT_TRUE(root);
-    QTest::qWait(1500); // the posters load through the cache
+    ASSERT_TRUE(SceneSettle::wait(scene->window())) << "the posters have come through the cache";
     QQuickItem* hovered = itemAt(root->findChild<QQuickItem*>(QStringLiteral("grid")), 1);
     ASSERT_TRUE(hovered);
     const auto shadows = [&] {
@@ -148,7 +149,6 @@ VimboCanvas {
     EXPECT_TRUE(shadows().isEmpty());
 
     QTest::mouseMove(&scene->window(), hovered->mapToScene(QPointF(hovered->width() / 2, 90)).toPoint());
-    QTest::qWait(400); // the lift's motion
     scene->save(QStringLiteral("poster-card-hovered"));
 
     ASSERT_EQ(shadows().size(), 1);
@@ -189,7 +189,6 @@ VimboCanvas {
     BannerHost { width: parent.width }
 })");
     ASSERT_TRUE(root);
-    QTest::qWait(1500);
     scene->save(QStringLiteral("row-continue-banners"));
 
     auto emptyScene = makeScene(QSize(700, 420));
@@ -205,7 +204,6 @@ VimboCanvas {
     }
 })");
     ASSERT_TRUE(empty);
-    QTest::qWait(300);
     emptyScene->save(QStringLiteral("empty-state"));
     auto* button = empty->findChild<QQuickItem*>(QStringLiteral("action"));
     ASSERT_TRUE(button && button->isVisible());
@@ -229,7 +227,7 @@ PosterGrid {
         auto scene = makeScene(QSize(800, 600));
         QQuickItem* first = scene->show(grid);
         ASSERT_TRUE(first);
-        QTest::qWait(50);
+        TestWait::until([&] { return first->property("count").toInt() > 0; }); // what a visit restores
         EXPECT_FALSE(appState.scrollAnchor(QStringLiteral("films"))); // a first visit starts at the top
         first->setProperty("contentY", 1500);
         anchor = appState.scrollAnchor(QStringLiteral("films"));
@@ -240,9 +238,12 @@ PosterGrid {
     auto scene = makeScene(QSize(800, 600));
     QQuickItem* second = scene->show(grid);
     ASSERT_TRUE(second);
-    QTest::qWait(50);
     const int top = QQmlProperty::read(second, "model").value<PosterModel*>()->indexOf(*anchor);
     ASSERT_GT(top, 0);
+    TestWait::until([&] {
+        const QQuickItem* card = itemAt(second, top);
+        return card && std::abs(card->y() - second->property("contentY").toReal()) <= 1;
+    });
     QQuickItem* card = itemAt(second, top);
     ASSERT_TRUE(card);
     EXPECT_NEAR(card->y(), second->property("contentY").toReal(), 1) << "the remembered title is at the top";

@@ -4,6 +4,7 @@
 // them the way a remote does, with keys.
 #include "DatabaseHold.h"
 #include "FrenchLibraryFixture.h"
+#include "SceneSettle.h"
 #include "Services/TV/GrandEcran.h"
 #include "TV/OnRegardeQuoiModel.h"
 #include "TV/TVModeModel.h"
@@ -103,7 +104,6 @@ TEST_F(TVScreensTest, RailsUnderTheFocusedTitlesHeader)
     fillLibrary();
     TVModeModel* tv = showTV();
     ASSERT_TRUE(tv);
-    QTest::qWait(1500);
     scene->save(QStringLiteral("tv-rails"));
 
     EXPECT_DOUBLE_EQ(tv->echelle(), 1.2);
@@ -131,7 +131,7 @@ TEST_F(TVScreensTest, AMarkedTitleIsShownInPlace)
     fillLibrary();
     TVModeModel* tv = showTV();
     ASSERT_TRUE(tv);
-    QTest::qWait(1500);
+    ASSERT_TRUE(SceneSettle::wait(scene->window())) << "the header has entered";
     const std::optional<LibraryItem> focused = store->item(tv->courantID());
     ASSERT_TRUE(focused && focused->resumeProgress()) << "the first rail resumes";
     QQuickItem* header = find("header");
@@ -141,7 +141,6 @@ TEST_F(TVScreensTest, AMarkedTitleIsShownInPlace)
     const LibraryItem* titles = store->items().constData();
 
     store->setWatched(true, *focused, focused->files.first());
-    QTest::qWait(100);
     EXPECT_EQ(store->items().constData(), titles) << "the store's list was shared";
     const QString label = header->property("intitule").toString();
     EXPECT_EQ(label, tv->courantIntitule());
@@ -164,7 +163,6 @@ TEST_F(TVScreensTest, AFocusedTileFurtherAlongARail)
     press(Qt::Key_Right, 5);
     ASSERT_EQ(tv->rangee(), 1);
     ASSERT_EQ(tv->colonne(), 5);
-    QTest::qWait(1500);
     scene->save(QStringLiteral("tv-focused-tile"));
 
     // The focused row scrolled its tile to the leading edge; the header follows the focus.
@@ -189,7 +187,6 @@ TEST_F(TVScreensTest, TheQuestionnaireOverTheRailsThenItsProposals)
     EXPECT_TRUE(view->hasActiveFocus());
     press(Qt::Key_Return); // Un film
     press(Qt::Key_Down, 4); // the last mood: Être ému
-    QTest::qWait(800);
     scene->save(QStringLiteral("tv-questionnaire"));
 
     press(Qt::Key_Return);
@@ -198,7 +195,6 @@ TEST_F(TVScreensTest, TheQuestionnaireOverTheRailsThenItsProposals)
     press(Qt::Key_Return, 2);
     ASSERT_FALSE(ecran.envies()->propositions.isEmpty());
     press(Qt::Key_Right);
-    QTest::qWait(1500);
     scene->save(QStringLiteral("tv-questionnaire-proposals"));
     QQuickItem* button = find("mainButton", view);
     ASSERT_TRUE(button);
@@ -252,7 +248,6 @@ TEST_F(TVScreensTest, SearchTakesTheTypingThenReturnLetsTheArrowsBrowse)
         QTest::keyClick(&scene->window(), letter);
     EXPECT_EQ(tv->recherche(), QStringLiteral("le"));
     ASSERT_EQ(tv->nombreDeRangees(), 1);
-    QTest::qWait(1000);
     scene->save(QStringLiteral("tv-search"));
 
     press(Qt::Key_Return);
@@ -282,7 +277,7 @@ TEST_F(TVScreensTest, ANarrowerSearchBringsItsResultsBackOnScreen)
     press(Qt::Key_Return);
     press(Qt::Key_Right, 3);
     ASSERT_EQ(tv->colonne(), 3);
-    QTest::qWait(600);
+    ASSERT_TRUE(SceneSettle::wait(scene->window()));
     const QList<QQuickItem*> before = allNamed("tiles");
     ASSERT_EQ(before.size(), 1);
     ASSERT_GT(before[0]->property("contentX").toDouble(), 0) << "scrolled along the wide results";
@@ -293,7 +288,6 @@ TEST_F(TVScreensTest, ANarrowerSearchBringsItsResultsBackOnScreen)
     ASSERT_GE(count, 4);
     ASSERT_LE(count, 9);
     ASSERT_EQ(tv->colonne(), 3);
-    QTest::qWait(600);
     scene->save(QStringLiteral("tv-search-narrowed"));
 
     const QList<QQuickItem*> after = allNamed("tiles");
@@ -307,7 +301,6 @@ TEST_F(TVScreensTest, AnEmptyLibraryShowsItsStateAndEscapeLeaves)
     appState.setForceTVMode(true);
     TVModeModel* tv = showTV();
     ASSERT_TRUE(tv);
-    QTest::qWait(300);
     scene->save(QStringLiteral("tv-empty"));
     EXPECT_TRUE(find("emptyState")->isVisible());
     EXPECT_FALSE(find("content")->isVisible());
@@ -326,7 +319,6 @@ TEST_F(TVScreensTest, TheFirstLoadShowsTheLoadingFaceThenTheRails)
     appState.setForceTVMode(true);
     TVModeModel* tv = showTV();
     ASSERT_TRUE(tv);
-    QTest::qWait(300);
     scene->save(QStringLiteral("tv-library-loading"));
     EXPECT_TRUE(tv->isLoadingLibrary());
     EXPECT_FALSE(tv->vide());
@@ -357,13 +349,11 @@ TEST_F(TVScreensTest, TheMainWindowsQuestionnaireSection)
                        } });
     envies->apparaitre();
     ASSERT_TRUE(ecran.enviesOuvertes());
-    QTest::qWait(500);
     scene->save(QStringLiteral("envies-question"));
     EXPECT_EQ(find("backLabel")->property("text").toString(), QStringLiteral("Fermer"));
 
     press(Qt::Key_Return, 5);
     ASSERT_EQ(envies->panneau(), OnRegardeQuoiModel::Panneau::Propositions);
-    QTest::qWait(1500);
     scene->save(QStringLiteral("envies-proposals"));
     EXPECT_EQ(find("mainButton")->property("text").toString(), QStringLiteral("Voir la fiche"));
 }

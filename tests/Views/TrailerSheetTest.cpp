@@ -69,11 +69,12 @@ TEST(TrailerSheet, WithoutTheWebViewATrailerOpensInTheBrowserAndTheCardReadsWell
     auto* trailer = qvariant_cast<QObject*>(sheet->property("trailer"));
     QMetaObject::invokeMethod(trailer, "reportFailure", Q_ARG(QVariant, 150));
     QMetaObject::invokeMethod(sheet, "open");
-    QTest::qWait(300);
+    QTest::qWaitFor([&] { return sheet->property("visible").toBool(); }, 10000);
     EXPECT_TRUE(sheet->property("visible").toBool());
     scene.save("trailer-sheet-refused");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window())) << "Escape reaches the sheet of the active window";
     QTest::keyClick(&scene.window(), Qt::Key_Escape);
-    QTest::qWait(300);
+    QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, 10000);
     EXPECT_FALSE(sheet->property("visible").toBool()) << "Escape closes the sheet";
 }
 

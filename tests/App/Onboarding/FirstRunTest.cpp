@@ -120,7 +120,6 @@ protected:
         if (at.x() < 0)
             at = QPointF(target->width() / 2, target->height() / 2);
         QTest::mouseClick(window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
-        QTest::qWait(30);
     }
     void clickNamed(const QString& name)
     {

@@ -30,9 +30,8 @@ TEST_F(NoAudioOutputTest, FilesPlayWithoutSoundAfterOneLogLineAndTheRetriesStop)
     const quint64 failures = m_log.audioOutputFailures();
     EXPECT_GT(failures, 0U) << "the output did fail to open";
 
-    QTest::qWait(1500);
+    ASSERT_TRUE(waitFor([this] { return m_player.position() >= 3; })) << "a further second played";
     EXPECT_EQ(m_log.audioOutputFailures(), failures) << "no output is asked for any more";
-    EXPECT_GE(m_player.position(), 3);
 
     open(QStringLiteral("Film.mkv"));
     ASSERT_TRUE(waitFor([this] { return m_player.isPlaying() && m_player.position() >= 1; }));

@@ -7,6 +7,7 @@
 #include "Downloads/DiscoverModel.h"
 #include "FakeDiscoverSources.h"
 #include "Services/Download/ReleaseSearchEngine.h"
+#include "TestWait.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -120,13 +121,12 @@ TEST_F(DiscoverScreenRender, LoadingThenAFullGridWithAHoveredCard)
     const QSize size(1280, 1320);
     DiscoverModel* discover = show(size);
     ASSERT_TRUE(discover);
-    QTest::qWait(300);
     scene->save(QStringLiteral("discover-loading"));
     EXPECT_EQ(discover->contentName(), "loading");
 
     clock.advance(1s);
     clock.advance(1s);
-    QTest::qWait(1500);
+    TestWait::until([&] { return discover->entries().size() == 12 && discover->isExhausted(); });
     ASSERT_EQ(discover->entries().size(), 12);
     EXPECT_TRUE(discover->isExhausted());
     QQuickItem* grid = item(QStringLiteral("grid"));
@@ -145,7 +145,6 @@ TEST_F(DiscoverScreenRender, LoadingThenAFullGridWithAHoveredCard)
     ASSERT_TRUE(poster);
     const QPoint centre = poster->mapToScene(QPointF(poster->width() / 2, poster->height() / 3)).toPoint();
     QTest::mouseMove(&scene->window(), centre);
-    QTest::qWait(600);
     scene->save(QStringLiteral("discover-hover"));
     EXPECT_GT(card->z(), 0);
     auto* download = card->findChild<QQuickItem*>(QStringLiteral("download"));
@@ -160,7 +159,6 @@ TEST_F(DiscoverScreenRender, NoActiveSource)
     onlyFrenchSites(*settings, {});
     DiscoverModel* discover = show(QSize(1100, 700));
     ASSERT_TRUE(discover);
-    QTest::qWait(200);
     scene->save(QStringLiteral("discover-no-source"));
     EXPECT_EQ(discover->contentName(), "noSource");
     EXPECT_TRUE(fake.pagesAsked.isEmpty());
@@ -192,7 +190,7 @@ TEST_F(DiscoverScreenRender, TheControlsDriveTheModel)
     QTest::keyClick(&scene->window(), Qt::Key_Return);
     EXPECT_EQ(discover->submittedQuery(), "lupin");
     clock.advance(1s);
-    QTest::qWait(100);
+    TestWait::until([&] { return discover->contentName() == "empty"; });
     scene->save(QStringLiteral("discover-nothing-found"));
     EXPECT_EQ(discover->contentName(), "empty");
 }

@@ -131,7 +131,6 @@ TEST_F(RemoteDetailRenderTest, ADownloadableTitleWithItsReleasesCounted)
     EXPECT_TRUE(named(u"loadingBlock"_s)->isVisible());
 
     ASSERT_TRUE(turnUntil([&] { return model->hasAvailability(); }));
-    QTest::qWait(900); // the artwork and the entrance
     scene->save(u"remote-title-downloadable"_s);
 
     EXPECT_FALSE(named(u"loadingBlock"_s)->isVisible());
@@ -156,7 +155,6 @@ TEST_F(RemoteDetailRenderTest, AnOwnedTitleShowsTheNoticeAndStillOffersTheDownlo
     openWithServers();
     const auto scene = showPage(QSize(1180, 760));
     ASSERT_TRUE(turnUntil([&] { return model->hasAvailability(); }));
-    QTest::qWait(900);
     scene->save(u"remote-title-owned"_s);
 
     ASSERT_TRUE(named(u"ownedNotice"_s)->isVisible());
@@ -173,7 +171,6 @@ TEST_F(RemoteDetailRenderTest, AFailedRecordShowsTheRetryThenThePage)
     openWithServers();
     const auto scene = showPage(QSize(1000, 640));
     ASSERT_TRUE(turnUntil([&] { return !model->isLoading(); }));
-    QTest::qWait(300);
     scene->save(u"remote-title-failure"_s);
 
     ASSERT_TRUE(named(u"failureBlock"_s)->isVisible());

@@ -95,7 +95,7 @@ TEST_F(SharedDownloadSectionTest, TheSectionRenders)
     ASSERT_NE(rendered, nullptr);
     rendered->useClock(clock);
     shown->setProperty("shared", QVariant::fromValue<QObject*>(shared.get()));
-    QTest::qWait(50);
+    until([&] { return shown->isVisible() && QuickTree::named(shown, u"leaveButton"_s).size() == 2; });
 
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(QuickTree::named(shown, u"leaveButton"_s).size(), 2);

@@ -156,10 +156,8 @@ protected:
         scene = makeScene(size);
         QQuickItem* root = scene->show(
             u"VimboCanvas { width: %1; height: %2\n%3 }"_s.arg(size.width()).arg(size.height()).arg(screen).toUtf8());
-        if (root) {
-            QTest::qWait(1500);
+        if (root)
             scene->save(png);
-        }
         return root;
     }
 
@@ -267,7 +265,6 @@ TEST_F(SectionScreensRenderTest, RecentlyAddedMakesCardsOnlyForTheRowsInView)
     QQuickItem* page = made(root, u"RecentlyAddedView"_s).value(0);
     ASSERT_TRUE(page);
     page->setProperty("contentY", page->property("contentHeight").toReal() - page->property("height").toReal());
-    QTest::qWait(300);
     scene->save(u"section-recently-added-end"_s);
     const QList<QQuickItem*> shown = cards(root);
     EXPECT_LT(shown.size(), 80);
@@ -306,7 +303,7 @@ TEST_F(SectionScreensRenderTest, EveryLibraryScreenShowsTheLoadingFaceUntilTheFi
 
         hold.end();
         run(store->waitForLoad());
-        QTest::qWait(50);
+        until([&] { return !loading->isVisible(); });
         EXPECT_FALSE(loading->isVisible());
     }
 }
@@ -366,7 +363,6 @@ TEST_F(SectionScreensRenderTest, HistoryThenClearedThroughItsConfirmation)
     EXPECT_EQ(textOf(root, "header"), u"6 événements enregistrés"_s);
 
     click(*scene, find(root, "clearHistory"));
-    QTest::qWait(400);
     scene->save(u"section-history-confirmation"_s);
     auto* dialog = root->findChild<QObject*>(u"clearConfirmation"_s);
     ASSERT_TRUE(dialog);
@@ -375,7 +371,7 @@ TEST_F(SectionScreensRenderTest, HistoryThenClearedThroughItsConfirmation)
     for (QQuickItem* candidate : dialog->findChildren<QQuickItem*>(u"confirm"_s))
         confirm = candidate->isVisible() ? candidate : confirm;
     click(*scene, confirm);
-    QTest::qWait(400);
+    until([&] { return store->history().isEmpty(); });
 
     EXPECT_TRUE(store->history().isEmpty());
     EXPECT_EQ(textOf(root, "header"), u"0 événement enregistré"_s);
@@ -423,7 +419,7 @@ TEST_F(SectionScreensRenderTest, OwnReviewsSearchedAndOrdered)
     search->forceActiveFocus();
     for (const char key : { 'z', 'z', 'z' })
         QTest::keyClick(&scene->window(), key);
-    QTest::qWait(300);
+    until([&] { return find(root, "list")->property("count").toInt() == 0; });
     scene->save(u"section-reviews-nothing-found"_s);
     EXPECT_EQ(find(root, "list")->property("count").toInt(), 0);
     EXPECT_TRUE(find(root, "emptyState")->isVisible());
@@ -449,7 +445,7 @@ VimboCanvas {
 })");
     ASSERT_TRUE(root);
     ASSERT_TRUE(until([&] { return find(root, "panel") && find(root, "panel")->isVisible(); }));
-    QTest::qWait(300);
+    until([&] { return QuickTree::named(root, u"author"_s).size() == 4; });
 
     const QList<QQuickItem*> authors = QuickTree::named(root, u"author"_s);
     ASSERT_EQ(authors.size(), 4);
@@ -466,7 +462,7 @@ VimboCanvas {
     scene->save(u"audience-reviews"_s);
 
     click(*scene, expand);
-    QTest::qWait(300);
+    until([&] { return expand->property("text").toString() == u"Réduire"_s; });
     EXPECT_EQ(expand->property("text").toString(), u"Réduire"_s);
     scene->save(u"audience-reviews-expanded"_s);
 }

@@ -6,6 +6,7 @@
 #include "Player/PlayerWindowController.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
+#include "SceneSettle.h"
 #include "TestClock.h"
 #include "TestPaths.h"
 #include "TestSandbox.h"
@@ -57,6 +58,7 @@ protected:
     {
         const QString folder = TestPaths::data(QStringLiteral("screens"));
         QDir().mkpath(folder);
+        EXPECT_TRUE(SceneSettle::wait(*controller.window())) << "still moving or loading: " << name.toStdString();
         const QImage image = controller.window()->grabWindow();
         image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
         return image;
@@ -212,7 +214,7 @@ TEST_F(PlayerWindowTest, ThePlayerViewWithItsControlsShownAndHidden)
     player.setLastError(QStringLiteral("Sous‑titres introuvables pour ce fichier."));
     player.setVolume(40);
     controller.chrome().reveal();
-    QTest::qWait(400); // the controls' fade
+    ASSERT_TRUE(SceneSettle::wait(*window)) << "the controls have faded in";
 
     auto* title = find(window, "title");
     ASSERT_TRUE(title);
@@ -223,7 +225,7 @@ TEST_F(PlayerWindowTest, ThePlayerViewWithItsControlsShownAndHidden)
 
     auto* subtitles = find(window, "subtitleMenu");
     QTest::mouseClick(window, Qt::LeftButton, {}, subtitles->mapToScene({ 10, 8 }).toPoint());
-    QTest::qWait(400);
+    ASSERT_TRUE(SceneSettle::wait(*window)) << "the menu has opened";
     const QStringList wanted { "Aucun", "Chercher des sous‑titres", QStringLiteral("Importer un fichier…"),
         QStringLiteral("Taille — Normale") };
     QStringList shownEntries;
@@ -276,7 +278,7 @@ TEST_F(PlayerWindowTest, TheUpNextCardAndTheTimelinePreview)
     ASSERT_TRUE(playing());
     QQuickWindow* window = controller.window();
     window->resize(960, 540);
-    QTest::qWait(100);
+    ASSERT_TRUE(TestWait::until([&] { return window->contentItem()->size() == QSizeF(960, 540); }));
     controller.chrome().reveal();
 
     auto* track = find(window, "track");
@@ -297,7 +299,7 @@ TEST_F(PlayerWindowTest, TheUpNextCardAndTheTimelinePreview)
     EXPECT_NEAR(preview->mapToScene(QPointF(preview->width() / 2, 0)).x(), point.x(), 1);
     // Offered only now: its countdown runs in real time, and a slow preview must not use it up.
     player.offerNext(QStringLiteral("S02E05 · Le Serment d'Hippocrate"), 8, [] {});
-    QTest::qWait(50);
+    TestWait::until([&] { return find(window, "upNext")->isVisible(); });
     EXPECT_TRUE(find(window, "upNext")->isVisible());
     EXPECT_EQ(find(window, "upNextPlay")->property("text").toString(), QStringLiteral("Lire · 8 s"));
     save(QStringLiteral("player-up-next-and-preview"));

@@ -3,6 +3,7 @@
 // and nothing found. Drives its tiles, chips and grids the way a user does.
 #include "ArtworkFixtures.h"
 #include "QmlScene.h"
+#include "SceneSettle.h"
 #include "SearchFixture.h"
 
 #include <QTest>
@@ -137,7 +138,7 @@ TEST_F(SearchScreenRenderTest, EveryBlockFilled)
         appState.rememberSearch(text);
     showScreen(QSize(1280, 1900), u"la"_s);
     ASSERT_TRUE(until([&] { return shown->remoteMovies()->count() > 0; }));
-    QTest::qWait(1500);
+    ASSERT_TRUE(until([&] { return !shown->isSearchingRemote(); }));
     scene->save(u"search-results"_s);
 
     EXPECT_EQ(item(u"title"_s)->property("text"), u"Résultats pour « la »"_s);
@@ -156,11 +157,10 @@ TEST_F(SearchScreenRenderTest, SearchUnderWayThenNothingFound)
     ASSERT_TRUE(until([&] { return shown->isSearchingRemote(); }));
     EXPECT_FALSE(item(u"emptyState"_s)->isVisible());
     EXPECT_TRUE(item(u"progressLine"_s)->isVisible());
-    QTest::qWait(600);
     scene->save(u"search-under-way"_s);
 
     ASSERT_TRUE(until([&] { return !shown->isSearchingRemote(); }));
-    QTest::qWait(300);
+    until([&] { return item(u"emptyState"_s)->isVisible(); });
     EXPECT_TRUE(item(u"emptyState"_s)->isVisible());
     EXPECT_FALSE(item(u"recentSearches"_s)->isVisible());
     scene->save(u"search-nothing-found"_s);
@@ -173,7 +173,8 @@ TEST_F(SearchScreenRenderTest, TilesOpenTheirPagesAndChipsSearchAgain)
     appState.rememberSearch(u"Intouchables"_s);
     showScreen(QSize(1280, 1900), u"la"_s);
     ASSERT_TRUE(until([&] { return shown->remoteSeries()->count() > 0; }));
-    QTest::qWait(700);
+    ASSERT_TRUE(until([&] { return !shown->isSearchingRemote(); }));
+    ASSERT_TRUE(SceneSettle::wait(scene->window())) << "the tiles are in place for the clicks";
 
     click(itemsWith(item(u"peopleRow"_s), "roleText").value(0));
     ASSERT_EQ(appState.path().size(), 1);
@@ -205,20 +206,24 @@ TEST_F(SearchScreenRenderTest, OnlyThePostersInViewAreMade)
     anyFilms = { { 5, u"Film catalogue"_s, 2020, 6 } };
     showScreen(QSize(1000, 800), u"film"_s);
     ASSERT_TRUE(until([&] { return shown->remoteMovies()->count() == 1; }));
-    QTest::qWait(300);
     QQuickItem* grid = item(u"libraryMovies"_s)->findChild<QQuickItem*>(u"grid"_s);
     ASSERT_TRUE(grid);
+    until([&] { return grid->height() > 300 / 4 * 300.0; });
     EXPECT_GT(grid->height(), 300 / 4 * 300.0) << "laid out at its full height";
     EXPECT_LT(itemsWith(grid, "mediaID").size(), 40);
     scene->save(u"search-many-results"_s);
 
     auto* page = item(u"page"_s);
     page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
-    QTest::qWait(300);
-    QStringList titlesShown;
-    for (QQuickItem* card : itemsWith(grid, "mediaID"))
-        titlesShown << card->property("title").toString();
+    const auto shownTitles = [&] {
+        QStringList titles;
+        for (QQuickItem* card : itemsWith(grid, "mediaID"))
+            titles << card->property("title").toString();
+        return titles;
+    };
     const QString last = shown->movies()->items().last().media.title;
+    until([&] { return shownTitles().contains(last); });
+    const QStringList titlesShown = shownTitles();
     EXPECT_TRUE(titlesShown.contains(last)) << titlesShown.join(u", "_s).toStdString();
     EXPECT_LT(titlesShown.size(), 40);
     EXPECT_EQ(itemsWith(item(u"remoteMovies"_s), "hasFrench").size(), 1);

@@ -170,7 +170,10 @@ TEST_F(SharedTrustSettingsTest, RowsRenderWithFriendsAndANewNetwork)
     model->setSettings(settings.get());
     model->setSocial(social.get());
     model->setNetwork(network.get());
-    QTest::qWait(50);
+    until([&] {
+        return QuickTree::named(shown, u"trustedFriend"_s).size() == 2
+            && QuickTree::named(shown, u"usualNetwork"_s).size() == 1;
+    });
 
     EXPECT_EQ(QuickTree::named(shown, u"trustedFriend"_s).size(), 2);
     EXPECT_EQ(QuickTree::named(shown, u"usualNetwork"_s).size(), 1);

@@ -215,7 +215,7 @@ TEST_F(WelcomeKeysTest, AnUnreachableTMDBIsReportedAndTheSheetMayGoAwayDuringACh
 
     keys->validate();
     keys.reset(); // a folder was chosen: the sheet closes while TMDB is asked
-    QTest::qWait(200);
+    TestWait::until([&] { return settings->tmdbKey() == AcceptedKey; });
     EXPECT_EQ(settings->tmdbKey(), AcceptedKey);
 }
 
