@@ -1,6 +1,7 @@
 // The trailer sheet without a web view: the browser route, the error card, and its picture.
 #include "Player/TrailerPlayer.h"
 #include "QmlScene.h"
+#include "TestWait.h"
 
 #include <QDesktopServices>
 #include <QTest>
@@ -69,13 +70,11 @@ TEST(TrailerSheet, WithoutTheWebViewATrailerOpensInTheBrowserAndTheCardReadsWell
     auto* trailer = qvariant_cast<QObject*>(sheet->property("trailer"));
     QMetaObject::invokeMethod(trailer, "reportFailure", Q_ARG(QVariant, 150));
     QMetaObject::invokeMethod(sheet, "open");
-    QTest::qWaitFor([&] { return sheet->property("visible").toBool(); }, 10000);
-    EXPECT_TRUE(sheet->property("visible").toBool());
+    EXPECT_TRUE(TestWait::until([&] { return sheet->property("visible").toBool(); }));
     scene.save("trailer-sheet-refused");
     ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window())) << "Escape reaches the sheet of the active window";
     QTest::keyClick(&scene.window(), Qt::Key_Escape);
-    QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, 10000);
-    EXPECT_FALSE(sheet->property("visible").toBool()) << "Escape closes the sheet";
+    EXPECT_TRUE(TestWait::until([&] { return !sheet->property("visible").toBool(); })) << "Escape closes the sheet";
 }
 
 #include "TrailerSheetTest.moc"
