@@ -76,11 +76,52 @@ protected:
         return TestWait::until([&] { return focusMovesTo(item) >= times; }, 20s);
     }
 
+    /// Types `key` into the program's window.
+    [[nodiscard]] bool type(const QString& key) { return xdotool({ u"key"_s, u"--window"_s, window, key }).has_value(); }
+
     /// Types `key` into the program's window, then waits until the focus has moved to `item`
     /// `times` times in all.
     [[nodiscard]] bool press(const QString& key, const QString& item, qsizetype times)
     {
-        return xdotool({ u"key"_s, u"--window"_s, window, key }) && focusMoved(item, times);
+        return type(key) && focusMoved(item, times);
+    }
+
+    /// How many times Qt's dialog has shown a folder, and the last one, as its log says.
+    [[nodiscard]] std::pair<qsizetype, QString> foldersShown()
+    {
+        static const QRegularExpression line(u"setCurrentFolder called with QUrl\\(\"file://([^\"]*)\"\\)"_s);
+        std::pair<qsizetype, QString> shown;
+        for (auto found = line.globalMatch(program.output()); found.hasNext(); ++shown.first)
+            shown.second = found.next().captured(1);
+        return shown;
+    }
+
+    /// Whether the dialog's first row has taken the focus since the dialog last showed a folder.
+    [[nodiscard]] bool rowFocusedSinceShown()
+    {
+        const QString log = program.output();
+        const qsizetype shown = log.lastIndexOf(u"setCurrentFolder called with"_s);
+        static const QRegularExpression row(u"activeFocusItem \\S+.* -> \\S+\\(0x[0-9a-f]+, name=\"folderDialogDelegate0\""_s);
+        qsizetype focused = -1;
+        for (auto found = row.globalMatch(log); found.hasNext();)
+            focused = found.next().capturedStart();
+        return focused > shown;
+    }
+
+    /// Opens the focused row's folder with Return until the dialog shows `folder`. Qt reads a
+    /// folder on a thread of its own: for a moment the list still shows the rows of the folder it
+    /// left, and a Return on one of those opens that folder again; a user presses it once more.
+    [[nodiscard]] bool enter(const QString& folder)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const qsizetype before = foldersShown().first;
+            if (!TestWait::until([&] { return rowFocusedSinceShown(); }, 20s) || !type(u"Return"_s)
+                || !TestWait::until([&] { return foldersShown().first > before; }, 20s))
+                return false;
+            if (foldersShown().second == folder)
+                return true;
+        }
+        return false;
     }
 
     TestSandbox sandbox;
@@ -94,7 +135,9 @@ TEST_F(FirstRunByKeyboard, TheWelcomeSheetsDialogTakesTheFilmsFolderWithTheKeybo
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    environment.insert(u"QT_LOGGING_RULES"_s, u"qt.quick.focus=true"_s);
+    // The focus moves, and the folders Qt's dialog shows.
+    environment.insert(u"QT_LOGGING_RULES"_s,
+        u"qt.quick.focus=true\nqt.quick.dialogs.quickfolderdialogimpl.currentFolder=true"_s);
     program.launch(environment);
 
     std::optional<QString> found;
@@ -111,16 +154,16 @@ TEST_F(FirstRunByKeyboard, TheWelcomeSheetsDialogTakesTheFilmsFolderWithTheKeybo
     ASSERT_TRUE(TestWait::until([&] { return program.output().contains(u"-> QQuickPopupItem("_s); }, 60s))
         << "the welcome sheet takes the keyboard " << program.output().toStdString();
 
-    const QString list = u"folderDialogListView"_s;
-    const QString firstFolder = u"folderDialogDelegate0"_s;
+    const QString videos = sandbox.home() + u"/Vidéos"_s;
     ASSERT_TRUE(press(u"Tab"_s, u"chooseButton"_s, 1)) << program.output().toStdString();
-    ASSERT_TRUE(press(u"space"_s, list, 1) && focusMoved(firstFolder, 1)) << "the dialog opens on the home folder";
-    ASSERT_TRUE(press(u"Return"_s, list, 2) && focusMoved(firstFolder, 2)) << "into « Vidéos »";
-    ASSERT_TRUE(press(u"Return"_s, list, 3)) << "into « Films », which lists no folder";
+    ASSERT_TRUE(press(u"space"_s, u"folderDialogListView"_s, 1)
+        && TestWait::until([&] { return foldersShown().second == sandbox.home(); }, 20s))
+        << "the dialog opens on the home folder " << program.output().toStdString();
+    ASSERT_TRUE(enter(videos)) << "into « Vidéos » " << program.output().toStdString();
+    ASSERT_TRUE(enter(films)) << "into « Films » " << program.output().toStdString();
     // Onto « Utiliser ce dossier »: from the empty list, Tab reaches the button itself; from a row
-    // the list still shows of the folder it left (Qt reads the new one on a thread of its own), Tab
-    // stops on the buttons' box first, and a second Tab reaches the button, as it would for a user.
-    // "Choisir…" was the first button.
+    // the list still shows of the folder it left, Tab stops on the buttons' box first, and a second
+    // Tab reaches the button, as it would for a user. "Choisir…" was the first button.
     const QString button = u"\\w*Button_QMLTYPE_\\d+"_s;
     ASSERT_TRUE(press(u"Tab"_s, u"(?:%1|DialogButtonBox_QMLTYPE_\\d+)"_s.arg(button), 2)) << program.output().toStdString();
     if (focusMovesTo(button) < 2) {

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -28,7 +29,8 @@ TEST(InParallel, EachItemOnceResultsInTheItemsOrder)
         EXPECT_EQ(doubled.at(item), qint64(item) * 2);
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, items);
-    EXPECT_TRUE(threads.contains(QThread::currentThread())) << "the caller takes items too";
+    // Whether the caller itself gets an item depends on the machine's load: only the bound holds.
+    EXPECT_LE(threads.size(), std::max(1, QThread::idealThreadCount())) << "one thread per processor at most";
 }
 
 TEST(InParallel, NoItemsNoWork)
