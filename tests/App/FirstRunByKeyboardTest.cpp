@@ -138,6 +138,9 @@ TEST_F(FirstRunByKeyboard, TheWelcomeSheetsDialogTakesTheFilmsFolderWithTheKeybo
     // The focus moves, and the folders Qt's dialog shows.
     environment.insert(u"QT_LOGGING_RULES"_s,
         u"qt.quick.focus=true\nqt.quick.dialogs.quickfolderdialogimpl.currentFolder=true"_s);
+    // Qt's dialog lists the working folder before the folder it is given: started from the home
+    // folder, as a desktop entry starts it, the program's dialog shows no other folder's rows.
+    program.process.setWorkingDirectory(sandbox.home());
     program.launch(environment);
 
     std::optional<QString> found;

@@ -61,9 +61,13 @@ TEST_F(LibraryStoreLoad, TheFirstLoadIsToldOnceWhenPublished)
         QObject::connect(&library, &LibraryStore::itemsChanged, [&] { loadedWithTheList = library.hasLoaded(); });
         EXPECT_FALSE(library.hasLoaded());
 
+        // Held, so that the read cannot end before the store is looked at: a read already done
+        // when the load waits for it is taken at once.
+        HeldPool held;
         QCoro::Task<> loading = library.reloadFromDatabase();
         EXPECT_TRUE(library.isLoading());
         EXPECT_FALSE(library.hasLoaded());
+        held.release();
         run(std::move(loading));
 
         EXPECT_TRUE(library.hasLoaded());
