@@ -154,6 +154,10 @@ TEST_F(DownloadsWithTheDaemon, APickedReleaseCompletesAndTheRowCommandsReachTheD
     EXPECT_EQ(screen.summary(), QStringLiteral("1 en partage (200 ko)"));
     const qint64 id = row.torrent.id;
 
+    // The button pauses what it shows: a row still reported stopped while the daemon checks the
+    // file would be started instead.
+    ASSERT_TRUE(pollUntil([&] { return firstStatus(*screen.sharing()) == QStringLiteral("En partage"); }))
+        << firstStatus(*screen.sharing()).toStdString();
     screen.togglePause(id);
     ASSERT_TRUE(pollUntil([&] { return firstStatus(*screen.sharing()) == QStringLiteral("Partage en pause"); }))
         << firstStatus(*screen.sharing()).toStdString();
