@@ -96,12 +96,15 @@ protected:
         return shown;
     }
 
-    /// Whether the dialog's first row has taken the focus since the dialog last showed a folder.
+    /// Whether the focus has moved onto the dialog's first row since the dialog last showed a
+    /// folder. The window's return to activity gives the focus back to the row it left, which may
+    /// be a row of the folder before, going: that is no move.
     [[nodiscard]] bool rowFocusedSinceShown()
     {
         const QString log = program.output();
         const qsizetype shown = log.lastIndexOf(u"setCurrentFolder called with"_s);
-        static const QRegularExpression row(u"activeFocusItem \\S+.* -> \\S+\\(0x[0-9a-f]+, name=\"folderDialogDelegate0\""_s);
+        static const QRegularExpression row(
+            u"activeFocusItem (?!QQuickItem\\(nullptr\\))\\S+.* -> \\S+\\(0x[0-9a-f]+, name=\"folderDialogDelegate0\""_s);
         qsizetype focused = -1;
         for (auto found = row.globalMatch(log); found.hasNext();)
             focused = found.next().capturedStart();
