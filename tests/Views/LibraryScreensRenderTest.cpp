@@ -139,6 +139,17 @@ protected:
         return scene;
     }
 
+    /// The films' or series' browser (`kind` "movie" or "series") filling a scene of `size`; its root.
+    static QQuickItem* showBrowser(QmlScene& scene, QSize size, const char* kind)
+    {
+        return scene.show(QStringLiteral("VimboCanvas {\n    width: %1; height: %2\n"
+                                         "    LibraryBrowserView { anchors.fill: parent; kind: \"%3\" }\n}")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(QLatin1String(kind))
+                              .toUtf8());
+    }
+
     static QQuickItem* find(QQuickItem* root, const char* name)
     {
         return root->findChild<QQuickItem*>(QString::fromLatin1(name));
@@ -158,12 +169,9 @@ protected:
 TEST_F(LibraryScreensRenderTest, FilmsGridWithItsHeaderAndFilterBar)
 {
     settings->setDefaultSort(AppSettings::LibrarySort::yearDescending);
-    auto scene = makeScene(QSize(1280, 860));
-    QQuickItem* root = scene->show(R"(
-VimboCanvas {
-    width: 1280; height: 860
-    LibraryBrowserView { anchors.fill: parent; kind: "movie" }
-})");
+    const QSize size(1280, 860);
+    auto scene = makeScene(size);
+    QQuickItem* root = showBrowser(*scene, size, "movie");
     ASSERT_TRUE(root);
     scene->save(u"library-films"_s);
 
@@ -181,12 +189,9 @@ TEST_F(LibraryScreensRenderTest, GenreMenuOpenWithAFilterActive)
 {
     appState.setSelectedGenre(u"Drame"_s);
     appState.setSelectedDecade(2010);
-    auto scene = makeScene(QSize(1280, 760));
-    QQuickItem* root = scene->show(R"(
-VimboCanvas {
-    width: 1280; height: 760
-    LibraryBrowserView { anchors.fill: parent; kind: "movie" }
-})");
+    const QSize size(1280, 760);
+    auto scene = makeScene(size);
+    QQuickItem* root = showBrowser(*scene, size, "movie");
     ASSERT_TRUE(root);
     ASSERT_TRUE(SceneSettle::wait(scene->window()));
     EXPECT_TRUE(find(root, "resetButton")->isVisible());
@@ -202,12 +207,9 @@ VimboCanvas {
 TEST_F(LibraryScreensRenderTest, SeriesEmptiedByAFilterOfferToResetIt)
 {
     appState.setSelectedGenre(u"Romance"_s);
-    auto scene = makeScene(QSize(1100, 700));
-    QQuickItem* root = scene->show(R"(
-VimboCanvas {
-    width: 1100; height: 700
-    LibraryBrowserView { anchors.fill: parent; kind: "series" }
-})");
+    const QSize size(1100, 700);
+    auto scene = makeScene(size);
+    QQuickItem* root = showBrowser(*scene, size, "series");
     ASSERT_TRUE(root);
     scene->save(u"library-series-no-result"_s);
 
@@ -225,12 +227,9 @@ TEST_F(LibraryScreensRenderTest, SeriesWithoutAFolderOfferToChooseIt)
     exec(u"DELETE FROM media WHERE kind = 'series'"_s);
     reload();
     settings->setSeriesFolderPath(std::nullopt);
-    auto scene = makeScene(QSize(1100, 700));
-    QQuickItem* root = scene->show(R"(
-VimboCanvas {
-    width: 1100; height: 700
-    LibraryBrowserView { anchors.fill: parent; kind: "series" }
-})");
+    const QSize size(1100, 700);
+    auto scene = makeScene(size);
+    QQuickItem* root = showBrowser(*scene, size, "series");
     ASSERT_TRUE(root);
     scene->save(u"library-series-no-folder"_s);
 
