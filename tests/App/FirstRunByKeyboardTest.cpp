@@ -56,19 +56,22 @@ protected:
         return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
     }
 
-    /// How many times the program has logged that the keyboard's focus moved from one item to an
-    /// item of this type or name (the focus log names both). Counted over the whole log, because
-    /// the log arrives through a pipe, late: a line read after a key was sent may predate the key.
-    /// A window's return to activity (focus from no item) is not a move.
-    [[nodiscard]] qsizetype focusMovesTo(const QString& item)
+    /// Where in the log the program said that the keyboard's focus moved from one item to an item
+    /// of this type or name (the focus log names both). Read over the whole log, because the log
+    /// arrives through a pipe, late: a line read after a key was sent may predate the key. A
+    /// window's return to activity (focus from no item) is not a move: it gives the focus back to
+    /// the item it left, which may be a row of a folder the dialog has left.
+    [[nodiscard]] QList<qsizetype> focusMoves(const QString& item)
     {
         const QRegularExpression move(
             u"activeFocusItem (?!QQuickItem\\(nullptr\\))\\S+.* -> (%1\\(|\\S+\\(0x[0-9a-f]+, name=\"%1\")"_s.arg(item));
-        qsizetype moves = 0;
-        for (auto found = move.globalMatch(program.output()); found.hasNext(); found.next())
-            ++moves;
+        QList<qsizetype> moves;
+        for (auto found = move.globalMatch(program.output()); found.hasNext();)
+            moves.append(found.next().capturedStart());
         return moves;
     }
+
+    [[nodiscard]] qsizetype focusMovesTo(const QString& item) { return focusMoves(item).size(); }
 
     /// Waits until the focus has moved to `item` `times` times in all.
     [[nodiscard]] bool focusMoved(const QString& item, qsizetype times)
@@ -96,19 +99,11 @@ protected:
         return shown;
     }
 
-    /// Whether the focus has moved onto the dialog's first row since the dialog last showed a
-    /// folder. The window's return to activity gives the focus back to the row it left, which may
-    /// be a row of the folder before, going: that is no move.
+    /// Whether the focus has moved onto the dialog's first row since the dialog last showed a folder.
     [[nodiscard]] bool rowFocusedSinceShown()
     {
-        const QString log = program.output();
-        const qsizetype shown = log.lastIndexOf(u"setCurrentFolder called with"_s);
-        static const QRegularExpression row(
-            u"activeFocusItem (?!QQuickItem\\(nullptr\\))\\S+.* -> \\S+\\(0x[0-9a-f]+, name=\"folderDialogDelegate0\""_s);
-        qsizetype focused = -1;
-        for (auto found = row.globalMatch(log); found.hasNext();)
-            focused = found.next().capturedStart();
-        return focused > shown;
+        const QList<qsizetype> moves = focusMoves(u"folderDialogDelegate0"_s);
+        return !moves.isEmpty() && moves.last() > program.output().lastIndexOf(u"setCurrentFolder called with"_s);
     }
 
     /// Opens the focused row's folder with Return until the dialog shows `folder`. Qt reads a
