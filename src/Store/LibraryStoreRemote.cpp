@@ -1,7 +1,6 @@
 // What sync brings from the account's other computers. None of it counts as a change of the user's
 // own: nothing here asks for a sync.
 #include "Persistence/VimboDatabase.h"
-#include "Platform/Background.h"
 #include "Platform/LogCategories.h"
 #include "Store/LibraryStore.h"
 
@@ -68,7 +67,7 @@ QCoro::Task<> LibraryStore::applyRemoteProgress(
     publishItems(withRecords ? std::move(*withRecords) : withProgress(m_items, records));
     co_await untilWritable();
     VimboDatabase* database = &m_database;
-    QFuture<void> saving = Background::run([database, records] {
+    QFuture<void> saving = onDatabase([database, records] {
         saveInSlices(*database, records,
             [](VimboDatabase& into, const PlaybackProgress& record) { return into.saveUnlessNewer(record); });
     });
@@ -83,7 +82,7 @@ QCoro::Task<> LibraryStore::applyRemoteUserData(QList<UserData> records, std::op
     publishItems(withRecords ? std::move(*withRecords) : withUserData(m_items, records));
     co_await untilWritable();
     VimboDatabase* database = &m_database;
-    QFuture<void> saving = Background::run([database, records, account = m_database.account()] {
+    QFuture<void> saving = onDatabase([database, records, account = m_database.account()] {
         saveInSlices(*database, records,
             [&account](VimboDatabase& into, const UserData& record) { return into.saveUnlessNewer(record, account); });
     });
