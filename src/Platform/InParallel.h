@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/CrashHandler.h"
+
 #include <QList>
 #include <QThread>
 #include <algorithm>
@@ -27,7 +29,10 @@ template <typename T, typename Work> auto map(const QList<T>& items, const Work&
     std::vector<std::future<void>> running;
     // A helper that cannot have a thread runs when awaited, once the items are all taken.
     for (qsizetype helper = 0; helper < helpers; ++helper)
-        running.push_back(std::async(std::launch::async | std::launch::deferred, drain));
+        running.push_back(std::async(std::launch::async | std::launch::deferred, [&drain] {
+            CrashHandler::protectThisThread();
+            drain();
+        }));
     drain();
     for (std::future<void>& helper : running)
         helper.get();

@@ -1,6 +1,7 @@
 #include "Store/LibrarySnapshot.h"
 
 #include "Persistence/VimboDatabase.h"
+#include "Platform/CrashHandler.h"
 #include "Platform/HeapRoom.h"
 #include "Store/LibraryStore.h"
 
@@ -189,11 +190,15 @@ public:
         , m_progressReader(database.openReader())
         , m_progress(std::async(AsyncOrInPlace,
               [this, &database, &published] {
+                  CrashHandler::protectThisThread();
                   HeapRoom::make(ReadingRoom);
                   return readProgress(source(m_progressReader, database), published);
               }))
-        , m_parts(std::async(
-              AsyncOrInPlace, [this, &database, &published] { return readFilesThenJoin(database, published); }))
+        , m_parts(std::async(AsyncOrInPlace,
+              [this, &database, &published] {
+                  CrashHandler::protectThisThread();
+                  return readFilesThenJoin(database, published);
+              }))
     {
     }
     TitlePartsRead(const TitlePartsRead&) = delete;
