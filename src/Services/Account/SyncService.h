@@ -16,7 +16,6 @@
 #include <QSet>
 #include <QString>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 

@@ -29,13 +29,11 @@ QCoro::Task<Releases> ReleaseAvailability::query(
     if (!self || (cancel && *cancel))
         co_return Releases {};
     if (!answer) {
-        if (tally)
-            tally->miss(source);
+        tally->miss(source);
         failed(source, answer.error());
         co_return Releases {};
     }
-    if (tally)
-        tally->answer(source);
+    tally->answer(source);
     succeeded(source, text, answer->size());
     co_return std::move(answer).value();
 }

@@ -6,7 +6,6 @@
 
 #include <QLoggingCategory>
 #include <QString>
-#include <QVariant>
 #include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSharedDownload)
@@ -29,12 +28,6 @@ inline const QString Pending = QStringLiteral("pending");
 [[nodiscard]] inline std::optional<QString> hashOf(const SharedDownload& row)
 {
     return MagnetLink::bittorrentHash(row.magnet);
-}
-
-/// A value for QML, or nothing.
-[[nodiscard]] inline QVariant optionalValue(const auto& value)
-{
-    return value ? QVariant::fromValue(*value) : QVariant();
 }
 
 } // namespace SharedDownloadRows

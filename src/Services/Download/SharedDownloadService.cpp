@@ -17,6 +17,16 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace SharedDownloadRows;
 
+namespace {
+
+/// A value for QML, or nothing.
+QVariant optionalValue(const auto& value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+} // namespace
+
 Q_LOGGING_CATEGORY(lcSharedDownload, "com.vimbo.app.shared-download")
 
 SharedDownloadService::SharedDownloadService(AccountService& account, SocialService& social, DownloadEngine& engine,

@@ -128,8 +128,7 @@ std::optional<QString> LibraryServer::reachableAddress(const QHostAddress& liste
     if (listened != QHostAddress::Any && listened != QHostAddress::AnyIPv4 && listened != QHostAddress::AnyIPv6)
         return listened.protocol() == QAbstractSocket::IPv6Protocol ? u"["_s + listened.toString() + u"]"_s
                                                                     : listened.toString();
-    const NetworkLook::Sources sources { .localAddress = &NetworkLook::systemLocalAddress };
-    const std::optional<NetworkLook::Route> route = NetworkLook::physicalDefaultRoute(sources);
+    const std::optional<NetworkLook::Route> route = NetworkLook::physicalDefaultRoute(NetworkLook::Sources {});
     return route ? NetworkLook::systemLocalAddress(route->interface) : std::nullopt;
 }
 
