@@ -213,10 +213,7 @@ void AppState::startOver()
     setSearchFocused(false);
     setShowsProfile(false);
     setPendingDownload(std::nullopt);
-    if (!m_scrollAnchors.isEmpty()) {
-        m_scrollAnchors.clear();
-        Q_EMIT scrollAnchorsChanged();
-    }
+    assign(m_scrollAnchors, QHash<QString, QString> {}, &AppState::scrollAnchorsChanged);
 }
 
 bool AppState::requestDownload(const QVariantMap& request)

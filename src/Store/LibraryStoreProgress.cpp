@@ -154,7 +154,7 @@ void LibraryStore::markWatchedUpTo(const VideoFile& file, const LibraryItem& ite
     const qsizetype count = std::distance(ordered.cbegin(), last) + 1;
     const QString plural = FrenchCount::pluralS(count);
     postBanner(BannerMessage::Kind::success,
-        QString::number(count) + u" épisode"_s + plural + u" marqué"_s + plural + u" comme vu"_s + plural + u"."_s);
+        FrenchCount::counted(count, u"épisode") + u" marqué"_s + plural + u" comme vu"_s + plural + u"."_s);
 }
 
 void LibraryStore::resetProgress(const LibraryItem& item)

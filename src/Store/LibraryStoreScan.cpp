@@ -19,11 +19,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 /// "3 ajouts", "1 mise à jour", "2 retirés": empty for a count of 0.
-QString countPart(int count, const QString& singular, const QString& plural)
+QString countPart(int count, QStringView singular, QStringView plural)
 {
-    if (count < 1)
-        return {};
-    return QString::number(count) + (FrenchCount::isPlural(count) ? plural : singular);
+    return count < 1 ? QString() : FrenchCount::counted(count, singular, plural);
 }
 
 /// Unix seconds as the shortest decimal text that reads back to the same number, always with a point.
@@ -141,8 +139,8 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
 
 void LibraryStore::postScanSummary(int added, int updated, int removed)
 {
-    QStringList parts { countPart(added, u" ajout"_s, u" ajouts"_s),
-        countPart(updated, u" mise à jour"_s, u" mises à jour"_s), countPart(removed, u" retiré"_s, u" retirés"_s) };
+    QStringList parts { countPart(added, u"ajout", u"ajouts"), countPart(updated, u"mise à jour", u"mises à jour"),
+        countPart(removed, u"retiré", u"retirés") };
     parts.removeAll(QString());
     if (parts.isEmpty())
         return;

@@ -24,6 +24,8 @@ struct SubtitleFetch
 
     [[nodiscard]] static SubtitleFetch storedAt(QString path) { return { Outcome::stored, std::move(path), {} }; }
     [[nodiscard]] static SubtitleFetch failure(QString reason) { return { Outcome::failed, {}, std::move(reason) }; }
+    /// An outcome that carries no path and no reason.
+    [[nodiscard]] static SubtitleFetch only(Outcome outcome) { return { outcome, {}, {} }; }
     [[nodiscard]] std::optional<QString> stored() const
     {
         return outcome == Outcome::stored ? std::optional(path) : std::nullopt;

@@ -54,6 +54,12 @@ QCoro::Task<Result<QList<SubtitleCandidate>, HTTPError>> rechercher(
 {
     QList<SubtitleCandidate> found;
     std::optional<HTTPError> failure;
+    const auto gather = [&](const Result<QList<SubtitleCandidate>, HTTPError>& answer) {
+        if (answer)
+            found += *answer;
+        else
+            failure = answer.error();
+    };
     QFuture<std::optional<MovieHash::Fingerprint>> hashing
         = Background::run([path = file.path] { return MovieHash::compute(path); });
     const auto fingerprint = co_await hashing;
@@ -61,17 +67,11 @@ QCoro::Task<Result<QList<SubtitleCandidate>, HTTPError>> rechercher(
         auto byHash = client.search(
             SubtitleServiceQuery { .language = langue, .hash = fingerprint->hash, .size = fingerprint->size });
         const Result<QList<SubtitleCandidate>, HTTPError> hashed = co_await byHash;
-        if (hashed)
-            found += *hashed;
-        else
-            failure = hashed.error();
+        gather(hashed);
     }
     auto byTitle = client.search(metadataQuery(item.media, file, langue));
     const Result<QList<SubtitleCandidate>, HTTPError> titled = co_await byTitle;
-    if (titled)
-        found += *titled;
-    else
-        failure = titled.error();
+    gather(titled);
     if (found.isEmpty() && failure)
         co_return *failure;
     co_return hashFirstOnce(std::move(found));
@@ -129,7 +129,7 @@ QCoro::Task<SubtitleFetch> SubtitleService::fetchUnderWay(LibraryItem item, Vide
     if (!m_budget.allows(m_clock.now())) {
         publishBudget();
         qCInfo(lcSousTitres) << "Recherche différée : limite de téléchargement du jour atteinte.";
-        co_return SubtitleFetch { SubtitleFetch::Outcome::limitReached, {}, {} };
+        co_return SubtitleFetch::only(SubtitleFetch::Outcome::limitReached);
     }
     const QString langue = language();
     auto searching = rechercher(m_client, item, file, langue);
@@ -145,7 +145,7 @@ QCoro::Task<SubtitleFetch> SubtitleService::fetchUnderWay(LibraryItem item, Vide
     if (!chosen) {
         qCInfo(lcSousTitres).noquote() << "Aucun sous‑titre convenable pour" << file.filename;
         m_ledger.record(SubtitleLedger::State::notFound, file.id, m_clock.now());
-        co_return SubtitleFetch { SubtitleFetch::Outcome::notFound, {}, {} };
+        co_return SubtitleFetch::only(SubtitleFetch::Outcome::notFound);
     }
     auto downloading = m_client.download(*chosen);
     OpenSubtitlesClient::Download download = co_await downloading;
@@ -163,11 +163,11 @@ SubtitleFetch SubtitleService::keep(const OpenSubtitlesClient::Download& downloa
         m_budget.block(m_clock.now());
         publishBudget();
         cancelSweep();
-        return { SubtitleFetch::Outcome::limitReached, {}, {} };
+        return SubtitleFetch::only(SubtitleFetch::Outcome::limitReached);
     }
     if (download.kind == Kind::unusable) {
         m_ledger.record(SubtitleLedger::State::notFound, file.id, m_clock.now());
-        return { SubtitleFetch::Outcome::notFound, {}, {} };
+        return SubtitleFetch::only(SubtitleFetch::Outcome::notFound);
     }
     m_budget.spend(m_clock.now());
     publishBudget();

@@ -13,7 +13,7 @@ AbstractButton {
     property real symbolSize: 15
     property color color: Theme.accentSoft
     /// The text's colour under the pointer; the same as `color` unless given.
-    property color hoveredColor: "transparent"
+    property color hoveredColor: control.color
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
@@ -42,7 +42,7 @@ AbstractButton {
             visible: control.symbol === ""
             text: control.text
             font: control.font
-            color: control.hovered && control.hoveredColor.a > 0 ? control.hoveredColor : control.color
+            color: control.hovered ? control.hoveredColor : control.color
         }
         SymbolIcon {
             id: glyph

@@ -13,11 +13,6 @@ namespace {
 
 const QString Joiner = QStringLiteral(", ");
 
-QString counted(qsizetype count, const char* noun)
-{
-    return FrenchCount::counted(count, QString::fromUtf8(noun));
-}
-
 QString capitalisedWords(const QString& text)
 {
     QStringList words = text.split(QLatin1Char(' '));
@@ -98,7 +93,8 @@ QString metaLine(const LibraryItem& item)
     const Media& media = item.media;
     QStringList length;
     if (media.kind == MediaKind::series)
-        length << counted(item.seasons().size(), "saison") << counted(item.files.size(), "épisode");
+        length << FrenchCount::counted(item.seasons().size(), u"saison")
+               << FrenchCount::counted(item.files.size(), u"épisode");
     else if (const auto runtime = Format::runtime(media.runtime))
         length << *runtime;
     return metaLine(media, length);

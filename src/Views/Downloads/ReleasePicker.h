@@ -126,7 +126,6 @@ public:
         return !m_isSearching && m_results.isEmpty() && !m_approximate.isEmpty();
     }
     [[nodiscard]] QString unreachableNotice() const;
-    [[nodiscard]] const SourceTally& sources() const { return m_sources; }
     [[nodiscard]] QString ownedTitle() const;
     [[nodiscard]] QString ownedDetail() const;
     [[nodiscard]] QStringList blockedHere() const;

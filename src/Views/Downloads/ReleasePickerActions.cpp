@@ -20,11 +20,6 @@ void postBanner(const QPointer<LibraryStore>& store, BannerMessage::Kind kind, c
         store->postBanner(kind, text);
 }
 
-QString quoted(const QString& label)
-{
-    return FrenchText::quoted(label);
-}
-
 } // namespace
 
 void ReleasePicker::appeared()
@@ -197,7 +192,7 @@ QCoro::Task<> ReleasePicker::add(ReleaseResult release)
     const QString folder = downloadFolder(release.title);
     beginOperation(release);
     postBanner(
-        store, BannerMessage::Kind::info, QStringLiteral("Récupération de ") + quoted(label) + QStringLiteral("…"));
+        store, BannerMessage::Kind::info, QStringLiteral("Récupération de ") + FrenchText::quoted(label) + QStringLiteral("…"));
     if (!engine)
         co_return;
     if (!engine->isRunning()) {
@@ -216,7 +211,7 @@ QCoro::Task<> ReleasePicker::add(ReleaseResult release)
     auto adding = engine->add(release, request.query, folder, request.posterURL);
     const bool added = co_await adding;
     if (added)
-        postBanner(store, BannerMessage::Kind::success, quoted(label) + QStringLiteral(" ajouté aux téléchargements."));
+        postBanner(store, BannerMessage::Kind::success, FrenchText::quoted(label) + QStringLiteral(" ajouté aux téléchargements."));
     if (!self)
         co_return;
     endOperation();
@@ -250,7 +245,7 @@ QCoro::Task<> ReleasePicker::schedule(ReleaseResult release, QDateTime at)
     const bool scheduled = co_await scheduling;
     if (scheduled) {
         postBanner(store, BannerMessage::Kind::success,
-            quoted(request.label()) + QStringLiteral(" démarrera ") + DownloadRowTexts::shortTime(at)
+            FrenchText::quoted(request.label()) + QStringLiteral(" démarrera ") + DownloadRowTexts::shortTime(at)
                 + QLatin1Char('.'));
     }
     if (!self)
@@ -268,5 +263,5 @@ QCoro::Task<> ReleasePicker::schedule(ReleaseResult release, QDateTime at)
 // A refusal with no engine error still says so.
 QString ReleasePicker::refusalText(const QString& engineError, const QString& label)
 {
-    return engineError.isEmpty() ? quoted(label) + QStringLiteral(" n'a pas pu être programmé.") : engineError;
+    return engineError.isEmpty() ? FrenchText::quoted(label) + QStringLiteral(" n'a pas pu être programmé.") : engineError;
 }

@@ -27,7 +27,6 @@ class PlayerOverlay : public QObject
     Q_PROPERTY(QString playSymbol READ playSymbol NOTIFY changed FINAL)
     Q_PROPERTY(QString speakerSymbol READ speakerSymbol NOTIFY changed FINAL)
     Q_PROPERTY(QString fullScreenSymbol READ fullScreenSymbol NOTIFY changed FINAL)
-    /// Room left of the close button: the window's own buttons take it outside full screen.
     Q_PROPERTY(bool hasUpNext READ hasUpNext NOTIFY changed FINAL)
     Q_PROPERTY(QString upNextTitle READ upNextTitle NOTIFY changed FINAL)
     /// "Lire · 8 s".
