@@ -37,11 +37,6 @@
 
 namespace {
 
-std::optional<QString> userOf(const AccountService& account)
-{
-    return account.session() ? std::optional<QString>(account.session()->userID) : std::nullopt;
-}
-
 /// The account as the crash reports and the updates ask for it: a copy of a session with time left.
 QCoro::Task<Result<AccountSession, AccountError>> sessionOf(QPointer<AccountService> account)
 {
@@ -70,11 +65,11 @@ void AppContainer::createAccount()
     const BackendRelay backend = BackendRelay::current(*m_defaults, *m_settings);
     m_backend = std::make_unique<SupabaseClient>(backend.baseUrl, backend.publishableKey, m_clock);
     m_account = std::make_unique<AccountService>(*m_backend, m_clock);
-    (void)m_store->useAccount(userOf(*m_account));
+    (void)m_store->useAccount(m_account->userID());
     connect(m_account.get(), &AccountService::sessionChanged, m_store.get(), [this] { (void)followAccount(); });
     connect(m_account.get(), &AccountService::sessionChanged, m_appState.get(),
-        [account = m_account.get(), state = m_appState.get(), user = userOf(*m_account)]() mutable {
-            std::optional<QString> now = userOf(*account);
+        [account = m_account.get(), state = m_appState.get(), user = m_account->userID()]() mutable {
+            std::optional<QString> now = account->userID();
             if (now == user)
                 return;
             user = std::move(now);
@@ -87,12 +82,12 @@ void AppContainer::createAccount()
 // would take the previous one's marks for its own.
 QCoro::Task<> AppContainer::followAccount()
 {
-    const std::optional<QString> user = userOf(*m_account);
+    const std::optional<QString> user = m_account->userID();
     const bool signingIn = user && *user != m_store->database().account();
     const QPointer<AppContainer> self(this);
     auto switching = m_store->useAccount(user);
     co_await switching;
-    if (!self || !signingIn || userOf(*m_account) != user)
+    if (!self || !signingIn || m_account->userID() != user)
         co_return;
     auto syncing = m_sync->sync();
     co_await syncing;

@@ -55,6 +55,11 @@ public:
     AccountService& operator=(const AccountService&) = delete;
 
     [[nodiscard]] const std::optional<AccountSession>& session() const { return m_session; }
+    /// The signed-in account's user id, or nothing.
+    [[nodiscard]] std::optional<QString> userID() const
+    {
+        return m_session ? std::optional(m_session->userID) : std::nullopt;
+    }
     [[nodiscard]] bool isSignedIn() const { return m_session.has_value(); }
     [[nodiscard]] QString email() const { return m_session ? m_session->email : QString(); }
     [[nodiscard]] bool isWorking() const { return m_working > 0; }

@@ -26,11 +26,6 @@ SupabaseClient::Query ownRow(const AccountSession& session)
     return { { u"user_id"_s, u"eq."_s + session.userID } };
 }
 
-std::optional<QString> signedInUser(const AccountService& account)
-{
-    return account.session() ? std::optional<QString>(account.session()->userID) : std::nullopt;
-}
-
 // Letters that folding leaves whole but that a user types as their Latin spelling.
 QString spelledOut(QString text)
 {
@@ -57,7 +52,7 @@ SocialService::SocialService(
     , m_defaults(defaults)
     , m_clock(clock)
     , m_appVersion(std::move(appVersion))
-    , m_followedUser(signedInUser(account))
+    , m_followedUser(account.userID())
 {
     m_profile = cachedProfile();
     connect(&m_account, &AccountService::sessionChanged, this, &SocialService::followAccount);
@@ -91,7 +86,7 @@ std::optional<VimboProfile> SocialService::cachedProfile() const
 // holds, then loads the new account's.
 void SocialService::followAccount()
 {
-    const std::optional<QString> user = signedInUser(m_account);
+    const std::optional<QString> user = m_account.userID();
     if (user == m_followedUser)
         return;
     m_followedUser = user;
@@ -103,7 +98,7 @@ void SocialService::followAccount()
 
 bool SocialService::isCurrent(const AccountAccess& access) const
 {
-    return signedInUser(m_account) == access.session.userID;
+    return m_account.userID() == access.session.userID;
 }
 
 void SocialService::forgetAccount()

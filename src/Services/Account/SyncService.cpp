@@ -23,11 +23,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSync, "com.vimbo.app.sync")
 
-QString signedInUser(const AccountService& account)
-{
-    return account.session() ? account.session()->userID : QString();
-}
-
 // The whole text must be a decimal number.
 std::optional<QDateTime> storedDate(const std::optional<QString>& text)
 {
@@ -48,7 +43,7 @@ SyncService::SyncService(AccountService& account, LibraryStore& store, Clock& cl
     , m_store(store)
     , m_clock(clock)
     , m_lastSync(storedDate(store.database().value(LastSyncKey)))
-    , m_signedInUser(signedInUser(account))
+    , m_signedInUser(account.userID())
 {
     connect(&m_account, &AccountService::sessionChanged, this, &SyncService::followAccount);
 }
@@ -67,7 +62,7 @@ void SyncService::setState(State state, const QString& failure)
 // A renewed session is the same account; a sign-out, or a sign-in of any account, is not.
 void SyncService::followAccount()
 {
-    const QString user = signedInUser(m_account);
+    const std::optional<QString> user = m_account.userID();
     if (user == m_signedInUser)
         return;
     m_signedInUser = user;

@@ -138,6 +138,6 @@ private:
     quint64 m_pendingAccount = 0; ///< `m_accountChanges` when the run under way began
     quint64 m_debounceRequest = 0; ///< bumped by every earlier request and every run: only the last one's wait runs
     std::optional<std::chrono::milliseconds> m_dueAt; ///< when the run asked for comes, on the clock's monotonic time
-    QString m_signedInUser; ///< the account signed in, as last seen; "" when none
+    std::optional<QString> m_signedInUser; ///< the account signed in, as last seen
     quint64 m_accountChanges = 0; ///< bumped whenever another account (or none) is signed in
 };

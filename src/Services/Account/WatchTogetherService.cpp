@@ -72,7 +72,7 @@ std::optional<QString> WatchTogetherService::invitation() const
 QStringList WatchTogetherService::participantNames() const
 {
     const bool guest = m_role == Role::guest;
-    const QString own = guest && m_account.session() ? m_account.session()->userID : QString();
+    const QString own = guest ? m_account.userID().value_or(QString()) : QString();
     QStringList names;
     if (guest)
         names.append(hostName());
