@@ -106,12 +106,12 @@ QList<VideoFile> LibraryItem::episodes(qint64 season) const
     return inFileOrder(inSeason);
 }
 
-PlaybackProgress LibraryItem::progressFor(const VideoFile& file) const
+PlaybackProgress LibraryItem::progressFor(const QString& fileID) const
 {
-    const auto stored = progress.constFind(file.id);
+    const auto stored = progress.constFind(fileID);
     if (stored != progress.constEnd())
         return *stored;
-    return PlaybackProgress { .fileID = file.id, .mediaID = media.id };
+    return PlaybackProgress { .fileID = fileID, .mediaID = media.id };
 }
 
 qint64 LibraryItem::watchedFileCount() const

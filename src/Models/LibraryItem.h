@@ -29,7 +29,8 @@ struct LibraryItem
     [[nodiscard]] QList<VideoFile> episodes(qint64 season) const;
 
     /// The file's stored progress, or a fresh one (nothing played) when it has none.
-    [[nodiscard]] PlaybackProgress progressFor(const VideoFile& file) const;
+    [[nodiscard]] PlaybackProgress progressFor(const VideoFile& file) const { return progressFor(file.id); }
+    [[nodiscard]] PlaybackProgress progressFor(const QString& fileID) const;
     [[nodiscard]] qint64 watchedFileCount() const;
     /// Some of the title seen, not all of it.
     [[nodiscard]] bool isPartiallyWatched() const;

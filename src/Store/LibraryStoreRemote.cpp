@@ -51,8 +51,7 @@ std::optional<PlaybackProgress> LibraryStore::currentProgress(const QString& med
         return std::nullopt;
     if (const auto held = m_heldProgress.constFind(fileID); held != m_heldProgress.cend())
         return *held;
-    const QHash<QString, PlaybackProgress>& stored = m_items.at(row).progress;
-    return stored.value(fileID, PlaybackProgress { .fileID = fileID, .mediaID = mediaID });
+    return m_items.at(row).progressFor(fileID);
 }
 
 // The list is published once for all the records: a first sync can bring tens of thousands. They

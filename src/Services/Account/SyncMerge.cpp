@@ -38,7 +38,7 @@ std::optional<PlaybackProgress> SyncLibrary::progress(const QString& mediaID, co
         return std::nullopt;
     if (const auto held = m_heldProgress.constFind(fileID); held != m_heldProgress.cend())
         return *held;
-    return title->progress.value(fileID, PlaybackProgress { .fileID = fileID, .mediaID = mediaID });
+    return title->progressFor(fileID);
 }
 
 namespace SyncMerge {
