@@ -5,6 +5,7 @@
 #include "Components/PosterTileWidth.h"
 #include "Design/Format.h"
 #include "Models/FrenchCount.h"
+#include "Models/FrenchText.h"
 #include "Services/Library/LibraryQuery.h"
 #include "SourceLinks.h"
 #include "Store/LibraryStore.h"
@@ -201,12 +202,18 @@ QString LibraryBrowserModel::emptySymbol() const
     return m_kind == MediaKind::series ? QStringLiteral("tv") : QStringLiteral("film");
 }
 
+std::optional<QString> LibraryBrowserModel::folderPath() const
+{
+    if (!m_settings)
+        return std::nullopt;
+    return m_kind == MediaKind::series ? m_settings->seriesFolderPath() : m_settings->moviesFolderPath();
+}
+
 LibraryBrowserModel::FolderState LibraryBrowserModel::folderState() const
 {
     if (!m_settings)
         return FolderState::present;
-    const std::optional<QString> path
-        = m_kind == MediaKind::series ? m_settings->seriesFolderPath() : m_settings->moviesFolderPath();
+    const std::optional<QString> path = folderPath();
     if (!path || path->isEmpty())
         return FolderState::unset;
     return QFileInfo(*path).isDir() ? FolderState::present : FolderState::missing;
@@ -241,9 +248,8 @@ QString LibraryBrowserModel::emptyMessage() const
                       : QStringLiteral("Vimbo ne sait pas encore où sont vos films. Choisissez le dossier qui les "
                                        "contient.");
     case FolderState::missing:
-        return QStringLiteral("Le dossier « %1 » n'existe plus ou n'est pas branché. Rebranchez son disque, ou "
-                              "choisissez‑en un autre.")
-            .arg((series ? m_settings->seriesFolderPath() : m_settings->moviesFolderPath()).value_or(QString()));
+        return QStringLiteral("Le dossier ") + FrenchText::quoted(folderPath().value_or(QString()))
+            + QStringLiteral(" n'existe plus ou n'est pas branché. Rebranchez son disque, ou choisissez‑en un autre.");
     case FolderState::present:
         break;
     }

@@ -128,6 +128,8 @@ private:
     void updateSummary();
     /// Where the kind's folder stands, read from the settings and the disk.
     enum class FolderState { present, unset, missing };
+    /// The films' or series' folder, as set.
+    [[nodiscard]] std::optional<QString> folderPath() const;
     [[nodiscard]] FolderState folderState() const;
 
     /// What the summary counts, moved by one title's share when that title changes.
