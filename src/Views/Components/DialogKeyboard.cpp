@@ -4,20 +4,16 @@
 #include <QQmlEngine>
 #include <QKeyEvent>
 #include <QQuickWindow>
-#include <algorithm>
 
 namespace {
 
 const QUrl RingSource(QStringLiteral("qrc:/qt-project.org/imports/Vimbo/Components/FocusRing.qml"));
 const QString RingName = QStringLiteral("focusRing");
 
-// The dialog's own type, the only handle Qt gives on its parts.
-bool holdsPathBar(const QQuickItem* item)
+// The path bar's own type, the only handle Qt gives on its parts.
+bool isPathBar(const QQuickItem* item)
 {
-    if (item->inherits("QQuickFolderBreadcrumbBar"))
-        return true;
-    const QList<QQuickItem*> children = item->childItems();
-    return std::any_of(children.cbegin(), children.cend(), holdsPathBar);
+    return item->inherits("QQuickFolderBreadcrumbBar");
 }
 
 bool isFolderList(const QQuickItem* item)
@@ -25,12 +21,13 @@ bool isFolderList(const QQuickItem* item)
     return item->objectName() == u"folderDialogListView" || item->objectName() == u"fileDialogListView";
 }
 
-QQuickItem* folderList(QQuickItem* item)
+/// The first item under `item` (itself included) that is `wanted`.
+QQuickItem* findUnder(QQuickItem* item, bool (*wanted)(const QQuickItem*))
 {
-    if (isFolderList(item))
+    if (wanted(item))
         return item;
     for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = folderList(child))
+        if (QQuickItem* found = findUnder(child, wanted))
             return found;
     }
     return nullptr;
@@ -39,7 +36,7 @@ QQuickItem* folderList(QQuickItem* item)
 bool inPathBar(const QQuickItem* item)
 {
     for (; item; item = item->parentItem()) {
-        if (item->inherits("QQuickFolderBreadcrumbBar"))
+        if (isPathBar(item))
             return true;
     }
     return false;
@@ -57,8 +54,8 @@ QQuickItem* popupOf(QQuickItem* item)
 
 bool DialogKeyboard::inQtDialog(const QQuickItem* item)
 {
-    const QQuickItem* popup = popupOf(const_cast<QQuickItem*>(item));
-    return popup && holdsPathBar(popup);
+    QQuickItem* popup = popupOf(const_cast<QQuickItem*>(item));
+    return popup && findUnder(popup, isPathBar);
 }
 
 // Tab from the path's last control goes down to the list, as the dialog reads, where Qt's own
@@ -67,7 +64,7 @@ bool DialogKeyboard::tabIntoList(QQuickItem& focused)
 {
     if (!inPathBar(&focused) || inPathBar(focused.nextItemInFocusChain(true)))
         return false;
-    QQuickItem* list = folderList(popupOf(&focused));
+    QQuickItem* list = findUnder(popupOf(&focused), isFolderList);
     auto* current = list ? list->property("currentItem").value<QQuickItem*>() : nullptr;
     if (!current)
         return false;
