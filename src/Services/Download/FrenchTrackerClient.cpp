@@ -139,11 +139,7 @@ QCoro::Task<FrenchTrackerClient::Attempt> FrenchTrackerClient::browsing(FrenchTr
     const std::optional<QUrl> home = URL::webAddress(root);
     if (!home)
         co_return Releases();
-    auto fetching = page(*client.m_network, *home);
-    const Result<std::optional<QByteArray>, NetworkFailure> fetched = co_await fetching;
-    if (!fetched)
-        co_return fetched.error();
-    auto reading = readRows(*fetched);
+    auto reading = pageRows(*client.m_network, *home);
     const Result<QList<Row>, NetworkFailure> found = co_await reading;
     if (!found)
         co_return found.error();
@@ -176,11 +172,7 @@ QCoro::Task<Result<QList<FrenchTrackerClient::Row>, NetworkFailure>> FrenchTrack
     const std::optional<QUrl> url = URL::webAddress(root + QStringLiteral("/recherche/") + URL::pathEncoded(query));
     if (!url)
         co_return QList<Row>();
-    auto fetching = page(*client.m_network, *url);
-    const Result<std::optional<QByteArray>, NetworkFailure> fetched = co_await fetching;
-    if (!fetched)
-        co_return fetched.error();
-    auto reading = readRows(*fetched);
+    auto reading = pageRows(*client.m_network, *url);
     const Result<QList<Row>, NetworkFailure> found = co_await reading;
     if (!found || answers(*found, query))
         co_return found;
@@ -199,6 +191,17 @@ QCoro::Task<Result<std::optional<QByteArray>, NetworkFailure>> FrenchTrackerClie
     if (!answer)
         co_return answer.error();
     co_return successBody(*answer);
+}
+
+QCoro::Task<Result<QList<FrenchTrackerClient::Row>, NetworkFailure>> FrenchTrackerClient::pageRows(
+    QNetworkAccessManager& network, QUrl url)
+{
+    auto fetching = page(network, url);
+    const Result<std::optional<QByteArray>, NetworkFailure> fetched = co_await fetching;
+    if (!fetched)
+        co_return fetched.error();
+    auto reading = readRows(*fetched);
+    co_return co_await reading;
 }
 
 // A page of a few megabytes takes tens of milliseconds even when it reads well, and a hostile one

@@ -89,6 +89,9 @@ private:
     /// The rows of a page's body, read on the thread pool: none without a body or for one that
     /// is not UTF-8, and an oversized answer for a page that passes `PageSteps`.
     [[nodiscard]] static QCoro::Task<Result<QList<Row>, NetworkFailure>> readRows(std::optional<QByteArray> body);
+    /// The rows of the page at `url`.
+    [[nodiscard]] static QCoro::Task<Result<QList<Row>, NetworkFailure>> pageRows(
+        QNetworkAccessManager& network, QUrl url);
     [[nodiscard]] static QCoro::Task<Result<QList<Row>, NetworkFailure>> formSearch(
         QNetworkAccessManager& network, QString query, QString root);
     /// Every row's release, fetched side by side, in finishing order; rows without one left out.
