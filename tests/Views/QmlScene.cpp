@@ -1,6 +1,7 @@
 #include "QmlScene.h"
 
 #include "Components/ArtworkProviders.h"
+#include "Components/DesktopKeys.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -24,6 +25,10 @@ QmlScene::QmlScene(ImageCache* cache, QSize size)
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(size);
     m_window->setColor(Qt::black);
+    // The keys of the program's own windows.
+    auto* keys = new DesktopKeys;
+    keys->setParent(m_window->contentItem());
+    keys->setParentItem(m_window->contentItem());
     m_window->show();
 }
 

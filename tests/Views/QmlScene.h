@@ -13,7 +13,8 @@
 class ImageCache;
 
 /// A QML engine with the Vimbo module and an offscreen window that shows the components a test
-/// makes, with the artwork providers over `cache` when one is given.
+/// makes, with the artwork providers over `cache` when one is given, and the keys of the program's
+/// windows (`DesktopKeys`).
 class QmlScene
 {
 public:

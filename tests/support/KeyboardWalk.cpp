@@ -45,18 +45,32 @@ QRectF sceneRect(const QQuickItem* item)
 
 namespace KeyboardWalk {
 
-QList<Stop> tabThrough(QQuickWindow& window, int limit)
+namespace {
+
+// A view may have let the first stop's delegate go and made it anew: then it is known by its name.
+bool backAtStart(const Stop& start, const QQuickItem* focused)
+{
+    return start.item ? focused == start.item : nameOf(focused) == start.name;
+}
+
+} // namespace
+
+QList<Stop> tabThrough(QQuickWindow& window, int limit, bool backwards)
 {
     QList<Stop> stops;
     for (int press = 0; press < limit; ++press) {
-        QTest::keyClick(&window, Qt::Key_Tab);
+        if (backwards)
+            QTest::keyClick(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(&window, Qt::Key_Tab);
         QQuickItem* focused = window.activeFocusItem();
-        if (!focused || (!stops.isEmpty() && focused == stops.first().item))
+        if (!focused || (!stops.isEmpty() && backAtStart(stops.first(), focused)))
             break;
         // A scope that holds the focus when no control does is no stop. A ring may take a moment
         // to show, behind a control's own entrance.
         if (focused->activeFocusOnTab())
-            stops.append({ focused, nameOf(focused), TestWait::until([&] { return ringAround(focused); }, 5s) });
+            stops.append({ focused, nameOf(focused), TestWait::until([&] { return ringAround(focused); }, 5s),
+                inView(focused) });
     }
     return stops;
 }
@@ -74,6 +88,28 @@ bool ringAround(QQuickItem* item)
             return true;
     }
     return false;
+}
+
+bool inView(const QQuickItem* item)
+{
+    const QRectF area = sceneRect(item).adjusted(1, 1, -1, -1);
+    if (!QRectF(QPointF(), item->window()->size()).contains(area))
+        return false;
+    for (const QQuickItem* around = item->parentItem(); around; around = around->parentItem()) {
+        if (around->inherits("QQuickFlickable") && !sceneRect(around).contains(area))
+            return false;
+    }
+    return true;
+}
+
+std::string outOfView(const QList<Stop>& stops)
+{
+    QStringList out;
+    for (const Stop& stop : stops) {
+        if (!stop.inView)
+            out.append(stop.name);
+    }
+    return out.join(u", ").toStdString();
 }
 
 std::string withoutRing(const QList<Stop>& stops)

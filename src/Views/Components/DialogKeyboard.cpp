@@ -1,8 +1,8 @@
 #include "DialogKeyboard.h"
 
+#include <QKeyEvent>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QKeyEvent>
 #include <QQuickWindow>
 
 namespace {
@@ -72,30 +72,20 @@ bool DialogKeyboard::tabIntoList(QQuickItem& focused)
     return true;
 }
 
-bool DialogKeyboard::eventFilter(QObject* watched, QEvent* event)
+bool DialogKeyboard::keyEvent(QKeyEvent& key)
 {
-    if (watched != m_window || event->type() != QEvent::KeyPress)
-        return false;
-    const auto& key = static_cast<const QKeyEvent&>(*event);
-    QQuickItem* focused = m_window->activeFocusItem();
-    if (key.key() != Qt::Key_Tab || key.modifiers() != Qt::NoModifier || !focused || !inQtDialog(focused))
+    QQuickItem* focused = watched() ? watched()->activeFocusItem() : nullptr;
+    if (key.type() != QEvent::KeyPress || key.key() != Qt::Key_Tab || key.modifiers() != Qt::NoModifier || !focused
+        || !inQtDialog(focused))
         return false;
     return tabIntoList(*focused);
 }
 
-void DialogKeyboard::itemChange(ItemChange change, const ItemChangeData& data)
+void DialogKeyboard::windowEntered(QQuickWindow* window)
 {
-    QQuickItem::itemChange(change, data);
-    if (change != ItemSceneChange)
-        return;
     disconnect(m_watch);
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = data.window;
-    if (m_window) {
-        m_watch = connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &DialogKeyboard::focusMoved);
-        m_window->installEventFilter(this);
-    }
+    if (window)
+        m_watch = connect(window, &QQuickWindow::activeFocusItemChanged, this, &DialogKeyboard::focusMoved);
 }
 
 void DialogKeyboard::focusMoved()

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "WindowKeyFilter.h"
+
 #include <QPointer>
 #include <QQmlComponent>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 /// Qt's own file and folder dialogs, drawn where no desktop portal draws them, mark the keyboard's
@@ -11,20 +12,20 @@
 /// window, this gives each control of such a dialog that takes the keyboard's focus the program's
 /// focus ring, as the focus reaches it, and puts the folder list back in Tab's way, between the
 /// path and the buttons, its current folder taking the focus.
-class DialogKeyboard : public QQuickItem
+class DialogKeyboard : public WindowKeyFilter
 {
     Q_OBJECT
     QML_ELEMENT
 
 public:
-    using QQuickItem::QQuickItem;
+    using WindowKeyFilter::WindowKeyFilter;
 
     /// Whether `item` lies in one of Qt's file or folder dialogs.
     [[nodiscard]] static bool inQtDialog(const QQuickItem* item);
 
 protected:
-    void itemChange(ItemChange change, const ItemChangeData& data) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool keyEvent(QKeyEvent& key) override;
+    void windowEntered(QQuickWindow* window) override;
 
 private:
     void focusMoved();
@@ -32,6 +33,5 @@ private:
     [[nodiscard]] bool tabIntoList(QQuickItem& focused);
 
     QMetaObject::Connection m_watch;
-    QPointer<QQuickWindow> m_window;
     QPointer<QQmlComponent> m_ring;
 };

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Vimbo
 
 // A button drawn by its user (children, or `background`): Tab reaches it, Space or Return presses
-// it, and its ring shows where the keyboard stands. The pointer's hover shows as `hovered`.
+// it (Return through the window's `DesktopKeys`), and its ring shows where the keyboard stands.
+// The pointer's hover shows as `hovered`.
 AbstractButton {
     id: control
 
@@ -14,8 +15,6 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     padding: 0
     Accessible.name: text
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     contentItem: Item {}
 

@@ -4,7 +4,7 @@ import Vimbo
 
 // A link: its text, or only `symbol` with the text as its tooltip. With a `url` it opens it in the
 // browser; without one it only reports `clicked`. Tab reaches it like any button, Space or Return
-// follows it, and a ring shows where the keyboard stands.
+// follows it (Return through the window's `DesktopKeys`), and a ring shows where the keyboard stands.
 AbstractButton {
     id: control
 
@@ -23,8 +23,6 @@ AbstractButton {
     topInset: -1
     bottomInset: -1
     Accessible.name: text
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
     onClicked: if (url !== "")
         Qt.openUrlExternally(url)
     ToolTip.visible: symbol !== "" && hovered

@@ -37,4 +37,6 @@ ApplicationWindow {
 
     // Qt's own folder and file dialogs show where the keyboard stands too, and Tab reaches their list.
     DialogKeyboard {}
+    // Return presses a focused button; Tab reads rows and grids in order and shows where it lands.
+    DesktopKeys {}
 }

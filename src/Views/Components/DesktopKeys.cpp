@@ -1,0 +1,111 @@
+#include "DesktopKeys.h"
+
+#include "DialogKeyboard.h"
+#include "ReadingOrder.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QQuickWindow>
+
+namespace {
+
+bool confirms(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool tabs(const QKeyEvent& key)
+{
+    return key.type() == QEvent::KeyPress && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+        && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+/// Whether `item`'s own handlers took `key` (as Qt delivers a key: accepted unless refused).
+bool takenBy(QQuickItem& item, const QKeyEvent& key)
+{
+    QKeyEvent own(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
+    own.accept();
+    QCoreApplication::sendEvent(&item, &own);
+    return own.isAccepted();
+}
+
+void sendSpace(QQuickItem& item, QEvent::Type type)
+{
+    QKeyEvent space(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(&item, &space);
+}
+
+// The item Qt moves the focus from on Tab: the focused control, else the window's root.
+QQuickItem* tabOrigin(QQuickWindow& window)
+{
+    for (QQuickItem* item = window.activeFocusItem(); item; item = item->parentItem()) {
+        if (item->activeFocusOnTab())
+            return item;
+    }
+    return window.contentItem();
+}
+
+} // namespace
+
+bool DesktopKeys::isPushButton(const QQuickItem& item)
+{
+    return item.inherits("QQuickAbstractButton") && !item.property("checkable").toBool()
+        && !item.inherits("QQuickItemDelegate") && !item.inherits("QQuickMenuItem");
+}
+
+bool DesktopKeys::keyEvent(QKeyEvent& key)
+{
+    if (m_delivering || !watched())
+        return false;
+    if (confirms(key))
+        return key.type() == QEvent::KeyPress ? pressButton(key) : releaseButton(key);
+    return tabs(key) && tab(key);
+}
+
+bool DesktopKeys::pressButton(const QKeyEvent& key)
+{
+    // Held down, the key repeats: the button stays pressed until it is let go.
+    if (key.isAutoRepeat() && m_pressed)
+        return true;
+    QQuickItem* focused = watched()->activeFocusItem();
+    if (!focused || !isPushButton(*focused) || !focused->isEnabled())
+        return false;
+    if (!takenBy(*focused, key)) {
+        sendSpace(*focused, QEvent::KeyPress);
+        m_pressed = focused;
+    }
+    return true;
+}
+
+bool DesktopKeys::releaseButton(const QKeyEvent& key)
+{
+    if (!m_pressed)
+        return false;
+    if (!key.isAutoRepeat()) {
+        // Released, the button may close the window or sheet it lies in.
+        const QPointer<QQuickItem> button = std::exchange(m_pressed, nullptr);
+        if (button)
+            sendSpace(*button, QEvent::KeyRelease);
+    }
+    return true;
+}
+
+bool DesktopKeys::tab(QKeyEvent& key)
+{
+    QQuickWindow* window = watched();
+    QQuickItem* focused = window->activeFocusItem();
+    if (focused && DialogKeyboard::inQtDialog(focused))
+        return false;
+    ReadingOrder::prepare(*tabOrigin(*window), key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+    // Delivered as Qt delivers it (a control that reads Tab keeps it); then the control reached
+    // is shown.
+    QKeyEvent again(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
+    m_delivering = true;
+    QCoreApplication::sendEvent(window, &again);
+    m_delivering = false;
+    if (QQuickItem* reached = window->activeFocusItem(); reached && reached != focused)
+        ReadingOrder::reveal(*reached);
+    key.setAccepted(again.isAccepted());
+    return true;
+}

@@ -1,0 +1,280 @@
+// The keys of a Linux desktop in a window of the program: Return presses the focused button as
+// Space does, a form still takes Return from its fields, and a control that reads Return keeps it;
+// Tab and Shift+Tab go through rows, grids and rows of rows in reading order, whatever order their
+// cells were made in, and each cell they reach is brought into view.
+#include "KeyboardWalk.h"
+#include "QmlScene.h"
+#include "QuickTree.h"
+#include "TestWait.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <gmock/gmock.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every kind of button the screens use, a check box and a field, in a form that takes Return.
+const QByteArray Form = R"(
+Item {
+    width: 400
+    height: 600
+    property int submitted: 0
+    Keys.onReturnPressed: submitted++
+    Keys.onEnterPressed: submitted++
+
+    Column {
+        PrimaryButtonStyle { objectName: "primary"; text: "Continuer"; property int hits: 0; onClicked: hits++ }
+        SecondaryButtonStyle { objectName: "secondary"; text: "Annuler"; property int hits: 0; onClicked: hits++ }
+        Button { objectName: "plain"; flat: true; text: "Choisir…"; property int hits: 0; onClicked: hits++ }
+        FocusButton { objectName: "drawn"; width: 20; height: 20; property int hits: 0; onClicked: hits++ }
+        LinkButton { objectName: "link"; text: "Mot de passe oublié ?"; property int hits: 0; onClicked: hits++ }
+        Button {
+            objectName: "ownReturn"
+            text: "Le sien"
+            property int hits: 0
+            property int returns: 0
+            onClicked: hits++
+            Keys.onReturnPressed: returns++
+        }
+        CheckBox { objectName: "check"; text: "Se souvenir"; property int hits: 0; onClicked: hits++ }
+        TextField { objectName: "field"; width: 200; property int hits: 0 }
+    }
+}
+)";
+
+struct ReturnCase
+{
+    const char* control;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int hits; ///< clicks of the control
+    int submitted; ///< Returns the form took
+};
+
+class DesktopKeysReturnTest : public testing::TestWithParam<ReturnCase>
+{
+protected:
+    QQuickItem* showForm()
+    {
+        QQuickItem* form = scene.show(Form);
+        scene.window().requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
+        return form;
+    }
+
+    QmlScene scene;
+};
+
+TEST_P(DesktopKeysReturnTest, ReturnPressesTheFocusedButtonAndTheFormTakesItFromTheRest)
+{
+    const ReturnCase& given = GetParam();
+    QQuickItem* form = showForm();
+    ASSERT_TRUE(form);
+    QQuickItem* control = QuickTree::named(form, QString::fromLatin1(given.control)).value(0);
+    ASSERT_TRUE(control);
+    control->forceActiveFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(&scene.window(), given.key, given.modifiers);
+
+    EXPECT_EQ(control->property("hits").toInt(), given.hits);
+    EXPECT_EQ(form->property("submitted").toInt(), given.submitted);
+    EXPECT_FALSE(control->property("checked").toBool()) << "Return checks nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, DesktopKeysReturnTest,
+    testing::Values(ReturnCase { "primary", Qt::Key_Return, Qt::NoModifier, 1, 0 },
+        ReturnCase { "secondary", Qt::Key_Enter, Qt::KeypadModifier, 1, 0 },
+        ReturnCase { "plain", Qt::Key_Return, Qt::NoModifier, 1, 0 },
+        ReturnCase { "drawn", Qt::Key_Return, Qt::NoModifier, 1, 0 },
+        ReturnCase { "link", Qt::Key_Enter, Qt::KeypadModifier, 1, 0 },
+        ReturnCase { "primary", Qt::Key_Space, Qt::NoModifier, 1, 0 },
+        // Ctrl+Return is no press of the button; the form may take it.
+        ReturnCase { "primary", Qt::Key_Return, Qt::ControlModifier, 0, 1 },
+        ReturnCase { "check", Qt::Key_Return, Qt::NoModifier, 0, 1 },
+        ReturnCase { "field", Qt::Key_Return, Qt::NoModifier, 0, 1 }),
+    [](const testing::TestParamInfo<ReturnCase>& info) {
+        return std::string(info.param.control) + "_" + std::to_string(info.index);
+    });
+
+TEST_F(DesktopKeysReturnTest, AButtonIsDownWhileReturnIsHeldAndClickedOnceWhenLetGo)
+{
+    QQuickItem* form = showForm();
+    QQuickItem* button = QuickTree::named(form, u"primary"_s).value(0);
+    ASSERT_TRUE(button);
+    button->forceActiveFocus(Qt::TabFocusReason);
+
+    QTest::keyPress(&scene.window(), Qt::Key_Return);
+    EXPECT_TRUE(button->property("down").toBool());
+    // The key repeats while held: a release and a press, each marked as repeated.
+    for (const QEvent::Type type : { QEvent::KeyRelease, QEvent::KeyPress, QEvent::KeyRelease, QEvent::KeyPress }) {
+        QKeyEvent repeated(type, Qt::Key_Return, Qt::NoModifier, u"\r"_s, true);
+        QCoreApplication::sendEvent(&scene.window(), &repeated);
+    }
+    EXPECT_EQ(button->property("hits").toInt(), 0);
+    QTest::keyRelease(&scene.window(), Qt::Key_Return);
+
+    EXPECT_FALSE(button->property("down").toBool());
+    EXPECT_EQ(button->property("hits").toInt(), 1);
+    EXPECT_EQ(form->property("submitted").toInt(), 0);
+}
+
+TEST_F(DesktopKeysReturnTest, AButtonThatReadsReturnItselfKeepsIt)
+{
+    QQuickItem* form = showForm();
+    QQuickItem* button = QuickTree::named(form, u"ownReturn"_s).value(0);
+    ASSERT_TRUE(button);
+    button->forceActiveFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(&scene.window(), Qt::Key_Return);
+
+    EXPECT_EQ(button->property("returns").toInt(), 1);
+    EXPECT_EQ(button->property("hits").toInt(), 0);
+    EXPECT_EQ(form->property("submitted").toInt(), 0);
+}
+
+// A button before and after; a row of 30 cells, 5 in view; a grid of 4 columns, 2 rows in view;
+// a list of 6 rows of 12 cells, each row with a title button, 2 rows in view. Each cell is named
+// after its place: "cell-3", "tile-17", "row-2" and "row-2-cell-5".
+const QByteArray Views = R"(
+Column {
+    width: 600
+
+    component Cell: Rectangle {
+        width: 100
+        height: 60
+        activeFocusOnTab: true
+        color: "grey"
+
+        FocusRing { outset: -2 }
+    }
+
+    FocusButton { objectName: "before"; width: 80; height: 30 }
+    ListView {
+        objectName: "row"
+        width: 600
+        height: 60
+        orientation: ListView.Horizontal
+        spacing: 20
+        model: ListModel {
+            id: cells
+            Component.onCompleted: {
+                for (let index = 0; index < 30; ++index)
+                    append({ "name": "cell-" + index });
+            }
+        }
+        delegate: Cell { required property string name; objectName: name }
+    }
+    GridView {
+        objectName: "grid"
+        width: 600
+        height: 160
+        cellWidth: 150
+        cellHeight: 80
+        clip: true
+        model: 40
+        delegate: Cell { required property int index; objectName: "tile-" + index }
+    }
+    ListView {
+        objectName: "rows"
+        width: 600
+        height: 200
+        clip: true
+        model: 6
+        delegate: Column {
+            id: slot
+            required property int index
+            FocusButton { objectName: "row-" + slot.index; width: 80; height: 30 }
+            ListView {
+                width: 600
+                height: 60
+                orientation: ListView.Horizontal
+                spacing: 20
+                model: 12
+                delegate: Cell { required property int index; objectName: "row-" + slot.index + "-cell-" + index }
+            }
+        }
+    }
+    FocusButton { objectName: "after"; width: 80; height: 30 }
+
+    function addInFront() { cells.insert(0, { "name": "cell-new" }) }
+}
+)";
+
+class DesktopKeysTabTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        views = scene.show(Views);
+        ASSERT_TRUE(views);
+        scene.window().requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
+    }
+
+    QQuickItem* named(const QString& name) const { return QuickTree::named(views, name).value(0); }
+
+    /// Scrolls `view` to its end and back: the cells in front are made again, after the others.
+    void scrollAwayAndBack(const QString& view)
+    {
+        QMetaObject::invokeMethod(named(view), "positionViewAtEnd");
+        QMetaObject::invokeMethod(named(view), "positionViewAtBeginning");
+    }
+
+    /// The names of the stops from "before" to "after", in reading order.
+    static QStringList readingOrder()
+    {
+        QStringList order { u"before"_s };
+        for (int cell = 0; cell < 30; ++cell)
+            order.append(u"cell-%1"_s.arg(cell));
+        for (int tile = 0; tile < 40; ++tile)
+            order.append(u"tile-%1"_s.arg(tile));
+        for (int row = 0; row < 6; ++row) {
+            order.append(u"row-%1"_s.arg(row));
+            for (int cell = 0; cell < 12; ++cell)
+                order.append(u"row-%1-cell-%2"_s.arg(row).arg(cell));
+        }
+        order.append(u"after"_s);
+        return order;
+    }
+
+    QmlScene scene { nullptr, QSize(600, 560) };
+    QQuickItem* views = nullptr;
+};
+
+TEST_F(DesktopKeysTabTest, TabAndShiftTabReadTheCellsInOrderAndEachComesIntoView)
+{
+    for (const QString& view : { u"row"_s, u"grid"_s, u"rows"_s })
+        scrollAwayAndBack(view);
+    named(u"before"_s)->forceActiveFocus(Qt::TabFocusReason);
+
+    // All the way round, back to where it started.
+    const QList<KeyboardWalk::Stop> forward = KeyboardWalk::tabThrough(scene.window(), 400);
+    EXPECT_EQ(KeyboardWalk::names(forward).join(u' ').toStdString(),
+        (readingOrder().mid(1) << u"before"_s).join(u' ').toStdString());
+    EXPECT_EQ(KeyboardWalk::outOfView(forward), "");
+
+    named(u"after"_s)->forceActiveFocus(Qt::TabFocusReason);
+    const QList<KeyboardWalk::Stop> backward = KeyboardWalk::tabThrough(scene.window(), 400, true);
+    QStringList reversed = readingOrder();
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(KeyboardWalk::names(backward).join(u' ').toStdString(),
+        (reversed.mid(1) << u"after"_s).join(u' ').toStdString());
+    EXPECT_EQ(KeyboardWalk::outOfView(backward), "");
+}
+
+TEST_F(DesktopKeysTabTest, ACellAddedInFrontIsReadFirst)
+{
+    ASSERT_TRUE(TestWait::until([&] { return named(u"cell-4"_s) != nullptr; }));
+    QMetaObject::invokeMethod(views, "addInFront");
+    ASSERT_TRUE(TestWait::until([&] { return named(u"cell-new"_s) != nullptr; }));
+    named(u"before"_s)->forceActiveFocus(Qt::TabFocusReason);
+
+    const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(scene.window(), 4);
+
+    EXPECT_EQ(KeyboardWalk::names(stops).join(u' ').toStdString(), "cell-new cell-0 cell-1 cell-2");
+}
+
+} // namespace
