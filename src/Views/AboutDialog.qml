@@ -12,6 +12,8 @@ Dialog {
     anchors.centerIn: parent
     width: 420
     modal: true
+    // The keyboard goes in with it: Escape closes it, not what lies behind.
+    focus: true
     padding: 24
 
     background: Rectangle {

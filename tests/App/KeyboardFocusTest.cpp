@@ -1,13 +1,17 @@
 // Where the keyboard stands, in the real main window over a fixture library and in the settings
-// window: Tab reaches the controls of each screen, and each control it stops on shows its ring.
+// window: Tab reaches the controls of each screen, and each control it stops on shows its ring;
+// the cards of rows and grids are read in order, each brought into view.
+#include "App/SidebarSection.h"
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
 #include "Components/QmlTheme.h"
 #include "KeyboardWalk.h"
 #include "QuickTree.h"
 #include "ShellLibraryFixture.h"
+#include "Store/LibraryStore.h"
 #include "TestWait.h"
 
+#include <QCoroTask>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -53,6 +57,17 @@ protected:
         return found;
     }
 
+    /// The poster cards shown under `item`.
+    static int shownCards(const QQuickItem* item)
+    {
+        if (!item->isVisible())
+            return 0;
+        int cards = QLatin1StringView(item->metaObject()->className()).startsWith(QLatin1StringView("PosterCard"));
+        for (const QQuickItem* child : item->childItems())
+            cards += shownCards(child);
+        return cards;
+    }
+
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
     QStringList films;
@@ -63,11 +78,46 @@ TEST_F(KeyboardFocusTest, TabReachesTheHomesControlsAndEachShowsItsRing)
     ASSERT_TRUE(shown(u"sidebar"_s));
     const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(*window);
     const QStringList names = KeyboardWalk::names(stops);
-    for (const QString& control : { u"profileEntry"_s, u"sidebarToggle"_s, u"searchField"_s, u"rescanButton"_s,
-             u"action"_s, u"PosterCard"_s })
-        EXPECT_TRUE(names.contains(control)) << control.toStdString() << " not in " << names.join(u", "_s).toStdString();
+    for (const QString& control :
+        { u"profileEntry"_s, u"sidebarToggle"_s, u"searchField"_s, u"rescanButton"_s, u"action"_s, u"PosterCard"_s })
+        EXPECT_TRUE(names.contains(control))
+            << control.toStdString() << " not in " << names.join(u", "_s).toStdString();
     EXPECT_LT(names.indexOf(u"sidebarToggle"_s), names.indexOf(u"PosterCard"_s)) << "the floating row reads first";
     EXPECT_EQ(KeyboardWalk::withoutRing(stops), "");
+}
+
+TEST_F(KeyboardFocusTest, TabReadsTheCardsOfRowsAndGridsInOrderAndShowsEach)
+{
+    // More films than a row or the window shows.
+    for (int film = 1; film <= 30; ++film)
+        addMedia(u"Film de passage n° %1"_s.arg(film), MediaKind::movie);
+    QCoro::waitFor(container->store()->reloadFromDatabase());
+    const struct
+    {
+        const char* screen;
+        SidebarSection section;
+        int cards; ///< the fewest cards Tab must reach
+    } screens[] = { { "the home", SidebarSection::home, 7 } };
+    for (const auto& screen : screens) {
+        container->appState()->selectSection(screen.section);
+        ASSERT_TRUE(TestWait::until([&] { return shownCards(window->contentItem()) > 6; })) << screen.screen;
+        // Back and forth, as a user looking around: the views make their cards anew, in another order.
+        for (QQuickItem* item : window->contentItem()->findChildren<QQuickItem*>()) {
+            if (item->inherits("QQuickItemView") && item->isVisible()) {
+                QMetaObject::invokeMethod(item, "positionViewAtEnd");
+                QMetaObject::invokeMethod(item, "positionViewAtBeginning");
+            }
+        }
+        shown(u"sidebarToggle"_s)->forceActiveFocus(Qt::TabFocusReason);
+
+        const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(*window, 400);
+
+        const QStringList names = KeyboardWalk::names(stops);
+        EXPECT_GE(names.count(u"PosterCard"_s), screen.cards)
+            << screen.screen << ": " << names.join(u", "_s).toStdString();
+        EXPECT_EQ(KeyboardWalk::outOfOrder(stops), "") << screen.screen;
+        EXPECT_EQ(KeyboardWalk::outOfView(stops), "") << screen.screen;
+    }
 }
 
 TEST_F(KeyboardFocusTest, TabReachesATitlePagesControlsAndNothingUnderIt)
@@ -77,7 +127,8 @@ TEST_F(KeyboardFocusTest, TabReachesATitlePagesControlsAndNothingUnderIt)
     const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(*window);
     const QStringList names = KeyboardWalk::names(stops);
     for (const QString& control : { u"backButton"_s, u"favoriteButton"_s, u"titleMenuButton"_s, u"reviewEditor"_s })
-        EXPECT_TRUE(names.contains(control)) << control.toStdString() << " not in " << names.join(u", "_s).toStdString();
+        EXPECT_TRUE(names.contains(control))
+            << control.toStdString() << " not in " << names.join(u", "_s).toStdString();
     EXPECT_FALSE(names.contains(u"PosterCard"_s)) << "the home under the page is out of the keyboard's way";
     EXPECT_EQ(KeyboardWalk::withoutRing(stops), "");
 }

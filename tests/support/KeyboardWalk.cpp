@@ -5,8 +5,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <cmath>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -41,6 +43,39 @@ QRectF sceneRect(const QQuickItem* item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+QQuickItem* itemViewAround(const QQuickItem* item)
+{
+    for (QQuickItem* around = item->parentItem(); around; around = around->parentItem()) {
+        if (around->inherits("QQuickItemView"))
+            return around;
+    }
+    return nullptr;
+}
+
+/// The view's cell that holds `item`.
+const QQuickItem* cellOf(const QQuickItem* view, const QQuickItem* item)
+{
+    auto* content = view ? view->property("contentItem").value<QQuickItem*>() : nullptr;
+    while (content && item && item->parentItem() != content)
+        item = item->parentItem();
+    return content ? item : nullptr;
+}
+
+QRectF rectIn(const QQuickItem* item, const QQuickItem* in)
+{
+    return item->mapRectToItem(in, QRectF(0, 0, item->width(), item->height()));
+}
+
+// Whether `second` reads before `first`: above it, or on its line and to its left. A card lifted
+// by the focus sits a little higher than its neighbours: a line is where most of both lies.
+bool readsBefore(const QRectF& second, const QRectF& first)
+{
+    const qreal shared = std::min(first.bottom(), second.bottom()) - std::max(first.top(), second.top());
+    if (shared >= std::min(first.height(), second.height()) / 2)
+        return second.left() < first.left();
+    return second.top() < first.top();
+}
+
 } // namespace
 
 namespace KeyboardWalk {
@@ -68,9 +103,13 @@ QList<Stop> tabThrough(QQuickWindow& window, int limit, bool backwards)
             break;
         // A scope that holds the focus when no control does is no stop. A ring may take a moment
         // to show, behind a control's own entrance.
-        if (focused->activeFocusOnTab())
+        if (focused->activeFocusOnTab()) {
+            QQuickItem* view = itemViewAround(focused);
+            const QQuickItem* cell = cellOf(view, focused);
             stops.append({ focused, nameOf(focused), TestWait::until([&] { return ringAround(focused); }, 5s),
-                inView(focused) });
+                inView(focused), view, cell ? QRectF(cell->position(), cell->size()) : QRectF(),
+                cell ? rectIn(focused, cell) : QRectF() });
+        }
     }
     return stops;
 }
@@ -108,6 +147,21 @@ std::string outOfView(const QList<Stop>& stops)
     for (const Stop& stop : stops) {
         if (!stop.inView)
             out.append(stop.name);
+    }
+    return out.join(u", ").toStdString();
+}
+
+std::string outOfOrder(const QList<Stop>& stops)
+{
+    QStringList out;
+    for (qsizetype index = 1; index < stops.size(); ++index) {
+        const Stop& before = stops[index - 1];
+        const Stop& stop = stops[index];
+        if (!stop.view || stop.view != before.view)
+            continue;
+        const bool sameCell = stop.cell == before.cell;
+        if (sameCell ? readsBefore(stop.inCell, before.inCell) : readsBefore(stop.cell, before.cell))
+            out.append(u"%1 at %2,%3"_s.arg(before.name).arg(before.cell.x()).arg(before.cell.y()));
     }
     return out.join(u", ").toStdString();
 }

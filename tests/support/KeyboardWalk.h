@@ -19,6 +19,9 @@ struct Stop
     QString name; ///< its object name, else its type
     bool ringShown = false;
     bool inView = false; ///< whole inside every view and page around it, as it was reached
+    QPointer<QQuickItem> view; ///< the innermost row, list or grid it lies in, if any
+    QRectF cell; ///< that view's cell holding it, in the view's content, as it was reached
+    QRectF inCell; ///< where it lay in that cell
 };
 
 /// Presses Tab (Shift+Tab `backwards`) in `window` until the focus comes back to its first stop
@@ -36,6 +39,10 @@ struct Stop
 
 /// The names of the stops out of view when reached, joined.
 [[nodiscard]] std::string outOfView(const QList<Stop>& stops);
+
+/// The names of the stops reached before a stop of the same view that reads before them (above,
+/// or on the same line to the left), joined.
+[[nodiscard]] std::string outOfOrder(const QList<Stop>& stops);
 
 /// The names of the stops, in order.
 [[nodiscard]] QStringList names(const QList<Stop>& stops);

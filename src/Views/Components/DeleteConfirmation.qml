@@ -16,6 +16,8 @@ Dialog {
     // Fixed: a wrapping title would otherwise size the dialog from its own width.
     width: 380
     modal: true
+    // The keyboard goes in with it: Escape closes it, not what lies behind.
+    focus: true
     anchors.centerIn: Overlay.overlay
     title: "Supprimer « " + mediaTitle + " » ?"
     padding: 20

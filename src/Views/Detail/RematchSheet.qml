@@ -17,6 +17,8 @@ Popup {
     width: 620
     height: 560
     modal: true
+    // The keyboard goes in with it: Escape closes it, not what lies behind.
+    focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
     onClosed: dismissed()

@@ -13,6 +13,8 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(440, parent ? parent.width - 40 : 440)
     modal: true
+    // The keyboard goes in with it: Escape closes it, not what lies behind.
+    focus: true
     padding: 20
     topPadding: 18
     visible: screen.hasPendingRemoval

@@ -56,6 +56,8 @@ Column {
         anchors.centerIn: parent
         width: Math.min(440, parent ? parent.width - 40 : 440)
         modal: true
+        // The keyboard goes in with it: Escape closes it, not what lies behind.
+        focus: true
         padding: 20
         topPadding: 18
         visible: sharedSection.model.hasPendingLeave

@@ -19,6 +19,8 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    // The keyboard goes in with it: Escape closes it, not what lies behind.
+    focus: true
     padding: 0
     width: Math.min(loader.implicitWidth, parent ? parent.width - 40 : loader.implicitWidth)
     height: Math.min(loader.implicitHeight, parent ? parent.height - 40 : loader.implicitHeight)

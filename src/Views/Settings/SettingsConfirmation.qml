@@ -16,6 +16,8 @@ Dialog {
     // window is laid out, and each change looped on the wrapped texts' heights.
     width: 420
     modal: true
+    // The keyboard goes in with it: Escape closes it, not what lies behind.
+    focus: true
     padding: 20
     topPadding: 18
 

@@ -81,6 +81,14 @@ void SettingsShell::setRecherche(const QString& text)
     Q_EMIT groupsChanged();
 }
 
+bool SettingsShell::escapeSearch()
+{
+    if (m_recherche.isEmpty())
+        return false;
+    clearSearch();
+    return true;
+}
+
 QVariantMap SettingsShell::groupRow(Group group, const QVariantList& pages) const
 {
     const bool folded = m_replies.contains(group);

@@ -56,6 +56,9 @@ public:
     /// Folds or unfolds the group with this identifier.
     Q_INVOKABLE void toggleGroup(const QString& groupID);
     Q_INVOKABLE void clearSearch() { setRecherche({}); }
+    /// Escape that no control took: empties a search that holds text, before the window closes.
+    /// False when there was none.
+    Q_INVOKABLE bool escapeSearch();
 
 Q_SIGNALS:
     void pageChanged();

@@ -10,6 +10,8 @@ Item {
 
     implicitWidth: 940
     implicitHeight: 660
+    // Escape empties the search first; the window closes on the next one.
+    Keys.onEscapePressed: event => event.accepted = shell.escapeSearch()
 
     SettingsShell {
         id: shell

@@ -13,6 +13,8 @@ Popup {
     width: 420
     padding: 20
     modal: true
+    // The keyboard goes in with it: Escape closes it, not what lies behind.
+    focus: true
     visible: model.isAddingSource
     onClosed: model.isAddingSource = false
     background: Rectangle {

@@ -15,6 +15,8 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(460, parent ? parent.width - 40 : 460)
     modal: true
+    // The keyboard goes in with it: Escape closes it, not what lies behind.
+    focus: true
     padding: 22
     closePolicy: Popup.CloseOnEscape
     onClosed: picker.dismissAlert()

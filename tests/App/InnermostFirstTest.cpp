@@ -1,0 +1,245 @@
+// Escape in the program's windows closes the innermost thing first (a sheet, a dialog, a menu, the
+// search text), then the page or the window; and Up as the first key of an open menu goes to its
+// last entry, the menu staying open. The real main and settings windows over a fixture library.
+#include "App/AppState.h"
+#include "MainWindowFixture.h"
+#include "QuickTree.h"
+#include "TestWait.h"
+
+#include <QPointer>
+#include <QTest>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// Something open in a window, and whether it still is.
+struct Layer
+{
+    const char* name;
+    std::function<bool()> shown;
+};
+
+class InnermostFirstTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        useLibraryFolders();
+        make();
+        films = fillLibrary();
+        open();
+        activate(*window);
+    }
+
+    /// The open popup of `in` (a menu, a dialog or a sheet) that `accepts`, if any.
+    static QObject* openPopup(QQuickWindow& in, const std::function<bool(QObject*)>& accepts = nullptr)
+    {
+        for (QObject* popup : in.findChildren<QObject*>()) {
+            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool() && (!accepts || accepts(popup)))
+                return popup;
+        }
+        return nullptr;
+    }
+
+    Layer popupLayer(const char* name, QQuickWindow& in, const std::function<bool(QObject*)>& accepts = nullptr)
+    {
+        return { name, [&in, accepts] { return openPopup(in, accepts) != nullptr; } };
+    }
+
+    Layer pageLayer()
+    {
+        const QString title = films[1];
+        container->appState()->push(AppRoute::media(title));
+        return { "the title page", [this] { return !container->appState()->path().isEmpty(); } };
+    }
+
+    /// Opens the menu bar's menu `title` with a click; the menu, once open.
+    QObject* openBarMenu(const QString& title)
+    {
+        QQuickItem* entry = nullptr;
+        for (QQuickItem* item : window->findChildren<QQuickItem*>()) {
+            if (item->inherits("QQuickMenuBarItem") && item->property("text").toString() == title)
+                entry = item;
+        }
+        if (!entry)
+            return nullptr;
+        click(entry);
+        QObject* menu = nullptr;
+        (void)TestWait::until([&] { return (menu = openPopup(*window)) != nullptr; });
+        return menu;
+    }
+
+    /// Opens the settings window on `page`; null when it does not come up.
+    QQuickWindow* openSettings(const QString& page)
+    {
+        QObject* windows = nullptr;
+        for (QObject* object : window->findChildren<QObject*>()) {
+            if (object->inherits("SettingsWindows"))
+                windows = object;
+        }
+        if (!windows)
+            return nullptr;
+        QMetaObject::invokeMethod(windows, "open", Q_ARG(QString, page));
+        auto* opened = windows->property("window").value<QQuickWindow*>();
+        if (!opened || !QTest::qWaitForWindowActive(opened))
+            return nullptr;
+        settings = opened;
+        return TestWait::until([&] { return settingsItem(u"settingsPage"_s) != nullptr; }) ? opened : nullptr;
+    }
+
+    QQuickItem* settingsItem(const QString& name) const
+    {
+        return settings ? QuickTree::named(settings->contentItem(), name).value(0) : nullptr;
+    }
+
+    Layer settingsLayer()
+    {
+        return { "the settings window", [this] { return settings && settings->isVisible(); } };
+    }
+
+    /// Types `text` into the settings search.
+    Layer searchLayer(const char* text)
+    {
+        QQuickItem* search = settingsItem(u"settingsSearch"_s);
+        EXPECT_TRUE(search);
+        if (search) {
+            search->forceActiveFocus(Qt::TabFocusReason);
+            for (const char* letter = text; *letter; ++letter)
+                QTest::keyClick(settings, *letter);
+        }
+        return { "the search text", [this] {
+                    QQuickItem* search = settingsItem(u"settingsSearch"_s);
+                    return search && !search->property("text").toString().isEmpty();
+                } };
+    }
+
+    /// Opens "Doublons" from its row.
+    Layer duplicatesLayer()
+    {
+        QQuickItem* row = settingsItem(u"duplicatesRow"_s);
+        EXPECT_TRUE(row);
+        QQuickItem* button = nullptr;
+        for (QQuickItem* item : row ? row->findChildren<QQuickItem*>() : QList<QQuickItem*>()) {
+            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == u"Rechercher…"_s)
+                button = item;
+        }
+        EXPECT_TRUE(button);
+        if (button) {
+            const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+            QTest::mouseClick(settings, Qt::LeftButton, {}, centre.toPoint());
+        }
+        return popupLayer("the duplicates sheet", *settings,
+            [](QObject* popup) { return popup->property("sheet").toString() == u"DuplicatesView"_s; });
+    }
+
+    /// With `layers` open (outermost first), each Escape closes the innermost one alone.
+    static void escapeInTurn(QPointer<QQuickWindow> target, const std::string& scene, const std::vector<Layer>& layers)
+    {
+        for (const Layer& layer : layers)
+            ASSERT_TRUE(TestWait::until(layer.shown)) << scene << ": " << layer.name << " never shows";
+        for (auto closing = layers.size(); closing-- > 0;) {
+            ASSERT_TRUE(target) << scene << ": the window went before " << layers[closing].name;
+            QTest::keyClick(target, Qt::Key_Escape);
+            EXPECT_TRUE(TestWait::until([&] { return !layers[closing].shown(); }))
+                << scene << ": Escape leaves " << layers[closing].name << " open";
+            for (std::size_t outer = 0; outer < closing; ++outer)
+                EXPECT_TRUE(layers[outer].shown())
+                    << scene << ": Escape closed " << layers[outer].name << " with " << layers[closing].name;
+        }
+    }
+
+    QStringList films;
+    QPointer<QQuickWindow> settings;
+};
+
+TEST_F(InnermostFirstTest, EscapeClosesTheInnermostThingFirst)
+{
+    const struct
+    {
+        const char* scene;
+        std::function<std::vector<Layer>()> setUp;
+        bool inSettings;
+    } cases[] = {
+        { "a menu over a title page",
+            [&] {
+                Layer page = pageLayer();
+                EXPECT_TRUE(openBarMenu(u"Médiathèque"_s));
+                return std::vector<Layer> { page, popupLayer("the menu", *window) };
+            },
+            false },
+        { "the about dialog over a title page",
+            [&] {
+                Layer page = pageLayer();
+                QObject* commands = nullptr;
+                for (QObject* object : window->findChildren<QObject*>()) {
+                    if (object->inherits("MenuCommands"))
+                        commands = object;
+                }
+                EXPECT_TRUE(commands);
+                if (commands)
+                    QMetaObject::invokeMethod(commands, "trigger", Q_ARG(QString, u"about"_s));
+                return std::vector<Layer> { page, popupLayer("the about dialog", *window) };
+            },
+            false },
+        { "text in the settings search",
+            [&] {
+                EXPECT_TRUE(openSettings(u"entretien"_s));
+                return std::vector<Layer> { settingsLayer(), searchLayer("doub") };
+            },
+            true },
+        { "the duplicates sheet in the settings",
+            [&] {
+                EXPECT_TRUE(openSettings(u"entretien"_s));
+                return std::vector<Layer> { settingsLayer(), duplicatesLayer() };
+            },
+            true },
+        { "the duplicates sheet over a settings search",
+            [&] {
+                EXPECT_TRUE(openSettings(u"entretien"_s));
+                Layer search = searchLayer("cache");
+                return std::vector<Layer> { settingsLayer(), search, duplicatesLayer() };
+            },
+            true },
+    };
+    for (const auto& given : cases) {
+        const std::vector<Layer> layers = given.setUp();
+        if (given.inSettings && !settings) {
+            ADD_FAILURE() << given.scene << ": no settings window";
+            continue;
+        }
+        escapeInTurn(given.inSettings ? settings : QPointer<QQuickWindow>(window), given.scene, layers);
+        if (!given.inSettings)
+            continue;
+        EXPECT_TRUE(TestWait::until([&] { return settings.isNull(); })) << given.scene;
+        activate(*window);
+    }
+}
+
+TEST_F(InnermostFirstTest, UpAsTheFirstKeyOfAMenuGoesToItsLastEntry)
+{
+    for (const QString& title : { u"Vimbo"_s, u"Médiathèque"_s, u"Aide"_s }) {
+        QObject* menu = openBarMenu(title);
+        ASSERT_TRUE(menu) << title.toStdString();
+        int last = menu->property("count").toInt() - 1;
+        for (QQuickItem* entry = nullptr; last >= 0; --last) {
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, last));
+            if (entry && entry->isEnabled())
+                break;
+        }
+        ASSERT_GE(last, 0) << title.toStdString();
+
+        QTest::keyClick(window, Qt::Key_Up);
+
+        EXPECT_TRUE(menu->property("opened").toBool()) << title.toStdString() << ": Up closed the menu";
+        EXPECT_EQ(menu->property("currentIndex").toInt(), last) << title.toStdString();
+        QTest::keyClick(window, Qt::Key_Up);
+        EXPECT_LT(menu->property("currentIndex").toInt(), last) << title.toStdString() << ": Up goes on upwards";
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(TestWait::until([&] { return !menu->property("visible").toBool(); })) << title.toStdString();
+    }
+}
+
+} // namespace
