@@ -316,8 +316,12 @@ SupabaseClient::Outcome<AccountSession> SupabaseClient::signInWithHandle(QString
     }
     if (!exchange.succeeded()) {
         const QJsonValue error = jsonObject(exchange.body).value(QLatin1StringView("error"));
-        co_return AccountError::invalidCredentials(
-            error.isString() ? error.toString() : QStringLiteral("Identifiant ou mot de passe incorrect."));
+        if (error.isString())
+            co_return AccountError::invalidCredentials(error.toString());
+        // Without the function's own text, a failing gateway or function is an outage, not a wrong password.
+        if (exchange.status >= 500)
+            co_return AccountError::server(exchange.status, {});
+        co_return AccountError::invalidCredentials(QStringLiteral("Identifiant ou mot de passe incorrect."));
     }
     co_return sessionFrom(exchange.body);
 }
