@@ -34,6 +34,7 @@ Dialog {
         Text {
             width: parent.width
             text: dialog.menus.aboutHeadline
+            textFormat: Text.PlainText
             font: Fonts.system(11, Font.Medium)
             color: Theme.primaryText
             wrapMode: Text.WordWrap
@@ -42,6 +43,7 @@ Dialog {
             objectName: "aboutCredits"
             width: parent.width
             text: dialog.menus.aboutCredits
+            textFormat: Text.PlainText
             font: Fonts.system(10.5)
             color: Theme.secondaryText
             wrapMode: Text.WordWrap
@@ -49,6 +51,7 @@ Dialog {
         Text {
             width: parent.width
             text: dialog.menus.aboutCopyright
+            textFormat: Text.PlainText
             font: Fonts.system(10)
             color: Theme.tertiaryText
         }

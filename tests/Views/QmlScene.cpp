@@ -2,6 +2,7 @@
 
 #include "Components/ArtworkProviders.h"
 #include "Components/DesktopKeys.h"
+#include "Components/PlainToolTips.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@ QmlScene::QmlScene(ImageCache* cache, QSize size)
     Q_UNUSED(styled);
     if (cache)
         ArtworkProviders::install(m_engine, *cache);
+    PlainToolTips::install(m_engine);
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(size);
     m_window->setColor(Qt::black);

@@ -44,6 +44,7 @@ Item {
                     }
                     Text {
                         text: view.screen.summary
+                        textFormat: Text.PlainText
                         font: Fonts.caption
                         color: Theme.tertiaryText
                     }

@@ -67,6 +67,7 @@ Item {
                     Text {
                         objectName: "pageTitle"
                         text: shell.pageLabel
+                        textFormat: Text.PlainText
                         font: Fonts.section
                         color: Theme.primaryText
                     }
@@ -74,6 +75,7 @@ Item {
                         objectName: "pageSummary"
                         width: parent.width
                         text: shell.pageSummary
+                        textFormat: Text.PlainText
                         font: Fonts.caption
                         color: Theme.tertiaryText
                         wrapMode: Text.WordWrap
