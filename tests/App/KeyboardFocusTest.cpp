@@ -97,7 +97,7 @@ TEST_F(KeyboardFocusTest, TabReadsTheCardsOfRowsAndGridsInOrderAndShowsEach)
         const char* screen;
         SidebarSection section;
         int cards; ///< the fewest cards Tab must reach
-    } screens[] = { { "the home", SidebarSection::home, 7 } };
+    } screens[] = { { "the home", SidebarSection::home, 7 }, { "the films", SidebarSection::movies, 35 } };
     for (const auto& screen : screens) {
         container->appState()->selectSection(screen.section);
         ASSERT_TRUE(TestWait::until([&] { return shownCards(window->contentItem()) > 6; })) << screen.screen;

@@ -135,7 +135,8 @@ TEST_F(DesktopKeysReturnTest, AButtonThatReadsReturnItselfKeepsIt)
     EXPECT_EQ(form->property("submitted").toInt(), 0);
 }
 
-// A button before and after; a row of 30 cells, 5 in view; a grid of 4 columns, 2 rows in view;
+// A button before and after; a row of 30 cells, 5 in view; a grid of 4 columns, 2 rows in view,
+// under a title, whose cells scrolled away wait to be used again;
 // a list of 6 rows of 12 cells, each row with a title button, 2 rows in view. Each cell is named
 // after its place: "cell-3", "tile-17", "row-2" and "row-2-cell-5".
 const QByteArray Views = R"(
@@ -174,7 +175,9 @@ Column {
         cellWidth: 150
         cellHeight: 80
         clip: true
+        reuseItems: true
         model: 40
+        header: Text { text: "Tuiles" }
         delegate: Cell { required property int index; objectName: "tile-" + index }
     }
     ListView {

@@ -97,13 +97,16 @@ bool DesktopKeys::tab(QKeyEvent& key)
     QQuickItem* focused = window->activeFocusItem();
     if (focused && DialogKeyboard::inQtDialog(focused))
         return false;
-    ReadingOrder::prepare(*tabOrigin(*window), key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
     // Delivered as Qt delivers it (a control that reads Tab keeps it); then the control reached
     // is shown.
     QKeyEvent again(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
-    m_delivering = true;
-    QCoreApplication::sendEvent(window, &again);
-    m_delivering = false;
+    {
+        const ReadingOrder::Move move(
+            *tabOrigin(*window), key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+        m_delivering = true;
+        QCoreApplication::sendEvent(window, &again);
+        m_delivering = false;
+    }
     if (QQuickItem* reached = window->activeFocusItem(); reached && reached != focused)
         ReadingOrder::reveal(*reached);
     key.setAccepted(again.isAccepted());

@@ -114,27 +114,52 @@ QQuickItem* shownItem(const QQuickItem* view, const char* name)
     return item && item->isVisible() ? item : nullptr;
 }
 
-// The focus chain follows the order of children: the header, the cells by index, the footer.
-void putInOrder(QQuickItem* view)
+using SetAside = QList<QPointer<QQuickItem>>;
+
+// A view keeps the delegates it lets go (scrolled away, waiting to be used again; its current one
+// far from the rest) among its children, where the focus chain still reaches them: Tab would land
+// on a card out of sight, and the view scrolling to it would make the walk go round. They are
+// disabled for the move. Items a page declares inside the view are of another type than its cells.
+void setAsideUnused(QQuickItem* view, const QMap<int, QQuickItem*>& cells, SetAside& setAside)
 {
+    if (cells.isEmpty())
+        return;
+    const QMetaObject* cellType = cells.first()->metaObject();
+    for (QQuickItem* child : contentOf(view)->childItems()) {
+        if (child->metaObject() == cellType && child->isEnabled() && !child->hasActiveFocus()
+            && cells.key(child, -1) < 0) {
+            child->setEnabled(false);
+            setAside.append(child);
+        }
+    }
+}
+
+// The focus chain follows the order of children: the header, the cells by index, the footer.
+void putInOrder(QQuickItem* view, SetAside& setAside)
+{
+    const QMap<int, QQuickItem*> cells = madeCells(view);
     QQuickItem* previous = shownItem(view, "headerItem");
-    for (QQuickItem* cell : madeCells(view)) {
+    for (QQuickItem* cell : cells) {
+        // Made again for this move.
+        if (setAside.removeAll(cell) > 0)
+            cell->setEnabled(true);
         if (previous)
             cell->stackAfter(previous);
         previous = cell;
     }
     if (QQuickItem* footer = shownItem(view, "footerItem"); footer && previous)
         footer->stackAfter(previous);
+    setAsideUnused(view, cells, setAside);
 }
 
-void putAllInOrder(QQuickItem* item)
+void putAllInOrder(QQuickItem* item, SetAside& setAside)
 {
-    if (!item->isVisible())
+    if (!item->isVisible() || !item->isEnabled())
         return;
     if (isItemView(item))
-        putInOrder(item);
+        putInOrder(item, setAside);
     for (QQuickItem* child : item->childItems())
-        putAllInOrder(child);
+        putAllInOrder(child, setAside);
 }
 
 bool make(QQuickItem* view, int index)
@@ -226,17 +251,25 @@ void showIn(QQuickItem& flickable, QQuickItem& item)
 
 namespace ReadingOrder {
 
-void prepare(QQuickItem& from, bool forward)
+Move::Move(QQuickItem& from, bool forward)
 {
     QQuickWindow* window = from.window();
     if (!window)
         return;
     for (int making = 0; making < MostMakings; ++making) {
-        putAllInOrder(window->contentItem());
+        putAllInOrder(window->contentItem(), m_setAside);
         QQuickItem* next = from.nextItemInFocusChain(forward);
         const int step = forward ? 1 : -1;
         if (!next || next == &from || !(makeNeighbour(from, *next, step) || makeEntry(from, *next, step)))
             return;
+    }
+}
+
+Move::~Move()
+{
+    for (const QPointer<QQuickItem>& item : std::as_const(m_setAside)) {
+        if (item)
+            item->setEnabled(true);
     }
 }
 
