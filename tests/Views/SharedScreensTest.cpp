@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct SharedTitle
@@ -247,6 +249,46 @@ PosterGrid {
     QQuickItem* card = itemAt(second, top);
     ASSERT_TRUE(card);
     EXPECT_NEAR(card->y(), second->property("contentY").toReal(), 1) << "the remembered title is at the top";
+}
+
+// A grid with a header, under a floating row as the library's: while its header shows it is at its
+// top, where no title is kept, so a grid made again shows its header, not its first title alone.
+TEST_F(SharedScreensTest, AGridLeftAtItsTopComesBackAtItsTopHeaderAndAll)
+{
+    fillLibrary(60);
+    const QByteArray grid = R"(
+PosterGrid {
+    id: grid
+    width: 800; height: 600; posterWidth: 150; topMargin: 70
+    model: PosterModel { store: LibraryActions.store; list: PosterModel.All }
+    header: Rectangle { width: 700; height: 160; color: "#443355" }
+    RememberedScroll { view: grid; key: "films" }
+})";
+    const auto atTop = [](QQuickItem* view) {
+        return view->property("contentY").toReal()
+            == view->property("originY").toReal() - view->property("topMargin").toReal();
+    };
+    {
+        auto scene = makeScene(QSize(800, 600));
+        QQuickItem* first = scene->show(grid);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(TestWait::until([&] { return first->property("count").toInt() > 0; }));
+        ASSERT_TRUE(SceneSettle::wait(scene->window()));
+        EXPECT_FALSE(appState.scrollAnchor(u"films"_s)) << "opened and left at its top";
+
+        first->setProperty("contentY", 1500);
+        ASSERT_TRUE(appState.scrollAnchor(u"films"_s));
+        first->setProperty("contentY", first->property("originY").toReal() + 80); // the header half shown
+        EXPECT_FALSE(appState.scrollAnchor(u"films"_s)) << "back up to the header, the place is forgotten";
+    }
+
+    auto scene = makeScene(QSize(800, 600));
+    QQuickItem* second = scene->show(grid);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(TestWait::until([&] { return second->property("count").toInt() > 0; }));
+    ASSERT_TRUE(SceneSettle::wait(scene->window()));
+    EXPECT_TRUE(atTop(second)) << "contentY " << second->property("contentY").toReal();
+    scene->save(u"grid-back-at-its-top"_s);
 }
 
 TEST_F(SharedScreensTest, DropTargetTakesTitlesAndRefusesTheRest)
