@@ -158,6 +158,61 @@ VimboCanvas {
     EXPECT_TRUE(hovered->property("hovering").toBool());
 }
 
+// A card's "Reprendre" says what it does under the pointer, and no longer once clicked (the page
+// or the player it opens must not wear it), nor while the card is covered by a page (disabled).
+TEST_F(SharedScreensTest, APlayButtonsToolTipGoesAtTheClickAndUnderAPage)
+{
+    fillLibrary(8);
+    auto scene = makeScene(QSize(1000, 560));
+    QQuickItem* root = scene->show(R"(
+VimboCanvas {
+    readonly property QtObject tip: ToolTip.toolTip
+    width: 1000; height: 560
+    PosterGrid {
+        objectName: "grid"
+        anchors.fill: parent
+        topMargin: 40
+        posterWidth: 150
+        handlesActions: false
+        model: PosterModel { store: LibraryActions.store; list: PosterModel.All }
+    }
+})");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(SceneSettle::wait(scene->window()));
+    auto* grid = root->findChild<QQuickItem*>(u"grid"_s);
+    QQuickItem* card = nullptr;
+    for (int index = 0; index < grid->property("count").toInt() && !card; ++index) {
+        if (itemAt(grid, index)->property("playTitle").toString() == u"Reprendre"_s)
+            card = itemAt(grid, index);
+    }
+    ASSERT_TRUE(card) << "a title in progress";
+    auto* tip = root->property("tip").value<QObject*>();
+    ASSERT_TRUE(tip);
+    const auto pointAt = [&](QQuickItem* item) {
+        QTest::mouseMove(&scene->window(), item->mapToScene(QPointF(item->width() / 2, 8)).toPoint());
+        QTest::mouseMove(&scene->window(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    const auto tipSays = [&](const QString& text) {
+        return TestWait::until([&] { return tip->property("visible").toBool() && tip->property("text") == text; });
+    };
+
+    pointAt(card); // the buttons are made under the pointer
+    QQuickItem* buttons = nullptr;
+    ASSERT_TRUE(TestWait::until([&] { return (buttons = card->findChild<QQuickItem*>(u"buttons"_s)) != nullptr; }));
+    QQuickItem* play = buttons->childItems().value(0);
+    ASSERT_TRUE(play);
+    pointAt(play);
+    ASSERT_TRUE(tipSays(u"Reprendre"_s));
+    QTest::mouseClick(&scene->window(), Qt::LeftButton, {}, play->mapToScene(QPointF(15, 15)).toPoint());
+    EXPECT_TRUE(TestWait::until([&] { return !tip->property("visible").toBool(); })) << "gone at the click";
+
+    pointAt(card); // away from the button and back
+    pointAt(play);
+    ASSERT_TRUE(tipSays(u"Reprendre"_s));
+    grid->setEnabled(false); // a page pushed over the sections disables them
+    EXPECT_TRUE(TestWait::until([&] { return !tip->property("visible").toBool(); })) << "gone under a page";
+}
+
 TEST_F(SharedScreensTest, RowContinueCardsBannersAndEmptyState)
 {
     fillLibrary(8);
