@@ -223,8 +223,10 @@ SettingsCard {
                 onAccepted: model.chooseServer(text)
             }
         }
+        // The field shows the address; without one, this says so.
         Caption {
             objectName: "serverValue"
+            visible: !model.hasServer
             text: model.server
             font: Fonts.monospaced(10.5)
             elide: Text.ElideMiddle
