@@ -30,7 +30,7 @@ double runtimeSeconds(const LibraryItem& item, const VideoFile& file)
 
 } // namespace
 
-void LibraryStore::recordProgress(const QString& fileID, double position, double duration, bool finished)
+void LibraryStore::recordProgress(const QString& fileID, double position, double duration, bool finished, bool settled)
 {
     if (!std::isfinite(position) || !std::isfinite(duration)) {
         qCWarning(lcLibrary).noquote() << "Progression refusée pour" << fileID << ": valeur non finie";
@@ -60,7 +60,7 @@ void LibraryStore::recordProgress(const QString& fileID, double position, double
         record.playCount += 1;
         record.position = record.duration;
     }
-    persist(record, !firstFinish);
+    persist(record, !firstFinish && !settled);
     if (firstFinish)
         addHistory(item->media.id, fileID, HistoryEvent::finished, position, std::max(duration, 0.0));
 }

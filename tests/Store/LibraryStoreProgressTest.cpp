@@ -80,11 +80,16 @@ TEST_F(LibraryStoreProgress, QuietReportsReachItemsAtMostEveryFiveSeconds)
     EXPECT_EQ(published().position, 105);
 }
 
-// The sync waits longer after the player's reports, one a second, than after what the user does.
-TEST_F(LibraryStoreProgress, PlayerReportsAreToldAsPlaybackAndAFinishOrAWatchedMarkAsMarks)
+// The sync waits longer after the player's reports, one a second, than after what the user does;
+// where the player paused or closed is for the other computers to hear of soon.
+TEST_F(LibraryStoreProgress, PlayerReportsAreToldAsPlaybackAndASettledOneAFinishOrAWatchedMarkAsMarks)
 {
     store->recordProgress(file.id, 100, 6000, false);
     EXPECT_EQ(lastUserDataChange, LibraryStore::UserDataChange::playback);
+    clock.advance(1s);
+    store->recordProgress(file.id, 101, 6000, false, true);
+    EXPECT_EQ(lastUserDataChange, LibraryStore::UserDataChange::mark);
+    EXPECT_EQ(published().position, 101) << "shown at once, not held back";
     clock.advance(1s);
     store->recordProgress(file.id, 5990, 6000, true);
     EXPECT_EQ(lastUserDataChange, LibraryStore::UserDataChange::mark);

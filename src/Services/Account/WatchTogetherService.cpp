@@ -403,8 +403,10 @@ QCoro::Task<QList<WatchParticipant>> WatchTogetherService::presences(Pass pass)
 {
     const QPointer self(this);
     Clock& clock = m_clock;
-    auto selecting = pass.access.client->select<WatchParticipant>(
-        ParticipantsTable, { { u"session_id"_s, u"eq."_s + pass.code } }, pass.access.session);
+    auto selecting = pass.access.client->select<WatchParticipant>(ParticipantsTable,
+        { { u"session_id"_s, u"eq."_s + pass.code }, { u"order"_s, u"last_seen.desc,user_id.asc"_s },
+            { u"limit"_s, QString::number(PresenceReadLimit) } },
+        pass.access.session);
     const Result<QList<WatchParticipant>, AccountError> rows = co_await selecting;
     if (!self || !rows)
         co_return {};

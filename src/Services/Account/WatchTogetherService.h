@@ -54,6 +54,8 @@ public:
     static constexpr double DriftThreshold = 2.5;
     /// A guest is listed while its presence is younger than this.
     static constexpr std::chrono::seconds PresenceWindow { 45 };
+    /// The freshest presences read per pass: anyone holding the code may add one.
+    static constexpr int PresenceReadLimit = 50;
     static inline const QString CodeAlphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
     static constexpr int CodeLength = 6;
 

@@ -86,6 +86,14 @@ Item {
                     maximumLineCount: 2
                     elide: Text.ElideRight
                 }
+                LinkButton {
+                    objectName: "declineAllLink"
+                    visible: root.model.declineAllText !== ""
+                    enabled: !root.model.busy
+                    text: root.model.declineAllText
+                    font: Fonts.caption
+                    onClicked: root.model.declineAll()
+                }
             }
             Row {
                 id: buttons
