@@ -129,7 +129,8 @@ TEST_F(BannerBoardTest, AnErrorPublishedAgainAfterClearingStartsAgain)
 TEST_F(BannerBoardTest, ABannerPostedOutOfSightStartsItsTimeWhenItShows)
 {
     board.setOnScreen(false);
-    store->postBanner(BannerMessage::Kind::warning, QStringLiteral("Clé TMDB refusée — bascule sur le relais de Vimbo."));
+    store->postBanner(
+        BannerMessage::Kind::warning, QStringLiteral("Clé TMDB refusée — bascule sur le relais de Vimbo."));
     failPlayback();
     advance(60s);
     EXPECT_EQ(board.rowCount(), 2) << "nothing goes unseen";

@@ -160,11 +160,12 @@ QString MetadataSettings::keysFootnote() const
 QString MetadataSettings::renamingFootnote()
 {
     const QString film = FileRenamer::filmName(QStringLiteral("The Social Network"), 2010) + QStringLiteral(".mkv");
-    const QString episode
-        = FileRenamer::episodeName(QStringLiteral("Les Simpson"), 1, 1, QStringLiteral("Noël mortel")) + QStringLiteral(".mkv");
+    const QString episode = FileRenamer::episodeName(QStringLiteral("Les Simpson"), 1, 1, QStringLiteral("Noël mortel"))
+        + QStringLiteral(".mkv");
     return QStringLiteral("Exemples de noms donnés : ") + FrenchText::quoted(film) + QStringLiteral(", ")
         + FrenchText::quoted(episode)
-        + QStringLiteral(". Les fichiers restent dans leur dossier, et un téléchargement en cours n'est jamais touché.");
+        + QStringLiteral(
+            ". Les fichiers restent dans leur dossier, et un téléchargement en cours n'est jamais touché.");
 }
 
 QString MetadataSettings::tmdbKeyPage()
