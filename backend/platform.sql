@@ -24,11 +24,12 @@ CREATE TABLE IF NOT EXISTS auth.users (
     created_at timestamptz NOT NULL DEFAULT now()
 );
 
--- The caller's id, from the claims of the verified token that the REST layer sets per request.
+-- The caller's id, from the claims of the verified token that the REST layer sets per request; none
+-- once they are cleared (an empty setting), as on a hosted project.
 CREATE OR REPLACE FUNCTION auth.uid() RETURNS uuid
 LANGUAGE sql STABLE
 AS $$
-    SELECT nullif(current_setting('request.jwt.claims', true)::json ->> 'sub', '')::uuid
+    SELECT nullif(nullif(current_setting('request.jwt.claims', true), '')::json ->> 'sub', '')::uuid
 $$;
 
 GRANT USAGE ON SCHEMA auth TO anon, authenticated, service_role;

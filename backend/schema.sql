@@ -23,7 +23,8 @@ CREATE TABLE vimbo_progress (
 
 CREATE TABLE vimbo_user_data (
     user_id uuid NOT NULL DEFAULT auth.uid(),
-    media_key text NOT NULL,
+    -- Friends read it among their favourites.
+    media_key text NOT NULL CHECK (char_length(media_key) <= 200),
     favorite boolean NOT NULL,
     disliked boolean,
     rating bigint,
@@ -97,15 +98,15 @@ CREATE TABLE vimbo_downloads (
     updated_at timestamptz NOT NULL
 );
 
--- Crash digests: the program only adds them.
+-- Crash digests: the program only adds them; the maintainers read them.
 CREATE TABLE vimbo_crashes (
     id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
     user_id uuid NOT NULL DEFAULT auth.uid(),
-    signature text NOT NULL,
-    version text NOT NULL,
-    arch text,
-    os_version text,
-    exception text,
+    signature text NOT NULL CHECK (char_length(signature) <= 64),
+    version text NOT NULL CHECK (char_length(version) <= 64),
+    arch text CHECK (char_length(arch) <= 64),
+    os_version text CHECK (char_length(os_version) <= 256),
+    exception text CHECK (char_length(exception) <= 64),
     frames text NOT NULL CHECK (octet_length(frames) <= 16384),
     occurred_at timestamptz NOT NULL,
     received_at timestamptz NOT NULL DEFAULT now()
@@ -192,14 +193,15 @@ AS $$
 $$;
 
 -- What a friend is playing, one row per account. An owner reads its own row; others read it while it
--- is public and its owner and they have added each other.
+-- is public and its owner and they have added each other. Every text one account writes for others
+-- has a bound no real value reaches (names 100, titles 500, keys 200, addresses 2048 characters).
 CREATE TABLE vimbo_activity (
     user_id uuid PRIMARY KEY DEFAULT auth.uid(),
-    display_name text NOT NULL,
-    media_key text,
-    title text,
-    poster_url text,
-    detail text,
+    display_name text NOT NULL CHECK (char_length(display_name) <= 100),
+    media_key text CHECK (char_length(media_key) <= 200),
+    title text CHECK (char_length(title) <= 500),
+    poster_url text CHECK (char_length(poster_url) <= 2048),
+    detail text CHECK (char_length(detail) <= 500),
     is_public boolean NOT NULL DEFAULT true,
     updated_at timestamptz NOT NULL
 );
@@ -210,10 +212,10 @@ CREATE POLICY friends_read_public ON vimbo_activity FOR SELECT TO authenticated
 CREATE TABLE vimbo_watch_sessions (
     id text PRIMARY KEY CHECK (id ~ '^[A-HJ-NP-Z2-9]{6}$'),
     host_id uuid NOT NULL DEFAULT auth.uid(),
-    host_name text NOT NULL,
-    media_key text NOT NULL,
-    title text NOT NULL,
-    poster_url text,
+    host_name text NOT NULL CHECK (char_length(host_name) <= 100),
+    media_key text NOT NULL CHECK (char_length(media_key) <= 200),
+    title text NOT NULL CHECK (char_length(title) <= 500),
+    poster_url text CHECK (char_length(poster_url) <= 2048),
     position double precision NOT NULL,
     duration double precision NOT NULL,
     is_playing boolean NOT NULL,
@@ -225,7 +227,7 @@ CREATE POLICY host_only ON vimbo_watch_sessions FOR ALL TO authenticated
 CREATE TABLE vimbo_watch_participants (
     session_id text NOT NULL REFERENCES vimbo_watch_sessions (id) ON DELETE CASCADE,
     user_id uuid NOT NULL DEFAULT auth.uid(),
-    display_name text NOT NULL,
+    display_name text NOT NULL CHECK (char_length(display_name) <= 100),
     last_seen timestamptz NOT NULL,
     PRIMARY KEY (session_id, user_id)
 );
@@ -249,11 +251,11 @@ CREATE TABLE vimbo_shared_downloads (
     id uuid PRIMARY KEY DEFAULT gen_random_uuid(),
     host_id uuid NOT NULL DEFAULT auth.uid(),
     guest_id uuid NOT NULL,
-    media_key text NOT NULL,
-    title text NOT NULL,
-    poster_url text,
-    magnet text NOT NULL,
-    source text,
+    media_key text NOT NULL CHECK (char_length(media_key) <= 200),
+    title text NOT NULL CHECK (char_length(title) <= 500),
+    poster_url text CHECK (char_length(poster_url) <= 2048),
+    magnet text NOT NULL CHECK (char_length(magnet) <= 8192),
+    source text CHECK (char_length(source) <= 200),
     starts_at timestamptz NOT NULL,
     state text NOT NULL CHECK (state IN ('pending', 'accepted', 'running', 'declined', 'cancelled')),
     host_progress double precision CHECK (host_progress BETWEEN 0 AND 1),
@@ -266,9 +268,13 @@ CREATE TABLE vimbo_shared_downloads (
     CHECK (host_id <> guest_id)
 );
 CREATE INDEX vimbo_shared_downloads_host ON vimbo_shared_downloads (host_id, state);
-CREATE INDEX vimbo_shared_downloads_guest ON vimbo_shared_downloads (guest_id, state);
+-- The guest reads its invitations newest first.
+CREATE INDEX vimbo_shared_downloads_guest ON vimbo_shared_downloads (guest_id, state, created_at);
+-- A proposal still waiting for its answer is the guest's only while the host is a friend both ways:
+-- an account that removed the host, or was removed, no longer reads (nor answers) its proposals.
 CREATE POLICY sides_read ON vimbo_shared_downloads FOR SELECT TO authenticated
-    USING ((SELECT auth.uid()) IN (host_id, guest_id));
+    USING (host_id = (SELECT auth.uid())
+        OR (guest_id = (SELECT auth.uid()) AND (state <> 'pending' OR vimbo_are_friends(host_id))));
 CREATE POLICY host_proposes_to_a_friend ON vimbo_shared_downloads FOR INSERT TO authenticated
     WITH CHECK (host_id = (SELECT auth.uid()) AND state = 'pending'
         AND host_progress IS NULL AND guest_progress IS NULL AND host_seen_at IS NULL AND guest_seen_at IS NULL
@@ -323,6 +329,28 @@ END
 $$;
 CREATE TRIGGER guard BEFORE UPDATE ON vimbo_shared_downloads
     FOR EACH ROW EXECUTE FUNCTION vimbo_shared_download_guard();
+
+-- A host has at most 20 proposals waiting for one guest's answer: a friend cannot bury the guest's
+-- invitations. The lock makes two proposals of one pair count one after the other. The program
+-- knows the refusal by its hint.
+CREATE FUNCTION vimbo_pending_proposal_cap() RETURNS trigger
+LANGUAGE plpgsql SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF auth.uid() IS NULL OR NEW.state <> 'pending' THEN
+        RETURN NEW; -- the project's own maintenance, not a program
+    END IF;
+    PERFORM pg_advisory_xact_lock(hashtextextended(NEW.host_id::text || NEW.guest_id::text, 0));
+    IF (SELECT count(*) FROM (SELECT 1 FROM vimbo_shared_downloads
+            WHERE host_id = NEW.host_id AND guest_id = NEW.guest_id AND state = 'pending' LIMIT 20) waiting) >= 20 THEN
+        RAISE EXCEPTION 'partage : 20 propositions attendent déjà la réponse de cet ami'
+            USING ERRCODE = 'P0001', HINT = 'vimbo_pending_limit';
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER pending_cap BEFORE INSERT ON vimbo_shared_downloads
+    FOR EACH ROW EXECUTE FUNCTION vimbo_pending_proposal_cap();
 
 -- Row-level security on every table: what no policy opens stays closed. An account reads and
 -- writes the rows it owns outright, beside what the policies above open to others: the sync

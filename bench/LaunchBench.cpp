@@ -131,8 +131,11 @@ int measure(const QString& root)
     const auto* library = window->findChild<QQuickItem*>(QStringLiteral("rootView"));
     if (!library || !library->isVisible())
         fail(QStringLiteral("la fenêtre ne montre pas la médiathèque"));
-    std::printf("mesure %.1f %.1f %.1f %.1f %.1f %ld %.1f %.1f\n", start, firstFrame, published, homeFrame,
-        BenchSupport::cpuMicroseconds() / 1e3, peakMegabytes(), containerMade, windowMade);
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("mesure %.1f %.1f %.1f %.1f %.1f %ld %.1f %.1f %.1f %ld\n", start, firstFrame, published, homeFrame,
+        BenchSupport::cpuMicroseconds() / 1e3, peakMegabytes(), containerMade, windowMade,
+        BenchSupport::cpuMicroseconds(RUSAGE_THREAD) / 1e3, usage.ru_minflt);
     return 0;
 }
 
@@ -174,10 +177,12 @@ int main(int argc, char* argv[])
     QList<double> publications;
     QList<double> homeFrames;
     QList<double> cpus;
+    QList<double> interfaceCpus;
+    QList<double> pageFaults;
     long peak = 0;
     for (int run = 0; run < Launches; ++run) {
         const QStringList fields = runChild({ MeasureOption, sandbox.root() });
-        if (fields.size() != 9 || fields[0] != QStringLiteral("mesure"))
+        if (fields.size() != 11 || fields[0] != QStringLiteral("mesure"))
             fail(QStringLiteral("mesure illisible : ") + fields.join(QLatin1Char(' ')));
         processStarts << fields[1].toDouble();
         firstFrames << fields[2].toDouble();
@@ -187,13 +192,17 @@ int main(int argc, char* argv[])
         peak = std::max(peak, fields[6].toLong());
         containersMade << fields[7].toDouble();
         windowsMade << fields[8].toDouble();
+        interfaceCpus << fields[9].toDouble();
+        pageFaults << fields[10].toDouble();
     }
-    std::printf("Depuis le début du processus (médianes sur %d) : main() %.0f ms ; conteneur fait %.0f ms ; fenêtre "
-                "faite %.0f ms ; première image %.0f ms ; liste publiée %.0f ms ; première image de l'accueil avec la "
-                "bibliothèque %.0f ms (min %.0f) ; processeur %.0f ms ; mémoire max %ld Mo\n",
+    std::printf(
+        "Depuis le début du processus (médianes sur %d) : main() %.0f ms ; conteneur fait %.0f ms ; fenêtre "
+        "faite %.0f ms ; première image %.0f ms ; liste publiée %.0f ms ; première image de l'accueil avec la "
+        "bibliothèque %.0f ms (min %.0f) ; processeur %.0f ms, dont %.0f ms du fil de l'interface ; %.0f défauts "
+        "de page ; mémoire max %ld Mo\n",
         Launches, median(processStarts), median(containersMade), median(windowsMade), median(firstFrames),
         median(publications), median(homeFrames), *std::min_element(homeFrames.cbegin(), homeFrames.cend()),
-        median(cpus), peak);
+        median(cpus), median(interfaceCpus), median(pageFaults), peak);
     if (const std::optional<QString> cli = sqliteTool()) {
         QTemporaryDir dumps;
         QList<double> exports;

@@ -1,10 +1,11 @@
 // Any bytes as an indexer's answer, read as Torznab (and RSS) and as Nyaa's RSS feed: each release kept
-// has a title, a link that may be handed on and counts in range.
+// has a title no longer than the cut, a link that may be handed on and counts in range.
 #include "FuzzInput.h"
 #include "Models/Text.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/NyaaClient.h"
 #include "Services/Download/TorznabParser.h"
+#include "Services/Download/XmlTagScan.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ void checkReleases(const QList<ReleaseResult>& releases)
 {
     for (const ReleaseResult& release : releases) {
         FUZZ_EXPECT(!release.title.isEmpty());
+        FUZZ_EXPECT(release.title.size() <= ReleaseResult::TitleLength);
         FUZZ_EXPECT(MagnetLink::isAcceptedLink(release.link));
         FUZZ_EXPECT(release.sizeBytes >= 0);
         FUZZ_EXPECT(release.seeders.value_or(0) >= 0 && release.leechers.value_or(0) >= 0);
@@ -27,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray body = FuzzInput::bytes(data, size);
     TorznabParser parser(QStringLiteral("fuzz"));
-    parser.read(body);
+    // A body refused for its tags is never parsed: nothing is read from it.
+    if (!parser.read(body))
+        FUZZ_EXPECT(parser.results().isEmpty() && !XmlTagScan::withinBounds(body));
     checkReleases(parser.results());
     if (const std::optional<QString> feed = Text::strictUtf8(body))
         checkReleases(NyaaClient::releases(*feed));

@@ -7,7 +7,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(104);
+SELECT plan(158);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -341,6 +341,81 @@ SELECT lives_ok($$UPDATE vimbo_shared_downloads SET state = 'declined'
 SELECT throws_ok($$UPDATE vimbo_shared_downloads SET state = 'accepted'
     WHERE id = '5d000000-0000-4000-8000-000000000002'$$, '42501', NULL, 'a declined proposal stays declined');
 SELECT throws_ok($$DELETE FROM vimbo_shared_downloads$$, '42501', NULL, 'no side deletes a shared download');
+
+-- A host keeps at most 20 proposals waiting for one guest; each pair counts on its own, and an
+-- answered proposal no longer counts.
+SELECT tests.act_as(:A);
+SELECT lives_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    SELECT '00000000-0000-4000-8000-00000000000a', '00000000-0000-4000-8000-00000000000b', 'f', 'F' || n,
+        'magnet:?xt=urn:btih:' || n, now(), 'pending' FROM generate_series(1, 20) n$$,
+    'A proposes twenty downloads to B');
+SELECT throws_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES ('00000000-0000-4000-8000-00000000000a', '00000000-0000-4000-8000-00000000000b', 'f', 'F21',
+    'magnet:?xt=urn:btih:21', now(), 'pending')$$, 'P0001',
+    'partage : 20 propositions attendent déjà la réponse de cet ami', 'the twenty-first waiting proposal is refused');
+SELECT tests.act_as(:B);
+INSERT INTO vimbo_friends (user_id, friend_id) VALUES (:B, :C);
+UPDATE vimbo_shared_downloads SET state = 'accepted' WHERE title = 'F1';
+SELECT tests.act_as(:C);
+SELECT lives_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES ('00000000-0000-4000-8000-00000000000c', '00000000-0000-4000-8000-00000000000b', 'h', 'H',
+    'magnet:?xt=urn:btih:3', now(), 'pending')$$, 'another host''s proposals count apart');
+SELECT tests.act_as(:A);
+SELECT lives_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES ('00000000-0000-4000-8000-00000000000a', '00000000-0000-4000-8000-00000000000b', 'f', 'F21',
+    'magnet:?xt=urn:btih:21', now(), 'pending')$$, 'an accepted proposal frees its place');
+
+-- The guest declines every waiting proposal of one host at once.
+SELECT tests.act_as(:B);
+SELECT is(tests.affected($q$UPDATE vimbo_shared_downloads SET state = 'declined'
+    WHERE host_id = '00000000-0000-4000-8000-00000000000a' AND guest_id = '00000000-0000-4000-8000-00000000000b'
+    AND state = 'pending'$q$), 20, 'B declines all of A''s waiting proposals in one update');
+SELECT results_eq($$SELECT host_id::text, state FROM vimbo_shared_downloads WHERE state IN ('pending', 'accepted')
+    ORDER BY host_id$$, $$VALUES ('00000000-0000-4000-8000-00000000000a', 'accepted'),
+    ('00000000-0000-4000-8000-00000000000c', 'pending')$$, 'the accepted one and another host''s proposal stay');
+
+-- A former friend's waiting proposals are no longer read nor answered; what was agreed stays.
+SELECT tests.act_as(:A);
+INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES (:A, :B, 'f', 'F22', 'magnet:?xt=urn:btih:22', now(), 'pending');
+SELECT tests.act_as(:B);
+SELECT is((SELECT count(*) FROM vimbo_shared_downloads WHERE title = 'F22')::int, 1, 'B reads a friend''s proposal');
+DELETE FROM vimbo_friends WHERE friend_id = :A;
+SELECT is((SELECT count(*) FROM vimbo_shared_downloads WHERE title = 'F22')::int, 0,
+    'once B removed A, B no longer reads A''s waiting proposal');
+SELECT is(tests.affected($q$UPDATE vimbo_shared_downloads SET state = 'accepted' WHERE title = 'F22'$q$), 0,
+    'nor accepts it');
+SELECT is((SELECT state FROM vimbo_shared_downloads WHERE title = 'F1'), 'accepted', 'an agreed one is still read');
+SELECT tests.act_as(:A);
+SELECT is((SELECT state FROM vimbo_shared_downloads WHERE title = 'F22'), 'pending', 'its host still reads it');
+
+-- Every text one account writes for others has a bound in characters (not bytes: each 'é' takes
+-- two): at the bound a row passes, one past it the check refuses it.
+SELECT tests.admin();
+CREATE TABLE tests.bounds (target name, col name, bound integer);
+INSERT INTO tests.bounds VALUES
+    ('vimbo_activity', 'display_name', 100), ('vimbo_activity', 'media_key', 200), ('vimbo_activity', 'title', 500),
+    ('vimbo_activity', 'poster_url', 2048), ('vimbo_activity', 'detail', 500),
+    ('vimbo_watch_sessions', 'host_name', 100), ('vimbo_watch_sessions', 'media_key', 200),
+    ('vimbo_watch_sessions', 'title', 500), ('vimbo_watch_sessions', 'poster_url', 2048),
+    ('vimbo_watch_participants', 'display_name', 100),
+    ('vimbo_shared_downloads', 'media_key', 200), ('vimbo_shared_downloads', 'title', 500),
+    ('vimbo_shared_downloads', 'poster_url', 2048), ('vimbo_shared_downloads', 'magnet', 8192),
+    ('vimbo_shared_downloads', 'source', 200),
+    ('vimbo_user_data', 'media_key', 200),
+    ('vimbo_crashes', 'signature', 64), ('vimbo_crashes', 'version', 64), ('vimbo_crashes', 'arch', 64),
+    ('vimbo_crashes', 'os_version', 256), ('vimbo_crashes', 'exception', 64);
+SELECT lives_ok(format('UPDATE %I SET %I = repeat(''é'', %s)', target, col, bound),
+    format('%s.%s holds %s characters', target, col, bound)) FROM tests.bounds ORDER BY target, col;
+SELECT throws_ok(format('UPDATE %I SET %I = repeat(''é'', %s)', target, col, bound + 1), '23514', NULL,
+    format('%s.%s refuses %s characters', target, col, bound + 1)) FROM tests.bounds ORDER BY target, col;
+SELECT is(ARRAY(SELECT c.relname || '.' || a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid
+        WHERE c.relname IN ('vimbo_activity', 'vimbo_watch_sessions', 'vimbo_watch_participants',
+            'vimbo_shared_downloads', 'vimbo_crashes', 'vimbo_profiles')
+            AND a.atttypid = 'text'::regtype AND a.attnum > 0 AND NOT a.attisdropped
+            AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype IN ('c', 'f')
+                AND a.attnum = ANY (k.conkey))
+        ORDER BY 1), '{}'::text[], 'no text another account reads is left without a check or a reference');
 
 SELECT * FROM finish(true);
 ROLLBACK;

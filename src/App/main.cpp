@@ -4,6 +4,7 @@
 #include "App/AppVersion.h"
 #include "AppSingleton.h"
 #include "Components/ArtworkProviders.h"
+#include "Components/PlainToolTips.h"
 #include "Components/QmlTheme.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
@@ -134,6 +135,7 @@ int run(int argc, char* argv[], const QByteArray& program, std::optional<QString
 
     AppSingleton::install(engine, container);
     ArtworkProviders::install(engine, *container.images());
+    PlainToolTips::install(engine);
     QmlTheme::follow(engine, *container.settings());
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },

@@ -150,6 +150,16 @@ QString dayAndTime(const QDateTime& date)
 
 } // namespace Format
 
+QString Format::decimal(double value, int decimals)
+{
+    return QLocale(QLocale::French).toString(std::isfinite(value) ? value : 0.0, 'f', decimals);
+}
+
+QString Format::decade(int firstYear)
+{
+    return QStringLiteral("Années ") + QString::number(firstYear);
+}
+
 QString Format::fileSize(qint64 bytes)
 {
     if (bytes < 1000)

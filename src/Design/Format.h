@@ -29,6 +29,12 @@ namespace Format {
 /// A date with its time, as the detail page and the library sections print it ("12 déc. 2024, 14:05").
 [[nodiscard]] QString dayAndTime(const QDateTime& date);
 
+/// A number with `decimals` decimals and the French decimal comma: "0,46", "2,00".
+[[nodiscard]] QString decimal(double value, int decimals);
+
+/// A decade by its first year: "Années 1990".
+[[nodiscard]] QString decade(int firstYear);
+
 /// A size in bytes as a file manager writes it: powers of 1000, French units, more decimals for
 /// larger units, no trailing zeros ("0 octet", "512 octets", "734 ko", "1,4 Go", "2 To").
 [[nodiscard]] QString fileSize(qint64 bytes);

@@ -189,16 +189,22 @@ double LibraryItem::displayProgress() const
     return std::min(seen / static_cast<double>(files.size()), 1.0);
 }
 
-QString LibraryItem::searchHaystack() const
+SearchSource LibraryItem::searchSource() const
 {
-    QStringList parts { media.title, media.originalTitle.value_or(QString()) };
-    parts << media.genres << media.directors << media.creators;
-    for (const CastMember& member : media.cast.first(std::min(media.cast.size(), SearchedCastMembers)))
+    return { media.title, media.originalTitle, media.genres, media.directors, media.creators, media.cast, media.year,
+        userData.comment };
+}
+
+QString SearchSource::folded() const
+{
+    QStringList parts { title, originalTitle.value_or(QString()) };
+    parts << genres << directors << creators;
+    for (const CastMember& member : cast.first(std::min(cast.size(), SearchedCastMembers)))
         parts << member.name;
-    if (media.year)
-        parts << QString::number(*media.year);
-    if (userData.comment)
-        parts << *userData.comment;
+    if (year)
+        parts << QString::number(*year);
+    if (comment)
+        parts << *comment;
     return Text::folded(parts.join(u' '));
 }
 

@@ -10,6 +10,25 @@
 #include <QString>
 #include <optional>
 
+/// What a title's search text is made of, as shared copies of the title's own values: two equal
+/// sources fold to the same text, so a cache tells a current text from a stale one by comparing them.
+struct SearchSource
+{
+    QString title;
+    std::optional<QString> originalTitle;
+    QList<QString> genres;
+    QList<QString> directors;
+    QList<QString> creators;
+    QList<CastMember> cast; ///< whole, though only the first members are searched
+    std::optional<qint64> year;
+    std::optional<QString> comment;
+
+    /// The parts joined with single spaces, then folded.
+    [[nodiscard]] QString folded() const;
+
+    bool operator==(const SearchSource&) const = default;
+};
+
 /// One entry of the library as screens, player and search see it: a title with its files, their
 /// progress and the account's marks. Every member is computed on demand from the four fields.
 struct LibraryItem
@@ -44,7 +63,8 @@ struct LibraryItem
     /// The fraction, 0 to 1, shown on posters and cards.
     [[nodiscard]] double displayProgress() const;
     /// The folded text the library search looks its folded query up in.
-    [[nodiscard]] QString searchHaystack() const;
+    [[nodiscard]] QString searchHaystack() const { return searchSource().folded(); }
+    [[nodiscard]] SearchSource searchSource() const;
     /// Whole minutes of viewing of the title, watched files counted once per play.
     [[nodiscard]] qint64 watchedMinutes() const;
 

@@ -74,6 +74,8 @@ struct LibraryReconciler::Pass
     QSet<QString> seenPaths;
     QHash<QString, QString> storedFileIDs; ///< path → id of the files every reconciled title had
     QStringList datedOnly; ///< titles the scan only dates, written together
+    QSet<QString> changedIDs; ///< stored titles whose row or files the pass wrote
+    QSet<QString> goneIDs; ///< titles the pass deleted
     Outcome outcome;
 
     void recordFile(const VideoFile& file)
@@ -126,6 +128,11 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
     if (!written) {
         // Nothing of the pass is stored: the counts describe what was attempted.
         return failed(written.error());
+    }
+    // A title found again as it was is not brought up to date: only a changed row or file counts.
+    for (const QString& id : std::as_const(pass.changedIDs)) {
+        if (!pass.goneIDs.contains(id) && !pass.outcome.newMediaIDs.contains(id))
+            ++pass.outcome.updated;
     }
     return pass.outcome;
 }
@@ -183,7 +190,6 @@ LibraryReconciler::Step LibraryReconciler::reconcileTitle(const ScannedMedia& sc
             media.sortTitle = Media::sortKey(media.title);
         }
         media.updatedAt = pass.now;
-        ++pass.outcome.updated;
     }
     if (Step step = writeTitle(media, before, pass); !step)
         return step;
@@ -197,8 +203,10 @@ LibraryReconciler::Step LibraryReconciler::writeTitle(
     Media onlyDateChanged = media;
     if (before)
         onlyDateChanged.updatedAt = before->updatedAt;
-    if (!before || onlyDateChanged != *before)
+    if (!before || onlyDateChanged != *before) {
+        pass.changedIDs.insert(media.id);
         return m_database.upsert(media);
+    }
     // A rescan of an unchanged title only dates it: one update for many titles costs far less.
     pass.datedOnly.append(media.id);
     return Done {};
@@ -272,8 +280,11 @@ LibraryReconciler::Step LibraryReconciler::reconcileFiles(const Media& media, co
                                   : movedOrNewFile(media, scannedFile, known ? *stored : VideoFile {}, pass.now);
         if (own && row == *stored)
             continue; // an unchanged file costs no write
+        if (known && !own)
+            pass.changedIDs.insert(stored->mediaID); // the title it leaves
         if (Step step = m_database.upsert(row); !step)
             return step;
+        pass.changedIDs.insert(media.id);
         pass.recordFile(row);
     }
     return Done {};
@@ -321,6 +332,7 @@ LibraryReconciler::Step LibraryReconciler::deleteUnseenFiles(Pass& pass)
     for (auto file = pass.storedFileIDs.cbegin(); file != pass.storedFileIDs.cend(); ++file) {
         if (pass.seenPaths.contains(file.key()))
             continue;
+        pass.changedIDs.insert(pass.filesByPath.value(file.key()).mediaID);
         auto deleted = m_database.db().run(
             QStringLiteral("DELETE FROM video_files WHERE id = ?;"), { SQLValue::text(file.value()) });
         if (!deleted)
@@ -350,13 +362,16 @@ LibraryReconciler::Step LibraryReconciler::removeLostTitles(const ScanReport& re
                 = m_database.db().run(QStringLiteral("DELETE FROM media WHERE id = ?;"), { SQLValue::text(id) });
             if (!deleted)
                 return deleted.error();
+            pass.goneIDs.insert(id);
             ++pass.outcome.removed;
         }
     }
-    auto orphans = m_database.db().run(
-        QStringLiteral("DELETE FROM media WHERE id NOT IN (SELECT DISTINCT media_id FROM video_files);"));
+    auto orphans = m_database.db().query(
+        QStringLiteral("DELETE FROM media WHERE id NOT IN (SELECT DISTINCT media_id FROM video_files) RETURNING id;"));
     if (!orphans)
         return orphans.error();
+    for (const Row& orphan : std::as_const(orphans.value()))
+        pass.goneIDs.insert(orphan.text(QStringLiteral("id")).value_or(QString()));
     return Done {};
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 constexpr quint32 RouteUp = 0x1;
 constexpr quint32 RouteViaGateway = 0x2;
+constexpr quint32 RouteRejects = 0x200;
 constexpr quint32 NeighbourComplete = 0x2;
 
 // Interface types of /sys/class/net/IF/type that carry tunnels: PPP, IPIP, SIT, GRE, and the
@@ -20,14 +21,14 @@ const std::array<QLatin1String, 9> TunnelPrefixes { QLatin1String("tun"), QLatin
     QLatin1String("ppp"), QLatin1String("ipsec"), QLatin1String("utun"), QLatin1String("vpn"), QLatin1String("zt"),
     QLatin1String("tailscale") };
 
-QList<QStringList> rowsOf(const QString& path)
+QList<QStringList> rowsOf(const QString& path, qsizetype headerLines = 1)
 {
     QFile file(path);
     QList<QStringList> rows;
     if (!file.open(QIODevice::ReadOnly))
         return rows;
     const QList<QByteArray> lines = file.readAll().split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) { // the first line names the columns
+    for (qsizetype i = headerLines; i < lines.size(); ++i) {
         const QStringList fields = QString::fromUtf8(lines[i]).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (!fields.isEmpty())
             rows.append(fields);
@@ -126,6 +127,29 @@ bool isPhoneTether(const Sources& sources, const Route& route)
         return true;
     const std::optional<QString> local = sources.localAddress ? sources.localAddress(route.interface) : std::nullopt;
     return local && local->startsWith(QLatin1String("172.20.10."));
+}
+
+bool hasDefaultRoute(const Sources& sources)
+{
+    const QLatin1String loopback("lo");
+    // Iface Destination Gateway Flags RefCnt Use Metric Mask ...
+    for (const QStringList& row : rowsOf(sources.procNet + QStringLiteral("/route"))) {
+        bool ok = false;
+        if (row.size() >= 8 && row[0] != loopback && row[1] == QLatin1String("00000000")
+            && row[7] == QLatin1String("00000000") && (row[3].toUInt(&ok, 16) & RouteUp) && ok)
+            return true;
+    }
+    // Destination, its prefix length, source, its length, next hop, metric, uses, references, flags,
+    // interface; no line names the columns. A rejecting route (on the loopback) says there is none.
+    const QString anywhere(32, QLatin1Char('0'));
+    for (const QStringList& row : rowsOf(sources.procNet + QStringLiteral("/ipv6_route"), 0)) {
+        bool ok = false;
+        const quint32 flags = row.size() >= 10 ? row[8].toUInt(&ok, 16) : 0;
+        if (ok && row[9] != loopback && row[0] == anywhere && row[1] == QLatin1String("00") && (flags & RouteUp)
+            && !(flags & RouteRejects))
+            return true;
+    }
+    return false;
 }
 
 NetworkPlace look(const Sources& sources)

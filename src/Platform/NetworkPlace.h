@@ -51,6 +51,9 @@ struct Route
 /// An iPhone's or iPad's shared connection: Apple's USB tethering driver, or an address in the
 /// range its hotspot hands out (172.20.10.x).
 [[nodiscard]] bool isPhoneTether(const Sources& sources, const Route& route);
+/// Whether a default route that is up leads off the computer, IPv4 or IPv6, through any interface
+/// but the loopback (a tunnel's included): without one, nothing beyond the computer is reachable.
+[[nodiscard]] bool hasDefaultRoute(const Sources& sources);
 /// One full look.
 [[nodiscard]] NetworkPlace look(const Sources& sources);
 /// The interface's first IPv4 address as the system reports it.

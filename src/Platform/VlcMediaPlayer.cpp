@@ -307,6 +307,21 @@ bool VlcMediaPlayer::selectSubtitleTrack(int id)
     return libvlc_video_set_spu(m_player, id) == 0;
 }
 
+void VlcMediaPlayer::rereadSubtitles(std::chrono::milliseconds now)
+{
+    // A Matroska seek of libVLC 3 starts reading at the picture's key frame before its target, so a
+    // subtitle cue that began earlier is never read again: a track chosen during it stayed blank
+    // until its next cue, whatever the seek. With no picture track selected, the seek starts at the
+    // selected tracks' own last blocks instead, the subtitle's cue among them. The controls run in
+    // this order on libVLC's input thread.
+    const int video = libvlc_video_get_track(m_player);
+    if (video >= 0)
+        libvlc_video_set_track(m_player, -1);
+    libvlc_media_player_set_time(m_player, now.count());
+    if (video >= 0)
+        libvlc_video_set_track(m_player, video);
+}
+
 void VlcMediaPlayer::addSubtitleFile(const QString& path, bool select)
 {
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();

@@ -73,6 +73,9 @@ public:
     bool selectAudioTrack(int id);
     /// -1 turns subtitles off.
     bool selectSubtitleTrack(int id);
+    /// Reads the file again from the selected subtitle track's last cue before `now`, the moment
+    /// playing, decoding up to it without showing it, so that a cue under way shows.
+    void rereadSubtitles(std::chrono::milliseconds now);
     void addSubtitleFile(const QString& path, bool select);
 
 Q_SIGNALS:

@@ -6,6 +6,7 @@
 #include "Store/LibraryStore.h"
 
 #include <QCollator>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
@@ -21,6 +22,24 @@ using ProgressByFile = QHash<QString, PlaybackProgress>;
 
 // What one thread's share of a library read takes at 5,000 titles, at most.
 constexpr std::size_t ReadingRoom = 32 * 1024 * 1024;
+
+/// The room of each reading thread. A first load fills it: a thread's share of the read takes one
+/// to two times the database's size, so a room that size has its pages put in place. A reload takes
+/// most of what it reads from the published list and gives the rest back, so its room stays empty
+/// until used.
+struct ReadingRoomSize
+{
+    std::size_t bytes = ReadingRoom;
+    HeapRoom::Pages pages = HeapRoom::Pages::onFirstUse;
+};
+
+ReadingRoomSize readingRoom(VimboDatabase& database, const QList<LibraryItem>& previous)
+{
+    if (!previous.isEmpty())
+        return {};
+    const auto bytes = std::size_t(std::max<qint64>(0, QFileInfo(database.db().path()).size()));
+    return { std::min(ReadingRoom, 2 * bytes), HeapRoom::Pages::inPlace };
+}
 
 // On a thread of its own; where no thread can be made, run by the first call waiting for it.
 constexpr auto AsyncOrInPlace = std::launch::async | std::launch::deferred;
@@ -185,20 +204,19 @@ class TitlePartsRead
 public:
     using Outcome = Result<QHash<QString, TitleParts>, SQLiteError>;
 
-    TitlePartsRead(VimboDatabase& database, const PublishedItems& published)
+    TitlePartsRead(VimboDatabase& database, const PublishedItems& published, ReadingRoomSize room)
         : m_fileReader(database.openReader())
         , m_progressReader(database.openReader())
         , m_progress(std::async(AsyncOrInPlace,
-              [this, &database, &published] {
+              [this, &database, &published, room] {
                   CrashHandler::protectThisThread();
-                  HeapRoom::make(ReadingRoom);
+                  const HeapRoom made(room.bytes, room.pages);
                   return readProgress(source(m_progressReader, database), published);
               }))
-        , m_parts(std::async(AsyncOrInPlace,
-              [this, &database, &published] {
-                  CrashHandler::protectThisThread();
-                  return readFilesThenJoin(database, published);
-              }))
+        , m_parts(std::async(AsyncOrInPlace, [this, &database, &published, room] {
+            CrashHandler::protectThisThread();
+            return readFilesThenJoin(database, published, room);
+        }))
     {
     }
     TitlePartsRead(const TitlePartsRead&) = delete;
@@ -212,9 +230,9 @@ private:
 
     static VimboDatabase& source(Reader& reader, VimboDatabase& shared) { return reader ? **reader : shared; }
 
-    Outcome readFilesThenJoin(VimboDatabase& database, const PublishedItems& published)
+    Outcome readFilesThenJoin(VimboDatabase& database, const PublishedItems& published, ReadingRoomSize room)
     {
-        HeapRoom::make(ReadingRoom);
+        const HeapRoom made(room.bytes, room.pages);
         auto files = readFiles(source(m_fileReader, database), published);
         auto progress = m_progress.get();
         if (!files)
@@ -236,8 +254,9 @@ Result<QList<LibraryItem>, SQLiteError> LibrarySnapshot::readItems(
     VimboDatabase& database, const QList<LibraryItem>& previous)
 {
     const PublishedItems published(previous);
-    TitlePartsRead parts(database, published);
-    HeapRoom::make(ReadingRoom);
+    const ReadingRoomSize room = readingRoom(database, previous);
+    TitlePartsRead parts(database, published, room);
+    const HeapRoom made(room.bytes, room.pages);
     ItemAssembly assembly(published);
     const auto media = database.eachMedia([&](Media&& title) { assembly.addMedia(std::move(title)); });
     auto joined = parts.take();

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
+#include <algorithm>
 
 LibraryStore::LibraryStore(VimboDatabase& database, AppSettings& settings, Clock& clock,
     MetadataEndpoints metadataEndpoints, FirstLoad firstLoad, QObject* parent)
@@ -199,7 +200,30 @@ QCoro::Task<> LibraryStore::configureMetadataAfterQuiet(quint64 generation)
     // A later change restarted the wait; only the last of a burst reconfigures.
     if (!self || generation != m_metadataSettingsGeneration)
         co_return;
+    const bool newKey = m_metadata->configuration().tmdbKey != m_settings.tmdbKey();
     m_metadata->update(metadataConfiguration());
+    if (newKey)
+        co_await identifyWithNewKey(generation);
+}
+
+// A key typed in the settings serves the titles that waited for one at once, as the next scan
+// would: not a key TMDB refuses, nor while a scan runs, whose own refresh follows it.
+QCoro::Task<> LibraryStore::identifyWithNewKey(quint64 generation)
+{
+    const auto waiting = [](const LibraryItem& item) {
+        return item.media.metadataState == MetadataState::pending || item.media.metadataState == MetadataState::failed;
+    };
+    if (!m_settings.autoFetchMetadata() || m_settings.tmdbKey().isEmpty()
+        || std::none_of(m_items.cbegin(), m_items.cend(), waiting))
+        co_return;
+    const QPointer self(this);
+    auto asking = m_metadata->checkTmdbKey();
+    const Result<bool, HTTPError> answer = co_await asking;
+    if (!self || generation != m_metadataSettingsGeneration || !answer || !answer.value()
+        || m_phase.kind() == LibraryPhase::Kind::scanning)
+        co_return;
+    qCInfo(lcLibrary, "Nouvelle clé TMDB acceptée : identification des titres en attente.");
+    co_await refreshMetadata(MetadataScope::missingOrStale());
 }
 
 MetadataConfiguration LibraryStore::metadataConfiguration() const

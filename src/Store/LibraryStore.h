@@ -146,7 +146,8 @@ public:
     [[nodiscard]] AppSettings& settings() const { return m_settings; }
 
     /// What changed the user's data: a quiet progress report of the player (one a second while a
-    /// film plays), or anything else (marks, collections, a file marked seen, the wish list).
+    /// film plays), or anything else (marks, collections, a file marked seen, the wish list, the
+    /// position where the player paused, stopped or closed).
     enum class UserDataChange { mark, playback };
 
     // Callbacks set once by the composition root.
@@ -212,7 +213,10 @@ public:
     // Progress, watched marks and history.
     /// One report of the player or the phone. Positions and durations that are not finite are
     /// refused; a negative position counts as 0 and one past a known duration as the duration.
-    Q_INVOKABLE void recordProgress(const QString& fileID, double position, double duration, bool finished);
+    /// The player's reports while a film plays are quiet; a `settled` one (paused, stopped,
+    /// closed) is shown at once and reaches the sync as a change of the user's like any other.
+    Q_INVOKABLE void recordProgress(
+        const QString& fileID, double position, double duration, bool finished, bool settled = false);
     void markPlaybackStart(const LibraryItem& item, const VideoFile& file);
     void setWatched(bool watched, const LibraryItem& item, const VideoFile& file);
     void setWatchedAll(bool watched, const LibraryItem& item);
@@ -399,6 +403,7 @@ private:
     void observeSettings();
     void scheduleMetadataConfiguration();
     [[nodiscard]] QCoro::Task<> configureMetadataAfterQuiet(quint64 generation);
+    [[nodiscard]] QCoro::Task<> identifyWithNewKey(quint64 generation);
     void followWatchSetting();
     void handleFolderChange();
 

@@ -30,7 +30,7 @@ double runtimeSeconds(const LibraryItem& item, const VideoFile& file)
 
 } // namespace
 
-void LibraryStore::recordProgress(const QString& fileID, double position, double duration, bool finished)
+void LibraryStore::recordProgress(const QString& fileID, double position, double duration, bool finished, bool settled)
 {
     if (!std::isfinite(position) || !std::isfinite(duration)) {
         qCWarning(lcLibrary).noquote() << "Progression refusée pour" << fileID << ": valeur non finie";
@@ -60,7 +60,7 @@ void LibraryStore::recordProgress(const QString& fileID, double position, double
         record.playCount += 1;
         record.position = record.duration;
     }
-    persist(record, !firstFinish);
+    persist(record, !firstFinish && !settled);
     if (firstFinish)
         addHistory(item->media.id, fileID, HistoryEvent::finished, position, std::max(duration, 0.0));
 }
@@ -184,10 +184,19 @@ void LibraryStore::resetProgress(const LibraryItem& item)
 
 void LibraryStore::clearHistory()
 {
-    // A failure is not shown: the rows come back with the next reload.
-    whenWritable([this] { (void)m_database.db().run(u"DELETE FROM history;"_s); });
-    setHistory({});
-    postBanner(BannerMessage::Kind::info, u"Historique effacé."_s);
+    // The list shown stays until the rows are gone: emptied on a failure, it would come back at
+    // the next reload. During a compaction the outcome is told once the held delete has run.
+    whenWritable([this] {
+        const auto deleted = m_database.db().run(u"DELETE FROM history;"_s);
+        if (!deleted) {
+            qCWarning(lcLibrary).noquote() << "Historique non effacé:" << deleted.error().description();
+            postBanner(BannerMessage::Kind::error,
+                u"L'historique n'a pas pu être effacé : "_s + deleted.error().message + u"."_s);
+            return;
+        }
+        setHistory({});
+        postBanner(BannerMessage::Kind::info, u"Historique effacé."_s);
+    });
 }
 
 void LibraryStore::addHistory(

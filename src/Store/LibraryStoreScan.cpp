@@ -142,9 +142,9 @@ void LibraryStore::postScanSummary(int added, int updated, int removed)
     QStringList parts { countPart(added, u"ajout", u"ajouts"), countPart(updated, u"mise à jour", u"mises à jour"),
         countPart(removed, u"retiré", u"retirés") };
     parts.removeAll(QString());
-    if (parts.isEmpty())
-        return;
-    postBanner(BannerMessage::Kind::info, u"Médiathèque synchronisée — "_s + parts.join(u", "_s) + u"."_s);
+    // A rescan the user asked for says what it found, nothing included.
+    const QString found = parts.isEmpty() ? u"aucun changement"_s : parts.join(u", "_s);
+    postBanner(BannerMessage::Kind::info, u"Médiathèque synchronisée — "_s + found + u"."_s);
 }
 
 void LibraryStore::recordScanDate()

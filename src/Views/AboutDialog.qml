@@ -32,6 +32,7 @@ Dialog {
         Text {
             width: parent.width
             text: dialog.menus.aboutHeadline
+            textFormat: Text.PlainText
             font: Fonts.system(11, Font.Medium)
             color: Theme.primaryText
             wrapMode: Text.WordWrap
@@ -40,6 +41,7 @@ Dialog {
             objectName: "aboutCredits"
             width: parent.width
             text: dialog.menus.aboutCredits
+            textFormat: Text.PlainText
             font: Fonts.system(10.5)
             color: Theme.secondaryText
             wrapMode: Text.WordWrap
@@ -47,6 +49,7 @@ Dialog {
         Text {
             width: parent.width
             text: dialog.menus.aboutCopyright
+            textFormat: Text.PlainText
             font: Fonts.system(10)
             color: Theme.tertiaryText
         }

@@ -29,6 +29,7 @@ Item {
             objectName: "activityText"
             anchors.verticalCenter: parent.verticalCenter
             text: pill.activity.text
+            textFormat: Text.PlainText
             font: Fonts.caption
             color: Theme.secondaryText
         }

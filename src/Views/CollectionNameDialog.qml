@@ -27,6 +27,7 @@ Dialog {
         rightPadding: 18
         topPadding: 18
         text: dialog.title
+        textFormat: Text.PlainText
         font: Fonts.system(14, Font.DemiBold)
         color: Theme.primaryText
     }
@@ -39,6 +40,7 @@ Dialog {
             width: parent.width
             visible: dialog.message !== ""
             text: dialog.message
+            textFormat: Text.PlainText
             font: Fonts.system(12)
             color: Theme.secondaryText
             wrapMode: Text.WordWrap
@@ -59,9 +61,20 @@ Dialog {
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
         Button {
+            id: accept
             text: dialog.acceptTitle
             highlighted: true
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+
+            contentItem: Text {
+                text: accept.text
+                textFormat: Text.PlainText
+                font: accept.font
+                color: accept.palette.brightText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
         }
     }
 }

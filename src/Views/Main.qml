@@ -160,6 +160,7 @@ ThemedWindow {
                     objectName: "fatalErrorText"
                     width: parent.width
                     text: App.fatalError
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Theme.primaryText
                 }

@@ -22,6 +22,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: parent.parent.title
+            textFormat: Text.PlainText
             font: Fonts.title
             color: Theme.primaryText
             wrapMode: Text.WordWrap
@@ -31,6 +32,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             visible: text !== ""
             text: parent.parent.message
+            textFormat: Text.PlainText
             font: Fonts.body
             color: Theme.secondaryText
             wrapMode: Text.WordWrap

@@ -50,6 +50,7 @@ FittingMenu {
                     visible: !item.separator
                     anchors.verticalCenter: parent.verticalCenter
                     text: item.title
+                    textFormat: Text.PlainText
                     font: Fonts.system(13)
                     color: item.enabled ? Theme.primaryText : Theme.tertiaryText
                 }
@@ -59,6 +60,7 @@ FittingMenu {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: item.shortcut
+                    textFormat: Text.PlainText
                     font: Fonts.system(12)
                     color: item.highlighted ? Theme.primaryText : Theme.tertiaryText
                 }

@@ -49,6 +49,7 @@ FocusButton {
         height: parent.height
         verticalAlignment: Text.AlignVCenter
         text: row.title
+        textFormat: Text.PlainText
         font: Fonts.system(13, row.selected ? Font.DemiBold : Font.Normal)
         color: row.textColour
         elide: Text.ElideRight
@@ -62,6 +63,7 @@ FocusButton {
         verticalAlignment: Text.AlignVCenter
         visible: row.badge >= 1
         text: row.badge
+        textFormat: Text.PlainText
         font: Fonts.system(10.5, Font.Medium)
         color: Theme.tertiaryText
     }

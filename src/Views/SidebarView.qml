@@ -60,6 +60,7 @@ Item {
                 x: 9
                 y: 16
                 text: entry.title.toUpperCase()
+                textFormat: Text.PlainText
                 font.family: Fonts.body.family
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
@@ -174,6 +175,7 @@ Item {
                         id: beta
                         anchors.centerIn: parent
                         text: entries.betaLabel
+                        textFormat: Text.PlainText
                         font: Fonts.system(9, Font.Bold)
                         color: Theme.canvasBottom
                     }
@@ -181,6 +183,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: entries.scanStatus
+                    textFormat: Text.PlainText
                     font: Fonts.system(10)
                     color: Theme.tertiaryText
                 }

@@ -192,6 +192,21 @@ TEST_F(AccountSettingsTest, ARefusedSignInKeepsBothFieldsAndShowsWhy)
     EXPECT_FALSE(container->sync()->lastSync());
 }
 
+TEST_F(AccountSettingsTest, TooManyTriesReadAsSuchAndNotAsAWrongPassword)
+{
+    metadata.route("POST", u"/auth/v1/token"_s,
+        FakeResponse::json(R"({"code":429,"error_code":"over_request_rate_limit","msg":"Request rate limit reached"})",
+            429));
+    AccountSettings& form = page();
+    form.setEmail(u"anne@example.org"_s);
+    form.setPassword(u"motdepasse"_s);
+    form.submit();
+    until([&] { return !form.isWorking() && !form.lastError().isEmpty(); });
+    EXPECT_EQ(form.lastError(), u"Trop de tentatives de connexion. Réessayez dans quelques minutes."_s);
+    EXPECT_EQ(form.password(), u"motdepasse"_s);
+    EXPECT_FALSE(form.isSignedIn());
+}
+
 TEST_F(AccountSettingsTest, TheStatusLineSaysWhatTheSyncIsDoing)
 {
     const QDateTime now(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
@@ -325,6 +340,25 @@ TEST_F(AccountPageRenderTest, SignedOutWithAnError)
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->property("textFormat").toInt(), int(Qt::PlainText));
+}
+
+TEST_F(AccountPageRenderTest, SignedOutAfterTooManyTries)
+{
+    metadata.route("POST", u"/auth/v1/token"_s,
+        FakeResponse::json(R"({"code":429,"error_code":"over_request_rate_limit","msg":"Request rate limit reached"})",
+            429));
+    QQuickWindow* window = show(make());
+    ASSERT_TRUE(window);
+    AccountSettings* shown = model(*window);
+    ASSERT_TRUE(shown);
+    shown->setEmail(u"anne@example.org"_s);
+    shown->setPassword(u"motdepasse"_s);
+    shown->submit();
+    until([&] { return !shown->isWorking() && !shown->lastError().isEmpty(); });
+    auto* error = window->findChild<QQuickItem*>(u"accountError"_s);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->property("text").toString(), u"Trop de tentatives de connexion. Réessayez dans quelques minutes."_s);
+    save(*window, u"signed-out-too-many"_s);
 }
 
 TEST_F(AccountPageRenderTest, SyncingThenFailed)

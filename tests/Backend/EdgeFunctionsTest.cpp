@@ -3,6 +3,7 @@
 #include "EdgeFunctions.h"
 
 #include "FakeHttpServer.h"
+#include "PeerDatabase.h"
 #include "PeerFixture.h"
 
 #include <QDir>
@@ -163,6 +164,33 @@ TEST_F(EdgeFunctionsTest, TheHandleSignInTakesOnlyAPostOfAHandleAndAPassword)
             EXPECT_EQ(answered(answer), wrong);
         }
     }
+}
+
+// Behind the peer's gateway as behind the hosted one: a body past the bound is refused, and a
+// password longer than the auth server takes is wrong even where the auth server would compare
+// its first 72 bytes alone (as the peer's bcrypt does).
+TEST_F(EdgeFunctionsTest, TheHandleSignInRefusesWhatNoAccountCouldSend)
+{
+    const QString password = QString(72, u'x');
+    ASSERT_TRUE(run(m_client->signUp("alice@example.org", password)).ok());
+    ASSERT_TRUE(PeerDatabase(m_connectionInfo)
+                    .exec("INSERT INTO vimbo_profiles (user_id, handle) "
+                          "SELECT id, 'alice' FROM auth.users WHERE email = 'alice@example.org'")
+                    .ok);
+    const auto body = [](const QString& typed) {
+        return QJsonDocument(QJsonObject { { "identifiant", "alice" }, { "motDePasse", typed } })
+            .toJson(QJsonDocument::Compact);
+    };
+
+    const Answer right = call("POST", "/functions/v1/vimbo-connexion", body(password));
+    const Answer longer = call("POST", "/functions/v1/vimbo-connexion", body(password + "y"));
+    const Answer padded = call("POST", "/functions/v1/vimbo-connexion", body(password) + QByteArray(64 * 1024, ' '));
+
+    EXPECT_EQ(right.status, 200);
+    EXPECT_EQ(longer.status, 400);
+    EXPECT_EQ(answered(longer), QJsonObject({ { "error", "Identifiant ou mot de passe incorrect." } }));
+    EXPECT_EQ(padded.status, 413);
+    EXPECT_EQ(answered(padded), QJsonObject({ { "error", "Requête trop volumineuse." } }));
 }
 
 } // namespace

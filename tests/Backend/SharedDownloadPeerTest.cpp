@@ -13,6 +13,7 @@
 #include "Services/Download/SharedDownloadService.h"
 #include "TestClock.h"
 #include "TestSandbox.h"
+#include "TestWait.h"
 
 #include <QDir>
 
@@ -148,6 +149,43 @@ TEST_F(SharedDownloadPeerTest, ATrustedFriendAcceptsByItselfBothLaunchPublishAnd
     EXPECT_EQ(row(m_a).value(u"state"_s).toString(), u"cancelled"_s);
     pass(m_b);
     EXPECT_TRUE(m_b.shared->launchable().isEmpty());
+}
+
+// The backend keeps 20 proposals waiting for one guest at most: the next says why in French. The
+// guest declines them all at once; once the friendship ends, the rest no longer shows.
+TEST_F(SharedDownloadPeerTest, WaitingProposalsAreCappedDeclinedAtOnceAndGoneWithTheFriendship)
+{
+    ASSERT_TRUE(run(m_a.social->addFriend(u"bruno"_s)));
+    ASSERT_TRUE(run(m_b.social->addFriend(u"anne"_s)));
+    const Friend bruno = m_a.social->friends().first();
+    ReleaseResult release;
+    release.source = u"Nyaa"_s;
+    release.link = u"magnet:?xt=urn:btih:"_s + PeerHash;
+    ReleaseQuery query;
+    query.title = u"Film"_s;
+    const auto propose
+        = [&] { return run(m_a.shared->invite(bruno, release, query, std::nullopt, m_clock.now().addSecs(3600))); };
+    for (int index = 0; index < 20; ++index)
+        ASSERT_TRUE(propose()) << index;
+
+    EXPECT_FALSE(propose());
+    EXPECT_EQ(m_a.shared->lastError(),
+        u"@bruno n'a pas encore répondu à vos 20 dernières propositions\u00a0: attendez sa réponse avant d'en envoyer "
+        u"une autre."_s);
+
+    pass(m_b);
+    ASSERT_EQ(m_b.shared->invitations().size(), 20);
+    m_b.shared->declineAllFrom(m_a.account->session()->userID);
+    ASSERT_TRUE(TestWait::until([&] { return m_b.shared->invitations().isEmpty(); }));
+    EXPECT_EQ(m_b.shared->lastError(), std::nullopt);
+    EXPECT_TRUE(propose()) << "declined proposals free their places";
+
+    pass(m_b);
+    ASSERT_EQ(m_b.shared->invitations().size(), 1);
+    run(m_a.social->removeFriend(m_a.social->friends().first()));
+    ASSERT_TRUE(m_a.social->friends().isEmpty());
+    pass(m_b);
+    EXPECT_TRUE(m_b.shared->invitations().isEmpty()) << "Anne is no longer a friend both ways";
 }
 
 } // namespace

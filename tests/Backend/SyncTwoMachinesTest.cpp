@@ -2,12 +2,23 @@
 #include "PeerFixture.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/UserDefaults.h"
+#include "PlaybackFixtures.h"
 #include "Services/Account/SyncRows.h"
+#include "Services/Network/ImageCache.h"
+#include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackConnections.h"
+#include "Services/Playback/PlaybackCoordinator.h"
+#include "Services/Playback/PlaybackLog.h"
 #include "SyncMachine.h"
+#include "TestClock.h"
 #include "TestSandbox.h"
+#include "TestWait.h"
 #include "TitleFixtures.h"
 
 #include <QCoroTask>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -245,6 +256,63 @@ TEST_F(SyncTwoMachinesTest, ACollectionsClearedNoteIsClearedOnTheBackend)
     ASSERT_TRUE(rows.ok()) << rows.error().description().toStdString();
     ASSERT_EQ(rows->size(), 1);
     EXPECT_EQ(rows->first().note, std::nullopt);
+}
+
+/// The program's player, drawing into an off-screen window, its reports going to one computer's
+/// library as the program wires them.
+struct PlayerOf
+{
+    PlayerOf(SyncMachine& computer, AppSettings& settings)
+        : coordinator(settings, images, Clock::system())
+    {
+        surface.setParentItem(window.contentItem());
+        surface.setSize({ 320, 180 });
+        player.setSurface(&surface);
+        connectPlayback(player, coordinator, settings, *computer.store);
+    }
+
+    QTemporaryDir folder;
+    PlaybackLog log { { folder.filePath(u"lecteur.log"_s), { u"--aout=dummy"_s } } };
+    FakeKeepAwake keepAwake;
+    QQuickWindow window;
+    QQuickItem surface;
+    NativePlayer player { log, keepAwake, Clock::system() };
+    ImageCache images { folder.filePath(u"images"_s) };
+    PlaybackCoordinator coordinator;
+};
+
+// The player's reports while a film plays wait a long while for a run; the position where it
+// closed is news for the other computer, due within the ordinary delay. The first computer's
+// clock moves only when the test moves it, so that the delay is the one measured.
+TEST_F(SyncTwoMachinesTest, WhereThePlayerClosedReachesTheOtherComputerWithinTheDebounce)
+{
+    ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
+    TestClock clock(QDateTime::currentDateTimeUtc());
+    SyncMachine here(m_sandbox.path(u"c/vimbo.sqlite"_s), *m_client, clock, m_settings);
+    QCoro::waitFor(here.account->signIn(u"anne@example.org"_s, u"motdepasse"_s));
+    ASSERT_TRUE(here.account->isSignedIn());
+    const LibraryItem planted = film(u"Le Long Film"_s, 157336);
+    here.plant(planted);
+    b->plant(elsewhere(planted));
+    const LibraryItem item = here.item(u"Le Long Film"_s);
+    PlayerOf watching(here, m_settings);
+    watching.player.open(
+        PlaybackFixtures::path(u"Long.mkv"_s), item.media.title, item.files.first().id, item.media.id, 0, true);
+    ASSERT_TRUE(TestWait::until([&] { return watching.player.position() >= 2.5; }));
+
+    watching.player.close();
+    const double closedAt = here.item(u"Le Long Film"_s).progressFor(item.files.first()).position;
+    ASSERT_GE(closedAt, 2.5);
+    clock.advance(SyncService::Debounce);
+    ASSERT_TRUE(TestWait::until([&] {
+        return here.sync->lastSync().has_value() && here.sync->state() != SyncService::State::syncing;
+    })) << "no run came";
+    b->syncNow();
+
+    expectSynced(here);
+    expectSynced(*b);
+    const LibraryItem there = b->item(u"Le Long Film"_s);
+    EXPECT_DOUBLE_EQ(there.progressFor(there.files.first()).position, closedAt);
 }
 
 TEST_F(SyncTwoMachinesTest, SigningOutLeavesTheLibraryAndStopsTheRuns)

@@ -96,11 +96,58 @@ TEST_F(LibraryReconcilerTest, FirstScanInsertsAndRescanKeepsIdentities)
 
     const auto second = reconcile(scan);
     EXPECT_EQ(second.added, 0);
-    EXPECT_EQ(second.updated, 2);
+    EXPECT_EQ(second.updated, 0) << "found again as they were";
     EXPECT_EQ(second.removed, 0);
     EXPECT_EQ(title("/Films/Dune")->id, dune->id);
     EXPECT_EQ(title("/Films/Dune")->addedAt, dune->addedAt);
     EXPECT_EQ(files().size(), filesBefore.size());
+}
+
+// A rescan counts as brought up to date only the titles whose row or files it changed.
+TEST_F(LibraryReconcilerTest, OnlyTitlesThatChangedCountAsUpdated)
+{
+    const auto alien = [](QStringList paths) { return film("/Films/Alien", "Alien", std::move(paths)); };
+    const QList<ScannedMedia> before { film("/Films/Dune", "Dune"), film("/Films/Heat", "Heat"),
+        alien({ "/Films/Alien/a.mkv", "/Films/Alien/b.mkv" }) };
+    ScannedMedia biggerHeat = film("/Films/Heat", "Heat");
+    biggerHeat.files.first().size = 2000;
+    ScannedMedia renamedDune = film("/Films/Dune", "Dune Part One", { "/Films/Dune/Dune.mkv" });
+    const struct
+    {
+        const char* name;
+        QList<ScannedMedia> after;
+        int updated;
+        int added;
+        int removed;
+    } cases[] = {
+        { "nothing changed", before, 0, 0, 0 },
+        { "a file of another size", { before[0], biggerHeat, before[2] }, 1, 0, 0 },
+        { "a file gone", { before[0], before[1], alien({ "/Films/Alien/a.mkv" }) }, 1, 0, 0 },
+        { "a file more",
+            { before[0], before[1], alien({ "/Films/Alien/a.mkv", "/Films/Alien/b.mkv", "/Films/Alien/c.mkv" }) }, 1, 0,
+            0 },
+        { "a file to another title",
+            { before[0], film("/Films/Heat", "Heat", { "/Films/Heat/Heat.mkv", "/Films/Alien/b.mkv" }),
+                alien({ "/Films/Alien/a.mkv" }) },
+            2, 0, 0 },
+        { "a name read anew", { renamedDune, before[1], before[2] }, 1, 0, 0 },
+        { "a title more, one less", { before[0], before[1], film("/Films/Ronin", "Ronin") }, 0, 1, 1 },
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir own;
+        auto opened = VimboDatabase::open(own.path() + "/vimbo.sqlite", clock);
+        ASSERT_TRUE(opened.ok());
+        database = std::move(opened).value();
+        reconcile(report(before));
+
+        const auto outcome = reconcile(report(c.after));
+
+        EXPECT_TRUE(outcome.errors.isEmpty()) << c.name;
+        EXPECT_EQ(outcome.updated, c.updated) << c.name;
+        EXPECT_EQ(outcome.added, c.added) << c.name;
+        EXPECT_EQ(outcome.removed, c.removed) << c.name;
+        database.reset();
+    }
 }
 
 TEST_F(LibraryReconcilerTest, TitleGainsAndLosesFilesAndEmptyTitlesGo)

@@ -71,4 +71,30 @@ TEST_F(LibraryStoreCompaction, AChangeDuringACompactionDoesNotWaitForIt)
     EXPECT_EQ(freePages->first().int64(u"freelist_count"_s), 0);
 }
 
+// Erasing the history while the file is rewritten: nothing is said, nor hidden, before the delete
+// has run, and its outcome is told then.
+TEST_F(LibraryStoreCompaction, AHistoryErasedDuringACompactionIsSaidErasedOnceItIs)
+{
+    fillWithBallast();
+    const Media film = addMedia(u"Film"_s);
+    const VideoFile file = addFile(film, u"Film.mkv"_s);
+    open();
+    store->markPlaybackStart(itemOf(film), file);
+    ASSERT_EQ(store->history().size(), 1);
+    std::optional<Result<Done, SQLiteError>> compacted;
+    auto compacting = TestTasks::store(store->compactDatabase(), compacted);
+    ASSERT_TRUE(TestWait::until([&] { return fileHeld() || compacted; }));
+    ASSERT_FALSE(compacted) << "the compaction ended before it could be seen holding the file";
+
+    store->clearHistory();
+
+    EXPECT_FALSE(store->banner()) << "said before the delete ran";
+    EXPECT_EQ(store->history().size(), 1);
+    ASSERT_TRUE(TestWait::until([&] { return compacted.has_value(); }));
+    EXPECT_EQ(historyRows(u"started"_s), 0);
+    EXPECT_TRUE(store->history().isEmpty());
+    ASSERT_TRUE(store->banner());
+    EXPECT_EQ(store->banner()->text(), u"Historique effacé."_s);
+}
+
 } // namespace

@@ -80,11 +80,16 @@ TEST_F(LibraryStoreProgress, QuietReportsReachItemsAtMostEveryFiveSeconds)
     EXPECT_EQ(published().position, 105);
 }
 
-// The sync waits longer after the player's reports, one a second, than after what the user does.
-TEST_F(LibraryStoreProgress, PlayerReportsAreToldAsPlaybackAndAFinishOrAWatchedMarkAsMarks)
+// The sync waits longer after the player's reports, one a second, than after what the user does;
+// where the player paused or closed is for the other computers to hear of soon.
+TEST_F(LibraryStoreProgress, PlayerReportsAreToldAsPlaybackAndASettledOneAFinishOrAWatchedMarkAsMarks)
 {
     store->recordProgress(file.id, 100, 6000, false);
     EXPECT_EQ(lastUserDataChange, LibraryStore::UserDataChange::playback);
+    clock.advance(1s);
+    store->recordProgress(file.id, 101, 6000, false, true);
+    EXPECT_EQ(lastUserDataChange, LibraryStore::UserDataChange::mark);
+    EXPECT_EQ(published().position, 101) << "shown at once, not held back";
     clock.advance(1s);
     store->recordProgress(file.id, 5990, 6000, true);
     EXPECT_EQ(lastUserDataChange, LibraryStore::UserDataChange::mark);
@@ -219,6 +224,26 @@ TEST_F(LibraryStoreProgress, HistoryShowsTheNewestFourHundredAndStartsAndClearsQ
     EXPECT_EQ(historyRows(u"started"_s), 0);
     EXPECT_EQ(store->banner()->text(), u"Historique effacé."_s);
     EXPECT_EQ(userDataChanges, 0);
+}
+
+// A delete the database refuses erases nothing: the user is told why, and the history shown
+// stays the one stored.
+TEST_F(LibraryStoreProgress, AHistoryTheDatabaseKeepsIsNeitherHiddenNorSaidErased)
+{
+    store->markPlaybackStart(itemOf(film), file);
+    clock.advance(1s);
+    store->markPlaybackStart(itemOf(film), file);
+    exec(u"CREATE TRIGGER keep_history BEFORE DELETE ON history BEGIN SELECT RAISE(ABORT, 'lecture seule'); END;"_s);
+
+    store->clearHistory();
+
+    EXPECT_EQ(store->history().size(), 2);
+    EXPECT_EQ(historyRows(u"started"_s), 2);
+    ASSERT_TRUE(store->banner());
+    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::error);
+    EXPECT_EQ(store->banner()->text(), u"L'historique n'a pas pu être effacé : lecture seule."_s);
+    reload();
+    EXPECT_EQ(store->history().size(), 2) << "what a reload reads, the list already showed";
 }
 
 class LibraryStoreEpisodes : public LibraryStoreFixture

@@ -3,11 +3,14 @@
 #include "Models/MetadataCandidate.h"
 #include "Persistence/MetadataScope.h"
 #include "Services/Library/JournalRenommage.h"
+#include "Services/Library/LibraryQuery.h"
+#include "Services/Metadata/MetadataService.h"
 #include "Services/Network/HTTPError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -126,6 +129,70 @@ TEST_P(LibraryStoreKeyWantTest, IsToldOnceALaunchWithTheWayToTheSettings)
 INSTANTIATE_TEST_SUITE_P(Keys, LibraryStoreKeyWantTest,
     testing::Values(KeyWantCase { "noKey", QString(), false }, KeyWantCase { "refusedKey", u"cle-tmdb"_s, true }),
     [](const testing::TestParamInfo<KeyWantCase>& info) { return info.param.name; });
+
+struct NewKeyCase
+{
+    const char* name;
+    QString key;
+    bool autoFetch;
+    bool identified;
+};
+
+void PrintTo(const NewKeyCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class LibraryStoreNewKeyTest : public LibraryStoreRefreshTest, public testing::WithParamInterface<NewKeyCase>
+{
+};
+
+// A key typed in the settings identifies the titles that waited for one, without a rescan; a key
+// TMDB refuses starts nothing, and neither does any key while automatic identification is off.
+TEST_P(LibraryStoreNewKeyTest, IdentifiesTheTitlesThatWaitedForAKeyTMDBAccepts)
+{
+    const NewKeyCase& c = GetParam();
+    serveFilms();
+    tmdbHost.route("GET", u"/3/configuration"_s, [](const RecordedRequest& request) {
+        return request.queryValue(u"api_key"_s) == u"cle-tmdb-valide"_s
+            ? FakeResponse::json(R"({"images":{"secure_base_url":"https://image.tmdb.org/t/p/"}})")
+            : FakeResponse::json(R"({"status_code":7,"success":false})", 401);
+    });
+    settings->setTmdbKey(QString());
+    settings->setAutoFetchMetadata(c.autoFetch);
+    for (int index = 1; index <= 3; ++index)
+        addMedia(u"titre "_s + QString::number(index), MediaKind::movie, 100 + index);
+    LibraryStore& library = openWithServers(false);
+    drive(library.refreshMetadata(MetadataScope::missingOrStale()));
+    const auto all = [&](MetadataState state) {
+        return std::all_of(library.items().cbegin(), library.items().cend(),
+            [&](const LibraryItem& item) { return item.media.metadataState == state; });
+    };
+    ASSERT_TRUE(all(MetadataState::failed)) << "no key, no server: every title waits for a key";
+
+    settings->setTmdbKey(c.key);
+
+    if (c.identified) {
+        ASSERT_TRUE(until([&] { return all(MetadataState::matched) && !library.phase().isBusy(); }));
+        EXPECT_EQ(library.items().first().media.title, u"Film 101"_s);
+        return;
+    }
+    ASSERT_TRUE(until([&] {
+        return library.metadata().configuration().tmdbKey == c.key
+            && (!c.autoFetch || tmdbHost.requestCount(u"/3/configuration"_s) == 1);
+    }));
+    // Nothing tells that nothing will start: give the answer the time to come back.
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(all(MetadataState::failed));
+    EXPECT_EQ(tmdbHost.requestCount(u"/3/movie/101"_s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LibraryStoreNewKeyTest,
+    testing::Values(NewKeyCase { "accepted", u"cle-tmdb-valide"_s, true, true },
+        NewKeyCase { "refused", u"cle-inventee"_s, true, false },
+        NewKeyCase { "acceptedWithoutAutomaticIdentification", u"cle-tmdb-valide"_s, false, false }),
+    [](const testing::TestParamInfo<NewKeyCase>& info) { return info.param.name; });
 
 TEST(LibraryStoreKeyWantTexts, SayWhatIsWantedAndNeverPromiseARelayThatIsNotThere)
 {
@@ -288,6 +355,42 @@ TEST_F(LibraryStoreRefreshTest, refreshThatNoServerCanAnswerFailsTheTitlesLeftIn
     EXPECT_LE(published, 4) << "at most the first failure and the titles left, which may not have changed";
     EXPECT_EQ(store->phase(), LibraryPhase::idle());
     EXPECT_TRUE(tmdbHost.requests().isEmpty());
+}
+
+// What the library's search finds follows the title's identity, searched before and after: the
+// words of its new name and credits find it, those it no longer holds do not.
+TEST_F(LibraryStoreRefreshTest, searchFollowsIdentificationReidentificationAndRefresh)
+{
+    QHash<qint64, std::pair<QString, QString>> films { { 11, { u"La Deuxième Vie"_s, u"Agnès Réal"_s } },
+        { 12, { u"Le Troisième Homme"_s, u"Carol Reed"_s } } };
+    tmdbHost.fallback([&](const RecordedRequest& request) {
+        const qint64 id = request.path.section(u'/', -1).toLongLong();
+        if (!request.path.startsWith(u"/3/movie/"_s) || !films.contains(id))
+            return FakeResponse::json("{}", 404);
+        const auto& [title, director] = films.value(id);
+        return FakeResponse::json(R"({"id":)" + QByteArray::number(id) + R"(,"title":")" + title.toUtf8()
+            + R"(","release_date":"1949-09-02","credits":{"cast":[],"crew":[{"id":1,"name":")" + director.toUtf8()
+            + R"(","job":"Director"}]}})");
+    });
+    const Media film = addMedia(u"Titre provisoire"_s, MediaKind::movie, 11);
+    LibraryStore& library = openWithServers();
+    const auto finds = [&](const QString& text) { return !LibraryQuery::search(library.items(), text).isEmpty(); };
+    ASSERT_TRUE(finds(u"provisoire"_s));
+
+    drive(library.refreshMetadata(MetadataScope::missingOrStale()));
+    EXPECT_TRUE(finds(u"deuxième"_s));
+    EXPECT_TRUE(finds(u"agnes"_s));
+    EXPECT_FALSE(finds(u"provisoire"_s));
+
+    drive(library.rematch(library.items().first(), MetadataCandidate { 12, u"Le Troisième Homme"_s }));
+    EXPECT_TRUE(finds(u"troisieme reed"_s));
+    EXPECT_FALSE(finds(u"deuxieme"_s));
+    EXPECT_FALSE(finds(u"agnes"_s));
+
+    films[12].second = u"Orson Welles"_s;
+    drive(library.refreshMetadata(MetadataScope::single(film.id)));
+    EXPECT_TRUE(finds(u"welles"_s));
+    EXPECT_FALSE(finds(u"reed"_s));
 }
 
 TEST_F(LibraryStoreRefreshTest, cancelledRefreshAppliesNothingMoreAndEndsIdle)

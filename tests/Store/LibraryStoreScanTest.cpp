@@ -103,9 +103,9 @@ TEST_F(LibraryStoreScan, RescanFollowsTheDiskAndOnlyManualScansSummarise)
     run(library.scan(LibraryStore::ScanReason::manual));
 
     EXPECT_EQ(library.items().size(), 4);
-    // Every title found again counts as brought up to date.
-    EXPECT_EQ(library.banner()->text().toStdString(),
-        u"Médiathèque synchronisée — 2 ajouts, 2 mises à jour, 1 retiré."_s.toStdString());
+    // The titles found again as they were are not counted.
+    EXPECT_EQ(
+        library.banner()->text().toStdString(), u"Médiathèque synchronisée — 2 ajouts, 1 retiré."_s.toStdString());
     const QUuid shown = library.banner()->id();
 
     addFilm(u"Zodiac (2007)"_s);
@@ -202,9 +202,9 @@ TEST_F(LibraryStoreScan, ScansNeverOverlapAndLaterRequestsJoinTheWaitingOne)
     EXPECT_EQ(phases,
         (QList<LibraryPhase> {
             reading(), updating(), LibraryPhase::idle(), reading(), updating(), LibraryPhase::idle() }));
-    // The manual request made the waiting scan a manual one: it reports what it went over.
+    // The manual request made the waiting scan a manual one: it reports what it found.
     ASSERT_TRUE(library.banner());
-    EXPECT_EQ(library.banner()->text().toStdString(), u"Médiathèque synchronisée — 1 mise à jour."_s.toStdString());
+    EXPECT_EQ(library.banner()->text().toStdString(), u"Médiathèque synchronisée — aucun changement."_s.toStdString());
 }
 
 TEST_F(LibraryStoreScan, AFolderChangeStartsAnAutomaticScan)

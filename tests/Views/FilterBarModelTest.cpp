@@ -66,7 +66,7 @@ TEST_F(FilterBarModelTest, ChoicesAreWrittenToTheNavigationStateAndChecked)
 {
     bar.setAvailableGenres({ u"Comédie"_s, u"Drame"_s });
     bar.setAvailableDecades({ 2010, 1990 });
-    EXPECT_EQ(texts(bar.decadeItems()), (QStringList { u"2010s"_s, u"1990s"_s }));
+    EXPECT_EQ(texts(bar.decadeItems()), (QStringList { u"Années 2010"_s, u"Années 1990"_s }));
 
     bar.chooseGenre(1);
     bar.chooseDecade(1);
@@ -79,10 +79,10 @@ TEST_F(FilterBarModelTest, ChoicesAreWrittenToTheNavigationStateAndChecked)
     EXPECT_EQ(state.sort(), Sort::ratingDescending);
     EXPECT_EQ(settings.defaultSort(), Sort::titleAscending) << "the default order is the settings' own";
     EXPECT_EQ(bar.genreLabel(), u"Drame"_s);
-    EXPECT_EQ(bar.decadeLabel(), u"1990s"_s);
+    EXPECT_EQ(bar.decadeLabel(), u"Années 1990"_s);
     EXPECT_EQ(bar.sortLabel(), u"Mieux notés"_s);
     EXPECT_EQ(checked(bar.genreItems()), QStringList { u"Drame"_s });
-    EXPECT_EQ(checked(bar.decadeItems()), QStringList { u"1990s"_s });
+    EXPECT_EQ(checked(bar.decadeItems()), QStringList { u"Années 1990"_s });
     EXPECT_EQ(checked(bar.sortItems()), QStringList { u"Mieux notés"_s });
     EXPECT_EQ(texts(bar.sortItems()).size(), 8);
 

@@ -1,6 +1,7 @@
 #include "QmlScene.h"
 
 #include "Components/ArtworkProviders.h"
+#include "Components/PlainToolTips.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@ QmlScene::QmlScene(ImageCache* cache, QSize size)
     Q_UNUSED(styled);
     if (cache)
         ArtworkProviders::install(m_engine, *cache);
+    PlainToolTips::install(m_engine);
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(size);
     m_window->setColor(Qt::black);

@@ -8,9 +8,11 @@
 #include "Detail/TitleFiles.h"
 #include "Detail/TitlePage.h"
 #include "Downloads/MissingEpisodes.h"
+#include "KeyboardWalk.h"
 #include "LibraryStoreMetadataFixture.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
+#include "SceneSettle.h"
 #include "Services/Metadata/MissingEpisodesService.h"
 #include "Services/Network/HTTPClient.h"
 #include "Services/Network/ImageCache.h"
@@ -172,6 +174,34 @@ protected:
         return done();
     }
 
+    QObject* seasonMenu() const { return named("seasonMenu")->findChild<QObject*>(u"menu"_s); }
+
+    /// Opens the season menu by keyboard alone: Tab up to its label, then Space.
+    bool openSeasonMenu(QmlScene& scene)
+    {
+        if (!SceneSettle::wait(scene.window()))
+            return false;
+        QQuickItem* label = named("seasonMenu");
+        for (int presses = 0; presses < 60 && scene.window().activeFocusItem() != label; ++presses)
+            QTest::keyClick(&scene.window(), Qt::Key_Tab);
+        if (scene.window().activeFocusItem() != label)
+            return false;
+        QTest::keyClick(&scene.window(), Qt::Key_Space);
+        return seasonMenu()->property("opened").toBool();
+    }
+
+    /// Presses Down in the open season menu; the text of the entry it lands on, "(caché)" for a
+    /// hidden one.
+    QString downInSeasonMenu(QmlScene& scene)
+    {
+        QTest::keyClick(&scene.window(), Qt::Key_Down);
+        QQuickItem* entry = nullptr;
+        QObject* menu = seasonMenu();
+        QMetaObject::invokeMethod(
+            menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, menu->property("currentIndex").toInt()));
+        return entry && entry->isVisible() ? entry->property("text").toString() : u"(caché)"_s;
+    }
+
     HTTPClient http { clock };
     ImageCache images;
     PlaybackCoordinator playback;
@@ -214,6 +244,59 @@ TEST_F(TitleScreensTest, ASeriesPageHasNoFilesBlockAndNamesItsNextEpisode)
     EXPECT_FALSE(named("castRow")->isVisible());
     EXPECT_EQ(QQmlProperty::read(named("playButton"), u"text"_s).toString(), u"Lire S01E02"_s);
     EXPECT_EQ(model->selectedSeason(), 1);
+}
+
+// The season menu by keyboard: each Down lands on a season's entry, Return chooses the entry it
+// stands on and closes the menu, and nothing faults on the way.
+TEST_F(TitleScreensTest, TheSeasonMenuIsWalkedAndChosenFromByKeyboard)
+{
+    const Media series = addSeries();
+    openWithServers();
+    const auto scene = showPage(series, QSize(1180, 1700));
+    ASSERT_TRUE(openSeasonMenu(*scene));
+    QStringList landed;
+    while (landed.size() < 4 && !landed.contains(u"Saison 2 · 1 ép."_s))
+        landed.append(downInSeasonMenu(*scene));
+    EXPECT_EQ(landed, (QStringList { u"Saison 1 · 2 ép."_s, u"Saison 2 · 1 ép."_s }));
+    scene->save(u"title-series-season-menu"_s);
+
+    QTest::keyClick(&scene->window(), Qt::Key_Return);
+
+    EXPECT_EQ(model->selectedSeason(), 2);
+    EXPECT_FALSE(seasonMenu()->property("opened").toBool()) << "the menu closes once a season is chosen";
+    EXPECT_EQ(QQmlProperty::read(named("seasonMenu"), u"text"_s).toString(), u"Saison 2"_s);
+}
+
+// Tab stops on the season menu and the mark menu of a series page, each with its ring.
+TEST_F(TitleScreensTest, TabReachesTheSeasonsBlocksMenus)
+{
+    const Media series = addSeries();
+    openWithServers();
+    const auto scene = showPage(series, QSize(1180, 1700));
+    ASSERT_TRUE(SceneSettle::wait(scene->window()));
+    named("playButton")->forceActiveFocus(Qt::TabFocusReason);
+
+    const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(scene->window());
+
+    const QStringList names = KeyboardWalk::names(stops);
+    EXPECT_LT(names.indexOf(u"seasonMenu"_s), names.indexOf(u"markMenu"_s)) << names.join(u", "_s).toStdString();
+    EXPECT_GE(names.indexOf(u"seasonMenu"_s), 0) << names.join(u", "_s).toStdString();
+    EXPECT_EQ(KeyboardWalk::withoutRing(stops), "");
+}
+
+TEST_F(TitleScreensTest, ReturnOnTheSeasonMenusFirstEntryChoosesIt)
+{
+    const Media series = addSeries();
+    openWithServers();
+    const auto scene = showPage(series, QSize(1180, 1700));
+    model->setSelectedSeason(2);
+    ASSERT_TRUE(openSeasonMenu(*scene));
+    (void)downInSeasonMenu(*scene);
+
+    QTest::keyClick(&scene->window(), Qt::Key_Return);
+
+    EXPECT_EQ(model->selectedSeason(), 1);
+    EXPECT_FALSE(seasonMenu()->property("opened").toBool());
 }
 
 // The seasons block with a season of episodes as a library has them: stills or the series'

@@ -1,5 +1,8 @@
 #include "FakeSocialBackend.h"
 
+#include "FakeRestOrder.h"
+
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QSet>
 #include <algorithm>
@@ -27,21 +30,12 @@ FakeResponse rowsAnswer(const QList<QJsonObject>& rows)
     return FakeResponse::json(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-QString textOf(const QJsonValue& value)
-{
-    if (value.isBool())
-        return value.toBool() ? u"true"_s : u"false"_s;
-    if (value.isDouble())
-        return QString::number(value.toDouble());
-    return value.toString();
-}
-
 bool matches(const QJsonObject& row, const QUrlQuery& query)
 {
     for (const auto& [key, filter] : query.queryItems(QUrl::FullyDecoded)) {
         if (NotFilters.contains(key))
             continue;
-        const QString value = textOf(row.value(key));
+        const QString value = FakeRestOrder::orderText(row.value(key));
         if (filter.startsWith(u"eq."_s) && value != filter.mid(3))
             return false;
         if (filter.startsWith(u"in.("_s) && !filter.mid(4).chopped(1).split(u',').contains(value))
@@ -160,20 +154,17 @@ FakeResponse FakeSocialBackend::table(const RecordedRequest& request, const QStr
     }
     if (request.method != "GET")
         return FakeResponse::json("", 204);
-    if (request.queryValue(u"order"_s) == u"updated_at.desc"_s) {
-        std::stable_sort(kept.begin(), kept.end(), [](const QJsonObject& a, const QJsonObject& b) {
-            return a.value(u"updated_at"_s).toString() > b.value(u"updated_at"_s).toString();
-        });
-    }
-    if (const QString limit = request.queryValue(u"limit"_s); !limit.isEmpty())
-        kept = kept.mid(0, limit.toInt());
-    return rowsAnswer(kept);
+    return rowsAnswer(FakeRestOrder::orderedAndLimited(kept, request));
 }
 
 FakeResponse FakeSocialBackend::sharedDownloads(const RecordedRequest& request, const QString& caller)
 {
-    const auto side = [&caller](const QJsonObject& row) {
-        return row.value(u"host_id"_s).toString() == caller || row.value(u"guest_id"_s).toString() == caller;
+    // A guest reads a waiting proposal only while its host is a friend both ways.
+    const auto readable = [&](const QJsonObject& row) {
+        return row.value(u"host_id"_s).toString() == caller
+            || (row.value(u"guest_id"_s).toString() == caller
+                && (row.value(u"state"_s).toString() != u"pending"_s
+                    || mutual(caller, row.value(u"host_id"_s).toString())));
     };
     if (request.method == "POST") {
         for (const QJsonValue& value : QJsonDocument::fromJson(request.body).array()) {
@@ -182,6 +173,9 @@ FakeResponse FakeSocialBackend::sharedDownloads(const RecordedRequest& request, 
             if (host != caller || !mutual(host, row.value(u"guest_id"_s).toString()) || row.contains(u"id"_s))
                 return refusal(403, u"42501"_s, u"new row violates row-level security policy"_s);
             row.insert(u"id"_s, u"partage-%1"_s.arg(m_shared.size() + 1));
+            // The backend's own insertion time: the guest reads the newest invitations first.
+            row.insert(u"created_at"_s,
+                QDateTime::fromSecsSinceEpoch(1'800'000'000 + m_shared.size(), Qt::UTC).toString(Qt::ISODate));
             m_shared.append(row);
         }
         return FakeResponse::json("", 201);
@@ -193,7 +187,7 @@ FakeResponse FakeSocialBackend::sharedDownloads(const RecordedRequest& request, 
                 return refusal(403, u"42501"_s, u"shared download fields are fixed"_s);
         }
         for (QJsonObject& row : m_shared) {
-            if (!side(row) || !matches(row, request.query))
+            if (!readable(row) || !matches(row, request.query))
                 continue;
             for (auto field = patch.begin(); field != patch.end(); ++field)
                 row.insert(field.key(), field.value());
@@ -204,10 +198,10 @@ FakeResponse FakeSocialBackend::sharedDownloads(const RecordedRequest& request, 
         return refusal(403, u"42501"_s, u"permission denied"_s);
     QList<QJsonObject> kept;
     for (const QJsonObject& row : std::as_const(m_shared)) {
-        if ((leakSharedDownloads || side(row)) && matches(row, request.query))
+        if ((leakSharedDownloads || readable(row)) && matches(row, request.query))
             kept.append(row);
     }
-    return rowsAnswer(kept);
+    return rowsAnswer(FakeRestOrder::orderedAndLimited(kept, request));
 }
 
 FakeResponse FakeSocialBackend::write(

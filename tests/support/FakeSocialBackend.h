@@ -39,11 +39,13 @@ public:
     [[nodiscard]] const QList<QJsonObject>& activityRows() const { return m_activity; }
     void addActivity(const QJsonObject& row) { m_activity.append(row); }
 
-    /// `vimbo_shared_downloads`: read by its two sides, inserted by its host for a friend linked
-    /// both ways (the backend gives the id), changed by either side but never in its magnet, sides
-    /// or title, never deleted.
+    /// `vimbo_shared_downloads`: read by its two sides (a waiting proposal by its guest only while
+    /// the host is a friend both ways), in the order and up to the limit asked, inserted by its
+    /// host for a friend linked both ways (the backend gives the id and the time), changed by
+    /// either side but never in its magnet, sides or title, never deleted.
     [[nodiscard]] const QList<QJsonObject>& sharedDownloadRows() const { return m_shared; }
     void plantSharedDownload(const QJsonObject& row) { m_shared.append(row); }
+    void clearSharedDownloads() { m_shared.clear(); }
     /// A backend that answers every account every shared download, whoever its sides.
     bool leakSharedDownloads = false;
 

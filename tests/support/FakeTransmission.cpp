@@ -111,15 +111,24 @@ QJsonObject FakeTransmission::defaultAnswer(const QString& method, const QJsonOb
 
 QJsonObject FakeTransmission::torrentGet(const QJsonObject& arguments) const
 {
-    if (!arguments.contains("ids"))
-        return { { "torrents", torrents } };
     QSet<qint64> ids;
     for (const QJsonValue& id : arguments.value("ids").toArray())
         ids.insert(id.toInteger());
+    const QJsonArray fields = arguments.value("fields").toArray();
     QJsonArray chosen;
     for (const QJsonValue& entry : torrents) {
-        if (ids.contains(entry.toObject().value("id").toInteger()))
+        if (arguments.contains("ids") && !ids.contains(entry.toObject().value("id").toInteger()))
+            continue;
+        if (!onlyFieldsAsked) {
             chosen.append(entry);
+            continue;
+        }
+        QJsonObject asked;
+        for (const QJsonValue& field : fields) {
+            if (entry.toObject().contains(field.toString()))
+                asked.insert(field.toString(), entry.toObject().value(field.toString()));
+        }
+        chosen.append(asked);
     }
     return { { "torrents", chosen } };
 }

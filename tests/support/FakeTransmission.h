@@ -32,8 +32,11 @@ public:
     /// Starts the stand-in process and records it as the daemon on this endpoint; its pid.
     qint64 recordAsOurDaemon(const QString& sandboxRoot);
 
-    /// The transfers answered to "torrent-get", whole (the fields asked for are not filtered).
+    /// The transfers answered to "torrent-get", whole (the fields asked for are not filtered)
+    /// unless `onlyFieldsAsked`.
     QJsonArray torrents;
+    /// Answers "torrent-get" with the fields asked for only, as the daemon does.
+    bool onlyFieldsAsked = false;
     /// Merged into by "session-set", answered to "session-get".
     QJsonObject session;
     /// Answered as "size-bytes" to "free-space".

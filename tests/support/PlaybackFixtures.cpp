@@ -9,7 +9,7 @@
 namespace {
 
 const QByteArray FrenchSubtitle = "1\n00:00:00,200 --> 00:00:03,500\nBonjour tout le monde\n\n";
-const QByteArray LongCue = "1\n00:00:00,200 --> 00:00:19,000\nUNE RÉPLIQUE QUI DURE\n\n";
+const QByteArray LongCue = "1\n00:00:01,000 --> 00:00:19,000\nUNE RÉPLIQUE QUI DURE\n\n";
 const QByteArray EnglishSubtitle = "WEBVTT\n\n00:00:00.200 --> 00:00:03.500\nHello everyone\n\n";
 
 bool makeFilm(const QDir& dir)
@@ -23,13 +23,14 @@ bool makeFilm(const QDir& dir)
         && QFile::remove(dir.filePath("embedded.srt"));
 }
 
-// Black pictures under one subtitle cue that lasts nearly the whole film.
+// Black pictures under one subtitle cue that lasts nearly the whole film, a key frame every second
+// as in a real film: a seek starts reading at the key frame before its target, past the cue.
 bool makeCue(const QDir& dir)
 {
     return GeneratedFiles::write(dir.filePath("cue.srt"), LongCue)
         && GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=10:duration=20", "-i",
-            dir.filePath("cue.srt"), "-map", "0:v", "-map", "1:s", "-c:v", "libx264", "-preset", "ultrafast",
-            "-pix_fmt", "yuv420p", "-c:s", "srt", "-metadata:s:s:0", "language=fre", dir.filePath("Cue.mkv") })
+            dir.filePath("cue.srt"), "-map", "0:v", "-map", "1:s", "-c:v", "libx264", "-preset", "ultrafast", "-g",
+            "10", "-pix_fmt", "yuv420p", "-c:s", "srt", "-metadata:s:s:0", "language=fre", dir.filePath("Cue.mkv") })
         && QFile::remove(dir.filePath("cue.srt"));
 }
 
@@ -87,7 +88,7 @@ namespace PlaybackFixtures {
 
 QString folder()
 {
-    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v5"), makeAll);
+    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v6"), makeAll);
     return made;
 }
 

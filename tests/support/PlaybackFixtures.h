@@ -9,7 +9,8 @@
 /// Small media files made with ffmpeg once per build folder and shared by the playback tests:
 /// "Film.mkv" (4 s, 320×240, audio tracks "eng" then "fre", an embedded "fre" subtitle) with
 /// neighbours "Film.fr.srt", "Film.en.vtt" and "Film-bonus.srt"; "Suite/Suite.mkv" (a copy);
-/// "Cue.mkv" (20 s of black, no sound, one embedded "fre" subtitle cue from 0.2 s to 19 s);
+/// "Cue.mkv" (20 s of black, no sound, one embedded "fre" subtitle cue from 1 s
+/// to 19 s, a key frame every second);
 /// "Long.mkv" (125 s, French audio); "LateVideo.mkv" (10 s of sound, pictures only from 8 s on);
 /// "Solid.mkv" (12 s of one colour, `SolidColour`, 320×240, no sound); "Steps.mkv" (30 s, 320×180, no
 /// sound, ten seconds of each of `StepColours` in turn); "Corrupt.mkv" (random bytes).

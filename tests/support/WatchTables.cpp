@@ -1,5 +1,6 @@
 #include "WatchTables.h"
 
+#include "FakeRestOrder.h"
 #include "TestClock.h"
 
 #include <QCoroTask>
@@ -141,7 +142,7 @@ FakeResponse WatchTables::serve(const RecordedRequest& request)
     if (is(request, "POST", Presences))
         return writePresences(user, bodyRows(request));
     if (is(request, "GET", Presences))
-        return readPresences(user, equalTo(request, u"session_id"_s).value_or(QString()));
+        return readPresences(user, request);
     if (request.method == "DELETE")
         return remove(user, request);
     if (is(request, "POST", Seance)) {
@@ -180,15 +181,16 @@ FakeResponse WatchTables::writePresences(const QString& user, const QJsonArray& 
     return FakeResponse::json("", 201);
 }
 
-FakeResponse WatchTables::readPresences(const QString& user, const QString& code) const
+FakeResponse WatchTables::readPresences(const QString& user, const RecordedRequest& request) const
 {
+    const QString code = equalTo(request, u"session_id"_s).value_or(QString());
     QList<QJsonObject> visible;
     const bool member = isMember(user, code);
     for (const QJsonObject& row : presences(code)) {
         if (member || row.value(u"user_id").toString() == user)
             visible.append(row);
     }
-    return rows(visible);
+    return rows(FakeRestOrder::orderedAndLimited(visible, request));
 }
 
 FakeResponse WatchTables::remove(const QString& user, const RecordedRequest& request)

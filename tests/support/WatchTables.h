@@ -55,7 +55,7 @@ private:
     [[nodiscard]] FakeResponse serve(const RecordedRequest& request);
     [[nodiscard]] FakeResponse writeSessions(const QString& user, const QJsonArray& rows, bool merge);
     [[nodiscard]] FakeResponse writePresences(const QString& user, const QJsonArray& rows);
-    [[nodiscard]] FakeResponse readPresences(const QString& user, const QString& code) const;
+    [[nodiscard]] FakeResponse readPresences(const QString& user, const RecordedRequest& request) const;
     [[nodiscard]] FakeResponse remove(const QString& user, const RecordedRequest& request);
     [[nodiscard]] bool isMember(const QString& user, const QString& code) const;
 

@@ -2,19 +2,36 @@
 // no session. The address behind the handle is looked up with the service-role key (the lookup is
 // granted to the service role alone), then the password grant answers as for an address sign-in.
 // An unknown handle and a wrong password read alike, so that the answer tells no handle apart.
+//
+// The auth server limits sign-ins per calling address, and every handle sign-in comes from this
+// function: with AUTH_FORWARDING_KEY (a secret key) and the caller's address (see caller.ts), the
+// grant passes that address on, so that the auth server counts each caller apart.
 
 import { json, refusal, secrets } from "../_shared/answer.ts";
+import { callerAddress } from "../_shared/caller.ts";
 
 const Wrong = "Identifiant ou mot de passe incorrect.";
 const Unconfirmed = "Adresse non confirmée. Vérifiez votre boîte de réception.";
 const Unavailable = "Connexion impossible pour le moment. Réessayez plus tard.";
+const RateLimited = "Trop de tentatives de connexion. Réessayez dans quelques minutes.";
+const TooLarge = "Requête trop volumineuse.";
 const RequestTimeoutMs = 15_000;
+/** A handle and a password fit many times over. */
+const MaxBodyBytes = 4096;
+/** The auth server takes no longer password (bcrypt's limit): no account can have one. */
+const MaxPasswordBytes = 72;
 
 type Project = Record<"SUPABASE_URL" | "SUPABASE_ANON_KEY" | "SUPABASE_SERVICE_ROLE_KEY", string>;
 
 interface Credentials {
   handle: string;
   password: string;
+}
+
+/** The key the password grant goes with, and the caller's address when the auth server takes it. */
+interface Grant {
+  key: string;
+  forwardedFor: string | null;
 }
 
 /** A failure of the project itself, not of the caller's credentials. */
@@ -24,32 +41,64 @@ Deno.serve(async (request) => {
   if (request.method !== "POST") return refusal(405, "Seul l'envoi (POST) est accepté.");
   const project = secrets(["SUPABASE_URL", "SUPABASE_ANON_KEY", "SUPABASE_SERVICE_ROLE_KEY"] as const);
   if (!project) return refusal(500, Unavailable);
-  const credentials = await credentialsOf(request);
+  const body = await bodyWithin(request, MaxBodyBytes);
+  if (!body) return refusal(413, TooLarge);
+  const credentials = credentialsOf(body);
   if (!credentials) return refusal(400, Wrong);
   try {
     const address = await addressOf(project, credentials.handle);
-    return address ? await passwordGrant(project, address, credentials.password) : refusal(400, Wrong);
+    return address
+      ? await passwordGrant(project, grantFor(request, project), address, credentials.password)
+      : refusal(400, Wrong);
   } catch (failure) {
     console.error(`Connexion par identifiant : ${failure}`);
     return refusal(502, Unavailable);
   }
 });
 
-async function credentialsOf(request: Request): Promise<Credentials | null> {
-  const body = await request.json().catch(() => null);
-  const handle = body?.identifiant;
-  const password = body?.motDePasse;
-  return typeof handle === "string" && typeof password === "string" && handle !== "" && password !== ""
+/** The body's bytes, or null when it runs past `limit`: no more than that is ever read. */
+async function bodyWithin(request: Request, limit: number): Promise<Uint8Array | null> {
+  if (Number(request.headers.get("Content-Length")) > limit) return null;
+  if (!request.body) return new Uint8Array();
+  const chunks: Uint8Array[] = [];
+  let size = 0;
+  for await (const chunk of request.body) {
+    size += chunk.length;
+    if (size > limit) return null;
+    chunks.push(chunk);
+  }
+  const body = new Uint8Array(size);
+  chunks.reduce((offset, chunk) => (body.set(chunk, offset), offset + chunk.length), 0);
+  return body;
+}
+
+function credentialsOf(body: Uint8Array): Credentials | null {
+  let parsed;
+  try {
+    parsed = JSON.parse(new TextDecoder().decode(body));
+  } catch {
+    return null;
+  }
+  const handle = parsed?.identifiant;
+  const password = parsed?.motDePasse;
+  return typeof handle === "string" && typeof password === "string" && handle !== "" && password !== "" &&
+      new TextEncoder().encode(password).length <= MaxPasswordBytes
     ? { handle, password }
     : null;
 }
 
-function send(project: Project, path: string, key: string, body: unknown, bearer = false): Promise<Response> {
-  const headers: Record<string, string> = { apikey: key, "Content-Type": "application/json" };
-  if (bearer) headers.Authorization = `Bearer ${key}`;
+function grantFor(request: Request, project: Project): Grant {
+  const forwardingKey = Deno.env.get("AUTH_FORWARDING_KEY");
+  const caller = forwardingKey ? callerAddress(request) : null;
+  return caller && forwardingKey
+    ? { key: forwardingKey, forwardedFor: caller }
+    : { key: project.SUPABASE_ANON_KEY, forwardedFor: null };
+}
+
+function send(project: Project, path: string, key: string, body: unknown, extra: Record<string, string> = {}) {
   return fetch(`${project.SUPABASE_URL}${path}`, {
     method: "POST",
-    headers,
+    headers: { apikey: key, "Content-Type": "application/json", ...extra },
     body: JSON.stringify(body),
     signal: AbortSignal.timeout(RequestTimeoutMs),
   });
@@ -58,21 +107,38 @@ function send(project: Project, path: string, key: string, body: unknown, bearer
 /** The address behind the handle, or null when no profile holds it. */
 async function addressOf(project: Project, handle: string): Promise<string | null> {
   const key = project.SUPABASE_SERVICE_ROLE_KEY;
-  const answer = await send(project, "/rest/v1/rpc/vimbo_email_for_handle", key, { pseudo: handle }, true);
+  const answer = await send(project, "/rest/v1/rpc/vimbo_email_for_handle", key, { pseudo: handle }, {
+    Authorization: `Bearer ${key}`,
+  });
   if (!answer.ok) throw new Outage(`recherche de l'adresse : ${answer.status} ${await answer.text()}`);
   const address = await answer.json();
   return typeof address === "string" && address !== "" ? address : null;
 }
 
-/** The auth server's token answer, passed on unchanged; its refusals in the program's words. */
-async function passwordGrant(project: Project, email: string, password: string): Promise<Response> {
-  const answer = await send(project, "/auth/v1/token?grant_type=password", project.SUPABASE_ANON_KEY, {
-    email,
-    password,
-  });
+/**
+ * The auth server's token answer, passed on unchanged; its refusals of the credentials in the
+ * program's words, its limit as such, and anything else as the outage it is.
+ */
+async function passwordGrant(project: Project, grant: Grant, email: string, password: string): Promise<Response> {
+  const extra: Record<string, string> = grant.forwardedFor ? { "Sb-Forwarded-For": grant.forwardedFor } : {};
+  const answer = await send(project, "/auth/v1/token?grant_type=password", grant.key, { email, password }, extra);
   if (answer.ok) return json(200, await answer.json());
-  if (answer.status >= 500) throw new Outage(`mot de passe : ${answer.status}`);
   const refused = await answer.json().catch(() => ({}));
-  const reason = `${refused?.error_code ?? ""} ${refused?.msg ?? refused?.error_description ?? ""}`;
-  return refusal(400, /email[_ ]not[_ ]confirmed/i.test(reason) ? Unconfirmed : Wrong);
+  const reason = ["error_code", "error", "msg", "error_description", "message"]
+    .map((key) => refused?.[key])
+    .filter((text) => typeof text === "string")
+    .join(" ");
+  if (answer.status === 400 && /email[_ ]not[_ ]confirmed/i.test(reason)) return refusal(400, Unconfirmed);
+  if (answer.status === 400 && /invalid[_ ](?:login[_ ])?credentials/i.test(reason)) return refusal(400, Wrong);
+  if (answer.status === 429) {
+    console.error(
+      grant.forwardedFor
+        ? "Connexion par identifiant : le serveur d'authentification limite les tentatives de cet appelant (429)."
+        : "Connexion par identifiant : le serveur d'authentification limite les tentatives de la fonction " +
+          "elle-même (429), faute de lui passer l'adresse de l'appelant (voir backend/README.md).",
+    );
+    return refusal(429, RateLimited);
+  }
+  const code = typeof refused?.error_code === "string" ? ` (${refused.error_code})` : "";
+  throw new Outage(`réponse inattendue du serveur d'authentification : ${answer.status}${code}`);
 }

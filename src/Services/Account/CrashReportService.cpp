@@ -5,6 +5,7 @@
 #include "Platform/UpdateLogCategories.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/BackendDate.h"
+#include "Services/Account/BackendRow.h"
 #include "Services/Account/CrashReporter.h"
 #include "Services/Account/SupabaseClient.h"
 
@@ -15,6 +16,9 @@
 namespace {
 
 const QString CrashTable = QStringLiteral("vimbo_crashes");
+// The backend's bounds, in characters, on what a digest names beside its frames.
+constexpr qsizetype CrashWordLength = 64; ///< signature, version, architecture, signal
+constexpr qsizetype CrashSystemLength = 256;
 
 std::optional<QString> utf8File(const QString& path)
 {
@@ -52,16 +56,20 @@ CrashReportService::CrashReportService(SupabaseClient& client, UserAccount accou
 
 QJsonObject CrashReportService::row(const QString& userID, const CrashDigest& digest)
 {
-    QJsonObject row { { QStringLiteral("user_id"), userID }, { QStringLiteral("signature"), digest.signature },
-        { QStringLiteral("version"), digest.version }, { QStringLiteral("frames"), digest.frames },
+    using BackendRow::cut;
+    // A report read back from disk may name anything; the backend would refuse it whole.
+    QJsonObject row { { QStringLiteral("user_id"), userID },
+        { QStringLiteral("signature"), cut(digest.signature, CrashWordLength) },
+        { QStringLiteral("version"), cut(digest.version, CrashWordLength) },
+        { QStringLiteral("frames"), digest.frames },
         { QStringLiteral("occurred_at"), BackendDate::text(digest.occurredAt) } };
-    const auto optional = [&row](const char* key, const std::optional<QString>& value) {
+    const auto optional = [&row](const char* key, const std::optional<QString>& value, qsizetype maximum) {
         if (value)
-            row.insert(QLatin1String(key), *value);
+            row.insert(QLatin1String(key), cut(*value, maximum));
     };
-    optional("arch", digest.arch);
-    optional("os_version", digest.osVersion);
-    optional("exception", digest.exception);
+    optional("arch", digest.arch, CrashWordLength);
+    optional("os_version", digest.osVersion, CrashSystemLength);
+    optional("exception", digest.exception, CrashWordLength);
     return row;
 }
 

@@ -12,9 +12,10 @@ using FriendActivityKey = QLatin1StringView;
 
 QJsonObject FriendActivity::toJson() const
 {
-    return QJsonObject { { u"user_id"_s, userID }, { u"display_name"_s, displayName },
-        { u"media_key"_s, BackendRow::nullable(mediaKey) }, { u"title"_s, BackendRow::nullable(title) },
-        { u"poster_url"_s, BackendRow::nullable(posterURL) }, { u"detail"_s, BackendRow::nullable(detail) },
+    using namespace BackendRow;
+    return QJsonObject { { u"user_id"_s, userID }, { u"display_name"_s, cut(displayName, NameLength) },
+        { u"media_key"_s, nullable(cut(mediaKey, KeyLength)) }, { u"title"_s, nullable(cut(title, TitleLength)) },
+        { u"poster_url"_s, nullable(address(posterURL)) }, { u"detail"_s, nullable(cut(detail, TitleLength)) },
         { u"is_public"_s, isPublic }, { u"updated_at"_s, BackendDate::text(updatedAt) } };
 }
 

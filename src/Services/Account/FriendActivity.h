@@ -8,8 +8,9 @@
 #include <optional>
 
 /// `vimbo_activity`: what one account is playing, one row per account. Absent optional values are
-/// written as null (the row replaces the previous title's whole); the date travels in the
-/// backend's form.
+/// written as null (the row replaces the previous title's whole); texts are cut to the backend's
+/// bounds (`BackendRow`), a poster address past its bound written as null; the date travels in
+/// the backend's form.
 struct FriendActivity
 {
     QString userID;

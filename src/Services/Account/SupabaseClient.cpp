@@ -20,6 +20,8 @@ namespace {
 
 const QString ConfirmFirst = QStringLiteral("Compte créé. Confirmez l'adresse par courriel, puis connectez‑vous.");
 const QString UnexpectedAnswer = QStringLiteral("réponse inattendue");
+// The auth server counts sign-ins per address: past its limit even the right password is refused.
+const QString TooManySignIns = QStringLiteral("Trop de tentatives de connexion. Réessayez dans quelques minutes.");
 // A whole library's rows fit well under it; a larger answer comes from a broken or hostile server.
 constexpr qint64 MaxAnswerBytes = 64 * 1024 * 1024;
 
@@ -182,7 +184,8 @@ SupabaseClient::Outcome<QByteArray> SupabaseClient::perform(Request request)
     co_return AccountError::server(exchange.status, text);
 }
 
-SupabaseClient::Outcome<QByteArray> SupabaseClient::auth(QString path, QByteArray payload)
+SupabaseClient::Outcome<QByteArray> SupabaseClient::auth(
+    QString path, QByteArray payload, std::optional<QString> whenLimited)
 {
     const std::optional<QUrl> url = address(path);
     if (!url)
@@ -194,6 +197,8 @@ SupabaseClient::Outcome<QByteArray> SupabaseClient::auth(QString path, QByteArra
         co_return AccountError::network(exchange.failureText());
     if (exchange.succeeded())
         co_return exchange.body;
+    if (exchange.status == 429 && whenLimited)
+        co_return AccountError::invalidCredentials(*whenLimited);
     co_return AccountError::invalidCredentials(readableMessage(exchange.body, exchange.status));
 }
 
@@ -242,7 +247,8 @@ SupabaseClient::Outcome<AccountSession> SupabaseClient::signUp(QString email, QS
 SupabaseClient::Outcome<AccountSession> SupabaseClient::signIn(QString email, QString password)
 {
     Result<QByteArray, AccountError> body
-        = co_await auth(QStringLiteral("/auth/v1/token?grant_type=password"), credentials(email, password));
+        = co_await auth(QStringLiteral("/auth/v1/token?grant_type=password"), credentials(email, password),
+            TooManySignIns);
     if (!body)
         co_return body.error();
     co_return sessionFrom(*body);
@@ -310,8 +316,12 @@ SupabaseClient::Outcome<AccountSession> SupabaseClient::signInWithHandle(QString
     }
     if (!exchange.succeeded()) {
         const QJsonValue error = jsonObject(exchange.body).value(QLatin1StringView("error"));
-        co_return AccountError::invalidCredentials(
-            error.isString() ? error.toString() : QStringLiteral("Identifiant ou mot de passe incorrect."));
+        if (error.isString())
+            co_return AccountError::invalidCredentials(error.toString());
+        // Without the function's own text, a failing gateway or function is an outage, not a wrong password.
+        if (exchange.status >= 500)
+            co_return AccountError::server(exchange.status, {});
+        co_return AccountError::invalidCredentials(QStringLiteral("Identifiant ou mot de passe incorrect."));
     }
     co_return sessionFrom(exchange.body);
 }

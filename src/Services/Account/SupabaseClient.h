@@ -2,9 +2,11 @@
 
 #include "Models/Result.h"
 #include "Models/StrictJson.h"
+#include "Platform/Background.h"
 #include "Services/Account/AccountError.h"
 #include "Services/Account/AccountSession.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QHash>
 #include <QJsonArray>
@@ -36,7 +38,8 @@ struct BackendTimeouts
 /// every call fails with `notConfigured`, unsent.
 ///
 /// Rows are records with `QJsonObject toJson() const` for writes and a StrictJson `readFields` for
-/// reads; their dates go through `BackendDate`.
+/// reads; their dates go through `BackendDate`. Records are read on the thread pool: rows another
+/// account wrote may be many and long, and the interface thread only gets the records.
 class SupabaseClient : public QObject
 {
     Q_OBJECT
@@ -87,6 +90,8 @@ public:
     [[nodiscard]] Outcome<Done> deleteRows(QString table, AccountSession session, Query filters);
     [[nodiscard]] Outcome<QJsonArray> callFunctionRows(QString name, AccountSession session);
     [[nodiscard]] Outcome<QJsonArray> callFunctionRows(QString name, Arguments arguments, AccountSession session);
+    /// A procedure's rows as the backend's JSON text, as `selectAnswer`.
+    [[nodiscard]] Outcome<QByteArray> callFunctionAnswer(QString name, Arguments arguments, AccountSession session);
 
     // The same on records.
     template <typename Row>
@@ -114,7 +119,9 @@ private:
     struct Exchange;
 
     [[nodiscard]] QCoro::Task<Exchange> send(Request request);
-    [[nodiscard]] Outcome<QByteArray> auth(QString path, QByteArray payload);
+    /// `whenLimited`: what a refusal for too many tries (429) says in place of the auth server's text.
+    [[nodiscard]] Outcome<QByteArray> auth(
+        QString path, QByteArray payload, std::optional<QString> whenLimited = std::nullopt);
     [[nodiscard]] Outcome<QByteArray> perform(Request request);
     [[nodiscard]] Outcome<QByteArray> data(QByteArray method, QString path, Query query, AccountSession session,
         std::optional<QByteArray> body, QByteArray prefer = {});
@@ -124,8 +131,8 @@ private:
     [[nodiscard]] std::optional<QUrl> address(const QString& path, const Query& query = {}) const;
     [[nodiscard]] Request request(QByteArray method, QUrl url, std::optional<QString> bearer) const;
     [[nodiscard]] static QString readableMessage(const QByteArray& body, int status);
-    /// The rows awaited, then read as records.
-    template <typename Row> [[nodiscard]] static Outcome<QList<Row>> decoded(Outcome<QJsonArray> pending);
+    /// The answer awaited, then read as records on the thread pool.
+    template <typename Row> [[nodiscard]] static Outcome<QList<Row>> decoded(Outcome<QByteArray> pending);
     template <typename Row> [[nodiscard]] static QJsonArray encoded(const QList<Row>& rows);
     template <typename Row> [[nodiscard]] static Result<QList<Row>, AccountError> recordsOf(const QJsonArray& rows);
 
@@ -145,12 +152,13 @@ template <typename Row> Result<QList<Row>, AccountError> SupabaseClient::records
     return std::move(records).value();
 }
 
-template <typename Row> SupabaseClient::Outcome<QList<Row>> SupabaseClient::decoded(Outcome<QJsonArray> pending)
+template <typename Row> SupabaseClient::Outcome<QList<Row>> SupabaseClient::decoded(Outcome<QByteArray> pending)
 {
-    const Result<QJsonArray, AccountError> rows = co_await std::move(pending);
-    if (!rows)
-        co_return rows.error();
-    co_return recordsOf<Row>(*rows);
+    Result<QByteArray, AccountError> answer = co_await std::move(pending);
+    if (!answer)
+        co_return answer.error();
+    auto reading = Background::run([answer = std::move(answer).value()] { return rowsOf<Row>(answer); });
+    co_return co_await reading;
 }
 
 template <typename Row> Result<QList<Row>, AccountError> SupabaseClient::rowsOf(const QByteArray& answer)
@@ -172,7 +180,7 @@ template <typename Row> QJsonArray SupabaseClient::encoded(const QList<Row>& row
 template <typename Row>
 SupabaseClient::Outcome<QList<Row>> SupabaseClient::select(QString table, Query query, AccountSession session)
 {
-    return decoded<Row>(selectRows(std::move(table), std::move(query), std::move(session)));
+    return decoded<Row>(selectAnswer(std::move(table), std::move(query), std::move(session)));
 }
 
 template <typename Row>
@@ -204,5 +212,5 @@ template <typename Row>
 SupabaseClient::Outcome<QList<Row>> SupabaseClient::callFunction(
     QString name, Arguments arguments, AccountSession session)
 {
-    return decoded<Row>(callFunctionRows(std::move(name), std::move(arguments), std::move(session)));
+    return decoded<Row>(callFunctionAnswer(std::move(name), std::move(arguments), std::move(session)));
 }

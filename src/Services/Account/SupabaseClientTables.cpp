@@ -174,12 +174,19 @@ SupabaseClient::Outcome<QJsonArray> SupabaseClient::callFunctionRows(QString nam
 SupabaseClient::Outcome<QJsonArray> SupabaseClient::callFunctionRows(
     QString name, Arguments arguments, AccountSession session)
 {
-    QJsonObject object;
-    for (auto it = arguments.constBegin(); it != arguments.constEnd(); ++it)
-        object.insert(it.key(), it.value());
-    Result<QByteArray, AccountError> answer = co_await data(QByteArrayLiteral("POST"), QStringLiteral("rpc/") + name,
-        {}, std::move(session), QJsonDocument(object).toJson(QJsonDocument::Compact));
+    Result<QByteArray, AccountError> answer
+        = co_await callFunctionAnswer(std::move(name), std::move(arguments), std::move(session));
     if (!answer)
         co_return answer.error();
     co_return arrayOf(*answer);
+}
+
+SupabaseClient::Outcome<QByteArray> SupabaseClient::callFunctionAnswer(
+    QString name, Arguments arguments, AccountSession session)
+{
+    QJsonObject object;
+    for (auto it = arguments.constBegin(); it != arguments.constEnd(); ++it)
+        object.insert(it.key(), it.value());
+    return data(QByteArrayLiteral("POST"), QStringLiteral("rpc/") + name, {}, std::move(session),
+        QJsonDocument(object).toJson(QJsonDocument::Compact));
 }

@@ -47,7 +47,8 @@ public:
     static constexpr std::chrono::seconds Debounce { 4 };
     /// The same for the player's quiet progress reports, one a second while a film plays: each
     /// run sends the whole library, so they ask for one at most this often; any other change
-    /// still gets its run within `Debounce`.
+    /// still gets its run within `Debounce`, the position where the player paused or closed among
+    /// them.
     static constexpr std::chrono::seconds PlaybackDebounce { 60 };
     /// History goes both ways in the newest this many events.
     static constexpr qint64 HistoryLimit = 2000;

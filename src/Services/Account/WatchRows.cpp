@@ -1,6 +1,7 @@
 #include "Services/Account/WatchRows.h"
 
 #include "Services/Account/BackendDate.h"
+#include "Services/Account/BackendRow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,11 +11,13 @@ using WatchRowsKey = QLatin1StringView;
 
 QJsonObject WatchSession::toJson() const
 {
-    QJsonObject object { { u"id"_s, id }, { u"host_id"_s, hostID }, { u"host_name"_s, hostName },
-        { u"media_key"_s, mediaKey }, { u"title"_s, title }, { u"position"_s, position }, { u"duration"_s, duration },
-        { u"is_playing"_s, isPlaying }, { u"updated_at"_s, BackendDate::text(updatedAt) } };
-    if (posterURL)
-        object.insert(u"poster_url"_s, *posterURL);
+    using namespace BackendRow;
+    QJsonObject object { { u"id"_s, id }, { u"host_id"_s, hostID }, { u"host_name"_s, cut(hostName, NameLength) },
+        { u"media_key"_s, cut(mediaKey, KeyLength) }, { u"title"_s, cut(title, TitleLength) },
+        { u"position"_s, position }, { u"duration"_s, duration }, { u"is_playing"_s, isPlaying },
+        { u"updated_at"_s, BackendDate::text(updatedAt) } };
+    if (const std::optional<QString> poster = address(posterURL))
+        object.insert(u"poster_url"_s, *poster);
     return object;
 }
 
@@ -34,7 +37,8 @@ void readFields(StrictJson::FieldReader& in, WatchSession& out)
 
 QJsonObject WatchParticipant::toJson() const
 {
-    return QJsonObject { { u"session_id"_s, sessionID }, { u"user_id"_s, userID }, { u"display_name"_s, displayName },
+    return QJsonObject { { u"session_id"_s, sessionID }, { u"user_id"_s, userID },
+        { u"display_name"_s, BackendRow::cut(displayName, BackendRow::NameLength) },
         { u"last_seen"_s, BackendDate::text(lastSeen) } };
 }
 

@@ -7,7 +7,8 @@
 #include <QString>
 #include <optional>
 
-// The rows of a shared viewing on the backend. Dates travel as whole seconds out, any fraction in.
+// The rows of a shared viewing on the backend. Dates travel as whole seconds out, any fraction in;
+// texts are cut to the backend's bounds (`BackendRow`), a poster address past its bound left out.
 
 /// `vimbo_watch_sessions`: the host's row, found by its code. `position` is the host's at `updated_at`.
 struct WatchSession

@@ -161,6 +161,7 @@ QCoro::Task<std::optional<QString>> WatchTogetherService::host(
     }
     setSession(row);
     setRole(Role::host);
+    clearLastError();
     setNotice(u"Séance ouverte · code "_s + row.id);
     start();
     setWorking(false);
@@ -216,6 +217,7 @@ QCoro::Task<> WatchTogetherService::join(QString typed)
         co_return fail(written.error());
     setSession(row);
     setRole(Role::guest);
+    clearLastError();
     setNotice(u"Séance de "_s + hostName() + u" rejointe"_s);
     if (m_onGuestShouldPlay)
         m_onGuestShouldPlay(row);
@@ -401,8 +403,10 @@ QCoro::Task<QList<WatchParticipant>> WatchTogetherService::presences(Pass pass)
 {
     const QPointer self(this);
     Clock& clock = m_clock;
-    auto selecting = pass.access.client->select<WatchParticipant>(
-        ParticipantsTable, { { u"session_id"_s, u"eq."_s + pass.code } }, pass.access.session);
+    auto selecting = pass.access.client->select<WatchParticipant>(ParticipantsTable,
+        { { u"session_id"_s, u"eq."_s + pass.code }, { u"order"_s, u"last_seen.desc,user_id.asc"_s },
+            { u"limit"_s, QString::number(PresenceReadLimit) } },
+        pass.access.session);
     const Result<QList<WatchParticipant>, AccountError> rows = co_await selecting;
     if (!self || !rows)
         co_return {};
@@ -454,6 +458,15 @@ void WatchTogetherService::setWorking(bool working)
 void WatchTogetherService::setLastError(const QString& text)
 {
     m_lastError = text;
+    Q_EMIT lastErrorChanged();
+}
+
+// A session under way is no place for the failure of an earlier attempt.
+void WatchTogetherService::clearLastError()
+{
+    if (!m_lastError)
+        return;
+    m_lastError.reset();
     Q_EMIT lastErrorChanged();
 }
 

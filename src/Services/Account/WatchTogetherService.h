@@ -54,6 +54,8 @@ public:
     static constexpr double DriftThreshold = 2.5;
     /// A guest is listed while its presence is younger than this.
     static constexpr std::chrono::seconds PresenceWindow { 45 };
+    /// The freshest presences read per pass: anyone holding the code may add one.
+    static constexpr int PresenceReadLimit = 50;
     static inline const QString CodeAlphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
     static constexpr int CodeLength = 6;
 
@@ -146,6 +148,7 @@ private:
     void setParticipants(const QList<WatchParticipant>& participants);
     void setWorking(bool working);
     void setLastError(const QString& text);
+    void clearLastError();
     void setNotice(const QString& text);
     [[nodiscard]] QString lastErrorText() const { return m_lastError.value_or(QString()); }
     [[nodiscard]] QString noticeText() const { return m_notice.value_or(QString()); }

@@ -23,6 +23,7 @@ NetworkPlace NetworkWatch::refresh(bool force)
         return m_place;
     m_lastLook = now;
     m_place = NetworkLook::look(m_sources);
+    m_online = NetworkLook::hasDefaultRoute(m_sources);
     Q_EMIT placeChanged();
     return m_place;
 }

@@ -15,6 +15,9 @@ class NetworkWatch : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(NetworkPlace place READ place NOTIFY placeChanged FINAL)
+    /// Whether the computer reaches beyond itself (see `NetworkLook::hasDefaultRoute`); true until
+    /// the first look, which says otherwise.
+    Q_PROPERTY(bool isOnline READ isOnline NOTIFY placeChanged FINAL)
 
 public:
     static constexpr std::chrono::seconds Freshness { 30 };
@@ -25,6 +28,7 @@ public:
     NetworkWatch& operator=(const NetworkWatch&) = delete;
 
     [[nodiscard]] const NetworkPlace& place() const { return m_place; }
+    [[nodiscard]] bool isOnline() const { return m_online; }
     /// The place, looked up again unless the last look is under 30 s old and `force` is off.
     /// Observers are told after every look, even one that found the same place.
     Q_INVOKABLE NetworkPlace refresh(bool force);
@@ -38,5 +42,6 @@ private:
     Clock& m_clock;
     const NetworkLook::Sources m_sources;
     NetworkPlace m_place;
+    bool m_online = true;
     std::optional<std::chrono::milliseconds> m_lastLook;
 };

@@ -172,8 +172,17 @@ public:
 
     /// One "torrent-get" entry; nothing without an integer "id".
     [[nodiscard]] static std::optional<Torrent> decode(const QJsonObject& entry);
-    /// The files of one "torrent-get" entry asking "files" and "fileStats", paired by position.
+    /// The most files kept of one transfer: a video's torrent has a few hundred at most, and the
+    /// library's protection and the completion read every one of them at each pass.
+    static constexpr qsizetype FilesKept = 10'000;
+    /// The file lists of transfers, by id.
+    using FileLists = QHash<qint64, QList<TorrentFile>>;
+    /// The files of one "torrent-get" entry asking "files" and "fileStats", paired by position: the
+    /// first `FilesKept` of them.
     [[nodiscard]] static QList<TorrentFile> filesOf(const QJsonObject& entry);
+    /// The file lists of a "torrent-get" reply's transfers, by id; entries without an integer "id"
+    /// are left out.
+    [[nodiscard]] static FileLists fileListsOf(const QJsonObject& reply);
     /// The transfer named by an add reply ("torrent-added", else "torrent-duplicate").
     [[nodiscard]] static std::optional<AddedTransfer> addedTransfer(const QJsonObject& reply);
 
@@ -342,6 +351,10 @@ private:
     };
     /// Reads the file lists of the transfers whose list is missing or out of date, in one call.
     QCoro::Task<> loadMissingFiles(QList<Torrent> torrents);
+    /// The file lists of these transfers, read on the thread pool; none when the daemon fails. A
+    /// reply over the cap is asked again in halves, so that a transfer of too many files gets an
+    /// empty list and the others of its call keep theirs.
+    QCoro::Task<std::optional<FileLists>> fileLists(QList<qint64> ids);
     void forgetIncomplete(const QList<Torrent>& torrents);
     /// The transfer left the engine's list: a later one of the same hash is reported again.
     void forgetCompletion(const QString& hash);

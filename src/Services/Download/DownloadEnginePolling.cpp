@@ -4,7 +4,6 @@
 #include "Platform/DetachedProcess.h"
 #include "Platform/LogCategories.h"
 #include "Services/Download/DownloadEngine.h"
-#include "Services/Download/JsonRead.h"
 
 #include <QJsonArray>
 
@@ -34,26 +33,34 @@ const QJsonArray& fileFields()
     return fields;
 }
 
-// Decoded entries in queue order, each keeping the file list loaded for it earlier.
-QList<Torrent> decodeSnapshot(const QJsonArray& entries, const QList<Torrent>& previous)
+// A poll's transfers in queue order, read on the thread pool; none when the reply has no list.
+std::optional<QList<Torrent>> decodeSnapshot(const QJsonObject& reply)
+{
+    const QJsonValue entries = reply.value(QLatin1String("torrents"));
+    if (!entries.isArray())
+        return std::nullopt;
+    QList<Torrent> torrents;
+    torrents.reserve(entries.toArray().size());
+    for (const QJsonValue& entry : entries.toArray()) {
+        if (std::optional<Torrent> torrent = DownloadEngine::decode(entry.toObject()))
+            torrents.append(std::move(*torrent));
+    }
+    TorrentOrder::byQueuePosition(torrents);
+    return torrents;
+}
+
+// Each transfer keeps the file list loaded for it earlier.
+void keepLoadedFiles(QList<Torrent>& torrents, const QList<Torrent>& previous)
 {
     QHash<qint64, const QList<TorrentFile>*> files;
     for (const Torrent& torrent : previous) {
         if (!torrent.files.isEmpty())
             files.insert(torrent.id, &torrent.files);
     }
-    QList<Torrent> torrents;
-    torrents.reserve(entries.size());
-    for (const QJsonValue& entry : entries) {
-        std::optional<Torrent> torrent = DownloadEngine::decode(entry.toObject());
-        if (!torrent)
-            continue;
-        if (const QList<TorrentFile>* loaded = files.value(torrent->id))
-            torrent->files = *loaded;
-        torrents.append(std::move(*torrent));
+    for (Torrent& torrent : torrents) {
+        if (const QList<TorrentFile>* loaded = files.value(torrent.id))
+            torrent.files = *loaded;
     }
-    TorrentOrder::byQueuePosition(torrents);
-    return torrents;
 }
 
 } // namespace
@@ -163,17 +170,19 @@ QCoro::Task<> DownloadEngine::onePass()
     const QList<QString> dates = m_scheduledStarts.keys();
     QJsonObject arguments;
     arguments.insert(QLatin1String("fields"), pollFields());
-    const TransmissionRPC::Reply reply = co_await m_rpc.call(QString::fromLatin1("torrent-get"), arguments);
+    auto asking
+        = m_rpc.call<std::optional<QList<Torrent>>>(QString::fromLatin1("torrent-get"), arguments, &decodeSnapshot);
+    Result<std::optional<QList<Torrent>>, RPCError> reply = co_await asking;
     if (!self)
         co_return;
     if (!reply.ok()) {
         failedPass(reply.error());
         co_return;
     }
-    const QJsonValue entries = reply->value(QLatin1String("torrents"));
-    if (!entries.isArray())
+    if (!*reply)
         co_return;
-    QList<Torrent> torrents = decodeSnapshot(entries.toArray(), m_torrents);
+    QList<Torrent> torrents = std::move(**reply);
+    keepLoadedFiles(torrents, m_torrents);
     setTorrents(torrents);
     m_consecutiveFailures = 0;
     setBusy(false);
@@ -309,26 +318,51 @@ QCoro::Task<> DownloadEngine::loadMissingFiles(QList<Torrent> torrents)
     m_fileListStamps = upToDate; // transfers gone are forgotten
     if (wanted.isEmpty())
         co_return;
-    QJsonArray ids;
-    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
-        ids.append(it.key());
     QPointer<DownloadEngine> self(this);
-    const std::optional<QJsonArray> entries = co_await transferFields(ids, fileFields());
-    if (!self || !entries)
+    auto reading = fileLists(wanted.keys());
+    const std::optional<FileLists> loaded = co_await reading;
+    if (!self || !loaded)
         co_return;
-    QHash<qint64, QList<TorrentFile>> loaded;
-    for (const QJsonValue& entry : *entries) {
-        if (const std::optional<qint64> id = JsonRead::integer(entry.toObject(), QLatin1String("id")))
-            loaded.insert(*id, filesOf(entry.toObject()));
-    }
     QList<Torrent> current = m_torrents;
     for (Torrent& torrent : current) {
-        if (const auto found = loaded.constFind(torrent.id); found != loaded.constEnd()) {
+        if (const auto found = loaded->constFind(torrent.id); found != loaded->constEnd()) {
             torrent.files = *found;
             m_fileListStamps.insert(torrent.id, wanted.value(torrent.id));
         }
     }
     setTorrents(std::move(current));
+}
+
+QCoro::Task<std::optional<DownloadEngine::FileLists>> DownloadEngine::fileLists(QList<qint64> ids)
+{
+    QJsonArray asked;
+    for (const qint64 id : std::as_const(ids))
+        asked.append(id);
+    const QJsonObject arguments { { QStringLiteral("ids"), asked }, { QStringLiteral("fields"), fileFields() } };
+    QPointer<DownloadEngine> self(this);
+    auto asking = m_rpc.call<FileLists>(QString::fromLatin1("torrent-get"), arguments, &DownloadEngine::fileListsOf);
+    Result<FileLists, RPCError> lists = co_await asking;
+    if (lists)
+        co_return std::optional<FileLists>(std::move(lists).value());
+    if (!self || lists.error().kind != RPCError::Kind::Oversized)
+        co_return std::nullopt;
+    if (ids.size() == 1) {
+        qCWarning(lcDownloads).noquote() << QStringLiteral(
+            "Liste des fichiers du transfert %1 trop volumineuse : elle n'est pas lue")
+                                                .arg(ids.front());
+        co_return std::optional<FileLists>(FileLists { { ids.front(), {} } });
+    }
+    const qsizetype half = ids.size() / 2;
+    auto first = fileLists(ids.first(half));
+    std::optional<FileLists> joined = co_await first;
+    if (!self || !joined)
+        co_return std::nullopt;
+    auto second = self->fileLists(ids.sliced(half));
+    const std::optional<FileLists> rest = co_await second;
+    if (!rest)
+        co_return std::nullopt;
+    joined->insert(*rest);
+    co_return joined;
 }
 
 void DownloadEngine::failedPass(const RPCError& error)

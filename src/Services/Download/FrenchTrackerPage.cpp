@@ -108,7 +108,8 @@ std::optional<FrenchTrackerClient::Row> rowOf(QStringView candidate)
     if (!raw)
         return std::nullopt;
     using namespace FrenchTrackerText;
-    FrenchTrackerClient::Row row { link->groups.at(1), releaseNameOnly(squeezedWhitespace(decodedEntities(*raw))) };
+    FrenchTrackerClient::Row row { link->groups.at(1),
+        ReleaseResult::cutTitle(releaseNameOnly(squeezedWhitespace(decodedEntities(*raw)))) };
     if (row.title.isEmpty())
         return std::nullopt;
     const QStringList cells = FrenchTrackerClient::cells(candidate);

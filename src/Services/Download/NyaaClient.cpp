@@ -33,7 +33,8 @@ std::optional<qint64> nyaaClientIntegerOf(const std::optional<QString>& text)
 
 std::optional<ReleaseResult> releaseOf(QStringView item)
 {
-    const QString title = NyaaClient::sansEntitesXML(valeur(QLatin1String("title"), item).value_or(QString()));
+    const QString title
+        = ReleaseResult::cutTitle(NyaaClient::sansEntitesXML(valeur(QLatin1String("title"), item).value_or(QString())));
     const std::optional<QString> hash = valeur(QLatin1String("nyaa:infoHash"), item);
     if (title.isEmpty() || !hash || !MagnetLink::empreinteValide(*hash))
         return std::nullopt;

@@ -19,7 +19,7 @@ std::optional<ReleaseResult> pirateBayClientReleaseOf(const QJsonObject& entry)
     if (integer(entry.value(QLatin1String("id"))) == 0 || hash.toString().remove(QLatin1Char('0')).isEmpty())
         return std::nullopt;
     ReleaseResult release;
-    release.title = name.toString();
+    release.title = ReleaseResult::cutTitle(name.toString());
     release.sizeBytes = SourceNumbers::size(integer(entry.value(QLatin1String("size"))));
     release.seeders = SourceNumbers::count(integer(entry.value(QLatin1String("seeders"))));
     release.leechers = SourceNumbers::count(integer(entry.value(QLatin1String("leechers"))));
@@ -30,13 +30,6 @@ std::optional<ReleaseResult> pirateBayClientReleaseOf(const QJsonObject& entry)
     if (!MagnetLink::isAcceptedLink(release.link))
         return std::nullopt;
     return release;
-}
-
-QList<ReleaseResult> pirateBayClientReleasesIn(const QByteArray& body)
-{
-    // A body that is not an array reads as an empty one.
-    const std::optional<QJsonArray> entries = PublicSources::objects(QJsonDocument::fromJson(body).array());
-    return entries ? PirateBayClient::releases(*entries) : QList<ReleaseResult>();
 }
 
 } // namespace
@@ -58,7 +51,14 @@ std::optional<QUrl> PirateBayClient::searchURL(const QString& query) const
 
 QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> PirateBayClient::search(QString query) const
 {
-    return PublicSources::search(*m_network, searchURL(query), &pirateBayClientReleasesIn);
+    return PublicSources::search(*m_network, searchURL(query), &PirateBayClient::releasesIn);
+}
+
+QList<ReleaseResult> PirateBayClient::releasesIn(const QByteArray& body)
+{
+    // A body that is not an array reads as an empty one.
+    const std::optional<QJsonArray> entries = PublicSources::objects(QJsonDocument::fromJson(body).array());
+    return entries ? releases(*entries) : QList<ReleaseResult>();
 }
 
 QList<ReleaseResult> PirateBayClient::releases(const QJsonArray& entries)

@@ -34,6 +34,8 @@ public:
     /// base + "/q.php?q=<query>&cat=0"; none for a blank query or an address that is not http(s).
     [[nodiscard]] std::optional<QUrl> searchURL(const QString& query) const;
 
+    /// The releases of an answer's body when it is an array of objects.
+    [[nodiscard]] static QList<ReleaseResult> releasesIn(const QByteArray& body);
     /// One release per usable entry, in order: a name, a text info hash that is not all "0" (and makes
     /// a link that may be handed on) and an "id" other than 0.
     [[nodiscard]] static QList<ReleaseResult> releases(const QJsonArray& entries);

@@ -1,10 +1,12 @@
 #include "Services/Download/ProwlarrImporter.h"
 
 #include "Models/SearchSources.h"
+#include "Platform/Background.h"
 #include "Services/Download/JsonRead.h"
 #include "Services/Network/PlainGet.h"
 
 #include <QCollator>
+#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -143,11 +145,21 @@ QCoro::Task<Result<QList<ProwlarrIndexer>, TorznabError>> fetchIndexers(
                            "Clé d'API), pas celle d'un tracker."));
     if (answer->status < 200 || answer->status > 299)
         co_return TorznabError::forStatus(answer->status);
-    std::optional<QList<ProwlarrIndexer>> indexers = indexersFromJson(answer->body);
-    if (!indexers)
+    // A list of thousands takes its time to read and sort: only the indexers come back.
+    QFuture<std::optional<QList<ProwlarrIndexer>>> reading
+        = Background::run([body = answer->body] { return indexers(body); });
+    const std::optional<QList<ProwlarrIndexer>> found = co_await reading;
+    if (!found)
         co_return prowlarrImporterFailure(QStringLiteral("Réponse inattendue : est‑ce bien une instance Prowlarr ?"));
-    sortByName(*indexers);
-    co_return *indexers;
+    co_return *found;
+}
+
+std::optional<QList<ProwlarrIndexer>> indexers(const QByteArray& body)
+{
+    std::optional<QList<ProwlarrIndexer>> found = indexersFromJson(body);
+    if (found)
+        sortByName(*found);
+    return found;
 }
 
 std::optional<QString> localAPIKey()

@@ -39,10 +39,14 @@ namespace ProwlarrImporter {
 [[nodiscard]] QCoro::Task<bool> isReachable(QNetworkAccessManager& network, QString baseURL);
 
 /// Prowlarr's indexers sorted by name (locale order, case ignored; equal names keep Prowlarr's
-/// order). Elements without an integer "id" or a text "name" are skipped; a missing "enable" means
-/// enabled.
+/// order), the list read on the thread pool. Elements without an integer "id" or a text "name" are
+/// skipped; a missing "enable" means enabled.
 [[nodiscard]] QCoro::Task<Result<QList<ProwlarrIndexer>, TorznabError>> fetchIndexers(
     QNetworkAccessManager& network, QString baseURL, QString apiKey);
+
+/// The indexers of Prowlarr's list, sorted as `fetchIndexers` gives them; none when the body is not
+/// a JSON array of objects. Any thread.
+[[nodiscard]] std::optional<QList<ProwlarrIndexer>> indexers(const QByteArray& body);
 
 /// The key between "<ApiKey>" and "</ApiKey>" in Prowlarr's configuration file under the home
 /// folder ("Library/Application Support/Prowlarr/config.xml", then ".config/Prowlarr/config.xml");

@@ -67,16 +67,6 @@ std::optional<QJsonArray> items(const QByteArray& body)
     return std::nullopt;
 }
 
-QList<ReleaseResult> publicIndexClientReleasesIn(const QByteArray& body)
-{
-    QList<ReleaseResult> releases;
-    for (const QJsonValue& item : items(body).value_or(QJsonArray())) {
-        if (std::optional<ReleaseResult> one = PublicIndexClient::release(item.toObject()))
-            releases.append(std::move(*one));
-    }
-    return releases;
-}
-
 } // namespace
 
 const QStringList& PublicIndexClient::responsiveSites()
@@ -135,15 +125,25 @@ QCoro::Task<IndexAnswer> PublicIndexClient::searchSite(
             { QStringLiteral("limit"), QStringLiteral("20") } });
     // An address that cannot be built asks nothing and so gives nothing: the second form is tried.
     auto first
-        = PublicSources::search(network, main, &publicIndexClientReleasesIn, PublicIndexClientUserAgent, Timeout);
+        = PublicSources::search(network, main, &PublicIndexClient::releasesIn, PublicIndexClientUserAgent, Timeout);
     IndexAnswer found = co_await first;
     if (!found || !found->isEmpty())
         co_return found;
     const std::optional<QUrl> fallback = PublicSources::address(
         baseURL, QStringLiteral("/api/") + URL::pathEncoded(site) + u'/' + URL::pathEncoded(query), {});
     auto second
-        = PublicSources::search(network, fallback, &publicIndexClientReleasesIn, PublicIndexClientUserAgent, Timeout);
+        = PublicSources::search(network, fallback, &PublicIndexClient::releasesIn, PublicIndexClientUserAgent, Timeout);
     co_return co_await second;
+}
+
+QList<ReleaseResult> PublicIndexClient::releasesIn(const QByteArray& body)
+{
+    QList<ReleaseResult> releases;
+    for (const QJsonValue& item : items(body).value_or(QJsonArray())) {
+        if (std::optional<ReleaseResult> one = release(item.toObject()))
+            releases.append(std::move(*one));
+    }
+    return releases;
 }
 
 std::optional<ReleaseResult> PublicIndexClient::release(const QJsonObject& item)
@@ -159,7 +159,7 @@ std::optional<ReleaseResult> PublicIndexClient::release(const QJsonObject& item)
     if (link.isEmpty() || !MagnetLink::isAcceptedLink(link))
         return std::nullopt;
     ReleaseResult release;
-    release.title = title;
+    release.title = ReleaseResult::cutTitle(title);
     const QJsonValue size = field(item, QStringLiteral("Size"));
     release.sizeBytes = size.isString() ? bytes(size.toString()) : 0;
     release.seeders = publicIndexClientNumber(field(item, QStringLiteral("Seeders")));

@@ -46,6 +46,9 @@ public:
     /// the largest count beyond 64 bits. Binary names (GiB) name no unit: 1.4 GiB is 1 byte.
     [[nodiscard]] static qint64 bytes(const std::optional<QString>& text);
 
+    /// The releases of an answer's body: a bare array of objects, or the first member of an object
+    /// that is one; none for anything else.
+    [[nodiscard]] static QList<ReleaseResult> releasesIn(const QByteArray& body);
     /// One release of an answer's item; none without a name or a link that may be handed on.
     [[nodiscard]] static std::optional<ReleaseResult> release(const QJsonObject& item);
 

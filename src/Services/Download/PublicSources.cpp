@@ -1,10 +1,12 @@
 #include "Services/Download/PublicSources.h"
 
+#include "Platform/Background.h"
 #include "Services/Download/JsonRead.h"
 #include "Services/Download/TorznabParser.h"
 #include "Services/Network/PlainGet.h"
 #include "Services/Network/URL.h"
 
+#include <QCoroFuture>
 #include <limits>
 
 namespace {
@@ -77,7 +79,11 @@ QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> search(QNetworkAccessM
     const Result<std::optional<QByteArray>, NetworkFailure> body = co_await request;
     if (!body)
         co_return body.error();
-    co_return *body ? read(**body) : QList<ReleaseResult>();
+    if (!*body)
+        co_return QList<ReleaseResult>();
+    // An answer of megabytes takes its time to read: only its releases come back.
+    QFuture<QList<ReleaseResult>> reading = Background::run([read, bytes = **body] { return read(bytes); });
+    co_return co_await reading;
 }
 
 qint64 integer(const QJsonValue& value)

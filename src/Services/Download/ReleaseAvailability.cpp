@@ -176,18 +176,21 @@ ReleaseAvailability::Releases ReleaseAvailability::ranked(const Releases& releas
 ReleaseAvailability::Releases ReleaseAvailability::relevant(const Releases& releases, const ReleaseQuery& query) const
 {
     Releases kept;
-    const QString title = TitleMatcher::normalize(query.title);
-    const std::optional<QString> original
-        = query.originalTitle ? std::optional(TitleMatcher::normalize(*query.originalTitle)) : std::nullopt;
     for (const ReleaseResult& release : ranked(releases, query)) {
-        const QString name = TitleMatcher::normalize(release.title);
-        double score = TitleMatcher::similarityOfNormalized(title, name);
-        if (original)
-            score = std::max(score, TitleMatcher::similarityOfNormalized(*original, name));
-        if (score >= RelevanceFloor)
+        if (isRelevant(release, query))
             kept.append(release);
     }
     return kept;
+}
+
+bool ReleaseAvailability::isRelevant(const ReleaseResult& release, const ReleaseQuery& query)
+{
+    const QString name = TitleMatcher::normalize(release.title);
+    double score = TitleMatcher::similarityOfNormalized(TitleMatcher::normalize(query.title), name);
+    if (query.originalTitle)
+        score = std::max(
+            score, TitleMatcher::similarityOfNormalized(TitleMatcher::normalize(*query.originalTitle), name));
+    return score >= RelevanceFloor;
 }
 
 void ReleaseAvailability::loadKnown()

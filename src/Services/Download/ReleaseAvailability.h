@@ -104,6 +104,8 @@ public:
 
     /// The releases whose names match the query's title or original title, best first.
     [[nodiscard]] Releases relevant(const Releases& releases, const ReleaseQuery& query) const;
+    /// Whether the release's name matches the query's title or original title.
+    [[nodiscard]] static bool isRelevant(const ReleaseResult& release, const ReleaseQuery& query);
 
 private:
     /// Set when the requests of a probe round are abandoned: their answers change nothing.

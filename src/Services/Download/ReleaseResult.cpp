@@ -70,6 +70,18 @@ int ReleaseResult::bestSeeders(const QList<ReleaseResult>& releases)
     return best;
 }
 
+QString ReleaseResult::cutTitle(QString title)
+{
+    if (title.size() <= TitleLength)
+        return title;
+    const qsizetype kept = title.at(TitleLength - 1).isHighSurrogate() ? TitleLength - 1 : TitleLength;
+    title.truncate(kept);
+    while (!title.isEmpty() && title.back().isSpace())
+        title.chop(1);
+    title.squeeze();
+    return title;
+}
+
 namespace SourceNumbers {
 
 int count(qint64 value)

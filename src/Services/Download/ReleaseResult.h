@@ -9,6 +9,10 @@
 /// One release found by one source.
 struct ReleaseResult
 {
+    /// The most of a release name that is kept, in UTF-16 units: real names are under two hundred
+    /// characters, and a longer one would be ranked by edit distance and sent whole to the phone.
+    static constexpr qsizetype TitleLength = 300;
+
     QUuid id = QUuid::createUuid();
     QString title; ///< the release name as the source publishes it
     qint64 sizeBytes = 0; ///< 0 when the source gives none
@@ -30,6 +34,8 @@ struct ReleaseResult
 
     /// The highest seeder count among `releases`; 0 when none reports one.
     [[nodiscard]] static int bestSeeders(const QList<ReleaseResult>& releases);
+    /// A name as read, cut to `TitleLength` (never inside a surrogate pair) and trimmed at its end.
+    [[nodiscard]] static QString cutTitle(QString title);
 };
 
 /// Counts and sizes as sources publish them, brought into range: negative values give 0 and values

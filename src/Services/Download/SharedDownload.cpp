@@ -1,6 +1,7 @@
 #include "Services/Download/SharedDownload.h"
 
 #include "Services/Account/BackendDate.h"
+#include "Services/Account/BackendRow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,12 +17,13 @@ template <typename T> void insertPresent(QJsonObject& object, const QString& key
 
 QJsonObject SharedDownload::toJson() const
 {
-    QJsonObject object { { u"host_id"_s, hostID }, { u"guest_id"_s, guestID }, { u"media_key"_s, mediaKey },
-        { u"title"_s, title }, { u"magnet"_s, magnet }, { u"starts_at"_s, BackendDate::text(startsAt) },
-        { u"state"_s, state } };
+    using namespace BackendRow;
+    QJsonObject object { { u"host_id"_s, hostID }, { u"guest_id"_s, guestID },
+        { u"media_key"_s, cut(mediaKey, KeyLength) }, { u"title"_s, cut(title, TitleLength) }, { u"magnet"_s, magnet },
+        { u"starts_at"_s, BackendDate::text(startsAt) }, { u"state"_s, state } };
     insertPresent(object, u"id"_s, id);
-    insertPresent(object, u"poster_url"_s, posterURL);
-    insertPresent(object, u"source"_s, source);
+    insertPresent(object, u"poster_url"_s, address(posterURL));
+    insertPresent(object, u"source"_s, cut(source, SourceLength));
     insertPresent(object, u"host_progress"_s, hostProgress);
     insertPresent(object, u"guest_progress"_s, guestProgress);
     if (hostSeenAt)

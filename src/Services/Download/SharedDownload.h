@@ -10,7 +10,8 @@
 /// One row of `vimbo_shared_downloads`: two friends fetch one release at an agreed time, each on
 /// their own computer, and each writes only its own side (progress, last publication, departure).
 /// Dates travel in the backend's form (whole seconds out, any fraction or offset in); an absent
-/// optional field is left out of the object, never written as null. In lists a row is known by `id`.
+/// optional field is left out of the object, never written as null; texts are cut to the backend's
+/// bounds (`BackendRow`), a poster address past its bound left out. In lists a row is known by `id`.
 struct SharedDownload
 {
     std::optional<QString> id; ///< the backend's, absent before insertion

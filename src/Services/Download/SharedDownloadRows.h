@@ -3,6 +3,7 @@
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/SharedDownload.h"
+#include "Services/Download/SharedDownloadRule.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -17,11 +18,42 @@ inline const QString Table = QStringLiteral("vimbo_shared_downloads");
 inline const QString Accepted = QStringLiteral("accepted");
 inline const QString Running = QStringLiteral("running");
 inline const QString Pending = QStringLiteral("pending");
+inline const QString Declined = QStringLiteral("declined");
 
 /// The filter that reaches one row.
 [[nodiscard]] inline SupabaseClient::Query rowAddress(const QString& id)
 {
     return { { QStringLiteral("id"), QStringLiteral("eq.") + id } };
+}
+
+/// The agreed rows of either side (the live states but "pending", read apart), by start time, at
+/// most `LiveReadLimit`.
+[[nodiscard]] inline SupabaseClient::Query agreedRows()
+{
+    QStringList agreed = SharedDownloadRule::liveStates();
+    agreed.removeAll(Pending);
+    return { { QStringLiteral("state"), QStringLiteral("in.(%1)").arg(agreed.join(QLatin1Char(','))) },
+        { QStringLiteral("order"), QStringLiteral("starts_at.asc,id.asc") },
+        { QStringLiteral("limit"), QString::number(SharedDownloadRule::LiveReadLimit) } };
+}
+
+/// The proposals waiting for this account's answer, newest first, at most `InvitationReadLimit`.
+/// Proposals inserted together share their time: the id keeps the order, and the card shown, from
+/// one refresh to the next.
+[[nodiscard]] inline SupabaseClient::Query waitingFor(const QString& me)
+{
+    return { { QStringLiteral("state"), QStringLiteral("eq.") + Pending },
+        { QStringLiteral("guest_id"), QStringLiteral("eq.") + me },
+        { QStringLiteral("order"), QStringLiteral("created_at.desc,id.desc") },
+        { QStringLiteral("limit"), QString::number(SharedDownloadRule::InvitationReadLimit) } };
+}
+
+/// Every proposal of this host still waiting for this account's answer, read or not.
+[[nodiscard]] inline SupabaseClient::Query waitingFrom(const QString& hostID, const QString& me)
+{
+    return { { QStringLiteral("host_id"), QStringLiteral("eq.") + hostID },
+        { QStringLiteral("guest_id"), QStringLiteral("eq.") + me },
+        { QStringLiteral("state"), QStringLiteral("eq.") + Pending } };
 }
 
 /// The row's BitTorrent hash, from its magnet.

@@ -3,6 +3,8 @@
 #include "Models/FrenchText.h"
 #include "Services/Download/MagnetLink.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -55,6 +57,19 @@ Result<QString, Refusal> shareableLink(const QString& link, const QString& title
     return MagnetLink::composer(*hash, title, trackers);
 }
 
+// The backend's cap answers with its own hint; its words stay in the log.
+QString proposalRefusal(const AccountError& error, const QString& handle)
+{
+    const bool capped = error.kind == AccountError::Kind::server
+        && QJsonDocument::fromJson(error.message.toUtf8()).object().value(u"hint").toString()
+            == u"vimbo_pending_limit"_s;
+    if (!capped)
+        return error.description();
+    return u"@%1 n'a pas encore répondu à vos %2 dernières propositions : attendez sa réponse avant d'en "
+           u"envoyer une autre."_s.arg(handle)
+               .arg(PendingLimit);
+}
+
 QSet<QString> hashes(const QList<SharedDownload>& rows)
 {
     QSet<QString> found;
@@ -82,26 +97,26 @@ Notice accepted(const SharedDownload& row, const std::optional<QString>& guestHa
     const QString moment = now.secsTo(row.startsAt) <= StartsNow.count()
         ? u"Le téléchargement démarre."_s
         : u"Départ à "_s + heure(row.startsAt) + u"."_s;
-    return Notice(guestHandle ? u"@"_s + *guestHandle + u" a accepté"_s : u"Proposition acceptée"_s,
-        FrenchText::quoted(row.title) + u" — "_s + moment);
+    return Notice { guestHandle ? u"@"_s + *guestHandle + u" a accepté"_s : u"Proposition acceptée"_s,
+        FrenchText::quoted(row.title) + u" — "_s + moment };
 }
 
 Notice acceptedForYou(const SharedDownload& row, const QString& hostHandle)
 {
-    return Notice(
-        u"Téléchargement simultané accepté"_s, FrenchText::quoted(row.title) + u" avec @"_s + hostHandle + u"."_s);
+    return Notice { u"Téléchargement simultané accepté"_s,
+        FrenchText::quoted(row.title) + u" avec @"_s + hostHandle + u"."_s };
 }
 
 Notice proposed(const SharedDownload& row, const std::optional<QString>& hostHandle)
 {
-    return Notice(u"Téléchargement simultané proposé"_s,
+    return Notice { u"Téléchargement simultané proposé"_s,
         FrenchText::quoted(row.title) + (hostHandle ? u" par @"_s + *hostHandle : QString())
-            + u" — ouvrez Vimbo pour répondre."_s);
+            + u" — ouvrez Vimbo pour répondre."_s };
 }
 
 Notice launched(const SharedDownload& row)
 {
-    return Notice(u"Téléchargement à deux lancé"_s, FrenchText::quoted(row.title) + u" démarre."_s);
+    return Notice { u"Téléchargement à deux lancé"_s, FrenchText::quoted(row.title) + u" démarre."_s };
 }
 
 } // namespace SharedDownloadRule

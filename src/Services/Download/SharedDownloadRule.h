@@ -2,6 +2,7 @@
 
 #include "Models/Result.h"
 #include "Platform/NetworkPlace.h"
+#include "Services/Account/AccountError.h"
 #include "Services/Download/SharedDownload.h"
 
 #include <QDateTime>
@@ -34,6 +35,12 @@ inline constexpr double Setback = 0.01;
 inline constexpr std::chrono::seconds StartsNow { 30 };
 /// The launched ids kept in the preferences.
 inline constexpr int LaunchedLimit = 60;
+/// A refresh reads at most this many agreed rows (by start) and this many invitations (newest
+/// first): a friend's flood of proposals is never read whole.
+inline constexpr int LiveReadLimit = 100;
+inline constexpr int InvitationReadLimit = 50;
+/// The backend keeps at most this many proposals of one host waiting for one guest's answer.
+inline constexpr int PendingLimit = 20;
 
 /// Whether a row starting at `startsAt` is due at `now`.
 [[nodiscard]] bool isDue(const QDateTime& startsAt, const QDateTime& now);
@@ -64,6 +71,10 @@ struct Refusal
 /// be shared.
 [[nodiscard]] Result<QString, Refusal> shareableLink(
     const QString& link, const QString& title, const QStringList& trackers);
+
+/// Why the backend refused a proposal to the friend of this handle, in French: its cap on waiting
+/// proposals said as such, anything else by the error's own text.
+[[nodiscard]] QString proposalRefusal(const AccountError& error, const QString& handle);
 
 /// The lower-case info hashes of the rows' magnet links (base32 ones converted); rows of other
 /// links are left out.

@@ -18,6 +18,7 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class AccountService;
 struct AccountAccess;
@@ -33,9 +34,11 @@ class UserDefaults;
 /// host is a trusted friend and the computer is on a usual network and not on a phone; at the time,
 /// each side hands the magnet to its own engine and publishes its progress on the row; each side may
 /// leave, and the second to leave cancels the row. Everything passes through the backend's rows,
-/// read every 8 s while the window is in front and every 60 s otherwise. Only rows of this account
-/// are acted upon, invitations only from friends. Lives on the GUI thread; refreshes never overlap,
-/// and an action on a row already being acted on does nothing.
+/// read every 8 s while the window is in front and every 60 s otherwise: the agreed rows and the
+/// newest invitations, each read with a limit. Only rows of this account are acted upon,
+/// invitations only from friends, whose waiting proposals the guest may also decline all at once.
+/// Lives on the GUI thread; refreshes never overlap, and an action on a row already being acted on
+/// does nothing.
 class SharedDownloadService : public QObject
 {
     Q_OBJECT
@@ -118,10 +121,15 @@ public:
     /// Writes the row's state (and start time when given), then refreshes when asked.
     [[nodiscard]] QCoro::Task<> setState(
         SharedDownload row, QString state, std::optional<QDateTime> startingAt, bool refreshing);
+    /// Declines every waiting proposal of the host, then refreshes; nothing while one of its
+    /// invitations is being answered.
+    [[nodiscard]] QCoro::Task<> declineAll(QString hostID);
 
     // The same actions for the screens, by row id among the lists; an unknown id does nothing.
     Q_INVOKABLE void acceptRow(const QString& rowID);
     Q_INVOKABLE void declineRow(const QString& rowID);
+    /// Declines every proposal of this friend still waiting for an answer, those not read too.
+    Q_INVOKABLE void declineAllFrom(const QString& hostID);
     Q_INVOKABLE void acceptAndStartRow(const QString& rowID);
     Q_INVOKABLE void startNowRow(const QString& rowID);
     Q_INVOKABLE void leaveRow(const QString& rowID, bool deletingData);
@@ -141,6 +149,7 @@ Q_SIGNALS:
 private:
     [[nodiscard]] QCoro::Task<> loop(quint64 generation);
     [[nodiscard]] QCoro::Task<> refreshOnce();
+    [[nodiscard]] QCoro::Task<Result<QList<SharedDownload>, AccountError>> readRows(AccountAccess access);
     [[nodiscard]] QCoro::Task<> launchDue();
     [[nodiscard]] QCoro::Task<> launch(SharedDownload row);
     [[nodiscard]] QCoro::Task<> publishProgress(QList<SharedDownload> rows, QString me);
@@ -151,8 +160,10 @@ private:
     [[nodiscard]] QCoro::Task<std::optional<AccountAccess>> authorizedOrTold();
     /// Whether the state was written.
     [[nodiscard]] QCoro::Task<bool> writeState(SharedDownload row, QString state, std::optional<QDateTime> startingAt);
-    /// Writes `body` into the row, the refusal published as the last error; whether it was written.
-    template <typename Body> [[nodiscard]] QCoro::Task<bool> writeRow(QString id, Body body);
+    /// Writes `body` into the rows the backend's filters reach, the refusal published as the last
+    /// error; whether it was written.
+    template <typename Body>
+    [[nodiscard]] QCoro::Task<bool> writeRows(QList<std::pair<QString, QString>> filters, Body body);
     void announceAcceptances(const QString& me);
     /// Runs an action unless the row is already being acted on.
     void act(const QString& rowID, const std::function<QCoro::Task<>(SharedDownload)>& action);

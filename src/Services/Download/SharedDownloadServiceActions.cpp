@@ -1,14 +1,17 @@
 // Downloading with a friend: proposals, the answers to them and the departures.
 #include "Services/Download/SharedDownloadService.h"
 
+#include "Models/FrenchText.h"
 #include "Models/MediaKey.h"
 #include "Platform/Clock.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/BackendRow.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/SharedDownloadRows.h"
 
 #include <QPointer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -21,7 +24,8 @@ QCoro::Task<bool> SharedDownloadService::invite(
 {
     if (!m_social.profile())
         co_return false;
-    const QString title = query.label();
+    // Cut before the magnet names it, so that the row and its link agree.
+    const QString title = BackendRow::cut(query.label(), BackendRow::TitleLength);
     const Result<QString, SharedDownloadRule::Refusal> link
         = SharedDownloadRule::shareableLink(release.link, title, m_trackers);
     if (!link) {
@@ -49,7 +53,7 @@ QCoro::Task<bool> SharedDownloadService::invite(
     if (!self)
         co_return false;
     if (!inserted) {
-        setLastError(inserted.error().description());
+        setLastError(SharedDownloadRule::proposalRefusal(inserted.error(), person.profile.handle));
         co_return false;
     }
     auto refreshing = refresh();
@@ -76,14 +80,15 @@ QCoro::Task<std::optional<AccountAccess>> SharedDownloadService::authorizedOrTol
     co_return std::move(*access);
 }
 
-template <typename Body> QCoro::Task<bool> SharedDownloadService::writeRow(QString id, Body body)
+template <typename Body>
+QCoro::Task<bool> SharedDownloadService::writeRows(QList<std::pair<QString, QString>> filters, Body body)
 {
     const QPointer self(this);
     auto asking = authorizedOrTold();
     const std::optional<AccountAccess> access = co_await asking;
     if (!self || !access)
         co_return false;
-    auto writing = access->client->update(body, Table, rowAddress(id), access->session);
+    auto writing = access->client->update(body, Table, std::move(filters), access->session);
     const Result<Done, AccountError> written = co_await writing;
     if (!self)
         co_return false;
@@ -99,7 +104,7 @@ QCoro::Task<bool> SharedDownloadService::writeState(
 {
     if (!row.id)
         co_return false;
-    auto writing = writeRow(*row.id, SharedDownloadPatch { std::move(state), startingAt });
+    auto writing = writeRows(rowAddress(*row.id), SharedDownloadPatch { std::move(state), startingAt });
     co_return co_await writing;
 }
 
@@ -119,6 +124,34 @@ QCoro::Task<> SharedDownloadService::setState(
         auto again = refresh();
         co_await again;
     }
+}
+
+QCoro::Task<> SharedDownloadService::declineAll(QString hostID)
+{
+    if (!m_myID)
+        co_return;
+    QStringList shown;
+    for (const SharedDownload& row : std::as_const(m_invitations)) {
+        if (row.hostID == hostID && row.id)
+            shown.append(*row.id);
+    }
+    if (shown.isEmpty() || std::any_of(shown.cbegin(), shown.cend(), [this](const QString& id) { return isBusy(id); }))
+        co_return;
+    for (const QString& id : std::as_const(shown))
+        (void)markBusy(id);
+    const QPointer self(this);
+    auto writing = writeRows(waitingFrom(hostID, *m_myID), SharedDownloadPatch { Declined, std::nullopt });
+    const bool written = co_await writing;
+    if (!self)
+        co_return;
+    for (const QString& id : std::as_const(shown))
+        clearBusy(id);
+    if (!written)
+        co_return;
+    qCInfo(lcSharedDownload).noquote() << u"Propositions de %1 refusées"_s.arg(
+        FrenchText::quoted(friendHandle(hostID).value_or(hostID)));
+    auto refreshing = refresh();
+    co_await refreshing;
 }
 
 QCoro::Task<> SharedDownloadService::acceptAndStart(SharedDownload row)
@@ -185,7 +218,7 @@ QCoro::Task<> SharedDownloadService::leave(SharedDownload row, bool deletingData
     launched.remove(id);
     writeLaunched(launched);
     const SharedDownloadDepart departure = SharedDownloadDepart::of(row, *m_myID);
-    auto writing = writeRow(id, departure);
+    auto writing = writeRows(rowAddress(id), departure);
     const bool written = co_await writing;
     if (!self)
         co_return;
@@ -213,7 +246,7 @@ QCoro::Task<> SharedDownloadService::resendDepartures(QList<SharedDownload> rows
         // A row no longer read (cancelled, declined) needs no departure.
         if (!row.id || !departures.contains(*row.id))
             continue;
-        auto writing = writeRow(*row.id, departures.value(*row.id));
+        auto writing = writeRows(rowAddress(*row.id), departures.value(*row.id));
         const bool written = co_await writing;
         if (!self)
             co_return;
@@ -239,6 +272,11 @@ void SharedDownloadService::acceptRow(const QString& rowID)
 void SharedDownloadService::declineRow(const QString& rowID)
 {
     act(rowID, [this](SharedDownload row) { return setState(std::move(row), u"declined"_s, std::nullopt, true); });
+}
+
+void SharedDownloadService::declineAllFrom(const QString& hostID)
+{
+    (void)declineAll(hostID);
 }
 
 void SharedDownloadService::acceptAndStartRow(const QString& rowID)

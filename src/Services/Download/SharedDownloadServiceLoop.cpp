@@ -93,8 +93,7 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
         qCCritical(lcSharedDownload).noquote() << u"Rendez‑vous : %1"_s.arg(access.error().description());
         co_return;
     }
-    auto reading = access->client->select<SharedDownload>(Table,
-        { { u"state"_s, u"in.("_s + SharedDownloadRule::liveStates().join(u',') + u")"_s } }, access->session);
+    auto reading = readRows(*access);
     const Result<QList<SharedDownload>, AccountError> read = co_await reading;
     if (!self)
         co_return;
@@ -162,6 +161,23 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     publish(&SharedDownloadService::m_invitations, std::move(remaining), &SharedDownloadService::invitationsChanged);
     auto publishing = publishProgress(m_launchable, me);
     co_await publishing;
+}
+
+// Two reads, each ordered and limited: the agreed rows, then the invitations. A friend may leave
+// any number of proposals waiting; only the newest are read, and decoded on the thread pool.
+QCoro::Task<Result<QList<SharedDownload>, AccountError>> SharedDownloadService::readRows(AccountAccess access)
+{
+    auto readingAgreed = access.client->select<SharedDownload>(Table, agreedRows(), access.session);
+    Result<QList<SharedDownload>, AccountError> agreed = co_await readingAgreed;
+    if (!agreed)
+        co_return agreed.error();
+    auto readingWaiting
+        = access.client->select<SharedDownload>(Table, waitingFor(access.session.userID), access.session);
+    const Result<QList<SharedDownload>, AccountError> waiting = co_await readingWaiting;
+    if (!waiting)
+        co_return waiting.error();
+    agreed->append(*waiting);
+    co_return agreed;
 }
 
 void SharedDownloadService::announceAcceptances(const QString& me)

@@ -3,6 +3,7 @@
 #include "Services/Download/JsonRead.h"
 
 #include <QJsonArray>
+#include <algorithm>
 
 using namespace JsonRead;
 
@@ -39,7 +40,9 @@ QList<TorrentFile> DownloadEngine::filesOf(const QJsonObject& entry)
     const QJsonArray files = entry.value(QLatin1String("files")).toArray();
     const QJsonArray stats = entry.value(QLatin1String("fileStats")).toArray();
     QList<TorrentFile> result;
-    for (qsizetype i = 0; i < files.size(); ++i) {
+    const qsizetype kept = std::min(files.size(), FilesKept);
+    result.reserve(kept);
+    for (qsizetype i = 0; i < kept; ++i) {
         const QJsonObject file = files[i].toObject();
         const QJsonObject stat = i < stats.size() ? stats[i].toObject() : QJsonObject();
         result.append(TorrentFile { int(i), stringOr(file, QLatin1String("name"), QStringLiteral("—")),
@@ -47,6 +50,16 @@ QList<TorrentFile> DownloadEngine::filesOf(const QJsonObject& entry)
             boolOr(stat, QLatin1String("wanted"), true) });
     }
     return result;
+}
+
+DownloadEngine::FileLists DownloadEngine::fileListsOf(const QJsonObject& reply)
+{
+    FileLists lists;
+    for (const QJsonValue& entry : reply.value(QLatin1String("torrents")).toArray()) {
+        if (const std::optional<qint64> id = integer(entry.toObject(), QLatin1String("id")))
+            lists.insert(*id, filesOf(entry.toObject()));
+    }
+    return lists;
 }
 
 std::optional<AddedTransfer> DownloadEngine::addedTransfer(const QJsonObject& reply)

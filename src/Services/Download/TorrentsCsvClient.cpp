@@ -21,7 +21,7 @@ std::optional<ReleaseResult> torrentsCsvClientReleaseOf(const QJsonObject& torre
     if (seeders <= 0)
         return std::nullopt;
     ReleaseResult release;
-    release.title = name.toString();
+    release.title = ReleaseResult::cutTitle(name.toString());
     release.sizeBytes = SourceNumbers::size(integer(torrent.value(QLatin1String("size_bytes"))));
     release.seeders = SourceNumbers::count(seeders);
     release.leechers = SourceNumbers::count(integer(torrent.value(QLatin1String("leechers"))));
@@ -31,13 +31,6 @@ std::optional<ReleaseResult> torrentsCsvClientReleaseOf(const QJsonObject& torre
     release.link = MagnetLink::composer(SearchSources::trimmedBlanks(hash.toString()), release.title);
     release.isPublicSource = true;
     return release;
-}
-
-QList<ReleaseResult> torrentsCsvClientReleasesIn(const QByteArray& body)
-{
-    const QJsonValue torrents = QJsonDocument::fromJson(body).object().value(QLatin1String("torrents"));
-    const std::optional<QJsonArray> objects = PublicSources::objects(torrents);
-    return objects ? TorrentsCsvClient::releases(*objects) : QList<ReleaseResult>();
 }
 
 } // namespace
@@ -59,7 +52,14 @@ std::optional<QUrl> TorrentsCsvClient::searchURL(const QString& query) const
 
 QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> TorrentsCsvClient::search(QString query) const
 {
-    return PublicSources::search(*m_network, searchURL(query), &torrentsCsvClientReleasesIn);
+    return PublicSources::search(*m_network, searchURL(query), &TorrentsCsvClient::releasesIn);
+}
+
+QList<ReleaseResult> TorrentsCsvClient::releasesIn(const QByteArray& body)
+{
+    const QJsonValue torrents = QJsonDocument::fromJson(body).object().value(QLatin1String("torrents"));
+    const std::optional<QJsonArray> objects = PublicSources::objects(torrents);
+    return objects ? releases(*objects) : QList<ReleaseResult>();
 }
 
 QList<ReleaseResult> TorrentsCsvClient::releases(const QJsonArray& torrents)

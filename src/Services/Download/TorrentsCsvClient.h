@@ -35,6 +35,8 @@ public:
     /// http(s).
     [[nodiscard]] std::optional<QUrl> searchURL(const QString& query) const;
 
+    /// The releases of an answer's body: those of its "torrents" when that is an array of objects.
+    [[nodiscard]] static QList<ReleaseResult> releasesIn(const QByteArray& body);
     /// One release per torrent with a name, a valid info hash and at least one seeder, in order.
     [[nodiscard]] static QList<ReleaseResult> releases(const QJsonArray& torrents);
 

@@ -15,3 +15,8 @@ TorznabError TorznabError::network(NetworkFailure failure)
 {
     return { QStringLiteral("Réseau indisponible : ") + failure.description(), failure };
 }
+
+TorznabError TorznabError::refusedAnswer()
+{
+    return { QStringLiteral("Réponse de l'indexeur refusée : une de ses balises est démesurée."), std::nullopt };
+}

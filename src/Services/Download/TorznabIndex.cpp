@@ -1,10 +1,13 @@
 #include "Services/Download/TorznabIndex.h"
 
 #include "Models/Text.h"
+#include "Platform/Background.h"
 #include "Services/Download/IndexerThrottle.h"
 #include "Services/Download/TorznabParser.h"
 #include "Services/Network/PlainGet.h"
 #include "Services/Network/URL.h"
+
+#include <QCoroFuture>
 
 namespace {
 
@@ -105,11 +108,21 @@ QCoro::Task<Result<QList<ReleaseResult>, TorznabError>> TorznabIndex::send(
     const Result<PlainGet::Answer, NetworkFailure> answer = co_await request;
     if (!answer)
         co_return TorznabError::network(answer.error());
-    if (const std::optional<TorznabError> error = errorOf(answer->status, answer->body))
-        co_return *error;
-    TorznabParser parser(source.name);
-    parser.read(answer->body);
-    co_return parser.results();
+    // An answer of megabytes takes its time to read even when it reads well: only its releases come back.
+    QFuture<Result<QList<ReleaseResult>, TorznabError>> reading
+        = Background::run([name = source.name, got = *answer] { return releasesOf(name, got); });
+    co_return co_await reading;
+}
+
+Result<QList<ReleaseResult>, TorznabError> TorznabIndex::releasesOf(
+    const QString& sourceName, const PlainGet::Answer& answer)
+{
+    if (const std::optional<TorznabError> error = errorOf(answer.status, answer.body))
+        return *error;
+    TorznabParser parser(sourceName);
+    if (!parser.read(answer.body))
+        return TorznabError::refusedAnswer();
+    return parser.results();
 }
 
 std::optional<TorznabError> TorznabIndex::errorOf(int status, const QByteArray& body)

@@ -4,6 +4,7 @@
 #include "Models/TorznabSource.h"
 #include "Services/Download/ReleaseResult.h"
 #include "Services/Download/TorznabError.h"
+#include "Services/Network/PlainGet.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -34,9 +35,10 @@ public:
     [[nodiscard]] const TorznabSource& source() const { return m_source; }
 
     /// The releases of the answer in document order. An endpoint that is not an http or https
-    /// address gives an empty list without sending anything. A status outside 2xx or a Torznab error
-    /// document gives its French message; a request that gets no answer gives the network failure.
-    /// Runs on the network object's thread; the index may go away while it runs.
+    /// address gives an empty list without sending anything. A status outside 2xx, a Torznab error
+    /// document or an answer whose tags pass `XmlTagScan`'s bounds gives its French message; a
+    /// request that gets no answer gives the network failure. Runs on the network object's thread
+    /// and reads the answer on the thread pool; the index may go away while it runs.
     [[nodiscard]] QCoro::Task<Result<QList<ReleaseResult>, TorznabError>> search(
         QString query, Category category) const;
 
@@ -48,6 +50,9 @@ private:
     [[nodiscard]] static QCoro::Task<Result<QList<ReleaseResult>, TorznabError>> send(
         TorznabSource source, QUrl url, IndexerThrottle& throttle, QNetworkAccessManager& network);
     [[nodiscard]] static std::optional<TorznabError> errorOf(int status, const QByteArray& body);
+    /// What an answer gives, read on any thread.
+    [[nodiscard]] static Result<QList<ReleaseResult>, TorznabError> releasesOf(
+        const QString& sourceName, const PlainGet::Answer& answer);
 
     TorznabSource m_source;
     IndexerThrottle& m_throttle;

@@ -2,8 +2,10 @@
 
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/RssDate.h"
+#include "Services/Download/XmlTagScan.h"
 
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <limits>
 
 TorznabParser::TorznabParser(QString sourceName)
@@ -11,8 +13,10 @@ TorznabParser::TorznabParser(QString sourceName)
 {
 }
 
-void TorznabParser::read(const QByteArray& body)
+bool TorznabParser::read(const QByteArray& body)
 {
+    if (!XmlTagScan::withinBounds(body))
+        return false;
     // Element names are compared as written, prefix included ("torznab:attr").
     QXmlStreamReader reader(body);
     reader.setNamespaceProcessing(false);
@@ -32,6 +36,7 @@ void TorznabParser::read(const QByteArray& body)
             break;
         }
     }
+    return true;
 }
 
 std::optional<qint64> TorznabParser::integer(QStringView text)
@@ -103,7 +108,7 @@ void TorznabParser::textRead(QStringView text)
     // The text after a closing tag arrives under the element just closed: only the title keeps it
     // (trimmed at the end of the item), and the other rules ignore blank text.
     if (m_currentElement == QLatin1String("title")) {
-        m_current.title += text;
+        titleRead(text);
     } else if (m_currentElement == QLatin1String("link")) {
         // The pieces of one link text (split at entities) are joined; text after the closing tag
         // never replaces a link.
@@ -116,6 +121,19 @@ void TorznabParser::textRead(QStringView text)
         if (const std::optional<QDateTime> date = RssDate::parse(text.trimmed()))
             m_current.date = date;
     }
+}
+
+// Blanks in front are dropped as they come and the rest is kept up to just past the cut, so that a
+// title of megabytes costs no more than a short one.
+void TorznabParser::titleRead(QStringView text)
+{
+    if (m_current.title.isEmpty()) {
+        while (!text.isEmpty() && text.front().isSpace())
+            text = text.sliced(1);
+    }
+    const qsizetype room = ReleaseResult::TitleLength + 1 - m_current.title.size();
+    if (room > 0)
+        m_current.title += text.first(std::min(room, text.size()));
 }
 
 void TorznabParser::elementEnded(QStringView name)
@@ -134,7 +152,7 @@ void TorznabParser::elementEnded(QStringView name)
 void TorznabParser::itemEnded()
 {
     m_insideItem = false;
-    m_current.title = m_current.title.trimmed();
+    m_current.title = ReleaseResult::cutTitle(m_current.title.trimmed());
     m_current.link = m_current.link.trimmed();
     if (m_current.title.isEmpty() || !MagnetLink::isAcceptedLink(m_current.link))
         return;

@@ -11,13 +11,15 @@ class QXmlStreamReader;
 
 /// Reads one RSS/Torznab answer into releases, item by item. An answer that breaks off or is not
 /// XML gives the items completed before the fault. Items without a title, or without a link that
-/// may be handed on (http, https or a magnet with a proper hash), are dropped.
+/// may be handed on (http, https or a magnet with a proper hash), are dropped. Titles are cut to
+/// `ReleaseResult::TitleLength`.
 class TorznabParser
 {
 public:
     explicit TorznabParser(QString sourceName);
 
-    void read(const QByteArray& body);
+    /// False, with nothing read, for a body whose tags pass `XmlTagScan`'s bounds.
+    [[nodiscard]] bool read(const QByteArray& body);
     [[nodiscard]] const QList<ReleaseResult>& results() const { return m_results; }
 
     /// An optional sign then one or more ASCII digits and nothing else, within 64 bits.
@@ -27,6 +29,7 @@ private:
     void elementStarted(const QXmlStreamReader& reader);
     void attributeRead(QStringView name, QStringView value);
     void textRead(QStringView text);
+    void titleRead(QStringView text);
     void elementEnded(QStringView name);
     void itemEnded();
 

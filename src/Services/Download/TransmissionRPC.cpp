@@ -1,6 +1,7 @@
 #include "Services/Download/TransmissionRPC.h"
 
 #include "Platform/DeleteLater.h"
+#include "Services/Network/ReplyGuard.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
@@ -30,6 +31,8 @@ QString RPCError::description() const
         return QStringLiteral("Le moteur de téléchargement ne répond pas.");
     case Kind::Unauthorized:
         return QStringLiteral("Le moteur de téléchargement refuse nos identifiants.");
+    case Kind::Oversized:
+        return QStringLiteral("Le moteur de téléchargement a envoyé une réponse trop volumineuse.");
     }
     return message;
 }
@@ -76,6 +79,11 @@ TransmissionRPC::Reply TransmissionRPC::readReply(const QByteArray& body)
 
 QCoro::Task<TransmissionRPC::Reply> TransmissionRPC::call(QString method, QJsonObject arguments)
 {
+    return call<QJsonObject>(std::move(method), std::move(arguments), [](const QJsonObject& reply) { return reply; });
+}
+
+QCoro::Task<Result<QByteArray, RPCError>> TransmissionRPC::send(QString method, QJsonObject arguments)
+{
     // A local path or a file: address would make the daemon read any file of the user.
     if (method == QLatin1String("torrent-add") && arguments.contains(QLatin1String("filename"))
         && !isAcceptedLink(arguments.value(QLatin1String("filename")).toString()))
@@ -103,12 +111,17 @@ QNetworkRequest TransmissionRPC::request() const
     return request;
 }
 
-QCoro::Task<TransmissionRPC::Reply> TransmissionRPC::exchange(QByteArray body, bool retryAfter409)
+QCoro::Task<Result<QByteArray, RPCError>> TransmissionRPC::exchange(QByteArray body, bool retryAfter409)
 {
     QPointer<TransmissionRPC> self(this);
-    LaterDeleted<QNetworkReply> reply(co_await m_network.post(request(), body));
+    LaterDeleted<QNetworkReply> reply(m_network.post(request(), body));
+    // Capped like every outside answer: a transfer's file names come from whoever made the torrent.
+    auto* guard = new ReplyGuard(reply.get(), { RequestTimeout, 2 * RequestTimeout, ReplyBytes });
+    co_await reply.get();
     if (!self)
         co_return RPCError { RPCError::Kind::NotRunning, {} };
+    if (guard->failure())
+        co_return RPCError { guard->failure()->tooLarge ? RPCError::Kind::Oversized : RPCError::Kind::NotRunning, {} };
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return RPCError { RPCError::Kind::NotRunning, {} };
@@ -124,5 +137,5 @@ QCoro::Task<TransmissionRPC::Reply> TransmissionRPC::exchange(QByteArray body, b
         co_return RPCError { RPCError::Kind::Unauthorized, {} };
     if (code != 200)
         co_return transport(QStringLiteral("code HTTP %1").arg(code));
-    co_return readReply(reply->readAll());
+    co_return guard->takeBody();
 }

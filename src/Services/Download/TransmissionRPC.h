@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Models/Result.h"
+#include "Platform/Background.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -9,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 /// A failed exchange with the daemon, with the French text shown to the user.
@@ -19,6 +22,7 @@ struct RPCError
         Server, ///< the daemon refused the request ("result" other than "success")
         NotRunning, ///< nothing answered (refused connection, time-out)
         Unauthorized, ///< the daemon refused our credentials (HTTP 401)
+        Oversized, ///< the reply passed `TransmissionRPC::ReplyBytes` and was stopped there
     };
 
     Kind kind = Kind::NotRunning;
@@ -59,8 +63,14 @@ public:
     [[nodiscard]] std::optional<QByteArray> sessionId() const { return m_sessionId; }
 
     /// Sends `method` with `arguments` (left out when empty), retrying once after a 409 handshake.
-    /// Answers the reply's "arguments" object (empty when absent).
+    /// Answers the reply's "arguments" object (empty when absent), parsed on the thread pool.
     [[nodiscard]] QCoro::Task<Reply> call(QString method, QJsonObject arguments = {});
+
+    /// The same, the reply's "arguments" turned into `Decoded` by `decode` on the thread pool too:
+    /// a large reply (the files of thousands of transfers) comes back as records only.
+    template <typename Decoded>
+    [[nodiscard]] QCoro::Task<Result<Decoded, RPCError>> call(
+        QString method, QJsonObject arguments, std::function<Decoded(const QJsonObject&)> decode);
 
     /// The only links the daemon is given to fetch: magnet, http and https.
     [[nodiscard]] static bool isAcceptedLink(const QString& link);
@@ -69,9 +79,14 @@ public:
     [[nodiscard]] static Reply readReply(const QByteArray& body);
 
     static constexpr std::chrono::milliseconds RequestTimeout { 60'000 };
+    /// The most a reply may weigh: the poll of 10,000 transfers is about 6 MB. A transfer whose file
+    /// list alone passes it holds hundreds of thousands of files.
+    static constexpr qint64 ReplyBytes = 16 * 1024 * 1024;
 
 private:
-    [[nodiscard]] QCoro::Task<Reply> exchange(QByteArray body, bool retryAfter409);
+    /// The reply's body, or why there is none.
+    [[nodiscard]] QCoro::Task<Result<QByteArray, RPCError>> send(QString method, QJsonObject arguments);
+    [[nodiscard]] QCoro::Task<Result<QByteArray, RPCError>> exchange(QByteArray body, bool retryAfter409);
     [[nodiscard]] QNetworkRequest request() const;
 
     QNetworkAccessManager m_network;
@@ -79,3 +94,21 @@ private:
     std::optional<QByteArray> m_sessionId;
     std::optional<RPCCredentials> m_credentials;
 };
+
+template <typename Decoded>
+QCoro::Task<Result<Decoded, RPCError>> TransmissionRPC::call(
+    QString method, QJsonObject arguments, std::function<Decoded(const QJsonObject&)> decode)
+{
+    auto sending = send(std::move(method), std::move(arguments));
+    const Result<QByteArray, RPCError> body = co_await sending;
+    if (!body)
+        co_return body.error();
+    QFuture<Result<Decoded, RPCError>> reading
+        = Background::run([bytes = *body, decode = std::move(decode)]() -> Result<Decoded, RPCError> {
+              const Reply reply = readReply(bytes);
+              if (!reply)
+                  return reply.error();
+              return decode(*reply);
+          });
+    co_return co_await reading;
+}

@@ -1,6 +1,5 @@
 #include "Services/Library/HaystackCache.h"
 
-#include "Models/LibraryItem.h"
 #include "Models/Text.h"
 
 HaystackCache::HaystackCache(qsizetype capacity)
@@ -21,7 +20,7 @@ QString HaystackCache::haystack(const LibraryItem& item)
 
 HaystackCache::Texts HaystackCache::texts(const LibraryItem& item)
 {
-    const std::optional<QDateTime>& stamp = item.userData.updatedAt;
+    SearchSource source = item.searchSource();
     std::optional<Entry> cached;
     {
         const std::lock_guard guard(m_lock);
@@ -32,14 +31,11 @@ HaystackCache::Texts HaystackCache::texts(const LibraryItem& item)
     Entry entry = cached.value_or(Entry {});
     bool changed = !cached;
     // Computed outside the lock: two threads may both compute one title; their results are equal.
-    if (!cached || cached->stamp != stamp) {
-        entry.stamp = stamp;
-        entry.text = item.searchHaystack();
-        changed = true;
-    }
-    if (!cached || cached->title != item.media.title) {
-        entry.title = item.media.title;
-        entry.foldedTitle = Text::folded(item.media.title);
+    if (!cached || cached->source != source) {
+        if (!cached || cached->source.title != source.title)
+            entry.foldedTitle = Text::folded(source.title);
+        entry.text = source.folded();
+        entry.source = std::move(source);
         changed = true;
     }
     if (!cached || cached->sortTitle != item.media.sortTitle) {

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QDateTime>
+#include "Models/LibraryItem.h"
+
 #include <QHash>
 #include <QString>
 #include <mutex>
-#include <optional>
 
-struct LibraryItem;
-
-/// Each title's folded search text, kept between keystrokes. An entry stays current while the
-/// title's user data keeps its date; the whole store is emptied once it outgrows its capacity, so
-/// memory stays bounded without per-entry bookkeeping.
+/// Each title's folded search text, kept between keystrokes. An entry stays current while what the
+/// text is made of stays the same (a new identification, refreshed credits or a new review make it
+/// stale at once); the whole store is emptied once it outgrows its capacity, so memory stays bounded
+/// without per-entry bookkeeping.
 class HaystackCache
 {
 public:
@@ -45,9 +44,8 @@ public:
 private:
     struct Entry
     {
-        std::optional<QDateTime> stamp;
+        SearchSource source;
         QString text;
-        QString title;
         QString foldedTitle;
         QString sortTitle;
         QString plainSortTitle;

@@ -60,6 +60,9 @@ public:
     /// New keys or language; the season cache is emptied, IMDb notes are kept.
     void update(MetadataConfiguration configuration);
 
+    /// Whether TMDB itself accepts the configured key (never the relay's answer, which says nothing of it).
+    [[nodiscard]] QCoro::Task<Result<bool, HTTPError>> checkTmdbKey() const;
+
     /// The title identified (by its TMDB id unless a rematch is asked and the user did not choose
     /// the match) and filled. Never fails: a failure comes back as the title with its error text.
     [[nodiscard]] QCoro::Task<EnrichmentResult> enrich(Media media, QList<VideoFile> files, bool forceRematch);

@@ -99,6 +99,11 @@ QCoro::Task<MetadataService::Candidates> MetadataService::trending(MediaKind kin
     return asCandidates(tmdb().trendingMovies(1), base);
 }
 
+QCoro::Task<Result<bool, HTTPError>> MetadataService::checkTmdbKey() const
+{
+    return tmdb().validateKey();
+}
+
 QCoro::Task<Result<QList<TMDBReview>, HTTPError>> MetadataService::reviews(MediaKind kind, qint64 tmdbID)
 {
     return tmdb().reviews(kind, tmdbID);

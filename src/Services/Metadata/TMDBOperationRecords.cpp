@@ -1,7 +1,49 @@
 #include "Services/Metadata/TMDBOperationRecords.h"
 
+#include "Services/Metadata/TMDBFields.h"
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 using StrictJson::FieldReader;
+
+namespace {
+
+/// The first `count` items when there are more.
+template <typename Item> void firstItemsOnly(std::optional<QList<Item>>& items, qsizetype count)
+{
+    if (items && items->size() > count)
+        items->resize(count);
+}
+
+/// The `count` most recent credits, in their order.
+QList<TMDBFilmography::Credit> newestCredits(QList<TMDBFilmography::Credit> credits, qsizetype count)
+{
+    if (credits.size() <= count)
+        return credits;
+    // Year, popularity, then TMDB's order (as minus the place): one answer always keeps the same credits.
+    using Key = std::tuple<qint64, double, qsizetype>;
+    std::vector<Key> keys;
+    keys.reserve(credits.size());
+    for (qsizetype i = 0; i < credits.size(); ++i) {
+        const TMDBFilmography::Credit& credit = credits.at(i);
+        const std::optional<QString>& date = credit.releaseDate ? credit.releaseDate : credit.firstAirDate;
+        keys.emplace_back(TMDBFields::year(date).value_or(0), credit.popularity.value_or(0), -i);
+    }
+    std::nth_element(keys.begin(), keys.begin() + count, keys.end(), std::greater<>());
+    keys.resize(count);
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return std::get<2>(a) > std::get<2>(b); });
+    QList<TMDBFilmography::Credit> kept;
+    kept.reserve(count);
+    for (const Key& key : keys)
+        kept.append(std::move(credits[-std::get<2>(key)]));
+    return kept;
+}
+
+} // namespace
 
 namespace TMDBSearchPeople {
 
@@ -17,6 +59,7 @@ void readFields(FieldReader& in, Hit& out)
 void readFields(FieldReader& in, Response& out)
 {
     out.results = in.optional<QList<Hit>>("results"_L1);
+    firstItemsOnly(out.results, Response::MostResults);
 }
 
 } // namespace TMDBSearchPeople
@@ -46,6 +89,8 @@ void readFields(FieldReader& in, Credit& out)
 void readFields(FieldReader& in, Credits& out)
 {
     out.cast = in.optional<QList<Credit>>("cast"_L1);
+    if (out.cast)
+        out.cast = newestCredits(std::move(*out.cast), Credits::MostCredits);
 }
 
 } // namespace TMDBFilmography

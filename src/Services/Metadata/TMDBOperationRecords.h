@@ -19,9 +19,12 @@ struct Hit
     bool operator==(const Hit&) const = default;
 };
 
-/// Without "results" the search simply found nobody.
+/// Without "results" the search simply found nobody. Of a page longer than TMDB's 20 people,
+/// the first `MostResults` are kept.
 struct Response
 {
+    static constexpr qsizetype MostResults = 100;
+
     std::optional<QList<Hit>> results;
 
     bool operator==(const Response&) const = default;
@@ -60,9 +63,13 @@ struct Credit
     bool operator==(const Credit&) const = default;
 };
 
-/// Only acting credits are read; crew work never reaches the filmography.
+/// Only acting credits are read; crew work never reaches the filmography. Of a longer list, the
+/// `MostCredits` most recent (the order the screens show them in: year, then popularity) are kept,
+/// in TMDB's order: the most prolific actors have a few hundred.
 struct Credits
 {
+    static constexpr qsizetype MostCredits = 1'000;
+
     std::optional<QList<Credit>> cast;
 
     bool operator==(const Credits&) const = default;

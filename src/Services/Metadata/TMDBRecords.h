@@ -15,6 +15,9 @@
 /// One page of a search or list, over `TMDBMovieSummary` or `TMDBTVSummary`.
 template <typename Item> struct TMDBSearchResponse
 {
+    /// TMDB's pages hold 20 items: the first ones of a longer page are kept, up to this many.
+    static constexpr qsizetype MostResults = 100;
+
     std::optional<qint64> page;
     QList<Item> results;
     std::optional<qint64> totalResults;
@@ -304,6 +307,8 @@ template <typename Item> void readFields(StrictJson::FieldReader& in, TMDBSearch
 {
     out.page = in.optional<qint64>(QLatin1StringView("page"));
     out.results = in.required<QList<Item>>(QLatin1StringView("results"));
+    if (out.results.size() > TMDBSearchResponse<Item>::MostResults)
+        out.results.resize(TMDBSearchResponse<Item>::MostResults);
     out.totalResults = in.optional<qint64>(QLatin1StringView("total_results"));
 }
 

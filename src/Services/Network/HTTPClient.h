@@ -2,8 +2,10 @@
 
 #include "Models/Result.h"
 #include "Models/StrictJson.h"
+#include "Platform/Background.h"
 #include "Services/Network/HTTPError.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -69,8 +71,9 @@ public:
     [[nodiscard]] QCoro::Task<Result<RawResponse, HTTPError>> rawData(
         QUrl url, Headers headers, qint64 maxBytes = DefaultMaximumBytes);
 
-    /// `data`, then the body decoded strictly as the record `T`; a body that does not decode is
-    /// logged (with the address's path only) and reported as `decoding`.
+    /// `data`, then the body decoded strictly as the record `T` on the thread pool (an answer of
+    /// megabytes takes its time); a body that does not decode is logged (with the address's path
+    /// only) and reported as `decoding`.
     template <typename T>
     [[nodiscard]] QCoro::Task<Result<T, HTTPError>> get(QUrl url, Headers headers, int maxAttempts);
 
@@ -106,7 +109,9 @@ template <typename T> QCoro::Task<Result<T, HTTPError>> HTTPClient::get(QUrl url
     Result<QByteArray, HTTPError> body = co_await data(url, std::move(headers), maxAttempts);
     if (!body)
         co_return body.error();
-    Result<T, StrictJson::Error> record = StrictJson::decode<T>(*body);
+    QFuture<Result<T, StrictJson::Error>> decoding
+        = Background::run([bytes = std::move(*body)] { return StrictJson::decode<T>(bytes); });
+    Result<T, StrictJson::Error> record = co_await decoding;
     if (!record) {
         logDecodingFailure(url, record.error());
         co_return HTTPError::decoding(record.error());

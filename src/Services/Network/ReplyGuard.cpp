@@ -1,6 +1,7 @@
 #include "Services/Network/ReplyGuard.h"
 
 #include <QNetworkReply>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -54,16 +55,24 @@ void ReplyGuard::read()
 {
     if (m_failure || !m_reply->isOpen())
         return;
-    const QByteArray piece = m_reply->readAll();
-    m_received += piece.size();
-    if (m_received > m_maxBytes) {
+    const qint64 available = m_reply->bytesAvailable();
+    if (m_received + available > m_maxBytes) {
         stop(NetworkFailure::oversized());
         return;
     }
-    if (m_sink)
+    if (m_sink) {
+        const QByteArray piece = m_reply->read(available);
+        m_received += piece.size();
         m_sink(piece);
-    else
-        m_body += piece;
+        return;
+    }
+    // Straight into the body: a piece read apart and then appended is copied twice, into fresh
+    // pages each time, on the interface thread.
+    const qsizetype start = m_body.size();
+    m_body.resize(start + available);
+    const qint64 read = m_reply->read(m_body.data() + start, available);
+    m_body.resize(start + std::max<qint64>(read, 0));
+    m_received += std::max<qint64>(read, 0);
 }
 
 void ReplyGuard::stop(NetworkFailure failure)

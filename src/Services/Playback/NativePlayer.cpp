@@ -24,6 +24,8 @@ constexpr double SmallestPublishedStep = 0.2;
 constexpr double ApproachingEndSeconds = 50.0;
 constexpr double ShortestWarnedDuration = 120.0;
 constexpr int MostTrackScans = 30;
+// A time report this far past the moment a subtitle reread aimed at says the picture moves again.
+constexpr double SubtitleRereadLanded = 0.25;
 
 const QString PlaybackFailed = QStringLiteral("La lecture a échoué. Le fichier est peut‑être incomplet.");
 
@@ -111,6 +113,8 @@ void NativePlayer::resetForNewFile()
     m_warnedApproachingEnd = false;
     m_askedForSubtitles = false;
     setSearchingSubtitles(false);
+    m_rereadWhenPlaying = false;
+    stopWatchingSubtitleReread();
     m_seekGuard = {};
     m_heldForSurface = false;
     m_wasPlayingBeforeSurface = false;
@@ -281,6 +285,8 @@ void NativePlayer::onEngineState(VlcState state)
             m_keepAwake.hold(QStringLiteral("Lecture d'un film"));
         }
         seekToPendingIfKnown();
+        if (m_rereadWhenPlaying)
+            rereadSubtitles();
         break;
     case VlcState::Paused:
         setPlaying(false);
@@ -359,6 +365,8 @@ void NativePlayer::onTime()
     const double step = seconds - m_position;
     if (!stale && !(step >= 0 && step < SmallestPublishedStep))
         setPosition(seconds);
+    if (m_rereadTarget && seconds > *m_rereadTarget + SubtitleRereadLanded)
+        stopWatchingSubtitleReread();
     if (m_audioTracks.isEmpty() && m_trackScans < MostTrackScans) {
         ++m_trackScans;
         refreshTracks();
@@ -401,7 +409,7 @@ void NativePlayer::reportProgress(bool force)
     }
     if (m_reportsProgress && !m_fileID.isEmpty()) {
         const bool finished = m_position > 0 && m_position / m_duration >= m_config.watchedThreshold;
-        Q_EMIT progressReported(m_fileID, m_position, m_duration, finished);
+        Q_EMIT progressReported(m_fileID, m_position, m_duration, finished, force);
     }
 }
 
@@ -431,6 +439,8 @@ void NativePlayer::close()
     m_heldForSurface = false;
     ++m_startGeneration;
     m_waitingForSurface = false;
+    m_rereadWhenPlaying = false;
+    stopWatchingSubtitleReread();
     reportProgress(true);
     m_player->stop();
     m_player->clearMedia();

@@ -73,6 +73,10 @@ class NativePlayer : public QObject
     Q_PROPERTY(std::optional<UpNext> upNext READ upNext NOTIFY upNextChanged FINAL)
 
 public:
+    /// Reading the film again for the cue under way of a subtitle track just chosen holds the
+    /// picture; a sparse track's last cue can lie an hour back. Past this, the cue is given up.
+    static constexpr std::chrono::seconds SubtitleRereadPatience { 3 };
+
     NativePlayer(PlaybackLog& log, KeepAwake& keepAwake, Clock& clock, QObject* parent = nullptr);
     ~NativePlayer() override;
 
@@ -176,8 +180,9 @@ Q_SIGNALS:
     void rateChanged();
     void upNextChanged();
 
-    /// Once per whole second of playback, and forced on pause, natural end and close.
-    void progressReported(const QString& fileID, double position, double duration, bool finished);
+    /// Once per whole second of playback, and forced on pause, natural end and close: those are
+    /// `settled`, the position where the film stands.
+    void progressReported(const QString& fileID, double position, double duration, bool finished, bool settled);
     void closed();
     /// A screen asked for the player's window (`requestPresentation`).
     void presentationRequested();
@@ -205,6 +210,7 @@ private:
     QCoro::Task<> surveillerLaSortieVideo();
     QCoro::Task<> countdown(quint64 generation, int seconds);
     QCoro::Task<> refreshTracksSoon();
+    QCoro::Task<> watchSubtitleReread(quint64 generation);
 
     void onEngineState(VlcState state);
     void onTime();
@@ -217,6 +223,8 @@ private:
     void finishNaturally();
     void releaseWake();
 
+    void rereadSubtitles();
+    void stopWatchingSubtitleReread();
     void applyLanguagePreferences();
     void applyAutomaticSubtitles();
     void chercherLesSousTitresVoisins(const QString& videoPath);
@@ -283,6 +291,8 @@ private:
     SeekGuard m_seekGuard;
     bool m_warnedApproachingEnd = false;
     bool m_askedForSubtitles = false;
+    bool m_rereadWhenPlaying = false; ///< a subtitle track chosen while paused
+    std::optional<double> m_rereadTarget; ///< the moment a subtitle reread must pass, in seconds
     bool m_silentOutput = false; ///< no audio output opened: the sound goes to the dummy output
     std::function<void()> m_nextAction;
     // A timer is cancelled by moving its generation on: the sleeping task then finds it stale.
@@ -290,4 +300,5 @@ private:
     quint64 m_surfaceGeneration = 0;
     quint64 m_startGeneration = 0;
     quint64 m_countdownGeneration = 0;
+    quint64 m_rereadGeneration = 0;
 };

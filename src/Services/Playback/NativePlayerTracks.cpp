@@ -80,6 +80,7 @@ void NativePlayer::selectSubtitle(const std::optional<QString>& id)
     if (!id) {
         m_player->selectSubtitleTrack(-1);
         setCurrentSubtitleID(std::nullopt);
+        m_rereadWhenPlaying = false;
         return;
     }
     const bool known
@@ -87,10 +88,40 @@ void NativePlayer::selectSubtitle(const std::optional<QString>& id)
     if (!known || !m_player->selectSubtitleTrack(id->toInt()))
         return;
     setCurrentSubtitleID(id);
-    // libVLC shows a track chosen during a cue only from its next cue: the file was already read
-    // past this one. Going back to the moment playing reads it again.
-    if (const auto time = m_player->time())
-        m_player->setTime(*time);
+    // The cue under way was read before the track was chosen. Paused, the reading could only begin
+    // at the resume, and so does its watch.
+    if (m_isPlaying)
+        rereadSubtitles();
+    else
+        m_rereadWhenPlaying = true;
+}
+
+void NativePlayer::rereadSubtitles()
+{
+    m_rereadWhenPlaying = false;
+    const auto time = m_player->time();
+    if (!time)
+        return;
+    m_rereadTarget = double(time->count()) / 1000.0;
+    m_player->rereadSubtitles(*time);
+    watchSubtitleReread(++m_rereadGeneration);
+}
+
+QCoro::Task<> NativePlayer::watchSubtitleReread(quint64 generation)
+{
+    QPointer self(this);
+    co_await m_clock.sleep(SubtitleRereadPatience);
+    if (!self || generation != m_rereadGeneration || !m_rereadTarget)
+        co_return;
+    const double target = *std::exchange(m_rereadTarget, std::nullopt);
+    qCInfo(lcPlayer) << "Sous‑titres relus trop longtemps : la lecture reprend sans la réplique en cours.";
+    m_player->setTime(std::chrono::milliseconds(qint64(target * 1000)));
+}
+
+void NativePlayer::stopWatchingSubtitleReread()
+{
+    m_rereadTarget.reset();
+    ++m_rereadGeneration;
 }
 
 void NativePlayer::attachSubtitles(const QString& path, bool select)

@@ -25,6 +25,7 @@ void NativePlayer::seek(double seconds)
     if (target > m_duration - 1)
         target = m_duration - 1;
     m_seekGuard = { target, m_clock.monotonic() };
+    stopWatchingSubtitleReread(); // its watch must not bring the picture back to where it aimed
     setPosition(target);
     m_player->setTime(std::chrono::milliseconds(qint64(target * 1000)));
     Q_EMIT nowPlaying().seeked(target);

@@ -9,7 +9,11 @@ void connectPlayback(NativePlayer& player, PlaybackCoordinator& coordinator, App
     ProgressRecorder record)
 {
     coordinator.setNative(&player);
-    QObject::connect(&coordinator, &PlaybackCoordinator::progressReported, &library, record);
+    // The coordinator reports only where the user stopped following.
+    QObject::connect(&coordinator, &PlaybackCoordinator::progressReported, &library,
+        [record](const QString& fileID, double position, double duration, bool finished) {
+            record(fileID, position, duration, finished, true);
+        });
     // The library first, then what plays now: a finished file is marked before the bar moves.
     QObject::connect(&player, &NativePlayer::progressReported, &library, record);
     QObject::connect(&player, &NativePlayer::progressReported, &coordinator,
@@ -31,9 +35,9 @@ void connectPlayback(NativePlayer& player, PlaybackCoordinator& coordinator, App
 void connectPlayback(NativePlayer& player, PlaybackCoordinator& coordinator, AppSettings& settings, LibraryStore& store)
 {
     connectPlayback(player, coordinator, settings, store,
-        [&store](const QString& fileID, double position, double duration, bool finished) {
-            store.recordProgress(fileID, position, duration, finished);
+        [&store](const QString& fileID, double position, double duration, bool finished, bool settled) {
+            store.recordProgress(fileID, position, duration, finished, settled);
         });
-    // The closing report is quiet like the others; the next start must resume from it.
+    // A file left for another without a closing report may still have a quiet one held back.
     QObject::connect(&player, &NativePlayer::closed, &store, &LibraryStore::publishHeldProgress);
 }

@@ -1,6 +1,7 @@
 #include "Services/Remote/HTTPRequest.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 
 using namespace Qt::StringLiterals;
@@ -83,24 +84,39 @@ std::optional<qint64> decimalInteger(QStringView text)
 
 std::optional<HTTPRequest::Parsed> HTTPRequest::parse(QByteArrayView received)
 {
-    qsizetype end = received.indexOf("\r\n\r\n");
-    qsizetype terminator = 4;
-    if (end < 0) {
-        end = received.indexOf("\n\n");
-        terminator = 2;
-    }
-    if (end < 0)
+    const std::optional<RequestHeadEnd::Found> end = RequestHeadEnd().find(received);
+    if (!end)
         return std::nullopt;
-    const std::optional<QString> head = strictUtf8(received.first(end));
-    if (!head)
+    return parseHead(received.first(end->head), end->headerLength);
+}
+
+std::optional<RequestHeadEnd::Found> RequestHeadEnd::find(QByteArrayView received)
+{
+    if (m_found)
+        return m_found;
+    // Neither terminator was in what was searched before: one can only end in the new bytes, and
+    // start at most three bytes before them.
+    const qsizetype from = std::max<qsizetype>(0, m_searched - 3);
+    m_searched = received.size();
+    if (const qsizetype at = received.indexOf("\r\n\r\n", from); at >= 0)
+        m_found = Found { at, at + 4 };
+    else if (const qsizetype bare = received.indexOf("\n\n", from); bare >= 0)
+        m_found = Found { bare, bare + 2 };
+    return m_found;
+}
+
+std::optional<HTTPRequest::Parsed> HTTPRequest::parseHead(QByteArrayView head, qsizetype headerLength)
+{
+    const std::optional<QString> text = strictUtf8(head);
+    if (!text)
         return std::nullopt;
-    QStringList lines = head->split(u"\r\n"_s);
+    QStringList lines = text->split(u"\r\n"_s);
     if (lines.size() == 1)
-        lines = head->split(u'\n');
+        lines = text->split(u'\n');
     const QStringList words = lines.first().split(u' ', Qt::SkipEmptyParts);
     if (words.size() < 2)
         return std::nullopt;
-    Parsed parsed { {}, end + terminator };
+    Parsed parsed { {}, headerLength };
     parsed.request.method = words[0].toUpper();
     std::tie(parsed.request.path, parsed.request.query) = decouperCible(words[1]);
     for (const QString& line : std::as_const(lines).sliced(1)) {

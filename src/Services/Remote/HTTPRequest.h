@@ -21,6 +21,8 @@ struct HTTPRequest
     /// The head at the start of `received`, or none while it is incomplete or unreadable (not
     /// UTF-8, or a request line of fewer than two words).
     [[nodiscard]] static std::optional<Parsed> parse(QByteArrayView received);
+    /// The head `head` (without its blank line), which `headerLength` bytes end; none when unreadable.
+    [[nodiscard]] static std::optional<Parsed> parseHead(QByteArrayView head, qsizetype headerLength);
     /// The path and the query parameters of a request target.
     [[nodiscard]] static std::pair<QString, QHash<QString, QString>> decouperCible(const QString& target);
     /// The token of an "Authorization: Bearer <token>" header (the word in any case).
@@ -34,4 +36,26 @@ struct HTTPRequest::Parsed
 {
     HTTPRequest request;
     qsizetype headerLength = 0; ///< the head with its blank line: the body starts there
+};
+
+/// Where a request head ends, in bytes that arrive piece by piece: each byte is looked at once,
+/// however small the pieces, where searching the whole buffer at each piece would cost the square
+/// of its length. The head ends at the first CR LF CR LF, or, only while there is none, at the
+/// first LF LF.
+class RequestHeadEnd
+{
+public:
+    struct Found
+    {
+        qsizetype head = 0; ///< the head's bytes, its blank line left out
+        qsizetype headerLength = 0; ///< with its blank line: the body starts there
+    };
+
+    /// The end once `received` holds it. `received` is every byte so far: what an earlier call saw
+    /// must still be at its start. Once found, the same end is given again.
+    [[nodiscard]] std::optional<Found> find(QByteArrayView received);
+
+private:
+    qsizetype m_searched = 0;
+    std::optional<Found> m_found;
 };

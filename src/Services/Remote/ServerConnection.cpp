@@ -51,7 +51,14 @@ void ServerConnection::read()
     if (m_stage != Stage::reading)
         return;
     m_buffer += m_socket->readAll();
-    const std::optional<HTTPRequest::Parsed> parsed = HTTPRequest::parse(m_buffer);
+    // The head is read once, when it ends: a head sent byte by byte costs no more than one sent whole.
+    if (!m_headEnded) {
+        if (const std::optional<RequestHeadEnd::Found> end = m_headEnd.find(m_buffer)) {
+            m_headEnded = true;
+            m_head = HTTPRequest::parseHead(QByteArrayView(m_buffer).first(end->head), end->headerLength);
+        }
+    }
+    const std::optional<HTTPRequest::Parsed>& parsed = m_head;
     // Only a length frames a body: a chunked one counts as empty.
     const qint64 length
         = parsed ? decimalInteger(parsed->request.headers.value(u"content-length"_s)).value_or(0) : 0;

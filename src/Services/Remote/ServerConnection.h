@@ -30,6 +30,9 @@ public:
     ServerConnection& operator=(const ServerConnection&) = delete;
 
     [[nodiscard]] QHostAddress peer() const { return m_peer; }
+    /// Its request has not all arrived yet: the connection holds a place without being served.
+    [[nodiscard]] bool isReading() const { return m_stage == Stage::reading; }
+    [[nodiscard]] std::chrono::steady_clock::time_point openedAt() const { return m_openedAt; }
     /// Sends `head`, then `body`, then ends the connection. Ignored once an answer was started.
     /// The two go to the socket as they are: a large body is shared, never copied.
     void answer(const QByteArray& head, const QByteArray& body = {});
@@ -60,8 +63,13 @@ private:
     QTcpSocket* m_socket;
     QHostAddress m_peer;
     const ServerLimits m_limits;
+    const std::chrono::steady_clock::time_point m_openedAt = std::chrono::steady_clock::now();
     Stage m_stage = Stage::reading;
     QByteArray m_buffer;
+    RequestHeadEnd m_headEnd;
+    bool m_headEnded = false;
+    /// Read once, when the head ends; none while it has not, or when it was unreadable.
+    std::optional<HTTPRequest::Parsed> m_head;
     std::shared_ptr<FileStream> m_stream;
     QTimer m_headDeadline;
     QTimer m_stall;

@@ -18,6 +18,11 @@ struct ServerLimits
     std::chrono::milliseconds drainTime { std::chrono::seconds(2) };
     int maxConnections = 32;
     int maxPerAddress = 8;
+    /// Connections of one address still sending their requests; past it, the address is refused.
+    int maxUnfinishedPerAddress = 4;
+    /// An unfinished connection gives its place up to a newcomer only once it is this old: a real
+    /// client's head follows within a moment, so no newcomer takes the place of one about to be served.
+    std::chrono::milliseconds slowAfter { std::chrono::seconds(1) };
 };
 
 /// The server's own number for a connection, unique for the server's life.

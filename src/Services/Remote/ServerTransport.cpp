@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -61,7 +62,9 @@ std::optional<QString> ServerTransport::listen()
 {
     if (!m_server) {
         m_server = new QTcpServer(this);
-        connect(m_server, &QTcpServer::newConnection, this, &ServerTransport::accept);
+        // Queued: Qt accepts for as long as connections wait, unless some are left pending; a crowd
+        // that reconnects as fast as it is refused would otherwise keep this thread from anything else.
+        connect(m_server, &QTcpServer::newConnection, this, &ServerTransport::accept, Qt::QueuedConnection);
     }
     if (m_server->isListening())
         return std::nullopt;
@@ -90,11 +93,9 @@ void ServerTransport::accept()
 void ServerTransport::admit(QTcpSocket* socket)
 {
     const QHostAddress peer = socket->peerAddress();
-    const bool welcome = isLocalPeer(peer) && m_connections.size() < m_limits.maxConnections
-        && m_perAddress.value(peer) < m_limits.maxPerAddress;
-    if (!welcome) {
+    if (!isLocalPeer(peer) || !makeRoom(peer)) {
         socket->abort();
-        socket->deleteLater();
+        delete socket;
         return;
     }
     const ConnectionId id = m_nextId++;
@@ -102,9 +103,62 @@ void ServerTransport::admit(QTcpSocket* socket)
     m_connections.insert(id, connection);
     ++m_perAddress[peer];
     connect(connection, &ServerConnection::requestRead, this,
-        [this, id](const HTTPRequest& request, const QByteArray& body) { Q_EMIT requestArrived(id, request, body); });
+        [this, id, peer](const HTTPRequest& request, const QByteArray& body) {
+            served(peer);
+            Q_EMIT requestArrived(id, request, body);
+        });
     connect(connection, &ServerConnection::ended, this, [this, id] { forget(id); });
     Q_EMIT opened(id);
+}
+
+// Slow or idle connections never hold every place. Past its share of unfinished requests an address
+// is refused. When every place is taken, the oldest slow connection of the address with the most
+// unfinished ones gives its place up to a newcomer from an address with fewer: one that has sent
+// whole requests before (the phone), or else one with at least two fewer, so that an address of a
+// crowd whose connection was just closed cannot take a place back, and set off a chain.
+bool ServerTransport::makeRoom(const QHostAddress& peer)
+{
+    QHash<QHostAddress, int> unfinished;
+    for (const ServerConnection* connection : std::as_const(m_connections)) {
+        if (connection->isReading())
+            ++unfinished[connection->peer()];
+    }
+    const int peersUnfinished = unfinished.value(peer);
+    if (m_perAddress.value(peer) >= m_limits.maxPerAddress || peersUnfinished >= m_limits.maxUnfinishedPerAddress)
+        return false;
+    if (m_connections.size() < m_limits.maxConnections)
+        return true;
+    const auto slowSince = std::chrono::steady_clock::now() - m_limits.slowAfter;
+    ServerConnection* giving = nullptr;
+    int givingCount = 0;
+    ConnectionId givingId = 0;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        ServerConnection* connection = it.value();
+        if (!connection->isReading() || connection->openedAt() > slowSince)
+            continue;
+        const int count = unfinished.value(connection->peer());
+        if (!giving || count > givingCount || (count == givingCount && it.key() < givingId)) {
+            giving = connection;
+            givingCount = count;
+            givingId = it.key();
+        }
+    }
+    const int margin = m_served.contains(peer) ? 1 : 2;
+    if (!giving || peersUnfinished + margin > givingCount)
+        return false;
+    giving->end();
+    return true;
+}
+
+void ServerTransport::served(const QHostAddress& peer)
+{
+    m_served.insert(peer, std::chrono::steady_clock::now());
+    // The home network's few devices fit many times over; the stalest go first.
+    constexpr qsizetype MaxServed = 64;
+    if (m_served.size() > MaxServed) {
+        const auto stalest = std::min_element(m_served.cbegin(), m_served.cend());
+        m_served.erase(stalest);
+    }
 }
 
 void ServerTransport::forget(ConnectionId id)

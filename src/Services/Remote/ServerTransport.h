@@ -46,7 +46,9 @@ Q_SIGNALS:
 private:
     void accept();
     void admit(class QTcpSocket* socket);
+    [[nodiscard]] bool makeRoom(const QHostAddress& peer);
     void forget(ConnectionId connection);
+    void served(const QHostAddress& peer);
     void startStream(ConnectionId id, std::shared_ptr<class FileStream> stream);
     void respondText(ServerConnection& connection, const QString& method, const QString& text, int status,
         std::optional<qint64> unsatisfiableSize = std::nullopt);
@@ -55,6 +57,8 @@ private:
     QTcpServer* m_server = nullptr;
     QHash<ConnectionId, ServerConnection*> m_connections;
     QHash<QHostAddress, int> m_perAddress;
+    /// The addresses that sent whole requests, with the last time: the phone among them.
+    QHash<QHostAddress, std::chrono::steady_clock::time_point> m_served;
     ConnectionId m_nextId = 1;
     QThreadPool m_streams;
 };

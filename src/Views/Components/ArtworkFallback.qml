@@ -40,6 +40,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: root.title !== ""
             text: root.title
+            textFormat: Text.PlainText
             font: Fonts.caption
             color: Theme.tertiaryText
             horizontalAlignment: Text.AlignHCenter

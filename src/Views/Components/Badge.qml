@@ -16,6 +16,7 @@ Rectangle {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         font.family: Fonts.badge.family
         font.pointSize: Fonts.badge.pointSize

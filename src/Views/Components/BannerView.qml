@@ -49,6 +49,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: row.width - 13 - 10 - 10 - 6 - close.width - (action.visible ? action.width + 10 : 0)
             text: root.text
+            textFormat: Text.PlainText
             font: Fonts.body
             color: Theme.primaryText
             wrapMode: Text.Wrap

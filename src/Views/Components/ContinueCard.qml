@@ -99,6 +99,7 @@ Item {
                         width: parent.width
                         visible: root.episodeLabel !== ""
                         text: root.episodeLabel
+                        textFormat: Text.PlainText
                         font: Fonts.caption
                         color: Theme.secondaryText
                         elide: Text.ElideRight
@@ -148,6 +149,7 @@ Item {
             Text {
                 width: parent.width
                 text: root.title
+                textFormat: Text.PlainText
                 font: Fonts.cardTitle
                 color: Theme.primaryText
                 elide: Text.ElideRight
@@ -157,6 +159,7 @@ Item {
                 objectName: "remaining"
                 width: parent.width
                 text: root.remaining
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
                 elide: Text.ElideRight

@@ -28,6 +28,7 @@ Dialog {
         padding: 20
         bottomPadding: 0
         text: dialog.title
+        textFormat: Text.PlainText
         font: Fonts.cardTitle
         color: Theme.primaryText
         wrapMode: Text.Wrap
@@ -36,6 +37,7 @@ Dialog {
         width: 340
         visible: dialog.message !== ""
         text: dialog.message
+        textFormat: Text.PlainText
         font: Fonts.body
         color: Theme.secondaryText
         wrapMode: Text.WordWrap

@@ -12,8 +12,6 @@ Item {
     property string message
     property string actionTitle
     property var action: null
-    // Plain text for a message that carries what another account wrote.
-    property int messageFormat: Text.AutoText
 
     readonly property bool hasAction: actionTitle !== "" && typeof action === "function"
 
@@ -32,6 +30,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, root.width - 80)
             text: root.title
+            textFormat: Text.PlainText
             font: Fonts.section
             color: Theme.primaryText
             horizontalAlignment: Text.AlignHCenter
@@ -43,7 +42,7 @@ Item {
             width: Math.min(implicitWidth, 420, root.width - 80)
             visible: root.message !== ""
             text: root.message
-            textFormat: root.messageFormat
+            textFormat: Text.PlainText
             font: Fonts.body
             color: Theme.secondaryText
             horizontalAlignment: Text.AlignHCenter

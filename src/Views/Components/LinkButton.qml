@@ -41,6 +41,7 @@ AbstractButton {
             anchors.centerIn: parent
             visible: control.symbol === ""
             text: control.text
+            textFormat: Text.PlainText
             font: control.font
             color: control.hovered ? control.hoveredColor : control.color
         }

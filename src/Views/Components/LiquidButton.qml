@@ -50,6 +50,7 @@ Button {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, control.availableWidth - (glyph.visible ? glyph.implicitWidth + 6 : 0))
                 text: control.text
+                textFormat: Text.PlainText
                 font: control.font
                 color: control.foreground
                 horizontalAlignment: Text.AlignHCenter

@@ -16,7 +16,7 @@ FittingMenu {
 
     onAboutToShow: entries = LibraryActions.menu(mediaID)
 
-    MenuItem {
+    PlainMenuItem {
         text: contextMenu.entries.playTitle
         onTriggered: contextMenu.playRequested()
     }
@@ -30,21 +30,22 @@ FittingMenu {
         onTriggered: LibraryActions.playNext(contextMenu.mediaID)
     }
     MenuSeparator {}
-    MenuItem {
+    PlainMenuItem {
         text: contextMenu.entries.favoriteTitle
         onTriggered: LibraryActions.toggleFavorite(contextMenu.mediaID)
     }
-    MenuItem {
+    PlainMenuItem {
         text: contextMenu.entries.dislikeTitle
         onTriggered: LibraryActions.toggleDisliked(contextMenu.mediaID)
     }
-    MenuItem {
+    PlainMenuItem {
         text: contextMenu.entries.watchedTitle
         onTriggered: LibraryActions.toggleWatched(contextMenu.mediaID)
     }
     MenuItem {
         text: "Réinitialiser la progression"
         visible: contextMenu.entries.showsReset
+        enabled: contextMenu.entries.showsReset
         height: visible ? implicitHeight : 0
         onTriggered: LibraryActions.resetProgress(contextMenu.mediaID)
     }
@@ -56,7 +57,7 @@ FittingMenu {
 
         Instantiator {
             model: contextMenu.entries.collectionIDs.length
-            delegate: MenuItem {
+            delegate: PlainMenuItem {
                 required property int index
 
                 text: contextMenu.entries.collectionNames[index]
@@ -77,12 +78,14 @@ FittingMenu {
     MenuItem {
         text: "Afficher dans le gestionnaire de fichiers"
         visible: contextMenu.entries.hasPrimaryFile
+        enabled: contextMenu.entries.hasPrimaryFile
         height: visible ? implicitHeight : 0
         onTriggered: LibraryActions.reveal(contextMenu.mediaID)
     }
     MenuItem {
         text: "Supprimer de mon disque…"
         visible: contextMenu.entries.hasPrimaryFile
+        enabled: contextMenu.entries.hasPrimaryFile
         height: visible ? implicitHeight : 0
         onTriggered: contextMenu.deleteRequested()
     }

@@ -27,6 +27,7 @@ Rectangle {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: Ratings.outOfFive(root.halfStars)
+            textFormat: Text.PlainText
             font: Fonts.system(12, Font.DemiBold)
             color: Theme.gold
         }

@@ -61,6 +61,7 @@ Item {
                 Text {
                     width: parent.width
                     text: view.title
+                    textFormat: Text.PlainText
                     font: Fonts.cardTitle
                     color: Theme.primaryText
                     elide: Text.ElideRight
@@ -71,6 +72,7 @@ Item {
                     width: parent.width
                     visible: view.subtitle !== ""
                     text: view.subtitle
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.tertiaryText
                     elide: Text.ElideRight
@@ -88,6 +90,7 @@ Item {
                     Text {
                         objectName: "time"
                         text: view.timeLabel
+                        textFormat: Text.PlainText
                         font: Fonts.system(10, Font.Medium)
                         color: Theme.tertiaryText
                         anchors.verticalCenter: parent.verticalCenter

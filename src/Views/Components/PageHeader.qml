@@ -10,12 +10,14 @@ Column {
 
     Text {
         text: parent.title
+        textFormat: Text.PlainText
         font: Fonts.title
         color: Theme.primaryText
     }
     Text {
         visible: parent.subtitle !== ""
         text: parent.subtitle
+        textFormat: Text.PlainText
         font: Fonts.caption
         color: Theme.tertiaryText
     }

@@ -171,6 +171,7 @@ Item {
             Text {
                 width: parent.width
                 text: root.title
+                textFormat: Text.PlainText
                 font: Fonts.cardTitle
                 color: Theme.primaryText
                 elide: Text.ElideRight
@@ -180,6 +181,7 @@ Item {
                 objectName: "caption"
                 width: parent.width
                 text: root.caption
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
                 elide: Text.ElideRight

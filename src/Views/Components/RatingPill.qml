@@ -35,18 +35,21 @@ GlassPanel {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.value
+                    textFormat: Text.PlainText
                     font: Fonts.system(13, Font.DemiBold)
                     color: Theme.primaryText
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.label
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.tertiaryText
                 }
             }
             Text {
                 text: root.detail === "" ? " " : root.detail
+                textFormat: Text.PlainText
                 font: Fonts.system(10)
                 color: Theme.tertiaryText
             }

@@ -28,6 +28,7 @@ Item {
             objectName: "title"
             width: parent.width
             text: root.title
+            textFormat: Text.PlainText
             font: Fonts.section
             color: Theme.primaryText
             elide: Text.ElideRight
@@ -36,6 +37,7 @@ Item {
             width: parent.width
             visible: root.subtitle !== ""
             text: root.subtitle
+            textFormat: Text.PlainText
             font: Fonts.caption
             color: Theme.tertiaryText
             elide: Text.ElideRight
@@ -51,6 +53,7 @@ Item {
         y: texts.y + titleText.y + titleText.baselineOffset - baselineOffset
         visible: root.hasAction
         text: root.actionTitle
+        textFormat: Text.PlainText
         font: Fonts.caption
         color: Theme.accentSoft
         opacity: hover.hovered ? 0.8 : 1

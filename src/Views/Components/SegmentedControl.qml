@@ -58,6 +58,7 @@ Rectangle {
                     anchors.centerIn: parent
                     visible: segments.symbols.length === 0
                     text: segments.names[segment.index] ?? ""
+                    textFormat: Text.PlainText
                     font: Fonts.system(12, segment.chosen ? Font.DemiBold : Font.Normal)
                     color: segment.chosen ? Theme.primaryText : Theme.secondaryText
                 }

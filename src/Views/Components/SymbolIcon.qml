@@ -7,6 +7,7 @@ Text {
     property real size: 13
 
     text: Symbols.glyph(name)
+    textFormat: Text.PlainText
     font: Symbols.font(size)
     color: Theme.primaryText
     verticalAlignment: Text.AlignVCenter

@@ -35,6 +35,7 @@ Rectangle {
                 objectName: "author"
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.author
+                textFormat: Text.PlainText
                 font: Fonts.system(12.5, Font.DemiBold)
                 color: Theme.primaryText
             }
@@ -53,6 +54,7 @@ Rectangle {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.ratingPill
+                    textFormat: Text.PlainText
                     font: Fonts.system(11, Font.Medium)
                     color: Theme.gold
                 }
@@ -62,6 +64,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: card.date !== ""
                 text: card.date
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
             }
@@ -70,6 +73,7 @@ Rectangle {
             objectName: "text"
             width: parent.width
             text: card.text
+            textFormat: Text.PlainText
             font: Fonts.system(12.5)
             color: Theme.secondaryText
             lineHeightMode: Text.FixedHeight
@@ -82,6 +86,7 @@ Rectangle {
             objectName: "expand"
             visible: card.isLong
             text: card.expanded ? "Réduire" : "Lire la suite"
+            textFormat: Text.PlainText
             font: Fonts.caption
             color: Theme.accentSoft
             Accessible.role: Accessible.Button

@@ -52,6 +52,7 @@ Rectangle {
                 width: Math.min(implicitWidth, parent.width - (year.visible ? year.width + 8 : 0)
                                 - (rating.visible ? rating.width + 8 : 0))
                 text: row.candidate.title
+                textFormat: Text.PlainText
                 font: Fonts.cardTitle
                 color: Theme.primaryText
                 elide: Text.ElideRight
@@ -69,6 +70,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: text !== ""
                 text: row.candidate.rating
+                textFormat: Text.PlainText
                 font: Fonts.system(10.5, Font.DemiBold)
                 color: Theme.gold
             }
@@ -77,6 +79,7 @@ Rectangle {
             width: parent.width
             visible: text !== ""
             text: row.candidate.originalTitle
+            textFormat: Text.PlainText
             font: Fonts.system(11)
             color: Theme.tertiaryText
             elide: Text.ElideRight
@@ -85,6 +88,7 @@ Rectangle {
             width: parent.width
             visible: text !== ""
             text: row.candidate.overview
+            textFormat: Text.PlainText
             font: Fonts.system(11.5)
             color: Theme.secondaryText
             wrapMode: Text.Wrap

@@ -57,6 +57,7 @@ Item {
         Text {
             width: parent.width
             text: face.member.name
+            textFormat: Text.PlainText
             font: Fonts.system(12, Font.DemiBold)
             color: Theme.primaryText
             horizontalAlignment: Text.AlignHCenter
@@ -68,6 +69,7 @@ Item {
             width: parent.width
             visible: text !== ""
             text: face.member.character
+            textFormat: Text.PlainText
             font: Fonts.system(10.5)
             color: Theme.tertiaryText
             horizontalAlignment: Text.AlignHCenter

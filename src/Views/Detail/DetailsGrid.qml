@@ -46,6 +46,7 @@ GlassPanel {
                     Text {
                         width: parent.width
                         text: parent.modelData.label.toUpperCase()
+                        textFormat: Text.PlainText
                         font: Fonts.system(10.5, Font.DemiBold)
                         color: Theme.tertiaryText
                     }

@@ -124,6 +124,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: text !== ""
                 text: episode.episodeCode
+                textFormat: Text.PlainText
                 font: Fonts.system(11, Font.Bold)
                 color: Theme.accentSoft
             }
@@ -133,6 +134,7 @@ Item {
                 width: Math.min(implicitWidth, titleLine.width - (code.visible ? code.width + 8 : 0)
                                 - (seen.visible ? seen.width + 8 : 0))
                 text: episode.title
+                textFormat: Text.PlainText
                 font: Fonts.cardTitle
                 color: Theme.primaryText
                 elide: Text.ElideRight
@@ -155,6 +157,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: text !== ""
                 text: episode.runtimeText
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
             }
@@ -166,6 +169,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: text !== ""
                 text: episode.airDateText
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
             }
@@ -187,6 +191,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: episode.ratingText
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.gold
                 }
@@ -211,6 +216,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: episode.badge
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.gold
                 }
@@ -231,6 +237,7 @@ Item {
                 id: overview
                 width: parent.width
                 text: episode.overview
+                textFormat: Text.PlainText
                 font: Fonts.system(12)
                 color: Theme.secondaryText
                 wrapMode: Text.Wrap
@@ -245,6 +252,7 @@ Item {
             objectName: "resumeHint"
             visible: text !== ""
             text: episode.resumeHint
+            textFormat: Text.PlainText
             font: Fonts.system(10.5, Font.Medium)
             color: Theme.accentSoft
         }
@@ -280,6 +288,7 @@ Item {
         Text {
             anchors.right: parent.right
             text: episode.sizeText
+            textFormat: Text.PlainText
             font: Fonts.system(10)
             color: Theme.tertiaryText
         }
@@ -299,7 +308,7 @@ Item {
     FittingMenu {
         id: menu
 
-        MenuItem {
+        PlainMenuItem {
             text: episode.playTitle
             onTriggered: episode.play()
         }
@@ -308,7 +317,7 @@ Item {
             onTriggered: episode.playFromStart()
         }
         MenuSeparator {}
-        MenuItem {
+        PlainMenuItem {
             text: episode.watchedToggleTitle
             onTriggered: episode.toggleWatched()
         }

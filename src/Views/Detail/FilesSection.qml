@@ -59,6 +59,7 @@ GlassPanel {
                     Text {
                         width: parent.width
                         text: row.filename
+                        textFormat: Text.PlainText
                         font: Fonts.body
                         color: Theme.primaryText
                         elide: Text.ElideRight
@@ -67,6 +68,7 @@ GlassPanel {
                         objectName: "fileDetail"
                         width: parent.width
                         text: row.detail
+                        textFormat: Text.PlainText
                         font: Fonts.system(10.5)
                         color: Theme.tertiaryText
                         elide: Text.ElideMiddle

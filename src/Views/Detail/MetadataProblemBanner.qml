@@ -38,6 +38,7 @@ GlassPanel {
             objectName: "bannerHeadline"
             width: parent.width
             text: banner.headline
+            textFormat: Text.PlainText
             font: Fonts.cardTitle
             color: Theme.primaryText
         }
@@ -45,6 +46,7 @@ GlassPanel {
             objectName: "bannerMessage"
             width: parent.width
             text: banner.message
+            textFormat: Text.PlainText
             font: Fonts.caption
             color: Theme.secondaryText
             wrapMode: Text.WordWrap

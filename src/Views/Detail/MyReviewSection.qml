@@ -35,6 +35,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: text !== ""
                 text: section.review.ratingText
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
             }
@@ -60,6 +61,7 @@ Column {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: section.review.statusText
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: section.review.justSaved && !section.review.editing ? Theme.fresh : Theme.tertiaryText
             }

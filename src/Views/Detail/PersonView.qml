@@ -75,6 +75,7 @@ Item {
                         objectName: "personName"
                         width: parent.width
                         text: root.name
+                        textFormat: Text.PlainText
                         font: Fonts.title
                         color: Theme.primaryText
                         elide: Text.ElideRight
@@ -83,6 +84,7 @@ Item {
                         objectName: "summary"
                         width: parent.width
                         text: person.subtitle
+                        textFormat: Text.PlainText
                         font: Fonts.caption
                         color: Theme.tertiaryText
                         elide: Text.ElideRight
@@ -92,6 +94,7 @@ Item {
                         width: Math.min(parent.width, 720)
                         visible: text !== ""
                         text: person.biography
+                        textFormat: Text.PlainText
                         font: Fonts.system(12.5)
                         color: Theme.secondaryText
                         lineHeightMode: Text.FixedHeight

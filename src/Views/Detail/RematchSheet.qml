@@ -159,6 +159,7 @@ Popup {
                 anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
                 text: sheet.search.linkText
+                textFormat: Text.PlainText
                 font: Fonts.system(10.5)
                 color: Theme.tertiaryText
             }

@@ -82,6 +82,7 @@ Item {
             Text {
                 width: parent.width
                 text: tile.title
+                textFormat: Text.PlainText
                 font: Fonts.system(12.5, Font.Medium)
                 color: Theme.primaryText
                 wrapMode: Text.Wrap
@@ -92,6 +93,7 @@ Item {
                 objectName: "detail"
                 width: parent.width
                 text: tile.detail
+                textFormat: Text.PlainText
                 font: Fonts.system(10.5)
                 color: Theme.tertiaryText
                 maximumLineCount: 1

@@ -102,6 +102,13 @@ void SeasonsBlock::chooseSeason(qint64 season)
         m_page->setSelectedSeason(season);
 }
 
+void SeasonsBlock::chooseEntry(int index)
+{
+    const QList<qint64> seasons = series().seasons();
+    if (index >= 0 && index < seasons.size())
+        chooseSeason(seasons.at(index));
+}
+
 void SeasonsBlock::setSeasonWatched(bool watched)
 {
     if (!m_store)

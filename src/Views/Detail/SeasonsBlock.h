@@ -56,6 +56,8 @@ public:
     [[nodiscard]] qint64 current() const;
 
     Q_INVOKABLE void chooseSeason(qint64 season);
+    /// The season of the menu's entry at `index`; nothing for a place outside the entries.
+    Q_INVOKABLE void chooseEntry(int index);
     /// Marks each listed file of the shown season, one by one, without a banner.
     Q_INVOKABLE void setSeasonWatched(bool watched);
     /// Marks every file of the series; the store confirms in its banner.

@@ -42,15 +42,19 @@ Column {
                 visible: block.showsSeasonMenu
                 text: block.seasonLabel
                 items: block.seasonEntries
-                onChosen: index => block.chooseSeason(block.seasonEntries[index].season)
+                onChosen: index => block.chooseEntry(index)
             }
-            Item {
+            FocusButton {
+                id: markButton
                 objectName: "markMenu"
                 implicitWidth: markLabel.implicitWidth + 20
                 implicitHeight: markLabel.implicitHeight + 12
-                ToolTip.visible: markHover.hovered
-                ToolTip.text: "Marquer comme vu ou non vu"
+                ringRadius: 9 + ringOutset
+                text: "Marquer comme vu ou non vu"
+                ToolTip.visible: hovered
+                ToolTip.text: text
                 ToolTip.delay: 600
+                onClicked: markMenu.popup(markButton, 0, markButton.height + 4)
 
                 GlassPanel {
                     anchors.fill: parent
@@ -64,11 +68,7 @@ Column {
                     color: Theme.secondaryText
                 }
                 HoverHandler {
-                    id: markHover
                     cursorShape: Qt.PointingHandCursor
-                }
-                TapHandler {
-                    onTapped: markMenu.popup(parent, 0, parent.height + 4)
                 }
                 FittingMenu {
                     id: markMenu

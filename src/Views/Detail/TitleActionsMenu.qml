@@ -21,7 +21,7 @@ FittingMenu {
             titleMenu.takeMenu(3);
     }
 
-    MenuItem {
+    PlainMenuItem {
         text: titleMenu.entries.watchedTitle
         onTriggered: LibraryActions.toggleWatched(titleMenu.mediaID)
     }
@@ -36,7 +36,7 @@ FittingMenu {
 
         Instantiator {
             model: titleMenu.entries.collectionIDs.length
-            delegate: MenuItem {
+            delegate: PlainMenuItem {
                 required property int index
 
                 text: titleMenu.entries.collectionNames[index]
@@ -63,30 +63,35 @@ FittingMenu {
     MenuItem {
         text: "Afficher dans le gestionnaire de fichiers"
         visible: titleMenu.entries.hasPrimaryFile
+        enabled: titleMenu.entries.hasPrimaryFile
         height: visible ? implicitHeight : 0
         onTriggered: LibraryActions.reveal(titleMenu.mediaID)
     }
     MenuItem {
         text: "Supprimer de mon disque…"
         visible: titleMenu.entries.hasPrimaryFile
+        enabled: titleMenu.entries.hasPrimaryFile
         height: visible ? implicitHeight : 0
         onTriggered: titleMenu.page.confirmDelete = true
     }
     MenuItem {
         text: "Copier le chemin du fichier"
         visible: titleMenu.entries.hasPrimaryFile
+        enabled: titleMenu.entries.hasPrimaryFile
         height: visible ? implicitHeight : 0
         onTriggered: titleMenu.page.copyFilePath()
     }
     MenuItem {
         text: "Ouvrir sur IMDb"
         visible: titleMenu.page.imdbAddress !== ""
+        enabled: titleMenu.page.imdbAddress !== ""
         height: visible ? implicitHeight : 0
         onTriggered: titleMenu.page.openIMDb()
     }
     MenuItem {
         text: "Ouvrir sur TMDB"
         visible: titleMenu.page.tmdbAddress !== ""
+        enabled: titleMenu.page.tmdbAddress !== ""
         height: visible ? implicitHeight : 0
         onTriggered: titleMenu.page.openTMDB()
     }

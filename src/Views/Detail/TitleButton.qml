@@ -38,6 +38,7 @@ LiquidButton {
             anchors.verticalCenter: parent.verticalCenter
             visible: control.text !== ""
             text: control.text
+            textFormat: Text.PlainText
             font: control.font
             color: control.foreground
         }

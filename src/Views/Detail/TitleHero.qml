@@ -33,6 +33,7 @@ TitleHeroFrame {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: hero.page.actions.remainingText
+            textFormat: Text.PlainText
             font: Fonts.caption
             color: Theme.tertiaryText
         }

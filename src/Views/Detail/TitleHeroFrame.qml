@@ -120,6 +120,7 @@ Item {
                 visible: text !== ""
                 width: parent.width
                 text: hero.info.originalTitle
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
                 elide: Text.ElideRight
@@ -128,6 +129,7 @@ Item {
                 objectName: "heroTitle"
                 width: parent.width
                 text: hero.info.title
+                textFormat: Text.PlainText
                 font: Fonts.hero
                 color: Theme.primaryText
                 wrapMode: Text.Wrap
@@ -149,6 +151,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: hero.info.metaLine
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.secondaryText
                 }

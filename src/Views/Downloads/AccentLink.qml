@@ -4,6 +4,7 @@ import Vimbo
 // A plain button of the download screens: its title in the theme's soft accent, nothing around it.
 Text {
     id: root
+    textFormat: Text.PlainText
 
     signal clicked
 

@@ -144,6 +144,7 @@ Item {
             Text {
                 width: parent.width
                 text: card.title
+                textFormat: Text.PlainText
                 font: Fonts.cardTitle
                 color: Theme.primaryText
                 elide: Text.ElideRight
@@ -164,6 +165,7 @@ Item {
                         }
                         Text {
                             text: piece.modelData
+                            textFormat: Text.PlainText
                             font: Fonts.caption
                             color: Theme.tertiaryText
                         }

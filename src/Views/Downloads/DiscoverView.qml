@@ -131,12 +131,14 @@ Item {
             Text {
                 objectName: "title"
                 text: discoverModel.title
+                textFormat: Text.PlainText
                 font: Fonts.title
                 color: Theme.primaryText
             }
             Text {
                 objectName: "subtitle"
                 text: discoverModel.subtitle
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
             }
@@ -164,6 +166,7 @@ Item {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: discoverModel.loadingText
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.tertiaryText
                 }
@@ -172,6 +175,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: discoverModel.checkedCount >= 1
                     text: discoverModel.checkedText
+                    textFormat: Text.PlainText
                     font: Fonts.system(10)
                     color: Theme.tertiaryText
                 }

@@ -84,6 +84,7 @@ Rectangle {
                 anchors.bottomMargin: 5
                 visible: row.percentDone > 0.01 && !row.isComplete
                 text: row.wholePercent + " %"
+                textFormat: Text.PlainText
                 font: Fonts.system(10, Font.Bold)
                 color: "white"
             }
@@ -125,6 +126,7 @@ Rectangle {
                     width: Math.min(implicitWidth, parent.width - badges.width - 8)
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.title
+                    textFormat: Text.PlainText
                     font: Fonts.system(15, Font.DemiBold)
                     color: Theme.primaryText
                     elide: Text.ElideRight
@@ -163,6 +165,7 @@ Rectangle {
                             id: tag
                             anchors.centerIn: parent
                             text: chip.modelData
+                            textFormat: Text.PlainText
                             font: Fonts.system(9.5, Font.Medium)
                             color: Theme.tertiaryText
                         }
@@ -182,6 +185,7 @@ Rectangle {
                 Text {
                     width: parent.width - 16
                     text: row.notice
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.gold
                     wrapMode: Text.Wrap
@@ -251,7 +255,7 @@ Rectangle {
         MenuItem { text: "Descendre"; onTriggered: row.screen.command(row.torrentId, "queue-move-down") }
         MenuItem { text: "Reléguer à la fin"; onTriggered: row.screen.command(row.torrentId, "queue-move-bottom") }
         MenuSeparator {}
-        MenuItem {
+        PlainMenuItem {
             text: row.isStopped ? "Reprendre" : "Mettre en pause"
             onTriggered: row.screen.togglePause(row.torrentId)
         }

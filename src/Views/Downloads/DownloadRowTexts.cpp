@@ -1,5 +1,6 @@
 #include "Views/Downloads/DownloadRowTexts.h"
 
+#include "Design/Format.h"
 #include "Models/FrenchCount.h"
 #include "Platform/IcuRegex.h"
 #include "Services/Download/DownloadEngine.h"
@@ -37,7 +38,7 @@ QString ratio(const Torrent& torrent)
 {
     const double value
         = torrent.downloadedBytes >= 1 ? double(torrent.uploadedBytes) / double(torrent.downloadedBytes) : 0.0;
-    return QStringLiteral("ratio ") + QString::asprintf("%.2f", value);
+    return QStringLiteral("ratio ") + Format::decimal(value, 2);
 }
 
 QList<StatusItem> completeLine(const Torrent& torrent)

@@ -2,7 +2,9 @@
 
 #include "App/AppContainer.h"
 #include "App/AppState.h"
+#include "Design/Format.h"
 #include "Persistence/AppSettings.h"
+#include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/SeedRescue.h"
 #include "Services/Download/SharedDownloadService.h"
@@ -14,6 +16,9 @@
 DownloadsScreen::DownloadsScreen(QObject* parent)
     : QObject(parent)
 {
+    // The network's state has no signal of its own: it is looked at again while the screen shows.
+    m_networkLooks.setInterval(NetworkWatch::Freshness);
+    connect(&m_networkLooks, &QTimer::timeout, this, &DownloadsScreen::lookAtNetwork);
 }
 
 void DownloadsScreen::setApp(AppContainer* app)
@@ -24,6 +29,7 @@ void DownloadsScreen::setApp(AppContainer* app)
     if (app) {
         Services services { app->downloads(), app->settings(), app->appState(), app->store() };
         services.seedRescue = app->seedRescue();
+        services.network = app->networkWatch();
         if (SharedDownloadService* shared = app->sharedDownloads()) {
             services.shared = shared;
             services.sharedHashes = [shared = QPointer(shared)] {
@@ -57,6 +63,15 @@ void DownloadsScreen::setServices(Services services)
             { &SeedRescue::isRunningChanged, &SeedRescue::progressChanged, &SeedRescue::lastReportChanged })
             m_connections.append(connect(rescue, changed, this, &DownloadsScreen::rescueChanged));
     }
+    if (NetworkWatch* network = m_services.network) {
+        m_connections.append(connect(network, &NetworkWatch::placeChanged, this, [this] {
+            const bool offline = m_services.network && !m_services.network->isOnline();
+            if (offline == m_offline)
+                return;
+            m_offline = offline;
+            Q_EMIT stateChanged();
+        }));
+    }
     if (m_services.store) {
         m_connections.append(connect(m_services.store, &LibraryStore::itemsChanged, this, [this] {
             refreshLibraryNames();
@@ -66,6 +81,8 @@ void DownloadsScreen::setServices(Services services)
     }
     refreshLibraryNames();
     m_filesPresent.clear();
+    m_offline = false;
+    lookAtNetwork();
     refreshLists();
     Q_EMIT rescueChanged();
     Q_EMIT servicesChanged();
@@ -138,15 +155,44 @@ DownloadsScreen::Block DownloadsScreen::block() const
     return Block::lists;
 }
 
+void DownloadsScreen::lookAtNetwork()
+{
+    if (m_services.network)
+        m_services.network->refresh(true);
+}
+
 QString DownloadsScreen::summary() const
 {
     const DownloadEngine* engine = m_services.engine;
+    QString said;
     if (!engine || !engine->isRunning())
-        return QStringLiteral("Moteur arrêté");
-    if (engine->isBusy())
-        return QStringLiteral("Moteur occupé — le disque se réveille");
-    if (engine->torrents().isEmpty())
-        return QStringLiteral("Moteur prêt");
+        said = QStringLiteral("Moteur arrêté");
+    else if (engine->isBusy())
+        said = QStringLiteral("Moteur occupé — le disque se réveille");
+    else if (engine->torrents().isEmpty())
+        said = QStringLiteral("Moteur prêt");
+    else
+        said = transfersSummary();
+    if (!m_offline)
+        return said;
+    return said.isEmpty() ? QStringLiteral("Hors ligne") : said + QStringLiteral(" · hors ligne");
+}
+
+QString DownloadsScreen::emptySymbol() const
+{
+    return m_offline ? QStringLiteral("wifi.exclamationmark") : QStringLiteral("arrow.down.circle");
+}
+
+QString DownloadsScreen::emptyMessage() const
+{
+    return m_offline ? QStringLiteral("Cet ordinateur n'est relié à aucun réseau : rien ne peut se télécharger avant "
+                                      "son retour.")
+                     : QStringLiteral("Cherchez un film ou une série dans « Découvrir », ou ouvrez la fiche d'une "
+                                      "série pour récupérer les épisodes manquants.");
+}
+
+QString DownloadsScreen::transfersSummary() const
+{
     QStringList parts;
     if (m_incoming.count() > 0)
         parts.append(QString::number(m_incoming.count()) + QStringLiteral(" en cours"));
@@ -217,7 +263,8 @@ QString DownloadsScreen::ratioLine() const
     if (!hasRatioAlert())
         return {};
     const RatioAlert alert = *m_services.engine->ratioAlert();
-    return QString::asprintf("Votre ratio est de %.2f, le tracker en exige %.2f", alert.current, alert.required);
+    return QStringLiteral("Votre ratio est de ") + Format::decimal(alert.current, 2)
+        + QStringLiteral(", le tracker en exige ") + Format::decimal(alert.required, 2);
 }
 
 bool DownloadsScreen::rescueRunning() const

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@ class AppSettings;
 class AppState;
 class DownloadEngine;
 class LibraryStore;
+class NetworkWatch;
 class SeedRescue;
 class SharedDownloadService;
 
@@ -37,6 +39,10 @@ class DownloadsScreen : public QObject
     /// The same as its case name, for the view.
     Q_PROPERTY(QString blockName READ blockName NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString summary READ summary NOTIFY stateChanged FINAL)
+    /// The computer reaches no network: nothing can download, whatever the engine says.
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString stoppedMessage READ stoppedMessage NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool ratesShown READ ratesShown NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString downloadRateText READ downloadRateText NOTIFY stateChanged FINAL)
@@ -75,6 +81,8 @@ public:
         SharedDownloadService* shared = nullptr;
         /// The catch-up seeding pass the ratio banner offers.
         SeedRescue* seedRescue = nullptr;
+        /// Whether the computer is online, looked at again while the screen shows.
+        NetworkWatch* network = nullptr;
     };
 
     explicit DownloadsScreen(QObject* parent = nullptr);
@@ -90,6 +98,10 @@ public:
         return QString::fromLatin1(QMetaEnum::fromType<Block>().valueToKey(int(block())));
     }
     [[nodiscard]] QString summary() const;
+    [[nodiscard]] bool isOffline() const { return m_offline; }
+    /// The empty block's symbol and message: offline, they say so in place of where to search.
+    [[nodiscard]] QString emptySymbol() const;
+    [[nodiscard]] QString emptyMessage() const;
     [[nodiscard]] QString stoppedMessage() const;
     [[nodiscard]] bool ratesShown() const;
     [[nodiscard]] QString downloadRateText() const;
@@ -160,6 +172,8 @@ Q_SIGNALS:
 private:
     void refreshLists();
     void refreshLibraryNames();
+    void lookAtNetwork();
+    [[nodiscard]] QString transfersSummary() const;
     /// Forgets the looks on disk once the transfers are others than those they were made for.
     void noteTransfers(const QList<Torrent>& torrents);
     [[nodiscard]] bool fileIsPresent(const QString& path);
@@ -180,5 +194,7 @@ private:
     DownloadListModel m_incoming;
     DownloadListModel m_sharing;
     std::optional<Torrent> m_confirmRemoval;
+    bool m_offline = false;
+    QTimer m_networkLooks;
     QList<QMetaObject::Connection> m_connections;
 };

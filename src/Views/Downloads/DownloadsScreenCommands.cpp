@@ -26,6 +26,8 @@ const QString KeepFilesMessage
 
 void DownloadsScreen::appeared()
 {
+    lookAtNetwork();
+    m_networkLooks.start();
     (void)runAppearance();
 }
 
@@ -45,6 +47,7 @@ QCoro::Task<> DownloadsScreen::runAppearance()
 
 void DownloadsScreen::disappeared()
 {
+    m_networkLooks.stop();
     if (m_services.engine)
         m_services.engine->pausePolling();
 }

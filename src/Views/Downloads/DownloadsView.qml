@@ -44,6 +44,7 @@ Item {
                     }
                     Text {
                         text: view.screen.summary
+                        textFormat: Text.PlainText
                         font: Fonts.caption
                         color: Theme.tertiaryText
                     }
@@ -138,10 +139,11 @@ Item {
                 width: page.width
                 height: 300
                 visible: view.screen.blockName === "empty"
-                symbol: "arrow.down.circle"
+                symbol: view.screen.emptySymbol
                 title: "Aucun téléchargement"
-                message: "Cherchez un film ou une série dans « Découvrir », ou ouvrez la fiche d'une série pour récupérer les épisodes manquants."
-                actionTitle: "Découvrir"
+                message: view.screen.emptyMessage
+                // Offline, there is nothing to discover.
+                actionTitle: view.screen.isOffline ? "" : "Découvrir"
                 action: () => view.screen.discover()
             }
 

@@ -19,6 +19,7 @@ Item {
         Text {
             id: titleText
             text: header.title
+            textFormat: Text.PlainText
             font: Fonts.system(15, Font.DemiBold)
             color: Theme.primaryText
         }
@@ -32,6 +33,7 @@ Item {
                 id: countText
                 anchors.centerIn: parent
                 text: header.count
+                textFormat: Text.PlainText
                 font: Fonts.system(11, Font.Medium)
                 color: Theme.secondaryText
             }
@@ -41,6 +43,7 @@ Item {
         anchors.right: parent.right
         y: header.topPadding + titleText.baselineOffset - baselineOffset
         text: header.detail
+        textFormat: Text.PlainText
         font: Fonts.caption
         color: Theme.tertiaryText
     }

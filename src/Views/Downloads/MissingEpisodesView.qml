@@ -96,6 +96,7 @@ GlassPanel {
             width: parent.width
             visible: block.model.bodyName === "error"
             text: block.model.errorText
+            textFormat: Text.PlainText
             font: Fonts.caption
             color: Theme.gold
             wrapMode: Text.WordWrap

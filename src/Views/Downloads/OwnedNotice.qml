@@ -42,6 +42,7 @@ Rectangle {
         Text {
             width: parent.width
             text: notice.sentence
+            textFormat: Text.PlainText
             font: Fonts.caption
             color: Theme.secondaryText
             wrapMode: Text.WordWrap

@@ -37,6 +37,7 @@ Rectangle {
             Text {
                 width: parent.width
                 text: notice.title
+                textFormat: Text.PlainText
                 font: Fonts.system(12, Font.DemiBold)
                 color: Theme.primaryText
                 wrapMode: Text.WordWrap
@@ -44,6 +45,7 @@ Rectangle {
             Text {
                 width: parent.width
                 text: notice.detail
+                textFormat: Text.PlainText
                 font: Fonts.system(10.5)
                 color: Theme.secondaryText
                 wrapMode: Text.WordWrap

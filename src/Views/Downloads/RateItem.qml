@@ -18,6 +18,7 @@ Row {
     Text {
         anchors.verticalCenter: parent.verticalCenter
         text: parent.text
+        textFormat: Text.PlainText
         font: Fonts.system(12, Font.Medium)
         color: parent.tint
     }

@@ -35,6 +35,7 @@ Rectangle {
             Text {
                 width: parent.width
                 text: banner.screen.ratioLine
+                textFormat: Text.PlainText
                 font: Fonts.system(14, Font.DemiBold)
                 color: Theme.gold
                 wrapMode: Text.WordWrap
@@ -67,6 +68,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: text !== ""
                 text: banner.screen.rescueReport
+                textFormat: Text.PlainText
                 font: Fonts.system(10)
                 color: Theme.tertiaryText
             }
@@ -80,6 +82,7 @@ Rectangle {
         anchors.bottomMargin: 2
         visible: text !== ""
         text: banner.screen.rescueProgress
+        textFormat: Text.PlainText
         font: Fonts.system(10)
         color: Theme.secondaryText
     }

@@ -41,6 +41,7 @@ Flickable {
                 anchors.verticalCenter: parent.verticalCenter
                 text: list.picker.isSearching ? "Recherche en cours…"
                                               : "Aucune correspondance exacte — voici ce qui s'en rapproche."
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: list.picker.isSearching ? Theme.tertiaryText : Theme.gold
             }

@@ -9,6 +9,7 @@
 #include "Persistence/AppSettings.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Download/ReleaseAvailability.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Download/SourceReputation.h"
 #include "Store/LibraryStore.h"
@@ -44,6 +45,7 @@ void ReleasePicker::setServices(Services services, PendingDownload request)
     m_services = services;
     m_request = std::move(request);
     m_manualQuery = m_request.query.title;
+    m_searchedFor = m_request.query;
     m_owned = findOwned();
     if (AppSettings* settings = m_services.settings) {
         for (const auto signal : { &AppSettings::preferFrenchReleasesChanged, &AppSettings::minimumResolutionChanged })
@@ -80,10 +82,11 @@ void ReleasePicker::republish()
     QList<ReleaseRowData> rows;
     rows.reserve(visible.size());
     const QSet<QString> troubled = m_services.reputation ? m_services.reputation->troubled() : QSet<QString>();
+    const bool leads = hasBest();
     for (qsizetype at = 0; at < visible.size(); ++at) {
         const ReleaseResult& release = visible[at];
         rows.append(ReleaseListModel::rowFor(
-            release, at == 0, m_addingID == release.id, troubled.contains(release.source), now));
+            release, leads && at == 0, m_addingID == release.id, troubled.contains(release.source), now));
     }
     m_releases.show(std::move(rows));
 }
@@ -102,6 +105,23 @@ QList<ReleaseResult> ReleasePicker::visibleResults() const
         filters.minimumResolution = m_services.settings->minimumResolution();
     }
     return ReleasePickerRules::visible(shown(), filters);
+}
+
+bool ReleasePicker::showsApproximate() const
+{
+    const QList<ReleaseResult>& listed = shown();
+    return !m_isSearching && !listed.isEmpty()
+        && std::none_of(listed.cbegin(), listed.cend(),
+            [this](const ReleaseResult& release) { return ReleaseAvailability::isRelevant(release, m_searchedFor); });
+}
+
+// Another film's release is never offered as the best one, not even while the search runs.
+std::optional<ReleaseResult> ReleasePicker::best() const
+{
+    const QList<ReleaseResult> visible = visibleResults();
+    if (visible.isEmpty() || !ReleaseAvailability::isRelevant(visible.first(), m_searchedFor))
+        return std::nullopt;
+    return visible.first();
 }
 
 QStringList ReleasePicker::blockedHere() const
@@ -134,10 +154,26 @@ QString ReleasePicker::destination() const
 
 QString ReleasePicker::downloadFolder(const QString& releaseTitle) const
 {
-    if (m_request.preferredFolder && QFileInfo::exists(*m_request.preferredFolder))
-        return *m_request.preferredFolder;
-    const MediaKind kind = ReleasePickerRules::destinationKind(releaseTitle, m_request.query.kind);
+    return folderFor(m_request, releaseTitle);
+}
+
+QString ReleasePicker::folderFor(const PendingDownload& request, const QString& releaseTitle) const
+{
+    if (request.preferredFolder && QFileInfo::exists(*request.preferredFolder))
+        return *request.preferredFolder;
+    const MediaKind kind = ReleasePickerRules::destinationKind(releaseTitle, request.query.kind);
     return m_services.engine ? m_services.engine->defaultDestination(kind) : QString();
+}
+
+PendingDownload ReleasePicker::requestFor(const ReleaseResult& release) const
+{
+    if (ReleaseAvailability::isRelevant(release, m_request.query))
+        return m_request;
+    PendingDownload named = m_request;
+    named.query = ReleasePickerRules::queryOfRelease(release, m_request.query.kind);
+    named.preferredFolder.reset();
+    named.posterURL.reset();
+    return named;
 }
 
 void ReleasePicker::setManualQuery(const QString& text)
@@ -252,8 +288,8 @@ QString ReleasePicker::footerCount() const
 
 QString ReleasePicker::bestHelp() const
 {
-    const QList<ReleaseResult> visible = visibleResults();
-    return visible.isEmpty() ? QString() : ReleasePickerRules::bestHelp(visible.first());
+    const std::optional<ReleaseResult> release = best();
+    return release ? ReleasePickerRules::bestHelp(*release) : QString();
 }
 
 QStringList ReleasePicker::scheduleChoices() const

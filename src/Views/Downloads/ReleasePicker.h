@@ -54,7 +54,10 @@ class ReleasePicker : public QObject
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY stateChanged FINAL)
+    /// Nothing listed is what was searched for: the list shows what comes closest.
     Q_PROPERTY(bool showsApproximate READ showsApproximate NOTIFY stateChanged FINAL)
+    /// The first visible release is what was searched for: it is offered as the best.
+    Q_PROPERTY(bool hasBest READ hasBest NOTIFY stateChanged FINAL)
     /// The sources the last search could not reach while others answered: "Sans réponse : …".
     Q_PROPERTY(QString unreachableNotice READ unreachableNotice NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString ownedTitle READ ownedTitle NOTIFY stateChanged FINAL)
@@ -121,10 +124,10 @@ public:
     [[nodiscard]] QString emptyTitle() const;
     [[nodiscard]] QString emptyMessage() const;
     [[nodiscard]] bool isSearching() const { return m_isSearching; }
-    [[nodiscard]] bool showsApproximate() const
-    {
-        return !m_isSearching && m_results.isEmpty() && !m_approximate.isEmpty();
-    }
+    [[nodiscard]] bool showsApproximate() const;
+    /// The first visible release when its name matches what was searched for; none otherwise.
+    [[nodiscard]] std::optional<ReleaseResult> best() const;
+    [[nodiscard]] bool hasBest() const { return best().has_value(); }
     [[nodiscard]] QString unreachableNotice() const;
     [[nodiscard]] QString ownedTitle() const;
     [[nodiscard]] QString ownedDetail() const;
@@ -147,6 +150,9 @@ public:
     [[nodiscard]] const std::optional<LibraryItem>& ownedAlready() const { return m_owned; }
     /// The folder an add or a schedule of this release title goes to.
     [[nodiscard]] QString downloadFolder(const QString& releaseTitle) const;
+    /// The request a download of the release is made under: this one when the release is the
+    /// wanted title, else one named after the release, with neither the title's poster nor its folder.
+    [[nodiscard]] PendingDownload requestFor(const ReleaseResult& release) const;
 
     /// What the footer says when the engine refused a schedule: its error, else the refusal itself.
     [[nodiscard]] static QString refusalText(const QString& engineError, const QString& label);
@@ -161,8 +167,8 @@ public:
     Q_INVOKABLE void forgiveBlockedSources();
     /// "Télécharger" of the visible release at `row`.
     Q_INVOKABLE void addRow(int row);
-    /// "Télécharger le meilleur".
-    Q_INVOKABLE void addBest() { addRow(0); }
+    /// "Télécharger le meilleur": nothing when no release is the one searched for.
+    Q_INVOKABLE void addBest();
     /// A choice of a row's delayed-start menu, by its label, dated now.
     Q_INVOKABLE void scheduleRow(int row, const QString& choice);
     /// The share button of the visible release at `row`: the proposal sheet for it.
@@ -193,6 +199,7 @@ private:
     [[nodiscard]] bool isBlocked(const QString& source) const;
     [[nodiscard]] QString trimmedQuery() const;
     [[nodiscard]] std::optional<LibraryItem> findOwned() const;
+    [[nodiscard]] QString folderFor(const PendingDownload& request, const QString& releaseTitle) const;
     void beginOperation(const ReleaseResult& release);
     void endOperation();
     void changed();
@@ -205,6 +212,8 @@ private:
     QString m_manualQuery;
     QList<ReleaseResult> m_results;
     QList<ReleaseResult> m_approximate;
+    /// What the listed releases were searched for: the request, or a refine text as a title.
+    ReleaseQuery m_searchedFor;
     SourceTally m_sources; ///< what became of each source in the last search
     bool m_isSearching = true;
     std::optional<QString> m_errorText;

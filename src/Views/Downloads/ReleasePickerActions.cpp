@@ -46,6 +46,7 @@ QCoro::Task<> ReleasePicker::loadResults()
     m_isSearching = true;
     m_errorText.reset();
     m_sources = {};
+    m_searchedFor = m_request.query;
     changed();
     if (!hasSources() || !m_services.availability) {
         m_errorText = QStringLiteral("Aucune source active.");
@@ -71,10 +72,10 @@ QCoro::Task<> ReleasePicker::loadResults()
     if (!self || !isCurrent(generation))
         co_return;
     // The probe stops at its first relevant answer: the relevant releases the free text brought
-    // from slower sources stay, ranked with the probe's.
-    if (!availability.results.isEmpty())
-        m_results = m_services.availability->relevant(found.releases + availability.results, m_request.query);
-    m_approximate = availability.approximate;
+    // from slower sources stay, ranked with the probe's. Without any, the list is what comes
+    // closest, said so: the free text's releases are then other titles.
+    m_results = m_services.availability->relevant(found.releases + availability.results, m_request.query);
+    m_approximate = availability.approximate.isEmpty() ? found.releases : availability.approximate;
     m_sources = found.sources.joined(availability.sources);
     m_isSearching = false;
     changed();
@@ -97,6 +98,7 @@ QCoro::Task<> ReleasePicker::searchText(QString text)
     m_approximate.clear();
     m_results.clear();
     m_sources = {};
+    m_searchedFor = ReleaseQuery { .title = text, .kind = m_request.query.kind };
     changed();
     auto searching
         = m_services.availability->freeSearch(text, m_request.query.kind, [self](const QList<ReleaseResult>& report) {
@@ -131,6 +133,12 @@ void ReleasePicker::addRow(int row)
         (void)add(visible[row]);
 }
 
+void ReleasePicker::addBest()
+{
+    if (const std::optional<ReleaseResult> release = best(); release && !m_isAdding)
+        (void)add(*release);
+}
+
 void ReleasePicker::scheduleRow(int row, const QString& choice)
 {
     const QList<ReleaseResult> visible = visibleResults();
@@ -152,8 +160,9 @@ void ReleasePicker::shareRow(int row)
         return;
     if (m_proposal)
         m_proposal->deleteLater();
-    m_proposal = new SharedDownloadProposal(*m_services.shared, *m_services.social, visible[row], m_request.query,
-        m_request.posterURL, m_services.clock ? *m_services.clock : Clock::system(), this);
+    const PendingDownload request = requestFor(visible[row]);
+    m_proposal = new SharedDownloadProposal(*m_services.shared, *m_services.social, visible[row], request.query,
+        request.posterURL, m_services.clock ? *m_services.clock : Clock::system(), this);
     connect(m_proposal, &SharedDownloadProposal::closeRequested, this, &ReleasePicker::closeProposal);
     m_isSharing = true;
     Q_EMIT proposalChanged();
@@ -187,9 +196,9 @@ QCoro::Task<> ReleasePicker::add(ReleaseResult release)
     const QPointer<ReleasePicker> self(this);
     const QPointer<DownloadEngine> engine = m_services.engine;
     const QPointer<LibraryStore> store = m_services.store;
-    const PendingDownload request = m_request;
+    const PendingDownload request = requestFor(release);
     const QString label = request.label();
-    const QString folder = downloadFolder(release.title);
+    const QString folder = folderFor(request, release.title);
     beginOperation(release);
     postBanner(
         store, BannerMessage::Kind::info, QStringLiteral("Récupération de ") + FrenchText::quoted(label) + QStringLiteral("…"));
@@ -230,8 +239,8 @@ QCoro::Task<> ReleasePicker::schedule(ReleaseResult release, QDateTime at)
     const QPointer<ReleasePicker> self(this);
     const QPointer<DownloadEngine> engine = m_services.engine;
     const QPointer<LibraryStore> store = m_services.store;
-    const PendingDownload request = m_request;
-    const QString folder = downloadFolder(release.title);
+    const PendingDownload request = requestFor(release);
+    const QString folder = folderFor(request, release.title);
     beginOperation(release);
     if (!engine)
         co_return;

@@ -5,6 +5,7 @@
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/SeasonPack.h"
 #include "Services/Download/SharedDownloadRule.h"
+#include "Services/Library/FilenameParser.h"
 
 #include <algorithm>
 
@@ -104,6 +105,17 @@ QString blockedExplanation(qsizetype sourceCount)
 MediaKind destinationKind(const QString& title, MediaKind requested)
 {
     return !SeasonPack::namesCollection(title) && SeasonPack::namesSeason(title) ? MediaKind::series : requested;
+}
+
+ReleaseQuery queryOfRelease(const ReleaseResult& release, MediaKind requested)
+{
+    const ParsedName parsed = FilenameParser::parse(release.title);
+    const bool names = parsed.season || parsed.episode;
+    return ReleaseQuery { .title = parsed.title.isEmpty() ? release.title : parsed.title,
+        .year = parsed.year,
+        .season = parsed.season,
+        .episode = parsed.episode,
+        .kind = names ? MediaKind::series : destinationKind(release.title, requested) };
 }
 
 QString shareRefusal(const ReleaseResult& release)

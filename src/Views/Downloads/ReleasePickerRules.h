@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/MediaKind.h"
+#include "Services/Download/ReleaseQuery.h"
 #include "Services/Download/ReleaseResult.h"
 #include "Services/Download/SourceTally.h"
 
@@ -48,6 +49,9 @@ struct Filters
 /// The requested kind, except that a title that reads as a season pack (and not as a collection)
 /// goes to the series folder.
 [[nodiscard]] MediaKind destinationKind(const QString& title, MediaKind requested);
+/// What a release's own name says it is: its title (the whole name when none can be read), year,
+/// season and episode; a series when it names one, else the kind that `destinationKind` gives.
+[[nodiscard]] ReleaseQuery queryOfRelease(const ReleaseResult& release, MediaKind requested);
 /// Why the release cannot be downloaded with a friend (a friend's side is started from a magnet
 /// link, and a `.torrent` address gives none); empty when it can.
 [[nodiscard]] QString shareRefusal(const ReleaseResult& release);

@@ -51,6 +51,7 @@ Rectangle {
                 Text {
                     width: parent.width
                     text: sheet.picker.label
+                    textFormat: Text.PlainText
                     font: Fonts.system(18, Font.DemiBold)
                     color: Theme.primaryText
                     elide: Text.ElideRight
@@ -58,6 +59,7 @@ Rectangle {
                 Text {
                     width: parent.width
                     text: sheet.picker.destinationText
+                    textFormat: Text.PlainText
                     font: Fonts.system(10.5)
                     color: Theme.tertiaryText
                     elide: Text.ElideMiddle
@@ -105,6 +107,7 @@ Rectangle {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: sheet.picker.filterSummary
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
             }
@@ -157,6 +160,7 @@ Rectangle {
             }
             Text {
                 text: sheet.picker.searchingText
+                textFormat: Text.PlainText
                 font: Fonts.body
                 color: Theme.secondaryText
             }
@@ -207,6 +211,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 20
                 text: sheet.picker.errorText !== "" ? sheet.picker.errorText : sheet.picker.footerCount
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: sheet.picker.errorText !== "" ? Theme.gold : Theme.tertiaryText
                 wrapMode: Text.Wrap
@@ -226,7 +231,8 @@ Rectangle {
                 onClicked: sheet.picker.close()
             }
             PrimaryButtonStyle {
-                visible: sheet.picker.releases.count > 0
+                objectName: "downloadBest"
+                visible: sheet.picker.hasBest
                 enabled: !sheet.picker.isAdding
                 text: "Télécharger le meilleur"
                 ToolTip.visible: hovered

@@ -52,6 +52,7 @@ Rectangle {
             Text {
                 width: parent.width
                 text: row.title
+                textFormat: Text.PlainText
                 font: Fonts.system(12.5, Font.Medium)
                 color: Theme.primaryText
                 wrapMode: Text.WrapAnywhere
@@ -93,6 +94,7 @@ Rectangle {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.sizeText
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.tertiaryText
                 }
@@ -102,6 +104,7 @@ Rectangle {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.source
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.tertiaryText
                 }
@@ -113,6 +116,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: row.dateText !== ""
                     text: row.dateText
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.tertiaryText
                 }
@@ -139,6 +143,7 @@ Rectangle {
                 }
                 Text {
                     text: row.seedersText
+                    textFormat: Text.PlainText
                     font: Fonts.system(12, Font.DemiBold)
                     color: seeders.tone
                 }
@@ -170,7 +175,7 @@ Rectangle {
                     id: menu
                     Repeater {
                         model: row.scheduleChoices
-                        MenuItem {
+                        PlainMenuItem {
                             required property string modelData
                             text: modelData
                             onTriggered: row.scheduled(modelData)

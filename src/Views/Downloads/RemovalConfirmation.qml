@@ -29,12 +29,14 @@ Dialog {
         rightPadding: 20
         topPadding: 20
         text: dialog.screen.removalTitle
+        textFormat: Text.PlainText
         font: Fonts.system(15, Font.DemiBold)
         color: Theme.primaryText
         wrapMode: Text.Wrap
     }
     contentItem: Text {
         text: dialog.screen.removalMessage
+        textFormat: Text.PlainText
         font: Fonts.system(12.5)
         color: Theme.secondaryText
         wrapMode: Text.WordWrap

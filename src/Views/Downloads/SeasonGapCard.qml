@@ -40,18 +40,21 @@ Rectangle {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.modelData.title
+                    textFormat: Text.PlainText
                     font: Fonts.cardTitle
                     color: Theme.primaryText
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.modelData.counts
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.tertiaryText
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.modelData.missingText
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.gold
                 }
@@ -84,6 +87,7 @@ Rectangle {
                         width: 58
                         anchors.verticalCenter: parent.verticalCenter
                         text: episode.modelData.code
+                        textFormat: Text.PlainText
                         font: Fonts.system(11, Font.Bold)
                         color: Theme.accentSoft
                     }
@@ -98,6 +102,7 @@ Rectangle {
                         Text {
                             width: parent.width
                             text: episode.modelData.title
+                            textFormat: Text.PlainText
                             font: Fonts.system(12)
                             color: Theme.primaryText
                             elide: Text.ElideRight
@@ -105,6 +110,7 @@ Rectangle {
                         Text {
                             visible: text !== ""
                             text: episode.modelData.airDate
+                            textFormat: Text.PlainText
                             font: Fonts.system(10)
                             color: Theme.tertiaryText
                         }

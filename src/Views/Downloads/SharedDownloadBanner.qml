@@ -60,6 +60,7 @@ Item {
                     objectName: "bannerHeading"
                     width: parent.width
                     text: root.model.heading
+                    textFormat: Text.PlainText
                     font: Fonts.system(10.5, Font.DemiBold)
                     color: root.model.isInvitation ? Theme.accentSoft : Theme.fresh
                     elide: Text.ElideRight
@@ -84,6 +85,14 @@ Item {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
+                }
+                LinkButton {
+                    objectName: "declineAllLink"
+                    visible: root.model.declineAllText !== ""
+                    enabled: !root.model.busy
+                    text: root.model.declineAllText
+                    font: Fonts.caption
+                    onClicked: root.model.declineAll()
                 }
             }
             Row {

@@ -6,6 +6,7 @@
 #include "Views/Downloads/SharedDownloadTexts.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 using namespace Qt::StringLiterals;
@@ -58,9 +59,16 @@ void SharedDownloadBannerModel::recompute()
     std::optional<Card> card;
     if (m_shared)
         card = choose(m_shared->invitations(), m_shared->upcoming(), m_clock->now());
-    if (card == m_card)
+    int fromFriend = 0;
+    if (card && card->isInvitation) {
+        const QList<SharedDownload>& invitations = m_shared->invitations();
+        fromFriend = int(std::count_if(invitations.cbegin(), invitations.cend(),
+            [&card](const SharedDownload& row) { return row.hostID == card->row.hostID; }));
+    }
+    if (card == m_card && fromFriend == m_fromFriend)
         return;
     m_card = std::move(card);
+    m_fromFriend = fromFriend;
     Q_EMIT changed();
 }
 
@@ -96,6 +104,21 @@ QString SharedDownloadBannerModel::detail() const
 bool SharedDownloadBannerModel::busy() const
 {
     return m_card && m_card->row.id && m_shared && m_shared->isBusy(*m_card->row.id);
+}
+
+QString SharedDownloadBannerModel::declineAllText() const
+{
+    if (m_fromFriend < 2)
+        return {};
+    // At the read limit there may be more than were read: no number then.
+    return m_fromFriend < SharedDownloadRule::InvitationReadLimit ? u"Tout refuser (%1)"_s.arg(m_fromFriend)
+                                                                  : u"Tout refuser"_s;
+}
+
+void SharedDownloadBannerModel::declineAll()
+{
+    if (m_card && m_card->isInvitation && m_shared)
+        m_shared->declineAllFrom(m_card->row.hostID);
 }
 
 void SharedDownloadBannerModel::decline()

@@ -15,8 +15,9 @@ class SharedDownloadService;
 
 /// The shared-download banner's logic: the first invitation (the service lists only friends'),
 /// else a reminder of the earliest agreed download starting within two hours, looked at again
-/// every half minute; the card names the friend who proposed. Its answers go to the service; the
-/// buttons of a row being acted on are disabled.
+/// every half minute; the card names the friend who proposed, and offers to decline all of that
+/// friend's proposals once there are several. Its answers go to the service; the buttons of a row
+/// being acted on are disabled.
 class SharedDownloadBannerModel : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ class SharedDownloadBannerModel : public QObject
     /// Who proposed, then when on a second line; or when the agreed download starts.
     Q_PROPERTY(QString detail READ detail NOTIFY changed FINAL)
     Q_PROPERTY(bool busy READ busy NOTIFY changed FINAL)
+    /// The link that declines every proposal of the card's friend; empty unless there are several.
+    Q_PROPERTY(QString declineAllText READ declineAllText NOTIFY changed FINAL)
 
 public:
     /// The card to show, if any.
@@ -58,11 +61,14 @@ public:
     [[nodiscard]] QString posterURL() const;
     [[nodiscard]] QString detail() const;
     [[nodiscard]] bool busy() const;
+    [[nodiscard]] QString declineAllText() const;
 
     /// "Refuser", "D'accord" and "Démarrer maintenant" of the card shown.
     Q_INVOKABLE void decline();
     Q_INVOKABLE void accept();
     Q_INVOKABLE void startNow();
+    /// Declines every waiting proposal of the card's friend, those not shown included.
+    Q_INVOKABLE void declineAll();
 
 Q_SIGNALS:
     void sourcesChanged();
@@ -75,4 +81,5 @@ private:
     Clock* m_clock;
     QTimer* m_recheck;
     std::optional<Card> m_card;
+    int m_fromFriend = 0; ///< invitations of the card's friend, this one included
 };

@@ -65,6 +65,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.baseline: titleText.baseline
                 text: card.status
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
             }

@@ -40,6 +40,7 @@ Column {
             objectName: "sharedCount"
             anchors.verticalCenter: parent.verticalCenter
             text: sharedSection.model.count
+            textFormat: Text.PlainText
             font: Fonts.system(10.5, Font.DemiBold)
             color: Theme.tertiaryText
         }

@@ -47,6 +47,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight
         text: line.figure
+        textFormat: Text.PlainText
         font: Fonts.system(11)
         color: line.online ? Theme.secondaryText : Theme.tertiaryText
     }

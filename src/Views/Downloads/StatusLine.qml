@@ -37,6 +37,7 @@ Row {
             }
             Text {
                 text: item.modelData.text
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: root.toneColor(item.modelData.tone)
             }

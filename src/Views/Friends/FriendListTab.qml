@@ -4,7 +4,8 @@ import QtQuick.Controls
 import Vimbo
 
 // "Amis" of the profile sheet: adding a friend by handle, the last social failure, and the friends
-// with a remove button on every link that is not pinned.
+// with a remove button on every link that is not pinned. Signed out, a callout says up front that
+// friends come with an account.
 Item {
     id: tab
 
@@ -12,6 +13,7 @@ Item {
         id: friends
         social: LibraryActions.social
         appState: LibraryActions.appState
+        account: LibraryActions.account
     }
     HandleField {
         id: handleField
@@ -20,7 +22,23 @@ Item {
     Column {
         anchors.fill: parent
 
+        Item {
+            visible: !friends.isSignedIn
+            width: parent.width
+            height: signInCallout.height + 24
+
+            Callout {
+                id: signInCallout
+                objectName: "signInCallout"
+                x: 12
+                y: 12
+                width: parent.width - 24
+                symbol: "person.crop.circle.badge.exclamationmark"
+                text: "Connectez‑vous à votre compte Vimbo pour ajouter des amis et retrouver les vôtres. C'est le compte qui vous relie à eux."
+            }
+        }
         Row {
+            visible: friends.isSignedIn
             x: 12
             topPadding: 12
             bottomPadding: 12

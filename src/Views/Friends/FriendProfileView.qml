@@ -105,6 +105,7 @@ Item {
                     Text {
                         objectName: "countLine"
                         text: profilePage.countLine
+                        textFormat: Text.PlainText
                         font: Fonts.caption
                         color: Theme.tertiaryText
                     }
@@ -148,7 +149,6 @@ Item {
                 symbol: "heart"
                 title: "Rien à montrer"
                 message: profilePage.emptyMessage
-                messageFormat: Text.PlainText
             }
             Item {
                 width: 1

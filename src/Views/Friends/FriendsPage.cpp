@@ -24,6 +24,15 @@ void FriendsPage::setSocial(SocialService* social)
     emit socialStateChanged();
 }
 
+void FriendsPage::setAccount(AccountService* account)
+{
+    const bool moved = rebindSource(this, m_account, account, [this](AccountService* source) {
+        connect(source, &AccountService::sessionChanged, this, &FriendsPage::accountChanged);
+    });
+    if (moved)
+        emit accountChanged();
+}
+
 void FriendsPage::setAppState(AppState* appState)
 {
     if (m_appState == appState)

@@ -18,6 +18,9 @@ class FriendsPage : public QObject
     QML_ELEMENT
     Q_PROPERTY(SocialService* social READ social WRITE setSocial NOTIFY socialChanged FINAL)
     Q_PROPERTY(AppState* appState READ appState WRITE setAppState NOTIFY appStateChanged FINAL)
+    Q_PROPERTY(AccountService* account READ account WRITE setAccount NOTIFY accountChanged FINAL)
+    /// Friends belong to an account: signed out, the page says so before anything is tried.
+    Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY accountChanged FINAL)
     /// The own handle without "@"; empty without a profile (the "Vous êtes" line goes).
     Q_PROPERTY(QString ownHandle READ ownHandle NOTIFY socialStateChanged FINAL)
     /// One map per friend: `userID`, `handle`, `name`, `displayName` (trimmed, empty when blank),
@@ -31,6 +34,9 @@ public:
     void setSocial(SocialService* social);
     [[nodiscard]] AppState* appState() const { return m_appState; }
     void setAppState(AppState* appState);
+    [[nodiscard]] AccountService* account() const { return m_account; }
+    void setAccount(AccountService* account);
+    [[nodiscard]] bool isSignedIn() const { return m_account && m_account->isSignedIn(); }
     [[nodiscard]] QString ownHandle() const;
     [[nodiscard]] QVariantList friends() const;
 
@@ -46,9 +52,11 @@ public:
 Q_SIGNALS:
     void socialChanged();
     void appStateChanged();
+    void accountChanged();
     void socialStateChanged();
 
 private:
     QPointer<SocialService> m_social;
     QPointer<AppState> m_appState;
+    QPointer<AccountService> m_account;
 };

@@ -5,6 +5,7 @@ import Vimbo
 
 // "Amis": under which handle the others find the user, adding a friend by handle, and the friends,
 // pinned links first; a row opens the friend's page. The social state is refreshed on each showing.
+// Signed out, a callout says up front that friends come with an account.
 Item {
     id: screen
 
@@ -14,6 +15,7 @@ Item {
         id: friendsPage
         social: LibraryActions.social
         appState: LibraryActions.appState
+        account: LibraryActions.account
     }
     HandleField {
         id: handleField
@@ -66,8 +68,18 @@ Item {
                     }
                 }
             }
-            Row {
+            Callout {
+                objectName: "signInCallout"
                 x: 34
+                width: Math.min(620, column.width - 68)
+                visible: !friendsPage.isSignedIn
+                symbol: "person.crop.circle.badge.exclamationmark"
+                text: "Connectez‑vous à votre compte Vimbo pour ajouter des amis et retrouver les vôtres. C'est le compte qui vous relie à eux."
+            }
+            Row {
+                objectName: "addRow"
+                x: 34
+                visible: friendsPage.isSignedIn
                 spacing: 9
 
                 HandleInput {
@@ -110,7 +122,7 @@ Item {
                 objectName: "emptyState"
                 width: parent.width
                 height: 240
-                visible: friendsPage.friends.length === 0
+                visible: friendsPage.isSignedIn && friendsPage.friends.length === 0
                 symbol: "person.2"
                 title: "Personne pour l'instant"
                 message: "Demandez son @ à quelqu'un qui utilise Vimbo, et ajoutez‑le ci‑dessus."

@@ -68,6 +68,7 @@ Item {
         y: 111 + 5
         width: 74
         text: tile.caption
+        textFormat: Text.PlainText
         font: Fonts.system(9.5)
         color: tile.survole ? Theme.primaryText : Theme.tertiaryText
         horizontalAlignment: Text.AlignHCenter

@@ -165,12 +165,14 @@ Item {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: parent.modelData.value
+                        textFormat: Text.PlainText
                         font: Fonts.system(16, Font.DemiBold)
                         color: Theme.primaryText
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: parent.modelData.label
+                        textFormat: Text.PlainText
                         font: Fonts.system(9.5)
                         color: Theme.tertiaryText
                     }

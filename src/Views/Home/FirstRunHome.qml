@@ -142,6 +142,7 @@ Flickable {
                 Text {
                     width: Math.min(parent.width, 900)
                     text: firstRun.featureTitle
+                    textFormat: Text.PlainText
                     font: Fonts.hero
                     color: Theme.primaryText
                     wrapMode: Text.WordWrap
@@ -157,6 +158,7 @@ Flickable {
                         delegate: Text {
                             required property string modelData
                             text: modelData
+                            textFormat: Text.PlainText
                             font: Fonts.caption
                             color: Theme.secondaryText
                         }
@@ -166,6 +168,7 @@ Flickable {
                     visible: firstRun.featureOverview !== ""
                     width: Math.min(parent.width, 560)
                     text: firstRun.featureOverview
+                    textFormat: Text.PlainText
                     font: Fonts.body
                     color: Theme.secondaryText
                     wrapMode: Text.WordWrap

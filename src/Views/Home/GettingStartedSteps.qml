@@ -13,6 +13,7 @@ Column {
 
     Text {
         text: block.model.stepsHeading
+        textFormat: Text.PlainText
         font: Fonts.section
         color: Theme.primaryText
     }

@@ -123,6 +123,7 @@ Item {
             objectName: "title"
             width: Math.min(parent.width, 900)
             text: hero.title
+            textFormat: Text.PlainText
             font: Fonts.hero
             color: Theme.primaryText
             wrapMode: Text.WordWrap
@@ -139,6 +140,7 @@ Item {
             visible: hero.hasOverview
             width: Math.min(parent.width, 560)
             text: hero.overview
+            textFormat: Text.PlainText
             font: Fonts.system(14)
             color: Theme.secondaryText
             wrapMode: Text.WordWrap

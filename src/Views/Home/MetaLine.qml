@@ -22,6 +22,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         visible: line.text !== ""
         text: line.text
+        textFormat: Text.PlainText
         font: Fonts.caption
         color: Theme.secondaryText
     }

@@ -45,6 +45,7 @@ Rectangle {
                     anchors.centerIn: parent
                     visible: !card.done
                     text: card.step.number !== undefined ? card.step.number : ""
+                    textFormat: Text.PlainText
                     font: Fonts.system(11, Font.Bold)
                     color: Theme.accent
                 }
@@ -52,6 +53,7 @@ Rectangle {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.step.title || ""
+                textFormat: Text.PlainText
                 font: Fonts.system(13, Font.DemiBold)
                 color: Theme.primaryText
             }
@@ -59,6 +61,7 @@ Rectangle {
         Text {
             width: parent.width
             text: card.step.explanation || ""
+            textFormat: Text.PlainText
             font: Fonts.system(11.5)
             color: Theme.tertiaryText
             wrapMode: Text.WordWrap

@@ -48,6 +48,7 @@ Item {
                 spacing: 3
                 Text {
                     text: screen.genreName
+                    textFormat: Text.PlainText
                     font: Fonts.title
                     color: Theme.primaryText
                 }
@@ -87,6 +88,7 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: controls.verticalCenter
                     text: catalogue.countText
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.tertiaryText
                 }

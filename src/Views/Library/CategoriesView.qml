@@ -51,6 +51,7 @@ Item {
                 objectName: "summary"
                 width: parent.width
                 text: overview.summary
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
                 wrapMode: Text.WordWrap

@@ -118,6 +118,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 24
                 text: tile.name
+                textFormat: Text.PlainText
                 font: Fonts.system(16, Font.DemiBold)
                 color: "white"
                 wrapMode: Text.Wrap

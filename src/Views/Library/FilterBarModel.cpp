@@ -1,6 +1,7 @@
 #include "FilterBarModel.h"
 
 #include "App/AppState.h"
+#include "Design/Format.h"
 #include "Models/EnumText.h"
 #include "Settings/AppearanceSettings.h"
 #include "SourceLinks.h"
@@ -105,7 +106,7 @@ QVariantList FilterBarModel::genreItems() const
 
 QString FilterBarModel::decadeLabel() const
 {
-    return decadeActive() ? decadeName(*m_appState->selectedDecade()) : QStringLiteral("Décennie");
+    return decadeActive() ? Format::decade(*m_appState->selectedDecade()) : QStringLiteral("Décennie");
 }
 
 bool FilterBarModel::decadeActive() const
@@ -117,7 +118,7 @@ QVariantList FilterBarModel::decadeItems() const
 {
     QVariantList items;
     for (int decade : m_decades)
-        items.append(entry(decadeName(decade), decadeActive() && decade == *m_appState->selectedDecade()));
+        items.append(entry(Format::decade(decade), decadeActive() && decade == *m_appState->selectedDecade()));
     return items;
 }
 
@@ -179,9 +180,4 @@ void FilterBarModel::resetFilters()
 {
     if (m_appState)
         m_appState->resetFilters();
-}
-
-QString FilterBarModel::decadeName(int decade)
-{
-    return QString::number(decade) + u's';
 }

@@ -82,9 +82,6 @@ public:
     Q_INVOKABLE void chooseSort(int index);
     Q_INVOKABLE void resetFilters();
 
-    /// "1990s".
-    [[nodiscard]] static QString decadeName(int decade);
-
 Q_SIGNALS:
     void sourcesChanged();
     void changed();

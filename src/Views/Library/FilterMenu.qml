@@ -5,12 +5,12 @@ import Vimbo
 
 // A pull-down menu of the filter bar: a glass label (optional symbol, text, chevron), tinted while its
 // filter is active, over a menu of an optional "all" entry, a divider and `items`
-// ({ text, checked }); the checked entry carries a check mark.
-Item {
+// ({ text, checked }); the checked entry carries a check mark. Tab reaches it; Space or Return
+// opens it, as a click does.
+FocusButton {
     id: root
 
     property string symbol
-    property string text
     property bool active: false
     property string allText
     property var items: []
@@ -20,6 +20,8 @@ Item {
     implicitWidth: label.implicitWidth + 22
     implicitHeight: label.implicitHeight + 12
     opacity: enabled ? 1 : 0.45
+    ringRadius: 9 + ringOutset
+    onClicked: menu.popup(root, 0, root.height + 4)
 
     GlassPanel {
         anchors.fill: parent
@@ -44,6 +46,7 @@ Item {
             objectName: "label"
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
+            textFormat: Text.PlainText
             font: Fonts.caption
             color: label.tone
             maximumLineCount: 1
@@ -55,9 +58,6 @@ Item {
             color: label.tone
             opacity: 0.6
         }
-    }
-    TapHandler {
-        onTapped: menu.popup(root, 0, root.height + 4)
     }
 
     // An entry with room for the check mark before its text, so that every text lines up.
@@ -75,6 +75,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: entry.text
+                textFormat: Text.PlainText
                 font: entry.font
                 color: Theme.primaryText
             }
@@ -98,6 +99,8 @@ Item {
 
         Entry {
             visible: root.allText !== ""
+            // Out of the arrow keys' way too, not only out of sight.
+            enabled: root.allText !== ""
             height: visible ? implicitHeight : 0
             text: root.allText
             onTriggered: root.chosen(-1)
@@ -106,13 +109,14 @@ Item {
             visible: root.allText !== ""
             height: visible ? implicitHeight : 0
         }
+        // One entry per place, kept while the list only changes its check mark: a choice changes
+        // it, and an entry rebuilt under the key that chose it would leave the menu open.
         Instantiator {
-            model: root.items
+            model: root.items.length
             delegate: Entry {
                 required property int index
-                required property var modelData
-                text: modelData.text
-                marked: modelData.checked
+                text: root.items[index]?.text ?? ""
+                marked: root.items[index]?.checked ?? false
                 onTriggered: root.chosen(index)
             }
             onObjectAdded: (index, object) => menu.insertItem(index + 2, object)

@@ -67,6 +67,7 @@ Item {
                 objectName: "title"
                 width: parent.width
                 text: row.title
+                textFormat: Text.PlainText
                 font: Fonts.cardTitle
                 color: Theme.primaryText
                 elide: Text.ElideRight
@@ -79,6 +80,7 @@ Item {
                 Text {
                     id: eventText
                     text: row.eventLabel
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.secondaryText
                 }
@@ -91,6 +93,7 @@ Item {
                     width: Math.min(implicitWidth, parent.width - eventText.width - 20)
                     visible: row.episode !== ""
                     text: row.episode
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.secondaryText
                     elide: Text.ElideRight
@@ -99,6 +102,7 @@ Item {
             }
             Text {
                 text: row.playedAt
+                textFormat: Text.PlainText
                 font: Fonts.system(10)
                 color: Theme.tertiaryText
             }
@@ -113,6 +117,7 @@ Item {
             Text {
                 anchors.right: parent.right
                 text: row.position
+                textFormat: Text.PlainText
                 font: Fonts.monospaced(11, Font.Medium)
                 color: Theme.secondaryText
             }

@@ -46,12 +46,14 @@ Item {
                 spacing: 3
                 Text {
                     text: browser.heading
+                    textFormat: Text.PlainText
                     font: Fonts.title
                     color: Theme.primaryText
                 }
                 Text {
                     objectName: "summary"
                     text: browser.summary
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.tertiaryText
                 }

@@ -82,6 +82,7 @@ Item {
                     width: Math.min(implicitWidth, parent.width - yearText.implicitWidth - 9)
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.title
+                    textFormat: Text.PlainText
                     font: Fonts.system(14.5, Font.DemiBold)
                     color: Theme.primaryText
                     elide: Text.ElideRight
@@ -92,6 +93,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: card.year !== ""
                     text: card.year
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.tertiaryText
                 }
@@ -103,6 +105,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: card.date !== ""
                 text: card.date
+                textFormat: Text.PlainText
                 font: Fonts.system(10.5)
                 color: Theme.tertiaryText
             }
@@ -127,6 +130,7 @@ Item {
                 leftPadding: 2
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.starValue
+                textFormat: Text.PlainText
                 font: Fonts.system(10.5)
                 color: Theme.tertiaryText
             }
@@ -136,6 +140,7 @@ Item {
             width: parent.width
             visible: card.comment !== ""
             text: card.comment
+            textFormat: Text.PlainText
             font: Fonts.system(12.5)
             color: Theme.secondaryText
             lineHeightMode: Text.FixedHeight

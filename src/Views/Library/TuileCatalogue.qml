@@ -92,6 +92,7 @@ Item {
         Text {
             width: parent.width
             text: tile.title
+            textFormat: Text.PlainText
             font: Fonts.system(12.5, Font.Medium)
             color: Theme.primaryText
             wrapMode: Text.Wrap
@@ -106,6 +107,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: tile.year !== ""
                 text: tile.year
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
             }
@@ -129,6 +131,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: tile.ratingText
+                    textFormat: Text.PlainText
                     font: Fonts.system(11, tile.ratingIsIMDb ? Font.DemiBold : Font.Normal)
                     color: tile.ratingIsIMDb ? Theme.gold : Theme.tertiaryText
                 }

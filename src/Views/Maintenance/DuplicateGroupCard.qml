@@ -29,6 +29,7 @@ Rectangle {
                 id: titleText
                 width: parent.width - reclaim.implicitWidth - 12
                 text: card.group.title
+                textFormat: Text.PlainText
                 font: Fonts.cardTitle
                 color: Theme.primaryText
                 elide: Text.ElideRight
@@ -38,6 +39,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.baseline: titleText.baseline
                 text: card.group.reclaimableText
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.gold
             }
@@ -65,6 +67,7 @@ Rectangle {
                     Text {
                         width: parent.width
                         text: fileRow.modelData.filename
+                        textFormat: Text.PlainText
                         font: Fonts.system(12)
                         color: fileRow.best ? Theme.fresh : Theme.primaryText
                         elide: Text.ElideMiddle
@@ -79,11 +82,13 @@ Rectangle {
                         }
                         Text {
                             text: fileRow.modelData.resolution
+                            textFormat: Text.PlainText
                             font: Fonts.caption
                             color: Theme.tertiaryText
                         }
                         Text {
                             text: fileRow.modelData.sizeText
+                            textFormat: Text.PlainText
                             font: Fonts.caption
                             color: Theme.tertiaryText
                         }

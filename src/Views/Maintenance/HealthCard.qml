@@ -47,6 +47,7 @@ Rectangle {
                     width: parent.width - x - detail.implicitWidth - reveal.width - 24
                     anchors.verticalCenter: parent.verticalCenter
                     text: fileRow.modelData.name
+                    textFormat: Text.PlainText
                     font: Fonts.system(12)
                     color: Theme.primaryText
                     elide: Text.ElideMiddle
@@ -57,6 +58,7 @@ Rectangle {
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: fileRow.modelData.detail
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.tertiaryText
                 }
@@ -76,6 +78,7 @@ Rectangle {
         Text {
             visible: root.card.kind === "files" && root.card.more !== ""
             text: root.card.more || ""
+            textFormat: Text.PlainText
             font: Fonts.caption
             color: Theme.tertiaryText
         }
@@ -92,6 +95,7 @@ Rectangle {
                 Text {
                     width: parent.width
                     text: group.modelData.title
+                    textFormat: Text.PlainText
                     font: Fonts.cardTitle
                     color: Theme.primaryText
                     elide: Text.ElideRight
@@ -109,6 +113,7 @@ Rectangle {
                             width: parent.width - size.implicitWidth - 12
                             anchors.verticalCenter: parent.verticalCenter
                             text: groupFile.modelData.filename
+                            textFormat: Text.PlainText
                             font: Fonts.system(11.5)
                             color: Theme.secondaryText
                             elide: Text.ElideMiddle
@@ -118,6 +123,7 @@ Rectangle {
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             text: groupFile.modelData.sizeText
+                            textFormat: Text.PlainText
                             font: Fonts.caption
                             color: Theme.tertiaryText
                         }

@@ -32,6 +32,7 @@ Rectangle {
                 id: name
                 width: parent.width - summary.implicitWidth - 12
                 text: card.folder.name
+                textFormat: Text.PlainText
                 font: Fonts.cardTitle
                 color: Theme.primaryText
                 elide: Text.ElideMiddle
@@ -41,6 +42,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.baseline: name.baseline
                 text: card.folder.summary
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.gold
             }
@@ -80,12 +82,14 @@ Rectangle {
                     Text {
                         width: parent.width
                         text: fileRow.modelData.filename
+                        textFormat: Text.PlainText
                         font: Fonts.system(12)
                         color: Theme.primaryText
                         elide: Text.ElideMiddle
                     }
                     Text {
                         text: fileRow.modelData.detail
+                        textFormat: Text.PlainText
                         font: Fonts.caption
                         color: Theme.tertiaryText
                     }

@@ -44,6 +44,7 @@ Rectangle {
                     Text {
                         width: parent.width
                         text: renameRow.modelData.current
+                        textFormat: Text.PlainText
                         font: Fonts.system(12, Font.Medium)
                         color: Theme.primaryText
                         elide: Text.ElideMiddle
@@ -61,6 +62,7 @@ Rectangle {
                         Text {
                             width: Math.min(implicitWidth, parent.width - date.implicitWidth - 30)
                             text: renameRow.modelData.former
+                            textFormat: Text.PlainText
                             font: Fonts.caption
                             color: Theme.tertiaryText
                             elide: Text.ElideMiddle
@@ -68,6 +70,7 @@ Rectangle {
                         Text {
                             id: date
                             text: renameRow.modelData.date
+                            textFormat: Text.PlainText
                             font: Fonts.caption
                             color: Theme.tertiaryText
                         }

@@ -26,12 +26,14 @@ Rectangle {
         Text {
             width: parent.width - 36
             text: frame.title
+            textFormat: Text.PlainText
             font: Fonts.system(17, Font.DemiBold)
             color: Theme.primaryText
         }
         Text {
             width: parent.width - 36
             text: frame.explanation
+            textFormat: Text.PlainText
             font: Fonts.caption
             color: Theme.secondaryText
             wrapMode: Text.WordWrap

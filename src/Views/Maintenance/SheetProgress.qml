@@ -16,6 +16,7 @@ Column {
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
         text: parent.text
+        textFormat: Text.PlainText
         font: Fonts.caption
         color: Theme.tertiaryText
     }

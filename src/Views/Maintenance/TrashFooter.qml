@@ -33,6 +33,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: footer.summary !== ""
             text: footer.summary
+            textFormat: Text.PlainText
             font: Fonts.caption
             color: Theme.secondaryText
         }

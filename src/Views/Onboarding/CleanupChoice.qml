@@ -42,6 +42,7 @@ AbstractButton {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.text
+                textFormat: Text.PlainText
                 font: Fonts.system(13)
                 color: Theme.primaryText
             }
@@ -52,6 +53,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.tag !== ""
             text: row.tag
+            textFormat: Text.PlainText
             font: Fonts.system(10)
             color: Theme.tertiaryText
         }

@@ -63,6 +63,7 @@ Column {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: line.modelData.text
+                    textFormat: Text.PlainText
                     font: Fonts.system(11)
                     color: Theme.tertiaryText
                 }

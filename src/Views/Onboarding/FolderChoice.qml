@@ -58,6 +58,7 @@ AbstractButton {
 
                 Text {
                     text: row.label
+                    textFormat: Text.PlainText
                     font: Fonts.system(13, Font.Medium)
                     color: Theme.primaryText
                 }
@@ -65,6 +66,7 @@ AbstractButton {
                     objectName: "folderPath"
                     width: parent.width
                     text: row.isSet ? decodeURIComponent(row.url.toString().replace(/^file:\/\//, "")) : "Choisir un dossier…"
+                    textFormat: Text.PlainText
                     font: Fonts.system(10.5)
                     color: Theme.tertiaryText
                     elide: Text.ElideMiddle

@@ -15,6 +15,7 @@ Column {
 
     Text {
         text: field.label
+        textFormat: Text.PlainText
         font: Fonts.caption
         color: Theme.tertiaryText
     }

@@ -48,6 +48,7 @@ AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
+            textFormat: Text.PlainText
             font: Fonts.system(13, Font.Medium)
             color: "white"
         }

@@ -27,6 +27,7 @@ MenuItem {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: item.text
+            textFormat: Text.PlainText
             font: Fonts.system(13)
             color: item.enabled ? "white" : Theme.tertiaryText
         }

@@ -39,6 +39,7 @@ Rectangle {
                 objectName: "title"
                 Layout.fillWidth: true
                 text: bar.overlay.player ? bar.overlay.player.title : ""
+                textFormat: Text.PlainText
                 font: Fonts.system(15, Font.DemiBold)
                 color: "white"
                 elide: Text.ElideRight
@@ -50,6 +51,7 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: bar.overlay.player ? bar.overlay.player.lastError : ""
+                textFormat: Text.PlainText
                 font: Fonts.system(11)
                 color: "orange"
                 elide: Text.ElideRight

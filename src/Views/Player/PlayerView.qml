@@ -98,6 +98,7 @@ Item {
                         Text {
                             objectName: "elapsed"
                             text: overlay.elapsedText
+                            textFormat: Text.PlainText
                             font: Fonts.monospaced(12)
                             color: Theme.withOpacity("white", 0.85)
                         }
@@ -116,6 +117,7 @@ Item {
                         Text {
                             objectName: "remaining"
                             text: overlay.remainingText
+                            textFormat: Text.PlainText
                             font: Fonts.monospaced(12)
                             color: Theme.withOpacity("white", 0.85)
                         }

@@ -141,12 +141,12 @@ void PlayerWindowController::place(QQuickWindow& window, Placement placement)
     const QWindow* active = QGuiApplication::focusWindow();
     QScreen* full = fullScreenOn(
         placement, QGuiApplication::screens(), QGuiApplication::primaryScreen(), active ? active->screen() : nullptr);
-    if (full) {
+    // Full screen is left for the frame the window had before: the remembered one, not the screen's.
+    // A session begun full screen has no frame of the user's to remember.
+    m_keepsFrame = !full;
+    if (full)
         window.setScreen(full);
-        window.setGeometry(full->geometry());
-    } else {
-        restoreFrame(window);
-    }
+    restoreFrame(window, full);
     window.show();
     window.raise();
     window.requestActivate();
@@ -301,7 +301,7 @@ void PlayerWindowController::resumeIfWePaused()
 
 void PlayerWindowController::saveFrame(const QQuickWindow& window)
 {
-    if (!m_defaults || window.visibility() != QWindow::Windowed)
+    if (!m_defaults || !m_keepsFrame || window.visibility() != QWindow::Windowed)
         return;
     const QRect frame = window.geometry();
     m_defaults->setValue(FrameKey,
@@ -309,18 +309,20 @@ void PlayerWindowController::saveFrame(const QQuickWindow& window)
             { "x", frame.x() }, { "y", frame.y() }, { "width", frame.width() }, { "height", frame.height() } });
 }
 
-void PlayerWindowController::restoreFrame(QQuickWindow& window)
+void PlayerWindowController::restoreFrame(QQuickWindow& window, const QScreen* filled)
 {
     const auto saved = m_defaults ? m_defaults->dictionaryValue(FrameKey) : std::nullopt;
     const QRect frame = saved ? QRect(saved->value("x").toInt(), saved->value("y").toInt(),
                             saved->value("width").toInt(), saved->value("height").toInt())
                               : QRect();
-    if (frame.width() >= MinimumSize.width() && frame.height() >= MinimumSize.height()) {
+    // A window fills the screen its frame lies on: elsewhere, the default frame goes there.
+    const bool usable = frame.width() >= MinimumSize.width() && frame.height() >= MinimumSize.height();
+    if (usable && (!filled || filled->geometry().contains(frame.center()))) {
         window.setGeometry(frame);
         return;
     }
     window.resize(DefaultSize);
-    if (QScreen* screen = window.screen())
+    if (const QScreen* screen = filled ? filled : window.screen())
         window.setPosition(
             screen->availableGeometry().center() - QPoint(DefaultSize.width() / 2, DefaultSize.height() / 2));
 }

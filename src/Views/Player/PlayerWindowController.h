@@ -12,6 +12,7 @@
 class Clock;
 class NativePlayer;
 class QQmlEngine;
+class QScreen;
 class UserDefaults;
 
 /// Owns the one window in which library files play: a Qt Quick window of its own with the video
@@ -25,7 +26,8 @@ class PlayerWindowController : public QObject
 public:
     static constexpr QSize DefaultSize { 1280, 720 };
     static constexpr QSize MinimumSize { 480, 270 };
-    /// Where the window's last frame outside full screen is kept.
+    /// Where the window's last frame outside full screen is kept; a window shown full screen from
+    /// the start leaves it as it was.
     static inline const QString FrameKey = QStringLiteral("VimboPlayerWindow");
 
     /// `defaults` keeps the window's frame between runs; none keeps nothing.
@@ -106,7 +108,9 @@ private:
     void hidingRule();
     void resumeIfWePaused();
     void saveFrame(const QQuickWindow& window);
-    void restoreFrame(QQuickWindow& window);
+    /// The remembered frame, else the default one centred; on `filled` when given, the screen the
+    /// window is about to fill.
+    void restoreFrame(QQuickWindow& window, const QScreen* filled);
 
     QQmlEngine& m_engine;
     UserDefaults* m_defaults;
@@ -117,4 +121,5 @@ private:
     QPointer<NativePlayer> m_player;
     Qt::WindowStates m_lastState = Qt::WindowNoState;
     bool m_pausedForVisibility = false;
+    bool m_keepsFrame = true; ///< whether the window's frame is remembered when it closes
 };

@@ -132,6 +132,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: Format.duration(model.hoverTime)
+                textFormat: Text.PlainText
                 font: Fonts.monospaced(11, Font.Medium)
                 color: "white"
             }

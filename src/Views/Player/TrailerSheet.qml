@@ -50,6 +50,7 @@ Popup {
                 objectName: "trailerTitle"
                 Layout.fillWidth: true
                 text: "Bande‑annonce — " + trailer.title
+                textFormat: Text.PlainText
                 font: Fonts.system(13, Font.DemiBold)
                 color: Theme.primaryText
                 elide: Text.ElideRight
@@ -104,6 +105,7 @@ Popup {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.maximumWidth: 420
                         text: trailer.failure
+                        textFormat: Text.PlainText
                         font: Fonts.system(13)
                         color: Theme.secondaryText
                         horizontalAlignment: Text.AlignHCenter

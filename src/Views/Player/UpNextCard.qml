@@ -33,6 +33,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.maximumWidth: 298
             text: card.overlay.upNextTitle
+            textFormat: Text.PlainText
             font: Fonts.system(15, Font.DemiBold)
             color: "white"
             wrapMode: Text.Wrap
@@ -64,6 +65,7 @@ Rectangle {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: play.text
+                        textFormat: Text.PlainText
                         font: play.font
                         color: "black"
                     }

@@ -43,6 +43,7 @@ Item {
         Text {
             width: parent.width
             text: tile.name
+            textFormat: Text.PlainText
             font: Fonts.system(12, Font.DemiBold)
             color: Theme.primaryText
             horizontalAlignment: Text.AlignHCenter
@@ -54,6 +55,7 @@ Item {
             width: parent.width
             visible: tile.roleText !== ""
             text: tile.roleText
+            textFormat: Text.PlainText
             font: Fonts.system(10)
             color: Theme.tertiaryText
             horizontalAlignment: Text.AlignHCenter

@@ -81,6 +81,7 @@ Column {
                 id: chipText
                 anchors.centerIn: parent
                 text: chip.modelData.text
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: chip.modelData.current ? Theme.primaryText : Theme.secondaryText
             }

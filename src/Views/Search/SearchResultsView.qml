@@ -62,6 +62,7 @@ Item {
                     objectName: "title"
                     width: parent.width
                     text: searchModel.title
+                    textFormat: Text.PlainText
                     font: Fonts.title
                     color: Theme.primaryText
                     elide: Text.ElideRight
@@ -70,6 +71,7 @@ Item {
                     objectName: "summary"
                     width: parent.width
                     text: searchModel.summary
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.tertiaryText
                     elide: Text.ElideRight

@@ -33,11 +33,13 @@ SettingsCard {
                 }
                 Text {
                     text: model.versionLine
+                    textFormat: Text.PlainText
                     font: Fonts.system(12)
                     color: Theme.secondaryText
                 }
                 Text {
                     text: model.buildLine
+                    textFormat: Text.PlainText
                     font: Fonts.system(11)
                     color: Theme.secondaryText
                 }

@@ -78,6 +78,7 @@ SettingsCard {
                         }
                         Text {
                             text: themeEntry.modelData.displayName
+                            textFormat: Text.PlainText
                             font: themes.font
                             color: Theme.primaryText
                         }

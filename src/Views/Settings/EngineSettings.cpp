@@ -1,5 +1,6 @@
 #include "EngineSettings.h"
 
+#include "Design/Format.h"
 #include "Platform/LoginItem.h"
 #include "Services/Download/PublicIndexClient.h"
 #include "SourceLinks.h"
@@ -113,7 +114,7 @@ QString EngineSettings::activePortText() const
 QString EngineSettings::ratioLabel() const
 {
     const double ratio = m_engine ? m_engine->seedRatioLimit() : 0.0;
-    return QStringLiteral("Ratio ") + QString::asprintf("%.1f", ratio);
+    return QStringLiteral("Ratio ") + Format::decimal(ratio, 1);
 }
 
 QString EngineSettings::seedNote() const

@@ -108,6 +108,7 @@ Column {
             width: sections.width - 36
             topPadding: 6
             text: sections.model.importMessage
+            textFormat: Text.PlainText
             font: Fonts.system(11.5, Font.Medium)
             color: Theme.secondaryText
             wrapMode: Text.Wrap

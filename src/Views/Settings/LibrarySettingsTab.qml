@@ -105,6 +105,7 @@ SettingsCard {
 
             Text {
                 text: model.warningsHeader
+                textFormat: Text.PlainText
                 font: Fonts.system(11.5, Font.Medium)
                 color: Theme.gold
             }
@@ -114,6 +115,7 @@ SettingsCard {
                     required property string modelData
                     width: parent.width
                     text: "• " + modelData
+                    textFormat: Text.PlainText
                     font: Fonts.system(10.5)
                     color: Theme.tertiaryText
                     wrapMode: Text.Wrap

@@ -17,6 +17,7 @@ SettingsRow {
             visible: row.error !== "" || row.note !== ""
             anchors.verticalCenter: parent.verticalCenter
             text: row.error !== "" ? row.error : row.note
+            textFormat: Text.PlainText
             font: Fonts.system(10.5)
             color: row.error !== "" ? Theme.rotten : Theme.secondaryText
         }
@@ -36,6 +37,7 @@ SettingsRow {
             visible: row.unit !== ""
             anchors.verticalCenter: parent.verticalCenter
             text: row.unit
+            textFormat: Text.PlainText
             font: Fonts.system(10.5)
             color: Theme.secondaryText
         }

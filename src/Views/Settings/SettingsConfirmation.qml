@@ -29,12 +29,14 @@ Dialog {
         rightPadding: 20
         topPadding: 20
         text: dialog.title
+        textFormat: Text.PlainText
         font: Fonts.system(15, Font.DemiBold)
         color: Theme.primaryText
         wrapMode: Text.WordWrap
     }
     contentItem: Text {
         text: dialog.message
+        textFormat: Text.PlainText
         font: Fonts.system(12.5)
         color: Theme.secondaryText
         wrapMode: Text.WordWrap

@@ -13,6 +13,7 @@ ComboBox {
 
     contentItem: Text {
         text: control.displayText
+        textFormat: Text.PlainText
         font: control.font
         color: Theme.primaryText
         verticalAlignment: Text.AlignVCenter
@@ -42,6 +43,7 @@ ComboBox {
         highlighted: control.highlightedIndex === index
         contentItem: Text {
             text: control.textRole ? modelData[control.textRole] : modelData
+            textFormat: Text.PlainText
             font: control.font
             color: Theme.primaryText
             elide: Text.ElideRight

@@ -40,6 +40,7 @@ Rectangle {
         Text {
             width: parent.width
             text: row.label
+            textFormat: Text.PlainText
             font: Fonts.system(13)
             color: Theme.primaryText
             wrapMode: Text.WordWrap
@@ -49,6 +50,7 @@ Rectangle {
             visible: row.help !== ""
             width: parent.width
             text: row.help
+            textFormat: Text.PlainText
             font: Fonts.system(11)
             lineHeightMode: Text.FixedHeight
             lineHeight: Math.ceil(font.pixelSize * 1.25) + 1.5

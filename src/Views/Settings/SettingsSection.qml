@@ -18,6 +18,7 @@ Column {
         topPadding: 18
         bottomPadding: 9
         text: section.title
+        textFormat: Text.PlainText
         font: Fonts.cardTitle
         color: Theme.primaryText
         wrapMode: Text.WordWrap
@@ -33,6 +34,7 @@ Column {
         topPadding: 8
         bottomPadding: 4
         text: section.footnote
+        textFormat: Text.PlainText
         font: Fonts.system(11)
         lineHeightMode: Text.FixedHeight
         lineHeight: Math.ceil(font.pixelSize * 1.25) + 1.5

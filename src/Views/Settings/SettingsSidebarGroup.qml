@@ -24,6 +24,7 @@ Column {
             x: 14
             y: 12
             text: group.modelData.title
+            textFormat: Text.PlainText
             font: Fonts.system(10.5, Font.DemiBold)
             color: Theme.tertiaryText
         }
@@ -101,6 +102,7 @@ Column {
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.label
+                        textFormat: Text.PlainText
                         font: Fonts.system(13, entry.selected ? Font.DemiBold : Font.Normal)
                         color: entry.selected ? Theme.primaryText : Theme.secondaryText
                         elide: Text.ElideRight

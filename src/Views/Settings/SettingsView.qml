@@ -65,6 +65,7 @@ Item {
                     Text {
                         objectName: "pageTitle"
                         text: shell.pageLabel
+                        textFormat: Text.PlainText
                         font: Fonts.section
                         color: Theme.primaryText
                     }
@@ -72,6 +73,7 @@ Item {
                         objectName: "pageSummary"
                         width: parent.width
                         text: shell.pageSummary
+                        textFormat: Text.PlainText
                         font: Fonts.caption
                         color: Theme.tertiaryText
                         wrapMode: Text.WordWrap

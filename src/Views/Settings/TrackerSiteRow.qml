@@ -110,6 +110,7 @@ Column {
             objectName: "verdict"
             width: parent.width - verdictIcon.width - parent.spacing
             text: row.verdictSummary
+            textFormat: Text.PlainText
             font: Fonts.system(11)
             color: Theme.secondaryText
             wrapMode: Text.Wrap

@@ -17,6 +17,7 @@ Row {
         width: 120
         anchors.verticalCenter: parent.verticalCenter
         text: row.label
+        textFormat: Text.PlainText
         font: Fonts.caption
         color: Theme.secondaryText
         elide: Text.ElideRight
@@ -61,6 +62,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight
         text: row.value
+        textFormat: Text.PlainText
         font: Fonts.system(11, Font.DemiBold)
         color: Theme.tertiaryText
     }

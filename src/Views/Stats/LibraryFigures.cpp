@@ -1,5 +1,7 @@
 #include "Stats/LibraryFigures.h"
 
+#include "Design/Format.h"
+
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -112,7 +114,7 @@ QList<Bar> decadeBars(const QList<LibraryItem>& items)
     for (const auto& [decade, count] : counts) {
         if (bars.size() == MaxDecades)
             break;
-        bars.append({ QString::number(decade) + u's', count });
+        bars.append({ Format::decade(int(decade)), count });
     }
     return bars;
 }

@@ -50,7 +50,7 @@ struct Totals
 [[nodiscard]] qint64 totalBytes(const QList<LibraryItem>& items);
 /// The most frequent genre names, most frequent first (ties by name).
 [[nodiscard]] QList<Bar> genreBars(const QList<LibraryItem>& items);
-/// Titles per decade ("1990s"), most recent decade first; titles without a year are left out.
+/// Titles per decade ("Années 1990"), most recent decade first; titles without a year are left out.
 [[nodiscard]] QList<Bar> decadeBars(const QList<LibraryItem>& items);
 /// Rated titles, best first; equal ratings keep the library's order.
 [[nodiscard]] QList<LibraryItem> topRated(const QList<LibraryItem>& items);

@@ -61,12 +61,14 @@ GlassPanel {
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: tile.modelData.count
+                            textFormat: Text.PlainText
                             font: Fonts.system(19, Font.DemiBold)
                             color: panel.tint(tile.modelData.tint)
                         }
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: tile.modelData.label
+                            textFormat: Text.PlainText
                             font: Fonts.system(10)
                             color: Theme.tertiaryText
                         }

@@ -33,6 +33,7 @@ Item {
         width: parent.width - x - badge.width - 24
         anchors.verticalCenter: parent.verticalCenter
         text: row.title
+        textFormat: Text.PlainText
         font: Fonts.body
         color: Theme.primaryText
         elide: Text.ElideRight

@@ -42,6 +42,7 @@ GlassPanel {
                 objectName: "value"
                 width: parent.width
                 text: tile.value
+                textFormat: Text.PlainText
                 font: Fonts.system(20, Font.DemiBold)
                 color: Theme.primaryText
                 elide: Text.ElideRight
@@ -49,6 +50,7 @@ GlassPanel {
             Text {
                 width: parent.width
                 text: tile.title
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
                 elide: Text.ElideRight

@@ -79,6 +79,7 @@ Item {
         Text {
             width: tile.largeur
             text: tile.title
+            textFormat: Text.PlainText
             font: Fonts.system(14 * tile.echelle, tile.focalisee ? Font.DemiBold : Font.Normal)
             color: Qt.rgba(1, 1, 1, tile.focalisee ? 1 : 0.55)
             elide: Text.ElideRight

@@ -84,6 +84,7 @@ GlassPanel {
                     objectName: "cardTitle"
                     width: parent.width
                     text: card.envies.carteTitre
+                    textFormat: Text.PlainText
                     font: Fonts.system(24 * card.s, Font.Bold)
                     color: Theme.primaryText
                     wrapMode: Text.Wrap
@@ -116,6 +117,7 @@ GlassPanel {
                                 }
                                 Text {
                                     text: fact.modelData.texte
+                                    textFormat: Text.PlainText
                                     font: Fonts.system(12.5 * card.s)
                                     color: fact.modelData.note ? Theme.gold : Theme.tertiaryText
                                 }
@@ -127,6 +129,7 @@ GlassPanel {
                     visible: text !== ""
                     width: parent.width
                     text: card.envies.carteGenres
+                    textFormat: Text.PlainText
                     font: Fonts.system(12 * card.s, Font.Medium)
                     color: Theme.accentSoft
                     elide: Text.ElideRight
@@ -135,6 +138,7 @@ GlassPanel {
                     objectName: "cardOverview"
                     width: parent.width
                     text: card.envies.carteResume
+                    textFormat: Text.PlainText
                     font: Fonts.system(13 * card.s)
                     color: Theme.secondaryText
                     wrapMode: Text.Wrap
@@ -177,6 +181,7 @@ GlassPanel {
                 }
                 Text {
                     text: card.envies.rappelDuBouton
+                    textFormat: Text.PlainText
                     font: Fonts.system(10.5 * card.s)
                     color: Theme.withOpacity(Theme.tertiaryText, 0.8)
                 }

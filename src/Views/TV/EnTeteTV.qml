@@ -32,6 +32,7 @@ Item {
             objectName: "headerTitle"
             width: parent.width
             text: header.titre
+            textFormat: Text.PlainText
             font: Fonts.system(62 * header.echelle, Font.Bold)
             color: "white"
             wrapMode: Text.Wrap
@@ -62,6 +63,7 @@ Item {
                     }
                     Text {
                         text: fact.modelData
+                        textFormat: Text.PlainText
                         font: Fonts.system(19 * header.echelle, Font.Medium)
                         color: Qt.rgba(1, 1, 1, 0.82)
                     }
@@ -88,6 +90,7 @@ Item {
                 }
                 Text {
                     text: header.note
+                    textFormat: Text.PlainText
                     font: Fonts.system(19 * header.echelle, Font.Medium)
                     color: Theme.gold
                 }
@@ -98,6 +101,7 @@ Item {
             visible: header.synopsis !== ""
             width: Math.min(parent.width, 660 * header.echelle)
             text: header.synopsis
+            textFormat: Text.PlainText
             font: Fonts.system(20 * header.echelle)
             color: Qt.rgba(1, 1, 1, 0.75)
             wrapMode: Text.Wrap
@@ -134,6 +138,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: header.intitule
+                        textFormat: Text.PlainText
                         font: Fonts.system(19 * header.echelle, Font.DemiBold)
                         color: "black"
                     }

@@ -23,6 +23,7 @@ Column {
             objectName: "proposalsTitle"
             width: parent.width
             text: panel.envies.titrePropositions
+            textFormat: Text.PlainText
             font: Fonts.system(27 * panel.s, Font.Bold)
             color: Theme.primaryText
             horizontalAlignment: Text.AlignHCenter
@@ -31,6 +32,7 @@ Column {
             objectName: "summary"
             width: parent.width
             text: panel.envies.sommaire
+            textFormat: Text.PlainText
             font: Fonts.system(13.5 * panel.s)
             color: Theme.tertiaryText
             horizontalAlignment: Text.AlignHCenter

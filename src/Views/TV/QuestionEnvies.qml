@@ -30,6 +30,7 @@ Column {
             objectName: "question"
             width: parent.width
             text: panel.envies.question
+            textFormat: Text.PlainText
             font: Fonts.system(34 * panel.s, Font.Bold)
             color: Theme.primaryText
             horizontalAlignment: Text.AlignHCenter
@@ -125,6 +126,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         x: symbol.width + 16 * panel.s
                         text: answer.modelData.texte
+                        textFormat: Text.PlainText
                         font: Fonts.system(19 * panel.s, answer.focused ? Font.DemiBold : Font.Normal)
                         color: answer.focused ? Theme.primaryText : Theme.secondaryText
                     }
@@ -180,6 +182,7 @@ Column {
                         objectName: "backLabel"
                         anchors.verticalCenter: parent.verticalCenter
                         text: panel.envies.libelleRetour
+                        textFormat: Text.PlainText
                         font: Fonts.system(13 * panel.s)
                         color: Theme.tertiaryText
                     }

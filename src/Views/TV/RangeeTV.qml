@@ -47,6 +47,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.titre
+                textFormat: Text.PlainText
                 font: Fonts.system(22 * row.echelle, Font.DemiBold)
                 color: Qt.rgba(1, 1, 1, row.active ? 1 : 0.5)
             }
@@ -68,6 +69,7 @@ Item {
                     id: count
                     anchors.centerIn: parent
                     text: row.tuiles ? row.tuiles.count : 0
+                    textFormat: Text.PlainText
                     font: Fonts.system(14 * row.echelle, Font.Medium)
                     color: Qt.rgba(1, 1, 1, 0.8)
                 }

@@ -22,6 +22,7 @@ Row {
             id: cap
             anchors.centerIn: parent
             text: hint.touche
+            textFormat: Text.PlainText
             font: Fonts.system(14 * hint.echelle, Font.DemiBold)
             color: Qt.rgba(1, 1, 1, 0.85)
         }
@@ -29,6 +30,7 @@ Row {
     Text {
         anchors.verticalCenter: parent.verticalCenter
         text: hint.texte
+        textFormat: Text.PlainText
         font: Fonts.system(16 * hint.echelle, Font.Medium)
         color: Qt.rgba(1, 1, 1, 0.85)
     }

@@ -30,6 +30,7 @@ Rectangle {
         Text {
             width: row.width - glyph.width - row.spacing
             text: callout.text
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: Fonts.caption
             color: Theme.secondaryText

@@ -129,6 +129,7 @@ GlassPanel {
                     objectName: "nobody"
                     visible: cardModel.present === ""
                     text: cardModel.nobodyText
+                    textFormat: Text.PlainText
                     font: Fonts.caption
                     color: Theme.tertiaryText
                 }

@@ -110,6 +110,7 @@ Column {
         width: block.width
         visible: block.page.candidates.length === 0
         text: block.page.emptyText
+        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font: Fonts.caption
         color: Theme.tertiaryText

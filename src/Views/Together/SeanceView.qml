@@ -110,6 +110,7 @@ Item {
                         Text {
                             width: parent.width
                             text: parent.modelData[0]
+                            textFormat: Text.PlainText
                             wrapMode: Text.WordWrap
                             font: Fonts.system(13, Font.DemiBold)
                             color: Theme.primaryText
@@ -117,6 +118,7 @@ Item {
                         Text {
                             width: parent.width
                             text: parent.modelData[1]
+                            textFormat: Text.PlainText
                             wrapMode: Text.WordWrap
                             font: Fonts.caption
                             color: Theme.tertiaryText

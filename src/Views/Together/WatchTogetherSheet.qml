@@ -176,6 +176,7 @@ Popup {
                 objectName: "nobody"
                 visible: sheetModel.participants.length === 0
                 text: sheetModel.nobodyText
+                textFormat: Text.PlainText
                 font: Fonts.caption
                 color: Theme.tertiaryText
             }

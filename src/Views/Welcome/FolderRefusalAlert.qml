@@ -38,6 +38,7 @@ Dialog {
         Text {
             width: parent.width
             text: alert.picker.alertTitle
+            textFormat: Text.PlainText
             font: Fonts.system(15, Font.DemiBold)
             color: Theme.primaryText
             wrapMode: Text.WordWrap
@@ -46,6 +47,7 @@ Dialog {
             objectName: "alertText"
             width: parent.width
             text: alert.picker.alertText
+            textFormat: Text.PlainText
             font: Fonts.body
             color: Theme.secondaryText
             wrapMode: Text.Wrap

@@ -49,6 +49,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.label
+                    textFormat: Text.PlainText
                     font: Fonts.system(13, Font.DemiBold)
                     color: Theme.primaryText
                 }
@@ -64,6 +65,7 @@ Item {
                         id: count
                         anchors.centerIn: parent
                         text: row.itemCount
+                        textFormat: Text.PlainText
                         font: Fonts.system(10, Font.Bold)
                         color: Theme.primaryText
                     }
@@ -73,6 +75,7 @@ Item {
                 objectName: "folderStatus"
                 width: parent.width
                 text: row.statusText
+                textFormat: Text.PlainText
                 font: Fonts.system(10.5)
                 color: Theme.secondaryText
                 elide: Text.ElideMiddle
@@ -92,6 +95,7 @@ Item {
             font: Fonts.system(13)
             contentItem: Text {
                 text: choose.text
+                textFormat: Text.PlainText
                 font: choose.font
                 color: choose.hovered || choose.visualFocus ? Theme.accentSoft : Theme.primaryText
             }

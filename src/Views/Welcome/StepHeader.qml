@@ -19,6 +19,7 @@ Column {
     Text {
         width: parent.width
         text: header.title
+        textFormat: Text.PlainText
         font: Fonts.system(23, Font.DemiBold)
         color: Theme.primaryText
         wrapMode: Text.WordWrap
@@ -27,6 +28,7 @@ Column {
         objectName: "stepSubtitle"
         width: parent.width
         text: header.subtitle
+        textFormat: Text.PlainText
         font: Fonts.system(12.5)
         color: Theme.secondaryText
         wrapMode: Text.WordWrap

@@ -17,6 +17,7 @@ Column {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: field.title
+            textFormat: Text.PlainText
             font: Fonts.caption
             color: Theme.tertiaryText
         }

@@ -83,12 +83,14 @@ Column {
                     spacing: 2
                     Text {
                         text: feature.modelData.title
+                        textFormat: Text.PlainText
                         font: Fonts.system(13, Font.DemiBold)
                         color: Theme.primaryText
                     }
                     Text {
                         width: parent.width
                         text: feature.modelData.detail
+                        textFormat: Text.PlainText
                         font: Fonts.system(11.5)
                         color: Theme.tertiaryText
                         wrapMode: Text.WordWrap

@@ -30,6 +30,7 @@ GlassPanel {
             Text {
                 anchors.centerIn: parent
                 text: card.number
+                textFormat: Text.PlainText
                 font: Fonts.system(13, Font.Bold)
                 color: "black"
             }
@@ -40,12 +41,14 @@ GlassPanel {
 
             Text {
                 text: card.title
+                textFormat: Text.PlainText
                 font: Fonts.section
                 color: Theme.primaryText
             }
             Text {
                 width: parent.width
                 text: card.description
+                textFormat: Text.PlainText
                 font: Fonts.body
                 color: Theme.secondaryText
                 wrapMode: Text.WordWrap

@@ -185,6 +185,7 @@ Item {
                     width: Math.min(implicitWidth, parent.width - x)
                     visible: text !== ""
                     text: keyCheck.validationMessage
+                    textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     font: Fonts.caption
                     color: Theme.secondaryText

@@ -48,7 +48,11 @@ const RefusalCase RefusalCases[] = {
     { "invalidFormat", 400, R"({"msg":"Unable to validate email address: invalid format"})",
         "Adresse électronique invalide." },
     { "invalidEmail", 400, R"({"error":"Invalid email"})", "Adresse électronique invalide." },
-    { "unknownKeptAsReceived", 429, R"({"msg":"Trop de Demandes"})", "Trop de Demandes" },
+    { "unknownKeptAsReceived", 403, R"({"msg":"Trop de Demandes"})", "Trop de Demandes" },
+    // Past the auth server's limit even the right password is refused: it must not read as wrong.
+    { "tooManyTries", 429, R"({"code":429,"error_code":"over_request_rate_limit","msg":"Request rate limit reached"})",
+        "Trop de tentatives de connexion. Réessayez dans quelques minutes." },
+    { "tooManyTriesWithoutText", 429, "", "Trop de tentatives de connexion. Réessayez dans quelques minutes." },
     { "notJson", 500, "<html>panne</html>", "Le serveur a répondu 500." },
     { "noneOfTheKeys", 503, R"({"code":503})", "Le serveur a répondu 503." },
     { "notAnObject", 400, R"(["invalid login"])", "Le serveur a répondu 400." },
@@ -167,7 +171,7 @@ TEST_F(SupabaseAuthTest, AHandleSignInRefusalCarriesTheFunctionsTextOrAFixedOne)
 {
     m_server.routeSequence("POST", "/functions/v1/vimbo-connexion",
         { FakeResponse::json(R"({"error":"Pseudonyme inconnu."})", 400), FakeResponse::text("", 401),
-            FakeResponse::json(R"({"error":{"code":1}})", 500) });
+            FakeResponse::json(R"({"error":{"code":1}})", 400) });
 
     const auto withText = run(m_client->signInWithHandle(QStringLiteral("bob"), QStringLiteral("x")));
     const auto empty = run(m_client->signInWithHandle(QStringLiteral("bob"), QStringLiteral("x")));
@@ -178,6 +182,21 @@ TEST_F(SupabaseAuthTest, AHandleSignInRefusalCarriesTheFunctionsTextOrAFixedOne)
         = AccountError::invalidCredentials(QStringLiteral("Identifiant ou mot de passe incorrect."));
     EXPECT_EQ(empty.error(), fixed);
     EXPECT_EQ(notText.error(), fixed);
+}
+
+TEST_F(SupabaseAuthTest, AHandleSignInThatFailsOnTheServersSideIsNotAWrongPassword)
+{
+    // A function that crashed or is starting answers through the gateway with no text of its own.
+    m_server.routeSequence("POST", "/functions/v1/vimbo-connexion",
+        { FakeResponse::text("", 502), FakeResponse::json(R"({"error":{"code":1}})", 500),
+            FakeResponse::text("<html>Service Unavailable</html>", 503) });
+
+    for (const int status : { 502, 500, 503 }) {
+        const auto outcome = run(m_client->signInWithHandle(QStringLiteral("bob"), QStringLiteral("x")));
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.error().kind, AccountError::Kind::server) << status;
+        EXPECT_EQ(outcome.error().description(), QStringLiteral("Le serveur a répondu %1.").arg(status));
+    }
 }
 
 TEST_F(SupabaseAuthTest, ARefusedNewPasswordSaysWhy)

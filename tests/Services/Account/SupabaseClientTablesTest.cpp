@@ -2,6 +2,9 @@
 #include "SupabaseClientFixture.h"
 
 #include <QJsonDocument>
+#include <QThread>
+#include <atomic>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -36,6 +39,20 @@ void readFields(StrictJson::FieldReader& in, MarkRow& out)
     out.comment = in.optional<QString>(QLatin1StringView("comment"));
     out.rating = in.optional<qint64>(QLatin1StringView("rating"));
     out.updatedAt = in.required<BackendDate>(QLatin1StringView("updated_at")).value;
+}
+
+/// A row that notes the thread it was read on.
+struct ThreadNotingRow
+{
+    QString mediaKey;
+    bool operator==(const ThreadNotingRow&) const = default;
+};
+std::atomic<QThread*> RowReadingThread = nullptr;
+
+void readFields(StrictJson::FieldReader& in, ThreadNotingRow& out)
+{
+    RowReadingThread = QThread::currentThread();
+    out.mediaKey = in.required<QString>(QLatin1StringView("media_key"));
 }
 
 const QDateTime TablesNoon = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
@@ -279,6 +296,31 @@ TEST_P(SupabaseAnswerTest, ReadsRowsOrSaysWhyNot)
 
 INSTANTIATE_TEST_SUITE_P(Answers, SupabaseAnswerTest, ::testing::ValuesIn(AnswerCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Rows another account wrote can be many and long: the interface thread gets only the records.
+TEST_F(SupabaseTablesTest, RecordsAreReadOnThePoolNotOnTheCallingThread)
+{
+    m_server.route("GET", "/rest/v1/vimbo_activity", FakeResponse::json(R"([{"media_key":"k"}])"));
+    m_server.route("POST", "/rest/v1/rpc/vimbo_seance", FakeResponse::json(R"([{"media_key":"k"}])"));
+    using Read = std::function<QCoro::Task<Result<QList<ThreadNotingRow>, AccountError>>()>;
+    const std::pair<const char*, Read> reads[] = {
+        { "select", [this] { return m_client->select<ThreadNotingRow>("vimbo_activity", {}, session()); } },
+        { "procedure",
+            [this] {
+                return m_client->callFunction<ThreadNotingRow>("vimbo_seance", { { "code", "ABC234" } }, session());
+            } },
+    };
+    for (const auto& [name, read] : reads) {
+        RowReadingThread = nullptr;
+
+        const auto rows = run(read());
+
+        ASSERT_TRUE(rows.ok()) << name;
+        EXPECT_EQ(*rows, QList { ThreadNotingRow { "k" } }) << name;
+        EXPECT_NE(RowReadingThread.load(), nullptr) << name;
+        EXPECT_NE(RowReadingThread.load(), QThread::currentThread()) << name;
+    }
+}
 
 TEST_F(SupabaseTablesTest, SeveralRequestsAreInFlightTogether)
 {

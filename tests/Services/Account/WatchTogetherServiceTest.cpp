@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -427,6 +428,7 @@ TEST_F(WatchTogetherTest, RefusedWritesFailHostAndJoinWithTheirTextAndAFailedPas
     // A procedure that fails for a while leaves the guest in its session until it answers again.
     stage.tables.setRefusals({});
     join(u"ABC234"_s);
+    EXPECT_FALSE(bruno.watch->lastError()) << "the session joined clears the failure before it";
     stage.tables.setRefusals([](const RecordedRequest& request) -> std::optional<int> {
         return WatchTables::is(request, "POST", u"rpc/vimbo_seance"_s) ? std::optional(503) : std::nullopt;
     });
@@ -438,6 +440,9 @@ TEST_F(WatchTogetherTest, RefusedWritesFailHostAndJoinWithTheirTextAndAFailedPas
     stage.runFor(3s);
     EXPECT_GT(sent("POST", u"rpc/vimbo_seance"_s), calls);
     EXPECT_EQ(bruno.watch->role(), Role::guest);
+
+    hostNow();
+    EXPECT_FALSE(alice.watch->lastError()) << "the session opened clears the failure before it";
 }
 
 TEST_F(WatchTogetherTest, TheHostListsGuestsSeenWithinTheLastFortyFiveSeconds)
@@ -450,6 +455,32 @@ TEST_F(WatchTogetherTest, TheHostListsGuestsSeenWithinTheLastFortyFiveSeconds)
     // Seen by the next pass, 2 s on.
     stage.runFor(2s);
     EXPECT_EQ(alice.watch->participantNames(), QStringList { u"Récent"_s });
+}
+
+// Anyone holding the code may add a presence: each pass reads the freshest, within a limit.
+TEST_F(WatchTogetherTest, AFloodOfPresencesIsReadFreshestFirstWithinTheLimit)
+{
+    const QString code = hostNow();
+    const auto presence = [&](const QString& name, int age) {
+        stage.tables.plantPresence(QJsonObject { { u"session_id"_s, code }, { u"user_id"_s, u"u-"_s + name },
+            { u"display_name"_s, name }, { u"last_seen"_s, BackendDate::text(m_clock.now().addSecs(2 - age)) } });
+    };
+    for (int index = 0; index < 260; ++index)
+        presence(u"Ancien %1"_s.arg(index, 3, 10, QLatin1Char('0')), 30);
+    for (int index = 0; index < 40; ++index)
+        presence(u"Récent %1"_s.arg(index, 2, 10, QLatin1Char('0')), 1);
+
+    stage.runFor(2s);
+
+    const QStringList names = alice.watch->participantNames();
+    EXPECT_EQ(names.size(), WatchTogetherService::PresenceReadLimit);
+    EXPECT_EQ(names.filter(u"Récent"_s).size(), 40) << "every fresh one is among those read";
+    const QList<RecordedRequest> sentRequests = m_server.requests();
+    const auto read = std::find_if(sentRequests.crbegin(), sentRequests.crend(),
+        [](const RecordedRequest& request) { return WatchTables::is(request, "GET", u"vimbo_watch_participants"_s); });
+    ASSERT_NE(read, sentRequests.crend());
+    EXPECT_TRUE(read->queryValue(u"order"_s).startsWith(u"last_seen.desc"_s));
+    EXPECT_EQ(read->queryValue(u"limit"_s).toInt(), WatchTogetherService::PresenceReadLimit);
 }
 
 TEST_F(WatchTogetherTest, WithoutASessionHostNameAndInvitationFallBackAndLeaveSendsNothing)

@@ -113,6 +113,54 @@ TEST(NetworkPlaceTunnels, AHeaderlessDeviceIsATunnelWhateverItsName)
     EXPECT_EQ(NetworkLook::physicalDefaultRoute(sources), (NetworkLook::Route { "192.168.1.254", "wlp2s0" }));
 }
 
+// Offline is no default route off the computer, whichever family; a loopback's or a rejecting
+// one does not count.
+TEST(NetworkRoutes, OnlineIsADefaultRouteThatLeadsOffTheComputer)
+{
+    const QByteArray zeros(32, '0');
+    const QByteArray v6Default = zeros + " 00 " + zeros
+        + " 00 fd000000000000000000000000000001 00000400 00000002 00000000 00000003     eth0\n";
+    const QByteArray v6Rejecting
+        = zeros + " 00 " + zeros + " 00 " + zeros + " ffffffff 00000001 00000000 00200200       lo\n";
+    const QByteArray v6Link = "fe800000000000000000000000000000 40 " + zeros + " 00 " + zeros
+        + " 00000100 00000002 00000000 00000001     eth0\n";
+    const struct
+    {
+        const char* name;
+        QByteArray route;
+        QByteArray ipv6;
+        bool online;
+    } cases[] = {
+        { "home Wi-Fi", HomeRoute, v6Link, true },
+        { "a namespace of its own", "", "", false },
+        { "only the local network", "wlp2s0\t0001A8C0\t00000000\t0001\t0\t0\t600\t00FFFFFF\t0\t0\t0\n",
+            v6Link + v6Rejecting, false },
+        { "a default route that is down", "wlp2s0\t00000000\tFE01A8C0\t0002\t0\t0\t600\t00000000\t0\t0\t0\n", "",
+            false },
+        { "a default route on the loopback", "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n", "", false },
+        { "only a VPN", VpnRoute, "", true },
+        { "only IPv6", "", v6Link + v6Default, true },
+    };
+    for (const auto& c : cases) {
+        TestSandbox sandbox;
+        for (const auto& [name, bytes] :
+            { std::pair { "route", QByteArray(RouteHeader) + c.route }, std::pair { "ipv6_route", c.ipv6 } }) {
+            QFile table(sandbox.path(name));
+            ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+            table.write(bytes);
+        }
+        NetworkLook::Sources sources;
+        sources.procNet = sandbox.root();
+        EXPECT_EQ(NetworkLook::hasDefaultRoute(sources), c.online) << c.name;
+
+        TestClock clock;
+        NetworkWatch watch(clock, sources);
+        EXPECT_TRUE(watch.isOnline()) << "nothing said before a look";
+        watch.refresh(true);
+        EXPECT_EQ(watch.isOnline(), c.online) << c.name;
+    }
+}
+
 // Without force, a look under 30 s old is reused; a forced refresh always looks, and observers
 // hear of every look.
 TEST(NetworkWatchRefresh, LooksAtMostEveryThirtySecondsUnlessForced)

@@ -163,6 +163,31 @@ protected:
 
     [[nodiscard]] QJsonObject row(int index = 0) const { return m_backend.sharedDownloadRows().value(index); }
 
+    /// `count` rows from `host` to `guest` in `state`, as another program wrote them: the newest
+    /// written last, the starts an hour apart from `firstStart` on.
+    void flood(const QString& host, const QString& guest, int count, const QString& state, const QDateTime& firstStart)
+    {
+        for (int index = 0; index < count; ++index) {
+            m_backend.plantSharedDownload({ { u"id"_s, u"%1-%2-%3"_s.arg(state, host).arg(index) },
+                { u"host_id"_s, host }, { u"guest_id"_s, guest }, { u"media_key"_s, u"movie:hash:1|"_s },
+                { u"title"_s, u"Film %1"_s.arg(index) }, { u"magnet"_s, u"magnet:?xt=urn:btih:"_s + PairHash },
+                { u"starts_at"_s, firstStart.addSecs(3600 * index).toString(Qt::ISODate) }, { u"state"_s, state },
+                { u"created_at"_s,
+                    QDateTime::fromSecsSinceEpoch(1'700'000'000 + index, Qt::UTC).toString(Qt::ISODate) } });
+        }
+    }
+
+    /// The reads of the table the refreshes sent.
+    [[nodiscard]] QList<RecordedRequest> reads() const
+    {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest& request : m_server.requests()) {
+            if (request.method == "GET" && request.path == SharedPath)
+                found.append(request);
+        }
+        return found;
+    }
+
     [[nodiscard]] int requests(const QByteArray& method) const
     {
         int found = 0;
@@ -343,6 +368,99 @@ TEST_F(SharedDownloadPair, RowsOfOtherAccountsAreNeitherListedNorLaunched)
     EXPECT_TRUE(alice.notices.isEmpty());
 }
 
+// A friend may leave any number of proposals waiting, and agreed rows pile up: a refresh reads the
+// newest invitations and the first agreed rows by start, each within its limit.
+TEST_F(SharedDownloadPair, AFloodOfRowsIsReadWithinTheLimitsNewestInvitationsFirst)
+{
+    using SharedDownloadRule::InvitationReadLimit;
+    using SharedDownloadRule::LiveReadLimit;
+    struct Case
+    {
+        const char* name;
+        int waiting;
+        int agreed;
+    };
+    const Case cases[] = {
+        { "one of each", 1, 1 },
+        { "just under the limits", InvitationReadLimit - 1, LiveReadLimit - 1 },
+        { "at the limits", InvitationReadLimit, LiveReadLimit },
+        { "one past", InvitationReadLimit + 1, LiveReadLimit + 1 },
+        { "a flood", 5'000, 1'000 },
+    };
+    for (const Case& c : cases) {
+        m_backend.clearSharedDownloads();
+        m_server.clearRequests();
+        Side& bob = side(Bob);
+        const QDateTime later = m_clock.now().addDays(1);
+        flood(Alice, Bob, c.waiting, u"pending"_s, later);
+        flood(Alice, Bob, c.agreed, u"accepted"_s, later);
+
+        pass(bob);
+
+        ASSERT_EQ(bob.shared->invitations().size(), std::min(c.waiting, InvitationReadLimit)) << c.name;
+        EXPECT_EQ(bob.shared->invitations().first().id, u"pending-%1-%2"_s.arg(Alice).arg(c.waiting - 1))
+            << c.name << ": the newest first";
+        ASSERT_EQ(bob.shared->upcoming().size(), std::min(c.agreed, LiveReadLimit)) << c.name;
+        EXPECT_EQ(bob.shared->upcoming().first().id, u"accepted-%1-0"_s.arg(Alice)) << c.name << ": the first to start";
+        for (const RecordedRequest& read : reads()) {
+            EXPECT_FALSE(read.queryValue(u"order"_s).isEmpty()) << c.name;
+            EXPECT_LE(read.queryValue(u"limit"_s).toInt(), std::max(InvitationReadLimit, LiveReadLimit)) << c.name;
+            EXPECT_GT(read.queryValue(u"limit"_s).toInt(), 0) << c.name;
+        }
+        m_sides.clear();
+    }
+}
+
+// Every waiting proposal of one friend goes at once, those the refresh did not read too; another
+// friend's stays, and so does what was agreed.
+TEST_F(SharedDownloadPair, AGuestDeclinesEveryWaitingProposalOfOneFriendAtOnce)
+{
+    m_backend.link(Bob, Carol);
+    m_backend.link(Carol, Bob);
+    Side& bob = side(Bob);
+    const QDateTime later = m_clock.now().addDays(1);
+    flood(Alice, Bob, SharedDownloadRule::InvitationReadLimit + 5, u"pending"_s, later);
+    flood(Alice, Bob, 1, u"accepted"_s, later);
+    flood(Carol, Bob, 1, u"pending"_s, later);
+    pass(bob);
+    ASSERT_EQ(bob.shared->invitations().size(), SharedDownloadRule::InvitationReadLimit);
+
+    bob.shared->declineAllFrom(Alice);
+    EXPECT_TRUE(bob.shared->isBusy(bob.shared->invitations().first().key()));
+    TestTasks::turnUntil([&] { return bob.shared->busyRows().isEmpty(); }, m_clock);
+    drive(bob.shared->refresh());
+
+    QMap<QString, int> states;
+    for (const QJsonObject& kept : m_backend.sharedDownloadRows())
+        ++states[kept.value(u"host_id"_s).toString() + u" "_s + kept.value(u"state"_s).toString()];
+    EXPECT_EQ(states,
+        (QMap<QString, int> { { Alice + u" declined"_s, SharedDownloadRule::InvitationReadLimit + 5 },
+            { Alice + u" accepted"_s, 1 }, { Carol + u" pending"_s, 1 } }));
+    EXPECT_EQ(requests("PATCH"), 1) << "one request for all of them";
+    ASSERT_EQ(bob.shared->invitations().size(), 1);
+    EXPECT_EQ(bob.shared->invitations().first().hostID, Carol);
+    EXPECT_FALSE(bob.shared->lastError().has_value());
+}
+
+// The backend keeps a title of 500 characters at most: the proposal is cut there, and its magnet
+// names the title the row carries.
+TEST_F(SharedDownloadPair, AProposalsTitleIsCutToTheBackendsBoundAndItsLinkAgrees)
+{
+    Side& alice = side(Alice);
+    ReleaseQuery query = pairQuery();
+    query.title = QString(700, u'é');
+    query.year.reset();
+    const Friend bob = alice.social->friends().value(0);
+
+    ASSERT_TRUE(drive(alice.shared->invite(
+        bob, pairRelease(u"magnet:?xt=urn:btih:"_s + PairHash), query, QString(3000, u'p'), m_clock.now())));
+
+    const QJsonObject sent = row();
+    EXPECT_EQ(sent.value(u"title"_s).toString(), QString(500, u'é'));
+    EXPECT_EQ(sent.value(u"magnet"_s).toString(), MagnetLink::composer(PairHash, QString(500, u'é')));
+    EXPECT_FALSE(sent.contains(u"poster_url"_s)) << "an address cut would lead nowhere";
+}
+
 TEST_F(SharedDownloadPair, OnlyMagnetReleasesAreProposedAndLaunched)
 {
     Side& alice = side(Alice);
@@ -464,7 +582,7 @@ TEST_F(SharedDownloadPair, RefreshesNeverOverlapAndOneAskedDuringAnotherRunsOnce
     auto b = TestTasks::markDone(alice.shared->refresh(), second);
     auto c = TestTasks::markDone(alice.shared->refresh(), third);
     TestTasks::turnUntil([&] { return first && second && third; }, m_clock);
-    EXPECT_EQ(requests("GET") - before, 2);
+    EXPECT_EQ(requests("GET") - before, 4) << "two refreshes of two reads each";
 }
 
 TEST_F(SharedDownloadPair, TheLoopKeepsEightSecondsInFrontAndSixtyBehind)

@@ -1,5 +1,6 @@
 #include "Services/Library/LibraryQuery.h"
 
+#include "Models/Text.h"
 #include "Services/Library/HaystackCache.h"
 #include "TitleFixtures.h"
 
@@ -285,22 +286,67 @@ TEST(LibraryQueryApply, SearchKeepsRelevanceWhateverTheSort)
     EXPECT_EQ(titles(LibraryQuery::apply(library, state)), titles(LibraryQuery::sort(library, Sort::yearAscending)));
 }
 
-TEST(HaystackCacheTest, FollowsUserDataDateAndEmptiesPastCapacity)
+struct HaystackChange
+{
+    const char* name;
+    void (*change)(LibraryItem&);
+    QString found; ///< a word only the changed title holds
+};
+
+void PrintTo(const HaystackChange& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class HaystackCacheChangeTest : public testing::TestWithParam<HaystackChange>
+{
+};
+
+// A new identification, refreshed credits or a new review change what a title is found by at once,
+// whether or not the user data's date moved: the words it no longer holds stop finding it.
+TEST_P(HaystackCacheChangeTest, FollowsWhatTheTextIsMadeOf)
+{
+    HaystackCache cache(10);
+    LibraryItem item = titled(u"Titre provisoire"_qs, 1999);
+    item.media.originalTitle = u"Ancien original"_qs;
+    item.media.genres = { u"Ancien genre"_qs };
+    item.media.directors = { u"Ancien réalisateur"_qs };
+    item.media.creators = { u"Ancien créateur"_qs };
+    item.media.cast = { CastMember { .id = 1, .name = u"Ancien acteur"_qs } };
+    item.userData.comment = u"Ancienne critique"_qs;
+    item.userData.updatedAt = QDateTime(QDate(2026, 1, 1), QTime(), Qt::UTC);
+    const QString before = cache.haystack(item);
+
+    GetParam().change(item);
+
+    const QString after = cache.haystack(item);
+    EXPECT_TRUE(after.contains(GetParam().found)) << after.toStdString();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, item.searchHaystack());
+    EXPECT_EQ(cache.texts(item).foldedTitle, Text::folded(item.media.title));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, HaystackCacheChangeTest,
+    testing::Values(
+        HaystackChange { "title", [](LibraryItem& i) { i.media.title = u"La Deuxième Vie"_qs; }, u"deuxieme"_qs },
+        HaystackChange {
+            "originalTitle", [](LibraryItem& i) { i.media.originalTitle = u"Second Life"_qs; }, u"second life"_qs },
+        HaystackChange { "genres", [](LibraryItem& i) { i.media.genres = { u"Épouvante"_qs }; }, u"epouvante"_qs },
+        HaystackChange {
+            "directors", [](LibraryItem& i) { i.media.directors = { u"Agnès Réal"_qs }; }, u"agnes real"_qs },
+        HaystackChange {
+            "creators", [](LibraryItem& i) { i.media.creators = { u"Créa Trice"_qs }; }, u"crea trice"_qs },
+        HaystackChange { "cast",
+            [](LibraryItem& i) { i.media.cast.prepend(CastMember { .id = 2, .name = u"Nouvelle Star"_qs }); },
+            u"nouvelle star"_qs },
+        HaystackChange { "year", [](LibraryItem& i) { i.media.year = 2024; }, u"2024"_qs },
+        HaystackChange { "commentOfTheSameDate", [](LibraryItem& i) { i.userData.comment = u"Revu"_qs; }, u"revu"_qs }),
+    [](const testing::TestParamInfo<HaystackChange>& info) { return info.param.name; });
+
+TEST(HaystackCacheTest, EmptiesPastCapacity)
 {
     HaystackCache cache(3);
-    LibraryItem item = titled(u"Titre"_qs);
-    EXPECT_FALSE(cache.haystack(item).contains(u"critique"_qs));
-
-    item.media.directors = { u"Nouveau"_qs };
-    item.media.title = u"Été Renommé"_qs;
-    EXPECT_FALSE(cache.haystack(item).contains(u"nouveau"_qs)) << "same date: the cached text stays";
-    EXPECT_EQ(cache.texts(item).foldedTitle, u"ete renomme"_qs) << "the scored title follows the title itself";
-
-    item.userData.comment = u"Une Critique"_qs;
-    item.userData.updatedAt = QDateTime(QDate(2026, 1, 1), QTime(), Qt::UTC);
-    EXPECT_TRUE(cache.haystack(item).contains(u"critique"_qs));
-
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         (void)cache.haystack(titled(QString::number(i)));
     EXPECT_EQ(cache.size(), 3);
     (void)cache.haystack(titled(u"quatrième"_qs));

@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -313,6 +315,31 @@ TEST_F(HTTPClientTest, UndecodableAnswerIsLoggedWithoutTheKey)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_FALSE(file.readAll().contains("SECRET42")) << file.fileName().toStdString();
     }
+}
+
+/// A record that notes the thread it was decoded on.
+struct DecodedWhere
+{
+    static inline std::atomic<QThread*> thread = nullptr;
+
+    bool operator==(const DecodedWhere&) const = default;
+};
+
+void readFields(StrictJson::FieldReader&, DecodedWhere&)
+{
+    DecodedWhere::thread = QThread::currentThread();
+}
+
+TEST_F(HTTPClientTest, AnswerIsDecodedOnThePool)
+{
+    // A page at the 8 MiB cap took 1.5 s to decode: the interface thread gets the record only.
+    server.route("GET", QStringLiteral("/a"), FakeResponse::json("{}"));
+
+    const auto result = drive(client.get<DecodedWhere>(url(QStringLiteral("/a")), {}, 1), clock);
+
+    ASSERT_TRUE(result.ok());
+    ASSERT_NE(DecodedWhere::thread.load(), nullptr);
+    EXPECT_NE(DecodedWhere::thread.load(), QThread::currentThread());
 }
 
 /// Starts `count` calls at once and records the test clock's time at which each reached the server.

@@ -28,8 +28,8 @@ protected:
     {
         PlayerTest::SetUp();
         QObject::connect(&m_player, &NativePlayer::progressReported,
-            [this](const QString& id, double position, double duration, bool finished) {
-                m_reports.append({ id, position, duration, finished });
+            [this](const QString& id, double position, double duration, bool finished, bool settled) {
+                m_reports.append({ id, position, duration, finished, settled });
             });
     }
 
@@ -81,8 +81,10 @@ TEST_F(NativePlayerTest, ReportsProgressOncePerWholeSecondAndAtPause)
     ASSERT_TRUE(waitFor([this] { return m_player.position() >= 2.2; }));
 
     QList<int> seconds;
-    for (const Report& report : m_reports)
+    for (const Report& report : m_reports) {
         seconds.append(int(report.position));
+        EXPECT_FALSE(report.settled) << "the film plays on";
+    }
     for (qsizetype i = 1; i < seconds.size(); ++i)
         EXPECT_GT(seconds[i], seconds[i - 1]) << "two reports for the same whole second";
     EXPECT_GE(seconds.size(), 2);
@@ -93,6 +95,7 @@ TEST_F(NativePlayerTest, ReportsProgressOncePerWholeSecondAndAtPause)
     ASSERT_GE(m_reports.size(), 2);
     EXPECT_EQ(int(m_reports.last().position), int(m_reports[m_reports.size() - 2].position));
     EXPECT_EQ(int(m_reports.last().position), int(m_player.position()));
+    EXPECT_TRUE(m_reports.last().settled);
     EXPECT_FALSE(m_keepAwake.held);
 }
 
@@ -159,6 +162,7 @@ TEST_F(NativePlayerTest, CloseSendsALastReportThenClosedAndNoNaturalEnd)
 
     ASSERT_EQ(m_reports.size(), before + 1);
     EXPECT_GE(m_reports.last().position, 1.2);
+    EXPECT_TRUE(m_reports.last().settled);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(m_player.fileID().isEmpty());
     EXPECT_FALSE(m_keepAwake.held);
@@ -331,18 +335,67 @@ int subtitlePixels(const QImage& frame)
     return light;
 }
 
-TEST_F(NativePlayerTest, AnEmbeddedSubtitleChosenDuringACueShowsAtOnce)
+// "Cue.mkv" played from eleven seconds into its cue, on virtual time: reading the film again from
+// the cue is never cut short here, however slow the machine, unless the test moves the clock.
+class CuePlayerTest : public PlayerTest
 {
-    open("Cue.mkv");
-    ASSERT_TRUE(waitFor([this] { return !m_player.subtitleTracks().isEmpty() && m_player.position() >= 2; }));
-    ASSERT_EQ(m_player.currentSubtitleID(), std::nullopt);
-    ASSERT_EQ(subtitlePixels(m_player.frames().latest()), 0);
+protected:
+    CuePlayerTest()
+        : PlayerTest(true)
+    {
+    }
+
+    void openIntoTheCue()
+    {
+        // Reading the file from the key frame before this moment finds nothing of the cue.
+        m_player.open(PlaybackFixtures::path("Cue.mkv"), "Cue.mkv", "F-Cue", "M1", 12, true);
+        ASSERT_TRUE(waitFor([this] { return !m_player.subtitleTracks().isEmpty() && m_player.position() >= 12.5; }));
+        ASSERT_EQ(m_player.currentSubtitleID(), std::nullopt);
+        ASSERT_EQ(subtitlePixels(m_player.frames().latest()), 0);
+    }
+};
+
+// Chosen while the film plays, or while it stands paused and then resumed.
+class SubtitleChosenDuringACue : public CuePlayerTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(SubtitleChosenDuringACue, ShowsAtOnce)
+{
+    const bool paused = GetParam();
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+    if (paused) {
+        m_player.togglePlay();
+        ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
+    }
 
     m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+    if (paused)
+        m_player.togglePlay();
 
     EXPECT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }))
         << "the cue under way shows only from the next one";
     EXPECT_EQ(m_player.currentSubtitleID(), m_player.subtitleTracks().first().id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, SubtitleChosenDuringACue, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WhilePaused" : "WhilePlaying"; });
+
+// A sparse track's last cue can lie an hour back, and reading the film again from it holds the
+// picture: past the patience, playback goes on without the cue under way.
+TEST_F(CuePlayerTest, AReadingThatHoldsThePictureTooLongIsGivenUp)
+{
+    LogCapture log;
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+
+    m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+    m_clock.advance(NativePlayer::SubtitleRereadPatience); // before any time report could say it ended
+
+    EXPECT_TRUE(waitFor([&] { return log.contains("Sous‑titres relus trop longtemps"); }));
+    const double givenUpAt = m_player.position();
+    EXPECT_TRUE(waitFor([&] { return m_player.position() > givenUpAt + 1; })) << "playback goes on";
 }
 
 TEST_F(NativePlayerTest, WithoutASubtitleInTheSpokenLanguageTheStoredOneIsAttachedElseASearchIsAsked)

@@ -44,10 +44,10 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         connectPlayback(m_player, m_coordinator, m_settings, m_library,
-            [this](const QString& id, double position, double duration, bool finished) {
+            [this](const QString& id, double position, double duration, bool finished, bool settled) {
                 // What the coordinator publishes has not moved yet: the library hears first.
                 m_publishedBeforeRecord.append(m_coordinator.nowPlaying() ? m_coordinator.nowPlaying()->position : -1);
-                m_library.reports.append({ id, position, duration, finished });
+                m_library.reports.append({ id, position, duration, finished, settled });
             });
     }
 
@@ -67,7 +67,9 @@ TEST_F(PlaybackConnectionsTest, AFilmPlayedToItsEndIsRecordedFinishedAndNoLonger
     ASSERT_GE(m_library.reports.size(), 2);
     EXPECT_EQ(m_library.reports.first().fileID, "F1");
     EXPECT_FALSE(m_library.reports.first().finished);
+    EXPECT_FALSE(m_library.reports.first().settled) << "a report while the film plays";
     EXPECT_TRUE(m_library.reports.last().finished);
+    EXPECT_TRUE(m_library.reports.last().settled) << "the report at the end";
     const auto finish = std::find_if(
         m_library.reports.begin(), m_library.reports.end(), [](const Recorded& report) { return report.finished; });
     const qsizetype index = finish - m_library.reports.begin();
@@ -88,6 +90,7 @@ TEST_F(PlaybackConnectionsTest, StoppingMidwayRecordsThePositionNotAFinish)
     EXPECT_GE(m_library.reports.first().position, 1);
     EXPECT_GT(m_library.reports.first().duration, 120);
     EXPECT_FALSE(m_library.reports.first().finished);
+    EXPECT_TRUE(m_library.reports.first().settled);
 }
 
 TEST_F(PlaybackConnectionsTest, NearingTheEndOffersTheNextQueuedTitle)

@@ -61,7 +61,8 @@ protected:
         options.searchRoot = m_server.baseUrl().toString() + "/search/";
         options.allowLoopbackHTTP = true;
         m_service = std::make_unique<SubtitleService>(m_settings, m_http, m_log, Clock::system(), options);
-        connectPlayback(m_player, m_coordinator, m_settings, m_library, [](const QString&, double, double, bool) {});
+        connectPlayback(
+            m_player, m_coordinator, m_settings, m_library, [](const QString&, double, double, bool, bool) {});
         m_coordinator.setSubtitles(m_service.get());
     }
 

@@ -23,6 +23,7 @@ struct PlaybackReport
     double position = 0;
     double duration = 0;
     bool finished = false;
+    bool settled = false;
 };
 
 /// A real player drawing into a real surface of an off-screen window, logging into a scratch

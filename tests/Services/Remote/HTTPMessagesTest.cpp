@@ -56,6 +56,52 @@ TEST(HTTPRequestTest, IncompleteOrUnreadableHeadsAreNotRequests)
         EXPECT_FALSE(parse(bytes)) << bytes.toStdString();
 }
 
+// The server looks for the head's end in each new piece only: at every piece, what it finds must be
+// what a search of everything received so far finds, wherever the pieces are cut.
+TEST(HTTPRequestTest, AHeadArrivingInPiecesEndsWhereTheWholeBytesSaySo)
+{
+    const QByteArray cases[] = {
+        "GET /x HTTP/1.1\r\nHost: a\r\n\r\ncorps",
+        "GET /x HTTP/1.1\nHost: a\n\ncorps",
+        "GET /x\nA: b\r\n\r\n",
+        "GET /x\r\n\ncorps\r\n\r\n", // an LF LF that a later CR LF CR LF would win over, had it come with it
+        "GET /x HTTP/1.1\r\nX: " + QByteArray(3000, 'y') + "\r\n\r\n",
+        "GET /x HTTP/1.1\r\n\r",
+        "\n\n",
+        "\r\n\r\n",
+    };
+    // Everything received so far, searched whole.
+    const auto wholeSearch = [](QByteArrayView received) -> std::optional<qsizetype> {
+        if (const qsizetype at = received.indexOf("\r\n\r\n"); at >= 0)
+            return at + 4;
+        if (const qsizetype at = received.indexOf("\n\n"); at >= 0)
+            return at + 2;
+        return std::nullopt;
+    };
+    for (const QByteArray& bytes : cases) {
+        for (const qsizetype piece : { qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(5), bytes.size() }) {
+            RequestHeadEnd headEnd;
+            std::optional<RequestHeadEnd::Found> found;
+            std::optional<qsizetype> expected;
+            for (qsizetype received = std::min(piece, bytes.size());; received = std::min(received + piece, bytes.size())) {
+                const QByteArrayView prefix = QByteArrayView(bytes).first(received);
+                found = headEnd.find(prefix);
+                expected = wholeSearch(prefix);
+                if (expected)
+                    break;
+                EXPECT_FALSE(found) << bytes.toStdString() << " " << piece;
+                if (received == bytes.size())
+                    break;
+            }
+            ASSERT_EQ(found.has_value(), expected.has_value()) << bytes.toStdString() << " " << piece;
+            if (found) {
+                EXPECT_EQ(found->headerLength, *expected) << bytes.toStdString() << " " << piece;
+                EXPECT_EQ(headEnd.find(bytes)->headerLength, *expected) << "once found, the same end";
+            }
+        }
+    }
+}
+
 TEST(HTTPRequestTest, HeadersAreTrimmedLowerCasedAndTheLastWins)
 {
     const auto parsed = parse("GET  /x   HTTP/1.1\r\nX-Test:  a:b \r\nsans deux-points\r\nX-TEST: c\r\nY:\td\t\r\n\r\n");

@@ -2,7 +2,15 @@
 
 #include <QCoroTask>
 #include <QSignalSpy>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -294,18 +302,25 @@ TEST_F(LibraryServerTest, DestroyingTheServerEndsItsStreams)
     EXPECT_LT(readToEnd(socket).size(), 48 * 1024 * 1024);
 }
 
+// Connections whose requests are being answered keep their places: past the caps, a new one is
+// refused. Their readers take nothing, so that their streams last.
 TEST_F(LibraryServerTest, ConnectionsAreCappedInAllAndPerAddress)
 {
+    writeFile(u"grand.mkv"_s, 48 * 1024 * 1024);
     ServerLimits limits;
     limits.maxConnections = 4;
     limits.maxPerAddress = 2;
-    // The idle connections send nothing: they must outlast the test, however slow the machine.
-    limits.headDeadline = std::chrono::minutes(5);
+    // Nothing but the test's end may close these streams, however slow the machine.
+    limits.stallDeadline = std::chrono::minutes(5);
     startServer(limits);
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
-    const auto open = [&](const char* from) {
-        idle.push_back(std::make_unique<QTcpSocket>());
-        EXPECT_TRUE(connectTo(*idle.back(), QHostAddress(QString::fromLatin1(from))));
+    std::vector<std::unique_ptr<QTcpSocket>> streaming;
+    const auto stream = [&](const char* from) {
+        streaming.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket& socket = *streaming.back();
+        socket.setReadBufferSize(64 * 1024);
+        EXPECT_TRUE(connectTo(socket, QHostAddress(QString::fromLatin1(from))));
+        socket.write(request("GET", "/api/file/grand"));
+        EXPECT_TRUE(turnUntil([&] { return socket.bytesAvailable() > 0; }));
     };
     // A refused connection is often closed before the client ever sees it established: waiting for
     // the established state would sit out the whole wait.
@@ -315,18 +330,198 @@ TEST_F(LibraryServerTest, ConnectionsAreCappedInAllAndPerAddress)
         socket.connectToHost(QHostAddress::LocalHost, quint16(m_server->port()));
         return turnUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
     };
-    open("127.0.0.1");
-    open("127.0.0.1");
+    stream("127.0.0.1");
+    stream("127.0.0.1");
     ASSERT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 2; }));
     EXPECT_TRUE(refused("127.0.0.1"));
-    open("127.0.0.2");
-    open("127.0.0.3");
+    stream("127.0.0.2");
+    stream("127.0.0.3");
     ASSERT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 4; }));
     EXPECT_TRUE(refused("127.0.0.4"));
     EXPECT_EQ(m_server->connectedDevices(), 4);
-    idle.clear();
+    streaming.clear();
     EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == 0; }));
     EXPECT_EQ(get("/api/library").status, 200) << "a freed place serves again";
+}
+
+/// A server that connections crowd: each sends part of a request head, then nothing.
+class CrowdedServerTest : public LibraryServerTest
+{
+protected:
+    /// Opens one from `from` and waits until it is established or refused.
+    void openSlow(const char* from, const QByteArray& part = "GET /api/libr")
+    {
+        m_slow.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket& socket = *m_slow.back();
+        socket.bind(QHostAddress(QString::fromLatin1(from)));
+        socket.connectToHost(QHostAddress::LocalHost, quint16(m_server->port()));
+        socket.write(part);
+        EXPECT_TRUE(turnUntil([&] {
+            return socket.state() == QAbstractSocket::ConnectedState
+                || socket.state() == QAbstractSocket::UnconnectedState;
+        }));
+    }
+    /// Which of them the server has not closed, in the order they were opened.
+    [[nodiscard]] std::vector<bool> stillOpen() const
+    {
+        std::vector<bool> open;
+        for (const auto& socket : m_slow)
+            open.push_back(socket->state() == QAbstractSocket::ConnectedState);
+        return open;
+    }
+    /// Waits until the server holds `count` connections and the clients see as many open.
+    [[nodiscard]] bool settlesAt(int count)
+    {
+        return turnUntil([&] {
+            const std::vector<bool> open = stillOpen();
+            return m_server->connectedDevices() == count && std::count(open.cbegin(), open.cend(), true) == count;
+        });
+    }
+
+    std::vector<std::unique_ptr<QTcpSocket>> m_slow;
+};
+
+// Thirty-two connections from four addresses, each with part of a head, held every place: the phone
+// was refused. Now each address keeps at most four unfinished requests, and the rest are refused.
+TEST_F(CrowdedServerTest, SlowConnectionsFromAFewAddressesLeaveThePhoneRoom)
+{
+    ServerLimits limits;
+    // The heads never end: only the server's choice may close them during the test.
+    limits.headDeadline = std::chrono::minutes(5);
+    startServer(limits);
+    ASSERT_EQ(limits.maxConnections, 32);
+    for (const char* address : { "127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5" }) {
+        for (int connection = 0; connection < 8; ++connection)
+            openSlow(address);
+    }
+
+    ASSERT_TRUE(settlesAt(16)) << m_server->connectedDevices();
+    std::vector<bool> expected;
+    for (int address = 0; address < 4; ++address) {
+        for (int connection = 0; connection < 8; ++connection)
+            expected.push_back(connection < 4);
+    }
+    EXPECT_EQ(stillOpen(), expected);
+    for (int request = 0; request < 3; ++request)
+        EXPECT_EQ(get("/api/library").status, 200);
+}
+
+// With every place taken, the oldest slow connection of the address with the most unfinished ones
+// gives way to a newcomer from an address with fewer; a newcomer from an address as busy is refused,
+// and so is any while the unfinished connections are still young.
+TEST_F(CrowdedServerTest, AFullServerGivesTheBusiestAddresssOldestSlowPlaceToANewcomer)
+{
+    const struct
+    {
+        const char* name;
+        std::chrono::milliseconds slowAfter;
+        std::vector<bool> open;
+    } cases[] = {
+        { "slow", std::chrono::milliseconds(0), { true, false, true, true, true, true, true, false } },
+        { "young", std::chrono::minutes(5), { true, true, true, true, true, true, false, false } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_slow.clear();
+        ServerLimits limits;
+        limits.maxConnections = 6;
+        limits.headDeadline = std::chrono::minutes(5);
+        limits.slowAfter = c.slowAfter;
+        startServer(limits);
+        // The phone, halfway through its request, alone on its address.
+        openSlow("127.0.0.1", "GET /api/library HTTP/1.1\r\n");
+        for (const char* address : { "127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.3" })
+            openSlow(address);
+        ASSERT_TRUE(settlesAt(6));
+
+        openSlow("127.0.0.4");
+        ASSERT_TRUE(settlesAt(6));
+        openSlow("127.0.0.3");
+        ASSERT_TRUE(settlesAt(6));
+
+        EXPECT_EQ(stillOpen(), c.open);
+        m_slow.front()->write(Owner + "\r\n");
+        EXPECT_EQ(WireAnswer::from(readToEnd(*m_slow.front())).status, 200);
+    }
+}
+
+// A crowd with one slow connection on each of many addresses fills every place, evenly: a newcomer
+// from yet another address is refused, but the phone, which was served before, takes the oldest place.
+TEST_F(CrowdedServerTest, ThePhoneServedBeforeGetsAPlaceFromACrowdOfManyAddresses)
+{
+    ServerLimits limits;
+    limits.maxConnections = 4;
+    limits.headDeadline = std::chrono::minutes(5);
+    limits.slowAfter = std::chrono::milliseconds(0);
+    startServer(limits);
+    ASSERT_EQ(get("/api/library").status, 200);
+    for (const char* address : { "127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5" })
+        openSlow(address);
+    ASSERT_TRUE(settlesAt(4));
+
+    openSlow("127.0.0.6");
+    ASSERT_TRUE(settlesAt(4));
+    const WireAnswer phone = get("/api/library");
+
+    EXPECT_EQ(phone.status, 200);
+    EXPECT_EQ(stillOpen(), (std::vector<bool> { false, true, true, true, false }));
+}
+
+// A crowd that opens its connections again as fast as they are refused kept the server's thread
+// accepting them, and nothing else was read or answered for as long as it lasted.
+TEST_F(CrowdedServerTest, ACrowdReconnectingAsFastAsItIsRefusedLeavesThePhoneServed)
+{
+    ServerLimits limits;
+    limits.maxPerAddress = 1;
+    limits.headDeadline = std::chrono::minutes(5);
+    startServer(limits);
+    openSlow("127.0.0.2");
+    ASSERT_TRUE(settlesAt(1));
+    std::atomic<bool> over = false;
+    std::atomic<int> refused = 0;
+    std::vector<std::thread> crowd;
+    for (int member = 0; member < 16; ++member) {
+        crowd.emplace_back([&, port = m_server->port()] {
+            std::vector<pollfd> sockets(4, pollfd { -1, POLLIN, 0 });
+            while (!over) {
+                for (pollfd& socket : sockets) {
+                    if (socket.fd >= 0)
+                        continue;
+                    socket.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                    sockaddr_in local {};
+                    local.sin_family = AF_INET;
+                    local.sin_addr.s_addr = htonl(0x7f000002);
+                    sockaddr_in server {};
+                    server.sin_family = AF_INET;
+                    server.sin_port = htons(quint16(port));
+                    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                    (void)::bind(socket.fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+                    (void)::connect(socket.fd, reinterpret_cast<sockaddr*>(&server), sizeof server);
+                }
+                if (::poll(sockets.data(), nfds_t(sockets.size()), 10) <= 0)
+                    continue;
+                // Closed by the server: opened again at once.
+                for (pollfd& socket : sockets) {
+                    if (socket.revents == 0)
+                        continue;
+                    ::close(socket.fd);
+                    socket = pollfd { -1, POLLIN, 0 };
+                    ++refused;
+                }
+            }
+            for (const pollfd& socket : sockets)
+                ::close(socket.fd);
+        });
+    }
+    const bool flooding = turnUntil([&] { return refused > 1000; });
+
+    const WireAnswer phone = get("/api/library");
+
+    over = true;
+    for (std::thread& member : crowd)
+        member.join();
+    ASSERT_TRUE(flooding);
+    EXPECT_EQ(phone.status, 200);
 }
 
 // The head and the body leave separately: the body must follow the head whole, in order.

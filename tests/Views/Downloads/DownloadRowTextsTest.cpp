@@ -74,7 +74,7 @@ TEST(StatusLine, CompleteTransferShowsSharing)
     seeding.downloadedBytes = 0;
 
     EXPECT_EQ(texts(statusItems(seeding, {})),
-        QStringList({ "En partage", "4,2 Go", "2,1 Go envoyés", "ratio 0.00", "aucun demandeur pour l'instant" }));
+        QStringList({ "En partage", "4,2 Go", "2,1 Go envoyés", "ratio 0,00", "aucun demandeur pour l'instant" }));
 
     seeding.downloadedBytes = 4'200'000'000;
     seeding.uploadRate = 2048;
@@ -82,7 +82,7 @@ TEST(StatusLine, CompleteTransferShowsSharing)
     seeding.status = Torrent::Status::Stopped;
     const QList<StatusItem> items = statusItems(seeding, { .hasTrackerProblem = true });
     EXPECT_EQ(texts(items),
-        QStringList({ "Partage en pause", "4,2 Go", "2,1 Go envoyés", "ratio 0.50", "2 ko/s", "3 pairs", "bloqué" }));
+        QStringList({ "Partage en pause", "4,2 Go", "2,1 Go envoyés", "ratio 0,50", "2 ko/s", "3 pairs", "bloqué" }));
     EXPECT_EQ(items.first().tone, Tone::secondary);
     EXPECT_EQ(items.last().tone, Tone::gold);
 }

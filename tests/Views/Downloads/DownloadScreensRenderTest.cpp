@@ -4,6 +4,7 @@
 #include "PickerFixture.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
+#include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/SeedRescue.h"
 #include "Services/Metadata/MissingEpisodesService.h"
 #include "Services/Metadata/RelaySwitch.h"
@@ -128,7 +129,7 @@ TEST_F(DownloadScreensRender, DownloadsScreenWithEveryKindOfRow)
 
     EXPECT_EQ(screen.incoming()->count(), 4);
     EXPECT_EQ(screen.sharing()->count(), 1);
-    EXPECT_EQ(screen.ratioLine(), QStringLiteral("Votre ratio est de 0.35, le tracker en exige 1.00"));
+    EXPECT_EQ(screen.ratioLine(), QStringLiteral("Votre ratio est de 0,35, le tracker en exige 1,00"));
     EXPECT_EQ(screen.rescueReport(), QStringLiteral("1 sur 2 remis"));
     EXPECT_EQ(screen.rescueProgress(), QStringLiteral("Recherche d'une source pour « Titane »…"));
     held.start(0); // the held pass ends before the services it uses
@@ -143,6 +144,55 @@ TEST_F(DownloadScreensRender, EmptyAndStoppedEngine)
     view->setProperty("screen", QVariant::fromValue(&screen));
     scene.save(QStringLiteral("telechargements-moteur-arrete"));
     EXPECT_EQ(screen.blockName(), QStringLiteral("engineStopped"));
+}
+
+// Offline with the engine ready and nothing to list: the header and the empty block say so.
+TEST_F(DownloadScreensRender, EmptyAndOffline)
+{
+    QFile routes(sandbox.path(QStringLiteral("net/route")));
+    ASSERT_TRUE(routes.open(QIODevice::WriteOnly));
+    routes.write("Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n");
+    routes.close();
+    NetworkLook::Sources sources;
+    sources.procNet = QFileInfo(routes).absolutePath();
+    NetworkWatch network(clock, sources);
+    ASSERT_TRUE(startEngine());
+    DownloadsScreen::Services services { engine.get(), settings.get(), appState.get(), store.get() };
+    services.network = &network;
+    screen.setServices(services);
+    QQuickItem* view = scene.show("DownloadsView { width: 1000; height: 600 }");
+    ASSERT_TRUE(view);
+    view->setProperty("screen", QVariant::fromValue(&screen));
+    scene.save(QStringLiteral("telechargements-hors-ligne"));
+
+    EXPECT_EQ(screen.blockName(), QStringLiteral("empty"));
+    const QStringList texts = Legibility::texts(view);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Moteur prêt · hors ligne")));
+    EXPECT_TRUE(texts.contains(screen.emptyMessage()));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Découvrir"))) << "nothing to discover offline";
+    screen.setServices({ engine.get(), settings.get(), appState.get(), store.get() }); // before the watch goes
+}
+
+// Sources that answer with other titles only: nothing is badged best, the footer offers no "best"
+// download, and the gold line says the list only comes close.
+TEST_F(DownloadScreensRender, ReleasePickerWithOnlyOtherTitles)
+{
+    indexerAnswers("/a",
+        { { "Interstellar",
+            { { "Le.Film.Lointain.2021.MULTi.1080p.WEB", 80, 6'100'000'000 },
+                { "Un.Autre.Titre.Sans.Rapport.720p", 5, 1'200'000'000 } } } });
+    sheetPicker = picker(film(QStringLiteral("Interstellar"), 2014));
+    drive(sheetPicker->loadResults());
+    QQuickItem* sheet = scene.show("ReleasePickerSheet { width: 780; height: 620 }");
+    ASSERT_TRUE(sheet);
+    sheet->setProperty("picker", QVariant::fromValue(sheetPicker.get()));
+    scene.window().resize(780, 620);
+    scene.save(QStringLiteral("choix-de-version-approchant"));
+
+    const QStringList texts = Legibility::texts(sheet);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Aucune correspondance exacte — voici ce qui s'en rapproche.")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Meilleur choix")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Télécharger le meilleur")));
 }
 
 TEST_F(DownloadScreensRender, ReleasePickerWithNotices)

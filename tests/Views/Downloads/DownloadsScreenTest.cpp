@@ -1,6 +1,7 @@
 #include "Views/Downloads/DownloadsScreen.h"
 
 #include "PickerFixture.h"
+#include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/SeedRescue.h"
 #include "TestWait.h"
 
@@ -66,6 +67,42 @@ TEST_F(DownloadsScreenTest, MainBlockFollowsTheEngine)
 
     engine->setDaemonLocator([] { return std::nullopt; });
     EXPECT_EQ(screen.block(), Block::engineMissing);
+}
+
+// A computer that reaches no network downloads nothing, whatever the engine says: the screen
+// says so beside it, and no longer once a route is back.
+TEST_F(DownloadsScreenTest, OfflineTheScreenSaysSoBesideTheEngine)
+{
+    const auto routes = [&](const QByteArray& rows) {
+        QFile table(sandbox.path(QStringLiteral("net/route")));
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+        table.write("Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n" + rows);
+    };
+    routes({});
+    NetworkLook::Sources sources;
+    sources.procNet = sandbox.path(QStringLiteral("net"));
+    NetworkWatch network(clock, sources);
+    DownloadsScreen::Services services { engine.get(), settings.get(), appState.get(), store.get() };
+    services.network = &network;
+    screen.setServices(services);
+    ASSERT_TRUE(startEngine());
+
+    EXPECT_TRUE(screen.isOffline());
+    EXPECT_EQ(screen.block(), Block::empty);
+    EXPECT_EQ(screen.summary(), QStringLiteral("Moteur prêt · hors ligne"));
+    EXPECT_EQ(screen.emptySymbol(), QStringLiteral("wifi.exclamationmark"));
+    EXPECT_EQ(screen.emptyMessage(),
+        QStringLiteral("Cet ordinateur n'est relié à aucun réseau : rien ne peut se télécharger avant son retour."));
+    fake.torrents = { transfer(1, "Film.A", 0.5) };
+    poll();
+    EXPECT_EQ(screen.summary(), QStringLiteral("1 en cours · hors ligne"));
+
+    routes("wlp2s0\t00000000\tFE01A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n");
+    QSignalSpy changes(&screen, &DownloadsScreen::stateChanged);
+    network.refresh(true);
+    EXPECT_FALSE(screen.isOffline());
+    EXPECT_EQ(screen.summary(), QStringLiteral("1 en cours"));
+    EXPECT_EQ(changes.size(), 1);
 }
 
 // A poll reads what the screen already knows: it looks on disk neither for the daemon program nor
@@ -260,7 +297,7 @@ TEST_F(DownloadsScreenTest, TheRatioBannerRunsTheCatchUpPassAndKeepsItsReport)
     QCoro::waitFor(engine->testPeerPort(true));
     poll();
     ASSERT_TRUE(screen.hasRatioAlert());
-    EXPECT_EQ(screen.ratioLine(), QStringLiteral("Votre ratio est de 0.46, le tracker en exige 1.00"));
+    EXPECT_EQ(screen.ratioLine(), QStringLiteral("Votre ratio est de 0,46, le tracker en exige 1,00"));
     EXPECT_EQ(screen.rescueButtonTitle(), QStringLiteral("Remettre en partage"));
     EXPECT_EQ(screen.rescueReport(), QString());
     QSignalSpy changes(&screen, &DownloadsScreen::rescueChanged);

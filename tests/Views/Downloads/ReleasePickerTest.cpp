@@ -75,6 +75,55 @@ TEST_F(ReleasePickerTest, ReleasesOfSlowerSourcesStayAndRankWithTheProbes)
     EXPECT_TRUE(sheet->releases()->rows().first().isBest);
 }
 
+// Sources that answer every text with the same releases, none of them the film: none is offered
+// as the best, the list says it only comes close, and a download of one is named after what it is.
+TEST_F(ReleasePickerTest, ReleasesOfOtherTitlesAreNeitherBestNorNamedAfterTheWantedOne)
+{
+    const QList<Release> unrelated { { "Le.Film.Lointain.2021.1080p.WEB", 80 }, { "Un.Autre.Titre.Sans.Rapport", 5 } };
+    indexerAnswers("/a", { { "Interstellar", unrelated }, { "Le Film Lointain", unrelated } });
+    const QString wantedFolder = sandbox.path(QStringLiteral("Films/Interstellar (2014)"));
+    QDir().mkpath(wantedFolder);
+    auto sheet = picker(PendingDownload::make(
+        ReleaseQuery { .title = QStringLiteral("Interstellar"), .year = 2014, .kind = MediaKind::movie }, wantedFolder,
+        QStringLiteral("https://image.test/inter.jpg")));
+    bool everBest = false;
+    QObject::connect(sheet.get(), &ReleasePicker::stateChanged, [&] {
+        everBest = everBest || sheet->hasBest()
+            || (sheet->releases()->count() > 0 && sheet->releases()->rows().first().isBest);
+    });
+
+    drive(sheet->loadResults());
+
+    ASSERT_EQ(sheet->content(), Content::list);
+    EXPECT_EQ(
+        titles(*sheet->releases()), QStringList({ "Le.Film.Lointain.2021.1080p.WEB", "Un.Autre.Titre.Sans.Rapport" }));
+    EXPECT_FALSE(everBest) << "not while the search ran either";
+    EXPECT_TRUE(sheet->showsApproximate());
+    EXPECT_TRUE(sheet->bestHelp().isEmpty());
+    ASSERT_TRUE(startEngine());
+    sheet->addBest();
+    EXPECT_FALSE(sheet->isAdding());
+    EXPECT_TRUE(fake.calls("torrent-add").isEmpty());
+
+    drive(sheet->add(named(*sheet, "Le.Film.Lointain.2021.1080p.WEB")));
+
+    EXPECT_EQ(store->banner()->text(), QStringLiteral("« Le Film Lointain (2021) » ajouté aux téléchargements."));
+    ASSERT_EQ(engine->torrents().size(), 1);
+    EXPECT_EQ(engine->label(engine->torrents().first()), QStringLiteral("Le Film Lointain (2021)"));
+    EXPECT_FALSE(engine->posterURL(engine->torrents().first())) << "the wanted title's poster is not its";
+    const QList<FakeTransmission::Call> adds = fake.calls("torrent-add");
+    ASSERT_EQ(adds.size(), 1);
+    EXPECT_EQ(adds[0].arguments.value("download-dir").toString(), films) << "nor the wanted title's folder";
+
+    // A refine text is what the list is then judged by.
+    auto refined = picker(film(QStringLiteral("Interstellar"), 2014));
+    drive(refined->searchText(QStringLiteral("Le Film Lointain")));
+    EXPECT_TRUE(refined->hasBest());
+    ASSERT_EQ(refined->releases()->count(), 2);
+    EXPECT_TRUE(refined->releases()->rows().first().isBest);
+    EXPECT_FALSE(refined->showsApproximate());
+}
+
 // Nothing found says what happened at each source: a source that could not be asked does not
 // send the user to retype the title.
 TEST_F(ReleasePickerTest, NothingFoundTellsTheNetworkFromTheTitle)

@@ -101,6 +101,30 @@ TEST_F(SharedDownloadBannerTest, AgreeingMovesTheRowToTheReminderAndButtonsWaitM
     EXPECT_EQ(card.detail(), SharedDownloadTexts::waitingWhen(clock.now().addSecs(45 * 60)));
 }
 
+// Several proposals of one friend: a link declines them all at once (those not read too), and the
+// card goes on to another friend's.
+TEST_F(SharedDownloadBannerTest, SeveralProposalsOfOneFriendAreDeclinedAtOnce)
+{
+    for (const char* id : { "r1", "r2", "r3" })
+        backend.plantSharedDownload(planted(QString::fromLatin1(id), u"b"_s, u"a"_s, u"Dune"_s, u"pending"_s, 45));
+    backend.plantSharedDownload(planted(u"c1"_s, u"c"_s, u"a"_s, u"Alien"_s, u"pending"_s, 45));
+    refreshShared();
+    SharedDownloadBannerModel& card = banner();
+    ASSERT_EQ(card.title(), u"Dune"_s);
+    EXPECT_EQ(card.declineAllText(), u"Tout refuser (3)"_s);
+
+    card.declineAll();
+    EXPECT_TRUE(card.busy());
+    ASSERT_TRUE(until([&] { return !card.busy() && card.title() == u"Alien"_s; }));
+
+    EXPECT_EQ(patches(), (QList<QJsonObject> { { { u"state"_s, u"declined"_s } } }));
+    EXPECT_EQ(card.declineAllText(), QString()) << "one proposal of Chloé's";
+    int declined = 0;
+    for (const QJsonObject& row : backend.sharedDownloadRows())
+        declined += row.value(u"state"_s).toString() == u"declined"_s ? 1 : 0;
+    EXPECT_EQ(declined, 3);
+}
+
 TEST_F(SharedDownloadBannerTest, TheInvitationCardRenders)
 {
     backend.plantSharedDownload(
@@ -118,6 +142,15 @@ TEST_F(SharedDownloadBannerTest, TheInvitationCardRenders)
     EXPECT_TRUE(shown->isVisible());
     EXPECT_LE(shown->height(), 130);
     snapshot(u"shared-download-banner"_s);
+
+    for (const char* id : { "r2", "r3", "r4" })
+        backend.plantSharedDownload(planted(QString::fromLatin1(id), u"b"_s, u"a"_s, u"Dune"_s, u"pending"_s, 600));
+    refreshShared();
+    QQuickItem* link = shown->findChild<QQuickItem*>(u"declineAllLink"_s);
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_LE(shown->height(), 150);
+    snapshot(u"shared-download-banner-several"_s);
 }
 
 } // namespace

@@ -67,8 +67,27 @@ TEST_F(SocialScreensRenderTest, FriendsPageWithoutFriends)
     ASSERT_TRUE(page);
     snapshot(u"social-friends-empty"_s);
     EXPECT_TRUE(find(page, "emptyState")->isVisible());
+    QQuickItem* callout = find(page, "signInCallout");
+    ASSERT_TRUE(callout);
+    EXPECT_FALSE(callout->isVisible());
     EXPECT_TRUE(find(page, "youAre")->isVisible());
     EXPECT_FALSE(find(page, "addButton")->isEnabled());
+}
+
+// Signed out, the page says up front that friends come with an account, as "Regarder à deux"
+// does, instead of offering an add that can only fail.
+TEST_F(SocialScreensRenderTest, FriendsPageSignedOutSaysSoBeforeAnyTry)
+{
+    signIn(false);
+    QQuickItem* page = show(QSize(980, 640), u"FriendsView { anchors.fill: parent }"_s);
+    ASSERT_TRUE(page);
+    snapshot(u"social-friends-signed-out"_s);
+    QQuickItem* callout = find(page, "signInCallout");
+    ASSERT_TRUE(callout);
+    EXPECT_TRUE(callout->isVisible());
+    EXPECT_FALSE(find(page, "addButton")->isVisible());
+    EXPECT_FALSE(find(page, "emptyState")->isVisible());
+    EXPECT_FALSE(find(page, "errorLine")->isVisible());
 }
 
 TEST_F(SocialScreensRenderTest, FriendsPageWithPinnedOwnerAndHoveredRow)
@@ -136,6 +155,9 @@ TEST_F(SocialScreensRenderTest, TheProfileSheetsThreeTabs)
 
     sheet->setTab(u"add"_s);
     snapshot(u"social-profile-add"_s);
+    QQuickItem* callout = find(panel, "signInCallout");
+    ASSERT_TRUE(callout);
+    EXPECT_FALSE(callout->isVisible());
     EXPECT_EQ(find(panel, "friendList")->property("count").toInt(), 4);
 
     // A favourite opened from a friend's row shows its page and closes the sheet.
@@ -159,6 +181,15 @@ TEST_F(SocialScreensRenderTest, TheProfileSheetWithoutProfile)
     EXPECT_FALSE(find(panel, "backdrop")->isVisible());
     EXPECT_FALSE(find(panel, "mineGrid")->isVisible());
     EXPECT_FALSE(find(panel, "ownerBadge")->isVisible());
+
+    // Its "Amis" tab says up front that friends come with an account, as "Regarder à deux" does.
+    panel->property("sheet").value<ProfileSheet*>()->setTab(u"add"_s);
+    snapshot(u"social-profile-add-signed-out"_s);
+    QQuickItem* callout = find(panel, "signInCallout");
+    ASSERT_TRUE(callout);
+    EXPECT_TRUE(callout->isVisible());
+    EXPECT_FALSE(find(panel, "addButton")->isVisible());
+    EXPECT_FALSE(find(panel, "failureLine")->isVisible());
 }
 
 TEST_F(SocialScreensRenderTest, ANameMadeOfMarkupIsDrawnLiterallyAndLoadsNothing)

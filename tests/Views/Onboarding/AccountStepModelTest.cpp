@@ -180,6 +180,34 @@ TEST_F(AccountStepTest, ASignInAnnouncesDoneOnceAndAnAccountAlreadySignedInDoesN
     EXPECT_EQ(laterDone.size(), 0);
 }
 
+// Past the auth server's limit of tries even the right password is refused: the step says so,
+// whether the handle's function or the auth server itself answered, and keeps what was typed.
+TEST_F(AccountStepTest, TooManyTriesReadAsSuchAndNotAsAWrongPassword)
+{
+    const QString tooMany = u"Trop de tentatives de connexion. Réessayez dans quelques minutes."_s;
+    m_server.route("POST", u"/functions/v1/vimbo-connexion"_s,
+        FakeResponse::json(R"({"error":"Trop de tentatives de connexion. Réessayez dans quelques minutes."})", 429));
+    m_server.route("POST", u"/auth/v1/token"_s,
+        FakeResponse::json(R"({"code":429,"error_code":"over_request_rate_limit","msg":"Request rate limit reached"})",
+            429));
+    for (const QString& identifier : { u"@anne"_s, u"anne@exemple.fr"_s }) {
+        AccountStepModel& form = step();
+        form.setEmail(identifier);
+        form.setPassword(u"secret"_s);
+
+        form.submit();
+        until([&] { return !form.isWorking(); });
+
+        EXPECT_EQ(form.message(), tooMany) << identifier.toStdString();
+        EXPECT_TRUE(form.messageIsError());
+        EXPECT_FALSE(m_account->isSignedIn());
+        EXPECT_EQ(form.email(), identifier);
+        EXPECT_EQ(form.password(), u"secret"_s);
+    }
+    EXPECT_EQ(m_server.requestCount(u"/functions/v1/vimbo-connexion"_s), 1);
+    EXPECT_EQ(m_server.requestCount(u"/auth/v1/token"_s), 1);
+}
+
 TEST_F(AccountStepTest, ASignUpThatAwaitsConfirmationStaysWithItsTexts)
 {
     m_server.route("POST", u"/auth/v1/signup"_s,

@@ -108,6 +108,10 @@ TEST_F(OnboardingRenderTest, AccountStepEmptyRefusedSentAndWorking)
         m_account->setLastError(u"Adresse ou mot de passe incorrect."_s);
         EXPECT_EQ(textOf(view, u"accountMessage"_s), u"Adresse ou mot de passe incorrect."_s);
         save(scene, u"onboarding-account-error-"_s + sizeName(size));
+        const QString tooMany = u"Trop de tentatives de connexion. Réessayez dans quelques minutes."_s;
+        m_account->setLastError(tooMany);
+        EXPECT_EQ(textOf(view, u"accountMessage"_s), tooMany);
+        save(scene, u"onboarding-account-too-many-"_s + sizeName(size));
         m_account->setLastError(std::nullopt);
 
         auto* form = named(view, u"accountButton"_s)->parentItem()->property("form").value<QObject*>();

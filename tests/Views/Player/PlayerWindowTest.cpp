@@ -122,6 +122,65 @@ TEST_F(PlayerWindowTest, FromTVModeTheFilmPlaysFullScreen)
     EXPECT_TRUE(playing());
 }
 
+// From TV mode the film fills the screen; Escape leaves full screen for the frame the user knows,
+// and what that session does with its window is not remembered as theirs.
+namespace {
+
+struct PlayerFrameRow
+{
+    const char* name;
+    std::optional<QRect> remembered;
+};
+
+class PlayerWindowFrameTest : public PlayerWindowTest, public ::testing::WithParamInterface<PlayerFrameRow>
+{
+protected:
+    /// The same size, placed there but for the few points of a frame the platform adds.
+    static bool placedAt(const QRect& frame, const QRect& expected)
+    {
+        return frame.size() == expected.size() && (frame.center() - expected.center()).manhattanLength() <= 8;
+    }
+};
+
+} // namespace
+
+TEST_P(PlayerWindowFrameTest, AFullScreenSessionLeavesTheRememberedFrame)
+{
+    const std::optional<QRect> remembered = GetParam().remembered;
+    if (remembered)
+        defaults.setValue(PlayerWindowController::FrameKey,
+            QJsonObject { { "x", remembered->x() }, { "y", remembered->y() }, { "width", remembered->width() },
+                { "height", remembered->height() } });
+    bool fromTV = true;
+    controller.follow(player, [&] { return PlayerWindowController::Placement { false, fromTV }; });
+    open();
+    QPointer<QQuickWindow> window = controller.window();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(TestWait::until([&] { return window->windowStates().testFlag(Qt::WindowFullScreen); }));
+    const QRect available = window->screen()->availableGeometry();
+    const QRect expected
+        = remembered.value_or(QRect(available.center() - QPoint(640, 360), PlayerWindowController::DefaultSize));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(TestWait::until([&] { return !window->windowStates().testFlag(Qt::WindowFullScreen); }));
+    EXPECT_PRED2(placedAt, window->geometry(), expected) << "not the screen's size at its corner";
+    window->setGeometry(expected.translated(20, 20));
+    window->close();
+    ASSERT_TRUE(TestWait::until([&] { return window.isNull(); }));
+
+    const auto saved = defaults.dictionaryValue(PlayerWindowController::FrameKey);
+    EXPECT_EQ(saved.has_value(), remembered.has_value());
+    fromTV = false;
+    open();
+    ASSERT_NE(controller.window(), nullptr);
+    EXPECT_PRED2(placedAt, controller.window()->geometry(), expected) << "the next ordinary start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, PlayerWindowFrameTest,
+    ::testing::Values(
+        PlayerFrameRow { "Remembered", QRect(100, 80, 900, 506) }, PlayerFrameRow { "NoneYet", std::nullopt }),
+    [](const ::testing::TestParamInfo<PlayerFrameRow>& info) { return info.param.name; });
+
 TEST_F(PlayerWindowTest, ALibraryFilePlaysInTheWindowMadeOnceAndCentredAtFirst)
 {
     controller.follow(player, [] { return PlayerWindowController::Placement { true, false }; }); // one screen: the usual window

@@ -108,7 +108,7 @@ TEST_F(EngineSettingsTest, LimitsAndRatioReachTheDaemonAndAreReadBack)
     for (const double ratio : { 1.0, 1.7, 2.3, 1.52 })
         page.commitSeedRatio(ratio);
     ASSERT_TRUE(waitUntil([this] { return std::abs(engine.seedRatioLimit() - 1.5) < 1e-6; }));
-    EXPECT_EQ(page.ratioLabel(), u"Ratio 1.5"_s);
+    EXPECT_EQ(page.ratioLabel(), u"Ratio 1,5"_s);
     EXPECT_NEAR(session().value(u"seedRatioLimit"_s).toDouble(), 1.5, 1e-6);
     EXPECT_TRUE(session().value(u"seedRatioLimited"_s).toBool());
     engine.stop();

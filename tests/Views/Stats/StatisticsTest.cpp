@@ -87,14 +87,14 @@ TEST(LibraryFigures, GenreBarsKeepTheEightMostFrequent)
 TEST(LibraryFigures, DecadeBarsShowTheNineMostRecentDecades)
 {
     QList<LibraryItem> items { title(u"a"_s, 1999), title(u"b"_s, 2000), title(u"c"_s, 2009), title(u"sans"_s) };
-    EXPECT_EQ(labels(LibraryFigures::decadeBars(items)), (QStringList { u"2000s=2"_s, u"1990s=1"_s }));
+    EXPECT_EQ(labels(LibraryFigures::decadeBars(items)), (QStringList { u"Années 2000=2"_s, u"Années 1990=1"_s }));
 
     for (int year = 1900; year <= 2000; year += 10) // eleven decades
         items.append(title(u"x"_s, year));
     const QList<LibraryFigures::Bar> bars = LibraryFigures::decadeBars(items);
     ASSERT_EQ(bars.size(), 9);
-    EXPECT_EQ(bars.first().label, u"2000s"_s);
-    EXPECT_EQ(bars.last().label, u"1920s"_s);
+    EXPECT_EQ(bars.first().label, u"Années 2000"_s);
+    EXPECT_EQ(bars.last().label, u"Années 1920"_s);
 }
 
 TEST(LibraryFigures, TopRatedKeepsSixBestInLibraryOrderOnTies)
@@ -166,7 +166,7 @@ TEST_F(StatisticsPageTest, TilesAndPanelsFollowTheLibrary)
     EXPECT_EQ(genres[0].toMap()[u"label"_s].toString(), u"Drame"_s);
     EXPECT_DOUBLE_EQ(genres[0].toMap()[u"fraction"_s].toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(genres[1].toMap()[u"fraction"_s].toDouble(), 0.5);
-    EXPECT_EQ(page.decadeBars().first().toMap()[u"label"_s].toString(), u"2010s"_s);
+    EXPECT_EQ(page.decadeBars().first().toMap()[u"label"_s].toString(), u"Années 2010"_s);
     ASSERT_EQ(page.topRated().size(), 1);
     EXPECT_EQ(page.topRated()[0].toMap()[u"rating"_s].toInt(), 9);
     EXPECT_EQ(page.topRated()[0].toMap()[u"symbol"_s].toString(), u"tv"_s);

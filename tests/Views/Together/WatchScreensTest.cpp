@@ -331,7 +331,7 @@ TEST_F(WatchScreensTest, WhileAJoinRunsNeitherJoinButtonCanBePressed)
     EXPECT_EQ(sheet.situation(), Situation::InSession);
 }
 
-TEST_F(WatchScreensTest, FailuresStayUnderTheChoicesAndSigningOutHidesTheSession)
+TEST_F(WatchScreensTest, FailuresStayUnderTheChoicesUntilASessionAndSigningOutHidesIt)
 {
     SeancePage page;
     give(page, bruno);
@@ -347,7 +347,7 @@ TEST_F(WatchScreensTest, FailuresStayUnderTheChoicesAndSigningOutHidesTheSession
     page.setCode(u"GOT234"_s);
     act(bruno, [&] { page.join(); });
     EXPECT_EQ(page.situation(), Situation::InSession);
-    EXPECT_EQ(page.lastError(), u"Aucune séance ne porte le code ZZZZ99."_s) << "the last failure stays";
+    EXPECT_EQ(page.lastError(), QString()) << "no old failure under the session joined";
 
     stage.settle(bruno, bruno.account->signOut());
     EXPECT_EQ(page.situation(), Situation::SignedOut);

@@ -44,6 +44,7 @@ void EdgeFunctions::stop()
     }
     m_processes.clear();
     m_ports.clear();
+    m_printed.clear();
 }
 
 QString EdgeFunctions::deno()
@@ -117,9 +118,11 @@ bool EdgeFunctions::awaitListening(const QString& name, QProcess& process, QStri
             return false;
         }
     }
-    // What a function says later (its failures) goes to this program's own error output.
-    QObject::connect(&process, &QProcess::readyReadStandardError, &process, [&process, name] {
-        const QByteArray text = QByteArrayLiteral("[") + name.toUtf8() + "] " + process.readAllStandardError();
+    // What a function says later (its failures) is kept, and goes to this program's own error output.
+    QObject::connect(&process, &QProcess::readyReadStandardError, &process, [this, &process, name] {
+        const QByteArray said = process.readAllStandardError();
+        m_printed[name] += said;
+        const QByteArray text = QByteArrayLiteral("[") + name.toUtf8() + "] " + said;
         std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     });
     return true;

@@ -27,6 +27,8 @@ public:
     void stop();
     /// The port a function listens on; 0 for a function that is not there.
     [[nodiscard]] int port(const QString& name) const { return m_ports.value(name); }
+    /// What a function has printed (its log) since it listens.
+    [[nodiscard]] QString printed(const QString& name) const { return QString::fromUtf8(m_printed.value(name)); }
 
     /// The Deno program the tests run the functions with.
     [[nodiscard]] static QString deno();
@@ -39,4 +41,5 @@ private:
 
     std::vector<std::unique_ptr<QProcess>> m_processes;
     QHash<QString, int> m_ports;
+    QHash<QString, QByteArray> m_printed;
 };

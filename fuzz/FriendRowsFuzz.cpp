@@ -1,0 +1,72 @@
+// Any bytes as the backend's answer of rows another account wrote (shared downloads, activity,
+// shared viewings and their presences), read by the strict reader as the program reads them. A row
+// that reads is written again as the program would send it: within the backend's bounds, and read
+// back to a row that writes the same. The rules the shared downloads go through never fail.
+#include "FuzzInput.h"
+#include "Services/Account/BackendRow.h"
+#include "Services/Account/FriendActivity.h"
+#include "Services/Account/WatchRows.h"
+#include "Services/Download/SharedDownload.h"
+#include "Services/Download/SharedDownloadRule.h"
+#include "Services/Metadata/ForeignPoster.h"
+
+#include <QHash>
+#include <QJsonObject>
+
+namespace {
+
+/// Every bounded text of the row as written is within the longest the backend keeps. The others
+/// are ids and the magnet, which the program builds itself for its own rows.
+bool withinBounds(const QJsonObject& written)
+{
+    static const QHash<QString, qsizetype> Bounds { { QStringLiteral("display_name"), BackendRow::NameLength },
+        { QStringLiteral("host_name"), BackendRow::NameLength }, { QStringLiteral("media_key"), BackendRow::KeyLength },
+        { QStringLiteral("title"), BackendRow::TitleLength }, { QStringLiteral("detail"), BackendRow::TitleLength },
+        { QStringLiteral("poster_url"), BackendRow::AddressLength },
+        { QStringLiteral("source"), BackendRow::SourceLength } };
+    for (auto field = written.begin(); field != written.end(); ++field) {
+        if (field->isString()
+            && field->toString().toUcs4().size() > Bounds.value(field.key(), field->toString().size()))
+            return false;
+    }
+    return true;
+}
+
+template <typename Row> std::optional<QList<Row>> readRows(const QJsonValue& root)
+{
+    Result<QList<Row>, StrictJson::Error> rows = StrictJson::decodeValue<QList<Row>>(root);
+    if (!rows) {
+        FUZZ_EXPECT(!rows.error().description().isEmpty());
+        return std::nullopt;
+    }
+    for (const Row& row : *rows) {
+        const QJsonObject written = row.toJson();
+        FUZZ_EXPECT(withinBounds(written));
+        Result<Row, StrictJson::Error> again = StrictJson::decodeValue<Row>(QJsonValue(written));
+        FUZZ_EXPECT(again.ok());
+        FUZZ_EXPECT(again->toJson() == written);
+    }
+    return std::move(*rows);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const Result<QJsonValue, StrictJson::Error> root = StrictJson::parse(FuzzInput::bytes(data, size));
+    if (!root)
+        return 0;
+    if (const std::optional<QList<SharedDownload>> rows = readRows<SharedDownload>(*root)) {
+        const QList<SharedDownload> sorted = SharedDownloadRule::byStart(*rows);
+        FUZZ_EXPECT(sorted.size() == rows->size());
+        for (const QString& hash : SharedDownloadRule::hashes(*rows))
+            FUZZ_EXPECT(hash.size() == 40 && hash == hash.toLower());
+    }
+    if (const std::optional<QList<FriendActivity>> rows = readRows<FriendActivity>(*root)) {
+        for (const FriendActivity& row : *rows)
+            (void)ForeignPoster::kept(row.posterURL);
+    }
+    (void)readRows<WatchSession>(*root);
+    (void)readRows<WatchParticipant>(*root);
+    return 0;
+}

@@ -1,0 +1,289 @@
+// What an index's answer may cost the program: the tags of an XML answer are bounded before Qt's
+// reader sees them (it compares each attribute of a tag with every one before it), a release name
+// is cut when it is read, and every answer is read on the thread pool, only its releases coming
+// back to the interface thread.
+#include "DriveTask.h"
+#include "FakeHttpServer.h"
+#include "HeldPool.h"
+#include "Platform/Clock.h"
+#include "Services/Download/IndexerThrottle.h"
+#include "Services/Download/NyaaClient.h"
+#include "Services/Download/PirateBayClient.h"
+#include "Services/Download/ProwlarrImporter.h"
+#include "Services/Download/PublicIndexClient.h"
+#include "Services/Download/TorrentsCsvClient.h"
+#include "Services/Download/TorznabIndex.h"
+#include "Services/Download/XmlTagScan.h"
+#include "Services/Network/PlainGet.h"
+#include "TestWait.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray BoundsHash = "0123456789abcdef0123456789abcdef01234567";
+const QByteArray BoundsMagnet = "magnet:?xt=urn:btih:" + BoundsHash;
+
+QByteArray boundsFeed(const QByteArray& items)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?><rss version="2.0" xmlns:torznab="http://torznab.com/schemas/2015/feed"><channel><title>Indexeur</title>)"
+        + items + "</channel></rss>";
+}
+
+QByteArray torznabItem(const QByteArray& title)
+{
+    return "<item><title>" + title
+        + R"(</title><link>http://127.0.0.1/dl/1</link><torznab:attr name="seeders" value="4"/></item>)";
+}
+
+/// An element of `count` attributes, all different.
+QByteArray elementWithAttributes(int count)
+{
+    QByteArray element = "<x";
+    for (int i = 0; i < count; ++i)
+        element += " a" + QByteArray::number(i) + "=\"1\"";
+    return element + "/>";
+}
+
+/// A tag of exactly `bytes` bytes, "<" and ">" included.
+QByteArray tagOfLength(qsizetype bytes)
+{
+    const QByteArray start = "<x a=\"";
+    const QByteArray end = "\">";
+    return start + QByteArray(bytes - start.size() - end.size(), 'v') + end;
+}
+
+struct TagCase
+{
+    const char* name;
+    QByteArray document;
+    bool within;
+};
+
+void PrintTo(const TagCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class XmlTagBounds : public ::testing::TestWithParam<TagCase>
+{
+};
+
+TEST_P(XmlTagBounds, AreCheckedBeforeAnyParsing)
+{
+    EXPECT_EQ(XmlTagScan::withinBounds(GetParam().document), GetParam().within);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, XmlTagBounds,
+    ::testing::Values(
+        TagCase { "RealFeed", boundsFeed(torznabItem("Film.2020.1080p") + torznabItem("Film.2020.720p")), true },
+        TagCase { "AttributesAtTheBound", boundsFeed(elementWithAttributes(XmlTagScan::MaxAttributes)), true },
+        TagCase { "OneAttributeTooMany", boundsFeed(elementWithAttributes(XmlTagScan::MaxAttributes + 1)), false },
+        TagCase {
+            "SixtyFourThousandAttributes", boundsFeed("<item>" + elementWithAttributes(64'000) + "</item>"), false },
+        TagCase { "TagAtTheBound", boundsFeed(tagOfLength(XmlTagScan::MaxTagBytes)), true },
+        TagCase { "TagOneByteTooLong", boundsFeed(tagOfLength(XmlTagScan::MaxTagBytes + 1)), false },
+        TagCase { "TagLeftOpenPastTheBound", "<rss><x a=\"" + QByteArray(XmlTagScan::MaxTagBytes, 'v'), false },
+        TagCase { "TagLeftOpenWithinTheBound", "<rss><x a=\"1\" b", true },
+        TagCase { "LongTextBetweenTags", boundsFeed(torznabItem(QByteArray(PlainGet::AnswerBytes - 1024, 'x'))), true },
+        // A quoted ">" does not end a tag: the attributes after it still count.
+        TagCase {
+            "QuotedGreaterThan", "<x q=\">\"" + elementWithAttributes(XmlTagScan::MaxAttributes).sliced(2), false },
+        // Markup inside CDATA and comments is text: an HTML description is no tag of the feed.
+        TagCase { "MarkupInsideCData",
+            boundsFeed("<item><description><![CDATA[" + elementWithAttributes(1'000) + tagOfLength(20'000)
+                + "]]></description></item>"),
+            true },
+        TagCase { "MarkupInsideComment", boundsFeed("<!-- " + elementWithAttributes(1'000) + " -->"), true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReleaseTitleCut, KeepsWholeCharactersAndNoTrailingBlank)
+{
+    const qsizetype cap = ReleaseResult::TitleLength;
+    const QString pair = QStringLiteral("\U0001F3AC"); // two UTF-16 units
+    struct Case
+    {
+        const char* name;
+        QString title;
+        QString kept;
+    };
+    const QList<Case> cases {
+        { "atTheCap", QString(cap, u'a'), QString(cap, u'a') },
+        { "overTheCap", QString(cap + 5, u'a'), QString(cap, u'a') },
+        { "pairAcrossTheCut", QString(cap - 1, u'a') + pair, QString(cap - 1, u'a') },
+        { "blankAtTheCut", QString(cap - 2, u'a') + "  bb", QString(cap - 2, u'a') },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReleaseResult::cutTitle(c.title), c.kept) << c.name;
+}
+
+/// One index client against the fake server: the path it asks, the answer built around a release
+/// name, and its search.
+struct IndexSource
+{
+    const char* name;
+    QString path;
+    std::function<QByteArray(const QByteArray& title)> answer;
+    std::function<QCoro::Task<Result<QList<ReleaseResult>, QString>>(QNetworkAccessManager&, QString base)> search;
+};
+
+void PrintTo(const IndexSource& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+/// The search's releases, or its failure in French.
+template <typename Error>
+QCoro::Task<Result<QList<ReleaseResult>, QString>> releasesOrText(
+    QCoro::Task<Result<QList<ReleaseResult>, Error>> search)
+{
+    const Result<QList<ReleaseResult>, Error> answer = co_await search;
+    if (!answer)
+        co_return answer.error().description();
+    co_return *answer;
+}
+
+IndexerThrottle& boundsThrottle()
+{
+    static IndexerThrottle shared { Clock::system() };
+    return shared;
+}
+
+const QList<IndexSource>& indexSources()
+{
+    static const QList<IndexSource> sources {
+        { "Torznab", "/api", [](const QByteArray& title) { return boundsFeed(torznabItem(title)); },
+            [](QNetworkAccessManager& network, QString base) {
+                const TorznabIndex index(
+                    { QUuid::createUuid(), "Indexeur", base + "/api", true, {} }, boundsThrottle(), network);
+                return releasesOrText(index.search("Film", TorznabIndex::Category::movies));
+            } },
+        { "Nyaa", "/",
+            [](const QByteArray& title) {
+                return "<rss><channel><item><title>" + title + "</title><nyaa:infoHash>" + BoundsHash
+                    + "</nyaa:infoHash><nyaa:seeders>4</nyaa:seeders></item></channel></rss>";
+            },
+            [](QNetworkAccessManager& network, QString base) {
+                return releasesOrText(NyaaClient(base, network).search("Film"));
+            } },
+        { "PublicIndex", "/api/v1/search",
+            [](const QByteArray& title) {
+                return R"([{"Name":")" + title + R"(","Magnet":")" + BoundsMagnet + R"("}])";
+            },
+            [](QNetworkAccessManager& network, QString base) {
+                return releasesOrText(PublicIndexClient(base, "torlock", network).search("Film"));
+            } },
+        { "TorrentsCsv", "/service/search",
+            [](const QByteArray& title) {
+                return R"({"torrents":[{"name":")" + title + R"(","infohash":")" + BoundsHash + R"(","seeders":4}]})";
+            },
+            [](QNetworkAccessManager& network, QString base) {
+                return releasesOrText(TorrentsCsvClient(base, network).search("Film"));
+            } },
+        { "PirateBay", "/q.php",
+            [](const QByteArray& title) {
+                return R"([{"id":"1","name":")" + title + R"(","info_hash":")" + BoundsHash + R"(","seeders":"4"}])";
+            },
+            [](QNetworkAccessManager& network, QString base) {
+                return releasesOrText(PirateBayClient(base, network).search("Film"));
+            } },
+    };
+    return sources;
+}
+
+class IndexAnswer : public ::testing::TestWithParam<IndexSource>
+{
+protected:
+    /// The search's outcome for this answer.
+    Result<QList<ReleaseResult>, QString> searchAnswered(const QByteArray& body)
+    {
+        server.route("GET", GetParam().path, FakeResponse::text(body));
+        return TestTasks::finish(GetParam().search(network, server.baseUrl().toString()));
+    }
+
+    FakeHttpServer server;
+    QNetworkAccessManager network;
+};
+
+TEST_P(IndexAnswer, ReleaseNameIsCutWhenRead)
+{
+    // A name at the answer's cap, which the ranking would compare by edit distance.
+    const QByteArray start = "Film.2020.1080p.";
+    const QByteArray title = start + QByteArray(PlainGet::AnswerBytes - 4096, 'x');
+
+    const Result<QList<ReleaseResult>, QString> found = searchAnswered(GetParam().answer(title));
+
+    ASSERT_TRUE(found.ok()) << found.error().toStdString();
+    ASSERT_EQ(found->size(), 1);
+    EXPECT_LE(found->first().title.size(), ReleaseResult::TitleLength);
+    EXPECT_TRUE(found->first().title.startsWith(QString::fromLatin1(start)));
+}
+
+TEST_P(IndexAnswer, IsReadOnThePool)
+{
+    int answered = 0;
+    const QObject counting;
+    QObject::connect(&network, &QNetworkAccessManager::finished, &counting, [&answered] { ++answered; });
+    server.route("GET", GetParam().path, FakeResponse::text(GetParam().answer("Film.2020.1080p")));
+    std::optional<Result<QList<ReleaseResult>, QString>> found;
+    HeldPool held;
+
+    auto searching = TestTasks::store(GetParam().search(network, server.baseUrl().toString()), found);
+    ASSERT_TRUE(TestWait::until([&answered] { return answered == 1; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(found) << "the answer was read as it came, on this thread";
+    held.release();
+    ASSERT_TRUE(TestWait::until([&found] { return found.has_value(); }));
+    ASSERT_TRUE(found->ok()) << found->error().toStdString();
+    EXPECT_EQ((*found)->size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, IndexAnswer, ::testing::ValuesIn(indexSources()),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TorznabAnswerBounds, AnswerWithATagOfSixtyFourThousandAttributesIsRefused)
+{
+    FakeHttpServer server;
+    QNetworkAccessManager network;
+    // 629 KB: Qt's reader alone took about 5 s over it, the whole search 12 s of the interface.
+    server.route("GET", "/api",
+        FakeResponse::text(
+            boundsFeed(torznabItem("Film.2020.1080p") + "<item>" + elementWithAttributes(64'000) + "</item>")));
+    const TorznabIndex index(
+        { QUuid::createUuid(), "Indexeur", server.baseUrl().toString() + "/api", true, {} }, boundsThrottle(), network);
+
+    const Result<QList<ReleaseResult>, TorznabError> found
+        = TestTasks::finish(index.search("Film", TorznabIndex::Category::movies));
+
+    ASSERT_FALSE(found.ok());
+    EXPECT_EQ(found.error(), TorznabError::refusedAnswer());
+}
+
+TEST(ProwlarrListBounds, IsReadOnThePool)
+{
+    FakeHttpServer prowlarr;
+    QNetworkAccessManager network;
+    int answered = 0;
+    const QObject counting;
+    QObject::connect(&network, &QNetworkAccessManager::finished, &counting, [&answered] { ++answered; });
+    prowlarr.route("GET", "/api/v1/indexer", FakeResponse::json(R"([{"id":2,"name":"B"},{"id":1,"name":"a"}])"));
+    std::optional<Result<QList<ProwlarrIndexer>, TorznabError>> listed;
+    HeldPool held;
+
+    auto listing
+        = TestTasks::store(ProwlarrImporter::fetchIndexers(network, prowlarr.baseUrl().toString(), "cle"), listed);
+    ASSERT_TRUE(TestWait::until([&answered] { return answered == 1; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(listed) << "the list was read as it came, on this thread";
+    held.release();
+    ASSERT_TRUE(TestWait::until([&listed] { return listed.has_value(); }));
+    ASSERT_TRUE(listed->ok());
+    EXPECT_EQ(**listed, (QList<ProwlarrIndexer> { { 1, "a", true }, { 2, "B", true } }));
+}
+
+} // namespace
