@@ -274,6 +274,7 @@ int evening(const QString& root, int rounds)
     if (!waitUntil([&] { return !store.isLoading() && store.items().size() == TitleCount; }))
         fail(QStringLiteral("bibliothèque non chargée"));
     nextFrame(*main);
+    HeapPolicy::launched(); // as the program does once the window shows the library
     spin(3'000); // the launch's own work done
     const Memory launched = memoryNow();
     print("Après le lancement", launched, Memory {});

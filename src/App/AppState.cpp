@@ -102,9 +102,13 @@ std::optional<QString> AppState::scrollAnchor(const QString& screen) const
 
 void AppState::setScrollAnchor(const QString& screen, const QString& itemID)
 {
-    if (scrollAnchor(screen) == itemID)
+    const std::optional<QString> anchor = itemID.isEmpty() ? std::nullopt : std::optional(itemID);
+    if (scrollAnchor(screen) == anchor)
         return;
-    m_scrollAnchors.insert(screen, itemID);
+    if (anchor)
+        m_scrollAnchors.insert(screen, *anchor);
+    else
+        m_scrollAnchors.remove(screen);
     Q_EMIT scrollAnchorsChanged();
 }
 

@@ -17,6 +17,7 @@
 #include "Platform/SingleInstance.h"
 #include "Player/PlayerWindowController.h"
 #include "Services/Account/CrashReporter.h"
+#include "Store/LibraryStore.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -77,6 +78,21 @@ void wireDelegate(QGuiApplication& app, AppDelegate& delegate, AppContainer& con
 }
 
 // The program's own path now: once an update is renamed over it, /proc/self/exe names a deleted file.
+// The launch's heap room lasts until the main window has drawn the library, or until the library
+// is read where no window shows it (a quiet launch at login).
+void endLaunchRoomOnceShown(LibraryStore& store, QQuickWindow* window)
+{
+    QObject::connect(&store, &LibraryStore::loadingChanged, &store, [&store, window] {
+        if (store.isLoading())
+            return;
+        if (window && window->isExposed())
+            QObject::connect(window, &QQuickWindow::frameSwapped, &store, [] { HeapPolicy::launched(); },
+                Qt::SingleShotConnection);
+        else
+            HeapPolicy::launched();
+    });
+}
+
 QByteArray programPath()
 {
     char path[4096];
@@ -141,6 +157,8 @@ int run(int argc, char* argv[], const QByteArray& program, std::optional<QString
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vimbo/Main.qml")));
+    const QList<QObject*> roots = engine.rootObjects();
+    endLaunchRoomOnceShown(*container.store(), roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first()));
 
     // The player's window follows the player: shown when a file loads, closed when it stops.
     PlayerWindowController playerWindow(engine, Clock::system(), &container.defaults());

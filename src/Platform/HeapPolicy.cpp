@@ -3,15 +3,73 @@
 #include "Platform/Background.h"
 
 #include <QObject>
+#include <cstdint>
 #include <malloc.h>
+#include <mutex>
+#include <utility>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t LaunchGrowth = 64 * 1024 * 1024;
+constexpr int OrdinaryGrowth = 128 * 1024; // glibc's own
+constexpr std::uintptr_t HugePage = 2 * 1024 * 1024;
+constexpr std::size_t CapSize = 256 * 1024;
+
+void* launchCap = nullptr; ///< the block at the room's top: while it is held, no trim takes the room
+
+// The whole huge pages between two addresses.
+void adviseHugePages(const char* start, const char* end)
+{
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(start) + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(HugePage - 1);
+    if (to > from)
+        (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+// Grows the main heap once by the launch's room, advises the new end for huge pages before anything
+// writes there, and leaves the room free under a cap.
+void makeLaunchRoom()
+{
+    constexpr std::size_t Block = 96 * 1024; // under the own-mapping threshold: taken from the heap
+    constexpr std::size_t MostBlocks = LaunchGrowth / Block;
+    mallopt(M_TOP_PAD, int(LaunchGrowth));
+    auto* const before = static_cast<char*>(sbrk(0));
+    std::vector<void*> blocks;
+    blocks.reserve(MostBlocks);
+    while (static_cast<char*>(sbrk(0)) == before && blocks.size() < MostBlocks)
+        blocks.push_back(std::malloc(Block));
+    adviseHugePages(before, static_cast<char*>(sbrk(0)));
+    // Freed while the pad holds, they join the heap's top, which then holds the room.
+    for (void* block : blocks)
+        std::free(block);
+    const std::size_t top = mallinfo2().keepcost;
+    void* room = top > 2 * CapSize ? std::malloc(top - 2 * CapSize) : nullptr;
+    launchCap = room ? std::malloc(CapSize) : nullptr;
+    mallopt(M_TOP_PAD, OrdinaryGrowth);
+    std::free(room);
+}
+
+} // namespace
 
 namespace HeapPolicy {
 
 void apply()
 {
-    // Setting it turns glibc's raising of both thresholds off.
-    constexpr int OwnMappingFrom = 128 * 1024;
-    mallopt(M_MMAP_THRESHOLD, OwnMappingFrom);
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Setting it turns glibc's raising of both thresholds off.
+        constexpr int OwnMappingFrom = 128 * 1024;
+        mallopt(M_MMAP_THRESHOLD, OwnMappingFrom);
+        makeLaunchRoom();
+    });
+}
+
+void launched()
+{
+    std::free(std::exchange(launchCap, nullptr));
 }
 
 QFuture<void> giveBack()

@@ -15,7 +15,15 @@ namespace HeapPolicy {
 /// film's decoding threads left their heaps some 150 MB larger. The threshold is fixed instead, at
 /// glibc's own starting value: large blocks come and go with their mappings. The number of heaps
 /// stays glibc's (eight per processor): the library's reading threads keep one each.
+///
+/// For the launch, the main heap grows once by a room of 64 MiB, advised for huge pages: the
+/// launch writes tens of megabytes into fresh pages, and a page fault each 4 KiB (some 10,000 on
+/// the interface thread) cost more than the work itself. Until `launched()`, the room stays in the
+/// heap, free, and large blocks of the interface thread come from it.
 void apply();
+
+/// Ends the launch's room: what of it is free at the heap's top goes back to the system.
+void launched();
 
 /// Gives the free pages inside the heaps back to the system, on the thread pool (a few
 /// milliseconds over a large heap, each heap locked in turn).

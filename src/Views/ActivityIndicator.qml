@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vimbo
 
 // The pill of the floating chrome while the library scans or refreshes its metadata.
@@ -9,7 +8,7 @@ Item {
     required property LibraryActivity activity
 
     visible: activity.busy
-    implicitWidth: visible ? content.implicitWidth + 20 : 0
+    implicitWidth: activity.busy ? content.implicitWidth + 20 : 0
     implicitHeight: content.implicitHeight + 10
 
     GlassPanel {
@@ -21,11 +20,10 @@ Item {
         anchors.centerIn: parent
         spacing: 7
 
-        BusyIndicator {
+        Spinner {
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
-            running: pill.visible
         }
         Text {
             objectName: "activityText"

@@ -57,8 +57,10 @@ Item {
         objectName: "sectionsLayer"
         anchors.fill: parent
         active: !column.detail.showsSearch
-        // Under a page, its controls are out of the keyboard's way.
-        enabled: column.detail.routes.count === 0
+        // Under a page it is neither drawn nor in the keyboard's way: the page covers it whole,
+        // and what moves in it (the home's spotlight) holds still.
+        visible: column.detail.routes.count === 0
+        enabled: visible
         sourceComponent: Item {
             Repeater {
                 model: column.detail.keptAliveScreens

@@ -22,7 +22,9 @@ FocusButton {
         anchors.fill: parent
         radius: 8
         color: row.selected ? Qt.rgba(1, 1, 1, 0.14) : row.hovered ? Qt.rgba(1, 1, 1, 0.07) : "transparent"
+        // A hidden sidebar takes its new selection at once.
         Behavior on color {
+            enabled: row.visible
             ColorAnimation {
                 duration: 120
                 easing.type: Easing.OutQuad

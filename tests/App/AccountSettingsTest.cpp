@@ -6,6 +6,7 @@
 #include "AppSingleton.h"
 #include "Components/QmlTheme.h"
 #include "DriveTask.h"
+#include "Legibility.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/UserDefaults.h"
@@ -432,6 +433,36 @@ TEST_F(AccountPageRenderTest, TheCrashReportsSwitchIsWithTheAccount)
         auto* shown = window->findChild<QQuickItem*>(u"crashSection"_s);
         return !shown || !shown->isVisible();
     })) << "not part of what is synchronised";
+}
+
+// The server's address is written once, in its field; a line under it says only that none is set.
+TEST_F(AccountPageRenderTest, TheServerIsWrittenOnceInItsField)
+{
+    QQuickWindow* window = show(make());
+    ASSERT_TRUE(window);
+    window->findChild<SettingsShell*>()->select(u"synchronisation"_s);
+    QQuickItem* page = nullptr;
+    ASSERT_TRUE(TestWait::until([&] {
+        auto* loader = window->findChild<QQuickItem*>(u"settingsPage"_s);
+        page = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+        return page && page->findChild<QQuickItem*>(u"serverField"_s);
+    }));
+    // The page's own model: the one of the page left may still wait for its deletion.
+    auto* shown = page->findChild<AccountSettings*>(u"accountSettings"_s);
+    ASSERT_TRUE(shown && shown->hasServer());
+    auto* field = page->findChild<QQuickItem*>(u"serverField"_s);
+    auto* detail = window->findChild<QQuickItem*>(u"settingsDetail"_s);
+    ASSERT_TRUE(detail);
+    detail->setProperty(
+        "contentY", field->mapToItem(detail->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 200);
+    save(*window, u"server"_s);
+    EXPECT_EQ(field->property("text").toString(), shown->server());
+    EXPECT_FALSE(Legibility::texts(window->contentItem()).contains(shown->server())) << "not again under the field";
+
+    shown->chooseServer(QString());
+    ASSERT_FALSE(shown->hasServer());
+    EXPECT_EQ(field->property("text").toString(), QString());
+    EXPECT_EQ(Legibility::texts(window->contentItem()).count(u"Aucun serveur configuré"_s), 1);
 }
 
 TEST_F(AccountPageRenderTest, ThePhoneSwitchStartsAndStopsTheServer)

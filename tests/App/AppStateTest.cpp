@@ -174,6 +174,22 @@ TEST_F(AppStateTest, StartingOverLeavesNothingOfTheLastSession)
     }
 }
 
+// Writing no title forgets a screen's place: it comes back at its top.
+TEST_F(AppStateTest, AnEmptyScrollAnchorForgetsThePlace)
+{
+    QSignalSpy changes(&state, &AppState::scrollAnchorsChanged);
+    state.setScrollAnchor(u"browser.movie"_s, u"M-1"_s);
+    state.setScrollAnchor(u"browser.series"_s, u"S-1"_s);
+
+    state.setScrollAnchor(u"browser.movie"_s, QString());
+    state.setScrollAnchor(u"browser.movie"_s, QString());
+
+    EXPECT_FALSE(state.scrollAnchor(u"browser.movie"_s));
+    EXPECT_FALSE(state.property("scrollAnchors").toMap().contains(u"browser.movie"_s));
+    EXPECT_EQ(state.scrollAnchor(u"browser.series"_s), u"S-1"_s);
+    EXPECT_EQ(changes.count(), 3);
+}
+
 TEST_F(AppStateTest, FocusingTheSearchFromHomeOnlyAsksForTheFocus)
 {
     browse(SidebarSelection::ofSection(SidebarSection::home));

@@ -223,6 +223,28 @@ TEST_F(MainWindowTest, TVModeShowsItsScreenAndAProposalTakenThereDoesNotOpenAPag
     EXPECT_EQ(state.path().first(), AppRoute::media(container->store()->items().first().id()));
 }
 
+// A banner posted while the library is out of sight (behind TV mode here, the first run's wizard
+// alike) waits there whole; its time starts once the library shows.
+TEST_F(MainWindowTest, ABannerPostedOutOfSightShowsWithTheLibrary)
+{
+    useLibraryFolders();
+    make();
+    open();
+    auto* board = item(u"bannerHost"_s)->property("board").value<QObject*>();
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(board->property("onScreen").toBool());
+
+    container->appState()->setForceTVMode(true);
+    ASSERT_TRUE(TestWait::until([&] { return tvScreen() != nullptr; }));
+    EXPECT_FALSE(board->property("onScreen").toBool()) << "out of sight, no display time runs";
+    container->store()->postBanner(BannerMessage::Kind::warning, u"Clé TMDB refusée."_s);
+
+    container->appState()->setForceTVMode(false);
+    ASSERT_TRUE(TestWait::until([&] { return tvScreen() == nullptr; }));
+    EXPECT_TRUE(board->property("onScreen").toBool());
+    EXPECT_TRUE(TestWait::until([&] { return shownText(u"Clé TMDB refusée."_s); }));
+}
+
 TEST_F(MainWindowTest, TheDiscoverSectionShowsItsScreen)
 {
     prefer([](AppSettings& settings, UserDefaults&) { settings.setAutoHideSidebar(false); });

@@ -23,6 +23,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+/// The titled sections of the settings pages under `root` that are shown, in tree order.
+void shownSections(QQuickItem* root, QList<QQuickItem*>& found)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (QString::fromLatin1(child->metaObject()->className()).startsWith(u"SettingsSection"_s)
+            && !child->property("title").toString().isEmpty())
+            found.append(child);
+        shownSections(child, found);
+    }
+}
+
 class SettingsWindowRenderTest : public AppContainerFixture
 {
 protected:
@@ -126,6 +139,54 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
     shell->setRecherche(u"ami"_s);
     EXPECT_TRUE(SceneSettle::wait(*window));
     window->grabWindow().save(folder + u"/settings-search.png"_s);
+}
+
+// Turning on the advanced options leaves the switch where it was, under the pointer: what it adds
+// opens below it, on each download page.
+TEST_F(SettingsWindowRenderTest, TheAdvancedSectionsOpenBelowTheirSwitch)
+{
+    AppContainer& made = make();
+    QQmlApplicationEngine engine;
+    AppSingleton::install(engine, made);
+    QmlTheme::follow(engine, *made.settings());
+    QQmlComponent component(&engine);
+    component.setData("import Vimbo\nSettingsWindow {}", QUrl(u"qrc:/settings-advanced-test.qml"_s));
+    std::unique_ptr<QObject> object(component.create());
+    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    window->show();
+    auto* shell = window->findChild<SettingsShell*>();
+    ASSERT_TRUE(shell);
+
+    for (const char* page : { "destination", "sources", "moteur", "simultane" }) {
+        shell->select(QString::fromLatin1(page));
+        QQuickItem* item = nullptr;
+        ASSERT_TRUE(TestWait::until([&] {
+            auto* loader = window->findChild<QQuickItem*>(u"settingsPage"_s);
+            item = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+            return item && item->findChild<QObject*>(u"downloadSettings"_s);
+        })) << page;
+        auto* toggle = item->findChild<QQuickItem*>(u"advancedSwitch"_s); // not the page left's
+        ASSERT_TRUE(toggle) << page;
+        EXPECT_TRUE(SceneSettle::wait(*window)) << page;
+        const qreal before = toggle->mapToScene(QPointF()).y();
+        QList<QQuickItem*> basic;
+        shownSections(item, basic);
+
+        item->findChild<QObject*>(u"downloadSettings"_s)->setProperty("showAdvanced", true);
+        EXPECT_TRUE(SceneSettle::wait(*window)) << page;
+        EXPECT_EQ(toggle->mapToScene(QPointF()).y(), before) << page << ": the switch stays put";
+        QList<QQuickItem*> all;
+        shownSections(item, all);
+        EXPECT_GT(all.size(), basic.size()) << page;
+        for (QQuickItem* section : all) {
+            if (!basic.contains(section)) {
+                EXPECT_GT(section->mapToScene(QPointF()).y(), before)
+                    << page << ": " << section->property("title").toString().toStdString() << " above the switch";
+            }
+        }
+        item->findChild<QObject*>(u"downloadSettings"_s)->setProperty("showAdvanced", false);
+    }
 }
 
 } // namespace

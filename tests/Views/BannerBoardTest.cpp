@@ -18,6 +18,7 @@ protected:
     {
         open();
         board.setClock(clock);
+        board.setOnScreen(true);
         board.setStore(store.get());
         board.setPlayback(&playback);
     }
@@ -120,5 +121,27 @@ TEST_F(BannerBoardTest, AnErrorPublishedAgainAfterClearingStartsAgain)
     advance(5000ms);
     EXPECT_TRUE(playback.lastError());
     advance(2000ms);
+    EXPECT_FALSE(playback.lastError());
+}
+
+// Behind the first run's wizard the host is out of sight: what is posted there waits, whole, for
+// the library to show; once seen it keeps its deadline, even if the host is hidden again.
+TEST_F(BannerBoardTest, ABannerPostedOutOfSightStartsItsTimeWhenItShows)
+{
+    board.setOnScreen(false);
+    store->postBanner(
+        BannerMessage::Kind::warning, QStringLiteral("Clé TMDB refusée — bascule sur le relais de Vimbo."));
+    failPlayback();
+    advance(60s);
+    EXPECT_EQ(board.rowCount(), 2) << "nothing goes unseen";
+
+    board.setOnScreen(true);
+    advance(BannerBoard::LibraryDisplayTime - 1ms);
+    EXPECT_TRUE(store->banner());
+    board.setOnScreen(false);
+    advance(1ms);
+    EXPECT_FALSE(store->banner()) << "seen, it went at its time";
+    EXPECT_TRUE(playback.lastError());
+    advance(BannerBoard::ErrorDisplayTime);
     EXPECT_FALSE(playback.lastError());
 }

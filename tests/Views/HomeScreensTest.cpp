@@ -2,13 +2,16 @@
 // folder): the first-run home, the home while the library loads, while its catalogue rows load,
 // and a full home. Drives the banner's buttons and a catalogue card through the screen.
 #include "DatabaseHold.h"
+#include "FrameCount.h"
 #include "FrenchLibraryFixture.h"
 #include "Home/FakeCatalogue.h"
 #include "Home/FirstRunModel.h"
 #include "Home/HeroModel.h"
 #include "Home/HomeModel.h"
+#include "QuickTree.h"
 #include "TestWait.h"
 
+#include <QQmlProperty>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -64,12 +67,16 @@ protected:
         return showHome(scene, size, root);
     }
 
-    HomeModel* showHome(QmlScene& scene, QSize size, QQuickItem*& root)
+    /// The home in a canvas of `size`, `top` points below the window's top edge, clipped as the
+    /// main window's detail column clips it.
+    HomeModel* showHome(
+        QmlScene& scene, QSize size, QQuickItem*& root, std::optional<HomeCatalogue> catalogue = {}, int top = 0)
     {
         root = scene.show(QStringLiteral("VimboCanvas { width: %1; height: %2; HomeView { objectName: \"home\"; "
-                                         "anchors.fill: parent } }")
+                                         "anchors.fill: parent; anchors.topMargin: %3; clip: true } }")
                               .arg(size.width())
                               .arg(size.height())
+                              .arg(top)
                               .toUtf8());
         EXPECT_TRUE(root);
         auto* view = root->findChild<QQuickItem*>(QStringLiteral("home"));
@@ -77,7 +84,7 @@ protected:
         EXPECT_TRUE(home);
         if (home) {
             home->setGenreSeed(42);
-            home->configure({ store.get(), &appState, settings.get(), fake.catalogue(), &clock });
+            home->configure({ store.get(), &appState, settings.get(), catalogue.value_or(fake.catalogue()), &clock });
             home->appear();
         }
         return home;
@@ -196,4 +203,63 @@ TEST_F(HomeScreensTest, FullHomeWhileLoadingAndLoaded)
     QMetaObject::invokeMethod(details, "clicked");
     ASSERT_EQ(appState.path().size(), 1);
     EXPECT_EQ(appState.path().first(), AppRoute::media(home->spotlightID()));
+}
+
+// Between its turns the home draws nothing, not even for the latest releases still loading out of
+// view; a turn draws its transition. Out of sight nothing turns, and seen again the spotlight shows
+// the title it would have reached, already in place.
+TEST_F(HomeScreensTest, TheHomeDrawsTheSpotlightsTurnsOnlyWhereTheyAreSeen)
+{
+    fillLibrary();
+    fake.delay = 24h; // the latest releases never come
+    HomeCatalogue catalogue = fake.catalogue();
+    catalogue.recommendations = {};
+    catalogue.forYou = {};
+    const QSize size(1280, 800);
+    auto scene = makeScene(size);
+    QQuickWindow& window = scene->window();
+    QQuickItem* root = nullptr;
+    // The offscreen pointer rests at the window's top left: below it, the banner never holds the rotation.
+    HomeModel* home = showHome(*scene, size, root, catalogue, 48);
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(home->row(QStringLiteral("news"))->isLoading());
+    auto* texts = root->findChild<QQuickItem*>(QStringLiteral("texts"));
+    auto* banner = root->findChild<QQuickItem*>(QStringLiteral("heroBanner"));
+    ASSERT_TRUE(texts && banner);
+    const auto still = [&] {
+        EXPECT_TRUE(SceneSettle::wait(window));
+        FrameCount::quiet({ &window });
+        return FrameCount::during({ &window });
+    };
+    EXPECT_EQ(still(), 0) << "between turns";
+
+    const QString first = home->spotlightID();
+    clock.advance(7s);
+    EXPECT_NE(home->spotlightID(), first);
+    EXPECT_FALSE(SceneSettle::isSettled(window)) << "the turn's transition plays";
+    EXPECT_EQ(still(), 0) << "after the turn";
+
+    root->setVisible(false);
+    FrameCount::quiet({ &window });
+    const QString unseen = home->spotlightID();
+    clock.advance(14s);
+    EXPECT_EQ(home->spotlightID(), unseen) << "no turn out of sight";
+    EXPECT_EQ(FrameCount::during({ &window }), 0) << "out of sight";
+
+    root->setVisible(true);
+    EXPECT_NE(home->spotlightID(), unseen) << "two turns on";
+    EXPECT_DOUBLE_EQ(texts->opacity(), 1) << "its title in place, without an entrance";
+    EXPECT_DOUBLE_EQ(banner->property("zoom").toDouble(), 1);
+
+    // Scrolled past the latest releases, which still load just above the view.
+    auto* rows = root->findChild<QQuickItem*>(QStringLiteral("rows"));
+    ASSERT_TRUE(rows);
+    QMetaObject::invokeMethod(rows, "positionViewAtIndex", Q_ARG(int, 3), Q_ARG(int, 1 /* ListView.Beginning */));
+    QQuickItem* news = nullptr;
+    QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, news), Q_ARG(int, 3));
+    ASSERT_TRUE(news);
+    rows->setProperty("contentY", news->y() + news->height() + 40);
+    const QList<QQuickItem*> lines = QuickTree::named(news, QStringLiteral("loadingLine"));
+    ASSERT_TRUE(!lines.isEmpty() && lines.first()->isVisible()) << "the latest releases' loading line, out of view";
+    EXPECT_EQ(still(), 0) << "the latest releases loading out of view";
 }

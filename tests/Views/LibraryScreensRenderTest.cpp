@@ -185,6 +185,29 @@ TEST_F(LibraryScreensRenderTest, FilmsGridWithItsHeaderAndFilterBar)
     EXPECT_FALSE(find(root, "emptyState")->isVisible());
 }
 
+// The films scrolled down, brought back to their top and opened again (a search, or a change of
+// theme, remakes the screen) show their title, counts and filter bar, not the first row of posters.
+TEST_F(LibraryScreensRenderTest, FilmsOpenedAgainStartAtTheirHeader)
+{
+    const QSize size(1280, 860);
+    for (const char* visit : { "first", "again" }) {
+        auto scene = makeScene(size);
+        QQuickItem* root = showBrowser(*scene, size, "movie");
+        ASSERT_TRUE(root);
+        QQuickItem* grid = find(root, "grid");
+        ASSERT_TRUE(grid);
+        ASSERT_TRUE(TestWait::until([&] { return grid->property("count").toInt() > 0; }));
+        ASSERT_TRUE(SceneSettle::wait(scene->window()));
+        QQuickItem* summary = find(root, "summary");
+        ASSERT_TRUE(summary);
+        EXPECT_GE(summary->mapToItem(grid, QPointF()).y(), 0) << visit << ": the counts are in view";
+        scene->save(u"library-films-"_s + QLatin1String(visit));
+        const qreal top = grid->property("contentY").toReal();
+        grid->setProperty("contentY", top + 900);
+        grid->setProperty("contentY", top);
+    }
+}
+
 TEST_F(LibraryScreensRenderTest, GenreMenuOpenWithAFilterActive)
 {
     appState.setSelectedGenre(u"Drame"_s);

@@ -6,6 +6,7 @@
 #include "Maintenance/LibraryHealthSheet.h"
 #include "QmlScene.h"
 #include "ServicesFixture.h"
+#include "TestWait.h"
 
 #include <QQmlProperty>
 #include <QTest>
@@ -75,6 +76,17 @@ TEST_F(MaintenanceScreensTest, EmptyDuplicatesSheet)
     QQuickItem* sheet = showSheet(scene, u"DuplicatesView.qml"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return modelOf<DuplicatesSheet>(sheet)->hasScanned(); }, 10000));
     scene.save(u"maintenance-doublons-vide"_s);
+    EXPECT_FALSE(sheet->findChild<QQuickItem*>(u"checkAll"_s)->isEnabled()) << "nothing to check";
+}
+
+TEST_F(MaintenanceScreensTest, EmptyIncompleteFilesSheetHasNothingToCheck)
+{
+    open();
+    QmlScene scene(nullptr, QSize(760, 600));
+    QQuickItem* sheet = showSheet(scene, u"FichiersIncompletsView.qml"_s);
+    ASSERT_TRUE(TestWait::until([&] { return modelOf<IncompleteFilesSheet>(sheet)->hasExamined(); }));
+    scene.save(u"maintenance-inacheves-vide"_s);
+    EXPECT_FALSE(sheet->findChild<QQuickItem*>(u"checkAll"_s)->isEnabled());
 }
 
 TEST_F(MaintenanceScreensTest, IncompleteFilesSheetWithADownloadInProgress)

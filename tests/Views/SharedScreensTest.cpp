@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct SharedTitle
@@ -156,6 +158,61 @@ VimboCanvas {
     EXPECT_TRUE(hovered->property("hovering").toBool());
 }
 
+// A card's "Reprendre" says what it does under the pointer, and no longer once clicked (the page
+// or the player it opens must not wear it), nor while the card is covered by a page (disabled).
+TEST_F(SharedScreensTest, APlayButtonsToolTipGoesAtTheClickAndUnderAPage)
+{
+    fillLibrary(8);
+    auto scene = makeScene(QSize(1000, 560));
+    QQuickItem* root = scene->show(R"(
+VimboCanvas {
+    readonly property QtObject tip: ToolTip.toolTip
+    width: 1000; height: 560
+    PosterGrid {
+        objectName: "grid"
+        anchors.fill: parent
+        topMargin: 40
+        posterWidth: 150
+        handlesActions: false
+        model: PosterModel { store: LibraryActions.store; list: PosterModel.All }
+    }
+})");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(SceneSettle::wait(scene->window()));
+    auto* grid = root->findChild<QQuickItem*>(u"grid"_s);
+    QQuickItem* card = nullptr;
+    for (int index = 0; index < grid->property("count").toInt() && !card; ++index) {
+        if (itemAt(grid, index)->property("playTitle").toString() == u"Reprendre"_s)
+            card = itemAt(grid, index);
+    }
+    ASSERT_TRUE(card) << "a title in progress";
+    auto* tip = root->property("tip").value<QObject*>();
+    ASSERT_TRUE(tip);
+    const auto pointAt = [&](QQuickItem* item) {
+        QTest::mouseMove(&scene->window(), item->mapToScene(QPointF(item->width() / 2, 8)).toPoint());
+        QTest::mouseMove(&scene->window(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    const auto tipSays = [&](const QString& text) {
+        return TestWait::until([&] { return tip->property("visible").toBool() && tip->property("text") == text; });
+    };
+
+    pointAt(card); // the buttons are made under the pointer
+    QQuickItem* buttons = nullptr;
+    ASSERT_TRUE(TestWait::until([&] { return (buttons = card->findChild<QQuickItem*>(u"buttons"_s)) != nullptr; }));
+    QQuickItem* play = buttons->childItems().value(0);
+    ASSERT_TRUE(play);
+    pointAt(play);
+    ASSERT_TRUE(tipSays(u"Reprendre"_s));
+    QTest::mouseClick(&scene->window(), Qt::LeftButton, {}, play->mapToScene(QPointF(15, 15)).toPoint());
+    EXPECT_TRUE(TestWait::until([&] { return !tip->property("visible").toBool(); })) << "gone at the click";
+
+    pointAt(card); // away from the button and back
+    pointAt(play);
+    ASSERT_TRUE(tipSays(u"Reprendre"_s));
+    grid->setEnabled(false); // a page pushed over the sections disables them
+    EXPECT_TRUE(TestWait::until([&] { return !tip->property("visible").toBool(); })) << "gone under a page";
+}
+
 TEST_F(SharedScreensTest, RowContinueCardsBannersAndEmptyState)
 {
     fillLibrary(8);
@@ -247,6 +304,46 @@ PosterGrid {
     QQuickItem* card = itemAt(second, top);
     ASSERT_TRUE(card);
     EXPECT_NEAR(card->y(), second->property("contentY").toReal(), 1) << "the remembered title is at the top";
+}
+
+// A grid with a header, under a floating row as the library's: while its header shows it is at its
+// top, where no title is kept, so a grid made again shows its header, not its first title alone.
+TEST_F(SharedScreensTest, AGridLeftAtItsTopComesBackAtItsTopHeaderAndAll)
+{
+    fillLibrary(60);
+    const QByteArray grid = R"(
+PosterGrid {
+    id: grid
+    width: 800; height: 600; posterWidth: 150; topMargin: 70
+    model: PosterModel { store: LibraryActions.store; list: PosterModel.All }
+    header: Rectangle { width: 700; height: 160; color: "#443355" }
+    RememberedScroll { view: grid; key: "films" }
+})";
+    const auto atTop = [](QQuickItem* view) {
+        return view->property("contentY").toReal()
+            == view->property("originY").toReal() - view->property("topMargin").toReal();
+    };
+    {
+        auto scene = makeScene(QSize(800, 600));
+        QQuickItem* first = scene->show(grid);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(TestWait::until([&] { return first->property("count").toInt() > 0; }));
+        ASSERT_TRUE(SceneSettle::wait(scene->window()));
+        EXPECT_FALSE(appState.scrollAnchor(u"films"_s)) << "opened and left at its top";
+
+        first->setProperty("contentY", 1500);
+        ASSERT_TRUE(appState.scrollAnchor(u"films"_s));
+        first->setProperty("contentY", first->property("originY").toReal() + 80); // the header half shown
+        EXPECT_FALSE(appState.scrollAnchor(u"films"_s)) << "back up to the header, the place is forgotten";
+    }
+
+    auto scene = makeScene(QSize(800, 600));
+    QQuickItem* second = scene->show(grid);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(TestWait::until([&] { return second->property("count").toInt() > 0; }));
+    ASSERT_TRUE(SceneSettle::wait(scene->window()));
+    EXPECT_TRUE(atTop(second)) << "contentY " << second->property("contentY").toReal();
+    scene->save(u"grid-back-at-its-top"_s);
 }
 
 TEST_F(SharedScreensTest, DropTargetTakesTitlesAndRefusesTheRest)

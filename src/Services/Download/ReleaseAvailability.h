@@ -99,6 +99,7 @@ public:
     /// which no source answered is not kept: the next probe asks again.
     [[nodiscard]] QCoro::Task<Availability> probe(ReleaseQuery query);
     /// What the indexers and French sites list now, most seeded first; cached 15 minutes per kind.
+    /// Callers of a kind while its feed is being built share that one feed.
     [[nodiscard]] QCoro::Task<Releases> browse(MediaKind kind);
 
     /// The releases whose names match the query's title or original title, best first.
@@ -112,6 +113,7 @@ private:
     /// Where one search notes which sources answered; shared by its requests.
     using Tally = std::shared_ptr<SourceTally>;
     struct InFlight;
+    struct BrowseFlight;
 
     void loadKnown();
     void saveKnown() const;
@@ -143,6 +145,7 @@ private:
     [[nodiscard]] QCoro::Task<Availability> searchVariants(ReleaseQuery query, QList<TorznabSource> indexes);
     [[nodiscard]] QCoro::Task<Releases> round(
         QString text, ReleaseQuery query, QList<TorznabSource> indexes, Tally tally);
+    [[nodiscard]] QCoro::Task<> buildFeed(MediaKind kind, QString key, std::shared_ptr<BrowseFlight> flight);
     [[nodiscard]] QCoro::Task<Releases> browseFrenchTrackers(MediaKind kind);
 
     IndexerThrottle& m_throttle;
@@ -154,6 +157,7 @@ private:
     QHash<QString, Availability> m_cache;
     QHash<QString, bool> m_known;
     QHash<QString, std::shared_ptr<InFlight>> m_inFlight;
+    QHash<QString, std::shared_ptr<BrowseFlight>> m_browsing;
     QList<TorznabSource> m_sources;
     std::optional<PublicIndexClient> m_publicIndex;
     QList<FrenchTrackerClient> m_frenchTrackers;

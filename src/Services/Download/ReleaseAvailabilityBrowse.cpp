@@ -1,9 +1,11 @@
 #include "Platform/Clock.h"
 #include "Platform/Concurrently.h"
+#include "Platform/OneShot.h"
 #include "Services/Download/ReleaseAvailability.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Library/FilenameParser.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 #include <algorithm>
 
@@ -34,12 +36,38 @@ Releases joined(const QList<Releases>& answers)
 
 } // namespace
 
+/// A feed being built: the callers of its kind wait for it together.
+struct ReleaseAvailability::BrowseFlight
+{
+    std::optional<Releases> feed;
+    OneShot done;
+};
+
+// Two feeds of a kind built at once asked every site the same pages at the same moment, and
+// offline one of them at times waited out its whole time-out (12 to 20 s): a second caller joins
+// the feed under way.
 QCoro::Task<Releases> ReleaseAvailability::browse(MediaKind kind)
 {
     const QString key = QStringLiteral("browse|") + rawValue(kind);
     if (const auto it = m_cache.constFind(key); it != m_cache.cend() && isFresh(*it, BrowseFreshness))
         co_return it->results;
+    std::shared_ptr<BrowseFlight> flight = m_browsing.value(key);
+    if (!flight) {
+        flight = std::make_shared<BrowseFlight>();
+        // Filled before any wait, so that a caller coming meanwhile joins this feed.
+        m_browsing.insert(key, flight);
+        (void)buildFeed(kind, key, flight);
+    }
+    if (!flight->feed) {
+        auto done = qCoro(&flight->done, &OneShot::fired);
+        co_await done;
+    }
+    const Releases& shared = *flight->feed;
+    co_return shared;
+}
 
+QCoro::Task<> ReleaseAvailability::buildFeed(MediaKind kind, QString key, std::shared_ptr<BrowseFlight> flight)
+{
     auto french = browseFrenchTrackers(kind);
     const bool films = kind == MediaKind::movie;
     std::vector<QCoro::Task<Releases>> searches;
@@ -54,15 +82,19 @@ QCoro::Task<Releases> ReleaseAvailability::browse(MediaKind kind)
     auto indexers = Concurrently::inFinishingOrder(std::move(searches));
     Releases feed = joined(co_await indexers);
     feed.append(co_await french);
-    if (!self)
-        co_return Releases {};
-
-    // A Torznab copy of a release comes first and so wins over a French site's.
-    feed = ReleaseSearchEngine::dedupe(feed);
-    std::stable_sort(feed.begin(), feed.end(),
-        [](const ReleaseResult& a, const ReleaseResult& b) { return a.seeders.value_or(0) > b.seeders.value_or(0); });
-    m_cache.insert(key, Availability { feed, {}, m_clock.now() });
-    co_return feed;
+    if (self) {
+        // A Torznab copy of a release comes first and so wins over a French site's.
+        feed = ReleaseSearchEngine::dedupe(feed);
+        std::stable_sort(feed.begin(), feed.end(), [](const ReleaseResult& a, const ReleaseResult& b) {
+            return a.seeders.value_or(0) > b.seeders.value_or(0);
+        });
+        m_browsing.remove(key);
+        m_cache.insert(key, Availability { feed, {}, m_clock.now() });
+    } else {
+        feed.clear();
+    }
+    flight->feed = std::move(feed);
+    flight->done.fire();
 }
 
 QCoro::Task<Releases> ReleaseAvailability::browseFrenchTrackers(MediaKind kind)

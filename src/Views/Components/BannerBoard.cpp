@@ -88,6 +88,18 @@ void BannerBoard::setPlayback(PlaybackCoordinator* playback)
     Q_EMIT playbackChanged();
 }
 
+void BannerBoard::setOnScreen(bool onScreen)
+{
+    if (onScreen == m_onScreen)
+        return;
+    m_onScreen = onScreen;
+    if (m_onScreen) {
+        for (Shown& shown : m_rows)
+            startTime(shown);
+    }
+    Q_EMIT onScreenChanged();
+}
+
 void BannerBoard::dismiss(Source source)
 {
     switch (source) {
@@ -175,8 +187,16 @@ void BannerBoard::insert(Shown shown)
     beginInsertRows({}, row, row);
     m_rows.insert(row, shown);
     endInsertRows();
-    if (shown.actionTitle.isEmpty())
-        (void)clearLater(shown.source, shown.generation);
+    startTime(m_rows[row]);
+}
+
+// Once seen, a banner keeps its deadline even if the host goes out of sight again.
+void BannerBoard::startTime(Shown& shown)
+{
+    if (!m_onScreen || shown.timed || !shown.actionTitle.isEmpty())
+        return;
+    shown.timed = true;
+    (void)clearLater(shown.source, shown.generation);
 }
 
 QCoro::Task<> BannerBoard::clearLater(Source source, quint64 generation)

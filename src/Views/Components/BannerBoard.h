@@ -18,13 +18,17 @@ class Clock;
 /// playback coordinator's last error, then its last message. Each is cleared at its source after
 /// its display time unless it changed meanwhile: a library banner per message, the playback texts
 /// per text, so the same error published again while shown keeps its first deadline. A library
-/// banner with a button waits for the user: it goes when closed, used or replaced.
+/// banner with a button waits for the user: it goes when closed, used or replaced. A banner posted
+/// while the host is out of sight (behind the first run's wizard) starts its time when it shows.
 class BannerBoard : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(LibraryStore* store READ store WRITE setStore NOTIFY storeChanged FINAL)
     Q_PROPERTY(PlaybackCoordinator* playback READ playback WRITE setPlayback NOTIFY playbackChanged FINAL)
+    /// Whether the host can be seen; the display times run only then, so a board made before its
+    /// host is known to show waits.
+    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged FINAL)
 
 public:
     enum class Source { library, playbackError, playbackMessage };
@@ -46,6 +50,8 @@ public:
     void setStore(LibraryStore* store);
     [[nodiscard]] PlaybackCoordinator* playback() const { return m_playback; }
     void setPlayback(PlaybackCoordinator* playback);
+    [[nodiscard]] bool onScreen() const { return m_onScreen; }
+    void setOnScreen(bool onScreen);
     /// The clock that times the display; the system's by default.
     void setClock(Clock& clock) { m_clock = &clock; }
 
@@ -58,6 +64,7 @@ public:
 Q_SIGNALS:
     void storeChanged();
     void playbackChanged();
+    void onScreenChanged();
 
 private:
     struct Shown
@@ -69,12 +76,14 @@ private:
         QString actionTitle; ///< the button's title; empty without one
         QString settingsPage; ///< the settings page the button opens
         quint64 generation = 0;
+        bool timed = false; ///< its display time runs
     };
 
     [[nodiscard]] std::optional<Shown> wanted(Source source) const;
     [[nodiscard]] int rowOf(Source source) const;
     void update(Source source);
     void insert(Shown shown);
+    void startTime(Shown& shown);
     [[nodiscard]] QCoro::Task<> clearLater(Source source, quint64 generation);
 
     QPointer<LibraryStore> m_store;
@@ -82,4 +91,5 @@ private:
     Clock* m_clock;
     QList<Shown> m_rows;
     quint64 m_generation = 0;
+    bool m_onScreen = false;
 };

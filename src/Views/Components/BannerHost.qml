@@ -3,7 +3,7 @@ import Vimbo
 
 // The overlay of transient messages at the top of the main window: the library's banner, then the
 // playback error, then the playback message, each sliding in from the top and going away on its
-// own schedule or from its close button.
+// own schedule or from its close button. One posted out of sight starts its time when it shows.
 Item {
     id: root
 
@@ -15,6 +15,7 @@ Item {
         id: board
         store: LibraryActions.store
         playback: LibraryActions.playback
+        onScreen: root.visible
     }
 
     Column {

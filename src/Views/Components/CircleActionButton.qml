@@ -4,7 +4,8 @@ import Vimbo
 
 // The round icon button of hover veils and bars. Prominent: a light disc with a dark glyph (the
 // main action); otherwise a translucent disc with a light glyph and a faint rim. Grows a little
-// under the pointer.
+// under the pointer. Its tool tip goes at the click, until the pointer comes back, and whenever
+// the button is hidden or covered by a page (disabled).
 Item {
     id: root
 
@@ -14,6 +15,8 @@ Item {
     property string toolTip
 
     readonly property bool hovering: hover.hovered
+    // Clicked since the pointer came: what it said is done.
+    property bool tipDone: false
 
     signal clicked
 
@@ -22,7 +25,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: toolTip
     Accessible.onPressAction: root.clicked()
-    ToolTip.visible: hovering && toolTip !== ""
+    ToolTip.visible: hovering && toolTip !== "" && !tipDone && visible && enabled
     ToolTip.text: toolTip
     ToolTip.delay: 600
 
@@ -53,8 +56,12 @@ Item {
     HoverHandler {
         id: hover
         cursorShape: Qt.PointingHandCursor
+        onHoveredChanged: root.tipDone = false
     }
     TapHandler {
-        onTapped: root.clicked()
+        onTapped: {
+            root.tipDone = true
+            root.clicked()
+        }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vimbo
 
 // What a screen that lists the library shows until the library's first load is published, in
@@ -16,11 +15,10 @@ Item {
         anchors.centerIn: parent
         spacing: face.indicatorSize * 0.45
 
-        BusyIndicator {
+        Spinner {
             anchors.horizontalCenter: parent.horizontalCenter
             width: face.indicatorSize
             height: face.indicatorSize
-            running: face.visible
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -29,6 +29,8 @@ GridView {
     cellHeight: metrics.cardHeight + PosterLayout.rowGap
     boundsBehavior: Flickable.StopAtBounds
     reuseItems: true
+    // No highlight: the view's own, invisible, would follow the first card's moves in animations.
+    highlightFollowsCurrentItem: false
     cacheBuffer: cellHeight * 2
 
     // A card's height: the poster and its two caption lines.

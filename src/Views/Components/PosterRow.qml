@@ -41,6 +41,8 @@ Column {
         rightMargin: Theme.sectionPadding
         clip: false
         boundsBehavior: Flickable.StopAtBounds
+        // No highlight: the view's own, invisible, would follow the first card's moves in animations.
+        highlightFollowsCurrentItem: false
 
         QtObject {
             id: cardHeight
@@ -58,12 +60,15 @@ Column {
 
         populate: entrance
         add: entrance
+        // A row of a screen hidden beneath another takes its cards at once.
         displaced: Transition {
+            enabled: list.visible
             NumberAnimation { properties: "x"; duration: Motion.appear.duration; easing: Motion.appear.easing }
         }
 
         Transition {
             id: entrance
+            enabled: list.visible
 
             SequentialAnimation {
                 PropertyAction { property: "opacity"; value: 0 }

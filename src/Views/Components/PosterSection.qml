@@ -14,8 +14,11 @@ Column {
     property PosterModel posters
     property real posterWidth: 186
 
-    visible: posters !== null && posters.count > 0
-    height: visible ? implicitHeight : 0
+    // Folded by its own condition, not by a hidden ancestor: a screen kept beneath another keeps
+    // its layout.
+    readonly property bool shows: posters !== null && posters.count > 0
+    visible: shows
+    height: shows ? implicitHeight : 0
     spacing: 14
 
     SectionHeader {

@@ -2,8 +2,10 @@ import QtQuick
 import Vimbo
 
 // Keeps a poster grid's place for the run: the id of the title at its top is written under `key`
-// in the navigation state as the user scrolls, and a grid made again starts at that title. Screens
-// that share a key share one place. Put it inside the grid: RememberedScroll { view: grid; key: "films" }.
+// in the navigation state as the user scrolls, and a grid made again starts at that title. A grid
+// whose header still shows is at its top: no title is kept, and it comes back at its top, header
+// and all. Screens that share a key share one place. Put it inside the grid:
+// RememberedScroll { view: grid; key: "films" }.
 QtObject {
     id: memory
 
@@ -13,9 +15,13 @@ QtObject {
     property bool restored: false
 
     // From the scroll offset, not the cards: those at the new offset are made only at the next frame.
+    // Empty while the header shows.
     function topID() {
         const header = view.headerItem ? view.headerItem.height : 0;
-        const row = Math.floor(Math.max(0, view.contentY - view.originY - header + 1) / view.cellHeight);
+        const below = view.contentY - view.originY - header + 1;
+        if (below <= 0)
+            return "";
+        const row = Math.floor(below / view.cellHeight);
         return view.model.idAt(Math.min(row * view.columns, view.count - 1));
     }
 
@@ -40,9 +46,7 @@ QtObject {
             memory.restore();
             if (!memory.restored || !LibraryActions.appState)
                 return;
-            const id = memory.topID();
-            if (id !== "")
-                LibraryActions.appState.setScrollAnchor(memory.key, id);
+            LibraryActions.appState.setScrollAnchor(memory.key, memory.topID());
         }
     }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vimbo
 
 // The floating card at the bottom of the main window while a newer version is offered: install now
@@ -110,12 +109,11 @@ Item {
                         text: "Réessayer"
                         onClicked: model.install()
                     }
-                    BusyIndicator {
+                    Spinner {
                         objectName: "updateProgress"
                         width: 20
                         height: 20
                         visible: model.busy
-                        running: visible
                     }
                 }
             }

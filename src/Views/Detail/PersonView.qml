@@ -111,11 +111,10 @@ Item {
                 visible: person.isLoading
                 spacing: 9
 
-                BusyIndicator {
+                Spinner {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 18
                     height: 18
-                    running: parent.visible
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

@@ -96,9 +96,10 @@ Popup {
                 visible: sheet.search.isSearching
                 spacing: 10
 
-                BusyIndicator {
+                Spinner {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    running: parent.visible
+                    width: 32
+                    height: 32
                 }
                 Text {
                     text: "Recherche en cours…"

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Vimbo
 
 // "Avis des spectateurs": what TMDB users wrote about the title, French-looking reviews first, six
@@ -29,11 +28,10 @@ Item {
         visible: reviews.isLoading
         spacing: 9
 
-        BusyIndicator {
+        Spinner {
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
-            running: parent.visible
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

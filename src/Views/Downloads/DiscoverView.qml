@@ -97,12 +97,11 @@ Item {
                     visible: !discoverModel.isExhausted && discoverModel.isLoading
                     spacing: 9
 
-                    BusyIndicator {
+                    Spinner {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 16
                         height: 16
-                        running: parent.visible
-                        palette.dark: Theme.secondaryText
+                        color: Theme.secondaryText
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
@@ -158,12 +157,11 @@ Item {
                 anchors.centerIn: parent
                 spacing: 12
 
-                BusyIndicator {
+                Spinner {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 28
                     height: 28
-                    running: parent.visible
-                    palette.dark: Theme.secondaryText
+                    color: Theme.secondaryText
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -114,9 +114,10 @@ Item {
                 spacing: 12
                 topPadding: 80
 
-                BusyIndicator {
+                Spinner {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    running: parent.visible
+                    width: 32
+                    height: 32
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -81,10 +81,9 @@ GlassPanel {
         Row {
             visible: block.model.bodyName === "loading"
             spacing: 9
-            BusyIndicator {
+            Spinner {
                 width: 16
                 height: 16
-                running: parent.visible
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

@@ -25,9 +25,8 @@ Flickable {
             spacing: 8
             bottomPadding: 2
 
-            BusyIndicator {
+            Spinner {
                 visible: list.picker.isSearching
-                running: visible
                 width: 16
                 height: 16
             }

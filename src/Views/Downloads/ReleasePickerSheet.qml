@@ -153,9 +153,10 @@ Rectangle {
             anchors.centerIn: parent
             visible: sheet.picker.contentName === "searching"
             spacing: 10
-            BusyIndicator {
+            Spinner {
                 anchors.horizontalCenter: parent.horizontalCenter
-                running: parent.visible
+                width: 32
+                height: 32
             }
             Text {
                 text: sheet.picker.searchingText

@@ -206,10 +206,9 @@ Rectangle {
                     onClicked: row.shared()
                 }
             }
-            BusyIndicator {
+            Spinner {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.isPending
-                running: visible
                 width: 22
                 height: 22
                 scale: 0.7

@@ -35,9 +35,10 @@ Item {
         visible: detail.isLoading
         spacing: 12
 
-        BusyIndicator {
+        Spinner {
             anchors.horizontalCenter: parent.horizontalCenter
-            running: parent.visible
+            width: 32
+            height: 32
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter

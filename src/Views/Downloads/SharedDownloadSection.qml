@@ -14,8 +14,11 @@ Column {
         shared: sharedSection.shared
     }
 
-    visible: sharedSection.model.count > 0
-    height: visible ? implicitHeight : 0
+    // Folded by its own condition, not by a hidden ancestor: a screen kept beneath another keeps
+    // its layout.
+    readonly property bool shows: sharedSection.model.count > 0
+    visible: shows
+    height: shows ? implicitHeight : 0
     spacing: 10
 
     Row {

@@ -182,10 +182,9 @@ Rectangle {
                 tint: "white"
                 foreground: "black"
                 text: sheet.proposal.isSending ? "" : "Proposer"
-                BusyIndicator {
+                Spinner {
                     anchors.centerIn: parent
                     visible: sheet.proposal.isSending
-                    running: visible
                     width: 18
                     height: 18
                 }

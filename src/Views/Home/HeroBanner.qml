@@ -3,14 +3,15 @@ import Vimbo
 
 // The spotlight banner: the title's backdrop settling from a slight zoom, its title, metadata line
 // and overview rising into place, and play, details and favourite buttons. The texts and labels
-// come from the store's current record of the title, so they follow its marks and progress.
+// come from the store's current record of the title, so they follow its marks and progress. Out of
+// sight (`live` false) nothing moves: a title that arrives then is simply in place.
 Item {
     id: banner
 
     property string mediaID
     property real scaleFactor: 1
+    property bool live: true
 
-    property bool appeared: false
     property real zoom: 1
 
     readonly property HeroModel hero: hero
@@ -26,18 +27,18 @@ Item {
         mediaID: banner.mediaID
     }
 
-    // A new title enters the same way: text hidden at once, shown again on the next turn.
-    onMediaIDChanged: {
-        appeared = false
-        reentry.restart()
-        settle()
-    }
-    Component.onCompleted: {
-        appeared = true
-        settle()
-    }
+    onMediaIDChanged: enter()
+    Component.onCompleted: enter()
+    onLiveChanged: if (!live) rest()
 
-    function settle() {
+    // A title enters with its text hidden at once, then fading in and rising on the next turn,
+    // while its image settles from a slight zoom.
+    function enter() {
+        if (!live) {
+            rest()
+            return
+        }
+        entrance.restart()
         zoomAnimation.stop()
         if (Theme.reduceEffects) {
             zoom = 1
@@ -47,10 +48,22 @@ Item {
         zoomAnimation.start()
     }
 
-    Timer {
-        id: reentry
-        interval: 20
-        onTriggered: banner.appeared = true
+    function rest() {
+        entrance.complete()
+        zoomAnimation.complete()
+        zoom = 1
+    }
+
+    SequentialAnimation {
+        id: entrance
+        PropertyAction { target: texts; property: "opacity"; value: 0 }
+        PropertyAction { target: rise; property: "y"; value: 18 }
+        // The next turn, then the shared entrance's own delay.
+        PauseAnimation { duration: 20 + 80 }
+        ParallelAnimation {
+            MotionAnimation { target: texts; property: "opacity"; to: 1; motion: Motion.appear }
+            MotionAnimation { target: rise; property: "y"; to: 0; motion: Motion.appear }
+        }
     }
     NumberAnimation {
         id: zoomAnimation
@@ -93,6 +106,7 @@ Item {
     }
 
     Column {
+        id: texts
         objectName: "texts"
         anchors.left: parent.left
         anchors.right: parent.right
@@ -101,14 +115,8 @@ Item {
         anchors.rightMargin: 34
         anchors.bottomMargin: 30
         spacing: 14
-        opacity: banner.appeared ? 1 : 0
-        transform: Translate { y: banner.appeared ? 0 : 18; Behavior on y { SequentialAnimation { PauseAnimation { duration: 80 } MotionAnimation { motion: Motion.appear } } } }
-
-        Behavior on opacity {
-            SequentialAnimation {
-                PauseAnimation { duration: 80 }
-                MotionAnimation { motion: Motion.appear }
-            }
+        transform: Translate {
+            id: rise
         }
 
         Text {

@@ -4,7 +4,7 @@ import QtQuick.Controls
 import Vimbo
 
 // The spotlight's position and chevrons: one capsule per title up to 8 titles, a progress bar
-// beyond, then the previous and next buttons.
+// beyond, then the previous and next buttons. A position changed out of sight is not animated.
 Row {
     id: controls
 
@@ -27,6 +27,7 @@ Row {
                 radius: 2.5
                 color: current ? Theme.accent : Qt.rgba(1, 1, 1, 0.28)
                 Behavior on width {
+                    enabled: controls.home.shown
                     MotionAnimation { motion: Motion.smooth }
                 }
             }
@@ -55,6 +56,7 @@ Row {
             color: Theme.accent
             width: Math.max(10, 74 * (controls.home.spotlightIndex + 1) / Math.max(1, controls.home.spotlightCount))
             Behavior on width {
+                enabled: controls.home.shown
                 MotionAnimation { motion: Motion.smooth }
             }
         }

@@ -89,7 +89,7 @@ void HomeModel::setContainer(AppContainer* container)
     m_container = container;
     if (container) {
         configure({ container->store(), container->appState(), container->settings(),
-            HomeCatalogue::of(*container->store(), &container->availability()), nullptr });
+            HomeCatalogue::of(*container->store(), &container->availability()), &container->clock() });
     }
     Q_EMIT servicesChanged();
 }
@@ -301,9 +301,10 @@ void HomeModel::appear()
         return;
     buildSpotlightPool();
     refreshCachedRows();
-    if (!m_rotating) {
-        m_rotating = true;
-        (void)rotate();
+    if (!m_nextTurn) {
+        m_nextTurn = m_services.clock->monotonic() + RotationPeriod;
+        if (m_shown)
+            (void)rotate(m_rotationRun);
     }
     (void)loadTrackerNews();
     (void)loadSuggestions();

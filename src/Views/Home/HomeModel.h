@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+#include <optional>
 
 Q_MOC_INCLUDE("App/AppContainer.h")
 
@@ -24,7 +25,9 @@ class LibraryStore;
 /// built from the library, the wish list, the taste profile and the catalogue. Keeps the genre rows
 /// and the row of unidentified titles until the library's fingerprint changes, fetches the three
 /// catalogue rows once per screen (again at the next appearance while one is still empty), and
-/// turns the spotlight every 7 s on its clock unless the pointer rests on it.
+/// turns the spotlight every 7 s on its clock unless the pointer rests on it. The rotation waits
+/// while the screen cannot be seen, and a screen seen again shows the title its missed turns
+/// would have brought, without playing them.
 class HomeModel : public QObject
 {
     Q_OBJECT
@@ -51,6 +54,9 @@ class HomeModel : public QObject
     /// "3 sur 12".
     Q_PROPERTY(QString spotlightPosition READ spotlightPosition NOTIFY spotlightChanged FINAL)
     Q_PROPERTY(bool hoveringHero READ hoveringHero WRITE setHoveringHero NOTIFY hoveringHeroChanged FINAL)
+    /// Whether the screen can be seen (its section selected, in a window shown and uncovered); the
+    /// view sets it. True until told otherwise.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged FINAL)
 
 public:
     static constexpr std::chrono::seconds RotationPeriod { 7 };
@@ -69,7 +75,7 @@ public:
     ~HomeModel() override;
 
     [[nodiscard]] AppContainer* container() const { return m_container; }
-    /// The program's services: the container's store, state, settings and release availability.
+    /// The program's services: the container's store, state, settings, clock and release availability.
     void setContainer(AppContainer* container);
     void configure(Services services);
     /// The genre draw's seed, drawn at creation; tests set their own.
@@ -94,6 +100,8 @@ public:
     [[nodiscard]] QString spotlightPosition() const;
     [[nodiscard]] bool hoveringHero() const { return m_hoveringHero; }
     void setHoveringHero(bool hovering);
+    [[nodiscard]] bool shown() const { return m_shown; }
+    void setShown(bool shown);
 
     /// The screen came into view: spotlight, cached rows, rotation, then the three catalogue rows.
     Q_INVOKABLE void appear();
@@ -115,6 +123,7 @@ Q_SIGNALS:
     void cardWidthChanged();
     void spotlightChanged();
     void hoveringHeroChanged();
+    void shownChanged();
 
 private:
     /// A row fetched from the catalogue: its list and the run that may still fill it.
@@ -139,7 +148,8 @@ private:
     void buildSpotlightPool();
     void setSpotlightIndex(int index);
     void publishFetch(const QString& key, const Fetch& fetch);
-    [[nodiscard]] QCoro::Task<> rotate();
+    void catchUp();
+    [[nodiscard]] QCoro::Task<> rotate(quint64 run);
     void seeSection(const QString& key, int section);
 
     AppContainer* m_container = nullptr; ///< the program's, alive for the whole run
@@ -159,7 +169,11 @@ private:
     QList<LibraryItem> m_pool;
     int m_spotlightIndex = 0;
     bool m_hoveringHero = false;
-    bool m_rotating = false;
+    bool m_shown = true;
+    /// When the rotation turns next; none before the first appearance.
+    std::optional<std::chrono::milliseconds> m_nextTurn;
+    /// Counts the rotation's waits: one begun before the screen was last hidden or shown does nothing.
+    quint64 m_rotationRun = 0;
 
     Fetch m_news;
     Fetch m_suggestions;

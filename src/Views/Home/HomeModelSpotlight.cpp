@@ -67,18 +67,48 @@ void HomeModel::advanceSpotlight()
     setSpotlightIndex(SpotlightPool::advanced(m_spotlightIndex, m_pool.size()));
 }
 
-// Ticks every period whether the screen is shown or not; a chevron does not move the schedule.
-QCoro::Task<> HomeModel::rotate()
+void HomeModel::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    // Still unseen while it catches up: the banner takes its title without an entrance.
+    if (shown)
+        catchUp();
+    m_shown = shown;
+    ++m_rotationRun;
+    if (m_shown && m_nextTurn)
+        (void)rotate(m_rotationRun);
+    Q_EMIT shownChanged();
+}
+
+// The turns due while the screen could not be seen, at once and as one step; the schedule stays
+// the one they kept.
+void HomeModel::catchUp()
+{
+    if (!m_nextTurn)
+        return;
+    const std::chrono::milliseconds now = m_services.clock->monotonic();
+    if (now < *m_nextTurn)
+        return;
+    const auto missed = (now - *m_nextTurn) / RotationPeriod + 1;
+    *m_nextTurn += missed * RotationPeriod;
+    if (m_pool.size() < 2 || m_hoveringHero)
+        return;
+    setSpotlightIndex(SpotlightPool::stepped(m_spotlightIndex, int(missed % m_pool.size()), m_pool.size()));
+}
+
+// Ticks every period while the screen is shown; a chevron does not move the schedule. Hiding the
+// screen ends the run: its wait lapses without a turn.
+QCoro::Task<> HomeModel::rotate(quint64 run)
 {
     QPointer<HomeModel> self(this);
     Clock* clock = m_services.clock;
-    std::chrono::milliseconds next = clock->monotonic() + RotationPeriod;
-    while (self) {
-        auto waiting = clock->sleepUntil(next);
+    while (self && run == self->m_rotationRun) {
+        auto waiting = clock->sleepUntil(*self->m_nextTurn);
         co_await waiting;
-        if (!self)
+        if (!self || run != self->m_rotationRun)
             co_return;
-        next += RotationPeriod;
+        *self->m_nextTurn += RotationPeriod;
         self->advanceSpotlight();
     }
 }

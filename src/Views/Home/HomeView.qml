@@ -15,6 +15,13 @@ Item {
     HomeModel {
         id: homeModel
         container: view.container
+        // Hidden under another section, a page, the TV mode or the player, or in a minimised
+        // window, the spotlight holds still.
+        shown: sight.seen
+    }
+    OnScreen {
+        id: sight
+        anchors.fill: parent
     }
 
     Component.onCompleted: homeModel.appear()
@@ -52,6 +59,8 @@ Item {
         model: shown ? homeModel.rows : []
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: 600
+        // No highlight: the view's own, invisible, would follow the first row's moves in animations.
+        highlightFollowsCurrentItem: false
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
@@ -77,6 +86,7 @@ Item {
                 visible: homeModel.spotlightID !== ""
                 mediaID: homeModel.spotlightID
                 scaleFactor: homeModel.heroScale
+                live: homeModel.shown
 
                 HoverHandler {
                     onHoveredChanged: homeModel.hoveringHero = hovered

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vimbo
 
 // The similar titles of a title page: library titles sharing a genre as posters, then the
@@ -42,11 +41,10 @@ Column {
         x: 34
         spacing: 9
 
-        BusyIndicator {
+        Spinner {
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
-            running: parent.visible
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

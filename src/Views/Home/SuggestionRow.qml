@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Vimbo
 
 // A titled, horizontally scrolling row of catalogue cards, in the owner's order. It takes no space
@@ -16,8 +15,11 @@ Column {
 
     readonly property int count: model ? model.count : 0
 
-    visible: count > 0 || isLoading
-    height: visible ? implicitHeight : 0
+    // Folded by its own condition, not by a hidden ancestor: a screen kept beneath another keeps
+    // its layout.
+    readonly property bool shows: count > 0 || isLoading
+    visible: shows
+    height: shows ? implicitHeight : 0
     spacing: 13
 
     SectionHeader {
@@ -33,13 +35,15 @@ Column {
         objectName: "cards"
         visible: row.count > 0
         width: row.width
-        height: visible ? 252 + 9 + 40 + 12 : 0
+        height: row.count > 0 ? 252 + 9 + 40 + 12 : 0
         orientation: ListView.Horizontal
         spacing: 18
         leftMargin: Theme.sectionPadding
         rightMargin: Theme.sectionPadding
         clip: false
         boundsBehavior: Flickable.StopAtBounds
+        // No highlight: the view's own, invisible, would follow the first card's moves in animations.
+        highlightFollowsCurrentItem: false
         model: row.model
         delegate: DiscoverCard {
             y: 6
@@ -53,11 +57,10 @@ Column {
         height: 60
         spacing: 9
 
-        BusyIndicator {
+        Spinner {
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
-            running: parent.visible
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vimbo
 
 // TMDB's catalogue of one genre, films or series, in the chosen order: tiles load in batches as
@@ -111,10 +110,9 @@ Item {
                 title: "Rien dans ce genre"
                 message: "TMDB ne rend aucun titre pour cette catégorie."
             }
-            BusyIndicator {
+            Spinner {
                 objectName: "loading"
                 visible: catalogue.charge
-                running: visible
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 18
                 width: 24

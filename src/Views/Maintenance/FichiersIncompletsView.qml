@@ -64,7 +64,7 @@ SheetFrame {
 
     footer: TrashFooter {
         checkAllTitle: "Tout cocher"
-        canCheckAll: sheet.hasFiles
+        canCheckAll: sheet.canCheckAll
         summary: sheet.checkedSummary
         onCheckAll: sheet.checkAll()
         onTrash: sheet.trashChecked()

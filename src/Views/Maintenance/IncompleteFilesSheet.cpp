@@ -144,6 +144,11 @@ void IncompleteFilesSheet::setChecked(const QString& path, bool checked)
         Q_EMIT checkedChanged();
 }
 
+bool IncompleteFilesSheet::canCheckAll() const
+{
+    return std::ranges::any_of(m_found, [this](const VideoFile& file) { return !isInUse(file.path); });
+}
+
 void IncompleteFilesSheet::checkAll()
 {
     m_checked.clear();

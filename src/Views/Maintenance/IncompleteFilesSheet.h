@@ -27,6 +27,8 @@ class IncompleteFilesSheet : public QObject
     /// `detail`, `inUse`), as the sheet lays them out.
     Q_PROPERTY(QVariantList folders READ folderRows NOTIFY foundChanged FINAL)
     Q_PROPERTY(bool hasFiles READ hasFiles NOTIFY foundChanged FINAL)
+    /// Whether "Tout cocher" would check anything: a found file no download uses.
+    Q_PROPERTY(bool canCheckAll READ canCheckAll NOTIFY foundChanged FINAL)
     Q_PROPERTY(bool isExamining READ isExamining NOTIFY examiningChanged FINAL)
     Q_PROPERTY(bool hasExamined READ hasExamined NOTIFY examiningChanged FINAL)
     Q_PROPERTY(QStringList checked READ checkedPaths NOTIFY checkedChanged FINAL)
@@ -56,6 +58,7 @@ public:
     [[nodiscard]] QList<Folder> folders() const;
     [[nodiscard]] QVariantList folderRows() const;
     [[nodiscard]] bool hasFiles() const { return !m_found.isEmpty(); }
+    [[nodiscard]] bool canCheckAll() const;
     [[nodiscard]] bool isExamining() const { return m_examining; }
     [[nodiscard]] bool hasExamined() const { return m_examined; }
     [[nodiscard]] const QSet<QString>& checked() const { return m_checked; }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vimbo
 
 // An examination under way: a spinner over its text, centred in the content area.
@@ -9,11 +8,10 @@ Column {
     anchors.centerIn: parent
     spacing: 10
 
-    BusyIndicator {
+    Spinner {
         anchors.horizontalCenter: parent.horizontalCenter
         width: 28
         height: 28
-        running: parent.visible
     }
     Text {
         anchors.horizontalCenter: parent.horizontalCenter

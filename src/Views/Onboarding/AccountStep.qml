@@ -51,6 +51,7 @@ Column {
         width: parent.width
         visible: form.showsPassword
         label: "Mot de passe"
+        note: form.passwordNote
         text: form.password
         onTextChanged: form.password = text
     }

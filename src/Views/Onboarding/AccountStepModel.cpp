@@ -78,6 +78,15 @@ bool AccountStepModel::isReady(Mode mode, const QString& email, const QString& p
     return false;
 }
 
+QString AccountStepModel::passwordNote(Mode mode, const QString& password, bool refused)
+{
+    const bool hasField = mode == Mode::signIn || mode == Mode::signUp;
+    const qsizetype missing = MinimumPassword - Text::characterCount(password);
+    if (!hasField || missing <= 0 || (password.isEmpty() && !refused))
+        return {};
+    return u"Six caractères au moins : il en manque "_s + QString::number(missing) + u"."_s;
+}
+
 AccountStepModel::Texts AccountStepModel::texts(Mode mode)
 {
     const QString address = u"Adresse e-mail"_s;
@@ -135,6 +144,13 @@ void AccountStepModel::followLink()
 
 void AccountStepModel::submit()
 {
+    if (!isReady()) {
+        if (!m_refused) {
+            m_refused = true;
+            Q_EMIT changed();
+        }
+        return;
+    }
     if (m_account && canSubmit())
         (void)run(m_mode, m_email, m_password);
 }

@@ -39,6 +39,8 @@ class AccountStepModel : public QObject
     Q_PROPERTY(QString message READ message NOTIFY changed FINAL)
     Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY changed FINAL)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed FINAL)
+    /// Under the password field: why a password too short keeps the button grey; empty otherwise.
+    Q_PROPERTY(QString passwordNote READ passwordNote NOTIFY changed FINAL)
 
 public:
     enum class Mode { signUp, signIn, forgot, sent };
@@ -73,6 +75,10 @@ public:
     /// Whether the main button may be pressed in `mode` with these texts.
     [[nodiscard]] static bool isReady(Mode mode, const QString& email, const QString& password);
     [[nodiscard]] bool isReady() const { return isReady(m_mode, m_email, m_password); }
+    /// What the password field says of `password` in `mode`: nothing while it is long enough or
+    /// absent, nor while it is empty until a press of the button was refused.
+    [[nodiscard]] static QString passwordNote(Mode mode, const QString& password, bool refused);
+    [[nodiscard]] QString passwordNote() const { return passwordNote(m_mode, m_password, m_refused); }
     [[nodiscard]] QString title() const { return texts(m_mode).title; }
     [[nodiscard]] QString subtitle() const { return texts(m_mode).subtitle; }
     [[nodiscard]] QString identifierLabel() const { return texts(m_mode).identifierLabel; }
@@ -88,7 +94,8 @@ public:
     [[nodiscard]] bool messageIsError() const { return m_account && m_account->lastError().has_value(); }
     [[nodiscard]] bool canSubmit() const { return !isWorking() && isReady(); }
 
-    /// Starts the mode's operation with the texts as they are now and returns at once.
+    /// Starts the mode's operation with the texts as they are now and returns at once; refused
+    /// while the texts are not ready, which an empty password field then explains.
     Q_INVOKABLE void submit();
     /// The picker's segment chosen: 0 signing in, 1 creating an account.
     Q_INVOKABLE void pick(int segment);
@@ -112,4 +119,5 @@ private:
     QString m_email;
     QString m_password;
     bool m_wasSignedIn = false;
+    bool m_refused = false; ///< a submission was refused: an empty password now says why too
 };

@@ -3,13 +3,15 @@ import QtQuick.Controls
 import Vimbo
 
 // A caption over a password field whose eye shows or hides the password; the text stays as typed
-// across the switch and the field keeps the keyboard.
+// across the switch and the field keeps the keyboard. An optional note under the field says what
+// the password still lacks.
 Column {
     id: field
 
     property string label
     property alias text: input.text
     property bool enClair: false
+    property string note
     readonly property alias input: input
 
     spacing: 5
@@ -67,5 +69,15 @@ Column {
                 }
             }
         }
+    }
+    Text {
+        objectName: "passwordNote"
+        width: field.width
+        visible: text !== ""
+        text: field.note
+        textFormat: Text.PlainText
+        font: Fonts.caption
+        color: Theme.secondaryText
+        wrapMode: Text.WordWrap
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vimbo
 
 // The confirming button of the first run's forms: white, the whole width, a small progress
@@ -17,14 +16,13 @@ PrimaryButtonStyle {
     // Busy is not refused: the button keeps its white while the indicator turns.
     opacity: enabled || working ? 1 : 0.45
 
-    BusyIndicator {
+    Spinner {
         objectName: "stepProgress"
         anchors.centerIn: parent
         z: 2
         width: 18
         height: 18
-        palette.dark: "black"
+        color: "black"
         visible: button.working
-        running: visible
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vimbo
@@ -42,11 +41,12 @@ Item {
         radius: 14
         color: Theme.withOpacity("black", 0.45)
 
-        BusyIndicator {
+        Spinner {
             id: spinner
             anchors.centerIn: parent
-            running: parent.visible
-            palette.dark: "white"
+            color: "white"
+            width: 48
+            height: 48
         }
     }
 

@@ -12,8 +12,11 @@ Column {
     property string title
     property CatalogueModel cards
 
-    visible: cards !== null && cards.count > 0
-    height: visible ? implicitHeight : 0
+    // Folded by its own condition, not by a hidden ancestor: a screen kept beneath another keeps
+    // its layout.
+    readonly property bool shows: cards !== null && cards.count > 0
+    visible: shows
+    height: shows ? implicitHeight : 0
     spacing: 14
 
     SectionHeader {

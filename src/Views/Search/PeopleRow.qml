@@ -10,8 +10,11 @@ Column {
     required property SearchResultsModel search
 
     objectName: "peopleRow"
-    visible: search.people.count > 0
-    height: visible ? implicitHeight : 0
+    // Folded by its own condition, not by a hidden ancestor: a screen kept beneath another keeps
+    // its layout.
+    readonly property bool shows: search.people.count > 0
+    visible: shows
+    height: shows ? implicitHeight : 0
     spacing: 11
 
     SectionHeader {

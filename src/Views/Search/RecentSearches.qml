@@ -11,8 +11,11 @@ Column {
     required property SearchResultsModel search
 
     objectName: "recentSearches"
-    visible: search.recentSearches.length > 0
-    height: visible ? implicitHeight : 0
+    // Folded by its own condition, not by a hidden ancestor: a screen kept beneath another keeps
+    // its layout.
+    readonly property bool shows: search.recentSearches.length > 0
+    visible: shows
+    height: shows ? implicitHeight : 0
     spacing: 8
 
     Item {

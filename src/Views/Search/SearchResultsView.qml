@@ -92,7 +92,7 @@ Item {
                 objectName: "emptyState"
                 visible: searchModel.showsEmptyState
                 width: parent.width
-                height: visible ? 320 : 0
+                height: searchModel.showsEmptyState ? 320 : 0
                 symbol: "magnifyingglass"
                 title: "Aucun résultat"
                 message: "Ni dans votre médiathèque, ni sur TMDB. Essayez une autre orthographe ou le titre original."
@@ -124,12 +124,11 @@ Item {
                 topPadding: 6
                 spacing: 9
 
-                BusyIndicator {
+                Spinner {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 16
                     height: 16
-                    running: parent.visible
-                    palette.dark: Theme.tertiaryText
+                    color: Theme.tertiaryText
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

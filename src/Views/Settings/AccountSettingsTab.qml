@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vimbo
 
 // "Compte" and "Synchronisation": the sign-in form or the signed-in account with its sync, then
@@ -78,9 +77,8 @@ SettingsCard {
                 text: model.switchTitle
                 onClicked: model.switchMode()
             }
-            BusyIndicator {
+            Spinner {
                 visible: model.isWorking
-                running: visible
                 width: 18
                 height: 18
                 anchors.verticalCenter: parent.verticalCenter
@@ -117,9 +115,8 @@ SettingsCard {
             symbolColor: Theme.fresh
             Row {
                 spacing: 10
-                BusyIndicator {
+                Spinner {
                     visible: model.isSyncing
-                    running: visible
                     width: 18
                     height: 18
                     anchors.verticalCenter: parent.verticalCenter
@@ -223,8 +220,10 @@ SettingsCard {
                 onAccepted: model.chooseServer(text)
             }
         }
+        // The field shows the address; without one, this says so.
         Caption {
             objectName: "serverValue"
+            visible: !model.hasServer
             text: model.server
             font: Fonts.monospaced(10.5)
             elide: Text.ElideMiddle

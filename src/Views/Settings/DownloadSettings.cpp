@@ -16,19 +16,20 @@ struct Section
     bool advanced;
 };
 
-// Page order; the advanced-options switch (no header) stands on every page.
+// Page order; the advanced-options switch (no header) stands on every page, above every advanced
+// section: turned on, it stays where it is and what it adds opens below it.
 const QList<Section>& allSections()
 {
     static const QList<Section> sections {
         { QStringLiteral("Destination"), { QStringLiteral("destination") }, false },
         { QStringLiteral("Index publics"), { QStringLiteral("sources") }, false },
         { QStringLiteral("Sites francophones"), { QStringLiteral("sources") }, false },
-        { QStringLiteral("Indexeurs"), { QStringLiteral("sources") }, true },
-        { QStringLiteral("Prowlarr"), { QStringLiteral("sources") }, true },
         { QString(),
             { QStringLiteral("destination"), QStringLiteral("sources"), QStringLiteral("moteur"),
                 QStringLiteral("simultane") },
             false },
+        { QStringLiteral("Indexeurs"), { QStringLiteral("sources") }, true },
+        { QStringLiteral("Prowlarr"), { QStringLiteral("sources") }, true },
         { QStringLiteral("Moteur"), { QStringLiteral("moteur") }, true },
         { QStringLiteral("Téléchargements simultanés"), { QStringLiteral("simultane") }, true },
         { QStringLiteral("Démarrage"), { QStringLiteral("destination") }, true },

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Vimbo
 
 // The download pages ("Destination", "Sources", "Moteur", "Simultané"): each shows its own
-// sections around the advanced-options switch, which reveals the rest in place.
+// sections, then the advanced-options switch, which reveals the rest below itself.
 SettingsCard {
     id: page
 
@@ -54,10 +54,6 @@ SettingsCard {
         page: page
         model: downloads
     }
-    IndexerSections {
-        page: page
-        model: indexers
-    }
     SettingsSection {
         footnote: downloads.advancedNote
 
@@ -69,6 +65,10 @@ SettingsCard {
                 onToggled: downloads.showAdvanced = checked
             }
         }
+    }
+    IndexerSections {
+        page: page
+        model: indexers
     }
     EngineSection {
         page: page

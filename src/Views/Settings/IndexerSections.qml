@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vimbo
 
 // "Indexeurs" and "Prowlarr": the user's Torznab indexers, added by hand or imported.
@@ -96,9 +95,8 @@ Column {
                 enabled: sections.model.canImport
                 onClicked: sections.model.importIndexers()
             }
-            BusyIndicator {
+            Spinner {
                 visible: sections.model.isImporting
-                running: visible
                 width: 18
                 height: 18
                 anchors.verticalCenter: parent.verticalCenter

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Dialogs
 import Vimbo
 
@@ -79,9 +78,8 @@ SettingsCard {
             symbol: "magnifyingglass"
             Row {
                 spacing: 8
-                BusyIndicator {
+                Spinner {
                     visible: model.busy
-                    running: visible
                     width: 18
                     height: 18
                     anchors.verticalCenter: parent.verticalCenter

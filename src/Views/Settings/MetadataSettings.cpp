@@ -1,8 +1,10 @@
 #include "MetadataSettings.h"
 
 #include "Models/FrenchCount.h"
+#include "Models/FrenchText.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
+#include "Services/Library/FileRenamer.h"
 #include "Services/Metadata/MetadataService.h"
 #include "Services/Metadata/OMDbClient.h"
 #include "Services/Metadata/TMDBClient.h"
@@ -152,6 +154,18 @@ QString MetadataSettings::keysFootnote(bool hasRelay)
 QString MetadataSettings::keysFootnote() const
 {
     return keysFootnote(m_store && m_store->hasMetadataRelay());
+}
+
+// The examples are the renamer's own names, so they follow its rules.
+QString MetadataSettings::renamingFootnote()
+{
+    const QString film = FileRenamer::filmName(QStringLiteral("The Social Network"), 2010) + QStringLiteral(".mkv");
+    const QString episode = FileRenamer::episodeName(QStringLiteral("Les Simpson"), 1, 1, QStringLiteral("Noël mortel"))
+        + QStringLiteral(".mkv");
+    return QStringLiteral("Exemples de noms donnés : ") + FrenchText::quoted(film) + QStringLiteral(", ")
+        + FrenchText::quoted(episode)
+        + QStringLiteral(
+            ". Les fichiers restent dans leur dossier, et un téléchargement en cours n'est jamais touché.");
 }
 
 QString MetadataSettings::tmdbKeyPage()

@@ -41,6 +41,8 @@ class MetadataSettings : public QObject
     Q_PROPERTY(QString omdbKeyPage READ omdbKeyPage CONSTANT FINAL)
     /// Under the keys: optional with the backend's relay, the TMDB key needed without it.
     Q_PROPERTY(QString keysFootnote READ keysFootnote NOTIFY sourcesChanged FINAL)
+    /// Under the renaming rows: two names the renamer gives, and what it never does.
+    Q_PROPERTY(QString renamingFootnote READ renamingFootnote CONSTANT FINAL)
 
 public:
     static constexpr int MinimumRefreshDays = 1;
@@ -76,6 +78,7 @@ public:
     [[nodiscard]] static QString refreshHelp(const LibraryPhase& phase);
     [[nodiscard]] static QString keysFootnote(bool hasRelay);
     [[nodiscard]] QString keysFootnote() const;
+    [[nodiscard]] static QString renamingFootnote();
 
     /// Saves a key as typed, without surrounding blanks.
     Q_INVOKABLE void saveTmdbKey(const QString& typed);

@@ -70,7 +70,7 @@ SettingsCard {
     }
     SettingsSection {
         title: "Le nom des fichiers"
-        footnote: "« The Social Network (2010).mkv », « Les Simpson - S1 - E1 - Noël mortel.mkv ». Les fichiers restent dans leur dossier, et un téléchargement en cours n'est jamais touché."
+        footnote: model.renamingFootnote
 
         SettingsRow {
             label: "Renommer d'après le titre identifié"

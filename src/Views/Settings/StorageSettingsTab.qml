@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vimbo
 
 // "Entretien": the maintenance sheets, the library database and the poster cache.
@@ -95,9 +94,8 @@ SettingsCard {
             symbol: "arrow.down.right.and.arrow.up.left"
             Row {
                 spacing: 8
-                BusyIndicator {
+                Spinner {
                     visible: model.isCompacting
-                    running: visible
                     width: 18
                     height: 18
                     anchors.verticalCenter: parent.verticalCenter
@@ -125,9 +123,8 @@ SettingsCard {
             symbol: "photo.badge.arrow.down"
             Row {
                 spacing: 8
-                BusyIndicator {
+                Spinner {
                     visible: model.isClearing
-                    running: visible
                     width: 18
                     height: 18
                     anchors.verticalCenter: parent.verticalCenter

@@ -69,9 +69,8 @@ Column {
             ToolTip.visible: hovered
             ToolTip.text: "Interroger le site pour vérifier qu'il répond"
 
-            BusyIndicator {
+            Spinner {
                 visible: row.probing
-                running: visible
                 anchors.centerIn: parent
                 width: 16
                 height: 16

@@ -171,13 +171,12 @@ Item {
                     enabled: keyCheck.canValidate
                     onClicked: keyCheck.validate()
                 }
-                BusyIndicator {
+                Spinner {
                     objectName: "validatingIndicator"
                     anchors.verticalCenter: parent.verticalCenter
                     width: 22
                     height: 22
                     visible: keyCheck.isValidating
-                    running: visible
                 }
                 Text {
                     objectName: "validationMessage"

@@ -7,6 +7,7 @@
 #include "FakeHttpServer.h"
 #include "Services/Download/TransmissionRPC.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -46,19 +47,35 @@ qsizetype fileListCalls(const FakeTransmission& daemon)
         [](const FakeTransmission::Call& call) { return call.arguments.value("fields").toArray().contains("files"); });
 }
 
+/// The most a loopback connection holds between its two ends: the largest receive and send buffers
+/// the kernel grows a socket's to (32 MiB and 4 MiB here).
+qint64 kernelBufferBytes()
+{
+    qint64 bytes = 0;
+    for (const QString& setting : { QStringLiteral("tcp_rmem"), QStringLiteral("tcp_wmem") }) {
+        QFile file(QStringLiteral("/proc/sys/net/ipv4/") + setting);
+        if (file.open(QIODevice::ReadOnly))
+            bytes += file.readAll().simplified().split(' ').value(2).toLongLong();
+    }
+    return bytes;
+}
+
 } // namespace
 
 TEST(DaemonReplyBounds, AReplyOverTheCapIsStoppedThere)
 {
+    // Past the cap, only what was already on its way: Qt's read-ahead (1 MiB), the kernel's buffers
+    // and the piece being written. How much of it is sent depends on the machine's pace.
+    const qint64 mostSent = TransmissionRPC::ReplyBytes + 1024 * 1024 + kernelBufferBytes() + 64 * 1024;
     FakeHttpServer daemon;
-    daemon.route("POST", "/transmission/rpc", FakeResponse { .streamBytes = 4 * TransmissionRPC::ReplyBytes });
+    daemon.route("POST", "/transmission/rpc", FakeResponse { .streamBytes = 2 * mostSent });
     TransmissionRPC rpc(daemon.port());
 
     const TransmissionRPC::Reply reply = TestTasks::finish(rpc.call("torrent-get"));
 
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error().kind, RPCError::Kind::Oversized);
-    EXPECT_LT(daemon.streamedBytes(), 2 * TransmissionRPC::ReplyBytes);
+    EXPECT_LE(daemon.streamedBytes(), mostSent);
 }
 
 TEST(DaemonReplyBounds, ARepliesArgumentsAreDecodedOnThePool)

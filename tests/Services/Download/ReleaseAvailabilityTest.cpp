@@ -291,3 +291,25 @@ TEST_F(ReleaseAvailabilityTest, BrowseFeedAsksBothCategoriesOfTheKindAndLastsFif
     EXPECT_EQ(categories, (QStringList { "5000", "5020" }));
     EXPECT_TRUE(reports.isEmpty()) << "a feed reports no source health";
 }
+
+/// Two callers of the films' feed, the second asking while the first waits.
+QCoro::Task<QList<QList<ReleaseResult>>> browsedTwice(ReleaseAvailability& availability)
+{
+    auto first = availability.browse(MediaKind::movie);
+    auto second = availability.browse(MediaKind::movie);
+    QList<ReleaseResult> firstFeed = co_await first;
+    QList<ReleaseResult> secondFeed = co_await second;
+    co_return QList { firstFeed, secondFeed };
+}
+
+TEST_F(ReleaseAvailabilityTest, CallersOfAFeedUnderWayShareItsRequests)
+{
+    torznab.route("GET", "/a", FakeResponse::text(torznabFeed({ { "Premier.2024.1080p", 5 } })));
+    availability->update(QList<TorznabSource> { indexer("A", "/a") });
+
+    const QList<QList<ReleaseResult>> feeds = run(browsedTwice(*availability));
+
+    EXPECT_EQ(titles(feeds[0]), QStringList { "Premier.2024.1080p" });
+    EXPECT_EQ(titles(feeds[1]), titles(feeds[0]));
+    EXPECT_EQ(torznab.requestCount("/a"), 2) << "each category asked once";
+}

@@ -281,3 +281,36 @@ TEST_F(HomeModelTest, TheSpotlightTurnsOnTheClockUnlessThePointerRestsOnIt)
     EXPECT_EQ(home.spotlightIndex(), 0) << "a new title does";
     EXPECT_EQ(home.spotlightCount(), 4);
 }
+
+// Out of sight the rotation holds still; seen again, the spotlight shows at once, as one step, the
+// title its missed turns would have brought, and turns on their schedule.
+TEST_F(HomeModelTest, UnseenTheSpotlightWaitsThenShowsWhereItsTurnsWouldHaveBrought)
+{
+    for (const char* title : { "Un", "Deux", "Trois" })
+        addTitle(QString::fromUtf8(title));
+    open();
+    home.setShuffle([](QList<qsizetype>&) {});
+    configure(home);
+    home.appear();
+    clock.advance(7s);
+    ASSERT_EQ(home.spotlightIndex(), 1);
+
+    QSignalSpy changes(&home, &HomeModel::spotlightChanged);
+    home.setShown(false);
+    clock.advance(14s);
+    EXPECT_EQ(changes.count(), 0) << "no turn while unseen";
+
+    home.setShown(true);
+    EXPECT_EQ(home.spotlightIndex(), 0) << "two turns missed";
+    EXPECT_EQ(changes.count(), 1);
+    clock.advance(6s);
+    EXPECT_EQ(home.spotlightIndex(), 0);
+    clock.advance(1s);
+    EXPECT_EQ(home.spotlightIndex(), 1) << "the next turn keeps the schedule";
+
+    home.setHoveringHero(true);
+    home.setShown(false);
+    clock.advance(21s);
+    home.setShown(true);
+    EXPECT_EQ(home.spotlightIndex(), 1) << "turns missed under the pointer are dropped";
+}

@@ -108,6 +108,22 @@ TEST_F(IncompleteFilesSheetTest, ChoicesAddByFolderAndReplaceWithEverything)
     EXPECT_EQ(sheet.checked(), (QSet<QString> { one, two, three }));
 }
 
+// Found files that downloads all still write leave "Tout cocher" nothing to check.
+TEST_F(IncompleteFilesSheetTest, OnlyFilesInUseLeaveNothingToCheckAll)
+{
+    const Media film = addMedia(u"Ran"_s);
+    const QString downloading = addDiskFile(film, u"Films/Ran/en-cours.mkv"_s, zeros()).path;
+    settings->setMoviesFolderPath(sandbox.path(u"Films"_s));
+    open();
+    IncompleteFilesSheet sheet;
+    sheet.setStore(store.get());
+    sheet.setFilesInUse([&] { return QSet<QString> { downloading }; });
+    examine(sheet);
+
+    ASSERT_TRUE(sheet.hasFiles());
+    EXPECT_FALSE(sheet.canCheckAll());
+}
+
 TEST_F(IncompleteFilesSheetTest, AFileADownloadStillWritesIsShownInUseAndNeverTrashed)
 {
     const Media film = addMedia(u"Ran"_s);
@@ -122,6 +138,7 @@ TEST_F(IncompleteFilesSheetTest, AFileADownloadStillWritesIsShownInUseAndNeverTr
 
     ASSERT_EQ(sheet.found().size(), 2);
     EXPECT_TRUE(sheet.isInUse(downloading));
+    EXPECT_TRUE(sheet.canCheckAll());
     const QVariantList files = sheet.folderRows()[0].toMap()[u"files"_s].toList();
     EXPECT_TRUE(files[1].toMap()[u"inUse"_s].toBool());
     EXPECT_EQ(files[1].toMap()[u"detail"_s].toString(), u"64 octets · Téléchargement en cours"_s);

@@ -48,6 +48,36 @@ TEST(AccountStepReadiness, FollowsTheModesRules)
             << int(c.mode) << " «" << c.email.toStdString() << "» «" << c.password.toStdString() << "»";
 }
 
+struct NoteCase
+{
+    Mode mode;
+    QString password;
+    bool refused; ///< a press of the button was refused before
+    QString note;
+};
+
+// A password too short says so under its field, with what is missing: the button alone would
+// only grey out. An empty field stays quiet until a press is refused.
+TEST(AccountStepReadiness, AShortPasswordSaysWhatItLacks)
+{
+    const NoteCase cases[] = {
+        { Mode::signUp, u"abc"_s, false, u"Six caractères au moins\u00a0: il en manque 3."_s },
+        { Mode::signUp, u"secre"_s, false, u"Six caractères au moins\u00a0: il en manque 1."_s },
+        { Mode::signIn, u"abc"_s, false, u"Six caractères au moins\u00a0: il en manque 3."_s },
+        { Mode::signUp, u"e\u0301e\u0301e\u0301"_s, false, u"Six caractères au moins\u00a0: il en manque 3."_s },
+        { Mode::signUp, u"secret"_s, true, QString() },
+        { Mode::signUp, u"   "_s, false, u"Six caractères au moins\u00a0: il en manque 3."_s }, // spaces count
+        { Mode::signUp, QString(), false, QString() },
+        { Mode::signUp, QString(), true, u"Six caractères au moins\u00a0: il en manque 6."_s },
+        // No password field there: nothing to say of it.
+        { Mode::forgot, u"abc"_s, true, QString() },
+        { Mode::sent, u"abc"_s, true, QString() },
+    };
+    for (const NoteCase& c : cases)
+        EXPECT_EQ(AccountStepModel::passwordNote(c.mode, c.password, c.refused), c.note)
+            << int(c.mode) << " «" << c.password.toStdString() << "» " << c.refused;
+}
+
 class AccountStepTest : public AccountFixture
 {
 protected:

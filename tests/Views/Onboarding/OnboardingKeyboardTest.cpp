@@ -38,6 +38,11 @@ protected:
         return nullptr;
     }
     void press(Qt::Key key) { QTest::keyClick(&scene.window(), key); }
+    void type(const QString& text)
+    {
+        for (const QChar letter : text)
+            QTest::keyClick(&scene.window(), letter.toLatin1());
+    }
 
     AppSettings m_settings { m_defaults };
     QmlScene scene { nullptr, QSize(1360, 880) };
@@ -97,6 +102,44 @@ TEST_F(OnboardingKeyboardTest, TheAccountFormGoesByTheKeyboardAlone)
     press(Qt::Key_Return);
     EXPECT_TRUE(TestWait::until([&] { return m_server.requestCount(u"/auth/v1/token"_s) == 1; }))
         << "Return signs in";
+}
+
+// Creating an account with a password too short: the button greys out, and the field says why,
+// as the keys are typed and after a Return that sends nothing.
+TEST_F(OnboardingKeyboardTest, AShortPasswordSaysWhyUnderItsField)
+{
+    m_server.route("POST", u"/auth/v1/signup"_s, FakeResponse { 200, {}, {}, {}, true });
+    makeServices();
+    QQuickItem* view = wizard();
+    ASSERT_TRUE(view);
+    view->property("wizard").value<OnboardingModel*>()->cleanupDone();
+    ASSERT_TRUE(TestWait::until([&] { return named(view, u"modePicker"_s) != nullptr; }));
+    const auto note = [&] {
+        QQuickItem* shown = named(view, u"passwordNote"_s);
+        return shown ? shown->property("text").toString() : QString();
+    };
+
+    named(view, u"modePicker"_s)->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Right);
+    named(view, u"fieldInput"_s)->forceActiveFocus(Qt::TabFocusReason);
+    type(u"anne@exemple.fr"_s);
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(named(view, u"passwordInput"_s)->hasActiveFocus());
+    press(Qt::Key_Return);
+    EXPECT_EQ(note(), u"Six caractères au moins\u00a0: il en manque 6."_s) << "an empty password, after Return";
+
+    type(u"abc"_s);
+    EXPECT_EQ(note(), u"Six caractères au moins\u00a0: il en manque 3."_s);
+    EXPECT_FALSE(named(view, u"accountButton"_s)->isEnabled());
+    press(Qt::Key_Return);
+    EXPECT_EQ(m_server.requestCount(u"/auth/v1/signup"_s), 0);
+
+    type(u"def"_s);
+    EXPECT_EQ(note(), QString()) << "six characters are enough";
+    EXPECT_TRUE(named(view, u"accountButton"_s)->isEnabled());
+    press(Qt::Key_Return);
+    EXPECT_TRUE(TestWait::until([&] { return m_server.requestCount(u"/auth/v1/signup"_s) == 1; }))
+        << "Return creates the account";
 }
 
 TEST_F(OnboardingKeyboardTest, TheHandleFormClaimsOnReturnAndTabReachesTheSignOutLink)

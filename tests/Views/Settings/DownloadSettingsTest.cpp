@@ -95,7 +95,7 @@ TEST(DownloadSettingsSections, EachPageShowsItsSectionsAroundTheSwitch)
         { u"destination"_s, true, { u"Destination"_s, QString(), u"Démarrage"_s } },
         { u"sources"_s, false, { u"Index publics"_s, u"Sites francophones"_s, QString() } },
         { u"sources"_s, true,
-            { u"Index publics"_s, u"Sites francophones"_s, u"Indexeurs"_s, u"Prowlarr"_s, QString(),
+            { u"Index publics"_s, u"Sites francophones"_s, QString(), u"Indexeurs"_s, u"Prowlarr"_s,
                 u"Trackers publics"_s } },
         { u"moteur"_s, false, { QString() } },
         { u"moteur"_s, true,

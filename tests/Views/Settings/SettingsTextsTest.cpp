@@ -45,6 +45,15 @@ TEST(MetadataSettingsTexts, RefreshTexts)
         EXPECT_EQ(MetadataSettings::refreshHelp(phase), u"Les fiches manquantes, ou toutes."_s);
 }
 
+// The renaming note brings in its examples, which are the renamer's own names.
+TEST(MetadataSettingsTexts, TheRenamingNoteIntroducesItsExamples)
+{
+    EXPECT_EQ(MetadataSettings::renamingFootnote(),
+        u"Exemples de noms donnés\u00a0: «\u00a0The Social Network (2010).mkv\u00a0», «\u00a0Les Simpson - S1 - E1 - "
+        u"Noël mortel.mkv\u00a0». Les fichiers restent dans leur dossier, et un téléchargement en cours n'est jamais "
+        u"touché."_s);
+}
+
 struct StatusCase
 {
     const char* name;

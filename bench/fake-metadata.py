@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""A stand-in for TMDB and OMDb on 127.0.0.1, for the benchmarks that run the real program.
+
+Every film searched for is found under its own name, well rated, with a poster and a backdrop (plain
+pictures of a colour drawn from the name); a search whose text holds "Refus" is refused as TMDB
+refuses a bad key. The catalogue feeds (trending, discover, recommendations) answer empty pages.
+Prints the port it listens on (the one given, else a free one), then serves until killed.
+
+    bench/fake-metadata.py [port]
+"""
+import hashlib
+import http.server
+import json
+import struct
+import sys
+import urllib.parse
+import zlib
+
+# The pictures already made, by size and colour: a backdrop is asked for once per title and screen.
+pictures = {}
+
+
+def png(width, height, colour):
+    key = (width, height, colour)
+    if key not in pictures:
+        row = b"\x00" + bytes(colour) * width
+        raw = zlib.compress(row * height, 9)
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+        header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+        pictures[key] = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", raw) + chunk(b"IEND", b"")
+    return pictures[key]
+
+
+def colour_of(text):
+    digest = hashlib.sha1(text.encode()).digest()
+    return tuple(40 + byte % 140 for byte in digest[:3])
+
+
+def film_id(title):
+    return 10_000 + int(hashlib.sha1(title.encode()).hexdigest()[:6], 16)
+
+
+titles = {}
+
+
+def summary(title, year):
+    identifier = film_id(title)
+    titles[identifier] = (title, year)
+    return {"id": identifier, "title": title, "original_title": title, "release_date": f"{year or 2000}-05-01",
+            "poster_path": f"/p{identifier}.png", "vote_average": 7.9, "vote_count": 4000, "popularity": 50.0}
+
+
+def detail(identifier):
+    title, year = titles.get(identifier, (f"Film {identifier}", 2000))
+    answer = summary(title, year)
+    answer.update({"overview": f"Le résumé de « {title} », sur deux lignes au plus dans la bannière.",
+                   "runtime": 112, "backdrop_path": f"/b{identifier}.png", "imdb_id": f"tt{identifier}",
+                   "genres": [{"id": 18, "name": "Drame"}, {"id": 35, "name": "Comédie"}],
+                   "status": "Released", "original_language": "fr", "credits": {"cast": [], "crew": []},
+                   "videos": {"results": []}, "release_dates": {"results": []}})
+    return answer
+
+
+EMPTY_PAGE = {"page": 1, "results": [], "total_pages": 1, "total_results": 0}
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def send(self, status, body, kind="application/json"):
+        if isinstance(body, (dict, list)):
+            body = json.dumps(body).encode()
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        url = urllib.parse.urlparse(self.path)
+        query = dict(urllib.parse.parse_qsl(url.query))
+        path = url.path
+        if path.endswith(".png") or path.endswith(".jpg"):
+            name = path.rsplit("/", 1)[-1]
+            size = (1280, 720) if name.startswith("b") else (500, 750)
+            return self.send(200, png(*size, colour_of(name)), "image/png")
+        if path == "/3/search/movie":
+            text = query.get("query", "")
+            if "Refus" in text:
+                return self.send(401, {"status_code": 7, "status_message": "Invalid API key: You must be granted "
+                                       "a valid key.", "success": False})
+            year = query.get("year") or query.get("primary_release_year")
+            answer = dict(EMPTY_PAGE, results=[summary(text, int(year) if year else None)], total_results=1)
+            return self.send(200, answer)
+        if path.startswith("/3/movie/") and path.count("/") == 3:
+            return self.send(200, detail(int(path.rsplit("/", 1)[-1])))
+        if path.startswith("/3/genre/"):
+            return self.send(200, {"genres": [{"id": 18, "name": "Drame"}, {"id": 35, "name": "Comédie"}]})
+        if path.startswith("/3/"):
+            return self.send(200, EMPTY_PAGE)
+        if "i" in query:  # OMDb
+            return self.send(200, {"Title": "Film", "imdbRating": "7.9", "imdbID": query["i"], "Response": "True",
+                                   "Ratings": [{"Source": "Internet Movie Database", "Value": "7.9/10"}]})
+        return self.send(404, {"status_code": 34, "status_message": "Not found"})
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1]) if len(sys.argv) > 1 else 0), Handler)
+print(server.server_address[1], flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+sys.exit(0)
