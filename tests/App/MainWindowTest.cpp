@@ -3,6 +3,7 @@
 #include "App/SidebarSection.h"
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
+#include "KeyboardWalk.h"
 #include "Components/QmlTheme.h"
 #include "MainWindowFixture.h"
 #include "Persistence/AppSettings.h"
@@ -243,6 +244,26 @@ TEST_F(MainWindowTest, ABannerPostedOutOfSightShowsWithTheLibrary)
     ASSERT_TRUE(TestWait::until([&] { return tvScreen() == nullptr; }));
     EXPECT_TRUE(board->property("onScreen").toBool());
     EXPECT_TRUE(TestWait::until([&] { return shownText(u"Clé TMDB refusée."_s); }));
+}
+
+// A banner's close button is a control like the others: Tab reaches it with its ring, Space closes.
+TEST_F(MainWindowTest, TabReachesABannersCloseButtonAndSpaceClosesIt)
+{
+    useLibraryFolders();
+    make();
+    open();
+    container->store()->postBanner(BannerMessage::Kind::warning, u"Clé TMDB refusée."_s);
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Clé TMDB refusée."_s); }));
+
+    const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(*window);
+    const auto close = std::find_if(stops.cbegin(), stops.cend(),
+        [](const KeyboardWalk::Stop& stop) { return stop.name == u"close"_s && stop.item; });
+    ASSERT_NE(close, stops.cend()) << KeyboardWalk::names(stops).join(u", "_s).toStdString();
+    EXPECT_TRUE(close->ringShown);
+
+    close->item->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(TestWait::until([&] { return !shownText(u"Clé TMDB refusée."_s); }));
 }
 
 TEST_F(MainWindowTest, TheDiscoverSectionShowsItsScreen)

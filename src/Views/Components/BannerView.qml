@@ -66,18 +66,21 @@ Item {
             width: 6
             height: 1
         }
-        SymbolIcon {
+        FocusButton {
             id: close
             objectName: "close"
             anchors.verticalCenter: parent.verticalCenter
-            name: "xmark"
-            size: 10
-            color: Theme.tertiaryText
-            Accessible.role: Accessible.Button
-            Accessible.name: "Fermer"
+            implicitWidth: 16
+            implicitHeight: 16
+            text: "Fermer"
+            ringRadius: 8
+            onClicked: root.dismissed()
 
-            TapHandler {
-                onTapped: root.dismissed()
+            SymbolIcon {
+                anchors.centerIn: parent
+                name: "xmark"
+                size: 10
+                color: close.hovered ? Theme.secondaryText : Theme.tertiaryText
             }
             HoverHandler {
                 cursorShape: Qt.PointingHandCursor
