@@ -64,9 +64,10 @@ qint64 kernelBufferBytes()
 
 TEST(DaemonReplyBounds, AReplyOverTheCapIsStoppedThere)
 {
-    // Past the cap, only what was already on its way: Qt's read-ahead (1 MiB), the kernel's buffers
-    // and the piece being written. How much of it is sent depends on the machine's pace.
-    const qint64 mostSent = TransmissionRPC::ReplyBytes + 1024 * 1024 + kernelBufferBytes() + 64 * 1024;
+    // Past the cap, only what was already on its way: what Qt's network thread holds (the reply's
+    // 1 MiB read-ahead and its connection's own reads), the kernel's buffers and the piece being
+    // written. How much of it is sent depends on the machine's pace.
+    const qint64 mostSent = TransmissionRPC::ReplyBytes + 2 * 1024 * 1024 + kernelBufferBytes() + 64 * 1024;
     FakeHttpServer daemon;
     daemon.route("POST", "/transmission/rpc", FakeResponse { .streamBytes = 2 * mostSent });
     TransmissionRPC rpc(daemon.port());
