@@ -1,5 +1,7 @@
 #include "Platform/HeapPolicy.h"
 
+#include "ProcessStatus.h"
+
 #include <QFile>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -24,18 +26,6 @@ void* touched(void* block, std::size_t size)
     for (std::size_t at = 0; at < size; at += 4096)
         bytes[at] = 1;
     return block;
-}
-
-long anonymousKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("RssAnon:"))
-            return line.simplified().split(' ').value(1).toLong();
-    }
-    return 0;
 }
 
 bool hugePagesAllowedOnAdvice()
@@ -114,12 +104,12 @@ TEST(HeapPolicy, GivingBackReturnsTheFreePagesOfEveryThreadsHeap)
         for (void* block : blocks)
             std::free(block);
     }).join();
-    const long before = anonymousKiB();
+    const long before = ProcessStatus::kibibytes("RssAnon");
 
     QFuture<void> given = HeapPolicy::giveBack();
     given.waitForFinished();
 
-    EXPECT_LT(anonymousKiB(), before - 32 * 1024);
+    EXPECT_LT(ProcessStatus::kibibytes("RssAnon"), before - 32 * 1024);
     std::free(last);
 }
 

@@ -1,8 +1,8 @@
 #include "Platform/HeapRoom.h"
 
 #include "Platform/HeapPolicy.h"
+#include "ProcessStatus.h"
 
-#include <QFile>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -21,18 +21,6 @@ long pageFaultsOfThisThread()
     return usage.ru_minflt;
 }
 
-long residentAnonymousKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("RssAnon:"))
-            return line.simplified().split(' ').value(1).toLong();
-    }
-    return 0;
-}
-
 // A read on a thread of its own (a fresh heap, as a library read's) fills 8 MiB of small records
 // within a room of 16: the page faults while it fills them, and what stays resident once the read and
 // its room are gone.
@@ -47,7 +35,7 @@ FilledRoom fillRoomOnAThread()
     constexpr std::size_t Record = 512;
     constexpr std::size_t Filled = 8 * RoomMiB;
     FilledRoom filled;
-    const long before = residentAnonymousKiB();
+    const long before = ProcessStatus::kibibytes("RssAnon");
     std::thread([&] {
         std::vector<void*> records(Filled / Record, nullptr);
         {
@@ -60,7 +48,7 @@ FilledRoom fillRoomOnAThread()
         for (void* record : records)
             std::free(record);
     }).join();
-    filled.residentKiB = residentAnonymousKiB() - before;
+    filled.residentKiB = ProcessStatus::kibibytes("RssAnon") - before;
     return filled;
 }
 
@@ -83,9 +71,9 @@ TEST(HeapRoom, ARoomForAReadThatMayFillLittleHoldsNoMemoryUntilUsed)
     HeapPolicy::apply();
     long held = 0;
     std::thread([&] {
-        const long before = residentAnonymousKiB();
+        const long before = ProcessStatus::kibibytes("RssAnon");
         const HeapRoom room(16 * RoomMiB, HeapRoom::Pages::onFirstUse);
-        held = residentAnonymousKiB() - before;
+        held = ProcessStatus::kibibytes("RssAnon") - before;
     }).join();
 
     EXPECT_LT(held, 2 * 1024);

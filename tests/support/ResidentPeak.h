@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProcessStatus.h"
+
 #include <QFile>
 #include <QObject>
 #include <QTimer>
@@ -43,17 +45,7 @@ private:
     void sample() { m_peak = std::max(m_peak, resident()); }
 
     /// VmHWM of /proc/self/status, in bytes.
-    [[nodiscard]] static qint64 kernelPeak()
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-        }
-        return 0;
-    }
+    [[nodiscard]] static qint64 kernelPeak() { return ProcessStatus::kibibytes("VmHWM") * 1024; }
 
     qint64 m_start;
     qint64 m_peak;
