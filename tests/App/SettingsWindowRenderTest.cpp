@@ -52,6 +52,22 @@ protected:
         QCoro::waitFor(made.store()->reloadFromDatabase());
     }
 
+    /// The settings window `qml` makes over `made`'s services, shown; null, with the engine's
+    /// reason reported, where it cannot be made.
+    static std::unique_ptr<QObject> showWindow(QQmlApplicationEngine& engine, AppContainer& made, const QByteArray& qml)
+    {
+        AppSingleton::install(engine, made);
+        QmlTheme::follow(engine, *made.settings());
+        QQmlComponent component(&engine);
+        component.setData("import Vimbo\n" + qml, QUrl(u"qrc:/settings-test.qml"_s));
+        std::unique_ptr<QObject> object(component.create());
+        if (auto* window = qobject_cast<QQuickWindow*>(object.get()))
+            window->show();
+        else
+            ADD_FAILURE() << component.errorString().toStdString();
+        return object;
+    }
+
     void addTitle(AppContainer& made, const QString& title, MediaKind kind, int files, const QDateTime& added)
     {
         Media media;
@@ -93,14 +109,9 @@ TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
     made.releaseSearch()->addSource(u"YggTorrent"_s, u"http://127.0.0.1:9696/12/api"_s, u"cle"_s);
     made.releaseSearch()->addSource(u"Sharewood"_s, u"http://127.0.0.1:9696/7/api"_s, u"cle"_s);
     QQmlApplicationEngine engine;
-    AppSingleton::install(engine, made);
-    QmlTheme::follow(engine, *made.settings());
-    QQmlComponent component(&engine);
-    component.setData("import Vimbo\nSettingsWindow { height: 1500 }", QUrl(u"qrc:/settings-test.qml"_s));
-    std::unique_ptr<QObject> object(component.create());
+    const std::unique_ptr<QObject> object = showWindow(engine, made, "SettingsWindow { height: 1500 }");
     auto* window = qobject_cast<QQuickWindow*>(object.get());
-    ASSERT_TRUE(window) << component.errorString().toStdString();
-    window->show();
+    ASSERT_TRUE(window);
     auto* shell = window->findChild<SettingsShell*>();
     ASSERT_TRUE(shell);
 
@@ -147,14 +158,9 @@ TEST_F(SettingsWindowRenderTest, TheAdvancedSectionsOpenBelowTheirSwitch)
 {
     AppContainer& made = make();
     QQmlApplicationEngine engine;
-    AppSingleton::install(engine, made);
-    QmlTheme::follow(engine, *made.settings());
-    QQmlComponent component(&engine);
-    component.setData("import Vimbo\nSettingsWindow {}", QUrl(u"qrc:/settings-advanced-test.qml"_s));
-    std::unique_ptr<QObject> object(component.create());
+    const std::unique_ptr<QObject> object = showWindow(engine, made, "SettingsWindow {}");
     auto* window = qobject_cast<QQuickWindow*>(object.get());
-    ASSERT_TRUE(window) << component.errorString().toStdString();
-    window->show();
+    ASSERT_TRUE(window);
     auto* shell = window->findChild<SettingsShell*>();
     ASSERT_TRUE(shell);
 
