@@ -31,6 +31,7 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #endif
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <cstring>
 #include <unistd.h>
@@ -82,9 +83,11 @@ void wireDelegate(QGuiApplication& app, AppDelegate& delegate, AppContainer& con
 // is read where no window shows it (a quiet launch at login).
 void endLaunchRoomOnceShown(LibraryStore& store, QQuickWindow* window)
 {
-    QObject::connect(&store, &LibraryStore::loadingChanged, &store, [&store, window] {
+    auto loaded = std::make_shared<QMetaObject::Connection>();
+    *loaded = QObject::connect(&store, &LibraryStore::loadingChanged, &store, [&store, window, loaded] {
         if (store.isLoading())
             return;
+        QObject::disconnect(*loaded); // the first load only
         if (window && window->isExposed())
             QObject::connect(window, &QQuickWindow::frameSwapped, &store, [] { HeapPolicy::launched(); },
                 Qt::SingleShotConnection);
