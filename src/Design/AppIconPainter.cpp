@@ -28,19 +28,24 @@ QRectF plateRect()
 
 constexpr qreal PlateRadius = 0.2237 * Body;
 
-/// Black at opacity 0.26 under the whole body, 11 points lower, blurred by 18 points.
+/// Black at opacity 0.26 under the whole body, 11 points lower, blurred by 18 points. Drawn and
+/// blurred at half the pixels, then enlarged: a blur this wide keeps no detail the half loses, and
+/// the launch waits on this picture.
 QImage shadow(int pixels)
 {
-    QImage layer(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    constexpr qreal Reduction = 2;
+    const int reduced = qRound(pixels / Reduction);
+    QImage layer(reduced, reduced, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(Scale, Scale);
+    painter.scale(Scale / Reduction, Scale / Reduction);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.26f));
     painter.drawRoundedRect(plateRect().translated(0, 11), PlateRadius, PlateRadius);
     painter.end();
-    return ImageEffects::blurred(layer, 18 * Scale);
+    return ImageEffects::blurred(layer, 18 * Scale / Reduction)
+        .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void drawPlate(QPainter& painter)

@@ -10,6 +10,8 @@ namespace {
 
 using Channels = std::array<int, 4>;
 
+constexpr int MaximumBox = 2'047; // the widest box whose mean the reciprocal gives exactly
+
 Channels channelsOf(QRgb pixel)
 {
     return { qAlpha(pixel), qRed(pixel), qGreen(pixel), qBlue(pixel) };
@@ -29,9 +31,12 @@ void boxPass(QRgb* line, int count, int stride, int radius, std::vector<QRgb>& s
             sum[k] += c[k];
     }
     const int width = 2 * radius + 1;
+    // Dividing by the width as a multiplication by its reciprocal, exact for every sum of 8-bit
+    // channels below 4,096 pixels wide: a division per channel was most of the blur's time.
+    const quint64 reciprocal = ((quint64(1) << 32) + quint64(width) - 1) / quint64(width);
     for (int i = 0; i < count; ++i) {
         // Rounded, not truncated: six passes would otherwise darken the picture.
-        const auto mean = [&](size_t k) { return (sum[k] + width / 2) / width; };
+        const auto mean = [&](size_t k) { return int((quint64(sum[k] + width / 2) * reciprocal) >> 32); };
         line[i * stride] = qRgba(mean(1), mean(2), mean(3), mean(0));
         const Channels leaving = at(i - radius);
         const Channels entering = at(i + radius + 1);
@@ -49,7 +54,7 @@ QImage blurred(const QImage& image, qreal radius)
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const qreal sigma = radius / 2;
     // Three box passes of this half-width have about the variance of the Gaussian.
-    const int box = int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+    const int box = std::min(int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)), MaximumBox);
     if (box < 1 || result.isNull())
         return result;
     std::vector<QRgb> scratch;

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <tuple>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,33 +21,81 @@ constexpr double StartedPositionWithoutDuration = 60; // seconds
 constexpr qsizetype SearchedCastMembers = 12;
 constexpr double SecondsPerMinute = 60;
 
-struct FileOrderKey
+/// Files by season, then episode (absent counts as 0), then composed name in code point order (no
+/// locale, no case folding). A name is composed only when two files tie on the numbers, and once.
+class FileOrder
 {
-    qint64 season = 0;
-    qint64 episode = 0;
-    std::u32string name; // code points of the composed name: no locale, no case folding
-
-    bool operator<(const FileOrderKey& other) const
+public:
+    explicit FileOrder(const QList<VideoFile>& files)
+        : m_files(files)
+        , m_names(size_t(files.size()))
     {
-        return std::tie(season, episode, name) < std::tie(other.season, other.episode, other.name);
     }
+
+    [[nodiscard]] bool less(qsizetype a, qsizetype b)
+    {
+        const auto numbers = [this](qsizetype i) {
+            return std::pair(m_files[i].season.value_or(0), m_files[i].episode.value_or(0));
+        };
+        if (numbers(a) != numbers(b))
+            return numbers(a) < numbers(b);
+        return name(a) < name(b);
+    }
+
+    /// The first file in this order among those `keep` accepts; equal files keep the list's order.
+    template <typename Keep> [[nodiscard]] qsizetype first(Keep keep)
+    {
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < m_files.size(); ++i) {
+            if (keep(m_files[i]) && (found < 0 || less(i, found)))
+                found = i;
+        }
+        return found;
+    }
+
+private:
+    const std::u32string& name(qsizetype i)
+    {
+        std::optional<std::u32string>& slot = m_names[size_t(i)];
+        if (!slot)
+            slot = Text::composed(m_files[i].filename).toStdU32String();
+        return *slot;
+    }
+
+    const QList<VideoFile>& m_files;
+    std::vector<std::optional<std::u32string>> m_names;
 };
 
 QList<VideoFile> inFileOrder(const QList<VideoFile>& files)
 {
-    std::vector<FileOrderKey> keys;
-    keys.reserve(files.size());
-    for (const VideoFile& file : files)
-        keys.push_back(
-            { file.season.value_or(0), file.episode.value_or(0), Text::composed(file.filename).toStdU32String() });
-    std::vector<qsizetype> order(files.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+    FileOrder order(files);
+    std::vector<qsizetype> rows(size_t(files.size()));
+    std::iota(rows.begin(), rows.end(), 0);
+    std::stable_sort(rows.begin(), rows.end(), [&order](qsizetype a, qsizetype b) { return order.less(a, b); });
     QList<VideoFile> sorted;
     sorted.reserve(files.size());
-    for (const qsizetype index : order)
-        sorted.append(files[index]);
+    for (const qsizetype row : rows)
+        sorted.append(files[row]);
     return sorted;
+}
+
+/// The file's stored progress, read in place: the whole-library passes ask it of every file.
+const PlaybackProgress* storedProgress(const LibraryItem& item, const VideoFile& file)
+{
+    const auto stored = item.progress.constFind(file.id);
+    return stored != item.progress.constEnd() ? &*stored : nullptr;
+}
+
+bool isWatched(const LibraryItem& item, const VideoFile& file)
+{
+    const PlaybackProgress* stored = storedProgress(item, file);
+    return stored && stored->watched;
+}
+
+bool isStartedFile(const LibraryItem& item, const VideoFile& file)
+{
+    const PlaybackProgress* stored = storedProgress(item, file);
+    return stored && LibraryItem::isInProgress(*stored);
 }
 
 double clampedFraction(const PlaybackProgress& progress)
@@ -80,10 +130,10 @@ QList<VideoFile> LibraryItem::sortedFiles() const
 
 std::optional<VideoFile> LibraryItem::primaryFile() const
 {
-    const QList<VideoFile> sorted = sortedFiles();
-    if (sorted.isEmpty())
+    const qsizetype first = FileOrder(files).first([](const VideoFile&) { return true; });
+    if (first < 0)
         return std::nullopt;
-    return sorted.first();
+    return files.at(first);
 }
 
 QList<qint64> LibraryItem::seasons() const
@@ -116,8 +166,7 @@ PlaybackProgress LibraryItem::progressFor(const QString& fileID) const
 
 qint64 LibraryItem::watchedFileCount() const
 {
-    return std::count_if(
-        files.begin(), files.end(), [this](const VideoFile& file) { return progressFor(file).watched; });
+    return std::count_if(files.begin(), files.end(), [this](const VideoFile& file) { return isWatched(*this, file); });
 }
 
 bool LibraryItem::isPartiallyWatched() const
@@ -127,8 +176,7 @@ bool LibraryItem::isPartiallyWatched() const
         return false;
     if (watched > 0)
         return true;
-    return std::any_of(
-        files.begin(), files.end(), [this](const VideoFile& file) { return isInProgress(progressFor(file)); });
+    return std::any_of(files.begin(), files.end(), [this](const VideoFile& file) { return isStartedFile(*this, file); });
 }
 
 std::optional<QDateTime> LibraryItem::lastPlayedAt() const
@@ -143,20 +191,27 @@ std::optional<QDateTime> LibraryItem::lastPlayedAt() const
 
 std::optional<VideoFile> LibraryItem::nextUpFile() const
 {
-    const QList<VideoFile> sorted = sortedFiles();
-    if (sorted.isEmpty())
+    FileOrder order(files);
+    // The in-progress file played last; of files played at the same moment, the first in file order.
+    qsizetype next = -1;
+    qint64 nextPlayed = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const PlaybackProgress* stored = storedProgress(*this, files[i]);
+        if (!stored || !isInProgress(*stored))
+            continue;
+        const qint64 played = lastPlayedOrDistantPast(*stored);
+        if (next < 0 || played > nextPlayed || (played == nextPlayed && order.less(i, next))) {
+            next = i;
+            nextPlayed = played;
+        }
+    }
+    if (next < 0)
+        next = order.first([this](const VideoFile& file) { return !isWatched(*this, file); });
+    if (next < 0)
+        next = order.first([](const VideoFile&) { return true; });
+    if (next < 0)
         return std::nullopt;
-    QList<VideoFile> started;
-    std::copy_if(sorted.begin(), sorted.end(), std::back_inserter(started),
-        [this](const VideoFile& file) { return isInProgress(progressFor(file)); });
-    std::stable_sort(started.begin(), started.end(), [this](const VideoFile& a, const VideoFile& b) {
-        return lastPlayedOrDistantPast(progressFor(a)) > lastPlayedOrDistantPast(progressFor(b));
-    });
-    if (!started.isEmpty())
-        return started.first();
-    const auto unwatched = std::find_if(
-        sorted.begin(), sorted.end(), [this](const VideoFile& file) { return !progressFor(file).watched; });
-    return unwatched != sorted.end() ? *unwatched : sorted.first();
+    return files.at(next);
 }
 
 std::optional<PlaybackProgress> LibraryItem::resumeProgress() const

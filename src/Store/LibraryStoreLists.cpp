@@ -40,9 +40,7 @@ template <typename Compute> const Items& cached(std::optional<Items>& slot, Comp
 
 bool allFilesWatched(const LibraryItem& item)
 {
-    return !item.files.isEmpty() && std::all_of(item.files.cbegin(), item.files.cend(), [&item](const VideoFile& file) {
-        return item.progressFor(file).watched;
-    });
+    return !item.files.isEmpty() && item.watchedFileCount() == item.files.size();
 }
 
 bool worthContinuing(const LibraryItem& item)
