@@ -128,10 +128,14 @@ TEST(LibraryItem, NextUpPrefersTheLastPlayedFileInProgress)
 
 TEST(LibraryItem, NextUpPutsAnUndatedFileInProgressBeforeUnwatchedOnes)
 {
-    const LibraryItem series
-        = item(MediaKind::series, { file(u"e1"_qs, 1, 1), file(u"e2"_qs, 1, 2), file(u"e3"_qs, 1, 3) },
-            { played(u"e2"_qs, 600, 1200), played(u"e3"_qs, 120, 0) });
-    EXPECT_EQ(series.nextUpFile()->id, "e2"); // undated ties keep file order
+    // Undated ties go to the first in file order, whatever the store's order.
+    const QList<VideoFile> inFileOrder { file(u"e1"_qs, 1, 1), file(u"e2"_qs, 1, 2), file(u"e3"_qs, 1, 3) };
+    const QList<VideoFile> reversed(inFileOrder.crbegin(), inFileOrder.crend());
+    for (const QList<VideoFile>& files : { inFileOrder, reversed }) {
+        const LibraryItem series
+            = item(MediaKind::series, files, { played(u"e2"_qs, 600, 1200), played(u"e3"_qs, 120, 0) });
+        EXPECT_EQ(series.nextUpFile()->id, "e2") << files.first().id.toStdString() << " listed first";
+    }
 }
 
 TEST(LibraryItem, NextUpFallsBackToFirstUnwatchedThenFirstFile)
