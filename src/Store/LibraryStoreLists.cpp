@@ -38,15 +38,11 @@ template <typename Compute> const Items& cached(std::optional<Items>& slot, Comp
     return *slot;
 }
 
-bool allFilesWatched(const LibraryItem& item)
-{
-    return !item.files.isEmpty() && item.watchedFileCount() == item.files.size();
-}
-
+/// Started or partly seen, and not all seen. A file in progress is never a watched one, so that is
+/// the title's partial watch, found in one pass over its files: every title is asked at each load.
 bool worthContinuing(const LibraryItem& item)
 {
-    const bool started = item.resumeProgress().has_value() || (item.isPartiallyWatched() && item.nextUpFile());
-    return started && !allFilesWatched(item);
+    return item.isPartiallyWatched();
 }
 
 /// The continue order: never played counts as the distant past, so those titles follow every
