@@ -2,7 +2,7 @@
 // one, keys in either case), Torrents-CSV's and The Pirate Bay's. Each release kept has a title no
 // longer than the cut, a link that may be handed on and counts in range.
 #include "FuzzInput.h"
-#include "Services/Download/MagnetLink.h"
+#include "ReleaseChecks.h"
 #include "Services/Download/PirateBayClient.h"
 #include "Services/Download/PublicIndexClient.h"
 #include "Services/Download/TorrentsCsvClient.h"
@@ -12,12 +12,7 @@ namespace {
 void checkIndexReleases(const QList<ReleaseResult>& releases)
 {
     for (const ReleaseResult& release : releases) {
-        FUZZ_EXPECT(!release.title.isEmpty());
-        FUZZ_EXPECT(release.title.size() <= ReleaseResult::TitleLength);
-        FUZZ_EXPECT(MagnetLink::isAcceptedLink(release.link));
-        FUZZ_EXPECT(release.sizeBytes >= 0);
-        FUZZ_EXPECT(release.seeders.value_or(0) >= 0 && release.leechers.value_or(0) >= 0);
-        FUZZ_EXPECT(!release.date || release.date->isValid());
+        ReleaseChecks::checkKept(release);
         FUZZ_EXPECT(release.isPublicSource);
     }
 }

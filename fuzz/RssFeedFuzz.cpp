@@ -2,7 +2,7 @@
 // has a title no longer than the cut, a link that may be handed on and counts in range.
 #include "FuzzInput.h"
 #include "Models/Text.h"
-#include "Services/Download/MagnetLink.h"
+#include "ReleaseChecks.h"
 #include "Services/Download/NyaaClient.h"
 #include "Services/Download/TorznabParser.h"
 #include "Services/Download/XmlTagScan.h"
@@ -12,12 +12,7 @@ namespace {
 void checkReleases(const QList<ReleaseResult>& releases)
 {
     for (const ReleaseResult& release : releases) {
-        FUZZ_EXPECT(!release.title.isEmpty());
-        FUZZ_EXPECT(release.title.size() <= ReleaseResult::TitleLength);
-        FUZZ_EXPECT(MagnetLink::isAcceptedLink(release.link));
-        FUZZ_EXPECT(release.sizeBytes >= 0);
-        FUZZ_EXPECT(release.seeders.value_or(0) >= 0 && release.leechers.value_or(0) >= 0);
-        FUZZ_EXPECT(!release.date || release.date->isValid());
+        ReleaseChecks::checkKept(release);
         (void)release.resolutionLabel();
         (void)release.isFrench();
     }
