@@ -9,6 +9,7 @@
 #include "Persistence/VimboDatabase.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,8 +17,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <sys/resource.h>
+#include <thread>
 
 namespace BenchSupport {
 
@@ -224,6 +227,19 @@ inline Timing sqliteDump(const QString& cli, const QString& file, const QString&
                  << QStringLiteral("SELECT * FROM %1;").arg(table);
     }
     return runSqliteTool(cli, file, commands);
+}
+
+/// Runs `client` on a thread of its own while this thread's event loop turns (a server's router
+/// answers on it), without spinning a core.
+inline void whileTurning(const std::function<void()>& client)
+{
+    QEventLoop loop;
+    std::thread runner([&] {
+        client();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    runner.join();
 }
 
 } // namespace BenchSupport

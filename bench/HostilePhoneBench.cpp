@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -80,19 +79,6 @@ bool answered200(int fd, const QByteArray& request)
     return received.startsWith("HTTP/1.1 200 ");
 }
 
-/// Runs `client` on a thread of its own while this thread's event loop turns (the server's router
-/// answers on it).
-void whileTurning(const std::function<void()>& client)
-{
-    QEventLoop loop;
-    std::thread runner([&] {
-        client();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    runner.join();
-}
-
 /// Nanoseconds the server thread has run so far (the thread named after the server's queue).
 qint64 serverThreadNanoseconds()
 {
@@ -125,7 +111,7 @@ CrowdFigures crowd(quint16 port, std::chrono::seconds duration, const QList<QByt
     std::atomic<bool> over = false;
     std::atomic<int> opened = 0;
     CrowdFigures figures;
-    whileTurning([&] {
+    BenchSupport::whileTurning([&] {
         std::vector<std::thread> hostile;
         for (const QByteArray& address : addresses) {
             hostile.emplace_back([&, address = address.constData()] {
@@ -175,7 +161,8 @@ CrowdFigures crowd(quint16 port, std::chrono::seconds duration, const QList<QByt
             const auto start = SteadyClock::now();
             if (answered200(connectFrom("127.0.0.1", port), PhoneRequest))
                 ++figures.served;
-            figures.milliseconds.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+            figures.milliseconds.push_back(
+                std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
             std::this_thread::sleep_for(50ms);
         }
         over = true;
@@ -193,7 +180,7 @@ double headSeconds(quint16 port, bool byteByByte, bool& served)
     const QByteArray request = "GET /api/library HTTP/1.1\r\nAuthorization: Bearer jeton\r\nX-Bourrage: "
         + QByteArray(60 * 1000, 'a') + "\r\n\r\n";
     const qint64 before = serverThreadNanoseconds();
-    whileTurning([&] {
+    BenchSupport::whileTurning([&] {
         const int fd = connectFrom("127.0.0.1", port);
         if (byteByByte) {
             // 50 µs apart, spun rather than slept (a sleep lasts several times longer): the whole
@@ -246,7 +233,7 @@ int main(int argc, char** argv)
         BenchSupport::fail(server.statut());
     const auto port = quint16(server.port());
     InterfaceHold::Probe probe;
-    whileTurning([] { std::this_thread::sleep_for(3s); });
+    BenchSupport::whileTurning([] { std::this_thread::sleep_for(3s); });
     std::printf("Au repos : interface retenue au plus %.1f ms\n", probe.longestMilliseconds());
 
     const struct

@@ -13,7 +13,6 @@
 #include "Services/Remote/LibraryServer.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -118,19 +117,6 @@ QByteArray request(const std::optional<std::pair<qint64, qint64>>& range)
     return text + "\r\n";
 }
 
-/// Runs `client` on a thread of its own while this thread's event loop turns (the phone server's
-/// router answers on it), without spinning a core.
-void whileTurning(const std::function<void()>& client)
-{
-    QEventLoop loop;
-    std::thread runner([&] {
-        client();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    runner.join();
-}
-
 /// MB/s of `bytes` received in `seconds`, failing when a server sent less than it was asked for.
 double rate(qint64 bytes, qint64 expected, double seconds)
 {
@@ -143,7 +129,7 @@ double rate(qint64 bytes, qint64 expected, double seconds)
 double wholeGet(quint16 port, double& firstByte)
 {
     double result = 0;
-    whileTurning([&] {
+    BenchSupport::whileTurning([&] {
         const auto start = std::chrono::steady_clock::now();
         const Fetched fetched = fetch(port, request(std::nullopt));
         result = rate(fetched.body, FileSize, seconds(start));
@@ -155,7 +141,7 @@ double wholeGet(quint16 port, double& firstByte)
 double fourRanges(quint16 port)
 {
     double result = 0;
-    whileTurning([&] {
+    BenchSupport::whileTurning([&] {
         const auto start = std::chrono::steady_clock::now();
         std::atomic<qint64> bytes = 0;
         std::vector<std::thread> readers;
@@ -341,7 +327,7 @@ int main(int argc, char** argv)
     {
         ResidentPeak peak;
         qint64 slowBytes = 0;
-        whileTurning([&] { slowBytes = fetch(port, request(std::nullopt), 5 * MB).body; });
+        BenchSupport::whileTurning([&] { slowBytes = fetch(port, request(std::nullopt), 5 * MB).body; });
         std::printf("Lecteur à 5 Mo/s pendant 6 s : %.1f Mo lus, mémoire résidente +%.1f Mo\n", double(slowBytes) / MB,
             double(peak.growth()) / MB);
     }
