@@ -56,22 +56,6 @@ protected:
         return { "the title page", [this] { return !container->appState()->path().isEmpty(); } };
     }
 
-    /// Opens the menu bar's menu `title` with a click; the menu, once open.
-    QObject* openBarMenu(const QString& title)
-    {
-        QQuickItem* entry = nullptr;
-        for (QQuickItem* item : window->findChildren<QQuickItem*>()) {
-            if (item->inherits("QQuickMenuBarItem") && item->property("text").toString() == title)
-                entry = item;
-        }
-        if (!entry)
-            return nullptr;
-        click(entry);
-        QObject* menu = nullptr;
-        (void)TestWait::until([&] { return (menu = openPopup(*window)) != nullptr; });
-        return menu;
-    }
-
     /// Opens the settings window on `page`; null when it does not come up.
     QQuickWindow* openSettings(const QString& page)
     {

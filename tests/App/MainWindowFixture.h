@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "Components/QmlTheme.h"
 #include "ShellLibraryFixture.h"
+#include "TestWait.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -67,6 +68,32 @@ protected:
         ASSERT_TRUE(target);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    /// The window's open menu, if any.
+    [[nodiscard]] QObject* openMenu() const
+    {
+        for (QObject* menu : window->findChildren<QObject*>()) {
+            if (menu->inherits("QQuickMenu") && menu->property("opened").toBool())
+                return menu;
+        }
+        return nullptr;
+    }
+
+    /// Opens the menu bar's menu titled `title` with a click; the menu once open, else null.
+    QObject* openBarMenu(const QString& title)
+    {
+        QQuickItem* entry = nullptr;
+        for (QQuickItem* item : window->findChildren<QQuickItem*>()) {
+            if (item->inherits("QQuickMenuBarItem") && item->property("text").toString() == title)
+                entry = item;
+        }
+        if (!entry)
+            return nullptr;
+        click(entry);
+        QObject* menu = nullptr;
+        (void)TestWait::until([&] { return (menu = openMenu()) != nullptr; });
+        return menu;
     }
 
     QQmlApplicationEngine engine;

@@ -1,14 +1,11 @@
 // The menus of the main window drawn with a hovered entry: the menu bar's and a title's context
 // menu. The hovered entry, like every other, must read on the dark theme; a menu fits the window
 // under its bar, or scrolls to its last entry. PNG files (data/screens/menu-*.png) to be looked at.
-#include "AppSingleton.h"
 #include "AppTestSupport.h"
-#include "Components/QmlTheme.h"
 #include "Legibility.h"
-#include "ShellLibraryFixture.h"
+#include "MainWindowFixture.h"
 #include "TestWait.h"
 
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,28 +16,15 @@ using testing::IsEmpty;
 
 namespace {
 
-class MenusReadTest : public ShellLibraryFixture
+class MenusReadTest : public MainWindowFixture
 {
 protected:
     MenusReadTest()
     {
-        signInWithProfile(); // the library, past the first run's account steps
         useLibraryFolders();
         make();
         films = fillLibrary();
-        AppSingleton::install(engine, *container);
-        QmlTheme::follow(engine, *container->settings());
-        engine.load(QUrl(u"qrc:/qt-project.org/imports/Vimbo/Main.qml"_s));
-        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-    }
-
-    [[nodiscard]] QObject* openMenu() const
-    {
-        for (QObject* menu : window->findChildren<QObject*>()) {
-            if (menu->inherits("QQuickMenu") && menu->property("opened").toBool())
-                return menu;
-        }
-        return nullptr;
+        open();
     }
 
     /// Hovers the open menu's entry `index`, draws the window into "<name>.png" and returns the
@@ -67,22 +51,6 @@ protected:
             return { u"no popup"_s };
         EXPECT_FALSE(Legibility::texts(popup).isEmpty());
         return Legibility::unreadable(image, popup);
-    }
-
-    /// Opens the menu bar's menu titled `title` with a click; the menu.
-    QObject* openBarMenu(const QString& title)
-    {
-        QQuickItem* entry = nullptr;
-        for (QQuickItem* item : window->findChildren<QQuickItem*>()) {
-            if (item->inherits("QQuickMenuBarItem") && item->property("text").toString() == title)
-                entry = item;
-        }
-        if (!entry)
-            return nullptr;
-        QTest::mouseClick(window, Qt::LeftButton, {}, entry->mapToScene(QPointF(10, entry->height() / 2)).toPoint());
-        QObject* menu = nullptr;
-        (void)TestWait::until([&] { return (menu = openMenu()) != nullptr && menu->property("opened").toBool(); });
-        return menu;
     }
 
     /// The open menu's drawn frame, in the window.
@@ -126,13 +94,12 @@ protected:
         EXPECT_TRUE(TestWait::until([&] {
             const QRectF shown = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
             return frameOf(menu).contains(shown);
-        })) << size << ": the last entry stays out of view";
+        })) << size
+            << ": the last entry stays out of view";
         AppTest::saveScreen(*window, screen);
         QTest::keyClick(window, Qt::Key_Escape);
     }
 
-    QQmlApplicationEngine engine;
-    QQuickWindow* window = nullptr;
     QStringList films;
 };
 
