@@ -107,14 +107,7 @@ TEST_F(MenusReadTest, TheHoveredEntryOfAMenuBarMenuReads)
 {
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QQuickItem* library = nullptr;
-    for (QQuickItem* item : window->findChildren<QQuickItem*>()) {
-        if (item->inherits("QQuickMenuBarItem") && item->property("text").toString() == u"Médiathèque"_s)
-            library = item;
-    }
-    ASSERT_TRUE(library);
-
-    QTest::mouseClick(window, Qt::LeftButton, {}, library->mapToScene(QPointF(10, library->height() / 2)).toPoint());
+    ASSERT_TRUE(openBarMenu(u"Médiathèque"_s));
 
     EXPECT_THAT(hoverAndRead(0, u"menu-bar-hovered"_s), IsEmpty());
 }
