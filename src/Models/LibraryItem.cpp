@@ -34,9 +34,8 @@ public:
 
     [[nodiscard]] bool less(qsizetype a, qsizetype b)
     {
-        const auto numbers = [this](qsizetype i) {
-            return std::pair(m_files[i].season.value_or(0), m_files[i].episode.value_or(0));
-        };
+        const auto numbers
+            = [this](qsizetype i) { return std::pair(m_files[i].season.value_or(0), m_files[i].episode.value_or(0)); };
         if (numbers(a) != numbers(b))
             return numbers(a) < numbers(b);
         return name(a) < name(b);
@@ -65,6 +64,8 @@ private:
     const QList<VideoFile>& m_files;
     std::vector<std::optional<std::u32string>> m_names;
 };
+
+constexpr auto anyFile = [](const VideoFile&) { return true; };
 
 QList<VideoFile> inFileOrder(const QList<VideoFile>& files)
 {
@@ -130,7 +131,7 @@ QList<VideoFile> LibraryItem::sortedFiles() const
 
 std::optional<VideoFile> LibraryItem::primaryFile() const
 {
-    const qsizetype first = FileOrder(files).first([](const VideoFile&) { return true; });
+    const qsizetype first = FileOrder(files).first(anyFile);
     if (first < 0)
         return std::nullopt;
     return files.at(first);
@@ -176,7 +177,8 @@ bool LibraryItem::isPartiallyWatched() const
         return false;
     if (watched > 0)
         return true;
-    return std::any_of(files.begin(), files.end(), [this](const VideoFile& file) { return isStartedFile(*this, file); });
+    return std::any_of(
+        files.begin(), files.end(), [this](const VideoFile& file) { return isStartedFile(*this, file); });
 }
 
 std::optional<QDateTime> LibraryItem::lastPlayedAt() const
@@ -208,7 +210,7 @@ std::optional<VideoFile> LibraryItem::nextUpFile() const
     if (next < 0)
         next = order.first([this](const VideoFile& file) { return !isWatched(*this, file); });
     if (next < 0)
-        next = order.first([](const VideoFile&) { return true; });
+        next = order.first(anyFile);
     if (next < 0)
         return std::nullopt;
     return files.at(next);
