@@ -27,7 +27,10 @@
 #include <QScreen>
 #include <QTest>
 #include <gmock/gmock.h>
+#include <functional>
 #include <iostream>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -197,19 +200,30 @@ protected:
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         QNetworkReply* reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
         EXPECT_TRUE(TestWait::until([&] { return reply->isFinished(); }, 30s));
-        EXPECT_EQ(reply->error(), QNetworkReply::NoError) << path.toStdString();
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError)
+            << path.toStdString() << ": " << reply->errorString().toStdString() << ", "
+            << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() << " " << reply->readAll().toStdString();
         reply->deleteLater();
     }
 
-    /// The whole X screen, where the program's window is, kept beside the other screens.
-    static QImage grabScreen(const QString& name)
+    /// The whole X screen, where the program's window is.
+    static QImage grabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+    /// The first grab of the screen that `shows` accepts, or none within the ceiling.
+    static std::optional<QImage> grabWhen(const std::function<bool(const QImage&)>& shows)
     {
-        QTest::qWait(1500); // the screens' transitions end
-        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QImage image;
+        if (!TestWait::until([&] { return shows(image = grabScreen()); }, 60s))
+            return std::nullopt;
+        return image;
+    }
+
+    /// Kept beside the other screens, to be looked at.
+    static void keep(const QImage& image, const QString& name)
+    {
         const QString folder = TestPaths::data(u"screens"_s);
         QDir().mkpath(folder);
         EXPECT_TRUE(image.save(folder + u"/"_s + name + u".png"_s));
-        return image;
     }
 
     /// Pixels of the green that fills a card's "watched" badge.
@@ -279,29 +293,47 @@ TEST_F(PhoneStandIn, TheScriptWalksEveryRouteOfThePhoneAPI)
             session->accessToken, u"--database"_s, VimboDatabase::defaultURL() });
     // The fake servers answer from this event loop while the script runs.
     ASSERT_TRUE(TestWait::until([&] { return phone.state() == QProcess::NotRunning; }, 300s));
-    const QString walked = QString::fromUtf8(phone.readAll());
-    std::cout << walked.toStdString();
+    // Only the failed checks and the program's last words: a log cut in its middle keeps its ends.
+    const QStringList walked = QString::fromUtf8(phone.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    std::cout << walked.filter(QRegularExpression(u"^(FAIL|every check|\\d+ check)"_s)).join(u'\n').toStdString() << '\n';
     EXPECT_EQ(phone.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(phone.exitCode(), 0) << walked.toStdString() << program.output().toStdString();
+    EXPECT_EQ(phone.exitCode(), 0) << walked.filter(QRegularExpression(u"^(?!ok )"_s)).join(u'\n').toStdString()
+                                   << "\n" << program.output().right(6000).toStdString();
     if (QGuiApplication::platformName() != u"xcb"_s)
         return;
 
     // On an X server (PhoneStandInUnderXvfb) the program's screens are kept to be looked at: the TV
     // mode the script left on, then the films screen with the title it marked watched.
-    const std::optional<QString> windows
-        = xdotool({ u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(program.process.processId()) });
-    ASSERT_TRUE(windows && !windows->isEmpty());
-    const QString window = windows->section(u'\n', 0, 0);
-    grabScreen(u"phone-stand-in-tv-mode"_s);
+    // The player's window goes a moment after the file closes; keys go to the main window alone.
+    std::optional<QString> windows;
+    ASSERT_TRUE(TestWait::until(
+        [&] {
+            windows = xdotool(
+                { u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(program.process.processId()) });
+            return windows && !windows->isEmpty() && !windows->contains(u'\n');
+        },
+        60s))
+        << "the program shows these windows: " << windows.value_or(QString()).toStdString();
+    const QString window = *windows;
+    // TV mode is still once two grabs in a row are the same.
+    QImage previous;
+    const std::optional<QImage> tv = grabWhen([&](const QImage& image) { return std::exchange(previous, image) == image; });
+    ASSERT_TRUE(tv) << "TV mode keeps moving";
+    keep(*tv, u"phone-stand-in-tv-mode"_s);
     phonePost(port, session->accessToken, u"/api/tv"_s, { { u"action"_s, u"sortir"_s } });
     ASSERT_TRUE(xdotool({ u"windowfocus"_s, u"--sync"_s, window }));
     ASSERT_TRUE(xdotool({ u"key"_s, u"--window"_s, window, u"ctrl+2"_s }));
-    const QImage marked = grabScreen(u"phone-stand-in-films"_s);
-    // The mark the script made is on screen: taken back from the phone, its badge leaves the card.
+    // Nothing else on the films screen is that green: the mark the script made is on screen.
+    const std::optional<QImage> marked = grabWhen([](const QImage& image) { return badgeGreen(image) > 150; });
+    keep(marked.value_or(grabScreen()), u"phone-stand-in-films"_s);
+    ASSERT_TRUE(marked) << "the films screen shows the phone's mark";
+    // Taken back from the phone, its badge leaves the card.
     const QString film = identifiedFilm();
     ASSERT_FALSE(film.isEmpty());
     phonePost(port, session->accessToken, u"/api/watched"_s, { { u"mediaID"_s, film }, { u"vu"_s, false } });
-    const QImage unmarked = grabScreen(u"phone-stand-in-films-unmarked"_s);
-    EXPECT_GT(badgeGreen(marked) - badgeGreen(unmarked), 150)
-        << "the films screen shows the phone's mark, then its removal";
+    const qsizetype markedGreen = badgeGreen(*marked);
+    const std::optional<QImage> unmarked
+        = grabWhen([&](const QImage& image) { return markedGreen - badgeGreen(image) > 150; });
+    keep(unmarked.value_or(grabScreen()), u"phone-stand-in-films-unmarked"_s);
+    EXPECT_TRUE(unmarked) << "the films screen shows the mark's removal";
 }

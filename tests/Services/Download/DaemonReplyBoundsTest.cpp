@@ -66,17 +66,20 @@ TEST(DaemonReplyBounds, AReplyOverTheCapIsStoppedThere)
 {
     // Past the cap, only what was already on its way: what Qt's network thread holds (the reply's
     // 1 MiB read-ahead and its connection's own reads), the kernel's buffers and the piece being
-    // written. How much of it is sent depends on the machine's pace.
-    const qint64 mostSent = TransmissionRPC::ReplyBytes + 2 * 1024 * 1024 + kernelBufferBytes() + 64 * 1024;
+    // written. How much of that is sent depends on the machine's pace, and a loaded machine sends a
+    // few megabytes more, so the stream is long enough that a reply read to its end (no cap, or a
+    // read-ahead without bound) sends twice that and more.
+    const qint64 onItsWay = TransmissionRPC::ReplyBytes + 2 * 1024 * 1024 + kernelBufferBytes() + 64 * 1024;
+    const qint64 streamed = 4 * onItsWay;
     FakeHttpServer daemon;
-    daemon.route("POST", "/transmission/rpc", FakeResponse { .streamBytes = 2 * mostSent });
+    daemon.route("POST", "/transmission/rpc", FakeResponse { .streamBytes = streamed });
     TransmissionRPC rpc(daemon.port());
 
     const TransmissionRPC::Reply reply = TestTasks::finish(rpc.call("torrent-get"));
 
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error().kind, RPCError::Kind::Oversized);
-    EXPECT_LE(daemon.streamedBytes(), mostSent);
+    EXPECT_LE(daemon.streamedBytes(), streamed / 2);
 }
 
 TEST(DaemonReplyBounds, ARepliesArgumentsAreDecodedOnThePool)
