@@ -78,7 +78,6 @@ void wireDelegate(QGuiApplication& app, AppDelegate& delegate, AppContainer& con
     });
 }
 
-// The program's own path now: once an update is renamed over it, /proc/self/exe names a deleted file.
 // The launch's heap room lasts until the main window has drawn the library, or until the library
 // is read where no window shows it (a quiet launch at login).
 void endLaunchRoomOnceShown(LibraryStore& store, QQuickWindow* window)
@@ -96,6 +95,7 @@ void endLaunchRoomOnceShown(LibraryStore& store, QQuickWindow* window)
     });
 }
 
+// The program's own path now: once an update is renamed over it, /proc/self/exe names a deleted file.
 QByteArray programPath()
 {
     char path[4096];
