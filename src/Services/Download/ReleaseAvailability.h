@@ -2,6 +2,7 @@
 
 #include "Models/MediaKind.h"
 #include "Models/TorznabSource.h"
+#include "Platform/SharedOutcome.h"
 #include "Services/Download/Availability.h"
 #include "Services/Download/FrenchTrackerClient.h"
 #include "Services/Download/NyaaClient.h"
@@ -112,8 +113,10 @@ private:
     using Cancel = std::shared_ptr<bool>;
     /// Where one search notes which sources answered; shared by its requests.
     using Tally = std::shared_ptr<SourceTally>;
-    struct InFlight;
-    struct BrowseFlight;
+    /// A probe in progress: every caller of its title waits for the one outcome.
+    using InFlight = SharedOutcome<Availability>;
+    /// A feed being built: the callers of its kind wait for it together.
+    using BrowseFlight = SharedOutcome<Releases>;
 
     void loadKnown();
     void saveKnown() const;

@@ -1,11 +1,9 @@
 #include "Platform/Clock.h"
 #include "Platform/Concurrently.h"
-#include "Platform/OneShot.h"
 #include "Services/Download/ReleaseAvailability.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Library/FilenameParser.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 #include <algorithm>
 
@@ -36,13 +34,6 @@ Releases joined(const QList<Releases>& answers)
 
 } // namespace
 
-/// A feed being built: the callers of its kind wait for it together.
-struct ReleaseAvailability::BrowseFlight
-{
-    std::optional<Releases> feed;
-    OneShot done;
-};
-
 // Two feeds of a kind built at once asked every site the same pages at the same moment, and
 // offline one of them at times waited out its whole time-out (12 to 20 s): a second caller joins
 // the feed under way.
@@ -58,12 +49,7 @@ QCoro::Task<Releases> ReleaseAvailability::browse(MediaKind kind)
         m_browsing.insert(key, flight);
         (void)buildFeed(kind, key, flight);
     }
-    if (!flight->feed) {
-        auto done = qCoro(&flight->done, &OneShot::fired);
-        co_await done;
-    }
-    const Releases& shared = *flight->feed;
-    co_return shared;
+    co_return co_await flight->wait();
 }
 
 QCoro::Task<> ReleaseAvailability::buildFeed(MediaKind kind, QString key, std::shared_ptr<BrowseFlight> flight)
@@ -93,8 +79,7 @@ QCoro::Task<> ReleaseAvailability::buildFeed(MediaKind kind, QString key, std::s
     } else {
         feed.clear();
     }
-    flight->feed = std::move(feed);
-    flight->done.fire();
+    flight->set(std::move(feed));
 }
 
 QCoro::Task<Releases> ReleaseAvailability::browseFrenchTrackers(MediaKind kind)

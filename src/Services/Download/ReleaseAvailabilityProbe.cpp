@@ -1,19 +1,10 @@
 #include "Platform/Arrivals.h"
 #include "Platform/Clock.h"
-#include "Platform/OneShot.h"
 #include "Services/Download/ReleaseAvailability.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 using Releases = ReleaseAvailability::Releases;
-
-/// A probe in progress: every caller of its title waits for the one outcome.
-struct ReleaseAvailability::InFlight
-{
-    std::optional<Availability> outcome;
-    OneShot done;
-};
 
 namespace {
 
@@ -56,13 +47,7 @@ QCoro::Task<Availability> ReleaseAvailability::probe(ReleaseQuery query)
         // The search outlives its caller: it runs to its end and stores its outcome.
         (void)runProbe(query, m_sources, flight);
     }
-    if (!flight->outcome) {
-        auto done = qCoro(&flight->done, &OneShot::fired);
-        co_await done;
-    }
-    // Every caller of the title gets a copy: QCoro moves from a co_returned lvalue that is not const.
-    const Availability& shared = *flight->outcome;
-    co_return shared;
+    co_return co_await flight->wait();
 }
 
 QCoro::Task<> ReleaseAvailability::runProbe(
@@ -81,8 +66,7 @@ QCoro::Task<> ReleaseAvailability::runProbe(
             saveKnown();
         }
     }
-    flight->outcome = std::move(outcome);
-    flight->done.fire();
+    flight->set(std::move(outcome));
 }
 
 QCoro::Task<Availability> ReleaseAvailability::searchVariants(ReleaseQuery query, QList<TorznabSource> indexes)
