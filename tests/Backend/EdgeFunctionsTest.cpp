@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QUrl>
 
 namespace {
 
@@ -164,6 +165,71 @@ TEST_F(EdgeFunctionsTest, TheHandleSignInTakesOnlyAPostOfAHandleAndAPassword)
             EXPECT_EQ(answered(answer), wrong);
         }
     }
+}
+
+/// The status and Retry-After of a GET to a function of `functions`, from `address` as the gateway writes it.
+std::pair<int, int> relayed(
+    const EdgeFunctions& functions, const QString& name, const QString& path, const QByteArray& address)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(functions.port(name)).arg(path)));
+    request.setRawHeader("apikey", BackendPeer::apiKey().toUtf8());
+    request.setRawHeader("X-Real-IP", address);
+    QNetworkReply* reply = network.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const std::pair answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+        reply->rawHeader("Retry-After").toInt() };
+    reply->deleteLater();
+    return answer;
+}
+
+// The platform runs a relay in several instances and starts new ones: with the project's count,
+// two instances, and one started again, count each caller's calls together.
+TEST_F(EdgeFunctionsTest, EveryInstanceOfARelayCountsInTheProjectsDatabase)
+{
+    QProcessEnvironment secrets;
+    secrets.insert("SUPABASE_URL", m_peer->baseUrl());
+    secrets.insert("SUPABASE_ANON_KEY", BackendPeer::apiKey());
+    secrets.insert("SUPABASE_SERVICE_ROLE_KEY", m_peer->serviceKey());
+    secrets.insert("TMDB_API_KEY", BackendPeer::TmdbRelayKey);
+    secrets.insert("TMDB_API_BASE", tmdb.baseUrl().toString());
+    secrets.insert("OMDB_API_KEY", BackendPeer::OmdbRelayKey);
+    secrets.insert("OMDB_API_BASE", omdb.baseUrl().toString());
+    secrets.insert("CALLER_ADDRESS_HEADER", "X-Real-IP");
+    secrets.insert("RELAY_CALLS_PER_HOUR", "3");
+    secrets.insert("OMDB_CALLS_PER_HOUR", "1");
+    EdgeFunctions first;
+    EdgeFunctions second;
+    QString error;
+    ASSERT_TRUE(first.start(secrets, error)) << error.toStdString();
+    ASSERT_TRUE(second.start(secrets, error)) << error.toStdString();
+    tmdb.route("GET", "/3/movie/1", FakeResponse::json(R"({"id":1})"));
+    omdb.route("GET", "/", FakeResponse::json(R"({"Response":"True"})"));
+    const QString film = "/tmdb/3/movie/1";
+
+    // One line's /64, through either instance.
+    EXPECT_EQ(relayed(first, "tmdb", film, "2001:db8:5:6::1").first, 200);
+    EXPECT_EQ(relayed(second, "tmdb", film, "2001:db8:5:6::2").first, 200);
+    EXPECT_EQ(relayed(first, "tmdb", film, "2001:db8:5:6:a:b:c:d").first, 200);
+    const auto [status, wait] = relayed(second, "tmdb", film, "2001:db8:5:6::4");
+    EXPECT_EQ(status, 429);
+    EXPECT_TRUE(wait > 0 && wait <= 3600) << wait;
+    first.stop();
+    ASSERT_TRUE(first.start(secrets, error)) << error.toStdString();
+    EXPECT_EQ(relayed(first, "tmdb", film, "2001:db8:5:6::5").first, 429) << "a new instance knows the count";
+    EXPECT_EQ(relayed(first, "tmdb", film, "192.0.2.5").first, 200);
+    EXPECT_EQ(relayed(first, "omdb", "/omdb?i=tt1", "192.0.2.5").first, 200);
+    EXPECT_EQ(relayed(second, "omdb", "/omdb?i=tt1", "::ffff:192.0.2.5").first, 429) << "OMDb's own figure";
+
+    EXPECT_EQ(tmdb.requestCount("/3/movie/1"), 4);
+    const PeerDatabase::Outcome rows = PeerDatabase(m_connectionInfo)
+                                           .exec("SELECT string_agg(relay || ' ' || caller || ' ' || hour_calls, ', ' "
+                                                 "ORDER BY relay, caller) FROM vimbo_relay_calls");
+    EXPECT_EQ(rows.first().toStdString(), "omdb 192.0.2.5 1, tmdb 192.0.2.5 1, tmdb 2001:db8:5:6::/64 3");
+    for (const EdgeFunctions* functions : { &first, &second })
+        EXPECT_EQ(functions->printed("tmdb") + functions->printed("omdb"), QString());
 }
 
 // Behind the peer's gateway as behind the hosted one: a body past the bound is refused, and a
