@@ -232,29 +232,50 @@ TEST_F(EdgeFunctionsTest, EveryInstanceOfARelayCountsInTheProjectsDatabase)
         EXPECT_EQ(functions->printed("tmdb") + functions->printed("omdb"), QString());
 }
 
-// Behind the peer's gateway as behind the hosted one: a body past the bound is refused, and a
-// password longer than the auth server takes is wrong even where the auth server would compare
-// its first 72 bytes alone (as the peer's bcrypt does).
-TEST_F(EdgeFunctionsTest, TheHandleSignInRefusesWhatNoAccountCouldSend)
+// Behind the peer's gateway as behind the hosted one: a body past the bound is refused; a password
+// past the 72 bytes the auth server compares (its first 72 alone, as the peer's bcrypt does) signs
+// in by handle exactly when it does by address, and an unknown handle reads as a wrong password.
+TEST_F(EdgeFunctionsTest, TheHandleSignInTakesWhatTheAddressSignInTakes)
 {
-    const QString password = QString(72, u'x');
+    const QString first72 = QString(72, u'x');
+    const QString password = first72 + "yz";
     ASSERT_TRUE(run(m_client->signUp("alice@example.org", password)).ok());
     ASSERT_TRUE(PeerDatabase(m_connectionInfo)
                     .exec("INSERT INTO vimbo_profiles (user_id, handle) "
                           "SELECT id, 'alice' FROM auth.users WHERE email = 'alice@example.org'")
                     .ok);
-    const auto body = [](const QString& typed) {
-        return QJsonDocument(QJsonObject { { "identifiant", "alice" }, { "motDePasse", typed } })
+    const auto body = [](const QString& handle, const QString& typed) {
+        return QJsonDocument(QJsonObject { { "identifiant", handle }, { "motDePasse", typed } })
             .toJson(QJsonDocument::Compact);
     };
+    const QJsonObject wrong { { "error", "Identifiant ou mot de passe incorrect." } };
+    const struct
+    {
+        const char* name;
+        QString typed;
+        bool accepted;
+    } cases[] = {
+        { "asChosen", password, true },
+        { "sameFirst72Bytes", first72 + "autre", true },
+        { "first72Alone", first72, true },
+        { "wrong", QString(71, u'x') + "w", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
 
-    const Answer right = call("POST", "/functions/v1/vimbo-connexion", body(password));
-    const Answer longer = call("POST", "/functions/v1/vimbo-connexion", body(password + "y"));
-    const Answer padded = call("POST", "/functions/v1/vimbo-connexion", body(password) + QByteArray(64 * 1024, ' '));
+        const bool byAddress = run(m_client->signIn("alice@example.org", c.typed)).ok();
+        const Answer byHandle = call("POST", "/functions/v1/vimbo-connexion", body("alice", c.typed));
 
-    EXPECT_EQ(right.status, 200);
-    EXPECT_EQ(longer.status, 400);
-    EXPECT_EQ(answered(longer), QJsonObject({ { "error", "Identifiant ou mot de passe incorrect." } }));
+        EXPECT_EQ(byAddress, c.accepted);
+        EXPECT_EQ(byHandle.status, c.accepted ? 200 : 400) << byHandle.body.toStdString();
+        if (!c.accepted)
+            EXPECT_EQ(answered(byHandle), wrong);
+    }
+    const Answer unknown = call("POST", "/functions/v1/vimbo-connexion", body("personne", password));
+    EXPECT_EQ(unknown.status, 400);
+    EXPECT_EQ(answered(unknown), wrong);
+    const Answer padded
+        = call("POST", "/functions/v1/vimbo-connexion", body("alice", password) + QByteArray(64 * 1024, ' '));
     EXPECT_EQ(padded.status, 413);
     EXPECT_EQ(answered(padded), QJsonObject({ { "error", "Requête trop volumineuse." } }));
 }
