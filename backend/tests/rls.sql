@@ -7,7 +7,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(158);
+SELECT plan(167);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -78,9 +78,12 @@ SELECT is(tests.definer_functions('authenticated'),
 SELECT is(ARRAY(SELECT r.rolname || ' ' || p.proname FROM pg_proc p
         CROSS JOIN (VALUES ('anon'), ('authenticated'), ('service_role')) r(rolname)
         WHERE p.pronamespace = 'public'::regnamespace AND p.proname LIKE 'vimbo\_%'
-            AND (p.prorettype = 'trigger'::regtype OR p.proname = 'vimbo_email_for_handle')
+            AND (p.prorettype = 'trigger'::regtype OR p.proname IN ('vimbo_email_for_handle', 'vimbo_relay_call'))
             AND has_function_privilege(r.rolname, p.oid, 'EXECUTE') ORDER BY 1),
-    ARRAY['service_role vimbo_email_for_handle'], 'trigger functions run for nobody, addresses for the service role only');
+    ARRAY['service_role vimbo_email_for_handle', 'service_role vimbo_relay_call'],
+    'trigger functions run for nobody, addresses and the relays'' count for the service role only');
+SELECT is(ARRAY(SELECT r FROM unnest(tests.table_rights('authenticated') || tests.table_rights('service_role')) r
+        WHERE r LIKE 'vimbo_relay_calls %'), '{}'::text[], 'the relays'' count is reached through its function alone');
 
 -- Progress and the other sync tables: B sees and changes none of A's rows.
 SELECT tests.act_as(:A);
@@ -185,6 +188,36 @@ SELECT tests.admin();
 SET LOCAL ROLE service_role;
 SELECT is(vimbo_email_for_handle('ALICE'), 'a@example.org', 'the handle sign-in function finds the address');
 SELECT tests.admin();
+
+-- The relays' count: the hour and the day of each relay and caller from its first call; refused
+-- calls do not count; a caller's first call clears the callers whose day is over.
+SELECT tests.act_as(NULL);
+SELECT throws_ok($$SELECT vimbo_relay_call('tmdb', '192.0.2.1', 1, 0)$$, '42501', NULL, 'anon cannot count a call');
+SELECT tests.act_as(:B);
+SELECT throws_ok($$SELECT vimbo_relay_call('tmdb', '192.0.2.1', 1, 0)$$, '42501', NULL, 'nor can a signed-in account');
+SELECT tests.admin();
+INSERT INTO vimbo_relay_calls (relay, caller, hour_start, hour_calls, day_start, day_calls)
+VALUES ('tmdb', '198.51.100.1', now() - interval '25 hours', 9, now() - interval '25 hours', 9),
+    ('tmdb', '198.51.100.2', now() - interval '30 minutes', 9, now() - interval '25 hours', 9);
+SET LOCAL ROLE service_role;
+SELECT is(ARRAY[vimbo_relay_call('tmdb', '192.0.2.1', 2, 0), vimbo_relay_call('tmdb', '192.0.2.1', 2, 0),
+        vimbo_relay_call('tmdb', '192.0.2.1', 2, 0), vimbo_relay_call('omdb', '192.0.2.1', 2, 0)],
+    ARRAY[0, 0, 3600, 0], 'two calls in the hour, the third waits the hour out, the other relay counts apart');
+SELECT throws_ok($$INSERT INTO vimbo_relay_calls (relay, caller, hour_start, day_start) VALUES ('tmdb', 'x', now(), now())$$,
+    '42501', NULL, 'the service role writes the count through its function alone');
+SELECT tests.admin();
+SELECT is((SELECT array_agg(caller ORDER BY caller) FROM vimbo_relay_calls WHERE relay = 'tmdb'),
+    ARRAY['192.0.2.1', '198.51.100.2'], 'a new caller cleared the one whose day and hour were over');
+UPDATE vimbo_relay_calls SET hour_start = hour_start - interval '1 hour', day_start = day_start - interval '1 hour'
+WHERE caller = '192.0.2.1';
+SET LOCAL ROLE service_role;
+SELECT is(ARRAY[vimbo_relay_call('tmdb', '192.0.2.1', 2, 3), vimbo_relay_call('tmdb', '192.0.2.1', 2, 3)],
+    ARRAY[0, 23 * 3600], 'the next hour counts again, until the day''s figure is spent');
+SELECT is(ARRAY[vimbo_relay_call('tmdb', '198.51.100.2', 9, 5), vimbo_relay_call('tmdb', '198.51.100.2', 9, 5)],
+    ARRAY[1800, 1800], 'a spent hour left from a day that is over still holds');
+SELECT tests.admin();
+SELECT is((SELECT hour_calls || '/' || day_calls FROM vimbo_relay_calls WHERE relay = 'tmdb' AND caller = '192.0.2.1'),
+    '1/3', 'refused calls are not counted');
 
 -- The owner's handle: nobody's before the operator is named, then the operator's only.
 SELECT tests.act_as(:A);

@@ -42,9 +42,10 @@ QString queried(const PgCluster& cluster, const QString& database, const QByteAr
     return output;
 }
 
-// A project made before the bounds, holding what a hostile friend left there, runs the migration
-// (twice, as an operator may): it ends with the rules of a fresh schema.sql, without the rows past
-// the bounds, and keeps the waiting proposals for their guest to decline.
+// A project made before the bounds, holding what a hostile friend left there, runs the migrations
+// (each twice, as an operator may): it ends with the rules of a fresh schema.sql, the relays' count
+// among them, without the rows past the bounds, and keeps the waiting proposals for their guest to
+// decline.
 TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
 {
     QString error;
@@ -52,11 +53,12 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
     ASSERT_TRUE(cluster) << error.toStdString();
     ASSERT_TRUE(cluster->createBackendDatabase(QStringLiteral("neuve"), false, error)) << error.toStdString();
     ASSERT_TRUE(cluster->createDatabase(QStringLiteral("ancienne"), {}, error)) << error.toStdString();
-    const QString migration = PgCluster::backendFile(QStringLiteral("migrations/bounds-and-proposal-cap.sql"));
+    const QString bounds = PgCluster::backendFile(QStringLiteral("migrations/bounds-and-proposal-cap.sql"));
+    const QString relayCalls = PgCluster::backendFile(QStringLiteral("migrations/relay-calls.sql"));
     ASSERT_TRUE(cluster->runFiles(QStringLiteral("ancienne"),
         { PgCluster::backendFile(QStringLiteral("platform.sql")),
             TestPaths::fixture(QStringLiteral("backend/schema-before-bounds.sql")),
-            TestPaths::fixture(QStringLiteral("backend/hostile-rows.sql")), migration, migration },
+            TestPaths::fixture(QStringLiteral("backend/hostile-rows.sql")), bounds, bounds, relayCalls, relayCalls },
         error))
         << error.toStdString();
 
