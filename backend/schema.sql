@@ -270,8 +270,15 @@ CREATE TABLE vimbo_shared_downloads (
 CREATE INDEX vimbo_shared_downloads_host ON vimbo_shared_downloads (host_id, state);
 -- The guest reads its invitations newest first.
 CREATE INDEX vimbo_shared_downloads_guest ON vimbo_shared_downloads (guest_id, state, created_at);
+-- Each side reads the agreed rows it has not left, latest start first: the rows it left, which stay
+-- live for as long as the other side has not left them, cost its reads nothing.
+CREATE INDEX vimbo_shared_downloads_host_agreed ON vimbo_shared_downloads (host_id, starts_at DESC)
+    WHERE state IN ('accepted', 'running') AND host_left IS NOT TRUE;
+CREATE INDEX vimbo_shared_downloads_guest_agreed ON vimbo_shared_downloads (guest_id, starts_at DESC)
+    WHERE state IN ('accepted', 'running') AND guest_left IS NOT TRUE;
 -- A proposal still waiting for its answer is the guest's only while the host is a friend both ways:
--- an account that removed the host, or was removed, no longer reads (nor answers) its proposals.
+-- an account that removed the host, or was removed, no longer reads its proposals (which end with
+-- the friendship, see vimbo_friendship_ended).
 CREATE POLICY sides_read ON vimbo_shared_downloads FOR SELECT TO authenticated
     USING (host_id = (SELECT auth.uid())
         OR (guest_id = (SELECT auth.uid()) AND (state <> 'pending' OR vimbo_are_friends(host_id))));
@@ -284,8 +291,9 @@ CREATE POLICY sides_change ON vimbo_shared_downloads FOR UPDATE TO authenticated
     USING ((SELECT auth.uid()) IN (host_id, guest_id)) WITH CHECK ((SELECT auth.uid()) IN (host_id, guest_id));
 
 -- Row-level security cannot restrict columns per side: this trigger keeps what the host proposed as
--- inserted, lets each side write only its own progress, seen and left columns, and allows only the
--- agreed moves of state.
+-- inserted, lets each side write only its own progress, seen and left columns, keeps a departure
+-- final, and allows only the agreed moves of state. A waiting proposal between accounts that are no
+-- longer friends both ways may be declined by either side (see vimbo_friendship_ended).
 CREATE FUNCTION vimbo_shared_download_guard() RETURNS trigger
 LANGUAGE plpgsql SET search_path = public, pg_temp
 AS $$
@@ -318,8 +326,15 @@ BEGIN
     IF NEW.starts_at IS DISTINCT FROM OLD.starts_at AND NEW.state <> 'accepted' THEN
         RAISE EXCEPTION 'partage : l''heure ne change qu''avec un accord' USING ERRCODE = '42501';
     END IF;
+    -- A side that has left neither moves the start nor brings the row back to life.
+    IF (CASE WHEN host THEN OLD.host_left ELSE OLD.guest_left END)
+        AND (NEW.starts_at IS DISTINCT FROM OLD.starts_at
+            OR (NEW.state <> OLD.state AND NEW.state IN ('accepted', 'running'))) THEN
+        RAISE EXCEPTION 'partage : quitté pour de bon' USING ERRCODE = '42501';
+    END IF;
     IF NEW.state <> OLD.state AND NOT (
         (OLD.state = 'pending' AND NEW.state IN ('accepted', 'declined') AND NOT host)
+        OR (OLD.state = 'pending' AND NEW.state = 'declined' AND host AND NOT vimbo_are_friends(OLD.guest_id))
         OR (OLD.state = 'accepted' AND NEW.state = 'running')
         OR (NEW.state = 'cancelled' AND NEW.host_left IS TRUE AND NEW.guest_left IS TRUE)) THEN
         RAISE EXCEPTION 'partage : passage de « % » à « % » refusé', OLD.state, NEW.state USING ERRCODE = '42501';
@@ -331,8 +346,9 @@ CREATE TRIGGER guard BEFORE UPDATE ON vimbo_shared_downloads
     FOR EACH ROW EXECUTE FUNCTION vimbo_shared_download_guard();
 
 -- A host has at most 20 proposals waiting for one guest's answer: a friend cannot bury the guest's
--- invitations. The lock makes two proposals of one pair count one after the other. The program
--- knows the refusal by its hint.
+-- invitations. A proposal either side has left is no longer offered, and no longer counts. The lock
+-- makes two proposals of one pair count one after the other. The program knows the refusal by its
+-- hint.
 CREATE FUNCTION vimbo_pending_proposal_cap() RETURNS trigger
 LANGUAGE plpgsql SET search_path = public, pg_temp
 AS $$
@@ -342,7 +358,8 @@ BEGIN
     END IF;
     PERFORM pg_advisory_xact_lock(hashtextextended(NEW.host_id::text || NEW.guest_id::text, 0));
     IF (SELECT count(*) FROM (SELECT 1 FROM vimbo_shared_downloads
-            WHERE host_id = NEW.host_id AND guest_id = NEW.guest_id AND state = 'pending' LIMIT 20) waiting) >= 20 THEN
+            WHERE host_id = NEW.host_id AND guest_id = NEW.guest_id AND state = 'pending'
+                AND host_left IS NOT TRUE AND guest_left IS NOT TRUE LIMIT 20) waiting) >= 20 THEN
         RAISE EXCEPTION 'partage : 20 propositions attendent déjà la réponse de cet ami'
             USING ERRCODE = 'P0001', HINT = 'vimbo_pending_limit';
     END IF;
@@ -351,6 +368,23 @@ END
 $$;
 CREATE TRIGGER pending_cap BEFORE INSERT ON vimbo_shared_downloads
     FOR EACH ROW EXECUTE FUNCTION vimbo_pending_proposal_cap();
+
+-- A friendship that ends (either side removes the other, or an account goes) ends the proposals
+-- still waiting between the two, both ways, as declined: the guest no longer reads them, so could
+-- not answer them, and a renewed friendship starts without them. It writes as the table's owner,
+-- since the guest no longer reaches those rows.
+CREATE FUNCTION vimbo_friendship_ended() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp
+AS $$
+BEGIN
+    UPDATE vimbo_shared_downloads SET state = 'declined'
+    WHERE state = 'pending'
+        AND ((host_id = OLD.user_id AND guest_id = OLD.friend_id) OR (host_id = OLD.friend_id AND guest_id = OLD.user_id));
+    RETURN NULL;
+END
+$$;
+CREATE TRIGGER friendship_ended AFTER DELETE ON vimbo_friends
+    FOR EACH ROW EXECUTE FUNCTION vimbo_friendship_ended();
 
 -- Row-level security on every table: what no policy opens stays closed. An account reads and
 -- writes the rows it owns outright, beside what the policies above open to others: the sync

@@ -137,6 +137,10 @@ public:
     /// Runs a change of the database now or, during a compaction, once it has ended, in the order
     /// asked. Reads that must see earlier changes go through it too.
     void whenWritable(std::function<void()> change);
+    /// The same for a change of the signed-in account's own rows (marks, collections): it is given
+    /// the account it was asked under, and one still held once another account has signed in is
+    /// dropped, never made under that one.
+    void whenWritableForAccount(std::function<void(const QString& account)> change);
     /// Returns once no compaction runs: for work that writes from the thread pool.
     [[nodiscard]] QCoro::Task<> untilWritable();
     /// The store's own metadata service, on its own HTTP client.
@@ -350,6 +354,16 @@ private:
     /// Runs `change` now and gives whether it succeeded, or, during a compaction, holds it and
     /// gives true.
     [[nodiscard]] bool savedOrHeld(const std::function<bool()>& change);
+    /// The same for the signed-in account's own rows, held as `whenWritableForAccount` holds them.
+    [[nodiscard]] bool savedOrHeldForAccount(const std::function<bool(const QString& account)>& change);
+    /// A change held during a compaction, with the account it belongs to when it writes one's rows.
+    struct HeldWrite
+    {
+        std::optional<QString> account;
+        std::function<void()> change;
+    };
+    /// Holds `change` during a compaction, else runs it now.
+    void holdOrRun(std::optional<QString> account, std::function<void()> change);
     struct Derived
     {
         std::optional<QList<LibraryItem>> movies;
@@ -494,7 +508,7 @@ private:
     std::shared_ptr<Refresh> m_refresh; ///< the last refresh started
     QList<QFuture<void>> m_pendingWrites; ///< metadata writes not awaited yet, in the order started
     QList<QFuture<void>> m_databaseWork; ///< database work on the pool, until it ends
-    std::optional<QList<std::function<void()>>> m_heldWrites; ///< during a compaction: the changes waiting for it
+    std::optional<QList<HeldWrite>> m_heldWrites; ///< during a compaction: the changes waiting for it
     std::function<QSet<QString>()> m_protectedPathsProvider;
     JournalRenommage* m_journal = nullptr;
 

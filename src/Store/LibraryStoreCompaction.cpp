@@ -1,5 +1,6 @@
 // Compacting the database file while the interface goes on changing the library.
 #include "Persistence/VimboDatabase.h"
+#include "Platform/LogCategories.h"
 #include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
@@ -22,26 +23,52 @@ QCoro::Task<Result<Done, SQLiteError>> LibraryStore::compactDatabase()
     Result<Done, SQLiteError> done = co_await compacting;
     if (!self)
         co_return done;
-    const QList<std::function<void()>> held = *std::exchange(self->m_heldWrites, std::nullopt);
-    for (const std::function<void()>& change : held)
-        change();
+    const QList<HeldWrite> held = *std::exchange(self->m_heldWrites, std::nullopt);
+    for (const HeldWrite& write : held) {
+        // Signed out, or another account signed in, since it was asked: its rows are not this one's.
+        if (write.account && *write.account != self->m_database.account()) {
+            qCInfo(lcLibrary) << "Modification d'un compte déconnecté pendant le compactage abandonnée";
+            continue;
+        }
+        write.change();
+    }
     Q_EMIT self->databaseWritable();
     co_return done;
 }
 
-void LibraryStore::whenWritable(std::function<void()> change)
+void LibraryStore::holdOrRun(std::optional<QString> account, std::function<void()> change)
 {
     if (m_heldWrites)
-        m_heldWrites->append(std::move(change));
+        m_heldWrites->append({ std::move(account), std::move(change) });
     else
         change();
+}
+
+void LibraryStore::whenWritable(std::function<void()> change)
+{
+    holdOrRun(std::nullopt, std::move(change));
+}
+
+void LibraryStore::whenWritableForAccount(std::function<void(const QString& account)> change)
+{
+    const QString account = m_database.account();
+    holdOrRun(account, [change = std::move(change), account] { change(account); });
 }
 
 bool LibraryStore::savedOrHeld(const std::function<bool()>& change)
 {
     if (!m_heldWrites)
         return change();
-    m_heldWrites->append([change] { (void)change(); });
+    m_heldWrites->append({ std::nullopt, [change] { (void)change(); } });
+    return true;
+}
+
+bool LibraryStore::savedOrHeldForAccount(const std::function<bool(const QString& account)>& change)
+{
+    const QString account = m_database.account();
+    if (!m_heldWrites)
+        return change(account);
+    m_heldWrites->append({ account, [change, account] { (void)change(account); } });
     return true;
 }
 

@@ -34,8 +34,8 @@ class UserDefaults;
 /// host is a trusted friend and the computer is on a usual network and not on a phone; at the time,
 /// each side hands the magnet to its own engine and publishes its progress on the row; each side may
 /// leave, and the second to leave cancels the row. Everything passes through the backend's rows,
-/// read every 8 s while the window is in front and every 60 s otherwise: the agreed rows and the
-/// newest invitations, each read with a limit. Only rows of this account are acted upon,
+/// read every 8 s while the window is in front and every 60 s otherwise: the agreed rows this side
+/// has not left and the newest invitations, each read with a limit; leaving is final. Only rows of this account are acted upon,
 /// invitations only from friends, whose waiting proposals the guest may also decline all at once.
 /// Lives on the GUI thread; refreshes never overlap, and an action on a row already being acted on
 /// does nothing.
@@ -44,11 +44,12 @@ class SharedDownloadService : public QObject
     Q_OBJECT
     /// "pending" rows addressed to this account by a friend and not accepted by themselves.
     Q_PROPERTY(QVariantList invitations READ invitationItems NOTIFY invitationsChanged FINAL)
-    /// "accepted" rows, by start time.
+    /// "accepted" rows this side has not left, by start time.
     Q_PROPERTY(QVariantList upcoming READ upcomingItems NOTIFY upcomingChanged FINAL)
     /// "accepted" and "running" rows neither side has left, by start time.
     Q_PROPERTY(QVariantList live READ liveItems NOTIFY liveChanged FINAL)
-    /// "accepted" and "running" rows, by start time: what is launched and published.
+    /// "accepted" and "running" rows this side has not left, by start time: what is launched and
+    /// published.
     Q_PROPERTY(QVariantList launchable READ launchableItems NOTIFY launchableChanged FINAL)
     /// The French text of the last failed write; empty when none.
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged FINAL)

@@ -120,10 +120,11 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     co_await resending;
     if (!self)
         co_return;
-    for (SharedDownload& row : rows) {
-        if (row.id && departures.contains(*row.id))
-            (row.hostedBy(me) ? row.hostLeft : row.guestLeft) = true;
-    }
+    // A row this side has left is no business of its own any more: neither launched, published,
+    // shown nor offered.
+    rows.removeIf([&](const SharedDownload& row) {
+        return row.ownSideLeft(me) || (row.id && departures.contains(*row.id));
+    });
 
     QList<SharedDownload> invitationsRead;
     QList<SharedDownload> accepted;
@@ -163,11 +164,13 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     co_await publishing;
 }
 
-// Two reads, each ordered and limited: the agreed rows, then the invitations. A friend may leave
-// any number of proposals waiting; only the newest are read, and decoded on the thread pool.
+// Two reads, each ordered and limited: the agreed rows this side has not left, then the
+// invitations. A friend may leave any number of proposals waiting; only the newest are read, and
+// decoded on the thread pool.
 QCoro::Task<Result<QList<SharedDownload>, AccountError>> SharedDownloadService::readRows(AccountAccess access)
 {
-    auto readingAgreed = access.client->select<SharedDownload>(Table, agreedRows(), access.session);
+    auto readingAgreed
+        = access.client->select<SharedDownload>(Table, agreedRows(access.session.userID), access.session);
     Result<QList<SharedDownload>, AccountError> agreed = co_await readingAgreed;
     if (!agreed)
         co_return agreed.error();
@@ -249,9 +252,8 @@ QCoro::Task<> SharedDownloadService::launchDue()
     const QPointer self(this);
     const QDateTime now = m_clock.now();
     const QSet<QString> launched = launchedIDs();
-    const QString me = m_myID.value_or(QString());
     for (const SharedDownload& row : QList(m_launchable)) {
-        if (!row.id || row.ownSideLeft(me))
+        if (!row.id)
             continue;
         const bool already = launched.contains(*row.id);
         if (!already && SharedDownloadRule::isDue(row.startsAt, now)) {
