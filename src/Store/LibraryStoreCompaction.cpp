@@ -1,9 +1,9 @@
 // Compacting the database file while the interface goes on changing the library.
 #include "Persistence/VimboDatabase.h"
+#include "Platform/OneShot.h"
 #include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
-#include <QCoroSignal>
 #include <QPointer>
 
 QCoro::Task<Result<Done, SQLiteError>> LibraryStore::compactDatabase()
@@ -14,6 +14,7 @@ QCoro::Task<Result<Done, SQLiteError>> LibraryStore::compactDatabase()
         co_return Done {};
     }
     m_heldWrites.emplace();
+    m_compacted = std::make_shared<OneShot>();
     // SQLite lets one writer at a time: the interface's own writes would wait for the whole
     // rewrite, so they are held here and made once it is over.
     const VimboDatabase* database = &m_database;
@@ -22,10 +23,11 @@ QCoro::Task<Result<Done, SQLiteError>> LibraryStore::compactDatabase()
     Result<Done, SQLiteError> done = co_await compacting;
     if (!self)
         co_return done;
+    const std::shared_ptr<OneShot> compacted = std::exchange(self->m_compacted, nullptr);
     const QList<std::function<void()>> held = *std::exchange(self->m_heldWrites, std::nullopt);
     for (const std::function<void()>& change : held)
         change();
-    Q_EMIT self->databaseWritable();
+    compacted->fire();
     co_return done;
 }
 
@@ -47,6 +49,10 @@ bool LibraryStore::savedOrHeld(const std::function<bool()>& change)
 
 QCoro::Task<> LibraryStore::untilWritable()
 {
-    if (m_heldWrites)
-        co_await qCoro(this, &LibraryStore::databaseWritable);
+    // This compaction's own end: a next one may end before this wait resumes.
+    const std::shared_ptr<OneShot> compacted = m_compacted;
+    if (!compacted)
+        co_return;
+    auto ended = compacted->wait();
+    co_await ended;
 }
