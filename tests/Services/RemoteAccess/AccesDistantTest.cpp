@@ -35,7 +35,7 @@ QString tokenExpiringAt(const QJsonValue& exp)
 }
 
 /// A backend stand-in whose lookups wait until `answerAll()`, then all end in one turn of the event
-/// loop: the token "bon" and those starting with "bon" belong to the account "a", the others to nobody.
+/// loop: the tokens starting with "bon" belong to the account "a", the others to nobody.
 class GatedLookups
 {
 public:
