@@ -39,6 +39,7 @@ class HTTPClient;
 class JournalRenommage;
 class LibraryItemModel;
 class MetadataService;
+class OneShot;
 class VimboDatabase;
 struct EnrichmentResult;
 struct LibrarySnapshot;
@@ -347,8 +348,6 @@ Q_SIGNALS:
     void loadingChanged();
     void hasLoadedChanged();
     void tmdbGenresChanged();
-    /// A compaction has ended and the changes held for it are made.
-    void databaseWritable();
 
 private:
     /// Runs `change` now and gives whether it succeeded, or, during a compaction, holds it and
@@ -509,6 +508,7 @@ private:
     QList<QFuture<void>> m_pendingWrites; ///< metadata writes not awaited yet, in the order started
     QList<QFuture<void>> m_databaseWork; ///< database work on the pool, until it ends
     std::optional<QList<HeldWrite>> m_heldWrites; ///< during a compaction: the changes waiting for it
+    std::shared_ptr<OneShot> m_compacted; ///< during a compaction: fired once it and the held changes are over
     std::function<QSet<QString>()> m_protectedPathsProvider;
     JournalRenommage* m_journal = nullptr;
 

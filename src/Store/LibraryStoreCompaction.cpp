@@ -1,10 +1,10 @@
 // Compacting the database file while the interface goes on changing the library.
 #include "Persistence/VimboDatabase.h"
 #include "Platform/LogCategories.h"
+#include "Platform/OneShot.h"
 #include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
-#include <QCoroSignal>
 #include <QPointer>
 
 QCoro::Task<Result<Done, SQLiteError>> LibraryStore::compactDatabase()
@@ -15,6 +15,7 @@ QCoro::Task<Result<Done, SQLiteError>> LibraryStore::compactDatabase()
         co_return Done {};
     }
     m_heldWrites.emplace();
+    m_compacted = std::make_shared<OneShot>();
     // SQLite lets one writer at a time: the interface's own writes would wait for the whole
     // rewrite, so they are held here and made once it is over.
     const VimboDatabase* database = &m_database;
@@ -23,6 +24,7 @@ QCoro::Task<Result<Done, SQLiteError>> LibraryStore::compactDatabase()
     Result<Done, SQLiteError> done = co_await compacting;
     if (!self)
         co_return done;
+    const std::shared_ptr<OneShot> compacted = std::exchange(self->m_compacted, nullptr);
     const QList<HeldWrite> held = *std::exchange(self->m_heldWrites, std::nullopt);
     for (const HeldWrite& write : held) {
         // Signed out, or another account signed in, since it was asked: its rows are not this one's.
@@ -32,7 +34,7 @@ QCoro::Task<Result<Done, SQLiteError>> LibraryStore::compactDatabase()
         }
         write.change();
     }
-    Q_EMIT self->databaseWritable();
+    compacted->fire();
     co_return done;
 }
 
@@ -74,6 +76,10 @@ bool LibraryStore::savedOrHeldForAccount(const std::function<bool(const QString&
 
 QCoro::Task<> LibraryStore::untilWritable()
 {
-    if (m_heldWrites)
-        co_await qCoro(this, &LibraryStore::databaseWritable);
+    // This compaction's own end: a next one may end before this wait resumes.
+    const std::shared_ptr<OneShot> compacted = m_compacted;
+    if (!compacted)
+        co_return;
+    auto ended = compacted->wait();
+    co_await ended;
 }

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -26,6 +27,7 @@ class AppSettings;
 class Clock;
 class DownloadEngine;
 class NetworkWatch;
+class OneShot;
 class SocialService;
 class UserDefaults;
 
@@ -211,7 +213,8 @@ private:
     std::optional<QString> m_lastError;
     bool m_isForeground = true;
     quint64 m_generation = 0; ///< the running loop's; a loop of another ends
-    bool m_refreshing = false;
+    /// While a refresh runs: fired once it and the one asked during it have ended.
+    std::shared_ptr<OneShot> m_refreshSettled;
     bool m_refreshAgain = false;
     QSet<QString> m_announced; ///< what this run already announced, notified or logged
     QSet<QString> m_refusedAcceptance; ///< invitations whose automatic acceptance failed this run

@@ -3,12 +3,12 @@
 
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
+#include "Platform/OneShot.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/SharedDownloadRows.h"
 #include "Services/Metadata/ForeignPoster.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -61,14 +61,17 @@ QCoro::Task<> SharedDownloadService::pass()
 
 QCoro::Task<> SharedDownloadService::refresh()
 {
-    if (m_refreshing) {
+    const std::shared_ptr<OneShot> running = m_refreshSettled;
+    if (running) {
         m_refreshAgain = true;
-        auto settled = qCoro(this, &SharedDownloadService::refreshesSettled);
-        co_await settled;
+        // This refresh's own end: the next may end, signed out at once, before this wait resumes.
+        auto settling = running->wait();
+        co_await settling;
         co_return;
     }
     const QPointer self(this);
-    m_refreshing = true;
+    const auto settled = std::make_shared<OneShot>();
+    m_refreshSettled = settled;
     do {
         m_refreshAgain = false;
         auto once = refreshOnce();
@@ -76,7 +79,8 @@ QCoro::Task<> SharedDownloadService::refresh()
         if (!self)
             co_return;
     } while (m_refreshAgain);
-    m_refreshing = false;
+    m_refreshSettled.reset();
+    settled->fire();
     Q_EMIT refreshesSettled();
 }
 

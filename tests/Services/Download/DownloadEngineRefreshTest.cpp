@@ -230,6 +230,7 @@ TEST_F(DownloadEngineRefresh, ASlowArtworkLookUpHoldsUpNeitherPassesNorCompletio
     m_engine->setOnCompletion([&](const Torrent&) { ++completions; });
     m_engine->setArtworkResolver([&](QString name, MediaKind kind) -> QCoro::Task<std::optional<Artwork>> {
         asked.append({ name, kind });
+        // Renamed again only once this look-up has resumed and the next one waits.
         co_await qCoro(&gate, &QObject::objectNameChanged);
         co_return Artwork { "Film", "https://images.example/poster.jpg" };
     });

@@ -18,6 +18,7 @@
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/SharedDownloadService.h"
 #include "TestClock.h"
+#include "TestWait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -592,6 +593,36 @@ TEST_F(SharedDownloadPair, RefreshesNeverOverlapAndOneAskedDuringAnotherRunsOnce
     auto c = TestTasks::markDone(alice.shared->refresh(), third);
     TestTasks::turnUntil([&] { return first && second && third; }, m_clock);
     EXPECT_EQ(requests("GET") - before, 4) << "two refreshes of two reads each";
+}
+
+// A refresh asked during another waited for a signal that every refresh gave. Signed out meanwhile,
+// the refresh ended and the next one, asked as it ended, ended at once in the same turn: the
+// waiter was woken twice, the second time after it was gone.
+TEST_F(SharedDownloadPair, ARefreshAndTheNextEndingInOneTurnWakeTheirWaiterOnce)
+{
+    Side& alice = side(Alice);
+    FakeResponse slowRead = FakeResponse::json("[]");
+    slowRead.delay = 1s; // the sign-out below ends first
+    m_backend.interpose("GET", SharedPath, slowRead);
+    const int before = int(reads().size());
+    const auto twice = [](SharedDownloadService& shared) -> QCoro::Task<> {
+        auto first = shared.refresh();
+        co_await first;
+        auto next = shared.refresh();
+        co_await next;
+    };
+    bool chained = false;
+    bool waited = false;
+    auto chain = TestTasks::markDone(twice(*alice.shared), chained);
+    auto waiter = TestTasks::markDone(alice.shared->refresh(), waited);
+    ASSERT_TRUE(TestWait::until([&] { return reads().size() > before; }));
+
+    QCoro::waitFor(alice.account->signOut());
+    ASSERT_FALSE(alice.account->isSignedIn());
+    TestTasks::turnUntil([&] { return chained && waited; }, m_clock);
+
+    EXPECT_TRUE(chained);
+    EXPECT_TRUE(waited);
 }
 
 TEST_F(SharedDownloadPair, TheLoopKeepsEightSecondsInFrontAndSixtyBehind)
