@@ -55,7 +55,7 @@ QCoro::Task<std::optional<QList<SeriesWatcher::Missing>>> missingOf(
 void AppContainer::createStorageJanitor()
 {
     m_janitor = std::make_unique<StorageJanitor>(
-        *m_store, *m_settings, m_clock, ServiceCallbacks::protectedPaths(*m_downloads));
+        *m_store, *m_settings, m_clock, ServiceCallbacks::heldFiles(*m_downloads));
 }
 
 void AppContainer::createHealthWatch()
