@@ -77,7 +77,8 @@ FakeResponse FakeTransmission::respond(const RecordedRequest& request)
     const QJsonObject arguments = body.value("arguments").toObject();
     m_calls.append({ method, arguments, request.receivedAt });
     QString result = m_failures.value(method, QStringLiteral("success"));
-    if (const auto picked = m_pickedFailures.constFind(method); picked != m_pickedFailures.cend() && picked->first(arguments))
+    if (const auto picked = m_pickedFailures.constFind(method);
+        picked != m_pickedFailures.cend() && picked->first(arguments))
         result = picked->second;
     QJsonObject reply { { "result", result } };
     if (result == QLatin1String("success"))

@@ -77,7 +77,7 @@ QVariantMap LibraryHealthSheet::fileCard(
         QString detail = u"—"_s;
         if (withSize)
             detail = m_held.isHeld(file.path) ? MaintenanceTexts::InUse.toString()
-                                                : MaintenanceTexts::byteCount(file.size);
+                                              : MaintenanceTexts::byteCount(file.size);
         rows.append(QVariantMap { { u"name"_s, file.filename }, { u"detail"_s, detail }, { u"path"_s, file.path } });
     }
     const qsizetype hidden = files.size() - MaxFileRows;

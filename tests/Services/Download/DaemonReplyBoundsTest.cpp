@@ -5,9 +5,8 @@
 #include "DriveTask.h"
 #include "FakeEngineFixture.h"
 #include "FakeHttpServer.h"
-#include "Services/Download/TransmissionRPC.h"
-
 #include "LogCapture.h"
+#include "Services/Download/TransmissionRPC.h"
 #include "Services/Network/ReplyGuard.h"
 
 #include <QJsonArray>
@@ -189,7 +188,8 @@ TEST_P(DaemonPolls, OneTransferOverTheCapLeavesTheOthersRead)
     odd.insert(field, QString(TransmissionRPC::ReplyBytes, u'x'));
     if (field == "errorString")
         odd.insert("error", 3); // the daemon's own error
-    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 4, 0.2), odd, FakeTransmission::transfer(3, "ccc", 4, 0.4) };
+    m_fake.torrents
+        = { FakeTransmission::transfer(1, "aaa", 4, 0.2), odd, FakeTransmission::transfer(3, "ccc", 4, 0.4) };
     ASSERT_TRUE(startQuiet());
     const LogCapture log;
 

@@ -323,7 +323,8 @@ TEST(TransferRoot, IsTheTransfersOwnEntryUnderItsFolderOrNothing)
         Torrent torrent;
         torrent.downloadDir = c.folder;
         torrent.name = c.name;
-        EXPECT_EQ(DownloadEngine::transferRoot(torrent), c.root) << c.folder.toStdString() << " + " << c.name.toStdString();
+        EXPECT_EQ(DownloadEngine::transferRoot(torrent), c.root)
+            << c.folder.toStdString() << " + " << c.name.toStdString();
     }
 }
 

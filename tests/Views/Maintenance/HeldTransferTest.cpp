@@ -41,8 +41,8 @@ QJsonObject listedFiles(QJsonObject entry, int count, int nameLength = 8)
     QJsonArray stats;
     const QString padding(nameLength, u'n');
     for (int i = 0; i < count; ++i) {
-        files.append(QJsonObject { { "name", QStringLiteral("%1/%2-%3.txt").arg(TransferName, padding).arg(i) },
-            { "length", 10 } });
+        files.append(QJsonObject {
+            { "name", QStringLiteral("%1/%2-%3.txt").arg(TransferName, padding).arg(i) }, { "length", 10 } });
         stats.append(QJsonObject { { "bytesCompleted", 10 }, { "wanted", true } });
     }
     files.append(QJsonObject { { "name", TransferName + u'/' + VideoName }, { "length", 1'000'000 } });
@@ -207,8 +207,8 @@ std::string caseName(const testing::TestParamInfo<std::tuple<ListState, Consumer
 }
 
 INSTANTIATE_TEST_SUITE_P(ListsNotWhole, HeldTransfer,
-    testing::Combine(testing::Values(ListState::notYetRead, ListState::empty, ListState::failed,
-                         ListState::overTheCap, ListState::cut),
+    testing::Combine(testing::Values(ListState::notYetRead, ListState::empty, ListState::failed, ListState::overTheCap,
+                         ListState::cut),
         testing::Values(Consumer::renamer, Consumer::deletion, Consumer::sheet, Consumer::janitor)),
     caseName);
 

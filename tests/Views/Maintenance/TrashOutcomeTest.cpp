@@ -1,16 +1,15 @@
 // A move to the Trash tells what it did: the files moved, the files left with their reason, and a
 // banner whose tone follows the outcome. The sheets share the path; the unfinished files' sheet is
 // driven here as the user drives it ("Tout cocher", "Mettre à la corbeille").
+#include "DiskLibraryFixture.h"
 #include "Maintenance/IncompleteFilesSheet.h"
 #include "Maintenance/SheetActions.h"
 
-#include "DiskLibraryFixture.h"
-
 #include <QSignalSpy>
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -89,12 +88,13 @@ TEST(TrashBanner, TellsWhatMovedAndWhatStayedInTheToneOfTheOutcome)
         { "one moved", { { u"/f/a.mkv"_s }, {} }, BannerMessage::Kind::success, u"1 fichier mis à la corbeille."_s },
         { "some stayed", { { u"/f/a.mkv"_s }, { { u"/ro/b.mkv"_s, Reason::readOnlyFolder } } },
             BannerMessage::Kind::warning,
-            u"1 fichier"_s + trashed + u"1 fichier"_s + stays + inGuillemets(u"b.mkv"_s) + u" (dossier en lecture seule)."_s },
-        { "none moved",
-            { {}, { { u"/ro/a.mkv"_s, Reason::readOnlyFolder }, { u"/d/b.mkv"_s, Reason::held } } },
+            u"1 fichier"_s + trashed + u"1 fichier"_s + stays + inGuillemets(u"b.mkv"_s)
+                + u" (dossier en lecture seule)."_s },
+        { "none moved", { {}, { { u"/ro/a.mkv"_s, Reason::readOnlyFolder }, { u"/d/b.mkv"_s, Reason::held } } },
             BannerMessage::Kind::error,
             u"Aucun fichier"_s + trashed + u"2 fichiers"_s + stay + inGuillemets(u"a.mkv"_s)
-                + u" (dossier en lecture seule), "_s + inGuillemets(u"b.mkv"_s) + u" (utilisé par un téléchargement)."_s },
+                + u" (dossier en lecture seule), "_s + inGuillemets(u"b.mkv"_s)
+                + u" (utilisé par un téléchargement)."_s },
         { "many stayed",
             { { u"/f/a.mkv"_s, u"/f/b.mkv"_s },
                 { { u"/g/1.mkv"_s, Reason::missing }, { u"/g/2.mkv"_s, Reason::refused },
