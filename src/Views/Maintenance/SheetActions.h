@@ -29,7 +29,7 @@ QCoro::Task<> rescanThen(QPointer<LibraryStore> store, QPointer<Sheet> sheet, QC
 {
     if (!store)
         co_return;
-    auto rescan = store->scan(LibraryStore::ScanReason::manual);
+    auto rescan = store->scan(LibraryStore::ScanReason::automatic);
     co_await rescan;
     if (!sheet)
         co_return;

@@ -115,8 +115,8 @@ TEST(TrashBanner, TellsWhatMovedAndWhatStayedInTheToneOfTheOutcome)
 class TrashOnDisk : public DiskLibraryFixture<>
 {
 protected:
-    /// "Tout cocher" then "Mettre à la corbeille" on the sheet: the banner it posted, once the sheet
-    /// has examined the library again (the rescan may post its own after it).
+    /// "Tout cocher" then "Mettre à la corbeille" on the sheet: the banner it posted, still shown once
+    /// the sheet has examined the library again (the rescan's own summary would hide the failures).
     std::optional<BannerMessage> trashEverything()
     {
         IncompleteFilesSheet sheet;
@@ -128,6 +128,11 @@ protected:
         sheet.trashChecked();
         const std::optional<BannerMessage> banner = store->banner();
         EXPECT_TRUE(examined.wait(20000)); // after the store's rescan
+        const auto shown = [](const std::optional<BannerMessage>& message) {
+            return message ? message->text().toStdString() : std::string();
+        };
+        EXPECT_EQ(shown(store->banner()), shown(banner));
+        EXPECT_EQ(store->banner(), banner);
         return banner;
     }
 };
