@@ -1,7 +1,7 @@
 // What the daemon's replies may cost: a reply is capped like every outside answer, a transfer keeps
 // its first `DownloadEngine::FilesKept` files, one whose list alone passes the cap leaves the other
-// transfers their lists, and replies are decoded on the thread pool. A transfer's file names come
-// from whoever made the torrent.
+// transfers their lists, one whose name or error text alone passes it leaves the poll the others,
+// and replies are decoded on the thread pool. A transfer's names come from whoever made the torrent.
 #include "DriveTask.h"
 #include "FakeEngineFixture.h"
 #include "FakeHttpServer.h"
