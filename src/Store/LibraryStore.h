@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/HeldFiles.h"
 #include "Models/HistoryEntry.h"
 #include "Models/LibraryItem.h"
 #include "Models/MediaCollection.h"
@@ -8,6 +9,7 @@
 #include "Models/Result.h"
 #include "Models/TasteProfile.h"
 #include "Models/TasteTally.h"
+#include "Models/TrashOutcome.h"
 #include "Models/WishlistEntry.h"
 #include "Persistence/BannerMessage.h"
 #include "Persistence/LibraryPhase.h"
@@ -170,11 +172,8 @@ public:
     {
         m_onCollectionDeleted = std::move(callback);
     }
-    /// The paths of the files the download engine still uses: never renamed nor sent to the Trash.
-    void setProtectedPathsProvider(std::function<QSet<QString>()> provider)
-    {
-        m_protectedPathsProvider = std::move(provider);
-    }
+    /// What the download engine still uses: never renamed nor sent to the Trash.
+    void setHeldFilesProvider(std::function<HeldFiles()> provider) { m_heldFilesProvider = std::move(provider); }
     /// Where renames are recorded; without it nothing is renamed. Renames a crash left half-done
     /// are concluded at once (finished or rolled back) and the library reloaded if rows moved.
     void setJournalRenommage(JournalRenommage* journal);
@@ -325,8 +324,9 @@ public:
     /// true when no file was left behind.
     [[nodiscard]] QCoro::Task<bool> deleteFromDisk(LibraryItem item);
     /// Sends each file to the Trash, one after another, except those the download engine still
-    /// uses; the number moved. The library itself is not touched: a scan drops the files.
-    int trashFiles(const QStringList& paths);
+    /// uses; which went and which stayed, and why. The library itself is not touched: a scan
+    /// drops the files.
+    TrashOutcome trashFiles(const QStringList& paths);
     /// Records that one of the item's files now lies at `newPath`.
     [[nodiscard]] QCoro::Task<> relocate(QString fileID, LibraryItem item, QString newPath);
     /// Empties the catalogue; files, collections and the wish list stay.
@@ -472,7 +472,7 @@ private:
     void reportIdentificationFailure(const EnrichmentResult& result);
 
     // Renaming and lookups.
-    [[nodiscard]] QSet<QString> protectedPaths() const;
+    [[nodiscard]] HeldFiles heldFiles() const;
     void setTmdbGenres(QList<TMDBGenre> genres);
 
     // Collections and wish list.
@@ -509,7 +509,7 @@ private:
     QList<QFuture<void>> m_databaseWork; ///< database work on the pool, until it ends
     std::optional<QList<HeldWrite>> m_heldWrites; ///< during a compaction: the changes waiting for it
     std::shared_ptr<OneShot> m_compacted; ///< during a compaction: fired once it and the held changes are over
-    std::function<QSet<QString>()> m_protectedPathsProvider;
+    std::function<HeldFiles()> m_heldFilesProvider;
     JournalRenommage* m_journal = nullptr;
 
     std::function<void(UserDataChange)> m_onUserDataChanged;

@@ -21,9 +21,9 @@ QString renamedBanner(qsizetype count)
 
 } // namespace
 
-QSet<QString> LibraryStore::protectedPaths() const
+HeldFiles LibraryStore::heldFiles() const
 {
-    return m_protectedPathsProvider ? m_protectedPathsProvider() : QSet<QString> {};
+    return m_heldFilesProvider ? m_heldFilesProvider() : HeldFiles {};
 }
 
 void LibraryStore::setJournalRenommage(JournalRenommage* journal)
@@ -53,7 +53,7 @@ QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> onl
         co_await untilWritable();
         if (!self)
             co_return total;
-        const QSet<QString> held = protectedPaths();
+        const HeldFiles held = heldFiles();
         const QDateTime now = m_clock.now();
         VimboDatabase* database = &m_database;
         JournalRenommage* journal = m_journal;

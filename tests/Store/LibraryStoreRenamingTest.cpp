@@ -77,7 +77,7 @@ TEST_F(LibraryStoreRenamingTest, fileHeldByADownloadIsLeftAloneAndNothingIsAnnou
     const Media film = addTitle(u"Alien"_s, MediaKind::movie, films() + u"/Alien"_s, 1979);
     addFileAt(film, path);
     LibraryStore& library = openWithJournal();
-    library.setProtectedPathsProvider([path] { return QSet<QString> { path }; });
+    library.setHeldFilesProvider([path] { return HeldFiles { { path } }; });
 
     EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt)), 0);
 

@@ -111,9 +111,9 @@ Outcome finish(VimboDatabase& database, const JournalRenommage::Entree& entree, 
 } // namespace
 
 FileRenamer::Answer apply(VimboDatabase& database, JournalRenommage& journal, const LibraryItem& item,
-    const QSet<QString>& protectedPaths, const QDateTime& now, const StepObserver& observer)
+    const HeldFiles& held, const QDateTime& now, const StepObserver& observer)
 {
-    const FileRenamer::Plan plan = FileRenamer::plan(item, protectedPaths, now);
+    const FileRenamer::Plan plan = FileRenamer::plan(item, held, now);
     const QList<Decision> moves = plan.moves();
     if (moves.isEmpty())
         return FileRenamer::perform(plan);

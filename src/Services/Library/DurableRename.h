@@ -29,7 +29,7 @@ using StepObserver = std::function<void(Step)>;
 /// Plans the item's clean names (see `FileRenamer::plan`) and carries them out. Nothing moves when
 /// the journal cannot be saved; when the rows cannot be saved the files are moved back.
 [[nodiscard]] FileRenamer::Answer apply(VimboDatabase& database, JournalRenommage& journal, const LibraryItem& item,
-    const QSet<QString>& protectedPaths, const QDateTime& now, const StepObserver& observer = {});
+    const HeldFiles& held, const QDateTime& now, const StepObserver& observer = {});
 
 /// Concludes the moves a crash left open: a file found at its new path gets its row (and its
 /// title's key when that was the file's path) moved along and keeps its undo entry; a file still at

@@ -58,14 +58,14 @@ QList<FileRenamer::Decision> existingFiles(const LibraryItem& item)
 }
 
 std::optional<FileRenamer::Decision> decide(
-    const LibraryItem& item, const VideoFile& file, const QSet<QString>& protectedPaths, const QDateTime& now)
+    const LibraryItem& item, const VideoFile& file, const HeldFiles& held, const QDateTime& now)
 {
     const QFileInfo info(file.path);
     if (!info.exists())
         return std::nullopt;
     FileRenamer::Decision decision { file.id, file.filename, file.path, std::nullopt };
     const std::optional<QString> baseName = baseNameFor(item.media, file);
-    if (protectedPaths.contains(file.path) || recentlyModified(info, now) || !baseName)
+    if (held.isHeld(file.path) || recentlyModified(info, now) || !baseName)
         return decision;
     const std::optional<QString> newName = FileRenamer::safeFileName(*baseName, info.suffix());
     if (newName && *newName == file.filename)
@@ -114,7 +114,7 @@ QList<FileRenamer::Decision> FileRenamer::Plan::moves() const
     return moving;
 }
 
-FileRenamer::Plan FileRenamer::plan(const LibraryItem& item, const QSet<QString>& protectedPaths, const QDateTime& now)
+FileRenamer::Plan FileRenamer::plan(const LibraryItem& item, const HeldFiles& held, const QDateTime& now)
 {
     Plan plan;
     if (item.media.metadataState != MetadataState::matched)
@@ -128,7 +128,7 @@ FileRenamer::Plan FileRenamer::plan(const LibraryItem& item, const QSet<QString>
         }
     }
     for (const VideoFile& file : item.files) {
-        if (std::optional<Decision> decision = decide(item, file, protectedPaths, now))
+        if (std::optional<Decision> decision = decide(item, file, held, now))
             plan.decisions.append(std::move(*decision));
     }
     return plan;
@@ -150,8 +150,7 @@ FileRenamer::Answer FileRenamer::perform(const Plan& plan, const std::function<v
     return answer;
 }
 
-FileRenamer::Answer FileRenamer::rename(
-    const LibraryItem& item, const QSet<QString>& protectedPaths, const QDateTime& now)
+FileRenamer::Answer FileRenamer::rename(const LibraryItem& item, const HeldFiles& held, const QDateTime& now)
 {
-    return perform(plan(item, protectedPaths, now));
+    return perform(plan(item, held, now));
 }

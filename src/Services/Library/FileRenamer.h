@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/HeldFiles.h"
 #include "Models/LibraryItem.h"
 
 #include <QDateTime>
@@ -61,16 +62,16 @@ struct Plan
 inline constexpr std::chrono::seconds QuietPeriod { 300 };
 
 /// Decides, without moving anything, which files of a matched item get which clean name;
-/// `protectedPaths` (exact paths) are never touched. `now` is the moment recency is judged at.
-[[nodiscard]] Plan plan(const LibraryItem& item, const QSet<QString>& protectedPaths, const QDateTime& now);
+/// what `held` holds is never touched. `now` is the moment recency is judged at.
+[[nodiscard]] Plan plan(const LibraryItem& item, const HeldFiles& held, const QDateTime& now);
 
 /// Carries out a plan, file after file, never replacing anything: a move that fails leaves its file
 /// where it was, listed as skipped. `moved` is told of each move as soon as it is done.
 [[nodiscard]] Answer perform(const Plan& plan, const std::function<void(const Decision&)>& moved = {});
 
 /// Plans then performs at once. Never fails: a file that cannot be moved is listed as skipped.
-[[nodiscard]] Answer rename(const LibraryItem& item, const QSet<QString>& protectedPaths,
-    const QDateTime& now = QDateTime::currentDateTimeUtc());
+[[nodiscard]] Answer rename(
+    const LibraryItem& item, const HeldFiles& held, const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 /// The clean base name (no extension) of an episode; numbers are not padded.
 [[nodiscard]] QString episodeName(

@@ -76,8 +76,8 @@ QVariantMap LibraryHealthSheet::fileCard(
     for (const VideoFile& file : files.first(std::min(files.size(), MaxFileRows))) {
         QString detail = u"—"_s;
         if (withSize)
-            detail = m_held.contains(file.path) ? MaintenanceTexts::InUse.toString()
-                                                : MaintenanceTexts::byteCount(file.size);
+            detail = m_held.isHeld(file.path) ? MaintenanceTexts::InUse.toString()
+                                              : MaintenanceTexts::byteCount(file.size);
         rows.append(QVariantMap { { u"name"_s, file.filename }, { u"detail"_s, detail }, { u"path"_s, file.path } });
     }
     const qsizetype hidden = files.size() - MaxFileRows;
@@ -153,7 +153,7 @@ QCoro::Task<> LibraryHealthSheet::examine()
     m_pass = std::move(result);
     m_copies = LibraryExamination::sameSizeCopies(files);
     m_mixed = LibraryExamination::mixedFilms(items);
-    m_held = m_inUse.paths();
+    m_held = m_inUse.held();
     readUndoable();
     m_examining = false;
     m_examined = true;

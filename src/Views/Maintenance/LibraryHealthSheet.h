@@ -95,6 +95,6 @@ private:
     LibraryExamination::FilePass m_pass;
     QList<LibraryExamination::FileGroup> m_copies;
     QList<LibraryExamination::FileGroup> m_mixed;
-    QSet<QString> m_held; ///< the files in use when the last examination ended
+    HeldFiles m_held; ///< what was in use when the last examination ended
     QList<JournalRenommage::Entree> m_undoable;
 };

@@ -129,7 +129,7 @@ TEST_F(FileRenamerTest, protectedFileIsSkippedBeforeAnyOtherTest)
     const VideoFile held = file(u"held.mkv"_s, std::chrono::seconds(10), 1, std::nullopt);
     const LibraryItem show = item(MediaKind::series, u"Lost"_s, 2004, { held });
 
-    const FileRenamer::Answer answer = FileRenamer::rename(show, { held.path }, Now);
+    const FileRenamer::Answer answer = FileRenamer::rename(show, HeldFiles { { held.path } }, Now);
 
     EXPECT_EQ(answer.outcome.skipped, QStringList { u"held.mkv"_s });
     EXPECT_EQ(onDisk(), QStringList { u"held.mkv"_s });

@@ -56,7 +56,7 @@ protected:
         addTitle();
         store = std::make_unique<LibraryStore>(*database, appSettings, Clock::system(), nowhere());
         QCoro::waitFor(store->waitForLoad());
-        store->setProtectedPathsProvider([this] { return engine.protectedPaths(); });
+        store->setHeldFilesProvider([this] { return engine.heldFiles(); });
     }
 
     ~FilesInUseWithTheDaemon() override { engine.stop(); }
@@ -125,7 +125,7 @@ TEST_F(FilesInUseWithTheDaemon, ItsFileIsShownInUseAndNeverTrashed)
 {
     ASSERT_TRUE(downloading()) << engine.lastErrorText().toStdString();
     ASSERT_LT(engine.torrents()[0].percentDone, 1.0);
-    EXPECT_TRUE(engine.protectedPaths().contains(path));
+    EXPECT_TRUE(engine.heldFiles().isHeld(path));
 
     IncompleteFilesSheet sheet;
     sheet.setStore(store.get());
@@ -136,7 +136,7 @@ TEST_F(FilesInUseWithTheDaemon, ItsFileIsShownInUseAndNeverTrashed)
     sheet.checkAll();
     sheet.setChecked(path, true);
     EXPECT_TRUE(sheet.checked().isEmpty());
-    EXPECT_EQ(store->trashFiles({ path }), 0);
+    EXPECT_EQ(store->trashFiles({ path }).failed, (QList<TrashFailure> { { path, TrashFailure::Reason::held } }));
     EXPECT_FALSE(QCoro::waitFor(store->deleteFromDisk(item())));
 
     EXPECT_TRUE(QFile::exists(path));
@@ -148,7 +148,7 @@ TEST_F(FilesInUseWithTheDaemon, ItsFileIsNeitherRenamedNorCleanedUp)
         m_sandbox.path(QStringLiteral("data/renommages.json")) };
     store->setJournalRenommage(&journal);
     appSettings.setAutoCleanupDays(30);
-    StorageJanitor janitor { *store, appSettings, Clock::system(), [this] { return engine.protectedPaths(); },
+    StorageJanitor janitor { *store, appSettings, Clock::system(), [this] { return engine.heldFiles(); },
         m_sandbox.path(QStringLiteral("data/downloaded-ledger.json")) };
     janitor.remember(path); // an earlier attempt that completed, as far as the clean-up knows
     ASSERT_EQ(janitor.candidates(QDateTime::currentDateTimeUtc()).size(), 1);

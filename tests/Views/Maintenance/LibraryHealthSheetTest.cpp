@@ -155,7 +155,7 @@ TEST_F(LibraryHealthSheetTest, AHollowFileADownloadStillWritesSaysSo)
     open();
     LibraryHealthSheet sheet;
     sheet.setStore(store.get());
-    sheet.setFilesInUse([&] { return QSet<QString> { downloading }; });
+    sheet.setFilesInUse([&] { return HeldFiles { { downloading } }; });
     examine(sheet);
 
     const QVariantMap row = sheet.cards().first().toMap()[u"rows"_s].toList().first().toMap();
