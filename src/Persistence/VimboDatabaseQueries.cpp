@@ -86,6 +86,7 @@ const QStringList FileColumns = {
     u"runtime"_s,
     u"added_at"_s,
     u"file_modified_at"_s,
+    u"name_kept"_s,
 };
 
 const QStringList ProgressColumns = {

@@ -16,6 +16,7 @@
 #include "Persistence/MetadataScope.h"
 #include "Persistence/SQLiteError.h"
 #include "Platform/Background.h"
+#include "Services/Library/JournalRenommage.h"
 #include "Services/Metadata/MetadataEndpoints.h"
 #include "Services/Metadata/TMDBClient.h"
 #include "Services/Metadata/TMDBRecords.h"
@@ -38,7 +39,6 @@ class AppSettings;
 class Clock;
 class FolderWatcher;
 class HTTPClient;
-class JournalRenommage;
 class LibraryItemModel;
 class MetadataService;
 class OneShot;
@@ -297,10 +297,15 @@ public:
     [[nodiscard]] QCoro::Task<> rematch(LibraryItem item, MetadataCandidate candidate);
 
     // Renaming.
+    /// Who asks for a renaming: the one after a scan leaves alone the names the user gave back.
+    enum class RenameReason { manual, automatic };
     /// Gives clean names to the files of `only`, or of every identified title; the number renamed.
     /// Each move is journaled before it happens (see `DurableRename`); with no journal set, nothing
     /// is renamed.
-    [[nodiscard]] QCoro::Task<int> renameMatchedFiles(std::optional<LibraryItem> only);
+    [[nodiscard]] QCoro::Task<int> renameMatchedFiles(std::optional<LibraryItem> only, RenameReason reason);
+    /// Gives the file of a journaled rename its former name back, its record following it (see
+    /// `DurableRename::undo`), and republishes the library; false when the file stays as it is.
+    [[nodiscard]] QCoro::Task<bool> giveNameBack(JournalRenommage::Entree entree);
 
     // Catalogue lookups: failures give empty answers, never errors.
     [[nodiscard]] QCoro::Task<QList<TMDBReview>> reviews(MediaKind kind, qint64 tmdbID);

@@ -2,6 +2,7 @@
 
 #include "Models/Text.h"
 #include "Platform/NoReplaceMove.h"
+#include "Services/Library/FilenameParser.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,8 +41,10 @@ bool recentlyModified(const QFileInfo& info, const QDateTime& now)
 // The file's clean base name, or none when it lacks what its name is built from.
 std::optional<QString> baseNameFor(const Media& media, const VideoFile& file)
 {
+    // A part keeps its marker, or the parts would fight over one name.
     if (media.kind == MediaKind::movie)
-        return FileRenamer::filmName(media.title, media.year);
+        return FileRenamer::filmName(media.title, media.year,
+            FilenameParser::parse(file.filename, FilenameParser::ParseDepth::WithoutEpisodeFlags).part);
     if (!file.season || !file.episode)
         return std::nullopt;
     return FileRenamer::episodeName(media.title, *file.season, *file.episode, file.episodeTitle);
@@ -87,11 +90,14 @@ QString FileRenamer::episodeName(
     return sanitize(parts.join(u" - "_s));
 }
 
-QString FileRenamer::filmName(const QString& title, std::optional<qint64> year)
+QString FileRenamer::filmName(const QString& title, std::optional<qint64> year, std::optional<int> part)
 {
-    if (!year)
-        return sanitize(title);
-    return sanitize(title + u" ("_s + QString::number(*year) + u")"_s);
+    QString name = title;
+    if (year)
+        name += u" ("_s + QString::number(*year) + u")"_s;
+    if (part)
+        name += u" - partie "_s + QString::number(*part);
+    return sanitize(name);
 }
 
 std::optional<QString> FileRenamer::safeFileName(const QString& baseName, const QString& extension)

@@ -169,18 +169,32 @@ void LibraryHealthSheet::readUndoable()
 
 void LibraryHealthSheet::undo(const QString& id)
 {
+    (void)giveNameBack(id);
+}
+
+QCoro::Task<> LibraryHealthSheet::giveNameBack(QString id)
+{
     const QUuid wanted(id);
     const auto entree = std::find_if(m_undoable.cbegin(), m_undoable.cend(),
         [&](const JournalRenommage::Entree& candidate) { return candidate.id == wanted; });
-    if (!m_journal || !m_store || entree == m_undoable.cend())
-        return;
-    if (!m_journal->annuler(*entree)) {
-        m_store->postBanner(
+    if (!m_journal || !m_store || entree == m_undoable.cend() || m_undoing.contains(wanted))
+        co_return;
+    m_undoing.insert(wanted);
+    const QPointer self(this);
+    const QPointer<LibraryStore> store = m_store;
+    const bool undone = co_await store->giveNameBack(*entree);
+    if (self)
+        m_undoing.remove(wanted);
+    if (!store)
+        co_return;
+    if (!undone) {
+        store->postBanner(
             BannerMessage::Kind::warning, u"Ce fichier a bougé : son nom d'origine n'a pas pu être rendu."_s);
-        return;
+        co_return;
     }
-    readUndoable();
-    m_store->startManualScan();
+    if (self)
+        readUndoable();
+    store->startManualScan();
 }
 
 void LibraryHealthSheet::reveal(const QString& path)

@@ -154,7 +154,7 @@ TEST_F(FilesInUseWithTheDaemon, ItsFileIsNeitherRenamedNorCleanedUp)
     ASSERT_EQ(janitor.candidates(QDateTime::currentDateTimeUtc()).size(), 1);
     ASSERT_TRUE(downloading()) << engine.lastErrorText().toStdString();
 
-    EXPECT_EQ(QCoro::waitFor(store->renameMatchedFiles(std::nullopt)), 0);
+    EXPECT_EQ(QCoro::waitFor(store->renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 0);
     EXPECT_EQ(janitor.run(QDateTime::currentDateTimeUtc()).count, 0);
 
     EXPECT_TRUE(QFile::exists(path));

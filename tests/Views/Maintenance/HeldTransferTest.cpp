@@ -131,7 +131,7 @@ protected:
     {
         switch (consumer) {
         case Consumer::renamer:
-            EXPECT_EQ(QCoro::waitFor(store->renameMatchedFiles(std::nullopt)), 0);
+            EXPECT_EQ(QCoro::waitFor(store->renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 0);
             return;
         case Consumer::deletion:
             EXPECT_FALSE(QCoro::waitFor(store->deleteFromDisk(store->items().value(0))));
