@@ -3,6 +3,7 @@
 // and every part of the program that trashes, renames or cleans library files leaves it alone.
 #include "DaemonFixture.h"
 #include "FakeHttpServer.h"
+#include "WatchedFilmFixture.h"
 #include "Maintenance/IncompleteFilesSheet.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/VimboDatabase.h"
@@ -13,7 +14,6 @@
 #include "Store/LibraryStore.h"
 
 #include <QFile>
-#include <QUuid>
 
 using namespace std::chrono_literals;
 
@@ -61,30 +61,7 @@ protected:
 
     ~FilesInUseWithTheDaemon() override { engine.stop(); }
 
-    /// "En Cours" (2021), identified, whose one file is the transfer's, watched to the end long ago.
-    void addTitle()
-    {
-        media.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        media.kind = MediaKind::movie;
-        media.libraryKey = path;
-        media.title = QStringLiteral("En Cours");
-        media.sortTitle = Media::sortKey(media.title);
-        media.year = 2021;
-        media.tmdbID = 2021;
-        media.metadataState = MetadataState::matched;
-        media.addedAt = media.updatedAt = QDateTime::currentDateTimeUtc().addDays(-90);
-        ASSERT_TRUE(database->upsert(media));
-        VideoFile file;
-        file.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        file.mediaID = media.id;
-        file.filename = QStringLiteral("En.Cours.2021.mkv");
-        file.path = path;
-        file.size = Size;
-        file.addedAt = media.addedAt;
-        ASSERT_TRUE(database->upsert(file));
-        ASSERT_TRUE(database->save(
-            PlaybackProgress { file.id, media.id, 100, 100, true, 1, QDateTime::currentDateTimeUtc().addDays(-60) }));
-    }
+    void addTitle() { media = storeWatchedFilm(*database, path, Size); }
 
     /// Starts the engine and hands it the release; true once the daemon downloads it (checked,
     /// nothing of it found on disk).

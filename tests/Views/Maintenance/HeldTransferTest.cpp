@@ -2,6 +2,7 @@
 // reply cap, cut at its 10,000th file) still holds its file: the renamer, the title's deletion, the
 // sheets and the clean-up all leave it where the daemon writes it.
 #include "FakeEngineFixture.h"
+#include "WatchedFilmFixture.h"
 #include "Maintenance/IncompleteFilesSheet.h"
 #include "Maintenance/SheetActions.h"
 #include "Persistence/AppSettings.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QUuid>
 
 namespace {
 
@@ -78,31 +78,7 @@ protected:
         store->setJournalRenommage(&journal);
     }
 
-    /// "En Cours" (2021), identified, whose one file is the transfer's, watched to the end long ago.
-    void addTitle()
-    {
-        Media media;
-        media.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        media.kind = MediaKind::movie;
-        media.libraryKey = path;
-        media.title = QStringLiteral("En Cours");
-        media.sortTitle = Media::sortKey(media.title);
-        media.year = 2021;
-        media.tmdbID = 2021;
-        media.metadataState = MetadataState::matched;
-        media.addedAt = media.updatedAt = QDateTime::currentDateTimeUtc().addDays(-90);
-        ASSERT_TRUE(database->upsert(media));
-        VideoFile file;
-        file.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        file.mediaID = media.id;
-        file.filename = VideoName;
-        file.path = path;
-        file.size = 1'000'000;
-        file.addedAt = media.addedAt;
-        ASSERT_TRUE(database->upsert(file));
-        ASSERT_TRUE(database->save(
-            PlaybackProgress { file.id, media.id, 100, 100, true, 1, QDateTime::currentDateTimeUtc().addDays(-60) }));
-    }
+    void addTitle() { storeWatchedFilm(*database, path, 1'000'000); }
 
     /// The transfer downloading into the films folder, its list in `state` once a pass has run.
     [[nodiscard]] QJsonObject transfer(ListState state) const
