@@ -53,6 +53,8 @@ bool withinBounds(QByteArrayView document)
             at = pastMarker(document, start + 4, "-->");
         else if (rest.startsWith("<![CDATA["))
             at = pastMarker(document, start + 9, "]]>");
+        else if (rest.startsWith("<!"))
+            return false;
         else if ((at = tagEnd(document, start)) < 0)
             return false;
     }

@@ -259,9 +259,19 @@ void PlaybackCoordinator::rememberImportedSubtitle(const QString& path)
 QCoro::Task<> PlaybackCoordinator::adoptSubtitle(QString path, VideoFile file)
 {
     QPointer self(this);
-    const std::optional<QString> stored = co_await m_subtitles->adopt(std::move(path), std::move(file));
-    if (self && stored)
+    auto adopting = m_subtitles->adopt(std::move(path), std::move(file));
+    const SubtitleImport imported = co_await adopting;
+    if (!self)
+        co_return;
+    if (imported.stored) {
         setLastMessage(SubtitleKept);
+        co_return;
+    }
+    if (imported.refusal.isEmpty())
+        co_return;
+    setLastMessage(imported.refusal);
+    if (m_native)
+        m_native->setLastError(imported.refusal);
 }
 
 void PlaybackCoordinator::setNowPlaying(const std::optional<NowPlaying>& value)

@@ -74,7 +74,7 @@ public:
         }
         co_return answer;
     }
-    QCoro::Task<std::optional<QString>> adopt(QString path, VideoFile file) override
+    QCoro::Task<SubtitleImport> adopt(QString path, VideoFile file) override
     {
         adopted.append({ path, file.id });
         co_return kept;
@@ -82,7 +82,7 @@ public:
 
     SubtitleFetch found { SubtitleFetch::Outcome::notFound, {}, {} };
     std::unique_ptr<OneShot> held;
-    std::optional<QString> kept;
+    SubtitleImport kept;
     QList<std::pair<QString, bool>> fetched;
     QList<std::pair<QString, QString>> adopted;
 };
@@ -517,13 +517,20 @@ TEST_F(PlaybackCoordinatorTest, AnImportedSubtitleIsKeptForThePlayingFile)
 
     m_coordinator.play(film({ file }), file, false);
     m_coordinator.rememberImportedSubtitle("choisi.srt");
-    EXPECT_EQ(m_coordinator.lastMessage(), std::nullopt) << "the service could not keep it";
+    EXPECT_EQ(m_coordinator.lastMessage(), std::nullopt) << "the service had nothing to say";
 
-    m_subtitles.kept = QStringLiteral("F1.fr.srt");
+    const QString refusal
+        = QStringLiteral("« choisi.srt » n'est pas un fichier ordinaire : il ne peut pas servir de sous‑titres.");
+    m_subtitles.kept = SubtitleImport::refused(refusal);
+    m_coordinator.rememberImportedSubtitle("choisi.srt");
+    EXPECT_EQ(m_coordinator.lastMessage(), refusal);
+    EXPECT_EQ(m_player->lastError(), refusal) << "told in the player, where the file was picked";
+
+    m_subtitles.kept = SubtitleImport::storedAt(QStringLiteral("F1.fr.srt"));
     m_coordinator.rememberImportedSubtitle("choisi.srt");
 
     EXPECT_EQ(m_coordinator.lastMessage(), "Sous‑titres enregistrés pour ce film.");
-    EXPECT_EQ(m_subtitles.adopted.size(), 2);
+    EXPECT_EQ(m_subtitles.adopted.size(), 3);
     EXPECT_EQ(m_subtitles.adopted.last(), std::pair(QString("choisi.srt"), QString("F1")));
 }
 
