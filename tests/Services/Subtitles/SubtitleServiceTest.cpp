@@ -9,6 +9,12 @@
 
 using namespace std::chrono_literals;
 
+void PrintTo(const SubtitleImport& imported, std::ostream* out)
+{
+    *out << (imported.stored ? "kept: " + imported.stored->toStdString()
+                             : "refused: " + imported.refusal.toStdString());
+}
+
 namespace {
 
 using State = SubtitleLedger::State;
