@@ -240,14 +240,14 @@ QCoro::Task<> PlaybackCoordinator::fetchSubtitles(LibraryItem item, VideoFile fi
     if (const std::optional<QString> stored = outcome.stored()) {
         if (m_native)
             m_native->attachSubtitles(*stored, true);
+        subtitleKept();
         co_return;
     }
     const QString message = unfetchedSubtitle(outcome, manual);
     if (message.isEmpty())
         co_return;
     setLastMessage(message);
-    if (m_native)
-        m_native->setLastError(message);
+    tellInPlayer(message);
 }
 
 void PlaybackCoordinator::rememberImportedSubtitle(const QString& path)
@@ -265,13 +265,29 @@ QCoro::Task<> PlaybackCoordinator::adoptSubtitle(QString path, VideoFile file)
         co_return;
     if (imported.stored) {
         setLastMessage(SubtitleKept);
+        subtitleKept();
         co_return;
     }
     if (imported.refusal.isEmpty())
         co_return;
     setLastMessage(imported.refusal);
-    if (m_native)
-        m_native->setLastError(imported.refusal);
+    tellInPlayer(imported.refusal);
+}
+
+void PlaybackCoordinator::tellInPlayer(const QString& message)
+{
+    if (!m_native)
+        return;
+    m_native->setLastError(message);
+    m_toldInPlayer = message;
+}
+
+void PlaybackCoordinator::subtitleKept()
+{
+    // Only what was said of the subtitles: a playback failure the player reported stays.
+    if (m_native && !m_toldInPlayer.isEmpty() && m_native->lastError() == m_toldInPlayer)
+        m_native->setLastError(QString());
+    m_toldInPlayer.clear();
 }
 
 void PlaybackCoordinator::setNowPlaying(const std::optional<NowPlaying>& value)

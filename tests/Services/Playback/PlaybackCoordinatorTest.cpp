@@ -530,8 +530,16 @@ TEST_F(PlaybackCoordinatorTest, AnImportedSubtitleIsKeptForThePlayingFile)
     m_coordinator.rememberImportedSubtitle("choisi.srt");
 
     EXPECT_EQ(m_coordinator.lastMessage(), "Sous‑titres enregistrés pour ce film.");
+    EXPECT_EQ(m_player->lastError(), QString()) << "the refusal no longer holds";
     EXPECT_EQ(m_subtitles.adopted.size(), 3);
     EXPECT_EQ(m_subtitles.adopted.last(), std::pair(QString("choisi.srt"), QString("F1")));
+
+    m_subtitles.kept = SubtitleImport::refused(refusal);
+    m_coordinator.rememberImportedSubtitle("choisi.srt");
+    m_player->setLastError(QStringLiteral("La lecture a échoué."));
+    m_subtitles.kept = SubtitleImport::storedAt(QStringLiteral("F1.fr.srt"));
+    m_coordinator.rememberImportedSubtitle("choisi.srt");
+    EXPECT_EQ(m_player->lastError(), "La lecture a échoué.") << "what the player said since is not the import's";
 }
 
 } // namespace
