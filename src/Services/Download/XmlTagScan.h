@@ -17,8 +17,9 @@ constexpr int MaxAttributes = 40;
 
 /// Whether every tag of the document (start tags, end tags and processing instructions; comments
 /// and CDATA sections are passed over) stays within both bounds, and the document has no other
-/// markup declaration ("<!DOCTYPE", "<!ENTITY"…). A tag left open at the end counts up to the end.
-/// One pass over the bytes.
+/// markup declaration ("<!DOCTYPE", "<!ENTITY"…) and no zero byte (a UTF-16 document, whose markup
+/// this byte scan cannot see). A tag left open at the end counts up to the end. One pass over the
+/// bytes.
 [[nodiscard]] bool withinBounds(QByteArrayView document);
 
 } // namespace XmlTagScan

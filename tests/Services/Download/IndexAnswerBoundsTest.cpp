@@ -28,6 +28,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSemaphore>
+#include <QStringEncoder>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,15 @@ QByteArray feedWithDefaults(int declarations, int perDeclaration)
         dtd += '>';
     }
     return XmlDeclaration + dtd + "]>" + rssOf(torznabItem("Film.2020.1080p"));
+}
+
+/// `document` in UTF-16, as Qt's reader reads it too, with or without a byte order mark.
+QByteArray inUtf16(const QByteArray& document, QStringEncoder::Encoding encoding, bool withMark)
+{
+    QStringEncoder encoder(encoding, withMark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    QByteArray declared = document;
+    declared.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+    return encoder.encode(QString::fromUtf8(declared));
 }
 
 /// A tag of exactly `bytes` bytes, "<" and ">" included.
@@ -133,6 +143,11 @@ INSTANTIATE_TEST_SUITE_P(Tags, XmlTagBounds,
         TagCase { "AttributeDefaults", feedWithDefaults(1, 3), false },
         TagCase { "EntityDeclaration", boundsFeed("<!ENTITY e \"x\">"), false },
         TagCase { "DeclarationLeftOpenAtTheEnd", boundsFeed("") + "<!", false },
+        // Every character of UTF-16 markup holds a zero byte, which a byte scan passes over.
+        TagCase { "DocumentTypeInUtf16", inUtf16(feedWithDefaults(1, 3), QStringEncoder::Utf16LE, true), false },
+        TagCase { "DocumentTypeInUtf16WithoutAMark", inUtf16(feedWithDefaults(1, 3), QStringEncoder::Utf16BE, false),
+            false },
+        TagCase { "ZeroByte", boundsFeed(torznabItem(QByteArray("Film", 5))), false },
         TagCase { "DeclarationsInsideCDataAndComments",
             boundsFeed("<!-- <!DOCTYPE rss> --><item><description><![CDATA[<!ENTITY e \"x\">]]></description></item>"),
             true }),
