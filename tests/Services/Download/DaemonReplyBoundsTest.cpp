@@ -5,6 +5,7 @@
 #include "DriveTask.h"
 #include "FakeEngineFixture.h"
 #include "FakeHttpServer.h"
+#include "Models/WorkBudget.h"
 #include "Services/Download/TransmissionRPC.h"
 
 #include <QFile>
@@ -102,6 +103,16 @@ TEST(DaemonReplyBounds, ARepliesArgumentsAreDecodedOnThePool)
 }
 
 using DaemonFileLists = FakeEngineFixture;
+
+TEST(DaemonReplyBounds, TheFilesOfATransferTakeAStepEachOfTheReadingsBudget)
+{
+    const QJsonObject entry = transferOfFiles(1, QString(40, u'a'), 3);
+    EXPECT_EQ(DownloadEngine::filesOf(entry).size(), 3) << "without a budget";
+
+    WorkBudget budget(2);
+    EXPECT_EQ(DownloadEngine::filesOf(entry).size(), 2);
+    EXPECT_TRUE(budget.ranOut());
+}
 
 TEST_F(DaemonFileLists, ATransferKeepsItsFirstFilesUpToTheBound)
 {

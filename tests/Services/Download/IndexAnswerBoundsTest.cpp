@@ -6,6 +6,7 @@
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "HeldPool.h"
+#include "Models/WorkBudget.h"
 #include "Platform/Clock.h"
 #include "Platform/OutsideReading.h"
 #include "Services/Download/IndexerThrottle.h"
@@ -355,6 +356,68 @@ TEST(TorznabAnswerBounds, ReadingPastItsTokenAllowanceIsRefused)
     EXPECT_EQ(within->size(), 1);
     ASSERT_FALSE(beyond.ok());
     EXPECT_EQ(beyond.error(), TorznabError::refusedAnswer());
+}
+
+/// One reader of a release source's answer, and an answer of three entries for it.
+struct EntryReader
+{
+    const char* name;
+    QByteArray answer;
+    std::function<qsizetype(const QByteArray&)> entriesRead;
+};
+
+/// `entry(i)` for i = 0, 1, 2, joined by commas (a JSON list's members) or by nothing (XML items).
+QByteArray threeEntries(const std::function<QByteArray(const QByteArray& hash)>& entry, QByteArrayView separator)
+{
+    QList<QByteArray> entries;
+    for (char i = '0'; i < '3'; ++i)
+        entries.append(entry(BoundsHash.first(39) + i));
+    return entries.join(separator);
+}
+
+// The processor limit of a reading is only checked at its steps: a reader that took none could read
+// without end.
+TEST(IndexAnswerReaders, EveryReaderTakesAStepAnEntryAndStopsOnceTheBudgetIsSpent)
+{
+    const auto releases = [](QList<ReleaseResult> (*read)(const QByteArray&)) {
+        return [read](const QByteArray& body) { return read(body).size(); };
+    };
+    const EntryReader readers[] = {
+        { "Nyaa",
+            "<rss><channel>"
+                + threeEntries(
+                    [](const QByteArray& hash) {
+                        return "<item><title>Film.2020.1080p</title><nyaa:infoHash>" + hash
+                            + "</nyaa:infoHash><nyaa:seeders>4</nyaa:seeders></item>";
+                    },
+                    "")
+                + "</channel></rss>",
+            [](const QByteArray& body) { return NyaaClient::releases(QString::fromUtf8(body)).size(); } },
+        { "PublicIndex",
+            "[" + threeEntries([](const QByteArray& hash) {
+                return R"({"Name":"Film.2020.1080p","Magnet":"magnet:?xt=urn:btih:)" + hash + R"("})";
+            }, ",") + "]",
+            releases(&PublicIndexClient::releasesIn) },
+        { "TorrentsCsv",
+            R"({"torrents":[)" + threeEntries([](const QByteArray& hash) {
+                return R"({"name":"Film.2020.1080p","infohash":")" + hash + R"(","seeders":4})";
+            }, ",") + "]}",
+            releases(&TorrentsCsvClient::releasesIn) },
+        { "PirateBay",
+            "[" + threeEntries([](const QByteArray& hash) {
+                return R"({"id":"1","name":"Film.2020.1080p","info_hash":")" + hash + R"(","seeders":"4"})";
+            }, ",") + "]",
+            releases(&PirateBayClient::releasesIn) },
+        { "Prowlarr", R"([{"id":1,"name":"a"},{"id":2,"name":"b"},{"id":3,"name":"c"}])",
+            [](const QByteArray& body) { return ProwlarrImporter::indexers(body).value_or(QList<ProwlarrIndexer>()).size(); } },
+    };
+    for (const EntryReader& reader : readers) {
+        EXPECT_EQ(reader.entriesRead(reader.answer), 3) << reader.name << ": without a budget";
+
+        WorkBudget budget(2);
+        EXPECT_LE(reader.entriesRead(reader.answer), 2) << reader.name;
+        EXPECT_TRUE(budget.ranOut()) << reader.name;
+    }
 }
 
 /// Readings under way on the release sources' pool, each holding its thread until released: one
