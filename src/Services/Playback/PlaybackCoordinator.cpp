@@ -285,8 +285,12 @@ void PlaybackCoordinator::tellInPlayer(const QString& message)
 void PlaybackCoordinator::subtitleKept()
 {
     // Only what was said of the subtitles: a playback failure the player reported stays.
-    if (m_native && !m_toldInPlayer.isEmpty() && m_native->lastError() == m_toldInPlayer)
+    if (m_toldInPlayer.isEmpty())
+        return;
+    if (m_native && m_native->lastError() == m_toldInPlayer)
         m_native->setLastError(QString());
+    if (m_lastMessage == m_toldInPlayer)
+        setLastMessage(std::nullopt);
     m_toldInPlayer.clear();
 }
 

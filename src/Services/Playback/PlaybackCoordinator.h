@@ -103,7 +103,7 @@ private:
     void setLastMessage(const std::optional<QString>& value);
     /// Tells `message` of the film's subtitles in the player too, until a subtitle is kept.
     void tellInPlayer(const QString& message);
-    /// A subtitle is kept: what the player was told of the subtitles no longer holds.
+    /// A subtitle is kept: what the player and the banner were told of the subtitles no longer holds.
     void subtitleKept();
     [[nodiscard]] QString lastErrorText() const { return m_lastError.value_or(QString()); }
     [[nodiscard]] QString lastMessageText() const { return m_lastMessage.value_or(QString()); }
