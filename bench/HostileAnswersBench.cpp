@@ -1,13 +1,13 @@
 // Outside answers built to hold the interface thread, replayed against the program's own services:
 // a Torznab answer with one element of 64,000 attributes, one whose item has a 4 MiB title and one
-// whose document type gives hundreds of defaults to each item (all through the release search,
-// which ranks what it finds), a TMDB search page at the 8 MiB cap and a person with 100,000 credits
-// (through the metadata service), and a daemon whose one finished transfer holds 300,000 files
-// (through the download engine's start and first passes). The fake servers run on a thread of their
-// own, so that writing a 36 MB answer is not counted. For each case: the interface thread's longest
-// hold (`InterfaceHold`, a call posted every 5 ms), the processor time the interface thread spent,
-// the wall time, what came back and the resident memory's growth. Aim: a hold of 100 ms at most for
-// every case.
+// whose document type gives hundreds of defaults to each item, in UTF-8 and in UTF-16 (all through
+// the release search, which ranks what it finds), a TMDB search page at the 8 MiB cap and a person
+// with 100,000 credits (through the metadata service), and a daemon whose one finished transfer
+// holds 300,000 files (through the download engine's start and first passes). The fake servers run
+// on a thread of their own, so that writing a 36 MB answer is not counted. For each case: the
+// interface thread's longest hold (`InterfaceHold`, a call posted every 5 ms), the processor time
+// the interface thread spent, the wall time, what came back and the resident memory's growth. Aim:
+// a hold of 100 ms at most for every case.
 // Then the pool: a poster (downloaded and decoded) and a TMDB answer, timed alone, then while a
 // search's worth of heavy index answers is being read, on the release sources' own pool as the
 // program reads them and, for reference, on the shared pool as they were read before. Aim: the
@@ -43,6 +43,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -183,20 +184,30 @@ QByteArray longTitle()
     return feedAround("<item><title>" + title + "</title><link>http://127.0.0.1/dl/1</link></item>");
 }
 
-/// A document type giving `item` a default for each of 60,000 attributes, 300 a declaration: about
-/// 1 MB, every declaration within the tag bounds.
-QByteArray attributeDefaults()
+/// A document type giving `item` a default for each of `declarations` × `perDeclaration`
+/// attributes, every declaration within the tag bounds (200 × 300: about 1 MB).
+QByteArray attributeDefaults(int declarations = 200, int perDeclaration = 300)
 {
     QByteArray dtd = "<!DOCTYPE rss [";
-    for (int declaration = 0; declaration < 200; ++declaration) {
+    for (int declaration = 0; declaration < declarations; ++declaration) {
         dtd += "<!ATTLIST item";
-        for (int a = 0; a < 300; ++a)
-            dtd += " a" + QByteArray::number(declaration * 300 + a) + " CDATA \"1\"";
+        for (int a = 0; a < perDeclaration; ++a)
+            dtd += " a" + QByteArray::number(declaration * perDeclaration + a) + " CDATA \"1\"";
         dtd += '>';
     }
     const QByteArray feed = feedAround("<item><title>Film.2020.1080p</title><link>http://127.0.0.1/dl/1</link></item>");
     const qsizetype declarationEnd = feed.indexOf("?>") + 2;
     return feed.first(declarationEnd) + dtd + "]>" + feed.sliced(declarationEnd);
+}
+
+/// The same document type in UTF-16, which Qt reads as well: 30,000 defaults, 100 a declaration so
+/// that each stays within the tag bounds at two bytes a character (about 1 MB).
+QByteArray attributeDefaultsInUtf16()
+{
+    QByteArray answer = attributeDefaults(300, 100);
+    answer.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(QString::fromUtf8(answer));
 }
 
 /// What Qt's reader alone takes over `answer`: all the program did with it once its tags passed.
@@ -521,6 +532,10 @@ int main(int argc, char** argv)
     std::printf("%-22s lecteur de Qt seul sur ces %lld Kio (ce qu'il en coûtait avant) : %lld ms\n", "torznab-DTD",
         qlonglong(defaults.size() / 1024), qlonglong(qtReaderMilliseconds(defaults)));
     print("torznab-DTD", torznabCase(servers, defaults));
+    const QByteArray wide = attributeDefaultsInUtf16();
+    std::printf("%-22s lecteur de Qt seul sur ces %lld Kio (ce qu'il en coûtait avant) : %lld ms\n", "torznab-DTD-UTF-16",
+        qlonglong(wide.size() / 1024), qlonglong(qtReaderMilliseconds(wide)));
+    print("torznab-DTD-UTF-16", torznabCase(servers, wide));
     print("tmdb-page-8Mio", searchPageCase(servers));
     print("tmdb-personne", personCase(servers));
     print("moteur-300000-fichiers", daemonCase(servers, sandbox.root()));
