@@ -528,14 +528,12 @@ int main(int argc, char** argv)
     }
     print("torznab-attributs", torznabCase(servers, manyAttributes()));
     print("torznab-titre-4Mio", torznabCase(servers, longTitle()));
-    const QByteArray defaults = attributeDefaults();
-    std::printf("%-22s lecteur de Qt seul sur ces %lld Kio (ce qu'il en coûtait avant) : %lld ms\n", "torznab-DTD",
-        qlonglong(defaults.size() / 1024), qlonglong(qtReaderMilliseconds(defaults)));
-    print("torznab-DTD", torznabCase(servers, defaults));
-    const QByteArray wide = attributeDefaultsInUtf16();
-    std::printf("%-22s lecteur de Qt seul sur ces %lld Kio (ce qu'il en coûtait avant) : %lld ms\n", "torznab-DTD-UTF-16",
-        qlonglong(wide.size() / 1024), qlonglong(qtReaderMilliseconds(wide)));
-    print("torznab-DTD-UTF-16", torznabCase(servers, wide));
+    for (const auto& [name, answer] : { std::pair("torznab-DTD", attributeDefaults()),
+             std::pair("torznab-DTD-UTF-16", attributeDefaultsInUtf16()) }) {
+        std::printf("%-22s lecteur de Qt seul sur ces %lld Kio (ce qu'il en coûtait avant) : %lld ms\n", name,
+            qlonglong(answer.size() / 1024), qlonglong(qtReaderMilliseconds(answer)));
+        print(name, torznabCase(servers, answer));
+    }
     print("tmdb-page-8Mio", searchPageCase(servers));
     print("tmdb-personne", personCase(servers));
     print("moteur-300000-fichiers", daemonCase(servers, sandbox.root()));

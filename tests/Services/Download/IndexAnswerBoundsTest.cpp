@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Tags, XmlTagBounds,
         TagCase { "DeclarationLeftOpenAtTheEnd", boundsFeed("") + "<!", false },
         // Every character of UTF-16 markup holds a zero byte, which a byte scan passes over.
         TagCase { "DocumentTypeInUtf16", inUtf16(feedWithDefaults(1, 3), QStringEncoder::Utf16LE, true), false },
-        TagCase { "DocumentTypeInUtf16WithoutAMark", inUtf16(feedWithDefaults(1, 3), QStringEncoder::Utf16BE, false),
-            false },
+        TagCase {
+            "DocumentTypeInUtf16WithoutAMark", inUtf16(feedWithDefaults(1, 3), QStringEncoder::Utf16BE, false), false },
         TagCase { "ZeroByte", boundsFeed(torznabItem(QByteArray("Film", 5))), false },
         TagCase { "DeclarationsInsideCDataAndComments",
             boundsFeed("<!-- <!DOCTYPE rss> --><item><description><![CDATA[<!ENTITY e \"x\">]]></description></item>"),
@@ -366,12 +366,12 @@ struct EntryReader
     std::function<qsizetype(const QByteArray&)> entriesRead;
 };
 
-/// `entry(i)` for i = 0, 1, 2, joined by commas (a JSON list's members) or by nothing (XML items).
-QByteArray threeEntries(const std::function<QByteArray(const QByteArray& hash)>& entry, QByteArrayView separator)
+/// `entry` three times, its "HASH" a different info hash each time, joined by `separator`.
+QByteArray threeEntries(const QByteArray& entry, QByteArrayView separator)
 {
     QList<QByteArray> entries;
     for (char i = '0'; i < '3'; ++i)
-        entries.append(entry(BoundsHash.first(39) + i));
+        entries.append(QByteArray(entry).replace("HASH", BoundsHash.first(39) + i));
     return entries.join(separator);
 }
 
@@ -382,34 +382,25 @@ TEST(IndexAnswerReaders, EveryReaderTakesAStepAnEntryAndStopsOnceTheBudgetIsSpen
     const auto releases = [](QList<ReleaseResult> (*read)(const QByteArray&)) {
         return [read](const QByteArray& body) { return read(body).size(); };
     };
+    const QByteArray nyaaItem = "<item><title>Film.2020.1080p</title><nyaa:infoHash>HASH</nyaa:infoHash>"
+                                "<nyaa:seeders>4</nyaa:seeders></item>";
     const EntryReader readers[] = {
-        { "Nyaa",
-            "<rss><channel>"
-                + threeEntries(
-                    [](const QByteArray& hash) {
-                        return "<item><title>Film.2020.1080p</title><nyaa:infoHash>" + hash
-                            + "</nyaa:infoHash><nyaa:seeders>4</nyaa:seeders></item>";
-                    },
-                    "")
-                + "</channel></rss>",
+        { "Nyaa", "<rss><channel>" + threeEntries(nyaaItem, "") + "</channel></rss>",
             [](const QByteArray& body) { return NyaaClient::releases(QString::fromUtf8(body)).size(); } },
         { "PublicIndex",
-            "[" + threeEntries([](const QByteArray& hash) {
-                return R"({"Name":"Film.2020.1080p","Magnet":"magnet:?xt=urn:btih:)" + hash + R"("})";
-            }, ",") + "]",
+            "[" + threeEntries(R"({"Name":"Film.2020.1080p","Magnet":"magnet:?xt=urn:btih:HASH"})", ",") + "]",
             releases(&PublicIndexClient::releasesIn) },
         { "TorrentsCsv",
-            R"({"torrents":[)" + threeEntries([](const QByteArray& hash) {
-                return R"({"name":"Film.2020.1080p","infohash":")" + hash + R"(","seeders":4})";
-            }, ",") + "]}",
+            R"({"torrents":[)" + threeEntries(R"({"name":"Film.2020.1080p","infohash":"HASH","seeders":4})", ",")
+                + "]}",
             releases(&TorrentsCsvClient::releasesIn) },
         { "PirateBay",
-            "[" + threeEntries([](const QByteArray& hash) {
-                return R"({"id":"1","name":"Film.2020.1080p","info_hash":")" + hash + R"(","seeders":"4"})";
-            }, ",") + "]",
+            "[" + threeEntries(R"({"id":"1","name":"Film.2020.1080p","info_hash":"HASH","seeders":"4"})", ",") + "]",
             releases(&PirateBayClient::releasesIn) },
         { "Prowlarr", R"([{"id":1,"name":"a"},{"id":2,"name":"b"},{"id":3,"name":"c"}])",
-            [](const QByteArray& body) { return ProwlarrImporter::indexers(body).value_or(QList<ProwlarrIndexer>()).size(); } },
+            [](const QByteArray& body) {
+                return ProwlarrImporter::indexers(body).value_or(QList<ProwlarrIndexer>()).size();
+            } },
     };
     for (const EntryReader& reader : readers) {
         EXPECT_EQ(reader.entriesRead(reader.answer), 3) << reader.name << ": without a budget";
