@@ -1,12 +1,17 @@
 // Outside answers built to hold the interface thread, replayed against the program's own services:
-// a Torznab answer with one element of 64,000 attributes and one whose item has a 4 MiB title (both
-// through the release search, which ranks what it finds), a TMDB search page at the 8 MiB cap and a
-// person with 100,000 credits (through the metadata service), and a daemon whose one finished
-// transfer holds 300,000 files (through the download engine's start and first passes). The fake
-// servers run on a thread of their own, so that writing a 36 MB answer is not counted. For each case:
-// the interface thread's longest hold (`InterfaceHold`, a call posted every 5 ms), the processor
-// time the interface thread spent, the wall time, what came back and the resident memory's growth.
-// Aim: a hold of 100 ms at most for every case.
+// a Torznab answer with one element of 64,000 attributes, one whose item has a 4 MiB title and one
+// whose document type gives hundreds of defaults to each item, in UTF-8 and in UTF-16 (all through
+// the release search, which ranks what it finds), a TMDB search page at the 8 MiB cap and a person
+// with 100,000 credits (through the metadata service), and a daemon whose one finished transfer
+// holds 300,000 files (through the download engine's start and first passes). The fake servers run
+// on a thread of their own, so that writing a 36 MB answer is not counted. For each case: the
+// interface thread's longest hold (`InterfaceHold`, a call posted every 5 ms), the processor time
+// the interface thread spent, the wall time, what came back and the resident memory's growth. Aim:
+// a hold of 100 ms at most for every case.
+// Then the pool: a poster (downloaded and decoded) and a TMDB answer, timed alone, then while a
+// search's worth of heavy index answers is being read, on the release sources' own pool as the
+// program reads them and, for reference, on the shared pool as they were read before. Aim: the
+// poster and the TMDB answer served within their usual time.
 
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
@@ -19,22 +24,30 @@
 #include "Services/Download/ReleaseAvailability.h"
 #include "Services/Download/ReleaseRanking.h"
 #include "Services/Download/SourceReputation.h"
+#include "Services/Download/TorznabIndex.h"
+#include "Services/Download/TorznabParser.h"
 #include "Services/Metadata/MetadataService.h"
+#include "Services/Metadata/TMDBRecords.h"
 #include "Services/Network/HTTPClient.h"
+#include "Services/Network/ImageCache.h"
 #include "TestClock.h"
 #include "TestSandbox.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -169,6 +182,43 @@ QByteArray longTitle()
 {
     const QByteArray title = "Film.2020.1080p." + QByteArray(4 * MiB - 4096, 'x');
     return feedAround("<item><title>" + title + "</title><link>http://127.0.0.1/dl/1</link></item>");
+}
+
+/// A document type giving `item` a default for each of `declarations` × `perDeclaration`
+/// attributes, every declaration within the tag bounds (200 × 300: about 1 MB).
+QByteArray attributeDefaults(int declarations = 200, int perDeclaration = 300)
+{
+    QByteArray dtd = "<!DOCTYPE rss [";
+    for (int declaration = 0; declaration < declarations; ++declaration) {
+        dtd += "<!ATTLIST item";
+        for (int a = 0; a < perDeclaration; ++a)
+            dtd += " a" + QByteArray::number(declaration * perDeclaration + a) + " CDATA \"1\"";
+        dtd += '>';
+    }
+    const QByteArray feed = feedAround("<item><title>Film.2020.1080p</title><link>http://127.0.0.1/dl/1</link></item>");
+    const qsizetype declarationEnd = feed.indexOf("?>") + 2;
+    return feed.first(declarationEnd) + dtd + "]>" + feed.sliced(declarationEnd);
+}
+
+/// The same document type in UTF-16, which Qt reads as well: 30,000 defaults, 100 a declaration so
+/// that each stays within the tag bounds at two bytes a character (about 1 MB).
+QByteArray attributeDefaultsInUtf16()
+{
+    QByteArray answer = attributeDefaults(300, 100);
+    answer.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(QString::fromUtf8(answer));
+}
+
+/// What Qt's reader alone takes over `answer`: all the program did with it once its tags passed.
+qint64 qtReaderMilliseconds(const QByteArray& answer)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QXmlStreamReader reader(answer);
+    while (!reader.atEnd())
+        reader.readNext();
+    return timer.elapsed();
 }
 
 QString describedReleases(const ReleaseAvailability::SearchOutcome& outcome)
@@ -315,6 +365,153 @@ Figures daemonCase(ServerThread& servers, const QString& sandboxRoot)
     return figures;
 }
 
+// The pool.
+
+/// The heaviest answer the program still reads whole: 4 MiB of elements of 40 attributes each, the
+/// most a tag may hold (Qt compares each with every one before it).
+QByteArray heavyAnswer()
+{
+    QByteArray element = "<x";
+    for (int a = 0; a < 40; ++a)
+        element += " b" + QByteArray::number(a) + "=\"\"";
+    element += "/>";
+    QByteArray items = "<item><title>Film.2020.1080p</title><link>http://127.0.0.1/dl/1</link></item>";
+    while (items.size() < 4 * MiB - 4096)
+        items += element;
+    return feedAround(items);
+}
+
+QByteArray posterBytes()
+{
+    QImage image(500, 750, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+struct Served
+{
+    qint64 posterMs = -1;
+    qint64 tmdbMs = -1;
+};
+
+/// A poster downloaded and decoded (a cache of its own, so that nothing is on disk yet) and a TMDB
+/// search page decoded, asked together, each timed to its end.
+Served served(const QString& base, const QString& cacheFolder)
+{
+    ImageCache images(cacheFolder);
+    HTTPClient tmdb(Clock::system());
+    std::optional<std::optional<QImage>> picture;
+    std::optional<Result<TMDBSearchResponse<TMDBMovieSummary>, HTTPError>> answer;
+    QElapsedTimer timer;
+    timer.start();
+    auto fetching = TestTasks::store(images.image(base + "/affiche.jpg", 500), picture);
+    auto asking = TestTasks::store(
+        tmdb.get<TMDBSearchResponse<TMDBMovieSummary>>(QUrl(base + "/3/search/movie"), {}, 1), answer);
+    Served times;
+    while (times.posterMs < 0 || times.tmdbMs < 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (picture && times.posterMs < 0)
+            times.posterMs = picture->has_value() ? timer.elapsed() : 0;
+        if (answer && times.tmdbMs < 0)
+            times.tmdbMs = answer->ok() ? timer.elapsed() : 0;
+    }
+    return times;
+}
+
+void printServed(const char* name, const Served& times, const QString& more = {})
+{
+    std::printf("%-34s affiche %5lld ms | réponse TMDB %5lld ms%s\n", name, qlonglong(times.posterMs),
+        qlonglong(times.tmdbMs), qPrintable(more));
+    std::fflush(stdout);
+}
+
+/// A search's worth of heavy answers read on the shared pool, as index answers were before they
+/// had a pool of their own, while the poster and the TMDB answer are asked for.
+Served servedBesideSharedReadings(const QString& base, const QString& cacheFolder, const QByteArray& answer, int count)
+{
+    std::vector<QFuture<bool>> readings;
+    for (int i = 0; i < count; ++i) {
+        readings.push_back(Background::run([answer] {
+            TorznabParser parser(QStringLiteral("avant"));
+            return parser.read(answer);
+        }));
+    }
+    const Served times = served(base, cacheFolder);
+    for (QFuture<bool>& reading : readings)
+        reading.waitForFinished();
+    return times;
+}
+
+/// The same answers searched through the program's Torznab client, from as many indexes: once every
+/// answer has come, they are read on the release sources' pool while the poster and the TMDB answer
+/// are asked for.
+Served servedBesideIndexSearches(const QString& base, const QString& cacheFolder, int count, qint64& searchesMs)
+{
+    QNetworkAccessManager network;
+    IndexerThrottle throttle(Clock::system());
+    int answered = 0;
+    QObject::connect(&network, &QNetworkAccessManager::finished, &network, [&answered] { ++answered; });
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::optional<Result<QList<ReleaseResult>, TorznabError>>> outcomes(static_cast<std::size_t>(count));
+    std::vector<QCoro::Task<>> searches;
+    for (int i = 0; i < count; ++i) {
+        const TorznabIndex index(
+            { QUuid::createUuid(), "Indexeur", base + "/api" + QString::number(i), true, {} }, throttle, network);
+        searches.push_back(
+            TestTasks::store(index.search("Film", TorznabIndex::Category::movies), outcomes[std::size_t(i)]));
+    }
+    while (answered < count)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const Served times = served(base, cacheFolder);
+    const auto ended = [&outcomes] {
+        return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& outcome) { return outcome.has_value(); });
+    };
+    while (!ended())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    searchesMs = timer.elapsed();
+    return times;
+}
+
+void poolCases(ServerThread& servers, const QString& sandboxRoot)
+{
+    const int count = 2 * QThread::idealThreadCount();
+    const QByteArray answer = heavyAnswer();
+    ThreadedServer server(servers, [&](FakeHttpServer& fake) {
+        FakeResponse poster;
+        poster.body = posterBytes();
+        poster.headers = { { "Content-Type", "image/jpeg" } };
+        fake.route("GET", "/affiche.jpg", poster);
+        fake.route("GET", "/3/search/movie",
+            FakeResponse::json(
+                R"({"page":1,"results":[{"id":7,"title":"Film","overview":"Un film."}],"total_results":1})"));
+        for (int i = 0; i < count; ++i)
+            fake.route("GET", "/api" + QString::number(i), FakeResponse::text(answer));
+    });
+    int round = 0;
+    const auto folder = [&] { return sandboxRoot + "/affiches-" + QString::number(++round); };
+    std::printf(
+        "pool commun : %d fils ; pool des sources : %d ; %d réponses de %lld Kio, %lld ms de lecture chacune seule\n",
+        QThreadPool::globalInstance()->maxThreadCount(),
+        OutsideReading::pool(OutsideReading::Lane::sources).maxThreadCount(), count, qlonglong(answer.size() / 1024),
+        qlonglong(qtReaderMilliseconds(answer)));
+    printServed("au repos", served(server.base(), folder()));
+    printServed(
+        "lectures sur le pool commun (avant)", servedBesideSharedReadings(server.base(), folder(), answer, count));
+    qint64 searchesMs = 0;
+    const Served after = servedBesideIndexSearches(server.base(), folder(), count, searchesMs);
+    printServed("recherches, pool des sources", after,
+        QStringLiteral(" | %1 recherches finies en %2 ms").arg(count).arg(searchesMs));
+    printServed("au repos, de nouveau", served(server.base(), folder()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -331,8 +528,15 @@ int main(int argc, char** argv)
     }
     print("torznab-attributs", torznabCase(servers, manyAttributes()));
     print("torznab-titre-4Mio", torznabCase(servers, longTitle()));
+    for (const auto& [name, answer] : { std::pair("torznab-DTD", attributeDefaults()),
+             std::pair("torznab-DTD-UTF-16", attributeDefaultsInUtf16()) }) {
+        std::printf("%-22s lecteur de Qt seul sur ces %lld Kio (ce qu'il en coûtait avant) : %lld ms\n", name,
+            qlonglong(answer.size() / 1024), qlonglong(qtReaderMilliseconds(answer)));
+        print(name, torznabCase(servers, answer));
+    }
     print("tmdb-page-8Mio", searchPageCase(servers));
     print("tmdb-personne", personCase(servers));
     print("moteur-300000-fichiers", daemonCase(servers, sandbox.root()));
+    poolCases(servers, sandbox.root());
     return 0;
 }

@@ -29,6 +29,7 @@ JsonError JsonError::from(const StrictJson::Error& error)
     case Strict::invalidJson:
     case Strict::wrongType:
     case Strict::notWholeNumber:
+    case Strict::overBudget: // library records are read without a budget
         break;
     }
     return JsonError{Kind::wrongType, error.path};

@@ -1,5 +1,7 @@
 #include "Models/StrictJson.h"
 
+#include "Models/WorkBudget.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -87,6 +89,8 @@ QString Error::description() const
         return QStringLiteral("valeur « %1 » inconnue pour %2").arg(value, where);
     case Kind::unreadableDate:
         return QStringLiteral("date illisible : ") + value;
+    case Kind::overBudget:
+        return QStringLiteral("la réponse demande trop de travail pour être lue");
     }
     return {};
 }
@@ -94,6 +98,14 @@ QString Error::description() const
 void failWrongType(std::optional<Error>& error)
 {
     fail(error, Error::Kind::wrongType);
+}
+
+bool takeStep(std::optional<Error>& error)
+{
+    if (WorkBudget::takeStep())
+        return true;
+    fail(error, Error::Kind::overBudget);
+    return false;
 }
 
 void placeAtIndex(std::optional<Error>& error, qsizetype index)

@@ -30,6 +30,7 @@ struct Error
         notWholeNumber, ///< a fraction, or a number beyond 64 bits, where a whole number is required
         unknownValue, ///< a text that names no case of an enumeration
         unreadableDate, ///< a text that is no date of the form the field expects
+        overBudget, ///< reading it took more steps than the thread's `WorkBudget` allows
     };
 
     Kind kind = Kind::wrongType;
@@ -96,6 +97,9 @@ template<typename Enum, typename Parser>
 bool readRawValue(const QJsonValue& value, Enum& out, Parser parse, std::optional<Error>& error);
 
 void failWrongType(std::optional<Error>& error);
+/// Takes a step of the thread's work budget (one per list element and per record); false with the
+/// error set once it has run out.
+[[nodiscard]] bool takeStep(std::optional<Error>& error);
 /// Prefixes the error raised inside list element `index`.
 void placeAtIndex(std::optional<Error>& error, qsizetype index);
 /// The root value of an answer, parsed once.
@@ -113,7 +117,7 @@ bool read(const QJsonValue& value, QList<T>& out, std::optional<Error>& error)
     qsizetype index = 0;
     for (auto element = elements.constBegin(); element != elements.constEnd(); ++element, ++index) {
         T item{};
-        if (!read(*element, item, error)) {
+        if (!takeStep(error) || !read(*element, item, error)) {
             placeAtIndex(error, index);
             return false;
         }
@@ -129,6 +133,8 @@ bool read(const QJsonValue& value, T& out, std::optional<Error>& error)
         failWrongType(error);
         return false;
     }
+    if (!takeStep(error))
+        return false;
     const QJsonObject object = value.toObject();
     FieldReader reader(object, error);
     readFields(reader, out);

@@ -22,19 +22,24 @@ template <typename Work> void start(Work work, QThreadPool& pool = *QThreadPool:
     });
 }
 
-template <typename Work> [[nodiscard]] auto run(Work work) -> QFuture<std::invoke_result_t<Work>>
+/// Runs `work` on `pool`; its result comes through the future.
+template <typename Work>
+[[nodiscard]] auto run(Work work, QThreadPool& pool = *QThreadPool::globalInstance())
+    -> QFuture<std::invoke_result_t<Work>>
 {
     using T = std::invoke_result_t<Work>;
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    start([promise, work = std::move(work)]() mutable {
-        if constexpr (std::is_void_v<T>)
-            work();
-        else
-            promise->addResult(work());
-        promise->finish();
-    });
+    start(
+        [promise, work = std::move(work)]() mutable {
+            if constexpr (std::is_void_v<T>)
+                work();
+            else
+                promise->addResult(work());
+            promise->finish();
+        },
+        pool);
     return future;
 }
 

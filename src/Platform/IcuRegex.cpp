@@ -1,5 +1,7 @@
 #include "Platform/IcuRegex.h"
 
+#include "Models/WorkBudget.h"
+
 #include <mutex>
 #include <unicode/regex.h>
 #include <unordered_map>
@@ -14,12 +16,10 @@ constexpr int32_t SearchStepLimit = 50;
 // Patterns a thread finds by their text's address; the program has a few dozen.
 constexpr std::size_t MaximumKnownPerThread = 512;
 
-thread_local StepBudget* currentBudget = nullptr;
-
 // Called by the engine at each of its steps; stopping the search spends nothing more.
 UBool takeEngineStep(const void*, int32_t)
 {
-    return currentBudget == nullptr || currentBudget->take();
+    return WorkBudget::takeStep();
 }
 
 std::unique_ptr<icu::RegexPattern> compile(const QString& pattern, uint32_t flags)
@@ -63,33 +63,6 @@ UnitMatch currentMatch(const icu::RegexMatcher& matcher, QStringView text, UErro
     return match;
 }
 
-} // namespace
-
-StepBudget::StepBudget(qint64 steps)
-    : m_outer(currentBudget)
-    , m_steps(steps)
-    , m_left(steps)
-{
-    currentBudget = this;
-}
-
-StepBudget::~StepBudget()
-{
-    currentBudget = m_outer;
-}
-
-bool StepBudget::take()
-{
-    if (m_left <= 0) {
-        m_ranOut = true;
-        return false;
-    }
-    --m_left;
-    return true;
-}
-
-namespace {
-
 const icu::RegexPattern* sharedCopy(const QString& pattern)
 {
     static std::mutex cacheLock;
@@ -132,7 +105,7 @@ std::unique_ptr<icu::RegexPattern> compiledExactCase(const QString& pattern)
 std::vector<UnitMatch> matches(const icu::RegexPattern* pattern, QStringView text, std::size_t limit)
 {
     icu::RegexMatcher* matcher = pattern == nullptr ? nullptr : matcherFor(pattern);
-    if (matcher == nullptr || limit == 0 || (currentBudget != nullptr && !currentBudget->take()))
+    if (matcher == nullptr || limit == 0 || !WorkBudget::takeStep())
         return {};
     const icu::UnicodeString alias(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
     matcher->reset(alias);

@@ -16,7 +16,10 @@ U_NAMESPACE_END
 /// ICU regular expressions for the name parser: a shared cache of case-insensitive patterns and
 /// matching located in UTF-16 code units. Compiled patterns are shared by every thread; each
 /// thread matches with matchers of its own, and every search runs under a step limit so that no
-/// pattern can backtrack without end (a search that runs out of steps finds nothing).
+/// pattern can backtrack without end (a search that runs out of steps finds nothing). Each search
+/// takes a step of the thread's `WorkBudget`, and one more per step of the match engine (about ten
+/// thousand backtracking states): a whole text read in many searches (a web page cut into rows)
+/// has one allowance, and once it has run out every search finds nothing at once.
 namespace IcuRegex {
 
 /// One match, located in UTF-16 code units of the searched text.
@@ -29,33 +32,6 @@ struct UnitMatch
     bool operator==(const UnitMatch&) const = default;
 };
 
-/// An allowance of matching work for a whole text read in many searches (a web page cut into
-/// rows), in steps: each search takes one, and one more per step of the match engine (about ten
-/// thousand backtracking states). It counts every search of the thread that made it while it lives;
-/// once it has run out, every search finds nothing at once. Budgets of one thread nest: the
-/// innermost counts.
-class StepBudget
-{
-public:
-    explicit StepBudget(qint64 steps);
-    ~StepBudget();
-    StepBudget(const StepBudget&) = delete;
-    StepBudget& operator=(const StepBudget&) = delete;
-
-    /// Whether a search was refused, or stopped, for want of a step.
-    [[nodiscard]] bool ranOut() const { return m_ranOut; }
-    /// Steps taken so far.
-    [[nodiscard]] qint64 used() const { return m_steps - m_left; }
-    /// Takes one step; false once none is left.
-    bool take();
-
-private:
-    StepBudget* m_outer;
-    qint64 m_steps;
-    qint64 m_left;
-    bool m_ranOut = false;
-};
-
 /// The case-insensitive compiled form of `pattern`, compiled at its first use and kept for the
 /// run; null when it does not compile (it is then tried again at its next use).
 [[nodiscard]] const icu::RegexPattern* cached(const QString& pattern);
@@ -64,7 +40,7 @@ private:
 [[nodiscard]] std::unique_ptr<icu::RegexPattern> compiledExactCase(const QString& pattern);
 
 /// Every non-overlapping match from left to right, at most `limit` of them; none when the
-/// pattern is null, the search runs out of steps or the thread's budget has run out.
+/// pattern is null, the search runs out of steps or the thread's `WorkBudget` has run out.
 [[nodiscard]] std::vector<UnitMatch> matches(
     const icu::RegexPattern* pattern, QStringView text, std::size_t limit = std::numeric_limits<std::size_t>::max());
 

@@ -1,5 +1,7 @@
 #include "Platform/IcuRegex.h"
 
+#include "Models/WorkBudget.h"
+
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,7 +29,7 @@ const QString Trap = QString("a").repeated(40);
 
 TEST(IcuRegexStepBudget, EachSearchTakesAStepUntilNoneIsLeft)
 {
-    IcuRegex::StepBudget budget(2);
+    WorkBudget budget(2);
 
     EXPECT_TRUE(IcuRegex::firstMatch(digits(), u"page 12"));
     EXPECT_EQ(IcuRegex::matches(digits(), u"1 2 3").size(), 3u) << "one step for the whole search";
@@ -43,12 +45,12 @@ TEST(IcuRegexStepBudget, EachSearchTakesAStepUntilNoneIsLeft)
 TEST(IcuRegexStepBudget, BacktrackingTakesTheEngineSteps)
 {
     {
-        IcuRegex::StepBudget ample(1'000);
+        WorkBudget ample(1'000);
         EXPECT_FALSE(IcuRegex::firstMatch(nested(), Trap));
         EXPECT_FALSE(ample.ranOut()) << "the search's own limit stopped it";
         EXPECT_GT(ample.used(), 10);
     }
-    IcuRegex::StepBudget small(5);
+    WorkBudget small(5);
     EXPECT_FALSE(IcuRegex::firstMatch(nested(), Trap));
     EXPECT_TRUE(small.ranOut());
     EXPECT_EQ(small.used(), 5);
@@ -56,9 +58,9 @@ TEST(IcuRegexStepBudget, BacktrackingTakesTheEngineSteps)
 
 TEST(IcuRegexStepBudget, CountsTheInnermostBudgetOfItsOwnThreadOnly)
 {
-    IcuRegex::StepBudget outer(1);
+    WorkBudget outer(1);
     {
-        IcuRegex::StepBudget inner(3);
+        WorkBudget inner(3);
         EXPECT_TRUE(IcuRegex::firstMatch(digits(), u"1"));
         EXPECT_TRUE(IcuRegex::firstMatch(digits(), u"1"));
         EXPECT_EQ(inner.used(), 2);
@@ -81,7 +83,7 @@ TEST(IcuRegexStepBudget, CountsTheInnermostBudgetOfItsOwnThreadOnly)
 TEST(IcuRegexStepBudget, SearchesAreFreeWithoutABudget)
 {
     {
-        IcuRegex::StepBudget gone(0);
+        WorkBudget gone(0);
     }
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(IcuRegex::firstMatch(digits(), u"42"));

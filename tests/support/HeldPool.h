@@ -4,18 +4,19 @@
 #include <QThreadPool>
 #include <memory>
 
-/// While it holds, the shared pool runs nothing: work started meanwhile waits until `release()` or
-/// the holder's end.
+/// While it holds, `pool` (the shared one unless told) runs nothing: work started meanwhile waits
+/// until `release()` or the holder's end.
 class HeldPool
 {
 public:
-    HeldPool()
-        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    explicit HeldPool(QThreadPool& pool = *QThreadPool::globalInstance())
+        : m_pool(pool)
+        , m_threads(pool.maxThreadCount())
     {
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        m_pool.setMaxThreadCount(1);
         // Shared with the blocker, which may still be returning from its wait when the holder goes.
         auto started = std::make_shared<QSemaphore>();
-        QThreadPool::globalInstance()->start([started, released = m_released] {
+        m_pool.start([started, released = m_released] {
             started->release();
             released->acquire();
         });
@@ -30,11 +31,12 @@ public:
         if (m_held) {
             m_held = false;
             m_released->release();
-            QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
+            m_pool.setMaxThreadCount(m_threads);
         }
     }
 
 private:
+    QThreadPool& m_pool;
     int m_threads;
     bool m_held = true;
     std::shared_ptr<QSemaphore> m_released = std::make_shared<QSemaphore>();

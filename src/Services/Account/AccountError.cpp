@@ -1,5 +1,7 @@
 #include "Services/Account/AccountError.h"
 
+#include "Models/StrictJson.h"
+
 AccountError AccountError::invalidCredentials(QString message)
 {
     return { Kind::invalidCredentials, 0, std::move(message) };
@@ -28,6 +30,11 @@ AccountError AccountError::notSignedIn()
 AccountError AccountError::invalidData(QString message)
 {
     return { Kind::invalidData, 0, std::move(message) };
+}
+
+AccountError AccountError::overBudget()
+{
+    return invalidData(StrictJson::Error { StrictJson::Error::Kind::overBudget, {}, {} }.description());
 }
 
 QString AccountError::description() const

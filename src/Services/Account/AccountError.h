@@ -24,6 +24,8 @@ struct AccountError
     [[nodiscard]] static AccountError notConfigured();
     [[nodiscard]] static AccountError notSignedIn();
     [[nodiscard]] static AccountError invalidData(QString message);
+    /// An answer whose reading ran out of its work budget.
+    [[nodiscard]] static AccountError overBudget();
 
     [[nodiscard]] QString description() const;
 

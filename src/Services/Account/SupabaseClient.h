@@ -2,7 +2,7 @@
 
 #include "Models/Result.h"
 #include "Models/StrictJson.h"
-#include "Platform/Background.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Account/AccountError.h"
 #include "Services/Account/AccountSession.h"
 
@@ -131,7 +131,7 @@ private:
     [[nodiscard]] std::optional<QUrl> address(const QString& path, const Query& query = {}) const;
     [[nodiscard]] Request request(QByteArray method, QUrl url, std::optional<QString> bearer) const;
     [[nodiscard]] static QString readableMessage(const QByteArray& body, int status);
-    /// The answer awaited, then read as records on the thread pool.
+    /// The answer awaited, then read as records on the thread pool within `OutsideReading::Default`.
     template <typename Row> [[nodiscard]] static Outcome<QList<Row>> decoded(Outcome<QByteArray> pending);
     template <typename Row> [[nodiscard]] static QJsonArray encoded(const QList<Row>& rows);
     template <typename Row> [[nodiscard]] static Result<QList<Row>, AccountError> recordsOf(const QJsonArray& rows);
@@ -157,8 +157,12 @@ template <typename Row> SupabaseClient::Outcome<QList<Row>> SupabaseClient::deco
     Result<QByteArray, AccountError> answer = co_await std::move(pending);
     if (!answer)
         co_return answer.error();
-    auto reading = Background::run([answer = std::move(answer).value()] { return rowsOf<Row>(answer); });
-    co_return co_await reading;
+    auto reading = OutsideReading::run(
+        [answer = std::move(answer).value()] { return rowsOf<Row>(answer); }, OutsideReading::Lane::shared);
+    std::optional<Result<QList<Row>, AccountError>> rows = co_await reading;
+    if (!rows)
+        co_return AccountError::overBudget();
+    co_return std::move(*rows);
 }
 
 template <typename Row> Result<QList<Row>, AccountError> SupabaseClient::rowsOf(const QByteArray& answer)

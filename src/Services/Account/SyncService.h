@@ -3,6 +3,7 @@
 #include "Models/LibraryItem.h"
 #include "Models/MediaCollection.h"
 #include "Models/Result.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Account/AccountError.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SyncMerge.h"
@@ -52,6 +53,9 @@ public:
     static constexpr std::chrono::seconds PlaybackDebounce { 60 };
     /// History goes both ways in the newest this many events.
     static constexpr qint64 HistoryLimit = 2000;
+    /// What reading and merging one pulled table may cost (a step a row and a record): the
+    /// account's own rows, tens of thousands of them, merged with the whole library.
+    static constexpr OutsideReading::Allowance PullAllowance { 4'000'000, std::chrono::seconds(10) };
     /// Keys of the database's key-value table.
     static inline const QString LastSyncKey = QStringLiteral("lastSyncDate");
     static inline const QString DeletedCollectionsKey = QStringLiteral("sync.deletedCollections");

@@ -227,13 +227,17 @@ SyncService::Step SyncService::pullHistory(const Run& run)
     if (!answer)
         co_return answer.error();
     VimboDatabase* database = &m_store.database();
-    QFuture<Result<QList<QList<SQLValue>>, AccountError>> sorting
-        = Background::run([answer = *answer, database, items = m_store.items(), keys = run.keys] {
-              return historyInserts(answer, *database, SyncLibrary(items), keys);
-          });
-    const Result<QList<QList<SQLValue>>, AccountError> inserts = co_await sorting;
+    QFuture<std::optional<Result<QList<QList<SQLValue>>, AccountError>>> sorting = OutsideReading::run(
+        [answer = *answer, database, items = m_store.items(), keys = run.keys] {
+            return historyInserts(answer, *database, SyncLibrary(items), keys);
+        },
+        OutsideReading::Lane::shared, PullAllowance);
+    const std::optional<Result<QList<QList<SQLValue>>, AccountError>> sorted = co_await sorting;
     if (!self || !current(run))
         co_return Gone;
+    if (!sorted)
+        co_return AccountError::overBudget();
+    const Result<QList<QList<SQLValue>>, AccountError>& inserts = *sorted;
     if (!inserts)
         co_return inserts.error();
     if (inserts->isEmpty())

@@ -135,11 +135,15 @@ template <typename Marks> SyncService::Step SyncService::pullMarks(const Run& ru
     if (!answer)
         co_return answer.error();
     const LibraryStore::RemoteBasis basis = m_store.remoteBasis();
-    auto sorting = Background::run(
-        [answer = *answer, basis, keys = run.keys] { return Marks::pulled(answer, basis, keys); });
-    Result<Pulled<Candidate, Record>, AccountError> pulled = co_await sorting;
+    auto sorting
+        = OutsideReading::run([answer = *answer, basis, keys = run.keys] { return Marks::pulled(answer, basis, keys); },
+            OutsideReading::Lane::shared, PullAllowance);
+    std::optional<Result<Pulled<Candidate, Record>, AccountError>> sorted = co_await sorting;
     if (!self || !current(run))
         co_return SyncServiceMarksGone;
+    if (!sorted)
+        co_return AccountError::overBudget();
+    Result<Pulled<Candidate, Record>, AccountError>& pulled = *sorted;
     if (!pulled)
         co_return pulled.error();
     auto applying = m_store.unchangedSince(basis)

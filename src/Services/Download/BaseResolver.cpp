@@ -1,7 +1,7 @@
 #include "Services/Download/BaseResolver.h"
 
 #include "Models/Text.h"
-#include "Platform/Background.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Download/FrenchTrackerClient.h"
 #include "Services/Download/PublicSources.h"
 #include "Services/Network/URL.h"
@@ -35,8 +35,10 @@ QCoro::Task<QString> BaseResolver::resolve(QString base, SiteHosts site)
     std::optional<QString> framed;
     if (body && *body) {
         // Measuring a page of megabytes takes a while: not on the interface thread.
-        QFuture<std::optional<QString>> reading = Background::run([page = **body] { return framedSite(page); });
-        framed = co_await reading;
+        QFuture<std::optional<std::optional<QString>>> reading
+            = OutsideReading::run([page = **body] { return framedSite(page); }, OutsideReading::Lane::sources);
+        const std::optional<std::optional<QString>> read = co_await reading;
+        framed = read.value_or(std::nullopt);
     }
     // A portal may only lead to the site's own hosts: a page must not choose where the program goes.
     const QString resolved = framed && site.admits(QUrl(*framed)) ? *framed : base;

@@ -1,8 +1,9 @@
 #include "Services/Download/FrenchTrackerClient.h"
 
 #include "Models/Text.h"
-#include "Platform/Background.h"
+#include "Models/WorkBudget.h"
 #include "Platform/Concurrently.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Download/BaseResolver.h"
 #include "Services/Download/FrenchTrackerText.h"
 #include "Services/Download/MagnetLink.h"
@@ -53,7 +54,7 @@ std::optional<QString> magnetIn(const QByteArray& body)
     const QStringView page = *text;
     constexpr QLatin1String marker("href=\"magnet:?");
     constexpr qsizetype linkOffset = 6; // after `href="`
-    for (qsizetype at = page.indexOf(marker); at >= 0; at = page.indexOf(marker, at + 1)) {
+    for (qsizetype at = page.indexOf(marker); at >= 0 && WorkBudget::takeStep(); at = page.indexOf(marker, at + 1)) {
         const qsizetype linkEnd = page.indexOf(u'"', at + marker.size());
         if (linkEnd < 0)
             return std::nullopt;
@@ -205,20 +206,22 @@ QCoro::Task<Result<QList<FrenchTrackerClient::Row>, NetworkFailure>> FrenchTrack
 }
 
 // A page of a few megabytes takes tens of milliseconds even when it reads well, and a hostile one
-// its whole allowance: every page is read on the pool.
+// its whole allowance: every page is read on the release sources' pool.
 QCoro::Task<Result<QList<FrenchTrackerClient::Row>, NetworkFailure>> FrenchTrackerClient::readRows(
     std::optional<QByteArray> body)
 {
     if (!body)
         co_return QList<Row>();
-    QFuture<std::optional<QList<Row>>> reading = Background::run([body = std::move(*body)] {
-        const std::optional<QString> text = Text::strictUtf8(body);
-        return text ? rows(*text) : std::optional(QList<Row>());
-    });
-    const std::optional<QList<Row>> found = co_await reading;
-    if (!found)
+    QFuture<std::optional<std::optional<QList<Row>>>> reading = OutsideReading::run(
+        [body = std::move(*body)] {
+            const std::optional<QString> text = Text::strictUtf8(body);
+            return text ? rows(*text) : std::optional(QList<Row>());
+        },
+        OutsideReading::Lane::sources);
+    const std::optional<std::optional<QList<Row>>> found = co_await reading;
+    if (!found || !*found)
         co_return NetworkFailure::oversized();
-    co_return *found;
+    co_return **found;
 }
 
 QCoro::Task<Result<QList<FrenchTrackerClient::Row>, NetworkFailure>> FrenchTrackerClient::formSearch(
@@ -266,8 +269,10 @@ QCoro::Task<std::optional<ReleaseResult>> FrenchTrackerClient::release(
     const Result<std::optional<QByteArray>, NetworkFailure> fetched = co_await fetching;
     if (!fetched || !*fetched)
         co_return std::nullopt;
-    QFuture<std::optional<QString>> reading = Background::run([body = **fetched] { return magnetIn(body); });
-    const std::optional<QString> link = co_await reading;
+    QFuture<std::optional<std::optional<QString>>> reading
+        = OutsideReading::run([body = **fetched] { return magnetIn(body); }, OutsideReading::Lane::sources);
+    const std::optional<std::optional<QString>> read = co_await reading;
+    const std::optional<QString> link = read.value_or(std::nullopt);
     if (!link)
         co_return std::nullopt;
     const QString decoded = FrenchTrackerText::decodedEntities(*link);

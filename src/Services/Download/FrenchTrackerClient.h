@@ -41,7 +41,7 @@ public:
     /// The longest part of a row that is read: a real row is a few hundred characters, and no
     /// page may make one row cost more.
     static constexpr qsizetype RowLengthCap = 32'768;
-    /// What reading one page may cost, in steps of the expression engine (`IcuRegex::StepBudget`):
+    /// What reading one page may cost, in steps of the expression engine (`WorkBudget`):
     /// a page of 200 rows takes about a thousand, and a page whose rows make the expressions
     /// backtrack (a tenth of a millisecond a step) is given up after about a second.
     static constexpr qint64 PageSteps = 8'000;

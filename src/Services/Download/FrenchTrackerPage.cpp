@@ -1,6 +1,7 @@
 // Reading the HTML pages of French tracker sites: result rows, their cells, and portal pages.
 
 #include "Models/Text.h"
+#include "Models/WorkBudget.h"
 #include "Platform/IcuRegex.h"
 #include "Services/Download/FrenchTrackerClient.h"
 #include "Services/Download/FrenchTrackerText.h"
@@ -134,7 +135,7 @@ std::optional<QList<FrenchTrackerClient::Row>> FrenchTrackerClient::rows(QString
 {
     // One allowance for the whole page: the step limit of each search bounds a row, not a page
     // of thousands of them.
-    IcuRegex::StepBudget budget(steps);
+    WorkBudget budget(steps);
     QList<Row> found;
     qsizetype index = 0;
     for (QStringView candidate : page.tokenize(u"<tr")) {

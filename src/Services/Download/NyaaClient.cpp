@@ -2,6 +2,7 @@
 
 #include "Models/SearchSources.h"
 #include "Models/Text.h"
+#include "Models/WorkBudget.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/PublicSources.h"
 #include "Services/Download/RssDate.h"
@@ -88,7 +89,7 @@ QList<ReleaseResult> NyaaClient::releases(QStringView feed)
 {
     QList<ReleaseResult> found;
     qsizetype from = 0;
-    while (true) {
+    while (WorkBudget::takeStep()) {
         const qsizetype start = feed.indexOf(ItemStart, from);
         const qsizetype end = start < 0 ? -1 : feed.indexOf(ItemEnd, start + ItemStart.size());
         if (end < 0)

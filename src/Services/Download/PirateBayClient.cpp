@@ -1,5 +1,6 @@
 #include "Services/Download/PirateBayClient.h"
 
+#include "Models/WorkBudget.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/PublicSources.h"
 
@@ -65,6 +66,8 @@ QList<ReleaseResult> PirateBayClient::releases(const QJsonArray& entries)
 {
     QList<ReleaseResult> found;
     for (const QJsonValue& entry : entries) {
+        if (!WorkBudget::takeStep())
+            break;
         if (std::optional<ReleaseResult> release = pirateBayClientReleaseOf(entry.toObject()))
             found.append(std::move(*release));
     }

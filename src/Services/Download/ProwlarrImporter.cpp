@@ -1,7 +1,8 @@
 #include "Services/Download/ProwlarrImporter.h"
 
 #include "Models/SearchSources.h"
-#include "Platform/Background.h"
+#include "Models/WorkBudget.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Download/JsonRead.h"
 #include "Services/Network/PlainGet.h"
 
@@ -41,6 +42,8 @@ std::optional<QList<ProwlarrIndexer>> indexersFromJson(const QByteArray& body)
         return std::nullopt;
     QList<ProwlarrIndexer> indexers;
     for (const QJsonValue& element : document.array()) {
+        if (!WorkBudget::takeStep())
+            break;
         if (!element.isObject())
             return std::nullopt;
         const QJsonObject object = element.toObject();
@@ -146,9 +149,12 @@ QCoro::Task<Result<QList<ProwlarrIndexer>, TorznabError>> fetchIndexers(
     if (answer->status < 200 || answer->status > 299)
         co_return TorznabError::forStatus(answer->status);
     // A list of thousands takes its time to read and sort: only the indexers come back.
-    QFuture<std::optional<QList<ProwlarrIndexer>>> reading
-        = Background::run([body = answer->body] { return indexers(body); });
-    const std::optional<QList<ProwlarrIndexer>> found = co_await reading;
+    QFuture<std::optional<std::optional<QList<ProwlarrIndexer>>>> reading
+        = OutsideReading::run([body = answer->body] { return indexers(body); }, OutsideReading::Lane::sources);
+    const std::optional<std::optional<QList<ProwlarrIndexer>>> read = co_await reading;
+    if (!read)
+        co_return TorznabError::refusedAnswer();
+    const std::optional<QList<ProwlarrIndexer>>& found = *read;
     if (!found)
         co_return prowlarrImporterFailure(QStringLiteral("Réponse inattendue : est‑ce bien une instance Prowlarr ?"));
     co_return *found;

@@ -1,6 +1,7 @@
 #include "Services/Download/PublicIndexClient.h"
 
 #include "Models/SearchSources.h"
+#include "Models/WorkBudget.h"
 #include "Platform/Concurrently.h"
 #include "Services/Download/JsonRead.h"
 #include "Services/Download/MagnetLink.h"
@@ -140,6 +141,8 @@ QList<ReleaseResult> PublicIndexClient::releasesIn(const QByteArray& body)
 {
     QList<ReleaseResult> releases;
     for (const QJsonValue& item : items(body).value_or(QJsonArray())) {
+        if (!WorkBudget::takeStep())
+            break;
         if (std::optional<ReleaseResult> one = release(item.toObject()))
             releases.append(std::move(*one));
     }

@@ -1,6 +1,6 @@
 #include "Services/Download/PublicSources.h"
 
-#include "Platform/Background.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Download/JsonRead.h"
 #include "Services/Download/TorznabParser.h"
 #include "Services/Network/PlainGet.h"
@@ -82,8 +82,12 @@ QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> search(QNetworkAccessM
     if (!*body)
         co_return QList<ReleaseResult>();
     // An answer of megabytes takes its time to read: only its releases come back.
-    QFuture<QList<ReleaseResult>> reading = Background::run([read, bytes = **body] { return read(bytes); });
-    co_return co_await reading;
+    QFuture<std::optional<QList<ReleaseResult>>> reading
+        = OutsideReading::run([read, bytes = **body] { return read(bytes); }, OutsideReading::Lane::sources);
+    const std::optional<QList<ReleaseResult>> found = co_await reading;
+    if (!found)
+        co_return NetworkFailure::oversized();
+    co_return *found;
 }
 
 qint64 integer(const QJsonValue& value)

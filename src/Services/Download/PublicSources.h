@@ -46,12 +46,14 @@ using QueryItems = QList<std::pair<QString, QString>>;
 [[nodiscard]] QCoro::Task<Result<std::optional<QByteArray>, NetworkFailure>> fetch(QNetworkAccessManager& network,
     QUrl url, QByteArray userAgent = BrowserUserAgent, std::chrono::milliseconds timeout = Timeout);
 
-/// Reads the body of a 2xx answer into releases, on any thread.
+/// Reads the body of a 2xx answer into releases, on any thread, a step of the thread's
+/// `WorkBudget` a release.
 using BodyReader = QList<ReleaseResult> (*)(const QByteArray& body);
 
 /// One search of an index: nothing is sent without an address (an empty list); the releases
-/// `read` finds in a 2xx answer, read on the thread pool, an empty list for another status; the
-/// network failure when no answer came.
+/// `read` finds in a 2xx answer, read on the release sources' pool, an empty list for another
+/// status; the network failure when no answer came, and an answer refused as oversized when its
+/// reading runs out of `OutsideReading::Default`.
 [[nodiscard]] QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> search(QNetworkAccessManager& network,
     std::optional<QUrl> url, BodyReader read, QByteArray userAgent = BrowserUserAgent,
     std::chrono::milliseconds timeout = Timeout);

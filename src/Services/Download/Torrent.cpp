@@ -1,6 +1,7 @@
 #include "Services/Download/Torrent.h"
 
 #include "Models/FrenchCount.h"
+#include "Models/WorkBudget.h"
 #include "Services/Download/SafePath.h"
 #include "Services/Library/FilenameParser.h"
 
@@ -84,6 +85,8 @@ int bestSeederCount(const QJsonObject& torrentEntry)
     int best = -1;
     const QJsonArray stats = torrentEntry.value(QLatin1String("trackerStats")).toArray();
     for (const QJsonValue& stat : stats) {
+        if (!WorkBudget::takeStep())
+            break;
         const QJsonValue count = stat.toObject().value(QLatin1String("seederCount"));
         if (count.isDouble() && count.toDouble() == double(count.toInteger()))
             best = std::max(best, int(count.toInteger()));

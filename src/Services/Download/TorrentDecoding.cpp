@@ -1,4 +1,5 @@
 // Reading the daemon's transfers and add replies: each member on its own, with a default when missing or mistyped.
+#include "Models/WorkBudget.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/JsonRead.h"
 
@@ -10,7 +11,7 @@ using namespace JsonRead;
 std::optional<Torrent> DownloadEngine::decode(const QJsonObject& entry)
 {
     const std::optional<qint64> id = integer(entry, QLatin1String("id"));
-    if (!id)
+    if (!id || !WorkBudget::takeStep())
         return std::nullopt;
     Torrent torrent;
     torrent.id = *id;
@@ -42,7 +43,7 @@ QList<TorrentFile> DownloadEngine::filesOf(const QJsonObject& entry)
     QList<TorrentFile> result;
     const qsizetype kept = std::min(files.size(), FilesKept);
     result.reserve(kept);
-    for (qsizetype i = 0; i < kept; ++i) {
+    for (qsizetype i = 0; i < kept && WorkBudget::takeStep(); ++i) {
         const QJsonObject file = files[i].toObject();
         const QJsonObject stat = i < stats.size() ? stats[i].toObject() : QJsonObject();
         result.append(TorrentFile { int(i), stringOr(file, QLatin1String("name"), QStringLiteral("—")),

@@ -1,5 +1,6 @@
 #include "Services/Download/TorrentLayout.h"
 
+#include "Models/WorkBudget.h"
 #include "Services/Download/SafePath.h"
 #include "Services/Library/FilenameParser.h"
 
@@ -28,6 +29,8 @@ TorrentLayout TorrentLayout::from(
         return layout;
     std::optional<QString> video;
     for (const QJsonValue& file : *files) {
+        if (!WorkBudget::takeStep())
+            break;
         const QJsonValue fileName = file.toObject().value(QLatin1String("name"));
         if (fileName.isString() && !video && isVideo(fileName.toString()))
             video = fileName.toString();

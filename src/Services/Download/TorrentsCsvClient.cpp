@@ -1,6 +1,7 @@
 #include "Services/Download/TorrentsCsvClient.h"
 
 #include "Models/SearchSources.h"
+#include "Models/WorkBudget.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/PublicSources.h"
 
@@ -66,6 +67,8 @@ QList<ReleaseResult> TorrentsCsvClient::releases(const QJsonArray& torrents)
 {
     QList<ReleaseResult> found;
     for (const QJsonValue& torrent : torrents) {
+        if (!WorkBudget::takeStep())
+            break;
         if (std::optional<ReleaseResult> release = torrentsCsvClientReleaseOf(torrent.toObject()))
             found.append(std::move(*release));
     }

@@ -18,5 +18,5 @@ TorznabError TorznabError::network(NetworkFailure failure)
 
 TorznabError TorznabError::refusedAnswer()
 {
-    return { QStringLiteral("Réponse de l'indexeur refusée : une de ses balises est démesurée."), std::nullopt };
+    return { QStringLiteral("Réponse de l'indexeur refusée : elle coûterait bien trop à lire."), std::nullopt };
 }

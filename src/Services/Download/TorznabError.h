@@ -16,7 +16,8 @@ struct TorznabError
     /// address (404), a server error (5xx), or anything else.
     [[nodiscard]] static TorznabError forStatus(qint64 status);
     [[nodiscard]] static TorznabError network(NetworkFailure failure);
-    /// An answer refused before it was read: one of its tags is far beyond any feed's.
+    /// An answer refused before or while it was read: its tags, its form or its reading's cost are
+    /// far beyond any feed's.
     [[nodiscard]] static TorznabError refusedAnswer();
 
     [[nodiscard]] QString description() const { return message; }

@@ -1,7 +1,6 @@
 #include "Services/Download/TorznabIndex.h"
 
 #include "Models/Text.h"
-#include "Platform/Background.h"
 #include "Services/Download/IndexerThrottle.h"
 #include "Services/Download/TorznabParser.h"
 #include "Services/Network/PlainGet.h"
@@ -109,9 +108,13 @@ QCoro::Task<Result<QList<ReleaseResult>, TorznabError>> TorznabIndex::send(
     if (!answer)
         co_return TorznabError::network(answer.error());
     // An answer of megabytes takes its time to read even when it reads well: only its releases come back.
-    QFuture<Result<QList<ReleaseResult>, TorznabError>> reading
-        = Background::run([name = source.name, got = *answer] { return releasesOf(name, got); });
-    co_return co_await reading;
+    QFuture<std::optional<Result<QList<ReleaseResult>, TorznabError>>> reading
+        = OutsideReading::run([name = source.name, got = *answer] { return releasesOf(name, got); },
+            OutsideReading::Lane::sources, ReadingAllowance);
+    const std::optional<Result<QList<ReleaseResult>, TorznabError>> read = co_await reading;
+    if (!read)
+        co_return TorznabError::refusedAnswer();
+    co_return *read;
 }
 
 Result<QList<ReleaseResult>, TorznabError> TorznabIndex::releasesOf(

@@ -2,6 +2,7 @@
 
 #include "Models/Result.h"
 #include "Models/TorznabSource.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Download/ReleaseResult.h"
 #include "Services/Download/TorznabError.h"
 #include "Services/Network/PlainGet.h"
@@ -24,6 +25,10 @@ public:
     enum class Category { movies, moviesOther, series, seriesOther, any };
 
     static constexpr std::chrono::milliseconds Timeout { 20'000 };
+    /// What reading one answer may cost, a step a token: an item of a real answer is about a
+    /// hundred tokens, so thousands of items fit; a document of empty elements at the size cap
+    /// does not.
+    static constexpr OutsideReading::Allowance ReadingAllowance { 500'000, std::chrono::seconds(2) };
 
     /// "2000", "2020", "5000", "5020", or the empty text for no category filter.
     [[nodiscard]] static QString rawValue(Category category);
@@ -36,9 +41,10 @@ public:
 
     /// The releases of the answer in document order. An endpoint that is not an http or https
     /// address gives an empty list without sending anything. A status outside 2xx, a Torznab error
-    /// document or an answer whose tags pass `XmlTagScan`'s bounds gives its French message; a
-    /// request that gets no answer gives the network failure. Runs on the network object's thread
-    /// and reads the answer on the thread pool; the index may go away while it runs.
+    /// document or an answer refused by `XmlTagScan` or over `ReadingAllowance` gives its French
+    /// message; a request that gets no answer gives the network failure. Runs on the network
+    /// object's thread and reads the answer on the release sources' pool; the index may go away
+    /// while it runs.
     [[nodiscard]] QCoro::Task<Result<QList<ReleaseResult>, TorznabError>> search(
         QString query, Category category) const;
 

@@ -1,5 +1,6 @@
 #include "Services/Download/TorznabParser.h"
 
+#include "Models/WorkBudget.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/RssDate.h"
 #include "Services/Download/XmlTagScan.h"
@@ -21,6 +22,10 @@ bool TorznabParser::read(const QByteArray& body)
     QXmlStreamReader reader(body);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
+        if (!WorkBudget::takeStep()) {
+            m_results.clear();
+            return false;
+        }
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             elementStarted(reader);

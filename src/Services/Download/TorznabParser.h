@@ -18,7 +18,8 @@ class TorznabParser
 public:
     explicit TorznabParser(QString sourceName);
 
-    /// False, with nothing read, for a body whose tags pass `XmlTagScan`'s bounds.
+    /// False, with nothing read, for a body `XmlTagScan` refuses, or whose reading runs out of the
+    /// thread's `WorkBudget` (a step a token).
     [[nodiscard]] bool read(const QByteArray& body);
     [[nodiscard]] const QList<ReleaseResult>& results() const { return m_results; }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/Result.h"
-#include "Platform/Background.h"
+#include "Platform/OutsideReading.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -22,7 +22,8 @@ struct RPCError
         Server, ///< the daemon refused the request ("result" other than "success")
         NotRunning, ///< nothing answered (refused connection, time-out)
         Unauthorized, ///< the daemon refused our credentials (HTTP 401)
-        Oversized, ///< the reply passed `TransmissionRPC::ReplyBytes` and was stopped there
+        Oversized, ///< the reply passed `TransmissionRPC::ReplyBytes` and was stopped there, or its
+                   ///< reading ran out of `OutsideReading::Default`
     };
 
     Kind kind = Kind::NotRunning;
@@ -103,12 +104,16 @@ QCoro::Task<Result<Decoded, RPCError>> TransmissionRPC::call(
     const Result<QByteArray, RPCError> body = co_await sending;
     if (!body)
         co_return body.error();
-    QFuture<Result<Decoded, RPCError>> reading
-        = Background::run([bytes = *body, decode = std::move(decode)]() -> Result<Decoded, RPCError> {
-              const Reply reply = readReply(bytes);
-              if (!reply)
-                  return reply.error();
-              return decode(*reply);
-          });
-    co_return co_await reading;
+    QFuture<std::optional<Result<Decoded, RPCError>>> reading = OutsideReading::run(
+        [bytes = *body, decode = std::move(decode)]() -> Result<Decoded, RPCError> {
+            const Reply reply = readReply(bytes);
+            if (!reply)
+                return reply.error();
+            return decode(*reply);
+        },
+        OutsideReading::Lane::shared);
+    std::optional<Result<Decoded, RPCError>> read = co_await reading;
+    if (!read)
+        co_return RPCError { RPCError::Kind::Oversized, {} };
+    co_return std::move(*read);
 }

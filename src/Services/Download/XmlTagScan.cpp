@@ -42,6 +42,10 @@ namespace XmlTagScan {
 
 bool withinBounds(QByteArrayView document)
 {
+    // Qt reads UTF-16 too, where every character of the markup holds a zero byte and would pass
+    // this scan unseen; no XML document holds a zero character.
+    if (document.contains('\0'))
+        return false;
     qsizetype at = 0;
     while (at < document.size()) {
         const char* next = static_cast<const char*>(std::memchr(document.data() + at, '<', document.size() - at));
@@ -53,6 +57,8 @@ bool withinBounds(QByteArrayView document)
             at = pastMarker(document, start + 4, "-->");
         else if (rest.startsWith("<![CDATA["))
             at = pastMarker(document, start + 9, "]]>");
+        else if (rest.startsWith("<!"))
+            return false;
         else if ((at = tagEnd(document, start)) < 0)
             return false;
     }

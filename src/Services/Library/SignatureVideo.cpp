@@ -1,11 +1,9 @@
 #include "Services/Library/SignatureVideo.h"
 
-#include <QFile>
+#include "Platform/RegularFile.h"
+
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace SignatureVideo {
@@ -35,39 +33,16 @@ bool matches(const Signature& signature, QByteArrayView firstBytes)
     return firstBytes.sliced(signature.offset).startsWith(signature.bytes);
 }
 
-// Reads until `wanted` bytes are in or the file ends; -1 when a read fails.
-qsizetype readStart(int descriptor, char* buffer, qsizetype wanted)
-{
-    qsizetype got = 0;
-    while (got < wanted) {
-        const ssize_t read = ::pread(descriptor, buffer + got, std::size_t(wanted - got), off_t(got));
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return -1;
-        if (read == 0)
-            break;
-        got += read;
-    }
-    return got;
-}
-
 } // namespace
 
 Verdict examiner(const QString& path)
 {
-    // Non-blocking, so that a named pipe cannot hold the caller; only regular files are read.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0)
+    const Result<int, RegularFile::Refusal> descriptor = RegularFile::open(path);
+    if (!descriptor)
         return Verdict::Illisible;
-    struct stat status = {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(descriptor);
-        return Verdict::Illisible;
-    }
     std::array<char, ExaminedBytes> buffer = {};
-    const qsizetype got = readStart(descriptor, buffer.data(), ExaminedBytes);
-    ::close(descriptor);
+    const qsizetype got = RegularFile::readStart(*descriptor, buffer.data(), ExaminedBytes);
+    ::close(*descriptor);
     if (got < ExaminedBytes)
         return Verdict::Vide;
     return verdict(QByteArrayView(buffer.data(), got));

@@ -2,7 +2,7 @@
 
 #include "Models/Result.h"
 #include "Models/StrictJson.h"
-#include "Platform/Background.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Network/HTTPError.h"
 
 #include <QCoroFuture>
@@ -72,8 +72,9 @@ public:
         QUrl url, Headers headers, qint64 maxBytes = DefaultMaximumBytes);
 
     /// `data`, then the body decoded strictly as the record `T` on the thread pool (an answer of
-    /// megabytes takes its time); a body that does not decode is logged (with the address's path
-    /// only) and reported as `decoding`.
+    /// megabytes takes its time) within `OutsideReading::Default`; a body that does not decode, or
+    /// whose decoding runs out of that allowance, is logged (with the address's path only) and
+    /// reported as `decoding`.
     template <typename T>
     [[nodiscard]] QCoro::Task<Result<T, HTTPError>> get(QUrl url, Headers headers, int maxAttempts);
 
@@ -109,9 +110,12 @@ template <typename T> QCoro::Task<Result<T, HTTPError>> HTTPClient::get(QUrl url
     Result<QByteArray, HTTPError> body = co_await data(url, std::move(headers), maxAttempts);
     if (!body)
         co_return body.error();
-    QFuture<Result<T, StrictJson::Error>> decoding
-        = Background::run([bytes = std::move(*body)] { return StrictJson::decode<T>(bytes); });
-    Result<T, StrictJson::Error> record = co_await decoding;
+    QFuture<std::optional<Result<T, StrictJson::Error>>> decoding = OutsideReading::run(
+        [bytes = std::move(*body)] { return StrictJson::decode<T>(bytes); }, OutsideReading::Lane::shared);
+    std::optional<Result<T, StrictJson::Error>> decoded = co_await decoding;
+    Result<T, StrictJson::Error> record = decoded
+        ? std::move(*decoded)
+        : Result<T, StrictJson::Error>(StrictJson::Error { StrictJson::Error::Kind::overBudget });
     if (!record) {
         logDecodingFailure(url, record.error());
         co_return HTTPError::decoding(record.error());

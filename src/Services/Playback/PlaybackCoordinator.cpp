@@ -240,14 +240,14 @@ QCoro::Task<> PlaybackCoordinator::fetchSubtitles(LibraryItem item, VideoFile fi
     if (const std::optional<QString> stored = outcome.stored()) {
         if (m_native)
             m_native->attachSubtitles(*stored, true);
+        subtitleKept();
         co_return;
     }
     const QString message = unfetchedSubtitle(outcome, manual);
     if (message.isEmpty())
         co_return;
     setLastMessage(message);
-    if (m_native)
-        m_native->setLastError(message);
+    tellInPlayer(message);
 }
 
 void PlaybackCoordinator::rememberImportedSubtitle(const QString& path)
@@ -259,9 +259,39 @@ void PlaybackCoordinator::rememberImportedSubtitle(const QString& path)
 QCoro::Task<> PlaybackCoordinator::adoptSubtitle(QString path, VideoFile file)
 {
     QPointer self(this);
-    const std::optional<QString> stored = co_await m_subtitles->adopt(std::move(path), std::move(file));
-    if (self && stored)
+    auto adopting = m_subtitles->adopt(std::move(path), std::move(file));
+    const SubtitleImport imported = co_await adopting;
+    if (!self)
+        co_return;
+    if (imported.stored) {
         setLastMessage(SubtitleKept);
+        subtitleKept();
+        co_return;
+    }
+    if (imported.refusal.isEmpty())
+        co_return;
+    setLastMessage(imported.refusal);
+    tellInPlayer(imported.refusal);
+}
+
+void PlaybackCoordinator::tellInPlayer(const QString& message)
+{
+    if (!m_native)
+        return;
+    m_native->setLastError(message);
+    m_toldInPlayer = message;
+}
+
+void PlaybackCoordinator::subtitleKept()
+{
+    // Only what was said of the subtitles: a playback failure the player reported stays.
+    if (m_toldInPlayer.isEmpty())
+        return;
+    if (m_native && m_native->lastError() == m_toldInPlayer)
+        m_native->setLastError(QString());
+    if (m_lastMessage == m_toldInPlayer)
+        setLastMessage(std::nullopt);
+    m_toldInPlayer.clear();
 }
 
 void PlaybackCoordinator::setNowPlaying(const std::optional<NowPlaying>& value)

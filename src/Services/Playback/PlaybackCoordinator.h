@@ -101,6 +101,10 @@ private:
     void setNowPlaying(const std::optional<NowPlaying>& value);
     void setLastError(const std::optional<QString>& value);
     void setLastMessage(const std::optional<QString>& value);
+    /// Tells `message` of the film's subtitles in the player too, until a subtitle is kept.
+    void tellInPlayer(const QString& message);
+    /// A subtitle is kept: what the player and the banner were told of the subtitles no longer holds.
+    void subtitleKept();
     [[nodiscard]] QString lastErrorText() const { return m_lastError.value_or(QString()); }
     [[nodiscard]] QString lastMessageText() const { return m_lastMessage.value_or(QString()); }
 
@@ -112,6 +116,7 @@ private:
     std::optional<NowPlaying> m_nowPlaying;
     std::optional<QString> m_lastError;
     std::optional<QString> m_lastMessage;
+    QString m_toldInPlayer; ///< the last subtitle message the player shows
     QList<QueuedItem> m_queue;
     std::optional<Playing> m_enLecture;
 };

@@ -34,6 +34,18 @@ struct SubtitleFetch
     bool operator==(const SubtitleFetch&) const = default;
 };
 
+/// What keeping a subtitle file the user picked came to.
+struct SubtitleImport
+{
+    std::optional<QString> stored; ///< the stored copy's path
+    QString refusal; ///< without a stored copy: why, in French
+
+    [[nodiscard]] static SubtitleImport storedAt(QString path) { return { std::move(path), {} }; }
+    [[nodiscard]] static SubtitleImport refused(QString why) { return { std::nullopt, std::move(why) }; }
+
+    bool operator==(const SubtitleImport&) const = default;
+};
+
 /// What the playback coordinator needs of the subtitle service: its language, a search for the
 /// playing file and the keeping of a file the user imported. The subtitle service implements it.
 class PlaybackSubtitles
@@ -45,6 +57,7 @@ public:
     [[nodiscard]] virtual QString language() const = 0;
     /// Searches, downloads and stores the best subtitle; the stored file's path, or why there is none.
     [[nodiscard]] virtual QCoro::Task<SubtitleFetch> fetch(LibraryItem item, VideoFile file, bool manual) = 0;
-    /// Stores a subtitle file the user chose as the file's subtitle; the stored copy's path, or none.
-    [[nodiscard]] virtual QCoro::Task<std::optional<QString>> adopt(QString path, VideoFile file) = 0;
+    /// Stores a subtitle file the user chose as the file's subtitle: the stored copy's path, or why
+    /// there is none.
+    [[nodiscard]] virtual QCoro::Task<SubtitleImport> adopt(QString path, VideoFile file) = 0;
 };

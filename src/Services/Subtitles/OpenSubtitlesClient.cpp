@@ -3,8 +3,8 @@
 
 #include "Models/FrenchCount.h"
 #include "Models/Text.h"
-#include "Platform/Background.h"
 #include "Platform/LogCategories.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Network/HTTPClient.h"
 #include "Services/Subtitles/LanguageTag.h"
 
@@ -117,9 +117,11 @@ QCoro::Task<OpenSubtitlesClient::Download> OpenSubtitlesClient::download(Subtitl
         co_return Download::nothing();
     }
     // Inflating, decoding and cleaning a large file takes a while: not on the caller's thread.
-    QFuture<Download> reading
-        = Background::run([body = response->body, declared = candidate.encoding] { return interpret(body, declared); });
-    Download verdict = co_await reading;
+    QFuture<std::optional<Download>> reading = OutsideReading::run(
+        [body = response->body, declared = candidate.encoding] { return interpret(body, declared); },
+        OutsideReading::Lane::shared);
+    const std::optional<Download> read = co_await reading;
+    Download verdict = read.value_or(Download::oversized());
     if (verdict.tooLarge) {
         qCWarning(lcSousTitres).noquote()
             << "Téléchargement des sous‑titres impossible :" << NetworkFailure::oversized().description();

@@ -88,6 +88,7 @@ SubtitleService::SubtitleService(
     , m_ledger(QDir(SubtitleStore::directory()).filePath(QStringLiteral("etat.json")), options.ledgerSaveDelay)
     , m_budget(QDir(SubtitleStore::directory()).filePath(QStringLiteral("quota.json")), options.zone)
     , m_probe([&player] { return player.library(); })
+    , m_maximumImportBytes(options.maximumImportBytes)
 {
 }
 

@@ -30,6 +30,8 @@ struct SubtitleServiceOptions
     bool allowLoopbackHTTP = false;
     std::chrono::milliseconds ledgerSaveDelay = SubtitleLedger::DefaultSaveDelay;
     QTimeZone zone = QTimeZone::systemTimeZone(); ///< the quota's days
+    static constexpr qint64 DefaultImportBytes = 16 * 1024 * 1024;
+    qint64 maximumImportBytes = DefaultImportBytes; ///< the most an imported subtitle file may weigh
 };
 
 /// The program's one entry point for subtitle files. It decides the subtitle language; finds,
@@ -71,8 +73,8 @@ public:
     static constexpr std::chrono::milliseconds LaunchDelay { 90000 };
     static constexpr std::chrono::milliseconds ProbeTimeout { 12000 };
     static constexpr std::chrono::seconds NotFoundRetry { 14 * 24 * 3600 };
-    /// The most an imported subtitle file may weigh.
-    static constexpr qint64 MaximumImportBytes = 16 * 1024 * 1024;
+    /// The most an imported subtitle file may weigh, unless the options say otherwise.
+    static constexpr qint64 MaximumImportBytes = SubtitleServiceOptions::DefaultImportBytes;
 
     /// `clock` gives dates and the sweep's waits (a clock that counts suspended time in the
     /// program); `player` gives the one libVLC instance, which the media probe shares.
@@ -89,7 +91,9 @@ public:
     /// stored file's path, or why there is none.
     [[nodiscard]] QCoro::Task<SubtitleFetch> fetch(LibraryItem item, VideoFile file, bool manual) override;
     /// Stores a subtitle file the user picked as the file's subtitle, in place of any other format.
-    [[nodiscard]] QCoro::Task<std::optional<QString>> adopt(QString path, VideoFile file) override;
+    /// Only a regular file is read (a named pipe or a device is refused without waiting on it), and
+    /// no more than the options' `maximumImportBytes` of it, even if it grows while it is read.
+    [[nodiscard]] QCoro::Task<SubtitleImport> adopt(QString path, VideoFile file) override;
 
     // The background sweep.
     /// Schedules the launch pass after `delay` (a wait that counts suspended time) unless automatic
@@ -150,6 +154,7 @@ private:
     SubtitleLedger m_ledger;
     SubtitleBudgetKeeper m_budget;
     MediaProbe m_probe;
+    const qint64 m_maximumImportBytes;
     std::optional<SweepProgress> m_sweepProgress;
     int m_fetchedCount = 0;
     bool m_isWorking = false;

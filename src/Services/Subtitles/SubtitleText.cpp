@@ -1,6 +1,7 @@
 #include "Services/Subtitles/SubtitleText.h"
 
 #include "Models/Text.h"
+#include "Models/WorkBudget.h"
 #include "Platform/IcuRegex.h"
 
 #include <QStringDecoder>
@@ -169,6 +170,8 @@ std::optional<QList<Cue>> cues(const QString& text)
     QList<Cue> result;
     // Block by block as the text is read: a flood of blocks is never held as a list.
     for (const QStringView block : QStringView(unified).tokenize(u"\n\n")) {
+        if (!WorkBudget::takeStep())
+            return std::nullopt;
         std::optional<Cue> cue = cueIn(block);
         if (!cue)
             continue;

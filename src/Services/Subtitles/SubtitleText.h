@@ -41,7 +41,8 @@ struct Encoding
 inline constexpr qsizetype MaximumCues = 20'000;
 
 /// The cues of SRT text in order; blocks without a timing line or without text are skipped. None
-/// for a text of more than `MaximumCues` cues (reading stops there).
+/// for a text of more than `MaximumCues` cues (reading stops there), or once the thread's
+/// `WorkBudget` refuses a step (one a block).
 [[nodiscard]] std::optional<QList<Cue>> cues(const QString& text);
 
 /// Whether a cue's text promotes a subtitle site or carries a web address.

@@ -3,6 +3,7 @@
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Subtitles/SubtitleStore.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -154,7 +155,9 @@ void PlayerMenus::importSubtitles(const QUrl& file)
     if (!m_player || m_player->fileID().isEmpty() || !file.isLocalFile())
         return;
     const QString path = file.toLocalFile();
-    m_player->attachSubtitles(path, true);
+    // A named pipe or a device would hold the player's reading; the import says why it is refused.
+    if (QFileInfo(path).isFile())
+        m_player->attachSubtitles(path, true);
     Q_EMIT m_player->subtitleImported(path);
 }
 

@@ -6,6 +6,7 @@
 #include "FakeEngineFixture.h"
 #include "FakeHttpServer.h"
 #include "LogCapture.h"
+#include "Models/WorkBudget.h"
 #include "Services/Download/TransmissionRPC.h"
 #include "Services/Network/ReplyGuard.h"
 
@@ -116,6 +117,16 @@ TEST(DaemonReplyBounds, ARepliesArgumentsAreDecodedOnThePool)
 }
 
 using DaemonFileLists = FakeEngineFixture;
+
+TEST(DaemonReplyBounds, TheFilesOfATransferTakeAStepEachOfTheReadingsBudget)
+{
+    const QJsonObject entry = transferOfFiles(1, QString(40, u'a'), 3);
+    EXPECT_EQ(DownloadEngine::filesOf(entry).size(), 3) << "without a budget";
+
+    WorkBudget budget(2);
+    EXPECT_EQ(DownloadEngine::filesOf(entry).size(), 2);
+    EXPECT_TRUE(budget.ranOut());
+}
 
 TEST_F(DaemonFileLists, ATransferKeepsItsFirstFilesUpToTheBound)
 {

@@ -4,6 +4,7 @@
 #include "FakeHttpServer.h"
 #include "FrenchTrackerFixtures.h"
 #include "HeldPool.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Download/BaseResolver.h"
 #include "Services/Download/MiroirsConnus.h"
 #include "TestWait.h"
@@ -229,7 +230,7 @@ TEST_F(FrenchTrackerClientTest, PagesAreReadOnThePoolNotOnTheInterfaceThread)
     const QObject counting;
     QObject::connect(&network, &QNetworkAccessManager::finished, &counting, [&answered] { ++answered; });
     std::optional<Result<QList<ReleaseResult>, NetworkFailure>> browsed;
-    HeldPool held;
+    HeldPool held(OutsideReading::pool(OutsideReading::Lane::sources));
 
     auto browsing = TestTasks::store(home.browse(5), browsed);
     ASSERT_TRUE(TestWait::until([&answered] { return answered == 1; }));

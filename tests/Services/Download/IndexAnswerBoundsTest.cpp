@@ -1,11 +1,14 @@
 // What an index's answer may cost the program: the tags of an XML answer are bounded before Qt's
-// reader sees them (it compares each attribute of a tag with every one before it), a release name
-// is cut when it is read, and every answer is read on the thread pool, only its releases coming
-// back to the interface thread.
+// reader sees them (it compares each attribute of a tag with every one before it) and a document
+// type is refused (Qt gives each start tag the defaults it declares), a release name is cut when it
+// is read, and every answer is read within a work budget on the release sources' own pool, only
+// its releases coming back to the interface thread, while the shared pool stays free.
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "HeldPool.h"
+#include "Models/WorkBudget.h"
 #include "Platform/Clock.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Download/IndexerThrottle.h"
 #include "Services/Download/NyaaClient.h"
 #include "Services/Download/PirateBayClient.h"
@@ -14,11 +17,19 @@
 #include "Services/Download/TorrentsCsvClient.h"
 #include "Services/Download/TorznabIndex.h"
 #include "Services/Download/XmlTagScan.h"
+#include "Services/Metadata/TMDBRecords.h"
+#include "Services/Network/HTTPClient.h"
+#include "Services/Network/ImageCache.h"
 #include "Services/Network/PlainGet.h"
+#include "TestSandbox.h"
 #include "TestWait.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSemaphore>
+#include <QStringEncoder>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -27,10 +38,17 @@ namespace {
 const QByteArray BoundsHash = "0123456789abcdef0123456789abcdef01234567";
 const QByteArray BoundsMagnet = "magnet:?xt=urn:btih:" + BoundsHash;
 
+const QByteArray XmlDeclaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+
+QByteArray rssOf(const QByteArray& items)
+{
+    return R"(<rss version="2.0" xmlns:torznab="http://torznab.com/schemas/2015/feed"><channel><title>Indexeur</title>)"
+        + items + "</channel></rss>";
+}
+
 QByteArray boundsFeed(const QByteArray& items)
 {
-    return R"(<?xml version="1.0" encoding="UTF-8"?><rss version="2.0" xmlns:torznab="http://torznab.com/schemas/2015/feed"><channel><title>Indexeur</title>)"
-        + items + "</channel></rss>";
+    return XmlDeclaration + rssOf(items);
 }
 
 QByteArray torznabItem(const QByteArray& title)
@@ -46,6 +64,29 @@ QByteArray elementWithAttributes(int count)
     for (int i = 0; i < count; ++i)
         element += " a" + QByteArray::number(i) + "=\"1\"";
     return element + "/>";
+}
+
+/// A feed whose document type gives `item` a default for each of `declarations` × `perDeclaration`
+/// attributes, each declaration a tag well within the tag bounds.
+QByteArray feedWithDefaults(int declarations, int perDeclaration)
+{
+    QByteArray dtd = "<!DOCTYPE rss [";
+    for (int d = 0; d < declarations; ++d) {
+        dtd += "<!ATTLIST item";
+        for (int a = 0; a < perDeclaration; ++a)
+            dtd += " a" + QByteArray::number(d * perDeclaration + a) + " CDATA \"1\"";
+        dtd += '>';
+    }
+    return XmlDeclaration + dtd + "]>" + rssOf(torznabItem("Film.2020.1080p"));
+}
+
+/// `document` in UTF-16, as Qt's reader reads it too, with or without a byte order mark.
+QByteArray inUtf16(const QByteArray& document, QStringEncoder::Encoding encoding, bool withMark)
+{
+    QStringEncoder encoder(encoding, withMark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    QByteArray declared = document;
+    declared.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+    return encoder.encode(QString::fromUtf8(declared));
 }
 
 /// A tag of exactly `bytes` bytes, "<" and ">" included.
@@ -97,7 +138,20 @@ INSTANTIATE_TEST_SUITE_P(Tags, XmlTagBounds,
             boundsFeed("<item><description><![CDATA[" + elementWithAttributes(1'000) + tagOfLength(20'000)
                 + "]]></description></item>"),
             true },
-        TagCase { "MarkupInsideComment", boundsFeed("<!-- " + elementWithAttributes(1'000) + " -->"), true }),
+        TagCase { "MarkupInsideComment", boundsFeed("<!-- " + elementWithAttributes(1'000) + " -->"), true },
+        // Qt applies a document type's declarations to the document: no feed has one.
+        TagCase { "DocumentType", "<?xml version=\"1.0\"?><!DOCTYPE rss><rss/>", false },
+        TagCase { "AttributeDefaults", feedWithDefaults(1, 3), false },
+        TagCase { "EntityDeclaration", boundsFeed("<!ENTITY e \"x\">"), false },
+        TagCase { "DeclarationLeftOpenAtTheEnd", boundsFeed("") + "<!", false },
+        // Every character of UTF-16 markup holds a zero byte, which a byte scan passes over.
+        TagCase { "DocumentTypeInUtf16", inUtf16(feedWithDefaults(1, 3), QStringEncoder::Utf16LE, true), false },
+        TagCase {
+            "DocumentTypeInUtf16WithoutAMark", inUtf16(feedWithDefaults(1, 3), QStringEncoder::Utf16BE, false), false },
+        TagCase { "ZeroByte", boundsFeed(torznabItem(QByteArray("Film", 5))), false },
+        TagCase { "DeclarationsInsideCDataAndComments",
+            boundsFeed("<!-- <!DOCTYPE rss> --><item><description><![CDATA[<!ENTITY e \"x\">]]></description></item>"),
+            true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReleaseTitleCut, KeepsWholeCharactersAndNoTrailingBlank)
@@ -222,14 +276,14 @@ TEST_P(IndexAnswer, ReleaseNameIsCutWhenRead)
     EXPECT_TRUE(found->first().title.startsWith(QString::fromLatin1(start)));
 }
 
-TEST_P(IndexAnswer, IsReadOnThePool)
+TEST_P(IndexAnswer, IsReadOnTheSourcesPool)
 {
     int answered = 0;
     const QObject counting;
     QObject::connect(&network, &QNetworkAccessManager::finished, &counting, [&answered] { ++answered; });
     server.route("GET", GetParam().path, FakeResponse::text(GetParam().answer("Film.2020.1080p")));
     std::optional<Result<QList<ReleaseResult>, QString>> found;
-    HeldPool held;
+    HeldPool held(OutsideReading::pool(OutsideReading::Lane::sources));
 
     auto searching = TestTasks::store(GetParam().search(network, server.baseUrl().toString()), found);
     ASSERT_TRUE(TestWait::until([&answered] { return answered == 1; }));
@@ -263,7 +317,189 @@ TEST(TorznabAnswerBounds, AnswerWithATagOfSixtyFourThousandAttributesIsRefused)
     EXPECT_EQ(found.error(), TorznabError::refusedAnswer());
 }
 
-TEST(ProwlarrListBounds, IsReadOnThePool)
+/// The outcome of one Torznab search of `answer`.
+Result<QList<ReleaseResult>, TorznabError> torznabSearch(const QByteArray& answer)
+{
+    FakeHttpServer server;
+    QNetworkAccessManager network;
+    server.route("GET", "/api", FakeResponse::text(answer));
+    const TorznabIndex index(
+        { QUuid::createUuid(), "Indexeur", server.baseUrl().toString() + "/api", true, {} }, boundsThrottle(), network);
+    return TestTasks::finish(index.search("Film", TorznabIndex::Category::movies));
+}
+
+TEST(TorznabAnswerBounds, AnswerWithADocumentTypeIsRefusedUnread)
+{
+    // 1 MB of declarations, each within the tag bounds: Qt took 14–29 s to read them, minutes at
+    // the answer's cap, with or without any item.
+    const QByteArray answer = feedWithDefaults(200, 300);
+    ASSERT_GT(answer.size(), 1'000'000);
+
+    const Result<QList<ReleaseResult>, TorznabError> found = torznabSearch(answer);
+
+    ASSERT_FALSE(found.ok());
+    EXPECT_EQ(found.error(), TorznabError::refusedAnswer());
+}
+
+TEST(TorznabAnswerBounds, ReadingPastItsTokenAllowanceIsRefused)
+{
+    // Empty elements are cheap one by one; hundreds of thousands of them are beyond any feed.
+    const auto answerOf = [](int elements) {
+        return boundsFeed(torznabItem("Film.2020.1080p") + QByteArray("<x/>").repeated(elements));
+    };
+    const qint64 tokens = TorznabIndex::ReadingAllowance.steps;
+
+    const Result<QList<ReleaseResult>, TorznabError> within = torznabSearch(answerOf(int(tokens * 2 / 5)));
+    const Result<QList<ReleaseResult>, TorznabError> beyond = torznabSearch(answerOf(int(tokens * 3 / 5)));
+
+    ASSERT_TRUE(within.ok()) << within.error().message.toStdString();
+    EXPECT_EQ(within->size(), 1);
+    ASSERT_FALSE(beyond.ok());
+    EXPECT_EQ(beyond.error(), TorznabError::refusedAnswer());
+}
+
+/// One reader of a release source's answer, and an answer of three entries for it.
+struct EntryReader
+{
+    const char* name;
+    QByteArray answer;
+    std::function<qsizetype(const QByteArray&)> entriesRead;
+};
+
+/// `entry` three times, its "HASH" a different info hash each time, joined by `separator`.
+QByteArray threeEntries(const QByteArray& entry, QByteArrayView separator)
+{
+    QList<QByteArray> entries;
+    for (char i = '0'; i < '3'; ++i)
+        entries.append(QByteArray(entry).replace("HASH", BoundsHash.first(39) + i));
+    return entries.join(separator);
+}
+
+// The processor limit of a reading is only checked at its steps: a reader that took none could read
+// without end.
+TEST(IndexAnswerReaders, EveryReaderTakesAStepAnEntryAndStopsOnceTheBudgetIsSpent)
+{
+    const auto releases = [](QList<ReleaseResult> (*read)(const QByteArray&)) {
+        return [read](const QByteArray& body) { return read(body).size(); };
+    };
+    const QByteArray nyaaItem = "<item><title>Film.2020.1080p</title><nyaa:infoHash>HASH</nyaa:infoHash>"
+                                "<nyaa:seeders>4</nyaa:seeders></item>";
+    const EntryReader readers[] = {
+        { "Nyaa", "<rss><channel>" + threeEntries(nyaaItem, "") + "</channel></rss>",
+            [](const QByteArray& body) { return NyaaClient::releases(QString::fromUtf8(body)).size(); } },
+        { "PublicIndex",
+            "[" + threeEntries(R"({"Name":"Film.2020.1080p","Magnet":"magnet:?xt=urn:btih:HASH"})", ",") + "]",
+            releases(&PublicIndexClient::releasesIn) },
+        { "TorrentsCsv",
+            R"({"torrents":[)" + threeEntries(R"({"name":"Film.2020.1080p","infohash":"HASH","seeders":4})", ",")
+                + "]}",
+            releases(&TorrentsCsvClient::releasesIn) },
+        { "PirateBay",
+            "[" + threeEntries(R"({"id":"1","name":"Film.2020.1080p","info_hash":"HASH","seeders":"4"})", ",") + "]",
+            releases(&PirateBayClient::releasesIn) },
+        { "Prowlarr", R"([{"id":1,"name":"a"},{"id":2,"name":"b"},{"id":3,"name":"c"}])",
+            [](const QByteArray& body) {
+                return ProwlarrImporter::indexers(body).value_or(QList<ProwlarrIndexer>()).size();
+            } },
+    };
+    for (const EntryReader& reader : readers) {
+        EXPECT_EQ(reader.entriesRead(reader.answer), 3) << reader.name << ": without a budget";
+
+        WorkBudget budget(2);
+        EXPECT_LE(reader.entriesRead(reader.answer), 2) << reader.name;
+        EXPECT_TRUE(budget.ranOut()) << reader.name;
+    }
+}
+
+/// Readings under way on the release sources' pool, each holding its thread until released: one
+/// for each of its threads, and more waiting behind them.
+class BusySources
+{
+public:
+    explicit BusySources(int readings)
+    {
+        const int running = std::min(readings, OutsideReading::pool(OutsideReading::Lane::sources).maxThreadCount());
+        for (int i = 0; i < readings; ++i) {
+            m_readings.push_back(OutsideReading::run(
+                [started = m_started, released = m_released] {
+                    started->release();
+                    released->acquire();
+                    return true;
+                },
+                OutsideReading::Lane::sources));
+        }
+        m_started->acquire(running);
+    }
+    ~BusySources() { release(); }
+    BusySources(const BusySources&) = delete;
+    BusySources& operator=(const BusySources&) = delete;
+
+    void release()
+    {
+        m_released->release(int(m_readings.size()));
+        for (QFuture<std::optional<bool>>& reading : m_readings)
+            reading.waitForFinished();
+        m_readings.clear();
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_started = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_released = std::make_shared<QSemaphore>();
+    std::vector<QFuture<std::optional<bool>>> m_readings;
+};
+
+QByteArray posterPng()
+{
+    QImage image(40, 60, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST(IndexAnswersPool, PostersAndTmdbAnswersAreDecodedWhileIndexAnswersHoldEveryThreadOfTheirs)
+{
+    TestSandbox sandbox;
+    FakeHttpServer server;
+    server.route("GET", "/api", FakeResponse::text(boundsFeed(torznabItem("Film.2020.1080p"))));
+    FakeResponse poster;
+    poster.body = posterPng();
+    poster.headers = { { "Content-Type", "image/png" } };
+    server.route("GET", "/affiche.png", poster);
+    server.route("GET", "/3/search/movie",
+        FakeResponse::json(R"({"page":1,"results":[{"id":7,"title":"Film"}],"total_results":1})"));
+    QNetworkAccessManager network;
+    const QString base = server.baseUrl().toString();
+    const TorznabIndex index({ QUuid::createUuid(), "Indexeur", base + "/api", true, {} }, boundsThrottle(), network);
+    ImageCache images;
+    HTTPClient tmdb(Clock::system());
+    // More readings than the shared pool has threads, as a search of many indexes sends.
+    BusySources busy(QThreadPool::globalInstance()->maxThreadCount() + 2);
+    std::optional<Result<QList<ReleaseResult>, TorznabError>> found;
+    std::optional<std::optional<QImage>> picture;
+    std::optional<Result<TMDBSearchResponse<TMDBMovieSummary>, HTTPError>> answered;
+
+    auto searching = TestTasks::store(index.search("Film", TorznabIndex::Category::movies), found);
+    auto fetching = TestTasks::store(images.image(base + "/affiche.png", 60), picture);
+    auto asking = TestTasks::store(
+        tmdb.get<TMDBSearchResponse<TMDBMovieSummary>>(QUrl(base + "/3/search/movie"), {}, 1), answered);
+
+    ASSERT_TRUE(TestWait::until([&] { return picture.has_value() && answered.has_value(); }))
+        << "the shared pool was taken by the index answers";
+    ASSERT_TRUE(*picture);
+    EXPECT_EQ((*picture)->size(), QSize(40, 60));
+    ASSERT_TRUE(answered->ok());
+    EXPECT_EQ((*answered)->results.size(), 1);
+    EXPECT_FALSE(found) << "the index answer waits for the sources' pool";
+    busy.release();
+    ASSERT_TRUE(TestWait::until([&found] { return found.has_value(); }));
+    ASSERT_TRUE(found->ok());
+    EXPECT_EQ((*found)->size(), 1);
+}
+
+TEST(ProwlarrListBounds, IsReadOnTheSourcesPool)
 {
     FakeHttpServer prowlarr;
     QNetworkAccessManager network;
@@ -272,7 +508,7 @@ TEST(ProwlarrListBounds, IsReadOnThePool)
     QObject::connect(&network, &QNetworkAccessManager::finished, &counting, [&answered] { ++answered; });
     prowlarr.route("GET", "/api/v1/indexer", FakeResponse::json(R"([{"id":2,"name":"B"},{"id":1,"name":"a"}])"));
     std::optional<Result<QList<ProwlarrIndexer>, TorznabError>> listed;
-    HeldPool held;
+    HeldPool held(OutsideReading::pool(OutsideReading::Lane::sources));
 
     auto listing
         = TestTasks::store(ProwlarrImporter::fetchIndexers(network, prowlarr.baseUrl().toString(), "cle"), listed);

@@ -73,7 +73,7 @@ public:
         }
         co_return answer;
     }
-    QCoro::Task<std::optional<QString>> adopt(QString path, VideoFile file) override
+    QCoro::Task<SubtitleImport> adopt(QString path, VideoFile file) override
     {
         adopted.append({ path, file.id });
         co_return kept;
@@ -81,7 +81,7 @@ public:
 
     SubtitleFetch found { SubtitleFetch::Outcome::notFound, {}, {} };
     std::unique_ptr<OneShot> held;
-    std::optional<QString> kept;
+    SubtitleImport kept;
     QList<std::pair<QString, bool>> fetched;
     QList<std::pair<QString, QString>> adopted;
 };
@@ -516,14 +516,73 @@ TEST_F(PlaybackCoordinatorTest, AnImportedSubtitleIsKeptForThePlayingFile)
 
     m_coordinator.play(film({ file }), file, false);
     m_coordinator.rememberImportedSubtitle("choisi.srt");
-    EXPECT_EQ(m_coordinator.lastMessage(), std::nullopt) << "the service could not keep it";
+    EXPECT_EQ(m_coordinator.lastMessage(), std::nullopt) << "the service had nothing to say";
 
-    m_subtitles.kept = QStringLiteral("F1.fr.srt");
+    const QString refusal
+        = QStringLiteral("« choisi.srt » n'est pas un fichier ordinaire : il ne peut pas servir de sous‑titres.");
+    m_subtitles.kept = SubtitleImport::refused(refusal);
+    m_coordinator.rememberImportedSubtitle("choisi.srt");
+    EXPECT_EQ(m_coordinator.lastMessage(), refusal);
+    EXPECT_EQ(m_player->lastError(), refusal) << "told in the player, where the file was picked";
+
+    m_subtitles.kept = SubtitleImport::storedAt(QStringLiteral("F1.fr.srt"));
     m_coordinator.rememberImportedSubtitle("choisi.srt");
 
     EXPECT_EQ(m_coordinator.lastMessage(), "Sous‑titres enregistrés pour ce film.");
-    EXPECT_EQ(m_subtitles.adopted.size(), 2);
+    EXPECT_EQ(m_player->lastError(), QString()) << "the refusal no longer holds";
+    EXPECT_EQ(m_subtitles.adopted.size(), 3);
     EXPECT_EQ(m_subtitles.adopted.last(), std::pair(QString("choisi.srt"), QString("F1")));
+
+    m_subtitles.kept = SubtitleImport::refused(refusal);
+    m_coordinator.rememberImportedSubtitle("choisi.srt");
+    m_player->setLastError(QStringLiteral("La lecture a échoué."));
+    m_subtitles.kept = SubtitleImport::storedAt(QStringLiteral("F1.fr.srt"));
+    m_coordinator.rememberImportedSubtitle("choisi.srt");
+    EXPECT_EQ(m_player->lastError(), "La lecture a échoué.") << "what the player said since is not the import's";
+}
+
+// A subtitle kept, by a search or by an import, takes back the line an earlier failure of either
+// left in the player and in the banner.
+TEST_F(PlaybackCoordinatorTest, ASubtitleKeptEitherWayTakesBackTheEarlierFailureOfEither)
+{
+    const QString notFound = QStringLiteral("Aucun sous‑titre trouvé pour ce film.");
+    const QString refusal = QStringLiteral("« choisi.srt » n'a pas pu être lu comme des sous‑titres.");
+    const struct
+    {
+        const char* name;
+        bool failedBySearch;
+        bool keptBySearch;
+        QString told;
+        std::optional<QString> message;
+    } cases[] = {
+        { "a search found nothing, then a search found one", true, true, notFound, std::nullopt },
+        { "a search found nothing, then an import was kept", true, false, notFound,
+            "Sous‑titres enregistrés pour ce film." },
+        { "an import was refused, then a search found one", false, true, refusal, std::nullopt },
+    };
+    const VideoFile file = fixture("F1", "Film.mkv");
+    m_coordinator.setSubtitles(&m_subtitles);
+    for (const auto& c : cases) {
+        const auto attempt = [this](bool bySearch) {
+            if (bySearch)
+                m_coordinator.fetchSubtitlesForCurrentFilm(true);
+            else
+                m_coordinator.rememberImportedSubtitle("choisi.srt");
+        };
+        m_coordinator.play(film({ file }), file, false);
+        m_subtitles.found = SubtitleFetch::only(SubtitleFetch::Outcome::notFound);
+        m_subtitles.kept = SubtitleImport::refused(refusal);
+        attempt(c.failedBySearch);
+        ASSERT_EQ(m_player->lastError(), c.told) << c.name;
+        ASSERT_EQ(m_coordinator.lastMessage(), c.told) << c.name;
+
+        m_subtitles.found = SubtitleFetch::storedAt(PlaybackFixtures::path("Film.fr.srt"));
+        m_subtitles.kept = SubtitleImport::storedAt(QStringLiteral("F1.fr.srt"));
+        attempt(c.keptBySearch);
+
+        EXPECT_EQ(m_player->lastError(), QString()) << c.name;
+        EXPECT_EQ(m_coordinator.lastMessage(), c.message) << c.name;
+    }
 }
 
 } // namespace

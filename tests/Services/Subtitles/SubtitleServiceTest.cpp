@@ -5,8 +5,15 @@
 #include "SubtitleServiceFixture.h"
 
 #include <QSignalSpy>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
+
+void PrintTo(const SubtitleImport& imported, std::ostream* out)
+{
+    *out << (imported.stored ? "kept: " + imported.stored->toStdString()
+                             : "refused: " + imported.refusal.toStdString());
+}
 
 namespace {
 
@@ -229,6 +236,11 @@ protected:
     {
         const QString path = m_sandbox.path("Choisis/" + name);
         writeFile(path, bytes);
+        return adoptPath(path, fileID).stored;
+    }
+
+    SubtitleImport adoptPath(const QString& path, const QString& fileID = "F42")
+    {
         VideoFile file;
         file.id = fileID;
         file.filename = fileID + ".mkv";
@@ -280,18 +292,65 @@ TEST_F(SubtitleImportTest, UnreadableOrOversizedFilesAreRefused)
     LogCapture log;
     VideoFile file;
     file.id = "F42";
-    EXPECT_EQ(TestTasks::drive(m_service.adopt(m_sandbox.path("absent.srt"), file), m_clock), std::nullopt);
+    EXPECT_EQ(TestTasks::drive(m_service.adopt(m_sandbox.path("absent.srt"), file), m_clock).stored, std::nullopt);
     EXPECT_TRUE(log.contains("Sous‑titres illisibles : absent.srt"));
     EXPECT_EQ(adopt("vide.srt", QByteArray()), std::nullopt);
     const QString huge = m_sandbox.path("Choisis/enorme.srt");
     QFile big(huge);
     ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(SubtitleService::MaximumImportBytes + 1));
     big.close();
-    EXPECT_EQ(TestTasks::drive(m_service.adopt(huge, file), m_clock), std::nullopt);
+    EXPECT_EQ(TestTasks::drive(m_service.adopt(huge, file), m_clock).stored, std::nullopt);
     const QByteArray flood = QByteArray("-->\nx\n\n").repeated(SubtitleText::MaximumCues + 1);
     EXPECT_EQ(adopt("flot.srt", flood), std::nullopt);
     EXPECT_TRUE(log.contains("Sous‑titres illisibles : flot.srt"));
     EXPECT_EQ(adopt("a.srt", m_withAdvert, "../F42"), std::nullopt) << "an id that would leave the folder";
+    EXPECT_FALSE(QDir(SubtitleStore::directory()).exists());
+}
+
+TEST_F(SubtitleImportTest, OnlyARegularFileIsReadAndNeverPastTheCap)
+{
+    // A named pipe with no writer: read as a file, it held the import for good.
+    const QString pipe = m_sandbox.path("Choisis/tube.srt");
+    QDir().mkpath(QFileInfo(pipe).path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString notAFile = QStringLiteral(" n'est pas un fichier ordinaire : il ne peut pas servir de sous‑titres.");
+    const struct
+    {
+        QString path;
+        QString told;
+    } cases[] = {
+        { pipe, "« tube.srt »" + notAFile },
+        // A device without end, read whole until memory ran out.
+        { "/dev/zero", "« zero »" + notAFile },
+        { m_sandbox.path("Choisis/absent.srt"), "« absent.srt » n'a pas pu être lu comme des sous‑titres." },
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+
+        const SubtitleImport imported = adoptPath(c.path);
+
+        EXPECT_EQ(imported, SubtitleImport::refused(c.told)) << c.path.toStdString();
+        EXPECT_TRUE(log.contains("Sous‑titres illisibles : " + QFileInfo(c.path).fileName()));
+    }
+    EXPECT_FALSE(QDir(SubtitleStore::directory()).exists());
+    EXPECT_TRUE(m_service.ledger().entries().isEmpty());
+}
+
+TEST_F(SubtitleImportTest, TheCapCountsTheBytesReadNotTheSizeMeasured)
+{
+    // The kernel's file says it is empty and holds more than the cap, as a file that grows once its
+    // size has been looked at.
+    SubtitleService::Options small = options();
+    small.maximumImportBytes = 64;
+    SubtitleService service(m_settings, m_http, m_player, m_clock, small);
+    VideoFile file;
+    file.id = "F42";
+    const QString status = QStringLiteral("/proc/self/status");
+    ASSERT_EQ(QFileInfo(status).size(), 0);
+
+    const SubtitleImport imported = TestTasks::drive(service.adopt(status, file), m_clock);
+
+    EXPECT_EQ(imported, SubtitleImport::refused("« status » est bien trop volumineux pour des sous‑titres."));
     EXPECT_FALSE(QDir(SubtitleStore::directory()).exists());
 }
 

@@ -1,5 +1,7 @@
 #include "Services/Subtitles/SubtitleText.h"
 
+#include "Models/WorkBudget.h"
+
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
@@ -112,6 +114,16 @@ TEST(SubtitleTextCues, AFloodOfCuesIsNotRead)
         << "blocks without a timing are no cues";
     const QString withAdvert = QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nwww.pub.com\n\n") + flood;
     EXPECT_EQ(SubtitleText::removingAdvertisements(withAdvert), withAdvert);
+}
+
+TEST(SubtitleTextCues, ReadingStopsOnceTheThreadsBudgetIsSpent)
+{
+    const QString three = srt({ "un", "deux", "trois" });
+    EXPECT_EQ(SubtitleText::cues(three).value_or(QList<Cue>()).size(), 3) << "without a budget";
+
+    WorkBudget budget(2);
+    EXPECT_EQ(SubtitleText::cues(three), std::nullopt) << "a block a step";
+    EXPECT_TRUE(budget.ranOut());
 }
 
 TEST(SubtitleTextAdverts, RecognisesPromotionsAndAddresses)

@@ -1,6 +1,7 @@
 // The rules of the player view, its timeline and its menus, without QML: the timeline's geometry
 // and drag sequence, the view's texts and drag state, and the menus over a real player.
 #include "Design/Format.h"
+#include "LogCapture.h"
 #include "Platform/Clock.h"
 #include "Player/PlayerChrome.h"
 #include "Player/PlayerMenus.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -307,4 +309,13 @@ TEST_F(RealPlayerTest, AnImportedFileIsAttachedAndReportedOnlyWhileAFilePlays)
     EXPECT_EQ(imported[0][0].toString(), notes);
     EXPECT_TRUE(TestWait::until([&] { return !player.subtitleTracks().isEmpty(); })) << "attached";
     EXPECT_TRUE(menus.importFilters().first().contains("*.srt"));
+
+    // A named pipe would hold the player's reading: only the import hears of it, and says why.
+    const QString pipe = logDir.filePath("tube.srt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    LogCapture log;
+    menus.importSubtitles(QUrl::fromLocalFile(pipe));
+    ASSERT_EQ(imported.count(), 2);
+    EXPECT_EQ(imported[1][0].toString(), pipe);
+    EXPECT_FALSE(log.contains("tube.srt")) << "attached to the player";
 }

@@ -1,0 +1,57 @@
+#include "Models/WorkBudget.h"
+
+#include <ctime>
+
+namespace {
+
+thread_local WorkBudget* currentBudget = nullptr;
+
+// Reading the processor clock is a system call: it is read once every so many steps, a few
+// microseconds of the cheapest steps (an XML token), a few milliseconds of the dearest.
+constexpr qint64 StepsPerClockReading = 64;
+
+std::chrono::nanoseconds threadProcessorTime()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+} // namespace
+
+WorkBudget::WorkBudget(qint64 steps, std::chrono::milliseconds processor)
+    : m_outer(currentBudget)
+    , m_steps(steps)
+    , m_left(steps)
+{
+    if (processor > NoProcessorLimit)
+        m_processorEnd = threadProcessorTime() + processor;
+    currentBudget = this;
+}
+
+WorkBudget::~WorkBudget()
+{
+    currentBudget = m_outer;
+}
+
+bool WorkBudget::takeStep()
+{
+    return currentBudget == nullptr || currentBudget->take();
+}
+
+bool WorkBudget::take()
+{
+    if (m_ranOut)
+        return false;
+    if (m_left <= 0 || (used() % StepsPerClockReading == 0 && !processorLeft())) {
+        m_ranOut = true;
+        return false;
+    }
+    --m_left;
+    return true;
+}
+
+bool WorkBudget::processorLeft()
+{
+    return m_processorEnd.count() == 0 || threadProcessorTime() < m_processorEnd;
+}

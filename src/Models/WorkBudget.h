@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtGlobal>
+#include <chrono>
+
+/// An allowance of work for reading one outside answer, in steps and in processor time. The reader
+/// takes a step at each unit of its work (an element, a row, a search of the expression engine…):
+/// once either allowance has run out, every step is refused and the reader gives up, so that no
+/// answer, however built, costs more than its allowance. A budget counts the steps of the thread
+/// that made it while it lives; budgets of one thread nest, the innermost counting. Without a
+/// budget, steps are free.
+class WorkBudget
+{
+public:
+    static constexpr std::chrono::milliseconds NoProcessorLimit { 0 };
+
+    explicit WorkBudget(qint64 steps, std::chrono::milliseconds processor = NoProcessorLimit);
+    ~WorkBudget();
+    WorkBudget(const WorkBudget&) = delete;
+    WorkBudget& operator=(const WorkBudget&) = delete;
+
+    /// Takes one step of the calling thread's budget; true when the thread has none.
+    [[nodiscard]] static bool takeStep();
+
+    /// Whether a step was refused for want of steps or of processor time.
+    [[nodiscard]] bool ranOut() const { return m_ranOut; }
+    /// Steps taken so far.
+    [[nodiscard]] qint64 used() const { return m_steps - m_left; }
+    /// Takes one step; false once none is left.
+    bool take();
+
+private:
+    [[nodiscard]] bool processorLeft();
+
+    WorkBudget* m_outer;
+    qint64 m_steps;
+    qint64 m_left;
+    std::chrono::nanoseconds m_processorEnd { 0 }; ///< the thread's processor clock; 0 for none
+    bool m_ranOut = false;
+};

@@ -1,0 +1,61 @@
+#include "Platform/RegularFile.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace RegularFile {
+
+Result<int, Refusal> open(const QString& path)
+{
+    // Non-blocking: opening a named pipe for reading would otherwise wait for a writer.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0)
+        return Refusal::unreadable;
+    // The opened file's own kind: the path may have been swapped since anyone looked at it.
+    struct stat status = {};
+    const bool examined = ::fstat(descriptor, &status) == 0;
+    if (examined && S_ISREG(status.st_mode))
+        return descriptor;
+    ::close(descriptor);
+    return examined ? Refusal::notRegular : Refusal::unreadable;
+}
+
+qsizetype readStart(int descriptor, char* buffer, qsizetype wanted)
+{
+    qsizetype got = 0;
+    while (got < wanted) {
+        const ssize_t read = ::pread(descriptor, buffer + got, std::size_t(wanted - got), off_t(got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return -1;
+        if (read == 0)
+            break;
+        got += read;
+    }
+    return got;
+}
+
+Result<QByteArray, Refusal> readAtMost(const QString& path, qsizetype maxBytes)
+{
+    const Result<int, Refusal> opened = open(path);
+    if (!opened)
+        return opened.error();
+    // One byte past the cap tells a file over it, whatever size it had when it was opened; the
+    // pages no read reaches are never made resident.
+    QByteArray bytes(maxBytes + 1, Qt::Uninitialized);
+    const qsizetype got = readStart(*opened, bytes.data(), bytes.size());
+    ::close(*opened);
+    if (got < 0)
+        return Refusal::unreadable;
+    if (got > maxBytes)
+        return Refusal::tooLarge;
+    bytes.truncate(got);
+    bytes.squeeze();
+    return bytes;
+}
+
+} // namespace RegularFile

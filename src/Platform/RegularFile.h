@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Models/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+/// Reading a file that a user picked or a folder holds, whatever it turns out to be: it is opened
+/// without waiting, so that a named pipe cannot hold the caller, read only when the opened file is a
+/// regular one (not a pipe, a device, a socket or a folder), and never past what the caller asked.
+namespace RegularFile {
+
+enum class Refusal {
+    unreadable, ///< missing, not allowed, or a read failed
+    notRegular, ///< a named pipe, a device, a socket or a folder
+    tooLarge, ///< more bytes than asked for, counted as read: a file that grows is caught too
+};
+
+/// A descriptor of the regular file at `path`, for the caller to close.
+[[nodiscard]] Result<int, Refusal> open(const QString& path);
+
+/// Reads from the start until `wanted` bytes are in or the file ends: how many came, or -1 when a
+/// read failed.
+[[nodiscard]] qsizetype readStart(int descriptor, char* buffer, qsizetype wanted);
+
+/// The whole regular file at `path`, of at most `maxBytes`.
+[[nodiscard]] Result<QByteArray, Refusal> readAtMost(const QString& path, qsizetype maxBytes);
+
+} // namespace RegularFile

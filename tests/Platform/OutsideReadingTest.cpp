@@ -1,0 +1,46 @@
+#include "Platform/OutsideReading.h"
+
+#include "HeldPool.h"
+#include "TestWait.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+/// A reading of `steps` steps.
+auto readingOf(int steps)
+{
+    return [steps] {
+        int taken = 0;
+        while (taken < steps && WorkBudget::takeStep())
+            ++taken;
+        return taken;
+    };
+}
+
+TEST(OutsideReading, AReadingOverItsAllowanceGivesNothing)
+{
+    const OutsideReading::Allowance allowance { 5, std::chrono::seconds(2) };
+
+    QFuture<std::optional<int>> within = OutsideReading::run(readingOf(5), OutsideReading::Lane::shared, allowance);
+    QFuture<std::optional<int>> beyond = OutsideReading::run(readingOf(6), OutsideReading::Lane::sources, allowance);
+
+    EXPECT_EQ(within.result(), 5);
+    EXPECT_EQ(beyond.result(), std::nullopt) << "what it read before it ran out is not handed on";
+}
+
+TEST(OutsideReading, TheSourcesReadOnAPoolOfTheirOwnOfAtMostHalfTheProcessors)
+{
+    QThreadPool& sources = OutsideReading::pool(OutsideReading::Lane::sources);
+    EXPECT_NE(&sources, QThreadPool::globalInstance());
+    EXPECT_EQ(&OutsideReading::pool(OutsideReading::Lane::shared), QThreadPool::globalInstance());
+    EXPECT_EQ(sources.maxThreadCount(), std::max(1, QThread::idealThreadCount() / 2));
+
+    HeldPool shared;
+    QFuture<std::optional<int>> reading = OutsideReading::run(readingOf(1), OutsideReading::Lane::sources);
+    ASSERT_TRUE(TestWait::until([&reading] { return reading.isFinished(); })) << "it waited for the shared pool";
+    EXPECT_EQ(reading.result(), 1);
+}
+
+} // namespace
