@@ -1,6 +1,7 @@
 // Where the keyboard stands, in the real main window over a fixture library and in the settings
 // window: Tab reaches the controls of each screen, and each control it stops on shows its ring;
 // the cards of rows and grids are read in order, each brought into view.
+#include "App/AppState.h"
 #include "App/SidebarSection.h"
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
@@ -15,6 +16,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <gmock/gmock.h>
 
 using namespace Qt::StringLiterals;
@@ -131,6 +133,24 @@ TEST_F(KeyboardFocusTest, TabReachesATitlePagesControlsAndNothingUnderIt)
             << control.toStdString() << " not in " << names.join(u", "_s).toStdString();
     EXPECT_FALSE(names.contains(u"PosterCard"_s)) << "the home under the page is out of the keyboard's way";
     EXPECT_EQ(KeyboardWalk::withoutRing(stops), "");
+}
+
+// What is typed as a sheet opens lands in its first field: the release picker's refinement.
+TEST_F(KeyboardFocusTest, TypingAsTheReleasePickerOpensRefinesItsSearch)
+{
+    ASSERT_TRUE(shown(u"sidebar"_s));
+    ASSERT_TRUE(container->appState()->requestDownload({ { u"title"_s, u"Dune"_s } }));
+
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(TestWait::until([&] {
+        field = window->activeFocusItem();
+        return field && field->objectName() == u"refineField"_s;
+    })) << "the keyboard is nowhere";
+    for (const QChar letter : u" 2021"_s)
+        QTest::keyClick(window, letter.toLatin1());
+
+    EXPECT_TRUE(field->property("text").toString().endsWith(u" 2021"_s))
+        << field->property("text").toString().toStdString();
 }
 
 TEST_F(KeyboardFocusTest, TabReachesTheSettingsControlsAndEachShowsItsRing)
