@@ -1,8 +1,12 @@
 // Escape in the program's windows closes the innermost thing first (a sheet, a dialog, a menu, the
-// search text), then the page or the window; and Up as the first key of an open menu goes to its
+// search text, a film over the TV mode), then the page or the window; and Up as the first key of an open menu goes to its
 // last entry, the menu staying open. The real main and settings windows over a fixture library.
 #include "App/AppState.h"
 #include "MainWindowFixture.h"
+#include "PlaybackFixtures.h"
+#include "Platform/Clock.h"
+#include "Player/PlayerWindowController.h"
+#include "Services/Playback/NativePlayer.h"
 #include "QuickTree.h"
 #include "TestWait.h"
 
@@ -20,6 +24,8 @@ struct Layer
 {
     const char* name;
     std::function<bool()> shown;
+    /// The window that takes the Escape closing it, when not the scene's (a film's own window).
+    std::function<QQuickWindow*()> window = nullptr;
 };
 
 class InnermostFirstTest : public MainWindowFixture
@@ -119,6 +125,28 @@ protected:
             [](QObject* popup) { return popup->property("sheet").toString() == u"DuplicatesView"_s; });
     }
 
+    /// The TV mode, over which a film plays full screen in its own window.
+    std::vector<Layer> filmOverTheTVMode()
+    {
+        container->appState()->setForceTVMode(true);
+        Layer tv { "the TV mode", [this] { return tvScreen() != nullptr; } };
+        if (!TestWait::until(tv.shown))
+            return { tv };
+        playerWindow = std::make_unique<PlayerWindowController>(engine, Clock::system());
+        playerWindow->follow(*container->player(), [this] {
+            return PlayerWindowController::Placement { false, container->appState()->forceTVMode() };
+        });
+        container->player()->open(
+            PlaybackFixtures::path(u"Long.mkv"_s), u"Long"_s, u"F-long"_s, u"M-long"_s, 0, false);
+        const auto film = [this] {
+            QQuickWindow* shown = playerWindow->window();
+            return shown && shown->isActive() && shown->windowStates().testFlag(Qt::WindowFullScreen);
+        };
+        return { tv,
+            { "the film", [this] { return !container->player()->fileID().isEmpty() && playerWindow->window(); },
+                [this, film] { return TestWait::until(film) ? playerWindow->window() : nullptr; } } };
+    }
+
     /// With `layers` open (outermost first), each Escape closes the innermost one alone.
     static void escapeInTurn(QPointer<QQuickWindow> target, const std::string& scene, const std::vector<Layer>& layers)
     {
@@ -126,7 +154,14 @@ protected:
             ASSERT_TRUE(TestWait::until(layer.shown)) << scene << ": " << layer.name << " never shows";
         for (auto closing = layers.size(); closing-- > 0;) {
             ASSERT_TRUE(target) << scene << ": the window went before " << layers[closing].name;
-            QTest::keyClick(target, Qt::Key_Escape);
+            if (layers[closing].window) {
+                QQuickWindow* own = layers[closing].window();
+                ASSERT_TRUE(own) << scene << ": " << layers[closing].name << " has no window to take the key";
+                QTest::keyClick(own, Qt::Key_Escape);
+            } else {
+                activate(*target);
+                QTest::keyClick(target, Qt::Key_Escape);
+            }
             EXPECT_TRUE(TestWait::until([&] { return !layers[closing].shown(); }))
                 << scene << ": Escape leaves " << layers[closing].name << " open";
             for (std::size_t outer = 0; outer < closing; ++outer)
@@ -137,6 +172,7 @@ protected:
 
     QStringList films;
     QPointer<QQuickWindow> settings;
+    std::unique_ptr<PlayerWindowController> playerWindow;
 };
 
 TEST_F(InnermostFirstTest, EscapeClosesTheInnermostThingFirst)
@@ -180,6 +216,9 @@ TEST_F(InnermostFirstTest, EscapeClosesTheInnermostThingFirst)
                 return std::vector<Layer> { settingsLayer(), duplicatesLayer() };
             },
             true },
+        // From the TV mode, Escape ends the film, full screen and all, for the rails it was chosen
+        // from; then it leaves the TV mode.
+        { "a film over the TV mode", [&] { return filmOverTheTVMode(); }, false },
         { "the duplicates sheet over a settings search",
             [&] {
                 EXPECT_TRUE(openSettings(u"entretien"_s));
