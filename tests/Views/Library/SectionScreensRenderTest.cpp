@@ -470,7 +470,8 @@ VimboCanvas {
     // The keyboard reaches it too, with its ring, and Space or Return presses it.
     scene->window().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&scene->window()));
-    scene->window().contentItem()->forceActiveFocus(); // away from the link the click focused
+    expand->setFocus(false); // the click focused it
+    ASSERT_NE(scene->window().activeFocusItem(), expand);
     QTest::keyClick(&scene->window(), Qt::Key_Tab);
     ASSERT_EQ(scene->window().activeFocusItem(), expand) << "Tab does not reach it";
     EXPECT_TRUE(until([&] { return KeyboardWalk::ringAround(expand); })) << "no ring";
