@@ -49,6 +49,14 @@ protected:
     {
         return TestWait::until([&] { return openMenu() == nullptr; });
     }
+
+    /// A click as the pointer makes it: it comes over `target` first, which shows it hovered.
+    void pointAndClick(QQuickItem* target)
+    {
+        const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mouseMove(window, centre);
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    }
 };
 
 TEST_F(MenuBarKeysTest, TheKeysOpenTheMenusWithTheirFirstEntryChosen)
@@ -88,21 +96,23 @@ TEST_F(MenuBarKeysTest, AClickAfterEscapeOpensTheMenuAgainAndThePointerSwitchesM
     QQuickItem* library = title(u"Médiathèque"_s);
     QQuickItem* help = title(u"Aide"_s);
     ASSERT_TRUE(library && help);
+    const QPoint onLibrary = library->mapToScene(QPointF(library->width() / 2, library->height() / 2)).toPoint();
     for (int round = 0; round < 2; ++round) {
-        click(library); // the pointer stays over the title
+        pointAndClick(library);
         EXPECT_EQ(shown(), std::pair(u"Médiathèque"_s, QString())) << "round " << round;
+        QTest::mouseMove(window, onLibrary + QPoint(2, 0)); // the hand rests on the title
         QTest::keyClick(window, Qt::Key_Escape);
         ASSERT_TRUE(closed()) << "round " << round;
     }
 
-    click(library);
+    pointAndClick(library);
     ASSERT_EQ(shown().first, u"Médiathèque"_s);
     QTest::mouseMove(window, help->mapToScene(QPointF(help->width() / 2, help->height() / 2)).toPoint());
     EXPECT_TRUE(TestWait::until([&] {
         QObject* menu = openMenu();
         return menu && menu->property("title").toString() == u"Aide"_s;
     }));
-    click(help);
+    pointAndClick(help);
     EXPECT_TRUE(closed()) << "a click on the open menu's title closes it";
     QTest::mouseMove(window, library->mapToScene(QPointF(library->width() / 2, library->height() / 2)).toPoint());
     EXPECT_EQ(openMenu(), nullptr) << "with no menu open, the pointer opens none";
