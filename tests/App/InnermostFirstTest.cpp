@@ -1,12 +1,14 @@
 // Escape in the program's windows closes the innermost thing first (a sheet, a dialog, a menu, the
-// search text, a film over the TV mode), then the page or the window; and Up as the first key of an open menu goes to its
-// last entry, the menu staying open. The real main and settings windows over a fixture library.
+// search text, a film or the questionnaire's result over the TV mode), then the page or the
+// window; and Up as the first key of an open menu goes to its last entry, the menu staying open.
+// The real main and settings windows over a fixture library.
 #include "App/AppState.h"
 #include "MainWindowFixture.h"
 #include "PlaybackFixtures.h"
 #include "Platform/Clock.h"
 #include "Player/PlayerWindowController.h"
 #include "Services/Playback/NativePlayer.h"
+#include "Services/TV/GrandEcran.h"
 #include "QuickTree.h"
 #include "TestWait.h"
 
@@ -147,6 +149,28 @@ protected:
                 [this, film] { return TestWait::until(film) ? playerWindow->window() : nullptr; } } };
     }
 
+    /// The TV mode, over which "On regarde quoi ?" shows its result (the fixture's titles have no
+    /// file to propose): Q opens it, Return answers each question with its focused answer.
+    std::vector<Layer> resultOverTheTVMode()
+    {
+        container->appState()->setForceTVMode(true);
+        Layer tv { "the TV mode", [this] { return tvScreen() != nullptr; } };
+        GrandEcran& ecran = *container->grandEcran();
+        if (!TestWait::until(tv.shown))
+            return { tv };
+        activate(*window);
+        QTest::keyClick(window, Qt::Key_Q);
+        EXPECT_TRUE(TestWait::until([&] { return ecran.enviesOuvertes(); })) << "Q opens no questionnaire";
+        while (ecran.enviesOuvertes() && !ecran.envies()->termine()) {
+            const int question = ecran.envies()->rang;
+            QTest::keyClick(window, Qt::Key_Return);
+            if (!TestWait::until([&] { return !ecran.enviesOuvertes() || ecran.envies()->rang != question; }))
+                break;
+        }
+        EXPECT_TRUE(ecran.enviesOuvertes() && ecran.envies()->termine()) << "no result";
+        return { tv, { "the questionnaire's result", [&ecran] { return ecran.enviesOuvertes(); } } };
+    }
+
     /// With `layers` open (outermost first), each Escape closes the innermost one alone.
     static void escapeInTurn(QPointer<QQuickWindow> target, const std::string& scene, const std::vector<Layer>& layers)
     {
@@ -219,6 +243,8 @@ TEST_F(InnermostFirstTest, EscapeClosesTheInnermostThingFirst)
         // From the TV mode, Escape ends the film, full screen and all, for the rails it was chosen
         // from; then it leaves the TV mode.
         { "a film over the TV mode", [&] { return filmOverTheTVMode(); }, false },
+        // The result is no question to go back to: Escape leaves the questionnaire at once.
+        { "the questionnaire's result over the TV mode", [&] { return resultOverTheTVMode(); }, false },
         { "the duplicates sheet over a settings search",
             [&] {
                 EXPECT_TRUE(openSettings(u"entretien"_s));
