@@ -27,8 +27,11 @@ protected:
     QQuickItem* title(const QString& text) const
     {
         for (QQuickItem* found : QuickTree::named(window->contentItem(), u"menuTitle"_s)) {
-            if (found->property("text").toString() == text)
-                return found;
+            if (found->property("text").toString() != text)
+                continue;
+            // Hovered under the pointer, as on a desktop: offscreen, Qt's controls take no hover.
+            found->setProperty("hoverEnabled", true);
+            return found;
         }
         return nullptr;
     }

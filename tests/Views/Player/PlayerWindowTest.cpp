@@ -412,7 +412,12 @@ TEST_P(PlayerTrackMenuTest, AChosenTrackClosesItsMenu)
     controller.present(player, {});
     ASSERT_TRUE(playing());
     QQuickWindow* window = controller.window();
-    ASSERT_TRUE(TestWait::until([&] { return player.audioTracks().size() == 2 && !player.subtitleTracks().isEmpty(); }));
+    // The subtitles beside the file join at a refresh of the tracks: all there before the menu
+    // opens, so that its entries stay where the click aims.
+    ASSERT_TRUE(TestWait::until([&] {
+        player.refreshTracks();
+        return player.audioTracks().size() == 2 && player.subtitleTracks().size() == 3;
+    }));
     controller.chrome().reveal();
     auto* button = find(window, row.menu);
     ASSERT_TRUE(TestWait::until([&] { return button->isVisible() && find(window, "controls")->isEnabled(); }));
@@ -420,6 +425,7 @@ TEST_P(PlayerTrackMenuTest, AChosenTrackClosesItsMenu)
     ASSERT_TRUE(menu);
     QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene({ 10, 8 }).toPoint());
     ASSERT_TRUE(TestWait::until([&] { return menu->property("opened").toBool(); }));
+    ASSERT_TRUE(SceneSettle::wait(*window)) << "the menu has opened";
     int index = -1;
     QQuickItem* entry = unchosenEntry(menu, index);
     ASSERT_TRUE(entry);
