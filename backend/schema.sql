@@ -270,8 +270,15 @@ CREATE TABLE vimbo_shared_downloads (
 CREATE INDEX vimbo_shared_downloads_host ON vimbo_shared_downloads (host_id, state);
 -- The guest reads its invitations newest first.
 CREATE INDEX vimbo_shared_downloads_guest ON vimbo_shared_downloads (guest_id, state, created_at);
+-- Each side reads the agreed rows it has not left, latest start first: the rows it left, which stay
+-- live for as long as the other side has not left them, cost its reads nothing.
+CREATE INDEX vimbo_shared_downloads_host_agreed ON vimbo_shared_downloads (host_id, starts_at DESC)
+    WHERE state IN ('accepted', 'running') AND host_left IS NOT TRUE;
+CREATE INDEX vimbo_shared_downloads_guest_agreed ON vimbo_shared_downloads (guest_id, starts_at DESC)
+    WHERE state IN ('accepted', 'running') AND guest_left IS NOT TRUE;
 -- A proposal still waiting for its answer is the guest's only while the host is a friend both ways:
--- an account that removed the host, or was removed, no longer reads (nor answers) its proposals.
+-- an account that removed the host, or was removed, no longer reads its proposals (which end with
+-- the friendship, see vimbo_friendship_ended).
 CREATE POLICY sides_read ON vimbo_shared_downloads FOR SELECT TO authenticated
     USING (host_id = (SELECT auth.uid())
         OR (guest_id = (SELECT auth.uid()) AND (state <> 'pending' OR vimbo_are_friends(host_id))));
@@ -284,8 +291,9 @@ CREATE POLICY sides_change ON vimbo_shared_downloads FOR UPDATE TO authenticated
     USING ((SELECT auth.uid()) IN (host_id, guest_id)) WITH CHECK ((SELECT auth.uid()) IN (host_id, guest_id));
 
 -- Row-level security cannot restrict columns per side: this trigger keeps what the host proposed as
--- inserted, lets each side write only its own progress, seen and left columns, and allows only the
--- agreed moves of state.
+-- inserted, lets each side write only its own progress, seen and left columns, keeps a departure
+-- final, and allows only the agreed moves of state. A waiting proposal between accounts that are no
+-- longer friends both ways may be declined by either side (see vimbo_friendship_ended).
 CREATE FUNCTION vimbo_shared_download_guard() RETURNS trigger
 LANGUAGE plpgsql SET search_path = public, pg_temp
 AS $$
@@ -318,8 +326,15 @@ BEGIN
     IF NEW.starts_at IS DISTINCT FROM OLD.starts_at AND NEW.state <> 'accepted' THEN
         RAISE EXCEPTION 'partage : l''heure ne change qu''avec un accord' USING ERRCODE = '42501';
     END IF;
+    -- A side that has left neither moves the start nor brings the row back to life.
+    IF (CASE WHEN host THEN OLD.host_left ELSE OLD.guest_left END)
+        AND (NEW.starts_at IS DISTINCT FROM OLD.starts_at
+            OR (NEW.state <> OLD.state AND NEW.state IN ('accepted', 'running'))) THEN
+        RAISE EXCEPTION 'partage : quitté pour de bon' USING ERRCODE = '42501';
+    END IF;
     IF NEW.state <> OLD.state AND NOT (
         (OLD.state = 'pending' AND NEW.state IN ('accepted', 'declined') AND NOT host)
+        OR (OLD.state = 'pending' AND NEW.state = 'declined' AND host AND NOT vimbo_are_friends(OLD.guest_id))
         OR (OLD.state = 'accepted' AND NEW.state = 'running')
         OR (NEW.state = 'cancelled' AND NEW.host_left IS TRUE AND NEW.guest_left IS TRUE)) THEN
         RAISE EXCEPTION 'partage : passage de « % » à « % » refusé', OLD.state, NEW.state USING ERRCODE = '42501';
@@ -331,8 +346,9 @@ CREATE TRIGGER guard BEFORE UPDATE ON vimbo_shared_downloads
     FOR EACH ROW EXECUTE FUNCTION vimbo_shared_download_guard();
 
 -- A host has at most 20 proposals waiting for one guest's answer: a friend cannot bury the guest's
--- invitations. The lock makes two proposals of one pair count one after the other. The program
--- knows the refusal by its hint.
+-- invitations. A proposal either side has left is no longer offered, and no longer counts. The lock
+-- makes two proposals of one pair count one after the other. The program knows the refusal by its
+-- hint.
 CREATE FUNCTION vimbo_pending_proposal_cap() RETURNS trigger
 LANGUAGE plpgsql SET search_path = public, pg_temp
 AS $$
@@ -342,7 +358,8 @@ BEGIN
     END IF;
     PERFORM pg_advisory_xact_lock(hashtextextended(NEW.host_id::text || NEW.guest_id::text, 0));
     IF (SELECT count(*) FROM (SELECT 1 FROM vimbo_shared_downloads
-            WHERE host_id = NEW.host_id AND guest_id = NEW.guest_id AND state = 'pending' LIMIT 20) waiting) >= 20 THEN
+            WHERE host_id = NEW.host_id AND guest_id = NEW.guest_id AND state = 'pending'
+                AND host_left IS NOT TRUE AND guest_left IS NOT TRUE LIMIT 20) waiting) >= 20 THEN
         RAISE EXCEPTION 'partage : 20 propositions attendent déjà la réponse de cet ami'
             USING ERRCODE = 'P0001', HINT = 'vimbo_pending_limit';
     END IF;
@@ -351,6 +368,23 @@ END
 $$;
 CREATE TRIGGER pending_cap BEFORE INSERT ON vimbo_shared_downloads
     FOR EACH ROW EXECUTE FUNCTION vimbo_pending_proposal_cap();
+
+-- A friendship that ends (either side removes the other, or an account goes) ends the proposals
+-- still waiting between the two, both ways, as declined: the guest no longer reads them, so could
+-- not answer them, and a renewed friendship starts without them. It writes as the table's owner,
+-- since the guest no longer reaches those rows.
+CREATE FUNCTION vimbo_friendship_ended() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp
+AS $$
+BEGIN
+    UPDATE vimbo_shared_downloads SET state = 'declined'
+    WHERE state = 'pending'
+        AND ((host_id = OLD.user_id AND guest_id = OLD.friend_id) OR (host_id = OLD.friend_id AND guest_id = OLD.user_id));
+    RETURN NULL;
+END
+$$;
+CREATE TRIGGER friendship_ended AFTER DELETE ON vimbo_friends
+    FOR EACH ROW EXECUTE FUNCTION vimbo_friendship_ended();
 
 -- Row-level security on every table: what no policy opens stays closed. An account reads and
 -- writes the rows it owns outright, beside what the policies above open to others: the sync
@@ -414,6 +448,65 @@ AS $$
     SELECT u.email FROM auth.users u JOIN vimbo_profiles p ON p.user_id = u.id WHERE p.handle = lower(pseudo)
 $$;
 
+-- The relays' count of calls, shared by every instance of the relay functions: per relay and caller
+-- (an IPv4 address or an IPv6 /64), the calls in the hour and in the day since the first. Reached
+-- only through vimbo_relay_call, by the service role.
+CREATE TABLE vimbo_relay_calls (
+    relay text NOT NULL CHECK (relay ~ '^[a-z]{1,20}$'),
+    caller text NOT NULL CHECK (char_length(caller) <= 64),
+    hour_start timestamptz NOT NULL,
+    hour_calls integer NOT NULL DEFAULT 0,
+    day_start timestamptz NOT NULL,
+    day_calls integer NOT NULL DEFAULT 0,
+    PRIMARY KEY (relay, caller)
+);
+CREATE INDEX vimbo_relay_calls_day_start ON vimbo_relay_calls (day_start);
+ALTER TABLE vimbo_relay_calls ENABLE ROW LEVEL SECURITY;
+
+-- One call of a caller to a relay: 0 when it is within the figures (and counts), else the seconds
+-- until it would be. A figure of 0 sets no limit. The first call of a caller clears the callers
+-- whose day is over.
+CREATE FUNCTION vimbo_relay_call(relay_name text, caller_key text, per_hour integer, per_day integer)
+RETURNS integer
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp
+AS $$
+DECLARE
+    tally vimbo_relay_calls;
+    hour_wait interval := interval '0';
+    day_wait interval := interval '0';
+BEGIN
+    INSERT INTO vimbo_relay_calls (relay, caller, hour_start, day_start) VALUES (relay_name, caller_key, now(), now())
+    ON CONFLICT (relay, caller) DO NOTHING;
+    IF FOUND THEN
+        DELETE FROM vimbo_relay_calls c
+        WHERE c.day_start <= now() - interval '24 hours' AND c.hour_start <= now() - interval '1 hour';
+    END IF;
+    SELECT * INTO tally FROM vimbo_relay_calls c WHERE c.relay = relay_name AND c.caller = caller_key FOR UPDATE;
+    IF tally.hour_start <= now() - interval '1 hour' THEN
+        tally.hour_start := now();
+        tally.hour_calls := 0;
+    END IF;
+    IF tally.day_start <= now() - interval '24 hours' THEN
+        tally.day_start := now();
+        tally.day_calls := 0;
+    END IF;
+    IF per_hour > 0 AND tally.hour_calls >= per_hour THEN
+        hour_wait := tally.hour_start + interval '1 hour' - now();
+    END IF;
+    IF per_day > 0 AND tally.day_calls >= per_day THEN
+        day_wait := tally.day_start + interval '24 hours' - now();
+    END IF;
+    IF hour_wait > interval '0' OR day_wait > interval '0' THEN
+        RETURN ceil(extract(epoch FROM greatest(hour_wait, day_wait)))::integer;
+    END IF;
+    UPDATE vimbo_relay_calls c
+    SET hour_start = tally.hour_start, hour_calls = tally.hour_calls + 1,
+        day_start = tally.day_start, day_calls = tally.day_calls + 1
+    WHERE c.relay = relay_name AND c.caller = caller_key;
+    RETURN 0;
+END
+$$;
+
 -- Rights. A hosted project grants every new table, sequence and function of schema public to anon,
 -- authenticated and service_role, and PostgreSQL grants every function to PUBLIC: all of it is taken
 -- back here, then each role gets only what follows. This section runs again on its own (from here
@@ -453,5 +546,7 @@ GRANT EXECUTE ON FUNCTION vimbo_profil(text), vimbo_friend_favorites(), vimbo_se
 -- Addresses go to the handle sign-in function alone. vimbo_reserved_handles and the trigger
 -- functions are granted to nobody.
 GRANT EXECUTE ON FUNCTION vimbo_email_for_handle(text) TO service_role;
+-- The relays' count goes through its function, which the relays run as the service role.
+GRANT EXECUTE ON FUNCTION vimbo_relay_call(text, text, integer, integer) TO service_role;
 
 COMMIT;

@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.method = u"POST"_s;
     request.path = Routes[data[0] % std::size(Routes)];
     request.headers.insert(u"authorization"_s, u"Bearer jeton"_s);
-    server().traiter(request, QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)), 1);
+    const QByteArray body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    server().traiter(request, body, 1, QHostAddress::LocalHost);
     QCoreApplication::processEvents();
     return 0;
 }

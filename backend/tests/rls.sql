@@ -7,7 +7,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(158);
+SELECT plan(176);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -78,9 +78,12 @@ SELECT is(tests.definer_functions('authenticated'),
 SELECT is(ARRAY(SELECT r.rolname || ' ' || p.proname FROM pg_proc p
         CROSS JOIN (VALUES ('anon'), ('authenticated'), ('service_role')) r(rolname)
         WHERE p.pronamespace = 'public'::regnamespace AND p.proname LIKE 'vimbo\_%'
-            AND (p.prorettype = 'trigger'::regtype OR p.proname = 'vimbo_email_for_handle')
+            AND (p.prorettype = 'trigger'::regtype OR p.proname IN ('vimbo_email_for_handle', 'vimbo_relay_call'))
             AND has_function_privilege(r.rolname, p.oid, 'EXECUTE') ORDER BY 1),
-    ARRAY['service_role vimbo_email_for_handle'], 'trigger functions run for nobody, addresses for the service role only');
+    ARRAY['service_role vimbo_email_for_handle', 'service_role vimbo_relay_call'],
+    'trigger functions run for nobody, addresses and the relays'' count for the service role only');
+SELECT is(ARRAY(SELECT r FROM unnest(tests.table_rights('authenticated') || tests.table_rights('service_role')) r
+        WHERE r LIKE 'vimbo_relay_calls %'), '{}'::text[], 'the relays'' count is reached through its function alone');
 
 -- Progress and the other sync tables: B sees and changes none of A's rows.
 SELECT tests.act_as(:A);
@@ -185,6 +188,36 @@ SELECT tests.admin();
 SET LOCAL ROLE service_role;
 SELECT is(vimbo_email_for_handle('ALICE'), 'a@example.org', 'the handle sign-in function finds the address');
 SELECT tests.admin();
+
+-- The relays' count: the hour and the day of each relay and caller from its first call; refused
+-- calls do not count; a caller's first call clears the callers whose day is over.
+SELECT tests.act_as(NULL);
+SELECT throws_ok($$SELECT vimbo_relay_call('tmdb', '192.0.2.1', 1, 0)$$, '42501', NULL, 'anon cannot count a call');
+SELECT tests.act_as(:B);
+SELECT throws_ok($$SELECT vimbo_relay_call('tmdb', '192.0.2.1', 1, 0)$$, '42501', NULL, 'nor can a signed-in account');
+SELECT tests.admin();
+INSERT INTO vimbo_relay_calls (relay, caller, hour_start, hour_calls, day_start, day_calls)
+VALUES ('tmdb', '198.51.100.1', now() - interval '25 hours', 9, now() - interval '25 hours', 9),
+    ('tmdb', '198.51.100.2', now() - interval '30 minutes', 9, now() - interval '25 hours', 9);
+SET LOCAL ROLE service_role;
+SELECT is(ARRAY[vimbo_relay_call('tmdb', '192.0.2.1', 2, 0), vimbo_relay_call('tmdb', '192.0.2.1', 2, 0),
+        vimbo_relay_call('tmdb', '192.0.2.1', 2, 0), vimbo_relay_call('omdb', '192.0.2.1', 2, 0)],
+    ARRAY[0, 0, 3600, 0], 'two calls in the hour, the third waits the hour out, the other relay counts apart');
+SELECT throws_ok($$INSERT INTO vimbo_relay_calls (relay, caller, hour_start, day_start) VALUES ('tmdb', 'x', now(), now())$$,
+    '42501', NULL, 'the service role writes the count through its function alone');
+SELECT tests.admin();
+SELECT is((SELECT array_agg(caller ORDER BY caller) FROM vimbo_relay_calls WHERE relay = 'tmdb'),
+    ARRAY['192.0.2.1', '198.51.100.2'], 'a new caller cleared the one whose day and hour were over');
+UPDATE vimbo_relay_calls SET hour_start = hour_start - interval '1 hour', day_start = day_start - interval '1 hour'
+WHERE caller = '192.0.2.1';
+SET LOCAL ROLE service_role;
+SELECT is(ARRAY[vimbo_relay_call('tmdb', '192.0.2.1', 2, 3), vimbo_relay_call('tmdb', '192.0.2.1', 2, 3)],
+    ARRAY[0, 23 * 3600], 'the next hour counts again, until the day''s figure is spent');
+SELECT is(ARRAY[vimbo_relay_call('tmdb', '198.51.100.2', 9, 5), vimbo_relay_call('tmdb', '198.51.100.2', 9, 5)],
+    ARRAY[1800, 1800], 'a spent hour left from a day that is over still holds');
+SELECT tests.admin();
+SELECT is((SELECT hour_calls || '/' || day_calls FROM vimbo_relay_calls WHERE relay = 'tmdb' AND caller = '192.0.2.1'),
+    '1/3', 'refused calls are not counted');
 
 -- The owner's handle: nobody's before the operator is named, then the operator's only.
 SELECT tests.act_as(:A);
@@ -329,6 +362,27 @@ SELECT lives_ok($$UPDATE vimbo_shared_downloads SET guest_left = true, state = '
 SELECT throws_ok($$UPDATE vimbo_shared_downloads SET guest_progress = 1$$, '42501', NULL,
     'a cancelled shared download is over');
 
+-- Leaving is final: the side that left neither starts the download again nor launches it; the side
+-- still in launches it.
+SELECT tests.act_as(:A);
+INSERT INTO vimbo_shared_downloads (id, host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES ('5d000000-0000-4000-8000-000000000003', :A, :B, 'l', 'L', 'magnet:?xt=urn:btih:4', now(), 'pending');
+SELECT tests.act_as(:B);
+UPDATE vimbo_shared_downloads SET state = 'accepted' WHERE id = '5d000000-0000-4000-8000-000000000003';
+SELECT lives_ok($$UPDATE vimbo_shared_downloads SET guest_left = true WHERE id = '5d000000-0000-4000-8000-000000000003'$$,
+    'the guest leaves an agreed download');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET state = 'accepted', starts_at = now() + interval '1 minute'
+    WHERE id = '5d000000-0000-4000-8000-000000000003'$$, '42501', 'partage : quitté pour de bon',
+    'the side that left does not start it again');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET state = 'running'
+    WHERE id = '5d000000-0000-4000-8000-000000000003'$$, '42501', 'partage : quitté pour de bon',
+    'nor launches it');
+SELECT tests.act_as(:A);
+SELECT lives_ok($$UPDATE vimbo_shared_downloads SET state = 'running' WHERE id = '5d000000-0000-4000-8000-000000000003'$$,
+    'the side still in launches it');
+SELECT lives_ok($$UPDATE vimbo_shared_downloads SET host_left = true, state = 'cancelled'
+    WHERE id = '5d000000-0000-4000-8000-000000000003'$$, 'and cancels it, leaving second');
+
 -- A declined proposal is over for both sides.
 SELECT tests.act_as(:A);
 INSERT INTO vimbo_shared_downloads (id, host_id, guest_id, media_key, title, magnet, starts_at, state)
@@ -353,6 +407,14 @@ SELECT throws_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_
     VALUES ('00000000-0000-4000-8000-00000000000a', '00000000-0000-4000-8000-00000000000b', 'f', 'F21',
     'magnet:?xt=urn:btih:21', now(), 'pending')$$, 'P0001',
     'partage : 20 propositions attendent déjà la réponse de cet ami', 'the twenty-first waiting proposal is refused');
+SELECT lives_ok($$UPDATE vimbo_shared_downloads SET host_left = true WHERE title = 'F20'$$, 'A withdraws a proposal');
+SELECT lives_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES ('00000000-0000-4000-8000-00000000000a', '00000000-0000-4000-8000-00000000000b', 'f', 'F21',
+    'magnet:?xt=urn:btih:21', now(), 'pending')$$, 'a withdrawn proposal frees its place');
+SELECT throws_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES ('00000000-0000-4000-8000-00000000000a', '00000000-0000-4000-8000-00000000000b', 'f', 'F22',
+    'magnet:?xt=urn:btih:22', now(), 'pending')$$, 'P0001',
+    'partage : 20 propositions attendent déjà la réponse de cet ami', 'and no more than its own');
 SELECT tests.act_as(:B);
 INSERT INTO vimbo_friends (user_id, friend_id) VALUES (:B, :C);
 UPDATE vimbo_shared_downloads SET state = 'accepted' WHERE title = 'F1';
@@ -369,25 +431,33 @@ SELECT lives_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_k
 SELECT tests.act_as(:B);
 SELECT is(tests.affected($q$UPDATE vimbo_shared_downloads SET state = 'declined'
     WHERE host_id = '00000000-0000-4000-8000-00000000000a' AND guest_id = '00000000-0000-4000-8000-00000000000b'
-    AND state = 'pending'$q$), 20, 'B declines all of A''s waiting proposals in one update');
+    AND state = 'pending'$q$), 21, 'B declines all of A''s waiting proposals in one update, the withdrawn one too');
 SELECT results_eq($$SELECT host_id::text, state FROM vimbo_shared_downloads WHERE state IN ('pending', 'accepted')
     ORDER BY host_id$$, $$VALUES ('00000000-0000-4000-8000-00000000000a', 'accepted'),
     ('00000000-0000-4000-8000-00000000000c', 'pending')$$, 'the accepted one and another host''s proposal stay');
 
--- A former friend's waiting proposals are no longer read nor answered; what was agreed stays.
+-- A friendship that ends declines the proposals still waiting between the two, both ways, whoever
+-- removed whom; what was agreed stays, and a renewed friendship finds none of them back.
 SELECT tests.act_as(:A);
 INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
     VALUES (:A, :B, 'f', 'F22', 'magnet:?xt=urn:btih:22', now(), 'pending');
 SELECT tests.act_as(:B);
+INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES (:B, :A, 'b', 'B1', 'magnet:?xt=urn:btih:23', now(), 'pending');
 SELECT is((SELECT count(*) FROM vimbo_shared_downloads WHERE title = 'F22')::int, 1, 'B reads a friend''s proposal');
 DELETE FROM vimbo_friends WHERE friend_id = :A;
-SELECT is((SELECT count(*) FROM vimbo_shared_downloads WHERE title = 'F22')::int, 0,
-    'once B removed A, B no longer reads A''s waiting proposal');
-SELECT is(tests.affected($q$UPDATE vimbo_shared_downloads SET state = 'accepted' WHERE title = 'F22'$q$), 0,
-    'nor accepts it');
+SELECT is((SELECT state FROM vimbo_shared_downloads WHERE title = 'F22'), 'declined',
+    'once B removed A, A''s proposal no longer waits for B');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET state = 'accepted' WHERE title = 'F22'$$, '42501',
+    'partage : terminé', 'nor is it accepted');
 SELECT is((SELECT state FROM vimbo_shared_downloads WHERE title = 'F1'), 'accepted', 'an agreed one is still read');
 SELECT tests.act_as(:A);
-SELECT is((SELECT state FROM vimbo_shared_downloads WHERE title = 'F22'), 'pending', 'its host still reads it');
+SELECT results_eq($$SELECT title, state FROM vimbo_shared_downloads WHERE title IN ('F22', 'B1') ORDER BY title$$,
+    $$VALUES ('B1', 'declined'), ('F22', 'declined')$$, 'what waited between them ended declined, both ways');
+SELECT tests.act_as(:B);
+INSERT INTO vimbo_friends (user_id, friend_id) VALUES (:B, :A);
+SELECT is((SELECT count(*) FROM vimbo_shared_downloads WHERE state = 'pending' AND host_id = :A)::int, 0,
+    'friends again, B finds none of them waiting');
 
 -- Every text one account writes for others has a bound in characters (not bytes: each 'é' takes
 -- two): at the bound a row passes, one past it the check refuses it.

@@ -360,7 +360,7 @@ void AppContainer::createRenameJournal()
 void AppContainer::installStoreCallbacks()
 {
     m_downloads->setLibraryFilenames(ServiceCallbacks::libraryFilenames(*m_store));
-    m_store->setProtectedPathsProvider(ServiceCallbacks::protectedPaths(*m_downloads));
+    m_store->setHeldFilesProvider(ServiceCallbacks::heldFiles(*m_downloads));
 }
 
 void AppContainer::setEnGrandEcran(bool on)

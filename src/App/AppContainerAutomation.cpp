@@ -54,8 +54,8 @@ QCoro::Task<std::optional<QList<SeriesWatcher::Missing>>> missingOf(
 
 void AppContainer::createStorageJanitor()
 {
-    m_janitor = std::make_unique<StorageJanitor>(
-        *m_store, *m_settings, m_clock, ServiceCallbacks::protectedPaths(*m_downloads));
+    m_janitor
+        = std::make_unique<StorageJanitor>(*m_store, *m_settings, m_clock, ServiceCallbacks::heldFiles(*m_downloads));
 }
 
 void AppContainer::createHealthWatch()

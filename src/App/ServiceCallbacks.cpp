@@ -138,9 +138,9 @@ DownloadEngine::LibraryFilenames libraryFilenames(LibraryStore& store)
     };
 }
 
-std::function<QSet<QString>()> protectedPaths(DownloadEngine& engine)
+std::function<HeldFiles()> heldFiles(DownloadEngine& engine)
 {
-    return [engine = QPointer(&engine)] { return engine ? engine->protectedPaths() : QSet<QString>(); };
+    return [engine = QPointer(&engine)] { return engine ? engine->heldFiles() : HeldFiles(); };
 }
 
 DownloadEngine::SourceReports sourceReports(SourceReputation& reputation)

@@ -45,8 +45,8 @@ namespace ServiceCallbacks {
 /// The engine's source of library file names (names, not paths; each once).
 [[nodiscard]] DownloadEngine::LibraryFilenames libraryFilenames(LibraryStore& store);
 
-/// The store's protected paths: every file the engine's transfers hold.
-[[nodiscard]] std::function<QSet<QString>()> protectedPaths(DownloadEngine& engine);
+/// What the store must not rename or trash: whatever the engine's transfers hold.
+[[nodiscard]] std::function<HeldFiles()> heldFiles(DownloadEngine& engine);
 
 /// The engine's tracker-health reports, kept by the source reputation: a failing source gains a
 /// failure, a source with peers is forgiven, a cut link forgives every source. The container ends

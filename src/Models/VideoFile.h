@@ -22,6 +22,9 @@ struct VideoFile
     std::optional<qint64> runtime; ///< minutes
     QDateTime addedAt;
     std::optional<QDateTime> fileModifiedAt; ///< as seen by the last scan
+    /// The user gave the file its former name back: the renaming after a scan leaves it alone until
+    /// the user asks for a renaming.
+    bool nameKept = false;
 
     /// "S01E05" when both the season and the episode number are known.
     [[nodiscard]] std::optional<QString> episodeCode() const;

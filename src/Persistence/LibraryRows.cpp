@@ -131,11 +131,12 @@ enum : size_t {
     runtime_,
     addedAt_,
     fileModifiedAt_,
+    nameKept_,
 };
 } // namespace FileColumn
-const std::array<QString, 15> FileColumns = { u"id"_s, u"media_id"_s, u"path"_s, u"filename"_s, u"size"_s, u"season"_s,
-    u"episode"_s, u"episode_title"_s, u"episode_overview"_s, u"episode_still"_s, u"episode_air_date"_s,
-    u"episode_rating"_s, u"runtime"_s, u"added_at"_s, u"file_modified_at"_s };
+const std::array<QString, FileReader::ColumnCount> FileColumns = { u"id"_s, u"media_id"_s, u"path"_s, u"filename"_s,
+    u"size"_s, u"season"_s, u"episode"_s, u"episode_title"_s, u"episode_overview"_s, u"episode_still"_s,
+    u"episode_air_date"_s, u"episode_rating"_s, u"runtime"_s, u"added_at"_s, u"file_modified_at"_s, u"name_kept"_s };
 
 namespace ProgressColumn {
 enum : size_t { fileID_, mediaID_, position_, duration_, watched_, playCount_, lastPlayedAt_ };
@@ -223,6 +224,7 @@ std::optional<VideoFile> FileReader::operator()(const Row& row)
         .runtime = row.int64(at[runtime_]),
         .addedAt = row.date(at[addedAt_]).value_or(m_now),
         .fileModifiedAt = row.date(at[fileModifiedAt_]),
+        .nameKept = row.boolean(at[nameKept_]),
     };
 }
 
@@ -314,7 +316,7 @@ QList<SQLValue> parameters(const VideoFile& file)
 {
     return values(file.id, file.mediaID, file.path, file.filename, file.size, file.season, file.episode,
         file.episodeTitle, file.episodeOverview, file.episodeStill, file.episodeAirDate, file.episodeRating,
-        file.runtime, file.addedAt, file.fileModifiedAt);
+        file.runtime, file.addedAt, file.fileModifiedAt, file.nameKept);
 }
 
 QList<SQLValue> parameters(const PlaybackProgress& progress)

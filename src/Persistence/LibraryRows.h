@@ -46,6 +46,8 @@ private:
 class FileReader
 {
 public:
+    static constexpr size_t ColumnCount = 16;
+
     explicit FileReader(QDateTime now)
         : m_now(std::move(now))
     {
@@ -54,7 +56,7 @@ public:
 
 private:
     QDateTime m_now;
-    std::optional<std::array<Row::Column, 15>> m_places;
+    std::optional<std::array<Row::Column, ColumnCount>> m_places;
 };
 
 /// Reads `progress` from the rows of one statement, like MediaReader.
@@ -73,7 +75,7 @@ private:
 
 /// The 36 columns of `media`.
 [[nodiscard]] QList<SQLValue> parameters(const Media& media);
-/// The 15 columns of `video_files`.
+/// The 16 columns of `video_files`.
 [[nodiscard]] QList<SQLValue> parameters(const VideoFile& file);
 /// The 7 columns of `progress`.
 [[nodiscard]] QList<SQLValue> parameters(const PlaybackProgress& progress);

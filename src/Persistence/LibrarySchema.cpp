@@ -82,7 +82,8 @@ const QString FileAndProgressTables
                      "  episode_rating REAL,\n"
                      "  runtime INTEGER,\n"
                      "  added_at REAL NOT NULL,\n"
-                     "  file_modified_at REAL\n"
+                     "  file_modified_at REAL,\n"
+                     "  name_kept INTEGER NOT NULL DEFAULT 0\n"
                      ");\n"
                      "CREATE INDEX IF NOT EXISTS idx_files_media ON video_files(media_id);\n"
                      "CREATE TABLE IF NOT EXISTS progress (\n"
@@ -312,6 +313,13 @@ StepResult giveCollectionsAnAccount(SQLiteDatabase& db)
     return db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_collections_compte ON collections(account);"));
 }
 
+// Files whose former name the user gave back, which the renaming after a scan leaves alone.
+StepResult addNameKept(SQLiteDatabase& db)
+{
+    return addColumn(
+        db, QStringLiteral("video_files"), QStringLiteral("name_kept"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+}
+
 struct Step
 {
     int version;
@@ -326,6 +334,7 @@ const Step Steps[] = {
     { 4, addDisliked, QStringLiteral("Schéma migré en v4 (titres écartés)") },
     { 5, giveUserDataAnAccount, QStringLiteral("Schéma migré en v5 (goûts par compte)") },
     { 6, giveCollectionsAnAccount, QStringLiteral("Schéma migré en v6 (collections par compte)") },
+    { 7, addNameKept, QStringLiteral("Schéma migré en v7 (noms rendus)") },
 };
 
 } // namespace

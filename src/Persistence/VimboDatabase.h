@@ -91,6 +91,8 @@ public:
     /// Inserts or replaces the current account's marks on the title; marks without a change date are
     /// stamped with the current time.
     [[nodiscard]] Outcome<Done> save(const UserData& data);
+    /// The same for `account`, whoever is signed in when it runs.
+    [[nodiscard]] Outcome<Done> save(const UserData& data, const QString& account);
     /// The same for `account`, except over marks changed at the same time or later.
     [[nodiscard]] Outcome<Done> saveUnlessNewer(const UserData& data, const QString& account);
 
@@ -103,6 +105,8 @@ public:
     /// Inserts the collection for the current account, or renames, re-notes, re-sorts it and moves it
     /// to the current account, keeping its creation date and titles.
     [[nodiscard]] Outcome<Done> save(const MediaCollection& collection);
+    /// The same for `account`, whoever is signed in when it runs.
+    [[nodiscard]] Outcome<Done> save(const MediaCollection& collection, const QString& account);
     /// Adds the title at the end of the collection; adding it again changes nothing.
     [[nodiscard]] Outcome<Done> addToCollection(const QString& collectionID, const QString& mediaID);
 

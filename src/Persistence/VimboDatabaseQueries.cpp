@@ -86,6 +86,7 @@ const QStringList FileColumns = {
     u"runtime"_s,
     u"added_at"_s,
     u"file_modified_at"_s,
+    u"name_kept"_s,
 };
 
 const QStringList ProgressColumns = {
@@ -312,7 +313,12 @@ VimboDatabase::Outcome<QList<UserData>> VimboDatabase::allUserData()
 
 VimboDatabase::Outcome<Done> VimboDatabase::save(const UserData& data)
 {
-    return done(m_db->run(UpsertUserData, LibraryRows::parameters(data, account(), m_clock.now())));
+    return save(data, account());
+}
+
+VimboDatabase::Outcome<Done> VimboDatabase::save(const UserData& data, const QString& account)
+{
+    return done(m_db->run(UpsertUserData, LibraryRows::parameters(data, account, m_clock.now())));
 }
 
 VimboDatabase::Outcome<Done> VimboDatabase::saveUnlessNewer(const UserData& data, const QString& account)
@@ -360,7 +366,12 @@ VimboDatabase::Outcome<QList<MediaCollection>> VimboDatabase::allCollections()
 
 VimboDatabase::Outcome<Done> VimboDatabase::save(const MediaCollection& collection)
 {
-    return done(m_db->run(UpsertCollection, LibraryRows::parameters(collection, account())));
+    return save(collection, account());
+}
+
+VimboDatabase::Outcome<Done> VimboDatabase::save(const MediaCollection& collection, const QString& account)
+{
+    return done(m_db->run(UpsertCollection, LibraryRows::parameters(collection, account)));
 }
 
 VimboDatabase::Outcome<Done> VimboDatabase::addToCollection(const QString& collectionID, const QString& mediaID)

@@ -65,6 +65,8 @@ QCoro::Task<> BootClock::sleep(std::chrono::milliseconds delay)
         co_return;
     }
     QSocketNotifier notifier(qintptr(timer.fd()), QSocketNotifier::Read);
+    // Fires again while the descriptor stays unread, but every wake-up still queued goes with the
+    // notifier, which ends with this frame.
     co_await qCoro(&notifier, &QSocketNotifier::activated);
 }
 

@@ -57,6 +57,7 @@ QCoro::Task<std::optional<QString>> prettyHostname(QDBusConnection bus)
         u"/org/freedesktop/hostname1"_s, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
     message << u"org.freedesktop.hostname1"_s << u"PrettyHostname"_s;
     const auto watcher = std::make_unique<QDBusPendingCallWatcher>(bus.asyncCall(message, HostnameTimeoutMs));
+    // A watcher finishes once, and ends with this frame.
     auto finished = qCoro(watcher.get(), &QDBusPendingCallWatcher::finished);
     co_await finished;
     const QDBusPendingReply<QDBusVariant> reply = *watcher;

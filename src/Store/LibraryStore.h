@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/HeldFiles.h"
 #include "Models/HistoryEntry.h"
 #include "Models/LibraryItem.h"
 #include "Models/MediaCollection.h"
@@ -8,12 +9,14 @@
 #include "Models/Result.h"
 #include "Models/TasteProfile.h"
 #include "Models/TasteTally.h"
+#include "Models/TrashOutcome.h"
 #include "Models/WishlistEntry.h"
 #include "Persistence/BannerMessage.h"
 #include "Persistence/LibraryPhase.h"
 #include "Persistence/MetadataScope.h"
 #include "Persistence/SQLiteError.h"
 #include "Platform/Background.h"
+#include "Services/Library/JournalRenommage.h"
 #include "Services/Metadata/MetadataEndpoints.h"
 #include "Services/Metadata/TMDBClient.h"
 #include "Services/Metadata/TMDBRecords.h"
@@ -36,9 +39,9 @@ class AppSettings;
 class Clock;
 class FolderWatcher;
 class HTTPClient;
-class JournalRenommage;
 class LibraryItemModel;
 class MetadataService;
+class OneShot;
 class VimboDatabase;
 struct EnrichmentResult;
 struct LibrarySnapshot;
@@ -137,6 +140,10 @@ public:
     /// Runs a change of the database now or, during a compaction, once it has ended, in the order
     /// asked. Reads that must see earlier changes go through it too.
     void whenWritable(std::function<void()> change);
+    /// The same for a change of the signed-in account's own rows (marks, collections): it is given
+    /// the account it was asked under, and one still held once another account has signed in is
+    /// dropped, never made under that one.
+    void whenWritableForAccount(std::function<void(const QString& account)> change);
     /// Returns once no compaction runs: for work that writes from the thread pool.
     [[nodiscard]] QCoro::Task<> untilWritable();
     /// The store's own metadata service, on its own HTTP client.
@@ -165,11 +172,8 @@ public:
     {
         m_onCollectionDeleted = std::move(callback);
     }
-    /// The paths of the files the download engine still uses: never renamed nor sent to the Trash.
-    void setProtectedPathsProvider(std::function<QSet<QString>()> provider)
-    {
-        m_protectedPathsProvider = std::move(provider);
-    }
+    /// What the download engine still uses: never renamed nor sent to the Trash.
+    void setHeldFilesProvider(std::function<HeldFiles()> provider) { m_heldFilesProvider = std::move(provider); }
     /// Where renames are recorded; without it nothing is renamed. Renames a crash left half-done
     /// are concluded at once (finished or rolled back) and the library reloaded if rows moved.
     void setJournalRenommage(JournalRenommage* journal);
@@ -293,10 +297,15 @@ public:
     [[nodiscard]] QCoro::Task<> rematch(LibraryItem item, MetadataCandidate candidate);
 
     // Renaming.
+    /// Who asks for a renaming: the one after a scan leaves alone the names the user gave back.
+    enum class RenameReason { manual, automatic };
     /// Gives clean names to the files of `only`, or of every identified title; the number renamed.
     /// Each move is journaled before it happens (see `DurableRename`); with no journal set, nothing
     /// is renamed.
-    [[nodiscard]] QCoro::Task<int> renameMatchedFiles(std::optional<LibraryItem> only);
+    [[nodiscard]] QCoro::Task<int> renameMatchedFiles(std::optional<LibraryItem> only, RenameReason reason);
+    /// Gives the file of a journaled rename its former name back, its record following it (see
+    /// `DurableRename::undo`), and republishes the library; false when the file stays as it is.
+    [[nodiscard]] QCoro::Task<bool> giveNameBack(JournalRenommage::Entree entree);
 
     // Catalogue lookups: failures give empty answers, never errors.
     [[nodiscard]] QCoro::Task<QList<TMDBReview>> reviews(MediaKind kind, qint64 tmdbID);
@@ -320,8 +329,9 @@ public:
     /// true when no file was left behind.
     [[nodiscard]] QCoro::Task<bool> deleteFromDisk(LibraryItem item);
     /// Sends each file to the Trash, one after another, except those the download engine still
-    /// uses; the number moved. The library itself is not touched: a scan drops the files.
-    int trashFiles(const QStringList& paths);
+    /// uses; which went and which stayed, and why. The library itself is not touched: a scan
+    /// drops the files.
+    TrashOutcome trashFiles(const QStringList& paths);
     /// Records that one of the item's files now lies at `newPath`.
     [[nodiscard]] QCoro::Task<> relocate(QString fileID, LibraryItem item, QString newPath);
     /// Empties the catalogue; files, collections and the wish list stay.
@@ -343,13 +353,21 @@ Q_SIGNALS:
     void loadingChanged();
     void hasLoadedChanged();
     void tmdbGenresChanged();
-    /// A compaction has ended and the changes held for it are made.
-    void databaseWritable();
 
 private:
     /// Runs `change` now and gives whether it succeeded, or, during a compaction, holds it and
     /// gives true.
     [[nodiscard]] bool savedOrHeld(const std::function<bool()>& change);
+    /// The same for the signed-in account's own rows, held as `whenWritableForAccount` holds them.
+    [[nodiscard]] bool savedOrHeldForAccount(const std::function<bool(const QString& account)>& change);
+    /// A change held during a compaction, with the account it belongs to when it writes one's rows.
+    struct HeldWrite
+    {
+        std::optional<QString> account;
+        std::function<void()> change;
+    };
+    /// Holds `change` during a compaction, else runs it now.
+    void holdOrRun(std::optional<QString> account, std::function<void()> change);
     struct Derived
     {
         std::optional<QList<LibraryItem>> movies;
@@ -459,7 +477,7 @@ private:
     void reportIdentificationFailure(const EnrichmentResult& result);
 
     // Renaming and lookups.
-    [[nodiscard]] QSet<QString> protectedPaths() const;
+    [[nodiscard]] HeldFiles heldFiles() const;
     void setTmdbGenres(QList<TMDBGenre> genres);
 
     // Collections and wish list.
@@ -494,8 +512,9 @@ private:
     std::shared_ptr<Refresh> m_refresh; ///< the last refresh started
     QList<QFuture<void>> m_pendingWrites; ///< metadata writes not awaited yet, in the order started
     QList<QFuture<void>> m_databaseWork; ///< database work on the pool, until it ends
-    std::optional<QList<std::function<void()>>> m_heldWrites; ///< during a compaction: the changes waiting for it
-    std::function<QSet<QString>()> m_protectedPathsProvider;
+    std::optional<QList<HeldWrite>> m_heldWrites; ///< during a compaction: the changes waiting for it
+    std::shared_ptr<OneShot> m_compacted; ///< during a compaction: fired once it and the held changes are over
+    std::function<HeldFiles()> m_heldFilesProvider;
     JournalRenommage* m_journal = nullptr;
 
     std::function<void(UserDataChange)> m_onUserDataChanged;

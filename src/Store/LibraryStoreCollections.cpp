@@ -47,7 +47,8 @@ MediaCollection LibraryStore::createCollection(const QString& name, const std::o
     collection.note = note;
     collection.createdAt = m_clock.now();
     collection.sortIndex = m_collections.size();
-    whenWritable([this, collection] { (void)m_database.save(collection); });
+    whenWritableForAccount(
+        [this, collection](const QString& account) { (void)m_database.save(collection, account); });
     reloadCollections();
     notifyUserDataChanged();
     return collection;
@@ -57,7 +58,7 @@ void LibraryStore::renameCollection(const MediaCollection& collection, const QSt
 {
     MediaCollection renamed = collection;
     renamed.name = name;
-    whenWritable([this, renamed] { (void)m_database.save(renamed); });
+    whenWritableForAccount([this, renamed](const QString& account) { (void)m_database.save(renamed, account); });
     reloadCollections();
 }
 
@@ -131,8 +132,8 @@ QList<LibraryItem> LibraryStore::itemsIn(const MediaCollection& collection) cons
 void LibraryStore::applyRemoteCollection(const MediaCollection& remote)
 {
     // The merge reads back its own save: all of it waits for a compaction.
-    whenWritable([this, remote] {
-        (void)m_database.save(remote);
+    whenWritableForAccount([this, remote](const QString& account) {
+        (void)m_database.save(remote, account);
         QStringList local;
         if (const auto stored = m_database.allCollections(); stored) {
             for (const MediaCollection& collection : *stored) {

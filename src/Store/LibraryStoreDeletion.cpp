@@ -13,18 +13,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool holdsProtectedPath(const QString& folder, const QSet<QString>& protectedPaths)
-{
-    const QString prefix = QDir::cleanPath(folder) + u'/';
-    return std::any_of(protectedPaths.cbegin(), protectedPaths.cend(),
-        [&](const QString& path) { return path == folder || path.startsWith(prefix); });
-}
-
 // The title's own folder goes too once nothing but hidden entries is left in it.
-void trashFolderLeftEmpty(const QString& libraryKey, const QSet<QString>& protectedPaths)
+void trashFolderLeftEmpty(const QString& libraryKey, const HeldFiles& held)
 {
     const QFileInfo key(libraryKey);
-    if (!key.isDir() || key.isSymLink() || holdsProtectedPath(libraryKey, protectedPaths))
+    if (!key.isDir() || key.isSymLink() || held.touches(libraryKey))
         return;
     QDir folder(libraryKey);
     if (!folder.isReadable())
@@ -34,17 +27,32 @@ void trashFolderLeftEmpty(const QString& libraryKey, const QSet<QString>& protec
         (void)QFile::moveToTrash(libraryKey);
 }
 
+// Why the file stays, or nothing once it is in the Trash.
+std::optional<TrashFailure::Reason> trashUnlessHeld(const QString& path, const HeldFiles& held)
+{
+    if (held.isHeld(path))
+        return TrashFailure::Reason::held;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return TrashFailure::Reason::missing;
+    if (QFile::moveToTrash(path))
+        return std::nullopt;
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        return TrashFailure::Reason::readOnlyFolder;
+    return QFileInfo::exists(path) ? TrashFailure::Reason::refused : TrashFailure::Reason::missing;
+}
+
 } // namespace
 
 QCoro::Task<bool> LibraryStore::deleteFromDisk(LibraryItem item)
 {
     // Files the download engine still reads or writes are never pulled from under it.
-    const QSet<QString> held = protectedPaths();
+    const HeldFiles held = heldFiles();
     QStringList failed;
     for (const VideoFile& file : item.files) {
         if (!QFileInfo::exists(file.path))
             continue;
-        if (held.contains(file.path) || !QFile::moveToTrash(file.path))
+        if (trashUnlessHeld(file.path, held))
             failed.append(file.filename);
     }
     trashFolderLeftEmpty(item.media.libraryKey, held);
@@ -63,15 +71,20 @@ QCoro::Task<bool> LibraryStore::deleteFromDisk(LibraryItem item)
     co_return failed.isEmpty();
 }
 
-int LibraryStore::trashFiles(const QStringList& paths)
+TrashOutcome LibraryStore::trashFiles(const QStringList& paths)
 {
-    const QSet<QString> held = protectedPaths();
-    int moved = 0;
+    const HeldFiles held = heldFiles();
+    TrashOutcome outcome;
     for (const QString& path : paths) {
-        if (!held.contains(path) && QFile::moveToTrash(path))
-            ++moved;
+        if (const std::optional<TrashFailure::Reason> reason = trashUnlessHeld(path, held)) {
+            outcome.failed.append({ path, *reason });
+            qCWarning(lcLibrary).noquote() << u"Mise à la corbeille impossible, %1 : %2"_s.arg(
+                outcome.failed.constLast().description(), FrenchText::quoted(path));
+        } else {
+            outcome.moved.append(path);
+        }
     }
-    return moved;
+    return outcome;
 }
 
 QCoro::Task<> LibraryStore::relocate(QString fileID, LibraryItem item, QString newPath)

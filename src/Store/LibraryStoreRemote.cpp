@@ -73,15 +73,21 @@ QCoro::Task<> LibraryStore::applyRemoteProgress(
     co_await saving;
 }
 
-// Saved for the account signed in now, even should another sign in before the pool saves them.
+// Saved for the account signed in now, even should another sign in before the pool saves them;
+// once another has signed in during a compaction, they are no longer its own, and are dropped.
 QCoro::Task<> LibraryStore::applyRemoteUserData(QList<UserData> records, std::optional<QList<LibraryItem>> withRecords)
 {
     if (records.isEmpty())
         co_return;
     publishItems(withRecords ? std::move(*withRecords) : withUserData(m_items, records));
+    const QString account = m_database.account();
     co_await untilWritable();
+    if (m_database.account() != account) {
+        qCInfo(lcLibrary) << "Marques synchronisées d'un compte déconnecté pendant le compactage abandonnées";
+        co_return;
+    }
     VimboDatabase* database = &m_database;
-    QFuture<void> saving = onDatabase([database, records, account = m_database.account()] {
+    QFuture<void> saving = onDatabase([database, records, account] {
         saveInSlices(*database, records,
             [&account](VimboDatabase& into, const UserData& record) { return into.saveUnlessNewer(record, account); });
     });

@@ -19,11 +19,30 @@ QString renamedBanner(qsizetype count)
     return FrenchCount::counted(count, u"fichier") + u" renommé"_s + FrenchCount::pluralS(count) + u"."_s;
 }
 
+QList<LibraryItem> identified(const QList<LibraryItem>& items)
+{
+    QList<LibraryItem> matched;
+    std::copy_if(items.cbegin(), items.cend(), std::back_inserter(matched),
+        [](const LibraryItem& item) { return item.media.metadataState == MetadataState::matched; });
+    return matched;
+}
+
+// The files whose former name the user gave back, which only a renaming the user asks for moves.
+QSet<QString> keptNames(const LibraryItem& item)
+{
+    QSet<QString> kept;
+    for (const VideoFile& file : item.files) {
+        if (file.nameKept)
+            kept.insert(file.path);
+    }
+    return kept;
+}
+
 } // namespace
 
-QSet<QString> LibraryStore::protectedPaths() const
+HeldFiles LibraryStore::heldFiles() const
 {
-    return m_protectedPathsProvider ? m_protectedPathsProvider() : QSet<QString> {};
+    return m_heldFilesProvider ? m_heldFilesProvider() : HeldFiles {};
 }
 
 void LibraryStore::setJournalRenommage(JournalRenommage* journal)
@@ -34,26 +53,23 @@ void LibraryStore::setJournalRenommage(JournalRenommage* journal)
         (void)reloadFromDatabase();
 }
 
-QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> only)
+QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> only, RenameReason reason)
 {
     if (!m_journal) {
         // Without its journal a rename could neither be undone nor survive a crash.
         qCWarning(lcLibrary) << "Renommage impossible : aucun journal des renommages";
         co_return 0;
     }
-    QList<LibraryItem> targets;
-    if (only)
-        targets.append(*only);
-    else
-        std::copy_if(m_items.cbegin(), m_items.cend(), std::back_inserter(targets),
-            [](const LibraryItem& item) { return item.media.metadataState == MetadataState::matched; });
+    const QList<LibraryItem> targets = only ? QList<LibraryItem> { *only } : identified(m_items);
     const QPointer self(this);
     int total = 0;
     for (const LibraryItem& item : targets) {
         co_await untilWritable();
         if (!self)
             co_return total;
-        const QSet<QString> held = protectedPaths();
+        HeldFiles held = heldFiles();
+        if (reason == RenameReason::automatic)
+            held.files.unite(keptNames(item));
         const QDateTime now = m_clock.now();
         VimboDatabase* database = &m_database;
         JournalRenommage* journal = m_journal;
@@ -73,4 +89,23 @@ QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> onl
             postBanner(BannerMessage::Kind::success, renamedBanner(total));
     }
     co_return total;
+}
+
+QCoro::Task<bool> LibraryStore::giveNameBack(JournalRenommage::Entree entree)
+{
+    if (!m_journal)
+        co_return false;
+    const QPointer self(this);
+    co_await untilWritable();
+    if (!self)
+        co_return false;
+    VimboDatabase* database = &m_database;
+    JournalRenommage* journal = m_journal;
+    const QDateTime now = m_clock.now();
+    QFuture<bool> undoing = onDatabase(
+        [database, journal, entree, now] { return DurableRename::undo(*database, *journal, entree, now); });
+    const bool undone = co_await undoing;
+    if (undone && self)
+        co_await reloadFromDatabase();
+    co_return undone;
 }

@@ -129,7 +129,7 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
             co_return;
     }
     if (m_settings.renameAfterMatch()) {
-        (void)co_await renameMatchedFiles(std::nullopt);
+        (void)co_await renameMatchedFiles(std::nullopt, RenameReason::automatic);
         if (!self)
             co_return;
     }

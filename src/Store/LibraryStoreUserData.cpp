@@ -17,15 +17,15 @@ QString libraryStoreUserDataTitled(const LibraryItem& item)
 
 bool LibraryStore::persist(const UserData& userData)
 {
-    const auto save = [this, userData] {
-        const auto saved = m_database.save(userData);
+    const auto save = [this, userData](const QString& account) {
+        const auto saved = m_database.save(userData, account);
         if (!saved)
             postBanner(BannerMessage::Kind::error, u"Impossible d'enregistrer : "_s + saved.error().description());
         return saved.ok();
     };
-    // During a compaction the marks are shown at once and saved once it has ended; a failure then
-    // still reaches the user.
-    if (!savedOrHeld(save))
+    // During a compaction the marks are shown at once and saved once it has ended, for the account
+    // they were made under; a failure then still reaches the user.
+    if (!savedOrHeldForAccount(save))
         return false;
     if (const qsizetype index = indexOfMedia(userData.mediaID); index >= 0) {
         LibraryItem changed = m_items.at(index);

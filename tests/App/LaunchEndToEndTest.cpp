@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "LaunchedProgram.h"
 #include "Persistence/AppSettings.h"
+#include "Persistence/LibrarySchema.h"
 #include "Persistence/SQLiteDatabase.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
@@ -83,7 +84,7 @@ TEST_F(LaunchEndToEnd, TheProgramIdentifiesTheLibrarySupervisesTheDaemonAndStops
     {
         auto db = SQLiteDatabase::open(VimboDatabase::defaultURL());
         ASSERT_TRUE(db);
-        EXPECT_EQ((*db)->userVersion(), 6);
+        EXPECT_EQ((*db)->userVersion(), LibrarySchema::CurrentVersion);
     }
     EXPECT_EQ(fake.requests(u"/3/search/movie"_s).value(0).queryValue(u"api_key"_s), u"cle-tmdb"_s);
 

@@ -1,5 +1,6 @@
 #include "App/LibraryDatabaseOpening.h"
 
+#include "Persistence/LibrarySchema.h"
 #include "Persistence/SQLiteDatabase.h"
 #include "Platform/Clock.h"
 #include "TestSandbox.h"
@@ -54,7 +55,7 @@ TEST_F(LibraryDatabaseOpening, ADirectoryInPlaceOfTheFileFallsBackToThePrivateFo
     EXPECT_EQ(QFileInfo(privateFolder).permissions(),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
             | QFileDevice::WriteUser | QFileDevice::ExeUser);
-    EXPECT_EQ(opened->database->db().userVersion(), 6);
+    EXPECT_EQ(opened->database->db().userVersion(), LibrarySchema::CurrentVersion);
 }
 
 // A library that cannot be brought up to date is neither emptied nor silently replaced: the user is

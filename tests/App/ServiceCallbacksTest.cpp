@@ -185,7 +185,7 @@ TEST_F(ServiceCallbacksTest, LibraryFileNamesAreNamesNotPathsEachOnce)
     EXPECT_TRUE(names().isEmpty());
 }
 
-TEST_F(ServiceCallbacksTest, ProtectedPathsAreTheEnginesFilesWhileItExists)
+TEST_F(ServiceCallbacksTest, HeldFilesAreTheEnginesWhileItExists)
 {
     FakeTransmission daemon;
     // Complete: the engine reads its files at once.
@@ -199,11 +199,11 @@ TEST_F(ServiceCallbacksTest, ProtectedPathsAreTheEnginesFilesWhileItExists)
     auto engine = std::make_unique<DownloadEngine>(engineSettings, Clock::system());
     QCoro::waitFor(engine->start());
     ASSERT_TRUE(engine->isRunning()) << engine->lastErrorText().toStdString();
-    const std::function<QSet<QString>()> paths = ServiceCallbacks::protectedPaths(*engine);
+    const std::function<HeldFiles()> held = ServiceCallbacks::heldFiles(*engine);
 
-    EXPECT_EQ(paths(), QSet<QString> { u"/Films/Dune (2021)/dune.mkv"_s });
+    EXPECT_EQ(held(), (HeldFiles { { u"/Films/Dune (2021)/dune.mkv"_s }, {} }));
     engine.reset();
-    EXPECT_TRUE(paths().isEmpty());
+    EXPECT_EQ(held(), HeldFiles());
 }
 
 // A transfer whose tracker refuses it counts against the source of its label.

@@ -42,9 +42,11 @@ QString queried(const PgCluster& cluster, const QString& database, const QByteAr
     return output;
 }
 
-// A project made before the bounds, holding what a hostile friend left there, runs the migration
-// (twice, as an operator may): it ends with the rules of a fresh schema.sql, without the rows past
-// the bounds, and keeps the waiting proposals for their guest to decline.
+// A project made before the bounds, holding what a hostile friend left there and a former friend's
+// waiting proposals, runs the migrations (each twice, as an operator may): it ends with the rules of
+// a fresh schema.sql, the relays' count among them, without the rows past the bounds; it keeps a
+// friend's waiting proposals for their guest to decline, and declines those between former friends,
+// both ways.
 TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
 {
     QString error;
@@ -52,11 +54,15 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
     ASSERT_TRUE(cluster) << error.toStdString();
     ASSERT_TRUE(cluster->createBackendDatabase(QStringLiteral("neuve"), false, error)) << error.toStdString();
     ASSERT_TRUE(cluster->createDatabase(QStringLiteral("ancienne"), {}, error)) << error.toStdString();
-    const QString migration = PgCluster::backendFile(QStringLiteral("migrations/bounds-and-proposal-cap.sql"));
+    const QString bounds = PgCluster::backendFile(QStringLiteral("migrations/bounds-and-proposal-cap.sql"));
+    const QString relayCalls = PgCluster::backendFile(QStringLiteral("migrations/relay-calls.sql"));
+    const QString departures = PgCluster::backendFile(QStringLiteral("migrations/final-departures.sql"));
     ASSERT_TRUE(cluster->runFiles(QStringLiteral("ancienne"),
         { PgCluster::backendFile(QStringLiteral("platform.sql")),
             TestPaths::fixture(QStringLiteral("backend/schema-before-bounds.sql")),
-            TestPaths::fixture(QStringLiteral("backend/hostile-rows.sql")), migration, migration },
+            TestPaths::fixture(QStringLiteral("backend/hostile-rows.sql")),
+            TestPaths::fixture(QStringLiteral("backend/former-friends.sql")), bounds, bounds, relayCalls, relayCalls,
+            departures, departures },
         error))
         << error.toStdString();
 
@@ -71,9 +77,12 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
         SELECT 'presences=' || count(*) FROM vimbo_watch_participants UNION ALL
         SELECT 'agreed=' || count(*) FROM vimbo_shared_downloads WHERE state = 'accepted' UNION ALL
         SELECT 'waiting=' || count(*) FROM vimbo_shared_downloads WHERE state = 'pending' UNION ALL
+        SELECT 'former=' || string_agg(title || ':' || state, ',' ORDER BY title) FROM vimbo_shared_downloads
+            WHERE title IN ('Vers ancien', 'De ancien', 'Convenu') UNION ALL
         SELECT 'crashes=' || count(*) FROM vimbo_crashes UNION ALL
         SELECT 'marks=' || count(*) FROM vimbo_user_data)");
-    for (const char* line : { "activity=0", "presences=0", "agreed=0", "waiting=25", "crashes=0", "marks=0" })
+    for (const char* line : { "activity=0", "presences=0", "agreed=1", "waiting=25", "crashes=0", "marks=0",
+             "former=Convenu:accepted,De ancien:declined,Vers ancien:declined" })
         EXPECT_TRUE(left.contains(QLatin1String(line))) << line << "\n" << left.toStdString();
 }
 

@@ -231,9 +231,56 @@ TEST_F(EdgeFunctionsFakeProjectTest, TheHandleSignInReadsNoMoreThanAFewKilobytes
     EXPECT_EQ(grants().size(), 1);
 }
 
-// The auth server takes passwords of 72 bytes at most: a longer one belongs to no account, and
-// asking would spend the callers' allowance of tries (and gets an answer that is not a refusal).
-TEST_F(EdgeFunctionsFakeProjectTest, APasswordPastTheAuthServersMaximumIsWrongUnasked)
+// Whatever the auth server answers, an unknown handle reads as a known one with a wrong password:
+// once it limits the caller's tries, both are limited alike, and each costs its grant.
+TEST_F(EdgeFunctionsFakeProjectTest, AnUnknownHandleReadsAsAKnownOneWhateverTheAuthServerSays)
+{
+    start();
+    const struct
+    {
+        const char* name;
+        FakeResponse auth;
+        int status;
+        QString error;
+    } cases[] = {
+        { "wrongPassword",
+            FakeResponse::json(
+                R"({"code":400,"error_code":"invalid_credentials","msg":"Invalid login credentials"})", 400),
+            400, Wrong },
+        { "tooManyTries",
+            FakeResponse::json(
+                R"({"code":429,"error_code":"over_request_rate_limit","msg":"Request rate limit reached"})", 429),
+            429, TooMany },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.route("POST", u"/auth/v1/token"_s, c.auth);
+        project.clearRequests();
+
+        project.route("POST", u"/rest/v1/rpc/vimbo_email_for_handle"_s, FakeResponse::json(R"("alice@example.org")"));
+        const Called known = signIn(credentials(u"motdepasse"_s));
+        project.route("POST", u"/rest/v1/rpc/vimbo_email_for_handle"_s, FakeResponse::json("null"));
+        const Called unknown = signIn(credentials(u"motdepasse"_s, u"personne"_s));
+        const Called unknownAgain = signIn(credentials(u"motdepasse"_s, u"personne"_s));
+
+        EXPECT_EQ(known.status, c.status);
+        EXPECT_EQ(known.error(), c.error);
+        EXPECT_EQ(unknown.status, known.status);
+        EXPECT_EQ(unknown.body, known.body);
+        ASSERT_EQ(grants().size(), 3) << "an unknown handle is asked as a known one is";
+        const auto emailOf
+            = [&](int grant) { return QJsonDocument::fromJson(grants().at(grant).body)["email"].toString(); };
+        EXPECT_TRUE(emailOf(1).endsWith(u"@personne.invalid"_s)) << emailOf(1).toStdString();
+        EXPECT_NE(emailOf(1), emailOf(2)) << "an address nobody could have signed up with in advance";
+        EXPECT_EQ(QJsonDocument::fromJson(grants().at(1).body)["password"].toString(), u"motdepasse"_s);
+        EXPECT_EQ(unknownAgain.status, c.status);
+    }
+}
+
+// A password past the 72 bytes the auth server compares goes to it as typed, as the address sign-in
+// sends it: the auth server's rule decides for both sign-ins, and no account it takes by address is
+// refused by handle.
+TEST_F(EdgeFunctionsFakeProjectTest, APasswordPastTheAuthServersMaximumGoesToItAsTyped)
 {
     start();
     const QString longest = QString(36, u'é');
@@ -243,10 +290,10 @@ TEST_F(EdgeFunctionsFakeProjectTest, APasswordPastTheAuthServersMaximumIsWrongUn
     const Called pastIt = signIn(credentials(longest + u"a"_s));
 
     EXPECT_EQ(atTheMaximum.status, 200);
-    EXPECT_EQ(pastIt.status, 400);
-    EXPECT_EQ(pastIt.error(), Wrong);
-    ASSERT_EQ(grants().size(), 1);
-    EXPECT_EQ(QJsonDocument::fromJson(grants().first().body)["password"].toString(), longest);
+    EXPECT_EQ(pastIt.status, 200) << pastIt.body.toStdString();
+    ASSERT_EQ(grants().size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(grants().at(0).body)["password"].toString(), longest);
+    EXPECT_EQ(QJsonDocument::fromJson(grants().at(1).body)["password"].toString(), longest + u"a"_s);
 }
 
 TEST_F(EdgeFunctionsFakeProjectTest, TheRelaysLogWhatWentWrongAndNeverTheKey)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QUrl>
 
 namespace {
 
@@ -166,29 +167,115 @@ TEST_F(EdgeFunctionsTest, TheHandleSignInTakesOnlyAPostOfAHandleAndAPassword)
     }
 }
 
-// Behind the peer's gateway as behind the hosted one: a body past the bound is refused, and a
-// password longer than the auth server takes is wrong even where the auth server would compare
-// its first 72 bytes alone (as the peer's bcrypt does).
-TEST_F(EdgeFunctionsTest, TheHandleSignInRefusesWhatNoAccountCouldSend)
+/// The status and Retry-After of a GET to a function of `functions`, from `address` as the gateway writes it.
+std::pair<int, int> relayed(
+    const EdgeFunctions& functions, const QString& name, const QString& path, const QByteArray& address)
 {
-    const QString password = QString(72, u'x');
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(functions.port(name)).arg(path)));
+    request.setRawHeader("apikey", BackendPeer::apiKey().toUtf8());
+    request.setRawHeader("X-Real-IP", address);
+    QNetworkReply* reply = network.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const std::pair answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+        reply->rawHeader("Retry-After").toInt() };
+    reply->deleteLater();
+    return answer;
+}
+
+// The platform runs a relay in several instances and starts new ones: with the project's count,
+// two instances, and one started again, count each caller's calls together.
+TEST_F(EdgeFunctionsTest, EveryInstanceOfARelayCountsInTheProjectsDatabase)
+{
+    QProcessEnvironment secrets;
+    secrets.insert("SUPABASE_URL", m_peer->baseUrl());
+    secrets.insert("SUPABASE_ANON_KEY", BackendPeer::apiKey());
+    secrets.insert("SUPABASE_SERVICE_ROLE_KEY", m_peer->serviceKey());
+    secrets.insert("TMDB_API_KEY", BackendPeer::TmdbRelayKey);
+    secrets.insert("TMDB_API_BASE", tmdb.baseUrl().toString());
+    secrets.insert("OMDB_API_KEY", BackendPeer::OmdbRelayKey);
+    secrets.insert("OMDB_API_BASE", omdb.baseUrl().toString());
+    secrets.insert("CALLER_ADDRESS_HEADER", "X-Real-IP");
+    secrets.insert("RELAY_CALLS_PER_HOUR", "3");
+    secrets.insert("OMDB_CALLS_PER_HOUR", "1");
+    EdgeFunctions first;
+    EdgeFunctions second;
+    QString error;
+    ASSERT_TRUE(first.start(secrets, error)) << error.toStdString();
+    ASSERT_TRUE(second.start(secrets, error)) << error.toStdString();
+    tmdb.route("GET", "/3/movie/1", FakeResponse::json(R"({"id":1})"));
+    omdb.route("GET", "/", FakeResponse::json(R"({"Response":"True"})"));
+    const QString film = "/tmdb/3/movie/1";
+
+    // One line's /64, through either instance.
+    EXPECT_EQ(relayed(first, "tmdb", film, "2001:db8:5:6::1").first, 200);
+    EXPECT_EQ(relayed(second, "tmdb", film, "2001:db8:5:6::2").first, 200);
+    EXPECT_EQ(relayed(first, "tmdb", film, "2001:db8:5:6:a:b:c:d").first, 200);
+    const auto [status, wait] = relayed(second, "tmdb", film, "2001:db8:5:6::4");
+    EXPECT_EQ(status, 429);
+    EXPECT_TRUE(wait > 0 && wait <= 3600) << wait;
+    first.stop();
+    ASSERT_TRUE(first.start(secrets, error)) << error.toStdString();
+    EXPECT_EQ(relayed(first, "tmdb", film, "2001:db8:5:6::5").first, 429) << "a new instance knows the count";
+    EXPECT_EQ(relayed(first, "tmdb", film, "192.0.2.5").first, 200);
+    EXPECT_EQ(relayed(first, "omdb", "/omdb?i=tt1", "192.0.2.5").first, 200);
+    EXPECT_EQ(relayed(second, "omdb", "/omdb?i=tt1", "::ffff:192.0.2.5").first, 429) << "OMDb's own figure";
+
+    EXPECT_EQ(tmdb.requestCount("/3/movie/1"), 4);
+    const PeerDatabase::Outcome rows = PeerDatabase(m_connectionInfo)
+                                           .exec("SELECT string_agg(relay || ' ' || caller || ' ' || hour_calls, ', ' "
+                                                 "ORDER BY relay, caller) FROM vimbo_relay_calls");
+    EXPECT_EQ(rows.first().toStdString(), "omdb 192.0.2.5 1, tmdb 192.0.2.5 1, tmdb 2001:db8:5:6::/64 3");
+    for (const EdgeFunctions* functions : { &first, &second })
+        EXPECT_EQ(functions->printed("tmdb") + functions->printed("omdb"), QString());
+}
+
+// Behind the peer's gateway as behind the hosted one: a body past the bound is refused; a password
+// past the 72 bytes the auth server compares (its first 72 alone, as the peer's bcrypt does) signs
+// in by handle exactly when it does by address, and an unknown handle reads as a wrong password.
+TEST_F(EdgeFunctionsTest, TheHandleSignInTakesWhatTheAddressSignInTakes)
+{
+    const QString first72 = QString(72, u'x');
+    const QString password = first72 + "yz";
     ASSERT_TRUE(run(m_client->signUp("alice@example.org", password)).ok());
     ASSERT_TRUE(PeerDatabase(m_connectionInfo)
                     .exec("INSERT INTO vimbo_profiles (user_id, handle) "
                           "SELECT id, 'alice' FROM auth.users WHERE email = 'alice@example.org'")
                     .ok);
-    const auto body = [](const QString& typed) {
-        return QJsonDocument(QJsonObject { { "identifiant", "alice" }, { "motDePasse", typed } })
+    const auto body = [](const QString& handle, const QString& typed) {
+        return QJsonDocument(QJsonObject { { "identifiant", handle }, { "motDePasse", typed } })
             .toJson(QJsonDocument::Compact);
     };
+    const QJsonObject wrong { { "error", "Identifiant ou mot de passe incorrect." } };
+    const struct
+    {
+        const char* name;
+        QString typed;
+        bool accepted;
+    } cases[] = {
+        { "asChosen", password, true },
+        { "sameFirst72Bytes", first72 + "autre", true },
+        { "first72Alone", first72, true },
+        { "wrong", QString(71, u'x') + "w", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
 
-    const Answer right = call("POST", "/functions/v1/vimbo-connexion", body(password));
-    const Answer longer = call("POST", "/functions/v1/vimbo-connexion", body(password + "y"));
-    const Answer padded = call("POST", "/functions/v1/vimbo-connexion", body(password) + QByteArray(64 * 1024, ' '));
+        const bool byAddress = run(m_client->signIn("alice@example.org", c.typed)).ok();
+        const Answer byHandle = call("POST", "/functions/v1/vimbo-connexion", body("alice", c.typed));
 
-    EXPECT_EQ(right.status, 200);
-    EXPECT_EQ(longer.status, 400);
-    EXPECT_EQ(answered(longer), QJsonObject({ { "error", "Identifiant ou mot de passe incorrect." } }));
+        EXPECT_EQ(byAddress, c.accepted);
+        EXPECT_EQ(byHandle.status, c.accepted ? 200 : 400) << byHandle.body.toStdString();
+        if (!c.accepted)
+            EXPECT_EQ(answered(byHandle), wrong);
+    }
+    const Answer unknown = call("POST", "/functions/v1/vimbo-connexion", body("personne", password));
+    EXPECT_EQ(unknown.status, 400);
+    EXPECT_EQ(answered(unknown), wrong);
+    const Answer padded
+        = call("POST", "/functions/v1/vimbo-connexion", body("alice", password) + QByteArray(64 * 1024, ' '));
     EXPECT_EQ(padded.status, 413);
     EXPECT_EQ(answered(padded), QJsonObject({ { "error", "Requête trop volumineuse." } }));
 }

@@ -83,6 +83,58 @@ TEST_F(PeerTablesTest, SyncRowsAreTheOwnersAlone)
     EXPECT_EQ(rows("vimbo_progress", {}, a).size(), 1);
 }
 
+// The filters beyond "eq." and "in.(…)": truths, negations and logic trees, as the REST layer reads
+// them; what the peer cannot read is refused, never taken as no filter.
+TEST_F(PeerTablesTest, TruthsNegationsAndLogicTreesFilterAsTheRestLayerDoes)
+{
+    QJsonArray written;
+    for (const auto& [key, watched, count] :
+        { std::tuple { "film:1", true, 1 }, { "film:2", false, 1 }, { "film:3", false, 2 } }) {
+        QJsonObject row = progress(a, 10);
+        row["media_key"] = key;
+        row["watched"] = watched;
+        row["play_count"] = count;
+        written.append(row);
+    }
+    ok(run(m_client->upsertRows(written, "vimbo_progress", a)));
+    const auto keys = [&](const Query& query) {
+        QStringList found;
+        for (const QJsonValue row : rows("vimbo_progress", query, a))
+            found.append(row["media_key"].toString());
+        found.sort();
+        return found;
+    };
+    struct Case
+    {
+        const char* what;
+        Query query;
+        QStringList keys;
+    };
+    const Case cases[] {
+        { "is.true", { { "watched", "is.true" } }, { "film:1" } },
+        { "not.is.true", { { "watched", "not.is.true" } }, { "film:2", "film:3" } },
+        { "is.null", { { "last_played_at", "is.null" } }, { "film:1", "film:2", "film:3" } },
+        { "not.eq.", { { "play_count", "not.eq.1" } }, { "film:3" } },
+        { "or of a truth and an and",
+            { { "or", "(watched.is.true,and(play_count.eq.2,media_key.eq.film:3))" } }, { "film:1", "film:3" } },
+        { "and beside another filter", { { "and", "(watched.is.false,play_count.eq.1)" }, { "media_key", "in.(film:2)" } },
+            { "film:2" } },
+        { "a negated tree", { { "or", "(not.and(watched.is.false,play_count.eq.1),media_key.eq.film:9)" } },
+            { "film:1", "film:3" } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keys(c.query), c.keys) << c.what;
+
+    for (const auto& [query, code] : { std::pair { Query { { "watched", "is.maybe" } }, "PGRST100" },
+             { Query { { "or", "(watched.is.true" } }, "PGRST100" },
+             { Query { { "or", "(nothing.eq.1,watched.is.true)" } }, "42703" } }) {
+        const auto refused = run(m_client->selectRows("vimbo_progress", query, a));
+        ASSERT_FALSE(refused.ok()) << query.first().second.toStdString();
+        EXPECT_EQ(refused.error().status, 400);
+        EXPECT_EQ(QJsonDocument::fromJson(refused.error().message.toUtf8())["code"].toString(), code);
+    }
+}
+
 TEST_F(PeerTablesTest, MarksCollectionsAndHistoryGoBothWays)
 {
     const QJsonObject plain { { "user_id", a.userID }, { "media_key", "film:1" }, { "favorite", true },

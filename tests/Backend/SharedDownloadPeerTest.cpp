@@ -2,6 +2,7 @@
 // each side with its services and a fake daemon.
 #include "FakeTransmission.h"
 #include "HomeNetwork.h"
+#include "PeerDatabase.h"
 #include "PeerFixture.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
@@ -16,6 +17,7 @@
 #include "TestWait.h"
 
 #include <QDir>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -86,6 +88,43 @@ protected:
 
     void pass(Program& program) { run(program.shared->pass()); }
 
+    void befriend()
+    {
+        ASSERT_TRUE(run(m_a.social->addFriend(u"bruno"_s)));
+        ASSERT_TRUE(run(m_b.social->addFriend(u"anne"_s)));
+    }
+
+    /// Anne proposes the release to Bruno, starting `seconds` from now; whether the backend took it.
+    bool propose(const QString& title, qint64 seconds)
+    {
+        ReleaseResult release;
+        release.source = u"Nyaa"_s;
+        release.link = u"magnet:?xt=urn:btih:"_s + PeerHash;
+        ReleaseQuery query;
+        query.title = title;
+        return run(m_a.shared->invite(
+            m_a.social->friends().first(), release, query, std::nullopt, m_clock.now().addSecs(seconds)));
+    }
+
+    /// A change of a row written as another program would, by one side.
+    Result<Done, AccountError> patch(const Program& side, const QString& id, const QJsonObject& body)
+    {
+        return run(m_client->updateRows(
+            body, u"vimbo_shared_downloads"_s, { { u"id"_s, u"eq."_s + id } }, *side.account->session()));
+    }
+
+    /// The ids of the rows `program` reads in `state`.
+    [[nodiscard]] QStringList ids(const Program& program, const QString& state)
+    {
+        QStringList found;
+        const auto read = run(m_client->selectRows(
+            u"vimbo_shared_downloads"_s, { { u"state"_s, u"eq."_s + state } }, *program.account->session()));
+        EXPECT_TRUE(read.ok());
+        for (const QJsonValue row : read.ok() ? *read : QJsonArray())
+            found.append(row[u"id"_s].toString());
+        return found;
+    }
+
     [[nodiscard]] QJsonObject row(const Program& program)
     {
         const auto read = run(m_client->selectRows(u"vimbo_shared_downloads"_s, {}, *program.account->session()));
@@ -152,23 +191,15 @@ TEST_F(SharedDownloadPeerTest, ATrustedFriendAcceptsByItselfBothLaunchPublishAnd
 }
 
 // The backend keeps 20 proposals waiting for one guest at most: the next says why in French. The
-// guest declines them all at once; once the friendship ends, the rest no longer shows.
-TEST_F(SharedDownloadPeerTest, WaitingProposalsAreCappedDeclinedAtOnceAndGoneWithTheFriendship)
+// guest declines them all at once; once the friendship ends, what still waited ends with it, and
+// friends again find none of it back.
+TEST_F(SharedDownloadPeerTest, WaitingProposalsAreCappedDeclinedAtOnceAndEndedWithTheFriendship)
 {
-    ASSERT_TRUE(run(m_a.social->addFriend(u"bruno"_s)));
-    ASSERT_TRUE(run(m_b.social->addFriend(u"anne"_s)));
-    const Friend bruno = m_a.social->friends().first();
-    ReleaseResult release;
-    release.source = u"Nyaa"_s;
-    release.link = u"magnet:?xt=urn:btih:"_s + PeerHash;
-    ReleaseQuery query;
-    query.title = u"Film"_s;
-    const auto propose
-        = [&] { return run(m_a.shared->invite(bruno, release, query, std::nullopt, m_clock.now().addSecs(3600))); };
+    befriend();
     for (int index = 0; index < 20; ++index)
-        ASSERT_TRUE(propose()) << index;
+        ASSERT_TRUE(propose(u"Film"_s, 3600)) << index;
 
-    EXPECT_FALSE(propose());
+    EXPECT_FALSE(propose(u"Film"_s, 3600));
     EXPECT_EQ(m_a.shared->lastError(),
         u"@bruno n'a pas encore répondu à vos 20 dernières propositions\u00a0: attendez sa réponse avant d'en envoyer "
         u"une autre."_s);
@@ -178,7 +209,7 @@ TEST_F(SharedDownloadPeerTest, WaitingProposalsAreCappedDeclinedAtOnceAndGoneWit
     m_b.shared->declineAllFrom(m_a.account->session()->userID);
     ASSERT_TRUE(TestWait::until([&] { return m_b.shared->invitations().isEmpty(); }));
     EXPECT_EQ(m_b.shared->lastError(), std::nullopt);
-    EXPECT_TRUE(propose()) << "declined proposals free their places";
+    EXPECT_TRUE(propose(u"Film"_s, 3600)) << "declined proposals free their places";
 
     pass(m_b);
     ASSERT_EQ(m_b.shared->invitations().size(), 1);
@@ -186,6 +217,95 @@ TEST_F(SharedDownloadPeerTest, WaitingProposalsAreCappedDeclinedAtOnceAndGoneWit
     ASSERT_TRUE(m_a.social->friends().isEmpty());
     pass(m_b);
     EXPECT_TRUE(m_b.shared->invitations().isEmpty()) << "Anne is no longer a friend both ways";
+    EXPECT_TRUE(ids(m_a, u"pending"_s).isEmpty()) << "what waited ended with the friendship";
+
+    ASSERT_TRUE(run(m_a.social->addFriend(u"bruno"_s)));
+    pass(m_b);
+    EXPECT_TRUE(m_b.shared->invitations().isEmpty()) << "friends again, nothing old comes back";
+    EXPECT_TRUE(propose(u"Nouveau"_s, 3600));
+    pass(m_b);
+    ASSERT_EQ(m_b.shared->invitations().size(), 1);
+    EXPECT_EQ(m_b.shared->invitations().first().title, u"Nouveau"_s);
+}
+
+// A proposal its host withdrew (left) is no longer offered to the guest, and frees its place.
+TEST_F(SharedDownloadPeerTest, AWithdrawnProposalFreesItsPlace)
+{
+    befriend();
+    for (int index = 0; index < 20; ++index)
+        ASSERT_TRUE(propose(u"Film %1"_s.arg(index), 3600)) << index;
+    ASSERT_FALSE(propose(u"Film 20"_s, 3600));
+    const QStringList waiting = ids(m_a, u"pending"_s);
+    ASSERT_EQ(waiting.size(), 20);
+
+    ASSERT_TRUE(patch(m_a, waiting.first(), { { u"host_left"_s, true } }).ok());
+
+    EXPECT_TRUE(propose(u"Film 20"_s, 3600)) << "the withdrawn proposal no longer counts";
+    EXPECT_FALSE(propose(u"Film 21"_s, 3600)) << "and frees one place only";
+    pass(m_b);
+    ASSERT_EQ(m_b.shared->invitations().size(), 20);
+    for (const SharedDownload& invitation : m_b.shared->invitations())
+        EXPECT_NE(invitation.id, waiting.first()) << "the withdrawn one is not offered";
+}
+
+// Agreed rows stay live until both sides have left them: a hundred and one old ones, which Bruno
+// left and Anne did not, hide a new agreement from neither side.
+TEST_F(SharedDownloadPeerTest, ANewAgreementLaunchesPastAHundredAndOneOldOnes)
+{
+    befriend();
+    PeerDatabase database(m_connectionInfo);
+    const PeerDatabase::Outcome planted = database.exec(
+        "INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state, guest_left) "
+        "SELECT $1::uuid, $2::uuid, 'movie:hash:1|', format('Ancien partage %s', lpad(n::text, 3, '0')), "
+        "'magnet:?xt=urn:btih:' || lpad(to_hex(n), 40, '0'), now() - interval '3 days' + n * interval '1 minute', "
+        "'running', true FROM generate_series(1, 101) n",
+        { m_a.account->session()->userID.toUtf8(), m_b.account->session()->userID.toUtf8() });
+    ASSERT_TRUE(planted.ok) << planted.message.toStdString();
+
+    ASSERT_TRUE(propose(u"Nouveau"_s, 60));
+    pass(m_b);
+    ASSERT_EQ(m_b.shared->invitations().size(), 1);
+    run(m_b.shared->setState(m_b.shared->invitations().first(), u"accepted"_s, std::nullopt, true));
+    ASSERT_EQ(m_b.shared->upcoming().size(), 1) << "Bruno left the old ones";
+    m_clock.advance(60s);
+    pass(m_a);
+    pass(m_b);
+
+    EXPECT_EQ(m_a.fake.calls(u"torrent-add"_s).size(), 1);
+    EXPECT_EQ(m_b.fake.calls(u"torrent-add"_s).size(), 1);
+    EXPECT_EQ(ids(m_a, u"running"_s).size(), 102);
+    EXPECT_EQ(m_a.shared->launchable().size(), SharedDownloadRule::LiveReadLimit) << "Anne reads within the limit";
+    EXPECT_TRUE(std::any_of(m_a.shared->launchable().cbegin(), m_a.shared->launchable().cend(),
+        [](const SharedDownload& row) { return row.title == u"Nouveau"_s; }));
+}
+
+// Leaving is final: Bruno's program no longer offers what he left, and the backend refuses him
+// starting or launching it again, while Anne, still in, launches it at its time.
+TEST_F(SharedDownloadPeerTest, LeavingIsFinal)
+{
+    befriend();
+    ASSERT_TRUE(propose(u"Film"_s, 1800));
+    pass(m_b);
+    ASSERT_EQ(m_b.shared->invitations().size(), 1);
+    run(m_b.shared->setState(m_b.shared->invitations().first(), u"accepted"_s, std::nullopt, true));
+    ASSERT_EQ(m_b.shared->upcoming().size(), 1);
+    const QString id = m_b.shared->upcoming().first().id.value_or(QString());
+
+    run(m_b.shared->leave(m_b.shared->upcoming().first(), false));
+    EXPECT_TRUE(row(m_b).value(u"guest_left"_s).toBool());
+    EXPECT_TRUE(m_b.shared->upcoming().isEmpty()) << "nothing left to offer";
+    const Result<Done, AccountError> restarted
+        = patch(m_b, id, { { u"state"_s, u"accepted"_s }, { u"starts_at"_s, u"2030-01-01T00:00:00Z"_s } });
+    EXPECT_EQ(restarted.ok() ? 0 : restarted.error().status, 403);
+    const Result<Done, AccountError> launched = patch(m_b, id, { { u"state"_s, u"running"_s } });
+    EXPECT_EQ(launched.ok() ? 0 : launched.error().status, 403);
+
+    m_clock.advance(1800s);
+    pass(m_a);
+    pass(m_b);
+    EXPECT_EQ(row(m_a).value(u"state"_s).toString(), u"running"_s);
+    EXPECT_EQ(m_a.fake.calls(u"torrent-add"_s).size(), 1);
+    EXPECT_EQ(m_b.fake.calls(u"torrent-add"_s).size(), 0);
 }
 
 } // namespace

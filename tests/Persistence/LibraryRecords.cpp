@@ -84,6 +84,7 @@ VideoFile fullFile(const QString& id, const QString& mediaID, const QString& pat
         .runtime = 42,
         .addedAt = at(1'700'000'000'001),
         .fileModifiedAt = at(1'690'000'000'999),
+        .nameKept = true,
     };
 }
 

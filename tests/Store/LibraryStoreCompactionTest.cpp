@@ -2,6 +2,8 @@
 #include "LibraryStoreFixture.h"
 #include "Persistence/SQLiteDatabase.h"
 #include "TestWait.h"
+#include "Models/UserData.h"
+#include "Persistence/Row.h"
 
 #include <QElapsedTimer>
 
@@ -95,6 +97,68 @@ TEST_F(LibraryStoreCompaction, AHistoryErasedDuringACompactionIsSaidErasedOnceIt
     EXPECT_TRUE(store->history().isEmpty());
     ASSERT_TRUE(store->banner());
     EXPECT_EQ(store->banner()->text(), u"Historique effacé."_s);
+}
+
+// Changes held by a compaction belong to the account they were made under: a favourite, a pull's
+// marks and a new collection, then a sign-out and a sign-in before the compaction ends. Another
+// account signed in, they are dropped, never saved under it; the same account again keeps them.
+TEST_F(LibraryStoreCompaction, WritesHeldAcrossAChangeOfAccountAreSavedForTheirOwnAccountOnly)
+{
+    fillWithBallast();
+    const Media film = addMedia(u"Film"_s);
+    const Media pulled = addMedia(u"Autre"_s);
+    open();
+    struct Case
+    {
+        const char* what;
+        QString signsIn;
+        QStringList marks; ///< "account media" of the rows saved
+        QStringList collections; ///< "account name"
+    };
+    const Case cases[] {
+        { "another account signs in", u"compte-b"_s, {}, {} },
+        { "the same account signs in again", u"compte-a"_s,
+            { u"compte-a "_s + pulled.id, u"compte-a "_s + film.id }, { u"compte-a Ma liste"_s } },
+    };
+    const auto saved = [&](const QString& sql) {
+        QStringList found;
+        const auto rows = database->db().query(sql);
+        EXPECT_TRUE(rows.ok());
+        for (const Row& row : rows.ok() ? *rows : QList<Row>())
+            found.append(row.text(u"account"_s).value_or(QString()) + u" "_s + row.text(u"what"_s).value_or(QString()));
+        found.sort();
+        return found.join(u", "_s).toStdString();
+    };
+    for (const Case& c : cases) {
+        exec(u"DELETE FROM user_data;"_s);
+        exec(u"DELETE FROM collections;"_s);
+        run(store->useAccount(u"compte-a"_s));
+        std::optional<Result<Done, SQLiteError>> compacted;
+        auto compacting = TestTasks::store(store->compactDatabase(), compacted);
+        ASSERT_TRUE(TestWait::until([&] { return fileHeld() || compacted; })) << c.what;
+        ASSERT_FALSE(compacted) << c.what << ": the compaction ended before it could be seen holding the file";
+
+        store->toggleFavorite(itemOf(film));
+        bool applied = false;
+        auto applying = TestTasks::markDone(
+            store->applyRemoteUserData(
+                { UserData { .mediaID = pulled.id, .favorite = true, .updatedAt = clock.now() } }, std::nullopt),
+            applied);
+        (void)store->createCollection(u"Ma liste"_s, std::nullopt);
+        bool signedOut = false;
+        bool signedIn = false;
+        auto signingOut = TestTasks::markDone(store->useAccount(std::nullopt), signedOut);
+        auto signingIn = TestTasks::markDone(store->useAccount(c.signsIn), signedIn);
+        ASSERT_FALSE(compacted) << c.what << ": the compaction ended before the change of account";
+        ASSERT_TRUE(TestWait::until([&] { return compacted && applied && signedOut && signedIn; })) << c.what;
+
+        QStringList marks = c.marks;
+        marks.sort();
+        EXPECT_EQ(saved(u"SELECT account, media_id AS what FROM user_data;"_s), marks.join(u", "_s).toStdString())
+            << c.what;
+        EXPECT_EQ(saved(u"SELECT account, name AS what FROM collections;"_s), c.collections.join(u", "_s).toStdString())
+            << c.what;
+    }
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_F(LibraryStoreDeletionTest, fileInUseByADownloadStaysAndIsNamed)
     addFileAt(show, folder + u"/e1.mkv"_s, 1, 1);
     const VideoFile held = addFileAt(show, folder + u"/e2.mkv"_s, 1, 2);
     LibraryStore& library = open();
-    library.setProtectedPathsProvider([&] { return QSet<QString> { held.path }; });
+    library.setHeldFilesProvider([&] { return HeldFiles { { held.path } }; });
 
     EXPECT_FALSE(QCoro::waitFor(library.deleteFromDisk(itemOf(show))));
 

@@ -29,7 +29,7 @@ TEST_F(LibraryStoreRenamingTest, looseFilmFollowedByItsRowItsKeyAndTheJournal)
     const VideoFile file = addFileAt(film, oldPath);
     LibraryStore& library = openWithJournal();
 
-    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt)), 1);
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 1);
 
     const QString newPath = films() + u"/Alien (1979).mkv"_s;
     EXPECT_TRUE(QFile::exists(newPath));
@@ -54,7 +54,7 @@ TEST_F(LibraryStoreRenamingTest, episodesAreRenamedInTheirFolderAndEveryOneCanBe
     addFileAt(show, folder + u"/Saison 2/"_s + oldNames[2], 2, 1);
     LibraryStore& library = openWithJournal();
 
-    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt)), 3);
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 3);
 
     EXPECT_EQ(library.banner()->text(), u"3 fichiers renommés."_s);
     EXPECT_EQ(storedMedia(show.id)->libraryKey, folder);
@@ -77,9 +77,9 @@ TEST_F(LibraryStoreRenamingTest, fileHeldByADownloadIsLeftAloneAndNothingIsAnnou
     const Media film = addTitle(u"Alien"_s, MediaKind::movie, films() + u"/Alien"_s, 1979);
     addFileAt(film, path);
     LibraryStore& library = openWithJournal();
-    library.setProtectedPathsProvider([path] { return QSet<QString> { path }; });
+    library.setHeldFilesProvider([path] { return HeldFiles { { path } }; });
 
-    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt)), 0);
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 0);
 
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_FALSE(library.banner());
@@ -94,7 +94,7 @@ TEST_F(LibraryStoreRenamingTest, aStoreWithoutItsJournalRenamesNothing)
     addFileAt(film, path);
     LibraryStore& library = open();
 
-    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt)), 0);
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 0);
 
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_FALSE(library.banner());
@@ -107,8 +107,8 @@ TEST_F(LibraryStoreRenamingTest, nothingToRenameGivesNoBanner)
     addFileAt(clean, films() + u"/Alien/Alien (1979).mkv"_s);
     LibraryStore& library = openWithJournal();
 
-    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt)), 0);
-    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(itemOf(pending))), 0);
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 0);
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(itemOf(pending), LibraryStore::RenameReason::manual)), 0);
 
     EXPECT_FALSE(library.banner());
 }

@@ -144,4 +144,144 @@ INSTANTIATE_TEST_SUITE_P(AtEachStep, RenameCrash,
         Kill { "allConcluded", MediaKind::series, Step::concluded, 1, 2 }),
     [](const ::testing::TestParamInfo<Kill>& info) { return std::string(info.param.name); });
 
+// The same for an undo: a process killed once the file has gone back leaves, after the next
+// launch, the file's row at its former name, marked as a name given back, and no undo open.
+struct UndoKill
+{
+    const char* name;
+    MediaKind kind;
+    Step step;
+};
+
+std::ostream& operator<<(std::ostream& out, const UndoKill& kill)
+{
+    return out << kill.name;
+}
+
+class UndoCrash : public LibraryStoreFilesFixture, public ::testing::WithParamInterface<UndoKill>
+{
+protected:
+    UndoCrash()
+    {
+        if (GetParam().kind == MediaKind::movie) {
+            const QString path = films() + u"/alien.1979.mkv"_s;
+            title = addTitle(u"Alien"_s, MediaKind::movie, path, 1979);
+            file = addFileAt(title, path);
+        } else {
+            const QString folder = series() + u"/Lost"_s;
+            title = addTitle(u"Lost"_s, MediaKind::series, folder, 2004);
+            file = addFileAt(title, folder + u"/lost.s01e01.mkv"_s, 1, 1);
+        }
+        addProgress({ .fileID = file.id, .mediaID = title.id, .position = 600, .duration = 2400, .playCount = 1 });
+    }
+
+    QString journalPath() const { return sandbox.path(u"data/renommages.json"_s); }
+    JournalRenommage::LibraryFolders folders()
+    {
+        return [this] { return QStringList { films(), series() }; };
+    }
+
+    [[noreturn]] void undoUntilKilled(const JournalRenommage::Entree& entree)
+    {
+        auto db = VimboDatabase::open(database->fileURL(), clock);
+        if (!db)
+            ::_exit(2);
+        JournalRenommage journal(clock, folders(), journalPath());
+        (void)DurableRename::undo(**db, journal, entree, clock.now(), [&](Step step) {
+            if (step == GetParam().step)
+                ::kill(::getpid(), SIGKILL);
+        });
+        ::_exit(3); // the step never came
+    }
+
+    Media title;
+    VideoFile file;
+};
+
+TEST_P(UndoCrash, theNextLaunchKeepsTheFilesIdentityWhereItWentBack)
+{
+    open();
+    {
+        JournalRenommage journal(clock, folders(), journalPath());
+        ASSERT_EQ(DurableRename::apply(*database, journal, itemOf(title), {}, clock.now()).paths.size(), 1);
+    }
+    const JournalRenommage::Entree entree = JournalRenommage(clock, folders(), journalPath()).annulables().value(0);
+    ASSERT_EQ(entree.avant, file.path);
+    store.reset();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        undoUntilKilled(entree);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+
+    JournalRenommage journal(clock, folders(), journalPath());
+    LibraryStore& library = open();
+    library.setJournalRenommage(&journal);
+    run(library.waitForLoad());
+
+    EXPECT_TRUE(QFile::exists(file.path));
+    EXPECT_FALSE(QFile::exists(entree.apres));
+    const std::optional<VideoFile> row = storedFile(file.id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->path, file.path);
+    EXPECT_TRUE(row->nameKept);
+    EXPECT_EQ(storedProgress(file.id)->position, 600);
+    EXPECT_EQ(storedMedia(title.id)->libraryKey, title.libraryKey);
+    EXPECT_TRUE(journal.retoursEnCours().isEmpty());
+    EXPECT_TRUE(journal.entrees().isEmpty());
+    EXPECT_EQ(itemOf(title).files.value(0).path, file.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachStep, UndoCrash,
+    ::testing::Values(UndoKill { "looseFilmBackRowBehind", MediaKind::movie, Step::moved },
+        UndoKill { "episodeBackRowBehind", MediaKind::series, Step::moved },
+        UndoKill { "rowSavedJournalOpen", MediaKind::movie, Step::saved },
+        UndoKill { "allConcluded", MediaKind::series, Step::concluded }),
+    [](const ::testing::TestParamInfo<UndoKill>& info) { return std::string(info.param.name); });
+
+class UndoInterrupted : public LibraryStoreFilesFixture
+{
+};
+
+// An undo written down whose file never moved (the crash came first) is offered again.
+TEST_F(UndoInterrupted, anUndoWhoseFileNeverMovedIsOfferedAgain)
+{
+    const QString path = films() + u"/alien.1979.mkv"_s;
+    const Media title = addTitle(u"Alien"_s, MediaKind::movie, path, 1979);
+    const VideoFile file = addFileAt(title, path);
+    const auto folders = [this] { return QStringList { films(), series() }; };
+    const QString journalPath = sandbox.path(u"data/renommages.json"_s);
+    open();
+    {
+        JournalRenommage journal(clock, folders, journalPath);
+        ASSERT_EQ(DurableRename::apply(*database, journal, itemOf(title), {}, clock.now()).paths.size(), 1);
+    }
+    store.reset();
+    // What a crash between the record and the move leaves: the entry marked as going back.
+    QFile stored(journalPath);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    QByteArray text = stored.readAll();
+    stored.close();
+    text.replace("}]", ",\"retour\":true}]");
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stored.write(text);
+    stored.close();
+
+    JournalRenommage journal(clock, folders, journalPath);
+    ASSERT_EQ(journal.retoursEnCours().size(), 1);
+    LibraryStore& library = open();
+    library.setJournalRenommage(&journal);
+
+    EXPECT_TRUE(journal.retoursEnCours().isEmpty());
+    ASSERT_EQ(journal.annulables().size(), 1);
+    const QString cleanPath = films() + u"/Alien (1979).mkv"_s;
+    EXPECT_EQ(storedFile(file.id)->path, cleanPath);
+    EXPECT_FALSE(storedFile(file.id)->nameKept);
+    EXPECT_TRUE(QCoro::waitFor(library.giveNameBack(journal.annulables().first())));
+    EXPECT_EQ(storedFile(file.id)->path, path);
+}
+
 } // namespace

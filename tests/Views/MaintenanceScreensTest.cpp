@@ -98,7 +98,7 @@ TEST_F(MaintenanceScreensTest, IncompleteFilesSheetWithADownloadInProgress)
     ASSERT_NE(model, nullptr);
     const QString downloading = sandbox.path(u"Téléchargements/Heat.1995.Remastered.1080p.BluRay.x264.mkv"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasExamined(); }, 10000));
-    model->setFilesInUse([downloading] { return QSet<QString> { downloading }; });
+    model->setFilesInUse([downloading] { return HeldFiles { { downloading } }; });
     run(model->examine()); // what is in use is read when an examination ends
     ASSERT_EQ(model->found().size(), 3);
     model->checkAll();

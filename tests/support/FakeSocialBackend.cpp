@@ -150,11 +150,22 @@ FakeResponse FakeSocialBackend::table(const RecordedRequest& request, const QStr
             (*rows)[index] = changed;
             if (request.method == "DELETE")
                 rows->removeAt(index--);
+            if (request.method == "DELETE" && name == u"vimbo_friends"_s)
+                endFriendship(caller, row.value(u"friend_id"_s).toString());
         }
     }
     if (request.method != "GET")
         return FakeResponse::json("", 204);
     return rowsAnswer(FakeRestOrder::orderedAndLimited(kept, request));
+}
+
+void FakeSocialBackend::endFriendship(const QString& a, const QString& b)
+{
+    for (QJsonObject& row : m_shared) {
+        const QStringList sides { row.value(u"host_id"_s).toString(), row.value(u"guest_id"_s).toString() };
+        if (row.value(u"state"_s).toString() == u"pending"_s && sides.contains(a) && sides.contains(b))
+            row.insert(u"state"_s, u"declined"_s);
+    }
 }
 
 FakeResponse FakeSocialBackend::sharedDownloads(const RecordedRequest& request, const QString& caller)

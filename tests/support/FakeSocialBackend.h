@@ -40,9 +40,10 @@ public:
     void addActivity(const QJsonObject& row) { m_activity.append(row); }
 
     /// `vimbo_shared_downloads`: read by its two sides (a waiting proposal by its guest only while
-    /// the host is a friend both ways), in the order and up to the limit asked, inserted by its
-    /// host for a friend linked both ways (the backend gives the id and the time), changed by
-    /// either side but never in its magnet, sides or title, never deleted.
+    /// the host is a friend both ways), in the order and up to the limit asked (filters other than
+    /// "eq." and "in.(…)" are not applied), inserted by its host for a friend linked both ways (the
+    /// backend gives the id and the time), changed by either side but never in its magnet, sides or
+    /// title, never deleted; a link removed declines what waited between the two, both ways.
     [[nodiscard]] const QList<QJsonObject>& sharedDownloadRows() const { return m_shared; }
     void plantSharedDownload(const QJsonObject& row) { m_shared.append(row); }
     void clearSharedDownloads() { m_shared.clear(); }
@@ -57,6 +58,7 @@ private:
     [[nodiscard]] bool mutual(const QString& a, const QString& b) const;
     [[nodiscard]] bool readable(const QString& name, const QJsonObject& row, const QString& caller) const;
     [[nodiscard]] FakeResponse sharedDownloads(const RecordedRequest& request, const QString& caller);
+    void endFriendship(const QString& a, const QString& b);
     [[nodiscard]] FakeResponse write(const RecordedRequest& request, QList<QJsonObject>& rows, const QString& name,
         const QString& caller);
 

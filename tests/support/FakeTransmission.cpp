@@ -76,8 +76,12 @@ FakeResponse FakeTransmission::respond(const RecordedRequest& request)
     const QString method = body.value("method").toString();
     const QJsonObject arguments = body.value("arguments").toObject();
     m_calls.append({ method, arguments, request.receivedAt });
-    QJsonObject reply { { "result", m_failures.value(method, QStringLiteral("success")) } };
-    if (!m_failures.contains(method))
+    QString result = m_failures.value(method, QStringLiteral("success"));
+    if (const auto picked = m_pickedFailures.constFind(method);
+        picked != m_pickedFailures.cend() && picked->first(arguments))
+        result = picked->second;
+    QJsonObject reply { { "result", result } };
+    if (result == QLatin1String("success"))
         reply.insert("arguments",
             m_handlers.contains(method) ? m_handlers[method](arguments) : defaultAnswer(method, arguments));
     FakeResponse response = FakeResponse::json(QJsonDocument(reply).toJson(QJsonDocument::Compact));

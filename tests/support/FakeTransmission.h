@@ -46,8 +46,17 @@ public:
     void answer(const QString& method, Handler handler) { m_handlers.insert(method, std::move(handler)); }
     /// Answers `method` with `result` instead of "success".
     void fail(const QString& method, const QString& result) { m_failures.insert(method, result); }
+    /// Answers with `result` instead of "success" the calls of `method` whose arguments `when` picks.
+    void failWhen(const QString& method, std::function<bool(const QJsonObject& arguments)> when, const QString& result)
+    {
+        m_pickedFailures.insert(method, { std::move(when), result });
+    }
     /// Answers `method` with success again.
-    void recover(const QString& method) { m_failures.remove(method); }
+    void recover(const QString& method)
+    {
+        m_failures.remove(method);
+        m_pickedFailures.remove(method);
+    }
     /// Holds the answers to `method` back for `delay` of real time.
     void delay(const QString& method, std::chrono::milliseconds delay) { m_delays.insert(method, delay); }
 
@@ -72,5 +81,6 @@ private:
     QList<Call> m_calls;
     QHash<QString, Handler> m_handlers;
     QHash<QString, QString> m_failures;
+    QHash<QString, std::pair<std::function<bool(const QJsonObject&)>, QString>> m_pickedFailures;
     QHash<QString, std::chrono::milliseconds> m_delays;
 };

@@ -24,6 +24,7 @@ QCoro::Task<> TestClock::sleep(std::chrono::milliseconds delay)
 {
     if (delay.count() <= 0)
         co_return;
+    // Each sleeper's own waker, woken once.
     auto waker = std::make_shared<Waker>();
     m_sleepers.emplace(m_elapsed + delay, waker);
     co_await qCoro(waker.get(), &Waker::woken);

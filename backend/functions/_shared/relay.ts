@@ -2,9 +2,8 @@
 // program's request with the operator's key, and the service's answer (status and JSON) unchanged.
 // Only what the program asks for goes through: GET, its paths, its query items.
 
-import { secondsToWait } from "./allowance.ts";
+import { RelayAllowance } from "./allowance.ts";
 import { pathUnder, refusal, secrets } from "./answer.ts";
-import { callerAddress } from "./caller.ts";
 
 export interface RelayRoute {
   /** The function's name, the first segment of its path. */
@@ -24,6 +23,7 @@ export interface RelayRoute {
 }
 
 const UpstreamTimeoutMs = 20_000;
+const allowance = new RelayAllowance();
 
 export async function relay(request: Request, route: RelayRoute): Promise<Response> {
   if (request.method !== "GET") return refusal(405, "Seules les lectures (GET) sont relayées.");
@@ -36,7 +36,7 @@ export async function relay(request: Request, route: RelayRoute): Promise<Respon
   if (foreign) return refusal(400, `Paramètre non relayé : ${foreign[0]}.`);
   const key = secrets([route.keyVariable]);
   if (!key) return refusal(500, `Le relais ${route.service} n'est pas configuré.`);
-  const wait = secondsToWait(callerAddress(request));
+  const wait = await allowance.secondsToWait(request, route.name);
   if (wait > 0) {
     const refused = refusal(429, `Trop de demandes au relais ${route.service} : réessayez plus tard.`);
     refused.headers.set("Retry-After", String(wait));

@@ -1,7 +1,10 @@
 // The handle sign-in: {"identifiant": handle, "motDePasse": password} with the publishable key and
 // no session. The address behind the handle is looked up with the service-role key (the lookup is
-// granted to the service role alone), then the password grant answers as for an address sign-in.
-// An unknown handle and a wrong password read alike, so that the answer tells no handle apart.
+// granted to the service role alone), then the password grant answers as for an address sign-in,
+// the password as typed: the auth server's rules hold alike for both sign-ins. An unknown handle
+// goes through the same grant with an address no account holds, so that it reads as a wrong
+// password, and meets the auth server's limit of tries as a known one does: no answer, nor the
+// work behind it, tells a handle apart.
 //
 // The auth server limits sign-ins per calling address, and every handle sign-in comes from this
 // function: with AUTH_FORWARDING_KEY (a secret key) and the caller's address (see caller.ts), the
@@ -18,8 +21,6 @@ const TooLarge = "Requête trop volumineuse.";
 const RequestTimeoutMs = 15_000;
 /** A handle and a password fit many times over. */
 const MaxBodyBytes = 4096;
-/** The auth server takes no longer password (bcrypt's limit): no account can have one. */
-const MaxPasswordBytes = 72;
 
 type Project = Record<"SUPABASE_URL" | "SUPABASE_ANON_KEY" | "SUPABASE_SERVICE_ROLE_KEY", string>;
 
@@ -46,10 +47,8 @@ Deno.serve(async (request) => {
   const credentials = credentialsOf(body);
   if (!credentials) return refusal(400, Wrong);
   try {
-    const address = await addressOf(project, credentials.handle);
-    return address
-      ? await passwordGrant(project, grantFor(request, project), address, credentials.password)
-      : refusal(400, Wrong);
+    const address = await addressOf(project, credentials.handle) ?? nobodysAddress();
+    return await passwordGrant(project, grantFor(request, project), address, credentials.password);
   } catch (failure) {
     console.error(`Connexion par identifiant : ${failure}`);
     return refusal(502, Unavailable);
@@ -81,10 +80,14 @@ function credentialsOf(body: Uint8Array): Credentials | null {
   }
   const handle = parsed?.identifiant;
   const password = parsed?.motDePasse;
-  return typeof handle === "string" && typeof password === "string" && handle !== "" && password !== "" &&
-      new TextEncoder().encode(password).length <= MaxPasswordBytes
+  return typeof handle === "string" && typeof password === "string" && handle !== "" && password !== ""
     ? { handle, password }
     : null;
+}
+
+/** An address of a reserved domain, new each time: no account holds it, nor can sign up with it in advance. */
+function nobodysAddress(): string {
+  return `${crypto.randomUUID()}@personne.invalid`;
 }
 
 function grantFor(request: Request, project: Project): Grant {

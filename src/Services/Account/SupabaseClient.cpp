@@ -318,9 +318,12 @@ SupabaseClient::Outcome<AccountSession> SupabaseClient::signInWithHandle(QString
         const QJsonValue error = jsonObject(exchange.body).value(QLatin1StringView("error"));
         if (error.isString())
             co_return AccountError::invalidCredentials(error.toString());
-        // Without the function's own text, a failing gateway or function is an outage, not a wrong password.
+        // Without the function's own text, a failing gateway or function is an outage, not a wrong
+        // password, and a limit of tries is told as the address sign-in tells it.
         if (exchange.status >= 500)
             co_return AccountError::server(exchange.status, {});
+        if (exchange.status == 429)
+            co_return AccountError::invalidCredentials(TooManySignIns);
         co_return AccountError::invalidCredentials(QStringLiteral("Identifiant ou mot de passe incorrect."));
     }
     co_return sessionFrom(exchange.body);

@@ -287,6 +287,8 @@ QCoro::Task<bool> UpdateService::answersVersion(QString program, QString version
     deadline.start(m_options.versionTimeout);
     process.start(program, arguments);
     while (process.state() != QProcess::NotRunning) {
+        // The state only moves on: two changes before this wakes leave it not running, and the
+        // process ends with this frame, with any wake-up still queued.
         auto changing = qCoro(&process, &QProcess::stateChanged);
         co_await changing;
     }

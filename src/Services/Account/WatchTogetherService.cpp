@@ -2,11 +2,11 @@
 
 #include "Models/FrenchText.h"
 #include "Platform/Clock.h"
+#include "Platform/OneShot.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Metadata/ForeignPoster.h"
 
 #include <QCollator>
-#include <QCoroSignal>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -238,8 +238,10 @@ QCoro::Task<> WatchTogetherService::leave()
         co_return;
     const QPointer self(this);
     // A heartbeat or presence already sent must not land after the deletion and bring the row back.
-    if (m_writesInFlight > 0) {
-        auto settling = qCoro(this, &WatchTogetherService::writesSettled);
+    // Its own settling: writes of a session started meanwhile may settle before this wait resumes.
+    const std::shared_ptr<OneShot> settled = m_writesSettled;
+    if (settled) {
+        auto settling = settled->wait();
         co_await settling;
     }
     if (!self)
@@ -416,10 +418,11 @@ QCoro::Task<QList<WatchParticipant>> WatchTogetherService::presences(Pass pass)
 QCoro::Task<Result<Done, AccountError>> WatchTogetherService::tracked(QCoro::Task<Result<Done, AccountError>> write)
 {
     const QPointer self(this);
-    ++m_writesInFlight;
+    if (m_writesInFlight++ == 0)
+        m_writesSettled = std::make_shared<OneShot>();
     Result<Done, AccountError> outcome = co_await std::move(write);
     if (self && --m_writesInFlight == 0)
-        Q_EMIT writesSettled();
+        std::exchange(m_writesSettled, nullptr)->fire();
     co_return outcome;
 }
 

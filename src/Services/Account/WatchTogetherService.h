@@ -12,9 +12,11 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Clock;
+class OneShot;
 
 /// The names the own profile gives this account, for what it publishes of itself.
 struct OwnName
@@ -117,8 +119,6 @@ Q_SIGNALS:
     void isWorkingChanged();
     void lastErrorChanged();
     void noticeChanged();
-    /// Every write in flight has been answered.
-    void writesSettled();
     /// The guest's session ended because the host ended it or stopped answering; `notice` says which.
     void endedByHost(const QString& notice);
 
@@ -169,4 +169,6 @@ private:
     quint64 m_loop = 0; ///< the running loop's number; 0 when none runs
     quint64 m_loops = 0; ///< loops started so far
     int m_writesInFlight = 0;
+    /// While writes are in flight: fired once every one has been answered.
+    std::shared_ptr<OneShot> m_writesSettled;
 };

@@ -9,7 +9,6 @@
 #include "Services/Library/FolderWatcher.h"
 #include "Store/LibraryStore.h"
 
-#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,8 +71,10 @@ QCoro::Task<bool> attendre(QFuture<void> future, std::chrono::milliseconds limit
     QObject::connect(&timer, &QTimer::timeout, &done, &OneShot::fire);
     watcher.setFuture(future);
     timer.start(limit);
-    if (!future.isFinished())
-        co_await qCoro(&done, &OneShot::fired);
+    if (!future.isFinished()) {
+        auto ended = done.wait();
+        co_await ended;
+    }
     co_return future.isFinished();
 }
 

@@ -176,7 +176,7 @@ StorageJanitor::Outcome StorageJanitor::run(const QDateTime& now)
     const QList<Due> titles = due(now);
     if (titles.isEmpty())
         return outcome;
-    const QSet<QString> held = m_heldPaths ? m_heldPaths() : QSet<QString>();
+    const HeldFiles held = m_heldPaths ? m_heldPaths() : HeldFiles();
     for (const Due& title : titles) {
         bool anyTrashed = false;
         for (const auto& [file, recordedPath] : title.recorded) {
@@ -199,10 +199,10 @@ StorageJanitor::Outcome StorageJanitor::run(const QDateTime& now)
 }
 
 // A file the engine still seeds stays; a failure keeps the entry for the next launch.
-bool StorageJanitor::trash(const VideoFile& file, const QString& recordedPath, const QSet<QString>& held)
+bool StorageJanitor::trash(const VideoFile& file, const QString& recordedPath, const HeldFiles& held)
 {
     // A link to a file trashed earlier in the pass was found under that file's entry, now gone.
-    if (held.contains(file.path) || held.contains(recordedPath) || !m_ledger.contains(recordedPath))
+    if (held.isHeld(file.path) || held.isHeld(recordedPath) || !m_ledger.contains(recordedPath))
         return false;
     QFile target(file.path);
     if (!target.moveToTrash()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/HeldFiles.h"
 #include "Models/LibraryItem.h"
 
 #include <QDateTime>
@@ -44,8 +45,8 @@ public:
 
         bool operator==(const Outcome&) const = default;
     };
-    /// The paths the download engine's transfers still hold.
-    using HeldPaths = std::function<QSet<QString>()>;
+    /// What the download engine's transfers still hold.
+    using HeldPaths = std::function<HeldFiles()>;
 
     /// Reads the ledger from `ledgerPath` (missing or damaged: empty).
     StorageJanitor(LibraryStore& store, AppSettings& settings, Clock& clock, HeldPaths heldPaths,
@@ -81,7 +82,7 @@ private:
     /// The ledger path under which this library file is recorded: its own, or the one it had before
     /// the library renamed or moved it; none when the file is not the recorded one.
     [[nodiscard]] std::optional<QString> recordedPathOf(const VideoFile& file) const;
-    [[nodiscard]] bool trash(const VideoFile& file, const QString& recordedPath, const QSet<QString>& held);
+    [[nodiscard]] bool trash(const VideoFile& file, const QString& recordedPath, const HeldFiles& held);
     void saveLedger();
     /// Entries whose file is gone are looked for among the library's files (renamed or moved).
     void followOrForget();

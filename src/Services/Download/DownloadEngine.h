@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/HeldFiles.h"
 #include "Models/MediaKind.h"
 #include "Services/Download/ClearingRule.h"
 #include "Services/Download/EngineRecords.h"
@@ -228,8 +229,11 @@ public:
     /// The label's title, else the daemon's name.
     [[nodiscard]] QString label(const Torrent& torrent) const;
     [[nodiscard]] std::optional<QString> posterURL(const Torrent& torrent) const;
-    /// Files the daemon holds: the library must not rename or move them.
-    [[nodiscard]] QSet<QString> protectedPaths() const;
+    /// What the daemon holds: the library must not rename, move or trash it.
+    [[nodiscard]] HeldFiles heldFiles() const;
+    /// Where the daemon writes the transfer (`downloadDir/name`), when its name stays one entry or
+    /// a path below that folder.
+    [[nodiscard]] static std::optional<QString> transferRoot(const Torrent& torrent);
     /// Transfers downloading or seeding below 100 %.
     [[nodiscard]] int activeCount() const;
     /// Decimal units with their French abbreviations ("5,5 Go").
@@ -333,6 +337,46 @@ private:
     void cancelPolling();
     QCoro::Task<> pollLoop(int generation);
     void failedPass(const RPCError& error);
+
+    // Reading the poll's snapshot.
+    using Snapshot = Result<std::optional<QList<Torrent>>, RPCError>;
+    /// The transfers in queue order, none when the reply holds no list. A transfer whose name or
+    /// error text passes the reply cap by itself is read without them from then on, and logged.
+    QCoro::Task<Snapshot> readSnapshot();
+    QCoro::Task<Snapshot> readAroundOversized();
+    /// A transfer read without its name and error text, and whether the daemon says it is in error.
+    struct TransferWithoutTexts
+    {
+        Torrent torrent;
+        bool inError = false;
+    };
+    [[nodiscard]] static std::optional<TransferWithoutTexts> decodeWithoutTexts(const QJsonObject& entry);
+    [[nodiscard]] static std::optional<QList<TransferWithoutTexts>> snapshotWithoutTexts(const QJsonObject& reply);
+    /// A transfer's two unbounded fields.
+    struct TransferTexts
+    {
+        QString name;
+        std::optional<QString> error;
+    };
+    using TextsById = QHash<qint64, TransferTexts>;
+    [[nodiscard]] static TextsById textsOf(const QJsonObject& reply);
+    /// The texts read, and the transfers whose texts alone pass the cap.
+    struct TextsRead
+    {
+        TextsById texts;
+        QList<qint64> oversized;
+    };
+    /// The texts of these transfers, asked again in halves when a reply passes the cap.
+    QCoro::Task<Result<TextsRead, RPCError>> transferTexts(QList<qint64> ids);
+    /// A transfer read without its texts from now on: what fitted of them when it was found.
+    struct OversizedTransfer
+    {
+        QString hash; ///< ids are the daemon's: the same id may name another transfer later
+        TransferTexts texts;
+    };
+    QCoro::Task<> noteOversized(qint64 id, QString hash);
+    void forgetOversizedGone(const QList<TransferWithoutTexts>& transfers);
+    [[nodiscard]] QList<Torrent> withTexts(const QList<TransferWithoutTexts>& transfers, const TextsById& texts) const;
     /// The daemon is gone: the running state ends (the watchdog brings it back when meant to run).
     void noteDaemonGone(const RPCError& error);
     QCoro::Task<> checkRunningDaemon();
@@ -355,6 +399,8 @@ private:
     /// reply over the cap is asked again in halves, so that a transfer of too many files gets an
     /// empty list and the others of its call keep theirs.
     QCoro::Task<std::optional<FileLists>> fileLists(QList<qint64> ids);
+    /// Whether the transfer's file list was read as it now is, whole.
+    [[nodiscard]] bool hasWholeFileList(const Torrent& torrent) const;
     void forgetIncomplete(const QList<Torrent>& torrents);
     /// The transfer left the engine's list: a later one of the same hash is reported again.
     void forgetCompletion(const QString& hash);
@@ -513,6 +559,7 @@ private:
     /// Reported complete, in this run or an earlier one; read from the record when first needed.
     mutable std::optional<QSet<QString>> m_reportedHashes;
     QHash<qint64, FileListStamp> m_fileListStamps; ///< by transfer id
+    QHash<qint64, OversizedTransfer> m_oversized; ///< by transfer id
     CompletionRecord m_completionRecord;
     QSet<QString> m_artworkAttempted;
     bool m_artworkRunning = false;

@@ -159,18 +159,45 @@ std::optional<QString> DownloadEngine::posterURL(const Torrent& torrent) const
 }
 
 // Names come from the torrent: one that would lead out of the download folder protects nothing.
-QSet<QString> DownloadEngine::protectedPaths() const
+// Until a transfer's whole list is known, everything under its own folder or file may be its.
+HeldFiles DownloadEngine::heldFiles() const
 {
-    QSet<QString> paths;
+    HeldFiles held;
     for (const Torrent& torrent : m_torrents) {
         for (const TorrentFile& file : torrent.files) {
             if (const std::optional<QString> path = SafePath::inside(torrent.downloadDir, file.name))
-                paths.insert(*path);
+                held.files.insert(*path);
         }
         if (const std::optional<QString> main = torrent.mainVideoPath())
-            paths.insert(*main);
+            held.files.insert(*main);
+        if (hasWholeFileList(torrent))
+            continue;
+        if (const std::optional<QString> root = transferRoot(torrent))
+            held.trees.insert(*root);
     }
-    return paths;
+    return held;
+}
+
+// A list is whole when read for the transfer as it now is, not cut at `FilesKept`, and not left
+// empty (unread, failed, or over the reply cap).
+bool DownloadEngine::hasWholeFileList(const Torrent& torrent) const
+{
+    const auto stamp = m_fileListStamps.constFind(torrent.id);
+    return stamp != m_fileListStamps.cend() && stamp->name == torrent.name && stamp->totalBytes == torrent.totalBytes
+        && !torrent.files.isEmpty() && torrent.files.size() < FilesKept;
+}
+
+// The daemon writes a transfer under `downloadDir/name`. A name that is empty, names the folder
+// itself or climbs out of it holds nothing: it must never hold the whole download folder.
+std::optional<QString> DownloadEngine::transferRoot(const Torrent& torrent)
+{
+    if (!QDir::isAbsolutePath(torrent.downloadDir) || torrent.name.contains(QChar(0)))
+        return std::nullopt;
+    QStringList parts = torrent.name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    parts.removeAll(QStringLiteral("."));
+    if (parts.isEmpty() || parts.contains(QStringLiteral("..")))
+        return std::nullopt;
+    return QDir::cleanPath(torrent.downloadDir + QLatin1Char('/') + parts.join(QLatin1Char('/')));
 }
 
 int DownloadEngine::activeCount() const

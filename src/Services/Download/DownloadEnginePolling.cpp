@@ -19,34 +19,10 @@ constexpr int RestartsPerWindow = 5;
 constexpr auto RestartPause = 2s;
 constexpr int FailuresBeforeBusy = 3;
 
-const QJsonArray& pollFields()
-{
-    static const QJsonArray fields { "id", "hashString", "name", "status", "totalSize", "downloadedEver",
-        "uploadedEver", "percentDone", "rateDownload", "rateUpload", "peersConnected", "peersSendingToUs", "eta",
-        "errorString", "downloadDir", "queuePosition" };
-    return fields;
-}
-
 const QJsonArray& fileFields()
 {
     static const QJsonArray fields { "id", "files", "fileStats" };
     return fields;
-}
-
-// A poll's transfers in queue order, read on the thread pool; none when the reply has no list.
-std::optional<QList<Torrent>> decodeSnapshot(const QJsonObject& reply)
-{
-    const QJsonValue entries = reply.value(QLatin1String("torrents"));
-    if (!entries.isArray())
-        return std::nullopt;
-    QList<Torrent> torrents;
-    torrents.reserve(entries.toArray().size());
-    for (const QJsonValue& entry : entries.toArray()) {
-        if (std::optional<Torrent> torrent = DownloadEngine::decode(entry.toObject()))
-            torrents.append(std::move(*torrent));
-    }
-    TorrentOrder::byQueuePosition(torrents);
-    return torrents;
 }
 
 // Each transfer keeps the file list loaded for it earlier.
@@ -168,11 +144,8 @@ QCoro::Task<> DownloadEngine::onePass()
         co_return;
     // Dates recorded after the list was asked for belong to transfers the list may not hold yet.
     const QList<QString> dates = m_scheduledStarts.keys();
-    QJsonObject arguments;
-    arguments.insert(QLatin1String("fields"), pollFields());
-    auto asking
-        = m_rpc.call<std::optional<QList<Torrent>>>(QString::fromLatin1("torrent-get"), arguments, &decodeSnapshot);
-    Result<std::optional<QList<Torrent>>, RPCError> reply = co_await asking;
+    auto asking = readSnapshot();
+    Snapshot reply = co_await asking;
     if (!self)
         co_return;
     if (!reply.ok()) {
@@ -300,7 +273,7 @@ void DownloadEngine::setReportedHashes(QSet<QString> hashes)
         m_completionRecord.save(*m_reportedHashes);
 }
 
-// Every consumer of `protectedPaths()` needs the files of the transfers still written, not only of
+// Every consumer of `heldFiles()` needs the files of the transfers still written, not only of
 // the finished ones. A list is read once per transfer, and again when its name or size changes (a
 // renamed transfer, a magnet whose metadata came) and at its completion; the lists wanted come in
 // one call, which after a launch may name thousands.

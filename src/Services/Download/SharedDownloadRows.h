@@ -26,24 +26,30 @@ inline const QString Declined = QStringLiteral("declined");
     return { { QStringLiteral("id"), QStringLiteral("eq.") + id } };
 }
 
-/// The agreed rows of either side (the live states but "pending", read apart), by start time, at
-/// most `LiveReadLimit`.
-[[nodiscard]] inline SupabaseClient::Query agreedRows()
+/// The agreed rows (the live states but "pending", read apart) this account has not left, latest
+/// start first, at most `LiveReadLimit`: a row stays live until both sides have left it, so the
+/// rows this side left, and old ones, must not crowd out a new agreement.
+[[nodiscard]] inline SupabaseClient::Query agreedRows(const QString& me)
 {
     QStringList agreed = SharedDownloadRule::liveStates();
     agreed.removeAll(Pending);
     return { { QStringLiteral("state"), QStringLiteral("in.(%1)").arg(agreed.join(QLatin1Char(','))) },
-        { QStringLiteral("order"), QStringLiteral("starts_at.asc,id.asc") },
+        { QStringLiteral("or"),
+            QStringLiteral("(and(host_id.eq.%1,host_left.not.is.true),and(guest_id.eq.%1,guest_left.not.is.true))")
+                .arg(me) },
+        { QStringLiteral("order"), QStringLiteral("starts_at.desc,id.desc") },
         { QStringLiteral("limit"), QString::number(SharedDownloadRule::LiveReadLimit) } };
 }
 
-/// The proposals waiting for this account's answer, newest first, at most `InvitationReadLimit`.
-/// Proposals inserted together share their time: the id keeps the order, and the card shown, from
-/// one refresh to the next.
+/// The proposals waiting for this account's answer that neither side has left, newest first, at
+/// most `InvitationReadLimit`. Proposals inserted together share their time: the id keeps the
+/// order, and the card shown, from one refresh to the next.
 [[nodiscard]] inline SupabaseClient::Query waitingFor(const QString& me)
 {
     return { { QStringLiteral("state"), QStringLiteral("eq.") + Pending },
         { QStringLiteral("guest_id"), QStringLiteral("eq.") + me },
+        { QStringLiteral("host_left"), QStringLiteral("not.is.true") },
+        { QStringLiteral("guest_left"), QStringLiteral("not.is.true") },
         { QStringLiteral("order"), QStringLiteral("created_at.desc,id.desc") },
         { QStringLiteral("limit"), QString::number(SharedDownloadRule::InvitationReadLimit) } };
 }

@@ -35,8 +35,8 @@ inline constexpr double Setback = 0.01;
 inline constexpr std::chrono::seconds StartsNow { 30 };
 /// The launched ids kept in the preferences.
 inline constexpr int LaunchedLimit = 60;
-/// A refresh reads at most this many agreed rows (by start) and this many invitations (newest
-/// first): a friend's flood of proposals is never read whole.
+/// A refresh reads at most this many agreed rows (latest start first) and this many invitations
+/// (newest first): a friend's flood of proposals is never read whole.
 inline constexpr int LiveReadLimit = 100;
 inline constexpr int InvitationReadLimit = 50;
 /// The backend keeps at most this many proposals of one host waiting for one guest's answer.

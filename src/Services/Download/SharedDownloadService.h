@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -26,6 +27,7 @@ class AppSettings;
 class Clock;
 class DownloadEngine;
 class NetworkWatch;
+class OneShot;
 class SocialService;
 class UserDefaults;
 
@@ -34,8 +36,8 @@ class UserDefaults;
 /// host is a trusted friend and the computer is on a usual network and not on a phone; at the time,
 /// each side hands the magnet to its own engine and publishes its progress on the row; each side may
 /// leave, and the second to leave cancels the row. Everything passes through the backend's rows,
-/// read every 8 s while the window is in front and every 60 s otherwise: the agreed rows and the
-/// newest invitations, each read with a limit. Only rows of this account are acted upon,
+/// read every 8 s while the window is in front and every 60 s otherwise: the agreed rows this side
+/// has not left and the newest invitations, each read with a limit; leaving is final. Only rows of this account are acted upon,
 /// invitations only from friends, whose waiting proposals the guest may also decline all at once.
 /// Lives on the GUI thread; refreshes never overlap, and an action on a row already being acted on
 /// does nothing.
@@ -44,11 +46,12 @@ class SharedDownloadService : public QObject
     Q_OBJECT
     /// "pending" rows addressed to this account by a friend and not accepted by themselves.
     Q_PROPERTY(QVariantList invitations READ invitationItems NOTIFY invitationsChanged FINAL)
-    /// "accepted" rows, by start time.
+    /// "accepted" rows this side has not left, by start time.
     Q_PROPERTY(QVariantList upcoming READ upcomingItems NOTIFY upcomingChanged FINAL)
     /// "accepted" and "running" rows neither side has left, by start time.
     Q_PROPERTY(QVariantList live READ liveItems NOTIFY liveChanged FINAL)
-    /// "accepted" and "running" rows, by start time: what is launched and published.
+    /// "accepted" and "running" rows this side has not left, by start time: what is launched and
+    /// published.
     Q_PROPERTY(QVariantList launchable READ launchableItems NOTIFY launchableChanged FINAL)
     /// The French text of the last failed write; empty when none.
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged FINAL)
@@ -210,7 +213,8 @@ private:
     std::optional<QString> m_lastError;
     bool m_isForeground = true;
     quint64 m_generation = 0; ///< the running loop's; a loop of another ends
-    bool m_refreshing = false;
+    /// While a refresh runs: fired once it and the one asked during it have ended.
+    std::shared_ptr<OneShot> m_refreshSettled;
     bool m_refreshAgain = false;
     QSet<QString> m_announced; ///< what this run already announced, notified or logged
     QSet<QString> m_refusedAcceptance; ///< invitations whose automatic acceptance failed this run

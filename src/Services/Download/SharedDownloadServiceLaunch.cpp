@@ -87,7 +87,7 @@ QCoro::Task<> SharedDownloadService::publishProgress(QList<SharedDownload> rows,
         if (!row.id || !hash)
             continue;
         const std::optional<Torrent> torrent = transferOf(*hash);
-        if (!torrent || Torrent::isChecking(torrent->status) || row.ownSideLeft(me))
+        if (!torrent || Torrent::isChecking(torrent->status))
             continue;
         const bool host = row.hostedBy(me);
         if (!SharedDownloadRule::shouldPublish(host ? row.hostProgress : row.guestProgress,

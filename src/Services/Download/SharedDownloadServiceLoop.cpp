@@ -3,12 +3,12 @@
 
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
+#include "Platform/OneShot.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/SharedDownloadRows.h"
 #include "Services/Metadata/ForeignPoster.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -61,14 +61,17 @@ QCoro::Task<> SharedDownloadService::pass()
 
 QCoro::Task<> SharedDownloadService::refresh()
 {
-    if (m_refreshing) {
+    const std::shared_ptr<OneShot> running = m_refreshSettled;
+    if (running) {
         m_refreshAgain = true;
-        auto settled = qCoro(this, &SharedDownloadService::refreshesSettled);
-        co_await settled;
+        // This refresh's own end: the next may end, signed out at once, before this wait resumes.
+        auto settling = running->wait();
+        co_await settling;
         co_return;
     }
     const QPointer self(this);
-    m_refreshing = true;
+    const auto settled = std::make_shared<OneShot>();
+    m_refreshSettled = settled;
     do {
         m_refreshAgain = false;
         auto once = refreshOnce();
@@ -76,7 +79,8 @@ QCoro::Task<> SharedDownloadService::refresh()
         if (!self)
             co_return;
     } while (m_refreshAgain);
-    m_refreshing = false;
+    m_refreshSettled.reset();
+    settled->fire();
     Q_EMIT refreshesSettled();
 }
 
@@ -120,10 +124,11 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     co_await resending;
     if (!self)
         co_return;
-    for (SharedDownload& row : rows) {
-        if (row.id && departures.contains(*row.id))
-            (row.hostedBy(me) ? row.hostLeft : row.guestLeft) = true;
-    }
+    // A row this side has left is no business of its own any more: neither launched, published,
+    // shown nor offered.
+    rows.removeIf([&](const SharedDownload& row) {
+        return row.ownSideLeft(me) || (row.id && departures.contains(*row.id));
+    });
 
     QList<SharedDownload> invitationsRead;
     QList<SharedDownload> accepted;
@@ -163,11 +168,13 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     co_await publishing;
 }
 
-// Two reads, each ordered and limited: the agreed rows, then the invitations. A friend may leave
-// any number of proposals waiting; only the newest are read, and decoded on the thread pool.
+// Two reads, each ordered and limited: the agreed rows this side has not left, then the
+// invitations. A friend may leave any number of proposals waiting; only the newest are read, and
+// decoded on the thread pool.
 QCoro::Task<Result<QList<SharedDownload>, AccountError>> SharedDownloadService::readRows(AccountAccess access)
 {
-    auto readingAgreed = access.client->select<SharedDownload>(Table, agreedRows(), access.session);
+    auto readingAgreed
+        = access.client->select<SharedDownload>(Table, agreedRows(access.session.userID), access.session);
     Result<QList<SharedDownload>, AccountError> agreed = co_await readingAgreed;
     if (!agreed)
         co_return agreed.error();
@@ -249,9 +256,8 @@ QCoro::Task<> SharedDownloadService::launchDue()
     const QPointer self(this);
     const QDateTime now = m_clock.now();
     const QSet<QString> launched = launchedIDs();
-    const QString me = m_myID.value_or(QString());
     for (const SharedDownload& row : QList(m_launchable)) {
-        if (!row.id || row.ownSideLeft(me))
+        if (!row.id)
             continue;
         const bool already = launched.contains(*row.id);
         if (!already && SharedDownloadRule::isDue(row.startsAt, now)) {

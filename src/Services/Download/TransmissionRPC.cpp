@@ -39,6 +39,7 @@ QString RPCError::description() const
 
 TransmissionRPC::TransmissionRPC(int port, QObject* parent)
     : QObject(parent)
+    , m_network(this)
     , m_port(port)
 {
     // The daemon is on the loopback address: never through a proxy, never with a cache or cookies.

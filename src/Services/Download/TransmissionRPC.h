@@ -89,7 +89,7 @@ private:
     [[nodiscard]] QCoro::Task<Result<QByteArray, RPCError>> exchange(QByteArray body, bool retryAfter409);
     [[nodiscard]] QNetworkRequest request() const;
 
-    QNetworkAccessManager m_network;
+    QNetworkAccessManager m_network; ///< a child of the client, so that its replies can be followed
     int m_port = 0;
     std::optional<QByteArray> m_sessionId;
     std::optional<RPCCredentials> m_credentials;

@@ -20,13 +20,17 @@ void tell(const StepObserver& observer, Step step)
         observer(step);
 }
 
+/// Whether the renaming after a scan must leave the file's new name alone.
+enum class Name { renamable, kept };
+
 // The row moves to `newPath`; the title's key follows when it was the file's own path (a loose film).
-Outcome follow(VimboDatabase& database, VideoFile row, const QString& newPath, Media& media)
+Outcome follow(VimboDatabase& database, VideoFile row, const QString& newPath, Media& media, Name name)
 {
     if (media.libraryKey == row.path)
         media.libraryKey = newPath;
     row.path = newPath;
     row.filename = QFileInfo(newPath).fileName();
+    row.nameKept = name == Name::kept;
     return database.upsert(row);
 }
 
@@ -50,7 +54,7 @@ Outcome followMoves(
                 return row.error();
             if (!row.value())
                 continue;
-            if (Outcome saved = follow(database, *row.value(), moved.value(), media); !saved)
+            if (Outcome saved = follow(database, *row.value(), moved.value(), media, Name::renamable); !saved)
                 return saved;
         }
         return saveTitleKey(database, media, title.libraryKey, now);
@@ -90,30 +94,71 @@ void conclude(JournalRenommage& journal, const QList<Decision>& moves, const QLi
     journal.conclure(done, dropped);
 }
 
-// A move left open by a crash whose file did reach its new path: its row follows it now.
-Outcome finish(VimboDatabase& database, const JournalRenommage::Entree& entree, const QDateTime& now)
+// The row of a file that went from `from` to `to` follows it, with its title's key.
+Outcome carry(VimboDatabase& database, const QString& from, const QString& to, Name name, const QDateTime& now)
 {
-    const auto row = database.fileAtPath(entree.avant);
+    const auto row = database.fileAtPath(from);
     if (!row)
         return row.error();
     if (!row.value())
-        return Done {}; // already followed before the crash, or gone from the library
-    const auto owner = database.mediaOwningPath(entree.avant);
+        return Done {}; // already followed, or gone from the library
+    const auto owner = database.mediaOwningPath(from);
     if (!owner)
         return owner.error();
     Media media = owner.value().value_or(Media {});
     const QString keyBefore = media.libraryKey;
-    if (Outcome saved = follow(database, *row.value(), entree.apres, media); !saved)
+    if (Outcome saved = follow(database, *row.value(), to, media, name); !saved)
         return saved;
     return owner.value() ? saveTitleKey(database, media, keyBefore, now) : Outcome(Done {});
+}
+
+bool hasMoved(const QString& from, const QString& to)
+{
+    return !QFileInfo::exists(from) && QFileInfo::exists(to);
+}
+
+/// What the next launch makes of the moves and undos a crash left open.
+struct Recovery
+{
+    QList<QUuid> finished; ///< moves whose file reached its new path
+    QList<QUuid> dropped; ///< moves whose file stayed
+    QList<QUuid> returned; ///< undos whose file got its former name back
+    QList<QUuid> offered; ///< undos whose file kept its new name
+
+    [[nodiscard]] int done() const { return int(finished.size() + returned.size()); }
+};
+
+// Rows follow the files that moved; which moved and which did not is noted in `recovery`.
+Outcome carryOpenMoves(
+    VimboDatabase& database, const JournalRenommage& journal, const QDateTime& now, Recovery& recovery)
+{
+    for (const JournalRenommage::Entree& entree : journal.enCours()) {
+        if (!hasMoved(entree.avant, entree.apres)) {
+            recovery.dropped.append(entree.id);
+            continue;
+        }
+        if (Outcome done = carry(database, entree.avant, entree.apres, Name::renamable, now); !done)
+            return done;
+        recovery.finished.append(entree.id);
+    }
+    for (const JournalRenommage::Entree& entree : journal.retoursEnCours()) {
+        if (!hasMoved(entree.apres, entree.avant)) {
+            recovery.offered.append(entree.id);
+            continue;
+        }
+        if (Outcome done = carry(database, entree.apres, entree.avant, Name::kept, now); !done)
+            return done;
+        recovery.returned.append(entree.id);
+    }
+    return Done {};
 }
 
 } // namespace
 
 FileRenamer::Answer apply(VimboDatabase& database, JournalRenommage& journal, const LibraryItem& item,
-    const QSet<QString>& protectedPaths, const QDateTime& now, const StepObserver& observer)
+    const HeldFiles& held, const QDateTime& now, const StepObserver& observer)
 {
-    const FileRenamer::Plan plan = FileRenamer::plan(item, protectedPaths, now);
+    const FileRenamer::Plan plan = FileRenamer::plan(item, held, now);
     const QList<Decision> moves = plan.moves();
     if (moves.isEmpty())
         return FileRenamer::perform(plan);
@@ -140,36 +185,50 @@ FileRenamer::Answer apply(VimboDatabase& database, JournalRenommage& journal, co
     return answer;
 }
 
+bool undo(VimboDatabase& database, JournalRenommage& journal, const JournalRenommage::Entree& entree,
+    const QDateTime& now, const StepObserver& observer)
+{
+    const bool undone = journal.annuler(entree, [&] {
+        tell(observer, Step::moved);
+        const Outcome saved = database.db().transaction(
+            [&]() -> Outcome { return carry(database, entree.apres, entree.avant, Name::kept, now); });
+        if (!saved) {
+            qCWarning(lcRenamer).noquote() << QStringLiteral("« %1 » garde son nom, la base n'a pas suivi : %2")
+                                                  .arg(QFileInfo(entree.apres).fileName(), saved.error().description());
+            return false;
+        }
+        tell(observer, Step::saved);
+        return true;
+    });
+    if (undone)
+        tell(observer, Step::concluded);
+    return undone;
+}
+
 int recover(VimboDatabase& database, JournalRenommage& journal, const QDateTime& now)
 {
-    const QList<JournalRenommage::Entree> open = journal.enCours();
-    if (open.isEmpty())
+    if (journal.enCours().isEmpty() && journal.retoursEnCours().isEmpty())
         return 0;
-    QList<QUuid> finished;
-    QList<QUuid> dropped;
+    Recovery recovery;
     const Outcome saved = database.db().transaction([&]() -> Outcome {
-        for (const JournalRenommage::Entree& entree : open) {
-            const bool moved = !QFileInfo::exists(entree.avant) && QFileInfo::exists(entree.apres);
-            if (!moved) {
-                dropped.append(entree.id);
-                continue;
-            }
-            if (Outcome done = finish(database, entree, now); !done)
-                return done;
-            finished.append(entree.id);
-        }
-        return Done {};
+        recovery = {};
+        return carryOpenMoves(database, journal, now, recovery);
     });
     if (!saved) {
         // The entries stay open: the next launch tries again.
         qCWarning(lcRenamer).noquote() << "Renommages interrompus non repris :" << saved.error().description();
         return 0;
     }
-    journal.conclure(finished, dropped);
-    qCInfo(lcRenamer).noquote() << QStringLiteral("Renommages interrompus repris : %1 terminé%2, %3 abandonné%4")
-                                       .arg(QString::number(finished.size()), FrenchCount::pluralS(finished.size()),
-                                           QString::number(dropped.size()), FrenchCount::pluralS(dropped.size()));
-    return int(finished.size());
+    journal.conclure(recovery.finished, recovery.dropped);
+    journal.conclureRetours(recovery.returned, recovery.offered);
+    qCInfo(lcRenamer).noquote()
+        << QStringLiteral("Renommages interrompus repris : %1 terminé%2, %3 abandonné%4 ; noms rendus : %5 achevé%6, "
+                          "%7 proposé%8 à nouveau")
+               .arg(QString::number(recovery.finished.size()), FrenchCount::pluralS(recovery.finished.size()),
+                   QString::number(recovery.dropped.size()), FrenchCount::pluralS(recovery.dropped.size()),
+                   QString::number(recovery.returned.size()), FrenchCount::pluralS(recovery.returned.size()),
+                   QString::number(recovery.offered.size()), FrenchCount::pluralS(recovery.offered.size()));
+    return recovery.done();
 }
 
 } // namespace DurableRename

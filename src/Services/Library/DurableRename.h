@@ -2,12 +2,12 @@
 
 #include "Models/LibraryItem.h"
 #include "Services/Library/FileRenamer.h"
+#include "Services/Library/JournalRenommage.h"
 
 #include <QDateTime>
 #include <QSet>
 #include <functional>
 
-class JournalRenommage;
 class VimboDatabase;
 
 /// Renames a title's files so that a crash at any moment loses neither a file's identity (its row,
@@ -17,7 +17,7 @@ class VimboDatabase;
 /// launch. Blocking; safe on any thread.
 namespace DurableRename {
 
-/// The durable points of one title's renaming, in order; tests stop the process at each.
+/// The durable points of one title's renaming or of an undo, in order; tests stop the process at each.
 enum class Step {
     recorded, ///< the intended moves are on disk in the journal
     moved, ///< one more file has moved (told once per file)
@@ -29,11 +29,19 @@ using StepObserver = std::function<void(Step)>;
 /// Plans the item's clean names (see `FileRenamer::plan`) and carries them out. Nothing moves when
 /// the journal cannot be saved; when the rows cannot be saved the files are moved back.
 [[nodiscard]] FileRenamer::Answer apply(VimboDatabase& database, JournalRenommage& journal, const LibraryItem& item,
-    const QSet<QString>& protectedPaths, const QDateTime& now, const StepObserver& observer = {});
+    const HeldFiles& held, const QDateTime& now, const StepObserver& observer = {});
 
-/// Concludes the moves a crash left open: a file found at its new path gets its row (and its
-/// title's key when that was the file's path) moved along and keeps its undo entry; a file still at
-/// its old path stays there and the entry is forgotten. The number of moves finished.
+/// Gives the file of `entree` its former name back, its row (so its id, progress and episode
+/// details) and its title's key following it, and marks the row so that the renaming after a scan
+/// leaves the name alone. Written down in the journal before the file moves, like a rename; when
+/// the row cannot follow, the file keeps its new name. True when the file went back.
+bool undo(VimboDatabase& database, JournalRenommage& journal, const JournalRenommage::Entree& entree,
+    const QDateTime& now, const StepObserver& observer = {});
+
+/// Concludes the moves and undos a crash left open: a file found where it was going gets its row
+/// (and its title's key when that was the file's path) moved along, a moved file keeps its undo
+/// entry and a file given back its name loses it; a file that had not moved stays where it is, its
+/// move forgotten or its undo offered again. The number of moves and undos finished.
 int recover(VimboDatabase& database, JournalRenommage& journal, const QDateTime& now);
 
 } // namespace DurableRename

@@ -2,6 +2,7 @@
 
 #include "Models/Text.h"
 #include "Platform/NoReplaceMove.h"
+#include "Services/Library/FilenameParser.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,8 +41,10 @@ bool recentlyModified(const QFileInfo& info, const QDateTime& now)
 // The file's clean base name, or none when it lacks what its name is built from.
 std::optional<QString> baseNameFor(const Media& media, const VideoFile& file)
 {
+    // A part keeps its marker, or the parts would fight over one name.
     if (media.kind == MediaKind::movie)
-        return FileRenamer::filmName(media.title, media.year);
+        return FileRenamer::filmName(media.title, media.year,
+            FilenameParser::parse(file.filename, FilenameParser::ParseDepth::WithoutEpisodeFlags).part);
     if (!file.season || !file.episode)
         return std::nullopt;
     return FileRenamer::episodeName(media.title, *file.season, *file.episode, file.episodeTitle);
@@ -58,14 +61,14 @@ QList<FileRenamer::Decision> existingFiles(const LibraryItem& item)
 }
 
 std::optional<FileRenamer::Decision> decide(
-    const LibraryItem& item, const VideoFile& file, const QSet<QString>& protectedPaths, const QDateTime& now)
+    const LibraryItem& item, const VideoFile& file, const HeldFiles& held, const QDateTime& now)
 {
     const QFileInfo info(file.path);
     if (!info.exists())
         return std::nullopt;
     FileRenamer::Decision decision { file.id, file.filename, file.path, std::nullopt };
     const std::optional<QString> baseName = baseNameFor(item.media, file);
-    if (protectedPaths.contains(file.path) || recentlyModified(info, now) || !baseName)
+    if (held.isHeld(file.path) || recentlyModified(info, now) || !baseName)
         return decision;
     const std::optional<QString> newName = FileRenamer::safeFileName(*baseName, info.suffix());
     if (newName && *newName == file.filename)
@@ -87,11 +90,14 @@ QString FileRenamer::episodeName(
     return sanitize(parts.join(u" - "_s));
 }
 
-QString FileRenamer::filmName(const QString& title, std::optional<qint64> year)
+QString FileRenamer::filmName(const QString& title, std::optional<qint64> year, std::optional<int> part)
 {
-    if (!year)
-        return sanitize(title);
-    return sanitize(title + u" ("_s + QString::number(*year) + u")"_s);
+    QString name = title;
+    if (year)
+        name += u" ("_s + QString::number(*year) + u")"_s;
+    if (part)
+        name += u" - partie "_s + QString::number(*part);
+    return sanitize(name);
 }
 
 std::optional<QString> FileRenamer::safeFileName(const QString& baseName, const QString& extension)
@@ -114,7 +120,7 @@ QList<FileRenamer::Decision> FileRenamer::Plan::moves() const
     return moving;
 }
 
-FileRenamer::Plan FileRenamer::plan(const LibraryItem& item, const QSet<QString>& protectedPaths, const QDateTime& now)
+FileRenamer::Plan FileRenamer::plan(const LibraryItem& item, const HeldFiles& held, const QDateTime& now)
 {
     Plan plan;
     if (item.media.metadataState != MetadataState::matched)
@@ -128,7 +134,7 @@ FileRenamer::Plan FileRenamer::plan(const LibraryItem& item, const QSet<QString>
         }
     }
     for (const VideoFile& file : item.files) {
-        if (std::optional<Decision> decision = decide(item, file, protectedPaths, now))
+        if (std::optional<Decision> decision = decide(item, file, held, now))
             plan.decisions.append(std::move(*decision));
     }
     return plan;
@@ -150,8 +156,7 @@ FileRenamer::Answer FileRenamer::perform(const Plan& plan, const std::function<v
     return answer;
 }
 
-FileRenamer::Answer FileRenamer::rename(
-    const LibraryItem& item, const QSet<QString>& protectedPaths, const QDateTime& now)
+FileRenamer::Answer FileRenamer::rename(const LibraryItem& item, const HeldFiles& held, const QDateTime& now)
 {
-    return perform(plan(item, protectedPaths, now));
+    return perform(plan(item, held, now));
 }

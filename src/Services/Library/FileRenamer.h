@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/HeldFiles.h"
 #include "Models/LibraryItem.h"
 
 #include <QDateTime>
@@ -13,7 +14,8 @@
 #include <utility>
 
 /// Gives the video files of one identified title clean names in their own folders: "Title (Year)"
-/// for a film, "Series - S1 - E2 - Episode title" for an episode. Leaves alone files that another
+/// for a film ("Title (Year) - partie 2" for a part of a film stored as several files, as its
+/// current name says), "Series - S1 - E2 - Episode title" for an episode. Leaves alone files that another
 /// component holds, that were written to lately, films split into several files, episodes without
 /// numbers and names already taken. Stateless; blocks on the file system; logs nothing.
 namespace FileRenamer {
@@ -61,23 +63,24 @@ struct Plan
 inline constexpr std::chrono::seconds QuietPeriod { 300 };
 
 /// Decides, without moving anything, which files of a matched item get which clean name;
-/// `protectedPaths` (exact paths) are never touched. `now` is the moment recency is judged at.
-[[nodiscard]] Plan plan(const LibraryItem& item, const QSet<QString>& protectedPaths, const QDateTime& now);
+/// what `held` holds is never touched. `now` is the moment recency is judged at.
+[[nodiscard]] Plan plan(const LibraryItem& item, const HeldFiles& held, const QDateTime& now);
 
 /// Carries out a plan, file after file, never replacing anything: a move that fails leaves its file
 /// where it was, listed as skipped. `moved` is told of each move as soon as it is done.
 [[nodiscard]] Answer perform(const Plan& plan, const std::function<void(const Decision&)>& moved = {});
 
 /// Plans then performs at once. Never fails: a file that cannot be moved is listed as skipped.
-[[nodiscard]] Answer rename(const LibraryItem& item, const QSet<QString>& protectedPaths,
-    const QDateTime& now = QDateTime::currentDateTimeUtc());
+[[nodiscard]] Answer rename(
+    const LibraryItem& item, const HeldFiles& held, const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 /// The clean base name (no extension) of an episode; numbers are not padded.
 [[nodiscard]] QString episodeName(
     const QString& series, qint64 season, qint64 episode, const std::optional<QString>& episodeTitle);
 
-/// The clean base name (no extension) of a film: its title, then its year in brackets when known.
-[[nodiscard]] QString filmName(const QString& title, std::optional<qint64> year);
+/// The clean base name (no extension) of a film: its title, then its year in brackets when known,
+/// then its part when it has one.
+[[nodiscard]] QString filmName(const QString& title, std::optional<qint64> year, std::optional<int> part = {});
 
 /// A file name that is safe to create in a folder from `baseName` and `extension`: no separator, no
 /// control character, no leading dot, at most 255 bytes; none when nothing usable is left.

@@ -31,6 +31,11 @@ const QString MultiEpisodeMarker = QStringLiteral(
     R"((?:(?:[\-_.+ ]?(?:e|ep)\d{1,3})+|(?:-\d{1,3})+)\b)"
     R"(|(\b\d{1,2}x\d{1,2})(?:(?:x\d{1,2})+|(?:-\d{1,2})+)\b)");
 
+// A film stored as several files names its part. "Part" and "partie" also end titles ("The
+// Godfather Part 2 1974"): they name a part only after the year or with nothing but release words
+// after them; the disc words name one anywhere but at the start.
+const QString PartMarker = QStringLiteral(R"(\b(cd|disque|disc|disk|partie|part)\s?(\d{1,2})\b)");
+
 // Every quote-mark match holds one of these: names without any skip that search.
 constexpr QStringView QuoteCharacters = u"'’\"«»“”";
 constexpr QStringView Separators = u"_.+-()[]{}";
@@ -325,18 +330,39 @@ QString withFirstEpisodeOnly(const QString& stem)
     return text;
 }
 
+bool mayHoldPart(const QString& text)
+{
+    return text.contains(u"cd", Qt::CaseInsensitive) || text.contains(u"dis", Qt::CaseInsensitive)
+        || text.contains(u"part", Qt::CaseInsensitive);
+}
+
+// A group that holds a part marker and nothing else ("(CD1)", "[Part 2]"): the marker.
+std::optional<QString> partMarkerOnly(const QString& group)
+{
+    if (!mayHoldPart(group))
+        return std::nullopt;
+    const QString spaced = withSeparatorsAsSpaces(group).trimmed();
+    const std::optional<UnitMatch> marker = IcuRegex::firstMatch(IcuRegex::cached(PartMarker), spaced);
+    if (!marker || marker->start != 0 || marker->end != spaced.size())
+        return std::nullopt;
+    return marker->groups.front();
+}
+
 // Markers are looked for before the groups leave the name: a group without a year that holds one
-// ("[05x07]", "(S01E02)") gives it up to the name. Groups with a year stay whole anyway.
+// ("[05x07]", "(S01E02)", "(CD1)") gives it up to the name. Groups with a year stay whole anyway.
 QString withMarkersOutOfGroups(QString stem)
 {
     const auto freed = [](const QString& group) {
-        // Every marker holds a digit and an "e" or an "x" ("S01E02", "1x02", "Ep 3", "Épisode 4").
-        const bool mayHoldMarker = std::any_of(group.begin(), group.end(), [](QChar c) { return c.isDigit(); })
-            && std::any_of(group.begin(), group.end(), [](QChar c) { return QStringView(u"eExX").contains(c); });
-        if (!mayHoldMarker || holdsYear(group))
+        // Every marker holds a digit; an episode marker an "e" or an "x" too ("S01E02", "1x02",
+        // "Ep 3", "Épisode 4").
+        if (std::none_of(group.begin(), group.end(), [](QChar c) { return c.isDigit(); }) || holdsYear(group))
             return group;
-        const std::optional<EpisodeMarker> marker = firstEpisodeMarker(withSeparatorsAsSpaces(group));
-        return marker ? u' ' + marker->match.groups.front() + u' ' : group;
+        if (std::any_of(group.begin(), group.end(), [](QChar c) { return QStringView(u"eExX").contains(c); })) {
+            if (const std::optional<EpisodeMarker> marker = firstEpisodeMarker(withSeparatorsAsSpaces(group)))
+                return u' ' + marker->match.groups.front() + u' ';
+        }
+        const std::optional<QString> part = partMarkerOnly(group);
+        return part ? u' ' + *part + u' ' : group;
     };
     if (stem.contains(u'['))
         stem = IcuRegex::replaced(IcuRegex::cached(BracketedGroup), stem, freed);
@@ -360,14 +386,63 @@ void readEpisodeMarker(const GraphemeText& normalized, ParsedName& parsed, qsize
     parsed.episodeTitle = trailingTitleOf(normalized, normalized.endPosition(marker->match.end));
 }
 
+// Brackets are gone from the normalised name: the preferred year is read from the stem.
+std::optional<int> bracketedYear(const QString& stem)
+{
+    const std::optional<UnitMatch> bracketed = IcuRegex::firstMatch(IcuRegex::cached(BracketedYear), stem);
+    return bracketed ? IcuRegex::groupInteger(*bracketed, 1) : std::nullopt;
+}
+
+bool isDiscWord(const QString& word)
+{
+    const QString key = lowerKey(word);
+    return key == u"cd" || key == u"disque" || key == u"disc" || key == u"disk";
+}
+
+// Nothing but release words from `position` on.
+bool onlyReleaseWordsFrom(const GraphemeText& text, qsizetype position)
+{
+    const QList<Token> rest = tokensOf(GraphemeText(text.from(position)));
+    return std::all_of(rest.cbegin(), rest.cend(), [](const Token& word) { return isDroppedFromEnd(word.text); });
+}
+
+// The last marker that names a part, by the rules above `PartMarker`.
+std::optional<LocatedMatch> partMarkerOf(const GraphemeText& normalized, const QString& stem)
+{
+    if (!mayHoldPart(normalized.text()))
+        return std::nullopt;
+    const std::vector<UnitMatch> found = IcuRegex::matches(IcuRegex::cached(PartMarker), normalized.text());
+    if (found.empty())
+        return std::nullopt;
+    const std::optional<LocatedMatch> year = yearMatchOf(normalized, bracketedYear(stem));
+    for (auto marker = found.crbegin(); marker != found.crend(); ++marker) {
+        const LocatedMatch located { *marker, normalized.position(marker->start), normalized.endPosition(marker->end) };
+        if (located.location == 0 || IcuRegex::groupInteger(*marker, 2).value_or(0) < 1)
+            continue;
+        const bool afterYear = year && year->location >= EarliestCuttingYear && year->end <= located.location;
+        if (isDiscWord(marker->groups.at(1)) || afterYear || onlyReleaseWordsFrom(normalized, located.end))
+            return located;
+    }
+    return std::nullopt;
+}
+
+/// The name without its part marker, the part read into `parsed`.
+GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, ParsedName& parsed)
+{
+    const std::optional<LocatedMatch> marker = partMarkerOf(normalized, stem);
+    if (!marker)
+        return normalized;
+    parsed.part = IcuRegex::groupInteger(marker->match, 2);
+    QString text = normalized.text();
+    text.replace(marker->match.start, marker->match.end - marker->match.start, u' ');
+    return GraphemeText(collapsedWhiteSpace(text).trimmed());
+}
+
 /// Reads the year; returns the position where it cut the title, if it did.
 std::optional<qsizetype> readYear(
     const GraphemeText& normalized, const QString& stem, ParsedName& parsed, qsizetype& cut)
 {
-    // Brackets are gone from the normalised name: the preferred year is read from the stem.
-    const std::optional<UnitMatch> bracketed = IcuRegex::firstMatch(IcuRegex::cached(BracketedYear), stem);
-    const std::optional<int> preferred = bracketed ? IcuRegex::groupInteger(*bracketed, 1) : std::nullopt;
-    const std::optional<LocatedMatch> year = yearMatchOf(normalized, preferred);
+    const std::optional<LocatedMatch> year = yearMatchOf(normalized, bracketedYear(stem));
     if (!year)
         return std::nullopt;
     parsed.year = IcuRegex::groupInteger(year->match, 1);
@@ -405,15 +480,18 @@ ParsedName parse(QStringView name, ParseDepth depth)
     parsed.isSample = lowered.contains(u"sample") || lowered.startsWith(u"rarbg");
     qsizetype cut = normalized.length();
     readEpisodeMarker(normalized, parsed, cut);
-    const std::optional<qsizetype> yearCut = readYear(normalized, stem, parsed, cut);
+    // An episode has no parts; a film's part marker is left out of what follows.
+    const GraphemeText titled = parsed.episode ? normalized : withoutPart(normalized, stem, parsed);
+    cut = std::min(cut, titled.length());
+    const std::optional<qsizetype> yearCut = readYear(titled, stem, parsed, cut);
     QStringList tags;
-    readReleaseWords(normalized, tags, cut);
-    const QString source = cut < normalized.length() ? normalized.left(cut) : normalized.text();
+    readReleaseWords(titled, tags, cut);
+    const QString source = cut < titled.length() ? titled.left(cut) : titled.text();
     // Words before the year belong to the title, even one a release name may end with
     // ("The.Girl.in.the.Spiders.Web.2019").
     parsed.title = cleanedTitle(source, yearCut == cut ? LastWords::releaseWordsInCapitals : LastWords::releaseWords);
     if (parsed.title.isEmpty())
-        parsed.title = cleanTitle(normalized.text());
+        parsed.title = cleanTitle(titled.text());
     parsed.tags = dedupe(tags).mid(0, MaximumTags);
     if (depth == ParseDepth::Full) {
         parsed.hasExplicitEpisode = parsed.episode.has_value();

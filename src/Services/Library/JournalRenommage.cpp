@@ -71,9 +71,11 @@ QJsonValue JournalRenommage::Entree::toJson() const
         { u"quand"_s, JsonDate::toJson(quand) },
         { u"titre"_s, titre },
     };
-    // Only a move not concluded yet carries the mark: concluded entries keep the usual five keys.
+    // Only a move or an undo not concluded yet carries a mark: concluded entries keep the usual five keys.
     if (enCours)
         object.insert(u"enCours"_s, true);
+    if (retour)
+        object.insert(u"retour"_s, true);
     return object;
 }
 
@@ -85,6 +87,7 @@ void readFields(StrictJson::FieldReader& in, JournalRenommage::Entree& out)
     out.quand = in.required<QDateTime>("quand"_L1);
     out.titre = in.required<QString>("titre"_L1);
     out.enCours = in.optional<bool>("enCours"_L1).value_or(false);
+    out.retour = in.optional<bool>("retour"_L1).value_or(false);
 }
 
 Result<JournalRenommage::Entree, JsonError> JournalRenommage::Entree::fromJson(const QJsonValue& value)
@@ -125,9 +128,9 @@ QList<JournalRenommage::Entree> JournalRenommage::entrees() const
 void JournalRenommage::append(QList<Entree> added)
 {
     m_entrees.append(std::move(added));
-    // The oldest concluded entries go first; a move not concluded stays until it is.
+    // The oldest concluded entries go first; a move or an undo not concluded stays until it is.
     for (qsizetype index = 0; m_entrees.size() > Capacity && index < m_entrees.size();) {
-        if (m_entrees.at(index).enCours)
+        if (m_entrees.at(index).enCours || m_entrees.at(index).retour)
             ++index;
         else
             m_entrees.remove(index);
@@ -198,7 +201,7 @@ QStringList JournalRenommage::resolvedLibraryFolders() const
 
 std::optional<JournalRenommage::Deplacement> JournalRenommage::undoable(const Entree& entree, const QStringList& roots)
 {
-    if (entree.enCours || !isPlainAbsolute(entree.avant) || !isPlainAbsolute(entree.apres))
+    if (entree.enCours || entree.retour || !isPlainAbsolute(entree.avant) || !isPlainAbsolute(entree.apres))
         return std::nullopt;
     // A link inside the library may lead anywhere: only where the paths really lead counts.
     const std::optional<QString> avant = resolved(entree.avant);
@@ -222,22 +225,67 @@ QList<JournalRenommage::Entree> JournalRenommage::annulables() const
     return available;
 }
 
-bool JournalRenommage::annuler(const Entree& entree)
+bool JournalRenommage::prevoirRetour(const Entree& entree)
+{
+    QMutexLocker guard(&m_lock);
+    const QList<Entree> before = m_entrees;
+    const auto listed
+        = std::find_if(m_entrees.begin(), m_entrees.end(), [&](const Entree& kept) { return kept.id == entree.id; });
+    if (listed != m_entrees.end()) {
+        listed->retour = true;
+    } else {
+        Entree stray = entree;
+        stray.retour = true;
+        append({ stray });
+    }
+    if (Result<Done, QString> saved = enregistrer(); !saved) {
+        m_entrees = before; // nothing may move without its record on disk
+        qCWarning(lcRenamer).noquote() << "Annulation suspendue, journal non enregistré :" << saved.error();
+        return false;
+    }
+    return true;
+}
+
+bool JournalRenommage::annuler(const Entree& entree, const std::function<bool()>& suivre)
 {
     const std::optional<Deplacement> back = undoable(entree, resolvedLibraryFolders());
-    if (!back)
+    if (!back || !prevoirRetour(entree))
         return false;
     const Result<Done, NoReplaceMove::Failure> moved = NoReplaceMove::move(back->apres, back->avant);
     if (!moved) {
         qCWarning(lcRenamer).noquote() << "Annulation impossible :" << moved.error().description;
+        conclureRetours({}, { entree.id });
         return false;
     }
-    {
-        QMutexLocker guard(&m_lock);
-        m_entrees.removeIf([&](const Entree& kept) { return kept.id == entree.id; });
-        (void)enregistrer();
+    if (suivre && !suivre()) {
+        // The records kept the new name: so does the file. Should it not go back, the undo stays
+        // open and the next launch concludes it where the file lies.
+        if (NoReplaceMove::move(back->avant, back->apres))
+            conclureRetours({}, { entree.id });
+        return false;
     }
+    conclureRetours({ entree.id }, {});
     qCInfo(lcRenamer).noquote() << "Renommage annulé :" << QFileInfo(entree.apres).fileName() << "→"
                                 << QFileInfo(entree.avant).fileName();
     return true;
+}
+
+QList<JournalRenommage::Entree> JournalRenommage::retoursEnCours() const
+{
+    QMutexLocker guard(&m_lock);
+    QList<Entree> pending;
+    std::copy_if(m_entrees.cbegin(), m_entrees.cend(), std::back_inserter(pending),
+        [](const Entree& entree) { return entree.retour; });
+    return pending;
+}
+
+void JournalRenommage::conclureRetours(const QList<QUuid>& faits, const QList<QUuid>& restes)
+{
+    QMutexLocker guard(&m_lock);
+    m_entrees.removeIf([&](const Entree& entree) { return entree.retour && faits.contains(entree.id); });
+    for (Entree& entree : m_entrees) {
+        if (entree.retour && restes.contains(entree.id))
+            entree.retour = false;
+    }
+    (void)enregistrer();
 }

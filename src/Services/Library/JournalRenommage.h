@@ -18,9 +18,9 @@ class Clock;
 /// Remembers every file the program renamed ("renommages.json" in the support folder, readable by
 /// the user alone, the newest 1000 entries) so that the user can give a file its former name back.
 /// A rename is written down as intended before the file moves and concluded once the move is done,
-/// so that a crash in between can be finished or rolled back at the next launch. Moves files only
-/// on undo; never touches the database. One instance for the whole run; its calls may come from
-/// any thread.
+/// so that a crash in between can be finished or rolled back at the next launch; an undo is written
+/// down the same way. Moves files only on undo; never touches the database. One instance for the
+/// whole run; its calls may come from any thread.
 class JournalRenommage
 {
 public:
@@ -33,6 +33,7 @@ public:
         QDateTime quand;
         QString titre;
         bool enCours = false; ///< written down before the move and not concluded yet
+        bool retour = false; ///< an undo written down before the file moved back, not concluded yet
 
         [[nodiscard]] QJsonValue toJson() const;
         [[nodiscard]] static Result<Entree, JsonError> fromJson(const QJsonValue& value);
@@ -77,8 +78,15 @@ public:
     /// The entries that can be undone now, newest first.
     [[nodiscard]] QList<Entree> annulables() const;
 
-    /// Gives the file of `entree` its former name back; true when it did.
-    bool annuler(const Entree& entree);
+    /// Gives the file of `entree` its former name back; true when it did. The undo is written down
+    /// before the file moves; once it has, `suivre` (when given) carries the file's records along,
+    /// and when it cannot, the file goes back to the name they know and the entry stays.
+    bool annuler(const Entree& entree, const std::function<bool()>& suivre = {});
+    /// The undos written down and never concluded (a crash came in between), oldest first.
+    [[nodiscard]] QList<Entree> retoursEnCours() const;
+    /// Concludes undos left open by a crash: those whose file went back are forgotten, the others
+    /// can be undone again. Saves once.
+    void conclureRetours(const QList<QUuid>& faits, const QList<QUuid>& restes);
 
     /// Every entry, oldest first.
     [[nodiscard]] QList<Entree> entrees() const;
@@ -87,6 +95,8 @@ private:
     void load();
     /// Appends and keeps the newest `Capacity` entries (moves not concluded are never dropped).
     void append(QList<Entree> added);
+    /// Writes down that the file of `entree` is about to go back; false when that cannot be saved.
+    [[nodiscard]] bool prevoirRetour(const Entree& entree);
     [[nodiscard]] Result<Done, QString> enregistrer() const;
     /// The entry's paths, resolved through every link, when they are plain absolute paths whose
     /// folders lie inside one of `roots` (resolved too), a regular file lies at the new path and

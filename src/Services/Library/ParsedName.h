@@ -25,6 +25,9 @@ struct ParsedName
     std::optional<int> looseNumber;
     /// Title-like text after the year, at least 2 characters.
     std::optional<QString> alternateTitle;
+    /// With no episode marker: which part of a film stored as several files ("CD1", "Disc 2",
+    /// "partie 3"), 1 to 99. The marker belongs to neither the title nor the alternate title.
+    std::optional<int> part;
 
     bool operator==(const ParsedName&) const = default;
 };

@@ -36,6 +36,8 @@ public:
     [[nodiscard]] const std::optional<NetworkFailure>& failure() const { return m_failure; }
     /// The body received; empty once the guard stopped the reply.
     [[nodiscard]] QByteArray takeBody();
+    /// The body bytes taken so far: never more than the cap.
+    [[nodiscard]] qint64 received() const { return m_received; }
     /// Hands each piece of the body to `sink` as it comes instead of keeping it, for an answer too
     /// large to hold in memory. The cap still counts every byte.
     void sendBodyTo(std::function<void(const QByteArray&)> sink) { m_sink = std::move(sink); }

@@ -1,8 +1,8 @@
 #include "Services/Remote/AccesDistant.h"
 
 #include "Platform/Clock.h"
+#include "Platform/SharedOutcome.h"
 
-#include <QCoroSignal>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -15,11 +15,13 @@ using namespace Qt::StringLiterals;
 // The checker's own category: its lines say who was refused, never with what token.
 Q_LOGGING_CATEGORY(lcAcces, "com.vimbo.app.acces")
 
+/// One backend check: its requests wait for its own outcome, so that checks ending together wake
+/// each request once.
 struct AccesDistant::Check
 {
     quint64 generation = 0;
-    bool done = false;
-    std::optional<QString> account;
+    QHostAddress from; ///< the address whose new token it checks
+    SharedOutcome<std::optional<QString>> account;
 };
 
 AccesDistant::AccesDistant(Clock& clock, Lookup lookup, QObject* parent)
@@ -36,6 +38,7 @@ void AccesDistant::definirProprietaire(std::optional<QString> userID)
     m_owner = std::move(userID);
     ++m_ownerGeneration;
     m_connus.clear();
+    m_phones.clear();
 }
 
 std::optional<QDateTime> AccesDistant::expiration(const QString& token)
@@ -69,7 +72,7 @@ bool plausible(const QString& token)
 
 } // namespace
 
-QCoro::Task<bool> AccesDistant::autorise(QString token)
+QCoro::Task<bool> AccesDistant::autorise(QString token, QHostAddress from)
 {
     if (!m_owner || !plausible(token))
         co_return false;
@@ -78,27 +81,49 @@ QCoro::Task<bool> AccesDistant::autorise(QString token)
         qCInfo(lcAcces).noquote() << u"Jeton distant périmé, refusé sans appel réseau."_s;
         co_return false;
     }
-    if (const auto known = m_connus.constFind(token); known != m_connus.constEnd() && known->jusqua > m_clock.now())
-        co_return known->compte == *m_owner;
+    if (const auto known = m_connus.constFind(token); known != m_connus.constEnd() && known->jusqua > m_clock.now()) {
+        const bool admitted = known->compte == *m_owner;
+        if (admitted)
+            admittedFrom(from);
+        co_return admitted;
+    }
     std::shared_ptr<Check> check = m_checks.value(token);
     if (!check) {
         // A flood of made-up tokens must not become a flood of requests: the phone asks again.
-        if (m_checks.size() >= MaxChecks)
+        if (!roomForCheck(from))
             co_return false;
-        check = std::make_shared<Check>(Check { m_ownerGeneration, false, std::nullopt });
+        check = std::make_shared<Check>();
+        check->generation = m_ownerGeneration;
+        check->from = from;
         m_checks.insert(token, check);
         (void)ask(token, check);
     }
     QPointer<AccesDistant> self(this);
-    while (!check->done) {
-        // Named: g++ 12 mishandles a temporary awaited in place.
-        auto checkDone = qCoro(this, &AccesDistant::checkEnded);
-        co_await checkDone;
-        if (!self)
-            co_return false;
-    }
+    auto answer = check->account.wait();
+    const std::optional<QString> account = co_await answer;
     // An owner change during the check makes its answer meaningless.
-    co_return check->generation == m_ownerGeneration && check->account && m_owner && *check->account == *m_owner;
+    if (!self || check->generation != m_ownerGeneration || !account || !m_owner || *account != *m_owner)
+        co_return false;
+    admittedFrom(from);
+    co_return true;
+}
+
+bool AccesDistant::roomForCheck(const QHostAddress& from) const
+{
+    const auto fromThere = std::count_if(m_checks.cbegin(), m_checks.cend(),
+        [&from](const std::shared_ptr<Check>& check) { return check->from == from; });
+    if (fromThere >= MaxChecksPerAddress)
+        return false;
+    return m_checks.size() < MaxChecks || m_phones.contains(from);
+}
+
+void AccesDistant::admittedFrom(const QHostAddress& from)
+{
+    // Only the owner's devices get here; a phone that changes addresses for days stays bounded.
+    constexpr qsizetype MaxPhones = 64;
+    if (m_phones.size() >= MaxPhones && !m_phones.contains(from))
+        m_phones.clear();
+    m_phones.insert(from);
 }
 
 QCoro::Task<> AccesDistant::ask(QString token, std::shared_ptr<Check> check)
@@ -109,17 +134,15 @@ QCoro::Task<> AccesDistant::ask(QString token, std::shared_ptr<Check> check)
         auto lookup = m_lookup(token);
         account = co_await lookup;
     }
-    if (!self)
-        co_return;
-    check->account = account;
-    check->done = true;
-    m_checks.remove(token);
-    if (account && check->generation == m_ownerGeneration) {
-        remember(token, *account, expiration(token));
-        if (!m_owner || *account != *m_owner)
-            qCInfo(lcAcces).noquote() << u"Un autre compte a tenté d'ouvrir la médiathèque : refusé."_s;
+    if (self) {
+        m_checks.remove(token);
+        if (account && check->generation == m_ownerGeneration) {
+            remember(token, *account, expiration(token));
+            if (!m_owner || *account != *m_owner)
+                qCInfo(lcAcces).noquote() << u"Un autre compte a tenté d'ouvrir la médiathèque : refusé."_s;
+        }
     }
-    Q_EMIT checkEnded();
+    check->account.set(account);
 }
 
 void AccesDistant::remember(const QString& token, const QString& account, const std::optional<QDateTime>& expiry)

@@ -3,7 +3,9 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QHostAddress>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -14,9 +16,10 @@ class Clock;
 /// Decides whether a phone's token opens the library: the backend must attribute it to the
 /// account signed in here (the owner). Answers are remembered per token for at most an hour (less
 /// when the token expires sooner); an expired token is refused without asking anybody. One
-/// backend check runs per token at a time, and a few in all; a check during which the owner
-/// changed is refused and forgotten. A new token while that many checks run is refused unasked.
-/// Lives on the GUI thread.
+/// backend check runs per token at a time, a few per address and a bounded number in all; a check
+/// during which the owner changed is refused and forgotten. A new token past those bounds is
+/// refused unasked, except that an address a token was admitted from (the phone) is never held up
+/// by the others' checks. Lives on the GUI thread.
 class AccesDistant : public QObject
 {
     Q_OBJECT
@@ -25,7 +28,11 @@ public:
     /// configured backend.
     using Lookup = std::function<QCoro::Task<std::optional<QString>>(QString token)>;
 
-    static constexpr int MaxChecks = 4;
+    /// Checks of new tokens in flight from one address: made-up tokens from one host never hold up
+    /// another's.
+    static constexpr int MaxChecksPerAddress = 2;
+    /// Checks in flight in all, whatever the addresses, but for the phone's.
+    static constexpr int MaxChecks = 32;
     static constexpr qint64 RememberedSeconds = 3600;
 
     AccesDistant(Clock& clock, Lookup lookup, QObject* parent = nullptr);
@@ -37,14 +44,11 @@ public:
     /// The signed-in account's user id, none when signed out; forgets every remembered answer.
     void definirProprietaire(std::optional<QString> userID);
     [[nodiscard]] const std::optional<QString>& proprietaire() const { return m_owner; }
-    [[nodiscard]] QCoro::Task<bool> autorise(QString token);
+    /// `from`: the address the request came from.
+    [[nodiscard]] QCoro::Task<bool> autorise(QString token, QHostAddress from = {});
     /// The "exp" of a JSON Web Token's payload; none when it cannot be read. The signature is not
     /// checked: only the backend's answer proves a token.
     [[nodiscard]] static std::optional<QDateTime> expiration(const QString& token);
-
-Q_SIGNALS:
-    /// A backend check ended; the requests with its token read its answer.
-    void checkEnded();
 
 private:
     struct Verdict
@@ -55,6 +59,8 @@ private:
     struct Check;
 
     [[nodiscard]] QCoro::Task<> ask(QString token, std::shared_ptr<Check> check);
+    [[nodiscard]] bool roomForCheck(const QHostAddress& from) const;
+    void admittedFrom(const QHostAddress& from);
     void remember(const QString& token, const QString& account, const std::optional<QDateTime>& expiry);
 
     Clock& m_clock;
@@ -63,4 +69,5 @@ private:
     std::optional<QString> m_owner;
     quint64 m_ownerGeneration = 0; ///< counts owner changes, so that a check can tell one happened
     QHash<QString, std::shared_ptr<Check>> m_checks; ///< the backend checks in flight, by token
+    QSet<QHostAddress> m_phones; ///< the addresses the owner's tokens were admitted from
 };

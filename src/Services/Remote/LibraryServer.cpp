@@ -24,8 +24,8 @@ LibraryServer::LibraryServer(
     connect(m_transport, &ServerTransport::opened, this, [this] { setConnected(m_connected + 1); });
     connect(m_transport, &ServerTransport::closed, this, [this] { setConnected(std::max(0, m_connected - 1)); });
     connect(m_transport, &ServerTransport::requestArrived, this,
-        [this](ConnectionId connection, const HTTPRequest& request, const QByteArray& body) {
-            traiter(request, body, connection);
+        [this](ConnectionId connection, const QHostAddress& peer, const HTTPRequest& request, const QByteArray& body) {
+            traiter(request, body, connection, peer);
         });
     m_thread.start();
 }

@@ -53,8 +53,10 @@ public:
     /// Stops listening; connections already accepted finish by themselves. The handlers stay.
     void stop();
 
-    /// One complete request from the server's thread: the open ping, else the token check, then `servir`.
-    void traiter(const HTTPRequest& request, const QByteArray& corps, ConnectionId connection);
+    /// One complete request from the server's thread, sent from `peer`: the open ping, else the
+    /// token check, then `servir`.
+    void traiter(
+        const HTTPRequest& request, const QByteArray& corps, ConnectionId connection, const QHostAddress& peer);
     /// Sends an answer; `ferme` adds "Connection: close" (every caller sets it).
     void repondre(ConnectionId connection, HTTPResponse response, bool ferme = true);
     /// Streams a file with its ranges, or its head alone for HEAD.
@@ -81,8 +83,7 @@ private:
     struct Call;
 
     void servir(const HTTPRequest& request, const QByteArray& corps, const Sources& sources, ConnectionId connection);
-    [[nodiscard]] QCoro::Task<> admettre(HTTPRequest request, QByteArray corps, ConnectionId connection, QString token,
-        Sources sources);
+    [[nodiscard]] QCoro::Task<> admettre(Call call, QString token, QHostAddress peer);
     /// The answer to the request it answers: a HEAD gets the head alone.
     void answer(const Call& call, HTTPResponse response);
     void serveGet(const Call& call);

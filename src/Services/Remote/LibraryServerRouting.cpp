@@ -1,6 +1,7 @@
 // The phone API: the open ping, the token check, and the routes to the handler slots.
 #include "Platform/MachineName.h"
 #include "Services/Remote/LibraryServer.h"
+#include "Services/Remote/ServerTransport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,7 +88,8 @@ QByteArray pingDocument(const QString& version)
 
 } // namespace
 
-void LibraryServer::traiter(const HTTPRequest& request, const QByteArray& corps, ConnectionId connection)
+void LibraryServer::traiter(
+    const HTTPRequest& request, const QByteArray& corps, ConnectionId connection, const QHostAddress& peer)
 {
     const Call bare { request, {}, {}, connection };
     if (!m_sources) {
@@ -105,22 +107,24 @@ void LibraryServer::traiter(const HTTPRequest& request, const QByteArray& corps,
         answer(bare, HTTPResponse::text(u"Connexion requise"_s, 401));
         return;
     }
-    (void)admettre(request, corps, connection, *token, *m_sources);
+    (void)admettre(Call { request, corps, *m_sources, connection }, *token, peer);
 }
 
-QCoro::Task<> LibraryServer::admettre(
-    HTTPRequest request, QByteArray corps, ConnectionId connection, QString token, Sources sources)
+QCoro::Task<> LibraryServer::admettre(Call call, QString token, QHostAddress peer)
 {
     QPointer<LibraryServer> self(this);
-    auto check = m_acces.autorise(token);
+    auto check = m_acces.autorise(token, peer);
     const bool admitted = co_await check;
     if (!self)
         co_return;
     if (!admitted) {
-        answer(Call { request, {}, {}, connection }, HTTPResponse::text(u"Connexion requise"_s, 401));
+        answer(Call { call.request, {}, {}, call.connection }, HTTPResponse::text(u"Connexion requise"_s, 401));
         co_return;
     }
-    servir(request, corps, sources, connection);
+    // Told before the answer goes: the phone's next connection finds its address known.
+    QMetaObject::invokeMethod(m_transport, [transport = m_transport, peer] { transport->admitted(peer); },
+        Qt::QueuedConnection);
+    servir(call.request, call.body, call.sources, call.connection);
 }
 
 void LibraryServer::answer(const Call& call, HTTPResponse response)

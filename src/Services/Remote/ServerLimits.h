@@ -19,9 +19,12 @@ struct ServerLimits
     int maxConnections = 32;
     int maxPerAddress = 8;
     /// Connections of one address still sending their requests; past it, the address is refused.
+    /// Only once half the places are taken, since a phone opens up to six at once, each head a
+    /// network round trip behind its connection; never for the phone.
     int maxUnfinishedPerAddress = 4;
     /// An unfinished connection gives its place up to a newcomer only once it is this old: a real
     /// client's head follows within a moment, so no newcomer takes the place of one about to be served.
+    /// The phone takes a stranger's place whatever its age.
     std::chrono::milliseconds slowAfter { std::chrono::seconds(1) };
 };
 

@@ -104,60 +104,84 @@ void ServerTransport::admit(QTcpSocket* socket)
     ++m_perAddress[peer];
     connect(connection, &ServerConnection::requestRead, this,
         [this, id, peer](const HTTPRequest& request, const QByteArray& body) {
-            served(peer);
-            Q_EMIT requestArrived(id, request, body);
+            Q_EMIT requestArrived(id, peer, request, body);
         });
     connect(connection, &ServerConnection::ended, this, [this, id] { forget(id); });
     Q_EMIT opened(id);
 }
 
-// Slow or idle connections never hold every place. Past its share of unfinished requests an address
-// is refused. When every place is taken, the oldest slow connection of the address with the most
-// unfinished ones gives its place up to a newcomer from an address with fewer: one that has sent
-// whole requests before (the phone), or else one with at least two fewer, so that an address of a
-// crowd whose connection was just closed cannot take a place back, and set off a chain.
+// Slow or idle connections never hold every place, and strangers never keep the phone out. Once half
+// the places are taken, a stranger's address past its share of unfinished requests is refused. When
+// every place is taken, the phone takes a stranger's place, whatever it is doing; a stranger takes
+// only the oldest slow connection of the stranger address with the most unfinished ones, and only
+// with at least two fewer itself, so that an address of a crowd whose connection was just closed
+// cannot take a place back, and set off a chain.
 bool ServerTransport::makeRoom(const QHostAddress& peer)
 {
-    QHash<QHostAddress, int> unfinished;
-    for (const ServerConnection* connection : std::as_const(m_connections)) {
-        if (connection->isReading())
-            ++unfinished[connection->peer()];
-    }
-    const int peersUnfinished = unfinished.value(peer);
-    if (m_perAddress.value(peer) >= m_limits.maxPerAddress || peersUnfinished >= m_limits.maxUnfinishedPerAddress)
+    const bool phone = m_phones.contains(peer);
+    if (m_perAddress.value(peer) >= m_limits.maxPerAddress)
+        return false;
+    const bool crowded = m_connections.size() * 2 >= m_limits.maxConnections;
+    if (!phone && crowded && unfinished().value(peer) >= m_limits.maxUnfinishedPerAddress)
         return false;
     if (m_connections.size() < m_limits.maxConnections)
         return true;
-    const auto slowSince = std::chrono::steady_clock::now() - m_limits.slowAfter;
-    ServerConnection* giving = nullptr;
-    int givingCount = 0;
-    ConnectionId givingId = 0;
-    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
-        ServerConnection* connection = it.value();
-        if (!connection->isReading() || connection->openedAt() > slowSince)
-            continue;
-        const int count = unfinished.value(connection->peer());
-        if (!giving || count > givingCount || (count == givingCount && it.key() < givingId)) {
-            giving = connection;
-            givingCount = count;
-            givingId = it.key();
-        }
-    }
-    const int margin = m_served.contains(peer) ? 1 : 2;
-    if (!giving || peersUnfinished + margin > givingCount)
+    ServerConnection* giving = phone
+        ? busiestOldest(m_perAddress, [this](const ServerConnection& c) { return !m_phones.contains(c.peer()); }).first
+        : slowPlaceFor(peer);
+    if (!giving)
         return false;
     giving->end();
     return true;
 }
 
-void ServerTransport::served(const QHostAddress& peer)
+QHash<QHostAddress, int> ServerTransport::unfinished() const
 {
-    m_served.insert(peer, std::chrono::steady_clock::now());
-    // The home network's few devices fit many times over; the stalest go first.
-    constexpr qsizetype MaxServed = 64;
-    if (m_served.size() > MaxServed) {
-        const auto stalest = std::min_element(m_served.cbegin(), m_served.cend());
-        m_served.erase(stalest);
+    QHash<QHostAddress, int> counts;
+    for (const ServerConnection* connection : m_connections) {
+        if (connection->isReading())
+            ++counts[connection->peer()];
+    }
+    return counts;
+}
+
+ServerConnection* ServerTransport::slowPlaceFor(const QHostAddress& newcomer) const
+{
+    const QHash<QHostAddress, int> counts = unfinished();
+    const auto slowSince = std::chrono::steady_clock::now() - m_limits.slowAfter;
+    const auto [giving, count] = busiestOldest(counts, [this, slowSince](const ServerConnection& c) {
+        return c.isReading() && c.openedAt() <= slowSince && !m_phones.contains(c.peer());
+    });
+    return giving && counts.value(newcomer) + 2 <= count ? giving : nullptr;
+}
+
+std::pair<ServerConnection*, int> ServerTransport::busiestOldest(
+    const QHash<QHostAddress, int>& counts, const std::function<bool(const ServerConnection&)>& may) const
+{
+    ServerConnection* giving = nullptr;
+    int givingCount = 0;
+    ConnectionId givingId = 0;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        if (!may(*it.value()))
+            continue;
+        const int count = counts.value(it.value()->peer());
+        if (!giving || count > givingCount || (count == givingCount && it.key() < givingId)) {
+            giving = it.value();
+            givingCount = count;
+            givingId = it.key();
+        }
+    }
+    return { giving, givingCount };
+}
+
+void ServerTransport::admitted(const QHostAddress& peer)
+{
+    m_phones.insert(peer, std::chrono::steady_clock::now());
+    // A home's few devices fit many times over; the stalest go first.
+    constexpr qsizetype MaxPhones = 64;
+    if (m_phones.size() > MaxPhones) {
+        const auto stalest = std::min_element(m_phones.cbegin(), m_phones.cend());
+        m_phones.erase(stalest);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QThreadPool>
+#include <functional>
 #include <optional>
 
 class QTcpServer;
@@ -13,7 +14,8 @@ class ServerConnection;
 
 /// The phone server's sockets, on the server's own thread: the listener, the admission of peers
 /// (local addresses only, within the caps), and the connections. Requests leave through
-/// `requestArrived`; answers come back by connection id, and an id already gone is ignored.
+/// `requestArrived`; answers come back by connection id, and an id already gone is ignored. The
+/// addresses whose tokens were admitted (the phone) are told back, and keep their places.
 /// Files are sent from streaming threads, one per stream: the kernel's work for each stream then
 /// runs beside the others', and never holds up the requests read here.
 class ServerTransport : public QObject
@@ -31,6 +33,8 @@ public:
     [[nodiscard]] quint16 port() const;
     /// Stops listening; connections already accepted finish by themselves.
     void close();
+    /// A request from `peer` carried a token that was admitted: that address is the phone's.
+    void admitted(const QHostAddress& peer);
 
     /// The answer's head and body, written one after the other without being joined.
     void respond(ConnectionId connection, const QByteArray& head, const QByteArray& body);
@@ -41,14 +45,22 @@ public:
 Q_SIGNALS:
     void opened(ConnectionId connection);
     void closed(ConnectionId connection);
-    void requestArrived(ConnectionId connection, const HTTPRequest& request, const QByteArray& body);
+    void requestArrived(
+        ConnectionId connection, const QHostAddress& peer, const HTTPRequest& request, const QByteArray& body);
 
 private:
     void accept();
     void admit(class QTcpSocket* socket);
     [[nodiscard]] bool makeRoom(const QHostAddress& peer);
+    /// Unfinished connections by address.
+    [[nodiscard]] QHash<QHostAddress, int> unfinished() const;
+    /// A stranger's connection that gives its place up to `newcomer`, a stranger too; none when
+    /// no place may go.
+    [[nodiscard]] ServerConnection* slowPlaceFor(const QHostAddress& newcomer) const;
+    /// Of the connections `may` lets go, the oldest of the address with most in `counts`, and that count.
+    [[nodiscard]] std::pair<ServerConnection*, int> busiestOldest(const QHash<QHostAddress, int>& counts,
+        const std::function<bool(const ServerConnection&)>& may) const;
     void forget(ConnectionId connection);
-    void served(const QHostAddress& peer);
     void startStream(ConnectionId id, std::shared_ptr<class FileStream> stream);
     void respondText(ServerConnection& connection, const QString& method, const QString& text, int status,
         std::optional<qint64> unsatisfiableSize = std::nullopt);
@@ -57,8 +69,8 @@ private:
     QTcpServer* m_server = nullptr;
     QHash<ConnectionId, ServerConnection*> m_connections;
     QHash<QHostAddress, int> m_perAddress;
-    /// The addresses that sent whole requests, with the last time: the phone among them.
-    QHash<QHostAddress, std::chrono::steady_clock::time_point> m_served;
+    /// The addresses whose tokens were admitted, with the last time: the phone's.
+    QHash<QHostAddress, std::chrono::steady_clock::time_point> m_phones;
     ConnectionId m_nextId = 1;
     QThreadPool m_streams;
 };

@@ -5,7 +5,6 @@
 #include "Platform/VlcMediaParse.h"
 #include "Services/Library/SignatureVideo.h"
 
-#include <QCoroSignal>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -26,7 +25,8 @@ QCoro::Task<> mediaProbeParsed(VlcMediaParse& parse, std::chrono::milliseconds t
     if (!parse.start(timeout))
         co_return;
     deadline.start(timeout);
-    co_await qCoro(&wait, &OneShot::fired);
+    auto ended = wait.wait();
+    co_await ended;
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "Services/Subtitles/SweepRun.h"
 
 #include <QCoroFuture>
-#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -107,8 +106,8 @@ QCoro::Task<> SubtitleService::runPass(
         if (!self->m_pass->isCancelled())
             co_return;
         const std::shared_ptr<SweepRun> previous = self->m_pass;
-        if (!previous->finished.hasFired())
-            co_await qCoro(&previous->finished, &OneShot::fired);
+        auto finishing = previous->finished.wait();
+        co_await finishing;
     }
     if (!self || run->isCancelled())
         co_return;

@@ -2,8 +2,6 @@
 
 #include "Platform/Clock.h"
 
-#include <QCoroSignal>
-
 namespace {
 
 /// Left running on its own: the wait it would end may be over (and gone) by then.
@@ -30,6 +28,6 @@ QCoro::Task<> SweepRun::sleep(Clock& clock, std::chrono::milliseconds delay)
     OneShot wait;
     m_wait = &wait;
     ringAfter(clock, delay, &wait);
-    if (!wait.hasFired())
-        co_await qCoro(&wait, &OneShot::fired);
+    auto ringing = wait.wait();
+    co_await ringing;
 }

@@ -3,14 +3,15 @@ import QtQuick.Controls
 import Vimbo
 
 // The card at the bottom of the main window through which a friend's proposal to download a
-// release together is answered, or that reminds of an agreed one starting within two hours.
-// Absent (no height) otherwise.
+// release together is answered, or that reminds of an agreed one starting within two hours, which
+// "Plus tard" puts away until shortly before its start. Absent (no height) otherwise.
 Item {
     id: root
 
     property SharedDownloadService shared: App.sharedDownloads
     readonly property SharedDownloadBannerModel model: SharedDownloadBannerModel {
         shared: root.shared
+        reminders: SharedDownloadReminders
     }
 
     implicitWidth: 620
@@ -113,6 +114,12 @@ Item {
                     enabled: !root.model.busy
                     text: "D'accord"
                     onClicked: root.model.accept()
+                }
+                SecondaryButtonStyle {
+                    objectName: "putAwayButton"
+                    visible: !root.model.isInvitation
+                    text: "Plus tard"
+                    onClicked: root.model.putAway()
                 }
                 PrimaryButtonStyle {
                     objectName: "startNowButton"

@@ -3,6 +3,7 @@
 #include "Components/SourceBinding.h"
 #include "Platform/Clock.h"
 #include "Services/Download/SharedDownloadService.h"
+#include "Views/Downloads/SharedDownloadReminders.h"
 #include "Views/Downloads/SharedDownloadTexts.h"
 
 #include <QTimer>
@@ -23,12 +24,15 @@ SharedDownloadBannerModel::SharedDownloadBannerModel(QObject* parent)
     m_recheck->start();
 }
 
-std::optional<SharedDownloadBannerModel::Card> SharedDownloadBannerModel::choose(
-    const QList<SharedDownload>& invitations, const QList<SharedDownload>& upcoming, const QDateTime& now)
+std::optional<SharedDownloadBannerModel::Card> SharedDownloadBannerModel::choose(const QList<SharedDownload>& invitations,
+    const QList<SharedDownload>& upcoming, const QDateTime& now, const QHash<QString, QDateTime>& putAway)
 {
     if (!invitations.isEmpty())
         return Card { invitations.first(), true };
     for (const SharedDownload& row : upcoming) {
+        const auto away = putAway.constFind(row.key());
+        if (away != putAway.cend() && SharedDownloadTexts::staysPutAway(*away, row.startsAt, now))
+            continue;
         if (SharedDownloadTexts::isImminent(row.startsAt, now))
             return Card { row, false };
     }
@@ -48,6 +52,17 @@ void SharedDownloadBannerModel::setShared(SharedDownloadService* shared)
     recompute();
 }
 
+void SharedDownloadBannerModel::setReminders(SharedDownloadReminders* reminders)
+{
+    const bool moved = rebindSource(this, m_reminders, reminders, [this](SharedDownloadReminders* source) {
+        connect(source, &SharedDownloadReminders::changed, this, &SharedDownloadBannerModel::recompute);
+    });
+    if (!moved)
+        return;
+    Q_EMIT sourcesChanged();
+    recompute();
+}
+
 void SharedDownloadBannerModel::useClock(Clock& clock)
 {
     m_clock = &clock;
@@ -58,7 +73,8 @@ void SharedDownloadBannerModel::recompute()
 {
     std::optional<Card> card;
     if (m_shared)
-        card = choose(m_shared->invitations(), m_shared->upcoming(), m_clock->now());
+        card = choose(m_shared->invitations(), m_shared->upcoming(), m_clock->now(),
+            m_reminders ? m_reminders->putAway() : QHash<QString, QDateTime>());
     int fromFriend = 0;
     if (card && card->isInvitation) {
         const QList<SharedDownload>& invitations = m_shared->invitations();
@@ -119,6 +135,12 @@ void SharedDownloadBannerModel::declineAll()
 {
     if (m_card && m_card->isInvitation && m_shared)
         m_shared->declineAllFrom(m_card->row.hostID);
+}
+
+void SharedDownloadBannerModel::putAway()
+{
+    if (m_card && !m_card->isInvitation && m_reminders)
+        m_reminders->putAway(m_card->row.key(), m_clock->now());
 }
 
 void SharedDownloadBannerModel::decline()

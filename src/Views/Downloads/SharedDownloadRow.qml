@@ -3,7 +3,8 @@ import QtQuick
 import Vimbo
 
 // One shared download: the poster, the title and where it stands, the user's progress then the
-// friend's, and "Démarrer maintenant" (before an agreed time only) and "Quitter le partage".
+// friend's, and "Démarrer maintenant" (before an agreed time only), "Afficher le rappel" (once the
+// banner's reminder was put away) and "Quitter le partage".
 Rectangle {
     id: card
 
@@ -21,6 +22,7 @@ Rectangle {
     required property real friendFraction
     required property string friendFigure
     required property bool friendOnline
+    required property bool reminderPutAway
 
     implicitHeight: Math.max(72, details.implicitHeight) + 24
     radius: 12
@@ -96,6 +98,12 @@ Rectangle {
                 enabled: !card.busy
                 text: "Démarrer maintenant"
                 onClicked: card.sectionModel.startNow(card.rowID)
+            }
+            SecondaryButtonStyle {
+                objectName: "bringBackButton"
+                visible: card.reminderPutAway
+                text: "Afficher le rappel"
+                onClicked: card.sectionModel.bringBackReminder(card.rowID)
             }
             SecondaryButtonStyle {
                 objectName: "leaveButton"

@@ -12,6 +12,7 @@ Column {
     property SharedDownloadService shared
     readonly property SharedDownloadSectionModel model: SharedDownloadSectionModel {
         shared: sharedSection.shared
+        reminders: SharedDownloadReminders
     }
 
     // Folded by its own condition, not by a hidden ancestor: a screen kept beneath another keeps

@@ -3,6 +3,7 @@
 #include "Components/SourceBinding.h"
 #include "Platform/Clock.h"
 #include "Services/Download/SharedDownloadService.h"
+#include "Views/Downloads/SharedDownloadReminders.h"
 #include "Views/Downloads/SharedDownloadTexts.h"
 
 #include <QTimer>
@@ -33,6 +34,17 @@ void SharedDownloadSectionModel::setShared(SharedDownloadService* shared)
         return;
     Q_EMIT sourcesChanged();
     reload();
+}
+
+void SharedDownloadSectionModel::setReminders(SharedDownloadReminders* reminders)
+{
+    const bool moved = rebindSource(this, m_reminders, reminders, [this](SharedDownloadReminders* source) {
+        connect(source, &SharedDownloadReminders::changed, this, &SharedDownloadSectionModel::refreshAll);
+    });
+    if (!moved)
+        return;
+    Q_EMIT sourcesChanged();
+    refreshAll();
 }
 
 void SharedDownloadSectionModel::useClock(Clock& clock)
@@ -85,6 +97,14 @@ std::optional<QString> SharedDownloadSectionModel::friendName(const SharedDownlo
     return u"@"_s + handle;
 }
 
+bool SharedDownloadSectionModel::reminderPutAway(const SharedDownload& row, const QDateTime& now) const
+{
+    if (!m_reminders || row.state != u"accepted"_s || !SharedDownloadTexts::isImminent(row.startsAt, now))
+        return false;
+    const auto away = m_reminders->putAway().constFind(row.key());
+    return away != m_reminders->putAway().cend() && SharedDownloadTexts::staysPutAway(*away, row.startsAt, now);
+}
+
 QVariant SharedDownloadSectionModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -125,6 +145,8 @@ QVariant SharedDownloadSectionModel::data(const QModelIndex& index, int role) co
         return other.figure;
     case FriendOnlineRole:
         return other.online;
+    case ReminderPutAwayRole:
+        return reminderPutAway(row, now);
     default:
         return {};
     }
@@ -136,7 +158,7 @@ QHash<int, QByteArray> SharedDownloadSectionModel::roleNames() const
         { CanStartNowRole, "canStartNow" }, { BusyRole, "busy" }, { OwnFractionRole, "ownFraction" },
         { OwnFigureRole, "ownFigure" }, { OwnOnlineRole, "ownOnline" }, { FriendLabelRole, "friendLabel" },
         { FriendFractionRole, "friendFraction" }, { FriendFigureRole, "friendFigure" },
-        { FriendOnlineRole, "friendOnline" } };
+        { FriendOnlineRole, "friendOnline" }, { ReminderPutAwayRole, "reminderPutAway" } };
 }
 
 std::optional<SharedDownload> SharedDownloadSectionModel::rowWithID(const QString& rowID) const
@@ -152,6 +174,12 @@ void SharedDownloadSectionModel::startNow(const QString& rowID)
 {
     if (m_shared && rowWithID(rowID))
         m_shared->startNowRow(rowID);
+}
+
+void SharedDownloadSectionModel::bringBackReminder(const QString& rowID)
+{
+    if (m_reminders)
+        m_reminders->bringBack(rowID);
 }
 
 void SharedDownloadSectionModel::askLeave(const QString& rowID)

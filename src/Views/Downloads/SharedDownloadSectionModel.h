@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Services/Download/SharedDownload.h"
+#include "Views/Downloads/SharedDownloadReminders.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -15,14 +16,16 @@ class SharedDownloadService;
 
 /// The downloads screen's "À DEUX" section: one card per live shared download, in the service's
 /// order, with its status, the user's progress and the friend's as each side last reported them,
-/// and the two actions, looked at again every 15 s for the statuses that follow the clock. Leaving
-/// asks first; the buttons of a row being acted on are disabled.
+/// and the two actions, looked at again every 15 s for the statuses that follow the clock, and the
+/// way back of a banner reminder put away. Leaving asks first; the buttons of a row being acted on
+/// are disabled.
 class SharedDownloadSectionModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(SharedDownloadService* shared READ shared WRITE setShared NOTIFY sourcesChanged FINAL)
+    Q_PROPERTY(SharedDownloadReminders* reminders READ reminders WRITE setReminders NOTIFY sourcesChanged FINAL)
     Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     Q_PROPERTY(bool hasPendingLeave READ hasPendingLeave NOTIFY leaveChanged FINAL)
     Q_PROPERTY(QString leaveTitle READ leaveTitle NOTIFY leaveChanged FINAL)
@@ -43,12 +46,16 @@ public:
         FriendFractionRole,
         FriendFigureRole,
         FriendOnlineRole,
+        /// The banner would remind of the row, had the user not put it away.
+        ReminderPutAwayRole,
     };
 
     explicit SharedDownloadSectionModel(QObject* parent = nullptr);
 
     [[nodiscard]] SharedDownloadService* shared() const { return m_shared; }
     void setShared(SharedDownloadService* shared);
+    [[nodiscard]] SharedDownloadReminders* reminders() const { return m_reminders; }
+    void setReminders(SharedDownloadReminders* reminders);
     void useClock(Clock& clock);
 
     [[nodiscard]] int count() const { return int(m_rows.size()); }
@@ -62,6 +69,8 @@ public:
 
     /// "Démarrer maintenant" of the row with that id.
     Q_INVOKABLE void startNow(const QString& rowID);
+    /// "Afficher le rappel": the banner reminds of that row again.
+    Q_INVOKABLE void bringBackReminder(const QString& rowID);
     /// "Quitter le partage": the confirmation for that row.
     Q_INVOKABLE void askLeave(const QString& rowID);
     /// The confirmation's two ways out: keep what was received, or delete it too.
@@ -79,8 +88,10 @@ private:
     [[nodiscard]] std::optional<SharedDownload> rowWithID(const QString& rowID) const;
     [[nodiscard]] bool isHost(const SharedDownload& row) const;
     [[nodiscard]] std::optional<QString> friendName(const SharedDownload& row) const;
+    [[nodiscard]] bool reminderPutAway(const SharedDownload& row, const QDateTime& now) const;
 
     QPointer<SharedDownloadService> m_shared;
+    QPointer<SharedDownloadReminders> m_reminders;
     Clock* m_clock;
     QTimer* m_recheck;
     QList<SharedDownload> m_rows;

@@ -2,6 +2,7 @@
 
 #include "Models/FrenchText.h"
 #include "Platform/IcuDateFormat.h"
+#include "Services/Download/SharedDownloadRule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,14 @@ Progress progress(std::optional<double> value, const std::optional<QDateTime>& s
 
 bool isImminent(const QDateTime& startsAt, const QDateTime& now)
 {
-    return secondsUntil(startsAt, now) < Imminent.count();
+    const qint64 until = secondsUntil(startsAt, now);
+    return until < Imminent.count() && -until <= SharedDownloadRule::LaunchWindow.count();
+}
+
+bool staysPutAway(const QDateTime& putAwayAt, const QDateTime& startsAt, const QDateTime& now)
+{
+    const QDateTime comesBack = startsAt.addSecs(-ComesBack.count());
+    return now < comesBack || putAwayAt >= comesBack;
 }
 
 QString invitationWhen(const QDateTime& startsAt, const QLocale& locale, const QTimeZone& zone)

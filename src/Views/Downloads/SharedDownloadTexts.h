@@ -16,8 +16,11 @@ namespace SharedDownloadTexts {
 inline constexpr std::chrono::seconds StartingSoon { 30 };
 /// A side whose last report is older than this is offline.
 inline constexpr std::chrono::seconds Online { 120 };
-/// The banner reminds of an accepted row that starts within this.
+/// The banner reminds of an accepted row that starts within this, and until the program no longer
+/// launches it by itself.
 inline constexpr std::chrono::seconds Imminent { 7200 };
+/// A reminder put away comes back this long before its start.
+inline constexpr std::chrono::seconds ComesBack { 600 };
 
 /// "en cours", "démarre", "départ 21:30" or "en attente de réponse".
 [[nodiscard]] QString status(const QString& state, const QDateTime& startsAt, const QDateTime& now,
@@ -36,8 +39,12 @@ struct Progress
 [[nodiscard]] Progress progress(
     std::optional<double> value, const std::optional<QDateTime>& seenAt, const QDateTime& now);
 
-/// Whether an accepted row starting at `startsAt` is worth the banner's reminder, a past start included.
+/// Whether an accepted row starting at `startsAt` is worth the banner's reminder: from two hours
+/// before its start to the end of the window in which the program still launches it by itself.
 [[nodiscard]] bool isImminent(const QDateTime& startsAt, const QDateTime& now);
+/// Whether a reminder put away at `putAwayAt` stays away: until shortly before the start, or for
+/// good once put away that late.
+[[nodiscard]] bool staysPutAway(const QDateTime& putAwayAt, const QDateTime& startsAt, const QDateTime& now);
 /// The invitation card's time: the weekday in full, the hour and the minutes.
 [[nodiscard]] QString invitationWhen(
     const QDateTime& startsAt, const QLocale& locale = QLocale(), const QTimeZone& zone = QTimeZone::systemTimeZone());

@@ -9,7 +9,7 @@ bool FilesInUse::follow(DownloadEngine* engine)
     m_engine = engine;
     m_provider = nullptr;
     if (engine) {
-        m_provider = [guarded = QPointer(engine)] { return guarded ? guarded->protectedPaths() : QSet<QString>(); };
+        m_provider = [guarded = QPointer(engine)] { return guarded ? guarded->heldFiles() : HeldFiles(); };
     }
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Models/HeldFiles.h"
+
 #include <QPointer>
-#include <QSet>
-#include <QString>
 #include <functional>
 
 class DownloadEngine;
@@ -12,13 +12,13 @@ class DownloadEngine;
 class FilesInUse
 {
 public:
-    using Provider = std::function<QSet<QString>()>;
+    using Provider = std::function<HeldFiles()>;
 
     [[nodiscard]] DownloadEngine* engine() const { return m_engine; }
     /// Asks `engine` from now on; false when it was already the one asked.
     bool follow(DownloadEngine* engine);
     void setProvider(Provider provider) { m_provider = std::move(provider); }
-    [[nodiscard]] QSet<QString> paths() const { return m_provider ? m_provider() : QSet<QString>(); }
+    [[nodiscard]] HeldFiles held() const { return m_provider ? m_provider() : HeldFiles(); }
 
 private:
     QPointer<DownloadEngine> m_engine;

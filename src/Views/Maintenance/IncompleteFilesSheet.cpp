@@ -126,7 +126,7 @@ QCoro::Task<> IncompleteFilesSheet::examine()
     if (!self) // the sheet was closed during the examination
         co_return;
     m_found = result.hollow;
-    m_held = m_inUse.paths();
+    m_held = m_inUse.held();
     // A file that turned out to be a download in progress is no longer a choice.
     m_checked.removeIf([this](const QString& path) { return isInUse(path); });
     m_examining = false;

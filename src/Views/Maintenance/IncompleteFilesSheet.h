@@ -67,7 +67,7 @@ public:
     [[nodiscard]] qint64 checkedBytes() const;
     [[nodiscard]] QString checkedSummary() const;
     /// Whether a download still uses the file (as of the last examination).
-    [[nodiscard]] bool isInUse(const QString& path) const { return m_held.contains(path); }
+    [[nodiscard]] bool isInUse(const QString& path) const { return m_held.isHeld(path); }
 
     /// The examination the sheet runs when first shown.
     Q_INVOKABLE void start();
@@ -95,7 +95,7 @@ private:
     QPointer<LibraryStore> m_store;
     FilesInUse m_inUse;
     QList<VideoFile> m_found;
-    QSet<QString> m_held; ///< the files in use when the last examination ended
+    HeldFiles m_held; ///< what was in use when the last examination ended
     bool m_examining = false;
     bool m_examined = false;
     QSet<QString> m_checked;

@@ -76,8 +76,8 @@ QVariantMap LibraryHealthSheet::fileCard(
     for (const VideoFile& file : files.first(std::min(files.size(), MaxFileRows))) {
         QString detail = u"—"_s;
         if (withSize)
-            detail = m_held.contains(file.path) ? MaintenanceTexts::InUse.toString()
-                                                : MaintenanceTexts::byteCount(file.size);
+            detail = m_held.isHeld(file.path) ? MaintenanceTexts::InUse.toString()
+                                              : MaintenanceTexts::byteCount(file.size);
         rows.append(QVariantMap { { u"name"_s, file.filename }, { u"detail"_s, detail }, { u"path"_s, file.path } });
     }
     const qsizetype hidden = files.size() - MaxFileRows;
@@ -153,7 +153,7 @@ QCoro::Task<> LibraryHealthSheet::examine()
     m_pass = std::move(result);
     m_copies = LibraryExamination::sameSizeCopies(files);
     m_mixed = LibraryExamination::mixedFilms(items);
-    m_held = m_inUse.paths();
+    m_held = m_inUse.held();
     readUndoable();
     m_examining = false;
     m_examined = true;
@@ -169,18 +169,32 @@ void LibraryHealthSheet::readUndoable()
 
 void LibraryHealthSheet::undo(const QString& id)
 {
+    (void)giveNameBack(id);
+}
+
+QCoro::Task<> LibraryHealthSheet::giveNameBack(QString id)
+{
     const QUuid wanted(id);
     const auto entree = std::find_if(m_undoable.cbegin(), m_undoable.cend(),
         [&](const JournalRenommage::Entree& candidate) { return candidate.id == wanted; });
-    if (!m_journal || !m_store || entree == m_undoable.cend())
-        return;
-    if (!m_journal->annuler(*entree)) {
-        m_store->postBanner(
+    if (!m_journal || !m_store || entree == m_undoable.cend() || m_undoing.contains(wanted))
+        co_return;
+    m_undoing.insert(wanted);
+    const QPointer self(this);
+    const QPointer<LibraryStore> store = m_store;
+    const bool undone = co_await store->giveNameBack(*entree);
+    if (self)
+        m_undoing.remove(wanted);
+    if (!store)
+        co_return;
+    if (!undone) {
+        store->postBanner(
             BannerMessage::Kind::warning, u"Ce fichier a bougé : son nom d'origine n'a pas pu être rendu."_s);
-        return;
+        co_return;
     }
-    readUndoable();
-    m_store->startManualScan();
+    if (self)
+        readUndoable();
+    store->startManualScan();
 }
 
 void LibraryHealthSheet::reveal(const QString& path)

@@ -69,9 +69,11 @@ public:
     /// "Réexaminer": a new examination, unless one runs.
     Q_INVOKABLE void reexamine();
     [[nodiscard]] QCoro::Task<> examine();
-    /// "Rendre son nom": moves the file back to its former name, then rescans without waiting; a
-    /// warning banner when the file has moved since.
+    /// "Rendre son nom": moves the file back to its former name, its record following it, then
+    /// rescans without waiting; a warning banner when the file has moved since.
     Q_INVOKABLE void undo(const QString& id);
+    /// The same, returning once the file is back (or left as it was).
+    [[nodiscard]] QCoro::Task<> giveNameBack(QString id);
     /// Shows the file selected in the file manager.
     Q_INVOKABLE static void reveal(const QString& path);
 
@@ -95,6 +97,7 @@ private:
     LibraryExamination::FilePass m_pass;
     QList<LibraryExamination::FileGroup> m_copies;
     QList<LibraryExamination::FileGroup> m_mixed;
-    QSet<QString> m_held; ///< the files in use when the last examination ended
+    HeldFiles m_held; ///< what was in use when the last examination ended
     QList<JournalRenommage::Entree> m_undoable;
+    QSet<QUuid> m_undoing; ///< the entries whose undo runs: a second click does nothing
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/TrashOutcome.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -15,7 +17,10 @@ inline constexpr QStringView InUse = u"Téléchargement en cours";
 [[nodiscard]] QString fileCount(qsizetype count);
 /// "2 fichiers · 3,1 Go".
 [[nodiscard]] QString filesAndSize(qsizetype count, qint64 bytes);
-/// The banner after a move to the Trash: "3 fichiers mis à la corbeille."
-[[nodiscard]] QString trashed(qsizetype count);
+/// The banner after a move to the Trash: "3 fichiers mis à la corbeille.", then the files that
+/// stayed, the first few named with their reason.
+[[nodiscard]] QString trashed(const TrashOutcome& outcome);
+/// Files named at most in that banner.
+inline constexpr qsizetype NamedFailures = 3;
 
 } // namespace MaintenanceTexts

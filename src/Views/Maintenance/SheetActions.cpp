@@ -23,8 +23,15 @@ QStringList sorted(const QSet<QString>& choice)
 
 void trash(LibraryStore& store, const QStringList& paths)
 {
-    const int moved = store.trashFiles(paths);
-    store.postBanner(BannerMessage::Kind::success, MaintenanceTexts::trashed(moved));
+    store.postBanner(trashBanner(store.trashFiles(paths)));
+}
+
+BannerMessage trashBanner(const TrashOutcome& outcome)
+{
+    BannerMessage::Kind kind = BannerMessage::Kind::success;
+    if (!outcome.failed.isEmpty())
+        kind = outcome.moved.isEmpty() ? BannerMessage::Kind::error : BannerMessage::Kind::warning;
+    return { kind, MaintenanceTexts::trashed(outcome) };
 }
 
 } // namespace SheetActions

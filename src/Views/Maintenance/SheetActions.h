@@ -16,8 +16,11 @@ bool choose(QSet<QString>& choice, const QString& path, bool chosen);
 [[nodiscard]] QStringList sorted(const QSet<QString>& choice);
 
 /// Sends the files to the Trash through the store, which spares those a download still uses, and
-/// reports how many went in a success banner.
+/// reports what happened in a banner.
 void trash(LibraryStore& store, const QStringList& paths);
+/// That banner: how many went and which stayed, in the tone of the outcome (success when all went,
+/// warning when some stayed, error when none went).
+[[nodiscard]] BannerMessage trashBanner(const TrashOutcome& outcome);
 
 /// A rescan asked for by the user, then `again` on the sheet when it is still open. Runs to its end
 /// even when the sheet has closed meanwhile.
@@ -26,7 +29,7 @@ QCoro::Task<> rescanThen(QPointer<LibraryStore> store, QPointer<Sheet> sheet, QC
 {
     if (!store)
         co_return;
-    auto rescan = store->scan(LibraryStore::ScanReason::manual);
+    auto rescan = store->scan(LibraryStore::ScanReason::automatic);
     co_await rescan;
     if (!sheet)
         co_return;

@@ -205,7 +205,7 @@ void MetadataSettings::refreshAll()
 void MetadataSettings::renameAll()
 {
     if (m_store)
-        (void)m_store->renameMatchedFiles(std::nullopt);
+        (void)m_store->renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual);
 }
 
 void MetadataSettings::testTmdb()

@@ -171,17 +171,25 @@ TEST_F(SupabaseAuthTest, AHandleSignInRefusalCarriesTheFunctionsTextOrAFixedOne)
 {
     m_server.routeSequence("POST", "/functions/v1/vimbo-connexion",
         { FakeResponse::json(R"({"error":"Pseudonyme inconnu."})", 400), FakeResponse::text("", 401),
-            FakeResponse::json(R"({"error":{"code":1}})", 400) });
+            FakeResponse::json(R"({"error":{"code":1}})", 400), FakeResponse::text("", 429),
+            FakeResponse::json(R"({"error":"Trop vite."})", 429) });
 
     const auto withText = run(m_client->signInWithHandle(QStringLiteral("bob"), QStringLiteral("x")));
     const auto empty = run(m_client->signInWithHandle(QStringLiteral("bob"), QStringLiteral("x")));
     const auto notText = run(m_client->signInWithHandle(QStringLiteral("bob"), QStringLiteral("x")));
+    const auto limited = run(m_client->signInWithHandle(QStringLiteral("bob"), QStringLiteral("x")));
+    const auto limitedWithText = run(m_client->signInWithHandle(QStringLiteral("bob"), QStringLiteral("x")));
 
     EXPECT_EQ(withText.error(), AccountError::invalidCredentials(QStringLiteral("Pseudonyme inconnu.")));
     const AccountError fixed
         = AccountError::invalidCredentials(QStringLiteral("Identifiant ou mot de passe incorrect."));
     EXPECT_EQ(empty.error(), fixed);
     EXPECT_EQ(notText.error(), fixed);
+    // A limit of tries with no text of its own (the platform's) is no wrong password: as by address.
+    EXPECT_EQ(limited.error(),
+        AccountError::invalidCredentials(
+            QStringLiteral("Trop de tentatives de connexion. Réessayez dans quelques minutes.")));
+    EXPECT_EQ(limitedWithText.error(), AccountError::invalidCredentials(QStringLiteral("Trop vite.")));
 }
 
 TEST_F(SupabaseAuthTest, AHandleSignInThatFailsOnTheServersSideIsNotAWrongPassword)

@@ -80,7 +80,7 @@ protected:
     [[nodiscard]] QStringList titlesOf(const QList<LibraryItem>& items) const { return titles(items); }
 
     QString ledgerPath;
-    QSet<QString> held;
+    HeldFiles held;
     std::unique_ptr<StorageJanitor> janitor;
 };
 
@@ -148,7 +148,7 @@ TEST_F(StorageJanitorTest, AReplacedFileOrOneStillSeedingIsNeverTaken)
     ASSERT_EQ(::rename(QFile::encodeName(replaced.files[0].path + ".neuf").constData(),
                   QFile::encodeName(replaced.files[0].path).constData()),
         0);
-    held.insert(seeding.files[0].path);
+    held.files.insert(seeding.files[0].path);
     reload();
 
     EXPECT_EQ(janitor->run(clock.now()), (StorageJanitor::Outcome { 0, 0 }));

@@ -1,14 +1,17 @@
 // What the daemon's replies may cost: a reply is capped like every outside answer, a transfer keeps
 // its first `DownloadEngine::FilesKept` files, one whose list alone passes the cap leaves the other
-// transfers their lists, and replies are decoded on the thread pool. A transfer's file names come
-// from whoever made the torrent.
+// transfers their lists, one whose name or error text alone passes it leaves the poll the others,
+// and replies are decoded on the thread pool. A transfer's names come from whoever made the torrent.
 #include "DriveTask.h"
 #include "FakeEngineFixture.h"
 #include "FakeHttpServer.h"
+#include "LogCapture.h"
 #include "Services/Download/TransmissionRPC.h"
+#include "Services/Network/ReplyGuard.h"
 
-#include <QFile>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -47,39 +50,50 @@ qsizetype fileListCalls(const FakeTransmission& daemon)
         [](const FakeTransmission::Call& call) { return call.arguments.value("fields").toArray().contains("files"); });
 }
 
-/// The most a loopback connection holds between its two ends: the largest receive and send buffers
-/// the kernel grows a socket's to (32 MiB and 4 MiB here).
-qint64 kernelBufferBytes()
+/// What one read of the reply takes at most: the bounded read buffer the guard gives it.
+constexpr qint64 OneRead = 1024 * 1024;
+
+/// The body bytes the guard of each reply of `network` took, counted as each reply ends.
+class AcceptedBytes
 {
-    qint64 bytes = 0;
-    for (const QString& setting : { QStringLiteral("tcp_rmem"), QStringLiteral("tcp_wmem") }) {
-        QFile file(QStringLiteral("/proc/sys/net/ipv4/") + setting);
-        if (file.open(QIODevice::ReadOnly))
-            bytes += file.readAll().simplified().split(' ').value(2).toLongLong();
+public:
+    explicit AcceptedBytes(QNetworkAccessManager* network)
+    {
+        QObject::connect(network, &QNetworkAccessManager::finished, &m_context, [this](QNetworkReply* reply) {
+            for (QObject* child : reply->children()) {
+                if (const auto* guard = dynamic_cast<const ReplyGuard*>(child))
+                    m_counts.append(guard->received());
+            }
+        });
     }
-    return bytes;
-}
+    [[nodiscard]] const QList<qint64>& counts() const { return m_counts; }
+
+private:
+    QObject m_context;
+    QList<qint64> m_counts;
+};
 
 } // namespace
 
+// Counted on the client: what the guard took of the body, whatever the kernel and Qt still
+// carried. A guard that read past its cap, or none, takes the whole stream.
 TEST(DaemonReplyBounds, AReplyOverTheCapIsStoppedThere)
 {
-    // Past the cap, only what was already on its way: what Qt's network thread holds (the reply's
-    // 1 MiB read-ahead and its connection's own reads), the kernel's buffers and the piece being
-    // written. How much of that is sent depends on the machine's pace, and a loaded machine sends a
-    // few megabytes more, so the stream is long enough that a reply read to its end (no cap, or a
-    // read-ahead without bound) sends twice that and more.
-    const qint64 onItsWay = TransmissionRPC::ReplyBytes + 2 * 1024 * 1024 + kernelBufferBytes() + 64 * 1024;
-    const qint64 streamed = 4 * onItsWay;
+    const qint64 streamed = TransmissionRPC::ReplyBytes + 4 * OneRead;
     FakeHttpServer daemon;
     daemon.route("POST", "/transmission/rpc", FakeResponse { .streamBytes = streamed });
     TransmissionRPC rpc(daemon.port());
+    auto* network = rpc.findChild<QNetworkAccessManager*>();
+    ASSERT_NE(network, nullptr);
+    const AcceptedBytes accepted(network);
 
     const TransmissionRPC::Reply reply = TestTasks::finish(rpc.call("torrent-get"));
 
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error().kind, RPCError::Kind::Oversized);
-    EXPECT_LE(daemon.streamedBytes(), streamed / 2);
+    ASSERT_EQ(accepted.counts().size(), 1);
+    EXPECT_LE(accepted.counts().front(), TransmissionRPC::ReplyBytes + OneRead);
+    EXPECT_GT(accepted.counts().front(), TransmissionRPC::ReplyBytes - 2 * OneRead) << "the guard stopped early";
 }
 
 TEST(DaemonReplyBounds, ARepliesArgumentsAreDecodedOnThePool)
@@ -128,7 +142,79 @@ TEST_F(DaemonFileLists, AListOverTheCapLeavesTheOthersTheirsAndIsNotAskedForAgai
     pass();
 
     EXPECT_EQ(filesHeld(*m_engine), (QHash<qint64, qsizetype> { { 1, 3 }, { 2, 0 }, { 3, 2 } }));
+    EXPECT_TRUE(m_engine->heldFiles().isHeld("/tmp/Transfert 2/Pack/any.txt")) << "its files are held unlisted";
     m_fake.clearCalls();
     pass();
     EXPECT_EQ(fileListCalls(m_fake), 0);
 }
+
+/// A transfer whose name or error text alone passes the reply cap, among ordinary ones.
+class DaemonPolls : public FakeEngineFixture, public testing::WithParamInterface<const char*>
+{
+protected:
+    [[nodiscard]] QHash<qint64, double> progress() const
+    {
+        QHash<qint64, double> done;
+        for (const Torrent& torrent : m_engine->torrents())
+            done.insert(torrent.id, torrent.percentDone);
+        return done;
+    }
+
+    /// The calls since the last clear that asked for a transfer's texts without naming their ids,
+    /// or naming transfer 2's.
+    [[nodiscard]] qsizetype textsAskedOfAllOrTheOddOne() const
+    {
+        const QList<FakeTransmission::Call> calls = m_fake.calls("torrent-get");
+        return std::count_if(calls.begin(), calls.end(), [](const FakeTransmission::Call& call) {
+            const QJsonArray fields = call.arguments.value("fields").toArray();
+            const bool texts = fields.contains("name") || fields.contains("errorString");
+            return texts && (!call.arguments.contains("ids") || call.arguments.value("ids").toArray().contains(2));
+        });
+    }
+
+    [[nodiscard]] static QStringList oddOneLogged(const LogCapture& log)
+    {
+        QStringList lines = log.messages("com.vimbo.app.downloads");
+        lines.removeIf([](const QString& line) { return !line.startsWith("Transfert 2 trop volumineux"); });
+        return lines;
+    }
+};
+
+TEST_P(DaemonPolls, OneTransferOverTheCapLeavesTheOthersRead)
+{
+    const QString field = QString::fromLatin1(GetParam());
+    m_fake.onlyFieldsAsked = true;
+    QJsonObject odd = FakeTransmission::transfer(2, "bbb", 4, 0.3);
+    odd.insert(field, QString(TransmissionRPC::ReplyBytes, u'x'));
+    if (field == "errorString")
+        odd.insert("error", 3); // the daemon's own error
+    m_fake.torrents
+        = { FakeTransmission::transfer(1, "aaa", 4, 0.2), odd, FakeTransmission::transfer(3, "ccc", 4, 0.4) };
+    ASSERT_TRUE(startQuiet());
+    const LogCapture log;
+
+    pass();
+
+    EXPECT_FALSE(m_engine->isBusy());
+    EXPECT_EQ(progress(), (QHash<qint64, double> { { 1, 0.2 }, { 2, 0.3 }, { 3, 0.4 } }));
+    ASSERT_EQ(m_engine->torrents().size(), 3);
+    EXPECT_EQ(m_engine->torrents()[0].name, "Transfert 1");
+    EXPECT_EQ(m_engine->torrents()[2].name, "Transfert 3");
+    EXPECT_LE(m_engine->torrents()[1].name.size(), 4097);
+    EXPECT_EQ(m_engine->torrents()[1].errorMessage.has_value(), field == "errorString");
+    const QStringList logged = oddOneLogged(log);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_LT(logged[0].size(), 300) << "a bounded prefix of its name";
+
+    // Later passes read everyone's progress, and leave the odd one's texts out.
+    m_fake.torrents[0] = FakeTransmission::transfer(1, "aaa", 4, 0.6);
+    m_fake.clearCalls();
+    for (int i = 0; i < 3; ++i)
+        pass();
+    EXPECT_FALSE(m_engine->isBusy());
+    EXPECT_EQ(progress().value(1), 0.6);
+    EXPECT_EQ(textsAskedOfAllOrTheOddOne(), 0);
+    EXPECT_EQ(oddOneLogged(log).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(LongFields, DaemonPolls, testing::Values("name", "errorString"));

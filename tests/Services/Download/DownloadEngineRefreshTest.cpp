@@ -76,7 +76,7 @@ TEST_F(DownloadEngineRefresh, ACompletionIsReportedOnceWithItsFilesAndAgainAfter
     ASSERT_EQ(reported[0].files.size(), 1);
     EXPECT_EQ(reported[0].files[0].name, "Film (2020)/film.mkv");
     EXPECT_EQ(m_engine->torrents()[0].files, reported[0].files); // carried over by later polls
-    EXPECT_TRUE(m_engine->protectedPaths().contains("/tmp/Film (2020)/film.mkv"));
+    EXPECT_TRUE(m_engine->heldFiles().files.contains("/tmp/Film (2020)/film.mkv"));
 
     m_fake.torrents = { withFiles(FakeTransmission::transfer(1, "aaa", 2, 0.7)) }; // verified again
     pass();
@@ -168,7 +168,8 @@ TEST_F(DownloadEngineRefresh, FileListsOfUnfinishedTransfersAreReadOncePerTransf
     pass();
     pass();
     EXPECT_EQ(listsAsked(), QList<QJsonArray> { QJsonArray { 1 } });
-    EXPECT_EQ(m_engine->protectedPaths(), QSet<QString> { "/tmp/Film/film.mkv" });
+    // The magnet's files are not known yet: its own folder is held whole.
+    EXPECT_EQ(m_engine->heldFiles(), (HeldFiles { { "/tmp/Film/film.mkv" }, { "/tmp/Transfert 2" } }));
 
     m_fake.torrents[1] = withFile(FakeTransmission::transfer(2, "bbb", 4, 0.0), "Serie", "Serie/e01.mkv");
     m_fake.torrents[0] = withFile(FakeTransmission::transfer(1, "aaa", 4, 0.6), "Film (2020)", "Film (2020)/film.mkv");
@@ -181,7 +182,7 @@ TEST_F(DownloadEngineRefresh, FileListsOfUnfinishedTransfersAreReadOncePerTransf
         ids.append(id.toInteger());
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, QList<qint64>({ 1, 2 }));
-    EXPECT_EQ(m_engine->protectedPaths(), (QSet<QString> { "/tmp/Film (2020)/film.mkv", "/tmp/Serie/e01.mkv" }));
+    EXPECT_EQ(m_engine->heldFiles(), (HeldFiles { { "/tmp/Film (2020)/film.mkv", "/tmp/Serie/e01.mkv" }, {} }));
 }
 
 TEST_F(DownloadEngineRefresh, AnIdenticalReplyIsNotPublishedAgain)
@@ -230,6 +231,7 @@ TEST_F(DownloadEngineRefresh, ASlowArtworkLookUpHoldsUpNeitherPassesNorCompletio
     m_engine->setOnCompletion([&](const Torrent&) { ++completions; });
     m_engine->setArtworkResolver([&](QString name, MediaKind kind) -> QCoro::Task<std::optional<Artwork>> {
         asked.append({ name, kind });
+        // Renamed again only once this look-up has resumed and the next one waits.
         co_await qCoro(&gate, &QObject::objectNameChanged);
         co_return Artwork { "Film", "https://images.example/poster.jpg" };
     });
@@ -271,8 +273,8 @@ TEST_F(DownloadEngineRefresh, PausingThePollsWaitsForEveryTransferToBeComplete)
     EXPECT_TRUE(m_engine->isPolling());
 }
 
-// File names come from the torrent: one that climbs out of the download folder protects nothing.
-TEST_F(DownloadEngineRefresh, ProtectedPathsStayInsideTheDownloadFolder)
+// File names come from the torrent: one that climbs out of the download folder holds nothing.
+TEST_F(DownloadEngineRefresh, HeldFilesStayInsideTheDownloadFolder)
 {
     QJsonObject entry = FakeTransmission::transfer(1, "aaa", 6, 1.0, "/srv/Films");
     QJsonArray files;
@@ -287,7 +289,44 @@ TEST_F(DownloadEngineRefresh, ProtectedPathsStayInsideTheDownloadFolder)
 
     ASSERT_TRUE(startEngine());
 
-    EXPECT_EQ(m_engine->protectedPaths(), QSet<QString> { "/srv/Films/Film/film.mkv" });
+    EXPECT_EQ(m_engine->heldFiles(), (HeldFiles { { "/srv/Films/Film/film.mkv" }, {} }));
+}
+
+// A transfer's name comes from the torrent: unlisted, it holds its own folder or file under the
+// download folder, never that folder itself nor anything outside it.
+TEST(TransferRoot, IsTheTransfersOwnEntryUnderItsFolderOrNothing)
+{
+    struct Case
+    {
+        QString folder;
+        QString name;
+        std::optional<QString> root;
+    };
+    const QList<Case> cases {
+        { "/srv/Films", "Film (2020)", "/srv/Films/Film (2020)" },
+        { "/srv/Films/", "film.mkv", "/srv/Films/film.mkv" },
+        { "/srv/Films", "Pack/Film", "/srv/Films/Pack/Film" },
+        { "/srv/Films", "/etc", "/srv/Films/etc" },
+        { "/srv/Films", "~", "/srv/Films/~" },
+        { "/srv/Films", "./Film/.", "/srv/Films/Film" },
+        { "/srv/Films", "", std::nullopt },
+        { "/srv/Films", "/", std::nullopt },
+        { "/srv/Films", ".", std::nullopt },
+        { "/srv/Films", "./", std::nullopt },
+        { "/srv/Films", "..", std::nullopt },
+        { "/srv/Films", "../Séries", std::nullopt },
+        { "/srv/Films", "Film/../../..", std::nullopt },
+        { "/srv/Films", QStringLiteral("Film") + QChar(0) + "/..", std::nullopt },
+        { "Films", "Film", std::nullopt },
+        { "", "Film", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        Torrent torrent;
+        torrent.downloadDir = c.folder;
+        torrent.name = c.name;
+        EXPECT_EQ(DownloadEngine::transferRoot(torrent), c.root)
+            << c.folder.toStdString() << " + " << c.name.toStdString();
+    }
 }
 
 // Launched over a library already downloaded, the first pass finds every transfer complete: their

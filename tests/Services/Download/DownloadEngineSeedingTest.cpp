@@ -97,7 +97,7 @@ TEST_F(DownloadEngineSeeding, AReleaseOnDiskSeedsAndIsReportedOnceWithItsLabel)
     EXPECT_EQ(engine.posterURL(done), "https://p/film.jpg");
     ASSERT_EQ(done.files.size(), 1);
     EXPECT_EQ(done.files[0].completedBytes, 200'000);
-    EXPECT_TRUE(engine.protectedPaths().contains(m_films + "/film.mkv"));
+    EXPECT_TRUE(engine.heldFiles().files.contains(m_films + "/film.mkv"));
     EXPECT_EQ(DownloadEngine::loadLabels().value(done.hash),
         (DownloadInfo { "Mon film (2021)", "https://p/film.jpg", "Trackers publics", true }));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();

@@ -18,6 +18,7 @@
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/SharedDownloadService.h"
 #include "TestClock.h"
+#include "TestWait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -332,7 +333,8 @@ TEST_F(SharedDownloadPair, ATrustedFriendsInvitationIsAcceptedOnAUsualNetworkOnl
     }
 }
 
-// Trust follows the friendship: an account that stopped being a friend loses it.
+// Trust follows the friendship: an account that stopped being a friend loses it, and what it
+// proposed ends with the friendship.
 TEST_F(SharedDownloadPair, TrustEndsWithTheFriendship)
 {
     Side& alice = side(Alice);
@@ -342,7 +344,7 @@ TEST_F(SharedDownloadPair, TrustEndsWithTheFriendship)
     drive(bob.social->removeFriend(bob.social->friends().value(0)));
     ASSERT_TRUE(bob.social->friends().isEmpty());
     pass(bob);
-    EXPECT_EQ(row().value(u"state"_s).toString(), u"pending"_s);
+    EXPECT_EQ(row().value(u"state"_s).toString(), u"declined"_s);
     EXPECT_TRUE(bob.shared->invitations().isEmpty()) << "invitations come from friends only";
     EXPECT_TRUE(bob.notices.isEmpty());
 }
@@ -369,7 +371,8 @@ TEST_F(SharedDownloadPair, RowsOfOtherAccountsAreNeitherListedNorLaunched)
 }
 
 // A friend may leave any number of proposals waiting, and agreed rows pile up: a refresh reads the
-// newest invitations and the first agreed rows by start, each within its limit.
+// newest invitations and the agreed rows this side has not left, latest start first, each within
+// its limit.
 TEST_F(SharedDownloadPair, AFloodOfRowsIsReadWithinTheLimitsNewestInvitationsFirst)
 {
     using SharedDownloadRule::InvitationReadLimit;
@@ -401,8 +404,15 @@ TEST_F(SharedDownloadPair, AFloodOfRowsIsReadWithinTheLimitsNewestInvitationsFir
         EXPECT_EQ(bob.shared->invitations().first().id, u"pending-%1-%2"_s.arg(Alice).arg(c.waiting - 1))
             << c.name << ": the newest first";
         ASSERT_EQ(bob.shared->upcoming().size(), std::min(c.agreed, LiveReadLimit)) << c.name;
-        EXPECT_EQ(bob.shared->upcoming().first().id, u"accepted-%1-0"_s.arg(Alice)) << c.name << ": the first to start";
-        for (const RecordedRequest& read : reads()) {
+        EXPECT_EQ(bob.shared->upcoming().first().id, u"accepted-%1-%2"_s.arg(Alice).arg(std::max(0, c.agreed - LiveReadLimit)))
+            << c.name << ": the first to start of the latest";
+        EXPECT_EQ(bob.shared->upcoming().last().id, u"accepted-%1-%2"_s.arg(Alice).arg(c.agreed - 1)) << c.name;
+        const QList<RecordedRequest> sent = reads();
+        EXPECT_TRUE(std::any_of(sent.cbegin(), sent.cend(), [](const RecordedRequest& read) {
+            return read.queryValue(u"or"_s)
+                == u"(and(host_id.eq.%1,host_left.not.is.true),and(guest_id.eq.%1,guest_left.not.is.true))"_s.arg(Bob);
+        })) << c.name << ": only the rows Bob has not left";
+        for (const RecordedRequest& read : sent) {
             EXPECT_FALSE(read.queryValue(u"order"_s).isEmpty()) << c.name;
             EXPECT_LE(read.queryValue(u"limit"_s).toInt(), std::max(InvitationReadLimit, LiveReadLimit)) << c.name;
             EXPECT_GT(read.queryValue(u"limit"_s).toInt(), 0) << c.name;
@@ -583,6 +593,36 @@ TEST_F(SharedDownloadPair, RefreshesNeverOverlapAndOneAskedDuringAnotherRunsOnce
     auto c = TestTasks::markDone(alice.shared->refresh(), third);
     TestTasks::turnUntil([&] { return first && second && third; }, m_clock);
     EXPECT_EQ(requests("GET") - before, 4) << "two refreshes of two reads each";
+}
+
+// A refresh asked during another waited for a signal that every refresh gave. Signed out meanwhile,
+// the refresh ended and the next one, asked as it ended, ended at once in the same turn: the
+// waiter was woken twice, the second time after it was gone.
+TEST_F(SharedDownloadPair, ARefreshAndTheNextEndingInOneTurnWakeTheirWaiterOnce)
+{
+    Side& alice = side(Alice);
+    FakeResponse slowRead = FakeResponse::json("[]");
+    slowRead.delay = 1s; // the sign-out below ends first
+    m_backend.interpose("GET", SharedPath, slowRead);
+    const int before = int(reads().size());
+    const auto twice = [](SharedDownloadService& shared) -> QCoro::Task<> {
+        auto first = shared.refresh();
+        co_await first;
+        auto next = shared.refresh();
+        co_await next;
+    };
+    bool chained = false;
+    bool waited = false;
+    auto chain = TestTasks::markDone(twice(*alice.shared), chained);
+    auto waiter = TestTasks::markDone(alice.shared->refresh(), waited);
+    ASSERT_TRUE(TestWait::until([&] { return reads().size() > before; }));
+
+    QCoro::waitFor(alice.account->signOut());
+    ASSERT_FALSE(alice.account->isSignedIn());
+    TestTasks::turnUntil([&] { return chained && waited; }, m_clock);
+
+    EXPECT_TRUE(chained);
+    EXPECT_TRUE(waited);
 }
 
 TEST_F(SharedDownloadPair, TheLoopKeepsEightSecondsInFrontAndSixtyBehind)

@@ -1,5 +1,8 @@
 #include "Services/Library/FileRenamer.h"
 
+#include "ParsedNamePrinter.h"
+#include "Services/Library/FilenameParser.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,6 +110,63 @@ TEST_F(FileRenamerTest, filmInSeveralPartsIsLeftWholeAndMissingPartsAreNotListed
         FileRenamer::rename(onePartLeft, {}, Now).outcome.renamed, (Renames { { u"cd1.mkv"_s, u"Alien (1979).mkv"_s } }));
 }
 
+// Each part of a film stored as several files keeps its part, and its new name reads back as the
+// same title and part.
+TEST_F(FileRenamerTest, aPartKeepsItsPart)
+{
+    const struct
+    {
+        QString name;
+        std::optional<qint64> year;
+        std::optional<QString> renamed; ///< none: the name is already clean
+    } cases[] = {
+        { u"Les.Visiteurs.1993.FRENCH.DVDRip.CD1.avi"_s, 1993, u"Les Visiteurs (1993) - partie 1.avi"_s },
+        { u"Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi"_s, 1993, u"Les Visiteurs (1993) - partie 2.avi"_s },
+        { u"les visiteurs (cd 2).avi"_s, 1993, u"Les Visiteurs (1993) - partie 2.avi"_s },
+        { u"Les.Visiteurs.Disc1.1993.mkv"_s, 1993, u"Les Visiteurs (1993) - partie 1.mkv"_s },
+        { u"Les.Visiteurs.1993.Part.2.mkv"_s, 1993, u"Les Visiteurs (1993) - partie 2.mkv"_s },
+        { u"Les Visiteurs Partie 3.mkv"_s, std::nullopt, u"Les Visiteurs - partie 3.mkv"_s },
+        { u"Les Visiteurs (1993) - partie 1.avi"_s, 1993, std::nullopt },
+        { u"Les Visiteurs - partie 2.avi"_s, std::nullopt, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        const ParsedName before = FilenameParser::parse(c.name);
+        ASSERT_TRUE(before.part) << c.name.toStdString();
+        const LibraryItem film = item(MediaKind::movie, u"Les Visiteurs"_s, c.year, { file(c.name) });
+
+        const FileRenamer::Answer answer = FileRenamer::rename(film, {}, Now);
+
+        if (!c.renamed) {
+            EXPECT_EQ(answer, FileRenamer::Answer {}) << c.name.toStdString();
+            QFile::remove(dir.filePath(c.name));
+            continue;
+        }
+        EXPECT_EQ(answer.outcome.renamed, (Renames { { c.name, *c.renamed } })) << c.name.toStdString();
+        const ParsedName after = FilenameParser::parse(*c.renamed);
+        EXPECT_EQ(after.title, before.title) << c.renamed->toStdString();
+        EXPECT_EQ(after.title, u"Les Visiteurs"_s) << c.renamed->toStdString();
+        EXPECT_EQ(after.year, c.year) << c.renamed->toStdString();
+        EXPECT_EQ(after.part, before.part) << c.renamed->toStdString();
+        EXPECT_FALSE(after.alternateTitle) << c.renamed->toStdString();
+        QFile::remove(dir.filePath(*c.renamed));
+    }
+}
+
+// The two parts, each its own title as loose files are, no longer fight over one name.
+TEST_F(FileRenamerTest, twoLooseTitlesOfOneFilmGetTheirOwnParts)
+{
+    const LibraryItem first
+        = item(MediaKind::movie, u"Les Visiteurs"_s, 1993, { file(u"Les.Visiteurs.1993.FRENCH.DVDRip.CD1.avi"_s) });
+    const LibraryItem second
+        = item(MediaKind::movie, u"Les Visiteurs"_s, 1993, { file(u"Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi"_s) });
+
+    EXPECT_EQ(FileRenamer::rename(first, {}, Now).outcome.renamed.size(), 1);
+    EXPECT_EQ(FileRenamer::rename(second, {}, Now).outcome.renamed.size(), 1);
+
+    EXPECT_EQ(
+        onDisk(), (QStringList { u"Les Visiteurs (1993) - partie 1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s }));
+}
+
 TEST_F(FileRenamerTest, recentFilesWaitFiveMinutes)
 {
     const struct
@@ -129,7 +189,7 @@ TEST_F(FileRenamerTest, protectedFileIsSkippedBeforeAnyOtherTest)
     const VideoFile held = file(u"held.mkv"_s, std::chrono::seconds(10), 1, std::nullopt);
     const LibraryItem show = item(MediaKind::series, u"Lost"_s, 2004, { held });
 
-    const FileRenamer::Answer answer = FileRenamer::rename(show, { held.path }, Now);
+    const FileRenamer::Answer answer = FileRenamer::rename(show, HeldFiles { { held.path } }, Now);
 
     EXPECT_EQ(answer.outcome.skipped, QStringList { u"held.mkv"_s });
     EXPECT_EQ(onDisk(), QStringList { u"held.mkv"_s });

@@ -227,6 +227,33 @@ TEST_F(JournalRenommageTest, movesAreWrittenDownBeforeAndConcludedAfter)
     EXPECT_EQ(reread->annulables().size(), 1);
 }
 
+// An undo is on disk before the file moves back; when what follows the file cannot, the file
+// keeps its new name and the entry is offered again.
+TEST_F(JournalRenommageTest, anUndoIsWrittenDownBeforeTheFileMovesAndRolledBackWhenItsRecordsCannotFollow)
+{
+    auto journal = open();
+    touch(inLibrary(u"new.mkv"_s));
+    journal->noter(inLibrary(u"old.mkv"_s), inLibrary(u"new.mkv"_s), u"t"_s);
+    const JournalRenommage::Entree entree = journal->entrees().first();
+
+    QList<JournalRenommage::Entree> seenOnDisk;
+    EXPECT_FALSE(journal->annuler(entree, [&] {
+        seenOnDisk = open()->retoursEnCours();
+        EXPECT_TRUE(QFile::exists(inLibrary(u"old.mkv"_s)));
+        return false;
+    }));
+    ASSERT_EQ(seenOnDisk.size(), 1);
+    EXPECT_EQ(seenOnDisk.first().id, entree.id);
+    EXPECT_TRUE(QFile::exists(inLibrary(u"new.mkv"_s)));
+    EXPECT_FALSE(QFile::exists(inLibrary(u"old.mkv"_s)));
+    EXPECT_TRUE(open()->retoursEnCours().isEmpty());
+    EXPECT_EQ(journal->annulables().size(), 1);
+
+    EXPECT_TRUE(journal->annuler(entree, [] { return true; }));
+    EXPECT_TRUE(QFile::exists(inLibrary(u"old.mkv"_s)));
+    EXPECT_TRUE(open()->entrees().isEmpty());
+}
+
 TEST_F(JournalRenommageTest, nothingIsWrittenDownWhenTheJournalCannotBeSaved)
 {
     // The journal's place is taken by a folder: no file can be written there.

@@ -17,5 +17,6 @@ inline void PrintTo(const ParsedName& parsed, std::ostream* out)
          << number(parsed.season) << ", episode " << number(parsed.episode) << ", episodeTitle "
          << text(parsed.episodeTitle) << ", tags [" << parsed.tags.join(u',').toStdString() << "], isSample "
          << parsed.isSample << ", hasExplicitEpisode " << parsed.hasExplicitEpisode << ", looseNumber "
-         << number(parsed.looseNumber) << ", alternateTitle " << text(parsed.alternateTitle) << '}';
+         << number(parsed.looseNumber) << ", alternateTitle " << text(parsed.alternateTitle) << ", part "
+         << number(parsed.part) << '}';
 }

@@ -13,7 +13,6 @@
 #include "TestClock.h"
 #include "TestSandbox.h"
 
-#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -69,7 +68,7 @@ public:
         fetched.append({ file.id, manual });
         const SubtitleFetch answer = found;
         if (held) {
-            auto released = qCoro(held.get(), &OneShot::fired);
+            auto released = held->wait();
             co_await released;
         }
         co_return answer;

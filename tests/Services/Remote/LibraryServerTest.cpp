@@ -382,7 +382,8 @@ protected:
 };
 
 // Thirty-two connections from four addresses, each with part of a head, held every place: the phone
-// was refused. Now each address keeps at most four unfinished requests, and the rest are refused.
+// was refused. Now, once half the places are taken, each address keeps at most four unfinished
+// requests, and the rest are refused.
 TEST_F(CrowdedServerTest, SlowConnectionsFromAFewAddressesLeaveThePhoneRoom)
 {
     ServerLimits limits;
@@ -395,11 +396,11 @@ TEST_F(CrowdedServerTest, SlowConnectionsFromAFewAddressesLeaveThePhoneRoom)
             openSlow(address);
     }
 
-    ASSERT_TRUE(settlesAt(16)) << m_server->connectedDevices();
+    ASSERT_TRUE(settlesAt(24)) << m_server->connectedDevices();
     std::vector<bool> expected;
     for (int address = 0; address < 4; ++address) {
         for (int connection = 0; connection < 8; ++connection)
-            expected.push_back(connection < 4);
+            expected.push_back(address < 2 || connection < 4);
     }
     EXPECT_EQ(stillOpen(), expected);
     for (int request = 0; request < 3; ++request)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Clock.h"
+#include "Platform/OneShot.h"
 #include "Services/Remote/LibraryServer.h"
 #include "Services/Remote/PeerFilter.h"
 
@@ -68,11 +69,17 @@ protected:
         limits.advertise = false;
         m_server = std::make_unique<LibraryServer>(
             Clock::system(),
-            [](QString token) -> QCoro::Task<std::optional<QString>> {
+            [this](QString token) -> QCoro::Task<std::optional<QString>> {
+                ++m_lookups;
                 if (token == u"bon"_qs)
                     co_return u"proprietaire"_qs;
                 if (token == u"etranger"_qs)
                     co_return u"autre"_qs;
+                const std::shared_ptr<OneShot> held = m_unknownTokensHeld;
+                if (held) {
+                    auto released = held->wait();
+                    co_await released;
+                }
                 co_return std::nullopt;
             },
             u"1.2.3"_qs, limits);
@@ -222,5 +229,8 @@ protected:
     /// Loopback, unless a test lives in a network of its own.
     QHostAddress m_listenAddress = QHostAddress::LocalHost;
     HandlerCalls m_calls;
+    /// When set, the backend answers unknown tokens only once it fires.
+    std::shared_ptr<OneShot> m_unknownTokensHeld;
+    int m_lookups = 0; ///< tokens the backend was asked about
     std::unique_ptr<LibraryServer> m_server;
 };

@@ -248,7 +248,8 @@ def row(database, query, key):
     return database.execute(query, (key,)).fetchone()
 
 
-def wait_for(probe, seconds=20):
+# A ceiling, not a pace: on a loaded machine the daemon's poll and the store's writes can take tens of seconds.
+def wait_for(probe, seconds=60):
     deadline = time.monotonic() + seconds
     while True:
         value = probe()

@@ -3,12 +3,14 @@
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "LogCapture.h"
+#include "Platform/OneShot.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Remote/AccesDistant.h"
 #include "TestClock.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <deque>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +32,37 @@ QString tokenExpiringAt(const QJsonValue& exp)
         payload.insert(u"exp"_s, exp);
     return part(R"({"alg":"HS256"})") + u'.' + part(QJsonDocument(payload).toJson(QJsonDocument::Compact))
         + u".c2lnbmF0dXJl"_s;
+}
+
+/// A backend stand-in whose lookups wait until `answerAll()`, then all end in one turn of the event
+/// loop: the tokens starting with "bon" belong to the account "a", the others to nobody.
+class GatedLookups
+{
+public:
+    AccesDistant::Lookup lookup()
+    {
+        return [this](QString token) -> QCoro::Task<std::optional<QString>> {
+            ++asked;
+            const std::shared_ptr<OneShot> gate = m_gate;
+            auto released = gate->wait();
+            co_await released;
+            co_return token.startsWith(u"bon"_s) ? std::optional(u"a"_s) : std::nullopt;
+        };
+    }
+    void answerAll() { m_gate->fire(); }
+    /// The lookups asked from now on wait for the next `answerAll()`.
+    void hold() { m_gate = std::make_shared<OneShot>(); }
+
+    int asked = 0;
+
+private:
+    std::shared_ptr<OneShot> m_gate = std::make_shared<OneShot>();
+};
+
+/// The address of the requests of the `n`th host.
+QHostAddress peer(int n)
+{
+    return QHostAddress(quint32(0x7f000002 + n));
 }
 
 /// The checker over a real backend client; counts the checks sent.
@@ -209,24 +242,90 @@ TEST_F(AccesDistantTest, ManyRequestsWithOneTokenMakeOneCheck)
     EXPECT_EQ(server.requestCount(u"/auth/v1/user"_s), 1);
 }
 
-TEST_F(AccesDistantTest, BeyondFourChecksAtOnceANewTokenIsRefusedUnasked)
+// Each check woke every request waiting on any check, and QCoro resumed a request once per
+// wake-up: two checks ending in one turn of the event loop resumed requests already gone.
+TEST_F(AccesDistantTest, ChecksEndingInOneTurnAnswerEachOfTheirRequestsOnce)
 {
-    int asked = 0;
-    AccesDistant acces(m_clock, [this, &asked](QString) -> QCoro::Task<std::optional<QString>> {
-        ++asked;
-        auto wait = m_clock.sleep(1s);
-        co_await wait;
-        co_return std::nullopt;
-    });
+    const struct
+    {
+        int tokens;
+        int waitersPerToken;
+    } cases[] = { { 2, 1 }, { 2, 3 }, { 4, 1 }, { 4, 3 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tokens << " jetons, " << c.waitersPerToken << " requêtes chacun");
+        GatedLookups backend;
+        AccesDistant acces(m_clock, backend.lookup());
+        acces.definirProprietaire(u"a"_s);
+        std::vector<std::optional<bool>> verdicts(std::size_t(c.tokens * c.waitersPerToken));
+        std::vector<QCoro::Task<>> runs;
+        for (int token = 0; token < c.tokens; ++token) {
+            const QString text = token == 0 ? u"bon"_s : u"faux%1"_s.arg(token);
+            for (int waiter = 0; waiter < c.waitersPerToken; ++waiter)
+                runs.push_back(TestTasks::store(acces.autorise(text, peer(token)),
+                    verdicts[std::size_t(token * c.waitersPerToken + waiter)]));
+        }
+        ASSERT_EQ(backend.asked, c.tokens);
+
+        backend.answerAll();
+        TestTasks::turnUntil(
+            [&] { return std::ranges::all_of(verdicts, [](auto& v) { return v.has_value(); }); }, m_clock);
+
+        for (std::size_t i = 0; i < verdicts.size(); ++i)
+            EXPECT_EQ(*verdicts[i], i < std::size_t(c.waitersPerToken)) << "requête " << i;
+        EXPECT_EQ(backend.asked, c.tokens);
+    }
+}
+
+// Four made-up tokens in flight refused the owner's new token unasked: the phone signing in waited
+// behind strangers. Each address now has its few checks; the phone's address and a token already
+// admitted never wait for anybody's.
+TEST_F(AccesDistantTest, MadeUpTokensHoldUpNeitherAnotherAddressNorThePhone)
+{
+    GatedLookups backend;
+    AccesDistant acces(m_clock, backend.lookup());
     acces.definirProprietaire(u"a"_s);
-    std::vector<std::optional<bool>> verdicts(5);
+    std::deque<std::optional<bool>> verdicts;
     std::vector<QCoro::Task<>> runs;
-    for (int i = 0; i < 5; ++i)
-        runs.push_back(TestTasks::store(acces.autorise(u"jeton%1"_s.arg(i)), verdicts[i]));
-    EXPECT_EQ(asked, AccesDistant::MaxChecks);
-    EXPECT_EQ(verdicts[4], false);
-    TestTasks::turnUntil([&] { return std::ranges::all_of(verdicts, [](auto& v) { return v.has_value(); }); }, m_clock);
-    EXPECT_EQ(asked, AccesDistant::MaxChecks);
+    const auto request = [&](const QString& token, const QHostAddress& from) -> const std::optional<bool>& {
+        std::optional<bool>& verdict = verdicts.emplace_back();
+        runs.push_back(TestTasks::store(acces.autorise(token, from), verdict));
+        return verdict;
+    };
+    const auto answerAll = [&] {
+        backend.answerAll();
+        TestTasks::turnUntil(
+            [&] { return std::ranges::all_of(verdicts, [](auto& v) { return v.has_value(); }); }, m_clock);
+    };
+
+    for (int i = 0; i < AccesDistant::MaxChecksPerAddress; ++i)
+        (void)request(u"faux%1"_s.arg(i), peer(1));
+    EXPECT_EQ(request(u"faux"_s, peer(1)), false) << "past its address's checks, refused unasked";
+    const std::optional<bool>& owner = request(u"bon"_s, peer(0));
+    EXPECT_EQ(backend.asked, AccesDistant::MaxChecksPerAddress + 1);
+    answerAll();
+    EXPECT_EQ(owner, true);
+
+    backend.hold();
+    for (int i = 0; i < AccesDistant::MaxChecks; ++i)
+        (void)request(u"inconnu%1"_s.arg(i), peer(2 + i / AccesDistant::MaxChecksPerAddress));
+    const int asked = backend.asked;
+    EXPECT_EQ(request(u"encore"_s, peer(200)), false) << "a stranger's new token past every check";
+    EXPECT_EQ(request(u"bon"_s, peer(0)), true) << "answered from memory";
+    EXPECT_EQ(request(u"bon"_s, peer(201)), true) << "answered from memory, whatever the address";
+    EXPECT_EQ(backend.asked, asked);
+    const std::optional<bool>& renewed = request(u"bon2"_s, peer(0));
+    EXPECT_EQ(backend.asked, asked + 1) << "the phone's renewed token is asked";
+    answerAll();
+    EXPECT_EQ(renewed, true);
+
+    // A new owner ends what was remembered, admissions and the phone's address alike.
+    acces.definirProprietaire(u"b"_s);
+    backend.hold();
+    for (int i = 0; i < AccesDistant::MaxChecks; ++i)
+        (void)request(u"autre%1"_s.arg(i), peer(2 + i / AccesDistant::MaxChecksPerAddress));
+    EXPECT_EQ(request(u"bon"_s, peer(0)), false) << "the former phone waits like anybody";
+    EXPECT_EQ(backend.asked, asked + 1 + AccesDistant::MaxChecks);
+    answerAll();
 }
 
 TEST_F(AccesDistantTest, ACheckDuringWhichTheOwnerChangedIsRefusedAndForgotten)

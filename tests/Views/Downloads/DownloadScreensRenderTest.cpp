@@ -3,6 +3,7 @@
 #include "KeyboardWalk.h"
 #include "Legibility.h"
 #include "PickerFixture.h"
+#include "Platform/OneShot.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
 #include "Services/Automation/NetworkWatch.h"
@@ -14,11 +15,9 @@
 #include "Views/Downloads/DownloadsScreen.h"
 #include "Views/Downloads/MissingEpisodes.h"
 
-#include <QCoroSignal>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -58,8 +57,10 @@ protected:
         rescue = std::make_unique<SeedRescue>(
             *store, *engine,
             [this](ReleaseQuery query) -> QCoro::Task<Availability> {
-                if (query.title == QStringLiteral("Titane") && secondPass)
-                    co_await qCoro(&held, &QTimer::timeout);
+                if (query.title == QStringLiteral("Titane") && secondPass) {
+                    auto released = held.wait();
+                    co_await released;
+                }
                 if (query.title != QStringLiteral("Les Misérables"))
                     co_return Availability {};
                 ReleaseResult release;
@@ -82,7 +83,7 @@ protected:
     }
 
     std::unique_ptr<SeedRescue> rescue;
-    QTimer held;
+    OneShot held;
     bool secondPass = false;
     // The view models outlive the scene that shows them.
     DownloadsScreen screen;
@@ -134,7 +135,7 @@ TEST_F(DownloadScreensRender, DownloadsScreenWithEveryKindOfRow)
     EXPECT_EQ(screen.ratioLine(), QStringLiteral("Votre ratio est de 0,35, le tracker en exige 1,00"));
     EXPECT_EQ(screen.rescueReport(), QStringLiteral("1 sur 2 remis"));
     EXPECT_EQ(screen.rescueProgress(), QStringLiteral("Recherche d'une source pour « Titane »…"));
-    held.start(0); // the held pass ends before the services it uses
+    held.fire(); // the held pass ends before the services it uses
     EXPECT_TRUE(TestWait::until([&] { return !rescue->isRunning(); }));
 }
 

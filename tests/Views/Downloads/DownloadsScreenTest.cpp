@@ -279,6 +279,7 @@ TEST_F(DownloadsScreenTest, TheRatioBannerRunsTheCatchUpPassAndKeepsItsReport)
         *store, *engine,
         [&](ReleaseQuery) -> QCoro::Task<Availability> {
             ++probes;
+            // A single shot, started once.
             co_await qCoro(&answer, &QTimer::timeout);
             co_return Availability {};
         },

@@ -1,8 +1,14 @@
 // The shared-download banner: which card, what it says, and its answers.
 #include "Downloads/SharedDownloadBannerModel.h"
+#include "Downloads/SharedDownloadReminders.h"
+#include "Downloads/SharedDownloadSectionModel.h"
 #include "OutsideMarkupTrap.h"
 #include "SharedDownloadScreensFixture.h"
 #include "Views/Downloads/SharedDownloadTexts.h"
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -18,7 +24,7 @@ SharedDownload bannerRow(const QString& id, const QString& state, const QDateTim
     return row;
 }
 
-TEST(SharedDownloadBannerChoice, AnInvitationFirstElseAStartUnderTwoHours)
+TEST(SharedDownloadBannerChoice, AnInvitationFirstElseAStartUnderTwoHoursNotPutAway)
 {
     const QDateTime now(QDate(2026, 12, 12), QTime(20, 0), Qt::UTC);
     const SharedDownload first = bannerRow(u"i1"_s, u"pending"_s, now.addSecs(86400));
@@ -33,6 +39,10 @@ TEST(SharedDownloadBannerChoice, AnInvitationFirstElseAStartUnderTwoHours)
         QList<SharedDownload> upcoming;
         std::optional<QString> shown;
         bool invitation;
+        QHash<QString, QDateTime> putAway {};
+    };
+    const auto away = [&](const char* id, qint64 secondsAgo) {
+        return QHash<QString, QDateTime> { { QString::fromLatin1(id), now.addSecs(-secondsAgo) } };
     };
     const std::vector<Case> cases {
         { "two invitations", { first, second }, {}, u"i1"_s, true },
@@ -40,11 +50,20 @@ TEST(SharedDownloadBannerChoice, AnInvitationFirstElseAStartUnderTwoHours)
         { "1 h 59 min ahead", {}, { accepted("u1", 7140) }, u"u1"_s, false },
         { "exactly two hours ahead", {}, { accepted("u1", 7200) }, std::nullopt, false },
         { "already past", {}, { accepted("u1", -900) }, u"u1"_s, false },
+        { "twelve hours past, still launched by the program", {}, { accepted("u1", -43200) }, u"u1"_s, false },
+        { "past the launch window", {}, { accepted("u1", -43201) }, std::nullopt, false },
+        { "started days ago", {}, { accepted("u1", -3 * 86400) }, std::nullopt, false },
         { "the earlier of two", {}, { accepted("u1", 1200), accepted("u2", 3600) }, u"u1"_s, false },
+        { "put away", {}, { accepted("u1", 3600) }, std::nullopt, false, away("u1", 60) },
+        { "put away, the next shows", {}, { accepted("u1", 1200), accepted("u2", 3600) }, u"u2"_s, false,
+            away("u1", 60) },
+        { "put away, back ten minutes before", {}, { accepted("u1", 540) }, u"u1"_s, false, away("u1", 3600) },
+        { "put away that late, it stays away", {}, { accepted("u1", 540) }, std::nullopt, false, away("u1", 30) },
+        { "an invitation is never put away", { second }, {}, u"i2"_s, true, away("i2", 60) },
         { "nothing", {}, {}, std::nullopt, false },
     };
     for (const Case& step : cases) {
-        const auto card = SharedDownloadBannerModel::choose(step.invitations, step.upcoming, now);
+        const auto card = SharedDownloadBannerModel::choose(step.invitations, step.upcoming, now, step.putAway);
         EXPECT_EQ(card ? card->row.id : std::nullopt, step.shown) << step.what;
         EXPECT_EQ(card && card->isInvitation, step.invitation) << step.what;
     }
@@ -59,6 +78,9 @@ protected:
         model.setShared(shared.get());
         return model;
     }
+
+    /// The banner looks at the clock again, as its half-minute timer does.
+    void lookAgain() { model.useClock(clock); }
 
     SharedDownloadBannerModel model;
 };
@@ -124,6 +146,116 @@ TEST_F(SharedDownloadBannerTest, SeveralProposalsOfOneFriendAreDeclinedAtOnce)
     for (const QJsonObject& row : backend.sharedDownloadRows())
         declined += row.value(u"state"_s).toString() == u"declined"_s ? 1 : 0;
     EXPECT_EQ(declined, 3);
+}
+
+// What this side left is over for it: neither offered nor started again, be the start ahead or long
+// past, and be the departure on the backend or still to be sent. What the friend left is still
+// this side's to download.
+TEST_F(SharedDownloadBannerTest, ALeftShareIsNeverOffered)
+{
+    QJsonObject soon = planted(u"r1"_s, u"b"_s, u"a"_s, u"Quitté, bientôt"_s, u"accepted"_s, 10);
+    soon.insert(u"guest_left"_s, true);
+    QJsonObject old = planted(u"r2"_s, u"a"_s, u"b"_s, u"Ancien partage 001"_s, u"accepted"_s, -3 * 24 * 60);
+    old.insert(u"host_left"_s, true);
+    backend.plantSharedDownload(soon);
+    backend.plantSharedDownload(old);
+    refreshShared();
+    SharedDownloadBannerModel& card = banner();
+    EXPECT_FALSE(card.shown()) << card.title().toStdString();
+    card.startNow();
+
+    backend.plantSharedDownload(planted(u"r3"_s, u"b"_s, u"a"_s, u"Quitté hors ligne"_s, u"accepted"_s, 30));
+    refreshShared();
+    ASSERT_EQ(card.title(), u"Quitté hors ligne"_s);
+    const FakeResponse unreachable = FakeResponse::json(R"({"code":"XX000","message":"indisponible"})", 503);
+    backend.interpose("PATCH", SharedRows, unreachable);
+    backend.interpose("PATCH", SharedRows, unreachable);
+    shared->leaveRow(u"r3"_s, false);
+    ASSERT_TRUE(until([&] { return shared->busyRows().isEmpty() && !card.shown(); })) << card.title().toStdString();
+    EXPECT_FALSE(backend.sharedDownloadRows().at(2).contains(u"guest_left"_s)) << "the backend missed the departure";
+    card.startNow();
+    const QList<QJsonObject> sent = patches();
+    EXPECT_TRUE(std::none_of(
+        sent.cbegin(), sent.cend(), [](const QJsonObject& body) { return body.contains(u"starts_at"_s); }))
+        << "nothing started again";
+
+    QJsonObject theirs = planted(u"r4"_s, u"c"_s, u"a"_s, u"Chloé est partie"_s, u"accepted"_s, 20);
+    theirs.insert(u"host_left"_s, true);
+    backend.plantSharedDownload(theirs);
+    refreshShared();
+    ASSERT_TRUE(card.shown());
+    EXPECT_EQ(card.title(), u"Chloé est partie"_s);
+}
+
+// "Plus tard" puts a reminder away until ten minutes before its start; put away later than that it
+// stays away, and the downloads screen brings it back.
+TEST_F(SharedDownloadBannerTest, AReminderPutAwayComesBackShortlyBeforeItsStartOrFromTheDownloadsScreen)
+{
+    backend.plantSharedDownload(planted(u"r1"_s, u"b"_s, u"a"_s, u"Dune"_s, u"accepted"_s, 90));
+    refreshShared();
+    SharedDownloadReminders reminders;
+    SharedDownloadBannerModel& card = banner();
+    card.setReminders(&reminders);
+    SharedDownloadSectionModel section;
+    section.useClock(clock);
+    section.setShared(shared.get());
+    section.setReminders(&reminders);
+    const auto putAwayOnScreen = [&] {
+        return section.data(section.index(0), SharedDownloadSectionModel::ReminderPutAwayRole).toBool();
+    };
+    ASSERT_TRUE(card.shown());
+    ASSERT_FALSE(card.isInvitation());
+    EXPECT_FALSE(putAwayOnScreen());
+
+    card.putAway();
+    EXPECT_FALSE(card.shown());
+    EXPECT_TRUE(putAwayOnScreen());
+    clock.advance(79min);
+    lookAgain();
+    EXPECT_FALSE(card.shown()) << "eleven minutes before";
+    clock.advance(2min);
+    lookAgain();
+    ASSERT_TRUE(card.shown()) << "nine minutes before";
+    EXPECT_FALSE(putAwayOnScreen());
+
+    card.putAway();
+    clock.advance(8min);
+    lookAgain();
+    EXPECT_FALSE(card.shown()) << "put away nine minutes before, it stays away";
+    ASSERT_TRUE(putAwayOnScreen());
+    section.bringBackReminder(u"r1"_s);
+    EXPECT_TRUE(card.shown());
+    EXPECT_FALSE(putAwayOnScreen());
+    EXPECT_TRUE(patches().isEmpty());
+}
+
+// The reminder renders with its two buttons; Tab reaches "Plus tard" and Space puts the card away.
+TEST_F(SharedDownloadBannerTest, TheReminderRendersAndIsPutAwayWithTheKeyboard)
+{
+    backend.plantSharedDownload(
+        planted(u"r1"_s, u"b"_s, u"a"_s, u"Dune : deuxième partie — version longue restaurée"_s, u"accepted"_s, 95));
+    refreshShared();
+    QQuickItem* shown = show(QSize(760, 150),
+        u"SharedDownloadBanner { objectName: \"banner\"; y: 30; x: 70; width: 620; shared: null }"_s);
+    ASSERT_NE(shown, nullptr);
+    auto* rendered = qvariant_cast<SharedDownloadBannerModel*>(shown->property("model"));
+    ASSERT_NE(rendered, nullptr);
+    rendered->useClock(clock);
+    shown->setProperty("shared", QVariant::fromValue<QObject*>(shared.get()));
+    ASSERT_TRUE(until([&] { return shown->isVisible(); }));
+    QQuickItem* later = find(shown, "putAwayButton");
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(later->isVisible());
+    EXPECT_LE(shown->height(), 130);
+    snapshot(u"shared-download-reminder"_s);
+
+    scene->window().requestActivate();
+    QTest::keyClick(&scene->window(), Qt::Key_Tab);
+    ASSERT_TRUE(until([&] { return later->hasActiveFocus(); }))
+        << (scene->window().activeFocusItem() ? scene->window().activeFocusItem()->objectName().toStdString() : "");
+    QTest::keyClick(&scene->window(), Qt::Key_Space);
+    EXPECT_TRUE(until([&] { return !shown->isVisible(); }));
+    EXPECT_EQ(shown->height(), 0);
 }
 
 TEST_F(SharedDownloadBannerTest, TheInvitationCardRenders)

@@ -77,11 +77,39 @@ TEST(SharedDownloadTextsTest, AProgressLineShowsItsFigureOrThatTheSideIsAway)
     }
 }
 
-TEST(SharedDownloadTextsTest, TheBannerRemindsOfStartsUnderTwoHoursAway)
+TEST(SharedDownloadTextsTest, TheBannerRemindsOfStartsUnderTwoHoursAwayUntilNoLongerLaunched)
 {
     EXPECT_TRUE(SharedDownloadTexts::isImminent(NineThirty.addSecs(7199), NineThirty));
     EXPECT_FALSE(SharedDownloadTexts::isImminent(NineThirty.addSecs(7200), NineThirty));
     EXPECT_TRUE(SharedDownloadTexts::isImminent(NineThirty.addSecs(-600), NineThirty)) << "a start already past";
+    EXPECT_TRUE(SharedDownloadTexts::isImminent(NineThirty.addSecs(-43200), NineThirty)) << "twelve hours past";
+    EXPECT_FALSE(SharedDownloadTexts::isImminent(NineThirty.addSecs(-43201), NineThirty)) << "no longer launched";
+}
+
+// A reminder put away comes back ten minutes before its start, unless it was put away that late.
+TEST(SharedDownloadTextsTest, AReminderPutAwayStaysAwayUntilTenMinutesBefore)
+{
+    const QDateTime start = NineThirty.addSecs(3600);
+    struct Case
+    {
+        const char* what;
+        qint64 putAwayBefore; ///< seconds before the start
+        qint64 nowBefore;
+        bool away;
+    };
+    const Case cases[] {
+        { "an hour ahead", 5400, 3600, true },
+        { "one second before it comes back", 5400, 601, true },
+        { "ten minutes before", 5400, 600, false },
+        { "past the start", 5400, -60, false },
+        { "put away at the very moment it came back", 600, 300, true },
+        { "put away after its start", -60, -120, true },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SharedDownloadTexts::staysPutAway(start.addSecs(-c.putAwayBefore), start, start.addSecs(-c.nowBefore)),
+            c.away)
+            << c.what;
+    }
 }
 
 TEST(SharedDownloadTextsTest, SheetAndDialogTexts)

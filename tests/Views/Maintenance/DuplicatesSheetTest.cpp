@@ -2,11 +2,13 @@
 
 #include "DiskLibraryFixture.h"
 #include "Maintenance/MaintenanceTexts.h"
+#include "Models/FrenchText.h"
 #include "Persistence/AppSettings.h"
 #include "Store/LibraryStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -91,7 +93,7 @@ TEST_F(DuplicatesSheetTest, TheBestCopyIsNeverChecked)
 
 TEST_F(DuplicatesSheetTest, TrashingMovesTheCheckedFilesButNeverOneADownloadHolds)
 {
-    store->setProtectedPathsProvider([this] { return QSet<QString> { otherWorse }; });
+    store->setHeldFilesProvider([this] { return HeldFiles { { otherWorse } }; });
     DuplicatesSheet sheet;
     sheet.setStore(store.get());
     analyse(sheet);
@@ -102,8 +104,10 @@ TEST_F(DuplicatesSheetTest, TrashingMovesTheCheckedFilesButNeverOneADownloadHold
 
     EXPECT_TRUE(sheet.selected().isEmpty());
     ASSERT_TRUE(store->banner().has_value());
-    EXPECT_EQ(store->banner()->text(), u"1 fichier mis à la corbeille."_s);
-    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::success);
+    EXPECT_EQ(store->banner()->text(),
+        u"1 fichier mis à la corbeille ; 1 fichier reste en place : "_s
+            + FrenchText::quoted(QFileInfo(otherWorse).fileName()) + u" (utilisé par un téléchargement)."_s);
+    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::warning);
     EXPECT_FALSE(QFile::exists(worse));
     EXPECT_TRUE(QFile::exists(otherWorse));
 
@@ -112,16 +116,12 @@ TEST_F(DuplicatesSheetTest, TrashingMovesTheCheckedFilesButNeverOneADownloadHold
     EXPECT_EQ(sheet.groups()[0].files.last().path, otherWorse);
 }
 
-TEST(DuplicatesSheetTexts, ResolutionLabelsAndTrashCounts)
+TEST(DuplicatesSheetTexts, ResolutionLabelsAndSizes)
 {
     const QList<std::pair<int, QString>> labels { { 720, u"720p"_s }, { 1080, u"1080p"_s }, { 2160, u"4K"_s },
         { 0, u"?"_s }, { 480, u"?"_s } };
     for (const auto& [lines, label] : labels)
         EXPECT_EQ(DuplicatesSheet::resolutionLabel(lines), label) << lines;
-    const QList<std::pair<int, QString>> trashed { { 0, u"0 fichier mis à la corbeille."_s },
-        { 1, u"1 fichier mis à la corbeille."_s }, { 3, u"3 fichiers mis à la corbeille."_s } };
-    for (const auto& [count, text] : trashed)
-        EXPECT_EQ(MaintenanceTexts::trashed(count), text) << count;
     EXPECT_EQ(MaintenanceTexts::filesAndSize(2, 3'100'000'000), u"2 fichiers · 3,1 Go"_s);
 }
 

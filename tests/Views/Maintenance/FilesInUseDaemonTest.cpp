@@ -3,6 +3,7 @@
 // and every part of the program that trashes, renames or cleans library files leaves it alone.
 #include "DaemonFixture.h"
 #include "FakeHttpServer.h"
+#include "WatchedFilmFixture.h"
 #include "Maintenance/IncompleteFilesSheet.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/VimboDatabase.h"
@@ -13,7 +14,6 @@
 #include "Store/LibraryStore.h"
 
 #include <QFile>
-#include <QUuid>
 
 using namespace std::chrono_literals;
 
@@ -56,35 +56,12 @@ protected:
         addTitle();
         store = std::make_unique<LibraryStore>(*database, appSettings, Clock::system(), nowhere());
         QCoro::waitFor(store->waitForLoad());
-        store->setProtectedPathsProvider([this] { return engine.protectedPaths(); });
+        store->setHeldFilesProvider([this] { return engine.heldFiles(); });
     }
 
     ~FilesInUseWithTheDaemon() override { engine.stop(); }
 
-    /// "En Cours" (2021), identified, whose one file is the transfer's, watched to the end long ago.
-    void addTitle()
-    {
-        media.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        media.kind = MediaKind::movie;
-        media.libraryKey = path;
-        media.title = QStringLiteral("En Cours");
-        media.sortTitle = Media::sortKey(media.title);
-        media.year = 2021;
-        media.tmdbID = 2021;
-        media.metadataState = MetadataState::matched;
-        media.addedAt = media.updatedAt = QDateTime::currentDateTimeUtc().addDays(-90);
-        ASSERT_TRUE(database->upsert(media));
-        VideoFile file;
-        file.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        file.mediaID = media.id;
-        file.filename = QStringLiteral("En.Cours.2021.mkv");
-        file.path = path;
-        file.size = Size;
-        file.addedAt = media.addedAt;
-        ASSERT_TRUE(database->upsert(file));
-        ASSERT_TRUE(database->save(
-            PlaybackProgress { file.id, media.id, 100, 100, true, 1, QDateTime::currentDateTimeUtc().addDays(-60) }));
-    }
+    void addTitle() { media = storeWatchedFilm(*database, path, Size); }
 
     /// Starts the engine and hands it the release; true once the daemon downloads it (checked,
     /// nothing of it found on disk).
@@ -125,7 +102,7 @@ TEST_F(FilesInUseWithTheDaemon, ItsFileIsShownInUseAndNeverTrashed)
 {
     ASSERT_TRUE(downloading()) << engine.lastErrorText().toStdString();
     ASSERT_LT(engine.torrents()[0].percentDone, 1.0);
-    EXPECT_TRUE(engine.protectedPaths().contains(path));
+    EXPECT_TRUE(engine.heldFiles().isHeld(path));
 
     IncompleteFilesSheet sheet;
     sheet.setStore(store.get());
@@ -136,7 +113,7 @@ TEST_F(FilesInUseWithTheDaemon, ItsFileIsShownInUseAndNeverTrashed)
     sheet.checkAll();
     sheet.setChecked(path, true);
     EXPECT_TRUE(sheet.checked().isEmpty());
-    EXPECT_EQ(store->trashFiles({ path }), 0);
+    EXPECT_EQ(store->trashFiles({ path }).failed, (QList<TrashFailure> { { path, TrashFailure::Reason::held } }));
     EXPECT_FALSE(QCoro::waitFor(store->deleteFromDisk(item())));
 
     EXPECT_TRUE(QFile::exists(path));
@@ -148,13 +125,13 @@ TEST_F(FilesInUseWithTheDaemon, ItsFileIsNeitherRenamedNorCleanedUp)
         m_sandbox.path(QStringLiteral("data/renommages.json")) };
     store->setJournalRenommage(&journal);
     appSettings.setAutoCleanupDays(30);
-    StorageJanitor janitor { *store, appSettings, Clock::system(), [this] { return engine.protectedPaths(); },
+    StorageJanitor janitor { *store, appSettings, Clock::system(), [this] { return engine.heldFiles(); },
         m_sandbox.path(QStringLiteral("data/downloaded-ledger.json")) };
     janitor.remember(path); // an earlier attempt that completed, as far as the clean-up knows
     ASSERT_EQ(janitor.candidates(QDateTime::currentDateTimeUtc()).size(), 1);
     ASSERT_TRUE(downloading()) << engine.lastErrorText().toStdString();
 
-    EXPECT_EQ(QCoro::waitFor(store->renameMatchedFiles(std::nullopt)), 0);
+    EXPECT_EQ(QCoro::waitFor(store->renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 0);
     EXPECT_EQ(janitor.run(QDateTime::currentDateTimeUtc()).count, 0);
 
     EXPECT_TRUE(QFile::exists(path));

@@ -117,7 +117,7 @@ TEST_F(IncompleteFilesSheetTest, OnlyFilesInUseLeaveNothingToCheckAll)
     open();
     IncompleteFilesSheet sheet;
     sheet.setStore(store.get());
-    sheet.setFilesInUse([&] { return QSet<QString> { downloading }; });
+    sheet.setFilesInUse([&] { return HeldFiles { { downloading } }; });
     examine(sheet);
 
     ASSERT_TRUE(sheet.hasFiles());
@@ -133,7 +133,7 @@ TEST_F(IncompleteFilesSheetTest, AFileADownloadStillWritesIsShownInUseAndNeverTr
     open();
     IncompleteFilesSheet sheet;
     sheet.setStore(store.get());
-    sheet.setFilesInUse([&] { return QSet<QString> { downloading }; });
+    sheet.setFilesInUse([&] { return HeldFiles { { downloading } }; });
     examine(sheet);
 
     ASSERT_EQ(sheet.found().size(), 2);
@@ -148,14 +148,16 @@ TEST_F(IncompleteFilesSheetTest, AFileADownloadStillWritesIsShownInUseAndNeverTr
     EXPECT_EQ(sheet.checked(), QSet<QString> { abandoned });
 
     // Even when the download starts after the examination, the store spares its file.
-    store->setProtectedPathsProvider([downloading, abandoned] { return QSet<QString> { downloading, abandoned }; });
+    store->setHeldFilesProvider([downloading, abandoned] { return HeldFiles { { downloading, abandoned } }; });
     QSignalSpy examined(&sheet, &IncompleteFilesSheet::foundChanged);
     sheet.trashChecked();
     EXPECT_TRUE(QFile::exists(abandoned));
     EXPECT_TRUE(QFile::exists(downloading));
     ASSERT_TRUE(store->banner().has_value());
-    EXPECT_EQ(store->banner()->text(), u"0 fichier mis à la corbeille."_s);
-    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::success);
+    EXPECT_EQ(store->banner()->text(),
+        u"Aucun fichier mis à la corbeille ; 1 fichier reste en place : « ancien.mkv » (utilisé par un "
+        u"téléchargement)."_s);
+    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::error);
     // The rescan that follows works on the database in the background: it ends before the fixture goes.
     EXPECT_TRUE(examined.wait(20000));
 }

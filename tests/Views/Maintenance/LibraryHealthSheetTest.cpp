@@ -155,7 +155,7 @@ TEST_F(LibraryHealthSheetTest, AHollowFileADownloadStillWritesSaysSo)
     open();
     LibraryHealthSheet sheet;
     sheet.setStore(store.get());
-    sheet.setFilesInUse([&] { return QSet<QString> { downloading }; });
+    sheet.setFilesInUse([&] { return HeldFiles { { downloading } }; });
     examine(sheet);
 
     const QVariantMap row = sheet.cards().first().toMap()[u"rows"_s].toList().first().toMap();
@@ -173,6 +173,9 @@ TEST_F(LibraryHealthSheetTest, UndoingARenameGivesTheNameBackOrWarnsWhenTheFileM
     journal.noter(original, renamed, u"Alien"_s);
     journal.noter(sandbox.path(u"Films/Alien/parti.mkv"_s), gone, u"Parti"_s);
     QFile(sandbox.path(u"Films/Alien/Parti (2000).mkv"_s)).open(QIODevice::WriteOnly);
+    if (!store)
+        open();
+    store->setJournalRenommage(&journal);
     const auto sheet = examined(&journal);
     ASSERT_EQ(sheet->undoable().size(), 2);
     EXPECT_EQ(sheet->renamesTitle(), u"Renommages récents · 2"_s);
@@ -182,16 +185,19 @@ TEST_F(LibraryHealthSheetTest, UndoingARenameGivesTheNameBackOrWarnsWhenTheFileM
     EXPECT_FALSE(newest[u"date"_s].toString().isEmpty());
 
     QFile::remove(gone); // moved away since the examination
-    sheet->undo(newest[u"id"_s].toString());
+    run(sheet->giveNameBack(newest[u"id"_s].toString()));
     ASSERT_TRUE(store->banner().has_value());
     EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::warning);
     EXPECT_EQ(store->banner()->text(), u"Ce fichier a bougé : son nom d'origine n'a pas pu être rendu."_s);
     EXPECT_EQ(sheet->undoable().size(), 2);
 
     const QVariantList cardsBefore = sheet->cards();
-    sheet->undo(sheet->renameRows().last().toMap()[u"id"_s].toString());
+    run(sheet->giveNameBack(sheet->renameRows().last().toMap()[u"id"_s].toString()));
     EXPECT_TRUE(QFile::exists(original));
     EXPECT_FALSE(QFile::exists(renamed));
+    // The record followed the file: the rescan finds it where it is.
+    EXPECT_EQ(database->fileAtPath(original).value().value_or(VideoFile {}).mediaID, film.id);
+    EXPECT_TRUE(database->fileAtPath(original).value().value_or(VideoFile {}).nameKept);
     EXPECT_TRUE(sheet->undoable().isEmpty()); // the moved file's entry cannot be undone either
     EXPECT_EQ(sheet->cards(), cardsBefore); // anomalies wait for "Réexaminer"
 }

@@ -182,6 +182,11 @@ QString BackendPeer::apiKey()
     return PublishableKey;
 }
 
+QString BackendPeer::serviceKey() const
+{
+    return d->peer.serviceKey;
+}
+
 std::optional<PeerCaller> callerOf(const httplib::Request& request, PeerContext& peer, httplib::Response& response)
 {
     const std::string authorization = request.get_header_value("Authorization");

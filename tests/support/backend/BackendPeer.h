@@ -40,6 +40,8 @@ public:
     [[nodiscard]] QString baseUrl() const;
     /// The publishable key every request must carry.
     [[nodiscard]] static QString apiKey();
+    /// The service role's key, made per peer: for a test that runs functions of its own against it.
+    [[nodiscard]] QString serviceKey() const;
 
 private:
     struct Private;

@@ -1,6 +1,7 @@
-// The REST layer's subset: the vimbo_ tables and procedures found in the catalog, filters "eq." and
-// "in.(…)", "order", "limit", "select=*", upserts merging on "on_conflict" or the primary key.
-// Identifiers come only from the catalog, quoted; every value is a bound parameter.
+// The REST layer's subset: the vimbo_ tables and procedures found in the catalog, filters "eq.",
+// "in.(…)" and "is.", each after "not." too, and "or=(…)" / "and=(…)" trees of them, "order",
+// "limit", "select=*", upserts merging on "on_conflict" or the primary key. Identifiers come only
+// from the catalog, quoted; every value is a bound parameter.
 
 #include "PeerContext.h"
 
@@ -42,10 +43,115 @@ struct Clauses
     Parameters parameters;
 };
 
+/// The items of a logic tree's list, split at the commas outside parentheses.
+QStringList treeItems(const QString& list)
+{
+    QStringList items;
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < list.size(); ++at) {
+        const QChar c = list.at(at);
+        depth += c == u'(' ? 1 : c == u')' ? -1 : 0;
+        if (c == u',' && depth == 0) {
+            items.append(list.mid(start, at - start));
+            start = at + 1;
+        }
+    }
+    items.append(list.mid(start));
+    return items;
+}
+
+/// Filters of the REST layer's syntax read into SQL conditions, their values bound in `parameters`;
+/// none after a refusal, which `code` and `message` say.
+class FilterReader
+{
+public:
+    FilterReader(const PeerTable& table, Parameters& parameters)
+        : m_table(table)
+        , m_parameters(parameters)
+    {
+    }
+
+    /// "eq.v", "in.(a,b)" or "is.null|true|false" on a column, each possibly after "not.".
+    std::optional<QByteArray> column(const QString& name, const QString& filter)
+    {
+        if (!m_table.columnTypes.contains(name))
+            return fail("42703", QStringLiteral("column %1 does not exist").arg(name));
+        if (filter.startsWith(QLatin1String("not."))) {
+            const std::optional<QByteArray> negated = column(name, filter.mid(4));
+            return negated ? std::optional("NOT (" + *negated + ")") : std::nullopt;
+        }
+        static const QRegularExpression inList(QStringLiteral(R"(^in\.\((.*)\)$)"));
+        static const QHash<QString, QByteArray> truths { { QStringLiteral("null"), "NULL" },
+            { QStringLiteral("true"), "TRUE" }, { QStringLiteral("false"), "FALSE" } };
+        const QByteArray type = m_table.columnTypes.value(name).toUtf8();
+        if (filter.startsWith(QLatin1String("eq.")))
+            return quoted(name) + " = CAST(" + bind(filter.mid(3).toUtf8()) + " AS " + type + ")";
+        if (const QRegularExpressionMatch match = inList.match(filter); match.hasMatch())
+            return quoted(name) + " = ANY(CAST(" + bind(arrayLiteral(match.captured(1).split(QLatin1Char(','))))
+                + " AS " + type + "[]))";
+        if (filter.startsWith(QLatin1String("is.")) && truths.contains(filter.mid(3)))
+            return quoted(name) + " IS " + truths.value(filter.mid(3));
+        return fail("PGRST100", QStringLiteral("failed to parse filter (%1)").arg(filter));
+    }
+
+    /// "(item,item…)" joined by `junction` ("and" or "or"): each item a column's filter
+    /// ("column.eq.v") or a tree of its own ("and(…)", "or(…)"), each possibly after "not.".
+    std::optional<QByteArray> tree(const QString& junction, const QString& list)
+    {
+        if (!list.startsWith(u'(') || !list.endsWith(u')') || list.size() < 3)
+            return fail("PGRST100", QStringLiteral("failed to parse logic tree (%1)").arg(list));
+        QByteArrayList parts;
+        for (const QString& item : treeItems(list.mid(1).chopped(1))) {
+            const std::optional<QByteArray> part = treeItem(item);
+            if (!part)
+                return std::nullopt;
+            parts.append(*part);
+        }
+        return "(" + parts.join(junction == QLatin1String("or") ? " OR " : " AND ") + ")";
+    }
+
+    QByteArray code;
+    QString message;
+
+private:
+    std::optional<QByteArray> treeItem(const QString& item)
+    {
+        const bool negated = item.startsWith(QLatin1String("not."));
+        const QString body = negated ? item.mid(4) : item;
+        for (const QString& junction : { QStringLiteral("and"), QStringLiteral("or") }) {
+            if (body.startsWith(junction + u'(')) {
+                const std::optional<QByteArray> condition = tree(junction, body.mid(junction.size()));
+                return condition && negated ? std::optional("NOT " + *condition) : condition;
+            }
+        }
+        const qsizetype dot = item.indexOf(u'.');
+        if (dot <= 0)
+            return fail("PGRST100", QStringLiteral("failed to parse logic tree (%1)").arg(item));
+        return column(item.left(dot), item.mid(dot + 1));
+    }
+
+    QByteArray bind(const QByteArray& value)
+    {
+        m_parameters.append(value);
+        return '$' + QByteArray::number(m_parameters.size());
+    }
+
+    std::nullopt_t fail(const QByteArray& refusal, const QString& text)
+    {
+        code = refusal;
+        message = text;
+        return std::nullopt;
+    }
+
+    const PeerTable& m_table;
+    Parameters& m_parameters;
+};
+
 bool parseQuery(const httplib::Request& request, const PeerTable& table, Clauses& clauses, httplib::Response& response)
 {
-    static const QRegularExpression inList(QStringLiteral(R"(^in\.\((.*)\)$)"));
     static const QRegularExpression orderItem(QStringLiteral(R"(^(\w+)(?:\.(asc|desc))?$)"));
+    FilterReader filters(table, clauses.parameters);
     for (const auto& [key, rawValue] : request.params) {
         const QString name = QString::fromStdString(key);
         const QString value = QString::fromStdString(rawValue);
@@ -74,21 +180,13 @@ bool parseQuery(const httplib::Request& request, const PeerTable& table, Clauses
                 if (!table.columnTypes.contains(column))
                     return refuse(response, 400, "PGRST100", QStringLiteral("on_conflict: ") + column), false;
             }
-        } else if (table.columnTypes.contains(name)) {
-            const QByteArray type = table.columnTypes.value(name).toUtf8();
-            const QByteArray placeholder = '$' + QByteArray::number(clauses.parameters.size() + 1);
-            if (value.startsWith(QLatin1String("eq."))) {
-                clauses.conditions.append(quoted(name) + " = CAST(" + placeholder + " AS " + type + ")");
-                clauses.parameters.append(value.mid(3).toUtf8());
-            } else if (const QRegularExpressionMatch match = inList.match(value); match.hasMatch()) {
-                clauses.conditions.append(quoted(name) + " = ANY(CAST(" + placeholder + " AS " + type + "[]))");
-                clauses.parameters.append(arrayLiteral(match.captured(1).split(QLatin1Char(','))));
-            } else {
-                return refuse(response, 400, "PGRST100", QStringLiteral("failed to parse filter (%1)").arg(value)),
-                       false;
-            }
         } else {
-            return refuse(response, 400, "42703", QStringLiteral("column %1 does not exist").arg(name)), false;
+            const std::optional<QByteArray> condition = name == QLatin1String("or") || name == QLatin1String("and")
+                ? filters.tree(name, value)
+                : filters.column(name, value);
+            if (!condition)
+                return refuse(response, 400, filters.code.constData(), filters.message), false;
+            clauses.conditions.append(*condition);
         }
     }
     return true;

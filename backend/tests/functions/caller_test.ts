@@ -1,0 +1,59 @@
+import { callerAddress, callerKey } from "../../functions/_shared/caller.ts";
+import { expectEqual } from "./expect.ts";
+
+Deno.test("one caller is an IPv4 address or an IPv6 /64, whatever its spelling", () => {
+  const cases: [string, string | null][] = [
+    ["192.0.2.7", "192.0.2.7"],
+    ["0.0.0.0", "0.0.0.0"],
+    ["255.255.255.255", "255.255.255.255"],
+    // A line holds a whole /64 and picks any address in it.
+    ["2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"],
+    ["2001:db8:1:2::9", "2001:db8:1:2::/64"],
+    ["2001:DB8:1:2:FFFF:FFFF:FFFF:FFFF", "2001:db8:1:2::/64"],
+    ["2001:0db8:0001:0002::", "2001:db8:1:2::/64"],
+    ["2001:db8:1:3::9", "2001:db8:1:3::/64"],
+    ["2001:db8::", "2001:db8:0:0::/64"],
+    ["::1", "0:0:0:0::/64"],
+    ["::", "0:0:0:0::/64"],
+    ["1:2:3:4:5:6:7::", "1:2:3:4::/64"],
+    ["::2:3:4:5:6:7:8", "0:2:3:4::/64"],
+    ["64:ff9b::192.0.2.7", "64:ff9b:0:0::/64"],
+    // An IPv4 caller reaching an IPv6 socket is that IPv4 caller.
+    ["::ffff:192.0.2.7", "192.0.2.7"],
+    ["::FFFF:c000:0207", "192.0.2.7"],
+    ["0:0:0:0:0:ffff:192.0.2.7", "192.0.2.7"],
+    // Not one address.
+    ["", null],
+    ["256.0.0.1", null],
+    ["192.0.2", null],
+    ["192.0.2.7.1", null],
+    ["192.0.2.7, 10.0.0.1", null],
+    ["1:2:3:4:5:6:7:8:9", null],
+    ["1:2:3:4:5:6:7", null],
+    ["1::2::3", null],
+    ["1:2:3:4:5:6:7::8", null],
+    ["12345::", null],
+    [":1", null],
+    ["1:", null],
+    ["192.0.2.7::", null],
+    ["::ffff:192.0.2.256", null],
+    ["fe80::1%eth0", null],
+    ["<script>", null],
+  ];
+  for (const [address, key] of cases) expectEqual(callerKey(address), key, address);
+});
+
+Deno.test("the address comes from the operator's header alone, trimmed, one address or none", () => {
+  const request = (headers: Record<string, string>) => new Request("http://fonction/", { headers });
+  const cases: [string, string | undefined, Record<string, string>, string | null][] = [
+    ["ipv4", "X-Real-IP", { "X-Real-IP": " 192.0.2.7 " }, "192.0.2.7"],
+    ["ipv6", "X-Real-IP", { "X-Real-IP": "2001:db8::7" }, "2001:db8::7"],
+    ["noHeaderNamed", undefined, { "X-Real-IP": "192.0.2.7" }, null],
+    ["otherHeader", "X-Real-IP", { "X-Forwarded-For": "192.0.2.7" }, null],
+    ["list", "X-Real-IP", { "X-Real-IP": "192.0.2.7, 10.0.0.1" }, null],
+    ["tooLong", "X-Real-IP", { "X-Real-IP": `${"0:".repeat(22)}:1` }, null],
+  ];
+  for (const [name, header, headers, address] of cases) {
+    expectEqual(callerAddress(request(headers), header), address, name);
+  }
+});

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+/// Why one file did not go to the Trash.
+struct TrashFailure
+{
+    enum class Reason {
+        held, ///< a download still reads or writes it
+        missing, ///< no longer there
+        readOnlyFolder, ///< its folder may not be written
+        refused, ///< the move failed for another reason
+    };
+
+    QString path;
+    Reason reason = Reason::refused;
+
+    /// The reason in French, as it reads after the file's name: "dossier en lecture seule".
+    [[nodiscard]] QString description() const;
+
+    bool operator==(const TrashFailure&) const = default;
+};
+
+/// What a move of files to the Trash did: the files moved, and those left with their reason.
+struct TrashOutcome
+{
+    QStringList moved;
+    QList<TrashFailure> failed;
+
+    bool operator==(const TrashOutcome&) const = default;
+};

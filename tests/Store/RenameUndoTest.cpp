@@ -1,0 +1,221 @@
+// A rename, its undo from the journal, then the rescan that follows: the file keeps its record
+// throughout, and the name the user gave back stays until the user asks for a renaming.
+#include "LibraryStoreFilesFixture.h"
+#include "Services/Library/JournalRenommage.h"
+
+#include <QFileInfo>
+
+namespace {
+
+/// Large enough for the scanner to take a loose film (20 MiB and more), sparse so that it costs no disk.
+constexpr qint64 ScannableSize = 25 * 1024 * 1024;
+
+struct Placement
+{
+    const char* name;
+    MediaKind kind;
+    QString key; ///< below the kind's library folder
+    QString file; ///< below the kind's library folder
+    QString cleanName; ///< what the renaming calls it
+};
+
+std::ostream& operator<<(std::ostream& out, const Placement& placement)
+{
+    return out << placement.name;
+}
+
+class RenameUndo : public LibraryStoreFilesFixture
+{
+protected:
+    RenameUndo()
+    {
+        settings->setAutoFetchMetadata(false);
+        settings->setRenameAfterMatch(false);
+    }
+
+    QString folderOf(MediaKind kind) const { return kind == MediaKind::movie ? films() : series(); }
+
+    /// An identified title whose one file, 30 s long, was played to 0:09, with every detail the metadata gives
+    /// an episode, added a month ago.
+    void place(const Placement& placement)
+    {
+        const QString folder = folderOf(placement.kind);
+        title = addTitle(u"Les Visiteurs"_s, placement.kind, folder + u'/' + placement.key, 1993);
+        const bool episode = placement.kind == MediaKind::series;
+        original = addFileAt(title, folder + u'/' + placement.file, episode ? std::optional<qint64>(1) : std::nullopt,
+            episode ? std::optional<qint64>(2) : std::nullopt, episode ? std::optional(u"Le Donjon"_s) : std::nullopt);
+        QFile disk(original.path);
+        ASSERT_TRUE(disk.resize(ScannableSize));
+        ASSERT_TRUE(disk.open(QIODevice::ReadWrite)); // the resize dated the file now: an hour back, as placed
+        ASSERT_TRUE(disk.setFileTime(clock.now().addSecs(-3600), QFileDevice::FileModificationTime));
+        original.size = ScannableSize;
+        original.episodeOverview = u"Godefroy et Jacquouille au château."_s;
+        original.episodeStill = u"https://image.example/still.jpg"_s;
+        original.episodeAirDate = u"1993-01-27"_s;
+        original.episodeRating = 7.5;
+        original.runtime = 107;
+        ASSERT_TRUE(database->upsert(original));
+        // An upsert keeps the added date it found: a month ago is written as such.
+        original.addedAt = clock.now().addDays(-30);
+        exec(u"UPDATE video_files SET added_at = ? WHERE id = ?;"_s,
+            { SQLValue::from(original.addedAt), SQLValue::text(original.id) });
+        addProgress({ .fileID = original.id, .mediaID = title.id, .position = 9, .duration = 30, .playCount = 1 });
+    }
+
+    LibraryStore& openWithJournal()
+    {
+        LibraryStore& library = open();
+        library.setJournalRenommage(journal.get());
+        return library;
+    }
+
+    /// The user's "Rendre son nom" on the only rename the journal offers.
+    bool giveTheNameBack(LibraryStore& library)
+    {
+        const QList<JournalRenommage::Entree> offered = journal->annulables();
+        EXPECT_EQ(offered.size(), 1);
+        return !offered.isEmpty() && QCoro::waitFor(library.giveNameBack(offered.first()));
+    }
+
+    /// The file's row and title as they were placed, at the path the file now has.
+    void expectTheSameRecordAt(const QString& path)
+    {
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+        const std::optional<VideoFile> row = database->fileAtPath(path).value();
+        ASSERT_TRUE(row) << path.toStdString();
+        EXPECT_EQ(row->id, original.id);
+        EXPECT_EQ(row->mediaID, original.mediaID);
+        EXPECT_EQ(row->filename, QFileInfo(path).fileName());
+        EXPECT_EQ(row->size, original.size);
+        EXPECT_EQ(row->season, original.season);
+        EXPECT_EQ(row->episode, original.episode);
+        EXPECT_EQ(row->episodeTitle, original.episodeTitle);
+        EXPECT_EQ(row->episodeOverview, original.episodeOverview);
+        EXPECT_EQ(row->episodeStill, original.episodeStill);
+        EXPECT_EQ(row->episodeAirDate, original.episodeAirDate);
+        EXPECT_EQ(row->episodeRating, original.episodeRating);
+        EXPECT_EQ(row->runtime, original.runtime);
+        EXPECT_EQ(row->addedAt, original.addedAt);
+        EXPECT_EQ(storedProgress(original.id)->position, 9);
+        const QList<Media> titles = database->allMedia().value();
+        ASSERT_EQ(titles.size(), 1);
+        EXPECT_EQ(titles.first().id, title.id);
+        EXPECT_EQ(titles.first().addedAt, title.addedAt);
+        EXPECT_EQ(titles.first().metadataState, MetadataState::matched);
+        const LibraryItem shown = itemOf(title);
+        ASSERT_EQ(shown.files.size(), 1);
+        EXPECT_EQ(shown.files.first().path, path);
+        EXPECT_TRUE(LibraryItem::isInProgress(shown.progressFor(original.id))); // "Reprendre", not "Lire"
+    }
+
+    QString originalPath() const { return original.path; }
+
+    Media title;
+    VideoFile original;
+    std::unique_ptr<JournalRenommage> journal = openJournal();
+
+    std::unique_ptr<JournalRenommage> openJournal()
+    {
+        return std::make_unique<JournalRenommage>(
+            clock,
+            [this] {
+                return QStringList { films(), series() };
+            },
+            sandbox.path(u"data/renommages.json"_s));
+    }
+};
+
+class RenameThenUndo : public RenameUndo, public ::testing::WithParamInterface<Placement>
+{
+};
+
+TEST_P(RenameThenUndo, keepsTheRecordItsProgressItsDetailsAndItsAddedDate)
+{
+    const Placement& placement = GetParam();
+    place(placement);
+    LibraryStore& library = openWithJournal();
+    const QString cleanPath = QFileInfo(originalPath()).path() + u'/' + placement.cleanName;
+
+    ASSERT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 1);
+    run(library.scan(LibraryStore::ScanReason::manual));
+    expectTheSameRecordAt(cleanPath);
+
+    ASSERT_TRUE(giveTheNameBack(library));
+    expectTheSameRecordAt(originalPath());
+    EXPECT_FALSE(QFile::exists(cleanPath));
+    EXPECT_EQ(database->allMedia().value().first().libraryKey, title.libraryKey);
+
+    // The rescan that follows an undo finds the file where its record is.
+    run(library.scan(LibraryStore::ScanReason::manual));
+    expectTheSameRecordAt(originalPath());
+    EXPECT_EQ(database->allMedia().value().first().libraryKey, title.libraryKey);
+    EXPECT_TRUE(journal->annulables().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, RenameThenUndo,
+    ::testing::Values(Placement { "looseFilm", MediaKind::movie, u"Les.Visiteurs.1993.FRENCH.DVDRip.avi"_s,
+                          u"Les.Visiteurs.1993.FRENCH.DVDRip.avi"_s, u"Les Visiteurs (1993).avi"_s },
+        Placement { "filmInItsFolder", MediaKind::movie, u"Les Visiteurs"_s,
+            u"Les Visiteurs/les.visiteurs.1993.720p.mkv"_s, u"Les Visiteurs (1993).mkv"_s },
+        Placement { "episode", MediaKind::series, u"Les Visiteurs"_s, u"Les Visiteurs/les.visiteurs.s01e02.mkv"_s,
+            u"Les Visiteurs - S1 - E2 - Le Donjon.mkv"_s }),
+    [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
+
+const Placement LooseFilm { "looseFilm", MediaKind::movie, u"les.visiteurs.1993.avi"_s, u"les.visiteurs.1993.avi"_s,
+    u"Les Visiteurs (1993).avi"_s };
+
+// With renaming after a scan on, the rescan that follows an undo must not rename the file again,
+// nor the scans after a restart; a renaming the user asks for does.
+TEST_F(RenameUndo, aNameGivenBackSurvivesTheScansAfterItUntilTheUserRenames)
+{
+    settings->setRenameAfterMatch(true);
+    place(LooseFilm);
+    const QString cleanPath = films() + u'/' + LooseFilm.cleanName;
+    {
+        LibraryStore& library = openWithJournal();
+        run(library.scan(LibraryStore::ScanReason::manual));
+        ASSERT_TRUE(QFile::exists(cleanPath)); // renamed after the scan
+
+        ASSERT_TRUE(giveTheNameBack(library));
+        run(library.scan(LibraryStore::ScanReason::manual));
+        expectTheSameRecordAt(originalPath());
+        EXPECT_TRUE(database->fileAtPath(originalPath()).value()->nameKept);
+        EXPECT_TRUE(journal->entrees().isEmpty());
+    }
+
+    store.reset();
+    journal = openJournal();
+    LibraryStore& relaunched = openWithJournal();
+    run(relaunched.scan(LibraryStore::ScanReason::launch));
+    expectTheSameRecordAt(originalPath());
+    EXPECT_TRUE(journal->annulables().isEmpty());
+
+    EXPECT_EQ(QCoro::waitFor(relaunched.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 1);
+    expectTheSameRecordAt(cleanPath);
+    EXPECT_FALSE(database->fileAtPath(cleanPath).value()->nameKept);
+    EXPECT_EQ(journal->annulables().size(), 1);
+}
+
+// Two files that would take one name: the first takes it, the other keeps its own name and its
+// record, and only the move made is journaled.
+TEST_F(RenameUndo, twoFilesWantingOneNameLeaveTheSecondAsItIs)
+{
+    const QString folder = series() + u"/Lost"_s;
+    title = addTitle(u"Lost"_s, MediaKind::series, folder, 2004);
+    const VideoFile first = addFileAt(title, folder + u"/lost.s01e02.720p.mkv"_s, 1, 2);
+    const VideoFile second = addFileAt(title, folder + u"/lost.s01e02.1080p.mkv"_s, 1, 2);
+    LibraryStore& library = openWithJournal();
+
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 1);
+
+    const QString cleanPath = folder + u"/Lost - S1 - E2.mkv"_s;
+    EXPECT_EQ(database->file(first.id).value()->path, cleanPath);
+    EXPECT_EQ(database->file(second.id).value()->path, second.path);
+    EXPECT_TRUE(QFile::exists(cleanPath));
+    EXPECT_TRUE(QFile::exists(second.path));
+    ASSERT_EQ(journal->entrees().size(), 1);
+    EXPECT_EQ(journal->entrees().first().avant, first.path);
+    EXPECT_TRUE(journal->enCours().isEmpty());
+}
+
+} // namespace
