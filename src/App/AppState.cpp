@@ -165,6 +165,12 @@ void AppState::selectSection(Sidebar::SidebarSection section)
     setSelection(SidebarSelection::ofSection(section));
 }
 
+void AppState::showList(const SidebarSelection& selection)
+{
+    setSelection(selection);
+    setPath({});
+}
+
 void AppState::rememberSearch(const QString& text)
 {
     const QString search = text.trimmed();
@@ -200,8 +206,7 @@ void AppState::resetFilters()
 
 void AppState::goHome()
 {
-    selectSection(SidebarSection::home);
-    setPath({});
+    showList(SidebarSelection::ofSection(SidebarSection::home));
 }
 
 void AppState::focusSearch()

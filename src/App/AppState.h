@@ -111,6 +111,9 @@ public:
 
     /// Selects a fixed section (the selection rule applies).
     Q_INVOKABLE void selectSection(Sidebar::SidebarSection section);
+    /// The entry of a list (the sidebar's, or its menu item): selects it and empties the path, so
+    /// that the entry of the list already selected goes back to it from a page opened there.
+    void showList(const SidebarSelection& selection);
     /// Records a submitted search first in the recent searches and saves them; a search of fewer
     /// than 2 characters once trimmed is ignored.
     Q_INVOKABLE void rememberSearch(const QString& text);

@@ -40,7 +40,9 @@ const QHash<QString, Action>& actions()
         { QStringLiteral("profile"),
             [](MenuCommands&, AppState& state, LibraryStore&) { state.setShowsProfile(true); } },
         { QStringLiteral("friends"),
-            [](MenuCommands&, AppState& state, LibraryStore&) { state.selectSection(S::friends); } },
+            [](MenuCommands&, AppState& state, LibraryStore&) {
+                state.showList(SidebarSelection::ofSection(S::friends));
+            } },
         { QStringLiteral("checkUpdates"),
             [](MenuCommands& menu, AppState&, LibraryStore&) { (void)menu.container()->updates()->check(true); } },
         { QStringLiteral("settings"),
@@ -50,7 +52,9 @@ const QHash<QString, Action>& actions()
         { QStringLiteral("back"), [](MenuCommands&, AppState& state, LibraryStore&) { state.popRoute(); } },
         { QStringLiteral("home"), [](MenuCommands&, AppState& state, LibraryStore&) { state.goHome(); } },
         { QStringLiteral("watchTogether"),
-            [](MenuCommands&, AppState& state, LibraryStore&) { state.selectSection(S::seance); } },
+            [](MenuCommands&, AppState& state, LibraryStore&) {
+                state.showList(SidebarSelection::ofSection(S::seance));
+            } },
         { QStringLiteral("tvMode"),
             [](MenuCommands&, AppState& state, LibraryStore&) { state.setForceTVMode(!state.forceTVMode()); } },
         { QStringLiteral("scan"), [](MenuCommands&, AppState&, LibraryStore& store) { store.startManualScan(); } },
@@ -237,7 +241,7 @@ void MenuCommands::run(const QString& id)
     AppState& state = *m_container->appState();
     if (id.startsWith(SectionPrefix)) {
         if (const auto section = EnumText::fromRawValue<SidebarSection>(id.mid(SectionPrefix.size())))
-            state.selectSection(*section);
+            state.showList(SidebarSelection::ofSection(*section));
         return;
     }
     if (id == SignOut) {

@@ -42,27 +42,25 @@ ThemedWindow {
         onFullScreenChanged: full => gate.fullScreenAnnounced(full)
     }
 
-    menuBar: MenuBar {
-        id: bar
+    menuBar: ShellMenuBar {
         visible: !App.appState.isFullScreen
-        ShellMenu {
-            title: "Vimbo"
-            commands: menus.applicationMenu
-            menus: menus
-            topMargin: bar.height
-        }
-        ShellMenu {
-            title: "Médiathèque"
-            commands: menus.libraryMenu
-            menus: menus
-            topMargin: bar.height
-        }
-        ShellMenu {
-            title: "Aide"
-            commands: menus.helpMenu
-            menus: menus
-            topMargin: bar.height
-        }
+        menus: [
+            ShellMenu {
+                title: "Vimbo"
+                commands: menus.applicationMenu
+                menus: menus
+            },
+            ShellMenu {
+                title: "Médiathèque"
+                commands: menus.libraryMenu
+                menus: menus
+            },
+            ShellMenu {
+                title: "Aide"
+                commands: menus.helpMenu
+                menus: menus
+            }
+        ]
     }
 
     // Every shortcut of the menus, alive whether a menu is open or not; each key belongs to one item.
@@ -113,7 +111,7 @@ ThemedWindow {
             objectName: "rootView"
             anchors.fill: parent
             visible: gate.showsMain
-            enabled: visible
+            enabled: visible && !asksForFolders
             onSettingsRequested: window.openSettings()
         }
         ScreenLoader {

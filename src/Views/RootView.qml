@@ -11,6 +11,8 @@ Item {
     signal settingsRequested
 
     readonly property alias presenter: presenter
+    /// The folder sheet shows: what lies under it takes no input, the menu bar still does.
+    readonly property bool asksForFolders: folderSheet.visible
 
     SidebarPresenter {
         id: presenter
@@ -161,10 +163,13 @@ Item {
     // and comes back once both are cleared. Like the other sheets, only over the library: the
     // first run asks for the folders itself.
     ShellSheet {
+        id: folderSheet
         objectName: "folderSheet"
         file: "Welcome/WelcomeView.qml"
         shown: root.visible && !App.settings.hasLibraryFolders
         dismissable: false
+        // Its folders come first, its optional keys below: it opens at its top.
+        focusesField: false
         width: Math.min(parent ? parent.width - 40 : 760, 760)
         height: Math.min(parent ? parent.height - 40 : 640, 640)
         padding: 1 // the sheet's outline shows around its canvas

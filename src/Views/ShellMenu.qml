@@ -4,10 +4,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vimbo
 
-// One menu of the menu bar, drawn from the items `commands` publishes. Choosing an item runs it
-// through `menus`; the shortcuts are the window's, so that each fires whether the menu is open or not.
-// Its entries are compact, so that the library's menu fits the window at its usual size; under the
-// bar, it scrolls in a smaller window.
+// One menu of the menu bar (`ShellMenuBar`), drawn from the items `commands` publishes. Choosing an
+// item runs it through `menus`; the shortcuts are the window's. Its entries are compact, so that
+// the library's menu fits the window at its usual size; under the bar, it scrolls in a smaller
+// window.
 FittingMenu {
     id: menu
 

@@ -260,11 +260,11 @@ void SidebarModel::activate(int row)
     case EntryKind::section:
     case EntryKind::categories: {
         if (const auto section = EnumText::fromRawValue<SidebarSection>(entry.key))
-            m_appState->setSelection(SidebarSelection::ofSection(*section));
+            m_appState->showList(SidebarSelection::ofSection(*section));
         return;
     }
     case EntryKind::collection:
-        m_appState->setSelection(SidebarSelection::ofCollection(entry.key));
+        m_appState->showList(SidebarSelection::ofCollection(entry.key));
         return;
     case EntryKind::heading:
     case EntryKind::newCollection:

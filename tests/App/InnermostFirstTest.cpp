@@ -1,8 +1,14 @@
 // Escape in the program's windows closes the innermost thing first (a sheet, a dialog, a menu, the
-// search text), then the page or the window; and Up as the first key of an open menu goes to its
-// last entry, the menu staying open. The real main and settings windows over a fixture library.
+// search text, a film or the questionnaire's result over the TV mode), then the page or the
+// window; and Up as the first key of an open menu goes to its last entry, the menu staying open.
+// The real main and settings windows over a fixture library.
 #include "App/AppState.h"
 #include "MainWindowFixture.h"
+#include "PlaybackFixtures.h"
+#include "Platform/Clock.h"
+#include "Player/PlayerWindowController.h"
+#include "Services/Playback/NativePlayer.h"
+#include "Services/TV/GrandEcran.h"
 #include "QuickTree.h"
 #include "TestWait.h"
 
@@ -20,6 +26,8 @@ struct Layer
 {
     const char* name;
     std::function<bool()> shown;
+    /// The window that takes the Escape closing it, when not the scene's (a film's own window).
+    std::function<QQuickWindow*()> window = nullptr;
 };
 
 class InnermostFirstTest : public MainWindowFixture
@@ -119,6 +127,50 @@ protected:
             [](QObject* popup) { return popup->property("sheet").toString() == u"DuplicatesView"_s; });
     }
 
+    /// The TV mode, over which a film plays full screen in its own window.
+    std::vector<Layer> filmOverTheTVMode()
+    {
+        container->appState()->setForceTVMode(true);
+        Layer tv { "the TV mode", [this] { return tvScreen() != nullptr; } };
+        if (!TestWait::until(tv.shown))
+            return { tv };
+        playerWindow = std::make_unique<PlayerWindowController>(engine, Clock::system());
+        playerWindow->follow(*container->player(), [this] {
+            return PlayerWindowController::Placement { false, container->appState()->forceTVMode() };
+        });
+        container->player()->open(
+            PlaybackFixtures::path(u"Long.mkv"_s), u"Long"_s, u"F-long"_s, u"M-long"_s, 0, false);
+        const auto film = [this] {
+            QQuickWindow* shown = playerWindow->window();
+            return shown && shown->isActive() && shown->windowStates().testFlag(Qt::WindowFullScreen);
+        };
+        return { tv,
+            { "the film", [this] { return !container->player()->fileID().isEmpty() && playerWindow->window(); },
+                [this, film] { return TestWait::until(film) ? playerWindow->window() : nullptr; } } };
+    }
+
+    /// The TV mode, over which "On regarde quoi ?" shows its result (the fixture's titles have no
+    /// file to propose): Q opens it, Return answers each question with its focused answer.
+    std::vector<Layer> resultOverTheTVMode()
+    {
+        container->appState()->setForceTVMode(true);
+        Layer tv { "the TV mode", [this] { return tvScreen() != nullptr; } };
+        GrandEcran& ecran = *container->grandEcran();
+        if (!TestWait::until(tv.shown))
+            return { tv };
+        activate(*window);
+        QTest::keyClick(window, Qt::Key_Q);
+        EXPECT_TRUE(TestWait::until([&] { return ecran.enviesOuvertes(); })) << "Q opens no questionnaire";
+        while (ecran.enviesOuvertes() && !ecran.envies()->termine()) {
+            const int question = ecran.envies()->rang;
+            QTest::keyClick(window, Qt::Key_Return);
+            if (!TestWait::until([&] { return !ecran.enviesOuvertes() || ecran.envies()->rang != question; }))
+                break;
+        }
+        EXPECT_TRUE(ecran.enviesOuvertes() && ecran.envies()->termine()) << "no result";
+        return { tv, { "the questionnaire's result", [&ecran] { return ecran.enviesOuvertes(); } } };
+    }
+
     /// With `layers` open (outermost first), each Escape closes the innermost one alone.
     static void escapeInTurn(QPointer<QQuickWindow> target, const std::string& scene, const std::vector<Layer>& layers)
     {
@@ -126,7 +178,14 @@ protected:
             ASSERT_TRUE(TestWait::until(layer.shown)) << scene << ": " << layer.name << " never shows";
         for (auto closing = layers.size(); closing-- > 0;) {
             ASSERT_TRUE(target) << scene << ": the window went before " << layers[closing].name;
-            QTest::keyClick(target, Qt::Key_Escape);
+            if (layers[closing].window) {
+                QQuickWindow* own = layers[closing].window();
+                ASSERT_TRUE(own) << scene << ": " << layers[closing].name << " has no window to take the key";
+                QTest::keyClick(own, Qt::Key_Escape);
+            } else {
+                activate(*target);
+                QTest::keyClick(target, Qt::Key_Escape);
+            }
             EXPECT_TRUE(TestWait::until([&] { return !layers[closing].shown(); }))
                 << scene << ": Escape leaves " << layers[closing].name << " open";
             for (std::size_t outer = 0; outer < closing; ++outer)
@@ -137,6 +196,7 @@ protected:
 
     QStringList films;
     QPointer<QQuickWindow> settings;
+    std::unique_ptr<PlayerWindowController> playerWindow;
 };
 
 TEST_F(InnermostFirstTest, EscapeClosesTheInnermostThingFirst)
@@ -180,6 +240,11 @@ TEST_F(InnermostFirstTest, EscapeClosesTheInnermostThingFirst)
                 return std::vector<Layer> { settingsLayer(), duplicatesLayer() };
             },
             true },
+        // From the TV mode, Escape ends the film, full screen and all, for the rails it was chosen
+        // from; then it leaves the TV mode.
+        { "a film over the TV mode", [&] { return filmOverTheTVMode(); }, false },
+        // The result is no question to go back to: Escape leaves the questionnaire at once.
+        { "the questionnaire's result over the TV mode", [&] { return resultOverTheTVMode(); }, false },
         { "the duplicates sheet over a settings search",
             [&] {
                 EXPECT_TRUE(openSettings(u"entretien"_s));

@@ -3,6 +3,7 @@
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
 #include "Components/QmlTheme.h"
+#include "QuickTree.h"
 #include "ShellLibraryFixture.h"
 #include "TestWait.h"
 
@@ -84,8 +85,8 @@ protected:
     QObject* openBarMenu(const QString& title)
     {
         QQuickItem* entry = nullptr;
-        for (QQuickItem* item : window->findChildren<QQuickItem*>()) {
-            if (item->inherits("QQuickMenuBarItem") && item->property("text").toString() == title)
+        for (QQuickItem* item : QuickTree::named(window->contentItem(), QStringLiteral("menuTitle"))) {
+            if (item->property("text").toString() == title)
                 entry = item;
         }
         if (!entry)

@@ -72,6 +72,33 @@ TEST_F(MenuCommandsTest, HomeItemsLeaveAnOpenPageOnTheHomeSectionExceptAccueil)
     EXPECT_TRUE(state().path().isEmpty());
 }
 
+// On a page opened from a section, the section's own item (Ctrl+2 for the films) goes back to its
+// list, as another section's goes to that one.
+TEST_F(MenuCommandsTest, ASectionsOwnItemGoesBackToItsList)
+{
+    const struct
+    {
+        const char* item;
+        SidebarSection section;
+    } sections[] = {
+        { "section.movies", SidebarSection::movies },
+        { "section.downloads", SidebarSection::downloads },
+        { "watchTogether", SidebarSection::seance },
+        { "friends", SidebarSection::friends },
+    };
+    for (const auto& section : sections) {
+        for (const bool fromItself : { true, false }) {
+            state().selectSection(fromItself ? section.section : SidebarSection::series);
+            state().push(AppRoute::person(1136406, u"Pierre Niney"_s));
+
+            menus.trigger(QString::fromLatin1(section.item));
+
+            EXPECT_EQ(state().selection(), SidebarSelection::ofSection(section.section)) << section.item;
+            EXPECT_TRUE(state().path().isEmpty()) << section.item << (fromItself ? " from itself" : " from elsewhere");
+        }
+    }
+}
+
 TEST_F(MenuCommandsTest, EachMenuListsACommandOnce)
 {
     for (const MenuModel* menu : { menus.applicationMenu(), menus.libraryMenu(), menus.helpMenu() }) {

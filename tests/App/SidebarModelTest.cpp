@@ -80,6 +80,34 @@ TEST_F(SidebarModelTest, ChoosingAnEntrySelectsItAndOnlyThatEntryReadsSelected)
     EXPECT_EQ(container->appState()->selection(), SidebarSelection::ofCollection(dumas->id));
 }
 
+// On a title page opened from a list, that list's own entry goes back to it, as another's goes to
+// that one.
+TEST_F(SidebarModelTest, AnEntryGoesBackToItsListFromAPageOpenedThere)
+{
+    const struct
+    {
+        const char* entry;
+        SidebarSelection selection;
+    } lists[] = {
+        { "Films", SidebarSelection::ofSection(SidebarSection::movies) },
+        { "Accueil", SidebarSelection::ofSection(SidebarSection::home) },
+        { "Alexandre Dumas", SidebarSelection::ofCollection(dumas->id) },
+    };
+    AppState& state = *container->appState();
+    for (const auto& list : lists) {
+        for (const bool fromItself : { true, false }) {
+            state.setSelection(fromItself ? list.selection : SidebarSelection::ofSection(SidebarSection::series));
+            state.push(AppRoute::media(films.first()));
+            ASSERT_FALSE(state.path().isEmpty());
+
+            model.activate(rowOf(QString::fromUtf8(list.entry)));
+
+            EXPECT_EQ(state.selection(), list.selection) << list.entry;
+            EXPECT_TRUE(state.path().isEmpty()) << list.entry << (fromItself ? " from itself" : " from elsewhere");
+        }
+    }
+}
+
 TEST_F(SidebarModelTest, CollectionNamesAreTrimmedToCreateAndKeptAsTypedToRename)
 {
     EXPECT_FALSE(model.createCollection(u" \n\t "_s));

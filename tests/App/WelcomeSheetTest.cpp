@@ -24,6 +24,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -94,6 +95,43 @@ TEST_F(WelcomeSheetTest, ShownExactlyWhileNoFolderIsSetAndNeverDismissed)
     EXPECT_FALSE(sheetShown()) << "one folder left is enough";
     container->settings()->setSeriesFolderPath(std::nullopt);
     EXPECT_TRUE(TestWait::until([&] { return sheetShown(); })) << "it comes back once both are cleared";
+}
+
+// The sheet cannot be dismissed: over it the menu bar and its keys stay in use, the only ways to the
+// settings or out of the program; the library under it takes no click.
+TEST_F(WelcomeSheetTest, TheMenuBarAndItsKeysWorkOverTheSheet)
+{
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // The program would end: the test counts the request instead.
+    QObject::disconnect(&engine, &QQmlEngine::quit, nullptr, nullptr);
+    QSignalSpy quit(&engine, &QQmlEngine::quit);
+
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(TestWait::until([&] { return quit.count() == 1; })) << "Ctrl+Q does nothing";
+
+    QQuickItem* title = nullptr;
+    for (QQuickItem* found : QuickTree::named(window->contentItem(), u"menuTitle"_s))
+        title = found->property("text").toString() == u"Médiathèque"_s ? found : title;
+    ASSERT_TRUE(title);
+    click(title);
+    const auto menuOpen = [&] {
+        for (QObject* menu : window->findChildren<QObject*>()) {
+            if (menu->inherits("QQuickMenu") && menu->property("opened").toBool())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(TestWait::until(menuOpen)) << "the menu bar takes no click";
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(TestWait::until([&] { return !menuOpen(); }));
+    EXPECT_TRUE(sheetShown()) << "the menu's Escape is not the sheet's";
+
+    auto* library = window->findChild<QQuickItem*>(u"rootView"_s);
+    ASSERT_TRUE(library);
+    EXPECT_FALSE(library->isEnabled()) << "the library under the sheet takes clicks";
 }
 
 TEST_F(WelcomeSheetTest, ARootWithoutSeriesIsRefusedThenUsedAsTheFilmFolder)

@@ -31,6 +31,8 @@ Item {
         Button { objectName: "plain"; flat: true; text: "Choisir…"; property int hits: 0; onClicked: hits++ }
         FocusButton { objectName: "drawn"; width: 20; height: 20; property int hits: 0; onClicked: hits++ }
         LinkButton { objectName: "link"; text: "Mot de passe oublié ?"; property int hits: 0; onClicked: hits++ }
+        CircleActionButton { objectName: "circle"; symbol: "pause.fill"; toolTip: "Mettre en pause"; property int hits: 0; onClicked: hits++ }
+        AccentLink { objectName: "accent"; text: "Redonner sa chance"; property int hits: 0; onClicked: hits++ }
         Button {
             objectName: "ownReturn"
             text: "Le sien"
@@ -41,6 +43,9 @@ Item {
         }
         CheckBox { objectName: "check"; text: "Se souvenir"; property int hits: 0; onClicked: hits++ }
         TextField { objectName: "field"; width: 200; property int hits: 0 }
+        // Return submits it and moves on to the button after it, as "Lire" or "Supprimer" follow a field.
+        TextField { objectName: "submits"; width: 200; Keys.onReturnPressed: after.forceActiveFocus(Qt.TabFocusReason) }
+        PrimaryButtonStyle { id: after; objectName: "after"; text: "Supprimer"; property int hits: 0; onClicked: hits++ }
     }
 }
 )";
@@ -54,7 +59,7 @@ struct ReturnCase
     int submitted; ///< Returns the form took
 };
 
-class DesktopKeysReturnTest : public testing::TestWithParam<ReturnCase>
+class DesktopKeysFormTest : public testing::Test
 {
 protected:
     QQuickItem* showForm()
@@ -66,6 +71,10 @@ protected:
     }
 
     QmlScene scene;
+};
+
+class DesktopKeysReturnTest : public DesktopKeysFormTest, public testing::WithParamInterface<ReturnCase>
+{
 };
 
 TEST_P(DesktopKeysReturnTest, ReturnPressesTheFocusedButtonAndTheFormTakesItFromTheRest)
@@ -90,6 +99,10 @@ INSTANTIATE_TEST_SUITE_P(Controls, DesktopKeysReturnTest,
         ReturnCase { "plain", Qt::Key_Return, Qt::NoModifier, 1, 0 },
         ReturnCase { "drawn", Qt::Key_Return, Qt::NoModifier, 1, 0 },
         ReturnCase { "link", Qt::Key_Enter, Qt::KeypadModifier, 1, 0 },
+        ReturnCase { "circle", Qt::Key_Return, Qt::NoModifier, 1, 0 },
+        ReturnCase { "circle", Qt::Key_Space, Qt::NoModifier, 1, 0 },
+        ReturnCase { "accent", Qt::Key_Return, Qt::NoModifier, 1, 0 },
+        ReturnCase { "accent", Qt::Key_Space, Qt::NoModifier, 1, 0 },
         ReturnCase { "primary", Qt::Key_Space, Qt::NoModifier, 1, 0 },
         // Ctrl+Return is no press of the button; the form may take it.
         ReturnCase { "primary", Qt::Key_Return, Qt::ControlModifier, 0, 1 },
@@ -99,27 +112,51 @@ INSTANTIATE_TEST_SUITE_P(Controls, DesktopKeysReturnTest,
         return std::string(info.param.control) + "_" + std::to_string(info.index);
     });
 
-TEST_F(DesktopKeysReturnTest, AButtonIsDownWhileReturnIsHeldAndClickedOnceWhenLetGo)
+// Return held down: the key repeats (a release and a press, each marked as repeated) until it is
+// let go. A button it pressed stays down and is clicked once; a button the focus reached meanwhile
+// (the first press submitted a field and moved on) is not pressed at all.
+struct HeldReturnCase
 {
+    const char* name;
+    const char* focused; ///< where Return is first pressed
+    const char* button; ///< the button that ends up with the focus
+    int hits;
+};
+
+class DesktopKeysHeldReturnTest : public DesktopKeysFormTest, public testing::WithParamInterface<HeldReturnCase>
+{
+};
+
+TEST_P(DesktopKeysHeldReturnTest, ARepeatPressesNoButtonReturnDidNotPress)
+{
+    const HeldReturnCase& given = GetParam();
     QQuickItem* form = showForm();
-    QQuickItem* button = QuickTree::named(form, u"primary"_s).value(0);
-    ASSERT_TRUE(button);
-    button->forceActiveFocus(Qt::TabFocusReason);
+    QQuickItem* focused = QuickTree::named(form, QString::fromLatin1(given.focused)).value(0);
+    QQuickItem* button = QuickTree::named(form, QString::fromLatin1(given.button)).value(0);
+    ASSERT_TRUE(focused && button);
+    focused->forceActiveFocus(Qt::TabFocusReason);
 
     QTest::keyPress(&scene.window(), Qt::Key_Return);
-    EXPECT_TRUE(button->property("down").toBool());
-    // The key repeats while held: a release and a press, each marked as repeated.
+    ASSERT_TRUE(TestWait::until([&] { return button->hasActiveFocus(); }));
+    EXPECT_EQ(button->property("down").toBool(), given.hits > 0);
     for (const QEvent::Type type : { QEvent::KeyRelease, QEvent::KeyPress, QEvent::KeyRelease, QEvent::KeyPress }) {
         QKeyEvent repeated(type, Qt::Key_Return, Qt::NoModifier, u"\r"_s, true);
         QCoreApplication::sendEvent(&scene.window(), &repeated);
     }
     EXPECT_EQ(button->property("hits").toInt(), 0);
+    EXPECT_EQ(button->property("down").toBool(), given.hits > 0);
     QTest::keyRelease(&scene.window(), Qt::Key_Return);
 
     EXPECT_FALSE(button->property("down").toBool());
-    EXPECT_EQ(button->property("hits").toInt(), 1);
+    EXPECT_EQ(button->property("hits").toInt(), given.hits);
     EXPECT_EQ(form->property("submitted").toInt(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Held, DesktopKeysHeldReturnTest,
+    testing::Values(HeldReturnCase { "OnAButton", "primary", "primary", 1 },
+        HeldReturnCase { "OnARoundButton", "circle", "circle", 1 },
+        HeldReturnCase { "FromAFieldThatMovesOnToAButton", "submits", "after", 0 }),
+    [](const testing::TestParamInfo<HeldReturnCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopKeysReturnTest, AButtonThatReadsReturnItselfKeepsIt)
 {

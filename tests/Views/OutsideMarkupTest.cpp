@@ -4,6 +4,7 @@
 // nothing may reach it. The screens are rendered into PNG files (tests/data/screens in the build
 // folder), where the tags must read as written.
 #include "Detail/TitlePage.h"
+#include "OutsideMarkupTrap.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
 #include "SceneSettle.h"
@@ -22,10 +23,7 @@ class OutsideMarkupTest : public ServicesOver<LibraryStoreMetadataFixture>
 {
 protected:
     /// `words` behind an image tag whose address is the trap's `/<name>`.
-    QString tagged(const QString& name, const QString& words = u"Texte"_s) const
-    {
-        return u"<img src=\"%1/%2\">%3"_s.arg(trap.baseUrl().toString(), name, words);
-    }
+    QString tagged(const QString& name, const QString& words = u"Texte"_s) const { return trap.tagged(name, words); }
 
     Media addFilm()
     {
@@ -74,23 +72,10 @@ protected:
         return scene;
     }
 
-    /// What reached the trap once the scene was drawn. A text drawn as markup on purpose comes
-    /// last: its request tells that the screen's own, made before, would have arrived.
-    QStringList reachedTrap(QmlScene& scene)
-    {
-        EXPECT_TRUE(SceneSettle::wait(scene.window()));
-        (void)scene.grab();
-        scene.show("Text { textFormat: Text.RichText; text: '<img src=\"" + trap.baseUrl().toString().toUtf8()
-            + "/temoin\">' }");
-        EXPECT_TRUE(TestWait::until([&] { return trap.requestCount(u"/temoin"_s) > 0; }));
-        QStringList reached;
-        for (const RecordedRequest& request : trap.requests())
-            if (request.path != u"/temoin"_s)
-                reached.append(request.path);
-        return reached;
-    }
+    /// What reached the trap once the scene was drawn.
+    QStringList reachedTrap(QmlScene& scene) { return trap.reached(scene.engine(), scene.window()); }
 
-    FakeHttpServer trap;
+    OutsideMarkupTrap trap;
 };
 
 TEST_F(OutsideMarkupTest, TheLibrarysCardsAndTheirToolTip)

@@ -4,9 +4,11 @@ import Vimbo
 
 // The round icon button of hover veils and bars. Prominent: a light disc with a dark glyph (the
 // main action); otherwise a translucent disc with a light glyph and a faint rim. Grows a little
-// under the pointer. Its tool tip goes at the click, until the pointer comes back, and whenever
-// the button is hidden or covered by a page (disabled).
-Item {
+// under the pointer. Tab reaches it with its ring and Space or Return presses it, unless it lies
+// in a veil over a card the keyboard already reaches (`focusPolicy: Qt.NoFocus`). Its tool tip
+// goes at the click, until the pointer comes back, and whenever the button is hidden or covered
+// by a page (disabled).
+FocusButton {
     id: root
 
     property string symbol
@@ -14,24 +16,23 @@ Item {
     property real size: 30
     property string toolTip
 
-    readonly property bool hovering: hover.hovered
+    readonly property bool hovering: hovered
     // Clicked since the pointer came: what it said is done.
     property bool tipDone: false
 
-    signal clicked
-
     implicitWidth: size
     implicitHeight: size
-    Accessible.role: Accessible.Button
+    ringRadius: width / 2 + ringOutset
     Accessible.name: toolTip
-    Accessible.onPressAction: root.clicked()
+    onHoveredChanged: tipDone = false
+    onClicked: tipDone = true
     ToolTip.visible: hovering && toolTip !== "" && !tipDone && visible && enabled
     ToolTip.text: toolTip
     ToolTip.delay: 600
 
-    Item {
-        anchors.fill: parent
+    background: Item {
         scale: root.hovering ? 1.1 : 1
+        opacity: root.down ? 0.75 : 1
 
         Behavior on scale {
             MotionAnimation { motion: Motion.hover }
@@ -54,14 +55,6 @@ Item {
     }
 
     HoverHandler {
-        id: hover
         cursorShape: Qt.PointingHandCursor
-        onHoveredChanged: root.tipDone = false
-    }
-    TapHandler {
-        onTapped: {
-            root.tipDone = true
-            root.clicked()
-        }
     }
 }

@@ -125,6 +125,7 @@ Item {
                         color: Qt.rgba(0, 0, 0, 0.35)
                     }
                     CircleActionButton {
+                        focusPolicy: Qt.NoFocus
                         anchors.centerIn: parent
                         symbol: "play.fill"
                         prominent: true

@@ -71,6 +71,10 @@ bool DesktopKeys::pressButton(const QKeyEvent& key)
     QQuickItem* focused = watched()->activeFocusItem();
     if (!focused || !isPushButton(*focused) || !focused->isEnabled())
         return false;
+    // A repeat reaching a button it was not pressed on (the press submitted a field and the focus
+    // moved on) is the same stroke: it presses nothing.
+    if (key.isAutoRepeat())
+        return true;
     if (!takenBy(*focused, key)) {
         sendSpace(*focused, QEvent::KeyPress);
         m_pressed = focused;

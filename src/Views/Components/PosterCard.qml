@@ -226,17 +226,20 @@ Item {
                 spacing: 9
 
                 CircleActionButton {
+                    focusPolicy: Qt.NoFocus
                     symbol: "play.fill"
                     prominent: true
                     toolTip: root.playTitle
                     onClicked: root.play()
                 }
                 CircleActionButton {
+                    focusPolicy: Qt.NoFocus
                     symbol: root.favorite ? "heart.fill" : "heart"
                     toolTip: root.favorite ? "Retirer des favoris" : "Ajouter aux favoris"
                     onClicked: LibraryActions.toggleFavorite(root.mediaID)
                 }
                 CircleActionButton {
+                    focusPolicy: Qt.NoFocus
                     symbol: "info.circle"
                     toolTip: "Voir la fiche"
                     onClicked: root.open()

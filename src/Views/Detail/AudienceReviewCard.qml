@@ -82,22 +82,12 @@ Rectangle {
             maximumLineCount: card.expanded ? 100000 : 4
             elide: Text.ElideRight
         }
-        Text {
+        LinkButton {
             objectName: "expand"
             visible: card.isLong
             text: card.expanded ? "Réduire" : "Lire la suite"
-            textFormat: Text.PlainText
             font: Fonts.caption
-            color: Theme.accentSoft
-            Accessible.role: Accessible.Button
-            Accessible.name: text
-
-            HoverHandler {
-                cursorShape: Qt.PointingHandCursor
-            }
-            TapHandler {
-                onTapped: card.toggled(card.reviewID)
-            }
+            onClicked: card.toggled(card.reviewID)
         }
     }
 }

@@ -88,6 +88,7 @@ Item {
             }
 
             CircleActionButton {
+                focusPolicy: Qt.NoFocus
                 anchors.centerIn: parent
                 symbol: "play.fill"
                 prominent: true

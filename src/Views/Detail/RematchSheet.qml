@@ -22,6 +22,7 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape
     onClosed: dismissed()
+    onOpened: FirstField.focus(contentItem)
 
     background: Rectangle {
         radius: 14

@@ -4,10 +4,13 @@ import QtQuick.Controls
 import Vimbo
 
 // One transfer of the downloads screen: poster, title and badges, quality tags, the notice, the
-// progress and the status line, and the command buttons, dimmed until the pointer comes. A click
-// opens the title's page; the context menu holds the queue moves and the other commands.
+// progress and the status line, and the command buttons, dimmed until the pointer or the keyboard
+// comes. A click, Space or Return opens the title's page; the context menu (a secondary click, the
+// Menu key or Shift+F10) holds the queue moves and the other commands. Tab stops on the row, then
+// on each of its buttons.
 Rectangle {
     id: row
+    objectName: "downloadRow"
 
     required property var torrentId
     required property string title
@@ -37,6 +40,24 @@ Rectangle {
     ToolTip.visible: hovering && !buttons.anyHovered
     ToolTip.text: "Ouvrir la fiche"
     ToolTip.delay: 900
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    // Held down, a key repeats: the page opens once.
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            if (!event.isAutoRepeat)
+                row.screen.openDetail(row.torrentId)
+        } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers & Qt.ShiftModifier)) {
+            menu.popup(row, 14, row.height / 2)
+        } else {
+            event.accepted = false
+        }
+    }
+
+    FocusRing {
+        radius: row.radius + outset
+    }
 
     HoverHandler {
         id: hover
@@ -207,13 +228,16 @@ Rectangle {
             id: buttons
 
             readonly property bool anyHovered: pause.hovering || reveal.hovering || retry.hovering || trash.hovering
+            readonly property bool anyFocused: pause.activeFocus || reveal.activeFocus || retry.activeFocus
+                                               || trash.activeFocus
 
             anchors.verticalCenter: parent.verticalCenter
             spacing: 7
-            opacity: row.hovering || row.isComplete ? 1 : 0.45
+            opacity: row.hovering || row.isComplete || row.activeFocus || anyFocused ? 1 : 0.45
 
             CircleActionButton {
                 id: pause
+                objectName: "pauseButton"
                 visible: !row.isComplete
                 size: 28
                 symbol: row.isStopped ? "play.fill" : "pause.fill"
@@ -222,6 +246,7 @@ Rectangle {
             }
             CircleActionButton {
                 id: reveal
+                objectName: "revealButton"
                 visible: row.isComplete && row.revealPath !== ""
                 size: 28
                 symbol: "folder"
@@ -230,6 +255,7 @@ Rectangle {
             }
             CircleActionButton {
                 id: retry
+                objectName: "retryButton"
                 visible: row.hasProblem
                 size: 28
                 symbol: "arrow.triangle.2.circlepath"
@@ -238,6 +264,7 @@ Rectangle {
             }
             CircleActionButton {
                 id: trash
+                objectName: "removeButton"
                 size: 28
                 symbol: "trash"
                 toolTip: "Retirer"

@@ -71,6 +71,7 @@ Rectangle {
 
             TextField {
                 id: refine
+                objectName: "refineField"
                 width: header.width - 36 - searchButton.width - 8
                 placeholderText: "Affiner la recherche"
                 color: Theme.primaryText
@@ -80,7 +81,12 @@ Rectangle {
                     radius: 7
                     color: Theme.surface
                     border.width: 1
-                    border.color: refine.activeFocus ? Theme.accentSoft : Theme.hairline
+                    border.color: Theme.hairline
+
+                    FocusRing {
+                        target: refine
+                        radius: 7 + outset
+                    }
                 }
                 text: sheet.picker.manualQuery
                 onTextEdited: sheet.picker.manualQuery = text

@@ -162,6 +162,8 @@ Rectangle {
             spacing: 8
 
             CircleActionButton {
+                id: later
+                objectName: "laterButton"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.scheduleChoices.length > 0
                 enabled: !row.isAdding
@@ -169,7 +171,8 @@ Rectangle {
                 symbol: "clock"
                 size: 26
                 toolTip: "Télécharger plus tard depuis cette source précise"
-                onClicked: menu.popup()
+                // Under the button, wherever the pointer is: the keyboard opens it too.
+                onClicked: menu.popup(later, 0, later.height + 4)
 
                 FittingMenu {
                     id: menu

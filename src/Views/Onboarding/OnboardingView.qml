@@ -111,7 +111,11 @@ Item {
                         default: return foldersStep
                         }
                     }
-                    onLoaded: fadeIn.restart()
+                    // What the user types as a step opens goes to its first field.
+                    onLoaded: {
+                        fadeIn.restart()
+                        FirstField.focus(item)
+                    }
                 }
                 // The new step fades in where the old one was.
                 NumberAnimation {

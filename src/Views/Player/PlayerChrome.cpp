@@ -122,7 +122,7 @@ void PlayerChrome::stopHiding()
 
 void PlayerChrome::escape()
 {
-    if (m_window && m_window->visibility() == QWindow::FullScreen)
+    if (m_window && m_window->visibility() == QWindow::FullScreen && !m_closesFromFullScreen)
         toggleFullScreen();
     else if (m_player)
         m_player->close();
@@ -205,10 +205,15 @@ bool PlayerChrome::eventFilter(QObject* watched, QEvent* event)
         reveal();
         return false;
     case QEvent::KeyPress: {
-        // An open menu or dialog of the window takes its keys (Escape closes it, not the player).
-        if (popupHasFocus())
-            return false;
         const auto* key = static_cast<QKeyEvent*>(event);
+        QObject* popup = focusedPopup();
+        if (!popup)
+            return handleKey(key->key(), key->modifiers());
+        // An open menu or dialog of the window takes its keys (Escape closes it, not the player),
+        // but Space over a menu plays or pauses as ever, and the menu goes.
+        if (!popup->inherits("QQuickMenu") || key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier)
+            return false;
+        QMetaObject::invokeMethod(popup, "dismiss");
         return handleKey(key->key(), key->modifiers());
     }
     default:
@@ -216,14 +221,21 @@ bool PlayerChrome::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-bool PlayerChrome::popupHasFocus() const
+QObject* PlayerChrome::focusedPopup() const
 {
-    const auto* window = qobject_cast<QQuickWindow*>(m_watched.data());
-    for (QQuickItem* item = window ? window->activeFocusItem() : nullptr; item; item = item->parentItem()) {
-        if (item->inherits("QQuickPopupItem"))
-            return true;
-    }
-    return false;
+    auto* window = qobject_cast<QQuickWindow*>(m_watched.data());
+    QQuickItem* frame = window ? window->activeFocusItem() : nullptr;
+    while (frame && !frame->inherits("QQuickPopupItem"))
+        frame = frame->parentItem();
+    if (!frame)
+        return nullptr;
+    // The frame is the popup's own item, which holds its content.
+    const QList<QObject*> objects = window->findChildren<QObject*>();
+    const auto popup = std::find_if(objects.cbegin(), objects.cend(), [frame](const QObject* object) {
+        const auto* content = object->inherits("QQuickPopup") ? object->property("contentItem").value<QQuickItem*>() : nullptr;
+        return content && content->parentItem() == frame;
+    });
+    return popup != objects.cend() ? *popup : frame;
 }
 
 bool PlayerChrome::handleKey(int key, Qt::KeyboardModifiers modifiers)

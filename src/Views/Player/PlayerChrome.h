@@ -46,8 +46,11 @@ public:
     Q_INVOKABLE void reveal();
     /// Keeps the controls shown until the next `reveal()` (while the timeline is dragged).
     Q_INVOKABLE void stopHiding();
-    /// Leaves full screen; outside it, closes the player.
+    /// Leaves full screen; outside it, closes the player. A film begun from the TV mode closes from
+    /// full screen too: the TV screen lies under it, where the user goes back.
     Q_INVOKABLE void escape();
+    /// Whether Escape closes the player from full screen (a film played from the TV mode).
+    void setClosesFromFullScreen(bool closes) { m_closesFromFullScreen = closes; }
     /// The window's own full-screen toggle; nothing without a window.
     Q_INVOKABLE void toggleFullScreen();
     /// A click on the picture plays or pauses, once the double-click interval has passed without a
@@ -79,7 +82,8 @@ private:
     void playingChanged();
     void hideCursor();
     void changeVolume(int step);
-    [[nodiscard]] bool popupHasFocus() const;
+    /// The open menu or dialog that holds the window's keyboard focus, if any.
+    [[nodiscard]] QObject* focusedPopup() const;
 
     Clock& m_clock;
     QPointer<QWindow> m_window;
@@ -87,6 +91,7 @@ private:
     QPointer<NativePlayer> m_player;
     bool m_controlsVisible = true;
     bool m_isFullScreen = false;
+    bool m_closesFromFullScreen = false;
     bool m_cursorHidden = false;
     bool m_held = false; ///< kept shown by `stopHiding()` until the next `reveal()`
     quint64 m_hideGeneration = 0; ///< moving it on cancels the pending hide

@@ -2,12 +2,22 @@ import QtQuick
 import QtQuick.Controls
 import Vimbo
 
-// An entry of the player's menus: a check mark on the chosen entry, or its own symbol.
+// An entry of the player's menus: a check mark on the chosen entry, or its own symbol. Choosing it
+// closes its menus before it reports `chosen`: a choice remakes the entries of a menu listing the
+// player's tracks, and an entry gone takes its menu's own closing with it.
 MenuItem {
     id: item
 
     property bool marked
     property string symbol
+
+    signal chosen
+
+    onTriggered: {
+        if (item.menu)
+            item.menu.dismiss()
+        item.chosen()
+    }
 
     implicitHeight: 30
     leftPadding: 10

@@ -98,7 +98,7 @@ RowLayout {
                     required property var modelData
                     text: modelData.title
                     marked: modelData.checked
-                    onTriggered: row.menus.chooseSubtitle(modelData.id)
+                    onChosen: row.menus.chooseSubtitle(modelData.id)
                 }
                 onObjectAdded: (index, item) => subtitleList.insertItem(index, item)
                 onObjectRemoved: (index, item) => subtitleList.removeItem(item)
@@ -108,12 +108,12 @@ RowLayout {
                 text: row.menus.searchTitle
                 symbol: "magnifyingglass"
                 enabled: row.menus.canSearch
-                onTriggered: row.menus.searchSubtitles()
+                onChosen: row.menus.searchSubtitles()
             }
             PlayerMenuItem {
                 text: "Importer un fichier…"
                 symbol: "folder"
-                onTriggered: row.importRequested()
+                onChosen: row.importRequested()
             }
             MenuSeparator {}
             PlayerMenu {
@@ -125,7 +125,7 @@ RowLayout {
                         required property var modelData
                         text: modelData.title
                         marked: modelData.checked
-                        onTriggered: row.menus.chooseSize(modelData.value)
+                        onChosen: row.menus.chooseSize(modelData.value)
                     }
                     onObjectAdded: (index, item) => sizeList.insertItem(index, item)
                     onObjectRemoved: (index, item) => sizeList.removeItem(item)
@@ -148,7 +148,7 @@ RowLayout {
                     required property var modelData
                     text: modelData.title
                     marked: modelData.checked
-                    onTriggered: row.menus.chooseAudio(modelData.id)
+                    onChosen: row.menus.chooseAudio(modelData.id)
                 }
                 onObjectAdded: (index, item) => audioList.insertItem(index, item)
                 onObjectRemoved: (index, item) => audioList.removeItem(item)
@@ -168,7 +168,7 @@ RowLayout {
                     required property var modelData
                     text: modelData.title
                     marked: modelData.checked
-                    onTriggered: row.menus.chooseRate(modelData.value)
+                    onChosen: row.menus.chooseRate(modelData.value)
                 }
                 onObjectAdded: (index, item) => speedList.insertItem(index, item)
                 onObjectRemoved: (index, item) => speedList.removeItem(item)

@@ -17,6 +17,7 @@ Popup {
     focus: true
     visible: model.isAddingSource
     onClosed: model.isAddingSource = false
+    onOpened: FirstField.focus(contentItem)
     background: Rectangle {
         radius: 12
         color: Theme.canvasTop

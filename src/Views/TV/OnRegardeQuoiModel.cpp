@@ -234,7 +234,9 @@ bool OnRegardeQuoiModel::touche(int key, int modifiers)
     const TouchesTV::Geste geste = TouchesTV::dansLesEnvies(key, Qt::KeyboardModifiers(modifiers));
     if (geste == TouchesTV::Geste::aucun)
         return false;
-    if (m_services.ecran)
+    if (geste == TouchesTV::Geste::retour && panneau() == Panneau::Propositions)
+        fermer();
+    else if (m_services.ecran)
         CommandesTV::appliquer(*m_services.ecran, geste);
     return true;
 }
@@ -265,9 +267,11 @@ void OnRegardeQuoiModel::valider()
         m_services.ecran->valider();
 }
 
-void OnRegardeQuoiModel::survolerProposition(int index)
+void OnRegardeQuoiModel::survolerProposition(int index, QPointF position)
 {
-    if (m_services.ecran)
+    const bool moved = m_pointeur && *m_pointeur != position;
+    m_pointeur = position;
+    if (moved && m_services.ecran)
         m_services.ecran->pointerDansLesEnvies(index);
 }
 

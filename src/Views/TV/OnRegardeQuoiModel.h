@@ -5,6 +5,7 @@
 #include "TuilesTVModel.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -108,15 +109,17 @@ public:
     /// The screen is shown. In the main window: take the library's titles, install the page
     /// opener, open the questionnaire unless one is open. In TV mode its host has done its part.
     Q_INVOKABLE void apparaitre();
-    /// A key pressed on the screen; false for a key it leaves to the screen around it.
+    /// A key pressed on the screen; false for a key it leaves to the screen around it. Back from
+    /// the proposals leaves the questionnaire (the button "Corriger ma réponse" goes back a question).
     Q_INVOKABLE bool touche(int key, int modifiers);
     Q_INVOKABLE void revenirALaQuestion(int index);
     /// A click on an answer row answers it, whichever row had the focus.
     Q_INVOKABLE void choisirReponse(int index);
     Q_INVOKABLE void retour();
     Q_INVOKABLE void valider();
-    /// The pointer entered a poster: it takes the focus.
-    Q_INVOKABLE void survolerProposition(int index);
+    /// The pointer is over a poster, at `position` in the window: the poster takes the focus when
+    /// the pointer moved there, not when the strip moved under a still pointer or opened under it.
+    Q_INVOKABLE void survolerProposition(int index, QPointF position);
     /// A click on a poster takes that proposal.
     Q_INVOKABLE void choisirProposition(int index);
     Q_INVOKABLE void toutReprendre();
@@ -141,4 +144,5 @@ private:
     bool m_salon = false;
     TuilesTVModel* m_propositions;
     std::optional<LibraryItem> m_carte;
+    std::optional<QPointF> m_pointeur; ///< where the pointer was last seen over a poster
 };

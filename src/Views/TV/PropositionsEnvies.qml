@@ -84,7 +84,11 @@ Column {
             opacity: focused ? 1 : 0.55
             scale: focused ? 1.08 : 1
             onClicked: panel.envies.choisirProposition(index)
-            onHoveredChanged: if (hovered) panel.envies.survolerProposition(index)
+
+            HoverHandler {
+                onPointChanged: if (hovered)
+                    panel.envies.survolerProposition(poster.index, point.scenePosition)
+            }
 
             Behavior on opacity {
                 MotionAnimation { motion: Motion.hover }

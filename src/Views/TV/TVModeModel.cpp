@@ -195,6 +195,11 @@ void TVModeModel::retirer()
         m_veille->annuler();
 }
 
+void TVModeModel::revenir()
+{
+    gestureMade();
+}
+
 void TVModeModel::itemsChanged()
 {
     if (!m_shown || !m_services.store || !m_services.ecran || m_services.store->items().size() == m_itemCount)

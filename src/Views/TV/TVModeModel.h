@@ -109,6 +109,8 @@ public:
     Q_INVOKABLE void montrer();
     /// The screen went away: the pending countdown ends without effect.
     Q_INVOKABLE void retirer();
+    /// The user is back on the screen (a film ended over it): it wakes, with a fresh countdown.
+    Q_INVOKABLE void revenir();
     /// A key pressed on the screen (or left unhandled by what holds the keys inside it).
     Q_INVOKABLE Issue touche(int key, int modifiers, const QString& text, bool repetition);
     /// A click on the tile at `colonne` of visible rail `rangee`: focuses it, and confirms it when

@@ -34,6 +34,9 @@ FocusScope {
         view.forceActiveFocus()
     }
     Component.onDestruction: tvModel.retirer()
+    // The window is the user's again once the film played over it has ended: the rails come back.
+    Window.onActiveChanged: if (Window.active)
+        tvModel.revenir()
 
     // A click where no tile takes it gives the keys back to the screen; it is not a gesture.
     TapHandler {

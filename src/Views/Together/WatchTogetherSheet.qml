@@ -18,6 +18,7 @@ Popup {
     padding: 24
     closePolicy: Popup.CloseOnEscape
     focus: true
+    onOpened: FirstField.focus(contentItem)
 
     WatchTogetherSheetModel {
         id: sheetModel

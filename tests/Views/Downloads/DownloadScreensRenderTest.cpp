@@ -1,5 +1,6 @@
 // Renders the download screens with realistic data into PNG files (tests/data/screens in the
 // build folder), so that they can be looked at, and checks what each shows.
+#include "KeyboardWalk.h"
 #include "Legibility.h"
 #include "PickerFixture.h"
 #include "Platform/OneShot.h"
@@ -16,6 +17,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 
 namespace {
 
@@ -285,6 +287,111 @@ TEST_F(DownloadScreensRender, ReleaseRowsWithAndWithoutAMagnet)
     EXPECT_TRUE(TestWait::until([&] { return Legibility::texts(rows.window().contentItem()).contains(refusal); }))
         << "the disabled button still gives its reason";
     rows.save(QStringLiteral("ligne-de-version-sans-magnet"));
+}
+
+// The keyboard reaches every transfer and each of its buttons, each with its ring: Space on a row
+// opens its title's page, Return on its pause button pauses it.
+TEST_F(DownloadScreensRender, TabReachesEveryTransferAndItsButtons)
+{
+    Media dune = addMedia(QStringLiteral("Dune"));
+    dune.year = 2021;
+    dune.metadataState = MetadataState::matched;
+    ASSERT_TRUE(database->upsert(dune));
+    reload();
+    // Added by the program, a transfer bears its title's name.
+    const QJsonObject active = renderedTransfer(1, "Dune (2021)", 0.62, 4, 18'400'000'000);
+    const QJsonObject seeding = renderedTransfer(3, "Anatomie.d.une.chute.2023.FRENCH.1080p.BluRay", 1.0, 6, 9'800'000'000);
+    fake.torrents = { active, seeding };
+    ASSERT_TRUE(startEngine());
+    QCoro::waitFor(engine->refresh());
+    screen.setServices({ engine.get(), settings.get(), appState.get(), store.get() });
+    QQuickItem* view = scene.show("DownloadsView { width: 1000; height: 900 }");
+    ASSERT_TRUE(view);
+    view->setProperty("screen", QVariant::fromValue(&screen));
+    scene.window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
+    ASSERT_TRUE(TestWait::until([&] { return QuickTree::named(view, QStringLiteral("downloadRow")).size() == 2; }));
+
+    const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(scene.window());
+
+    const QStringList names = KeyboardWalk::names(stops);
+    EXPECT_EQ(names.count(QStringLiteral("downloadRow")), 2) << names.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(names.count(QStringLiteral("pauseButton")), 1) << names.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(names.count(QStringLiteral("removeButton")), 2) << names.join(QStringLiteral(", ")).toStdString();
+    EXPECT_LT(names.indexOf(QStringLiteral("downloadRow")), names.indexOf(QStringLiteral("pauseButton")))
+        << "a row reads before its buttons";
+    EXPECT_EQ(KeyboardWalk::withoutRing(stops), "");
+
+    QQuickItem* pause = QuickTree::named(view, QStringLiteral("pauseButton")).value(0);
+    ASSERT_TRUE(pause);
+    pause->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.window(), Qt::Key_Return);
+    EXPECT_TRUE(TestWait::until([&] { return fake.calls(QStringLiteral("torrent-stop")).size() == 1; }));
+
+    QQuickItem* row = pause;
+    while (row && row->objectName() != QStringLiteral("downloadRow"))
+        row = row->parentItem();
+    ASSERT_TRUE(row);
+    row->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.window(), Qt::Key_Space);
+    EXPECT_TRUE(TestWait::until([&] { return appState->path() == QList<AppRoute> { AppRoute::media(dune.id) }; }))
+        << "Space opens the title's page";
+}
+
+// The picker's links and each release's clock take Tab with their ring, and Space or Return acts:
+// "Afficher quand même" shows the blocked source's releases, the clock opens its menu.
+TEST_F(DownloadScreensRender, TabReachesThePickersLinksAndClocks)
+{
+    settings->setPreferFrenchReleases(true); // "Modifier" the active filters
+    indexerAnswers("/a", { { "Dune", { { "Dune.2021.TRUEFRENCH.1080p.BluRay", 86 } } } });
+    indexerAnswers("/b", { { "Dune", { { "Dune.2021.FRENCH.1080p.BluRay.x264-REFUS", 40, 9'100'000'000 } } } });
+    for (int failure = 0; failure < 3; ++failure)
+        reputation.recordFailure(QStringLiteral("Index B"));
+    sheetPicker = picker(film(QStringLiteral("Dune"), 2021));
+    drive(sheetPicker->searchText(QStringLiteral("Dune")));
+    ASSERT_FALSE(sheetPicker->blockedTitle().isEmpty());
+    QQuickItem* sheet = scene.show("ReleasePickerSheet { width: 780; height: 620 }");
+    ASSERT_TRUE(sheet);
+    sheet->setProperty("picker", QVariant::fromValue(sheetPicker.get()));
+    scene.window().resize(780, 620);
+    scene.window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
+
+    const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(scene.window());
+
+    QStringList texts;
+    for (const KeyboardWalk::Stop& stop : stops)
+        texts.append(stop.item ? stop.item->property("text").toString() : QString());
+    for (const QString& link : { QStringLiteral("Modifier"), QStringLiteral("Afficher quand même"),
+             QStringLiteral("Redonner sa chance") })
+        EXPECT_TRUE(texts.contains(link)) << link.toStdString() << " not in " << texts.join(u'|').toStdString();
+    EXPECT_GE(KeyboardWalk::names(stops).count(QStringLiteral("laterButton")), 1);
+    EXPECT_EQ(KeyboardWalk::withoutRing(stops), "");
+
+    const auto stopOf = [&](const QString& text) {
+        for (const KeyboardWalk::Stop& stop : stops) {
+            if (stop.item && stop.item->property("text").toString() == text)
+                return stop.item.data();
+        }
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    QQuickItem* show = stopOf(QStringLiteral("Afficher quand même"));
+    ASSERT_TRUE(show);
+    show->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.window(), Qt::Key_Space);
+    EXPECT_TRUE(TestWait::until([&] { return show->property("text").toString() == QStringLiteral("Masquer à nouveau"); }));
+
+    QQuickItem* clock = QuickTree::named(sheet, QStringLiteral("laterButton")).value(0);
+    ASSERT_TRUE(clock);
+    clock->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.window(), Qt::Key_Return);
+    EXPECT_TRUE(TestWait::until([&] {
+        for (QObject* menu : clock->findChildren<QObject*>()) {
+            if (menu->inherits("QQuickMenu") && menu->property("opened").toBool())
+                return true;
+        }
+        return false;
+    })) << "Return opens the clock's menu";
 }
 
 TEST_F(DownloadScreensRender, MissingEpisodesOfASeries)

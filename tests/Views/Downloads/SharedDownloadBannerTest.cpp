@@ -2,6 +2,7 @@
 #include "Downloads/SharedDownloadBannerModel.h"
 #include "Downloads/SharedDownloadReminders.h"
 #include "Downloads/SharedDownloadSectionModel.h"
+#include "OutsideMarkupTrap.h"
 #include "SharedDownloadScreensFixture.h"
 #include "Views/Downloads/SharedDownloadTexts.h"
 
@@ -283,6 +284,35 @@ TEST_F(SharedDownloadBannerTest, TheInvitationCardRenders)
     EXPECT_TRUE(link->isVisible());
     EXPECT_LE(shown->height(), 150);
     snapshot(u"shared-download-banner-several"_s);
+}
+
+// An invitation to download together shows what a friend wrote (the title, the friend's name):
+// each holds an image tag aimed at a trap on loopback, which nothing may reach once it is drawn.
+class OutsideMarkupInvitationTest : public SharedDownloadBannerTest
+{
+protected:
+    OutsideMarkupTrap trap;
+};
+
+TEST_F(OutsideMarkupInvitationTest, TheInvitationCard)
+{
+    plantFriend(u"d"_s, u"dora"_s, trap.tagged(u"nom"_s, u"Dora"_s));
+    (void)social->refresh();
+    ASSERT_TRUE(settled());
+    backend.plantSharedDownload(
+        planted(u"r1"_s, u"d"_s, u"a"_s, trap.tagged(u"titre"_s, u"Dune : deuxième partie"_s), u"pending"_s, 570));
+    refreshShared();
+    QQuickItem* shown = show(QSize(760, 150),
+        u"SharedDownloadBanner { objectName: \"banner\"; y: 30; x: 70; width: 620; shared: null }"_s);
+    ASSERT_NE(shown, nullptr);
+    auto* rendered = qvariant_cast<SharedDownloadBannerModel*>(shown->property("model"));
+    ASSERT_NE(rendered, nullptr);
+    rendered->useClock(clock);
+    shown->setProperty("shared", QVariant::fromValue<QObject*>(shared.get()));
+    ASSERT_TRUE(TestWait::until([&] { return rendered->shown() && shown->isVisible(); }));
+    snapshot(u"outside-markup-invitation"_s);
+
+    EXPECT_EQ(trap.reached(scene->engine(), scene->window()), QStringList());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The sidebar's "EN CE MOMENT" panel: which rows it lists, and that it follows the feed and the
 // session, drawn offscreen over French data.
 #include "Friends/FriendsActivityModel.h"
+#include "OutsideMarkupTrap.h"
 #include "Services/Account/ActivityService.h"
 #include "SocialScreensFixture.h"
 
@@ -131,20 +132,28 @@ TEST_F(FriendsActivityPanelTest, TakesNoRoomWithoutActivity)
     EXPECT_EQ(panel->height(), 0);
 }
 
-TEST_F(FriendsActivityPanelTest, AFriendsMarkupIsDrawnLiterallyAndLoadsNothing)
+// Names and titles other accounts wrote hold image tags aimed at a trap on loopback: drawn as
+// written, they reach nothing.
+class OutsideMarkupActivityTest : public FriendsActivityPanelTest
 {
-    FakeHttpServer canary;
-    const QString name = u"<img src=\"%1/nom.png\"><b>Bob</b>"_s.arg(canary.baseUrl().toString());
-    const QString title = u"<img src=\"%1/titre.png\">La Haine"_s.arg(canary.baseUrl().toString());
+protected:
+    OutsideMarkupTrap trap;
+};
+
+TEST_F(OutsideMarkupActivityTest, AFriendsNameAndTitleAreDrawnLiterallyAndLoadNothing)
+{
+    const QString name = trap.tagged(u"nom"_s, u"<b>Bob</b>"_s);
+    const QString title = trap.tagged(u"titre"_s, u"La Haine"_s);
     plantWatching(u"bob"_s, name, title);
+    plantWatching(u"cleo"_s, trap.tagged(u"nom-2"_s, u"Cléo"_s), trap.tagged(u"titre-2"_s, u"Titane"_s), 3);
     readFeed();
     QQuickItem* panel = showPanel();
     ASSERT_TRUE(panel);
-    QTest::qWait(500);
+    ASSERT_TRUE(TestWait::until([&] { return drawn("activityName").size() == 2; }));
     scene->save(u"social-activity-markup"_s);
-    EXPECT_EQ(drawn("activityName"), QStringList { name });
-    EXPECT_EQ(drawn("activityTitle"), QStringList { title });
-    EXPECT_TRUE(canary.requests().isEmpty());
+    EXPECT_TRUE(drawn("activityName").contains(name)) << "drawn as written";
+    EXPECT_TRUE(drawn("activityTitle").contains(title)) << "drawn as written";
+    EXPECT_EQ(trap.reached(scene->engine(), scene->window()), QStringList());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // them the way a user does.
 #include "ArtworkFixtures.h"
 #include "DatabaseHold.h"
+#include "KeyboardWalk.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
 #include "ServicesFixture.h"
@@ -465,6 +466,20 @@ VimboCanvas {
     until([&] { return expand->property("text").toString() == u"Réduire"_s; });
     EXPECT_EQ(expand->property("text").toString(), u"Réduire"_s);
     scene->save(u"audience-reviews-expanded"_s);
+
+    // The keyboard reaches it too, with its ring, and Space or Return presses it.
+    scene->window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene->window()));
+    expand->setFocus(false); // the click focused it
+    ASSERT_NE(scene->window().activeFocusItem(), expand);
+    QTest::keyClick(&scene->window(), Qt::Key_Tab);
+    ASSERT_EQ(scene->window().activeFocusItem(), expand) << "Tab does not reach it";
+    EXPECT_TRUE(until([&] { return KeyboardWalk::ringAround(expand); })) << "no ring";
+    for (const auto& [key, text] : { std::pair { Qt::Key_Space, u"Lire la suite"_s }, std::pair { Qt::Key_Return, u"Réduire"_s } }) {
+        QTest::keyClick(&scene->window(), key);
+        until([&] { return expand->property("text").toString() == text; });
+        EXPECT_EQ(expand->property("text").toString(), text);
+    }
 }
 
 } // namespace

@@ -142,6 +142,46 @@ TEST_F(OnboardingKeyboardTest, AShortPasswordSaysWhyUnderItsField)
         << "Return creates the account";
 }
 
+// What is typed as a step with a field opens lands in its first field: the e-mail of the account
+// step, the handle of "Choisissez votre @".
+struct StepFieldCase
+{
+    const char* step;
+    bool signedIn; ///< the wizard goes on to the handle by itself
+    const char* field;
+    const char* typed;
+};
+
+class OnboardingFirstFieldTest : public OnboardingKeyboardTest, public testing::WithParamInterface<StepFieldCase>
+{
+};
+
+TEST_P(OnboardingFirstFieldTest, TypingAsTheStepOpensFillsItsFirstField)
+{
+    const StepFieldCase& given = GetParam();
+    if (given.signedIn)
+        storeSession();
+    makeServices();
+    QQuickItem* view = wizard();
+    ASSERT_TRUE(view);
+    auto* wizardModel = view->property("wizard").value<OnboardingModel*>();
+    if (!given.signedIn)
+        wizardModel->cleanupDone();
+    until([&] { return wizardModel->stepName() == QLatin1String(given.step); });
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(TestWait::until([&] { return (field = named(view, QString::fromLatin1(given.field))) != nullptr; }));
+
+    ASSERT_TRUE(TestWait::until([&] { return field->hasActiveFocus(); })) << "the keyboard is nowhere";
+    type(QString::fromLatin1(given.typed));
+
+    EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(given.typed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, OnboardingFirstFieldTest,
+    testing::Values(StepFieldCase { "account", false, "fieldInput", "anne@exemple.fr" },
+        StepFieldCase { "handle", true, "handleInput", "anne" }),
+    [](const testing::TestParamInfo<StepFieldCase>& info) { return std::string(info.param.step); });
+
 TEST_F(OnboardingKeyboardTest, TheHandleFormClaimsOnReturnAndTabReachesTheSignOutLink)
 {
     storeSession();

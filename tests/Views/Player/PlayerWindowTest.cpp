@@ -1,5 +1,7 @@
 // The player window with its real QML content over a real player: presenting, closing, hiding, the
 // choice of screen, and offscreen pictures of the player view with its controls shown and hidden.
+#include "GeneratedFiles.h"
+#include "OutsideMarkupTrap.h"
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
 #include "PlaybackFixtures.h"
@@ -122,8 +124,8 @@ TEST_F(PlayerWindowTest, FromTVModeTheFilmPlaysFullScreen)
     EXPECT_TRUE(playing());
 }
 
-// From TV mode the film fills the screen; Escape leaves full screen for the frame the user knows,
-// and what that session does with its window is not remembered as theirs.
+// From TV mode the film fills the screen; F leaves full screen for the frame the user knows, and
+// what that session does with its window is not remembered as theirs.
 namespace {
 
 struct PlayerFrameRow
@@ -161,7 +163,7 @@ TEST_P(PlayerWindowFrameTest, AFullScreenSessionLeavesTheRememberedFrame)
     const QRect expected
         = remembered.value_or(QRect(available.center() - QPoint(640, 360), PlayerWindowController::DefaultSize));
 
-    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::keyClick(window, Qt::Key_F);
     ASSERT_TRUE(TestWait::until([&] { return !window->windowStates().testFlag(Qt::WindowFullScreen); }));
     EXPECT_PRED2(placedAt, window->geometry(), expected) << "not the screen's size at its corner";
     window->setGeometry(expected.translated(20, 20));
@@ -180,6 +182,50 @@ INSTANTIATE_TEST_SUITE_P(Player, PlayerWindowFrameTest,
     ::testing::Values(
         PlayerFrameRow { "Remembered", QRect(100, 80, 900, 506) }, PlayerFrameRow { "NoneYet", std::nullopt }),
     [](const ::testing::TestParamInfo<PlayerFrameRow>& info) { return info.param.name; });
+
+// Escape in full screen: a film played from the TV mode ends there, for the rails under it; any
+// other film only leaves full screen and plays on in its window.
+namespace {
+
+struct PlayerEscapeRow
+{
+    const char* name;
+    bool fromTV;
+};
+
+class PlayerEscapeTest : public PlayerWindowTest, public ::testing::WithParamInterface<PlayerEscapeRow>
+{
+};
+
+} // namespace
+
+TEST_P(PlayerEscapeTest, EscapeFromFullScreen)
+{
+    const bool fromTV = GetParam().fromTV;
+    controller.follow(player, [fromTV] { return PlayerWindowController::Placement { false, fromTV }; });
+    open();
+    QPointer<QQuickWindow> window = controller.window();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(playing());
+    if (!fromTV)
+        controller.chrome().toggleFullScreen();
+    ASSERT_TRUE(TestWait::until([&] { return window->windowStates().testFlag(Qt::WindowFullScreen); }));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+
+    if (fromTV) {
+        EXPECT_TRUE(TestWait::until([&] { return player.fileID().isEmpty(); })) << "the film goes on";
+        EXPECT_TRUE(TestWait::until([&] { return window.isNull(); })) << "its window stays over the TV mode";
+    } else {
+        EXPECT_TRUE(TestWait::until([&] { return !window->windowStates().testFlag(Qt::WindowFullScreen); }));
+        EXPECT_FALSE(player.fileID().isEmpty());
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, PlayerEscapeTest,
+    ::testing::Values(PlayerEscapeRow { "FromTheTVMode", true }, PlayerEscapeRow { "FromTheLibrary", false }),
+    [](const ::testing::TestParamInfo<PlayerEscapeRow>& info) { return info.param.name; });
 
 TEST_F(PlayerWindowTest, ALibraryFilePlaysInTheWindowMadeOnceAndCentredAtFirst)
 {
@@ -328,6 +374,156 @@ TEST_F(PlayerWindowTest, AClickOutsideAnOpenMenuOnlyClosesIt)
 
     EXPECT_TRUE(TestWait::until([&] { return !menu->property("visible").toBool(); }));
     EXPECT_EQ(taps.count(), 0) << "the click reached the picture, where it plays or pauses";
+}
+
+// A track chosen in "Sous-titres" or "Audio", by the keyboard or a click, closes the menu (a choice
+// remakes its entries, which took the menu's own closing with them). Space over an open menu plays
+// or pauses as it does elsewhere in the window.
+namespace {
+
+struct TrackMenuRow
+{
+    const char* menu;
+    bool byKeyboard;
+};
+
+class PlayerTrackMenuTest : public PlayerWindowTest, public ::testing::WithParamInterface<TrackMenuRow>
+{
+protected:
+    /// The open menu's first entry that is neither chosen nor disabled.
+    static QQuickItem* unchosenEntry(QObject* menu, int& index)
+    {
+        for (index = 0; index < menu->property("count").toInt(); ++index) {
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+            if (entry && entry->inherits("QQuickMenuItem") && entry->isEnabled() && !entry->property("marked").toBool())
+                return entry;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_P(PlayerTrackMenuTest, AChosenTrackClosesItsMenu)
+{
+    const TrackMenuRow& row = GetParam();
+    open(QStringLiteral("Film.mkv"));
+    controller.present(player, {});
+    ASSERT_TRUE(playing());
+    QQuickWindow* window = controller.window();
+    // The subtitles beside the file join at a refresh of the tracks: all there before the menu
+    // opens, so that its entries stay where the click aims.
+    ASSERT_TRUE(TestWait::until([&] {
+        player.refreshTracks();
+        return player.audioTracks().size() == 2 && player.subtitleTracks().size() == 3;
+    }));
+    controller.chrome().reveal();
+    auto* button = find(window, row.menu);
+    ASSERT_TRUE(TestWait::until([&] { return button->isVisible() && find(window, "controls")->isEnabled(); }));
+    auto* menu = button->property("menu").value<QObject*>();
+    ASSERT_TRUE(menu);
+    QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene({ 10, 8 }).toPoint());
+    ASSERT_TRUE(TestWait::until([&] { return menu->property("opened").toBool(); }));
+    ASSERT_TRUE(SceneSettle::wait(*window)) << "the menu has opened";
+    int index = -1;
+    QQuickItem* entry = unchosenEntry(menu, index);
+    ASSERT_TRUE(entry);
+    const QString subtitle = player.currentSubtitleID().value_or(QString());
+    const QString audio = player.currentAudioID().value_or(QString());
+
+    if (row.byKeyboard) {
+        while (menu->property("currentIndex").toInt() != index) {
+            const int before = menu->property("currentIndex").toInt();
+            QTest::keyClick(window, Qt::Key_Down);
+            ASSERT_TRUE(TestWait::until([&] { return menu->property("currentIndex").toInt() != before; }));
+        }
+        QTest::keyClick(window, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(window, Qt::LeftButton, {}, entry->mapToScene({ entry->width() / 2, 10 }).toPoint());
+    }
+
+    EXPECT_TRUE(TestWait::until([&] {
+        return player.currentSubtitleID().value_or(QString()) != subtitle
+            || player.currentAudioID().value_or(QString()) != audio;
+    })) << "nothing chosen";
+    EXPECT_TRUE(TestWait::until([&] { return !menu->property("visible").toBool(); })) << "the menu stays open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, PlayerTrackMenuTest,
+    ::testing::Values(TrackMenuRow { "subtitleMenu", true }, TrackMenuRow { "subtitleMenu", false },
+        TrackMenuRow { "audioMenu", true }, TrackMenuRow { "audioMenu", false }),
+    [](const ::testing::TestParamInfo<TrackMenuRow>& info) {
+        return std::string(info.param.menu) + (info.param.byKeyboard ? "ByKeyboard" : "ByClick");
+    });
+
+TEST_F(PlayerWindowTest, SpaceOverAnOpenMenuPausesAndResumes)
+{
+    open();
+    controller.present(player, {});
+    ASSERT_TRUE(playing());
+    QQuickWindow* window = controller.window();
+    controller.chrome().reveal();
+    auto* speed = find(window, "speedMenu");
+    ASSERT_TRUE(TestWait::until([&] { return speed->isVisible() && find(window, "controls")->isEnabled(); }));
+    auto* menu = speed->property("menu").value<QObject*>();
+    ASSERT_TRUE(menu);
+    for (const bool playingAfter : { false, true }) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, speed->mapToScene({ 10, 8 }).toPoint());
+        ASSERT_TRUE(TestWait::until([&] { return menu->property("opened").toBool(); }));
+
+        QTest::keyClick(window, Qt::Key_Space);
+
+        EXPECT_TRUE(TestWait::until([&] { return player.isPlaying() == playingAfter; })) << playingAfter;
+        EXPECT_TRUE(TestWait::until([&] { return !menu->property("visible").toBool(); }));
+        EXPECT_EQ(player.rate(), 1.0) << "the space chose a speed";
+    }
+}
+
+// The names of a file's tracks come from whoever made the file: each holds an image tag aimed at a
+// trap on loopback, which nothing may reach once the track menus are drawn.
+namespace {
+
+class OutsideMarkupPlayerTest : public PlayerWindowTest
+{
+protected:
+    OutsideMarkupTrap trap;
+    QTemporaryDir media;
+};
+
+} // namespace
+
+TEST_F(OutsideMarkupPlayerTest, TheTrackMenusShowTheFilesNamesAsWritten)
+{
+    const QString film = media.filePath(QStringLiteral("Pistes.mkv"));
+    ASSERT_TRUE(GeneratedFiles::write(media.filePath(QStringLiteral("pistes.srt")),
+        "1\n00:00:00,200 --> 00:00:03,500\nBonjour\n\n"));
+    ASSERT_TRUE(GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=4", "-f", "lavfi",
+        "-i", "sine=frequency=440:duration=4", "-f", "lavfi", "-i", "sine=frequency=660:duration=4", "-i",
+        media.filePath(QStringLiteral("pistes.srt")), "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s", "-c:v",
+        "libx264", "-preset", "ultrafast", "-c:a", "aac", "-c:s", "srt", "-metadata:s:a:0",
+        "title=" + trap.tagged(QStringLiteral("audio-1"), QStringLiteral("Français")), "-metadata:s:a:1",
+        "title=" + trap.tagged(QStringLiteral("audio-2"), QStringLiteral("Anglais")), "-metadata:s:s:0",
+        "title=" + trap.tagged(QStringLiteral("sous-titres"), QStringLiteral("Forcés")), film }))
+        << GeneratedFiles::whyNoMedia();
+    player.open(film, trap.tagged(QStringLiteral("titre"), QStringLiteral("Pistes")), "F-pistes", "M-pistes", 0, false);
+    controller.present(player, {});
+    ASSERT_TRUE(playing());
+    QQuickWindow* window = controller.window();
+    ASSERT_TRUE(TestWait::until([&] { return player.audioTracks().size() == 2 && !player.subtitleTracks().isEmpty(); }));
+    for (const char* name : { "subtitleMenu", "audioMenu" }) {
+        controller.chrome().reveal();
+        auto* button = find(window, name);
+        ASSERT_TRUE(TestWait::until([&] { return button->isVisible() && find(window, "controls")->isEnabled(); }));
+        auto* menu = button->property("menu").value<QObject*>();
+        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene({ 10, 8 }).toPoint());
+        ASSERT_TRUE(TestWait::until([&] { return menu->property("opened").toBool(); })) << name;
+        save(QStringLiteral("outside-markup-") + QLatin1String(name));
+
+        EXPECT_EQ(trap.reached(engine, *window), QStringList()) << name;
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(TestWait::until([&] { return !menu->property("visible").toBool(); })) << name;
+    }
 }
 
 TEST_F(PlayerWindowTest, TheUpNextCardAndTheTimelinePreview)

@@ -163,7 +163,8 @@ TEST_F(OnRegardeQuoiModelTest, TheProposalsShowTheFocusedTitlesCardAndSummary)
     const QString first = model.carteTitre();
 
     QSignalSpy card(&model, &OnRegardeQuoiModel::carteChanged);
-    model.survolerProposition(1);
+    model.survolerProposition(0, QPointF(100, 300)); // the pointer comes in
+    model.survolerProposition(1, QPointF(180, 300));
     EXPECT_EQ(model.choix(), 1);
     EXPECT_EQ(card.count(), 1);
     EXPECT_NE(model.carteTitre(), first);
@@ -178,6 +179,55 @@ TEST_F(OnRegardeQuoiModelTest, TheProposalsShowTheFocusedTitlesCardAndSummary)
     EXPECT_TRUE(played.isEmpty());
     EXPECT_EQ(model.panneau(), Panneau::Aucun);
     EXPECT_FALSE(model.aCarte());
+}
+
+// The strip moves under a pointer at rest (it centres the focused proposal): the poster that comes
+// under it takes no focus, nor does the one the proposals opened under; a pointer that moves does.
+TEST_F(OnRegardeQuoiModelTest, OnlyAPointerThatMovesFocusesAProposal)
+{
+    answerAll();
+    ASSERT_GT(model.propositions()->count(), 2);
+    ASSERT_EQ(model.choix(), 0);
+    const struct
+    {
+        int poster;
+        QPointF at;
+        int focused;
+    } hovers[] = {
+        { 2, QPointF(300, 400), 0 }, // opened under the pointer
+        { 1, QPointF(300, 400), 0 }, // the strip moved under it
+        { 1, QPointF(302, 401), 1 }, // it moved
+        { 2, QPointF(302, 401), 1 }, // the strip moved again
+        { 2, QPointF(380, 401), 2 },
+    };
+    for (const auto& hover : hovers) {
+        model.survolerProposition(hover.poster, hover.at);
+        EXPECT_EQ(model.choix(), hover.focused) << hover.poster << " at " << hover.at.x();
+    }
+}
+
+// Escape steps back through the questions one at a time, but from the proposals it leaves: the
+// result is not a question to go back to (its "Corriger ma réponse" is).
+TEST_F(OnRegardeQuoiModelTest, EscapeFromTheProposalsLeavesTheQuestionnaire)
+{
+    for (const bool anything : { true, false }) {
+        ecran.ouvrirLesEnvies();
+        if (!anything)
+            model.choisirReponse(1); // a series: the library holds only films
+        answerAll();
+        ASSERT_EQ(model.panneau(), Panneau::Propositions) << anything;
+
+        EXPECT_TRUE(key(Qt::Key_Escape));
+
+        EXPECT_EQ(model.panneau(), Panneau::Aucun) << anything;
+        EXPECT_FALSE(ecran.enviesOuvertes()) << anything;
+    }
+    ecran.ouvrirLesEnvies();
+    key(Qt::Key_Return);
+    ASSERT_EQ(model.rang(), 1);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(model.rang(), 0) << "a question goes back one";
+    EXPECT_TRUE(ecran.enviesOuvertes());
 }
 
 TEST_F(OnRegardeQuoiModelTest, InTVModeAClickedPosterPlays)

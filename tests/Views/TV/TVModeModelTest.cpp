@@ -169,6 +169,12 @@ TEST_F(TVModeModelTest, RestsAfterFortyFiveSecondsWithoutAGestureAndWakesOnTheNe
     ecran.deplacer(GrandEcran::Direction::gauche);
     EXPECT_FALSE(model.repos());
 
+    // Back from a film played over it, the screen wakes: the rails it was chosen from show.
+    clock.advance(45s);
+    ASSERT_TRUE(model.repos());
+    model.revenir();
+    EXPECT_FALSE(model.repos());
+
     model.retirer();
     clock.advance(60s);
     EXPECT_FALSE(model.repos()) << "a removed screen does not rest";

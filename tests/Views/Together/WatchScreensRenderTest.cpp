@@ -1,6 +1,7 @@
 // The watch-together page, the title page's sheet and the bar drawn offscreen over French data,
 // looked at as PNGs (tests/data/screens in the build).
 #include "Legibility.h"
+#include "OutsideMarkupTrap.h"
 #include "Services/Account/BackendDate.h"
 #include "SocialScreensFixture.h"
 #include "WatchStage.h"
@@ -180,6 +181,37 @@ TEST_F(WatchScreensRenderTest, TheBarForTheHostAndTheGuest)
         leave->mapToScene(QPointF(leave->width() / 2, leave->height() / 2)).toPoint());
     EXPECT_EQ(hugo.watch->role(), WatchTogetherService::Role::none);
     EXPECT_FALSE(shown->isVisible());
+}
+
+// The séance shows what other accounts wrote (their names, the title hosted) and the titles of
+// the library: each holds an image tag aimed at a trap on loopback, which nothing may reach once
+// the page, the sheet's session and the bar are drawn, for the host and for the guest.
+class OutsideMarkupSeanceTest : public WatchScreensRenderTest
+{
+protected:
+    OutsideMarkupTrap trap;
+};
+
+TEST_F(OutsideMarkupSeanceTest, ThePageAndTheBarForTheHostAndTheGuest)
+{
+    const QString camilleName = trap.tagged(u"nom-hote"_s, u"Camille"_s);
+    const QString hugoName = trap.tagged(u"nom-invite"_s, u"Hugo"_s);
+    camille.watch->setOwnName([camilleName] { return OwnName { camilleName, u"camille"_s }; });
+    hugo.watch->setOwnName([hugoName] { return OwnName { hugoName, u"hugo"_s }; });
+    const std::optional<QString> code = stage.settle(camille,
+        camille.watch->host(u"movie:tmdb:406"_s, trap.tagged(u"titre-seance"_s, u"La Haine"_s), titles[2].posterURL));
+    stage.settle(hugo, hugo.watch->join(code.value_or(QString())));
+    stage.runFor(3s);
+
+    for (Side* side : { &camille, &hugo }) {
+        QQuickItem* page = showFor(side, QSize(980, 820), u"SeanceView { anchors.fill: parent }\n"
+                                                         u"WatchTogetherBar { width: 560; anchors.bottom: parent.bottom }"_s);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(TestWait::until([&] { return find(canvas, "present") && find(canvas, "present")->isVisible(); }));
+        scene->save(side == &camille ? u"outside-markup-seance-host"_s : u"outside-markup-seance-guest"_s);
+
+        EXPECT_EQ(trap.reached(scene->engine(), scene->window()), QStringList());
+    }
 }
 
 } // namespace
