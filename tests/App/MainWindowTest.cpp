@@ -3,17 +3,20 @@
 #include "App/SidebarSection.h"
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
-#include "KeyboardWalk.h"
 #include "Components/QmlTheme.h"
+#include "KeyboardWalk.h"
 #include "MainWindowFixture.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/SecretStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
+#include "PlaybackFixtures.h"
 #include "QuickTree.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/ActivityService.h"
 #include "Services/Account/SocialService.h"
+#include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Remote/LibraryServer.h"
 #include "Services/TV/GrandEcran.h"
 #include "Store/LibraryStore.h"
@@ -244,6 +247,42 @@ TEST_F(MainWindowTest, ABannerPostedOutOfSightShowsWithTheLibrary)
     ASSERT_TRUE(TestWait::until([&] { return tvScreen() == nullptr; }));
     EXPECT_TRUE(board->property("onScreen").toBool());
     EXPECT_TRUE(TestWait::until([&] { return shownText(u"Clé TMDB refusée."_s); }));
+}
+
+// While a file plays, whatever window is in front, the main window says what plays at its foot:
+// "Ouvrir la fiche" opens the title's page, the stop button records the position and the bar goes.
+TEST_F(MainWindowTest, TheNowPlayingBarShowsWhileAFilePlays)
+{
+    ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
+    useLibraryFolders();
+    make();
+    const QStringList films = fillLibrary();
+    open();
+    QQuickItem* bar = item(u"nowPlayingBar"_s);
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible());
+    const LibraryItem title = *container->store()->item(films.first());
+    VideoFile file;
+    file.id = u"fichier-lu"_s;
+    file.mediaID = title.id();
+    file.path = PlaybackFixtures::path(u"Long.mkv"_s);
+    QSignalSpy reported(container->playback(), &PlaybackCoordinator::progressReported);
+
+    container->playback()->play(title, file, false);
+
+    ASSERT_FALSE(container->player()->fileID().isEmpty()) << "the player holds the file";
+    ASSERT_TRUE(TestWait::until([&] { return bar->isVisible() && bar->height() > 0; }));
+    EXPECT_TRUE(shownText(title.media.title));
+    save(u"main-window-now-playing"_s);
+    click(QuickTree::named(bar, u"openTitle"_s).value(0));
+    ASSERT_EQ(container->appState()->path().size(), 1);
+    EXPECT_EQ(container->appState()->path().last(), AppRoute::media(title.id()));
+
+    click(QuickTree::named(bar, u"stopTracking"_s).value(0));
+    EXPECT_EQ(reported.size(), 1);
+    EXPECT_FALSE(container->playback()->nowPlaying());
+    EXPECT_TRUE(TestWait::until([&] { return !bar->isVisible(); }));
+    container->player()->close();
 }
 
 // A banner's close button is a control like the others: Tab reaches it with its ring, Space closes.
