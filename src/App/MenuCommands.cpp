@@ -10,6 +10,7 @@
 #include "Services/Account/UpdateService.h"
 #include "Store/LibraryStore.h"
 
+#include <QCoroTask>
 #include <QDesktopServices>
 #include <QHash>
 
@@ -30,6 +31,17 @@ MenuCommand item(const char* id, const QString& title, const char* shortcut = ""
     return { QString::fromLatin1(id), title, QString::fromLatin1(shortcut), enabled };
 }
 
+// The menu has no place of its own to answer: what the check found shows in the main window's banner.
+QCoro::Task<> checkForUpdates(QPointer<UpdateService> updates, QPointer<LibraryStore> store)
+{
+    auto checking = updates->check(true);
+    co_await checking;
+    if (!updates || !store || !updates->lastAnswer())
+        co_return;
+    const UpdateService::Answer answer = *updates->lastAnswer();
+    store->postBanner(answer.failed ? BannerMessage::Kind::warning : BannerMessage::Kind::info, answer.text);
+}
+
 using Action = void (*)(MenuCommands&, AppState&, LibraryStore&);
 
 // What each item does, by its identifier (the section items aside).
@@ -42,7 +54,9 @@ const QHash<QString, Action>& actions()
         { QStringLiteral("friends"),
             [](MenuCommands&, AppState& state, LibraryStore&) { state.selectSection(S::friends); } },
         { QStringLiteral("checkUpdates"),
-            [](MenuCommands& menu, AppState&, LibraryStore&) { (void)menu.container()->updates()->check(true); } },
+            [](MenuCommands& menu, AppState&, LibraryStore& store) {
+                (void)checkForUpdates(menu.container()->updates(), &store);
+            } },
         { QStringLiteral("settings"),
             [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.settingsRequested(); } },
         { QStringLiteral("quit"), [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.quitRequested(); } },

@@ -1,9 +1,14 @@
 #include "App/MenuCommands.h"
 
 #include "App/AppState.h"
+#include "App/AppVersion.h"
 #include "App/HelpTexts.h"
 #include "AppContainerFixture.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/UpdateService.h"
+#include "Settings/AboutSettings.h"
+#include "Store/LibraryStore.h"
 #include "TestWait.h"
 
 #include <QKeySequence>
@@ -119,6 +124,28 @@ TEST_F(MenuCommandsTest, TheUpdateItemLooksForAReleaseForTheSignedInUser)
     ASSERT_TRUE(command(u"checkUpdates"_s)->enabled);
     menus.trigger(u"checkUpdates"_s);
     EXPECT_TRUE(TestWait::until([&] { return backend.requestCount(u"/rest/v1/vimbo_releases"_s) == 1; }));
+    const QString upToDate = u"Vimbo est à jour (version "_s + AppVersion::number() + u")."_s;
+    ASSERT_TRUE(TestWait::until([&] { return container->store()->banner().has_value(); })) << "the menu's answer";
+    EXPECT_EQ(container->store()->banner()->text(), upToDate);
+    AboutSettings page;
+    page.setUpdates(container->updates());
+    EXPECT_EQ(page.updateHelp(), upToDate) << "and the About page's row";
+}
+
+// Signed out no update is looked for: the menu and the About page say so rather than nothing.
+TEST_F(MenuCommandsTest, TheUpdateItemSaysWhyNothingIsLookedForSignedOut)
+{
+    ASSERT_FALSE(container->account()->isSignedIn());
+    AboutSettings page;
+    page.setUpdates(container->updates());
+    EXPECT_EQ(page.updateHelp(), QString());
+
+    menus.trigger(u"checkUpdates"_s);
+
+    ASSERT_TRUE(TestWait::until([&] { return container->store()->banner().has_value(); }));
+    EXPECT_EQ(container->store()->banner()->text(), UpdateService::SignedOutText);
+    EXPECT_EQ(container->store()->banner()->kind(), BannerMessage::Kind::warning);
+    EXPECT_EQ(page.updateHelp(), UpdateService::SignedOutText);
 }
 
 TEST_F(MenuCommandsTest, TheTVModeItemSwitchesAndRenamesItself)
