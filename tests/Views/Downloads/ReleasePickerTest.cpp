@@ -267,6 +267,21 @@ TEST_F(ReleasePickerTest, EpisodesAskedForAreNoticedOnlyWhenTheirOwnFilesAreTher
         << "the whole series";
 }
 
+// A row's French badge says what the release is: French subtitles alone are no "FR".
+TEST(ReleaseRow, TheFrenchBadgeTellsSubtitlesFromAudio)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto badge = [&](const char* name) {
+        ReleaseResult release;
+        release.title = QString::fromLatin1(name);
+        return ReleaseListModel::rowFor(release, false, false, false, now).frenchLabel;
+    };
+    EXPECT_EQ(badge("Severance.S01.1080p.WEB-DL.VOSTFR"), QStringLiteral("VOSTFR"));
+    EXPECT_EQ(badge("Severance.S01.MULTi.1080p.WEB"), QStringLiteral("Multi"));
+    EXPECT_EQ(badge("Dune.2021.TRUEFRENCH.720p"), QStringLiteral("VFF"));
+    EXPECT_EQ(badge("Dune.2021.1080p.WEB"), QString());
+}
+
 TEST_F(ReleasePickerTest, BlockedSourceIsHiddenUntilShownOrForgiven)
 {
     // Names unlike the title: the probe finds nothing relevant and the free-text list stays whole.
