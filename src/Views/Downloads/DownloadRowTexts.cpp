@@ -5,6 +5,7 @@
 #include "Platform/IcuRegex.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseResult.h"
+#include "Services/Download/TrackerMessage.h"
 
 #include <QLocale>
 #include <QVariantMap>
@@ -126,6 +127,16 @@ QStringList qualityTags(const QString& name)
         tags.append(*french);
     appendFirst(tags, upper, SourceTags);
     return tags;
+}
+
+QString notice(const std::optional<QString>& daemonError, const std::optional<QString>& trackerProblem)
+{
+    if (!daemonError)
+        return trackerProblem.value_or(QString());
+    const QString read = TrackerMessage::readable(*daemonError);
+    if (TrackerMessage::ratioShortfall(*daemonError) || read == trackerProblem)
+        return read;
+    return *daemonError;
 }
 
 std::optional<QString> episodeBadge(const QString& name)
