@@ -31,15 +31,21 @@ MenuCommand item(const char* id, const QString& title, const char* shortcut = ""
     return { QString::fromLatin1(id), title, QString::fromLatin1(shortcut), enabled };
 }
 
-// The menu has no place of its own to answer: what the check found shows in the main window's banner.
-QCoro::Task<> checkForUpdates(QPointer<UpdateService> updates, QPointer<LibraryStore> store)
+// The menu has no place of its own to answer. Signed in, what the check found shows in the main
+// window's banner; signed out, the library may be out of sight behind the first run, so the About
+// page opens, where the check's row says why none is looked for.
+QCoro::Task<> checkForUpdates(
+    QPointer<MenuCommands> menu, QPointer<UpdateService> updates, QPointer<LibraryStore> store)
 {
     auto checking = updates->check(true);
     co_await checking;
-    if (!updates || !store || !updates->lastAnswer())
+    if (!menu || !updates || !store || !updates->lastAnswer())
         co_return;
     const UpdateService::Answer answer = *updates->lastAnswer();
-    store->postBanner(answer.failed ? BannerMessage::Kind::warning : BannerMessage::Kind::info, answer.text);
+    if (answer.signedOut)
+        Q_EMIT menu->settingsPageRequested(QStringLiteral("aPropos"));
+    else
+        store->postBanner(answer.failed ? BannerMessage::Kind::warning : BannerMessage::Kind::info, answer.text);
 }
 
 using Action = void (*)(MenuCommands&, AppState&, LibraryStore&);
@@ -55,7 +61,7 @@ const QHash<QString, Action>& actions()
             [](MenuCommands&, AppState& state, LibraryStore&) { state.selectSection(S::friends); } },
         { QStringLiteral("checkUpdates"),
             [](MenuCommands& menu, AppState&, LibraryStore& store) {
-                (void)checkForUpdates(menu.container()->updates(), &store);
+                (void)checkForUpdates(&menu, menu.container()->updates(), &store);
             } },
         { QStringLiteral("settings"),
             [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.settingsRequested(); } },

@@ -13,6 +13,7 @@
 
 #include <QKeySequence>
 #include <QSet>
+#include <QSignalSpy>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -132,20 +133,22 @@ TEST_F(MenuCommandsTest, TheUpdateItemLooksForAReleaseForTheSignedInUser)
     EXPECT_EQ(page.updateHelp(), upToDate) << "and the About page's row";
 }
 
-// Signed out no update is looked for: the menu and the About page say so rather than nothing.
+// Signed out no update is looked for: the menu opens the About page, whose row says so, rather
+// than saying nothing (the library, and its banner, may be out of sight behind the first run).
 TEST_F(MenuCommandsTest, TheUpdateItemSaysWhyNothingIsLookedForSignedOut)
 {
     ASSERT_FALSE(container->account()->isSignedIn());
     AboutSettings page;
     page.setUpdates(container->updates());
     EXPECT_EQ(page.updateHelp(), QString());
+    QSignalSpy opened(&menus, &MenuCommands::settingsPageRequested);
 
     menus.trigger(u"checkUpdates"_s);
 
-    ASSERT_TRUE(TestWait::until([&] { return container->store()->banner().has_value(); }));
-    EXPECT_EQ(container->store()->banner()->text(), UpdateService::SignedOutText);
-    EXPECT_EQ(container->store()->banner()->kind(), BannerMessage::Kind::warning);
+    ASSERT_TRUE(TestWait::until([&] { return opened.size() == 1; }));
+    EXPECT_EQ(opened.first().first().toString(), u"aPropos"_s);
     EXPECT_EQ(page.updateHelp(), UpdateService::SignedOutText);
+    EXPECT_FALSE(container->store()->banner()) << "no banner waits for a library out of sight";
 }
 
 TEST_F(MenuCommandsTest, TheTVModeItemSwitchesAndRenamesItself)

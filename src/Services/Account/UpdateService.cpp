@@ -123,8 +123,10 @@ std::optional<VimboRelease> UpdateService::best(const QList<VimboRelease>& rows)
 QCoro::Task<> UpdateService::check(bool announce)
 {
     if (!m_account.isSignedIn() || isInstalling()) {
-        if (announce)
-            answer({ isInstalling() ? BusyText : SignedOutText, !isInstalling() });
+        if (announce && isInstalling())
+            answer({ BusyText, false });
+        else if (announce)
+            answer({ SignedOutText, true, true });
         co_return;
     }
     QPointer<UpdateService> self(this);

@@ -343,7 +343,7 @@ TEST_F(UpdateServiceTest, ACheckTheUserAskedForAlwaysAnswers)
 
     signedIn = false;
     run(service->check(true));
-    EXPECT_EQ(service->lastAnswer(), (Answer { UpdateService::SignedOutText, true }));
+    EXPECT_EQ(service->lastAnswer(), (Answer { UpdateService::SignedOutText, true, true }));
     EXPECT_EQ(server.requestCount(QStringLiteral("/rest/v1/vimbo_releases")), 0);
 
     signedIn = true;
