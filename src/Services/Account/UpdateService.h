@@ -49,7 +49,7 @@ public:
     {
         QString text;
         bool failed = false; ///< no check could be made
-        bool signedOut = false; ///< none is made signed out
+        bool signedOut = false; ///< no check is made while signed out
 
         bool operator==(const Answer&) const = default;
     };
