@@ -251,6 +251,7 @@ TEST_F(MainWindowTest, ABannerPostedOutOfSightShowsWithTheLibrary)
 
 // While a file plays, whatever window is in front, the main window says what plays at its foot:
 // "Ouvrir la fiche" opens the title's page, the stop button records the position and the bar goes.
+// Tab reaches both, each with its ring; Return on the stop button stops as its click does.
 TEST_F(MainWindowTest, TheNowPlayingBarShowsWhileAFilePlays)
 {
     ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
@@ -267,20 +268,39 @@ TEST_F(MainWindowTest, TheNowPlayingBarShowsWhileAFilePlays)
     file.mediaID = title.id();
     file.path = PlaybackFixtures::path(u"Long.mkv"_s);
     QSignalSpy reported(container->playback(), &PlaybackCoordinator::progressReported);
+    const auto playing = [&] {
+        container->playback()->play(title, file, false);
+        return !container->player()->fileID().isEmpty()
+            && TestWait::until([&] { return bar->isVisible() && bar->height() > 0; });
+    };
 
-    container->playback()->play(title, file, false);
-
-    ASSERT_FALSE(container->player()->fileID().isEmpty()) << "the player holds the file";
-    ASSERT_TRUE(TestWait::until([&] { return bar->isVisible() && bar->height() > 0; }));
+    ASSERT_TRUE(playing()) << "the player holds the file";
     EXPECT_TRUE(shownText(title.media.title));
     save(u"main-window-now-playing"_s);
     click(QuickTree::named(bar, u"openTitle"_s).value(0));
     ASSERT_EQ(container->appState()->path().size(), 1);
     EXPECT_EQ(container->appState()->path().last(), AppRoute::media(title.id()));
 
-    click(QuickTree::named(bar, u"stopTracking"_s).value(0));
+    const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(*window);
+    const auto stopOf = [&](const QString& name) {
+        return std::find_if(stops.cbegin(), stops.cend(),
+            [&](const KeyboardWalk::Stop& stop) { return stop.name == name && stop.item; });
+    };
+    for (const QString& name : { u"openTitle"_s, u"stopTracking"_s }) {
+        const auto reached = stopOf(name);
+        ASSERT_NE(reached, stops.cend()) << name.toStdString() << ": "
+                                         << KeyboardWalk::names(stops).join(u", "_s).toStdString();
+        EXPECT_TRUE(reached->ringShown) << name.toStdString();
+    }
+    stopOf(u"stopTracking"_s)->item->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
     EXPECT_EQ(reported.size(), 1);
     EXPECT_FALSE(container->playback()->nowPlaying());
+    EXPECT_TRUE(TestWait::until([&] { return !bar->isVisible(); }));
+
+    ASSERT_TRUE(playing());
+    click(QuickTree::named(bar, u"stopTracking"_s).value(0));
+    EXPECT_EQ(reported.size(), 2);
     EXPECT_TRUE(TestWait::until([&] { return !bar->isVisible(); }));
     container->player()->close();
 }

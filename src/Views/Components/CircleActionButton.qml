@@ -5,7 +5,8 @@ import Vimbo
 // The round icon button of hover veils and bars. Prominent: a light disc with a dark glyph (the
 // main action); otherwise a translucent disc with a light glyph and a faint rim. Grows a little
 // under the pointer. Its tool tip goes at the click, until the pointer comes back, and whenever
-// the button is hidden or covered by a page (disabled).
+// the button is hidden or covered by a page (disabled). `focusable`: Tab reaches it too (where no
+// hover veil or row menu offers its action), Space or Return presses it, and a ring shows it.
 Item {
     id: root
 
@@ -13,6 +14,7 @@ Item {
     property bool prominent: false
     property real size: 30
     property string toolTip
+    property bool focusable: false
 
     readonly property bool hovering: hover.hovered
     // Clicked since the pointer came: what it said is done.
@@ -25,6 +27,11 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: toolTip
     Accessible.onPressAction: root.clicked()
+    activeFocusOnTab: focusable
+    Keys.enabled: focusable
+    Keys.onSpacePressed: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     ToolTip.visible: hovering && toolTip !== "" && !tipDone && visible && enabled
     ToolTip.text: toolTip
     ToolTip.delay: 600
@@ -53,6 +60,10 @@ Item {
         }
     }
 
+    FocusRing {
+        radius: width / 2
+        visible: root.focusable && focused
+    }
     HoverHandler {
         id: hover
         cursorShape: Qt.PointingHandCursor

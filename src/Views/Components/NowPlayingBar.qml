@@ -111,6 +111,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "stop.fill"
                 size: 30
+                focusable: true
                 toolTip: "Arrêter le suivi et enregistrer la position"
                 onClicked: view.stop()
             }
