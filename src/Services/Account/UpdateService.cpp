@@ -172,6 +172,14 @@ UpdateService::Answer UpdateService::answerFound() const
     return { QStringLiteral("Vimbo est à jour (version ") + m_options.runningVersion + QStringLiteral(").") };
 }
 
+void UpdateService::accountChanged()
+{
+    if (!m_lastAnswer || !m_lastAnswer->signedOut || !m_account.isSignedIn())
+        return;
+    m_lastAnswer.reset();
+    Q_EMIT lastAnswerChanged();
+}
+
 void UpdateService::answer(Answer answer)
 {
     qCInfo(lcUpdate).noquote() << "Recherche de mise à jour :" << answer.text;

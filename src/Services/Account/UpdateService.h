@@ -90,6 +90,9 @@ public:
     /// finds nothing newer clears `lastError`, and `lastAnswer` says what it found or why none could
     /// be made. A check during an installation does nothing.
     [[nodiscard]] QCoro::Task<> check(bool announce);
+    /// The account changed: the answer that none is looked for signed out holds no more once
+    /// someone is signed in.
+    void accountChanged();
     /// The launch's silent check, then at most one automatic installation per run, deferred while
     /// something plays.
     [[nodiscard]] QCoro::Task<> checkAndInstall();

@@ -367,4 +367,25 @@ TEST_F(UpdateServiceTest, ACheckTheUserAskedForAlwaysAnswers)
         << service->lastAnswer()->text.toStdString();
 }
 
+// "Aucune recherche … sans compte" goes once someone signs in; what a check found stays.
+TEST_F(UpdateServiceTest, TheSignedOutAnswerGoesOnceSomeoneSignsIn)
+{
+    const auto service = makeService(program);
+    QSignalSpy answered(service.get(), &UpdateService::lastAnswerChanged);
+    signedIn = false;
+    run(service->check(true));
+    service->accountChanged();
+    ASSERT_TRUE(service->lastAnswer()) << "still signed out";
+    EXPECT_TRUE(service->lastAnswer()->signedOut);
+
+    signedIn = true;
+    service->accountChanged();
+    EXPECT_FALSE(service->lastAnswer());
+    EXPECT_EQ(answered.size(), 2);
+
+    run(service->check(true));
+    service->accountChanged();
+    EXPECT_EQ(service->lastAnswer(), (UpdateService::Answer { QStringLiteral("Vimbo est à jour (version 1.5.0).") }));
+}
+
 } // namespace
