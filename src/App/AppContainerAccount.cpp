@@ -237,6 +237,7 @@ void AppContainer::createCrashReportsAndUpdates()
     options.isNewer = AppVersion::isNewer;
     m_updates = std::make_unique<UpdateService>(*m_backend, account, std::move(options));
     m_updates->setInopportune([player = m_player.get()] { return !player->fileID().isEmpty(); });
+    connect(m_account.get(), &AccountService::sessionChanged, m_updates.get(), &UpdateService::accountChanged);
     // The new program is in place: quit by the usual rules; `main` starts it once everything closed.
     connect(m_updates.get(), &UpdateService::relaunchRequested, this, [this](const QString& path) {
         m_relaunchProgram = path;

@@ -64,10 +64,11 @@ QByteArray AppContainer::lecturePourLeTelephone() const
 {
     const NativePlayer& player = *m_player;
     const std::optional<NowPlaying>& now = m_playback->nowPlaying();
-    const RemoteLecture::Etat etat { !player.fileID().isEmpty(), player.title(), now ? now->subtitle : std::nullopt,
-        now ? now->posterURL : std::nullopt, player.position(), player.duration(), player.isPlaying(),
-        player.volume(), pistes(player.audioTracks()), pistes(player.subtitleTracks()), player.currentAudioID(),
-        player.currentSubtitleID() };
+    // The phone shows the episode on its own second line; the player's title names it too.
+    const RemoteLecture::Etat etat { !player.fileID().isEmpty(), now ? now->title : player.title(),
+        now ? now->subtitle : std::nullopt, now ? now->posterURL : std::nullopt, player.position(), player.duration(),
+        player.isPlaying(), player.volume(), pistes(player.audioTracks()), pistes(player.subtitleTracks()),
+        player.currentAudioID(), player.currentSubtitleID() };
     return JsonWriter::document(etat);
 }
 

@@ -10,6 +10,7 @@
 #include "Services/Account/UpdateService.h"
 #include "Store/LibraryStore.h"
 
+#include <QCoroTask>
 #include <QDesktopServices>
 #include <QHash>
 
@@ -30,6 +31,23 @@ MenuCommand item(const char* id, const QString& title, const char* shortcut = ""
     return { QString::fromLatin1(id), title, QString::fromLatin1(shortcut), enabled };
 }
 
+// The menu has no place of its own to answer. Signed in, what the check found shows in the main
+// window's banner; signed out, the library may be out of sight behind the first run, so the About
+// page opens, where the check's row says why none is looked for.
+QCoro::Task<> checkForUpdates(
+    QPointer<MenuCommands> menu, QPointer<UpdateService> updates, QPointer<LibraryStore> store)
+{
+    auto checking = updates->check(true);
+    co_await checking;
+    if (!menu || !updates || !store || !updates->lastAnswer())
+        co_return;
+    const UpdateService::Answer answer = *updates->lastAnswer();
+    if (answer.signedOut)
+        Q_EMIT menu->settingsPageRequested(QStringLiteral("aPropos"));
+    else
+        store->postBanner(answer.failed ? BannerMessage::Kind::warning : BannerMessage::Kind::info, answer.text);
+}
+
 using Action = void (*)(MenuCommands&, AppState&, LibraryStore&);
 
 // What each item does, by its identifier (the section items aside).
@@ -44,7 +62,9 @@ const QHash<QString, Action>& actions()
                 state.showList(SidebarSelection::ofSection(S::friends));
             } },
         { QStringLiteral("checkUpdates"),
-            [](MenuCommands& menu, AppState&, LibraryStore&) { (void)menu.container()->updates()->check(true); } },
+            [](MenuCommands& menu, AppState&, LibraryStore& store) {
+                (void)checkForUpdates(&menu, menu.container()->updates(), &store);
+            } },
         { QStringLiteral("settings"),
             [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.settingsRequested(); } },
         { QStringLiteral("quit"), [](MenuCommands& menu, AppState&, LibraryStore&) { Q_EMIT menu.quitRequested(); } },

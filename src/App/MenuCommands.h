@@ -52,6 +52,8 @@ Q_SIGNALS:
     void containerChanged();
     void aboutRequested();
     void settingsRequested();
+    /// A page of the settings window, by its identifier ("aPropos").
+    void settingsPageRequested(const QString& page);
     void quitRequested();
     /// A folder panel: "movies", "series" or "root".
     void folderRequested(const QString& which);

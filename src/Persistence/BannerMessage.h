@@ -43,6 +43,8 @@ public:
     [[nodiscard]] QString actionTitle() const { return m_actionTitle; }
     /// The settings page identifier the button opens ("metadonnees").
     [[nodiscard]] QString settingsPage() const { return m_settingsPage; }
+    /// A message with a button asks the user to mend something: it waits for them.
+    [[nodiscard]] bool waitsForUser() const { return !m_actionTitle.isEmpty(); }
 
     bool operator==(const BannerMessage&) const = default;
 

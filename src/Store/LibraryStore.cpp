@@ -72,6 +72,10 @@ void LibraryStore::postBanner(BannerMessage::Kind kind, const QString& text)
 
 void LibraryStore::postBanner(BannerMessage message)
 {
+    if (message.waitsForUser())
+        m_standingBanner.reset(); // the newer one to mend replaces it
+    else if (m_banner && m_banner->waitsForUser())
+        m_standingBanner = m_banner;
     m_banner = std::move(message);
     Q_EMIT bannerChanged();
 }
@@ -86,6 +90,14 @@ void LibraryStore::clearBanner()
     if (!m_banner)
         return;
     m_banner.reset();
+    Q_EMIT bannerChanged();
+}
+
+void LibraryStore::clearStandingBanner()
+{
+    if (!m_standingBanner)
+        return;
+    m_standingBanner.reset();
     Q_EMIT bannerChanged();
 }
 

@@ -124,11 +124,17 @@ public:
     /// TMDB key.
     [[nodiscard]] bool hasMetadataRelay() const;
 
-    /// Replaces the banner shown; other services report to the user through this.
+    /// Replaces the banner shown; other services report to the user through this. A banner that
+    /// waits for the user, covered by one that does not, stands beneath it until the user deals
+    /// with it: a scan's summary never hides what needs mending.
     void postBanner(BannerMessage::Kind kind, const QString& text);
     void postBanner(BannerMessage message);
     /// The view that showed the banner dismisses it.
     Q_INVOKABLE void clearBanner();
+    /// The banner waiting for the user beneath the one shown; none most of the time.
+    [[nodiscard]] const std::optional<BannerMessage>& standingBanner() const { return m_standingBanner; }
+    /// The view that showed the standing banner dismisses it, or its button was used.
+    Q_INVOKABLE void clearStandingBanner();
 
     [[nodiscard]] VimboDatabase& database() const { return m_database; }
 
@@ -504,6 +510,7 @@ private:
     std::optional<QDateTime> m_lastScanDate;
     QStringList m_scanWarnings;
     std::optional<BannerMessage> m_banner;
+    std::optional<BannerMessage> m_standingBanner;
     mutable Derived m_derived;
     mutable std::optional<TasteProfile> m_cachedTaste;
     /// Each title's say in the taste, by row of `items`: a change of one title replaces its own.

@@ -29,6 +29,7 @@ ThemedWindow {
         container: App
         onAboutRequested: about.open()
         onSettingsRequested: window.openSettings()
+        onSettingsPageRequested: page => settingsWindows.open(page)
         onQuitRequested: Qt.quit()
         onFolderRequested: which => folderDialog.ask(which)
     }

@@ -118,10 +118,9 @@ Item {
             width: Math.min(560, parent.width - 40)
         }
         NowPlayingBar {
+            objectName: "nowPlayingBar"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(720, parent.width - 40)
-            // The player's own window shows what it plays.
-            visible: view.active && App.player.fileID === ""
         }
     }
     BannerHost {

@@ -3,17 +3,20 @@
 #include "App/SidebarSection.h"
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
-#include "KeyboardWalk.h"
 #include "Components/QmlTheme.h"
+#include "KeyboardWalk.h"
 #include "MainWindowFixture.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/SecretStore.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
+#include "PlaybackFixtures.h"
 #include "QuickTree.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/ActivityService.h"
 #include "Services/Account/SocialService.h"
+#include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackCoordinator.h"
 #include "Services/Remote/LibraryServer.h"
 #include "Services/TV/GrandEcran.h"
 #include "Store/LibraryStore.h"
@@ -244,6 +247,62 @@ TEST_F(MainWindowTest, ABannerPostedOutOfSightShowsWithTheLibrary)
     ASSERT_TRUE(TestWait::until([&] { return tvScreen() == nullptr; }));
     EXPECT_TRUE(board->property("onScreen").toBool());
     EXPECT_TRUE(TestWait::until([&] { return shownText(u"Clé TMDB refusée."_s); }));
+}
+
+// While a file plays, whatever window is in front, the main window says what plays at its foot:
+// "Ouvrir la fiche" opens the title's page, the stop button records the position and the bar goes.
+// Tab reaches both, each with its ring; Return on the stop button stops as its click does.
+TEST_F(MainWindowTest, TheNowPlayingBarShowsWhileAFilePlays)
+{
+    ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
+    useLibraryFolders();
+    make();
+    const QStringList films = fillLibrary();
+    open();
+    QQuickItem* bar = item(u"nowPlayingBar"_s);
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible());
+    const LibraryItem title = *container->store()->item(films.first());
+    VideoFile file;
+    file.id = u"fichier-lu"_s;
+    file.mediaID = title.id();
+    file.path = PlaybackFixtures::path(u"Long.mkv"_s);
+    QSignalSpy reported(container->playback(), &PlaybackCoordinator::progressReported);
+    const auto playing = [&] {
+        container->playback()->play(title, file, false);
+        return !container->player()->fileID().isEmpty()
+            && TestWait::until([&] { return bar->isVisible() && bar->height() > 0; });
+    };
+
+    ASSERT_TRUE(playing()) << "the player holds the file";
+    EXPECT_TRUE(shownText(title.media.title));
+    save(u"main-window-now-playing"_s);
+    click(QuickTree::named(bar, u"openTitle"_s).value(0));
+    ASSERT_EQ(container->appState()->path().size(), 1);
+    EXPECT_EQ(container->appState()->path().last(), AppRoute::media(title.id()));
+
+    const QList<KeyboardWalk::Stop> stops = KeyboardWalk::tabThrough(*window);
+    const auto stopOf = [&](const QString& name) {
+        return std::find_if(stops.cbegin(), stops.cend(),
+            [&](const KeyboardWalk::Stop& stop) { return stop.name == name && stop.item; });
+    };
+    for (const QString& name : { u"openTitle"_s, u"stopTracking"_s }) {
+        const auto reached = stopOf(name);
+        ASSERT_NE(reached, stops.cend()) << name.toStdString() << ": "
+                                         << KeyboardWalk::names(stops).join(u", "_s).toStdString();
+        EXPECT_TRUE(reached->ringShown) << name.toStdString();
+    }
+    stopOf(u"stopTracking"_s)->item->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(reported.size(), 1);
+    EXPECT_FALSE(container->playback()->nowPlaying());
+    EXPECT_TRUE(TestWait::until([&] { return !bar->isVisible(); }));
+
+    ASSERT_TRUE(playing());
+    click(QuickTree::named(bar, u"stopTracking"_s).value(0));
+    EXPECT_EQ(reported.size(), 2);
+    EXPECT_TRUE(TestWait::until([&] { return !bar->isVisible(); }));
+    container->player()->close();
 }
 
 // A banner's close button is a control like the others: Tab reaches it with its ring, Space closes.

@@ -1,13 +1,19 @@
 #include "App/MenuCommands.h"
 
 #include "App/AppState.h"
+#include "App/AppVersion.h"
 #include "App/HelpTexts.h"
 #include "AppContainerFixture.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Account/AccountService.h"
+#include "Services/Account/UpdateService.h"
+#include "Settings/AboutSettings.h"
+#include "Store/LibraryStore.h"
 #include "TestWait.h"
 
 #include <QKeySequence>
 #include <QSet>
+#include <QSignalSpy>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -146,6 +152,30 @@ TEST_F(MenuCommandsTest, TheUpdateItemLooksForAReleaseForTheSignedInUser)
     ASSERT_TRUE(command(u"checkUpdates"_s)->enabled);
     menus.trigger(u"checkUpdates"_s);
     EXPECT_TRUE(TestWait::until([&] { return backend.requestCount(u"/rest/v1/vimbo_releases"_s) == 1; }));
+    const QString upToDate = u"Vimbo est à jour (version "_s + AppVersion::number() + u")."_s;
+    ASSERT_TRUE(TestWait::until([&] { return container->store()->banner().has_value(); })) << "the menu's answer";
+    EXPECT_EQ(container->store()->banner()->text(), upToDate);
+    AboutSettings page;
+    page.setUpdates(container->updates());
+    EXPECT_EQ(page.updateHelp(), upToDate) << "and the About page's row";
+}
+
+// Signed out no update is looked for: the menu opens the About page, whose row says so, rather
+// than saying nothing (the library, and its banner, may be out of sight behind the first run).
+TEST_F(MenuCommandsTest, TheUpdateItemSaysWhyNothingIsLookedForSignedOut)
+{
+    ASSERT_FALSE(container->account()->isSignedIn());
+    AboutSettings page;
+    page.setUpdates(container->updates());
+    EXPECT_EQ(page.updateHelp(), QString());
+    QSignalSpy opened(&menus, &MenuCommands::settingsPageRequested);
+
+    menus.trigger(u"checkUpdates"_s);
+
+    ASSERT_TRUE(TestWait::until([&] { return opened.size() == 1; }));
+    EXPECT_EQ(opened.first().first().toString(), u"aPropos"_s);
+    EXPECT_EQ(page.updateHelp(), UpdateService::SignedOutText);
+    EXPECT_FALSE(container->store()->banner()) << "no banner waits for a library out of sight";
 }
 
 TEST_F(MenuCommandsTest, TheTVModeItemSwitchesAndRenamesItself)

@@ -1,4 +1,4 @@
-// The banner host's board: the three sources stacked in order, each cleared at its source after its
+// The banner host's board: the sources stacked in order, each cleared at its source after its
 // own display time unless it changed meanwhile.
 #include "Components/BannerBoard.h"
 
@@ -62,11 +62,16 @@ TEST_F(BannerBoardTest, LibraryBannerGoesAfterFourAndAHalfSeconds)
     EXPECT_EQ(board.rowCount(), 0);
 }
 
-// A banner with a button waits for the user; the plain one that replaces it goes on its own again.
-TEST_F(BannerBoardTest, ABannerWithAButtonStaysUntilReplaced)
+// A banner with a button waits for the user. A plain one posted over it (a scan's summary) goes on
+// its own and leaves it standing beneath: what needs mending is never hidden by news. Only a newer
+// banner to mend replaces it, and its own close button removes it.
+TEST_F(BannerBoardTest, ABannerWithAButtonStaysUntilTheUserDealsWithIt)
 {
-    store->postBanner(BannerMessage(BannerMessage::Kind::warning, QStringLiteral("Clé manquante."),
-        QStringLiteral("Ouvrir les Réglages"), QStringLiteral("metadonnees")));
+    const auto toMend = [](const QString& text) {
+        return BannerMessage(
+            BannerMessage::Kind::warning, text, QStringLiteral("Ouvrir les Réglages"), QStringLiteral("metadonnees"));
+    };
+    store->postBanner(toMend(QStringLiteral("Clé manquante.")));
     ASSERT_EQ(board.rowCount(), 1);
     EXPECT_EQ(board.data(board.index(0), BannerBoard::ActionTitleRole), "Ouvrir les Réglages");
     EXPECT_EQ(board.data(board.index(0), BannerBoard::SettingsPageRole), "metadonnees");
@@ -74,10 +79,22 @@ TEST_F(BannerBoardTest, ABannerWithAButtonStaysUntilReplaced)
     advance(60s);
     EXPECT_EQ(texts(), QStringList({ "Clé manquante." }));
 
-    store->postBanner(BannerMessage::Kind::info, QStringLiteral("Suivante"));
+    store->postBanner(BannerMessage::Kind::info, QStringLiteral("Médiathèque synchronisée — 1 ajout."));
+    EXPECT_EQ(texts(), QStringList({ "Médiathèque synchronisée — 1 ajout.", "Clé manquante." }));
     EXPECT_EQ(board.data(board.index(0), BannerBoard::ActionTitleRole), "");
+    store->postBanner(BannerMessage::Kind::info, QStringLiteral("Suivante"));
     advance(BannerBoard::LibraryDisplayTime);
     EXPECT_FALSE(store->banner());
+    EXPECT_EQ(texts(), QStringList({ "Clé manquante." })) << "the news went, what needs mending stays";
+
+    store->postBanner(BannerMessage::Kind::info, QStringLiteral("Encore"));
+    store->postBanner(toMend(QStringLiteral("Relais en panne.")));
+    EXPECT_EQ(texts(), QStringList({ "Relais en panne." })) << "a newer one to mend replaces it";
+
+    store->postBanner(BannerMessage::Kind::info, QStringLiteral("Dernière"));
+    board.dismiss(BannerBoard::Source::libraryStanding);
+    EXPECT_EQ(texts(), QStringList({ "Dernière" }));
+    EXPECT_FALSE(store->standingBanner());
 }
 
 TEST_F(BannerBoardTest, ANewerBannerKeepsItsFullTime)

@@ -1,5 +1,5 @@
-// The title hero's "…" menu as drawn: its entries follow the title and the collections when it
-// opens, and each reaches the store, the page or the navigation.
+// The title hero's "…" menu and a poster's secondary-click menu as drawn: their entries follow the
+// title and the collections when they open, and each reaches the store, the page or the navigation.
 #include "Detail/TitlePage.h"
 #include "QmlScene.h"
 #include "ServicesFixture.h"
@@ -20,24 +20,38 @@ protected:
         QQuickItem* page
             = scene.show("MediaDetailView { width: 1000; height: 800; mediaID: \"" + media.id.toUtf8() + "\" }");
         EXPECT_TRUE(page);
-        auto* menu = page ? findMenu(page) : nullptr;
+        auto* menu = page ? findMenu(page, "TitleActionsMenu") : nullptr;
         EXPECT_TRUE(menu);
         if (menu)
             QMetaObject::invokeMethod(menu, "open");
         return menu;
     }
 
-    static QObject* findMenu(QObject* root)
+    /// A poster's secondary-click menu for `media`, opened.
+    QObject* openContextMenu(QmlScene& scene, const Media& media)
+    {
+        LibraryActions::install(scene.engine(), services());
+        QQuickItem* host = scene.show(
+            "Item { width: 600; height: 700; MediaContextMenu { mediaID: \"" + media.id.toUtf8() + "\" } }");
+        EXPECT_TRUE(host);
+        auto* menu = host ? findMenu(host, "MediaContextMenu") : nullptr;
+        EXPECT_TRUE(menu);
+        if (menu)
+            QMetaObject::invokeMethod(menu, "open");
+        return menu;
+    }
+
+    static QObject* findMenu(QObject* root, const char* type)
     {
         for (QObject* child : root->children()) {
-            if (QString::fromLatin1(child->metaObject()->className()).startsWith(u"TitleActionsMenu"_s))
+            if (QString::fromLatin1(child->metaObject()->className()).startsWith(QLatin1String(type)))
                 return child;
-            if (QObject* found = findMenu(child))
+            if (QObject* found = findMenu(child, type))
                 return found;
         }
         if (auto* item = qobject_cast<QQuickItem*>(root)) {
             for (QQuickItem* child : item->childItems()) {
-                if (QObject* found = findMenu(child))
+                if (QObject* found = findMenu(child, type))
                     return found;
             }
         }
@@ -83,8 +97,9 @@ TEST_F(TitleMenuTest, ATitleWithoutFilesOrCollectionsListsTheCommonEntriesOnly)
     QObject* menu = openMenu(scene, film);
     ASSERT_TRUE(menu);
     EXPECT_EQ(entries(menu).toStdString(),
-        "Marquer comme vu\nRéinitialiser la progression\n—\nActualiser les métadonnées\n"
-        "Corriger l'identification…\n—\nChercher une autre version…\n—");
+        "Marquer comme vu\n—\nActualiser les métadonnées\n"
+        "Corriger l'identification…\n—\nChercher une autre version…\n—")
+        << "nothing to reset on a title never played";
 }
 
 TEST_F(TitleMenuTest, EntriesFollowFilesCollectionsAndIdsAndReachTheStore)
@@ -117,6 +132,36 @@ TEST_F(TitleMenuTest, EntriesFollowFilesCollectionsAndIdsAndReachTheStore)
     QMetaObject::invokeMethod(menu, "open");
     trigger(menu, u"Corriger l'identification…"_s);
     EXPECT_TRUE(page->rematch());
+
+    store->deleteCollection(polars);
+    QMetaObject::invokeMethod(menu, "close");
+    QMetaObject::invokeMethod(menu, "open");
+    EXPECT_FALSE(entries(menu).contains(u"Ajouter à une collection"_s)) << "the submenu goes with the collections";
+}
+
+// The poster's menu offers no collection submenu without a collection, and no reset of a progress
+// never made; both come with what they act on.
+TEST_F(TitleMenuTest, APostersMenuOffersOnlyWhatTheTitleAndTheAccountHave)
+{
+    const Media film = addMedia(u"Heat"_s, MediaKind::movie, 949);
+    const VideoFile file = addFile(film, u"Heat.mkv"_s);
+    open();
+    QmlScene scene(&images, QSize(600, 700));
+    QObject* menu = openContextMenu(scene, film);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(entries(menu).toStdString(),
+        "Lire\nVoir la fiche\nLire ensuite\n—\nAjouter aux favoris\nJe n'aime pas\nMarquer comme vu\n—\n"
+        "Actualiser les métadonnées\n—\nAfficher dans le gestionnaire de fichiers\nSupprimer de mon disque…");
+
+    addProgress({ file.id, film.id, 1200, 6000, false, 1, clock.now() });
+    reload();
+    const MediaCollection polars = store->createCollection(u"Polars"_s, std::nullopt);
+    QMetaObject::invokeMethod(menu, "close");
+    QMetaObject::invokeMethod(menu, "open");
+    const QString shown = entries(menu);
+    EXPECT_TRUE(shown.contains(u"Réinitialiser la progression"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"Marquer comme vu\nRéinitialiser la progression\n—\nAjouter à une collection\n"_s))
+        << shown.toStdString();
 
     store->deleteCollection(polars);
     QMetaObject::invokeMethod(menu, "close");

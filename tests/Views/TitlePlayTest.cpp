@@ -1,6 +1,7 @@
 // "Lire" on a title page plays the title in the player window: the real page over a real store,
 // coordinator, libVLC player and player window. Pressing it again while the title plays only
 // brings the window forward.
+#include "Components/NowPlayingView.h"
 #include "Detail/TitlePage.h"
 #include "PlaybackFixtures.h"
 #include "Player/PlayerWindowController.h"
@@ -87,4 +88,28 @@ TEST_F(TitlePlayTest, LirePlaysTheTitleInThePlayerWindowThenOnlyBringsItForward)
         [&] { return !playerWindow.window()->windowStates().testFlag(Qt::WindowMinimized); }, Patience));
     EXPECT_EQ(historyRows(u"started"_s), 1) << "brought forward, not started again";
     EXPECT_EQ(player.fileID(), file.id);
+}
+
+// The now-playing bar's model shows what the coordinator follows while the player holds the file,
+// its window in front or not, and nothing once the user stops following it.
+TEST_F(TitlePlayTest, TheNowPlayingBarFollowsWhatPlaysInThePlayer)
+{
+    const Media film = addMedia(u"La Haine"_s);
+    VideoFile file = addFile(film, u"La.Haine.1995.mkv"_s);
+    file.path = PlaybackFixtures::path(u"Long.mkv"_s);
+    ASSERT_TRUE(database->upsert(file));
+    open();
+    NowPlayingView bar;
+    bar.setPlayback(&playback);
+    EXPECT_FALSE(bar.active());
+
+    playback.play(*store->item(film.id), file, false);
+
+    ASSERT_EQ(player.fileID(), file.id) << "the player holds the file";
+    EXPECT_TRUE(bar.active());
+    EXPECT_EQ(bar.title(), u"La Haine"_s);
+    EXPECT_EQ(bar.mediaID(), film.id);
+    bar.stop();
+    EXPECT_FALSE(bar.active());
+    EXPECT_FALSE(playback.nowPlaying());
 }

@@ -89,6 +89,38 @@ TEST(TitleDetails, EveryRowInItsOrderWithItsValue)
     EXPECT_EQ(rows, expected);
 }
 
+// TMDB names its statuses in English whatever language is asked.
+TEST(TitleDetails, TheStatusReadsInFrench)
+{
+    struct Case
+    {
+        const char* status;
+        MediaKind kind;
+        QString shown;
+    };
+    const Case cases[] = {
+        { "Released", MediaKind::movie, u"Sorti"_s },
+        { "Canceled", MediaKind::movie, u"Annulé"_s },
+        { "Post Production", MediaKind::movie, u"En postproduction"_s },
+        { "Returning Series", MediaKind::series, u"En cours"_s },
+        { "Ended", MediaKind::series, u"Terminée"_s },
+        { "Canceled", MediaKind::series, u"Annulée"_s },
+        { "Planned", MediaKind::series, u"Prévue"_s },
+        { "Sorti", MediaKind::movie, u"Sorti"_s },
+        { "Something New", MediaKind::movie, u"Something New"_s },
+    };
+    for (const Case& c : cases) {
+        LibraryItem title = bareFilm();
+        title.media.kind = c.kind;
+        title.media.status = QString::fromUtf8(c.status);
+        EXPECT_EQ(valueOf(TitleTexts::detailRows(title, TitleNow), u"Statut"_s), c.shown) << c.status;
+    }
+    Media record;
+    record.status = u"Ended"_s;
+    EXPECT_EQ(TitleTexts::broadcastRows(record, MediaKind::series).value(0).value, u"Terminée"_s)
+        << "a catalogue record is told its kind apart";
+}
+
 TEST(TitleDetails, RuntimesAndLanguagesReadInFrench)
 {
     const std::pair<std::optional<qint64>, const char*> runtimes[] = { { 60, "1 h" }, { 61, "1 h 01" },

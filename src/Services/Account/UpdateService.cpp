@@ -122,8 +122,13 @@ std::optional<VimboRelease> UpdateService::best(const QList<VimboRelease>& rows)
 
 QCoro::Task<> UpdateService::check(bool announce)
 {
-    if (!m_account.isSignedIn() || isInstalling())
+    if (!m_account.isSignedIn() || isInstalling()) {
+        if (announce && isInstalling())
+            answer({ BusyText, false });
+        else if (announce)
+            answer({ SignedOutText, true, true });
         co_return;
+    }
     QPointer<UpdateService> self(this);
     setState(State::checking);
     auto authorizing = m_account.authorized();
@@ -155,6 +160,31 @@ QCoro::Task<> UpdateService::check(bool announce)
         qCCritical(lcUpdate).noquote() << "Vérification impossible :" << error->description();
     if (m_state == State::checking)
         setState(State::idle);
+    if (announce)
+        answer(error ? Answer { QStringLiteral("Vérification impossible : ") + error->description(), true }
+                     : answerFound());
+}
+
+UpdateService::Answer UpdateService::answerFound() const
+{
+    if (m_available)
+        return { QStringLiteral("La version ") + m_available->version + QStringLiteral(" est disponible.") };
+    return { QStringLiteral("Vimbo est à jour (version ") + m_options.runningVersion + QStringLiteral(").") };
+}
+
+void UpdateService::accountChanged()
+{
+    if (!m_lastAnswer || !m_lastAnswer->signedOut || !m_account.isSignedIn())
+        return;
+    m_lastAnswer.reset();
+    Q_EMIT lastAnswerChanged();
+}
+
+void UpdateService::answer(Answer answer)
+{
+    qCInfo(lcUpdate).noquote() << "Recherche de mise à jour :" << answer.text;
+    m_lastAnswer = std::move(answer);
+    Q_EMIT lastAnswerChanged();
 }
 
 QCoro::Task<> UpdateService::checkAndInstall()

@@ -39,6 +39,21 @@ public:
     static inline const QString ArchiveText = QStringLiteral("L'archive est inutilisable.");
     static inline const QString SwapText = QStringLiteral("Le remplacement n'a pas pu démarrer.");
 
+    static inline const QString SignedOutText
+        = QStringLiteral("Aucune recherche de mise à jour sans compte : connectez‑vous dans Réglages › Compte pour que "
+                         "Vimbo en cherche.");
+    static inline const QString BusyText = QStringLiteral("Une mise à jour est déjà en cours d'installation.");
+
+    /// What a check the user asked for found, in the user's words.
+    struct Answer
+    {
+        QString text;
+        bool failed = false; ///< no check could be made
+        bool signedOut = false; ///< no check is made while signed out
+
+        bool operator==(const Answer&) const = default;
+    };
+
     struct Options
     {
         UpdatePlace place;
@@ -65,13 +80,19 @@ public:
     /// Why this copy announces releases without installing them; none when it installs.
     [[nodiscard]] const std::optional<QString>& installRefusal() const { return m_options.place.refusal; }
     [[nodiscard]] bool isInstalling() const;
+    /// The answer to the last check the user asked for; none before one.
+    [[nodiscard]] const std::optional<Answer>& lastAnswer() const { return m_lastAnswer; }
 
     /// Asked before an automatic installation; true while the player holds a file.
     void setInopportune(std::function<bool()> isInopportune) { m_isInopportune = std::move(isInopportune); }
 
     /// Looks for a release when someone is signed in. `announce`: the user asked, so a check that
-    /// finds nothing newer clears `lastError`. A check during an installation does nothing.
+    /// finds nothing newer clears `lastError`, and `lastAnswer` says what it found or why none could
+    /// be made. A check during an installation does nothing.
     [[nodiscard]] QCoro::Task<> check(bool announce);
+    /// The account changed: the answer that none is looked for signed out holds no more once
+    /// someone is signed in.
+    void accountChanged();
     /// The launch's silent check, then at most one automatic installation per run, deferred while
     /// something plays.
     [[nodiscard]] QCoro::Task<> checkAndInstall();
@@ -83,6 +104,7 @@ Q_SIGNALS:
     void availableChanged();
     void stateChanged();
     void lastErrorChanged();
+    void lastAnswerChanged();
     /// The new program is in place: quit by the usual rules, then start `program` again.
     void relaunchRequested(const QString& program);
 
@@ -91,6 +113,8 @@ private:
 
     void setState(State state, QString failure = {});
     void fail(const QString& message);
+    void answer(Answer answer);
+    [[nodiscard]] Answer answerFound() const;
     [[nodiscard]] std::optional<VimboRelease> best(const QList<VimboRelease>& rows) const;
     [[nodiscard]] QCoro::Task<std::optional<QString>> download(QUrl url, QString target);
     [[nodiscard]] QCoro::Task<bool> answersVersion(QString program, QString version);
@@ -105,5 +129,6 @@ private:
     State m_state = State::idle;
     QString m_failure;
     std::optional<QString> m_lastError;
+    std::optional<Answer> m_lastAnswer;
     bool m_attempted = false;
 };

@@ -21,6 +21,18 @@ bool DiscoverEntry::hasFrench() const
         releases.cbegin(), releases.cend(), [](const ReleaseResult& release) { return release.isFrench(); });
 }
 
+QString DiscoverEntry::frenchLabel() const
+{
+    bool subtitled = false;
+    for (const ReleaseResult& release : releases) {
+        const std::optional<QString> label = release.frenchLabel();
+        if (label && ReleaseResult::speaksFrench(*label))
+            return QStringLiteral("VF");
+        subtitled = subtitled || label.has_value();
+    }
+    return subtitled ? QStringLiteral("VOSTFR") : QString();
+}
+
 ReleaseQuery DiscoverEntry::releaseQuery(const MetadataCandidate& candidate, MediaKind kind)
 {
     ReleaseQuery query;

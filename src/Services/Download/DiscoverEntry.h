@@ -28,6 +28,9 @@ struct DiscoverEntry
     [[nodiscard]] int bestResolution() const;
     /// Whether a release announces French audio or subtitles.
     [[nodiscard]] bool hasFrench() const;
+    /// The card's French tag: "VF" when a release speaks French, else "VOSTFR" when one has French
+    /// subtitles; empty otherwise.
+    [[nodiscard]] QString frenchLabel() const;
 
     /// What the availability check and the download request of a catalogue title look for: its
     /// title, original title and year, no season, no episode.

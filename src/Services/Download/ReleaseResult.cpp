@@ -45,21 +45,36 @@ std::optional<QString> ReleaseResult::resolutionLabel() const
 
 bool ReleaseResult::isFrench() const
 {
+    return frenchLabel().has_value();
+}
+
+std::optional<QString> ReleaseResult::frenchLabelOf(const QString& name)
+{
     // Spaces around the name let " vf " match a "VF" at its very start or end.
     const QString probe
-        = QLatin1Char(' ') + title.toLower().replace(QLatin1Char('.'), QLatin1Char(' ')) + QLatin1Char(' ');
-    static const QLatin1String markers[] = {
-        QLatin1String("multi"),
-        QLatin1String("french"),
-        QLatin1String("truefrench"),
-        QLatin1String("vff"),
-        QLatin1String("vfq"),
-        QLatin1String("vf2"),
-        QLatin1String(" vf "),
-        QLatin1String("vostfr"),
+        = QLatin1Char(' ') + name.toLower().replace(QLatin1Char('.'), QLatin1Char(' ')) + QLatin1Char(' ');
+    // The first marker found names it: "truefrench" holds "french", "subfrench" is subtitles.
+    static const std::pair<QLatin1String, QLatin1String> markers[] = {
+        { QLatin1String("truefrench"), QLatin1String("VFF") },
+        { QLatin1String("multi"), QLatin1String("Multi") },
+        { QLatin1String("vostfr"), QLatin1String("VOSTFR") },
+        { QLatin1String("subfrench"), QLatin1String("VOSTFR") },
+        { QLatin1String("french"), QLatin1String("VF") },
+        { QLatin1String("vff"), QLatin1String("VFF") },
+        { QLatin1String("vfq"), QLatin1String("VFQ") },
+        { QLatin1String("vf2"), QLatin1String("VF2") },
+        { QLatin1String(" vf "), QLatin1String("VF") },
     };
-    return std::any_of(
-        std::begin(markers), std::end(markers), [&](QLatin1String marker) { return probe.contains(marker); });
+    for (const auto& [marker, label] : markers) {
+        if (probe.contains(marker))
+            return QString(label);
+    }
+    return std::nullopt;
+}
+
+bool ReleaseResult::speaksFrench(const QString& label)
+{
+    return label != QLatin1String("VOSTFR");
 }
 
 int ReleaseResult::bestSeeders(const QList<ReleaseResult>& releases)

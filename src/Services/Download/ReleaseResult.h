@@ -31,6 +31,12 @@ struct ReleaseResult
     [[nodiscard]] std::optional<QString> resolutionLabel() const;
     /// Whether the name announces French audio or French subtitles (MULTI, VFF, VOSTFR…).
     [[nodiscard]] bool isFrench() const;
+    /// What the name announces of French: "VFF", "Multi", "VOSTFR" (French subtitles only), "VF",
+    /// "VFQ" or "VF2"; none when it announces none.
+    [[nodiscard]] std::optional<QString> frenchLabel() const { return frenchLabelOf(title); }
+    [[nodiscard]] static std::optional<QString> frenchLabelOf(const QString& name);
+    /// Whether a French label announces French audio, not only subtitles.
+    [[nodiscard]] static bool speaksFrench(const QString& label);
 
     /// The highest seeder count among `releases`; 0 when none reports one.
     [[nodiscard]] static int bestSeeders(const QList<ReleaseResult>& releases);

@@ -1,5 +1,7 @@
 #include "Services/Download/TrackerMessage.h"
 
+#include "Design/Format.h"
+
 #include <QList>
 
 namespace {
@@ -71,8 +73,7 @@ QString readable(const QString& announceResult)
     if (const auto ratio = ratioShortfall(announceResult)) {
         return QStringLiteral(
             "Ratio insuffisant : %1, le tracker en exige %2. Partagez avant de télécharger à nouveau.")
-            .arg(ratio->current, 0, 'f', 2)
-            .arg(ratio->required, 0, 'f', 2);
+            .arg(Format::decimal(ratio->current, 2), Format::decimal(ratio->required, 2));
     }
     const QString lower = announceResult.toLower();
     if (containsAny(lower, { "403", "forbidden" }))

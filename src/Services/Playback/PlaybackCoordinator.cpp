@@ -88,7 +88,7 @@ void PlaybackCoordinator::play(const LibraryItem& item, const VideoFile& file, b
     setNowPlaying(recordOf(item, file, saved, start));
     configurePlayer(item, file);
     m_enLecture = Playing { item, file };
-    m_native->open(file.path, item.media.title, file.id, item.media.id, start, true);
+    m_native->open(file.path, playerTitleOf(item.media, file), file.id, item.media.id, start, true);
 }
 
 std::optional<QString> PlaybackCoordinator::refusal(const VideoFile& file) const
@@ -130,6 +130,14 @@ std::optional<QString> PlaybackCoordinator::subtitleOf(const Media& media, const
     if (file.episodeTitle)
         parts.append(*file.episodeTitle);
     return parts.join(QStringLiteral(" · "));
+}
+
+QString PlaybackCoordinator::playerTitleOf(const Media& media, const VideoFile& file)
+{
+    if (media.kind != MediaKind::series)
+        return media.title;
+    const QString episode = subtitleOf(media, file).value_or(QString());
+    return episode.isEmpty() ? media.title : media.title + QStringLiteral(" — ") + episode;
 }
 
 void PlaybackCoordinator::configurePlayer(const LibraryItem& item, const VideoFile& file)
@@ -185,8 +193,8 @@ void PlaybackCoordinator::offerNextIfAny(bool countdown)
         if (self)
             self->play(next.item, next.file, false);
     };
-    m_native->offerNext(
-        next.item.media.title, countdown ? std::optional<int>(OfferCountdownSeconds) : std::nullopt, std::move(playIt));
+    m_native->offerNext(playerTitleOf(next.item.media, next.file),
+        countdown ? std::optional<int>(OfferCountdownSeconds) : std::nullopt, std::move(playIt));
 }
 
 void PlaybackCoordinator::stopAndSave()

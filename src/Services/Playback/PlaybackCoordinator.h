@@ -76,6 +76,9 @@ public:
 
     /// "S02E05 · Pilote" for an episode, the year for a film.
     [[nodiscard]] static std::optional<QString> subtitleOf(const Media& media, const VideoFile& file);
+    /// What the player and its up-next card call a file: the film's title, or the series' with the
+    /// episode ("Severance — S01E01 · Bonjour, Mme Cobel").
+    [[nodiscard]] static QString playerTitleOf(const Media& media, const VideoFile& file);
 
 Q_SIGNALS:
     void nowPlayingChanged();

@@ -12,6 +12,7 @@ std::chrono::milliseconds displayTime(BannerBoard::Source source)
 {
     switch (source) {
     case BannerBoard::Source::library:
+    case BannerBoard::Source::libraryStanding:
         return BannerBoard::LibraryDisplayTime;
     case BannerBoard::Source::playbackError:
         return BannerBoard::ErrorDisplayTime;
@@ -67,11 +68,15 @@ QHash<int, QByteArray> BannerBoard::roleNames() const
 void BannerBoard::setStore(LibraryStore* store)
 {
     const bool moved = rebindSource(this, m_store, store, [this](LibraryStore* source) {
-        connect(source, &LibraryStore::bannerChanged, this, [this] { update(Source::library); });
+        connect(source, &LibraryStore::bannerChanged, this, [this] {
+            update(Source::library);
+            update(Source::libraryStanding);
+        });
     });
     if (!moved)
         return;
     update(Source::library);
+    update(Source::libraryStanding);
     Q_EMIT storeChanged();
 }
 
@@ -107,6 +112,10 @@ void BannerBoard::dismiss(Source source)
         if (m_store)
             m_store->clearBanner();
         break;
+    case Source::libraryStanding:
+        if (m_store)
+            m_store->clearStandingBanner();
+        break;
     case Source::playbackError:
         if (m_playback)
             m_playback->clearLastError();
@@ -137,10 +146,9 @@ std::optional<BannerBoard::Shown> BannerBoard::wanted(Source source) const
 {
     switch (source) {
     case Source::library:
-        if (!m_store || !m_store->banner())
-            return std::nullopt;
-        return Shown { source, m_store->banner()->kind(), m_store->banner()->text(),
-            m_store->banner()->id().toString(), m_store->banner()->actionTitle(), m_store->banner()->settingsPage() };
+        return m_store ? shownOf(source, m_store->banner()) : std::nullopt;
+    case Source::libraryStanding:
+        return m_store ? shownOf(source, m_store->standingBanner()) : std::nullopt;
     case Source::playbackError:
         if (!m_playback || !m_playback->lastError())
             return std::nullopt;
@@ -151,6 +159,14 @@ std::optional<BannerBoard::Shown> BannerBoard::wanted(Source source) const
         return Shown { source, BannerMessage::Kind::warning, *m_playback->lastMessage(), *m_playback->lastMessage() };
     }
     return std::nullopt;
+}
+
+std::optional<BannerBoard::Shown> BannerBoard::shownOf(Source source, const std::optional<BannerMessage>& message)
+{
+    if (!message)
+        return std::nullopt;
+    return Shown { source, message->kind(), message->text(), message->id().toString(), message->actionTitle(),
+        message->settingsPage() };
 }
 
 int BannerBoard::rowOf(Source source) const

@@ -15,11 +15,13 @@
 class Clock;
 
 /// The transient messages the banner host stacks, top to bottom: the library store's banner, the
-/// playback coordinator's last error, then its last message. Each is cleared at its source after
-/// its display time unless it changed meanwhile: a library banner per message, the playback texts
-/// per text, so the same error published again while shown keeps its first deadline. A library
-/// banner with a button waits for the user: it goes when closed, used or replaced. A banner posted
-/// while the host is out of sight (behind the first run's wizard) starts its time when it shows.
+/// one standing beneath it, the playback coordinator's last error, then its last message. Each is
+/// cleared at its source after its display time unless it changed meanwhile: a library banner per
+/// message, the playback texts per text, so the same error published again while shown keeps its
+/// first deadline. A library banner with a button waits for the user: it goes when closed, used or
+/// replaced by another to mend; one without a button covering it leaves it standing. A banner
+/// posted while the host is out of sight (behind the first run's wizard) starts its time when it
+/// shows.
 class BannerBoard : public QAbstractListModel
 {
     Q_OBJECT
@@ -31,7 +33,7 @@ class BannerBoard : public QAbstractListModel
     Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged FINAL)
 
 public:
-    enum class Source { library, playbackError, playbackMessage };
+    enum class Source { library, libraryStanding, playbackError, playbackMessage };
     Q_ENUM(Source)
 
     enum Roles { KindRole = Qt::UserRole + 1, SymbolRole, TextRole, SourceRole, ActionTitleRole, SettingsPageRole };
@@ -80,6 +82,7 @@ private:
     };
 
     [[nodiscard]] std::optional<Shown> wanted(Source source) const;
+    [[nodiscard]] static std::optional<Shown> shownOf(Source source, const std::optional<BannerMessage>& message);
     [[nodiscard]] int rowOf(Source source) const;
     void update(Source source);
     void insert(Shown shown);

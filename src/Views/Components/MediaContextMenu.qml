@@ -9,12 +9,22 @@ FittingMenu {
 
     property string mediaID
     property mediaMenu entries
+    // Where the collections' submenu stands among the entries below.
+    readonly property int collectionsAt: 9
 
     signal openRequested
     signal playRequested
     signal deleteRequested
 
-    onAboutToShow: entries = LibraryActions.menu(mediaID)
+    onAboutToShow: {
+        entries = LibraryActions.menu(mediaID);
+        // The submenu is there only while the account has collections.
+        const placed = contextMenu.menuAt(contextMenu.collectionsAt) === collections;
+        if (entries.collectionIDs.length > 0 && !placed)
+            contextMenu.insertMenu(contextMenu.collectionsAt, collections);
+        else if (entries.collectionIDs.length === 0 && placed)
+            contextMenu.takeMenu(contextMenu.collectionsAt);
+    }
 
     PlainMenuItem {
         text: contextMenu.entries.playTitle
@@ -53,7 +63,6 @@ FittingMenu {
     FittingMenu {
         id: collections
         title: "Ajouter à une collection"
-        enabled: contextMenu.entries.collectionIDs.length > 0
 
         Instantiator {
             model: contextMenu.entries.collectionIDs.length

@@ -97,24 +97,17 @@ Item {
                     }
                 }
             }
-            Text {
+            LinkButton {
                 id: open
+                objectName: "openTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Ouvrir la fiche"
                 font: Fonts.caption
-                color: Theme.accentSoft
-                Accessible.role: Accessible.Button
-                Accessible.name: text
-
-                HoverHandler {
-                    cursorShape: Qt.PointingHandCursor
-                }
-                TapHandler {
-                    onTapped: LibraryActions.open(view.mediaID)
-                }
+                onClicked: LibraryActions.open(view.mediaID)
             }
             CircleActionButton {
                 id: stop
+                objectName: "stopTracking"
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "stop.fill"
                 size: 30

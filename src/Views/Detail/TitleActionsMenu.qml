@@ -27,6 +27,10 @@ FittingMenu {
     }
     MenuItem {
         text: "Réinitialiser la progression"
+        // Nothing to reset on a title never played.
+        visible: titleMenu.entries.showsReset
+        enabled: titleMenu.entries.showsReset
+        height: visible ? implicitHeight : 0
         onTriggered: LibraryActions.resetProgress(titleMenu.mediaID)
     }
     MenuSeparator {}

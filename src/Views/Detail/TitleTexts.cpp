@@ -4,6 +4,7 @@
 #include "Models/FrenchCount.h"
 #include "Services/Download/DownloadEngine.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QUrl>
 #include <unicode/locid.h>
@@ -53,11 +54,34 @@ QList<DetailRow> creditRows(const Media& media, MediaKind kind)
     return rows;
 }
 
-QList<DetailRow> broadcastRows(const Media& media)
+QString statusName(const QString& status, MediaKind kind)
+{
+    // TMDB writes its statuses in English whatever the language asked; a film is masculine, a series
+    // feminine.
+    const bool series = kind == MediaKind::series;
+    static const QHash<QString, std::pair<QString, QString>> names {
+        { QStringLiteral("Rumored"), { QStringLiteral("Rumeur"), QStringLiteral("Rumeur") } },
+        { QStringLiteral("Planned"), { QStringLiteral("Prévu"), QStringLiteral("Prévue") } },
+        { QStringLiteral("In Production"), { QStringLiteral("En production"), QStringLiteral("En production") } },
+        { QStringLiteral("Post Production"),
+            { QStringLiteral("En postproduction"), QStringLiteral("En postproduction") } },
+        { QStringLiteral("Released"), { QStringLiteral("Sorti"), QStringLiteral("Sortie") } },
+        { QStringLiteral("Canceled"), { QStringLiteral("Annulé"), QStringLiteral("Annulée") } },
+        { QStringLiteral("Returning Series"), { QStringLiteral("En cours"), QStringLiteral("En cours") } },
+        { QStringLiteral("Ended"), { QStringLiteral("Terminé"), QStringLiteral("Terminée") } },
+        { QStringLiteral("Pilot"), { QStringLiteral("Pilote"), QStringLiteral("Pilote") } },
+    };
+    const auto found = names.constFind(status.trimmed());
+    if (found == names.cend())
+        return status;
+    return series ? found->second : found->first;
+}
+
+QList<DetailRow> broadcastRows(const Media& media, MediaKind kind)
 {
     QList<DetailRow> rows;
     if (present(media.status))
-        rows.append({ QStringLiteral("Statut"), *media.status });
+        rows.append({ QStringLiteral("Statut"), statusName(*media.status, kind) });
     if (!media.networks.isEmpty())
         rows.append({ QStringLiteral("Diffuseur"), media.networks.join(Joiner) });
     if (!media.production.isEmpty())
@@ -75,7 +99,7 @@ QList<DetailRow> detailRows(const LibraryItem& item, const QDateTime& now)
         rows.append({ QStringLiteral("Saisons"), QString::number(item.seasons().size()) });
         rows.append({ QStringLiteral("Épisodes"), QString::number(item.files.size()) });
     }
-    rows.append(broadcastRows(media));
+    rows.append(broadcastRows(media, media.kind));
     if (present(media.certification))
         rows.append({ QStringLiteral("Classification"), *media.certification });
     rows.append({ QStringLiteral("Ajouté"), Format::dayAndTime(media.addedAt) });

@@ -26,7 +26,9 @@ struct DetailRow
 /// genres and the runtime (labelled per episode for a series).
 [[nodiscard]] QList<DetailRow> creditRows(const Media& media, MediaKind kind);
 /// Status, networks, the first three production companies and the original language.
-[[nodiscard]] QList<DetailRow> broadcastRows(const Media& media);
+[[nodiscard]] QList<DetailRow> broadcastRows(const Media& media, MediaKind kind);
+/// TMDB's production status in French ("Released" of a film: "Sorti"); one it does not know as it is.
+[[nodiscard]] QString statusName(const QString& status, MediaKind kind);
 /// The hero's line under the title: year, runtime or seasons and episodes, up to three genres.
 [[nodiscard]] QString metaLine(const LibraryItem& item);
 /// The year, then `length`, then up to three genres, joined by " · ".

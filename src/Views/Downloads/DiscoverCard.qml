@@ -19,7 +19,7 @@ Item {
     required property string localID
     required property var meta
     required property int bestResolution
-    required property bool hasFrench
+    required property string frenchLabel
 
     readonly property bool hovering: hover.hovered
     readonly property bool lifted: hovering && !Theme.reduceEffects
@@ -129,8 +129,8 @@ Item {
                 }
                 Badge {
                     anchors.right: parent.right
-                    visible: card.hasFrench
-                    text: "FR"
+                    visible: card.frenchLabel !== ""
+                    text: card.frenchLabel
                     tint: Qt.rgba(0, 0, 0, 0.55)
                     foreground: Theme.fresh
                 }

@@ -94,7 +94,7 @@ DownloadRowData DownloadListModel::rowFor(const Torrent& torrent, const Download
     row.posterURL = engine.posterURL(torrent).value_or(QString());
     row.episodeBadge = episodeBadge(torrent.name).value_or(QString());
     row.qualityTags = qualityTags(torrent.name);
-    row.notice = torrent.errorMessage.value_or(problem.value_or(QString()));
+    row.notice = notice(torrent.errorMessage, problem);
     row.noticeIsProblem = !torrent.errorMessage && problem;
     row.hasProblem = problem.has_value();
     row.statusItems = toVariant(statusItems(torrent,

@@ -4,6 +4,8 @@
 #include "Models/FrenchCount.h"
 #include "Platform/IcuRegex.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Download/ReleaseResult.h"
+#include "Services/Download/TrackerMessage.h"
 
 #include <QLocale>
 #include <QVariantMap>
@@ -19,8 +21,6 @@ using Needles = std::initializer_list<std::pair<const char*, const char*>>;
 
 const Needles ResolutionTags { { "2160P", "4K" }, { "4K", "4K" }, { "1080P", "1080p" }, { "720P", "720p" },
     { "480P", "480p" } };
-const Needles LanguageTags { { "TRUEFRENCH", "VFF" }, { "MULTI", "Multi" }, { "VOSTFR", "VOSTFR" }, { "FRENCH", "VF" },
-    { "VFF", "VFF" }, { "VFQ", "VFQ" } };
 const Needles SourceTags { { "REMUX", "Remux" }, { "BLURAY", "Blu-ray" }, { "BDRIP", "BDRip" }, { "WEB-DL", "WEB-DL" },
     { "WEBRIP", "WEBRip" }, { "DVDRIP", "DVDRip" }, { "HDTV", "HDTV" } };
 
@@ -123,9 +123,20 @@ QStringList qualityTags(const QString& name)
     const QString upper = name.toUpper();
     QStringList tags;
     appendFirst(tags, upper, ResolutionTags);
-    appendFirst(tags, upper, LanguageTags);
+    if (const std::optional<QString> french = ReleaseResult::frenchLabelOf(name))
+        tags.append(*french);
     appendFirst(tags, upper, SourceTags);
     return tags;
+}
+
+QString notice(const std::optional<QString>& daemonError, const std::optional<QString>& trackerProblem)
+{
+    if (!daemonError)
+        return trackerProblem.value_or(QString());
+    const QString read = TrackerMessage::readable(*daemonError);
+    if (TrackerMessage::ratioShortfall(*daemonError) || read == trackerProblem)
+        return read;
+    return *daemonError;
 }
 
 std::optional<QString> episodeBadge(const QString& name)

@@ -53,4 +53,9 @@ struct RowContext
 /// "Démarre 22:00": the short time of the user's locale.
 [[nodiscard]] QString shortTime(const QDateTime& date);
 
+/// The row's notice: the daemon's error, else the engine's reading of the trackers' answers. A
+/// daemon's error that is a tracker's own words the engine reads (a ratio refusal) is said in
+/// French, as the ratio banner beside it says it.
+[[nodiscard]] QString notice(const std::optional<QString>& daemonError, const std::optional<QString>& trackerProblem);
+
 } // namespace DownloadRowTexts

@@ -150,9 +150,15 @@ DownloadsScreen::Block DownloadsScreen::block() const
         return Block::engineStopped;
     if (engine->isBusy() && engine->torrents().isEmpty())
         return Block::engineBusy;
-    if (engine->torrents().isEmpty())
+    // A download shared with a friend shows in its own section above: the screen is not empty.
+    if (engine->torrents().isEmpty() && !hasSharedDownloads())
         return Block::empty;
     return Block::lists;
+}
+
+bool DownloadsScreen::hasSharedDownloads() const
+{
+    return !m_sharedHashes.isEmpty() || (m_services.shared && !m_services.shared->live().isEmpty());
 }
 
 void DownloadsScreen::lookAtNetwork()

@@ -93,6 +93,8 @@ public:
     void setServices(Services services);
 
     [[nodiscard]] Block block() const;
+    /// Whether the section of downloads shared with a friend lists any.
+    [[nodiscard]] bool hasSharedDownloads() const;
     [[nodiscard]] QString blockName() const
     {
         return QString::fromLatin1(QMetaEnum::fromType<Block>().valueToKey(int(block())));

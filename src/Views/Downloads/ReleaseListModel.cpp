@@ -26,8 +26,8 @@ QVariant ReleaseListModel::data(const QModelIndex& index, int role) const
         return row->seedersTone;
     case ResolutionLabelRole:
         return row->resolutionLabel;
-    case IsFrenchRole:
-        return row->isFrench;
+    case FrenchLabelRole:
+        return row->frenchLabel;
     case IsTroubledRole:
         return row->isTroubled;
     case IsBestRole:
@@ -51,7 +51,7 @@ QHash<int, QByteArray> ReleaseListModel::roleNames() const
         { SeedersTextRole, "seedersText" },
         { SeedersToneRole, "seedersTone" },
         { ResolutionLabelRole, "resolutionLabel" },
-        { IsFrenchRole, "isFrench" },
+        { FrenchLabelRole, "frenchLabel" },
         { IsTroubledRole, "isTroubled" },
         { IsBestRole, "isBest" },
         { IsPendingRole, "isPending" },
@@ -75,7 +75,7 @@ ReleaseRowData ReleaseListModel::rowFor(
         .title = release.title,
         .source = release.source,
         .resolutionLabel = release.resolutionLabel().value_or(QString()),
-        .isFrench = release.isFrench(),
+        .frenchLabel = release.frenchLabel().value_or(QString()),
         .sizeText = ReleasePickerRules::sizeText(release.sizeBytes),
         .dateText = release.date ? Format::relative(release.date, now) : QString(),
         .seedersText = release.seeders ? QString::number(*release.seeders) : QStringLiteral("—"),

@@ -14,7 +14,7 @@ struct ReleaseRowData
     QString title;
     QString source;
     QString resolutionLabel; ///< empty without a known resolution
-    bool isFrench = false;
+    QString frenchLabel; ///< "VFF", "VOSTFR"…; empty when the name announces no French
     QString sizeText;
     QString dateText; ///< the relative age; empty without a date
     QString seedersText;
@@ -44,7 +44,7 @@ public:
         SeedersTextRole,
         SeedersToneRole,
         ResolutionLabelRole,
-        IsFrenchRole,
+        FrenchLabelRole,
         IsTroubledRole,
         IsBestRole,
         IsPendingRole,

@@ -140,9 +140,23 @@ std::optional<LibraryItem> ReleasePicker::findOwned() const
         if (media.kind != query.kind || (query.year && media.year != query.year))
             continue;
         if (TitleMatcher::similarityOfNormalized(TitleMatcher::normalize(media.title), wanted) > 0.9)
-            return item;
+            return ownedPart(item, query);
     }
     return std::nullopt;
+}
+
+// What the library holds of what is asked: a whole title, or one episode's files. A season asked
+// for comes from the episodes the library lacks, and is never said to be there.
+std::optional<LibraryItem> ReleasePicker::ownedPart(LibraryItem item, const ReleaseQuery& query)
+{
+    if (!query.season)
+        return item;
+    if (!query.episode)
+        return std::nullopt;
+    item.files.removeIf([&](const VideoFile& file) {
+        return file.season != qint64(*query.season) || file.episode != qint64(*query.episode);
+    });
+    return item.files.isEmpty() ? std::nullopt : std::optional(std::move(item));
 }
 
 QString ReleasePicker::destination() const
@@ -254,8 +268,13 @@ QString ReleasePicker::unreachableNotice() const
 
 QString ReleasePicker::ownedTitle() const
 {
-    return m_owned ? FrenchText::quoted(m_owned->media.title) + QStringLiteral(" est déjà dans votre médiathèque")
-                   : QString();
+    if (!m_owned)
+        return {};
+    // The files of an episode asked for name it.
+    const std::optional<QString> episode
+        = m_request.query.episode ? m_owned->files.first().episodeCode() : std::nullopt;
+    return FrenchText::quoted(m_owned->media.title) + (episode ? QLatin1Char(' ') + *episode : QString())
+        + QStringLiteral(" est déjà dans votre médiathèque");
 }
 
 QString ReleasePicker::ownedDetail() const

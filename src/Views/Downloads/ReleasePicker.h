@@ -146,7 +146,8 @@ public:
     [[nodiscard]] SharedDownloadProposal* proposal() const { return m_proposal; }
     [[nodiscard]] const QList<ReleaseResult>& shown() const { return m_results.isEmpty() ? m_approximate : m_results; }
     [[nodiscard]] QList<ReleaseResult> visibleResults() const;
-    /// The library title the request names already, if any (computed once per request).
+    /// The library title the request names already, if any, with only the asked episode's files when
+    /// it asks for one; none for a season (computed once per request).
     [[nodiscard]] const std::optional<LibraryItem>& ownedAlready() const { return m_owned; }
     /// The folder an add or a schedule of this release title goes to.
     [[nodiscard]] QString downloadFolder(const QString& releaseTitle) const;
@@ -199,6 +200,7 @@ private:
     [[nodiscard]] bool isBlocked(const QString& source) const;
     [[nodiscard]] QString trimmedQuery() const;
     [[nodiscard]] std::optional<LibraryItem> findOwned() const;
+    [[nodiscard]] static std::optional<LibraryItem> ownedPart(LibraryItem item, const ReleaseQuery& query);
     [[nodiscard]] QString folderFor(const PendingDownload& request, const QString& releaseTitle) const;
     void beginOperation(const ReleaseResult& release);
     void endOperation();

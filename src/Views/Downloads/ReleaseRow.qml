@@ -16,7 +16,7 @@ Rectangle {
     required property string seedersText
     required property string seedersTone
     required property string resolutionLabel
-    required property bool isFrench
+    required property string frenchLabel
     required property bool isTroubled
     required property bool isBest
     required property bool isPending
@@ -86,8 +86,8 @@ Rectangle {
                     foreground: Theme.accentSoft
                 }
                 Badge {
-                    visible: row.isFrench
-                    text: "FR"
+                    visible: row.frenchLabel !== ""
+                    text: row.frenchLabel
                     tint: Theme.withOpacity(Theme.fresh, 0.18)
                     foreground: Theme.fresh
                 }

@@ -53,7 +53,7 @@ QList<TitleTexts::DetailRow> infoRows(
     const Media& record, MediaKind kind, const std::optional<Availability>& availability)
 {
     QList<TitleTexts::DetailRow> rows = TitleTexts::creditRows(record, kind);
-    rows.append(TitleTexts::broadcastRows(record));
+    rows.append(TitleTexts::broadcastRows(record, kind));
     if (availability)
         rows.append({ QStringLiteral("Disponibilité"), availabilityText(*availability) });
     return rows;

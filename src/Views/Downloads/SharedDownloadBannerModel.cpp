@@ -114,7 +114,8 @@ QString SharedDownloadBannerModel::detail() const
     const QString handle = m_shared ? m_shared->handleOf(m_card->row.hostID) : QString();
     const QString who = handle.isEmpty() ? u"un ami"_s : u"@"_s + handle;
     // Two lines: the card is narrow beside its three buttons.
-    return u"Proposé par "_s + who + u"\n"_s + SharedDownloadTexts::invitationWhen(m_card->row.startsAt);
+    return u"Proposé par "_s + who + u"\n"_s
+        + SharedDownloadTexts::invitationWhen(m_card->row.startsAt, m_clock->now());
 }
 
 bool SharedDownloadBannerModel::busy() const

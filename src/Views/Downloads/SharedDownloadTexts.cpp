@@ -61,9 +61,21 @@ bool staysPutAway(const QDateTime& putAwayAt, const QDateTime& startsAt, const Q
     return now < comesBack || putAwayAt >= comesBack;
 }
 
-QString invitationWhen(const QDateTime& startsAt, const QLocale& locale, const QTimeZone& zone)
+QString invitationWhen(const QDateTime& startsAt, const QDateTime& now, const QLocale& locale, const QTimeZone& zone)
 {
-    return IcuDateFormat::format(startsAt, u"EEEEjmm", locale, zone);
+    // A weekday alone reads as next week's when the day is today.
+    const qint64 days = now.toTimeZone(zone).date().daysTo(startsAt.toTimeZone(zone).date());
+    const QString time = IcuDateFormat::format(startsAt, u"jmm", locale, zone);
+    switch (days) {
+    case -1:
+        return u"hier à "_s + time;
+    case 0:
+        return u"aujourd'hui à "_s + time;
+    case 1:
+        return u"demain à "_s + time;
+    default:
+        return IcuDateFormat::format(startsAt, u"EEEEjmm", locale, zone);
+    }
 }
 
 QString waitingWhen(const QDateTime& startsAt, const QLocale& locale, const QTimeZone& zone)

@@ -45,9 +45,10 @@ struct Progress
 /// Whether a reminder put away at `putAwayAt` stays away: until shortly before the start, or for
 /// good once put away that late.
 [[nodiscard]] bool staysPutAway(const QDateTime& putAwayAt, const QDateTime& startsAt, const QDateTime& now);
-/// The invitation card's time: the weekday in full, the hour and the minutes.
-[[nodiscard]] QString invitationWhen(
-    const QDateTime& startsAt, const QLocale& locale = QLocale(), const QTimeZone& zone = QTimeZone::systemTimeZone());
+/// The invitation card's time seen from `now`: "aujourd'hui à 16:27", "demain à 9:05", "hier à 21:30",
+/// else the weekday in full, the hour and the minutes.
+[[nodiscard]] QString invitationWhen(const QDateTime& startsAt, const QDateTime& now, const QLocale& locale = QLocale(),
+    const QTimeZone& zone = QTimeZone::systemTimeZone());
 /// "Départ à 21:30".
 [[nodiscard]] QString waitingWhen(
     const QDateTime& startsAt, const QLocale& locale = QLocale(), const QTimeZone& zone = QTimeZone::systemTimeZone());

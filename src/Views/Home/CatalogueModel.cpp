@@ -54,8 +54,8 @@ QVariant CatalogueModel::data(const QModelIndex& index, int role) const
         return metaPieces(shown.entry);
     case BestResolutionRole:
         return shown.entry.bestResolution();
-    case HasFrenchRole:
-        return shown.entry.hasFrench();
+    case FrenchLabelRole:
+        return shown.entry.frenchLabel();
     }
     return {};
 }
@@ -64,7 +64,7 @@ QHash<int, QByteArray> CatalogueModel::roleNames() const
 {
     return { { TmdbIDRole, "tmdbID" }, { TitleRole, "title" }, { OriginalTitleRole, "originalTitle" },
         { PosterURLRole, "posterURL" }, { KindRole, "kind" }, { SymbolRole, "symbol" }, { LocalIDRole, "localID" },
-        { MetaRole, "meta" }, { BestResolutionRole, "bestResolution" }, { HasFrenchRole, "hasFrench" } };
+        { MetaRole, "meta" }, { BestResolutionRole, "bestResolution" }, { FrenchLabelRole, "frenchLabel" } };
 }
 
 void CatalogueModel::setEntries(QList<CatalogueEntry> entries)

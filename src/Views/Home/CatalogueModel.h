@@ -26,7 +26,7 @@ public:
         LocalIDRole, ///< the library title's media id; empty when not owned
         MetaRole, ///< the meta row's pieces: year, "★ 7.5", "152 sources"
         BestResolutionRole,
-        HasFrenchRole,
+        FrenchLabelRole, ///< "VF", "VOSTFR" or empty
     };
     Q_ENUM(Roles)
 

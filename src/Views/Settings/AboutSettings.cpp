@@ -6,6 +6,7 @@
 #include "Services/Account/UpdateService.h"
 
 #include <QDesktopServices>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -70,6 +71,7 @@ void AboutSettings::setUpdates(UpdateService* updates)
 {
     const bool moved = rebindSource(this, m_updates, updates, [this](UpdateService* source) {
         connect(source, &UpdateService::lastErrorChanged, this, &AboutSettings::updateHelpChanged);
+        connect(source, &UpdateService::lastAnswerChanged, this, &AboutSettings::updateHelpChanged);
     });
     if (!moved)
         return;
@@ -79,7 +81,15 @@ void AboutSettings::setUpdates(UpdateService* updates)
 
 QString AboutSettings::updateHelp() const
 {
-    return m_updates ? m_updates->lastError().value_or(QString()) : QString();
+    if (!m_updates)
+        return {};
+    // What "Vérifier" found, then the last failed installation, which a newer release leaves standing.
+    QStringList lines;
+    if (const auto& answer = m_updates->lastAnswer())
+        lines.append(answer->text);
+    if (const auto& error = m_updates->lastError())
+        lines.append(*error);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void AboutSettings::checkForUpdates() const

@@ -27,7 +27,8 @@ class AboutSettings : public QObject
     /// { name, detail, address }; an address that is no web address is left empty.
     Q_PROPERTY(QVariantList credits READ credits CONSTANT FINAL)
     Q_PROPERTY(UpdateService* updates READ updates WRITE setUpdates NOTIFY updatesChanged FINAL)
-    /// The "Rechercher une mise à jour" row's second line: the last failed installation's message.
+    /// The "Rechercher une mise à jour" row's second line: what the last check asked for found (or
+    /// why none could be made), then the last failed installation's message.
     Q_PROPERTY(QString updateHelp READ updateHelp NOTIFY updateHelpChanged FINAL)
 
 public:
@@ -48,7 +49,8 @@ public:
     [[nodiscard]] UpdateService* updates() const { return m_updates; }
     void setUpdates(UpdateService* updates);
     [[nodiscard]] QString updateHelp() const;
-    /// "Vérifier": a check the user asked for; what it finds shows in the update banner.
+    /// "Vérifier": a check the user asked for; its answer shows in the row, a newer release in the
+    /// update banner too.
     Q_INVOKABLE void checkForUpdates() const;
 
     /// "Écrire": the problem report of the Help menu, in the user's mail program.

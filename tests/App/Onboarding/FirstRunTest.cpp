@@ -428,6 +428,67 @@ TEST_F(FirstRunTest, ARelayThatCannotServeIsToldWithTheWayToOnesOwnKeys)
     save(u"first-run-relay-down"_s);
 }
 
+// The relay's banner posted in the wizard's folder step is there when the library shows, though the
+// second folder's scan reported after it, and stays through a sign-out and a sign-in until the user
+// deals with it.
+TEST_F(FirstRunTest, TheRelaysBannerPostedInTheWizardIsOnScreenWhenTheLibraryShows)
+{
+    startPeer(); // its relays reach no TMDB: they answer 502
+    const auto account = TestTasks::finish(m_client->signUp(u"lea@exemple.fr"_s, Password));
+    ASSERT_TRUE(account.ok());
+    const QJsonArray rows { QJsonObject { { u"user_id"_s, account->userID }, { u"handle"_s, u"lea"_s } } };
+    ASSERT_TRUE(TestTasks::finish(m_client->insertRows(rows, u"vimbo_profiles"_s, *account)).ok());
+    const QString films = sandbox.path(u"Bibliothèque/Films"_s);
+    const QString series = sandbox.path(u"Bibliothèque/Séries"_s);
+    AppTest::writeVideo(films + u"/Dune.2021.1080p.WEB-DL.x264-GRP.mkv"_s);
+    AppTest::writeVideo(series + u"/Severance/Severance.S01E01.1080p.WEB.mkv"_s);
+    open();
+    LibraryStore& store = *container->store();
+    const auto bannerShown = [&](const QString& text) {
+        for (QQuickItem* found : QuickTree::named(window->contentItem(), u"text"_s)) {
+            if (found->isVisible() && found->property("text").toString() == text)
+                return true;
+        }
+        return false;
+    };
+
+    ASSERT_TRUE(reaches(u"folders"_s));
+    auto* picker = wizardView()->findChild<FolderPicker*>();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->chooseMovies(QUrl::fromLocalFile(films)));
+    ASSERT_TRUE(TestWait::until(
+        [&] { return store.banner() && store.banner()->text() == LibraryStore::RelayUnavailableText; }, 60s));
+    ASSERT_TRUE(picker->chooseSeries(QUrl::fromLocalFile(series)));
+    ASSERT_TRUE(TestWait::until(
+        [&] { return store.banner() && store.banner()->text().startsWith(u"Médiathèque synchronisée"_s); }, 60s))
+        << "the second scan's summary covers it";
+    clickNamed(u"foldersContinue"_s);
+    ASSERT_TRUE(reaches(u"cleanup"_s));
+    clickNamed(u"cleanupContinue"_s);
+    ASSERT_TRUE(reaches(u"account"_s));
+    type(u"identifierField"_s, u"@lea"_s);
+    type(u"passwordField"_s, Password);
+    clickNamed(u"accountButton"_s);
+
+    ASSERT_TRUE(TestWait::until([&] { return libraryShown(); }, 60s));
+    EXPECT_TRUE(TestWait::until([&] { return bannerShown(LibraryStore::RelayUnavailableText); }));
+    EXPECT_TRUE(TestWait::until([&] { return !store.banner(); })) << "the summary goes on its own";
+    EXPECT_TRUE(bannerShown(LibraryStore::RelayUnavailableText)) << "what needs mending stays";
+
+    (void)container->account()->signOut();
+    ASSERT_TRUE(reaches(u"folders"_s)) << "a new wizard";
+    clickNamed(u"foldersContinue"_s);
+    ASSERT_TRUE(reaches(u"cleanup"_s));
+    clickNamed(u"cleanupContinue"_s);
+    ASSERT_TRUE(reaches(u"account"_s));
+    type(u"identifierField"_s, u"@lea"_s);
+    type(u"passwordField"_s, Password);
+    clickNamed(u"accountButton"_s);
+    ASSERT_TRUE(TestWait::until([&] { return libraryShown(); }, 60s));
+    EXPECT_TRUE(TestWait::until([&] { return bannerShown(LibraryStore::RelayUnavailableText); }))
+        << "a new sign-in does not hide it";
+}
+
 TEST_F(FirstRunTest, WithoutAServerTheLibraryOpensAtOnce)
 {
     prefer([](AppSettings&, UserDefaults& defaults) { defaults.remove(u"account.url"_s); });

@@ -334,4 +334,58 @@ TEST_F(UpdateServiceTest, OffersTheNewestReleaseOfThisSystemOnly)
     EXPECT_FALSE(service->available());
 }
 
+// A check the user asked for always says something: what it found, or why none could be made.
+// The launch's own check says nothing.
+TEST_F(UpdateServiceTest, ACheckTheUserAskedForAlwaysAnswers)
+{
+    const auto service = makeService(program);
+    using Answer = UpdateService::Answer;
+
+    signedIn = false;
+    run(service->check(true));
+    EXPECT_EQ(service->lastAnswer(), (Answer { UpdateService::SignedOutText, true, true }));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/rest/v1/vimbo_releases")), 0);
+
+    signedIn = true;
+    run(service->check(true));
+    EXPECT_EQ(service->lastAnswer(), (Answer { QStringLiteral("Vimbo est à jour (version 1.5.0).") }));
+
+    const QByteArray archive = releaseArchive(V);
+    publish(release(V, archive), archive);
+    run(service->check(true));
+    EXPECT_EQ(
+        service->lastAnswer(), (Answer { QStringLiteral("La version ") + V + QStringLiteral(" est disponible.") }));
+
+    server.route("GET", QStringLiteral("/rest/v1/vimbo_releases"), FakeResponse::text("panne", 503));
+    QSignalSpy answered(service.get(), &UpdateService::lastAnswerChanged);
+    run(service->check(false));
+    EXPECT_EQ(answered.size(), 0) << "the launch's check is silent";
+    run(service->check(true));
+    ASSERT_TRUE(service->lastAnswer());
+    EXPECT_TRUE(service->lastAnswer()->failed);
+    EXPECT_TRUE(service->lastAnswer()->text.startsWith(QStringLiteral("Vérification impossible\u00a0: ")))
+        << service->lastAnswer()->text.toStdString();
+}
+
+// "Aucune recherche … sans compte" goes once someone signs in; what a check found stays.
+TEST_F(UpdateServiceTest, TheSignedOutAnswerGoesOnceSomeoneSignsIn)
+{
+    const auto service = makeService(program);
+    QSignalSpy answered(service.get(), &UpdateService::lastAnswerChanged);
+    signedIn = false;
+    run(service->check(true));
+    service->accountChanged();
+    ASSERT_TRUE(service->lastAnswer()) << "still signed out";
+    EXPECT_TRUE(service->lastAnswer()->signedOut);
+
+    signedIn = true;
+    service->accountChanged();
+    EXPECT_FALSE(service->lastAnswer());
+    EXPECT_EQ(answered.size(), 2);
+
+    run(service->check(true));
+    service->accountChanged();
+    EXPECT_EQ(service->lastAnswer(), (UpdateService::Answer { QStringLiteral("Vimbo est à jour (version 1.5.0).") }));
+}
+
 } // namespace

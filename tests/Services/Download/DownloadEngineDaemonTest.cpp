@@ -176,7 +176,7 @@ TEST_F(DownloadEngineDaemon, TrackerFailuresReadInFrench)
     const QString refusal = lastAnnounce(base, ratio->value("torrent-added").toObject().value("id").toInt());
     EXPECT_EQ(TrackerMessage::ratioShortfall(refusal), std::optional<RatioAlert>({ 0.32, 1.0 }));
     EXPECT_EQ(TrackerMessage::readable(refusal),
-        "Ratio insuffisant : 0.32, le tracker en exige 1.00. Partagez avant de télécharger à nouveau.");
+        "Ratio insuffisant : 0,32, le tracker en exige 1,00. Partagez avant de télécharger à nouveau.");
     EXPECT_FALSE(TrackerMessage::allUnreachable({ refusal }));
     EXPECT_GE(web.requestCount("/announce"), 1);
 

@@ -58,7 +58,7 @@ TEST_F(DownloadEngineTrackers, ProblemsReadInFrenchAndTheRatioAlertLastsAsLongAs
 
     pass();
     const QHash<QString, QString> expected {
-        { "aaa", "Ratio insuffisant : 0.35, le tracker en exige 1.00. Partagez avant de télécharger à nouveau." },
+        { "aaa", "Ratio insuffisant : 0,35, le tracker en exige 1,00. Partagez avant de télécharger à nouveau." },
         { "bbb", "Tracker injoignable — la source est peut‑être hors service." }
     }; // ccc has seeders
     EXPECT_EQ(m_engine->announceProblems(), expected);

@@ -356,7 +356,7 @@ TEST_F(TrackerHealthDaemon, RefusalsReadInFrenchRaiseTheRatioAlertAndParkAfterTh
     problems.sort();
     EXPECT_EQ(problems,
         (QStringList { "Le tracker refuse l'annonce (403) — cette source demande sans doute un compte.",
-            "Ratio insuffisant : 0.32, le tracker en exige 1.00. Partagez avant de télécharger à nouveau.",
+            "Ratio insuffisant : 0,32, le tracker en exige 1,00. Partagez avant de télécharger à nouveau.",
             "Tracker injoignable — la source est peut‑être hors service." }));
     EXPECT_EQ(engine->ratioAlert(), (RatioAlert { 0.32, 1.0 }));
     EXPECT_FALSE(engine->isDisconnected());

@@ -113,6 +113,36 @@ TEST(ReleaseResult, FrenchMarkersIncludeAStandaloneVfAtEitherEnd)
         EXPECT_EQ(named(c.name).isFrench(), c.french) << c.name;
 }
 
+// A release's French tag says what it is: French subtitles alone are "VOSTFR", not French.
+TEST(ReleaseResult, TheFrenchLabelTellsSubtitlesFromAudio)
+{
+    struct Case
+    {
+        const char* name;
+        const char* label; ///< empty: none
+    };
+    const Case cases[] = {
+        { "Film.2023.VOSTFR.1080p", "VOSTFR" },
+        { "Film.2023.SUBFRENCH.720p", "VOSTFR" },
+        { "Film.2023.FRENCH.720p", "VF" },
+        { "Film VF", "VF" },
+        { "Film.TRUEFRENCH.DVDRip", "VFF" },
+        { "Film.VFF.x265", "VFF" },
+        { "Film.VFQ.x264", "VFQ" },
+        { "Film.VF2.x264", "VF2" },
+        { "Film.VOSTFR.MULTi.WEBRip", "Multi" },
+        { "Film.VFX.Breakdown", "" },
+        { "Film.2019.1080p.WEB", "" },
+    };
+    for (const Case& c : cases) {
+        const QString expected = QString::fromUtf8(c.label);
+        EXPECT_EQ(named(c.name).frenchLabel().value_or(QString()), expected) << c.name;
+        EXPECT_EQ(named(c.name).isFrench(), !expected.isEmpty()) << c.name;
+    }
+    EXPECT_FALSE(ReleaseResult::speaksFrench(QStringLiteral("VOSTFR")));
+    EXPECT_TRUE(ReleaseResult::speaksFrench(QStringLiteral("Multi")));
+}
+
 TEST(DiscoverEntry, TheMarksOfATitleComeFromItsReleases)
 {
     DiscoverEntry entry;
@@ -130,6 +160,9 @@ TEST(DiscoverEntry, TheMarksOfATitleComeFromItsReleases)
     EXPECT_EQ(entry.bestSeeders(), 152);
     EXPECT_EQ(entry.bestResolution(), 2160);
     EXPECT_TRUE(entry.hasFrench());
+    EXPECT_EQ(entry.frenchLabel(), QStringLiteral("VOSTFR")) << "French subtitles only";
+    entry.releases.append(named(QStringLiteral("Film.2023.MULTi.720p")));
+    EXPECT_EQ(entry.frenchLabel(), QStringLiteral("VF"));
 }
 
 TEST(SourceNumbers, NegativeAndHugeValuesStayInRange)

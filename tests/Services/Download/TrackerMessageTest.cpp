@@ -26,9 +26,9 @@ TEST_P(TrackerMessageReadable, GivesTheFrenchText)
 INSTANTIATE_TEST_SUITE_P(Rows, TrackerMessageReadable,
     testing::Values(
         ReadableCase { "Ratio", "Your RATIO is 0.32, minimum is 1.00",
-            "Ratio insuffisant : 0.32, le tracker en exige 1.00. Partagez avant de télécharger à nouveau." },
+            "Ratio insuffisant : 0,32, le tracker en exige 1,00. Partagez avant de télécharger à nouveau." },
         ReadableCase { "RatioAfterAStatusCode", "403: ratio 0.5 below 0.8",
-            "Ratio insuffisant : 0.50, le tracker en exige 0.80. Partagez avant de télécharger à nouveau." },
+            "Ratio insuffisant : 0,50, le tracker en exige 0,80. Partagez avant de télécharger à nouveau." },
         ReadableCase { "RatioWithOneNumber", "ratio too low (403)",
             "Le tracker refuse l'annonce (403) — cette source demande sans doute un compte." },
         ReadableCase { "RatioSecondZero", "ratio 0.5 of 0", "Le tracker répond : ratio 0.5 of 0" },

@@ -224,6 +224,56 @@ TEST(NowPlayingSubtitle, NamesTheEpisodeOrTheYear)
     EXPECT_EQ(PlaybackCoordinator::subtitleOf(movie, episode), std::nullopt);
 }
 
+// The player's title and its up-next card name the episode, not only its series.
+TEST_F(PlaybackCoordinatorTest, ThePlayerAndItsUpNextCardNameTheEpisode)
+{
+    VideoFile first = fixture("E1", "Film.mkv");
+    first.season = 1;
+    first.episode = 1;
+    first.episodeTitle = QStringLiteral("Bonjour, Mme Cobel");
+    VideoFile second = fixture("E2", "Long.mkv");
+    second.season = 1;
+    second.episode = 2;
+    LibraryItem series = film({ first, second });
+    series.media.kind = MediaKind::series;
+    series.media.title = QStringLiteral("Severance");
+
+    m_coordinator.play(series, first, false);
+    EXPECT_EQ(m_player->title(), "Severance — S01E01 · Bonjour, Mme Cobel");
+    EXPECT_EQ(m_coordinator.nowPlaying()->title, "Severance") << "the bar keeps the episode on its second line";
+
+    ASSERT_TRUE(m_coordinator.enqueue(series, second));
+    m_coordinator.offerNextIfAny(false);
+    EXPECT_EQ(m_player->upNext(), UpNext({ "Severance — S01E02", 0 }));
+}
+
+TEST(PlayerTitle, NamesTheEpisodeOfASeriesAndOnlyTheTitleOfAFilm)
+{
+    struct Case
+    {
+        MediaKind kind;
+        std::optional<qint64> season;
+        std::optional<QString> episodeTitle;
+        QString expected;
+    };
+    for (const Case& c : {
+             Case { MediaKind::series, 2, QStringLiteral("Pilote"), QStringLiteral("Severance — S02E05 · Pilote") },
+             Case { MediaKind::series, std::nullopt, QStringLiteral("Pilote"), QStringLiteral("Severance — Pilote") },
+             Case { MediaKind::series, std::nullopt, std::nullopt, QStringLiteral("Severance") },
+             Case { MediaKind::movie, 2, QStringLiteral("Pilote"), QStringLiteral("Severance") },
+         }) {
+        Media media;
+        media.kind = c.kind;
+        media.title = QStringLiteral("Severance");
+        media.year = 2022;
+        VideoFile file;
+        file.season = c.season;
+        file.episode = 5;
+        file.episodeTitle = c.episodeTitle;
+        EXPECT_EQ(PlaybackCoordinator::playerTitleOf(media, file), c.expected);
+    }
+}
+
 TEST_F(PlaybackCoordinatorTest, CopiesTheViewingSettingsIntoThePlayer)
 {
     m_settings.setWatchedThreshold(0.92);

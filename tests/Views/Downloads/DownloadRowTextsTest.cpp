@@ -1,5 +1,7 @@
 #include "Views/Downloads/DownloadRowTexts.h"
 
+#include "Services/Download/TrackerMessage.h"
+
 #include <gtest/gtest.h>
 
 using namespace DownloadRowTexts;
@@ -65,6 +67,34 @@ QStringList texts(const QList<StatusItem>& items)
     for (const StatusItem& item : items)
         list.append(item.text);
     return list;
+}
+
+// The daemon copies a tracker's refusal into its error: the row says it in French, with the decimal
+// comma of the ratio banner beside it; a local error stays as the daemon wrote it.
+TEST(RowNotice, ATrackersRefusalTheDaemonReportsIsSaidInFrench)
+{
+    const QString ratio = QStringLiteral("Ratio too low: 0.35, minimum is 1.0");
+    const QString french = TrackerMessage::readable(ratio);
+    ASSERT_TRUE(french.contains(QStringLiteral("0,35")));
+    struct Case
+    {
+        const char* what;
+        std::optional<QString> daemonError;
+        std::optional<QString> problem;
+        QString shown;
+    };
+    const QString forbidden = TrackerMessage::readable(QStringLiteral("Forbidden"));
+    const Case cases[] = {
+        { "ratio refusal before the engine's pass", ratio, std::nullopt, french },
+        { "ratio refusal read by the engine", ratio, french, french },
+        { "another refusal the engine read alike", QStringLiteral("Forbidden"), forbidden, forbidden },
+        { "a local error", QStringLiteral("No data found! Ensure your drives are connected"), forbidden,
+            QStringLiteral("No data found! Ensure your drives are connected") },
+        { "the engine's reading alone", std::nullopt, forbidden, forbidden },
+        { "nothing", std::nullopt, std::nullopt, QString() },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(notice(c.daemonError, c.problem), c.shown) << c.what;
 }
 
 TEST(StatusLine, CompleteTransferShowsSharing)

@@ -265,11 +265,11 @@ TEST_F(DownloadScreensRender, ReleaseRowsWithAndWithoutAMagnet)
         x: 10; y: 10; width: 740; spacing: 7
         ReleaseRow { width: parent.width; index: 0; title: "Dune.2021.MULTi.1080p.BluRay"; sizeText: "9,1 Go"
             source: "Index A"; dateText: "il y a 3 jours"; seedersText: "86"; seedersTone: "fresh"
-            resolutionLabel: "1080p"; isFrench: true; isTroubled: false; isBest: true; isPending: false
+            resolutionLabel: "1080p"; frenchLabel: "Multi"; isTroubled: false; isBest: true; isPending: false
             shareRefusal: ""; canShare: true }
         ReleaseRow { objectName: "torrentOnly"; width: parent.width; index: 1; title: "Dune.2021.720p.WEBRip"
             sizeText: "1,4 Go"; source: "Index B"; dateText: "à l'instant"; seedersText: "3"; seedersTone: "gold"
-            resolutionLabel: "720p"; isFrench: false; isTroubled: false; isBest: false; isPending: false
+            resolutionLabel: "720p"; frenchLabel: ""; isTroubled: false; isBest: false; isPending: false
             shareRefusal: "Impossible à deux : cette publication n'a pas de lien magnet, seul lien qu'un ami peut ouvrir de son côté."
             canShare: true }
     })");

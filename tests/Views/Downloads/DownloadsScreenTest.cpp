@@ -69,6 +69,23 @@ TEST_F(DownloadsScreenTest, MainBlockFollowsTheEngine)
     EXPECT_EQ(screen.block(), Block::engineMissing);
 }
 
+// A download shared with a friend and not yet started is in no list but in its own section above
+// them: the screen is not "Aucun téléchargement" below it.
+TEST_F(DownloadsScreenTest, ASharedDownloadWaitingToStartIsNoEmptyScreen)
+{
+    ASSERT_TRUE(startEngine());
+    ASSERT_EQ(screen.block(), Block::empty);
+
+    sharedHashes = { QStringLiteral("%1").arg(7, 40, 10, QLatin1Char('f')) };
+    screen.refreshSharedDownloads();
+    EXPECT_EQ(screen.block(), Block::lists);
+    EXPECT_EQ(screen.incoming()->count(), 0);
+
+    sharedHashes.clear();
+    screen.refreshSharedDownloads();
+    EXPECT_EQ(screen.block(), Block::empty);
+}
+
 // A computer that reaches no network downloads nothing, whatever the engine says: the screen
 // says so beside it, and no longer once a route is back.
 TEST_F(DownloadsScreenTest, OfflineTheScreenSaysSoBesideTheEngine)

@@ -240,6 +240,48 @@ TEST_F(ReleasePickerTest, OwnedTitleIsNoticedWithoutHidingReleases)
     EXPECT_TRUE(picker(film(QStringLiteral("Alien"), 2021))->ownedTitle().isEmpty());
 }
 
+// "Tout récupérer" asks for the episodes of a season the library lacks: the series being in the
+// library is no news there. An episode asked for is noticed only when its own file is there.
+TEST_F(ReleasePickerTest, EpisodesAskedForAreNoticedOnlyWhenTheirOwnFilesAreThere)
+{
+    const Media series = addMedia(QStringLiteral("Severance"), MediaKind::series);
+    for (int episode = 1; episode <= 3; ++episode)
+        addFile(series, QStringLiteral("Severance.S01E0%1.mkv").arg(episode), 1, episode);
+    reload();
+    const auto asked = [](std::optional<int> season, std::optional<int> episode) {
+        return PendingDownload::make(ReleaseQuery {
+            .title = QStringLiteral("Severance"), .season = season, .episode = episode, .kind = MediaKind::series });
+    };
+
+    EXPECT_EQ(picker(asked(1, std::nullopt))->ownedTitle(), QString()) << "a season's missing episodes";
+    EXPECT_EQ(picker(asked(2, std::nullopt))->ownedTitle(), QString());
+    EXPECT_EQ(picker(asked(1, 5))->ownedTitle(), QString()) << "an episode not on disk";
+    EXPECT_EQ(picker(asked(1, 5))->ownedDetail(), QString());
+
+    const auto episode = picker(asked(1, 2));
+    EXPECT_EQ(episode->ownedTitle(), QStringLiteral("« Severance » S01E02 est déjà dans votre médiathèque"));
+    EXPECT_EQ(episode->ownedDetail(),
+        QStringLiteral("1 fichier sur votre disque. Ne téléchargez à nouveau que pour changer de version."));
+    EXPECT_EQ(picker(asked(std::nullopt, std::nullopt))->ownedDetail(),
+        QStringLiteral("3 fichiers sur votre disque. Ne téléchargez à nouveau que pour changer de version."))
+        << "the whole series";
+}
+
+// A row's French badge says what the release is: French subtitles alone are no "FR".
+TEST(ReleaseRow, TheFrenchBadgeTellsSubtitlesFromAudio)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto badge = [&](const char* name) {
+        ReleaseResult release;
+        release.title = QString::fromLatin1(name);
+        return ReleaseListModel::rowFor(release, false, false, false, now).frenchLabel;
+    };
+    EXPECT_EQ(badge("Severance.S01.1080p.WEB-DL.VOSTFR"), QStringLiteral("VOSTFR"));
+    EXPECT_EQ(badge("Severance.S01.MULTi.1080p.WEB"), QStringLiteral("Multi"));
+    EXPECT_EQ(badge("Dune.2021.TRUEFRENCH.720p"), QStringLiteral("VFF"));
+    EXPECT_EQ(badge("Dune.2021.1080p.WEB"), QString());
+}
+
 TEST_F(ReleasePickerTest, BlockedSourceIsHiddenUntilShownOrForgiven)
 {
     // Names unlike the title: the probe finds nothing relevant and the free-text list stays whole.

@@ -99,7 +99,7 @@ TEST_F(SharedDownloadBannerTest, TheInvitationNamesTheFriendAndAStrangersNeverSh
     EXPECT_EQ(card.heading(), u"Téléchargement à deux"_s);
     EXPECT_EQ(card.title(), u"Dune : deuxième partie"_s);
     EXPECT_EQ(card.detail(),
-        u"Proposé par @bob\n"_s + SharedDownloadTexts::invitationWhen(clock.now().addSecs(570 * 60)));
+        u"Proposé par @bob\n"_s + SharedDownloadTexts::invitationWhen(clock.now().addSecs(570 * 60), clock.now()));
 }
 
 TEST_F(SharedDownloadBannerTest, AgreeingMovesTheRowToTheReminderAndButtonsWaitMeanwhile)

@@ -41,13 +41,39 @@ TEST(SharedDownloadTextsTest, TheStatusSaysWhereTheRowStands)
 
 TEST(SharedDownloadTextsTest, TimesFollowTheUsersLocale)
 {
-    EXPECT_EQ(SharedDownloadTexts::invitationWhen(NineThirty, French, Utc), u"samedi 21:30"_s);
+    EXPECT_EQ(SharedDownloadTexts::invitationWhen(NineThirty, NineThirty.addDays(-3), French, Utc), u"samedi 21:30"_s);
     EXPECT_EQ(SharedDownloadTexts::waitingWhen(NineThirty, French, Utc), u"Départ à 21:30"_s);
     const QString american = SharedDownloadTexts::waitingWhen(NineThirty, QLocale(QLocale::English, QLocale::UnitedStates), Utc);
     EXPECT_TRUE(american.startsWith(u"Départ à 9:30"_s) && american.endsWith(u"PM"_s)) << american.toStdString();
     const QTimeZone paris("Europe/Paris");
     ASSERT_TRUE(paris.isValid());
     EXPECT_EQ(SharedDownloadTexts::waitingWhen(NineThirty, French, paris), u"Départ à 22:30"_s);
+}
+
+// An invitation for today, tomorrow or yesterday says so: "samedi 21:30" on that Saturday read as
+// the next one. The day is the user's own, not the server's.
+TEST(SharedDownloadTextsTest, AnInvitationNearNowNamesItsDay)
+{
+    struct Case
+    {
+        const char* what;
+        QDateTime now;
+        QString when;
+    };
+    const QTimeZone paris("Europe/Paris");
+    ASSERT_TRUE(paris.isValid());
+    const std::vector<Case> cases {
+        { "earlier that day", NineThirty.addSecs(-5 * 3600), u"aujourd'hui à 21:30"_s },
+        { "the day before", NineThirty.addDays(-1), u"demain à 21:30"_s },
+        { "the day after", NineThirty.addDays(1), u"hier à 21:30"_s },
+        { "two days before", NineThirty.addDays(-2), u"samedi 21:30"_s },
+        { "a week before", NineThirty.addDays(-7), u"samedi 21:30"_s },
+    };
+    for (const Case& step : cases)
+        EXPECT_EQ(SharedDownloadTexts::invitationWhen(NineThirty, step.now, French, Utc), step.when) << step.what;
+    // 23:00 in UTC on Saturday is already Sunday 00:00 in Paris, where 21:30 UTC was Saturday.
+    EXPECT_EQ(
+        SharedDownloadTexts::invitationWhen(NineThirty, NineThirty.addSecs(5400), French, paris), u"hier à 22:30"_s);
 }
 
 TEST(SharedDownloadTextsTest, AProgressLineShowsItsFigureOrThatTheSideIsAway)

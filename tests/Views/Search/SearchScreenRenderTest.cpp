@@ -181,7 +181,7 @@ TEST_F(SearchScreenRenderTest, TilesOpenTheirPagesAndChipsSearchAgain)
     EXPECT_EQ(appState.path().last(), AppRoute::person(1, u"Vincent Lacoste"_s));
 
     QQuickItem* seriesGrid = item(u"remoteSeries"_s)->findChild<QQuickItem*>(u"grid"_s);
-    click(itemsWith(seriesGrid, "hasFrench").value(0));
+    click(itemsWith(seriesGrid, "frenchLabel").value(0));
     ASSERT_EQ(appState.path().size(), 2);
     EXPECT_EQ(appState.path().last(), AppRoute::remote(91239, MediaKind::series));
 
@@ -226,6 +226,6 @@ TEST_F(SearchScreenRenderTest, OnlyThePostersInViewAreMade)
     const QStringList titlesShown = shownTitles();
     EXPECT_TRUE(titlesShown.contains(last)) << titlesShown.join(u", "_s).toStdString();
     EXPECT_LT(titlesShown.size(), 40);
-    EXPECT_EQ(itemsWith(item(u"remoteMovies"_s), "hasFrench").size(), 1);
+    EXPECT_EQ(itemsWith(item(u"remoteMovies"_s), "frenchLabel").size(), 1);
     scene->save(u"search-many-results-end"_s);
 }
