@@ -167,8 +167,9 @@ Item {
         file: "Welcome/WelcomeView.qml"
         shown: root.visible && !App.settings.hasLibraryFolders
         dismissable: false
-        // Its folders come first, its optional keys below: it opens at its top.
-        focusesField: false
+        // It opens at its top: on its folders, or, without a server, on the TMDB key it needs,
+        // whose field takes what is typed or pasted at once.
+        focusesField: content !== null && content.keys.keysFirst
         width: Math.min(parent ? parent.width - 40 : 760, 760)
         height: Math.min(parent ? parent.height - 40 : 640, 640)
         padding: 1 // the sheet's outline shows around its canvas

@@ -20,6 +20,8 @@ Popup {
     property bool fitsScreen: false
     /// Whether its first field takes the keyboard as it opens.
     property bool focusesField: true
+    /// The screen shown, once loaded.
+    readonly property Item content: loader.item
     signal dismissed
 
     readonly property var screen: ShellScreens.screen(file)
@@ -52,9 +54,13 @@ Popup {
     padding: sheet.closeButton ? 30 : 0
     onClosed: if (shown)
         dismissed()
-    // What the user types as the sheet opens goes to its first field.
-    onOpened: if (focusesField)
-        FirstField.focus(loader.item)
+    // What the user types as the sheet opens goes to its first field, whichever comes last: the
+    // sheet open or its screen made (a sheet shown at the window's start opens before).
+    function focusFirstField() {
+        if (focusesField && opened && loader.item)
+            FirstField.focus(loader.item)
+    }
+    onOpened: focusFirstField()
 
     background: Rectangle {
         radius: 14
@@ -70,6 +76,7 @@ Popup {
         screenSource: sheet.screen.source
         screenArguments: sheet.screen.arguments
         identity: sheet.identity
+        onLoaded: sheet.focusFirstField()
     }
     SecondaryButtonStyle {
         id: closeButton

@@ -82,7 +82,7 @@ TEST_F(LaunchEndToEnd, TheProgramIdentifiesTheLibrarySupervisesTheDaemonAndStops
     ASSERT_TRUE(TestWait::until([] { return !DownloadEngine::runningEngines().isEmpty(); }, 30s))
         << program.output().toStdString();
     {
-        auto db = SQLiteDatabase::open(VimboDatabase::defaultURL());
+        auto db = SQLiteDatabase::openReader(VimboDatabase::defaultURL());
         ASSERT_TRUE(db);
         EXPECT_EQ((*db)->userVersion(), LibrarySchema::CurrentVersion);
     }

@@ -43,12 +43,14 @@ public:
         return log;
     }
 
-    /// TMDB ids of the titles the program has identified so far.
+    /// TMDB ids of the titles the program has identified so far. Read as a plain reader: a
+    /// connection that set the journal's mode could meet the program's own as it opens the file,
+    /// and send it to its fallback database.
     [[nodiscard]] static QSet<qint64> identified()
     {
         if (!QFileInfo::exists(VimboDatabase::defaultURL()))
             return {};
-        auto db = SQLiteDatabase::open(VimboDatabase::defaultURL());
+        auto db = SQLiteDatabase::openReader(VimboDatabase::defaultURL());
         if (!db)
             return {};
         auto rows = (*db)->query(QStringLiteral("SELECT tmdb_id FROM media WHERE metadata_state = 'matched';"));
@@ -61,7 +63,7 @@ public:
     /// Each title's identification state and error, to tell why a wait for it ran out.
     [[nodiscard]] static QString metadataStates()
     {
-        auto db = SQLiteDatabase::open(VimboDatabase::defaultURL());
+        auto db = SQLiteDatabase::openReader(VimboDatabase::defaultURL());
         if (!db)
             return QStringLiteral("(no database)");
         auto rows = (*db)->query(QStringLiteral("SELECT title, metadata_state, metadata_error FROM media;"));

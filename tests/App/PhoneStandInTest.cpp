@@ -242,7 +242,7 @@ protected:
 
     static QString identifiedFilm()
     {
-        auto db = SQLiteDatabase::open(VimboDatabase::defaultURL());
+        auto db = SQLiteDatabase::openReader(VimboDatabase::defaultURL());
         if (!db)
             return {};
         auto rows = (*db)->query(u"SELECT id FROM media WHERE tmdb_id = 438631;"_s);

@@ -259,7 +259,8 @@ struct TabOrderCase
 {
     const char* name;
     bool hasServer;
-    QStringList order; ///< the fields and buttons Tab reaches, from the first
+    const char* focusAtOpen; ///< the field that takes the keyboard as the sheet opens, if any
+    QStringList order; ///< the fields and buttons Tab reaches next, from the first
 };
 
 void PrintTo(const TabOrderCase& row, std::ostream* out)
@@ -294,6 +295,11 @@ TEST_P(WelcomeSheetTabOrder, TabGoesThroughTheSheetInOrderAndStaysInIt)
     auto* scroll = inSheet<QQuickItem>(u"welcomeScroll"_s);
     ASSERT_TRUE(sheetItem && scroll);
     ASSERT_TRUE(SceneSettle::wait(*window));
+    const QString focusAtOpen = QString::fromLatin1(GetParam().focusAtOpen);
+    if (focusAtOpen.isEmpty())
+        EXPECT_FALSE(window->activeFocusItem() && window->activeFocusItem()->inherits("QQuickTextInput"));
+    else
+        EXPECT_TRUE(path(window->activeFocusItem(), sheetItem).endsWith(focusAtOpen)) << "typed at once, goes there";
 
     const QStringList& order = GetParam().order;
     QStringList reached;
@@ -320,12 +326,12 @@ TEST_P(WelcomeSheetTabOrder, TabGoesThroughTheSheetInOrderAndStaysInIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, WelcomeSheetTabOrder,
-    testing::Values(TabOrderCase { "FoldersFirst", true,
+    testing::Values(TabOrderCase { "FoldersFirst", true, "",
                         { u"moviesRow/chooseButton"_s, u"seriesRow/chooseButton"_s, u"rootButton"_s,
                             u"tmdbField/keyLink"_s, u"tmdbField"_s, u"omdbField/keyLink"_s, u"omdbField"_s } },
-        TabOrderCase { "KeysFirstWithoutAServer", false,
-            { u"tmdbField/keyLink"_s, u"tmdbField"_s, u"omdbField/keyLink"_s, u"omdbField"_s,
-                u"moviesRow/chooseButton"_s, u"seriesRow/chooseButton"_s, u"rootButton"_s } }),
+        TabOrderCase { "KeysFirstWithoutAServer", false, "tmdbField",
+            { u"omdbField/keyLink"_s, u"omdbField"_s, u"moviesRow/chooseButton"_s, u"seriesRow/chooseButton"_s,
+                u"rootButton"_s, u"tmdbField/keyLink"_s, u"tmdbField"_s } }),
     [](const testing::TestParamInfo<TabOrderCase>& info) { return info.param.name; });
 
 TEST_F(WelcomeSheetTest, ChosenFoldersShowTheirPathOrThatTheyAreGone)
