@@ -29,6 +29,12 @@ PlaybackLog::~PlaybackLog()
     m_library.reset(); // the instance stops calling the sink before the sink goes
 }
 
+void PlaybackLog::keepLibraryUntilExit()
+{
+    if (m_library)
+        m_library->keepUntilExit();
+}
+
 QString PlaybackLog::defaultFilePath()
 {
     return QDir(AppPaths::supportDirectory()).filePath(QStringLiteral("lecteur.log"));

@@ -36,6 +36,9 @@ public:
     /// How many times libVLC has said that no audio output would open, since the library started;
     /// with no working output it says so many times a second.
     [[nodiscard]] quint64 audioOutputFailures() const { return m_audioOutputFailures.load(); }
+    /// At the program's end: the instance, if any, is left to the system (see
+    /// `VlcInstance::keepUntilExit`); the log takes no more lines.
+    void keepLibraryUntilExit();
     /// Whether the last 40000 characters of the log contain `text`, ignoring case.
     [[nodiscard]] bool mentions(const QString& text) const;
 
