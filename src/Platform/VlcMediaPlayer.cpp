@@ -285,6 +285,26 @@ int VlcMediaPlayer::audioTrackCount() const
     return mediaTrackCount(libvlc_track_audio);
 }
 
+QHash<int, VlcTrackKind> VlcMediaPlayer::mediaTrackKinds() const
+{
+    QHash<int, VlcTrackKind> kinds;
+    if (!m_media)
+        return kinds;
+    libvlc_media_track_t** records = nullptr;
+    const unsigned count = libvlc_media_tracks_get(m_media, &records);
+    for (unsigned index = 0; index < count; ++index) {
+        const libvlc_track_type_t type = records[index]->i_type;
+        kinds.insert(records[index]->i_id,
+            type == libvlc_track_video       ? VlcTrackKind::Video
+                : type == libvlc_track_audio ? VlcTrackKind::Audio
+                : type == libvlc_track_text  ? VlcTrackKind::Text
+                                             : VlcTrackKind::Other);
+    }
+    if (records)
+        libvlc_media_tracks_release(records, count);
+    return kinds;
+}
+
 std::optional<int> VlcMediaPlayer::currentAudioTrack() const
 {
     const int id = libvlc_audio_get_track(m_player);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSize>
@@ -17,6 +18,9 @@ class VlcInstance;
 /// A media player's state, by meaning. libVLC 3 numbers its states differently from other
 /// versions, so nothing outside this layer sees those numbers.
 enum class VlcState { Idle, Opening, Buffering, Playing, Paused, Stopped, Ended, Error };
+
+/// What a track of the media carries.
+enum class VlcTrackKind { Video, Audio, Text, Other };
 
 /// An audio, subtitle or video track of the playing media.
 struct VlcTrack
@@ -68,6 +72,8 @@ public:
     /// Tracks of the loaded media, still known after its end.
     [[nodiscard]] int videoTrackCount() const;
     [[nodiscard]] int audioTrackCount() const;
+    /// What each track of the loaded media carries, by id, the subtitle files added to it included.
+    [[nodiscard]] QHash<int, VlcTrackKind> mediaTrackKinds() const;
     [[nodiscard]] std::optional<int> currentAudioTrack() const;
     [[nodiscard]] std::optional<int> currentSubtitleTrack() const;
     bool selectAudioTrack(int id);

@@ -114,6 +114,7 @@ void NativePlayer::resetForNewFile()
     m_askedForSubtitles = false;
     setSearchingSubtitles(false);
     m_rereadWhenPlaying = false;
+    m_cueIndex = {};
     stopWatchingSubtitleReread();
     m_seekGuard = {};
     m_heldForSurface = false;
@@ -130,6 +131,7 @@ void NativePlayer::load(const QString& path)
     m_frames.reset();
     m_player->setMedia(path, { QStringLiteral(":sub-text-scale=%1").arg(scalePercent) });
     chercherLesSousTitresVoisins(path);
+    readCueIndex(path);
     m_player->setRate(float(m_rate));
     m_wantsPlayback = true;
     qCInfo(lcPlayer).noquote() << "Lecture :" << QFileInfo(path).fileName();
@@ -286,7 +288,7 @@ void NativePlayer::onEngineState(VlcState state)
         }
         seekToPendingIfKnown();
         if (m_rereadWhenPlaying)
-            rereadSubtitles();
+            rereadCueUnderWay();
         break;
     case VlcState::Paused:
         setPlaying(false);

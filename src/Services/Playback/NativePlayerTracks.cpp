@@ -6,6 +6,7 @@
 #include "Services/Subtitles/SubtitleNeed.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -88,23 +89,59 @@ void NativePlayer::selectSubtitle(const std::optional<QString>& id)
     if (!known || !m_player->selectSubtitleTrack(id->toInt()))
         return;
     setCurrentSubtitleID(id);
-    // The cue under way was read before the track was chosen. Paused, the reading could only begin
-    // at the resume, and so does its watch.
+    showCueUnderWay();
+}
+
+// The cue under way of the chosen track was read before it was chosen. Paused, the reading can only
+// begin at the resume, and so does its watch.
+void NativePlayer::showCueUnderWay()
+{
     if (m_isPlaying)
-        rereadSubtitles();
+        rereadCueUnderWay();
     else
         m_rereadWhenPlaying = true;
 }
 
-void NativePlayer::rereadSubtitles()
+void NativePlayer::rereadCueUnderWay()
 {
     m_rereadWhenPlaying = false;
     const auto time = m_player->time();
-    if (!time)
+    if (!time || !m_currentSubtitleID)
         return;
-    m_rereadTarget = double(time->count()) / 1000.0;
+    // Reading again holds the picture and makes the video output anew: only for a cue there is, or
+    // where the file does not say.
+    const double seconds = double(time->count()) / 1000.0;
+    if (!mayShowACue(seconds))
+        return;
+    m_rereadTarget = seconds;
     m_player->rereadSubtitles(*time);
     watchSubtitleReread(++m_rereadGeneration);
+}
+
+bool NativePlayer::mayShowACue(double seconds) const
+{
+    const auto known = m_cueIndex.underWay(m_currentSubtitleID->toInt(), seconds);
+    return !known || *known || !cueIndexNumbersTheTracks();
+}
+
+// The index numbers the file's tracks by place, as libVLC numbers those it reads; a track libVLC
+// could not read would shift the others' numbers, and the index would speak of another track.
+bool NativePlayer::cueIndexNumbersTheTracks() const
+{
+    const QHash<int, VlcTrackKind> tracks = m_player->mediaTrackKinds();
+    const QList<MatroskaCues::Kind>& kinds = m_cueIndex.kinds();
+    for (int place = 0; place < kinds.size(); ++place) {
+        const MatroskaCues::Kind kind = kinds[place];
+        const auto track = tracks.constFind(place);
+        const bool alike = kind == MatroskaCues::Kind::Other
+            || (track != tracks.cend()
+                && (kind == MatroskaCues::Kind::Video      ? *track == VlcTrackKind::Video
+                        : kind == MatroskaCues::Kind::Audio ? *track == VlcTrackKind::Audio
+                                                            : *track == VlcTrackKind::Text));
+        if (!alike)
+            return false;
+    }
+    return true;
 }
 
 QCoro::Task<> NativePlayer::watchSubtitleReread(quint64 generation)
@@ -165,6 +202,15 @@ void NativePlayer::setSubtitleScale(double scale)
         return;
     m_subtitleScale = scale;
     Q_EMIT subtitleScaleChanged(scale);
+}
+
+QCoro::Task<> NativePlayer::readCueIndex(QString path)
+{
+    QPointer self(this);
+    QFuture<MatroskaCues> reading = Background::run([path] { return MatroskaCues::read(path); });
+    MatroskaCues index = co_await reading;
+    if (self && m_currentPath == path)
+        m_cueIndex = std::move(index);
 }
 
 void NativePlayer::applyLanguagePreferences()

@@ -398,6 +398,61 @@ TEST_F(CuePlayerTest, AReadingThatHoldsThePictureTooLongIsGivenUp)
     EXPECT_TRUE(waitFor([&] { return m_player.position() > givenUpAt + 1; })) << "playback goes on";
 }
 
+// "Gaps.mkv": sound, a key frame every ten seconds, cues from 1 to 4 s and from 14 to 26 s. Reading
+// the film again for a cue under way holds the picture while ten seconds of pictures are decoded
+// and makes the video output anew: a choice where no cue is under way must not pay for it.
+struct SparseChoice
+{
+    const char* name;
+    double at; ///< where the film is opened, the track chosen half a second later
+    bool cueUnderWay;
+};
+
+class SubtitleChosenOnASparseFilm : public PlayerTest, public ::testing::WithParamInterface<SparseChoice>
+{
+protected:
+    SubtitleChosenOnASparseFilm()
+        : PlayerTest(true)
+    {
+    }
+};
+
+TEST_P(SubtitleChosenOnASparseFilm, ReadsTheFilmAgainOnlyForACueUnderWay)
+{
+    const SparseChoice choice = GetParam();
+    m_player.open(PlaybackFixtures::path("Gaps.mkv"), "Gaps.mkv", "F-Gaps", "M1", choice.at, true);
+    ASSERT_TRUE(waitFor([&] {
+        return !m_player.subtitleTracks().isEmpty() && !m_player.cueIndex().spans().isEmpty()
+            && m_player.position() >= choice.at + 0.5;
+    }));
+    const int outputs = m_player.frames().outputCount();
+    const int frames = m_player.frames().frameCount();
+    const double chosenAt = m_player.position();
+    double last = chosenAt;
+    bool wentBack = false;
+    QObject::connect(&m_player, &NativePlayer::positionChanged, &m_player, [&] {
+        wentBack = wentBack || m_player.position() < last;
+        last = m_player.position();
+    });
+
+    m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+
+    if (choice.cueUnderWay) {
+        EXPECT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }));
+        return;
+    }
+    ASSERT_TRUE(waitFor([&] { return m_player.position() >= chosenAt + 1.5; }));
+    EXPECT_EQ(m_player.frames().outputCount(), outputs) << "the video output was made anew";
+    EXPECT_FALSE(wentBack) << "the film was read again from an earlier moment";
+    EXPECT_GT(m_player.frames().frameCount(), frames + 5) << "the picture held";
+    EXPECT_EQ(subtitlePixels(m_player.frames().latest()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, SubtitleChosenOnASparseFilm,
+    ::testing::Values(SparseChoice { "BetweenTwoCues", 7, false }, SparseChoice { "AfterTheLastCue", 26.5, false },
+        SparseChoice { "DuringACue", 17, true }),
+    [](const ::testing::TestParamInfo<SparseChoice>& info) { return std::string(info.param.name); });
+
 TEST_F(NativePlayerTest, WithoutASubtitleInTheSpokenLanguageTheStoredOneIsAttachedElseASearchIsAsked)
 {
     QSignalSpy needed(&m_player, &NativePlayer::subtitlesNeeded);
