@@ -92,10 +92,13 @@ void NativePlayer::selectSubtitle(const std::optional<QString>& id)
     showCueUnderWay();
 }
 
-// The cue under way of the chosen track was read before it was chosen. Paused, the reading can only
-// begin at the resume, and so does its watch.
+// The cue under way of the chosen track was read before it was chosen, or before the film was read
+// afresh. Paused, the reading can only begin at the resume, and so does its watch; read afresh, only
+// once it stands where it was read from (its first reports still say 0).
 void NativePlayer::showCueUnderWay()
 {
+    if (m_reopening)
+        return;
     if (m_isPlaying)
         rereadCueUnderWay();
     else
@@ -197,11 +200,45 @@ void NativePlayer::setSearchingSubtitles(bool searching)
 
 void NativePlayer::setSubtitleScale(double scale)
 {
-    // libVLC 3 takes the text scale as a media option only: a new size shows from the next file.
     if (m_subtitleScale == scale)
         return;
     m_subtitleScale = scale;
     Q_EMIT subtitleScaleChanged(scale);
+    if (m_player && SubtitleScale::percent(scale) != m_playerSubtitleSize)
+        readAfreshAtSubtitleSize();
+}
+
+// libVLC 3 draws subtitles at the size its instance was made with: the film moves to a player of an
+// instance at the new size, read from where it stands, as it stood (playing or paused), its cue under
+// way shown again once it is there. A file waiting for its surface is loaded again; one waiting for
+// the file before to stop opens at the new size; one played to its end keeps its own.
+void NativePlayer::readAfreshAtSubtitleSize()
+{
+    if (m_fileID.isEmpty() || m_isClosing || m_ouvertureEnAttente || m_player->hasEnded())
+        return;
+    if (m_wantsPlayback) {
+        load(m_currentPath);
+        return;
+    }
+    const auto at = m_player->time().value_or(std::chrono::milliseconds(qint64(m_position * 1000)));
+    const VlcReading reading = m_player->reading();
+    const bool paused = !m_isPlaying;
+    stopWatchingSubtitleReread();
+    m_rereadWhenPlaying = false;
+    m_reopening = true;
+    const double seconds = double(at.count()) / 1000.0;
+    m_seekGuard = { seconds, m_clock.monotonic() }; // the new player's first reports say 0
+    qCInfo(lcPlayer).noquote() << "Taille des sous‑titres changée : le film est relu à" << seconds << "s";
+    m_player.reset(); // stopped; its last events go with it
+    if (!player()) {
+        onEngineError();
+        return;
+    }
+    m_player->setRate(float(m_rate));
+    applyVolume();
+    if (m_isMuted)
+        m_player->setMuted(true);
+    m_player->openAt(reading, at, paused);
 }
 
 QCoro::Task<> NativePlayer::readCueIndex(QString path)

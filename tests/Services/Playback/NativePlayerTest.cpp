@@ -398,6 +398,91 @@ TEST_F(CuePlayerTest, AReadingThatHoldsThePictureTooLongIsGivenUp)
     EXPECT_TRUE(waitFor([&] { return m_player.position() > givenUpAt + 1; })) << "playback goes on";
 }
 
+// A new size is in force at once, where the film stood, whether it played or stood paused, for the
+// file's own subtitle track as for a subtitle file added to it.
+struct SizeChange
+{
+    const char* name;
+    bool paused;
+    bool fromAFile;
+};
+
+class SubtitleSizeChanged : public CuePlayerTest, public ::testing::WithParamInterface<SizeChange>
+{
+protected:
+    // The cue under way shown from the file's own track, or from a file of the same cue added to it.
+    void chooseTheCue(bool fromAFile)
+    {
+        if (!fromAFile) {
+            m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+            return;
+        }
+        const QString cue = m_logDir.filePath("cue.srt");
+        QFile file(cue);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:01,000 --> 00:00:19,000\nUNE RÉPLIQUE QUI DURE\n\n");
+        file.close();
+        m_player.attachSubtitles(cue, true);
+        ASSERT_TRUE(waitFor([this] { return m_player.subtitleTracks().size() == 2; }));
+    }
+};
+
+TEST_P(SubtitleSizeChanged, ShowsAtOnceWhereTheFilmStood)
+{
+    const SizeChange change = GetParam();
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+    chooseTheCue(change.fromAFile);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }));
+    m_player.refreshTracks();
+    const std::optional<QString> chosen = m_player.currentSubtitleID();
+    ASSERT_TRUE(chosen);
+    const int normal = subtitlePixels(m_player.frames().latest());
+    if (change.paused) {
+        m_player.togglePlay();
+        ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
+    }
+    const double before = m_player.position();
+
+    m_player.setSubtitleScale(2.5);
+    if (change.paused)
+        m_player.togglePlay();
+
+    double shownAt = -1;
+    EXPECT_TRUE(waitFor([&] {
+        shownAt = m_player.position();
+        return subtitlePixels(m_player.frames().latest()) > 2 * normal;
+    })) << "the new size does not show";
+    EXPECT_GE(shownAt, before - 0.5) << "the film started again elsewhere";
+    EXPECT_EQ(m_player.currentSubtitleID(), chosen);
+    EXPECT_TRUE(waitFor([&] { return m_player.isPlaying(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, SubtitleSizeChanged,
+    ::testing::Values(SizeChange { "WhilePlaying", false, false }, SizeChange { "WhilePaused", true, false },
+        SizeChange { "FromAFileWhilePlaying", false, true }),
+    [](const ::testing::TestParamInfo<SizeChange>& info) { return std::string(info.param.name); });
+
+// libVLC 3 takes a subtitle size given to the file as a media option, but never passes it to the
+// video output: the size menu changed nothing, for the next file either.
+TEST_F(CuePlayerTest, TheNextFileShowsTheSizeChosenBetween)
+{
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+    m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+    ASSERT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }));
+    const int normal = subtitlePixels(m_player.frames().latest());
+    m_player.close();
+
+    m_player.setSubtitleScale(2.5);
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+    m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+
+    EXPECT_TRUE(waitFor([&] { return subtitlePixels(m_player.frames().latest()) > 2 * normal; }));
+}
+
 // "Gaps.mkv": sound, a key frame every ten seconds, cues from 1 to 4 s and from 14 to 26 s. Reading
 // the film again for a cue under way holds the picture while ten seconds of pictures are decoded
 // and makes the video output anew: a choice where no cue is under way must not pay for it.
