@@ -374,4 +374,5 @@ void AppContainer::setEnGrandEcran(bool on)
 void AppContainer::shutdown()
 {
     m_downloads->shutdownIfIdle();
+    m_playbackLog->keepLibraryUntilExit();
 }

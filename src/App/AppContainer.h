@@ -271,6 +271,7 @@ public:
     /// at once; `launchFinished` follows when the sequence has run.
     Q_INVOKABLE void launch();
     /// The quit rule: the download daemon keeps running while a transfer is incomplete or seeding.
+    /// The player's libVLC instance is left to the process's end.
     void shutdown();
 
 Q_SIGNALS:

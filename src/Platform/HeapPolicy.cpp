@@ -3,12 +3,13 @@
 #include "Platform/Background.h"
 
 #include <QObject>
+#include <algorithm>
 #include <cstdint>
 #include <malloc.h>
 #include <mutex>
-#include <utility>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,14 +20,27 @@ constexpr std::uintptr_t HugePage = 2 * 1024 * 1024;
 constexpr std::size_t CapSize = 256 * 1024;
 
 void* launchCap = nullptr; ///< the block at the room's top: while it is held, no trim takes the room
+std::uintptr_t hugeFrom = 0; ///< the whole huge pages of the room, advised until the launch ends
+std::uintptr_t hugeTo = 0;
 
 // The whole huge pages between two addresses.
 void adviseHugePages(const char* start, const char* end)
 {
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(start) + HugePage - 1) & ~(HugePage - 1);
-    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(HugePage - 1);
-    if (to > from)
-        (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    hugeFrom = (reinterpret_cast<std::uintptr_t>(start) + HugePage - 1) & ~(HugePage - 1);
+    hugeTo = std::max(hugeFrom, reinterpret_cast<std::uintptr_t>(end) & ~(HugePage - 1));
+    if (hugeTo > hugeFrom)
+        (void)madvise(reinterpret_cast<void*>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
+}
+
+// Left advised, the kernel's collapsing thread would build huge pages again where each window's
+// closing handed free pages back (28 MB more within 30 s of a film): what stays of the room after the
+// launch takes small pages, as the rest of the heap.
+void endHugePageAdvice()
+{
+    const std::uintptr_t end = std::min(hugeTo, reinterpret_cast<std::uintptr_t>(sbrk(0)));
+    if (end > hugeFrom)
+        (void)madvise(reinterpret_cast<void*>(hugeFrom), end - hugeFrom, MADV_NOHUGEPAGE);
+    hugeFrom = hugeTo = 0;
 }
 
 // Grows the main heap once by the launch's room, advises the new end for huge pages before anything
@@ -70,6 +84,7 @@ void apply()
 void launched()
 {
     std::free(std::exchange(launchCap, nullptr));
+    endHugePageAdvice();
 }
 
 QFuture<void> giveBack()

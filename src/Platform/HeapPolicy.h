@@ -22,7 +22,8 @@ namespace HeapPolicy {
 /// heap, free, and large blocks of the interface thread come from it.
 void apply();
 
-/// Ends the launch's room: what of it is free at the heap's top goes back to the system.
+/// Ends the launch's room: what of it is free at the heap's top goes back to the system, and what
+/// stays takes small pages again.
 void launched();
 
 /// Gives the free pages inside the heaps back to the system, on the thread pool (a few

@@ -17,6 +17,7 @@ bool VideoFrames::configure(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return false;
+    m_outputs.fetch_add(1);
     QMutexLocker lock(&m_lock);
     m_back = QImage(width, height, QImage::Format_RGB32);
     m_back.fill(Qt::black);

@@ -21,8 +21,14 @@ public:
     [[nodiscard]] QImage latest() const;
     /// Pictures finished since the last `reset()`.
     [[nodiscard]] int frameCount() const { return m_count.load(); }
-    /// Forgets the count, so that the next file's first picture can be told apart.
-    void reset() { m_count.store(0); }
+    /// Video outputs libVLC set up since the last `reset()`: each holds the picture while it is made.
+    [[nodiscard]] int outputCount() const { return m_outputs.load(); }
+    /// Forgets both counts, so that the next file's first picture can be told apart.
+    void reset()
+    {
+        m_count.store(0);
+        m_outputs.store(0);
+    }
     /// Lets go of both pictures (16 MB at 1080p) once nothing plays; the next file configures anew.
     void release();
 
@@ -40,5 +46,6 @@ private:
     QImage m_back;
     QImage m_front;
     std::atomic<int> m_count { 0 };
+    std::atomic<int> m_outputs { 0 };
     std::atomic<bool> m_notifyPending { false };
 };

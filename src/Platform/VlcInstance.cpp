@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <vlc/vlc.h>
 
@@ -69,7 +70,17 @@ VlcInstance::VlcInstance(libvlc_instance_t* instance, LogHandler handler)
 
 VlcInstance::~VlcInstance()
 {
+    if (m_keptUntilExit)
+        return;
     if (m_handler)
         libvlc_log_unset(m_instance);
     libvlc_release(m_instance);
+}
+
+void VlcInstance::keepUntilExit()
+{
+    if (std::exchange(m_keptUntilExit, true))
+        return;
+    if (m_handler)
+        libvlc_log_unset(m_instance); // waits for a call under way
 }

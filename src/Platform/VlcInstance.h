@@ -26,9 +26,16 @@ public:
 
     [[nodiscard]] libvlc_instance_t* raw() const { return m_instance; }
 
+    /// For the program's end: the log handler is called no more, and the instance is left to the
+    /// system instead of released. Releasing the last instance unloads every plugin it loaded, one
+    /// mapping at a time (some 350 after a film, most of the quit's time); the process's end takes
+    /// them back in one go.
+    void keepUntilExit();
+
 private:
     VlcInstance(libvlc_instance_t* instance, LogHandler handler);
 
     libvlc_instance_t* m_instance = nullptr;
     LogHandler m_handler;
+    bool m_keptUntilExit = false;
 };

@@ -147,6 +147,7 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
 void VlcMediaPlayer::setMedia(const QString& path, const QStringList& options)
 {
     clearMedia();
+    m_path = path;
     m_media = libvlc_media_new_path(m_instance.raw(), QFile::encodeName(path).constData());
     if (!m_media)
         return;
@@ -155,8 +156,31 @@ void VlcMediaPlayer::setMedia(const QString& path, const QStringList& options)
     libvlc_media_player_set_media(m_player, m_media);
 }
 
+VlcReading VlcMediaPlayer::reading() const
+{
+    return { m_path, currentAudioTrack(), currentSubtitleTrack(), m_subtitleFiles };
+}
+
+void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds at, bool paused)
+{
+    QStringList options { QStringLiteral(":start-time=%1").arg(double(at.count()) / 1000.0, 0, 'f', 3) };
+    // The file's own tracks keep their ids; subtitle files get theirs again, added in the same order
+    // once the file's tracks are made.
+    if (reading.audioTrack)
+        options << QStringLiteral(":audio-track-id=%1").arg(*reading.audioTrack);
+    if (reading.subtitleTrack)
+        options << QStringLiteral(":sub-track-id=%1").arg(*reading.subtitleTrack);
+    if (paused)
+        options << QStringLiteral(":start-paused");
+    setMedia(reading.path, options);
+    play();
+    for (const QString& file : reading.subtitleFiles)
+        addSubtitleFile(file, false);
+}
+
 void VlcMediaPlayer::clearMedia()
 {
+    m_subtitleFiles.clear();
     libvlc_media_player_set_media(m_player, nullptr);
     if (m_media)
         libvlc_media_release(m_media);
@@ -181,6 +205,11 @@ void VlcMediaPlayer::stop()
 bool VlcMediaPlayer::isPlaying() const
 {
     return libvlc_media_player_is_playing(m_player) != 0;
+}
+
+bool VlcMediaPlayer::hasEnded() const
+{
+    return libvlc_media_player_get_state(m_player) == libvlc_Ended;
 }
 
 std::optional<std::chrono::milliseconds> VlcMediaPlayer::time() const
@@ -285,6 +314,26 @@ int VlcMediaPlayer::audioTrackCount() const
     return mediaTrackCount(libvlc_track_audio);
 }
 
+QHash<int, VlcTrackKind> VlcMediaPlayer::mediaTrackKinds() const
+{
+    QHash<int, VlcTrackKind> kinds;
+    if (!m_media)
+        return kinds;
+    libvlc_media_track_t** records = nullptr;
+    const unsigned count = libvlc_media_tracks_get(m_media, &records);
+    for (unsigned index = 0; index < count; ++index) {
+        const libvlc_track_type_t type = records[index]->i_type;
+        kinds.insert(records[index]->i_id,
+            type == libvlc_track_video       ? VlcTrackKind::Video
+                : type == libvlc_track_audio ? VlcTrackKind::Audio
+                : type == libvlc_track_text  ? VlcTrackKind::Text
+                                             : VlcTrackKind::Other);
+    }
+    if (records)
+        libvlc_media_tracks_release(records, count);
+    return kinds;
+}
+
 std::optional<int> VlcMediaPlayer::currentAudioTrack() const
 {
     const int id = libvlc_audio_get_track(m_player);
@@ -324,6 +373,7 @@ void VlcMediaPlayer::rereadSubtitles(std::chrono::milliseconds now)
 
 void VlcMediaPlayer::addSubtitleFile(const QString& path, bool select)
 {
+    m_subtitleFiles.append(path);
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
     libvlc_media_player_add_slave(m_player, libvlc_media_slave_type_subtitle, uri.constData(), select);
 }

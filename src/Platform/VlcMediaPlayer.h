@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSize>
@@ -18,6 +19,9 @@ class VlcInstance;
 /// versions, so nothing outside this layer sees those numbers.
 enum class VlcState { Idle, Opening, Buffering, Playing, Paused, Stopped, Ended, Error };
 
+/// What a track of the media carries.
+enum class VlcTrackKind { Video, Audio, Text, Other };
+
 /// An audio, subtitle or video track of the playing media.
 struct VlcTrack
 {
@@ -26,6 +30,15 @@ struct VlcTrack
     std::optional<QString> language; ///< as libVLC reports it ("eng", "fre", "und"…)
 
     bool operator==(const VlcTrack&) const = default;
+};
+
+/// A file as a player reads it: its chosen tracks and the subtitle files added to it, in order.
+struct VlcReading
+{
+    QString path;
+    std::optional<int> audioTrack;
+    std::optional<int> subtitleTrack;
+    QStringList subtitleFiles;
 };
 
 /// A thin object over a libVLC 3 media player that renders into `VideoFrames` (RV32 pictures in
@@ -41,8 +54,13 @@ public:
     VlcMediaPlayer(const VlcMediaPlayer&) = delete;
     VlcMediaPlayer& operator=(const VlcMediaPlayer&) = delete;
 
-    /// Loads a local file; `options` are media options (":sub-text-scale=150").
+    /// Loads a local file; `options` are media options (":start-time=12.5").
     void setMedia(const QString& path, const QStringList& options = {});
+    /// What this player reads, for another player to read it on.
+    [[nodiscard]] VlcReading reading() const;
+    /// Opens what another player read at `at`, its tracks chosen and its subtitle files added,
+    /// standing paused there when `paused`.
+    void openAt(const VlcReading& reading, std::chrono::milliseconds at, bool paused);
     void clearMedia();
     [[nodiscard]] bool hasMedia() const { return m_media != nullptr; }
 
@@ -51,6 +69,8 @@ public:
     /// Synchronous in libVLC 3; the stopped event still arrives later, through the event loop.
     void stop();
     [[nodiscard]] bool isPlaying() const;
+    /// The media played to its end and was not started again.
+    [[nodiscard]] bool hasEnded() const;
 
     [[nodiscard]] std::optional<std::chrono::milliseconds> time() const;
     void setTime(std::chrono::milliseconds time);
@@ -68,6 +88,8 @@ public:
     /// Tracks of the loaded media, still known after its end.
     [[nodiscard]] int videoTrackCount() const;
     [[nodiscard]] int audioTrackCount() const;
+    /// What each track of the loaded media carries, by id, the subtitle files added to it included.
+    [[nodiscard]] QHash<int, VlcTrackKind> mediaTrackKinds() const;
     [[nodiscard]] std::optional<int> currentAudioTrack() const;
     [[nodiscard]] std::optional<int> currentSubtitleTrack() const;
     bool selectAudioTrack(int id);
@@ -95,6 +117,8 @@ private:
 
     libvlc_media_player_t* m_player = nullptr;
     libvlc_media_t* m_media = nullptr;
+    QString m_path;
+    QStringList m_subtitleFiles; ///< added to the playing file, in order
     VlcInstance& m_instance;
     VideoFrames& m_frames;
 };

@@ -6,6 +6,7 @@
 #include "DriveTask.h"
 #include "FakeTransmission.h"
 #include "LogCapture.h"
+#include "PlaybackFixtures.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/UserDefaults.h"
@@ -32,6 +33,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
@@ -319,6 +322,39 @@ TEST_F(AppContainerTest, QuittingDuringTheFirstLoadLeavesTheDatabaseToTheRead)
     releaser.join();
     pool.waitForDone();
     pool.setMaxThreadCount(threads);
+}
+
+// The mappings of libVLC's plugins in this process, as /proc/self/maps lists them.
+int vlcPluginMappings()
+{
+    QFile maps(u"/proc/self/maps"_s);
+    if (!maps.open(QIODevice::ReadOnly))
+        return 0;
+    return int(maps.readAll().count("/vlc/plugins/"));
+}
+
+// Releasing libVLC's last instance unloads each plugin it loaded, one mapping after another (some
+// 350 plugins after a film): most of a quit's time. The quit leaves them to the process's end,
+// which takes them back at once.
+TEST_F(AppContainerTest, QuittingAfterAFilmLeavesLibVlcsPluginsToTheProcesssEnd)
+{
+    ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
+    make();
+    QQuickWindow window;
+    QQuickItem surface;
+    surface.setParentItem(window.contentItem());
+    surface.setSize({ 320, 180 });
+    NativePlayer& player = *container->player();
+    player.setSurface(&surface);
+    player.open(PlaybackFixtures::path(u"Cue.mkv"_s), u"Cue"_s, u"F-Cue"_s, u"M1"_s, 0, false); // no sound to open
+    ASSERT_TRUE(TestWait::until([&] { return player.position() >= 0.5; }));
+    const int loaded = vlcPluginMappings();
+    ASSERT_GT(loaded, 0);
+
+    container->shutdown();
+    container.reset();
+
+    EXPECT_EQ(vlcPluginMappings(), loaded) << "the quit unloaded libVLC's plugins one by one";
 }
 
 TEST_F(AppContainerTest, TheLaunchPaintsTheIconInTheStoredTheme)

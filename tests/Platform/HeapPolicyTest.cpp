@@ -3,10 +3,11 @@
 #include "ProcessStatus.h"
 
 #include <QFile>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,12 +35,24 @@ bool hugePagesAllowedOnAdvice()
     return setting.open(QIODevice::ReadOnly) && !setting.readAll().contains("[never]");
 }
 
-// Whether the mapping holding `address` may be served in huge pages, as /proc/self/smaps says.
-bool inHugePageMapping(const void* address)
+// What /proc/self/smaps says of the mapping holding an address: the advice in its flags ("hg" for
+// huge pages, "nh" against them), and whether the kernel may serve it in huge pages. Both are
+// looked at: where the system serves every mapping in huge pages, eligibility alone says nothing
+// of the advice.
+struct HugePageState
+{
+    bool found = false;
+    bool advised = false;
+    bool advisedAgainst = false;
+    bool eligible = false;
+};
+
+HugePageState hugePageStateAt(const void* address)
 {
     QFile maps(QStringLiteral("/proc/self/smaps"));
+    HugePageState state;
     if (!maps.open(QIODevice::ReadOnly))
-        return false;
+        return state;
     const auto at = reinterpret_cast<quintptr>(address);
     bool inside = false;
     for (const QByteArray& line : maps.readAll().split('\n')) {
@@ -51,15 +64,29 @@ bool inHugePageMapping(const void* address)
             const quintptr end = line.mid(dash + 1, space - dash - 1).toULongLong(nullptr, 16);
             if (read)
                 inside = start <= at && at < end;
+            state.found = state.found || inside;
         } else if (inside && line.startsWith("THPeligible:")) {
-            return line.simplified().endsWith(" 1");
+            state.eligible = line.simplified().endsWith(" 1");
+        } else if (inside && line.startsWith("VmFlags:")) {
+            const QList<QByteArray> flags = line.simplified().split(' ');
+            state.advised = flags.contains("hg");
+            state.advisedAgainst = flags.contains("nh");
         }
     }
-    return false;
+    return state;
+}
+
+// Ends a fresh process: 0 with no failure, else 1 and the failure on the error output, which the
+// death test shows.
+[[noreturn]] void endWith(const char* failure)
+{
+    if (failure)
+        std::fputs(failure, stderr);
+    std::_Exit(failure ? 1 : 0);
 }
 
 // The launch writes tens of megabytes into fresh pages of the interface thread's heap.
-TEST(HeapPolicy, TheMainHeapGrowsIntoMemoryServedInHugePages)
+TEST(HeapPolicy, TheMainHeapGrowsIntoMemoryAdvisedForHugePages)
 {
     if (!hugePagesAllowedOnAdvice())
         GTEST_SKIP() << "huge pages turned off on this system";
@@ -68,7 +95,34 @@ TEST(HeapPolicy, TheMainHeapGrowsIntoMemoryServedInHugePages)
     EXPECT_EXIT(
         {
             HeapPolicy::apply();
-            std::_Exit(inHugePageMapping(static_cast<const char*>(sbrk(0)) - 8 * MiB) ? 0 : 1);
+            const HugePageState room = hugePageStateAt(static_cast<const char*>(sbrk(0)) - 8 * MiB);
+            endWith(!room.advised ? "not advised for huge pages" : !room.eligible ? "not eligible" : nullptr);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Past the launch, the pages each closed window hands back must stay given back: a range still
+// advised for huge pages is filled again by the kernel's collapsing thread.
+TEST(HeapPolicy, WhatStaysOfTheLaunchRoomTakesSmallPagesOnceTheLaunchEnds)
+{
+    if (!hugePagesAllowedOnAdvice())
+        GTEST_SKIP() << "huge pages turned off on this system";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HeapPolicy::apply();
+            // The launch's own blocks, still held after it: the room's range stays in the heap.
+            constexpr std::size_t Block = 4096;
+            std::vector<void*> launch;
+            for (std::size_t taken = 0; taken < 16 * MiB; taken += Block)
+                launch.push_back(touched(std::malloc(Block), Block));
+            HeapPolicy::launched();
+            const HugePageState kept = hugePageStateAt(launch[launch.size() / 2]);
+            endWith(!kept.found            ? "the room's range is gone"
+                    : kept.advised         ? "still advised for huge pages"
+                    : !kept.advisedAgainst ? "not advised against huge pages"
+                    : kept.eligible        ? "still eligible for huge pages"
+                                           : nullptr);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -10,6 +10,8 @@ namespace {
 
 const QByteArray FrenchSubtitle = "1\n00:00:00,200 --> 00:00:03,500\nBonjour tout le monde\n\n";
 const QByteArray LongCue = "1\n00:00:01,000 --> 00:00:19,000\nUNE RÉPLIQUE QUI DURE\n\n";
+const QByteArray TwoCues
+    = "1\n00:00:01,000 --> 00:00:04,000\nPREMIÈRE RÉPLIQUE\n\n2\n00:00:14,000 --> 00:00:26,000\nSECONDE RÉPLIQUE\n\n";
 const QByteArray EnglishSubtitle = "WEBVTT\n\n00:00:00.200 --> 00:00:03.500\nHello everyone\n\n";
 
 bool makeFilm(const QDir& dir)
@@ -32,6 +34,19 @@ bool makeCue(const QDir& dir)
             dir.filePath("cue.srt"), "-map", "0:v", "-map", "1:s", "-c:v", "libx264", "-preset", "ultrafast", "-g",
             "10", "-pix_fmt", "yuv420p", "-c:s", "srt", "-metadata:s:s:0", "language=fre", dir.filePath("Cue.mkv") })
         && QFile::remove(dir.filePath("cue.srt"));
+}
+
+// Black pictures with sound under two cues and a long gap, a key frame every ten seconds as in a
+// film encoded for size: a seek there decodes up to ten seconds of pictures before it shows one.
+bool makeGaps(const QDir& dir)
+{
+    return GeneratedFiles::write(dir.filePath("gaps.srt"), TwoCues)
+        && GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=10:duration=30", "-f",
+            "lavfi", "-i", "sine=frequency=440:duration=30:sample_rate=8000", "-i", dir.filePath("gaps.srt"), "-map",
+            "0:v", "-map", "1:a", "-map", "2:s", "-c:v", "libx264", "-preset", "ultrafast", "-g", "100", "-pix_fmt",
+            "yuv420p", "-c:a", "aac", "-b:a", "16k", "-c:s", "srt", "-metadata:s:a:0", "language=fre",
+            "-metadata:s:s:0", "language=fre", dir.filePath("Gaps.mkv") })
+        && QFile::remove(dir.filePath("gaps.srt"));
 }
 
 bool makeLong(const QDir& dir)
@@ -74,8 +89,9 @@ bool makeAll(const QDir& dir)
     QRandomGenerator generator(42);
     for (char& byte : noise)
         byte = char(generator.bounded(256));
-    return makeFilm(dir) && makeCue(dir) && makeLong(dir) && makeLateVideo(dir) && makeSolid(dir) && makeSteps(dir)
-        && dir.mkpath("Suite") && QFile::copy(dir.filePath("Film.mkv"), dir.filePath("Suite/Suite.mkv"))
+    return makeFilm(dir) && makeCue(dir) && makeGaps(dir) && makeLong(dir) && makeLateVideo(dir) && makeSolid(dir)
+        && makeSteps(dir) && dir.mkpath("Suite")
+        && QFile::copy(dir.filePath("Film.mkv"), dir.filePath("Suite/Suite.mkv"))
         && GeneratedFiles::write(dir.filePath("Film.fr.srt"), FrenchSubtitle)
         && GeneratedFiles::write(dir.filePath("Film.en.vtt"), EnglishSubtitle)
         && GeneratedFiles::write(dir.filePath("Film-bonus.srt"), FrenchSubtitle)
@@ -88,7 +104,7 @@ namespace PlaybackFixtures {
 
 QString folder()
 {
-    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v6"), makeAll);
+    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v7"), makeAll);
     return made;
 }
 

@@ -10,7 +10,8 @@
 /// "Film.mkv" (4 s, 320×240, audio tracks "eng" then "fre", an embedded "fre" subtitle) with
 /// neighbours "Film.fr.srt", "Film.en.vtt" and "Film-bonus.srt"; "Suite/Suite.mkv" (a copy);
 /// "Cue.mkv" (20 s of black, no sound, one embedded "fre" subtitle cue from 1 s
-/// to 19 s, a key frame every second);
+/// to 19 s, a key frame every second); "Gaps.mkv" (30 s of black with French sound, a "fre" subtitle
+/// track with cues from 1 to 4 s and from 14 to 26 s, a key frame every ten seconds);
 /// "Long.mkv" (125 s, French audio); "LateVideo.mkv" (10 s of sound, pictures only from 8 s on);
 /// "Solid.mkv" (12 s of one colour, `SolidColour`, 320×240, no sound); "Steps.mkv" (30 s, 320×180, no
 /// sound, ten seconds of each of `StepColours` in turn); "Corrupt.mkv" (random bytes).

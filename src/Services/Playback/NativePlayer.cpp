@@ -49,14 +49,18 @@ VlcMediaPlayer* NativePlayer::player()
 {
     if (m_player)
         return m_player.get();
-    VlcInstance* library = m_log.library();
+    const int subtitleSize = SubtitleScale::percent(m_subtitleScale);
+    VlcInstance* library = m_log.library(subtitleSize);
     if (!library)
         return nullptr;
     // A child too, so that tests can reach the engine's events where libVLC delivers them.
     m_player = std::make_unique<VlcMediaPlayer>(*library, m_frames, this);
+    m_playerSubtitleSize = subtitleSize;
     connect(m_player.get(), &VlcMediaPlayer::stateChanged, this, &NativePlayer::onEngineState);
     connect(m_player.get(), &VlcMediaPlayer::timeChanged, this, &NativePlayer::onTime);
     connect(m_player.get(), &VlcMediaPlayer::lengthChanged, this, &NativePlayer::onLength);
+    if (m_silentOutput)
+        m_player->useSilentAudioOutput();
     return m_player.get();
 }
 
@@ -114,6 +118,8 @@ void NativePlayer::resetForNewFile()
     m_askedForSubtitles = false;
     setSearchingSubtitles(false);
     m_rereadWhenPlaying = false;
+    m_reopening = false;
+    m_cueIndex = {};
     stopWatchingSubtitleReread();
     m_seekGuard = {};
     m_heldForSurface = false;
@@ -126,10 +132,16 @@ void NativePlayer::resetForNewFile()
 
 void NativePlayer::load(const QString& path)
 {
-    const int scalePercent = int(std::lround(SubtitleScale::clamped(m_subtitleScale) * 100));
     m_frames.reset();
-    m_player->setMedia(path, { QStringLiteral(":sub-text-scale=%1").arg(scalePercent) });
+    if (m_playerSubtitleSize != SubtitleScale::percent(m_subtitleScale))
+        m_player.reset(); // its instance draws subtitles at another size
+    if (!player()) {
+        setLastError(PlaybackFailed);
+        return;
+    }
+    m_player->setMedia(path);
     chercherLesSousTitresVoisins(path);
+    readCueIndex(path);
     m_player->setRate(float(m_rate));
     m_wantsPlayback = true;
     qCInfo(lcPlayer).noquote() << "Lecture :" << QFileInfo(path).fileName();
@@ -286,7 +298,7 @@ void NativePlayer::onEngineState(VlcState state)
         }
         seekToPendingIfKnown();
         if (m_rereadWhenPlaying)
-            rereadSubtitles();
+            rereadCueUnderWay();
         break;
     case VlcState::Paused:
         setPlaying(false);
@@ -365,6 +377,8 @@ void NativePlayer::onTime()
     const double step = seconds - m_position;
     if (!stale && !(step >= 0 && step < SmallestPublishedStep))
         setPosition(seconds);
+    if (!stale && std::exchange(m_reopening, false) && m_currentSubtitleID)
+        showCueUnderWay();
     if (m_rereadTarget && seconds > *m_rereadTarget + SubtitleRereadLanded)
         stopWatchingSubtitleReread();
     if (m_audioTracks.isEmpty() && m_trackScans < MostTrackScans) {
@@ -440,6 +454,7 @@ void NativePlayer::close()
     ++m_startGeneration;
     m_waitingForSurface = false;
     m_rereadWhenPlaying = false;
+    m_reopening = false;
     stopWatchingSubtitleReread();
     reportProgress(true);
     m_player->stop();

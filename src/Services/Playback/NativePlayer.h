@@ -2,6 +2,7 @@
 
 #include "Platform/VideoFrames.h"
 #include "Platform/VlcMediaPlayer.h"
+#include "Services/Playback/MatroskaCues.h"
 #include "Services/Playback/PlayerTrack.h"
 #include "Services/Playback/SeekGuard.h"
 
@@ -121,7 +122,11 @@ public:
     /// The coordinator reports a subtitle search over.
     void setSearchingSubtitles(bool searching);
     [[nodiscard]] double subtitleScale() const { return m_subtitleScale; }
+    /// Applied at once: the film is read afresh with it from where it stands.
     void setSubtitleScale(double scale);
+    /// When the loaded file's subtitle cues show, as far as the file says; read in the background as
+    /// the file opens.
+    [[nodiscard]] const MatroskaCues& cueIndex() const { return m_cueIndex; }
     void refreshTracks();
     void selectAudio(const QString& id);
     void selectSubtitle(const std::optional<QString>& id);
@@ -211,6 +216,7 @@ private:
     QCoro::Task<> countdown(quint64 generation, int seconds);
     QCoro::Task<> refreshTracksSoon();
     QCoro::Task<> watchSubtitleReread(quint64 generation);
+    QCoro::Task<> readCueIndex(QString path);
 
     void onEngineState(VlcState state);
     void onTime();
@@ -223,7 +229,11 @@ private:
     void finishNaturally();
     void releaseWake();
 
-    void rereadSubtitles();
+    void readAfreshAtSubtitleSize();
+    void showCueUnderWay();
+    void rereadCueUnderWay();
+    [[nodiscard]] bool mayShowACue(double seconds) const;
+    [[nodiscard]] bool cueIndexNumbersTheTracks() const;
     void stopWatchingSubtitleReread();
     void applyLanguagePreferences();
     void applyAutomaticSubtitles();
@@ -291,7 +301,10 @@ private:
     SeekGuard m_seekGuard;
     bool m_warnedApproachingEnd = false;
     bool m_askedForSubtitles = false;
-    bool m_rereadWhenPlaying = false; ///< a subtitle track chosen while paused
+    bool m_rereadWhenPlaying = false; ///< a subtitle track chosen, or the film read afresh, while paused
+    bool m_reopening = false; ///< read afresh with another subtitle size, not yet back where it was
+    int m_playerSubtitleSize = 100; ///< in percent, as the engine's instance draws subtitles
+    MatroskaCues m_cueIndex; ///< when the file's subtitle cues show, where the file says
     std::optional<double> m_rereadTarget; ///< the moment a subtitle reread must pass, in seconds
     bool m_silentOutput = false; ///< no audio output opened: the sound goes to the dummy output
     std::function<void()> m_nextAction;

@@ -6,6 +6,7 @@
 #include "Services/Subtitles/SubtitleNeed.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -88,23 +89,62 @@ void NativePlayer::selectSubtitle(const std::optional<QString>& id)
     if (!known || !m_player->selectSubtitleTrack(id->toInt()))
         return;
     setCurrentSubtitleID(id);
-    // The cue under way was read before the track was chosen. Paused, the reading could only begin
-    // at the resume, and so does its watch.
+    showCueUnderWay();
+}
+
+// The cue under way of the chosen track was read before it was chosen, or before the film was read
+// afresh. Paused, the reading can only begin at the resume, and so does its watch; read afresh, only
+// once it stands where it was read from (its first reports still say 0).
+void NativePlayer::showCueUnderWay()
+{
+    if (m_reopening)
+        return;
     if (m_isPlaying)
-        rereadSubtitles();
+        rereadCueUnderWay();
     else
         m_rereadWhenPlaying = true;
 }
 
-void NativePlayer::rereadSubtitles()
+void NativePlayer::rereadCueUnderWay()
 {
     m_rereadWhenPlaying = false;
     const auto time = m_player->time();
-    if (!time)
+    if (!time || !m_currentSubtitleID)
         return;
-    m_rereadTarget = double(time->count()) / 1000.0;
+    // Reading again holds the picture and makes the video output anew: only for a cue there is, or
+    // where the file does not say.
+    const double seconds = double(time->count()) / 1000.0;
+    if (!mayShowACue(seconds))
+        return;
+    m_rereadTarget = seconds;
     m_player->rereadSubtitles(*time);
     watchSubtitleReread(++m_rereadGeneration);
+}
+
+bool NativePlayer::mayShowACue(double seconds) const
+{
+    const auto known = m_cueIndex.underWay(m_currentSubtitleID->toInt(), seconds);
+    return !known || *known || !cueIndexNumbersTheTracks();
+}
+
+// The index numbers the file's tracks by place, as libVLC numbers those it reads; a track libVLC
+// could not read would shift the others' numbers, and the index would speak of another track.
+bool NativePlayer::cueIndexNumbersTheTracks() const
+{
+    const QHash<int, VlcTrackKind> tracks = m_player->mediaTrackKinds();
+    const QList<MatroskaCues::Kind>& kinds = m_cueIndex.kinds();
+    for (int place = 0; place < kinds.size(); ++place) {
+        const MatroskaCues::Kind kind = kinds[place];
+        const auto track = tracks.constFind(place);
+        const bool alike = kind == MatroskaCues::Kind::Other
+            || (track != tracks.cend()
+                && (kind == MatroskaCues::Kind::Video      ? *track == VlcTrackKind::Video
+                        : kind == MatroskaCues::Kind::Audio ? *track == VlcTrackKind::Audio
+                                                            : *track == VlcTrackKind::Text));
+        if (!alike)
+            return false;
+    }
+    return true;
 }
 
 QCoro::Task<> NativePlayer::watchSubtitleReread(quint64 generation)
@@ -160,11 +200,54 @@ void NativePlayer::setSearchingSubtitles(bool searching)
 
 void NativePlayer::setSubtitleScale(double scale)
 {
-    // libVLC 3 takes the text scale as a media option only: a new size shows from the next file.
     if (m_subtitleScale == scale)
         return;
     m_subtitleScale = scale;
     Q_EMIT subtitleScaleChanged(scale);
+    if (m_player && SubtitleScale::percent(scale) != m_playerSubtitleSize)
+        readAfreshAtSubtitleSize();
+}
+
+// libVLC 3 draws subtitles at the size its instance was made with: the film moves to a player of an
+// instance at the new size, read from where it stands, as it stood (playing or paused), its cue under
+// way shown again once it is there. A file waiting for its surface is loaded again; one waiting for
+// the file before to stop opens at the new size; one played to its end keeps its own.
+void NativePlayer::readAfreshAtSubtitleSize()
+{
+    if (m_fileID.isEmpty() || m_isClosing || m_ouvertureEnAttente || m_player->hasEnded())
+        return;
+    if (m_wantsPlayback) {
+        load(m_currentPath);
+        return;
+    }
+    const auto at = m_player->time().value_or(std::chrono::milliseconds(qint64(m_position * 1000)));
+    const VlcReading reading = m_player->reading();
+    const bool paused = !m_isPlaying;
+    stopWatchingSubtitleReread();
+    m_rereadWhenPlaying = false;
+    m_reopening = true;
+    const double seconds = double(at.count()) / 1000.0;
+    m_seekGuard = { seconds, m_clock.monotonic() }; // the new player's first reports say 0
+    qCInfo(lcPlayer).noquote() << "Taille des sous‑titres changée : le film est relu à" << seconds << "s";
+    m_player.reset(); // stopped; its last events go with it
+    if (!player()) {
+        onEngineError();
+        return;
+    }
+    m_player->setRate(float(m_rate));
+    applyVolume();
+    if (m_isMuted)
+        m_player->setMuted(true);
+    m_player->openAt(reading, at, paused);
+}
+
+QCoro::Task<> NativePlayer::readCueIndex(QString path)
+{
+    QPointer self(this);
+    QFuture<MatroskaCues> reading = Background::run([path] { return MatroskaCues::read(path); });
+    MatroskaCues index = co_await reading;
+    if (self && m_currentPath == path)
+        m_cueIndex = std::move(index);
 }
 
 void NativePlayer::applyLanguagePreferences()

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -26,7 +27,16 @@ PlaybackLog::PlaybackLog(Options options)
 
 PlaybackLog::~PlaybackLog()
 {
-    m_library.reset(); // the instance stops calling the sink before the sink goes
+    m_libraries.clear(); // the instances stop calling the sink before the sink goes
+}
+
+void PlaybackLog::keepLibraryUntilExit()
+{
+    const std::lock_guard lock(m_libraryLock);
+    for (auto& [size, library] : m_libraries) {
+        if (library.instance)
+            library.instance->keepUntilExit();
+    }
 }
 
 QString PlaybackLog::defaultFilePath()
@@ -45,24 +55,32 @@ QStringList PlaybackLog::libraryOptions()
         QStringLiteral("--no-sub-autodetect-file") };
 }
 
-VlcInstance* PlaybackLog::library()
+VlcInstance* PlaybackLog::library(int subtitleScalePercent)
 {
-    std::call_once(m_created, [this] { createLibrary(); });
-    return m_library.get();
+    const std::lock_guard lock(m_libraryLock);
+    if (!std::exchange(m_sinkMade, true))
+        m_sink = makeLogger();
+    Library& library = m_libraries[subtitleScalePercent];
+    if (!std::exchange(library.tried, true))
+        library.instance = createLibrary(subtitleScalePercent);
+    return library.instance.get();
 }
 
-void PlaybackLog::createLibrary()
+std::unique_ptr<VlcInstance> PlaybackLog::createLibrary(int subtitleScalePercent)
 {
-    m_sink = makeLogger();
     VlcInstance::LogHandler handler = [this, sink = m_sink.get()](VlcLogLevel level, const QString& text) {
         if (text.contains(AudioOutputFailure))
             ++m_audioOutputFailures;
         if (sink)
             sink->receive(level, text);
     };
-    m_library = VlcInstance::create(libraryOptions() + m_options.extraLibraryOptions, std::move(handler));
-    if (!m_library)
+    // libVLC 3 draws subtitles at the size its instance was made with: a media option never reaches
+    // the video output, which belongs to the player.
+    const QStringList size { QStringLiteral("--sub-text-scale=%1").arg(subtitleScalePercent) };
+    auto library = VlcInstance::create(libraryOptions() + m_options.extraLibraryOptions + size, std::move(handler));
+    if (!library)
         qCWarning(lcLecture) << "Le moteur de lecture n'a pas pu démarrer.";
+    return library;
 }
 
 std::unique_ptr<PlayerLogSink> PlaybackLog::makeLogger() const

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -17,8 +18,9 @@ struct PlaybackLogOptions
     qint64 capBytes = 4 * 1024 * 1024;
 };
 
-/// The player's libVLC library instance and its log "lecteur.log". The instance is created on first
-/// use (the first playback of the run), which also empties the log; both live until the end.
+/// The player's libVLC library instances and their log "lecteur.log". An instance is created on first
+/// use (the first playback of the run, or the first at another subtitle size), the first also
+/// emptying the log; all live until the end.
 class PlaybackLog
 {
 public:
@@ -30,12 +32,16 @@ public:
     PlaybackLog(const PlaybackLog&) = delete;
     PlaybackLog& operator=(const PlaybackLog&) = delete;
 
-    /// The library instance, or none when libVLC cannot start (no plugins, refused options).
-    [[nodiscard]] VlcInstance* library();
+    /// The library instance whose players draw subtitles at `subtitleScalePercent` of their size, or
+    /// none when libVLC cannot start (no plugins, refused options). Any thread.
+    [[nodiscard]] VlcInstance* library(int subtitleScalePercent = 100);
     [[nodiscard]] QString filePath() const { return m_options.filePath; }
     /// How many times libVLC has said that no audio output would open, since the library started;
     /// with no working output it says so many times a second.
     [[nodiscard]] quint64 audioOutputFailures() const { return m_audioOutputFailures.load(); }
+    /// At the program's end: the instance, if any, is left to the system (see
+    /// `VlcInstance::keepUntilExit`); the log takes no more lines.
+    void keepLibraryUntilExit();
     /// Whether the last 40000 characters of the log contain `text`, ignoring case.
     [[nodiscard]] bool mentions(const QString& text) const;
 
@@ -45,12 +51,19 @@ public:
     [[nodiscard]] static QStringList libraryOptions();
 
 private:
+    struct Library
+    {
+        bool tried = false;
+        std::unique_ptr<VlcInstance> instance;
+    };
+
     [[nodiscard]] std::unique_ptr<PlayerLogSink> makeLogger() const;
-    void createLibrary();
+    [[nodiscard]] std::unique_ptr<VlcInstance> createLibrary(int subtitleScalePercent);
 
     Options m_options;
-    std::once_flag m_created;
+    std::mutex m_libraryLock;
+    bool m_sinkMade = false;
     std::unique_ptr<PlayerLogSink> m_sink;
-    std::unique_ptr<VlcInstance> m_library;
+    std::map<int, Library> m_libraries; ///< by subtitle size in percent
     std::atomic<quint64> m_audioOutputFailures { 0 };
 };

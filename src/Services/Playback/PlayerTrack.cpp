@@ -152,4 +152,9 @@ double clamped(double scale)
     return std::clamp(scale, 0.5, 2.5);
 }
 
+int percent(double scale)
+{
+    return int(std::lround(clamped(scale) * 100));
+}
+
 } // namespace SubtitleScale

@@ -73,6 +73,8 @@ inline constexpr double Steps[] = { 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5 };
 /// What the engine is given: 1.0 for a value that is not a positive finite number, else kept
 /// within 0.5…2.5.
 [[nodiscard]] double clamped(double scale);
+/// The clamped scale in percent, as libVLC takes it.
+[[nodiscard]] int percent(double scale);
 
 } // namespace SubtitleScale
 

@@ -398,6 +398,146 @@ TEST_F(CuePlayerTest, AReadingThatHoldsThePictureTooLongIsGivenUp)
     EXPECT_TRUE(waitFor([&] { return m_player.position() > givenUpAt + 1; })) << "playback goes on";
 }
 
+// A new size is in force at once, where the film stood, whether it played or stood paused, for the
+// file's own subtitle track as for a subtitle file added to it.
+struct SizeChange
+{
+    const char* name;
+    bool paused;
+    bool fromAFile;
+};
+
+class SubtitleSizeChanged : public CuePlayerTest, public ::testing::WithParamInterface<SizeChange>
+{
+protected:
+    // The cue under way shown from the file's own track, or from a file of the same cue added to it.
+    void chooseTheCue(bool fromAFile)
+    {
+        if (!fromAFile) {
+            m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+            return;
+        }
+        const QString cue = m_logDir.filePath("cue.srt");
+        QFile file(cue);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:01,000 --> 00:00:19,000\nUNE RÉPLIQUE QUI DURE\n\n");
+        file.close();
+        m_player.attachSubtitles(cue, true);
+        ASSERT_TRUE(waitFor([this] { return m_player.subtitleTracks().size() == 2; }));
+    }
+};
+
+TEST_P(SubtitleSizeChanged, ShowsAtOnceWhereTheFilmStood)
+{
+    const SizeChange change = GetParam();
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+    chooseTheCue(change.fromAFile);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }));
+    m_player.refreshTracks();
+    const std::optional<QString> chosen = m_player.currentSubtitleID();
+    ASSERT_TRUE(chosen);
+    const int normal = subtitlePixels(m_player.frames().latest());
+    if (change.paused) {
+        m_player.togglePlay();
+        ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
+    }
+    const double before = m_player.position();
+
+    m_player.setSubtitleScale(2.5);
+    if (change.paused)
+        m_player.togglePlay();
+
+    double shownAt = -1;
+    EXPECT_TRUE(waitFor([&] {
+        shownAt = m_player.position();
+        return subtitlePixels(m_player.frames().latest()) > 2 * normal;
+    })) << "the new size does not show";
+    EXPECT_GE(shownAt, before - 0.5) << "the film started again elsewhere";
+    EXPECT_EQ(m_player.currentSubtitleID(), chosen);
+    EXPECT_TRUE(waitFor([&] { return m_player.isPlaying(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, SubtitleSizeChanged,
+    ::testing::Values(SizeChange { "WhilePlaying", false, false }, SizeChange { "WhilePaused", true, false },
+        SizeChange { "FromAFileWhilePlaying", false, true }),
+    [](const ::testing::TestParamInfo<SizeChange>& info) { return std::string(info.param.name); });
+
+// libVLC 3 takes a subtitle size given to the file as a media option, but never passes it to the
+// video output: the size menu changed nothing, for the next file either.
+TEST_F(CuePlayerTest, TheNextFileShowsTheSizeChosenBetween)
+{
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+    m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+    ASSERT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }));
+    const int normal = subtitlePixels(m_player.frames().latest());
+    m_player.close();
+
+    m_player.setSubtitleScale(2.5);
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+    m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+
+    EXPECT_TRUE(waitFor([&] { return subtitlePixels(m_player.frames().latest()) > 2 * normal; }));
+}
+
+// "Gaps.mkv": sound, a key frame every ten seconds, cues from 1 to 4 s and from 14 to 26 s. Reading
+// the film again for a cue under way holds the picture while ten seconds of pictures are decoded
+// and makes the video output anew: a choice where no cue is under way must not pay for it.
+struct SparseChoice
+{
+    const char* name;
+    double at; ///< where the film is opened, the track chosen half a second later
+    bool cueUnderWay;
+};
+
+class SubtitleChosenOnASparseFilm : public PlayerTest, public ::testing::WithParamInterface<SparseChoice>
+{
+protected:
+    SubtitleChosenOnASparseFilm()
+        : PlayerTest(true)
+    {
+    }
+};
+
+TEST_P(SubtitleChosenOnASparseFilm, ReadsTheFilmAgainOnlyForACueUnderWay)
+{
+    const SparseChoice choice = GetParam();
+    m_player.open(PlaybackFixtures::path("Gaps.mkv"), "Gaps.mkv", "F-Gaps", "M1", choice.at, true);
+    ASSERT_TRUE(waitFor([&] {
+        return !m_player.subtitleTracks().isEmpty() && !m_player.cueIndex().spans().isEmpty()
+            && m_player.position() >= choice.at + 0.5;
+    }));
+    const int outputs = m_player.frames().outputCount();
+    const int frames = m_player.frames().frameCount();
+    const double chosenAt = m_player.position();
+    double last = chosenAt;
+    bool wentBack = false;
+    QObject::connect(&m_player, &NativePlayer::positionChanged, &m_player, [&] {
+        wentBack = wentBack || m_player.position() < last;
+        last = m_player.position();
+    });
+
+    m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+
+    if (choice.cueUnderWay) {
+        EXPECT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }));
+        return;
+    }
+    ASSERT_TRUE(waitFor([&] { return m_player.position() >= chosenAt + 1.5; }));
+    EXPECT_EQ(m_player.frames().outputCount(), outputs) << "the video output was made anew";
+    EXPECT_FALSE(wentBack) << "the film was read again from an earlier moment";
+    EXPECT_GT(m_player.frames().frameCount(), frames + 5) << "the picture held";
+    EXPECT_EQ(subtitlePixels(m_player.frames().latest()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, SubtitleChosenOnASparseFilm,
+    ::testing::Values(SparseChoice { "BetweenTwoCues", 7, false }, SparseChoice { "AfterTheLastCue", 26.5, false },
+        SparseChoice { "DuringACue", 17, true }),
+    [](const ::testing::TestParamInfo<SparseChoice>& info) { return std::string(info.param.name); });
+
 TEST_F(NativePlayerTest, WithoutASubtitleInTheSpokenLanguageTheStoredOneIsAttachedElseASearchIsAsked)
 {
     QSignalSpy needed(&m_player, &NativePlayer::subtitlesNeeded);
