@@ -228,7 +228,7 @@ void NativePlayer::readAfreshAtSubtitleSize()
     m_reopening = true;
     const double seconds = double(at.count()) / 1000.0;
     m_seekGuard = { seconds, m_clock.monotonic() }; // the new player's first reports say 0
-    qCInfo(lcPlayer).noquote() << "Taille des sous‑titres changée : le film est relu à" << seconds << "s";
+    qCInfo(lcPlayer).noquote() << "Taille des sous‑titres changée : le film est relu à" << seconds << "s";
     m_player.reset(); // stopped; its last events go with it
     if (!player()) {
         onEngineError();
