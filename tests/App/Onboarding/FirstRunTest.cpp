@@ -165,6 +165,17 @@ protected:
         clickNamed(u"cleanupContinue"_s);
         ASSERT_TRUE(reaches(u"account"_s));
     }
+    /// From the folders step, whatever it holds, through the clean-up to a sign-in as `identifier`.
+    void continueAndSignIn(const QString& identifier)
+    {
+        clickNamed(u"foldersContinue"_s);
+        ASSERT_TRUE(reaches(u"cleanup"_s));
+        clickNamed(u"cleanupContinue"_s);
+        ASSERT_TRUE(reaches(u"account"_s));
+        type(u"identifierField"_s, identifier);
+        type(u"passwordField"_s, Password);
+        clickNamed(u"accountButton"_s);
+    }
     /// An account made on the form's second segment.
     void signUp(const QString& email)
     {
@@ -462,13 +473,7 @@ TEST_F(FirstRunTest, TheRelaysBannerPostedInTheWizardIsOnScreenWhenTheLibrarySho
     ASSERT_TRUE(TestWait::until(
         [&] { return store.banner() && store.banner()->text().startsWith(u"Médiathèque synchronisée"_s); }, 60s))
         << "the second scan's summary covers it";
-    clickNamed(u"foldersContinue"_s);
-    ASSERT_TRUE(reaches(u"cleanup"_s));
-    clickNamed(u"cleanupContinue"_s);
-    ASSERT_TRUE(reaches(u"account"_s));
-    type(u"identifierField"_s, u"@lea"_s);
-    type(u"passwordField"_s, Password);
-    clickNamed(u"accountButton"_s);
+    ASSERT_NO_FATAL_FAILURE(continueAndSignIn(u"@lea"_s));
 
     ASSERT_TRUE(TestWait::until([&] { return libraryShown(); }, 60s));
     EXPECT_TRUE(TestWait::until([&] { return bannerShown(LibraryStore::RelayUnavailableText); }));
@@ -477,13 +482,7 @@ TEST_F(FirstRunTest, TheRelaysBannerPostedInTheWizardIsOnScreenWhenTheLibrarySho
 
     (void)container->account()->signOut();
     ASSERT_TRUE(reaches(u"folders"_s)) << "a new wizard";
-    clickNamed(u"foldersContinue"_s);
-    ASSERT_TRUE(reaches(u"cleanup"_s));
-    clickNamed(u"cleanupContinue"_s);
-    ASSERT_TRUE(reaches(u"account"_s));
-    type(u"identifierField"_s, u"@lea"_s);
-    type(u"passwordField"_s, Password);
-    clickNamed(u"accountButton"_s);
+    ASSERT_NO_FATAL_FAILURE(continueAndSignIn(u"@lea"_s));
     ASSERT_TRUE(TestWait::until([&] { return libraryShown(); }, 60s));
     EXPECT_TRUE(TestWait::until([&] { return bannerShown(LibraryStore::RelayUnavailableText); }))
         << "a new sign-in does not hide it";

@@ -82,6 +82,19 @@ protected:
     /// The banner looks at the clock again, as its half-minute timer does.
     void lookAgain() { model.useClock(clock); }
 
+    /// The banner drawn in a scene, on the test's clock and downloads; null if it could not be made.
+    QQuickItem* renderedBanner()
+    {
+        QQuickItem* shown = show(QSize(760, 150),
+            u"SharedDownloadBanner { objectName: \"banner\"; y: 30; x: 70; width: 620; shared: null }"_s);
+        auto* rendered = shown ? qvariant_cast<SharedDownloadBannerModel*>(shown->property("model")) : nullptr;
+        if (!rendered)
+            return nullptr;
+        rendered->useClock(clock);
+        shown->setProperty("shared", QVariant::fromValue<QObject*>(shared.get()));
+        return shown;
+    }
+
     SharedDownloadBannerModel model;
 };
 
@@ -235,13 +248,8 @@ TEST_F(SharedDownloadBannerTest, TheReminderRendersAndIsPutAwayWithTheKeyboard)
     backend.plantSharedDownload(
         planted(u"r1"_s, u"b"_s, u"a"_s, u"Dune : deuxième partie — version longue restaurée"_s, u"accepted"_s, 95));
     refreshShared();
-    QQuickItem* shown = show(QSize(760, 150),
-        u"SharedDownloadBanner { objectName: \"banner\"; y: 30; x: 70; width: 620; shared: null }"_s);
+    QQuickItem* shown = renderedBanner();
     ASSERT_NE(shown, nullptr);
-    auto* rendered = qvariant_cast<SharedDownloadBannerModel*>(shown->property("model"));
-    ASSERT_NE(rendered, nullptr);
-    rendered->useClock(clock);
-    shown->setProperty("shared", QVariant::fromValue<QObject*>(shared.get()));
     ASSERT_TRUE(until([&] { return shown->isVisible(); }));
     QQuickItem* later = find(shown, "putAwayButton");
     ASSERT_NE(later, nullptr);
@@ -263,16 +271,9 @@ TEST_F(SharedDownloadBannerTest, TheInvitationCardRenders)
     backend.plantSharedDownload(
         planted(u"r1"_s, u"b"_s, u"a"_s, u"Dune : deuxième partie — version longue restaurée"_s, u"pending"_s, 570));
     refreshShared();
-    QQuickItem* shown = show(QSize(760, 150),
-        u"SharedDownloadBanner { objectName: \"banner\"; y: 30; x: 70; width: 620; shared: null }"_s);
+    QQuickItem* shown = renderedBanner();
     ASSERT_NE(shown, nullptr);
-    auto* rendered = qvariant_cast<SharedDownloadBannerModel*>(shown->property("model"));
-    ASSERT_NE(rendered, nullptr);
-    rendered->useClock(clock);
-    shown->setProperty("shared", QVariant::fromValue<QObject*>(shared.get()));
-    QTest::qWait(50);
-
-    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(until([&] { return shown->isVisible(); }));
     EXPECT_LE(shown->height(), 130);
     snapshot(u"shared-download-banner"_s);
 
@@ -302,14 +303,9 @@ TEST_F(OutsideMarkupInvitationTest, TheInvitationCard)
     backend.plantSharedDownload(
         planted(u"r1"_s, u"d"_s, u"a"_s, trap.tagged(u"titre"_s, u"Dune : deuxième partie"_s), u"pending"_s, 570));
     refreshShared();
-    QQuickItem* shown = show(QSize(760, 150),
-        u"SharedDownloadBanner { objectName: \"banner\"; y: 30; x: 70; width: 620; shared: null }"_s);
+    QQuickItem* shown = renderedBanner();
     ASSERT_NE(shown, nullptr);
-    auto* rendered = qvariant_cast<SharedDownloadBannerModel*>(shown->property("model"));
-    ASSERT_NE(rendered, nullptr);
-    rendered->useClock(clock);
-    shown->setProperty("shared", QVariant::fromValue<QObject*>(shared.get()));
-    ASSERT_TRUE(TestWait::until([&] { return rendered->shown() && shown->isVisible(); }));
+    ASSERT_TRUE(TestWait::until([&] { return shown->isVisible(); }));
     snapshot(u"outside-markup-invitation"_s);
 
     EXPECT_EQ(trap.reached(scene->engine(), scene->window()), QStringList());

@@ -55,6 +55,10 @@ protected:
         return TestWait::until([&] { return player.isPlaying() && player.frames().frameCount() >= 2; });
     }
 
+    /// Plays the long film in the window with its controls shown: the speed menu's button once the
+    /// controls take clicks, or null.
+    QQuickItem* speedMenuReady();
+
     /// Writes the window as drawn now for a person to look at.
     QImage save(const QString& name)
     {
@@ -80,6 +84,20 @@ protected:
 QQuickItem* find(QQuickWindow* window, const char* name)
 {
     return window->findChild<QQuickItem*>(QString::fromLatin1(name));
+}
+
+QQuickItem* PlayerWindowTest::speedMenuReady()
+{
+    open();
+    controller.present(player, {});
+    if (!playing())
+        return nullptr;
+    QQuickWindow* window = controller.window();
+    controller.chrome().reveal();
+    auto* speed = find(window, "speedMenu");
+    const bool ready
+        = speed && TestWait::until([&] { return speed->isVisible() && find(window, "controls")->isEnabled(); });
+    return ready ? speed : nullptr;
 }
 
 } // namespace
@@ -355,13 +373,9 @@ TEST_F(PlayerWindowTest, ThePlayerViewWithItsControlsShownAndHidden)
 
 TEST_F(PlayerWindowTest, AClickOutsideAnOpenMenuOnlyClosesIt)
 {
-    open();
-    controller.present(player, {});
-    ASSERT_TRUE(playing());
+    auto* speed = speedMenuReady();
+    ASSERT_TRUE(speed) << "playing, with its controls";
     QQuickWindow* window = controller.window();
-    controller.chrome().reveal();
-    auto* speed = find(window, "speedMenu");
-    ASSERT_TRUE(TestWait::until([&] { return speed->isVisible() && find(window, "controls")->isEnabled(); }));
     auto* menu = speed->property("menu").value<QObject*>();
     auto* picture = window->findChild<QObject*>(QStringLiteral("pictureTaps"));
     ASSERT_TRUE(menu && picture);
@@ -459,13 +473,9 @@ INSTANTIATE_TEST_SUITE_P(Player, PlayerTrackMenuTest,
 
 TEST_F(PlayerWindowTest, SpaceOverAnOpenMenuPausesAndResumes)
 {
-    open();
-    controller.present(player, {});
-    ASSERT_TRUE(playing());
+    auto* speed = speedMenuReady();
+    ASSERT_TRUE(speed) << "playing, with its controls";
     QQuickWindow* window = controller.window();
-    controller.chrome().reveal();
-    auto* speed = find(window, "speedMenu");
-    ASSERT_TRUE(TestWait::until([&] { return speed->isVisible() && find(window, "controls")->isEnabled(); }));
     auto* menu = speed->property("menu").value<QObject*>();
     ASSERT_TRUE(menu);
     for (const bool playingAfter : { false, true }) {
