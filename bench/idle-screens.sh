@@ -43,99 +43,26 @@ cleanup() {
   rm -rf "$sandbox"
 }
 trap cleanup EXIT
+source "$bench/desktop.sh"
 
 # --- A new user's home: a library of sparse films, signed in on an earlier run, own TMDB key. ---
-mkdir -p "$sandbox"/{home,data/Vimbo/transmission,config/Vimbo,cache,runtime}
-chmod 700 "$sandbox/runtime"
 films="$sandbox/home/Vidéos/Films"
-mkdir -p "$films"
+signed_in_home "$sandbox" "$films"
 for ((index = 1; index <= count; index++)); do
   truncate -s 1500M "$films/Titre numéro $index ($((1950 + index % 70))).mkv"
 done
-base64_of() { printf '%s' "$1" | base64 -w0; }
-session='{"accessToken":"acces","refreshToken":"renouvellement","expiresAt":1000000000,"userID":"utilisateur","email":"anne@exemple.fr"}'
-printf '{"tmdb":"%s","omdb":"%s","account.session":"%s"}' "$(base64_of cle-tmdb)" "$(base64_of cle-omdb)" \
-  "$(base64_of "$session")" > "$sandbox/data/Vimbo/credentials.json"
-chmod 600 "$sandbox/data/Vimbo/credentials.json"
-# The backend's address is a closed port on loopback: signed in, but nothing to sync with.
-cat > "$sandbox/config/Vimbo/preferences.json" << JSON
-{"values": {"library.moviesPath": "$films", "downloads.maxSpeed": false, "account.url": "http://127.0.0.1:9",
- "debug.portTests": false},
- "data": {"social.profile": "$(base64_of '{"user_id":"utilisateur","handle":"anne"}')"}}
-JSON
-echo '{"dht-enabled": false, "lpd-enabled": false, "pex-enabled": false, "utp-enabled": false, "port-forwarding-enabled": false}' \
-  > "$sandbox/data/Vimbo/transmission/settings.json"
 
-# --- The X server and its window manager. ---
-if [ -n "${VIMBO_DISPLAY:-}" ]; then
-  display=$VIMBO_DISPLAY
-  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp > "$sandbox/xvfb.log" 2>&1 &
-  pids+=($!)
-else
-  exec 3> "$sandbox/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp > "$sandbox/xvfb.log" 2>&1 &
-  pids+=($!)
-  exec 3>&-
-  for _ in $(seq 100); do [ -s "$sandbox/display" ] && break; sleep 0.1; done
-  display=":$(cat "$sandbox/display")"
-fi
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
-openbox > "$sandbox/openbox.log" 2>&1 &
-pids+=($!)
+start_desktop "$sandbox"
 
-# --- The program, with the stand-in TMDB, in a namespace with loopback alone. ---
-cat > "$sandbox/inside.sh" << 'INSIDE'
-ip link set lo up
-python3 "$BENCH/fake-metadata.py" "$METADATA_PORT" > "$SANDBOX/metadata.port" &
-metadata=$!
-trap 'kill $metadata' EXIT
-trap 'exit 1' TERM INT
-while [ ! -s "$SANDBOX/metadata.port" ]; do sleep 0.1; done
-base=http://127.0.0.1:$METADATA_PORT
-export VIMBO_TMDB_API_BASE=$base VIMBO_TMDB_IMAGE_BASE=$base/t/p/ VIMBO_OMDB_API_BASE=$base
-dbus-run-session -- "$PROGRAM"
-INSIDE
-
-program_pid=
-launch() {
-  rm -f "$sandbox/metadata.port"
-  HOME="$sandbox/home" XDG_DATA_HOME="$sandbox/data" XDG_CONFIG_HOME="$sandbox/config" \
-    XDG_CACHE_HOME="$sandbox/cache" XDG_RUNTIME_DIR="$sandbox/runtime" VIMBO_PORT_TESTS=0 \
-    BENCH="$bench" SANDBOX="$sandbox" PROGRAM="$program" METADATA_PORT=$metadata_port \
-    QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true" QT_MESSAGE_PATTERN="%{time boot} %{category}: %{message}" \
-    unshare -n bash "$sandbox/inside.sh" > "$sandbox/vimbo.log" 2>&1 &
-  pids+=($!)
-  local candidate
-  program_pid=
-  for _ in $(seq 200); do
-    for candidate in $(pgrep -f "^$program\$" || true); do
-      if tr '\0' '\n' < "/proc/$candidate/environ" 2> /dev/null | grep -qxF "HOME=$sandbox/home"; then
-        program_pid=$candidate
-      fi
-    done
-    [ -n "$program_pid" ] && break
-    sleep 0.1
-  done
-  [ -n "$program_pid" ] || { echo "Le programme n'a pas démarré :" >&2; cat "$sandbox/vimbo.log" >&2; exit 1; }
+# The program with its render loop's log, each line timed.
+launch_logged() {
+  launch "$program" "$sandbox" QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true" \
+    QT_MESSAGE_PATTERN="%{time boot} %{category}: %{message}"
+  pids+=("$runner")
 }
 quit() {
   kill "$program_pid"
   while kill -0 "$program_pid" 2> /dev/null; do sleep 0.2; done
-}
-matched() { sqlite3 "$sandbox/data/Vimbo/vimbo.sqlite" "SELECT count(*) FROM media WHERE metadata_state = 'matched';" 2> /dev/null || echo 0; }
-# utime + stime, in clock ticks (the fields after the name, which may hold blanks).
-ticks() {
-  local stat fields
-  read -r stat < "/proc/$program_pid/stat"
-  read -r -a fields <<< "${stat##*) }"
-  echo $((fields[11] + fields[12]))
-}
-main_window() {
-  local id
-  for id in $(xdotool search --pid "$program_pid" --name '^Vimbo$' 2> /dev/null); do
-    xwininfo -id "$id" 2> /dev/null | grep -q IsViewable && { echo "$id"; return; }
-  done
 }
 # Waits until a 10-second stretch uses under 1 % of a core (at most three minutes): the launch's
 # own work (scan, subtitle sweep, first syncs) is over.
@@ -189,13 +116,13 @@ row() {
 }
 
 # --- First launch: the library is scanned and identified. ---
-launch
-for _ in $(seq 240); do [ "$(matched)" -ge "$count" ] && break; sleep 0.5; done
-[ "$(matched)" -ge "$count" ] || { echo "La médiathèque n'a pas été identifiée :" >&2; tail -20 "$sandbox/vimbo.log" >&2; exit 1; }
+launch_logged
+for _ in $(seq 240); do [ "$(matched "$sandbox")" -ge "$count" ] && break; sleep 0.5; done
+[ "$(matched "$sandbox")" -ge "$count" ] || { echo "La médiathèque n'a pas été identifiée :" >&2; tail -20 "$sandbox/vimbo.log" >&2; exit 1; }
 quit
 
 # --- Second launch: the home with its spotlight, window maximised. ---
-launch
+launch_logged
 window=
 for _ in $(seq 200); do window=$(main_window); [ -n "$window" ] && break; sleep 0.1; done
 [ -n "$window" ] || { echo "Pas de fenêtre principale." >&2; exit 1; }

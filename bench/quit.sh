@@ -40,6 +40,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+source "$bench/desktop.sh"
 
 # --- Films over the scanner's 20 MB floor: moving noise, sound, cues with gaps, a key frame every 10 s. ---
 printf '1\n00:00:02,000 --> 00:00:08,000\nPremière réplique\n\n2\n00:00:20,000 --> 00:00:40,000\nUne longue réplique\n\n' > "$work/film.srt"
@@ -48,96 +49,25 @@ ffmpeg -loglevel error -f lavfi -i "testsrc=size=1280x720:rate=25:duration=70" -
   -minrate 3000k -maxrate 3000k -bufsize 1000k -g 250 -pix_fmt yuv420p -c:a aac -b:a 64k -c:s srt \
   -metadata:s:a:0 language=fre -metadata:s:s:0 language=fre "$work/film.mkv"
 
-# A new user's home, signed in on an earlier run, with its own TMDB key.
+# A new user's home, signed in on an earlier run, with the generated films.
 make_home() {
   local home=$1 index
-  mkdir -p "$home"/{home,data/Vimbo/transmission,config/Vimbo,cache,runtime}
-  chmod 700 "$home/runtime"
-  mkdir -p "$home/home/Vidéos/Films"
+  signed_in_home "$home" "$home/home/Vidéos/Films"
   for ((index = 1; index <= count; index++)); do
     ln "$work/film.mkv" "$home/home/Vidéos/Films/Film numéro $index ($((1990 + index))).mkv"
   done
-  base64_of() { printf '%s' "$1" | base64 -w0; }
-  local session='{"accessToken":"acces","refreshToken":"renouvellement","expiresAt":1000000000,"userID":"utilisateur","email":"anne@exemple.fr"}'
-  printf '{"tmdb":"%s","omdb":"%s","account.session":"%s"}' "$(base64_of cle-tmdb)" "$(base64_of cle-omdb)" \
-    "$(base64_of "$session")" > "$home/data/Vimbo/credentials.json"
-  chmod 600 "$home/data/Vimbo/credentials.json"
-  cat > "$home/config/Vimbo/preferences.json" << JSON
-{"values": {"library.moviesPath": "$home/home/Vidéos/Films", "downloads.maxSpeed": false,
- "account.url": "http://127.0.0.1:9", "debug.portTests": false},
- "data": {"social.profile": "$(base64_of '{"user_id":"utilisateur","handle":"anne"}')"}}
-JSON
-  echo '{"dht-enabled": false, "lpd-enabled": false, "pex-enabled": false, "utp-enabled": false, "port-forwarding-enabled": false}' \
-    > "$home/data/Vimbo/transmission/settings.json"
 }
 
-# --- The X server and its window manager. ---
-if [ -n "${VIMBO_DISPLAY:-}" ]; then
-  display=$VIMBO_DISPLAY
-  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-  pids+=($!)
-else
-  exec 3> "$work/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  exec 3>&-
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  display=":$(cat "$work/display")"
-fi
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
-openbox > "$work/openbox.log" 2>&1 &
-pids+=($!)
+start_desktop "$work"
 
-cat > "$work/inside.sh" << 'INSIDE'
-ip link set lo up
-python3 "$BENCH/fake-metadata.py" "$METADATA_PORT" > "$HOME_ROOT/metadata.port" &
-metadata=$!
-trap 'kill $metadata' EXIT
-trap 'exit 1' TERM INT
-while [ ! -s "$HOME_ROOT/metadata.port" ]; do sleep 0.1; done
-base=http://127.0.0.1:$METADATA_PORT
-export VIMBO_TMDB_API_BASE=$base VIMBO_TMDB_IMAGE_BASE=$base/t/p/ VIMBO_OMDB_API_BASE=$base
-dbus-run-session -- "$PROGRAM"
-INSIDE
-
-pid=
-runner=
-# launch PROGRAM HOME: starts it and sets `pid` (the program's own process).
-launch() {
-  local build=$1 home=$2 candidate
-  rm -f "$home/metadata.port"
-  HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
-    XDG_RUNTIME_DIR="$home/runtime" VIMBO_PORT_TESTS=0 BENCH="$bench" HOME_ROOT="$home" PROGRAM="$build" \
-    METADATA_PORT=$metadata_port unshare -n bash "$work/inside.sh" > "$home/vimbo.log" 2>&1 &
-  runner=$!
-  pid=
-  for _ in $(seq 200); do
-    for candidate in $(pgrep -f "^$build\$" || true); do
-      if tr '\0' '\n' < "/proc/$candidate/environ" 2> /dev/null | grep -qxF "HOME=$home/home"; then
-        pid=$candidate
-      fi
-    done
-    [ -n "$pid" ] && break
-    sleep 0.1
-  done
-  [ -n "$pid" ] || { echo "Le programme n'a pas démarré :" >&2; cat "$home/vimbo.log" >&2; exit 1; }
-}
-main_window() {
-  local id
-  for id in $(xdotool search --pid "$pid" --name '^Vimbo$' 2> /dev/null); do
-    xwininfo -id "$id" 2> /dev/null | grep -q IsViewable && { echo "$id"; return; }
-  done
-}
 # The player's window: the program's other window on screen, named after the film.
 player_window() {
   local id
-  for id in $(xdotool search --pid "$pid" --onlyvisible --name '.' 2> /dev/null); do
+  for id in $(xdotool search --pid "$program_pid" --onlyvisible --name '.' 2> /dev/null); do
     [ "$(xdotool getwindowname "$id" 2> /dev/null)" != Vimbo ] || continue
     xwininfo -id "$id" 2> /dev/null | grep -q IsViewable && { echo "$id"; return; }
   done
 }
-ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 # The launch's work is over once 5 seconds use under 5 % of a core (at most two minutes).
 calm() {
   local before after hz
@@ -169,12 +99,11 @@ quit() {
   xdotool windowactivate --sync "$window" 2> /dev/null || true
   start=$(date +%s.%N)
   xdotool key ctrl+q
-  while kill -0 "$pid" 2> /dev/null; do sleep 0.01; done
+  while kill -0 "$program_pid" 2> /dev/null; do sleep 0.01; done
   end=$(date +%s.%N)
   wait "$runner" || true
   quit_seconds=$(echo "$end - $start" | bc)
 }
-matched() { sqlite3 "$1/data/Vimbo/vimbo.sqlite" "SELECT count(*) FROM media WHERE metadata_state = 'matched';" 2> /dev/null || echo 0; }
 
 # round NAME PROGRAM HOME FILMS: one launch, FILMS films played, its quit.
 round() {
