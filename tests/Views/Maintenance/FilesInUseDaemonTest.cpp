@@ -41,11 +41,7 @@ protected:
             FakeResponse { 200, {}, makeTorrent(path, web.baseUrl().toString() + "/announce") });
         // The release's bytes give way to what an earlier attempt left, written days ago: the
         // daemon finds none of its pieces there and waits for peers.
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(Size, '\0')) == Size);
-        file.flush();
-        EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-3), QFileDevice::FileModificationTime));
-        file.close();
+        writeStaleFile(path, Size);
 
         appSettings.setAutoFetchMetadata(false);
         appSettings.setRenameAfterMatch(false);

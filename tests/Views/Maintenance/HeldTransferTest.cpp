@@ -59,11 +59,7 @@ protected:
         : path(m_films + u'/' + TransferName + u'/' + VideoName)
     {
         QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(64, '\0')) == 64); // not written yet
-        file.flush();
-        EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-3), QFileDevice::FileModificationTime));
-        file.close();
+        writeStaleFile(path, 64);
         appSettings.setAutoFetchMetadata(false);
         appSettings.setRenameAfterMatch(false);
         appSettings.setMoviesFolderPath(m_films);

@@ -2,6 +2,7 @@
 
 #include "Persistence/VimboDatabase.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -32,4 +33,13 @@ inline Media storeWatchedFilm(VimboDatabase& database, const QString& path, qint
     EXPECT_TRUE(database.save(
         PlaybackProgress { file.id, media.id, 100, 100, true, 1, QDateTime::currentDateTimeUtc().addDays(-60) }));
     return media;
+}
+
+/// `size` zero bytes at `path`, last written three days ago: what an unfinished transfer leaves.
+inline void writeStaleFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(size, '\0')) == size);
+    file.flush();
+    EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-3), QFileDevice::FileModificationTime));
 }
