@@ -1,7 +1,17 @@
 # Sourced by the benches that drive the real program as a user does: under Xvfb with openbox, in a
 # network namespace of its own (loopback alone), signed in, its titles identified against the
-# stand-in TMDB of bench/fake-metadata.py. The caller sets `bench` (this folder), `metadata_port`
-# and the array `pids` (what its clean-up kills).
+# stand-in TMDB of bench/fake-metadata.py. The caller sets `bench` (this folder) and `metadata_port`.
+
+# The bench's own folder, `work`; what it starts and lists in `pids` is killed at its end.
+work=$(mktemp -d)
+pids=()
+end_bench() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  wait 2> /dev/null || true
+  rm -rf "$work"
+}
+trap end_bench EXIT
 
 base64_of() { printf '%s' "$1" | base64 -w0; }
 

@@ -34,29 +34,20 @@ bench="$PWD/bench"
 # Any port does: the namespace is the program's own. Fixed, since the library keeps its addresses.
 metadata_port=47123
 
-sandbox=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  wait 2> /dev/null || true
-  rm -rf "$sandbox"
-}
-trap cleanup EXIT
 source "$bench/desktop.sh"
 
 # --- A new user's home: a library of sparse films, signed in on an earlier run, own TMDB key. ---
-films="$sandbox/home/Vidéos/Films"
-signed_in_home "$sandbox" "$films"
+films="$work/home/Vidéos/Films"
+signed_in_home "$work" "$films"
 for ((index = 1; index <= count; index++)); do
   truncate -s 1500M "$films/Titre numéro $index ($((1950 + index % 70))).mkv"
 done
 
-start_desktop "$sandbox"
+start_desktop "$work"
 
 # The program with its render loop's log, each line timed.
 launch_logged() {
-  launch "$program" "$sandbox" QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true" \
+  launch "$program" "$work" QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true" \
     QT_MESSAGE_PATTERN="%{time boot} %{category}: %{message}"
   pids+=("$runner")
 }
@@ -78,7 +69,7 @@ calm() {
 
 # One row: samples of (boot time, ticks) every half second, then the frames of the log in between.
 row() {
-  local name=$1 samples="$sandbox/samples" up
+  local name=$1 samples="$work/samples" up
   : > "$samples"
   local end=$((SECONDS + span))
   while [ $SECONDS -lt $end ]; do
@@ -86,7 +77,7 @@ row() {
     echo "$up $(ticks)" >> "$samples"
     sleep 0.5
   done
-  grep -E '[Ff]rame rendered' "$sandbox/vimbo.log" | awk '{ print $1 }' > "$sandbox/frames"
+  grep -E '[Ff]rame rendered' "$work/vimbo.log" | awk '{ print $1 }' > "$work/frames"
   awk -v name="$name" -v hz="$hz" '
     FNR == NR { frames[++f] = $1; next }
     { time[++n] = $1; tick[n] = $2 }
@@ -112,13 +103,13 @@ row() {
           100 * between, quietTime, turns, 1000 * (total / hz - between * (last - first)) / turns
       }
       printf "\n"
-    }' "$sandbox/frames" "$samples"
+    }' "$work/frames" "$samples"
 }
 
 # --- First launch: the library is scanned and identified. ---
 launch_logged
-for _ in $(seq 240); do [ "$(matched "$sandbox")" -ge "$count" ] && break; sleep 0.5; done
-[ "$(matched "$sandbox")" -ge "$count" ] || { echo "La médiathèque n'a pas été identifiée :" >&2; tail -20 "$sandbox/vimbo.log" >&2; exit 1; }
+for _ in $(seq 240); do [ "$(matched "$work")" -ge "$count" ] && break; sleep 0.5; done
+[ "$(matched "$work")" -ge "$count" ] || { echo "La médiathèque n'a pas été identifiée :" >&2; tail -20 "$work/vimbo.log" >&2; exit 1; }
 quit
 
 # --- Second launch: the home with its spotlight, window maximised. ---
@@ -141,8 +132,8 @@ sleep 2
 row "téléchargements"
 xdotool key --window "$window" ctrl+1
 truncate -s 1500M "$films/Refusé par TMDB (2020).mkv"
-for _ in $(seq 120); do grep -q "TMDB refuse votre clé" "$sandbox/vimbo.log" && break; sleep 0.5; done
-grep -q "TMDB refuse votre clé" "$sandbox/vimbo.log" || echo "(la bannière n'est pas venue)"
+for _ in $(seq 120); do grep -q "TMDB refuse votre clé" "$work/vimbo.log" && break; sleep 0.5; done
+grep -q "TMDB refuse votre clé" "$work/vimbo.log" || echo "(la bannière n'est pas venue)"
 sleep 3
 row "bannière"
 echo "charge $(cut -d' ' -f1 /proc/loadavg) à la fin"

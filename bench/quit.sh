@@ -31,15 +31,6 @@ play_seconds=6
 play_x=73
 play_y=460
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  wait 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 source "$bench/desktop.sh"
 
 # --- Films over the scanner's 20 MB floor: moving noise, sound, cues with gaps, a key frame every 10 s. ---
