@@ -41,6 +41,9 @@ protected:
             settings.setAutoHideSidebar(false);
             settings.setTransmissionPort(daemon.port());
             settings.setMaxSpeedProfile(false);
+            // The library's titles have no file: the scan a finished transfer starts would drop
+            // them, in the middle of a walk on a busy machine.
+            settings.setScanAfterDownload(false);
         });
         make();
         films = fillLibrary();
