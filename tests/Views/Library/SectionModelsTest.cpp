@@ -1,6 +1,7 @@
 // The view models of the library's section screens over a real store: what each header says, when
 // the empty states show, which titles each screen lists, and what their commands do to the store.
 #include "App/AppState.h"
+#include "HeldPool.h"
 #include "Library/CollectionDetailModel.h"
 #include "Library/ContinueWatchingModel.h"
 #include "Library/FavoritesModel.h"
@@ -83,12 +84,16 @@ TEST_F(SectionModelsTest, EachSectionSaysTheLibraryLoadsUntilTheFirstLoadIsPubli
         for (const auto& [name, make] : sections) {
             SCOPED_TRACE(std::string(name) + (withTitle ? ", une œuvre" : ", vide"));
             std::unique_ptr<LibrarySectionModel> model = make();
+            // Held, so that the first read cannot end before the section is looked at: a read
+            // already done when the load waits for it is taken at once.
+            HeldPool held;
             start();
             attach(*model);
             ASSERT_TRUE(store->isLoading());
             EXPECT_TRUE(model->isLoadingLibrary());
             QSignalSpy faces(model.get(), &LibrarySectionModel::loadingLibraryChanged);
 
+            held.release();
             run(store->waitForLoad());
             EXPECT_FALSE(model->isLoadingLibrary());
             EXPECT_EQ(faces.size(), 1);
@@ -104,6 +109,7 @@ TEST_F(SectionModelsTest, EachSectionSaysTheLibraryLoadsUntilTheFirstLoadIsPubli
 // The films screen, the statistics and the sidebar's status line say so too, then show the empty library.
 TEST_F(SectionModelsTest, FilmsStatisticsAndTheSidebarSayTheLibraryLoadsUntilTheFirstLoadIsPublished)
 {
+    HeldPool held;
     start();
     LibraryBrowserModel films;
     films.setStore(store.get());
@@ -118,6 +124,7 @@ TEST_F(SectionModelsTest, FilmsStatisticsAndTheSidebarSayTheLibraryLoadsUntilThe
     EXPECT_EQ(sidebar.scanStatus(), u"Chargement de la médiathèque…"_s);
     QSignalSpy footer(&sidebar, &SidebarModel::footerChanged);
 
+    held.release();
     run(store->waitForLoad());
 
     EXPECT_FALSE(films.isLoadingLibrary());
