@@ -4,7 +4,9 @@
 //   byte a second and opening again as soon as the server closes or refuses it, while the phone
 //   (served before) asks for its library every 50 ms; the share of the phone's requests answered
 //   200, their times, and the connections the crowd opened; then 2 connections from each of 32
-//   addresses, which fill every place, opening again after 100 ms, then at once;
+//   addresses, which fill every place, opening again after 100 ms, then at once; then one connection
+//   from each of 40 addresses, opening again after 100 ms, then at once, while a phone not yet known
+//   asks: each of its requests from an address never seen before;
 // - a 60 KB request head sent one byte at a time; the server thread's processor time for it, beside
 //   the same head sent whole.
 // For each, the interface thread's longest hold, as the phone's pings see it.
@@ -102,10 +104,18 @@ struct CrowdFigures
     std::vector<double> milliseconds; ///< each of the phone's requests, from its connection to its end
 };
 
+/// 127.0.2.1 to 127.0.2.250 in turn: the server knows as the phone's only the last 64 addresses
+/// it served, so each request comes from an address it does not know.
+QByteArray newPhoneAddress(int request)
+{
+    return "127.0.2." + QByteArray::number(request % 250 + 1);
+}
+
 /// The crowd, `perAddress` connections from each of `addresses`, trickles its heads while the phone
-/// asks, for `duration`; a connection closed or refused opens again after `pause`.
+/// asks, for `duration`; a connection closed or refused opens again after `pause`. The phone asks
+/// from 127.0.0.1, or when `unknownPhone`, from a new address each time.
 CrowdFigures crowd(quint16 port, std::chrono::seconds duration, const QList<QByteArray>& addresses, int perAddress,
-    std::chrono::milliseconds pause)
+    std::chrono::milliseconds pause, bool unknownPhone)
 {
     const QByteArray head = "GET /api/library HTTP/1.1\r\nHost: ordinateur\r\nUser-Agent: lent\r\n\r\n";
     std::atomic<bool> over = false;
@@ -159,7 +169,8 @@ CrowdFigures crowd(quint16 port, std::chrono::seconds duration, const QList<QByt
         while (SteadyClock::now() < end) {
             ++figures.asked;
             const auto start = SteadyClock::now();
-            if (answered200(connectFrom("127.0.0.1", port), PhoneRequest))
+            const QByteArray from = unknownPhone ? newPhoneAddress(figures.asked) : QByteArray("127.0.0.1");
+            if (answered200(connectFrom(from.constData(), port), PhoneRequest))
                 ++figures.served;
             figures.milliseconds.push_back(
                 std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
@@ -200,12 +211,13 @@ double headSeconds(quint16 port, bool byteByByte, bool& served)
     return double(serverThreadNanoseconds() - before) / 1e9;
 }
 
-/// 127.0.1.1, 127.0.1.2…
-QList<QByteArray> manyAddresses(int count)
+/// 127.0.`block`.1, 127.0.`block`.2…: each crowd its own, since the server remembers for a while
+/// the addresses that lost places for idling.
+QList<QByteArray> manyAddresses(int count, int block)
 {
     QList<QByteArray> addresses;
     for (int index = 1; index <= count; ++index)
-        addresses.append("127.0.1." + QByteArray::number(index));
+        addresses.append("127.0." + QByteArray::number(block) + "." + QByteArray::number(index));
     return addresses;
 }
 
@@ -242,15 +254,20 @@ int main(int argc, char** argv)
         QList<QByteArray> addresses;
         int perAddress;
         std::chrono::milliseconds pause;
+        bool unknownPhone = false;
     } crowds[] = {
         { "32 connexions lentes de 4 adresses, rouvertes aussitôt",
             { "127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5" }, 8, 0ms },
-        { "64 connexions lentes de 32 adresses, rouvertes après 100 ms", manyAddresses(32), 2, 100ms },
-        { "64 connexions lentes de 32 adresses, rouvertes aussitôt", manyAddresses(32), 2, 0ms },
+        { "64 connexions lentes de 32 adresses, rouvertes après 100 ms", manyAddresses(32, 1), 2, 100ms },
+        { "64 connexions lentes de 32 adresses, rouvertes aussitôt", manyAddresses(32, 3), 2, 0ms },
+        { "40 connexions lentes de 40 adresses, rouvertes après 100 ms, téléphone inconnu", manyAddresses(40, 4), 1,
+            100ms, true },
+        { "40 connexions lentes de 40 adresses, rouvertes aussitôt, téléphone inconnu", manyAddresses(40, 5), 1, 0ms,
+            true },
     };
     for (const auto& c : crowds) {
         probe.reset();
-        const CrowdFigures crowded = crowd(port, duration, c.addresses, c.perAddress, c.pause);
+        const CrowdFigures crowded = crowd(port, duration, c.addresses, c.perAddress, c.pause, c.unknownPhone);
         std::vector<double> times = crowded.milliseconds;
         std::sort(times.begin(), times.end());
         std::printf("Foule (%s, %lld s) : %d requêtes du téléphone sur %d servies (%.1f %%), en %.1f ms (médiane), "

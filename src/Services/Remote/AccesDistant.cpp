@@ -39,6 +39,7 @@ void AccesDistant::definirProprietaire(std::optional<QString> userID)
     ++m_ownerGeneration;
     m_connus.clear();
     m_phones.clear();
+    Q_EMIT proprietaireChanged();
 }
 
 std::optional<QDateTime> AccesDistant::expiration(const QString& token)

@@ -50,6 +50,10 @@ public:
     /// checked: only the backend's answer proves a token.
     [[nodiscard]] static std::optional<QDateTime> expiration(const QString& token);
 
+Q_SIGNALS:
+    /// Told by every `definirProprietaire`: whatever was admitted before is not any more.
+    void proprietaireChanged();
+
 private:
     struct Verdict
     {

@@ -27,6 +27,8 @@ LibraryServer::LibraryServer(
         [this](ConnectionId connection, const QHostAddress& peer, const HTTPRequest& request, const QByteArray& body) {
             traiter(request, body, connection, peer);
         });
+    // Queued after any admission told before: the phone's addresses are those of the owner of the time.
+    connect(&m_acces, &AccesDistant::proprietaireChanged, m_transport, &ServerTransport::forgetPhones);
     m_thread.start();
 }
 

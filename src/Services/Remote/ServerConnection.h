@@ -32,6 +32,9 @@ public:
     [[nodiscard]] QHostAddress peer() const { return m_peer; }
     /// Its request has not all arrived yet: the connection holds a place without being served.
     [[nodiscard]] bool isReading() const { return m_stage == Stage::reading; }
+    /// Nothing is asked of the server: its request has not all arrived yet, or its answer is sent
+    /// and the peer has not closed yet.
+    [[nodiscard]] bool waitsOnPeer() const { return m_stage == Stage::reading || m_stage == Stage::draining; }
     [[nodiscard]] std::chrono::steady_clock::time_point openedAt() const { return m_openedAt; }
     /// Sends `head`, then `body`, then ends the connection. Ignored once an answer was started.
     /// The two go to the socket as they are: a large body is shared, never copied.

@@ -19,13 +19,21 @@ struct ServerLimits
     int maxConnections = 32;
     int maxPerAddress = 8;
     /// Connections of one address still sending their requests; past it, the address is refused.
-    /// Only once half the places are taken, since a phone opens up to six at once, each head a
-    /// network round trip behind its connection; never for the phone.
-    int maxUnfinishedPerAddress = 4;
-    /// An unfinished connection gives its place up to a newcomer only once it is this old: a real
-    /// client's head follows within a moment, so no newcomer takes the place of one about to be served.
-    /// The phone takes a stranger's place whatever its age.
+    /// Only once half the places are taken, and never for the phone. The phone's HTTP client opens up
+    /// to six connections at once, each head a network round trip behind its connection: from an
+    /// address not yet known as the phone's, all six must pass.
+    int maxUnfinishedPerAddress = 6;
+    /// A connection idles once it is this old and nothing is asked of the server (its request not all
+    /// arrived, or its answer sent and the peer not gone). When every place is taken, an idle stranger
+    /// gives its place up to a newcomer: a real client's head follows within a moment, so no newcomer
+    /// takes the place of one about to be served. The phone takes a stranger's place whatever it does.
     std::chrono::milliseconds slowAfter { std::chrono::seconds(1) };
+    /// An address whose connection lost its place for idling takes no other's place for this long.
+    /// Else a crowd that reopens as soon as it is closed takes the places back in a chain, keeps every
+    /// one young, and the phone never finds one idle. Keeping the places young then costs the crowd
+    /// an address for this long per place taken back: some three hundred addresses at a minute, more
+    /// than an IPv4 home network holds.
+    std::chrono::milliseconds barredAfterIdling { std::chrono::minutes(1) };
 };
 
 /// The server's own number for a connection, unique for the server's life.

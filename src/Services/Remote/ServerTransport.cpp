@@ -113,9 +113,10 @@ void ServerTransport::admit(QTcpSocket* socket)
 // Slow or idle connections never hold every place, and strangers never keep the phone out. Once half
 // the places are taken, a stranger's address past its share of unfinished requests is refused. When
 // every place is taken, the phone takes a stranger's place, whatever it is doing; a stranger takes
-// only the oldest slow connection of the stranger address with the most unfinished ones, and only
-// with at least two fewer itself, so that an address of a crowd whose connection was just closed
-// cannot take a place back, and set off a chain.
+// the place of an idle stranger, the oldest of the address idling on most, as long as it idles on
+// none itself and has not lost a place for idling of late. A crowd of one connection per address
+// then gives its places up to the phone not yet known, and reopening what was closed cannot set off
+// a chain.
 bool ServerTransport::makeRoom(const QHostAddress& peer)
 {
     const bool phone = m_phones.contains(peer);
@@ -128,9 +129,11 @@ bool ServerTransport::makeRoom(const QHostAddress& peer)
         return true;
     ServerConnection* giving = phone
         ? busiestOldest(m_perAddress, [this](const ServerConnection& c) { return !m_phones.contains(c.peer()); }).first
-        : slowPlaceFor(peer);
+        : idlePlaceFor(peer);
     if (!giving)
         return false;
+    if (!phone)
+        bar(giving->peer());
     giving->end();
     return true;
 }
@@ -145,14 +148,35 @@ QHash<QHostAddress, int> ServerTransport::unfinished() const
     return counts;
 }
 
-ServerConnection* ServerTransport::slowPlaceFor(const QHostAddress& newcomer) const
+bool ServerTransport::idles(const ServerConnection& connection) const
 {
-    const QHash<QHostAddress, int> counts = unfinished();
-    const auto slowSince = std::chrono::steady_clock::now() - m_limits.slowAfter;
-    const auto [giving, count] = busiestOldest(counts, [this, slowSince](const ServerConnection& c) {
-        return c.isReading() && c.openedAt() <= slowSince && !m_phones.contains(c.peer());
-    });
-    return giving && counts.value(newcomer) + 2 <= count ? giving : nullptr;
+    return connection.waitsOnPeer() && connection.openedAt() <= std::chrono::steady_clock::now() - m_limits.slowAfter
+        && !m_phones.contains(connection.peer());
+}
+
+ServerConnection* ServerTransport::idlePlaceFor(const QHostAddress& newcomer) const
+{
+    if (m_barred.value(newcomer) > std::chrono::steady_clock::now())
+        return nullptr;
+    QHash<QHostAddress, int> idling;
+    for (const ServerConnection* connection : m_connections) {
+        if (idles(*connection))
+            ++idling[connection->peer()];
+    }
+    if (idling.contains(newcomer))
+        return nullptr;
+    return busiestOldest(idling, [this](const ServerConnection& c) { return idles(c); }).first;
+}
+
+void ServerTransport::bar(const QHostAddress& peer)
+{
+    const auto now = std::chrono::steady_clock::now();
+    m_barred.removeIf([now](const auto& entry) { return entry.value() <= now; });
+    // A crowd of more addresses than this has more than it needs: the nearest to their end go first.
+    constexpr qsizetype MaxBarred = 1024;
+    if (m_barred.size() >= MaxBarred && !m_barred.contains(peer))
+        m_barred.erase(std::min_element(m_barred.cbegin(), m_barred.cend()));
+    m_barred.insert(peer, now + m_limits.barredAfterIdling);
 }
 
 std::pair<ServerConnection*, int> ServerTransport::busiestOldest(
@@ -183,6 +207,11 @@ void ServerTransport::admitted(const QHostAddress& peer)
         const auto stalest = std::min_element(m_phones.cbegin(), m_phones.cend());
         m_phones.erase(stalest);
     }
+}
+
+void ServerTransport::forgetPhones()
+{
+    m_phones.clear();
 }
 
 void ServerTransport::forget(ConnectionId id)

@@ -15,7 +15,8 @@ class ServerConnection;
 /// The phone server's sockets, on the server's own thread: the listener, the admission of peers
 /// (local addresses only, within the caps), and the connections. Requests leave through
 /// `requestArrived`; answers come back by connection id, and an id already gone is ignored. The
-/// addresses whose tokens were admitted (the phone) are told back, and keep their places.
+/// addresses whose tokens were admitted (the phone) are told back, and keep their places until the
+/// owner changes.
 /// Files are sent from streaming threads, one per stream: the kernel's work for each stream then
 /// runs beside the others', and never holds up the requests read here.
 class ServerTransport : public QObject
@@ -35,6 +36,8 @@ public:
     void close();
     /// A request from `peer` carried a token that was admitted: that address is the phone's.
     void admitted(const QHostAddress& peer);
+    /// The owner changed: the addresses admitted before are strangers again.
+    void forgetPhones();
 
     /// The answer's head and body, written one after the other without being joined.
     void respond(ConnectionId connection, const QByteArray& head, const QByteArray& body);
@@ -54,9 +57,13 @@ private:
     [[nodiscard]] bool makeRoom(const QHostAddress& peer);
     /// Unfinished connections by address.
     [[nodiscard]] QHash<QHostAddress, int> unfinished() const;
-    /// A stranger's connection that gives its place up to `newcomer`, a stranger too; none when
+    /// Whether `connection` is a stranger's that holds its place without being served.
+    [[nodiscard]] bool idles(const ServerConnection& connection) const;
+    /// A stranger's idle connection that gives its place up to `newcomer`, a stranger too; none when
     /// no place may go.
-    [[nodiscard]] ServerConnection* slowPlaceFor(const QHostAddress& newcomer) const;
+    [[nodiscard]] ServerConnection* idlePlaceFor(const QHostAddress& newcomer) const;
+    /// `peer` lost a place for idling: it takes no other's place for a while.
+    void bar(const QHostAddress& peer);
     /// Of the connections `may` lets go, the oldest of the address with most in `counts`, and that count.
     [[nodiscard]] std::pair<ServerConnection*, int> busiestOldest(const QHash<QHostAddress, int>& counts,
         const std::function<bool(const ServerConnection&)>& may) const;
@@ -71,6 +78,8 @@ private:
     QHash<QHostAddress, int> m_perAddress;
     /// The addresses whose tokens were admitted, with the last time: the phone's.
     QHash<QHostAddress, std::chrono::steady_clock::time_point> m_phones;
+    /// The addresses that lost a place for idling, with the time until which they take no other's.
+    QHash<QHostAddress, std::chrono::steady_clock::time_point> m_barred;
     ConnectionId m_nextId = 1;
     QThreadPool m_streams;
 };

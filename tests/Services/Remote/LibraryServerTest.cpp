@@ -382,7 +382,7 @@ protected:
 };
 
 // Thirty-two connections from four addresses, each with part of a head, held every place: the phone
-// was refused. Now, once half the places are taken, each address keeps at most four unfinished
+// was refused. Now, once half the places are taken, each address keeps at most six unfinished
 // requests, and the rest are refused.
 TEST_F(CrowdedServerTest, SlowConnectionsFromAFewAddressesLeaveThePhoneRoom)
 {
@@ -396,11 +396,11 @@ TEST_F(CrowdedServerTest, SlowConnectionsFromAFewAddressesLeaveThePhoneRoom)
             openSlow(address);
     }
 
-    ASSERT_TRUE(settlesAt(24)) << m_server->connectedDevices();
+    ASSERT_TRUE(settlesAt(28)) << m_server->connectedDevices();
     std::vector<bool> expected;
     for (int address = 0; address < 4; ++address) {
         for (int connection = 0; connection < 8; ++connection)
-            expected.push_back(address < 2 || connection < 4);
+            expected.push_back(address < 2 || connection < 6);
     }
     EXPECT_EQ(stillOpen(), expected);
     for (int request = 0; request < 3; ++request)
@@ -408,8 +408,8 @@ TEST_F(CrowdedServerTest, SlowConnectionsFromAFewAddressesLeaveThePhoneRoom)
 }
 
 // With every place taken, the oldest slow connection of the address with the most unfinished ones
-// gives way to a newcomer from an address with fewer; a newcomer from an address as busy is refused,
-// and so is any while the unfinished connections are still young.
+// gives way to a newcomer from an address with none; a newcomer from an address itself slow is
+// refused, and so is any while the unfinished connections are still young.
 TEST_F(CrowdedServerTest, AFullServerGivesTheBusiestAddresssOldestSlowPlaceToANewcomer)
 {
     const struct
@@ -447,7 +447,7 @@ TEST_F(CrowdedServerTest, AFullServerGivesTheBusiestAddresssOldestSlowPlaceToANe
 }
 
 // A crowd with one slow connection on each of many addresses fills every place, evenly: a newcomer
-// from yet another address is refused, but the phone, which was served before, takes the oldest place.
+// from yet another address takes the oldest place, and the phone, which was served before, the next.
 TEST_F(CrowdedServerTest, ThePhoneServedBeforeGetsAPlaceFromACrowdOfManyAddresses)
 {
     ServerLimits limits;
@@ -465,7 +465,7 @@ TEST_F(CrowdedServerTest, ThePhoneServedBeforeGetsAPlaceFromACrowdOfManyAddresse
     const WireAnswer phone = get("/api/library");
 
     EXPECT_EQ(phone.status, 200);
-    EXPECT_EQ(stillOpen(), (std::vector<bool> { false, true, true, true, false }));
+    EXPECT_EQ(stillOpen(), (std::vector<bool> { false, false, true, true, true }));
 }
 
 // A crowd that opens its connections again as fast as they are refused kept the server's thread

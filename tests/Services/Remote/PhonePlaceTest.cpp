@@ -1,9 +1,11 @@
 // The phone against strangers on the home network, over real sockets from several loopback
-// addresses: the phone's own bursts are served, and no stranger keeps it out or takes its place.
+// addresses: the phone's own bursts are served, and no stranger keeps it out or takes its place,
+// whether the phone's address is known yet or not.
 #include "ServerFixture.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,13 +44,13 @@ protected:
         return sockets;
     }
 
-    /// Waits until the server, empty before, has taken or refused each of `sockets`.
+    /// Waits until the server has taken or refused each of `sockets`, beside the connections held.
     bool taken(const std::vector<std::unique_ptr<QTcpSocket>>& sockets)
     {
         return turnUntil([&] {
-            const auto refused = std::count_if(sockets.cbegin(), sockets.cend(),
-                [](const auto& socket) { return socket->state() == QAbstractSocket::UnconnectedState; });
-            return m_server->connectedDevices() + refused == qsizetype(sockets.size());
+            const auto open = std::count_if(sockets.cbegin(), sockets.cend(),
+                [](const auto& socket) { return socket->state() != QAbstractSocket::UnconnectedState; });
+            return m_server->connectedDevices() == stillHeld() + open;
         });
     }
 
@@ -75,7 +77,8 @@ protected:
     }
 
     /// A connection from `from` that sends `bytes` and never closes, nor reads, nor sees its end:
-    /// what a stranger holds a place with. False when the server refused it.
+    /// what a stranger holds a place with. False when the server refused it. On a full server it
+    /// may take the place of one held before, which the server then closes.
     bool hold(const QHostAddress& from, const QByteArray& bytes = {})
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -86,28 +89,45 @@ protected:
         server.sin_family = AF_INET;
         server.sin_port = htons(quint16(m_server->port()));
         server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_held.push_back(fd);
-        const int before = m_server->connectedDevices();
+        m_held.push_back({ fd, from });
         if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0
             || ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0)
             return false;
         if (!bytes.isEmpty() && ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
             return false;
-        return turnUntil([&] { return m_server->connectedDevices() > before || closedByServer(fd); })
+        // The server's count lags behind its choices, never ahead: it matches the connections seen
+        // open only once this one was taken.
+        return turnUntil([&] { return closedByServer(fd) || m_server->connectedDevices() == stillHeld() + m_besides; })
             && !closedByServer(fd);
     }
 
+    /// Refused, or closed to give its place up.
     static bool closedByServer(int fd)
     {
+        pollfd polled { fd, POLLIN | POLLRDHUP, 0 };
+        if (::poll(&polled, 1, 0) > 0 && (polled.revents & POLLRDHUP) != 0) {
+            // Answered: the server shut its side and drains what comes, or has let the connection
+            // go, quietly since it had read everything. A byte sent tells, answered by a reset.
+            (void)::send(fd, " ", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            (void)::poll(&polled, 1, 0);
+        }
+        if ((polled.revents & (POLLHUP | POLLERR)) != 0)
+            return true;
         char byte = 0;
         const ssize_t got = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
         return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
     }
 
+    [[nodiscard]] qsizetype stillHeld() const
+    {
+        return std::count_if(
+            m_held.cbegin(), m_held.cend(), [](const Held& held) { return !closedByServer(held.fd); });
+    }
+
     void letGo()
     {
-        for (const int fd : m_held)
-            ::close(fd);
+        for (const Held& held : m_held)
+            ::close(held.fd);
         m_held.clear();
     }
 
@@ -157,8 +177,29 @@ protected:
         return askFrom(homeHost(1), libraryRequest());
     }
 
+    /// Strangers, one connection from each of `hosts` hosts, each sending `bytes`; whether each was
+    /// taken.
+    std::vector<bool> crowd(int hosts, const QByteArray& bytes)
+    {
+        std::vector<bool> taken;
+        for (int n = 2; n < 2 + hosts; ++n)
+            taken.push_back(hold(homeHost(n), bytes));
+        return taken;
+    }
+
+    /// The hosts whose connections the server closed.
+    [[nodiscard]] QStringList closedHosts() const
+    {
+        QStringList closed;
+        for (const Held& held : m_held) {
+            if (closedByServer(held.fd))
+                closed.append(held.from.toString());
+        }
+        return closed;
+    }
+
     /// The phone opens a connection, slow to send its head, among strangers served before; one more
-    /// comes when every place is taken.
+    /// comes when every place is taken, and takes a stranger's place, not the phone's.
     QList<int> earlyAmongStrangersServedBefore()
     {
         admitPhone();
@@ -167,15 +208,42 @@ protected:
         emptied();
         const auto early = open(homeHost(1), 1);
         early.front()->write("GET /api/library HTTP/1.1\r\n");
+        m_besides = 1;
         EXPECT_TRUE(taken(early));
-        for (int n = 2; n < 5; ++n)
+        for (int n = 2; n < 6; ++n)
             EXPECT_TRUE(hold(homeHost(n), "GET /api/libr")) << n;
-        EXPECT_FALSE(hold(homeHost(5), "GET /api/libr"));
+        EXPECT_EQ(closedHosts(), QStringList { homeHost(2).toString() });
         early.front()->write(OwnersToken + "\r\n");
         return statuses(early);
     }
 
-    std::vector<int> m_held;
+    /// Half the places held by strangers, one connection from each host; then the phone, never seen,
+    /// six at once.
+    QList<int> sixAtOnceAtHalfFull()
+    {
+        const int half = ServerLimits().maxConnections / 2;
+        EXPECT_EQ(crowd(half, {}), std::vector<bool>(half, true));
+        return sixAtOnce();
+    }
+
+    /// The phone is served, then the signed-in account changes; strangers take every place while
+    /// young, and the phone's former address asks again, its token now another account's.
+    QList<int> formerPhoneAfterOwnerChange(const std::optional<QString>& owner)
+    {
+        admitPhone();
+        m_server->acces().definirProprietaire(owner);
+        EXPECT_EQ(crowd(8, {}), std::vector<bool>(8, true));
+        return askFrom(homeHost(1), libraryRequest());
+    }
+
+    struct Held
+    {
+        int fd = -1;
+        QHostAddress from;
+    };
+    std::vector<Held> m_held;
+    /// Connections the server holds beside those held with `hold`.
+    int m_besides = 0;
 };
 
 } // namespace
@@ -204,6 +272,8 @@ TEST_F(PhonePlaceTest, StrangersNeitherKeepThePhoneOutNorTakeItsPlace)
         { "a new token behind four made-up ones in flight", lasting, [this] { return ownerBehindMadeUpTokens(); },
             { 200 } },
         { "six at once from a new phone", {}, [this] { return sixAtOnce(); }, QList<int>(6, 200) },
+        { "six at once from a new phone, half the places held", lasting, [this] { return sixAtOnceAtHalfFull(); },
+            QList<int>(6, 200) },
         { "six at once from the phone", {},
             [this] {
                 admitPhone();
@@ -220,10 +290,15 @@ TEST_F(PhonePlaceTest, StrangersNeitherKeepThePhoneOutNorTakeItsPlace)
                 limits.slowAfter = std::chrono::milliseconds(0);
             },
             [this] { return earlyAmongStrangersServedBefore(); }, { 200 } },
+        { "the former phone after the owner signed out", crowded,
+            [this] { return formerPhoneAfterOwnerChange(std::nullopt); }, { 0 } },
+        { "the former phone after another account signed in", crowded,
+            [this] { return formerPhoneAfterOwnerChange(u"autre"_s); }, { 0 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         letGo();
+        m_besides = 0;
         m_unknownTokensHeld.reset();
         m_lookups = 0;
         ServerLimits limits;
@@ -231,5 +306,38 @@ TEST_F(PhonePlaceTest, StrangersNeitherKeepThePhoneOutNorTakeItsPlace)
             c.limits(limits);
         startServer(limits);
         EXPECT_EQ(c.phone(), c.expected);
+    }
+}
+
+// After a launch, or once its address changed, the phone is a stranger until its token is checked. A
+// crowd holding one connection from each of many hosts, each idle, kept it out: a stranger took a
+// place only from an address with two more. Now it takes the place of an idle stranger; the hosts
+// that lost theirs take no one's when they come back at once, so the crowd cannot take the places
+// back in a chain.
+TEST_F(PhonePlaceTest, ACrowdOfOneConnectionPerHostGivesItsPlacesUpToAPhoneNotYetKnown)
+{
+    ServerLimits limits;
+    limits.headDeadline = std::chrono::minutes(5);
+    limits.drainTime = std::chrono::minutes(5);
+    limits.slowAfter = std::chrono::milliseconds(0);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } crowds[] = { { "silent", {} }, { "parts of heads", "GET /api/libr" }, { "pings kept open", OpenPing } };
+    for (const auto& kind : crowds) {
+        for (const int hosts : { limits.maxConnections, limits.maxConnections + 8 }) {
+            SCOPED_TRACE(testing::Message() << kind.name << ", " << hosts << " hosts");
+            letGo();
+            startServer(limits);
+            EXPECT_EQ(crowd(hosts, kind.bytes), std::vector<bool>(hosts, true));
+            const QStringList closed = closedHosts();
+            EXPECT_EQ(closed.size(), hosts - limits.maxConnections);
+            for (const QString& host : closed)
+                EXPECT_FALSE(hold(QHostAddress(host), kind.bytes)) << host.toStdString();
+
+            EXPECT_EQ(askFrom(homeHost(1), libraryRequest()), QList { 200 });
+            EXPECT_TRUE(turnUntil([&] { return stillHeld() == limits.maxConnections - 1; })) << stillHeld();
+        }
     }
 }
