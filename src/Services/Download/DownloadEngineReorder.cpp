@@ -90,13 +90,18 @@ QCoro::Task<> DownloadEngine::reorder(SwarmGroups groups, QList<Torrent> incompl
         co_await m_clock.sleep(DownloadEngineReorderRestartPause);
         if (!going())
             co_return;
+        // The user may have paused it meanwhile: that pause stands.
+        if (!mayStartInBackground(torrent))
+            continue;
         (void)co_await command(start, idsOf(torrent.id));
         m_awaitingRestart.insert(torrent.hash);
         co_await m_clock.sleep(DownloadEngineReorderRestartPause);
     }
     if (!going())
         co_return;
-    (void)co_await command(start, idsOf(groups.wellProvided));
+    groups.wellProvided.removeIf([this](const Torrent& torrent) { return !mayStartInBackground(torrent); });
+    if (!groups.wellProvided.isEmpty())
+        (void)co_await command(start, idsOf(groups.wellProvided));
     incomplete.removeIf([](const Torrent& torrent) { return torrent.peersConnected > 0; });
     if (going() && !incomplete.isEmpty())
         (void)co_await command(QStringLiteral("torrent-reannounce"), idsOf(incomplete));

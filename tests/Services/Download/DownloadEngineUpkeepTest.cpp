@@ -132,8 +132,8 @@ TEST_F(DownloadEngineUpkeep, DamagedDataIsVerifiedOnceWhileTheErrorLastsAndStart
     pass();
     pass();
     EXPECT_EQ(commands(),
-        (QList<std::pair<QString, QJsonObject>> {
-            { "torrent-verify", idList({ 1 }) }, { "torrent-start", idList({ 1 }) }, { "torrent-verify", idList({ 2 }) } }));
+        (QList<std::pair<QString, QJsonObject>> { { "torrent-verify", idList({ 1 }) },
+            { "torrent-start", idList({ 1 }) }, { "torrent-verify", idList({ 2 }) } }));
     EXPECT_TRUE(log.contains("Données abîmées sur « Transfert 1 » : vérification relancée."));
 
     set(0, "errorString", "");
@@ -162,9 +162,9 @@ TEST_F(DownloadEngineUpkeep, StarvedTransfersGoDownAndAreRestartedWellProvidedOn
     drivenPass();
 
     EXPECT_EQ(commands(),
-        (QList<std::pair<QString, QJsonObject>> { { "queue-move-bottom", idList({ 1 }) }, { "queue-move-top", idList({ 2 }) },
-            { "torrent-stop", idList({ 1 }) }, { "torrent-start", idList({ 1 }) }, { "torrent-start", idList({ 2 }) },
-            { "torrent-reannounce", idList({ 1 }) } }));
+        (QList<std::pair<QString, QJsonObject>> { { "queue-move-bottom", idList({ 1 }) },
+            { "queue-move-top", idList({ 2 }) }, { "torrent-stop", idList({ 1 }) }, { "torrent-start", idList({ 1 }) },
+            { "torrent-start", idList({ 2 }) }, { "torrent-reannounce", idList({ 1 }) } }));
     ASSERT_EQ(restarts.size(), 3);
     EXPECT_EQ(restarts[1] - restarts[0], 400ms);
     EXPECT_EQ(restarts[2] - restarts[1], 400ms);
@@ -185,6 +185,31 @@ TEST_F(DownloadEngineUpkeep, StarvedTransfersGoDownAndAreRestartedWellProvidedOn
     m_clock.advance(1s);
     drivenPass();
     EXPECT_EQ(m_fake.calls("queue-move-bottom").size(), 1);
+}
+
+// A pause the user gives while the reordering runs stands: neither the starved transfer it is
+// restarting nor the well-provided one it moves up is started again.
+TEST_F(DownloadEngineUpkeep, APauseGivenDuringTheReorderingStands)
+{
+    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 3, 0.2), FakeTransmission::transfer(2, "bbb", 3, 0.1) };
+    set(0, "trackerStats", trackers(1));
+    set(1, "trackerStats", trackers(12));
+    set(1, "peersConnected", 3);
+    ASSERT_TRUE(startQuiet());
+    m_fake.answer("torrent-stop", [&](const QJsonObject&) {
+        m_engine->setPausedByUser("aaa", true);
+        m_engine->setPausedByUser("bbb", true);
+        return QJsonObject();
+    });
+
+    drivenPass();
+
+    EXPECT_EQ(m_fake.calls("queue-move-top").size(), 1);
+    EXPECT_TRUE(m_fake.calls("torrent-start").isEmpty());
+    set(0, "status", 0);
+    m_fake.clearCalls();
+    pass();
+    EXPECT_TRUE(m_fake.calls("torrent-start").isEmpty());
 }
 
 // A transfer the user paused, one waiting for its date and a rescue transfer are never started
