@@ -176,8 +176,8 @@ QHash<QString, ScannedMedia> looseMovies(QList<FilmFile> loose)
     return films;
 }
 
-/// The files a folder's films are read from: those of the minimum size or more, or all of them when none is
-/// that large.
+/// The files a folder's films are read from: those of the minimum size or more, or all of them when
+/// none is that large.
 QList<FilmFile> filmCandidates(const QList<ScannedFile>& files, qint64 minimumFileSize)
 {
     QList<FilmFile> candidates;
