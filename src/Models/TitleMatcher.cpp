@@ -130,6 +130,74 @@ template <typename Sequence> qint64 editDistance(const Sequence& left, const Seq
     return row.back();
 }
 
+/// The value of a Roman numeral from 2 to 39 written the usual way ("ii", "iv", "xiv"), of two
+/// letters or more: a lone "i", "v" or "x" is more often a word or a letter than a number.
+std::optional<int> romanValue(QStringView word)
+{
+    const auto romanLetter = [](QChar c) { return c == u'i' || c == u'v' || c == u'x'; };
+    if (word.size() < 2 || word.size() > 6 || !std::all_of(word.begin(), word.end(), romanLetter))
+        return std::nullopt;
+    static const char* const units[] = { "", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix" };
+    static const char* const tens[] = { "", "x", "xx", "xxx" };
+    for (int ten = 0; ten < 4; ++ten) {
+        for (int unit = 0; unit < 10; ++unit) {
+            const int value = ten * 10 + unit;
+            if (value >= 2 && word == QLatin1String(tens[ten]) + QLatin1String(units[unit]))
+                return value;
+        }
+    }
+    return std::nullopt;
+}
+
+/// The value of a number word from two to ten, in English or French.
+std::optional<int> numberWordValue(QStringView word)
+{
+    static const std::pair<const char*, int> words[] = { { "two", 2 }, { "three", 3 }, { "four", 4 }, { "five", 5 },
+        { "six", 6 }, { "seven", 7 }, { "eight", 8 }, { "nine", 9 }, { "ten", 10 }, { "deux", 2 }, { "trois", 3 },
+        { "quatre", 4 }, { "cinq", 5 }, { "sept", 7 }, { "huit", 8 }, { "neuf", 9 }, { "dix", 10 } };
+    for (const auto& [text, value] : words) {
+        if (word == QLatin1String(text))
+            return value;
+    }
+    return std::nullopt;
+}
+
+/// Words after which a number word numbers a sequel or a part ("Part Two").
+bool isSequelWord(QStringView word)
+{
+    for (const char* sequel : { "part", "partie", "chapter", "chapitre", "volume", "vol", "episode", "livre" }) {
+        if (word == QLatin1String(sequel))
+            return true;
+    }
+    return false;
+}
+
+/// A normalised title with its numbers in digits, so that the "Part 2" of a file name reads as the
+/// "Part II" or the "Part Two" of a catalogue title: Roman numerals (see `romanValue`), and number
+/// words after a sequel word.
+QString withNumbersInDigits(const QString& normalized)
+{
+    QString result;
+    qsizetype copied = 0; // what of `normalized` is in `result` already, once a number was found
+    QStringView previous;
+    for (const QStringView word : QStringView(normalized).tokenize(u' ')) {
+        std::optional<int> value = romanValue(word);
+        if (!value && isSequelWord(previous))
+            value = numberWordValue(word);
+        previous = word;
+        if (!value)
+            continue;
+        const qsizetype start = word.data() - normalized.constData();
+        result += QStringView(normalized).sliced(copied, start - copied);
+        result += QString::number(*value);
+        copied = start + word.size();
+    }
+    if (copied == 0)
+        return normalized;
+    result += QStringView(normalized).sliced(copied);
+    return result;
+}
+
 double yearBonus(std::optional<qint64> candidateYear, std::optional<qint64> wantedYear)
 {
     if (!wantedYear)
@@ -194,8 +262,10 @@ double similarity(QStringView a, QStringView b)
     return similarityOfNormalized(normalize(a), normalize(b));
 }
 
-double similarityOfNormalized(const QString& na, const QString& nb)
+double similarityOfNormalized(const QString& normalizedA, const QString& normalizedB)
 {
+    const QString na = withNumbersInDigits(normalizedA);
+    const QString nb = withNumbersInDigits(normalizedB);
     if (na.isEmpty() || nb.isEmpty())
         return 0;
     if (na == nb)

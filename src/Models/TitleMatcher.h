@@ -28,7 +28,9 @@ struct Candidate
 /// Edit distance counted on Unicode scalar values.
 [[nodiscard]] qint64 levenshtein(QStringView a, QStringView b);
 
-/// How alike two titles are, 0 to 1, symmetric; both are normalised first.
+/// How alike two titles are, 0 to 1, symmetric; both are normalised first. A number reads the same
+/// in digits, in Roman numerals ("Part II") or in words after a sequel word ("Part Two"), so a
+/// sequel's own title outscores its first film's.
 [[nodiscard]] double similarity(QStringView a, QStringView b);
 
 /// `similarity` of two texts already in their `normalize` form, for callers that compare one title

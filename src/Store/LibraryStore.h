@@ -310,8 +310,9 @@ public:
     /// is renamed.
     [[nodiscard]] QCoro::Task<int> renameMatchedFiles(std::optional<LibraryItem> only, RenameReason reason);
     /// Gives the file of a journaled rename its former name back, its record following it (see
-    /// `DurableRename::undo`), and republishes the library; false when the file stays as it is.
-    [[nodiscard]] QCoro::Task<bool> giveNameBack(JournalRenommage::Entree entree);
+    /// `DurableRename::undo`), and republishes the library; why not, in French, when the file stays
+    /// as it is.
+    [[nodiscard]] QCoro::Task<Result<Done, QString>> giveNameBack(JournalRenommage::Entree entree);
 
     // Catalogue lookups: failures give empty answers, never errors.
     [[nodiscard]] QCoro::Task<QList<TMDBReview>> reviews(MediaKind kind, qint64 tmdbID);

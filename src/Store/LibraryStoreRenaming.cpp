@@ -91,20 +91,21 @@ QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> onl
     co_return total;
 }
 
-QCoro::Task<bool> LibraryStore::giveNameBack(JournalRenommage::Entree entree)
+QCoro::Task<Result<Done, QString>> LibraryStore::giveNameBack(JournalRenommage::Entree entree)
 {
+    const QString closing = u"la médiathèque se ferme"_s;
     if (!m_journal)
-        co_return false;
+        co_return u"aucun journal des renommages n'est ouvert"_s;
     const QPointer self(this);
     co_await untilWritable();
     if (!self)
-        co_return false;
+        co_return closing;
     VimboDatabase* database = &m_database;
     JournalRenommage* journal = m_journal;
     const QDateTime now = m_clock.now();
-    QFuture<bool> undoing = onDatabase(
+    QFuture<Result<Done, QString>> undoing = onDatabase(
         [database, journal, entree, now] { return DurableRename::undo(*database, *journal, entree, now); });
-    const bool undone = co_await undoing;
+    Result<Done, QString> undone = co_await undoing;
     if (undone && self)
         co_await reloadFromDatabase();
     co_return undone;

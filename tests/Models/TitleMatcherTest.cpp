@@ -148,3 +148,39 @@ TEST(TitleMatcher, BestAcceptsAScoreEqualToTheMinimum)
     EXPECT_TRUE(TitleMatcher::best({ candidate }, u"abcdefghijklmnopqrst", std::nullopt, 0.55).has_value());
     EXPECT_FALSE(TitleMatcher::best({ candidate }, u"abcdefghijklmnopqrst", std::nullopt, 0.5500001).has_value());
 }
+
+// A file's "Part 2" is the catalogue's "Part II" or "Part Two": the sequel is the title that carries
+// it, and its first film, however popular, only shares a prefix.
+TEST(TitleMatcher, ASequelsNumberReadsAlikeInDigitsRomanNumeralsAndWords)
+{
+    // id, title, original title, year, popularity, votes: as TMDB answers in French.
+    const auto film
+        = [](qint64 id, const QString& title, const QString& original, qint64 year, double popularity, qint64 votes) {
+              return Candidate { id, title, original, year, popularity, votes };
+          };
+    const Candidate godfather = film(238, u"Le Parrain"_qs, u"The Godfather"_qs, 1972, 150, 20'000);
+    const Candidate godfatherII = film(240, u"Le Parrain, 2e partie"_qs, u"The Godfather Part II"_qs, 1974, 60, 12'000);
+    const Candidate dune = film(438631, u"Dune"_qs, u"Dune"_qs, 2021, 100, 10'000);
+    const Candidate duneTwo = film(693134, u"Dune : Deuxième partie"_qs, u"Dune: Part Two"_qs, 2024, 300, 5'000);
+    const struct
+    {
+        QString query;
+        QList<Candidate> candidates;
+        qint64 chosen;
+    } cases[] = {
+        { u"The Godfather Part 2"_qs, { godfather, godfatherII }, 240 },
+        { u"The Godfather Part II"_qs, { godfather, godfatherII }, 240 },
+        { u"The Godfather"_qs, { godfather, godfatherII }, 238 },
+        { u"Dune Part 2"_qs, { dune, duneTwo }, 693134 },
+        { u"Dune Part Two"_qs, { dune, duneTwo }, 693134 },
+        { u"Dune"_qs, { dune, duneTwo }, 438631 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TitleMatcher::best(c.candidates, c.query, std::nullopt, 0.55)->id, c.chosen) << c.query.toStdString();
+
+    EXPECT_EQ(TitleMatcher::similarity(u"Rocky IV", u"Rocky 4"), 1.0);
+    EXPECT_EQ(TitleMatcher::similarity(u"Kill Bill: Volume 2", u"Kill Bill Volume Two"), 1.0);
+    // A lone letter stays a letter: "I, Robot" is no "1 Robot", "Malcolm X" no "Malcolm 10".
+    EXPECT_LT(TitleMatcher::similarity(u"I Robot", u"1 Robot"), 1.0);
+    EXPECT_LT(TitleMatcher::similarity(u"Malcolm X", u"Malcolm 10"), 1.0);
+}

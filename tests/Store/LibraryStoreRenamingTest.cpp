@@ -114,3 +114,47 @@ TEST_F(LibraryStoreRenamingTest, nothingToRenameGivesNoBanner)
 }
 
 } // namespace
+
+namespace {
+
+// A film in two parts: both are found, both are renamed as its parts, and the next scan finds the
+// same title with the same two files under their new names.
+TEST_F(LibraryStoreRenamingTest, aFilmInTwoPartsIsScannedRenamedAndFoundAgainWhole)
+{
+    const QString folder = films() + u"/Les Visiteurs (1993)"_s;
+    for (const QString& name :
+        { u"Les.Visiteurs.1993.FRENCH.DVDRip.CD1.avi"_s, u"Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi"_s }) {
+        QDir().mkpath(folder);
+        QFile disk(folder + u'/' + name);
+        ASSERT_TRUE(disk.open(QIODevice::WriteOnly));
+        disk.write("video");
+        disk.flush();
+        ASSERT_TRUE(disk.setFileTime(clock.now().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    LibraryStore& library = openWithJournal();
+    run(library.scan(LibraryStore::ScanReason::manual));
+    ASSERT_EQ(library.items().size(), 1);
+    LibraryItem found = library.items().first();
+    ASSERT_EQ(found.files.size(), 2);
+    found.media.metadataState = MetadataState::matched;
+    ASSERT_TRUE(database->upsert(found.media));
+
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(found, LibraryStore::RenameReason::manual)), 2);
+    run(library.scan(LibraryStore::ScanReason::manual));
+
+    ASSERT_EQ(library.items().size(), 1);
+    const LibraryItem again = library.items().first();
+    EXPECT_EQ(again.media.id, found.media.id);
+    QStringList names;
+    for (const VideoFile& file : again.files) {
+        names.append(file.filename);
+        EXPECT_TRUE(std::any_of(found.files.cbegin(), found.files.cend(), [&file](const VideoFile& before) {
+            return before.id == file.id;
+        })) << file.filename.toStdString();
+    }
+    EXPECT_EQ(
+        names, QStringList({ u"Les Visiteurs (1993) - partie 1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s }));
+    EXPECT_EQ(journal.annulables().size(), 2);
+}
+
+} // namespace

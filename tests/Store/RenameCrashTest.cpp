@@ -1,3 +1,4 @@
+#include "DriveTask.h"
 #include "LibraryStoreFilesFixture.h"
 #include "Services/Library/DurableRename.h"
 #include "Services/Library/JournalRenommage.h"
@@ -280,7 +281,7 @@ TEST_F(UndoInterrupted, anUndoWhoseFileNeverMovedIsOfferedAgain)
     const QString cleanPath = films() + u"/Alien (1979).mkv"_s;
     EXPECT_EQ(storedFile(file.id)->path, cleanPath);
     EXPECT_FALSE(storedFile(file.id)->nameKept);
-    EXPECT_TRUE(QCoro::waitFor(library.giveNameBack(journal.annulables().first())));
+    EXPECT_TRUE(TestTasks::finish(library.giveNameBack(journal.annulables().first())).ok());
     EXPECT_EQ(storedFile(file.id)->path, path);
 }
 

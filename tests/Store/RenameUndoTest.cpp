@@ -1,5 +1,6 @@
 // A rename, its undo from the journal, then the rescan that follows: the file keeps its record
 // throughout, and the name the user gave back stays until the user asks for a renaming.
+#include "DriveTask.h"
 #include "LibraryStoreFilesFixture.h"
 #include "Services/Library/JournalRenommage.h"
 
@@ -74,7 +75,7 @@ protected:
     {
         const QList<JournalRenommage::Entree> offered = journal->annulables();
         EXPECT_EQ(offered.size(), 1);
-        return !offered.isEmpty() && QCoro::waitFor(library.giveNameBack(offered.first()));
+        return !offered.isEmpty() && TestTasks::finish(library.giveNameBack(offered.first())).ok();
     }
 
     /// The file's row and title as they were placed, at the path the file now has.

@@ -1,5 +1,7 @@
 #include "Services/Download/ReleaseResult.h"
 
+#include "Services/Library/ReleaseLanguage.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -50,31 +52,12 @@ bool ReleaseResult::isFrench() const
 
 std::optional<QString> ReleaseResult::frenchLabelOf(const QString& name)
 {
-    // Spaces around the name let " vf " match a "VF" at its very start or end.
-    const QString probe
-        = QLatin1Char(' ') + name.toLower().replace(QLatin1Char('.'), QLatin1Char(' ')) + QLatin1Char(' ');
-    // The first marker found names it: "truefrench" holds "french", "subfrench" is subtitles.
-    static const std::pair<QLatin1String, QLatin1String> markers[] = {
-        { QLatin1String("truefrench"), QLatin1String("VFF") },
-        { QLatin1String("multi"), QLatin1String("Multi") },
-        { QLatin1String("vostfr"), QLatin1String("VOSTFR") },
-        { QLatin1String("subfrench"), QLatin1String("VOSTFR") },
-        { QLatin1String("french"), QLatin1String("VF") },
-        { QLatin1String("vff"), QLatin1String("VFF") },
-        { QLatin1String("vfq"), QLatin1String("VFQ") },
-        { QLatin1String("vf2"), QLatin1String("VF2") },
-        { QLatin1String(" vf "), QLatin1String("VF") },
-    };
-    for (const auto& [marker, label] : markers) {
-        if (probe.contains(marker))
-            return QString(label);
-    }
-    return std::nullopt;
+    return ReleaseLanguage::frenchLabel(name);
 }
 
 bool ReleaseResult::speaksFrench(const QString& label)
 {
-    return label != QLatin1String("VOSTFR");
+    return ReleaseLanguage::speaksFrench(label);
 }
 
 int ReleaseResult::bestSeeders(const QList<ReleaseResult>& releases)

@@ -29,10 +29,11 @@ struct ReleaseResult
     [[nodiscard]] int resolution() const;
     /// "4K", "1080p", "720p" or "SD"; none for an unknown resolution.
     [[nodiscard]] std::optional<QString> resolutionLabel() const;
-    /// Whether the name announces French audio or French subtitles (MULTI, VFF, VOSTFR…).
+    /// Whether the name announces French audio or French subtitles (MULTI, VFF, VOSTFR…) among
+    /// its release words; the title's own words do not count.
     [[nodiscard]] bool isFrench() const;
-    /// What the name announces of French: "VFF", "Multi", "VOSTFR" (French subtitles only), "VF",
-    /// "VFQ" or "VF2"; none when it announces none.
+    /// What the name announces of French (`ReleaseLanguage::frenchLabel`): "VFF", "Multi",
+    /// "VOSTFR" (French subtitles only), "VF", "VFQ" or "VF2"; none when it announces none.
     [[nodiscard]] std::optional<QString> frenchLabel() const { return frenchLabelOf(title); }
     [[nodiscard]] static std::optional<QString> frenchLabelOf(const QString& name);
     /// Whether a French label announces French audio, not only subtitles.

@@ -1,6 +1,7 @@
 #include "Services/Library/DuplicateFinder.h"
 
 #include "Models/MediaKey.h"
+#include "Services/Library/ReleaseLanguage.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -17,13 +18,6 @@ int resolutionOf(const QString& lowerName)
     if (lowerName.contains(QLatin1String("720")))
         return 720;
     return 0;
-}
-
-bool hasFrenchMarker(const QString& lowerName)
-{
-    static const QStringList markers = { QStringLiteral("multi"), QStringLiteral("french"),
-        QStringLiteral("truefrench"), QStringLiteral("vff"), QStringLiteral("vfq"), QStringLiteral("vf2") };
-    return std::any_of(markers.cbegin(), markers.cend(), [&](const QString& m) { return lowerName.contains(m); });
 }
 
 bool isEpisode(const Media& media, const VideoFile& file)
@@ -71,7 +65,7 @@ QList<DuplicateGroup> scan(const QList<LibraryItem>& items)
             }
             const QString lowerName = file.filename.toLower();
             const DuplicateGroup::Candidate candidate { file.path, file.filename, file.size, resolutionOf(lowerName),
-                media.id, hasFrenchMarker(lowerName) };
+                media.id, ReleaseLanguage::hasFrenchAudio(file.filename) };
             if (!groups.contains(key)) {
                 order.append(key);
                 groups.insert(key, DuplicateGroup { media.id + title, title, {} });

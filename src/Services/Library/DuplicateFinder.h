@@ -16,7 +16,7 @@ struct DuplicateGroup
         qint64 size = 0;
         int resolution = 0; ///< 2160, 1080, 720 or 0, read from the name
         QString mediaID;
-        bool isFrench = false; ///< the name carries a French-release marker
+        bool isFrench = false; ///< the name announces French audio among its release words
 
         bool operator==(const Candidate&) const = default;
     };

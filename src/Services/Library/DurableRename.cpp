@@ -185,10 +185,10 @@ FileRenamer::Answer apply(VimboDatabase& database, JournalRenommage& journal, co
     return answer;
 }
 
-bool undo(VimboDatabase& database, JournalRenommage& journal, const JournalRenommage::Entree& entree,
+Result<Done, QString> undo(VimboDatabase& database, JournalRenommage& journal, const JournalRenommage::Entree& entree,
     const QDateTime& now, const StepObserver& observer)
 {
-    const bool undone = journal.annuler(entree, [&] {
+    Result<Done, QString> undone = journal.annuler(entree, [&] {
         tell(observer, Step::moved);
         const Outcome saved = database.db().transaction(
             [&]() -> Outcome { return carry(database, entree.apres, entree.avant, Name::kept, now); });

@@ -3,6 +3,7 @@
 #include "Models/Text.h"
 #include "Platform/NoReplaceMove.h"
 #include "Services/Library/FilenameParser.h"
+#include "Services/Library/FilmParts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,13 +39,30 @@ bool recentlyModified(const QFileInfo& info, const QDateTime& now)
     return modified.secsTo(now) < FileRenamer::QuietPeriod.count();
 }
 
+/// The part of a film each of its files is, by file id, when its files are the parts of one film.
+using FilmPartsByFile = std::optional<QHash<QString, int>>;
+
+FilmPartsByFile partsOf(const LibraryItem& item)
+{
+    const std::optional<QList<int>> parts = FilmParts::ofFiles(item.files);
+    if (!parts)
+        return std::nullopt;
+    QHash<QString, int> byFile;
+    for (qsizetype index = 0; index < item.files.size(); ++index)
+        byFile.insert(item.files.at(index).id, parts->at(index));
+    return byFile;
+}
+
 // The file's clean base name, or none when it lacks what its name is built from.
-std::optional<QString> baseNameFor(const Media& media, const VideoFile& file)
+std::optional<QString> baseNameFor(const Media& media, const VideoFile& file, const FilmPartsByFile& parts)
 {
     // A part keeps its marker, or the parts would fight over one name.
-    if (media.kind == MediaKind::movie)
-        return FileRenamer::filmName(media.title, media.year,
-            FilenameParser::parse(file.filename, FilenameParser::ParseDepth::WithoutEpisodeFlags).part);
+    if (media.kind == MediaKind::movie) {
+        const std::optional<int> part = parts
+            ? std::optional(parts->value(file.id))
+            : FilenameParser::parse(file.filename, FilenameParser::ParseDepth::WithoutEpisodeFlags).part;
+        return FileRenamer::filmName(media.title, media.year, part);
+    }
     if (!file.season || !file.episode)
         return std::nullopt;
     return FileRenamer::episodeName(media.title, *file.season, *file.episode, file.episodeTitle);
@@ -60,14 +78,14 @@ QList<FileRenamer::Decision> existingFiles(const LibraryItem& item)
     return existing;
 }
 
-std::optional<FileRenamer::Decision> decide(
-    const LibraryItem& item, const VideoFile& file, const HeldFiles& held, const QDateTime& now)
+std::optional<FileRenamer::Decision> decide(const LibraryItem& item, const VideoFile& file,
+    const FilmPartsByFile& parts, const HeldFiles& held, const QDateTime& now)
 {
     const QFileInfo info(file.path);
     if (!info.exists())
         return std::nullopt;
     FileRenamer::Decision decision { file.id, file.filename, file.path, std::nullopt };
-    const std::optional<QString> baseName = baseNameFor(item.media, file);
+    const std::optional<QString> baseName = baseNameFor(item.media, file, parts);
     if (held.isHeld(file.path) || recentlyModified(info, now) || !baseName)
         return decision;
     const std::optional<QString> newName = FileRenamer::safeFileName(*baseName, info.suffix());
@@ -125,8 +143,10 @@ FileRenamer::Plan FileRenamer::plan(const LibraryItem& item, const HeldFiles& he
     Plan plan;
     if (item.media.metadataState != MetadataState::matched)
         return plan;
-    // A film in several parts has no single clean name: none of its parts is touched.
-    if (item.media.kind == MediaKind::movie) {
+    // The parts of one film each take the film's name and their part; several files that are not
+    // (two encodes, a film record that holds other films) have no single clean name: none is touched.
+    const FilmPartsByFile parts = item.media.kind == MediaKind::movie ? partsOf(item) : std::nullopt;
+    if (item.media.kind == MediaKind::movie && !parts) {
         QList<Decision> existing = existingFiles(item);
         if (existing.size() >= 2) {
             plan.decisions = std::move(existing);
@@ -134,7 +154,7 @@ FileRenamer::Plan FileRenamer::plan(const LibraryItem& item, const HeldFiles& he
         }
     }
     for (const VideoFile& file : item.files) {
-        if (std::optional<Decision> decision = decide(item, file, held, now))
+        if (std::optional<Decision> decision = decide(item, file, parts, held, now))
             plan.decisions.append(std::move(*decision));
     }
     return plan;

@@ -14,10 +14,11 @@
 #include <utility>
 
 /// Gives the video files of one identified title clean names in their own folders: "Title (Year)"
-/// for a film ("Title (Year) - partie 2" for a part of a film stored as several files, as its
-/// current name says), "Series - S1 - E2 - Episode title" for an episode. Leaves alone files that another
-/// component holds, that were written to lately, films split into several files, episodes without
-/// numbers and names already taken. Stateless; blocks on the file system; logs nothing.
+/// for a film ("Title (Year) - partie 2" for a part of a film stored as several files, as the names
+/// of its files say, see `FilmParts`), "Series - S1 - E2 - Episode title" for an episode. Leaves
+/// alone files that another component holds, that were written to lately, films holding several
+/// files that are not its parts, episodes without numbers and names already taken. Stateless;
+/// blocks on the file system; logs nothing.
 namespace FileRenamer {
 
 /// What one call did.

@@ -31,9 +31,10 @@ const QString MultiEpisodeMarker = QStringLiteral(
     R"((?:(?:[\-_.+ ]?(?:e|ep)\d{1,3})+|(?:-\d{1,3})+)\b)"
     R"(|(\b\d{1,2}x\d{1,2})(?:(?:x\d{1,2})+|(?:-\d{1,2})+)\b)");
 
-// A film stored as several files names its part. "Part" and "partie" also end titles ("The
-// Godfather Part 2 1974"): they name a part only after the year or with nothing but release words
-// after them; the disc words name one anywhere but at the start.
+// A film stored as several files names its part. "Part" and "partie" also end titles ("The Godfather
+// Part 2", "Dune Part 2 2160p"): alone, a name shows one of a film's parts by them only after its
+// year; among the files of one title, also with nothing but release words after them. The disc
+// words name a part anywhere but at the start.
 const QString PartMarker = QStringLiteral(R"(\b(cd|disque|disc|disk|partie|part)\s?(\d{1,2})\b)");
 
 // Every quote-mark match holds one of these: names without any skip that search.
@@ -181,20 +182,30 @@ bool isInCapitals(const QString& word)
     return word == word.toUpper() && word != word.toLower();
 }
 
-QString cleanedTitle(QStringView text, LastWords lastWords)
+/// The words of a title-like text: those it keeps, and the release words it drops from its end.
+struct TitleWords
+{
+    QStringList kept;
+    QStringList dropped; ///< last first
+};
+
+TitleWords titleWords(QStringView text, LastWords lastWords)
 {
     const QString edgesTrimmed = trimmedOfTitleEdges(text).toString().normalized(QString::NormalizationForm_C);
-    QList<Token> words = tokensOf(GraphemeText(collapsedWhiteSpace(edgesTrimmed)));
+    TitleWords words;
+    for (const Token& word : tokensOf(GraphemeText(collapsedWhiteSpace(edgesTrimmed))))
+        words.kept.append(word.text);
     const auto dropped = [lastWords](const QString& word) {
         return isDroppedFromEnd(word) && (lastWords == LastWords::releaseWords || isInCapitals(word));
     };
-    while (!words.isEmpty() && dropped(words.back().text))
-        words.removeLast();
-    QStringList kept;
-    kept.reserve(words.size());
-    for (const Token& word : words)
-        kept.append(word.text);
-    QString title = kept.join(u' ');
+    while (!words.kept.isEmpty() && dropped(words.kept.back()))
+        words.dropped.append(words.kept.takeLast());
+    return words;
+}
+
+QString cleanedTitle(QStringView text, LastWords lastWords)
+{
+    QString title = titleWords(text, lastWords).kept.join(u' ');
     if (title == title.toLower() || title == title.toUpper())
         title = capitalised(title);
     return title.trimmed();
@@ -371,19 +382,28 @@ QString withMarkersOutOfGroups(QString stem)
     return stem;
 }
 
-void readEpisodeMarker(const GraphemeText& normalized, ParsedName& parsed, qsizetype& cut)
+/// Where a marker lies in the name, in characters.
+struct MarkerSpan
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+/// Reads the episode marker, which ends the title; where it lies.
+std::optional<MarkerSpan> readEpisodeMarker(const GraphemeText& normalized, ParsedName& parsed)
 {
     const std::optional<EpisodeMarker> marker = firstEpisodeMarker(normalized.text());
     if (!marker)
-        return;
+        return std::nullopt;
     if (marker->withSeason) {
         parsed.season = IcuRegex::groupInteger(marker->match, 1);
         parsed.episode = IcuRegex::groupInteger(marker->match, 2);
     } else {
         parsed.episode = IcuRegex::groupInteger(marker->match, 1);
     }
-    cut = std::min(cut, normalized.position(marker->match.start));
-    parsed.episodeTitle = trailingTitleOf(normalized, normalized.endPosition(marker->match.end));
+    const MarkerSpan span { normalized.position(marker->match.start), normalized.endPosition(marker->match.end) };
+    parsed.episodeTitle = trailingTitleOf(normalized, span.end);
+    return span;
 }
 
 // Brackets are gone from the normalised name: the preferred year is read from the stem.
@@ -406,8 +426,11 @@ bool onlyReleaseWordsFrom(const GraphemeText& text, qsizetype position)
     return std::all_of(rest.cbegin(), rest.cend(), [](const Token& word) { return isDroppedFromEnd(word.text); });
 }
 
+/// How a "Part N" without a disc word is read (see `PartMarker`).
+enum class PartReading { alone, amongParts };
+
 // The last marker that names a part, by the rules above `PartMarker`.
-std::optional<LocatedMatch> partMarkerOf(const GraphemeText& normalized, const QString& stem)
+std::optional<LocatedMatch> partMarkerOf(const GraphemeText& normalized, const QString& stem, PartReading reading)
 {
     if (!mayHoldPart(normalized.text()))
         return std::nullopt;
@@ -420,16 +443,17 @@ std::optional<LocatedMatch> partMarkerOf(const GraphemeText& normalized, const Q
         if (located.location == 0 || IcuRegex::groupInteger(*marker, 2).value_or(0) < 1)
             continue;
         const bool afterYear = year && year->location >= EarliestCuttingYear && year->end <= located.location;
-        if (isDiscWord(marker->groups.at(1)) || afterYear || onlyReleaseWordsFrom(normalized, located.end))
+        const bool endsAPart = reading == PartReading::amongParts && onlyReleaseWordsFrom(normalized, located.end);
+        if (isDiscWord(marker->groups.at(1)) || afterYear || endsAPart)
             return located;
     }
     return std::nullopt;
 }
 
 /// The name without its part marker, the part read into `parsed`.
-GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, ParsedName& parsed)
+GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, PartReading reading, ParsedName& parsed)
 {
-    const std::optional<LocatedMatch> marker = partMarkerOf(normalized, stem);
+    const std::optional<LocatedMatch> marker = partMarkerOf(normalized, stem, reading);
     if (!marker)
         return normalized;
     parsed.part = IcuRegex::groupInteger(marker->match, 2);
@@ -438,9 +462,9 @@ GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, Pa
     return GraphemeText(collapsedWhiteSpace(text).trimmed());
 }
 
-/// Reads the year; returns the position where it cut the title, if it did.
-std::optional<qsizetype> readYear(
-    const GraphemeText& normalized, const QString& stem, ParsedName& parsed, qsizetype& cut)
+/// Reads the year; where it lies when it ends the title before `cut`.
+std::optional<MarkerSpan> readYear(
+    const GraphemeText& normalized, const QString& stem, ParsedName& parsed, qsizetype cut)
 {
     const std::optional<LocatedMatch> year = yearMatchOf(normalized, bracketedYear(stem));
     if (!year)
@@ -449,8 +473,7 @@ std::optional<qsizetype> readYear(
     parsed.alternateTitle = trailingTitleOf(normalized, year->end);
     if (year->location < EarliestCuttingYear || year->location >= cut)
         return std::nullopt;
-    cut = year->location;
-    return cut;
+    return MarkerSpan { year->location, year->end };
 }
 
 void readReleaseWords(const GraphemeText& normalized, QStringList& tags, qsizetype& cut)
@@ -469,27 +492,48 @@ void readReleaseWords(const GraphemeText& normalized, QStringList& tags, qsizety
         cut = *junkPosition;
 }
 
-} // namespace
-
-ParsedName parse(QStringView name, ParseDepth depth)
+/// A name read: what `parse` gives, and where the title ends in the text it was read from.
+struct NameReading
 {
-    const QString stem = withoutExtension(name);
+    ParsedName parsed;
+    GraphemeText titled { QString() }; ///< the normalised name without its part marker
+    qsizetype cut = 0; ///< the title is the text before this position
+    /// The marker that ended the title, a year or an episode marker; none when a release word
+    /// ended it or nothing did.
+    std::optional<MarkerSpan> ending;
+    LastWords lastWords = LastWords::releaseWords; ///< what the title drops from its end
+
+    /// The text the title is cleaned from.
+    [[nodiscard]] QString titleSource() const { return cut < titled.length() ? titled.left(cut) : titled.text(); }
+};
+
+NameReading readName(const QString& stem, ParseDepth depth, PartReading parts)
+{
     const GraphemeText normalized(normalize(withMarkersOutOfGroups(withFirstEpisodeOnly(stem))));
     const QString lowered = normalized.text().toLower();
-    ParsedName parsed;
+    NameReading reading;
+    ParsedName& parsed = reading.parsed;
     parsed.isSample = lowered.contains(u"sample") || lowered.startsWith(u"rarbg");
-    qsizetype cut = normalized.length();
-    readEpisodeMarker(normalized, parsed, cut);
+    reading.ending = readEpisodeMarker(normalized, parsed);
     // An episode has no parts; a film's part marker is left out of what follows.
-    const GraphemeText titled = parsed.episode ? normalized : withoutPart(normalized, stem, parsed);
-    cut = std::min(cut, titled.length());
-    const std::optional<qsizetype> yearCut = readYear(titled, stem, parsed, cut);
+    reading.titled = parsed.episode ? normalized : withoutPart(normalized, stem, parts, parsed);
+    const GraphemeText& titled = reading.titled;
+    qsizetype& cut = reading.cut;
+    cut = reading.ending ? reading.ending->start : titled.length();
+    if (const std::optional<MarkerSpan> year = readYear(titled, stem, parsed, cut)) {
+        reading.ending = year;
+        cut = year->start;
+        // Words before the year belong to the title, even one a release name may end with
+        // ("The.Girl.in.the.Spiders.Web.2019").
+        reading.lastWords = LastWords::releaseWordsInCapitals;
+    }
     QStringList tags;
     readReleaseWords(titled, tags, cut);
-    const QString source = cut < titled.length() ? titled.left(cut) : titled.text();
-    // Words before the year belong to the title, even one a release name may end with
-    // ("The.Girl.in.the.Spiders.Web.2019").
-    parsed.title = cleanedTitle(source, yearCut == cut ? LastWords::releaseWordsInCapitals : LastWords::releaseWords);
+    if (reading.ending && reading.ending->start != cut) {
+        reading.ending.reset();
+        reading.lastWords = LastWords::releaseWords;
+    }
+    parsed.title = cleanedTitle(reading.titleSource(), reading.lastWords);
     if (parsed.title.isEmpty())
         parsed.title = cleanTitle(titled.text());
     parsed.tags = dedupe(tags).mid(0, MaximumTags);
@@ -498,7 +542,82 @@ ParsedName parse(QStringView name, ParseDepth depth)
         if (!parsed.episode)
             parsed.looseNumber = looseNumberIn(normalized.text());
     }
-    return parsed;
+    return reading;
+}
+
+void appendKeys(QStringList& keys, const QStringList& words)
+{
+    for (const QString& word : words)
+        keys.append(lowerKey(word));
+}
+
+// The words of the groups normalisation leaves out ("[MULTi]", "(VOSTFR)"): release words all.
+QStringList droppedGroupWords(const QString& stem)
+{
+    QStringList words;
+    for (const QString* pattern : { &BracketedGroup, &ParenthesisedGroup }) {
+        if (!stem.contains(pattern == &BracketedGroup ? u'[' : u'('))
+            continue;
+        for (const UnitMatch& group : IcuRegex::matches(IcuRegex::cached(*pattern), stem)) {
+            if (!holdsYear(group.groups.front()))
+                words += withSeparatorsAsSpaces(group.groups.front()).split(u' ', Qt::SkipEmptyParts);
+        }
+    }
+    return words;
+}
+
+// After the marker that ended a title comes a title-like text (an episode's or an alternate
+// title) up to the first junk word: it keeps its own words but those it drops from its end.
+QStringList wordsAfterTitle(const NameReading& reading)
+{
+    const GraphemeText rest(reading.titled.from(reading.cut));
+    const qsizetype runStart = reading.ending ? reading.ending->end - reading.cut : rest.length();
+    qsizetype runEnd = rest.length();
+    QStringList words;
+    for (const Token& token : tokensOf(rest)) {
+        const QString key = lowerKey(token.text);
+        const bool afterRunStart = token.location >= runStart;
+        if (afterRunStart && token.location < runEnd && junkTokens().contains(key))
+            runEnd = token.location;
+        if (!afterRunStart || token.location >= runEnd)
+            words.append(key);
+    }
+    if (runStart < runEnd) {
+        const QString run = GraphemeText(rest.from(runStart)).left(runEnd - runStart);
+        appendKeys(words, titleWords(run, LastWords::releaseWords).dropped);
+    }
+    return words;
+}
+
+} // namespace
+
+ParsedName parse(QStringView name, ParseDepth depth)
+{
+    return readName(withoutExtension(name), depth, PartReading::alone).parsed;
+}
+
+ParsedName parseAmongParts(QStringView name)
+{
+    return readName(withoutExtension(name), ParseDepth::WithoutEpisodeFlags, PartReading::amongParts).parsed;
+}
+
+QStringList releaseWords(QStringView name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const bool videoFile = dot > 0 && videoExtensions().contains(name.sliced(dot + 1).toString().toLower());
+    const QString stem = videoFile ? withoutExtension(name) : name.toString();
+    const NameReading reading = readName(stem, ParseDepth::WithoutEpisodeFlags, PartReading::alone);
+    QStringList words;
+    if (reading.parsed.title.isEmpty()) {
+        // A name of release words alone.
+        for (const Token& token : tokensOf(reading.titled))
+            words.append(lowerKey(token.text));
+    } else {
+        appendKeys(words, titleWords(reading.titleSource(), reading.lastWords).dropped);
+        words += wordsAfterTitle(reading);
+    }
+    appendKeys(words, droppedGroupWords(stem));
+    return words;
 }
 
 std::optional<int> looseEpisodeNumber(QStringView name)

@@ -50,6 +50,16 @@ enum class ParseDepth { Full, WithoutEpisodeFlags };
 void useClock(const Clock& clock);
 
 [[nodiscard]] ParsedName parse(QStringView name, ParseDepth depth = ParseDepth::Full);
+/// `parse` (without the episode flags) of a name known to be one of several files of one title:
+/// a "Part N" followed by nothing but release words names a part there ("Movie.Part.2.mkv"), where
+/// alone it belongs to the title ("Dune.Part.2.2160p.mkv" is a sequel).
+[[nodiscard]] ParsedName parseAmongParts(QStringView name);
+/// The words, in lower case, that a release, file or folder name holds besides its title, its
+/// episode title and its alternate title: the release words a title drops from its end, those
+/// from the marker or the release word that ended it on, and those of the groups normalisation
+/// leaves out. The extension of a video file is not one. "The.French.Dispatch.2021.1080p" holds
+/// "2021" and "1080p"; "Dune.2021.TRUEFRENCH.1080p" also "truefrench".
+[[nodiscard]] QStringList releaseWords(QStringView name);
 [[nodiscard]] std::optional<int> looseEpisodeNumber(QStringView name);
 /// The name without its last full stop and what follows, unless that full stop comes first.
 [[nodiscard]] QString withoutExtension(QStringView name);

@@ -1,5 +1,6 @@
 #include "Services/Library/JournalRenommage.h"
 
+#include "Models/FrenchText.h"
 #include "Models/JsonDate.h"
 #include "Models/StrictJson.h"
 #include "Models/Text.h"
@@ -199,17 +200,27 @@ QStringList JournalRenommage::resolvedLibraryFolders() const
     return roots;
 }
 
-std::optional<JournalRenommage::Deplacement> JournalRenommage::undoable(const Entree& entree, const QStringList& roots)
+Result<JournalRenommage::Deplacement, QString> JournalRenommage::undoable(
+    const Entree& entree, const QStringList& roots)
 {
-    if (entree.enCours || entree.retour || !isPlainAbsolute(entree.avant) || !isPlainAbsolute(entree.apres))
-        return std::nullopt;
+    if (entree.enCours || entree.retour)
+        return u"un renommage de ce fichier n'est pas encore achevé"_s;
+    const QString outside = u"ce fichier n'est pas dans vos dossiers de films et de séries"_s;
+    if (!isPlainAbsolute(entree.avant) || !isPlainAbsolute(entree.apres))
+        return outside;
     // A link inside the library may lead anywhere: only where the paths really lead counts.
     const std::optional<QString> avant = resolved(entree.avant);
     const std::optional<QString> apres = resolved(entree.apres);
-    if (!avant || !apres || !isInside(*avant, roots) || !isInside(*apres, roots))
-        return std::nullopt;
-    if (!isRegularFile(*apres) || existsAt(*avant))
-        return std::nullopt;
+    if (!avant || !apres)
+        return u"son dossier n'existe plus"_s;
+    if (!isInside(*avant, roots) || !isInside(*apres, roots))
+        return outside;
+    if (!isRegularFile(*apres)) {
+        return FrenchText::quoted(QFileInfo(entree.apres).fileName()) + u" a été déplacé, renommé ou supprimé depuis"_s;
+    }
+    if (existsAt(*avant))
+        return u"le nom "_s + FrenchText::quoted(QFileInfo(entree.avant).fileName())
+            + u" est déjà pris dans son dossier"_s;
     return Deplacement { *avant, *apres };
 }
 
@@ -219,13 +230,13 @@ QList<JournalRenommage::Entree> JournalRenommage::annulables() const
     const QList<Entree> all = entrees();
     QList<Entree> available;
     for (auto entree = all.crbegin(); entree != all.crend(); ++entree) {
-        if (undoable(*entree, roots))
+        if (undoable(*entree, roots).ok())
             available.append(*entree);
     }
     return available;
 }
 
-bool JournalRenommage::prevoirRetour(const Entree& entree)
+Result<Done, QString> JournalRenommage::prevoirRetour(const Entree& entree)
 {
     QMutexLocker guard(&m_lock);
     const QList<Entree> before = m_entrees;
@@ -241,33 +252,37 @@ bool JournalRenommage::prevoirRetour(const Entree& entree)
     if (Result<Done, QString> saved = enregistrer(); !saved) {
         m_entrees = before; // nothing may move without its record on disk
         qCWarning(lcRenamer).noquote() << "Annulation suspendue, journal non enregistré :" << saved.error();
-        return false;
+        return u"le journal des renommages n'a pas pu être enregistré ("_s + saved.error() + u")"_s;
     }
-    return true;
+    return Done {};
 }
 
-bool JournalRenommage::annuler(const Entree& entree, const std::function<bool()>& suivre)
+Result<Done, QString> JournalRenommage::annuler(const Entree& entree, const std::function<bool()>& suivre)
 {
-    const std::optional<Deplacement> back = undoable(entree, resolvedLibraryFolders());
-    if (!back || !prevoirRetour(entree))
-        return false;
+    const Result<Deplacement, QString> back = undoable(entree, resolvedLibraryFolders());
+    if (!back)
+        return back.error();
+    if (Result<Done, QString> written = prevoirRetour(entree); !written)
+        return written;
     const Result<Done, NoReplaceMove::Failure> moved = NoReplaceMove::move(back->apres, back->avant);
     if (!moved) {
         qCWarning(lcRenamer).noquote() << "Annulation impossible :" << moved.error().description;
         conclureRetours({}, { entree.id });
-        return false;
+        if (moved.error().destinationTaken)
+            return u"le nom "_s + FrenchText::quoted(QFileInfo(entree.avant).fileName()) + u" vient d'être pris"_s;
+        return u"le fichier n'a pas pu être déplacé ("_s + moved.error().description + u")"_s;
     }
     if (suivre && !suivre()) {
         // The records kept the new name: so does the file. Should it not go back, the undo stays
         // open and the next launch concludes it where the file lies.
         if (NoReplaceMove::move(back->avant, back->apres))
             conclureRetours({}, { entree.id });
-        return false;
+        return u"la médiathèque n'a pas pu enregistrer le nom rendu"_s;
     }
     conclureRetours({ entree.id }, {});
     qCInfo(lcRenamer).noquote() << "Renommage annulé :" << QFileInfo(entree.apres).fileName() << "→"
                                 << QFileInfo(entree.avant).fileName();
-    return true;
+    return Done {};
 }
 
 QList<JournalRenommage::Entree> JournalRenommage::retoursEnCours() const

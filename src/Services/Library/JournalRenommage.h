@@ -78,10 +78,11 @@ public:
     /// The entries that can be undone now, newest first.
     [[nodiscard]] QList<Entree> annulables() const;
 
-    /// Gives the file of `entree` its former name back; true when it did. The undo is written down
+    /// Gives the file of `entree` its former name back, or says in French why it cannot (a clause
+    /// in lower case: "le nom « x.mkv » est déjà pris dans son dossier"). The undo is written down
     /// before the file moves; once it has, `suivre` (when given) carries the file's records along,
     /// and when it cannot, the file goes back to the name they know and the entry stays.
-    bool annuler(const Entree& entree, const std::function<bool()>& suivre = {});
+    Result<Done, QString> annuler(const Entree& entree, const std::function<bool()>& suivre = {});
     /// The undos written down and never concluded (a crash came in between), oldest first.
     [[nodiscard]] QList<Entree> retoursEnCours() const;
     /// Concludes undos left open by a crash: those whose file went back are forgotten, the others
@@ -95,13 +96,13 @@ private:
     void load();
     /// Appends and keeps the newest `Capacity` entries (moves not concluded are never dropped).
     void append(QList<Entree> added);
-    /// Writes down that the file of `entree` is about to go back; false when that cannot be saved.
-    [[nodiscard]] bool prevoirRetour(const Entree& entree);
+    /// Writes down that the file of `entree` is about to go back; why not when that cannot be saved.
+    [[nodiscard]] Result<Done, QString> prevoirRetour(const Entree& entree);
     [[nodiscard]] Result<Done, QString> enregistrer() const;
     /// The entry's paths, resolved through every link, when they are plain absolute paths whose
     /// folders lie inside one of `roots` (resolved too), a regular file lies at the new path and
-    /// nothing at the old one: the file may be moved back between them.
-    [[nodiscard]] static std::optional<Deplacement> undoable(const Entree& entree, const QStringList& roots);
+    /// nothing at the old one: the file may be moved back between them. Otherwise why not.
+    [[nodiscard]] static Result<Deplacement, QString> undoable(const Entree& entree, const QStringList& roots);
     [[nodiscard]] QStringList resolvedLibraryFolders() const;
 
     Clock& m_clock;

@@ -9,6 +9,8 @@
 #include "Services/Library/FilenameParser.h"
 
 #include <QElapsedTimer>
+#include <QMap>
+#include <functional>
 
 QSet<QString> LibraryScanner::defaultExcludedFolderNames()
 {
@@ -68,30 +70,180 @@ bool LibraryScanner::isExcluded(const QString& folderName) const
 
 // ---- Films ----
 
+namespace {
+
+/// A film file with what its name says.
+struct FilmFile
+{
+    ScannedFile file;
+    ParsedName reading;
+};
+
+using FilmKey = std::function<QString(const ParsedName&)>;
+
+/// Reads as parts the files whose name ends with a "Part N" (`FilenameParser::parseAmongParts`)
+/// when another file of the same title, by `keyOf`, names another part: alone, such a name is a
+/// sequel's ("Dune.Part.2.2160p.mkv").
+void readPartsTogether(QList<FilmFile>& files, const FilmKey& keyOf)
+{
+    QList<std::optional<ParsedName>> amongParts;
+    QHash<QString, QSet<int>> partsByKey;
+    for (const FilmFile& film : std::as_const(files)) {
+        std::optional<ParsedName> reread;
+        if (!film.reading.part && film.file.fileName().contains(u"part", Qt::CaseInsensitive)) {
+            ParsedName reading = FilenameParser::parseAmongParts(film.file.fileName());
+            if (reading.part)
+                reread = std::move(reading);
+        }
+        const ParsedName& reading = reread ? *reread : film.reading;
+        if (reading.part)
+            partsByKey[keyOf(reading)].insert(*reading.part);
+        amongParts.append(std::move(reread));
+    }
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        const std::optional<ParsedName>& reread = amongParts.at(index);
+        if (reread && partsByKey.value(keyOf(*reread)).size() >= 2)
+            files[index].reading = *reread;
+    }
+}
+
+/// The first met among the largest.
+ScannedFile largestFile(const QList<FilmFile>& films)
+{
+    return std::max_element(films.cbegin(), films.cend(), [](const FilmFile& a, const FilmFile& b) {
+        return a.file.size < b.file.size;
+    })->file;
+}
+
+/// The files a film keeps: when they name two parts or more, the largest of each part in the order
+/// of the parts; otherwise the largest alone (another encode of the same film is not recorded).
+QList<ScannedFile> filmFiles(const QList<FilmFile>& films)
+{
+    QMap<int, QList<FilmFile>> parts;
+    for (const FilmFile& film : films) {
+        if (film.reading.part)
+            parts[*film.reading.part].append(film);
+    }
+    if (parts.size() < 2)
+        return { largestFile(films) };
+    QList<ScannedFile> kept;
+    for (const QList<FilmFile>& part : std::as_const(parts))
+        kept.append(largestFile(part));
+    return kept;
+}
+
+/// Files of one title, in the order their keys first came.
+struct FilmGroups
+{
+    QStringList keys;
+    QHash<QString, QList<FilmFile>> files;
+
+    void add(const QString& key, const FilmFile& film)
+    {
+        if (!files.contains(key))
+            keys.append(key);
+        files[key].append(film);
+    }
+};
+
+// Each file lying in the film folder is a title of its own, but the parts of one film are one: the
+// films by the path of the first of their files.
+QHash<QString, ScannedMedia> looseMovies(QList<FilmFile> loose)
+{
+    const auto keyOf = [](const ParsedName& reading) {
+        return Media::sortKey(reading.title) + QLatin1Char('|') + QString::number(reading.year.value_or(0));
+    };
+    readPartsTogether(loose, keyOf);
+    FilmGroups groups;
+    for (const FilmFile& film : std::as_const(loose))
+        groups.add(keyOf(film.reading), film);
+    QHash<QString, ScannedMedia> films;
+    for (const QString& key : std::as_const(groups.keys)) {
+        const QList<FilmFile>& group = groups.files.value(key);
+        const QList<ScannedFile> parts = filmFiles(group);
+        if (parts.size() >= 2) {
+            const ParsedName& first = group.first().reading;
+            films.insert(group.first().file.url,
+                { MediaKind::movie, largestFile(group).url, first.title, first.year, parts, first.tags });
+            continue;
+        }
+        for (const FilmFile& film : group) {
+            films.insert(film.file.url,
+                { MediaKind::movie, film.file.url, film.reading.title, film.reading.year, { film.file },
+                    film.reading.tags });
+        }
+    }
+    return films;
+}
+
+/// The files a folder's films are read from: those of the minimum size or more, or all of them when
+/// none is that large.
+QList<FilmFile> filmCandidates(const QList<ScannedFile>& files, qint64 minimumFileSize)
+{
+    QList<FilmFile> candidates;
+    for (const ScannedFile& file : files) {
+        if (file.size >= minimumFileSize)
+            candidates.append({ file, {} });
+    }
+    if (candidates.isEmpty()) {
+        for (const ScannedFile& file : files)
+            candidates.append({ file, {} });
+    }
+    for (FilmFile& candidate : candidates)
+        candidate.reading = FilenameParser::parse(candidate.file.fileName());
+    return candidates;
+}
+
+QList<ScannedMedia> filmsOfGroups(
+    const DirectoryEntry& folder, const ParsedName& folderReading, const FilmGroups& groups, bool alternateMode)
+{
+    QList<ScannedMedia> films;
+    if (groups.keys.size() == 1) {
+        const QList<FilmFile>& group = groups.files.value(groups.keys.first());
+        const ParsedName& reading = group.first().reading;
+        const bool folderTitle = !alternateMode && Text::characterCount(folderReading.title) >= 2;
+        films.append({ MediaKind::movie, folder.path, folderTitle ? folderReading.title : reading.title,
+            folderReading.year ? folderReading.year : reading.year, filmFiles(group),
+            reading.tags.isEmpty() ? folderReading.tags : reading.tags });
+        return films;
+    }
+    for (const QString& key : groups.keys) {
+        const QList<FilmFile>& group = groups.files.value(key);
+        const ParsedName& reading = group.first().reading;
+        films.append({ MediaKind::movie, largestFile(group).url, reading.title,
+            reading.year ? reading.year : folderReading.year, filmFiles(group), reading.tags });
+    }
+    return films;
+}
+
+} // namespace
+
 QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& report) const
 {
     const QList<DirectoryEntry> entries = DirectoryListing::entries(root);
     // Film folders share nothing: each is walked and its names read on its own.
     const QList<QList<ScannedMedia>> inFolders = InParallel::map(entries,
         [this](const DirectoryEntry& entry) { return entry.isDirectory ? moviesIn(entry) : QList<ScannedMedia>(); });
-    QList<ScannedMedia> films;
-    for (qsizetype index = 0; index < entries.size(); ++index) {
-        const DirectoryEntry& entry = entries.at(index);
-        if (entry.isDirectory) {
-            films += inFolders.at(index);
-            continue;
-        }
-        if (!isVideoName(entry.name))
+    QList<FilmFile> looseFiles;
+    for (const DirectoryEntry& entry : entries) {
+        if (entry.isDirectory || !isVideoName(entry.name))
             continue;
         if (entry.size < minimumFileSize) {
             report.warnings.append(QStringLiteral("Ignoré (trop petit) : ") + entry.name);
             continue;
         }
-        const ParsedName parsed = FilenameParser::parse(entry.name);
-        if (parsed.isSample)
-            continue;
-        films.append({ MediaKind::movie, entry.path, parsed.title, parsed.year,
-            { ScannedFile { entry.path, entry.size, entry.modifiedAt } }, parsed.tags });
+        ParsedName parsed = FilenameParser::parse(entry.name);
+        if (!parsed.isSample)
+            looseFiles.append({ ScannedFile { entry.path, entry.size, entry.modifiedAt }, std::move(parsed) });
+    }
+    const QHash<QString, ScannedMedia> loose = looseMovies(looseFiles);
+    QList<ScannedMedia> films;
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const DirectoryEntry& entry = entries.at(index);
+        if (entry.isDirectory)
+            films += inFolders.at(index);
+        else if (const auto film = loose.constFind(entry.path); film != loose.cend())
+            films.append(*film);
     }
     return films;
 }
@@ -120,63 +272,30 @@ QList<ScannedMedia> LibraryScanner::moviesFromFolder(
     const DirectoryEntry& folder, const QList<ScannedFile>& files) const
 {
     const ParsedName folderReading = FilenameParser::parse(folder.name);
-
-    QList<ScannedFile> candidates;
-    for (const ScannedFile& file : files) {
-        if (file.size >= minimumFileSize)
-            candidates.append(file);
-    }
-    if (candidates.isEmpty())
-        candidates = files;
-
-    QList<ParsedName> readings;
-    for (const ScannedFile& file : std::as_const(candidates))
-        readings.append(FilenameParser::parse(file.fileName()));
-    const bool alternateMode = candidates.size() > 2
-        && std::all_of(readings.cbegin(), readings.cend(),
-            [&](const auto& r) { return r.title == readings.first().title && r.alternateTitle.has_value(); });
-
-    struct Group
-    {
-        ParsedName reading;
-        QList<ScannedFile> files;
+    QList<FilmFile> candidates = filmCandidates(files, minimumFileSize);
+    const bool alternateMode
+        = candidates.size() > 2 && std::all_of(candidates.cbegin(), candidates.cend(), [&](const FilmFile& film) {
+              return film.reading.title == candidates.first().reading.title && film.reading.alternateTitle.has_value();
+          });
+    const auto titleOf = [&folderReading](const ParsedName& reading) {
+        return Text::characterCount(reading.title) >= 2 ? reading.title : folderReading.title;
     };
-    QList<QString> keys;
-    QHash<QString, Group> groups;
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        ParsedName reading = readings[i];
-        if (alternateMode && Text::characterCount(*reading.alternateTitle) >= 2)
-            reading.title = *reading.alternateTitle;
-        if (reading.isSample)
-            continue;
-        const QString title = Text::characterCount(reading.title) >= 2 ? reading.title : folderReading.title;
-        const int year = reading.year.value_or(folderReading.year.value_or(0));
-        const QString key = Media::sortKey(title) + QLatin1Char('|') + QString::number(year);
-        if (!groups.contains(key)) {
-            keys.append(key);
-            groups.insert(key, Group { reading, {} });
+    const auto keyOf = [&](const ParsedName& reading) {
+        return Media::sortKey(titleOf(reading)) + QLatin1Char('|')
+            + QString::number(reading.year.value_or(folderReading.year.value_or(0)));
+    };
+    if (alternateMode) {
+        for (FilmFile& film : candidates) {
+            if (Text::characterCount(*film.reading.alternateTitle) >= 2)
+                film.reading.title = *film.reading.alternateTitle;
         }
-        groups[key].files.append(candidates[i]);
+    } else {
+        readPartsTogether(candidates, keyOf);
     }
-
-    const auto largest = [](const QList<ScannedFile>& group) {
-        return *std::max_element(
-            group.cbegin(), group.cend(), [](const ScannedFile& a, const ScannedFile& b) { return a.size < b.size; });
-    };
-    QList<ScannedMedia> films;
-    if (keys.size() == 1) {
-        const Group& group = groups[keys.first()];
-        const bool folderTitle = !alternateMode && Text::characterCount(folderReading.title) >= 2;
-        films.append({ MediaKind::movie, folder.path, folderTitle ? folderReading.title : group.reading.title,
-            folderReading.year ? folderReading.year : group.reading.year, { largest(group.files) },
-            group.reading.tags.isEmpty() ? folderReading.tags : group.reading.tags });
-        return films;
+    FilmGroups groups;
+    for (const FilmFile& film : std::as_const(candidates)) {
+        if (!film.reading.isSample)
+            groups.add(keyOf(film.reading), film);
     }
-    for (const QString& key : std::as_const(keys)) {
-        const Group& group = groups[key];
-        const ScannedFile file = largest(group.files);
-        films.append({ MediaKind::movie, file.url, group.reading.title,
-            group.reading.year ? group.reading.year : folderReading.year, { file }, group.reading.tags });
-    }
-    return films;
+    return filmsOfGroups(folder, folderReading, groups, alternateMode);
 }

@@ -1,6 +1,7 @@
 #include "Maintenance/LibraryExamination.h"
 
 #include "Platform/Background.h"
+#include "Services/Library/FilmParts.h"
 #include "Services/Library/SignatureVideo.h"
 
 #include <QFileInfo>
@@ -61,7 +62,7 @@ QList<FileGroup> mixedFilms(const QList<LibraryItem>& items)
 {
     QList<FileGroup> groups;
     for (const LibraryItem& item : items) {
-        if (item.media.kind == MediaKind::movie && item.files.size() >= 2)
+        if (item.media.kind == MediaKind::movie && item.files.size() >= 2 && !FilmParts::ofFiles(item.files))
             groups.append({ item.media.title, item.files });
     }
     return groups;

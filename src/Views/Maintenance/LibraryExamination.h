@@ -41,7 +41,8 @@ inline constexpr qint64 DuplicateSizeFloor = 100'000'000;
 /// Files above `DuplicateSizeFloor` bytes sharing one exact size across two folders or more, the
 /// largest size first; each group is titled with its first file's name.
 [[nodiscard]] QList<FileGroup> sameSizeCopies(const QList<VideoFile>& files);
-/// Film records holding two files or more, in the items' order, titled with the film's title.
+/// Film records holding two files or more that are not the parts of one film, in the items' order,
+/// titled with the film's title.
 [[nodiscard]] QList<FileGroup> mixedFilms(const QList<LibraryItem>& items);
 /// The folder that holds `path` (the path less its last component).
 [[nodiscard]] QString folderOf(const QString& path);

@@ -113,9 +113,11 @@ QVariantList LibraryHealthSheet::renameRows() const
 {
     QVariantList rows;
     for (const JournalRenommage::Entree& entree : m_undoable) {
+        const auto refusal = m_refusals.constFind(entree.id);
         rows.append(QVariantMap { { u"id"_s, entree.id.toString(QUuid::WithoutBraces) },
             { u"current"_s, QFileInfo(entree.apres).fileName() }, { u"former"_s, QFileInfo(entree.avant).fileName() },
-            { u"date"_s, Format::dayAndTime(entree.quand.toLocalTime()) } });
+            { u"date"_s, Format::dayAndTime(entree.quand.toLocalTime()) },
+            { u"refusal"_s, refusal == m_refusals.cend() ? QString() : u"Nom non rendu : "_s + *refusal + u"."_s } });
     }
     return rows;
 }
@@ -154,6 +156,7 @@ QCoro::Task<> LibraryHealthSheet::examine()
     m_copies = LibraryExamination::sameSizeCopies(files);
     m_mixed = LibraryExamination::mixedFilms(items);
     m_held = m_inUse.held();
+    m_refusals.clear();
     readUndoable();
     m_examining = false;
     m_examined = true;
@@ -163,7 +166,17 @@ QCoro::Task<> LibraryHealthSheet::examine()
 
 void LibraryHealthSheet::readUndoable()
 {
-    m_undoable = m_journal ? m_journal->annulables() : QList<JournalRenommage::Entree>();
+    QList<JournalRenommage::Entree> undoable = m_journal ? m_journal->annulables() : QList<JournalRenommage::Entree>();
+    // An entry the user could not undo stays with its reason until the next examination, rather
+    // than leaving the list without a word.
+    for (const JournalRenommage::Entree& refused : std::as_const(m_undoable)) {
+        const auto same = [&refused](const JournalRenommage::Entree& entree) { return entree.id == refused.id; };
+        if (m_refusals.contains(refused.id) && std::none_of(undoable.cbegin(), undoable.cend(), same))
+            undoable.append(refused);
+    }
+    std::stable_sort(undoable.begin(), undoable.end(),
+        [](const JournalRenommage::Entree& a, const JournalRenommage::Entree& b) { return a.quand > b.quand; });
+    m_undoable = std::move(undoable);
     Q_EMIT renamesChanged();
 }
 
@@ -182,19 +195,20 @@ QCoro::Task<> LibraryHealthSheet::giveNameBack(QString id)
     m_undoing.insert(wanted);
     const QPointer self(this);
     const QPointer<LibraryStore> store = m_store;
-    const bool undone = co_await store->giveNameBack(*entree);
-    if (self)
-        m_undoing.remove(wanted);
-    if (!store)
+    const Result<Done, QString> undone = co_await store->giveNameBack(*entree);
+    if (!self)
         co_return;
+    m_undoing.remove(wanted);
     if (!undone) {
-        store->postBanner(
-            BannerMessage::Kind::warning, u"Ce fichier a bougé : son nom d'origine n'a pas pu être rendu."_s);
+        // Said on the entry the user asked about, where the user looks.
+        m_refusals.insert(wanted, undone.error());
+        Q_EMIT renamesChanged();
         co_return;
     }
-    if (self)
-        readUndoable();
-    store->startManualScan();
+    m_refusals.remove(wanted);
+    readUndoable();
+    if (store)
+        store->startManualScan();
 }
 
 void LibraryHealthSheet::reveal(const QString& path)

@@ -8,6 +8,7 @@
 #include "Store/LibraryStore.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -32,7 +33,8 @@ class LibraryHealthSheet : public QObject
     /// The anomaly cards in order, those with something to show: `kind` ("files" or "groups"),
     /// `title`, `subtitle`, `rows` and, for files, `more` (the line under the 40 rows shown).
     Q_PROPERTY(QVariantList cards READ cards NOTIFY anomaliesChanged FINAL)
-    /// The renames that can be undone: `id`, `current`, `former`, `date`.
+    /// The renames that can be undone: `id`, `current`, `former`, `date`, and `refusal`, why the
+    /// user's undo of it failed (empty while none did).
     Q_PROPERTY(QVariantList renames READ renameRows NOTIFY renamesChanged FINAL)
     Q_PROPERTY(QString renamesTitle READ renamesTitle NOTIFY renamesChanged FINAL)
 
@@ -70,7 +72,8 @@ public:
     Q_INVOKABLE void reexamine();
     [[nodiscard]] QCoro::Task<> examine();
     /// "Rendre son nom": moves the file back to its former name, its record following it, then
-    /// rescans without waiting; a warning banner when the file has moved since.
+    /// rescans without waiting; when it cannot, the entry says why and stays until the next
+    /// examination.
     Q_INVOKABLE void undo(const QString& id);
     /// The same, returning once the file is back (or left as it was).
     [[nodiscard]] QCoro::Task<> giveNameBack(QString id);
@@ -100,4 +103,5 @@ private:
     HeldFiles m_held; ///< what was in use when the last examination ended
     QList<JournalRenommage::Entree> m_undoable;
     QSet<QUuid> m_undoing; ///< the entries whose undo runs: a second click does nothing
+    QHash<QUuid, QString> m_refusals; ///< why the user's undo of an entry failed, until the next examination
 };

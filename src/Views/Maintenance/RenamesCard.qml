@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Vimbo
 
-// The renames that can be undone, newest first, each with "Rendre son nom".
+// The renames that can be undone, newest first, each with "Rendre son nom" and, once the user
+// asked in vain, why its name could not be given back.
 Rectangle {
     id: root
 
@@ -74,6 +75,16 @@ Rectangle {
                             font: Fonts.caption
                             color: Theme.tertiaryText
                         }
+                    }
+                    Text {
+                        objectName: "refusal"
+                        width: parent.width
+                        visible: text !== ""
+                        text: renameRow.modelData.refusal
+                        textFormat: Text.PlainText
+                        font: Fonts.caption
+                        color: Theme.gold
+                        wrapMode: Text.Wrap
                     }
                 }
                 SecondaryButtonStyle {

@@ -83,6 +83,20 @@ TEST_F(ReleaseRankingTest, FrenchCountsTwiceAsMuchWhenPreferred)
     EXPECT_EQ(ranking.score(rankable("Film.MULTi.1080p"), Film2019).french, 24);
 }
 
+// A title that holds a language word ranks as what its tags say, not as French.
+TEST_F(ReleaseRankingTest, ALanguageWordInTheTitleIsNoFrenchRelease)
+{
+    const ReleaseQuery dispatch { "The French Dispatch", std::nullopt, 2021, std::nullopt, std::nullopt,
+        MediaKind::movie };
+    const ReleaseResult english = rankable("The.French.Dispatch.2021.1080p.WEB-DL.x264", 80);
+    const ReleaseResult french = rankable("The.French.Dispatch.2021.MULTi.1080p.WEB-DL.x264", 60);
+    EXPECT_EQ(ranking.score(english, dispatch).french, 0);
+    EXPECT_EQ(ranking.score(french, dispatch).french, 12);
+
+    ranking.setPreferFrench(true);
+    EXPECT_EQ(rankedTitles(ranking.rank({ english, french }, dispatch)), QStringList({ french.title, english.title }));
+}
+
 TEST_F(ReleaseRankingTest, ResolutionScoresByDistanceFromThePreferredOne)
 {
     struct Case

@@ -85,7 +85,7 @@ TEST(ReleaseResult, ResolutionAndLabelComeFromTheFirstMarker)
     }
 }
 
-TEST(ReleaseResult, FrenchMarkersIncludeAStandaloneVfAtEitherEnd)
+TEST(ReleaseResult, FrenchMarkersAreWholeReleaseWords)
 {
     struct Case
     {
@@ -94,7 +94,7 @@ TEST(ReleaseResult, FrenchMarkersIncludeAStandaloneVfAtEitherEnd)
     };
     const Case cases[] = {
         { "Film.VF.1080p", true },
-        { "VF Film", true },
+        { "VF Film", false }, // a word before the title's last is the title's
         { "Film VF", true },
         { "Film.VOSTFR.720p", true },
         { "Film.MULTi.1080p", true },
@@ -105,7 +105,7 @@ TEST(ReleaseResult, FrenchMarkersIncludeAStandaloneVfAtEitherEnd)
         { "Film.VFX.Breakdown", false },
         { "Film.VFX.Making.Of", false },
         { "Film 2023 VF 720p", true },
-        { "Film.2023.Multiplex.1080p", true }, // "multi" is a plain substring
+        { "Film.2023.Multiplex.1080p", false }, // a marker is a whole word
         { "Film.2023.FRENCH.720p", true },
         { "Film.2019.1080p.WEB", false },
     };

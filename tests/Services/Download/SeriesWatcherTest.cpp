@@ -91,6 +91,16 @@ TEST_F(SeriesPick, CodeSeedersAndAReliableSourceThenFrenchWhenPreferred)
     EXPECT_FALSE(SeriesWatcher::pick(results.mid(0, 4), "s03e05", false, reputation));
 }
 
+// The French release is the one whose tags say so, not the one whose series' title holds the word.
+TEST_F(SeriesPick, FrenchIsReadFromTheTagsNotFromTheSeriesTitle)
+{
+    const QList<ReleaseResult> results { episodeRelease("French.and.Saunders.S01E02.720p.HDTV"),
+        episodeRelease("French.and.Saunders.S01E02.VOSTFR.720p.HDTV") };
+
+    EXPECT_EQ(
+        SeriesWatcher::pick(results, "s01e02", true, reputation)->title, "French.and.Saunders.S01E02.VOSTFR.720p.HDTV");
+}
+
 TEST(SeriesWatcherBanner, BothWordsAgreeWithTheCount)
 {
     EXPECT_EQ(SeriesWatcher::bannerText(1), "1 épisode de vos séries suivies ajouté au téléchargement.");

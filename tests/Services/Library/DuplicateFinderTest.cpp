@@ -107,3 +107,20 @@ TEST_F(DuplicateFinderTest, ResolutionBeatsFrenchMarkerAndMissingCopiesDissolveA
     EXPECT_EQ(names(groups[0]), QStringList({ "Heat.4K.mkv", "Heat.1080p.truefrench.mkv" }));
     EXPECT_TRUE(DuplicateFinder::scan({}).isEmpty());
 }
+
+// The copy kept first is the one whose tags announce French, not one whose title holds the word.
+TEST_F(DuplicateFinderTest, AFrenchWordInTheTitleIsNoFrenchCopy)
+{
+    const QList<LibraryItem> items = { item("F", MediaKind::movie, "The French Connection", 1051,
+        { file("The.French.Connection.1971.1080p.BluRay.mkv", 5 * GB),
+            file("The.French.Connection.1971.TRUEFRENCH.1080p.BluRay.mkv", 4 * GB) }) };
+
+    const QList<DuplicateGroup> groups = DuplicateFinder::scan(items);
+
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(names(groups[0]),
+        QStringList({ "The.French.Connection.1971.TRUEFRENCH.1080p.BluRay.mkv",
+            "The.French.Connection.1971.1080p.BluRay.mkv" }));
+    EXPECT_TRUE(groups[0].files[0].isFrench);
+    EXPECT_FALSE(groups[0].files[1].isFrench);
+}

@@ -2,6 +2,7 @@
 
 #include "ParsedNamePrinter.h"
 #include "Services/Library/FilenameParser.h"
+#include "Services/Library/FilmParts.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,9 +126,7 @@ TEST_F(FileRenamerTest, aPartKeepsItsPart)
         { u"les visiteurs (cd 2).avi"_s, 1993, u"Les Visiteurs (1993) - partie 2.avi"_s },
         { u"Les.Visiteurs.Disc1.1993.mkv"_s, 1993, u"Les Visiteurs (1993) - partie 1.mkv"_s },
         { u"Les.Visiteurs.1993.Part.2.mkv"_s, 1993, u"Les Visiteurs (1993) - partie 2.mkv"_s },
-        { u"Les Visiteurs Partie 3.mkv"_s, std::nullopt, u"Les Visiteurs - partie 3.mkv"_s },
         { u"Les Visiteurs (1993) - partie 1.avi"_s, 1993, std::nullopt },
-        { u"Les Visiteurs - partie 2.avi"_s, std::nullopt, std::nullopt },
     };
     for (const auto& c : cases) {
         const ParsedName before = FilenameParser::parse(c.name);
@@ -165,6 +164,49 @@ TEST_F(FileRenamerTest, twoLooseTitlesOfOneFilmGetTheirOwnParts)
 
     EXPECT_EQ(
         onDisk(), (QStringList { u"Les Visiteurs (1993) - partie 1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s }));
+}
+
+// The parts of one film recorded under one title each take its name and their part, and read back
+// as the parts of one film; without a year, "Partie N" names a part only beside the other parts.
+TEST_F(FileRenamerTest, aFilmInSeveralPartsRenamesEveryPart)
+{
+    const struct
+    {
+        QStringList names;
+        std::optional<qint64> year;
+        QStringList renamed;
+    } cases[] = {
+        { { u"Les.Visiteurs.1993.FRENCH.DVDRip.CD1.avi"_s, u"Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi"_s }, 1993,
+            { u"Les Visiteurs (1993) - partie 1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s } },
+        { { u"Les Visiteurs Partie 2.mkv"_s, u"Les Visiteurs Partie 3.mkv"_s }, std::nullopt,
+            { u"Les Visiteurs - partie 2.mkv"_s, u"Les Visiteurs - partie 3.mkv"_s } },
+        { { u"les.visiteurs.part.1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s }, 1993,
+            { u"Les Visiteurs (1993) - partie 1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s } },
+    };
+    for (const auto& c : cases) {
+        QList<VideoFile> files;
+        for (const QString& name : c.names)
+            files.append(file(name));
+
+        const FileRenamer::Answer answer
+            = FileRenamer::rename(item(MediaKind::movie, u"Les Visiteurs"_s, c.year, files), {}, Now);
+
+        EXPECT_TRUE(answer.outcome.skipped.isEmpty()) << c.names.join(u", "_s).toStdString();
+        EXPECT_EQ(onDisk(), c.renamed) << c.names.join(u", "_s).toStdString();
+        EXPECT_EQ(FilmParts::of(onDisk()), FilmParts::of(c.names)) << c.names.join(u", "_s).toStdString();
+        for (const QString& name : onDisk())
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+// Alone, a file named for a sequel is no part of its first film: it takes the sequel's name alone.
+TEST_F(FileRenamerTest, aSequelIsNamedAfterItselfNotAsAPart)
+{
+    const LibraryItem sequel
+        = item(MediaKind::movie, u"Dune : Deuxième partie"_s, 2024, { file(u"Dune.Part.2.2160p.WEB-DL.mkv"_s) });
+
+    EXPECT_EQ(FileRenamer::rename(sequel, {}, Now).outcome.renamed,
+        (Renames { { u"Dune.Part.2.2160p.WEB-DL.mkv"_s, u"Dune - Deuxième partie (2024).mkv"_s } }));
 }
 
 TEST_F(FileRenamerTest, recentFilesWaitFiveMinutes)

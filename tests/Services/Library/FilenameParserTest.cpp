@@ -178,9 +178,10 @@ const NameCase NameCases[] = {
         { .title = u"Les Visiteurs"_s, .year = 1993, .looseNumber = 2, .part = 2 } },
     { "PartAfterTheYear", u"Les Visiteurs (1993) - partie 1.avi"_s,
         { .title = u"Les Visiteurs"_s, .year = 1993, .looseNumber = 1, .part = 1 } },
+    // Alone, a "Part N" with no year before it is a sequel's title: parts show only among files.
     { "PartEndingANameWithoutYear", u"Les Visiteurs - partie 2.avi"_s,
-        { .title = u"Les Visiteurs"_s, .looseNumber = 2, .part = 2 } },
-    { "PartBeforeReleaseWordsOnly", u"Kill.Bill.Part2.FRENCH.DVDRip.avi"_s, { .title = u"Kill Bill"_s, .part = 2 } },
+        { .title = u"Les Visiteurs partie 2"_s, .looseNumber = 2 } },
+    { "PartBeforeReleaseWordsOnly", u"Kill.Bill.Part2.FRENCH.DVDRip.avi"_s, { .title = u"Kill Bill Part2"_s } },
     { "DiscWordBeforeTheYear", u"Lawrence.of.Arabia.Disc.2.1962.mkv"_s,
         { .title = u"Lawrence of Arabia"_s, .year = 1962, .looseNumber = 2, .part = 2 } },
     { "PartBeforeTheYearBelongsToTheTitle", u"Harry.Potter.and.the.Deathly.Hallows.Part.1.2010.1080p.mkv"_s,
@@ -207,6 +208,45 @@ const NameCase NameCases[] = {
     { "OneCharacterEpisodeTitleDropped", u"Show.S01E01.👍.mkv"_s,
         { .title = u"Show"_s, .season = 1, .episode = 1, .hasExplicitEpisode = true } },
 };
+
+// "Part N" names a part of one film or a sequel. Read alone, a name shows a part by a disc word or
+// by a "Part N" after its year; among the files of one title, also by a "Part N" that ends it.
+struct PartCase
+{
+    QString name;
+    QString aloneTitle;
+    std::optional<int> alonePart;
+    QString amongPartsTitle;
+    std::optional<int> amongPartsPart;
+};
+
+const PartCase PartCases[] = {
+    { u"Dune.Part.2.2160p.WEB-DL.mkv"_s, u"Dune Part 2"_s, std::nullopt, u"Dune"_s, 2 },
+    { u"The.Godfather.Part.2.1080p.BluRay.mkv"_s, u"The Godfather Part 2"_s, std::nullopt, u"The Godfather"_s, 2 },
+    { u"Kill.Bill.Part2.FRENCH.DVDRip.avi"_s, u"Kill Bill Part2"_s, std::nullopt, u"Kill Bill"_s, 2 },
+    { u"Les Visiteurs - partie 2.avi"_s, u"Les Visiteurs partie 2"_s, std::nullopt, u"Les Visiteurs"_s, 2 },
+    { u"Dune.Part.Two.2024.2160p.WEB-DL.mkv"_s, u"Dune Part Two"_s, std::nullopt, u"Dune Part Two"_s, std::nullopt },
+    { u"Kill.Bill.Vol.1.2003.1080p.BluRay.mkv"_s, u"Kill Bill Vol 1"_s, std::nullopt, u"Kill Bill Vol 1"_s,
+        std::nullopt },
+    { u"Harry.Potter.and.the.Deathly.Hallows.Part.1.2010.1080p.mkv"_s, u"Harry Potter and the Deathly Hallows Part 1"_s,
+        std::nullopt, u"Harry Potter and the Deathly Hallows Part 1"_s, std::nullopt },
+    { u"Les.Visiteurs.1993.CD1.avi"_s, u"Les Visiteurs"_s, 1, u"Les Visiteurs"_s, 1 },
+    { u"Les.Visiteurs.1993.Part.2.mkv"_s, u"Les Visiteurs"_s, 2, u"Les Visiteurs"_s, 2 },
+    { u"Lawrence.of.Arabia.Disc.2.1962.mkv"_s, u"Lawrence of Arabia"_s, 2, u"Lawrence of Arabia"_s, 2 },
+};
+
+TEST(FilenameParserParts, APartMarkerNamesAPartOnlyWhereTheNameShowsPartsOfOneFilm)
+{
+    for (const PartCase& c : PartCases) {
+        const ParsedName alone = FilenameParser::parse(c.name);
+        EXPECT_EQ(alone.title, c.aloneTitle) << c.name.toStdString();
+        EXPECT_EQ(alone.part, c.alonePart) << c.name.toStdString();
+        const ParsedName amongParts = FilenameParser::parseAmongParts(c.name);
+        EXPECT_EQ(amongParts.title, c.amongPartsTitle) << c.name.toStdString();
+        EXPECT_EQ(amongParts.part, c.amongPartsPart) << c.name.toStdString();
+        EXPECT_EQ(amongParts.year, alone.year) << c.name.toStdString();
+    }
+}
 
 class FilenameParserNames : public ::testing::TestWithParam<NameCase>
 {

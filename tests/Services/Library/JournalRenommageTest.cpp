@@ -130,7 +130,11 @@ TEST_F(JournalRenommageTest, entryWhoseOldNameIsTakenAgainStaysButIsNotOffered)
     journal->noter(inLibrary(u"x.mkv"_s), inLibrary(u"gone.mkv"_s), u"t"_s);
 
     EXPECT_TRUE(journal->annulables().isEmpty());
-    EXPECT_FALSE(journal->annuler(journal->entrees()[0]));
+    const Result<Done, QString> refused = journal->annuler(journal->entrees()[0]);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), u"le nom « old.mkv » est déjà pris dans son dossier"_s);
+    EXPECT_EQ(
+        journal->annuler(journal->entrees()[1]).error(), u"« gone.mkv » a été déplacé, renommé ou supprimé depuis"_s);
     EXPECT_EQ(open()->entrees().size(), 2);
 }
 

@@ -115,6 +115,62 @@ TEST(LibraryScannerFilms, FolderOfTwoFilmsGivesTwoTitlesKeyedByTheirFiles)
     EXPECT_EQ(report.media[1].year, 1986);
 }
 
+// The parts of one film are its files, in the order of the parts, in its own folder or lying in the
+// film folder; another encode of it is not one of them.
+TEST(LibraryScannerFilms, AFilmInSeveralPartsKeepsEveryPart)
+{
+    LibraryTree tree;
+    tree.file("Films/Les Visiteurs (1993)/Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi", 690 * MiB);
+    tree.file("Films/Les Visiteurs (1993)/Les.Visiteurs.1993.FRENCH.DVDRip.CD1.avi", 700 * MiB);
+    tree.file("Films/Les Visiteurs (1993)/Les.Visiteurs.1993.FRENCH.DVDRip.CD1.Proper.avi", 650 * MiB);
+    tree.file("Films/Ran/Ran.Partie.1.avi", 600 * MiB);
+    tree.file("Films/Ran/Ran.Partie.2.avi", 650 * MiB);
+    tree.file("Films/Lawrence.of.Arabia.1962.Disc.1.mkv", 4 * GiB);
+    tree.file("Films/Lawrence.of.Arabia.1962.Disc.2.mkv", 3 * GiB);
+    tree.file("Films/Zodiac.2007.mkv");
+
+    const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
+
+    ASSERT_EQ(report.media.size(), 4);
+    const ScannedMedia& lawrence = report.media[0];
+    EXPECT_EQ(lawrence.title, "Lawrence of Arabia");
+    EXPECT_EQ(lawrence.libraryKey, tree.path("Films/Lawrence.of.Arabia.1962.Disc.1.mkv"));
+    EXPECT_EQ(fileNames(lawrence),
+        QStringList({ "Lawrence.of.Arabia.1962.Disc.1.mkv", "Lawrence.of.Arabia.1962.Disc.2.mkv" }));
+    const ScannedMedia& visiteurs = report.media[1];
+    EXPECT_EQ(visiteurs.libraryKey, tree.path("Films/Les Visiteurs (1993)"));
+    EXPECT_EQ(fileNames(visiteurs),
+        QStringList({ "Les.Visiteurs.1993.FRENCH.DVDRip.CD1.avi", "Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi" }));
+    EXPECT_EQ(report.media[2].title, "Ran");
+    EXPECT_EQ(fileNames(report.media[2]), QStringList({ "Ran.Partie.1.avi", "Ran.Partie.2.avi" }));
+    EXPECT_EQ(fileNames(report.media[3]), QStringList({ "Zodiac.2007.mkv" }));
+    EXPECT_EQ(report.filesFound, 7);
+}
+
+// Alone, a "Part N" with no year before it names a sequel, not a part of the first film; the parts
+// of a film and the films of a saga, told apart.
+TEST(LibraryScannerFilms, ASequelIsATitleOfItsOwn)
+{
+    LibraryTree tree;
+    tree.file("Films/Dune.Part.2.2160p.WEB-DL.mkv");
+    tree.file("Films/The.Godfather.Part.2.1080p.BluRay.mkv");
+    tree.file("Films/The Godfather Part 3/The.Godfather.Part.3.1080p.BluRay.mkv");
+    tree.file("Films/Harry Potter/Harry.Potter.and.the.Deathly.Hallows.Part.1.2010.1080p.mkv");
+    tree.file("Films/Harry Potter/Harry.Potter.and.the.Deathly.Hallows.Part.2.2011.1080p.mkv");
+
+    const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
+
+    QStringList titles;
+    for (const ScannedMedia& film : report.media) {
+        titles.append(film.title);
+        EXPECT_EQ(film.files.size(), 1) << film.title.toStdString();
+    }
+    titles.sort();
+    EXPECT_EQ(titles,
+        QStringList({ "Dune Part 2", "Harry Potter and the Deathly Hallows Part 1",
+            "Harry Potter and the Deathly Hallows Part 2", "The Godfather Part 2", "The Godfather Part 3" }));
+}
+
 TEST(LibraryScannerFilms, SizeSampleAndExcludedFolderRules)
 {
     LibraryTree tree;

@@ -1,4 +1,5 @@
 #include "MetadataServiceTestSupport.h"
+#include "Services/Library/FilenameParser.h"
 
 #include <QMap>
 
@@ -61,7 +62,7 @@ const IdentifyCase IdentifyCases[] = {
     { "nothingToSearch", film("X", 2001, "/Films/X.mkv"), {}, std::nullopt, {}, 0 },
 };
 
-class IdentificationTest : public Environment, public ::testing::WithParamInterface<IdentifyCase>
+class SearchServing : public Environment
 {
 protected:
     /// Answers each search by its text and year from the case's pages.
@@ -73,6 +74,10 @@ protected:
             return jsonFixture(page.isEmpty() ? QStringLiteral("tmdb/metadata/empty_page.json") : page);
         });
     }
+};
+
+class IdentificationTest : public SearchServing, public ::testing::WithParamInterface<IdentifyCase>
+{
 };
 
 TEST_P(IdentificationTest, ChoosesTheTMDBTitleOfTheNames)
@@ -95,6 +100,38 @@ TEST_P(IdentificationTest, ChoosesTheTMDBTitleOfTheNames)
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdentificationTest, ::testing::ValuesIn(IdentifyCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+using SequelIdentificationTest = SearchServing;
+
+// A file named for a sequel without its year gives the sequel's title, and the catalogue's sequel,
+// numbered its own way, is chosen over its more popular first film.
+TEST_F(SequelIdentificationTest, AFileNamedForASequelIsIdentifiedAsTheSequel)
+{
+    const QString godfather = QStringLiteral("tmdb/metadata/search_godfather.json");
+    const struct
+    {
+        QString fileName;
+        QString page;
+        qint64 expectedID;
+    } cases[] = {
+        { QStringLiteral("Dune.Part.2.2160p.WEB-DL.mkv"), Dune, 693134 },
+        { QStringLiteral("The.Godfather.Part.2.1080p.BluRay.mkv"), godfather, 240 },
+        { QStringLiteral("The.Godfather.Part.II.1974.1080p.BluRay.mkv"), godfather, 240 },
+        { QStringLiteral("The.Godfather.1080p.BluRay.mkv"), godfather, 238 },
+    };
+    for (const auto& c : cases) {
+        const ParsedName parsed = FilenameParser::parse(c.fileName);
+        const QString year = parsed.year ? QString::number(*parsed.year) : QString();
+        serveSearches(MovieSearch, { { { parsed.title, year }, c.page } });
+        tmdbHost.route("GET", QStringLiteral("/3/movie/%1").arg(c.expectedID),
+            FakeResponse::json(QStringLiteral(R"({"id": %1, "title": "T"})").arg(c.expectedID).toUtf8()));
+
+        const EnrichmentResult result = run(service->enrich(film(parsed.title, parsed.year), {}, false));
+
+        EXPECT_EQ(result.media.tmdbID, c.expectedID)
+            << c.fileName.toStdString() << " read as " << parsed.title.toStdString();
+    }
+}
 
 using IdentifyOnceTest = Environment;
 

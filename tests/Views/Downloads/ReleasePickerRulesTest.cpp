@@ -69,16 +69,18 @@ QStringList titles(const QList<ReleaseResult>& releases)
 
 TEST(VisibleReleases, FiltersHideWhatThePreferencesRuleOut)
 {
+    // A French word inside another word ("VFFilm") or in the title ("The French Dispatch") is no tag.
     const QList<ReleaseResult> shown { pickable("Film.2020.MULTi.1080p"), pickable("Film.VF.1080p"),
         pickable("Film.2020.1080p.ENG"), pickable("VFFilm"), pickable("Film.720p.FRENCH"), pickable("Film.2160p.MULTI"),
-        pickable("Film.FRENCH"), pickable("Film.MULTI.1080p", "Refusé") };
+        pickable("Film.FRENCH"), pickable("Film.MULTI.1080p", "Refusé"),
+        pickable("The.French.Dispatch.2021.1080p.WEB-DL"), pickable("The.French.Dispatch.2021.MULTi.720p.WEB-DL") };
 
     EXPECT_EQ(titles(visible(shown, { .preferFrench = true })),
-        QStringList({ "Film.2020.MULTi.1080p", "Film.VF.1080p", "VFFilm", "Film.720p.FRENCH", "Film.2160p.MULTI",
-            "Film.FRENCH", "Film.MULTI.1080p" }));
+        QStringList({ "Film.2020.MULTi.1080p", "Film.VF.1080p", "Film.720p.FRENCH", "Film.2160p.MULTI", "Film.FRENCH",
+            "Film.MULTI.1080p", "The.French.Dispatch.2021.MULTi.720p.WEB-DL" }));
     EXPECT_EQ(titles(visible(shown, { .minimumResolution = 1080 })),
         QStringList({ "Film.2020.MULTi.1080p", "Film.VF.1080p", "Film.2020.1080p.ENG", "VFFilm", "Film.2160p.MULTI",
-            "Film.FRENCH", "Film.MULTI.1080p" }));
+            "Film.FRENCH", "Film.MULTI.1080p", "The.French.Dispatch.2021.1080p.WEB-DL" }));
 
     const auto refused = [](const QString& source) { return source == QStringLiteral("Refusé"); };
     EXPECT_FALSE(titles(visible(shown, { .isBlocked = refused })).contains("Film.MULTI.1080p"));

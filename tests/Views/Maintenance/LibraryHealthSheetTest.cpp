@@ -115,7 +115,7 @@ TEST_F(LibraryHealthSheetTest, CopiesAreLargeFilesOfOneSizeInTwoFoldersOrMore)
     }
 }
 
-TEST_F(LibraryHealthSheetTest, FilmsWithSeveralFilesAreMixedRecordsAndSeriesNever)
+TEST_F(LibraryHealthSheetTest, FilmsWithSeveralFilesAreMixedRecordsButNotTheirPartsAndSeriesNever)
 {
     const Media film = addMedia(u"Coffret Parrain"_s);
     record(film, sandbox.path(u"Films/P/un.mkv"_s), 10);
@@ -125,10 +125,14 @@ TEST_F(LibraryHealthSheetTest, FilmsWithSeveralFilesAreMixedRecordsAndSeriesNeve
     const Media series = addMedia(u"Dark"_s, MediaKind::series);
     addFile(series, u"Dark S01E01.mkv"_s, 1, 1);
     addFile(series, u"Dark S01E02.mkv"_s, 1, 2);
+    // The parts of one film are its files, not other films.
+    const Media parts = addMedia(u"Les Visiteurs"_s);
+    record(parts, sandbox.path(u"Films/V/Les.Visiteurs.1993.FRENCH.DVDRip.CD1.avi"_s), 10);
+    record(parts, sandbox.path(u"Films/V/Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi"_s), 20);
     const auto sheet = examined();
 
     EXPECT_EQ(titles(sheet->mixed()), QStringList { u"Coffret Parrain"_s });
-    EXPECT_EQ(sheet->missing().size(), 5); // records only: missing files still count in groups
+    EXPECT_EQ(sheet->missing().size(), 7); // records only: missing files still count in groups
     const QVariantMap card = sheet->cards().last().toMap();
     EXPECT_EQ(card[u"kind"_s].toString(), u"groups"_s);
     EXPECT_EQ(card[u"title"_s].toString(), u"Fiches qui mélangent plusieurs œuvres · 1"_s);
@@ -162,7 +166,7 @@ TEST_F(LibraryHealthSheetTest, AHollowFileADownloadStillWritesSaysSo)
     EXPECT_EQ(row[u"detail"_s].toString(), u"Téléchargement en cours"_s);
 }
 
-TEST_F(LibraryHealthSheetTest, UndoingARenameGivesTheNameBackOrWarnsWhenTheFileMoved)
+TEST_F(LibraryHealthSheetTest, UndoingARenameGivesTheNameBackOrSaysWhyOnItsEntry)
 {
     const Media film = addMedia(u"Alien"_s);
     const QString renamed = addDiskFile(film, u"Films/Alien/Alien (1979).mkv"_s, matroska()).path;
@@ -186,9 +190,9 @@ TEST_F(LibraryHealthSheetTest, UndoingARenameGivesTheNameBackOrWarnsWhenTheFileM
 
     QFile::remove(gone); // moved away since the examination
     run(sheet->giveNameBack(newest[u"id"_s].toString()));
-    ASSERT_TRUE(store->banner().has_value());
-    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::warning);
-    EXPECT_EQ(store->banner()->text(), u"Ce fichier a bougé : son nom d'origine n'a pas pu être rendu."_s);
+    EXPECT_FALSE(store->banner().has_value()) << "said on the entry, in the sheet";
+    EXPECT_EQ(sheet->renameRows().first().toMap()[u"refusal"_s].toString(),
+        u"Nom non rendu : « Parti (2000).mkv » a été déplacé, renommé ou supprimé depuis."_s);
     EXPECT_EQ(sheet->undoable().size(), 2);
 
     const QVariantList cardsBefore = sheet->cards();
@@ -198,8 +202,41 @@ TEST_F(LibraryHealthSheetTest, UndoingARenameGivesTheNameBackOrWarnsWhenTheFileM
     // The record followed the file: the rescan finds it where it is.
     EXPECT_EQ(database->fileAtPath(original).value().value_or(VideoFile {}).mediaID, film.id);
     EXPECT_TRUE(database->fileAtPath(original).value().value_or(VideoFile {}).nameKept);
-    EXPECT_TRUE(sheet->undoable().isEmpty()); // the moved file's entry cannot be undone either
+    // The entry that could not be undone stays, with its reason, until the next examination.
+    ASSERT_EQ(sheet->renameRows().size(), 1);
+    EXPECT_EQ(sheet->renameRows().first().toMap()[u"current"_s].toString(), u"Parti (2000).mkv"_s);
+    EXPECT_FALSE(sheet->renameRows().first().toMap()[u"refusal"_s].toString().isEmpty());
     EXPECT_EQ(sheet->cards(), cardsBefore); // anomalies wait for "Réexaminer"
+    examine(*sheet);
+    EXPECT_TRUE(sheet->undoable().isEmpty());
+}
+
+// A former name taken since the list was read: the entry says so where the user asked, and the
+// file keeps the name it has.
+TEST_F(LibraryHealthSheetTest, AFormerNameTakenSinceIsSaidOnItsEntry)
+{
+    const Media film = addMedia(u"Les Visiteurs"_s);
+    const QString renamed = addDiskFile(film, u"Films/V/Les Visiteurs (1993) - partie 2.avi"_s, matroska()).path;
+    const QString original = sandbox.path(u"Films/V/Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi"_s);
+    JournalRenommage journal(
+        clock, [this] { return QStringList { sandbox.path(u"Films"_s) }; }, sandbox.path(u"renommages.json"_s));
+    journal.noter(original, renamed, u"Les Visiteurs"_s);
+    open();
+    store->setJournalRenommage(&journal);
+    const auto sheet = examined(&journal);
+    ASSERT_EQ(sheet->renameRows().size(), 1);
+    EXPECT_EQ(sheet->renameRows().first().toMap()[u"refusal"_s].toString(), QString());
+
+    QFile taken(original);
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    run(sheet->giveNameBack(sheet->renameRows().first().toMap()[u"id"_s].toString()));
+
+    ASSERT_EQ(sheet->renameRows().size(), 1);
+    EXPECT_EQ(sheet->renameRows().first().toMap()[u"refusal"_s].toString(),
+        u"Nom non rendu : le nom « Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi » est déjà pris dans son dossier."_s);
+    EXPECT_TRUE(QFile::exists(renamed));
+    EXPECT_EQ(database->fileAtPath(renamed).value().value_or(VideoFile {}).mediaID, film.id);
+    EXPECT_FALSE(store->banner().has_value());
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#include "Services/Library/FilmParts.h"
+
+#include "Models/Media.h"
+#include "Services/Library/FilenameParser.h"
+
+#include <QSet>
+
+namespace FilmParts {
+
+std::optional<QList<int>> of(const QStringList& fileNames)
+{
+    if (fileNames.size() < 2)
+        return std::nullopt;
+    QList<int> parts;
+    std::optional<QString> title;
+    for (const QString& name : fileNames) {
+        const ParsedName reading = FilenameParser::parseAmongParts(name);
+        const QString key = Media::sortKey(reading.title);
+        if (!reading.part || parts.contains(*reading.part) || (title && *title != key))
+            return std::nullopt;
+        title = key;
+        parts.append(*reading.part);
+    }
+    return parts;
+}
+
+std::optional<QList<int>> ofFiles(const QList<VideoFile>& files)
+{
+    QStringList names;
+    names.reserve(files.size());
+    for (const VideoFile& file : files)
+        names.append(file.filename);
+    return of(names);
+}
+
+} // namespace FilmParts
