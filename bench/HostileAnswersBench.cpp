@@ -1,13 +1,14 @@
 // Outside answers built to hold the interface thread, replayed against the program's own services:
 // a Torznab answer with one element of 64,000 attributes, one whose item has a 4 MiB title and one
-// whose document type gives hundreds of defaults to each item, in UTF-8 and in UTF-16 (all through
-// the release search, which ranks what it finds), a TMDB search page at the 8 MiB cap and a person
-// with 100,000 credits (through the metadata service), and a daemon whose one finished transfer
-// holds 300,000 files (through the download engine's start and first passes). The fake servers run
-// on a thread of their own, so that writing a 36 MB answer is not counted. For each case: the
-// interface thread's longest hold (`InterfaceHold`, a call posted every 5 ms), the processor time
-// the interface thread spent, the wall time, what came back and the resident memory's growth. Aim:
-// a hold of 100 ms at most for every case.
+// whose document type gives hundreds of defaults to each item, in UTF-8 and in UTF-16, hidden behind
+// a processing instruction's quote (at 1 MB and at the 4 MiB cap), in UTF-7 and in EBCDIC (all
+// through the release search, which ranks what it finds), a TMDB search page at the 8 MiB cap and a
+// person with 100,000 credits (through the metadata service), and a daemon whose one finished
+// transfer holds 300,000 files (through the download engine's start and first passes). The fake
+// servers run on a thread of their own, so that writing a 36 MB answer is not counted. For each
+// case: the interface thread's longest hold (`InterfaceHold`, a call posted every 5 ms), the
+// processor time the interface thread spent, the wall time, what came back and the resident
+// memory's growth. Aim: a hold of 100 ms at most for every case.
 // Then the pool: a poster (downloaded and decoded) and a TMDB answer, timed alone, then while a
 // search's worth of heavy index answers is being read, on the release sources' own pool as the
 // program reads them and, for reference, on the shared pool as they were read before. Aim: the
@@ -184,20 +185,33 @@ QByteArray longTitle()
     return feedAround("<item><title>" + title + "</title><link>http://127.0.0.1/dl/1</link></item>");
 }
 
-/// A document type giving `item` a default for each of `declarations` × `perDeclaration`
-/// attributes, every declaration within the tag bounds (200 × 300: about 1 MB).
-QByteArray attributeDefaults(int declarations = 200, int perDeclaration = 300)
+/// `declarations` declarations giving `item` a default for `perDeclaration` attributes each, every
+/// one within the tag bounds a byte scan once set (8 KiB).
+QList<QByteArray> defaultDeclarations(int declarations, int perDeclaration)
 {
-    QByteArray dtd = "<!DOCTYPE rss [";
+    QList<QByteArray> all;
     for (int declaration = 0; declaration < declarations; ++declaration) {
-        dtd += "<!ATTLIST item";
+        QByteArray declared = "<!ATTLIST item";
         for (int a = 0; a < perDeclaration; ++a)
-            dtd += " a" + QByteArray::number(declaration * perDeclaration + a) + " CDATA \"1\"";
-        dtd += '>';
+            declared += " a" + QByteArray::number(declaration * perDeclaration + a) + " CDATA \"1\"";
+        all.append(declared + '>');
     }
+    return all;
+}
+
+/// A feed of one item after its XML declaration and `prolog`.
+QByteArray feedAfter(const QByteArray& prolog)
+{
     const QByteArray feed = feedAround("<item><title>Film.2020.1080p</title><link>http://127.0.0.1/dl/1</link></item>");
     const qsizetype declarationEnd = feed.indexOf("?>") + 2;
-    return feed.first(declarationEnd) + dtd + "]>" + feed.sliced(declarationEnd);
+    return feed.first(declarationEnd) + prolog + feed.sliced(declarationEnd);
+}
+
+/// A document type giving `item` a default for each of `declarations` × `perDeclaration`
+/// attributes (200 × 300: about 1 MB).
+QByteArray attributeDefaults(int declarations = 200, int perDeclaration = 300)
+{
+    return feedAfter("<!DOCTYPE rss [" + defaultDeclarations(declarations, perDeclaration).join() + "]>");
 }
 
 /// The same document type in UTF-16, which Qt reads as well: 30,000 defaults, 100 a declaration so
@@ -210,7 +224,8 @@ QByteArray attributeDefaultsInUtf16()
     return encoder.encode(QString::fromUtf8(answer));
 }
 
-/// What Qt's reader alone takes over `answer`: all the program did with it once its tags passed.
+/// What Qt's reader alone takes over `answer`: all the program did with such an answer when Qt's
+/// reader read the index answers.
 qint64 qtReaderMilliseconds(const QByteArray& answer)
 {
     QElapsedTimer timer;
@@ -219,6 +234,12 @@ qint64 qtReaderMilliseconds(const QByteArray& answer)
     while (!reader.atEnd())
         reader.readNext();
     return timer.elapsed();
+}
+
+void printQtReaderAlone(const char* name, const QByteArray& answer)
+{
+    std::printf("%-22s lecteur de Qt seul sur ces %lld Kio (ce qu'il en coûtait avant) : %lld ms\n", name,
+        qlonglong(answer.size() / 1024), qlonglong(qtReaderMilliseconds(answer)));
 }
 
 QString describedReleases(const ReleaseAvailability::SearchOutcome& outcome)
@@ -245,6 +266,59 @@ Figures torznabCase(ServerThread& servers, const QByteArray& answer)
         QList<TorznabSource> { { QUuid::createUuid(), "Indexeur", indexer.base() + "/api", true, {} } });
     return measured<ReleaseAvailability::SearchOutcome>(
         availability.freeSearch("Film 2020", MediaKind::movie, {}), &describedReleases);
+}
+
+// Document types by the routes a byte scan in front of Qt's reader missed.
+
+/// The same document type behind a processing instruction's quote, each declaration's end and the
+/// next one's start inside an entity's value: a scan that follows quotes never sees "<!".
+QByteArray defaultsBehindQuotes(int declarations)
+{
+    QByteArray type = "<?p '?><!DOCTYPE rss [";
+    const QList<QByteArray> declared = defaultDeclarations(declarations, 300);
+    for (qsizetype d = 0; d < declared.size(); ++d)
+        type += declared.at(d) + "<!ENTITY z" + QByteArray::number(d) + R"( "'><z '">)";
+    return feedAfter(type + "]><?p '?>");
+}
+
+/// `answer` declared in `encoding` (which Qt's reader applies), its body as `encode` writes it.
+QByteArray declaredIn(
+    const QByteArray& answer, const QByteArray& encoding, const std::function<QByteArray(const QByteArray&)>& encode)
+{
+    const qsizetype body = answer.indexOf("?>") + 2;
+    return answer.first(body).replace("UTF-8", encoding) + encode(answer.sliced(body));
+}
+
+/// The document type in UTF-7, every "<" written "+ADw-", and in EBCDIC, where no byte reads "<".
+QList<std::pair<const char*, QByteArray>> encodedDefaults()
+{
+    const QByteArray answer = attributeDefaults();
+    return {
+        { "torznab-DTD-UTF-7",
+            declaredIn(
+                answer, "UTF-7", [](const QByteArray& body) { return QByteArray(body).replace("<", "+ADw-"); }) },
+        { "torznab-DTD-EBCDIC",
+            declaredIn(answer, "IBM037",
+                [](const QByteArray& body) {
+                    QStringEncoder ebcdic("IBM037");
+                    return QByteArray(ebcdic.encode(QString::fromUtf8(body)));
+                }) },
+    };
+}
+
+/// Each route at about 1 MB beside what Qt's reader alone took over it (what the program did with
+/// it before), then the quotes' route at the answer's cap, where Qt's reader took about 6 minutes.
+void documentTypeRoutes(ServerThread& servers)
+{
+    QList<std::pair<const char*, QByteArray>> routes { { "torznab-DTD-guillemets", defaultsBehindQuotes(200) } };
+    routes += encodedDefaults();
+    for (const auto& [name, answer] : routes) {
+        printQtReaderAlone(name, answer);
+        print(name, torznabCase(servers, answer));
+    }
+    const QByteArray atTheCap = defaultsBehindQuotes(800);
+    std::printf("%-22s %lld Kio\n", "torznab-DTD-guill.-4Mio", qlonglong(atTheCap.size() / 1024));
+    print("torznab-DTD-guill.-4Mio", torznabCase(servers, atTheCap));
 }
 
 // TMDB answers.
@@ -367,8 +441,8 @@ Figures daemonCase(ServerThread& servers, const QString& sandboxRoot)
 
 // The pool.
 
-/// The heaviest answer the program still reads whole: 4 MiB of elements of 40 attributes each, the
-/// most a tag may hold (Qt compares each with every one before it).
+/// One of the heaviest answers the program still reads whole: 4 MiB of elements of 40 attributes
+/// each (a tree of 28 MiB, within the reader's cap on memory).
 QByteArray heavyAnswer()
 {
     QByteArray element = "<x";
@@ -440,7 +514,7 @@ Served servedBesideSharedReadings(const QString& base, const QString& cacheFolde
     for (int i = 0; i < count; ++i) {
         readings.push_back(Background::run([answer] {
             TorznabParser parser(QStringLiteral("avant"));
-            return parser.read(answer);
+            return !parser.read(answer).has_value();
         }));
     }
     const Served times = served(base, cacheFolder);
@@ -530,10 +604,10 @@ int main(int argc, char** argv)
     print("torznab-titre-4Mio", torznabCase(servers, longTitle()));
     for (const auto& [name, answer] : { std::pair("torznab-DTD", attributeDefaults()),
              std::pair("torznab-DTD-UTF-16", attributeDefaultsInUtf16()) }) {
-        std::printf("%-22s lecteur de Qt seul sur ces %lld Kio (ce qu'il en coûtait avant) : %lld ms\n", name,
-            qlonglong(answer.size() / 1024), qlonglong(qtReaderMilliseconds(answer)));
+        printQtReaderAlone(name, answer);
         print(name, torznabCase(servers, answer));
     }
+    documentTypeRoutes(servers);
     print("tmdb-page-8Mio", searchPageCase(servers));
     print("tmdb-personne", personCase(servers));
     print("moteur-300000-fichiers", daemonCase(servers, sandbox.root()));
