@@ -307,7 +307,8 @@ QList<std::pair<const char*, QByteArray>> encodedDefaults()
 }
 
 /// Each route at about 1 MB beside what Qt's reader alone took over it (what the program did with
-/// it before), then the quotes' route at the answer's cap, where Qt's reader took about 6 minutes.
+/// it before), then the quotes' route at the answer's cap (234,000 defaults), where Qt's reader took
+/// about 6 minutes.
 void documentTypeRoutes(ServerThread& servers)
 {
     QList<std::pair<const char*, QByteArray>> routes { { "torznab-DTD-guillemets", defaultsBehindQuotes(200) } };
@@ -316,7 +317,7 @@ void documentTypeRoutes(ServerThread& servers)
         printQtReaderAlone(name, answer);
         print(name, torznabCase(servers, answer));
     }
-    const QByteArray atTheCap = defaultsBehindQuotes(800);
+    const QByteArray atTheCap = defaultsBehindQuotes(780); // 4.0 MiB, within the answer's cap
     std::printf("%-22s %lld Kio\n", "torznab-DTD-guill.-4Mio", qlonglong(atTheCap.size() / 1024));
     print("torznab-DTD-guill.-4Mio", torznabCase(servers, atTheCap));
 }
@@ -455,6 +456,16 @@ QByteArray heavyAnswer()
     return feedAround(items);
 }
 
+/// What the program's reader takes over `answer`.
+qint64 readingMilliseconds(const QByteArray& answer)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TorznabParser parser(QStringLiteral("seule"));
+    (void)parser.read(answer);
+    return timer.elapsed();
+}
+
 QByteArray posterBytes()
 {
     QImage image(500, 750, QImage::Format_RGB32);
@@ -575,7 +586,7 @@ void poolCases(ServerThread& servers, const QString& sandboxRoot)
         "pool commun : %d fils ; pool des sources : %d ; %d réponses de %lld Kio, %lld ms de lecture chacune seule\n",
         QThreadPool::globalInstance()->maxThreadCount(),
         OutsideReading::pool(OutsideReading::Lane::sources).maxThreadCount(), count, qlonglong(answer.size() / 1024),
-        qlonglong(qtReaderMilliseconds(answer)));
+        qlonglong(readingMilliseconds(answer)));
     printServed("au repos", served(server.base(), folder()));
     printServed(
         "lectures sur le pool commun (avant)", servedBesideSharedReadings(server.base(), folder(), answer, count));

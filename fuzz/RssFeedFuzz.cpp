@@ -2,7 +2,8 @@
 // has a title no longer than the cut, a link that may be handed on and counts in range, and nothing
 // is kept from an answer refused. The XML reader hands on, event for event, what Qt's streaming
 // reader reads from the same text, wherever Qt reads it whole without a document type (whose
-// declarations it would apply, and the program's reader does not).
+// declarations it would apply, and the program's reader does not); where it finds a fault that Qt
+// passes over, what it handed on before the fault is Qt's.
 #include "FuzzInput.h"
 #include "Models/Text.h"
 #include "Platform/OutsideXml.h"
@@ -143,8 +144,11 @@ void compareWithQt(const QByteArray& body, const std::optional<QString>& text)
     // An encoding Qt was not asked to apply is refused rather than read.
     if (outcome == OutsideXml::Outcome::otherEncoding)
         return;
-    FUZZ_EXPECT(outcome == OutsideXml::Outcome::whole);
-    FUZZ_EXPECT(compared.allMet());
+    // Qt passes over some faults (a name with a character XML forbids): the events before the fault
+    // are still Qt's.
+    FUZZ_EXPECT(outcome == OutsideXml::Outcome::whole || outcome == OutsideXml::Outcome::brokenOff);
+    if (outcome == OutsideXml::Outcome::whole)
+        FUZZ_EXPECT(compared.allMet());
 }
 
 } // namespace
