@@ -17,6 +17,7 @@
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "FakeTransmission.h"
+#include "HostileXml.h"
 #include "InterfaceHold.h"
 #include "Platform/HeapPolicy.h"
 #include "ResidentPeak.h"
@@ -185,20 +186,6 @@ QByteArray longTitle()
     return feedAround("<item><title>" + title + "</title><link>http://127.0.0.1/dl/1</link></item>");
 }
 
-/// `declarations` declarations giving `item` a default for `perDeclaration` attributes each, every
-/// one within the tag bounds a byte scan once set (8 KiB).
-QList<QByteArray> defaultDeclarations(int declarations, int perDeclaration)
-{
-    QList<QByteArray> all;
-    for (int declaration = 0; declaration < declarations; ++declaration) {
-        QByteArray declared = "<!ATTLIST item";
-        for (int a = 0; a < perDeclaration; ++a)
-            declared += " a" + QByteArray::number(declaration * perDeclaration + a) + " CDATA \"1\"";
-        all.append(declared + '>');
-    }
-    return all;
-}
-
 /// A feed of one item after its XML declaration and `prolog`.
 QByteArray feedAfter(const QByteArray& prolog)
 {
@@ -211,7 +198,7 @@ QByteArray feedAfter(const QByteArray& prolog)
 /// attributes (200 × 300: about 1 MB).
 QByteArray attributeDefaults(int declarations = 200, int perDeclaration = 300)
 {
-    return feedAfter("<!DOCTYPE rss [" + defaultDeclarations(declarations, perDeclaration).join() + "]>");
+    return feedAfter("<!DOCTYPE rss [" + HostileXml::attributeDefaults(declarations, perDeclaration).join() + "]>");
 }
 
 /// The same document type in UTF-16, which Qt reads as well: 30,000 defaults, 100 a declaration so
@@ -270,39 +257,15 @@ Figures torznabCase(ServerThread& servers, const QByteArray& answer)
 
 // Document types by the routes a byte scan in front of Qt's reader missed.
 
-/// The same document type behind a processing instruction's quote, each declaration's end and the
-/// next one's start inside an entity's value: a scan that follows quotes never sees "<!".
-QByteArray defaultsBehindQuotes(int declarations)
-{
-    QByteArray type = "<?p '?><!DOCTYPE rss [";
-    const QList<QByteArray> declared = defaultDeclarations(declarations, 300);
-    for (qsizetype d = 0; d < declared.size(); ++d)
-        type += declared.at(d) + "<!ENTITY z" + QByteArray::number(d) + R"( "'><z '">)";
-    return feedAfter(type + "]><?p '?>");
-}
-
-/// `answer` declared in `encoding` (which Qt's reader applies), its body as `encode` writes it.
-QByteArray declaredIn(
-    const QByteArray& answer, const QByteArray& encoding, const std::function<QByteArray(const QByteArray&)>& encode)
-{
-    const qsizetype body = answer.indexOf("?>") + 2;
-    return answer.first(body).replace("UTF-8", encoding) + encode(answer.sliced(body));
-}
-
-/// The document type in UTF-7, every "<" written "+ADw-", and in EBCDIC, where no byte reads "<".
-QList<std::pair<const char*, QByteArray>> encodedDefaults()
+/// The same document type behind a processing instruction's quote, in UTF-7 and in EBCDIC, at about
+/// 1 MB each.
+QList<std::pair<const char*, QByteArray>> documentTypeRouteAnswers()
 {
     const QByteArray answer = attributeDefaults();
     return {
-        { "torznab-DTD-UTF-7",
-            declaredIn(
-                answer, "UTF-7", [](const QByteArray& body) { return QByteArray(body).replace("<", "+ADw-"); }) },
-        { "torznab-DTD-EBCDIC",
-            declaredIn(answer, "IBM037",
-                [](const QByteArray& body) {
-                    QStringEncoder ebcdic("IBM037");
-                    return QByteArray(ebcdic.encode(QString::fromUtf8(body)));
-                }) },
+        { "torznab-DTD-guillemets", feedAfter(HostileXml::behindQuotes(HostileXml::attributeDefaults(200, 300))) },
+        { "torznab-DTD-UTF-7", HostileXml::declaredIn(answer, "UTF-7") },
+        { "torznab-DTD-EBCDIC", HostileXml::declaredIn(answer, "IBM037") },
     };
 }
 
@@ -311,13 +274,12 @@ QList<std::pair<const char*, QByteArray>> encodedDefaults()
 /// about 6 minutes.
 void documentTypeRoutes(ServerThread& servers)
 {
-    QList<std::pair<const char*, QByteArray>> routes { { "torznab-DTD-guillemets", defaultsBehindQuotes(200) } };
-    routes += encodedDefaults();
-    for (const auto& [name, answer] : routes) {
+    for (const auto& [name, answer] : documentTypeRouteAnswers()) {
         printQtReaderAlone(name, answer);
         print(name, torznabCase(servers, answer));
     }
-    const QByteArray atTheCap = defaultsBehindQuotes(780); // 4.0 MiB, within the answer's cap
+    // 4.0 MiB, within the answer's cap.
+    const QByteArray atTheCap = feedAfter(HostileXml::behindQuotes(HostileXml::attributeDefaults(780, 300)));
     std::printf("%-22s %lld Kio\n", "torznab-DTD-guill.-4Mio", qlonglong(atTheCap.size() / 1024));
     print("torznab-DTD-guill.-4Mio", torznabCase(servers, atTheCap));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -43,8 +44,8 @@ public:
     virtual ~Events() = default;
 
     virtual void elementStarted(const Element& element) = 0;
-    /// Character data, CDATA sections included, entities decoded. Blank text between two tags is
-    /// left out; the text between two tags comes as one piece.
+    /// Character data, entities decoded: the text between two tags in one piece, blank text left
+    /// out; a CDATA section in a piece of its own, blank or not.
     virtual void textRead(std::string_view text) = 0;
     virtual void elementEnded(std::string_view name) = 0;
 };

@@ -7,6 +7,7 @@
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "HeldPool.h"
+#include "HostileXml.h"
 #include "Models/WorkBudget.h"
 #include "Platform/Clock.h"
 #include "Platform/OutsideReading.h"
@@ -82,17 +83,10 @@ const QByteArray TrapItem
 const QByteArray TrapDefault = R"(<!ATTLIST torznab:attr value CDATA "999">)";
 
 /// The trap's default, then `count` declarations each giving `item` defaults for `perDeclaration`
-/// attributes, each within 8 KiB (200 × 300: about 1 MB, tens of seconds of Qt's reader).
+/// attributes.
 QList<QByteArray> declarations(int count, int perDeclaration)
 {
-    QList<QByteArray> all { TrapDefault };
-    for (int d = 0; d < count; ++d) {
-        QByteArray declaration = "<!ATTLIST item";
-        for (int a = 0; a < perDeclaration; ++a)
-            declaration += " a" + QByteArray::number(d * perDeclaration + a) + " CDATA \"1\"";
-        all.append(declaration + '>');
-    }
-    return all;
+    return QList<QByteArray> { TrapDefault } + HostileXml::attributeDefaults(count, perDeclaration);
 }
 
 /// The trap item in a feed whose document type holds `declared`.
@@ -101,33 +95,10 @@ QByteArray withDocumentType(const QList<QByteArray>& declared)
     return XmlDeclaration + "<!DOCTYPE rss [" + declared.join() + "]>" + rssOf(TrapItem);
 }
 
-/// The same, hidden from a scan that follows quotes: a processing instruction holding a quote opens
-/// a "value" that each entity's value closes and opens again around the next declaration.
+/// The same, hidden from a scan that follows quotes.
 QByteArray behindQuotes(const QList<QByteArray>& declared)
 {
-    QByteArray type = "<?p '?><!DOCTYPE rss [";
-    for (qsizetype d = 0; d < declared.size(); ++d)
-        type += declared.at(d) + "<!ENTITY z" + QByteArray::number(d) + R"( "'><z '">)";
-    return XmlDeclaration + type + "]><?p '?>" + rssOf(TrapItem);
-}
-
-/// `document` declared in UTF-7, every "<" after its declaration written "+ADw-".
-QByteArray inUtf7(const QByteArray& document)
-{
-    const qsizetype body = document.indexOf("?>") + 2;
-    QByteArray declaration = document.first(body);
-    declaration.replace("UTF-8", "UTF-7");
-    return declaration + document.sliced(body).replace("<", "+ADw-");
-}
-
-/// `document` declared in EBCDIC (IBM037), its body written so: no byte of it reads as "<".
-QByteArray inEbcdic(const QByteArray& document)
-{
-    const qsizetype body = document.indexOf("?>") + 2;
-    QByteArray declaration = document.first(body);
-    declaration.replace("UTF-8", "IBM037");
-    QStringEncoder ebcdic("IBM037");
-    return declaration + QByteArray(ebcdic.encode(QString::fromUtf8(document.sliced(body))));
+    return XmlDeclaration + HostileXml::behindQuotes(declared) + rssOf(TrapItem);
 }
 
 IndexerThrottle& boundsThrottle()
@@ -212,13 +183,15 @@ INSTANTIATE_TEST_SUITE_P(Forms, TorznabAnswerForms,
             },
             std::nullopt, { "Film.2020&t;" } },
         // Another encoding: not read.
-        AnswerForm {
-            "Utf7", [] { return inUtf7(withDocumentType({ TrapDefault })); }, TorznabError::unreadableAnswer() },
-        AnswerForm { "Utf7OfAMegabyte", [] { return inUtf7(withDocumentType(declarations(200, 300))); },
+        AnswerForm { "Utf7", [] { return HostileXml::declaredIn(withDocumentType({ TrapDefault }), "UTF-7"); },
             TorznabError::unreadableAnswer() },
-        AnswerForm {
-            "Ebcdic", [] { return inEbcdic(withDocumentType({ TrapDefault })); }, TorznabError::unreadableAnswer() },
-        AnswerForm { "EbcdicOfAMegabyte", [] { return inEbcdic(withDocumentType(declarations(200, 300))); },
+        AnswerForm { "Utf7OfAMegabyte",
+            [] { return HostileXml::declaredIn(withDocumentType(declarations(200, 300)), "UTF-7"); },
+            TorznabError::unreadableAnswer() },
+        AnswerForm { "Ebcdic", [] { return HostileXml::declaredIn(withDocumentType({ TrapDefault }), "IBM037"); },
+            TorznabError::unreadableAnswer() },
+        AnswerForm { "EbcdicOfAMegabyte",
+            [] { return HostileXml::declaredIn(withDocumentType(declarations(200, 300)), "IBM037"); },
             TorznabError::unreadableAnswer() },
         AnswerForm { "Utf16",
             [] { return inUtf16(withDocumentType(declarations(300, 100)), QStringEncoder::Utf16LE, true); },
