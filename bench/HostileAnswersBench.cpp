@@ -1,13 +1,14 @@
 // Outside answers built to hold the interface thread, replayed against the program's own services:
 // a Torznab answer with one element of 64,000 attributes, one whose item has a 4 MiB title and one
-// whose document type gives hundreds of defaults to each item, in UTF-8 and in UTF-16 (all through
-// the release search, which ranks what it finds), a TMDB search page at the 8 MiB cap and a person
-// with 100,000 credits (through the metadata service), and a daemon whose one finished transfer
-// holds 300,000 files (through the download engine's start and first passes). The fake servers run
-// on a thread of their own, so that writing a 36 MB answer is not counted. For each case: the
-// interface thread's longest hold (`InterfaceHold`, a call posted every 5 ms), the processor time
-// the interface thread spent, the wall time, what came back and the resident memory's growth. Aim:
-// a hold of 100 ms at most for every case.
+// whose document type gives hundreds of defaults to each item, in UTF-8 and in UTF-16, hidden behind
+// a processing instruction's quote (at 1 MB and at the 4 MiB cap), in UTF-7 and in EBCDIC (all
+// through the release search, which ranks what it finds), a TMDB search page at the 8 MiB cap and a
+// person with 100,000 credits (through the metadata service), and a daemon whose one finished
+// transfer holds 300,000 files (through the download engine's start and first passes). The fake
+// servers run on a thread of their own, so that writing a 36 MB answer is not counted. For each
+// case: the interface thread's longest hold (`InterfaceHold`, a call posted every 5 ms), the
+// processor time the interface thread spent, the wall time, what came back and the resident
+// memory's growth. Aim: a hold of 100 ms at most for every case.
 // Then the pool: a poster (downloaded and decoded) and a TMDB answer, timed alone, then while a
 // search's worth of heavy index answers is being read, on the release sources' own pool as the
 // program reads them and, for reference, on the shared pool as they were read before. Aim: the
@@ -16,6 +17,7 @@
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "FakeTransmission.h"
+#include "HostileXml.h"
 #include "InterfaceHold.h"
 #include "Platform/HeapPolicy.h"
 #include "ResidentPeak.h"
@@ -184,20 +186,19 @@ QByteArray longTitle()
     return feedAround("<item><title>" + title + "</title><link>http://127.0.0.1/dl/1</link></item>");
 }
 
-/// A document type giving `item` a default for each of `declarations` × `perDeclaration`
-/// attributes, every declaration within the tag bounds (200 × 300: about 1 MB).
-QByteArray attributeDefaults(int declarations = 200, int perDeclaration = 300)
+/// A feed of one item after its XML declaration and `prolog`.
+QByteArray feedAfter(const QByteArray& prolog)
 {
-    QByteArray dtd = "<!DOCTYPE rss [";
-    for (int declaration = 0; declaration < declarations; ++declaration) {
-        dtd += "<!ATTLIST item";
-        for (int a = 0; a < perDeclaration; ++a)
-            dtd += " a" + QByteArray::number(declaration * perDeclaration + a) + " CDATA \"1\"";
-        dtd += '>';
-    }
     const QByteArray feed = feedAround("<item><title>Film.2020.1080p</title><link>http://127.0.0.1/dl/1</link></item>");
     const qsizetype declarationEnd = feed.indexOf("?>") + 2;
-    return feed.first(declarationEnd) + dtd + "]>" + feed.sliced(declarationEnd);
+    return feed.first(declarationEnd) + prolog + feed.sliced(declarationEnd);
+}
+
+/// A document type giving `item` a default for each of `declarations` × `perDeclaration`
+/// attributes (200 × 300: about 1 MB).
+QByteArray attributeDefaults(int declarations = 200, int perDeclaration = 300)
+{
+    return feedAfter("<!DOCTYPE rss [" + HostileXml::attributeDefaults(declarations, perDeclaration).join() + "]>");
 }
 
 /// The same document type in UTF-16, which Qt reads as well: 30,000 defaults, 100 a declaration so
@@ -210,7 +211,8 @@ QByteArray attributeDefaultsInUtf16()
     return encoder.encode(QString::fromUtf8(answer));
 }
 
-/// What Qt's reader alone takes over `answer`: all the program did with it once its tags passed.
+/// What Qt's reader alone takes over `answer`: all the program did with such an answer when Qt's
+/// reader read the index answers.
 qint64 qtReaderMilliseconds(const QByteArray& answer)
 {
     QElapsedTimer timer;
@@ -219,6 +221,12 @@ qint64 qtReaderMilliseconds(const QByteArray& answer)
     while (!reader.atEnd())
         reader.readNext();
     return timer.elapsed();
+}
+
+void printQtReaderAlone(const char* name, const QByteArray& answer)
+{
+    std::printf("%-22s lecteur de Qt seul sur ces %lld Kio (ce qu'il en coûtait avant) : %lld ms\n", name,
+        qlonglong(answer.size() / 1024), qlonglong(qtReaderMilliseconds(answer)));
 }
 
 QString describedReleases(const ReleaseAvailability::SearchOutcome& outcome)
@@ -245,6 +253,35 @@ Figures torznabCase(ServerThread& servers, const QByteArray& answer)
         QList<TorznabSource> { { QUuid::createUuid(), "Indexeur", indexer.base() + "/api", true, {} } });
     return measured<ReleaseAvailability::SearchOutcome>(
         availability.freeSearch("Film 2020", MediaKind::movie, {}), &describedReleases);
+}
+
+// Document types by the routes a byte scan in front of Qt's reader missed.
+
+/// The same document type behind a processing instruction's quote, in UTF-7 and in EBCDIC, at about
+/// 1 MB each.
+QList<std::pair<const char*, QByteArray>> documentTypeRouteAnswers()
+{
+    const QByteArray answer = attributeDefaults();
+    return {
+        { "torznab-DTD-guillemets", feedAfter(HostileXml::behindQuotes(HostileXml::attributeDefaults(200, 300))) },
+        { "torznab-DTD-UTF-7", HostileXml::declaredIn(answer, "UTF-7") },
+        { "torznab-DTD-EBCDIC", HostileXml::declaredIn(answer, "IBM037") },
+    };
+}
+
+/// Each route at about 1 MB beside what Qt's reader alone took over it (what the program did with
+/// it before), then the quotes' route at the answer's cap (234,000 defaults), where Qt's reader took
+/// about 6 minutes.
+void documentTypeRoutes(ServerThread& servers)
+{
+    for (const auto& [name, answer] : documentTypeRouteAnswers()) {
+        printQtReaderAlone(name, answer);
+        print(name, torznabCase(servers, answer));
+    }
+    // 4.0 MiB, within the answer's cap.
+    const QByteArray atTheCap = feedAfter(HostileXml::behindQuotes(HostileXml::attributeDefaults(780, 300)));
+    std::printf("%-22s %lld Kio\n", "torznab-DTD-guill.-4Mio", qlonglong(atTheCap.size() / 1024));
+    print("torznab-DTD-guill.-4Mio", torznabCase(servers, atTheCap));
 }
 
 // TMDB answers.
@@ -367,8 +404,8 @@ Figures daemonCase(ServerThread& servers, const QString& sandboxRoot)
 
 // The pool.
 
-/// The heaviest answer the program still reads whole: 4 MiB of elements of 40 attributes each, the
-/// most a tag may hold (Qt compares each with every one before it).
+/// One of the heaviest answers the program still reads whole: 4 MiB of elements of 40 attributes
+/// each (a tree of 28 MiB, within the reader's cap on memory).
 QByteArray heavyAnswer()
 {
     QByteArray element = "<x";
@@ -379,6 +416,16 @@ QByteArray heavyAnswer()
     while (items.size() < 4 * MiB - 4096)
         items += element;
     return feedAround(items);
+}
+
+/// What the program's reader takes over `answer`.
+qint64 readingMilliseconds(const QByteArray& answer)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TorznabParser parser(QStringLiteral("seule"));
+    (void)parser.read(answer);
+    return timer.elapsed();
 }
 
 QByteArray posterBytes()
@@ -440,7 +487,7 @@ Served servedBesideSharedReadings(const QString& base, const QString& cacheFolde
     for (int i = 0; i < count; ++i) {
         readings.push_back(Background::run([answer] {
             TorznabParser parser(QStringLiteral("avant"));
-            return parser.read(answer);
+            return !parser.read(answer).has_value();
         }));
     }
     const Served times = served(base, cacheFolder);
@@ -501,7 +548,7 @@ void poolCases(ServerThread& servers, const QString& sandboxRoot)
         "pool commun : %d fils ; pool des sources : %d ; %d réponses de %lld Kio, %lld ms de lecture chacune seule\n",
         QThreadPool::globalInstance()->maxThreadCount(),
         OutsideReading::pool(OutsideReading::Lane::sources).maxThreadCount(), count, qlonglong(answer.size() / 1024),
-        qlonglong(qtReaderMilliseconds(answer)));
+        qlonglong(readingMilliseconds(answer)));
     printServed("au repos", served(server.base(), folder()));
     printServed(
         "lectures sur le pool commun (avant)", servedBesideSharedReadings(server.base(), folder(), answer, count));
@@ -530,10 +577,10 @@ int main(int argc, char** argv)
     print("torznab-titre-4Mio", torznabCase(servers, longTitle()));
     for (const auto& [name, answer] : { std::pair("torznab-DTD", attributeDefaults()),
              std::pair("torznab-DTD-UTF-16", attributeDefaultsInUtf16()) }) {
-        std::printf("%-22s lecteur de Qt seul sur ces %lld Kio (ce qu'il en coûtait avant) : %lld ms\n", name,
-            qlonglong(answer.size() / 1024), qlonglong(qtReaderMilliseconds(answer)));
+        printQtReaderAlone(name, answer);
         print(name, torznabCase(servers, answer));
     }
+    documentTypeRoutes(servers);
     print("tmdb-page-8Mio", searchPageCase(servers));
     print("tmdb-personne", personCase(servers));
     print("moteur-300000-fichiers", daemonCase(servers, sandbox.root()));

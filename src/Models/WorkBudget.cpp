@@ -36,19 +36,37 @@ WorkBudget::~WorkBudget()
 
 bool WorkBudget::takeStep()
 {
-    return currentBudget == nullptr || currentBudget->take();
+    return currentBudget == nullptr || currentBudget->take(Step::brief);
+}
+
+bool WorkBudget::takeLongStep()
+{
+    return currentBudget == nullptr || currentBudget->take(Step::lengthy);
 }
 
 bool WorkBudget::take()
 {
+    return take(Step::brief);
+}
+
+bool WorkBudget::take(Step step)
+{
     if (m_ranOut)
         return false;
-    if (m_left <= 0 || (used() % StepsPerClockReading == 0 && !processorLeft())) {
+    const bool readClock = step == Step::lengthy || used() % StepsPerClockReading == 0;
+    if (m_left <= 0 || (readClock && !processorLeft())) {
         m_ranOut = true;
         return false;
     }
     --m_left;
     return true;
+}
+
+bool WorkBudget::keptWithin()
+{
+    if (!m_ranOut && !processorLeft())
+        m_ranOut = true;
+    return !m_ranOut;
 }
 
 bool WorkBudget::processorLeft()

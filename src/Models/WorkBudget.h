@@ -6,9 +6,11 @@
 /// An allowance of work for reading one outside answer, in steps and in processor time. The reader
 /// takes a step at each unit of its work (an element, a row, a search of the expression engine…):
 /// once either allowance has run out, every step is refused and the reader gives up, so that no
-/// answer, however built, costs more than its allowance. A budget counts the steps of the thread
-/// that made it while it lives; budgets of one thread nest, the innermost counting. Without a
-/// budget, steps are free.
+/// answer, however built, costs more than its allowance. The processor clock is read every so many
+/// steps, after each step that may have been long on its own, and once more when the work ends: a
+/// reading of a few long steps is over its allowance as surely as one of many short ones. A budget
+/// counts the steps of the thread that made it while it lives; budgets of one thread nest, the
+/// innermost counting. Without a budget, steps are free.
 class WorkBudget
 {
 public:
@@ -21,15 +23,25 @@ public:
 
     /// Takes one step of the calling thread's budget; true when the thread has none.
     [[nodiscard]] static bool takeStep();
+    /// Takes one step after work that may have been long by itself (a whole document parsed, one
+    /// token that may hold megabytes): the processor clock is read at once.
+    [[nodiscard]] static bool takeLongStep();
 
-    /// Whether a step was refused for want of steps or of processor time.
+    /// Whether a step was refused for want of steps or of processor time, or the work ended past its
+    /// processor time (`keptWithin`).
     [[nodiscard]] bool ranOut() const { return m_ranOut; }
     /// Steps taken so far.
     [[nodiscard]] qint64 used() const { return m_steps - m_left; }
     /// Takes one step; false once none is left.
     bool take();
+    /// Ends the work: whether it kept within both allowances, the processor clock read once more
+    /// (the last steps may have taken no reading).
+    [[nodiscard]] bool keptWithin();
 
 private:
+    enum class Step { brief, lengthy };
+
+    bool take(Step step);
     [[nodiscard]] bool processorLeft();
 
     WorkBudget* m_outer;

@@ -41,7 +41,7 @@ template <typename Read>
         [read = std::move(read), allowance]() mutable -> std::optional<T> {
             WorkBudget budget(allowance.steps, allowance.processor);
             T value = read();
-            if (budget.ranOut())
+            if (!budget.keptWithin())
                 return std::nullopt;
             return value;
         },

@@ -1,6 +1,7 @@
 #include "Models/WorkBudget.h"
 
 #include "Models/StrictJson.h"
+#include "ProcessorSpent.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -37,6 +38,39 @@ TEST(WorkBudget, RefusesEveryStepOnceItsProcessorTimeIsSpent)
     EXPECT_TRUE(budget.ranOut());
     EXPECT_GT(taken, 0);
     EXPECT_FALSE(WorkBudget::takeStep()) << "spent for good";
+}
+
+// The processor clock is read every so many steps: without a reading after a step that may be long,
+// and at the end, a reading of a few long steps ran many times over its allowance and was kept.
+TEST(WorkBudget, ReadsTheProcessorClockAfterALongStepAndAtTheEnd)
+{
+    struct Case
+    {
+        const char* name;
+        int steps;
+        std::chrono::milliseconds each;
+        bool lengthy;
+        std::chrono::milliseconds allowance;
+        QList<bool> taken;
+        bool keptWithin;
+    };
+    const Case cases[] = {
+        { "oneLongStepAloneOverruns", 1, 60ms, true, 20ms, { false }, false },
+        { "fewShortStepsOverrunBetweenTwoReadings", 4, 15ms, false, 20ms, { true, true, true, true }, false },
+        { "longStepsWithinTheAllowance", 3, 1ms, true, 10s, { true, true, true }, true },
+    };
+    for (const Case& c : cases) {
+        WorkBudget budget(1'000, c.allowance);
+        QList<bool> taken;
+        for (int i = 0; i < c.steps; ++i) {
+            ProcessorSpent::spend(c.each);
+            taken.append(c.lengthy ? WorkBudget::takeLongStep() : WorkBudget::takeStep());
+        }
+
+        EXPECT_EQ(taken, c.taken) << c.name;
+        EXPECT_EQ(budget.keptWithin(), c.keptWithin) << c.name;
+        EXPECT_EQ(budget.ranOut(), !c.keptWithin) << c.name;
+    }
 }
 
 TEST(WorkBudget, CountsTheInnermostBudgetOfItsOwnThreadOnly)

@@ -1,6 +1,7 @@
 #include "Platform/OutsideReading.h"
 
 #include "HeldPool.h"
+#include "ProcessorSpent.h"
 #include "TestWait.h"
 
 #include <QThread>
@@ -28,6 +29,27 @@ TEST(OutsideReading, AReadingOverItsAllowanceGivesNothing)
 
     EXPECT_EQ(within.result(), 5);
     EXPECT_EQ(beyond.result(), std::nullopt) << "what it read before it ran out is not handed on";
+}
+
+TEST(OutsideReading, AReadingOfFewStepsPastItsProcessorTimeGivesNothing)
+{
+    // A document type read as one token of Qt's reader was such a step: 18 steps took 18.7 s
+    // against 2 s, and the answer was kept.
+    const OutsideReading::Allowance allowance { 1'000, std::chrono::milliseconds(50) };
+    const auto longSteps = [] {
+        int taken = 0;
+        for (int i = 0; i < 3; ++i) {
+            ProcessorSpent::spend(std::chrono::milliseconds(30));
+            if (!WorkBudget::takeStep())
+                break;
+            ++taken;
+        }
+        return taken;
+    };
+
+    QFuture<std::optional<int>> reading = OutsideReading::run(longSteps, OutsideReading::Lane::shared, allowance);
+
+    EXPECT_EQ(reading.result(), std::nullopt);
 }
 
 TEST(OutsideReading, TheSourcesReadOnAPoolOfTheirOwnOfAtMostHalfTheProcessors)

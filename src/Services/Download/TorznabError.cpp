@@ -20,3 +20,8 @@ TorznabError TorznabError::refusedAnswer()
 {
     return { QStringLiteral("Réponse de l'indexeur refusée : elle coûterait bien trop à lire."), std::nullopt };
 }
+
+TorznabError TorznabError::unreadableAnswer()
+{
+    return { QStringLiteral("Réponse de l'indexeur illisible : elle n'est pas écrite en UTF-8."), std::nullopt };
+}

@@ -19,6 +19,8 @@ struct TorznabError
     /// An answer refused before or while it was read: its tags, its form or its reading's cost are
     /// far beyond any feed's.
     [[nodiscard]] static TorznabError refusedAnswer();
+    /// An answer in another encoding than UTF-8 (the one the indexers write), which is not read.
+    [[nodiscard]] static TorznabError unreadableAnswer();
 
     [[nodiscard]] QString description() const { return message; }
 

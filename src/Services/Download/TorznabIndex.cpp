@@ -123,8 +123,8 @@ Result<QList<ReleaseResult>, TorznabError> TorznabIndex::releasesOf(
     if (const std::optional<TorznabError> error = errorOf(answer.status, answer.body))
         return *error;
     TorznabParser parser(sourceName);
-    if (!parser.read(answer.body))
-        return TorznabError::refusedAnswer();
+    if (const std::optional<TorznabError> refused = parser.read(answer.body))
+        return *refused;
     return parser.results();
 }
 

@@ -41,10 +41,10 @@ public:
 
     /// The releases of the answer in document order. An endpoint that is not an http or https
     /// address gives an empty list without sending anything. A status outside 2xx, a Torznab error
-    /// document or an answer refused by `XmlTagScan` or over `ReadingAllowance` gives its French
-    /// message; a request that gets no answer gives the network failure. Runs on the network
-    /// object's thread and reads the answer on the release sources' pool; the index may go away
-    /// while it runs.
+    /// document, an answer that is not UTF-8 or one over `ReadingAllowance` or `OutsideXml`'s cap on
+    /// memory gives its French message; a request that gets no answer gives the network failure.
+    /// Runs on the network object's thread and reads the answer on the release sources' pool; the
+    /// index may go away while it runs.
     [[nodiscard]] QCoro::Task<Result<QList<ReleaseResult>, TorznabError>> search(
         QString query, Category category) const;
 

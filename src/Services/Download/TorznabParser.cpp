@@ -1,47 +1,40 @@
 #include "Services/Download/TorznabParser.h"
 
-#include "Models/WorkBudget.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/RssDate.h"
-#include "Services/Download/XmlTagScan.h"
 
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <limits>
+
+namespace {
+
+QString torznabText(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+} // namespace
 
 TorznabParser::TorznabParser(QString sourceName)
     : m_sourceName(std::move(sourceName))
 {
 }
 
-bool TorznabParser::read(const QByteArray& body)
+std::optional<TorznabError> TorznabParser::read(const QByteArray& body)
 {
-    if (!XmlTagScan::withinBounds(body))
-        return false;
-    // Element names are compared as written, prefix included ("torznab:attr").
-    QXmlStreamReader reader(body);
-    reader.setNamespaceProcessing(false);
-    while (!reader.atEnd()) {
-        if (!WorkBudget::takeStep()) {
-            m_results.clear();
-            return false;
-        }
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            elementStarted(reader);
-            break;
-        case QXmlStreamReader::Characters:
-            if (m_insideItem)
-                textRead(reader.text());
-            break;
-        case QXmlStreamReader::EndElement:
-            elementEnded(reader.qualifiedName());
-            break;
-        default:
-            break;
-        }
+    switch (OutsideXml::read(body, *this)) {
+    case OutsideXml::Outcome::whole:
+    case OutsideXml::Outcome::brokenOff:
+        return std::nullopt;
+    case OutsideXml::Outcome::otherEncoding:
+        m_results.clear();
+        return TorznabError::unreadableAnswer();
+    case OutsideXml::Outcome::overMemory:
+    case OutsideXml::Outcome::overBudget:
+        break;
     }
-    return true;
+    m_results.clear();
+    return TorznabError::refusedAnswer();
 }
 
 std::optional<qint64> TorznabParser::integer(QStringView text)
@@ -67,12 +60,12 @@ std::optional<qint64> TorznabParser::integer(QStringView text)
     return qint64(magnitude);
 }
 
-void TorznabParser::elementStarted(const QXmlStreamReader& reader)
+void TorznabParser::elementStarted(const OutsideXml::Element& element)
 {
-    const QStringView name = reader.qualifiedName();
-    m_currentElement = name.toString();
-    const QXmlStreamAttributes attributes = reader.attributes();
-    if (name == QLatin1String("item")) {
+    // Element names are compared as written, prefix included ("torznab:attr").
+    const std::string_view name = element.name();
+    m_currentElement = name;
+    if (name == "item") {
         m_insideItem = true;
         m_current = ReleaseResult {};
         m_linkText.reset();
@@ -80,50 +73,57 @@ void TorznabParser::elementStarted(const QXmlStreamReader& reader)
     }
     if (!m_insideItem)
         return;
-    if (name == QLatin1String("link")) {
+    if (name == "link") {
         m_linkText = m_current.link.isEmpty() ? std::optional<QString>(QString()) : std::nullopt;
-    } else if (name == QLatin1String("enclosure") && attributes.hasAttribute(QLatin1String("url"))) {
-        m_current.link = attributes.value(QLatin1String("url")).toString();
-        if (const std::optional<qint64> length = integer(attributes.value(QLatin1String("length"))))
-            m_current.sizeBytes = SourceNumbers::size(*length);
-    } else if (name.endsWith(QLatin1String("attr")) && attributes.hasAttribute(QLatin1String("name"))
-        && attributes.hasAttribute(QLatin1String("value"))) {
-        attributeRead(attributes.value(QLatin1String("name")), attributes.value(QLatin1String("value")));
+    } else if (name == "enclosure") {
+        if (const std::optional<std::string_view> url = element.attribute("url")) {
+            m_current.link = torznabText(*url);
+            const std::optional<std::string_view> length = element.attribute("length");
+            if (const std::optional<qint64> bytes = length ? integer(torznabText(*length)) : std::nullopt)
+                m_current.sizeBytes = SourceNumbers::size(*bytes);
+        }
+    } else if (name.ends_with("attr")) {
+        const std::optional<std::string_view> attributeName = element.attribute("name");
+        const std::optional<std::string_view> value = element.attribute("value");
+        if (attributeName && value)
+            attributeRead(*attributeName, *value);
     }
 }
 
-void TorznabParser::attributeRead(QStringView name, QStringView value)
+void TorznabParser::attributeRead(std::string_view name, std::string_view value)
 {
-    const std::optional<qint64> number = integer(value);
+    const std::optional<qint64> number = integer(torznabText(value));
     const std::optional<int> count = number ? std::optional<int>(SourceNumbers::count(*number)) : std::nullopt;
-    if (name == QLatin1String("size")) {
+    if (name == "size") {
         if (number)
             m_current.sizeBytes = SourceNumbers::size(*number);
-    } else if (name == QLatin1String("seeders")) {
+    } else if (name == "seeders") {
         m_current.seeders = count;
-    } else if (name == QLatin1String("peers") || name == QLatin1String("leechers")) {
+    } else if (name == "peers" || name == "leechers") {
         m_current.leechers = count;
-    } else if (name == QLatin1String("magneturl") && m_current.link.isEmpty()) {
-        m_current.link = value.toString();
+    } else if (name == "magneturl" && m_current.link.isEmpty()) {
+        m_current.link = torznabText(value);
     }
 }
 
-void TorznabParser::textRead(QStringView text)
+void TorznabParser::textRead(std::string_view text)
 {
+    if (!m_insideItem)
+        return;
     // The text after a closing tag arrives under the element just closed: only the title keeps it
     // (trimmed at the end of the item), and the other rules ignore blank text.
-    if (m_currentElement == QLatin1String("title")) {
-        titleRead(text);
-    } else if (m_currentElement == QLatin1String("link")) {
-        // The pieces of one link text (split at entities) are joined; text after the closing tag
-        // never replaces a link.
+    if (m_currentElement == "title") {
+        titleRead(torznabText(text));
+    } else if (m_currentElement == "link") {
+        // The pieces of one link text (split by a CDATA section) are joined; text after the
+        // closing tag never replaces a link.
         if (m_linkText)
-            m_linkText->append(text);
-    } else if (m_currentElement == QLatin1String("size")) {
-        if (const std::optional<qint64> size = integer(text.trimmed()))
+            m_linkText->append(torznabText(text));
+    } else if (m_currentElement == "size") {
+        if (const std::optional<qint64> size = integer(torznabText(text).trimmed()))
             m_current.sizeBytes = SourceNumbers::size(*size);
-    } else if (m_currentElement == QLatin1String("pubDate")) {
-        if (const std::optional<QDateTime> date = RssDate::parse(text.trimmed()))
+    } else if (m_currentElement == "pubDate") {
+        if (const std::optional<QDateTime> date = RssDate::parse(torznabText(text).trimmed()))
             m_current.date = date;
     }
 }
@@ -141,15 +141,15 @@ void TorznabParser::titleRead(QStringView text)
         m_current.title += text.first(std::min(room, text.size()));
 }
 
-void TorznabParser::elementEnded(QStringView name)
+void TorznabParser::elementEnded(std::string_view name)
 {
     if (!m_insideItem)
         return;
-    if (name == QLatin1String("link") && m_linkText) {
+    if (name == "link" && m_linkText) {
         if (m_current.link.isEmpty())
             m_current.link = m_linkText->trimmed();
         m_linkText.reset();
-    } else if (name == QLatin1String("item")) {
+    } else if (name == "item") {
         itemEnded();
     }
 }

@@ -1,11 +1,13 @@
-// What an index's answer may cost the program: the tags of an XML answer are bounded before Qt's
-// reader sees them (it compares each attribute of a tag with every one before it) and a document
-// type is refused (Qt gives each start tag the defaults it declares), a release name is cut when it
-// is read, and every answer is read within a work budget on the release sources' own pool, only
-// its releases coming back to the interface thread, while the shared pool stays free.
+// What an index's answer may cost the program: an XML answer is read by a reader without document
+// types, in time and memory in proportion to its length whatever its form (a document type hidden
+// from a scan, another encoding, tens of thousands of attributes, megabytes in one tag or text), a
+// release name is cut when it is read, and every answer is read within a work budget on the release
+// sources' own pool, only its releases coming back to the interface thread, while the shared pool
+// stays free.
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "HeldPool.h"
+#include "HostileXml.h"
 #include "Models/WorkBudget.h"
 #include "Platform/Clock.h"
 #include "Platform/OutsideReading.h"
@@ -16,7 +18,6 @@
 #include "Services/Download/PublicIndexClient.h"
 #include "Services/Download/TorrentsCsvClient.h"
 #include "Services/Download/TorznabIndex.h"
-#include "Services/Download/XmlTagScan.h"
 #include "Services/Metadata/TMDBRecords.h"
 #include "Services/Network/HTTPClient.h"
 #include "Services/Network/ImageCache.h"
@@ -66,20 +67,6 @@ QByteArray elementWithAttributes(int count)
     return element + "/>";
 }
 
-/// A feed whose document type gives `item` a default for each of `declarations` × `perDeclaration`
-/// attributes, each declaration a tag well within the tag bounds.
-QByteArray feedWithDefaults(int declarations, int perDeclaration)
-{
-    QByteArray dtd = "<!DOCTYPE rss [";
-    for (int d = 0; d < declarations; ++d) {
-        dtd += "<!ATTLIST item";
-        for (int a = 0; a < perDeclaration; ++a)
-            dtd += " a" + QByteArray::number(d * perDeclaration + a) + " CDATA \"1\"";
-        dtd += '>';
-    }
-    return XmlDeclaration + dtd + "]>" + rssOf(torznabItem("Film.2020.1080p"));
-}
-
 /// `document` in UTF-16, as Qt's reader reads it too, with or without a byte order mark.
 QByteArray inUtf16(const QByteArray& document, QStringEncoder::Encoding encoding, bool withMark)
 {
@@ -89,69 +76,192 @@ QByteArray inUtf16(const QByteArray& document, QStringEncoder::Encoding encoding
     return encoder.encode(QString::fromUtf8(declared));
 }
 
-/// A tag of exactly `bytes` bytes, "<" and ">" included.
-QByteArray tagOfLength(qsizetype bytes)
+// An item that a document type changes once its declarations are applied: its "seeders" attribute
+// has no value but the default the document type declares.
+const QByteArray TrapItem
+    = R"(<item><title>Film.2020.1080p</title><link>http://127.0.0.1/dl/1</link><torznab:attr name="seeders"/></item>)";
+const QByteArray TrapDefault = R"(<!ATTLIST torznab:attr value CDATA "999">)";
+
+/// The trap's default, then `count` declarations each giving `item` defaults for `perDeclaration`
+/// attributes.
+QList<QByteArray> declarations(int count, int perDeclaration)
 {
-    const QByteArray start = "<x a=\"";
-    const QByteArray end = "\">";
-    return start + QByteArray(bytes - start.size() - end.size(), 'v') + end;
+    return QList<QByteArray> { TrapDefault } + HostileXml::attributeDefaults(count, perDeclaration);
 }
 
-struct TagCase
+/// The trap item in a feed whose document type holds `declared`.
+QByteArray withDocumentType(const QList<QByteArray>& declared)
+{
+    return XmlDeclaration + "<!DOCTYPE rss [" + declared.join() + "]>" + rssOf(TrapItem);
+}
+
+/// The same, hidden from a scan that follows quotes.
+QByteArray behindQuotes(const QList<QByteArray>& declared)
+{
+    return XmlDeclaration + HostileXml::behindQuotes(declared) + rssOf(TrapItem);
+}
+
+IndexerThrottle& boundsThrottle()
+{
+    static IndexerThrottle shared { Clock::system() };
+    return shared;
+}
+
+/// The outcome of one Torznab search of `answer`, as the program reads it.
+Result<QList<ReleaseResult>, TorznabError> torznabSearch(const QByteArray& answer)
+{
+    FakeHttpServer server;
+    QNetworkAccessManager network;
+    server.route("GET", "/api", FakeResponse::text(answer));
+    const TorznabIndex index(
+        { QUuid::createUuid(), "Indexeur", server.baseUrl().toString() + "/api", true, {} }, boundsThrottle(), network);
+    return TestTasks::finish(index.search("Film", TorznabIndex::Category::movies));
+}
+
+/// One form of answer and what its search gives: an error, or the titles of its releases and the
+/// seeders of the first (none for the trap item, whose count only a document type would give).
+struct AnswerForm
 {
     const char* name;
-    QByteArray document;
-    bool within;
+    std::function<QByteArray()> answer;
+    std::optional<TorznabError> refusal;
+    QStringList titles = {};
+    std::optional<int> firstSeeders = std::nullopt;
 };
 
-void PrintTo(const TagCase& c, std::ostream* out)
+void PrintTo(const AnswerForm& form, std::ostream* out)
 {
-    *out << c.name;
+    *out << form.name;
 }
 
-class XmlTagBounds : public ::testing::TestWithParam<TagCase>
+class TorznabAnswerForms : public ::testing::TestWithParam<AnswerForm>
 {
 };
 
-TEST_P(XmlTagBounds, AreCheckedBeforeAnyParsing)
+// Each is read or refused in milliseconds (bench_HostileAnswers measures them); what is checked here
+// is that no declaration of a document type is ever applied, by whatever route it comes.
+TEST_P(TorznabAnswerForms, AreReadWithoutTheirDocumentTypeOrRefused)
 {
-    EXPECT_EQ(XmlTagScan::withinBounds(GetParam().document), GetParam().within);
+    const AnswerForm& form = GetParam();
+
+    const Result<QList<ReleaseResult>, TorznabError> found = torznabSearch(form.answer());
+
+    if (form.refusal) {
+        ASSERT_FALSE(found.ok()) << found->size() << " release(s)";
+        EXPECT_EQ(found.error(), *form.refusal);
+        return;
+    }
+    ASSERT_TRUE(found.ok()) << found.error().message.toStdString();
+    QStringList titles;
+    for (const ReleaseResult& release : *found)
+        titles.append(release.title);
+    EXPECT_EQ(titles, form.titles);
+    if (!found->isEmpty()) {
+        EXPECT_EQ(found->first().seeders, form.firstSeeders);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags, XmlTagBounds,
-    ::testing::Values(
-        TagCase { "RealFeed", boundsFeed(torznabItem("Film.2020.1080p") + torznabItem("Film.2020.720p")), true },
-        TagCase { "AttributesAtTheBound", boundsFeed(elementWithAttributes(XmlTagScan::MaxAttributes)), true },
-        TagCase { "OneAttributeTooMany", boundsFeed(elementWithAttributes(XmlTagScan::MaxAttributes + 1)), false },
-        TagCase {
-            "SixtyFourThousandAttributes", boundsFeed("<item>" + elementWithAttributes(64'000) + "</item>"), false },
-        TagCase { "TagAtTheBound", boundsFeed(tagOfLength(XmlTagScan::MaxTagBytes)), true },
-        TagCase { "TagOneByteTooLong", boundsFeed(tagOfLength(XmlTagScan::MaxTagBytes + 1)), false },
-        TagCase { "TagLeftOpenPastTheBound", "<rss><x a=\"" + QByteArray(XmlTagScan::MaxTagBytes, 'v'), false },
-        TagCase { "TagLeftOpenWithinTheBound", "<rss><x a=\"1\" b", true },
-        TagCase { "LongTextBetweenTags", boundsFeed(torznabItem(QByteArray(PlainGet::AnswerBytes - 1024, 'x'))), true },
-        // A quoted ">" does not end a tag: the attributes after it still count.
-        TagCase {
-            "QuotedGreaterThan", "<x q=\">\"" + elementWithAttributes(XmlTagScan::MaxAttributes).sliced(2), false },
+const QString Film = QStringLiteral("Film.2020.1080p");
+const QString OtherFilm = QStringLiteral("Film.2020.720p");
+
+INSTANTIATE_TEST_SUITE_P(Forms, TorznabAnswerForms,
+    ::testing::Values(AnswerForm { "RealFeed",
+                          [] { return boundsFeed(torznabItem(Film.toUtf8()) + torznabItem(OtherFilm.toUtf8())); },
+                          std::nullopt, { Film, OtherFilm }, 4 },
+        // Document types: passed over, never applied.
+        AnswerForm { "DocumentType", [] { return withDocumentType({ TrapDefault }); }, std::nullopt, { Film } },
+        AnswerForm { "DocumentTypeOfAMegabyte", [] { return withDocumentType(declarations(200, 300)); }, std::nullopt,
+            { Film } },
+        AnswerForm {
+            "DocumentTypeBehindQuotes", [] { return behindQuotes(declarations(2, 3)); }, std::nullopt, { Film } },
+        AnswerForm { "DocumentTypeBehindQuotesOfAMegabyte", [] { return behindQuotes(declarations(200, 300)); },
+            std::nullopt, { Film } },
+        AnswerForm { "EntityDeclaredInADocumentType",
+            [] {
+                return XmlDeclaration + "<!DOCTYPE rss [<!ENTITY t \".piege\">]>"
+                    + rssOf("<item><title>Film.2020&t;</title><link>http://127.0.0.1/dl/1</link></item>");
+            },
+            std::nullopt, { "Film.2020&t;" } },
+        // Another encoding: not read.
+        AnswerForm { "Utf7", [] { return HostileXml::declaredIn(withDocumentType({ TrapDefault }), "UTF-7"); },
+            TorznabError::unreadableAnswer() },
+        AnswerForm { "Utf7OfAMegabyte",
+            [] { return HostileXml::declaredIn(withDocumentType(declarations(200, 300)), "UTF-7"); },
+            TorznabError::unreadableAnswer() },
+        AnswerForm { "Ebcdic", [] { return HostileXml::declaredIn(withDocumentType({ TrapDefault }), "IBM037"); },
+            TorznabError::unreadableAnswer() },
+        AnswerForm { "EbcdicOfAMegabyte",
+            [] { return HostileXml::declaredIn(withDocumentType(declarations(200, 300)), "IBM037"); },
+            TorznabError::unreadableAnswer() },
+        AnswerForm { "Utf16",
+            [] { return inUtf16(withDocumentType(declarations(300, 100)), QStringEncoder::Utf16LE, true); },
+            TorznabError::unreadableAnswer() },
+        AnswerForm { "Utf16WithoutAMark",
+            [] { return inUtf16(withDocumentType({ TrapDefault }), QStringEncoder::Utf16BE, false); },
+            TorznabError::unreadableAnswer() },
+        AnswerForm { "ZeroByte", [] { return boundsFeed(torznabItem(QByteArray("Film", 5))); },
+            TorznabError::unreadableAnswer() },
+        AnswerForm { "UsAscii",
+            [] {
+                return QByteArray(R"(<?xml version="1.0" encoding="us-ascii"?>)") + rssOf(torznabItem(Film.toUtf8()));
+            },
+            std::nullopt, { Film }, 4 },
+        // Tags of any size: no bound is needed where no attribute is compared with another.
+        AnswerForm { "SixtyFourThousandAttributes",
+            [] {
+                return boundsFeed(torznabItem(Film.toUtf8()) + "<item>" + elementWithAttributes(64'000) + "</item>");
+            },
+            std::nullopt, { Film }, 4 },
+        AnswerForm { "TagOfAMegabyte",
+            [] { return boundsFeed("<x a=\"" + QByteArray(1'000'000, 'v') + "\"/>" + torznabItem(Film.toUtf8())); },
+            std::nullopt, { Film }, 4 },
+        AnswerForm { "QuotedGreaterThan", [] { return boundsFeed(R"(<x q=">"/>)" + torznabItem(Film.toUtf8())); },
+            std::nullopt, { Film }, 4 },
         // Markup inside CDATA and comments is text: an HTML description is no tag of the feed.
-        TagCase { "MarkupInsideCData",
-            boundsFeed("<item><description><![CDATA[" + elementWithAttributes(1'000) + tagOfLength(20'000)
-                + "]]></description></item>"),
-            true },
-        TagCase { "MarkupInsideComment", boundsFeed("<!-- " + elementWithAttributes(1'000) + " -->"), true },
-        // Qt applies a document type's declarations to the document: no feed has one.
-        TagCase { "DocumentType", "<?xml version=\"1.0\"?><!DOCTYPE rss><rss/>", false },
-        TagCase { "AttributeDefaults", feedWithDefaults(1, 3), false },
-        TagCase { "EntityDeclaration", boundsFeed("<!ENTITY e \"x\">"), false },
-        TagCase { "DeclarationLeftOpenAtTheEnd", boundsFeed("") + "<!", false },
-        // Every character of UTF-16 markup holds a zero byte, which a byte scan passes over.
-        TagCase { "DocumentTypeInUtf16", inUtf16(feedWithDefaults(1, 3), QStringEncoder::Utf16LE, true), false },
-        TagCase {
-            "DocumentTypeInUtf16WithoutAMark", inUtf16(feedWithDefaults(1, 3), QStringEncoder::Utf16BE, false), false },
-        TagCase { "ZeroByte", boundsFeed(torznabItem(QByteArray("Film", 5))), false },
-        TagCase { "DeclarationsInsideCDataAndComments",
-            boundsFeed("<!-- <!DOCTYPE rss> --><item><description><![CDATA[<!ENTITY e \"x\">]]></description></item>"),
-            true }),
+        AnswerForm { "MarkupInsideCDataAndComments",
+            [] {
+                return boundsFeed("<!-- <!DOCTYPE rss> " + elementWithAttributes(1'000) + " --><item><title>"
+                    + Film.toUtf8() + "</title><description><![CDATA[<!ENTITY e \"x\">" + elementWithAttributes(1'000)
+                    + "]]></description><link>http://127.0.0.1/dl/1</link></item>");
+            },
+            std::nullopt, { Film } },
+        // Broken off: the items completed before the fault.
+        AnswerForm { "TagLeftOpen",
+            [] {
+                return XmlDeclaration + "<rss><channel>" + torznabItem(Film.toUtf8()) + "<x a=\""
+                    + QByteArray(1'000'000, 'v');
+            },
+            std::nullopt, { Film }, 4 },
+        AnswerForm { "DeclarationOutsideADocumentType",
+            [] {
+                return boundsFeed(torznabItem(Film.toUtf8()) + "<!ENTITY e \"x\">" + torznabItem(OtherFilm.toUtf8()));
+            },
+            std::nullopt, { Film }, 4 },
+        AnswerForm { "DeclarationLeftOpenAtTheEnd",
+            [] { return XmlDeclaration + "<rss><channel>" + torznabItem(Film.toUtf8()) + "<!"; }, std::nullopt,
+            { Film }, 4 },
+        AnswerForm { "EndingRightAfterAnItem",
+            [] { return XmlDeclaration + "<rss><channel>" + torznabItem(Film.toUtf8()); }, std::nullopt, { Film }, 4 },
+        AnswerForm { "EndTagOfAnotherElementAfterAnItem",
+            [] { return XmlDeclaration + "<rss><channel>" + torznabItem(Film.toUtf8()) + "</rss>"; }, std::nullopt,
+            { Film }, 4 },
+        // pugixml places this fault past its tag.
+        AnswerForm { "BrokenTagAfterAnItem",
+            [] {
+                return XmlDeclaration + "<rss><channel>" + torznabItem(Film.toUtf8()) + R"(<x a="1" b>)"
+                    + torznabItem(OtherFilm.toUtf8()) + "</channel></rss>";
+            },
+            std::nullopt, { Film }, 4 },
+        AnswerForm { "BrokenOffInsideAnItem",
+            [] { return boundsFeed(torznabItem(Film.toUtf8()) + torznabItem(OtherFilm.toUtf8())).first(300); },
+            std::nullopt, { Film }, 4 },
+        // Trees beyond any feed's: refused for their memory before they are walked.
+        AnswerForm { "EmptyElementsAtTheCap",
+            [] { return boundsFeed(QByteArray("<x/>").repeated((PlainGet::AnswerBytes - 512) / 4)); },
+            TorznabError::refusedAnswer() },
+        AnswerForm { "NestedElementsAtTheCap",
+            [] { return XmlDeclaration + "<rss>" + QByteArray("<a>").repeated((PlainGet::AnswerBytes - 512) / 3); },
+            TorznabError::refusedAnswer() }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReleaseTitleCut, KeepsWholeCharactersAndNoTrailingBlank)
@@ -198,12 +308,6 @@ QCoro::Task<Result<QList<ReleaseResult>, QString>> releasesOrText(
     if (!answer)
         co_return answer.error().description();
     co_return *answer;
-}
-
-IndexerThrottle& boundsThrottle()
-{
-    static IndexerThrottle shared { Clock::system() };
-    return shared;
 }
 
 const QList<IndexSource>& indexSources()
@@ -298,48 +402,6 @@ TEST_P(IndexAnswer, IsReadOnTheSourcesPool)
 
 INSTANTIATE_TEST_SUITE_P(Sources, IndexAnswer, ::testing::ValuesIn(indexSources()),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(TorznabAnswerBounds, AnswerWithATagOfSixtyFourThousandAttributesIsRefused)
-{
-    FakeHttpServer server;
-    QNetworkAccessManager network;
-    // 629 KB: Qt's reader alone took about 5 s over it, the whole search 12 s of the interface.
-    server.route("GET", "/api",
-        FakeResponse::text(
-            boundsFeed(torznabItem("Film.2020.1080p") + "<item>" + elementWithAttributes(64'000) + "</item>")));
-    const TorznabIndex index(
-        { QUuid::createUuid(), "Indexeur", server.baseUrl().toString() + "/api", true, {} }, boundsThrottle(), network);
-
-    const Result<QList<ReleaseResult>, TorznabError> found
-        = TestTasks::finish(index.search("Film", TorznabIndex::Category::movies));
-
-    ASSERT_FALSE(found.ok());
-    EXPECT_EQ(found.error(), TorznabError::refusedAnswer());
-}
-
-/// The outcome of one Torznab search of `answer`.
-Result<QList<ReleaseResult>, TorznabError> torznabSearch(const QByteArray& answer)
-{
-    FakeHttpServer server;
-    QNetworkAccessManager network;
-    server.route("GET", "/api", FakeResponse::text(answer));
-    const TorznabIndex index(
-        { QUuid::createUuid(), "Indexeur", server.baseUrl().toString() + "/api", true, {} }, boundsThrottle(), network);
-    return TestTasks::finish(index.search("Film", TorznabIndex::Category::movies));
-}
-
-TEST(TorznabAnswerBounds, AnswerWithADocumentTypeIsRefusedUnread)
-{
-    // 1 MB of declarations, each within the tag bounds: Qt took 14–29 s to read them, minutes at
-    // the answer's cap, with or without any item.
-    const QByteArray answer = feedWithDefaults(200, 300);
-    ASSERT_GT(answer.size(), 1'000'000);
-
-    const Result<QList<ReleaseResult>, TorznabError> found = torznabSearch(answer);
-
-    ASSERT_FALSE(found.ok());
-    EXPECT_EQ(found.error(), TorznabError::refusedAnswer());
-}
 
 TEST(TorznabAnswerBounds, ReadingPastItsTokenAllowanceIsRefused)
 {
