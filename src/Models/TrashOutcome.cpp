@@ -1,5 +1,10 @@
 #include "Models/TrashOutcome.h"
 
+#include "Models/FrenchCount.h"
+#include "Models/FrenchText.h"
+
+#include <QFileInfo>
+
 QString TrashFailure::description() const
 {
     switch (reason) {
@@ -13,4 +18,16 @@ QString TrashFailure::description() const
         break;
     }
     return QStringLiteral("déplacement refusé par le système");
+}
+
+QString TrashFailure::listed(const QList<TrashFailure>& failed)
+{
+    QStringList named;
+    for (const TrashFailure& failure : failed.first(std::min(failed.size(), NamedAtMost)))
+        named.append(FrenchText::quoted(QFileInfo(failure.path).fileName()) + QStringLiteral(" (")
+            + failure.description() + QLatin1Char(')'));
+    QString text = named.join(QStringLiteral(", "));
+    if (failed.size() > NamedAtMost)
+        text += QStringLiteral(" et ") + FrenchCount::counted(failed.size() - NamedAtMost, u"autre");
+    return text;
 }

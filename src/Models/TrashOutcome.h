@@ -19,6 +19,11 @@ struct TrashFailure
 
     /// The reason in French, as it reads after the file's name: "dossier en lecture seule".
     [[nodiscard]] QString description() const;
+    /// The first files by name with their reasons, then how many more:
+    /// "« a.mkv » (dossier en lecture seule), « b.mkv » (introuvable) et 2 autres".
+    [[nodiscard]] static QString listed(const QList<TrashFailure>& failed);
+    /// Files named at most in that list.
+    static constexpr qsizetype NamedAtMost = 3;
 
     bool operator==(const TrashFailure&) const = default;
 };

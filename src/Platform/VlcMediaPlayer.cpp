@@ -158,6 +158,10 @@ void VlcMediaPlayer::setMedia(const QString& path, const QStringList& options)
 
 VlcReading VlcMediaPlayer::reading() const
 {
+    // Opened from another reading, the player lists no track before it has read the file's: until
+    // then it reads with the tracks it was given.
+    if (m_tracksGiven && audioTracks().isEmpty() && subtitleTracks().isEmpty())
+        return { m_path, m_tracksGiven->audioTrack, m_tracksGiven->subtitleTrack, m_subtitleFiles };
     return { m_path, currentAudioTrack(), currentSubtitleTrack(), m_subtitleFiles };
 }
 
@@ -173,6 +177,7 @@ void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds
     if (paused)
         options << QStringLiteral(":start-paused");
     setMedia(reading.path, options);
+    m_tracksGiven = reading;
     play();
     for (const QString& file : reading.subtitleFiles)
         addSubtitleFile(file, false);
@@ -181,6 +186,7 @@ void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds
 void VlcMediaPlayer::clearMedia()
 {
     m_subtitleFiles.clear();
+    m_tracksGiven.reset();
     libvlc_media_player_set_media(m_player, nullptr);
     if (m_media)
         libvlc_media_release(m_media);

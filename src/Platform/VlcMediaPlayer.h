@@ -119,6 +119,7 @@ private:
     libvlc_media_t* m_media = nullptr;
     QString m_path;
     QStringList m_subtitleFiles; ///< added to the playing file, in order
+    std::optional<VlcReading> m_tracksGiven; ///< the reading `openAt` opened, for its chosen tracks
     VlcInstance& m_instance;
     VideoFrames& m_frames;
 };

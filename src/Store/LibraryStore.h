@@ -332,8 +332,9 @@ public:
     [[nodiscard]] const TasteProfile& taste() const;
 
     // Deletion, relocation and reset.
-    /// Sends the title's files (and its folder once empty) to the Trash and removes the title;
-    /// true when no file was left behind.
+    /// Sends the title's files (and its folder once empty) to the Trash. The title leaves the library
+    /// with them; while a file stays on disk (a download's, a refused move) the title stays with it,
+    /// and the banner names what stayed and why. True when nothing stayed.
     [[nodiscard]] QCoro::Task<bool> deleteFromDisk(LibraryItem item);
     /// Sends each file to the Trash, one after another, except those the download engine still
     /// uses; which went and which stayed, and why. The library itself is not touched: a scan
@@ -362,6 +363,8 @@ Q_SIGNALS:
     void tmdbGenresChanged();
 
 private:
+    /// Removes these files' rows, and with them their progress; the title stays.
+    void forgetFiles(const QStringList& fileIDs);
     /// Runs `change` now and gives whether it succeeded, or, during a compaction, holds it and
     /// gives true.
     [[nodiscard]] bool savedOrHeld(const std::function<bool()>& change);

@@ -42,33 +42,72 @@ std::optional<TrashFailure::Reason> trashUnlessHeld(const QString& path, const H
     return QFileInfo::exists(path) ? TrashFailure::Reason::refused : TrashFailure::Reason::missing;
 }
 
+// What a deletion did with each file of a title.
+struct FilesTrashed
+{
+    QList<TrashFailure> stayed; ///< still on disk, with why
+    QStringList gone; ///< ids of the files no longer on disk: moved to the Trash, or gone before
+};
+
+FilesTrashed trashEach(const QList<VideoFile>& files, const HeldFiles& held)
+{
+    FilesTrashed result;
+    for (const VideoFile& file : files) {
+        const std::optional<TrashFailure::Reason> reason
+            = QFileInfo::exists(file.path) ? trashUnlessHeld(file.path, held) : std::nullopt;
+        if (reason && *reason != TrashFailure::Reason::missing)
+            result.stayed.append({ file.path, *reason });
+        else
+            result.gone.append(file.id);
+    }
+    return result;
+}
+
 } // namespace
 
+// A title stays while a file of it stays on disk: with its progress, marks and history, and found
+// again as itself by the next scan. Only the files that left the disk leave it.
 QCoro::Task<bool> LibraryStore::deleteFromDisk(LibraryItem item)
 {
     // Files the download engine still reads or writes are never pulled from under it.
     const HeldFiles held = heldFiles();
-    QStringList failed;
-    for (const VideoFile& file : item.files) {
-        if (!QFileInfo::exists(file.path))
-            continue;
-        if (trashUnlessHeld(file.path, held))
-            failed.append(file.filename);
-    }
+    const FilesTrashed trashed = trashEach(item.files, held);
+    const bool titleLeaves = trashed.stayed.isEmpty();
     trashFolderLeftEmpty(item.media.libraryKey, held);
     const QPointer self(this);
     co_await untilWritable();
     if (!self)
-        co_return failed.isEmpty();
-    (void)m_database.db().run(u"DELETE FROM media WHERE id = ?;"_s, { SQLValue::text(item.media.id) });
+        co_return titleLeaves;
+    if (titleLeaves)
+        (void)m_database.db().run(u"DELETE FROM media WHERE id = ?;"_s, { SQLValue::text(item.media.id) });
+    else
+        forgetFiles(trashed.gone);
     co_await reloadFromDatabase();
     if (!self)
-        co_return failed.isEmpty();
-    if (failed.isEmpty())
+        co_return titleLeaves;
+    if (titleLeaves)
         postBanner(BannerMessage::Kind::success, FrenchText::quoted(item.media.title) + u" mis à la corbeille."_s);
     else
-        postBanner(BannerMessage::Kind::error, u"Fichiers non supprimés : "_s + failed.join(u", "_s));
-    co_return failed.isEmpty();
+        postBanner(BannerMessage::Kind::error,
+            u"Fichiers non supprimés : "_s + TrashFailure::listed(trashed.stayed) + u". "_s
+                + FrenchText::quoted(item.media.title) + u" reste dans la médiathèque."_s);
+    co_return titleLeaves;
+}
+
+// Failures are silent: the reload shows what is stored.
+void LibraryStore::forgetFiles(const QStringList& fileIDs)
+{
+    if (fileIDs.isEmpty())
+        return;
+    (void)m_database.db().transaction([&]() -> Result<Done, SQLiteError> {
+        for (const QString& id : fileIDs) {
+            const Result<qint64, SQLiteError> deleted
+                = m_database.db().run(u"DELETE FROM video_files WHERE id = ?;"_s, { SQLValue::text(id) });
+            if (!deleted)
+                return deleted.error();
+        }
+        return Done {};
+    });
 }
 
 TrashOutcome LibraryStore::trashFiles(const QStringList& paths)

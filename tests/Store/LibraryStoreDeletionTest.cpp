@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QProcess>
 
 namespace {
 
@@ -57,13 +58,15 @@ TEST_F(LibraryStoreDeletionTest, folderLeftWithHiddenEntriesOnlyGoesToo)
     EXPECT_TRUE(library.items().isEmpty());
 }
 
-// The download engine may still be writing or seeding a file: it is never pulled from under it.
-TEST_F(LibraryStoreDeletionTest, fileInUseByADownloadStaysAndIsNamed)
+// The download engine may still be writing or seeding a file: it is never pulled from under it, and
+// the title stays with it, the file gone to the Trash and the one already gone leaving it.
+TEST_F(LibraryStoreDeletionTest, fileInUseByADownloadStaysWithItsTitleAndIsNamed)
 {
     const QString folder = series() + u"/Lost"_s;
     const Media show = addTitle(u"Lost"_s, MediaKind::series, folder);
-    addFileAt(show, folder + u"/e1.mkv"_s, 1, 1);
+    const VideoFile moved = addFileAt(show, folder + u"/e1.mkv"_s, 1, 1);
     const VideoFile held = addFileAt(show, folder + u"/e2.mkv"_s, 1, 2);
+    const VideoFile missing = addFile(show, u"e3.mkv"_s, 1, 3);
     LibraryStore& library = open();
     library.setHeldFilesProvider([&] { return HeldFiles { { held.path } }; });
 
@@ -72,9 +75,111 @@ TEST_F(LibraryStoreDeletionTest, fileInUseByADownloadStaysAndIsNamed)
     EXPECT_EQ(trashed(), QStringList { u"e1.mkv"_s });
     EXPECT_TRUE(QFileInfo::exists(held.path));
     EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::error);
-    EXPECT_EQ(library.banner()->text(), u"Fichiers non supprimés : e2.mkv"_s);
-    EXPECT_FALSE(storedMedia(show.id));
+    EXPECT_EQ(library.banner()->text(),
+        u"Fichiers non supprimés : « e2.mkv » (utilisé par un téléchargement). « Lost » reste dans la "
+        "médiathèque."_s);
+    ASSERT_TRUE(storedMedia(show.id));
+    ASSERT_EQ(library.item(show.id)->files.size(), 1);
+    EXPECT_EQ(library.item(show.id)->files.first().id, held.id);
+    EXPECT_FALSE(storedFile(moved.id));
+    EXPECT_FALSE(storedFile(missing.id));
 }
+
+/// Large enough for the scanner (20 MiB and more), sparse so that it costs no disk.
+void addScannedVideo(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(25 * 1024 * 1024));
+}
+
+// Why a file of the deleted title stays on disk: a download holds the second episode, or the season's
+// folder may not be written, and neither episode can leave it.
+enum class Staying { heldByADownload, inALockedFolder };
+
+/// A folder no one may write into while it lives: by its mode, or, for root, whom modes do not
+/// stop, by the immutable flag. `locked` says whether either held here.
+struct LockedFolder
+{
+    explicit LockedFolder(QString path)
+        : folder(std::move(path))
+    {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(folder).isWritable())
+            QProcess::execute(u"chattr"_s, { u"+i"_s, folder });
+        locked = !QFileInfo(folder).isWritable();
+    }
+    ~LockedFolder()
+    {
+        QProcess::execute(u"chattr"_s, { u"-i"_s, folder });
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+
+    QString folder;
+    bool locked = false;
+};
+
+class DeletionThenScan : public LibraryStoreDeletionTest, public ::testing::WithParamInterface<Staying>
+{
+};
+
+// What stays keeps the title as the user had it, through the deletion and through the next scan:
+// its progress, its favourite mark and its history, never a new title found in its place.
+TEST_P(DeletionThenScan, KeepsTheTitleOfTheFilesThatStayed)
+{
+    const QString season = series() + u"/Lost/Saison 1"_s;
+    addScannedVideo(season + u"/Lost.S01E01.mkv"_s);
+    addScannedVideo(season + u"/Lost.S01E02.mkv"_s);
+    LibraryStore& library = open();
+    run(library.scan(LibraryStore::ScanReason::manual));
+    ASSERT_EQ(library.items().size(), 1);
+    const LibraryItem show = library.items().first();
+    ASSERT_EQ(show.files.size(), 2);
+    const VideoFile first = show.sortedFiles().at(0);
+    const VideoFile second = show.sortedFiles().at(1);
+    library.recordProgress(second.id, 600, 2400, false, true);
+    library.markPlaybackStart(*library.item(show.media.id), second);
+    library.toggleFavorite(*library.item(show.media.id));
+    QStringList staying { second.path };
+    std::optional<LockedFolder> lock;
+    if (GetParam() == Staying::heldByADownload) {
+        library.setHeldFilesProvider([&] { return HeldFiles { { second.path } }; });
+    } else {
+        lock.emplace(season);
+        if (!lock->locked)
+            GTEST_SKIP() << "neither the folder's mode nor an immutable flag stops a move here";
+        staying.prepend(first.path);
+    }
+
+    EXPECT_FALSE(QCoro::waitFor(library.deleteFromDisk(*library.item(show.media.id))));
+    const QString why = GetParam() == Staying::heldByADownload ? u"(utilisé par un téléchargement)"_s
+                                                               : u"(dossier en lecture seule)"_s;
+    EXPECT_TRUE(library.banner()->text().contains(why)) << library.banner()->text().toStdString();
+
+    for (const char* step : { "after the deletion", "after the next scan" }) {
+        ASSERT_EQ(library.items().size(), 1) << step;
+        const LibraryItem kept = library.items().first();
+        EXPECT_EQ(kept.media.id, show.media.id) << step;
+        QStringList paths;
+        for (const VideoFile& file : kept.sortedFiles())
+            paths << file.path;
+        EXPECT_EQ(paths, staying) << step;
+        EXPECT_EQ(kept.progressFor(second.id).position, 600) << step;
+        EXPECT_TRUE(kept.userData.favorite) << step;
+        ASSERT_EQ(library.history().size(), 1) << step;
+        EXPECT_EQ(library.history().first().mediaID, show.media.id) << step;
+        run(library.scan(LibraryStore::ScanReason::manual));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, DeletionThenScan,
+    ::testing::Values(Staying::heldByADownload, Staying::inALockedFolder),
+    [](const ::testing::TestParamInfo<Staying>& info) {
+        return info.param == Staying::heldByADownload ? "HeldByADownload" : "InALockedFolder";
+    });
 
 TEST_F(LibraryStoreDeletionTest, relocatedFileTakesTheKeyOnlyOfATitleKeyedByIt)
 {

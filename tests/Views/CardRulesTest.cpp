@@ -6,6 +6,7 @@
 #include "Components/NowPlayingView.h"
 #include "Services/Playback/PlayFromLibrary.h"
 #include "Components/PosterLayout.h"
+#include "Detail/TitleActions.h"
 #include "Models/DraggedMedia.h"
 #include "TitleFixtures.h"
 
@@ -179,6 +180,39 @@ TEST(MediaMenuEntries, FollowTheTitlesState)
     EXPECT_FALSE(menu.marksWatched);
     EXPECT_EQ(menu.dislikeTitle, "Reproposer ce titre");
     EXPECT_EQ(menu.favoriteTitle, "Ajouter aux favoris");
+}
+
+// The poster's fraction counts a film's first file alone and no file of unknown duration; the title
+// page resumes any file in progress. The reset goes wherever the title page offers to resume.
+TEST(MediaMenuEntries, OfferTheResetWhereverTheTitleResumes)
+{
+    struct Case
+    {
+        const char* name;
+        double position;
+        double duration;
+        bool onTheSecondFile;
+        bool resets;
+    };
+    const Case cases[] {
+        { "never played", 0, 0, false, false }, { "300 s in, duration unknown", 300, 0, false, true },
+        { "300 s in, a duration of one second", 300, 1, false, true },
+        { "the second version at 20 %", 1200, 6000, true, true },
+        { "the second version watched a little", 10, 6000, true, false },
+        { "the first version at 20 %", 1200, 6000, false, true },
+        { "started, not far enough to resume", 30, 6000, false, true }, // the poster shows it
+    };
+    for (const Case& c : cases) {
+        LibraryItem item = film("Les Visiteurs", 1993);
+        const VideoFile first = addFile(item);
+        const VideoFile second = addFile(item);
+        if (c.position > 0)
+            setProgress(item, c.onTheSecondFile ? second : first, c.position, c.duration);
+
+        const bool resumes = TitleActions::playLabel(item, std::nullopt).startsWith(QStringLiteral("Reprendre"));
+        EXPECT_EQ(MediaMenu::of(item, {}).showsReset, c.resets) << c.name;
+        EXPECT_TRUE(!resumes || MediaMenu::of(item, {}).showsReset) << c.name << ": the title page resumes";
+    }
 }
 
 TEST(PosterGridColumns, FitAsManyAsTheWidthHoldsAndWidenUpToALimit)

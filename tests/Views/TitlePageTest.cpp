@@ -221,6 +221,25 @@ TEST_F(TitlePageTest, DeletionSendsTheFilesToTheTrashThenLeavesOnlyItsOwnPage)
     EXPECT_EQ(appState.path().size(), 2) << "another page on top is not popped";
 }
 
+// A file a download still writes stays on disk, and its title with it: the page stays open on it.
+TEST_F(TitlePageTest, DeletionThatLeavesAFileOnDiskStaysOnThePage)
+{
+    const Media film = addMedia(u"La Haine"_s);
+    const VideoFile held = addRealFile(film, u"La.Haine.1995.mkv"_s);
+    open();
+    store->setHeldFilesProvider([&] { return HeldFiles { { held.path } }; });
+    appState.push(AppRoute::media(film.id));
+    const auto page = pageFor(film);
+
+    page->deleteFromDisk();
+    ASSERT_TRUE(
+        TestWait::until([&] { return store->banner() && store->banner()->kind() == BannerMessage::Kind::error; }));
+
+    EXPECT_EQ(appState.path().size(), 1);
+    EXPECT_TRUE(store->item(film.id));
+    EXPECT_TRUE(QFile::exists(held.path));
+}
+
 TEST_F(TitlePageTest, FilesShowSizeAndFolderOrTheMissingNoticeOnceCheckedOnDisk)
 {
     const Media film = addMedia(u"Les Misérables"_s);

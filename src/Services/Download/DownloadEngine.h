@@ -231,8 +231,8 @@ public:
     [[nodiscard]] std::optional<QString> posterURL(const Torrent& torrent) const;
     /// What the daemon holds: the library must not rename, move or trash it.
     [[nodiscard]] HeldFiles heldFiles() const;
-    /// Where the daemon writes the transfer (`downloadDir/name`), when its name stays one entry or
-    /// a path below that folder.
+    /// Where the daemon writes the transfer: the entry of its download folder named after it, as
+    /// the daemon cleans the name; nothing for a name the daemon refuses.
     [[nodiscard]] static std::optional<QString> transferRoot(const Torrent& torrent);
     /// Transfers downloading or seeding below 100 %.
     [[nodiscard]] int activeCount() const;

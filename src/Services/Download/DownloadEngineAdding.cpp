@@ -2,6 +2,7 @@
 #include "Models/FrenchCount.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
+#include "Services/Download/DaemonFileName.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/JsonRead.h"
 #include "Services/Download/SafePath.h"
@@ -187,17 +188,17 @@ bool DownloadEngine::hasWholeFileList(const Torrent& torrent) const
         && !torrent.files.isEmpty() && torrent.files.size() < FilesKept;
 }
 
-// The daemon writes a transfer under `downloadDir/name`. A name that is empty, names the folder
-// itself or climbs out of it holds nothing: it must never hold the whole download folder.
+// The daemon writes a transfer under its download folder, in one entry named after the transfer,
+// cleaned (`DaemonFileName`): a name that climbs or holds slashes stays one entry there, and a name
+// the daemon refuses holds nothing. Never the download folder itself, nor anything outside it.
 std::optional<QString> DownloadEngine::transferRoot(const Torrent& torrent)
 {
-    if (!QDir::isAbsolutePath(torrent.downloadDir) || torrent.name.contains(QChar(0)))
+    if (!QDir::isAbsolutePath(torrent.downloadDir))
         return std::nullopt;
-    QStringList parts = torrent.name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    parts.removeAll(QStringLiteral("."));
-    if (parts.isEmpty() || parts.contains(QStringLiteral("..")))
+    const std::optional<QString> entry = DaemonFileName::onDisk(torrent.name);
+    if (!entry)
         return std::nullopt;
-    return QDir::cleanPath(torrent.downloadDir + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+    return QDir::cleanPath(torrent.downloadDir + QLatin1Char('/') + *entry);
 }
 
 int DownloadEngine::activeCount() const

@@ -28,6 +28,8 @@ constexpr int MostTrackScans = 30;
 constexpr double SubtitleRereadLanded = 0.25;
 
 const QString PlaybackFailed = QStringLiteral("La lecture a échoué. Le fichier est peut‑être incomplet.");
+const QString SubtitleSizeRefused
+    = QStringLiteral("Taille des sous‑titres inchangée : le moteur de lecture n'a pas pu démarrer à cette taille.");
 
 } // namespace
 
@@ -53,15 +55,40 @@ VlcMediaPlayer* NativePlayer::player()
     VlcInstance* library = m_log.library(subtitleSize);
     if (!library)
         return nullptr;
+    makePlayer(*library, subtitleSize);
+    return m_player.get();
+}
+
+void NativePlayer::makePlayer(VlcInstance& library, int subtitleSize)
+{
     // A child too, so that tests can reach the engine's events where libVLC delivers them.
-    m_player = std::make_unique<VlcMediaPlayer>(*library, m_frames, this);
+    m_player = std::make_unique<VlcMediaPlayer>(library, m_frames, this);
     m_playerSubtitleSize = subtitleSize;
     connect(m_player.get(), &VlcMediaPlayer::stateChanged, this, &NativePlayer::onEngineState);
     connect(m_player.get(), &VlcMediaPlayer::timeChanged, this, &NativePlayer::onTime);
     connect(m_player.get(), &VlcMediaPlayer::lengthChanged, this, &NativePlayer::onLength);
     if (m_silentOutput)
         m_player->useSilentAudioOutput();
-    return m_player.get();
+}
+
+// libVLC 3 draws subtitles at the size its instance was made with: the player gives way to one of
+// the instance at the chosen size. When that instance cannot be made, the player in place stays,
+// with its size, and says so.
+bool NativePlayer::replacePlayerAtChosenSize()
+{
+    const int subtitleSize = SubtitleScale::percent(m_subtitleScale);
+    VlcInstance* library = m_log.library(subtitleSize);
+    if (!library) {
+        const QString stays = QStringLiteral(
+            "Le moteur de lecture ne démarre pas avec des sous‑titres à %1 % : la taille en place reste.");
+        qCWarning(lcPlayer).noquote() << stays.arg(subtitleSize);
+        setLastError(SubtitleSizeRefused);
+        setSubtitleScale(m_playerSubtitleSize / 100.0);
+        return false;
+    }
+    m_player.reset(); // stopped; its last events go with it
+    makePlayer(*library, subtitleSize);
+    return true;
 }
 
 bool NativePlayer::surfaceReady() const
@@ -133,8 +160,8 @@ void NativePlayer::resetForNewFile()
 void NativePlayer::load(const QString& path)
 {
     m_frames.reset();
-    if (m_playerSubtitleSize != SubtitleScale::percent(m_subtitleScale))
-        m_player.reset(); // its instance draws subtitles at another size
+    if (m_player && m_playerSubtitleSize != SubtitleScale::percent(m_subtitleScale))
+        (void)replacePlayerAtChosenSize();
     if (!player()) {
         setLastError(PlaybackFailed);
         return;

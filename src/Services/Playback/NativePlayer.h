@@ -202,6 +202,8 @@ Q_SIGNALS:
 
 private:
     VlcMediaPlayer* player();
+    void makePlayer(VlcInstance& library, int subtitleSize);
+    [[nodiscard]] bool replacePlayerAtChosenSize();
     [[nodiscard]] bool surfaceReady() const;
     void resetForNewFile();
     void load(const QString& path);
@@ -230,6 +232,7 @@ private:
     void releaseWake();
 
     void readAfreshAtSubtitleSize();
+    [[nodiscard]] std::chrono::milliseconds whereTheFilmStands() const;
     void showCueUnderWay();
     void rereadCueUnderWay();
     [[nodiscard]] bool mayShowACue(double seconds) const;

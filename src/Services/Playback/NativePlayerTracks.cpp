@@ -220,25 +220,33 @@ void NativePlayer::readAfreshAtSubtitleSize()
         load(m_currentPath);
         return;
     }
-    const auto at = m_player->time().value_or(std::chrono::milliseconds(qint64(m_position * 1000)));
+    const auto at = whereTheFilmStands();
     const VlcReading reading = m_player->reading();
     const bool paused = !m_isPlaying;
+    if (!replacePlayerAtChosenSize())
+        return;
     stopWatchingSubtitleReread();
     m_rereadWhenPlaying = false;
     m_reopening = true;
     const double seconds = double(at.count()) / 1000.0;
     m_seekGuard = { seconds, m_clock.monotonic() }; // the new player's first reports say 0
     qCInfo(lcPlayer).noquote() << "Taille des sous‑titres changée : le film est relu à" << seconds << "s";
-    m_player.reset(); // stopped; its last events go with it
-    if (!player()) {
-        onEngineError();
-        return;
-    }
     m_player->setRate(float(m_rate));
     applyVolume();
     if (m_isMuted)
         m_player->setMuted(true);
     m_player->openAt(reading, at, paused);
+}
+
+// Only a player that has reported its own time since it opened knows where the film stands: one
+// reading it afresh says 0 until then. A seek not yet landed is where the user is, as for the skips.
+std::chrono::milliseconds NativePlayer::whereTheFilmStands() const
+{
+    if (m_seekGuard.target)
+        return std::chrono::milliseconds(qint64(*m_seekGuard.target * 1000));
+    if (const auto time = m_reopening ? std::nullopt : m_player->time())
+        return *time;
+    return std::chrono::milliseconds(qint64(m_position * 1000));
 }
 
 QCoro::Task<> NativePlayer::readCueIndex(QString path)

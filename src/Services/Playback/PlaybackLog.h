@@ -27,14 +27,15 @@ public:
     using Options = PlaybackLogOptions;
 
     explicit PlaybackLog(Options options = {});
-    ~PlaybackLog();
+    virtual ~PlaybackLog();
 
     PlaybackLog(const PlaybackLog&) = delete;
     PlaybackLog& operator=(const PlaybackLog&) = delete;
 
     /// The library instance whose players draw subtitles at `subtitleScalePercent` of their size, or
-    /// none when libVLC cannot start (no plugins, refused options). Any thread.
-    [[nodiscard]] VlcInstance* library(int subtitleScalePercent = 100);
+    /// none when libVLC cannot start (no plugins, refused options). Any thread. Virtual so that a
+    /// test can refuse one size.
+    [[nodiscard]] virtual VlcInstance* library(int subtitleScalePercent = 100);
     [[nodiscard]] QString filePath() const { return m_options.filePath; }
     /// How many times libVLC has said that no audio output would open, since the library started;
     /// with no working output it says so many times a second.

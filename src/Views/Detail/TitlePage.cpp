@@ -265,9 +265,11 @@ QCoro::Task<> TitlePage::deleteThenLeave(LibraryItem item)
 {
     QPointer<AppState> appState = m_services.appState;
     auto deleting = m_services.store->deleteFromDisk(item);
-    (void)co_await deleting; // files that stayed are named in the store's banner
+    // A title left with files that stayed on disk keeps its page; the store's banner says why.
+    const bool titleLeft = co_await deleting;
     // Leave only the page's own route: the user may have gone elsewhere meanwhile.
-    if (appState && !appState->path().isEmpty() && appState->path().last() == AppRoute::media(item.media.id))
+    if (titleLeft && appState && !appState->path().isEmpty()
+        && appState->path().last() == AppRoute::media(item.media.id))
         appState->popRoute();
 }
 

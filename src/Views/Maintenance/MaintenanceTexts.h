@@ -20,7 +20,5 @@ inline constexpr QStringView InUse = u"Téléchargement en cours";
 /// The banner after a move to the Trash: "3 fichiers mis à la corbeille.", then the files that
 /// stayed, the first few named with their reason.
 [[nodiscard]] QString trashed(const TrashOutcome& outcome);
-/// Files named at most in that banner.
-inline constexpr qsizetype NamedFailures = 3;
 
 } // namespace MaintenanceTexts

@@ -292,8 +292,9 @@ TEST_F(DownloadEngineRefresh, HeldFilesStayInsideTheDownloadFolder)
     EXPECT_EQ(m_engine->heldFiles(), (HeldFiles { { "/srv/Films/Film/film.mkv" }, {} }));
 }
 
-// A transfer's name comes from the torrent: unlisted, it holds its own folder or file under the
-// download folder, never that folder itself nor anything outside it.
+// A transfer's name comes from the torrent: unlisted, it holds its own entry of the download folder,
+// named as the daemon writes it (its cleaning, checked against the daemon itself in
+// TransferRootDaemonTest), never that folder itself nor anything outside it.
 TEST(TransferRoot, IsTheTransfersOwnEntryUnderItsFolderOrNothing)
 {
     struct Case
@@ -305,17 +306,18 @@ TEST(TransferRoot, IsTheTransfersOwnEntryUnderItsFolderOrNothing)
     const QList<Case> cases {
         { "/srv/Films", "Film (2020)", "/srv/Films/Film (2020)" },
         { "/srv/Films/", "film.mkv", "/srv/Films/film.mkv" },
-        { "/srv/Films", "Pack/Film", "/srv/Films/Pack/Film" },
-        { "/srv/Films", "/etc", "/srv/Films/etc" },
+        { "/srv/Films", "Pack/Film", "/srv/Films/Pack_Film" },
+        { "/srv/Films", "/etc", "/srv/Films/_etc" },
         { "/srv/Films", "~", "/srv/Films/~" },
-        { "/srv/Films", "./Film/.", "/srv/Films/Film" },
+        { "/srv/Films", "./Film/.", "/srv/Films/._Film_" },
         { "/srv/Films", "", std::nullopt },
-        { "/srv/Films", "/", std::nullopt },
+        { "/srv/Films", "/", "/srv/Films/_" },
         { "/srv/Films", ".", std::nullopt },
-        { "/srv/Films", "./", std::nullopt },
+        { "/srv/Films", "./", "/srv/Films/._" },
         { "/srv/Films", "..", std::nullopt },
-        { "/srv/Films", "../Séries", std::nullopt },
-        { "/srv/Films", "Film/../../..", std::nullopt },
+        { "/srv/Films", "../Séries", "/srv/Films/.._Séries" },
+        { "/srv/Films", "Film/../../..", "/srv/Films/Film_.._.._" },
+        { "/srv/Films", " . ", std::nullopt },
         { "/srv/Films", QStringLiteral("Film") + QChar(0) + "/..", std::nullopt },
         { "Films", "Film", std::nullopt },
         { "", "Film", std::nullopt },

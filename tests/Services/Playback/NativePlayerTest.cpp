@@ -399,12 +399,16 @@ TEST_F(CuePlayerTest, AReadingThatHoldsThePictureTooLongIsGivenUp)
 }
 
 // A new size is in force at once, where the film stood, whether it played or stood paused, for the
-// file's own subtitle track as for a subtitle file added to it.
+// file's own subtitle track as for a subtitle file added to it. A second size chosen while the film
+// is read afresh for the first, before that reading has reported its own time, is read from there
+// too, not from the reading's first reports of 0, and so is a film resumed long after the change.
 struct SizeChange
 {
     const char* name;
     bool paused;
     bool fromAFile;
+    bool twice = false;
+    bool resumedLater = false; ///< paused past the seek guard's patience before playing again
 };
 
 class SubtitleSizeChanged : public CuePlayerTest, public ::testing::WithParamInterface<SizeChange>
@@ -444,8 +448,22 @@ TEST_P(SubtitleSizeChanged, ShowsAtOnceWhereTheFilmStood)
         ASSERT_TRUE(waitFor([this] { return !m_player.isPlaying(); }));
     }
     const double before = m_player.position();
+    double lowest = before;
+    const QObject watch;
+    QObject::connect(
+        &m_player, &NativePlayer::positionChanged, &watch, [&] { lowest = std::min(lowest, m_player.position()); });
 
+    if (change.twice) {
+        m_player.setSubtitleScale(0.5);
+        // The reading afresh has begun: its engine tells a time of its own, not yet where it goes.
+        ASSERT_TRUE(waitFor([this] {
+            const auto* engine = m_player.findChild<VlcMediaPlayer*>();
+            return engine && engine->time();
+        }));
+    }
     m_player.setSubtitleScale(2.5);
+    if (change.resumedLater)
+        m_clock.advance(std::chrono::seconds(4));
     if (change.paused)
         m_player.togglePlay();
 
@@ -455,14 +473,51 @@ TEST_P(SubtitleSizeChanged, ShowsAtOnceWhereTheFilmStood)
         return subtitlePixels(m_player.frames().latest()) > 2 * normal;
     })) << "the new size does not show";
     EXPECT_GE(shownAt, before - 0.5) << "the film started again elsewhere";
+    EXPECT_GE(lowest, before - 0.5) << "the place shown went back";
     EXPECT_EQ(m_player.currentSubtitleID(), chosen);
     EXPECT_TRUE(waitFor([&] { return m_player.isPlaying(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, SubtitleSizeChanged,
     ::testing::Values(SizeChange { "WhilePlaying", false, false }, SizeChange { "WhilePaused", true, false },
-        SizeChange { "FromAFileWhilePlaying", false, true }),
+        SizeChange { "FromAFileWhilePlaying", false, true }, SizeChange { "TwiceWhilePaused", true, false, true },
+        SizeChange { "TwiceWhilePlaying", false, false, true },
+        SizeChange { "TwiceFromAFileWhilePaused", true, true, true },
+        SizeChange { "WhilePausedThenLongAfter", true, false, false, true }),
     [](const ::testing::TestParamInfo<SizeChange>& info) { return std::string(info.param.name); });
+
+// libVLC may fail to start an instance at a new subtitle size: the film plays on in the player in
+// place, at the size in force, which the settings keep too, and the player says why, whether the
+// size was chosen during a film or between two.
+TEST_F(NativePlayerTest, ASizeTheEngineCannotStartAtKeepsThePlayerAndSaysWhy)
+{
+    const QString refused
+        = QStringLiteral("Taille des sous‑titres inchangée : le moteur de lecture n'a pas pu démarrer à cette taille.");
+    m_log.refuseSubtitleSize(250);
+    QList<double> told;
+    const QObject watch;
+    QObject::connect(&m_player, &NativePlayer::subtitleScaleChanged, &watch, [&](double scale) { told << scale; });
+    open("Long.mkv");
+    ASSERT_TRUE(playing());
+
+    m_player.setSubtitleScale(2.5);
+
+    EXPECT_EQ(m_player.lastError(), refused);
+    EXPECT_EQ(m_player.subtitleScale(), 1.0);
+    EXPECT_EQ(told, (QList<double> { 2.5, 1.0 }));
+    const double at = m_player.position();
+    EXPECT_TRUE(waitFor([&] { return m_player.position() > at + 1; })) << "the film stopped";
+    m_player.close();
+
+    m_player.setSubtitleScale(2.5);
+    open("Film.mkv");
+
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(m_player.lastError(), refused);
+    EXPECT_EQ(m_player.subtitleScale(), 1.0);
+    m_player.close();
+    EXPECT_TRUE(m_player.fileID().isEmpty());
+}
 
 // libVLC 3 takes a subtitle size given to the file as a media option, but never passes it to the
 // video output: the size menu changed nothing, for the next file either.

@@ -12,6 +12,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -24,6 +25,23 @@ struct PlaybackReport
     double duration = 0;
     bool finished = false;
     bool settled = false;
+};
+
+/// The player's real log and library instances, but for the subtitle sizes a test makes libVLC
+/// refuse to start at.
+class RefusingPlaybackLog : public PlaybackLog
+{
+public:
+    using PlaybackLog::PlaybackLog;
+
+    void refuseSubtitleSize(int percent) { m_refused.insert(percent); }
+    [[nodiscard]] VlcInstance* library(int subtitleScalePercent = 100) override
+    {
+        return m_refused.contains(subtitleScalePercent) ? nullptr : PlaybackLog::library(subtitleScalePercent);
+    }
+
+private:
+    QSet<int> m_refused;
 };
 
 /// A real player drawing into a real surface of an off-screen window, logging into a scratch
@@ -42,7 +60,7 @@ protected:
     [[nodiscard]] static bool waitFor(const std::function<bool()>& condition);
 
     QTemporaryDir m_logDir;
-    PlaybackLog m_log;
+    RefusingPlaybackLog m_log;
     FakeKeepAwake m_keepAwake;
     TestClock m_clock;
     QQuickWindow m_window;
