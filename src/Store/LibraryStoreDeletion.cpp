@@ -2,10 +2,10 @@
 #include "Models/FrenchText.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/LogCategories.h"
+#include "Platform/Trash.h"
 #include "Store/LibraryStore.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -24,7 +24,7 @@ void trashFolderLeftEmpty(const QString& libraryKey, const HeldFiles& held)
         return;
     const QStringList visible = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     if (visible.isEmpty())
-        (void)QFile::moveToTrash(libraryKey);
+        (void)Trash::moveToTrash(libraryKey);
 }
 
 // Why the file stays, or nothing once it is in the Trash.
@@ -35,7 +35,7 @@ std::optional<TrashFailure::Reason> trashUnlessHeld(const QString& path, const H
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return TrashFailure::Reason::missing;
-    if (QFile::moveToTrash(path))
+    if (Trash::moveToTrash(path))
         return std::nullopt;
     if (!QFileInfo(info.absolutePath()).isWritable())
         return TrashFailure::Reason::readOnlyFolder;

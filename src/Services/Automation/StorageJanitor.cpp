@@ -7,6 +7,7 @@
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Platform/PrivateFile.h"
+#include "Platform/Trash.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Store/LibraryStore.h"
 
@@ -204,8 +205,7 @@ bool StorageJanitor::trash(const VideoFile& file, const QString& recordedPath, c
     // A link to a file trashed earlier in the pass was found under that file's entry, now gone.
     if (held.isHeld(file.path) || held.isHeld(recordedPath) || !m_ledger.contains(recordedPath))
         return false;
-    QFile target(file.path);
-    if (!target.moveToTrash()) {
+    if (!Trash::moveToTrash(file.path)) {
         qCWarning(lcJanitor).noquote() << QStringLiteral("Ménage impossible : %1").arg(QFileInfo(file.path).fileName());
         return false;
     }

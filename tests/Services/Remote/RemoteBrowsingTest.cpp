@@ -239,7 +239,9 @@ TEST(RemoteBrowsingTest, ADiscoverEntryTakesTheBestOfItsReleases)
     } cases[] = {
         { { release(u"Film.2019.MULTi.1080p"_s), release(u"Film 2019 720p"_s, 12) }, std::nullopt, 12, 1080, true },
         { { release(u"Film.2019.VF.720p"_s, 3) }, u"ID"_s, 3, 720, true },
-        { { release(u"Film-VF-720p"_s) }, std::nullopt, 0, 720, false },
+        // A hyphen parts release words as a dot does.
+        { { release(u"Film-VF-720p"_s) }, std::nullopt, 0, 720, true },
+        { { release(u"The.French.Dispatch.2021.720p"_s) }, std::nullopt, 0, 720, false },
         { {}, std::nullopt, 0, 0, false },
     };
     for (const auto& c : cases) {
