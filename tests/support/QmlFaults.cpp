@@ -11,7 +11,8 @@ const QRegularExpression& faultPattern()
     static const QRegularExpression pattern(QStringLiteral(
         "[Ff]ailed to load|is not installed|is not a type|Type \\S+ unavailable|ReferenceError:|TypeError:|"
         "Binding loop detected|Cannot assign to non-existent property|Cannot load library|"
-        "Cannot instantiate bound component|Unable to assign|(Point|Pixel) size <= 0"));
+        "Cannot instantiate bound component|Unable to assign|(Point|Pixel) size <= 0|"
+        "cannot find any window to open popup in"));
     return pattern;
 }
 

@@ -14,6 +14,10 @@ MenuItem {
     signal chosen
 
     onTriggered: {
+        // An entry that opens a menu of its own chooses nothing: dismissing would leave that menu
+        // no window to open in.
+        if (item.subMenu)
+            return
         if (item.menu)
             item.menu.dismiss()
         item.chosen()

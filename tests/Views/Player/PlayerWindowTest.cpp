@@ -360,6 +360,19 @@ TEST_F(PlayerWindowTest, ThePlayerViewWithItsControlsShownAndHidden)
         EXPECT_TRUE(shownEntries.contains(entry))
             << entry.toStdString() << " in " << shownEntries.join(", ").toStdString();
     save(QStringLiteral("player-subtitle-menu"));
+
+    // The size's entry opens its own menu, in the window, and chooses nothing.
+    QQuickItem* sizeEntry = nullptr;
+    for (QQuickItem* item : window->findChildren<QQuickItem*>()) {
+        if (item->inherits("QQuickMenuItem") && item->property("text").toString().startsWith(u"Taille"))
+            sizeEntry = item;
+    }
+    ASSERT_TRUE(sizeEntry);
+    auto* sizes = sizeEntry->property("subMenu").value<QObject*>();
+    ASSERT_TRUE(sizes);
+    QTest::mouseClick(window, Qt::LeftButton, {}, sizeEntry->mapToScene({ 20, sizeEntry->height() / 2 }).toPoint());
+    EXPECT_TRUE(TestWait::until([&] { return sizes->property("opened").toBool(); }));
+    QTest::keyClick(window, Qt::Key_Escape);
     QTest::keyClick(window, Qt::Key_Escape);
 
     clock.advance(PlayerChrome::HideDelay);
