@@ -12,6 +12,7 @@
 #include "Platform/DesktopEntry.h"
 #include "Platform/HeapPolicy.h"
 #include "Platform/LoginItem.h"
+#include "Platform/OutsideReading.h"
 #include "Platform/QtTranslations.h"
 #include "Platform/QuitSignals.h"
 #include "Platform/SingleInstance.h"
@@ -31,6 +32,7 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #endif
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <cstring>
@@ -198,6 +200,12 @@ int main(int argc, char* argv[])
         argv[0] = const_cast<char*>(program.constData());
         ::execv(program.constData(), argv);
         std::perror("vimbo");
+    }
+    // A reading of outside data still under way (a film's index, an answer) gives nothing anyone
+    // waits for: the process ends at once rather than tear its globals down beside it.
+    if (OutsideReading::underWay() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
     return status;
 }
