@@ -85,7 +85,7 @@ bool SingleInstance::holdTheRun(std::chrono::milliseconds patience)
         m_run = ::open(QFile::encodeName(m_name + QStringLiteral(".lock")).constData(),
             O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
     if (m_run < 0)
-        return false;
+        return true; // no place for the lock: nothing to wait for
     // The run is released when its program's descriptor closes, at its end or at a crash.
     const auto until = std::chrono::steady_clock::now() + patience;
     while (::flock(m_run, LOCK_EX | LOCK_NB) != 0) {

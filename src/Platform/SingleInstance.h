@@ -30,7 +30,8 @@ public:
     [[nodiscard]] bool forwardToRunning(
         const QStringList& links, std::chrono::milliseconds timeout = std::chrono::seconds(2)) const;
     /// Takes the run for this program, waiting up to `patience` for a program that is quitting to
-    /// end; false when another still holds it.
+    /// end; false when another still holds it. Without a runtime folder to lock in, there is no run
+    /// to take, and no wait.
     [[nodiscard]] bool holdTheRun(std::chrono::milliseconds patience);
     /// Answers later launches from now on, replacing a socket that a crashed run left behind;
     /// false when the socket cannot be made.
