@@ -36,6 +36,7 @@
 #include "Services/Network/HTTPClient.h"
 #include "Services/Network/ImageCache.h"
 #include "Services/Playback/MatroskaCues.h"
+#include "Services/Playback/MatroskaIds.h"
 #include "TestClock.h"
 #include "TestSandbox.h"
 
@@ -636,7 +637,7 @@ void filmIndexCases(const QString& sandboxRoot)
     looping.first.links = QList<int>(49'000, MatroskaBytes::First); // a seek head of 1 MB naming itself
     filmIndexRead("film-table-en-boucle", written("boucle", looping));
     MatroskaBytes::Film empty;
-    empty.index = MatroskaBytes::element(MatroskaBytes::Id::Void, {}).repeated(7'000'000);
+    empty.index = MatroskaBytes::element(MatroskaIds::Void, {}).repeated(7'000'000);
     filmIndexRead("film-index-vide-14Mio", written("vide", empty));
     MatroskaBytes::Film most;
     most.cues = MatroskaBytes::regularCues(int(MatroskaCues::MostCues));

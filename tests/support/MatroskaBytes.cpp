@@ -1,33 +1,12 @@
 #include "MatroskaBytes.h"
 
+#include "Services/Playback/MatroskaIds.h"
+
 #include <QtEndian>
 
 namespace MatroskaBytes {
 
 namespace {
-
-namespace Ids {
-constexpr quint32 EbmlHeader = 0x1A45DFA3;
-constexpr quint32 DocType = 0x4282;
-constexpr quint32 Segment = 0x18538067;
-constexpr quint32 Seek = 0x4DBB;
-constexpr quint32 SeekTarget = 0x53AB;
-constexpr quint32 SeekPosition = 0x53AC;
-constexpr quint32 Info = 0x1549A966;
-constexpr quint32 TimestampScale = 0x2AD7B1;
-constexpr quint32 Tracks = 0x1654AE6B;
-constexpr quint32 TrackEntry = 0xAE;
-constexpr quint32 TrackNumber = 0xD7;
-constexpr quint32 TrackType = 0x83;
-constexpr quint32 Cluster = 0x1F43B675;
-constexpr quint32 ClusterTimestamp = 0xE7;
-constexpr quint32 CuePoint = 0xBB;
-constexpr quint32 CueTime = 0xB3;
-constexpr quint32 CueTrackPositions = 0xB7;
-constexpr quint32 CueTrack = 0xF7;
-constexpr quint32 CueClusterPosition = 0xF1;
-constexpr quint32 CueDuration = 0xB2;
-} // namespace Ids
 
 // The value's big-endian bytes, the fewest that hold it (one at least), or all eight.
 QByteArray bigEndian(quint64 value, bool fixed = false)
@@ -63,16 +42,18 @@ QByteArray number(quint32 id, quint64 value, bool fixed = false)
 
 QByteArray cuePoint(const Cue& cue)
 {
-    QByteArray position = number(Ids::CueTrack, cue.track) + number(Ids::CueClusterPosition, 0);
+    QByteArray position = number(MatroskaIds::CueTrack, cue.track) + number(MatroskaIds::CueClusterPosition, 0);
     if (cue.duration)
-        position += number(Ids::CueDuration, *cue.duration);
-    return element(Ids::CuePoint, number(Ids::CueTime, cue.time) + element(Ids::CueTrackPositions, position));
+        position += number(MatroskaIds::CueDuration, *cue.duration);
+    return element(MatroskaIds::CuePoint,
+        number(MatroskaIds::CueTime, cue.time) + element(MatroskaIds::CueTrackPositions, position));
 }
 
 QByteArray seekEntry(quint32 target, qint64 position)
 {
     // Positions in eight bytes: a seek head's size does not change with what it points at.
-    return element(Ids::Seek, number(Ids::SeekTarget, target) + number(Ids::SeekPosition, quint64(position), true));
+    return element(MatroskaIds::Seek,
+        number(MatroskaIds::SeekTarget, target) + number(MatroskaIds::SeekPosition, quint64(position), true));
 }
 
 struct Places
@@ -90,21 +71,21 @@ QByteArray seekHead(const SeekHead& head, const Places& places, bool first)
 {
     QByteArray entries;
     if (first)
-        entries += seekEntry(Ids::Info, places.info) + seekEntry(Ids::Tracks, places.tracks);
+        entries += seekEntry(MatroskaIds::Info, places.info) + seekEntry(MatroskaIds::Tracks, places.tracks);
     if (head.listsCues)
-        entries += seekEntry(Id::Cues, places.cues);
+        entries += seekEntry(MatroskaIds::Cues, places.cues);
     for (const int link : head.links)
-        entries += seekEntry(Id::SeekHead, places.of(link));
-    return element(Id::SeekHead, entries);
+        entries += seekEntry(MatroskaIds::SeekHead, places.of(link));
+    return element(MatroskaIds::SeekHead, entries);
 }
 
 QByteArray tracks(const QList<quint64>& types)
 {
     QByteArray entries;
     for (qsizetype index = 0; index < types.size(); ++index)
-        entries += element(
-            Ids::TrackEntry, number(Ids::TrackNumber, quint64(index + 1)) + number(Ids::TrackType, types[index]));
-    return element(Ids::Tracks, entries);
+        entries += element(MatroskaIds::TrackEntry,
+            number(MatroskaIds::TrackNumber, quint64(index + 1)) + number(MatroskaIds::TrackType, types[index]));
+    return element(MatroskaIds::Tracks, entries);
 }
 
 QByteArray cueIndex(const QList<Cue>& cues)
@@ -112,7 +93,7 @@ QByteArray cueIndex(const QList<Cue>& cues)
     QByteArray points;
     for (const Cue& cue : cues)
         points += cuePoint(cue);
-    return element(Id::Cues, points);
+    return element(MatroskaIds::Cues, points);
 }
 
 } // namespace
@@ -127,10 +108,10 @@ QByteArray Film::bytes() const
     // Every place is known once the sizes are, and no size depends on a place.
     Places places;
     const qint64 firstSize = seekHead(first, places, true).size();
-    const QByteArray info = element(Ids::Info, number(Ids::TimestampScale, 1'000'000));
+    const QByteArray info = element(MatroskaIds::Info, number(MatroskaIds::TimestampScale, 1'000'000));
     const QByteArray list = tracks(trackTypes);
-    const QByteArray cluster = element(Ids::Cluster, number(Ids::ClusterTimestamp, 0));
-    const QByteArray index = this->index ? element(Id::Cues, *this->index) : cueIndex(this->cues);
+    const QByteArray cluster = element(MatroskaIds::Cluster, number(MatroskaIds::ClusterTimestamp, 0));
+    const QByteArray index = this->index ? element(MatroskaIds::Cues, *this->index) : cueIndex(this->cues);
     places.info = firstSize;
     places.tracks = places.info + info.size();
     places.cues = places.tracks + list.size() + cluster.size();
@@ -142,7 +123,8 @@ QByteArray Film::bytes() const
     QByteArray segment = seekHead(first, places, true) + info + list + cluster + index;
     for (const SeekHead& tail : tails)
         segment += seekHead(tail, places, false);
-    return element(Ids::EbmlHeader, element(Ids::DocType, "matroska")) + element(Ids::Segment, segment);
+    return element(MatroskaIds::EbmlHeader, element(MatroskaIds::DocType, "matroska"))
+        + element(MatroskaIds::Segment, segment);
 }
 
 QList<Cue> regularCues(int count, quint64 step, quint64 length)

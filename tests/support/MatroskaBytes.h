@@ -10,13 +10,6 @@
 /// the end), or one built to mislead, with seek heads that point at themselves or at one another.
 namespace MatroskaBytes {
 
-/// Element identifiers as written, marker bits included.
-namespace Id {
-constexpr quint32 SeekHead = 0x114D9B74;
-constexpr quint32 Cues = 0x1C53BB6B;
-constexpr quint32 Void = 0xEC;
-} // namespace Id
-
 /// An element: its identifier, its size (one byte when it fits, else eight), its content.
 [[nodiscard]] QByteArray element(quint32 id, const QByteArray& content);
 

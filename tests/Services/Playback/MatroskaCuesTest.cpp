@@ -5,6 +5,7 @@
 #include "NamedPipe.h"
 #include "Platform/OutsideReading.h"
 #include "PlaybackFixtures.h"
+#include "Services/Playback/MatroskaIds.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -192,7 +193,7 @@ TEST_F(MatroskaCuesTest, AnIndexOfMillionsOfEmptyElementsRunsOutOfItsAllowance)
     MatroskaBytes::Film real;
     real.cues = MatroskaBytes::regularCues(3);
     MatroskaBytes::Film hostile = real;
-    hostile.index = MatroskaBytes::element(MatroskaBytes::Id::Void, {}).repeated(4'500'000);
+    hostile.index = MatroskaBytes::element(MatroskaIds::Void, {}).repeated(4'500'000);
     ASSERT_LT(hostile.index->size(), MatroskaCues::MostIndexBytes);
 
     for (const MatroskaBytes::Film* film : { &real, &hostile }) {
