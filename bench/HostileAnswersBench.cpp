@@ -17,9 +17,12 @@
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "FakeTransmission.h"
+#include "GeneratedFiles.h"
 #include "HostileXml.h"
 #include "InterfaceHold.h"
+#include "MatroskaBytes.h"
 #include "Platform/HeapPolicy.h"
+#include "Platform/OutsideReading.h"
 #include "ResidentPeak.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/IndexerThrottle.h"
@@ -32,13 +35,17 @@
 #include "Services/Metadata/TMDBRecords.h"
 #include "Services/Network/HTTPClient.h"
 #include "Services/Network/ImageCache.h"
+#include "Services/Playback/MatroskaCues.h"
+#include "Services/Playback/MatroskaIds.h"
 #include "TestClock.h"
 #include "TestSandbox.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -561,6 +568,83 @@ void poolCases(ServerThread& servers, const QString& sandboxRoot)
 
 } // namespace
 
+// A film's index of cues, read as the player reads it when a film starts.
+
+double processProcessorMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+/// The index of the film at `path`, read on the shared lane under its allowance; the wall and the
+/// process's processor time it took.
+std::optional<MatroskaCues> filmIndexRead(const char* name, const QString& path)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const double processorBefore = processProcessorMs();
+    QFuture<std::optional<MatroskaCues>> reading
+        = OutsideReading::run([path] { return MatroskaCues::read(path); }, OutsideReading::Lane::shared);
+    std::optional<MatroskaCues> cues = reading.result();
+    qsizetype spans = 0;
+    for (const QList<MatroskaCues::Span>& track : cues ? cues->spans() : QHash<int, QList<MatroskaCues::Span>>())
+        spans += track.size();
+    std::printf("%-22s %lld Kio lus en %lld ms, %.1f ms de processeur | %s\n", name,
+        qlonglong(QFileInfo(path).size() / 1024), qlonglong(wall.elapsed()), processProcessorMs() - processorBefore,
+        cues ? qPrintable(QStringLiteral("index lu : %1 intervalles").arg(spans)) : "abandonné (allocation épuisée)");
+    std::fflush(stdout);
+    return cues;
+}
+
+/// What `underWay` costs on the interface thread, per call, beside a search of every span in turn.
+void underWayCost(const char* name, const MatroskaCues& cues)
+{
+    const QList<MatroskaCues::Span> spans = cues.spans().value(1);
+    const double last = spans.isEmpty() ? 1.0 : spans.last().end;
+    constexpr int Calls = 20'000;
+    int shown = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int call = 0; call < Calls; ++call)
+        shown += cues.underWay(1, last * call / Calls).value_or(false) ? 1 : 0;
+    const double searched = double(timer.nsecsElapsed()) / 1e3 / Calls;
+    timer.restart();
+    for (int call = 0; call < Calls / 100; ++call) {
+        const double moment = last * call * 100 / Calls;
+        shown += std::any_of(spans.cbegin(), spans.cend(),
+                     [moment](const MatroskaCues::Span& span) { return span.start <= moment && moment < span.end; })
+            ? 1
+            : 0;
+    }
+    const double scanned = double(timer.nsecsElapsed()) / 1e3 / (Calls / 100);
+    std::printf("%-22s underWay : %.2f µs par appel (parcours de chaque intervalle : %.1f µs) ; %d\n", name, searched,
+        scanned, shown > 0 ? 1 : 0);
+    std::fflush(stdout);
+}
+
+void filmIndexCases(const QString& sandboxRoot)
+{
+    const QString folder = sandboxRoot + QStringLiteral("/films");
+    QDir().mkpath(folder);
+    const auto written = [&folder](const char* name, const MatroskaBytes::Film& film) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".mkv");
+        (void)GeneratedFiles::write(path, film.bytes());
+        return path;
+    };
+    MatroskaBytes::Film looping;
+    looping.cues = MatroskaBytes::regularCues(2000);
+    looping.first.links = QList<int>(49'000, MatroskaBytes::First); // a seek head of 1 MB naming itself
+    filmIndexRead("film-table-en-boucle", written("boucle", looping));
+    MatroskaBytes::Film empty;
+    empty.index = MatroskaBytes::element(MatroskaIds::Void, {}).repeated(7'000'000);
+    filmIndexRead("film-index-vide-14Mio", written("vide", empty));
+    MatroskaBytes::Film most;
+    most.cues = MatroskaBytes::regularCues(int(MatroskaCues::MostCues));
+    if (const std::optional<MatroskaCues> cues = filmIndexRead("film-200000-repliques", written("repliques", most)))
+        underWayCost("film-200000-repliques", *cues);
+}
+
 int main(int argc, char** argv)
 {
     HeapPolicy::apply(); // as the program's main() does, first
@@ -585,5 +669,6 @@ int main(int argc, char** argv)
     print("tmdb-personne", personCase(servers));
     print("moteur-300000-fichiers", daemonCase(servers, sandbox.root()));
     poolCases(servers, sandbox.root());
+    filmIndexCases(sandbox.root());
     return 0;
 }

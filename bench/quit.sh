@@ -9,6 +9,9 @@
 #
 #   bench/quit.sh [rounds] [films]      after scripts/build Release (3 rounds, 5 films a round)
 #
+# VIMBO_HOSTILE_FILMS=1 makes the films' index hostile (bench/hostile-film.py: a seek head naming
+# itself 49,000 times, the film playing as before), and each round tells how long its launch, right
+# after the last quit, took to show the main window.
 # VIMBO_PROGRAM names another build of the program, VIMBO_REFERENCE a build to compare it with,
 # VIMBO_DISPLAY (":141", say) the X display, else the first free one. The spotlight's "Lire" is
 # clicked where the window's default size puts it. Needs Xvfb, openbox, xdotool, ffmpeg, python3,
@@ -17,6 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 program="${VIMBO_PROGRAM:-$PWD/build/release/src/vimbo}"
 reference="${VIMBO_REFERENCE:-}"
+hostile="${VIMBO_HOSTILE_FILMS:-}"
 [ -x "$program" ] || { echo "Construisez d'abord : scripts/build Release" >&2; exit 1; }
 for tool in Xvfb openbox xdotool ffmpeg python3 sqlite3 bc; do
   command -v "$tool" > /dev/null || { echo "Il manque $tool." >&2; exit 1; }
@@ -38,7 +42,8 @@ printf '1\n00:00:02,000 --> 00:00:08,000\nPremière réplique\n\n2\n00:00:20,000
 ffmpeg -loglevel error -f lavfi -i "testsrc=size=1280x720:rate=25:duration=70" -f lavfi -i "sine=frequency=440:duration=70" \
   -i "$work/film.srt" -map 0:v -map 1:a -map 2:s -vf noise=alls=12:allf=t -c:v libx264 -preset veryfast -b:v 3000k \
   -minrate 3000k -maxrate 3000k -bufsize 1000k -g 250 -pix_fmt yuv420p -c:a aac -b:a 64k -c:s srt \
-  -metadata:s:a:0 language=fre -metadata:s:s:0 language=fre "$work/film.mkv"
+  -metadata:s:a:0 language=fre -metadata:s:s:0 language=fre ${hostile:+-reserve_index_space 1200000} "$work/film.mkv"
+[ -z "$hostile" ] || python3 "$bench/hostile-film.py" "$work/film.mkv"
 
 # A new user's home, signed in on an earlier run, with the generated films.
 make_home() {
@@ -98,16 +103,19 @@ quit() {
 
 # round NAME PROGRAM HOME FILMS: one launch, FILMS films played, its quit.
 round() {
-  local name=$1 build=$2 home=$3 wanted=$4 window= played=0 index
+  local name=$1 build=$2 home=$3 wanted=$4 window= played=0 index started shown
+  started=$(date +%s.%N)
   launch "$build" "$home"
   for _ in $(seq 200); do window=$(main_window); [ -n "$window" ] && break; sleep 0.1; done
   [ -n "$window" ] || { echo "Pas de fenêtre principale." >&2; exit 1; }
+  shown=$(echo "$(date +%s.%N) - $started" | bc)
   calm
   for ((index = 0; index < wanted; index++)); do play "$window" && played=$((played + 1)); done
   local load
   load=$(cut -d' ' -f1 /proc/loadavg)
   quit "$window"
-  printf '%-10s %d film(s) joué(s) : quitter %.2f s (charge %s)\n' "$name" "$played" "$quit_seconds" "$load"
+  printf '%-10s fenêtre en %.1f s, %d film(s) joué(s) : quitter %.2f s (charge %s)\n' "$name" "$shown" "$played" \
+    "$quit_seconds" "$load"
   echo "$name $wanted $quit_seconds" >> "$work/quits"
 }
 

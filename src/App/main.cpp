@@ -11,7 +11,9 @@
 #include "Platform/CrashHandler.h"
 #include "Platform/DesktopEntry.h"
 #include "Platform/HeapPolicy.h"
+#include "Platform/LogCategories.h"
 #include "Platform/LoginItem.h"
+#include "Platform/OutsideReading.h"
 #include "Platform/QtTranslations.h"
 #include "Platform/QuitSignals.h"
 #include "Platform/SingleInstance.h"
@@ -31,6 +33,7 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #endif
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <cstring>
@@ -72,6 +75,8 @@ void wireDelegate(QGuiApplication& app, AppDelegate& delegate, AppContainer& con
             QCoreApplication::quit();
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);
+    // A launch while this program quits waits for its end, instead of being handed to it.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::stopAnswering);
     QObject::connect(&instance, &SingleInstance::activated, &delegate, [&](const QStringList& links) {
         delegate.reopen();
         delegate.openLinks(urlsOf(links));
@@ -120,6 +125,9 @@ int run(int argc, char* argv[], const QByteArray& program, std::optional<QString
     SingleInstance instance;
     if (instance.forwardToRunning(links))
         return 0;
+    // A program that no longer answers is quitting: this one runs once it has closed its library.
+    if (!instance.holdTheRun(std::chrono::seconds(10)))
+        qCWarning(lcShell) << "Un autre Vimbo ne répond plus et ne s'arrête pas : celui‑ci s'ouvre quand même.";
     (void)instance.listen(); // without it, later launches open a second program
     QuitSignals::install({ SIGTERM, SIGINT, SIGHUP });
 
@@ -198,6 +206,12 @@ int main(int argc, char* argv[])
         argv[0] = const_cast<char*>(program.constData());
         ::execv(program.constData(), argv);
         std::perror("vimbo");
+    }
+    // A reading of outside data still under way (a film's index, an answer) gives nothing anyone
+    // waits for: the process ends at once rather than tear its globals down beside it.
+    if (OutsideReading::underWay() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
     return status;
 }

@@ -2,22 +2,44 @@
 
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 
 namespace OutsideReading {
 
 namespace {
 
-struct SourcesPool : QThreadPool
+std::atomic<int> readings = 0;
+
+QThreadPool* madePool(int threads)
 {
-    SourcesPool() { setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2)); }
-};
+    auto* made = new QThreadPool;
+    made->setMaxThreadCount(std::max(1, threads));
+    return made;
+}
 
 } // namespace
 
 QThreadPool& pool(Lane lane)
 {
-    static SourcesPool sources;
-    return lane == Lane::sources ? static_cast<QThreadPool&>(sources) : *QThreadPool::globalInstance();
+    // Never destroyed: a pool's destruction waits for its work, and the process's end does not.
+    static QThreadPool* const shared = madePool(QThread::idealThreadCount());
+    static QThreadPool* const sources = madePool(QThread::idealThreadCount() / 2);
+    return lane == Lane::sources ? *sources : *shared;
+}
+
+int underWay()
+{
+    return readings.load();
+}
+
+Counted::Counted()
+{
+    ++readings;
+}
+
+Counted::~Counted()
+{
+    --readings;
 }
 
 } // namespace OutsideReading

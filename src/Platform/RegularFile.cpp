@@ -25,9 +25,14 @@ Result<int, Refusal> open(const QString& path)
 
 qsizetype readStart(int descriptor, char* buffer, qsizetype wanted)
 {
+    return readAt(descriptor, buffer, wanted, 0);
+}
+
+qsizetype readAt(int descriptor, char* buffer, qsizetype wanted, qint64 offset)
+{
     qsizetype got = 0;
     while (got < wanted) {
-        const ssize_t read = ::pread(descriptor, buffer + got, std::size_t(wanted - got), off_t(got));
+        const ssize_t read = ::pread(descriptor, buffer + got, std::size_t(wanted - got), off_t(offset + got));
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
@@ -37,6 +42,18 @@ qsizetype readStart(int descriptor, char* buffer, qsizetype wanted)
         got += read;
     }
     return got;
+}
+
+qint64 sizeOf(int descriptor)
+{
+    struct stat status = {};
+    return ::fstat(descriptor, &status) == 0 ? qint64(status.st_size) : -1;
+}
+
+Descriptor::~Descriptor()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
 }
 
 Result<QByteArray, Refusal> readAtMost(const QString& path, qsizetype maxBytes)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
 
 /// Reading a file that a user picked or a folder holds, whatever it turns out to be: it is opened
 /// without waiting, so that a named pipe cannot hold the caller, read only when the opened file is a
@@ -22,6 +23,30 @@ enum class Refusal {
 /// Reads from the start until `wanted` bytes are in or the file ends: how many came, or -1 when a
 /// read failed.
 [[nodiscard]] qsizetype readStart(int descriptor, char* buffer, qsizetype wanted);
+/// The same from the byte at `offset`.
+[[nodiscard]] qsizetype readAt(int descriptor, char* buffer, qsizetype wanted, qint64 offset);
+/// The opened file's size, or -1.
+[[nodiscard]] qint64 sizeOf(int descriptor);
+
+/// Closes the descriptor it holds when it goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int descriptor)
+        : m_descriptor(descriptor)
+    {
+    }
+    ~Descriptor();
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    [[nodiscard]] int get() const { return m_descriptor; }
+    /// Gives the descriptor up to the caller, who closes it.
+    [[nodiscard]] int release() { return std::exchange(m_descriptor, -1); }
+
+private:
+    int m_descriptor;
+};
 
 /// The whole regular file at `path`, of at most `maxBytes`.
 [[nodiscard]] Result<QByteArray, Refusal> readAtMost(const QString& path, qsizetype maxBytes);

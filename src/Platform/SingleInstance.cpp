@@ -5,9 +5,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +44,12 @@ SingleInstance::SingleInstance(QString name, QObject* parent)
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
 }
 
+SingleInstance::~SingleInstance()
+{
+    if (m_run >= 0)
+        ::close(m_run); // the lock goes with the descriptor
+}
+
 QString SingleInstance::defaultName()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -66,6 +77,30 @@ bool SingleInstance::forwardToRunning(const QStringList& links, std::chrono::mil
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(int(timeout.count()));
     return sent;
+}
+
+bool SingleInstance::holdTheRun(std::chrono::milliseconds patience)
+{
+    if (m_run < 0)
+        m_run = ::open(QFile::encodeName(m_name + QStringLiteral(".lock")).constData(),
+            O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    if (m_run < 0)
+        return true; // no place for the lock: nothing to wait for
+    // The run is released when its program's descriptor closes, at its end or at a crash.
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (::flock(m_run, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+void SingleInstance::stopAnswering()
+{
+    m_server.close();
 }
 
 bool SingleInstance::listen()

@@ -9,6 +9,7 @@
 #include "PlaybackFixtures.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/VimboDatabase.h"
+#include "Platform/OutsideReading.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/SupabaseClient.h"
 #include "Services/Account/UpdateService.h"
@@ -322,6 +323,38 @@ TEST_F(AppContainerTest, QuittingDuringTheFirstLoadLeavesTheDatabaseToTheRead)
     releaser.join();
     pool.waitForDone();
     pool.setMaxThreadCount(threads);
+}
+
+// A reading of outside data (a film's index, an answer, a release source's page) gives nothing
+// back but its value: the quit leaves it under way, on either lane, instead of waiting for it. Had
+// the quit waited, the readings would end only when the test's ceiling let them go.
+TEST_F(AppContainerTest, QuittingLeavesTheReadingsOfOutsideDataUnderWay)
+{
+    make();
+    auto released = std::make_shared<QSemaphore>();
+    const auto held = [released] {
+        released->acquire();
+        return 1;
+    };
+    QFuture<std::optional<int>> answer = OutsideReading::run(held, OutsideReading::Lane::shared);
+    QFuture<std::optional<int>> page = OutsideReading::run(held, OutsideReading::Lane::sources);
+    QSemaphore quit;
+    std::thread ceiling([&quit, released] {
+        if (!quit.tryAcquire(1, 60'000))
+            released->release(2);
+    });
+
+    container.reset();
+    const bool leftUnderWay = answer.isRunning() && page.isRunning() && OutsideReading::underWay() >= 2;
+    quit.release();
+    ceiling.join();
+    released->release(2);
+
+    EXPECT_TRUE(leftUnderWay) << "the quit waited for the readings";
+    answer.waitForFinished();
+    page.waitForFinished();
+    EXPECT_EQ(answer.result(), 1);
+    EXPECT_TRUE(TestWait::until([] { return OutsideReading::underWay() == 0; })) << "a reading over still counts";
 }
 
 // The mappings of libVLC's plugins in this process, as /proc/self/maps lists them.

@@ -52,17 +52,27 @@ TEST(OutsideReading, AReadingOfFewStepsPastItsProcessorTimeGivesNothing)
     EXPECT_EQ(reading.result(), std::nullopt);
 }
 
-TEST(OutsideReading, TheSourcesReadOnAPoolOfTheirOwnOfAtMostHalfTheProcessors)
+// Neither lane is the program's pool, which the quit waits for: a reading never holds the program's
+// own work, nor its quit. The release sources' readings have at most half the processors.
+TEST(OutsideReading, EachLaneReadsOnAPoolOfItsOwn)
 {
     QThreadPool& sources = OutsideReading::pool(OutsideReading::Lane::sources);
+    QThreadPool& shared = OutsideReading::pool(OutsideReading::Lane::shared);
     EXPECT_NE(&sources, QThreadPool::globalInstance());
-    EXPECT_EQ(&OutsideReading::pool(OutsideReading::Lane::shared), QThreadPool::globalInstance());
+    EXPECT_NE(&shared, QThreadPool::globalInstance());
+    EXPECT_NE(&sources, &shared);
     EXPECT_EQ(sources.maxThreadCount(), std::max(1, QThread::idealThreadCount() / 2));
+    EXPECT_EQ(shared.maxThreadCount(), std::max(1, QThread::idealThreadCount()));
 
-    HeldPool shared;
-    QFuture<std::optional<int>> reading = OutsideReading::run(readingOf(1), OutsideReading::Lane::sources);
-    ASSERT_TRUE(TestWait::until([&reading] { return reading.isFinished(); })) << "it waited for the shared pool";
-    EXPECT_EQ(reading.result(), 1);
+    HeldPool program;
+    HeldPool heldShared(shared);
+    QFuture<std::optional<int>> page = OutsideReading::run(readingOf(1), OutsideReading::Lane::sources);
+    ASSERT_TRUE(TestWait::until([&page] { return page.isFinished(); })) << "it waited for another pool";
+    EXPECT_EQ(page.result(), 1);
+    heldShared.release();
+    QFuture<std::optional<int>> answer = OutsideReading::run(readingOf(1), OutsideReading::Lane::shared);
+    ASSERT_TRUE(TestWait::until([&answer] { return answer.isFinished(); })) << "it waited for the program's pool";
+    EXPECT_EQ(answer.result(), 1);
 }
 
 } // namespace

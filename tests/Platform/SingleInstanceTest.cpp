@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +47,25 @@ TEST_F(SingleInstanceTest, AFirstLaunchFindsNobodyAndTakesOverALeftoverSocket)
     leftover.close();
     SingleInstance running(name);
     EXPECT_TRUE(running.listen());
+}
+
+// A program that quits stops answering at once and holds the run until it has closed what a next
+// one opens: a launch meanwhile is not handed to it (it would show no window), waits, and runs once
+// the quitting program has gone.
+TEST_F(SingleInstanceTest, ALaunchWhileTheRunningOneQuitsWaitsForItsEnd)
+{
+    auto running = std::make_unique<SingleInstance>(name);
+    ASSERT_TRUE(running->holdTheRun(std::chrono::seconds(0)));
+    ASSERT_TRUE(running->listen());
+    running->stopAnswering();
+
+    SingleInstance later(name);
+    EXPECT_FALSE(later.forwardToRunning({}, std::chrono::milliseconds(200))) << "handed to a program that quits";
+    EXPECT_FALSE(later.holdTheRun(std::chrono::milliseconds(100))) << "two programs at once";
+    running.reset();
+
+    EXPECT_TRUE(later.holdTheRun(std::chrono::seconds(0)));
+    EXPECT_TRUE(later.listen());
 }
 
 } // namespace

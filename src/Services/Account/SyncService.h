@@ -120,6 +120,7 @@ private:
     [[nodiscard]] Step pullUserData(const Run& run);
     [[nodiscard]] Step pullCollections(const Run& run);
     [[nodiscard]] Step pullHistory(const Run& run);
+    [[nodiscard]] Step insertHistory(const Run& run, QList<HistoryEventRow> rows);
     // The pushes and pulls of playback progress and of the user's marks, one way for both.
     template <typename Marks> [[nodiscard]] Step pushMarks(const Run& run);
     template <typename Marks> [[nodiscard]] Step pullMarks(const Run& run);

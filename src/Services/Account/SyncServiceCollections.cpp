@@ -93,17 +93,13 @@ QList<HistoryEventRow> historyRows(
         rows, &SyncRows::historyKey, [](const HistoryEventRow&, const HistoryEventRow&) { return true; });
 }
 
-/// The local history rows of the events of the answer that this side does not know yet; reads the
-/// database, and only when the answer holds any event.
-Result<QList<QList<SQLValue>>, AccountError> historyInserts(
-    const QByteArray& answer, VimboDatabase& database, const SyncLibrary& library, const SyncKeys& keys)
+/// The local history rows of the events of `rows` that this side does not know yet; reads the database.
+QList<QList<SQLValue>> historyInserts(
+    const QList<HistoryEventRow>& rows, VimboDatabase& database, const SyncLibrary& library, const SyncKeys& keys)
 {
-    const Result<QList<HistoryEventRow>, AccountError> rows = SupabaseClient::rowsOf<HistoryEventRow>(answer);
-    if (!rows || rows->isEmpty())
-        return rows ? Result<QList<QList<SQLValue>>, AccountError>(QList<QList<SQLValue>>()) : rows.error();
     QSet<QString> known = knownEvents(localHistory(database), library, keys);
     QList<QList<SQLValue>> inserts;
-    for (const HistoryEventRow& row : *rows) {
+    for (const HistoryEventRow& row : rows) {
         const LibraryItem* item = library.item(keys.mediaIDsByKey.value(row.mediaKey));
         const QString key = SyncRows::historyKey(row);
         if (!item || known.contains(key))
@@ -226,25 +222,41 @@ SyncService::Step SyncService::pullHistory(const Run& run)
         co_return Gone;
     if (!answer)
         co_return answer.error();
-    VimboDatabase* database = &m_store.database();
-    QFuture<std::optional<Result<QList<QList<SQLValue>>, AccountError>>> sorting = OutsideReading::run(
-        [answer = *answer, database, items = m_store.items(), keys = run.keys] {
-            return historyInserts(answer, *database, SyncLibrary(items), keys);
-        },
-        OutsideReading::Lane::shared, PullAllowance);
-    const std::optional<Result<QList<QList<SQLValue>>, AccountError>> sorted = co_await sorting;
+    // The answer is read apart from the database: a reading of outside data is never waited for
+    // at quit, and the database does not outlive the quit.
+    QFuture<std::optional<Result<QList<HistoryEventRow>, AccountError>>> reading
+        = OutsideReading::run([answer = *answer] { return SupabaseClient::rowsOf<HistoryEventRow>(answer); },
+            OutsideReading::Lane::shared, PullAllowance);
+    const std::optional<Result<QList<HistoryEventRow>, AccountError>> read = co_await reading;
     if (!self || !current(run))
         co_return Gone;
-    if (!sorted)
+    if (!read)
         co_return AccountError::overBudget();
-    const Result<QList<QList<SQLValue>>, AccountError>& inserts = *sorted;
-    if (!inserts)
-        co_return inserts.error();
-    if (inserts->isEmpty())
+    if (!*read)
+        co_return read->error();
+    if ((*read)->isEmpty())
+        co_return Done {};
+    auto inserting = insertHistory(run, std::move(*read).value());
+    co_return co_await inserting;
+}
+
+// Events this side does not know yet go into the database only; the run's reload shows them.
+SyncService::Step SyncService::insertHistory(const Run& run, QList<HistoryEventRow> rows)
+{
+    const QPointer self(this);
+    VimboDatabase* database = &m_store.database();
+    QFuture<QList<QList<SQLValue>>> sorting
+        = Background::run([rows = std::move(rows), database, items = m_store.items(), keys = run.keys] {
+              return historyInserts(rows, *database, SyncLibrary(items), keys);
+          });
+    const QList<QList<SQLValue>> inserts = co_await sorting;
+    if (!self || !current(run))
+        co_return Gone;
+    if (inserts.isEmpty())
         co_return Done {};
     auto writable = m_store.untilWritable();
     co_await writable;
-    QFuture<void> inserting = Background::run([database, inserts = *inserts] {
+    QFuture<void> inserting = Background::run([database, inserts] {
         (void)database->db().transaction([database, &inserts]() -> Result<Done, SQLiteError> {
             for (const QList<SQLValue>& values : inserts)
                 (void)database->db().run(InsertHistory, values); // a refused event is passed over

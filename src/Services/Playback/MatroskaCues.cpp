@@ -1,6 +1,9 @@
 #include "Services/Playback/MatroskaCues.h"
 
-#include <QFile>
+#include "Models/WorkBudget.h"
+#include "Platform/RegularFile.h"
+#include "Services/Playback/MatroskaIds.h"
+
 #include <QSet>
 #include <algorithm>
 #include <bit>
@@ -10,33 +13,11 @@
 
 namespace {
 
-// Element identifiers of the Matroska format, with their marker bits.
-namespace MatroskaIds {
-constexpr quint32 EbmlHeader = 0x1A45DFA3;
-constexpr quint32 Segment = 0x18538067;
-constexpr quint32 SeekHead = 0x114D9B74;
-constexpr quint32 Seek = 0x4DBB;
-constexpr quint32 SeekTarget = 0x53AB;
-constexpr quint32 SeekPosition = 0x53AC;
-constexpr quint32 Info = 0x1549A966;
-constexpr quint32 TimestampScale = 0x2AD7B1;
-constexpr quint32 Tracks = 0x1654AE6B;
-constexpr quint32 TrackEntry = 0xAE;
-constexpr quint32 TrackNumber = 0xD7;
-constexpr quint32 TrackType = 0x83;
-constexpr quint32 Cluster = 0x1F43B675;
-constexpr quint32 Cues = 0x1C53BB6B;
-constexpr quint32 CuePoint = 0xBB;
-constexpr quint32 CueTime = 0xB3;
-constexpr quint32 CueTrackPositions = 0xB7;
-constexpr quint32 CueTrack = 0xF7;
-constexpr quint32 CueDuration = 0xB2;
-} // namespace MatroskaIds
-
 constexpr quint64 SubtitleTrackType = 0x11;
 constexpr quint64 DefaultTimestampScale = 1'000'000; // nanoseconds a tick
 constexpr qint64 MostHeadBytes = 1024 * 1024; // the file's head, its seek head, its track list
 constexpr int MostTopElements = 64; // read before the first cluster
+constexpr std::size_t MostTracks = 1024; // a film has tens
 
 struct MatroskaElement
 {
@@ -79,15 +60,16 @@ std::optional<MatroskaElement> matroskaHead(const QByteArray& bytes, qint64 at)
     return MatroskaElement { quint32(*id), at, unknown ? -1 : qint64(*size) };
 }
 
-// Calls `visit` with each child of known size between `from` and `to`, stopping at a damaged one.
-void forEachChild(const QByteArray& bytes, qint64 from, qint64 to, const std::function<void(MatroskaElement)>& visit)
+// Calls `visit` with each child of known size between `from` and `to`, one step of the thread's work
+// budget each, until `visit` says no more, a child is damaged or the budget is spent.
+void forEachChild(
+    const QByteArray& bytes, qint64 from, qint64 to, const std::function<bool(const MatroskaElement&)>& visit)
 {
     qint64 at = from;
-    while (at < to) {
+    while (at < to && WorkBudget::takeStep()) {
         const auto child = matroskaHead(bytes, at);
-        if (!child || child->size < 0 || child->dataAt + child->size > to)
+        if (!child || child->size < 0 || child->dataAt + child->size > to || !visit(*child))
             return;
-        visit(*child);
         at = child->dataAt + child->size;
     }
 }
@@ -104,22 +86,21 @@ quint64 matroskaUnsigned(const QByteArray& bytes, const MatroskaElement& element
 std::optional<quint64> childNumber(const QByteArray& bytes, const MatroskaElement& parent, quint32 id)
 {
     std::optional<quint64> found;
-    forEachChild(bytes, parent.dataAt, parent.dataAt + parent.size, [&](MatroskaElement child) {
+    forEachChild(bytes, parent.dataAt, parent.dataAt + parent.size, [&](const MatroskaElement& child) {
         if (child.id == id)
             found = matroskaUnsigned(bytes, child);
+        return !found;
     });
     return found;
 }
 
-// An element's whole content, read from the file; empty past `most` bytes.
-QByteArray matroskaContent(QFile& file, qint64 at, qint64 most)
+// The element at the start of `bytes`, as a parent of what follows it there.
+std::optional<MatroskaElement> wholeElement(const QByteArray& bytes)
 {
-    if (!file.seek(at))
-        return {};
-    const auto element = matroskaHead(file.peek(12), 0);
-    if (!element || element->size < 0 || element->size > most || !file.seek(at))
-        return {};
-    return file.read(element->dataAt + element->size);
+    auto whole = matroskaHead(bytes, 0);
+    if (whole)
+        whole->size = bytes.size() - whole->dataAt;
+    return whole;
 }
 
 // Where the track list, the timestamp scale and the index of cues stand in the file.
@@ -140,30 +121,80 @@ struct MatroskaLayout
     }
 };
 
-// A seek head may point at a second one, at the end of the file, which lists the index of cues.
-void readSeekHead(QFile& file, qint64 at, qint64 segmentData, MatroskaLayout& layout, bool first = true)
+// One reading of a film: the film's information, tracks and index once each, and at most
+// `MostSeekHeads` seek heads, each place once, whatever points at what.
+class MatroskaReading
 {
-    const QByteArray head = matroskaContent(file, at, MostHeadBytes);
-    const auto whole = matroskaHead(head, 0);
-    if (!whole)
-        return;
-    forEachChild(head, whole->dataAt, head.size(), [&](MatroskaElement seek) {
-        if (seek.id != MatroskaIds::Seek)
-            return;
-        const auto target = childNumber(head, seek, MatroskaIds::SeekTarget);
-        const auto position = childNumber(head, seek, MatroskaIds::SeekPosition);
-        if (!target || !position || *position >= quint64(file.size()))
-            return;
-        if (*target == MatroskaIds::SeekHead && first)
-            readSeekHead(file, segmentData + qint64(*position), segmentData, layout, false);
-        layout.note(quint32(*target), segmentData + qint64(*position));
-    });
+public:
+    explicit MatroskaReading(const MatroskaCues::Source& source)
+        : m_source(source)
+    {
+    }
+
+    std::optional<MatroskaLayout> layout();
+    // An element's whole content, read from the file; empty past `most` bytes.
+    QByteArray content(qint64 at, qint64 most);
+
+private:
+    QByteArray bytes(qint64 at, qint64 length);
+    void readSeekHead(qint64 at, qint64 segmentData, MatroskaLayout& layout);
+
+    const MatroskaCues::Source& m_source;
+    QSet<qint64> m_seekHeadPlaces; ///< where a seek head was looked for
+    int m_seekHeads = 0;
+};
+
+QByteArray MatroskaReading::bytes(qint64 at, qint64 length)
+{
+    if (at < 0 || at >= m_source.size || !WorkBudget::takeStep())
+        return {};
+    return m_source.read(at, std::min(length, m_source.size - at)).value_or(QByteArray());
 }
 
-// The segment's first elements, up to its first cluster, and what its seek head points at.
-std::optional<MatroskaLayout> readLayout(QFile& file)
+QByteArray MatroskaReading::content(qint64 at, qint64 most)
 {
-    const QByteArray head = file.read(256); // the file's header and the segment's head
+    const auto element = matroskaHead(bytes(at, 12), 0);
+    if (!element || element->size < 0 || element->size > most)
+        return {};
+    QByteArray whole = bytes(at, element->dataAt + element->size);
+    return whole.size() == element->dataAt + element->size ? whole : QByteArray();
+}
+
+// A seek head lists where the segment's elements stand; the first may point at a second one, at the
+// end of the file, which lists the index of cues. No further one is followed, and no place twice.
+void MatroskaReading::readSeekHead(qint64 at, qint64 segmentData, MatroskaLayout& layout)
+{
+    if (m_seekHeads >= MatroskaCues::MostSeekHeads || m_seekHeadPlaces.contains(at))
+        return;
+    m_seekHeadPlaces.insert(at);
+    const QByteArray head = content(at, MostHeadBytes);
+    const auto whole = wholeElement(head);
+    if (!whole || whole->id != MatroskaIds::SeekHead)
+        return;
+    ++m_seekHeads;
+    std::optional<qint64> further;
+    int entries = 0;
+    forEachChild(head, whole->dataAt, head.size(), [&](const MatroskaElement& seek) {
+        const auto target
+            = seek.id == MatroskaIds::Seek ? childNumber(head, seek, MatroskaIds::SeekTarget) : std::nullopt;
+        const auto position = target ? childNumber(head, seek, MatroskaIds::SeekPosition) : std::nullopt;
+        if (position && *position < quint64(m_source.size)) {
+            const qint64 place = segmentData + qint64(*position);
+            if (*target != MatroskaIds::SeekHead)
+                layout.note(quint32(*target), place);
+            else if (!further && !m_seekHeadPlaces.contains(place))
+                further = place;
+        }
+        return ++entries < MatroskaCues::MostSeekEntries;
+    });
+    if (further)
+        readSeekHead(*further, segmentData, layout);
+}
+
+// The segment's first elements, up to its first cluster, and what its seek heads point at.
+std::optional<MatroskaLayout> MatroskaReading::layout()
+{
+    const QByteArray head = bytes(0, 256); // the file's header and the segment's head
     const auto ebml = matroskaHead(head, 0);
     const auto segment = ebml && ebml->id == MatroskaIds::EbmlHeader && ebml->size >= 0
         ? matroskaHead(head, ebml->dataAt + ebml->size)
@@ -172,22 +203,22 @@ std::optional<MatroskaLayout> readLayout(QFile& file)
         return std::nullopt;
     MatroskaLayout layout;
     qint64 at = segment->dataAt;
-    for (int count = 0; count < MostTopElements && file.seek(at); ++count) {
-        const auto element = matroskaHead(file.peek(12), 0);
+    for (int count = 0; count < MostTopElements; ++count) {
+        const auto element = matroskaHead(bytes(at, 12), 0);
         if (!element || element->size < 0 || element->id == MatroskaIds::Cluster)
             break;
         if (element->id == MatroskaIds::SeekHead)
-            readSeekHead(file, at, segment->dataAt, layout);
+            readSeekHead(at, segment->dataAt, layout);
         layout.note(element->id, at);
         at += element->dataAt + element->size;
     }
     return layout;
 }
 
-quint64 timestampScale(QFile& file, qint64 at)
+quint64 timestampScale(MatroskaReading& reading, qint64 at)
 {
-    const QByteArray info = at < 0 ? QByteArray() : matroskaContent(file, at, MostHeadBytes);
-    const auto whole = matroskaHead(info, 0);
+    const QByteArray info = at < 0 ? QByteArray() : reading.content(at, MostHeadBytes);
+    const auto whole = wholeElement(info);
     const auto scale = whole ? childNumber(info, *whole, MatroskaIds::TimestampScale) : std::nullopt;
     return scale && *scale > 0 ? *scale : DefaultTimestampScale;
 }
@@ -206,21 +237,25 @@ MatroskaCues::Kind kindOfTrack(quint64 type)
     }
 }
 
-// The file's tracks by number, their kinds in order of number.
-std::map<quint64, MatroskaCues::Kind> trackKinds(QFile& file, qint64 at)
+// The file's tracks by number, their kinds in order of number; none past `MostTracks`, where the
+// list is not a film's.
+std::map<quint64, MatroskaCues::Kind> trackKinds(MatroskaReading& reading, qint64 at)
 {
-    const QByteArray tracks = at < 0 ? QByteArray() : matroskaContent(file, at, MostHeadBytes);
-    const auto whole = matroskaHead(tracks, 0);
+    const QByteArray tracks = at < 0 ? QByteArray() : reading.content(at, MostHeadBytes);
+    const auto whole = wholeElement(tracks);
     std::map<quint64, MatroskaCues::Kind> kinds;
     if (!whole)
         return kinds;
-    forEachChild(tracks, whole->dataAt, tracks.size(), [&](MatroskaElement entry) {
+    bool tooMany = false;
+    forEachChild(tracks, whole->dataAt, tracks.size(), [&](const MatroskaElement& entry) {
         const auto number
             = entry.id == MatroskaIds::TrackEntry ? childNumber(tracks, entry, MatroskaIds::TrackNumber) : std::nullopt;
         if (number)
             kinds[*number] = kindOfTrack(childNumber(tracks, entry, MatroskaIds::TrackType).value_or(0));
+        tooMany = kinds.size() > MostTracks;
+        return !tooMany;
     });
-    return kinds;
+    return tooMany ? std::map<quint64, MatroskaCues::Kind>() : kinds;
 }
 
 // The place (rank by track number) of each subtitle track, by its number.
@@ -236,54 +271,136 @@ QHash<quint64, int> subtitlePlaces(const std::map<quint64, MatroskaCues::Kind>& 
     return places;
 }
 
-// The index's spans of each subtitle track by place, for the tracks whose every cue says its
-// duration.
+// The spans in order of time, those that overlap or touch joined; empty ones left out.
+QList<MatroskaCues::Span> joined(QList<MatroskaCues::Span> spans)
+{
+    std::sort(spans.begin(), spans.end(),
+        [](const MatroskaCues::Span& a, const MatroskaCues::Span& b) { return a.start < b.start; });
+    QList<MatroskaCues::Span> joined;
+    for (const MatroskaCues::Span& span : std::as_const(spans)) {
+        if (!(span.start < span.end))
+            continue;
+        if (!joined.isEmpty() && span.start <= joined.last().end)
+            joined.last().end = std::max(joined.last().end, span.end);
+        else
+            joined.append(span);
+    }
+    return joined;
+}
+
+// The cues of each subtitle track by place, for the tracks whose every cue says its duration.
+class CueSpans
+{
+public:
+    CueSpans(const QHash<quint64, int>& places, double secondsPerTick)
+        : m_places(places)
+        , m_secondsPerTick(secondsPerTick)
+    {
+    }
+
+    // False once the index lists more cues than a film's.
+    bool add(const QByteArray& cues, const MatroskaElement& point);
+    QHash<int, QList<MatroskaCues::Span>> spans() &&;
+
+private:
+    const QHash<quint64, int>& m_places;
+    const double m_secondsPerTick;
+    QHash<int, QList<MatroskaCues::Span>> m_spans;
+    QSet<int> m_withoutDuration;
+    qsizetype m_kept = 0;
+};
+
+bool CueSpans::add(const QByteArray& cues, const MatroskaElement& point)
+{
+    const auto time = point.id == MatroskaIds::CuePoint ? childNumber(cues, point, MatroskaIds::CueTime) : std::nullopt;
+    if (!time)
+        return true;
+    forEachChild(cues, point.dataAt, point.dataAt + point.size, [&](const MatroskaElement& position) {
+        const auto track = position.id == MatroskaIds::CueTrackPositions
+            ? childNumber(cues, position, MatroskaIds::CueTrack)
+            : std::nullopt;
+        if (!track || !m_places.contains(*track))
+            return true;
+        const int place = m_places.value(*track);
+        const auto duration = childNumber(cues, position, MatroskaIds::CueDuration);
+        if (!duration) {
+            m_withoutDuration.insert(place);
+            return true;
+        }
+        const double start = double(*time) * m_secondsPerTick;
+        m_spans[place].append({ start, start + double(*duration) * m_secondsPerTick });
+        return ++m_kept <= MatroskaCues::MostCues;
+    });
+    return m_kept <= MatroskaCues::MostCues;
+}
+
+QHash<int, QList<MatroskaCues::Span>> CueSpans::spans() &&
+{
+    if (m_kept > MatroskaCues::MostCues)
+        return {};
+    for (const int place : std::as_const(m_withoutDuration))
+        m_spans.remove(place); // some of its cues' ends are unknown
+    for (auto track = m_spans.begin(); track != m_spans.end();) {
+        *track = joined(std::move(*track));
+        track = track->isEmpty() ? m_spans.erase(track) : std::next(track); // no cue with a length
+    }
+    return std::move(m_spans);
+}
+
 QHash<int, QList<MatroskaCues::Span>> cueSpans(
     const QByteArray& cues, const QHash<quint64, int>& places, double secondsPerTick)
 {
-    QHash<int, QList<MatroskaCues::Span>> spans;
-    const auto whole = matroskaHead(cues, 0);
+    const auto whole = wholeElement(cues);
     if (!whole)
-        return spans;
-    QSet<int> withoutDuration;
-    forEachChild(cues, whole->dataAt, cues.size(), [&](MatroskaElement point) {
-        const auto time
-            = point.id == MatroskaIds::CuePoint ? childNumber(cues, point, MatroskaIds::CueTime) : std::nullopt;
-        if (!time)
-            return;
-        forEachChild(cues, point.dataAt, point.dataAt + point.size, [&](MatroskaElement position) {
-            const auto track = position.id == MatroskaIds::CueTrackPositions
-                ? childNumber(cues, position, MatroskaIds::CueTrack)
-                : std::nullopt;
-            if (!track || !places.contains(*track))
-                return;
-            const int place = places.value(*track);
-            if (const auto duration = childNumber(cues, position, MatroskaIds::CueDuration))
-                spans[place].append({ double(*time) * secondsPerTick, double(*time + *duration) * secondsPerTick });
-            else
-                withoutDuration.insert(place);
-        });
-    });
-    for (const int place : withoutDuration)
-        spans.remove(place); // some of its cues' ends are unknown
-    return spans;
+        return {};
+    CueSpans spans(places, secondsPerTick);
+    forEachChild(
+        cues, whole->dataAt, cues.size(), [&](const MatroskaElement& point) { return spans.add(cues, point); });
+    return std::move(spans).spans();
+}
+
+// A regular file's bytes, read where asked.
+std::optional<MatroskaCues::Source> fileSource(const RegularFile::Descriptor& file)
+{
+    const qint64 size = RegularFile::sizeOf(file.get());
+    if (size < 0)
+        return std::nullopt;
+    return MatroskaCues::Source { size, [&file](qint64 at, qint64 length) -> std::optional<QByteArray> {
+                                     QByteArray bytes(length, Qt::Uninitialized);
+                                     const qsizetype got = RegularFile::readAt(file.get(), bytes.data(), length, at);
+                                     if (got < 0)
+                                         return std::nullopt;
+                                     bytes.truncate(got);
+                                     return bytes;
+                                 } };
 }
 
 } // namespace
 
 MatroskaCues MatroskaCues::read(const QString& path)
 {
+    // A named pipe or a device at the film's place would hold the reading for ever.
+    const Result<int, RegularFile::Refusal> opened = RegularFile::open(path);
+    if (!opened)
+        return {};
+    const RegularFile::Descriptor file(*opened);
+    const std::optional<Source> source = fileSource(file);
+    return source ? read(*source) : MatroskaCues();
+}
+
+MatroskaCues MatroskaCues::read(const Source& source)
+{
     MatroskaCues found;
-    QFile file(path);
-    const auto layout = file.open(QIODevice::ReadOnly) ? readLayout(file) : std::nullopt;
+    MatroskaReading reading(source);
+    const auto layout = reading.layout();
     if (!layout || layout->cues < 0)
         return found;
-    const std::map<quint64, Kind> kinds = trackKinds(file, layout->tracks);
+    const std::map<quint64, Kind> kinds = trackKinds(reading, layout->tracks);
     const QHash<quint64, int> places = subtitlePlaces(kinds);
     if (places.isEmpty())
         return found;
-    const double secondsPerTick = double(timestampScale(file, layout->info)) / 1e9;
-    found.m_spans = cueSpans(matroskaContent(file, layout->cues, MostIndexBytes), places, secondsPerTick);
+    const double secondsPerTick = double(timestampScale(reading, layout->info)) / 1e9;
+    found.m_spans = cueSpans(reading.content(layout->cues, MostIndexBytes), places, secondsPerTick);
     if (!found.m_spans.isEmpty()) {
         for (const auto& [number, kind] : kinds)
             found.m_kinds.append(kind);
@@ -296,6 +413,8 @@ std::optional<bool> MatroskaCues::underWay(int place, double seconds) const
     const auto spans = m_spans.constFind(place);
     if (spans == m_spans.cend())
         return std::nullopt;
-    return std::any_of(spans->cbegin(), spans->cend(),
-        [seconds](const Span& span) { return span.start <= seconds && seconds < span.end; });
+    // The spans are in order and apart: only the last to start by then may still run.
+    const auto after = std::upper_bound(
+        spans->cbegin(), spans->cend(), seconds, [](double moment, const Span& span) { return moment < span.start; });
+    return after != spans->cbegin() && seconds < std::prev(after)->end;
 }

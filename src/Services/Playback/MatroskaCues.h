@@ -1,27 +1,52 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 /// When the subtitle cues of a Matroska file show, read from the file's index of cues, where
 /// muxers list every subtitle block with its duration: the player learns whether a cue is under
 /// way at a moment without reading the film. A few reads near the file's start and end.
+///
+/// A film is outside data: its reading takes a step of the thread's work budget at each element
+/// and each read, reads each place of the file at most once and follows at most one seek head
+/// besides the segment's first, so that no file, however built, costs more than a few reads and
+/// one pass over what they brought.
 class MatroskaCues
 {
 public:
     /// The most of the index read: a three-hour film with five subtitle tracks holds well under a
     /// megabyte.
     static constexpr qint64 MostIndexBytes = 16 * 1024 * 1024;
+    /// Seek heads read: the segment's first and the one it points at, at the end of the file.
+    static constexpr int MostSeekHeads = 2;
+    /// Entries read in one seek head; a muxer writes a handful, an old one a few per cluster.
+    static constexpr int MostSeekEntries = 16'384;
+    /// Subtitle cues kept, all tracks together: thirty tracks of two thousand cues fit. An index
+    /// that lists more is not a film's: nothing is known of it.
+    static constexpr qsizetype MostCues = 200'000;
 
-    /// The index of the file at `path`; knows nothing when the file is not Matroska, cannot be read
-    /// or lists no subtitle block with its duration. Reads the disk: off the interface thread.
+    /// A film's bytes: its size, and up to `length` bytes from `at` (fewer where it ends; none when
+    /// a read fails).
+    struct Source
+    {
+        qint64 size = 0;
+        std::function<std::optional<QByteArray>(qint64 at, qint64 length)> read;
+    };
+
+    /// The index of the file at `path`; knows nothing when the file is not a regular Matroska file,
+    /// cannot be read or lists no subtitle block with its duration. Reads the disk: off the
+    /// interface thread.
     [[nodiscard]] static MatroskaCues read(const QString& path);
+    /// The same from any bytes.
+    [[nodiscard]] static MatroskaCues read(const Source& source);
 
     /// Whether a cue of the subtitle track at `place` (its rank among the file's tracks by track
     /// number, as libVLC numbers the tracks of a Matroska file from 0) shows at `seconds`; none
-    /// when the index does not list that track's cues.
+    /// when the index does not list that track's cues. A search among the track's spans.
     [[nodiscard]] std::optional<bool> underWay(int place, double seconds) const;
 
     /// What a track of the file carries, by place.
@@ -35,7 +60,8 @@ public:
         bool operator==(const Span&) const = default;
     };
 
-    /// The cues of each subtitle track listed with their durations, by place.
+    /// When a cue of each subtitle track listed with durations shows, by place: spans in order of
+    /// time, cues that overlap joined into one span.
     [[nodiscard]] const QHash<int, QList<Span>>& spans() const { return m_spans; }
     /// Every track of the file, by place: where the player numbers the tracks otherwise (a track it
     /// could not read), the places tell nothing of its tracks.

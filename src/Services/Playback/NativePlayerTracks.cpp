@@ -2,6 +2,7 @@
 #include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Subtitles/SubtitleNeed.h"
 
@@ -252,10 +253,13 @@ std::chrono::milliseconds NativePlayer::whereTheFilmStands() const
 QCoro::Task<> NativePlayer::readCueIndex(QString path)
 {
     QPointer self(this);
-    QFuture<MatroskaCues> reading = Background::run([path] { return MatroskaCues::read(path); });
-    MatroskaCues index = co_await reading;
+    // A film is outside data: a file built to cost minutes is given up within its allowance, and a
+    // quit never waits for it.
+    QFuture<std::optional<MatroskaCues>> reading
+        = OutsideReading::run([path] { return MatroskaCues::read(path); }, OutsideReading::Lane::shared);
+    std::optional<MatroskaCues> index = co_await reading;
     if (self && m_currentPath == path)
-        m_cueIndex = std::move(index);
+        m_cueIndex = std::move(index).value_or(MatroskaCues());
 }
 
 void NativePlayer::applyLanguagePreferences()

@@ -267,11 +267,15 @@ void PlaybackCoordinator::rememberImportedSubtitle(const QString& path)
 QCoro::Task<> PlaybackCoordinator::adoptSubtitle(QString path, VideoFile file)
 {
     QPointer self(this);
+    const QString fileID = file.id;
     auto adopting = m_subtitles->adopt(std::move(path), std::move(file));
     const SubtitleImport imported = co_await adopting;
     if (!self)
         co_return;
     if (imported.stored) {
+        // The copy kept, read and bounded, is what plays; only beside the film it was picked for.
+        if (m_native && m_enLecture && m_enLecture->file.id == fileID)
+            m_native->attachSubtitles(*imported.stored, true);
         setLastMessage(SubtitleKept);
         subtitleKept();
         co_return;

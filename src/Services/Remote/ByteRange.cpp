@@ -20,9 +20,27 @@ QStringView byteRangeTrimmedOfBlanks(QStringView text)
     return text;
 }
 
+// The first and last byte of one range, trimmed; none unless there are two.
+std::optional<std::pair<QStringView, QStringView>> bounds(QStringView range)
+{
+    const QList<QStringView> bounds = range.split(u'-');
+    if (bounds.size() != 2)
+        return std::nullopt;
+    return std::pair { byteRangeTrimmedOfBlanks(bounds[0]), byteRangeTrimmedOfBlanks(bounds[1]) };
+}
+
+// The ranges after "bytes=", or none in another unit.
+std::optional<QList<QStringView>> rangesInBytes(QStringView header)
+{
+    const QStringView value = byteRangeTrimmedOfBlanks(header);
+    if (!value.startsWith(u"bytes="_s, Qt::CaseInsensitive))
+        return std::nullopt;
+    return value.sliced(6).split(u',', Qt::SkipEmptyParts);
+}
+
 std::optional<Result> suffix(QStringView count, qint64 size)
 {
-    const std::optional<qint64> n = decimalInteger(count);
+    const std::optional<qint64> n = decimalDigits(count);
     if (!n || *n < 1)
         return std::nullopt;
     return Resolved { std::max<qint64>(0, size - *n), size - 1, size };
@@ -35,34 +53,41 @@ QString Resolved::contentRange() const
     return u"bytes %1-%2/%3"_s.arg(start).arg(end).arg(size);
 }
 
+bool readable(const QString& header)
+{
+    const std::optional<QList<QStringView>> ranges = rangesInBytes(header);
+    if (!ranges)
+        return true;
+    return !ranges->isEmpty() && std::all_of(ranges->cbegin(), ranges->cend(), [](QStringView range) {
+        const auto given = bounds(range);
+        return given && (!given->first.isEmpty() || !given->second.isEmpty())
+            && (given->first.isEmpty() || decimalDigits(given->first))
+            && (given->second.isEmpty() || decimalDigits(given->second));
+    });
+}
+
 std::optional<Result> resolve(const std::optional<QString>& header, qint64 size)
 {
     if (!header || size < 1)
         return std::nullopt;
-    const QStringView value = byteRangeTrimmedOfBlanks(*header);
-    if (!value.startsWith(u"bytes="_s, Qt::CaseInsensitive))
+    const std::optional<QList<QStringView>> ranges = rangesInBytes(*header);
+    const auto given = ranges && !ranges->isEmpty() ? bounds(ranges->first()) : std::nullopt;
+    if (!given)
         return std::nullopt;
-    const QList<QStringView> ranges = value.sliced(6).split(u',', Qt::SkipEmptyParts);
-    if (ranges.isEmpty())
-        return std::nullopt;
-    const QList<QStringView> bounds = ranges.first().split(u'-');
-    if (bounds.size() != 2)
-        return std::nullopt;
-    const QStringView first = byteRangeTrimmedOfBlanks(bounds[0]);
-    const QStringView last = byteRangeTrimmedOfBlanks(bounds[1]);
+    const auto [first, last] = *given;
     if (first.isEmpty())
         return suffix(last, size);
-    const std::optional<qint64> start = decimalInteger(first);
+    const std::optional<qint64> start = decimalDigits(first);
     if (!start)
         return std::nullopt;
     if (*start >= size)
         return Unsatisfiable { size };
     qint64 end = size - 1;
     if (!last.isEmpty()) {
-        const std::optional<qint64> given = decimalInteger(last);
-        if (!given)
+        const std::optional<qint64> wanted = decimalDigits(last);
+        if (!wanted)
             return std::nullopt;
-        end = std::min(*given, size - 1);
+        end = std::min(*wanted, size - 1);
     }
     if (end < *start)
         return Unsatisfiable { size };

@@ -26,6 +26,10 @@ struct Unsatisfiable
 
 using Result = std::variant<Resolved, Unsatisfiable>;
 
+/// Whether a Range header can be read one way only: one in bytes lists ranges of digits ("5-9",
+/// "5-", "-9"), blanks around them allowed; a header in another unit is not ours to read.
+[[nodiscard]] bool readable(const QString& header);
+
 /// None when there is no usable range (no header, an empty file, a malformed or foreign unit):
 /// the whole file is sent then. Every resolved range lies inside the file.
 [[nodiscard]] std::optional<Result> resolve(const std::optional<QString>& header, qint64 size);

@@ -1,5 +1,7 @@
 #include "Services/Remote/HTTPRequest.h"
 
+#include "Services/Remote/ByteRange.h"
+
 #include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
@@ -62,7 +64,72 @@ QString hTTPRequestTrimmedOfBlanks(QStringView text)
     return text.sliced(from, to - from).toString();
 }
 
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+// The head's lines: at CR LF when it holds one, else at LF. None when it holds line ends of two
+// kinds (a CR alone, or an LF alone beside CR LF): readers that split it otherwise would see
+// other headers.
+std::optional<QStringList> headLines(const QString& head)
+{
+    QStringList lines = head.split(u"\r\n"_s);
+    if (lines.size() == 1)
+        lines = head.split(u'\n');
+    for (const QString& line : std::as_const(lines)) {
+        if (line.contains(u'\r') || line.contains(u'\n'))
+            return std::nullopt;
+    }
+    return lines;
+}
+
+// A method in upper-case letters, a target and perhaps a version, apart by spaces alone.
+bool requestLineReadable(const QString& line, const QStringList& words)
+{
+    if (words.size() < 2 || words.size() > 3 || std::any_of(line.cbegin(), line.cend(), isControl))
+        return false;
+    return std::all_of(words[0].cbegin(), words[0].cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+}
+
+bool isTokenCharacter(QChar c)
+{
+    static const QString Marks = u"!#$%&'*+-.^_`|~"_s;
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || Marks.contains(c);
+}
+
+// The lower-cased name and the trimmed value of a header line; none without a name right before the
+// colon (a blank there, or a line folded onto the one before) or with a control character in the
+// value other than a tab.
+std::optional<std::pair<QString, QString>> headerField(const QString& line)
+{
+    const qsizetype colon = line.indexOf(u':');
+    if (colon <= 0)
+        return std::nullopt;
+    const QStringView name = QStringView(line).first(colon);
+    const QStringView value = QStringView(line).sliced(colon + 1);
+    if (!std::all_of(name.cbegin(), name.cend(), isTokenCharacter)
+        || std::any_of(value.cbegin(), value.cend(), [](QChar c) { return isControl(c) && c != u'\t'; }))
+        return std::nullopt;
+    return std::pair { name.toString().toLower(), hTTPRequestTrimmedOfBlanks(value) };
+}
+
+// The headers that frame the request and its answer, each readable one way only.
+bool framingReadable(const HTTPRequest& request)
+{
+    const std::optional<QString> length = request.header(u"content-length"_s);
+    const std::optional<QString> range = request.header(u"range"_s);
+    return (!length || decimalDigits(*length)) && (!range || ByteRange::readable(*range));
+}
+
 } // namespace
+
+std::optional<qint64> decimalDigits(QStringView text)
+{
+    if (text.isEmpty() || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    return decimalInteger(text);
+}
 
 std::optional<qint64> decimalInteger(QStringView text)
 {
@@ -108,24 +175,23 @@ std::optional<RequestHeadEnd::Found> RequestHeadEnd::find(QByteArrayView receive
 std::optional<HTTPRequest::Parsed> HTTPRequest::parseHead(QByteArrayView head, qsizetype headerLength)
 {
     const std::optional<QString> text = strictUtf8(head);
-    if (!text)
+    const std::optional<QStringList> lines = text ? headLines(*text) : std::nullopt;
+    if (!lines)
         return std::nullopt;
-    QStringList lines = text->split(u"\r\n"_s);
-    if (lines.size() == 1)
-        lines = text->split(u'\n');
-    const QStringList words = lines.first().split(u' ', Qt::SkipEmptyParts);
-    if (words.size() < 2)
+    const QStringList words = lines->first().split(u' ', Qt::SkipEmptyParts);
+    if (!requestLineReadable(lines->first(), words))
         return std::nullopt;
     Parsed parsed { {}, headerLength };
-    parsed.request.method = words[0].toUpper();
+    parsed.request.method = words[0];
     std::tie(parsed.request.path, parsed.request.query) = decouperCible(words[1]);
-    for (const QString& line : std::as_const(lines).sliced(1)) {
-        const qsizetype colon = line.indexOf(u':');
-        if (colon < 0)
-            continue;
-        parsed.request.headers.insert(hTTPRequestTrimmedOfBlanks(QStringView(line).first(colon)).toLower(),
-            hTTPRequestTrimmedOfBlanks(QStringView(line).sliced(colon + 1)));
+    for (const QString& line : std::as_const(*lines).sliced(1)) {
+        const std::optional<std::pair<QString, QString>> field = headerField(line);
+        if (!field || parsed.request.headers.contains(field->first))
+            return std::nullopt;
+        parsed.request.headers.insert(field->first, field->second);
     }
+    if (!framingReadable(parsed.request))
+        return std::nullopt;
     return parsed;
 }
 

@@ -56,12 +56,14 @@ void ServerConnection::read()
         if (const std::optional<RequestHeadEnd::Found> end = m_headEnd.find(m_buffer)) {
             m_headEnded = true;
             m_head = HTTPRequest::parseHead(QByteArrayView(m_buffer).first(end->head), end->headerLength);
+            // Whole and unreadable, or readable more than one way: nothing more will mend it.
+            if (!m_head)
+                return refuse(u"Requête illisible"_s, 400);
         }
     }
     const std::optional<HTTPRequest::Parsed>& parsed = m_head;
     // Only a length frames a body: a chunked one counts as empty.
-    const qint64 length
-        = parsed ? decimalInteger(parsed->request.headers.value(u"content-length"_s)).value_or(0) : 0;
+    const qint64 length = parsed ? decimalDigits(parsed->request.headers.value(u"content-length"_s)).value_or(0) : 0;
     // A body announced at the limit or beyond could never be read whole: no use waiting for it.
     if (length >= MaxRequest)
         return refuse(u"Requête trop volumineuse"_s, 413);

@@ -1,6 +1,7 @@
 #include "Services/Remote/ServerTransport.h"
 
 #include "Platform/LogCategories.h"
+#include "Platform/RegularFile.h"
 #include "Services/Remote/ByteRange.h"
 #include "Services/Remote/FileStream.h"
 #include "Services/Remote/HTTPResponse.h"
@@ -246,15 +247,19 @@ void ServerTransport::sendFile(
     ServerConnection* connection = m_connections.value(id);
     if (!connection)
         return;
-    // Only a regular file: a device or a pipe would never end, or block the server's thread.
-    const QFileInfo info(path);
-    const qint64 size = info.isFile() ? info.size() : 0;
-    if (size <= 0) {
+    // Only a regular file, opened without waiting: a device or a pipe would never end, or hold the
+    // server's thread in its opening. Its size is the opened file's, whatever the path names since.
+    const Result<int, RegularFile::Refusal> opened = RegularFile::open(path);
+    RegularFile::Descriptor descriptor(opened ? *opened : -1);
+    const qint64 size = opened ? RegularFile::sizeOf(descriptor.get()) : 0;
+    auto file = std::make_unique<QFile>();
+    if (size <= 0 || !file->open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         respondText(*connection, method, u"Fichier illisible"_s, 404);
         return;
     }
+    (void)descriptor.release(); // the file closes it now
     HTTPResponse head { 200, HTTPResponse::raison(200),
-        { { u"Content-Type"_s, MediaType::forFile(info.fileName()) }, { u"Accept-Ranges"_s, u"bytes"_s } },
+        { { u"Content-Type"_s, MediaType::forFile(QFileInfo(path).fileName()) }, { u"Accept-Ranges"_s, u"bytes"_s } },
         std::nullopt };
     ByteRange::Resolved bytes { 0, size - 1, size };
     if (const std::optional<ByteRange::Result> resolved = ByteRange::resolve(range, size)) {
@@ -271,11 +276,6 @@ void ServerTransport::sendFile(
     head.headers.insert(u"Content-Length"_s, QString::number(length));
     if (method == u"HEAD"_s) {
         connection->answer(closing(head));
-        return;
-    }
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
-        respondText(*connection, method, u"Fichier illisible"_s, 404);
         return;
     }
     startStream(id, connection->stream(closing(head), std::move(file), bytes.start, length));

@@ -1,6 +1,7 @@
 #include "Services/Subtitles/MovieHash.h"
 
-#include <QFile>
+#include "Platform/RegularFile.h"
+
 #include <QtEndian>
 
 namespace {
@@ -15,10 +16,10 @@ quint64 sum(QByteArrayView block)
     return total;
 }
 
-std::optional<QByteArray> readBlock(QFile& file)
+std::optional<QByteArray> readBlock(int descriptor, qint64 offset)
 {
-    QByteArray block = file.read(MovieHash::BlockSize);
-    if (block.size() != MovieHash::BlockSize)
+    QByteArray block(MovieHash::BlockSize, Qt::Uninitialized);
+    if (RegularFile::readAt(descriptor, block.data(), block.size(), offset) != MovieHash::BlockSize)
         return std::nullopt;
     return block;
 }
@@ -29,16 +30,16 @@ namespace MovieHash {
 
 std::optional<Fingerprint> compute(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A named pipe or a device at the film's place would hold the reading for ever.
+    const Result<int, RegularFile::Refusal> opened = RegularFile::open(path);
+    if (!opened)
         return std::nullopt;
-    const qint64 size = file.size();
+    const RegularFile::Descriptor file(*opened);
+    const qint64 size = RegularFile::sizeOf(file.get());
     if (size < 2 * BlockSize)
         return std::nullopt;
-    const auto head = readBlock(file);
-    if (!head || !file.seek(size - BlockSize))
-        return std::nullopt;
-    const auto tail = readBlock(file);
+    const auto head = readBlock(file.get(), 0);
+    const auto tail = head ? readBlock(file.get(), size - BlockSize) : std::nullopt;
     if (!tail)
         return std::nullopt;
     return Fingerprint { compute(*head, *tail, size), size };

@@ -2,9 +2,9 @@
 
 #include "Models/Text.h"
 #include "Persistence/AppSettings.h"
-#include "Platform/Background.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "Services/Subtitles/LanguageTag.h"
 #include "Services/Subtitles/MovieHash.h"
@@ -60,9 +60,11 @@ QCoro::Task<Result<QList<SubtitleCandidate>, HTTPError>> rechercher(
         else
             failure = answer.error();
     };
-    QFuture<std::optional<MovieHash::Fingerprint>> hashing
-        = Background::run([path = file.path] { return MovieHash::compute(path); });
-    const auto fingerprint = co_await hashing;
+    // A film is outside data: its reading never holds the quit.
+    QFuture<std::optional<std::optional<MovieHash::Fingerprint>>> hashing
+        = OutsideReading::run([path = file.path] { return MovieHash::compute(path); }, OutsideReading::Lane::shared);
+    const std::optional<std::optional<MovieHash::Fingerprint>> hashed = co_await hashing;
+    const std::optional<MovieHash::Fingerprint> fingerprint = hashed.value_or(std::nullopt);
     if (fingerprint) {
         auto byHash = client.search(
             SubtitleServiceQuery { .language = langue, .hash = fingerprint->hash, .size = fingerprint->size });

@@ -3,7 +3,6 @@
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Subtitles/SubtitleStore.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -154,11 +153,9 @@ void PlayerMenus::importSubtitles(const QUrl& file)
 {
     if (!m_player || m_player->fileID().isEmpty() || !file.isLocalFile())
         return;
-    const QString path = file.toLocalFile();
-    // A named pipe or a device would hold the player's reading; the import says why it is refused.
-    if (QFileInfo(path).isFile())
-        m_player->attachSubtitles(path, true);
-    Q_EMIT m_player->subtitleImported(path);
+    // The player is given the kept copy once the import has read and stored it: a file it refuses
+    // (a pipe, a device, one far too large) never reaches the player, which would load it whole.
+    Q_EMIT m_player->subtitleImported(file.toLocalFile());
 }
 
 void PlayerMenus::chooseSize(double scale)

@@ -12,6 +12,7 @@
 #include "Services/Subtitles/SubtitleStore.h"
 #include "TestClock.h"
 #include "TestSandbox.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,12 @@ public:
     QCoro::Task<SubtitleImport> adopt(QString path, VideoFile file) override
     {
         adopted.append({ path, file.id });
-        co_return kept;
+        const SubtitleImport answer = kept;
+        if (held) {
+            auto released = held->wait();
+            co_await released;
+        }
+        co_return answer;
     }
 
     SubtitleFetch found { SubtitleFetch::Outcome::notFound, {}, {} };
@@ -589,6 +595,37 @@ TEST_F(PlaybackCoordinatorTest, AnImportedSubtitleIsKeptForThePlayingFile)
     m_subtitles.kept = SubtitleImport::storedAt(QStringLiteral("F1.fr.srt"));
     m_coordinator.rememberImportedSubtitle("choisi.srt");
     EXPECT_EQ(m_player->lastError(), "La lecture a échoué.") << "what the player said since is not the import's";
+}
+
+// The player is given the copy the import kept, read and bounded, and never the file picked: one
+// the import refuses (far too large, a pipe) would be loaded whole. A copy kept once another film
+// plays is not that film's.
+TEST_F(PlaybackCoordinatorTest, OnlyTheCopyAnImportKeptReachesThePlayerOfItsFilm)
+{
+    const VideoFile first = fixture("F1", "Film.mkv");
+    const VideoFile second = fixture("F2", "Film.mkv");
+    const QString kept = PlaybackFixtures::path("Film.fr.srt");
+    m_coordinator.setSubtitles(&m_subtitles);
+    m_coordinator.play(film({ first }), first, false);
+    LogCapture log;
+
+    m_subtitles.kept
+        = SubtitleImport::refused(QStringLiteral("« gros.srt » est bien trop volumineux pour des sous‑titres."));
+    m_coordinator.rememberImportedSubtitle(m_dir.filePath("gros.srt"));
+    EXPECT_FALSE(log.contains("Sous‑titres rattachés")) << "a refused file reached the player";
+    m_subtitles.kept = SubtitleImport::storedAt(kept);
+    m_coordinator.rememberImportedSubtitle(m_dir.filePath("choisi.srt"));
+    EXPECT_TRUE(log.contains("Sous‑titres rattachés : Film.fr.srt"));
+    EXPECT_FALSE(log.contains("choisi.srt")) << "the picked file reached the player";
+
+    m_subtitles.held = std::make_unique<OneShot>();
+    m_coordinator.rememberImportedSubtitle(m_dir.filePath("choisi.srt"));
+    m_coordinator.play(film({ second }), second, false);
+    LogCapture later;
+    m_subtitles.held->fire();
+
+    EXPECT_TRUE(TestWait::until([this] { return m_coordinator.lastMessage().has_value(); }));
+    EXPECT_FALSE(later.contains("Sous‑titres rattachés")) << "the first film's copy went to the second";
 }
 
 // A subtitle kept, by a search or by an import, takes back the line an earlier failure of either

@@ -26,7 +26,7 @@ HTTPRequest withAuthorization(const QString& value)
 
 TEST(HTTPRequestTest, AHeadEndsAtItsBlankLineAndTheBodyFollows)
 {
-    const QByteArray head = "get /x HTTP/1.1\r\n\r\n";
+    const QByteArray head = "GET /x HTTP/1.1\r\n\r\n";
     const std::optional<HTTPRequest::Parsed> parsed = parse(head + "corps");
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->request.method, u"GET"_s);
@@ -102,23 +102,59 @@ TEST(HTTPRequestTest, AHeadArrivingInPiecesEndsWhereTheWholeBytesSaySo)
     }
 }
 
-TEST(HTTPRequestTest, HeadersAreTrimmedLowerCasedAndTheLastWins)
+TEST(HTTPRequestTest, HeadersAreTrimmedAndLowerCased)
 {
-    const auto parsed = parse("GET  /x   HTTP/1.1\r\nX-Test:  a:b \r\nsans deux-points\r\nX-TEST: c\r\nY:\td\t\r\n\r\n");
+    const auto parsed = parse("GET  /x   HTTP/1.1\r\nX-Test:  a:b \r\nY:\td\t\r\nRange: items=0-1\r\n\r\n");
     ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->request.method, u"GET"_s);
     EXPECT_EQ(parsed->request.path, u"/x"_s);
-    EXPECT_EQ(parsed->request.headers, (Query { { u"x-test"_s, u"c"_s }, { u"y"_s, u"d"_s } }));
-    const auto first = parse("GET /x HTTP/1.1\r\nX-Test:  a:b \r\n\r\n");
-    EXPECT_EQ(first->request.headers.value(u"x-test"_s), u"a:b"_s);
+    EXPECT_EQ(parsed->request.headers,
+        (Query { { u"x-test"_s, u"a:b"_s }, { u"y"_s, u"d"_s }, { u"range"_s, u"items=0-1"_s } }));
+    EXPECT_TRUE(parse("POST /x\r\nContent-Length: 15\r\nRange: Bytes= 0-1 , 5-\r\n\r\n")) << "two words, no version";
 }
 
-TEST(HTTPRequestTest, ACrLfAnywhereSplitsAtCrLfOnly)
+// A head read one way here and another way by anything before the server or by the phone is
+// refused whole: the server answers 400 at once rather than guess.
+TEST(HTTPRequestTest, MalformedOrAmbiguousHeadsAreRefused)
 {
-    // The bare LF inside the first line stays in it: only CR LF separates lines here.
-    const auto parsed = parse("GET /x\nY: z HTTP/1.1\r\nA: b\r\n\r\n");
-    ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed->request.headers.value(u"a"_s), u"b"_s);
-    EXPECT_FALSE(parsed->request.headers.contains(u"y"_s));
+    const struct
+    {
+        const char* name;
+        QByteArray head;
+    } cases[] = {
+        { "méthode en minuscules", "get /x HTTP/1.1\r\n\r\n" },
+        { "méthode en casse mêlée", "Get /x HTTP/1.1\r\n\r\n" },
+        { "tabulations dans la ligne de requête", "GET\t/x\tHTTP/1.1\r\n\r\n" },
+        { "une tabulation avant la version", "GET /x\tHTTP/1.1\r\n\r\n" },
+        { "une cible en deux mots", "GET /a b HTTP/1.1\r\n\r\n" },
+        { "un blanc avant les deux-points", "GET /x HTTP/1.1\r\nRange : bytes=0-1\r\n\r\n" },
+        { "une tabulation avant les deux-points", "GET /x HTTP/1.1\r\nRange\t: bytes=0-1\r\n\r\n" },
+        { "deux Range", "GET /x HTTP/1.1\r\nRange: bytes=0-1\r\nRange: bytes=5-9\r\n\r\n" },
+        { "deux Range de casses différentes", "GET /x HTTP/1.1\r\nRange: bytes=0-1\r\nrange: bytes=0-1\r\n\r\n" },
+        { "deux Authorization", "GET /x HTTP/1.1\r\nAuthorization: Bearer a\r\nAuthorization: Bearer b\r\n\r\n" },
+        { "deux Content-Length", "POST /x HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\n{}" },
+        { "plage signée", "GET /x HTTP/1.1\r\nRange: bytes=+5-9\r\n\r\n" },
+        { "fin de plage signée", "GET /x HTTP/1.1\r\nRange: bytes=5-+9\r\n\r\n" },
+        { "suffixe signé", "GET /x HTTP/1.1\r\nRange: bytes=-+9\r\n\r\n" },
+        { "plage négative", "GET /x HTTP/1.1\r\nRange: bytes=-5-9\r\n\r\n" },
+        { "plage illisible", "GET /x HTTP/1.1\r\nRange: bytes=abc-\r\n\r\n" },
+        { "seconde plage illisible", "GET /x HTTP/1.1\r\nRange: bytes=0-1,x\r\n\r\n" },
+        { "plage vide", "GET /x HTTP/1.1\r\nRange: bytes=\r\n\r\n" },
+        { "plage hors des 64 bits", "GET /x HTTP/1.1\r\nRange: bytes=99999999999999999999-\r\n\r\n" },
+        { "longueur signée", "POST /x HTTP/1.1\r\nContent-Length: +2\r\n\r\n{}" },
+        { "longueur négative", "POST /x HTTP/1.1\r\nContent-Length: -1\r\n\r\n" },
+        { "longueur en liste", "POST /x HTTP/1.1\r\nContent-Length: 2, 2\r\n\r\n{}" },
+        { "ligne repliée", "GET /x HTTP/1.1\r\nX-Test: a\r\n b\r\n\r\n" },
+        { "en-tête précédé d'un blanc", "GET /x HTTP/1.1\r\n Range: bytes=0-1\r\n\r\n" },
+        { "ligne sans deux-points", "GET /x HTTP/1.1\r\nsans deux-points\r\n\r\n" },
+        { "nom vide", "GET /x HTTP/1.1\r\n: valeur\r\n\r\n" },
+        { "LF seul parmi des CR LF", "GET /x\nY: z HTTP/1.1\r\nA: b\r\n\r\n" },
+        { "CR seul parmi des LF", "GET /x HTTP/1.1\rA: b\nC: d\n\n" },
+        { "caractère de contrôle dans une valeur", "GET /x HTTP/1.1\r\nX: a\x01z\r\n\r\n" },
+        { "octet nul dans une valeur", QByteArray("GET /x HTTP/1.1\r\nX: a\0z\r\n\r\n", 27) },
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(parse(c.head)) << c.name;
 }
 
 TEST(HTTPRequestTest, TargetsSplitIntoADecodedPathAndParameters)
@@ -190,8 +226,11 @@ TEST(HTTPRequestTest, IntegersAreDecimalWithAnOptionalSignAndFitIn64Bits)
         { u"deux"_s, std::nullopt },
         { u"١"_s, std::nullopt },
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(decimalInteger(c.text), c.value) << c.text.toStdString();
+        const bool digits = !c.text.isEmpty() && c.text[0] >= u'0' && c.text[0] <= u'9';
+        EXPECT_EQ(decimalDigits(c.text), digits ? c.value : std::nullopt) << c.text.toStdString();
+    }
 }
 
 TEST(ByteRangeTest, TheFirstRangeIsResolvedAgainstTheFileSize)
@@ -220,6 +259,9 @@ TEST(ByteRangeTest, TheFirstRangeIsResolvedAgainstTheFileSize)
         { u"bytes=-"_s, 1000, std::nullopt },
         { u"bytes=5-x"_s, 1000, std::nullopt },
         { u"bytes=99999999999999999999-"_s, 1000, std::nullopt },
+        { u"bytes=+5-9"_s, 1000, std::nullopt },
+        { u"bytes=5-+9"_s, 1000, std::nullopt },
+        { u"bytes=-+9"_s, 1000, std::nullopt },
         { u" Bytes= 0-1 , 5-6"_s, 10, Resolved { 0, 1, 10 } },
         { u"bytes=0-1,5-6"_s, 10, Resolved { 0, 1, 10 } },
         { u"bytes=0-0"_s, 1, Resolved { 0, 0, 1 } },
@@ -230,6 +272,42 @@ TEST(ByteRangeTest, TheFirstRangeIsResolvedAgainstTheFileSize)
     for (const auto& c : cases)
         EXPECT_EQ(ByteRange::resolve(c.header, c.size), c.result) << c.header.value_or(u"(none)"_s).toStdString();
     EXPECT_EQ((Resolved { 100, 999, 1000 }).contentRange(), u"bytes 100-999/1000"_s);
+}
+
+// A Range in bytes is read one way only: digits, blanks around them allowed. Another unit is not
+// the server's to read, and leaves the whole file to be sent.
+TEST(ByteRangeTest, OnlyRangesOfDigitsInBytesAreReadable)
+{
+    const struct
+    {
+        QString header;
+        bool readable;
+    } cases[] = {
+        { u"bytes=0-499"_s, true },
+        { u"bytes=500-"_s, true },
+        { u"bytes=-200"_s, true },
+        { u"bytes=-0"_s, true },
+        { u"bytes=7-3"_s, true },
+        { u" Bytes= 0-1 , 5-6"_s, true },
+        { u"bytes=0-1,,5-6"_s, true },
+        { u"items=0-1"_s, true },
+        { u"items=+5-9"_s, true },
+        { u"bytes=+5-9"_s, false },
+        { u"bytes=5-+9"_s, false },
+        { u"bytes=-+9"_s, false },
+        { u"bytes=-5-9"_s, false },
+        { u"bytes=abc-"_s, false },
+        { u"bytes=5-x"_s, false },
+        { u"bytes=0-1,x"_s, false },
+        { u"bytes=1-2-3"_s, false },
+        { u"bytes=-"_s, false },
+        { u"bytes="_s, false },
+        { u"bytes=,"_s, false },
+        { u"bytes=99999999999999999999-"_s, false },
+        { u"bytes=0x10-"_s, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ByteRange::readable(c.header), c.readable) << c.header.toStdString();
 }
 
 TEST(HTTPResponseTest, ReasonPhrasesAndHeaderOrder)

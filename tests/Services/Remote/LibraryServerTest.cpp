@@ -1,3 +1,4 @@
+#include "NamedPipe.h"
 #include "ServerFixture.h"
 
 #include <QCoroTask>
@@ -115,14 +116,39 @@ TEST_F(LibraryServerTest, ABodyAnnouncedAtTheLimitIsRefusedAtOnce)
     EXPECT_TRUE(m_calls.log.isEmpty());
 }
 
-TEST_F(LibraryServerTest, UnreadableHeadsAreClosedUnanswered)
+// A whole head that cannot be read, or could be read more than one way, is answered at once: it
+// neither reaches the router nor holds its place until the head deadline.
+TEST_F(LibraryServerTest, MalformedOrAmbiguousHeadsAreAnswered400AtOnce)
 {
     ServerLimits limits;
-    limits.headDeadline = 600ms;
+    // Held until the deadline, a head would outlast the wait for its answer.
+    limits.headDeadline = std::chrono::minutes(5);
     startServer(limits);
-    const QByteArray cases[] = { "GET\r\n\r\n", "GET /\xff\xfe HTTP/1.1\r\n\r\n", "GET /api/library HTTP/1.1\r\n" };
-    for (const QByteArray& bytes : cases)
-        EXPECT_TRUE(exchange({ bytes }).isEmpty()) << bytes.toStdString();
+    const QByteArray cases[] = {
+        "GET\r\n\r\n",
+        "GET /\xff\xfe HTTP/1.1\r\n\r\n",
+        "get /api/file/film HTTP/1.1\r\n" + Owner + "\r\n",
+        "GET\t/api/file/film\tHTTP/1.1\r\n" + Owner + "\r\n",
+        "GET /api/file/film HTTP/1.1\r\n" + Owner + "Range : bytes=0-1\r\n\r\n",
+        "GET /api/file/film HTTP/1.1\r\n" + Owner + "Range: bytes=0-1\r\nRange: bytes=5-9\r\n\r\n",
+        "GET /api/file/film HTTP/1.1\r\n" + Owner + "Range: bytes=+5-9\r\n\r\n",
+        "GET /api/file/film HTTP/1.1\r\n" + Owner + "Range: bytes=n'importe quoi\r\n\r\n",
+        "HEAD /api/file/film HTTP/1.1\r\n" + Owner + "Range: bytes=5-+9\r\n\r\n",
+        "GET /api/file/film HTTP/1.1\r\nAuthorization: Bearer etranger\r\n" + Owner + "\r\n",
+        "GET /api/file/film\nX: y HTTP/1.1\r\n" + Owner + "\r\n",
+        "POST /api/progress HTTP/1.1\r\n" + Owner + "Content-Length: +31\r\n\r\n"
+            + R"({"fileID":"film","position":12})",
+    };
+    for (const QByteArray& bytes : cases) {
+        const WireAnswer answer = WireAnswer::from(exchange({ bytes }));
+        EXPECT_EQ(answer.headText,
+            "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 18\r\n"
+            "Content-Type: text/plain; charset=utf-8\r\n\r\n")
+            << bytes.toStdString();
+        EXPECT_EQ(answer.body, "Requête illisible") << bytes.toStdString();
+    }
+    EXPECT_TRUE(m_calls.log.isEmpty()) << m_calls.log.join(u", "_s).toStdString();
+    EXPECT_EQ(m_lookups, 0) << "a token of a refused head was looked up";
 }
 
 TEST_F(LibraryServerTest, TwoRequestsBackToBackGetOneWholeAnswer)
@@ -154,7 +180,7 @@ TEST_F(LibraryServerTest, FilesAreStreamedWithTheirRanges)
         { "bytes=0-1,5-6", 206, u"bytes 0-1/1000"_s, whole.first(2) },
         { "bytes=5000-", 416, u"bytes */1000"_s, "Plage hors du fichier" },
         { "bytes=7-3", 416, u"bytes */1000"_s, "Plage hors du fichier" },
-        { "bytes=n'importe quoi", 200, {}, whole },
+        { "items=0-499", 200, {}, whole },
     };
     for (const auto& c : cases) {
         const QByteArray headers = Owner + (c.range.isEmpty() ? QByteArray() : "Range: " + c.range + "\r\n");
@@ -172,6 +198,9 @@ TEST_F(LibraryServerTest, FilesAreStreamedWithTheirRanges)
 
 TEST_F(LibraryServerTest, MissingEmptyAndStrangeFilesAreRefused)
 {
+    // A named pipe where a film was: opened in the usual way, it would hold the server's thread.
+    const NamedPipe pipe(m_folder.filePath(u"tube.mkv"_s));
+    ASSERT_TRUE(pipe.made());
     startServer();
     const struct
     {
@@ -180,6 +209,7 @@ TEST_F(LibraryServerTest, MissingEmptyAndStrangeFilesAreRefused)
         QByteArray body;
     } cases[] = {
         { "/api/file/vide", 404, "Fichier illisible" },
+        { "/api/file/tube", 404, "Fichier illisible" },
         { "/api/file/inconnu", 404, "Fichier inconnu" },
         { "/api/file/..", 404, "Fichier inconnu" },
         { "/api/file/%00", 404, "Fichier inconnu" },

@@ -115,7 +115,7 @@ protected:
         LibraryServer::Sources s;
         s.catalogue = [ready] { return ready(R"({"items":[]})"); };
         s.fichier = [folder](const QString& id) -> std::optional<QString> {
-            if (id != u"film"_qs && id != u"vide"_qs && id != u"grand"_qs)
+            if (id != u"film"_qs && id != u"vide"_qs && id != u"grand"_qs && id != u"tube"_qs)
                 return std::nullopt;
             return folder + u"/"_qs + id + u".mkv"_qs;
         };

@@ -1,5 +1,7 @@
 #include "Services/Subtitles/MovieHash.h"
 
+#include "NamedPipe.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -44,6 +46,19 @@ TEST(MovieHash, FilesTooSmallOrMissingHaveNoHash)
     EXPECT_EQ(MovieHash::compute(built(dir, "empty.mkv", 0, {})), std::nullopt);
     EXPECT_EQ(MovieHash::compute(dir.filePath("absent.mkv")), std::nullopt);
     EXPECT_EQ(MovieHash::compute(dir.path()), std::nullopt) << "a folder";
+    EXPECT_EQ(MovieHash::compute(QStringLiteral("/dev/zero")), std::nullopt) << "a device";
+}
+
+// A named pipe where the film was is not read: opening it in the usual way would wait for ever.
+TEST(MovieHash, ANamedPipeAtTheFilmsPlaceIsNotWaitedFor)
+{
+    QTemporaryDir dir;
+    const NamedPipe pipe(dir.filePath("tube.mkv"));
+    ASSERT_TRUE(pipe.made());
+    std::optional<MovieHash::Fingerprint> fingerprint = MovieHash::Fingerprint {};
+
+    EXPECT_TRUE(pipe.endsWithoutAWriter([&] { fingerprint = MovieHash::compute(pipe.path()); }));
+    EXPECT_EQ(fingerprint, std::nullopt);
 }
 
 TEST(MovieHash, AddsTheWordsOfTheFirstAndLastBlocksOnly)

@@ -292,30 +292,29 @@ TEST(PlayerMenus, SizeAndSpeedCheckTheNearestStepAndTheExactRate)
     EXPECT_EQ(checkedTitles(menus.speedEntries()), QStringList { QStringLiteral("× 1,5") });
 }
 
-TEST_F(RealPlayerTest, AnImportedFileIsAttachedAndReportedOnlyWhileAFilePlays)
+// The menus hand the picked file to the import alone: the player is given the copy it keeps, and
+// never a file it refuses (a pipe would hold the player's reading; a file far too large would be
+// loaded whole).
+TEST_F(RealPlayerTest, AnImportedFileGoesToTheImportAloneWhileAFilePlays)
 {
     PlayerMenus menus;
     menus.setPlayer(&player);
     QSignalSpy imported(&player, &NativePlayer::subtitleImported);
     const QString notes = logDir.filePath("notes.txt");
     QFile::copy(PlaybackFixtures::path("Film.fr.srt"), notes);
+    const QString pipe = logDir.filePath("tube.srt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     menus.importSubtitles(QUrl::fromLocalFile(notes));
     EXPECT_EQ(imported.count(), 0) << "no file loaded";
 
     play("Long.mkv");
-    menus.importSubtitles(QUrl::fromLocalFile(notes));
-    ASSERT_EQ(imported.count(), 1);
-    EXPECT_EQ(imported[0][0].toString(), notes);
-    EXPECT_TRUE(TestWait::until([&] { return !player.subtitleTracks().isEmpty(); })) << "attached";
-    EXPECT_TRUE(menus.importFilters().first().contains("*.srt"));
-
-    // A named pipe would hold the player's reading: only the import hears of it, and says why.
-    const QString pipe = logDir.filePath("tube.srt");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     LogCapture log;
-    menus.importSubtitles(QUrl::fromLocalFile(pipe));
-    ASSERT_EQ(imported.count(), 2);
-    EXPECT_EQ(imported[1][0].toString(), pipe);
-    EXPECT_FALSE(log.contains("tube.srt")) << "attached to the player";
+    for (const QString& picked : { notes, pipe }) {
+        menus.importSubtitles(QUrl::fromLocalFile(picked));
+        ASSERT_EQ(imported.count() == 0 ? QString() : imported.last()[0].toString(), picked);
+    }
+    EXPECT_EQ(imported.count(), 2);
+    EXPECT_FALSE(log.contains("Sous‑titres rattachés")) << "the picked file went to the player";
+    EXPECT_TRUE(menus.importFilters().first().contains("*.srt"));
 }
