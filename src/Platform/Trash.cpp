@@ -17,7 +17,7 @@ void putBack(const QString& path, const QString& misplaced)
     QDir root = moved.absoluteDir();
     root.cdUp();
     if (!QDir().rename(moved.absoluteFilePath(), path)) {
-        qCWarning(lcLibrary).noquote() << QStringLiteral("Corbeille introuvable : « %1 » est resté dans « %2 »")
+        qCWarning(lcLibrary).noquote() << QStringLiteral("Corbeille introuvable : « %1 » est resté dans « %2 »")
                                               .arg(QFileInfo(path).fileName(), moved.absoluteFilePath());
         return;
     }
@@ -26,7 +26,7 @@ void putBack(const QString& path, const QString& misplaced)
     root.rmdir(QStringLiteral("files"));
     root.rmdir(QStringLiteral("info"));
     qCWarning(lcLibrary).noquote()
-        << QStringLiteral("Corbeille introuvable : « %1 » n'a pas été déplacé").arg(QFileInfo(path).fileName());
+        << QStringLiteral("Corbeille introuvable : « %1 » n'a pas été déplacé").arg(QFileInfo(path).fileName());
 }
 
 } // namespace
