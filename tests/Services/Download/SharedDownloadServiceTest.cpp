@@ -486,6 +486,7 @@ TEST_F(SharedDownloadPair, AFriendsUnreadableDateHidesNoOtherAgreementNorInvitat
         LogCapture log;
 
         pass(bob);
+        ASSERT_EQ(bob.adds(), 1) << date.name << ": Carol's agreement is launched";
         poll(bob);
         bob.fake.torrents[0] = FakeTransmission::transfer(1, carolHash, 4, 0.4, m_films);
         poll(bob);
@@ -497,7 +498,7 @@ TEST_F(SharedDownloadPair, AFriendsUnreadableDateHidesNoOtherAgreementNorInvitat
         EXPECT_EQ(launchable, QStringList { u"carol-accord-"_s + suffix }) << date.name;
         ASSERT_EQ(bob.shared->invitations().size(), 1) << date.name;
         EXPECT_EQ(bob.shared->invitations().first().id, u"carol-attente-"_s + suffix) << date.name;
-        ASSERT_EQ(bob.adds(), 1) << date.name;
+        EXPECT_EQ(bob.adds(), 1) << date.name;
         EXPECT_TRUE(bob.fake.calls(u"torrent-add"_s).first().arguments.value("filename").toString().contains(carolHash));
         const QList<QJsonObject> rows = m_backend.sharedDownloadRows();
         const auto carol = std::find_if(rows.cbegin(), rows.cend(),
