@@ -94,9 +94,9 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
         SELECT 'crashes=' || count(*) FROM vimbo_crashes UNION ALL
         SELECT 'marks=' || count(*) || ',' || max(char_length(comment)) FROM vimbo_user_data UNION ALL
         SELECT 'collection=' || max(char_length(name)) FROM vimbo_collections)");
-    for (const char* line : { "activity=ancien", "sessions=HHHHHH,KKKKKK", "presences=HHHHHH:ancien",
-             "agreed=3", "waiting=20", "left=cancelled30", "starts=Avant@1970-01-01 00:00,Lointain@2026-12-01 20:00",
-             "vu=1", "profiles seen=0", "crashes=0", "marks=1,20000", "collection=200",
+    for (const char* line : { "activity=ancien", "sessions=HHHHHH,KKKKKK", "presences=HHHHHH:ancien", "agreed=3",
+             "waiting=20", "left=cancelled30", "starts=Avant@1970-01-01 00:00,Lointain@2026-12-01 20:00", "vu=1",
+             "profiles seen=0", "crashes=0", "marks=1,20000", "collection=200",
              "former=Convenu:accepted,De ancien:declined,Vers ancien:declined" })
         EXPECT_TRUE(left.contains(QLatin1String(line))) << line << "\n" << left.toStdString();
 }

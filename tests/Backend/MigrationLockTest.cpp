@@ -38,7 +38,8 @@ bool lockFinished(QProcess& process)
 /// The one value `sql` answers in `database`.
 QString lockValue(const PgCluster& cluster, const QString& database, const QString& sql)
 {
-    const std::unique_ptr<QProcess> process = lockPsql(cluster, database, QStringLiteral("test"), { QStringLiteral("-c"), sql });
+    const std::unique_ptr<QProcess> process
+        = lockPsql(cluster, database, QStringLiteral("test"), { QStringLiteral("-c"), sql });
     process->waitForFinished();
     return QString::fromUtf8(process->readAll()).trimmed();
 }
@@ -117,8 +118,8 @@ TEST_P(MigrationLockTest, NoRowPastABoundSlipsInBetweenItsChangesAndItsChecks)
         { QStringLiteral("-f"), lockFile(QLatin1String(GetParam().migration)) });
     ASSERT_TRUE(TestWait::until([&] { return waitsForALock(*cluster, database, QStringLiteral("migration")); }))
         << migration->readAll().toStdString();
-    const std::unique_ptr<QProcess> program
-        = lockPsql(*cluster, database, QStringLiteral("program"), { QStringLiteral("-c"), QLatin1String(GetParam().intrusion) });
+    const std::unique_ptr<QProcess> program = lockPsql(
+        *cluster, database, QStringLiteral("program"), { QStringLiteral("-c"), QLatin1String(GetParam().intrusion) });
     // Written at once without the migration's lock, else held until it is done.
     ASSERT_TRUE(TestWait::until([&] {
         return program->state() == QProcess::NotRunning || waitsForALock(*cluster, database, QStringLiteral("program"));

@@ -165,7 +165,8 @@ TEST_F(ReviewEditorTest, AReviewPastTheAccountsBoundIsCutThereAndSaysSo)
 
     review->setDraft(past);
     EXPECT_EQ(review->draft(), bound);
-    EXPECT_EQ(review->statusText(), u"Une critique tient en 20\u202f000 caractères\u00a0: la suite n'est pas gardée."_s);
+    EXPECT_EQ(
+        review->statusText(), u"Une critique tient en 20\u202f000 caractères\u00a0: la suite n'est pas gardée."_s);
     review->setDraft(past); // the field, still holding the longer text, is told again
     EXPECT_EQ(drafts.size(), 2);
     clock.advance(1s);

@@ -224,7 +224,8 @@ QList<QJsonObject> FakeSocialBackend::agreedSharedDownloads(const QString& calle
         const QString state = row.value(u"state"_s).toString();
         const bool host = row.value(u"host_id"_s).toString() == caller;
         const bool guest = row.value(u"guest_id"_s).toString() == caller;
-        const bool stillIn = (host && !row.value(u"host_left"_s).toBool()) || (guest && !row.value(u"guest_left"_s).toBool());
+        const bool stillIn
+            = (host && !row.value(u"host_left"_s).toBool()) || (guest && !row.value(u"guest_left"_s).toBool());
         if ((state == u"accepted"_s || state == u"running"_s) && (leakSharedDownloads || stillIn))
             byOther[row.value(host ? u"guest_id"_s : u"host_id"_s).toString()].append(row);
     }

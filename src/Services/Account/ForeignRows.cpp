@@ -37,8 +37,8 @@ QList<UnreadRow> ForeignRowsReading::unread(const QJsonArray& elements, const QL
         const bool unplaced
             = fault.error.kind == StrictJson::Error::Kind::unreadableDate && !fault.error.path.isEmpty();
         const QString field = unplaced ? FrenchText::quoted(fault.error.path) + u" : "_s : QString();
-        rows.append({ identityOf(elements.at(fault.index)),
-            BackendRow::cut(field + fault.error.description(), FaultLength) });
+        rows.append(
+            { identityOf(elements.at(fault.index)), BackendRow::cut(field + fault.error.description(), FaultLength) });
     }
     return rows;
 }

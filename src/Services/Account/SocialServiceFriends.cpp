@@ -1,7 +1,7 @@
 // The friend list and the friends' favourite titles.
+#include "Platform/LogCategories.h"
 #include "Services/Account/SocialError.h"
 #include "Services/Account/SocialService.h"
-#include "Platform/LogCategories.h"
 #include "Services/Account/SupabaseClient.h"
 
 #include <QHash>

@@ -188,8 +188,7 @@ template <typename Row> Result<QList<Row>, AccountError> SupabaseClient::rowsOf(
     return recordsOf<Row>(*rows);
 }
 
-template <typename Row>
-Result<ForeignRows<Row>, AccountError> SupabaseClient::foreignRowsOf(const QByteArray& answer)
+template <typename Row> Result<ForeignRows<Row>, AccountError> SupabaseClient::foreignRowsOf(const QByteArray& answer)
 {
     const Result<QJsonArray, AccountError> rows = arrayOf(answer);
     if (!rows)

@@ -190,8 +190,8 @@ QCoro::Task<> WatchTogetherService::join(QString typed)
         co_return;
     if (!access)
         co_return fail(access.error());
-    auto asking = access->client->callFunctionForeign<WatchSession>(
-        SeanceProcedure, { { u"code"_s, code } }, access->session);
+    auto asking
+        = access->client->callFunctionForeign<WatchSession>(SeanceProcedure, { { u"code"_s, code } }, access->session);
     const Result<ForeignRows<WatchSession>, AccountError> read = co_await asking;
     if (!self)
         co_return;

@@ -1,9 +1,10 @@
 // Rows other accounts wrote are read one by one: a friend's row the program cannot read is left
 // aside and said once in the log, and every other row of the list still arrives.
+#include "Services/Account/ForeignRows.h"
+
 #include "LogCapture.h"
 #include "Persistence/AppSettings.h"
 #include "Services/Account/ActivityService.h"
-#include "Services/Account/ForeignRows.h"
 #include "Services/Account/FriendActivity.h"
 #include "SocialFixture.h"
 #include "UnreadableDates.h"

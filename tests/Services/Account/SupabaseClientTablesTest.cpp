@@ -242,7 +242,8 @@ TEST_P(SupabaseRefusedTest, ARefusedTableRequestIsAServerErrorKeepingTheBodyOutO
     EXPECT_EQ(result.error().status, GetParam().status);
     EXPECT_EQ(result.error().message, GetParam().message);
     EXPECT_EQ(result.error().description(),
-        GetParam().told.isEmpty() ? QStringLiteral("Le serveur a répondu %1.").arg(GetParam().status) : GetParam().told);
+        GetParam().told.isEmpty() ? QStringLiteral("Le serveur a répondu %1.").arg(GetParam().status)
+                                  : GetParam().told);
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, SupabaseRefusedTest, ::testing::ValuesIn(RefusedCases),

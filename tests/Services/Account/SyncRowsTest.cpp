@@ -143,7 +143,8 @@ TEST(SyncRowsWrite, OwnFreeTextsGoWithinTheAccountsBounds)
             u"a"_s + comment.chopped(2) },
         { CollectionRow { u"c"_s, u"u"_s, name, {}, 0, Noon, Noon }.toJson(), "name", name },
         { CollectionRow { u"c"_s, u"u"_s, name + u"x"_s, {}, 0, Noon, Noon }.toJson(), "name", name },
-        { CollectionRow { u"c"_s, u"u"_s, u"x"_s + name, {}, 0, Noon, Noon }.toJson(), "name", u"x"_s + name.chopped(2) },
+        { CollectionRow { u"c"_s, u"u"_s, u"x"_s + name, {}, 0, Noon, Noon }.toJson(), "name",
+            u"x"_s + name.chopped(2) },
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.written.value(QLatin1String(c.key)).toString(), c.expected) << c.key;

@@ -1,7 +1,7 @@
 #include "Services/Account/WatchTogetherService.h"
 
-#include "Services/Account/BackendDate.h"
 #include "LogCapture.h"
+#include "Services/Account/BackendDate.h"
 #include "TestSandbox.h"
 #include "UnreadableDates.h"
 #include "WatchStage.h"
@@ -466,9 +466,9 @@ TEST_F(WatchTogetherTest, PresencesThatDoNotReadLeaveTheOtherGuestsListed)
     const QString code = hostNow();
     const QList<UnreadableDates::Case> dates = UnreadableDates::all();
     for (const UnreadableDates::Case& date : dates) {
-        stage.tables.plantPresence(QJsonObject { { u"session_id"_s, code },
-            { u"user_id"_s, u"u-"_s + QLatin1String(date.name) }, { u"display_name"_s, QLatin1String(date.name) },
-            { u"last_seen"_s, date.value } });
+        stage.tables.plantPresence(
+            QJsonObject { { u"session_id"_s, code }, { u"user_id"_s, u"u-"_s + QLatin1String(date.name) },
+                { u"display_name"_s, QLatin1String(date.name) }, { u"last_seen"_s, date.value } });
     }
     stage.tables.plantPresence(QJsonObject { { u"session_id"_s, code }, { u"user_id"_s, u"u-bruno"_s },
         { u"display_name"_s, u"Bruno"_s }, { u"last_seen"_s, BackendDate::text(m_clock.now()) } });

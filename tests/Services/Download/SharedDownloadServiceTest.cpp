@@ -1,5 +1,7 @@
 // Two accounts downloading one release together, each with its own services and fake daemon, on
 // the in-process social tables and the test clock.
+#include "Services/Download/SharedDownloadService.h"
+
 #include "DaemonFixture.h"
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
@@ -16,7 +18,6 @@
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/MagnetLink.h"
-#include "Services/Download/SharedDownloadService.h"
 #include "TestClock.h"
 #include "TestWait.h"
 #include "UnreadableDates.h"
@@ -441,11 +442,12 @@ TEST_F(SharedDownloadPair, AFriendsLateAgreementsHideNoOtherFriendsAgreement)
     m_backend.link(Bob, Carol);
     m_backend.link(Carol, Bob);
     Side& bob = side(Bob);
-    flood(Alice, Bob, SharedDownloadRule::LiveReadLimit, u"accepted"_s, QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC));
-    m_backend.plantSharedDownload(
-        { { u"id"_s, u"carol-1"_s }, { u"host_id"_s, Carol }, { u"guest_id"_s, Bob }, { u"media_key"_s, u"movie:hash:2|"_s },
-            { u"title"_s, u"Film de Carol"_s }, { u"magnet"_s, u"magnet:?xt=urn:btih:"_s + PairHash },
-            { u"starts_at"_s, m_clock.now().toString(Qt::ISODate) }, { u"state"_s, u"accepted"_s } });
+    flood(Alice, Bob, SharedDownloadRule::LiveReadLimit, u"accepted"_s,
+        QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC));
+    m_backend.plantSharedDownload({ { u"id"_s, u"carol-1"_s }, { u"host_id"_s, Carol }, { u"guest_id"_s, Bob },
+        { u"media_key"_s, u"movie:hash:2|"_s }, { u"title"_s, u"Film de Carol"_s },
+        { u"magnet"_s, u"magnet:?xt=urn:btih:"_s + PairHash }, { u"starts_at"_s, m_clock.now().toString(Qt::ISODate) },
+        { u"state"_s, u"accepted"_s } });
 
     pass(bob);
 
@@ -472,7 +474,8 @@ TEST_F(SharedDownloadPair, AFriendsUnreadableDateHidesNoOtherAgreementNorInvitat
         const auto plant = [&](const QString& id, const QString& host, const QString& state, const QString& hash,
                                const QString& poisoned) {
             QJsonObject row { { u"id"_s, id + u'-' + suffix }, { u"host_id"_s, host }, { u"guest_id"_s, Bob },
-                { u"media_key"_s, u"movie:hash:3|"_s }, { u"title"_s, id }, { u"magnet"_s, u"magnet:?xt=urn:btih:"_s + hash },
+                { u"media_key"_s, u"movie:hash:3|"_s }, { u"title"_s, id },
+                { u"magnet"_s, u"magnet:?xt=urn:btih:"_s + hash },
                 { u"starts_at"_s, m_clock.now().toString(Qt::ISODate) }, { u"state"_s, state } };
             if (!poisoned.isEmpty())
                 row.insert(poisoned, date.value);
@@ -499,7 +502,8 @@ TEST_F(SharedDownloadPair, AFriendsUnreadableDateHidesNoOtherAgreementNorInvitat
         ASSERT_EQ(bob.shared->invitations().size(), 1) << date.name;
         EXPECT_EQ(bob.shared->invitations().first().id, u"carol-attente-"_s + suffix) << date.name;
         EXPECT_EQ(bob.adds(), 1) << date.name;
-        EXPECT_TRUE(bob.fake.calls(u"torrent-add"_s).first().arguments.value("filename").toString().contains(carolHash));
+        EXPECT_TRUE(
+            bob.fake.calls(u"torrent-add"_s).first().arguments.value("filename").toString().contains(carolHash));
         const QList<QJsonObject> rows = m_backend.sharedDownloadRows();
         const auto carol = std::find_if(rows.cbegin(), rows.cend(),
             [&](const QJsonObject& row) { return row.value(u"id"_s).toString() == u"carol-accord-"_s + suffix; });
