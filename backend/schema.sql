@@ -28,7 +28,8 @@ CREATE TABLE vimbo_user_data (
     favorite boolean NOT NULL,
     disliked boolean,
     rating bigint,
-    comment text,
+    -- The user's own free texts have bounds no real one reaches; the program keeps to them.
+    comment text CHECK (char_length(comment) <= 20000),
     updated_at timestamptz NOT NULL,
     PRIMARY KEY (user_id, media_key)
 );
@@ -36,7 +37,7 @@ CREATE TABLE vimbo_user_data (
 CREATE TABLE vimbo_collections (
     id text PRIMARY KEY,
     user_id uuid NOT NULL DEFAULT auth.uid(),
-    name text NOT NULL,
+    name text NOT NULL CHECK (char_length(name) <= 200),
     note text,
     sort_index bigint NOT NULL,
     created_at timestamptz NOT NULL,
@@ -129,7 +130,9 @@ CREATE TABLE vimbo_releases (
 );
 CREATE POLICY everyone_reads ON vimbo_releases FOR SELECT TO anon, authenticated USING (true);
 
--- Profiles: readable by every signed-in account, written by their owner.
+-- Profiles: readable by every signed-in account, written by their owner. Every moment one account
+-- writes for others lies between 1970 and 2100: the programs read the years 1 to 9999, and a
+-- moment such as 'infinity' would make a friend's row unreadable to every other.
 CREATE TABLE vimbo_profiles (
     user_id uuid PRIMARY KEY DEFAULT auth.uid(),
     handle text NOT NULL UNIQUE CHECK (handle ~ '^[a-z0-9_]{3,20}$'),
@@ -137,7 +140,7 @@ CREATE TABLE vimbo_profiles (
     -- A square JPEG thumbnail in Base64.
     avatar text CHECK (octet_length(avatar) <= 262144),
     app_version text CHECK (char_length(app_version) <= 40),
-    last_seen_at timestamptz
+    last_seen_at timestamptz CHECK (last_seen_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00')
 );
 CREATE POLICY signed_in_reads ON vimbo_profiles FOR SELECT TO authenticated USING (true);
 
@@ -203,7 +206,7 @@ CREATE TABLE vimbo_activity (
     poster_url text CHECK (char_length(poster_url) <= 2048),
     detail text CHECK (char_length(detail) <= 500),
     is_public boolean NOT NULL DEFAULT true,
-    updated_at timestamptz NOT NULL
+    updated_at timestamptz NOT NULL CHECK (updated_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00')
 );
 CREATE POLICY friends_read_public ON vimbo_activity FOR SELECT TO authenticated
     USING (is_public AND vimbo_are_friends(user_id));
@@ -219,7 +222,7 @@ CREATE TABLE vimbo_watch_sessions (
     position double precision NOT NULL,
     duration double precision NOT NULL,
     is_playing boolean NOT NULL,
-    updated_at timestamptz NOT NULL
+    updated_at timestamptz NOT NULL CHECK (updated_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00')
 );
 CREATE POLICY host_only ON vimbo_watch_sessions FOR ALL TO authenticated
     USING (host_id = (SELECT auth.uid())) WITH CHECK (host_id = (SELECT auth.uid()));
@@ -228,7 +231,7 @@ CREATE TABLE vimbo_watch_participants (
     session_id text NOT NULL REFERENCES vimbo_watch_sessions (id) ON DELETE CASCADE,
     user_id uuid NOT NULL DEFAULT auth.uid(),
     display_name text NOT NULL CHECK (char_length(display_name) <= 100),
-    last_seen timestamptz NOT NULL,
+    last_seen timestamptz NOT NULL CHECK (last_seen BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00'),
     PRIMARY KEY (session_id, user_id)
 );
 
@@ -256,15 +259,16 @@ CREATE TABLE vimbo_shared_downloads (
     poster_url text CHECK (char_length(poster_url) <= 2048),
     magnet text NOT NULL CHECK (char_length(magnet) <= 8192),
     source text CHECK (char_length(source) <= 200),
-    starts_at timestamptz NOT NULL,
+    starts_at timestamptz NOT NULL CHECK (starts_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00'),
     state text NOT NULL CHECK (state IN ('pending', 'accepted', 'running', 'declined', 'cancelled')),
     host_progress double precision CHECK (host_progress BETWEEN 0 AND 1),
     guest_progress double precision CHECK (guest_progress BETWEEN 0 AND 1),
-    host_seen_at timestamptz,
-    guest_seen_at timestamptz,
+    host_seen_at timestamptz CHECK (host_seen_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00'),
+    guest_seen_at timestamptz CHECK (guest_seen_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00'),
     host_left boolean,
     guest_left boolean,
-    created_at timestamptz NOT NULL DEFAULT now(),
+    created_at timestamptz NOT NULL DEFAULT now()
+        CHECK (created_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00'),
     CHECK (host_id <> guest_id)
 );
 CREATE INDEX vimbo_shared_downloads_host ON vimbo_shared_downloads (host_id, state);
@@ -292,7 +296,8 @@ CREATE POLICY sides_change ON vimbo_shared_downloads FOR UPDATE TO authenticated
 
 -- Row-level security cannot restrict columns per side: this trigger keeps what the host proposed as
 -- inserted, lets each side write only its own progress, seen and left columns, keeps a departure
--- final, and allows only the agreed moves of state. A waiting proposal between accounts that are no
+-- final, moves a start only to the moment of an agreement, and allows only the agreed moves of
+-- state. A proposal either side leaves is over. A waiting proposal between accounts that are no
 -- longer friends both ways may be declined by either side (see vimbo_friendship_ended).
 CREATE FUNCTION vimbo_shared_download_guard() RETURNS trigger
 LANGUAGE plpgsql SET search_path = public, pg_temp
@@ -326,14 +331,25 @@ BEGIN
     IF NEW.starts_at IS DISTINCT FROM OLD.starts_at AND NEW.state <> 'accepted' THEN
         RAISE EXCEPTION 'partage : l''heure ne change qu''avec un accord' USING ERRCODE = '42501';
     END IF;
+    -- An agreement starts now (within an hour either way, for the clocks' drift): a start sent years
+    -- ahead would stand above every other agreement in the other side's reads.
+    IF NEW.starts_at IS DISTINCT FROM OLD.starts_at
+        AND NEW.starts_at NOT BETWEEN now() - interval '1 hour' AND now() + interval '1 hour' THEN
+        RAISE EXCEPTION 'partage : une heure convenue est l''heure présente' USING ERRCODE = '42501';
+    END IF;
     -- A side that has left neither moves the start nor brings the row back to life.
     IF (CASE WHEN host THEN OLD.host_left ELSE OLD.guest_left END)
         AND (NEW.starts_at IS DISTINCT FROM OLD.starts_at
             OR (NEW.state <> OLD.state AND NEW.state IN ('accepted', 'running'))) THEN
         RAISE EXCEPTION 'partage : quitté pour de bon' USING ERRCODE = '42501';
     END IF;
+    -- A proposal left no longer waits: the cap counts every proposal still waiting.
+    IF OLD.state = 'pending' AND (NEW.host_left IS TRUE OR NEW.guest_left IS TRUE) THEN
+        NEW.state := 'cancelled';
+    END IF;
     IF NEW.state <> OLD.state AND NOT (
         (OLD.state = 'pending' AND NEW.state IN ('accepted', 'declined') AND NOT host)
+        OR (OLD.state = 'pending' AND NEW.state = 'cancelled' AND (NEW.host_left IS TRUE OR NEW.guest_left IS TRUE))
         OR (OLD.state = 'pending' AND NEW.state = 'declined' AND host AND NOT vimbo_are_friends(OLD.guest_id))
         OR (OLD.state = 'accepted' AND NEW.state = 'running')
         OR (NEW.state = 'cancelled' AND NEW.host_left IS TRUE AND NEW.guest_left IS TRUE)) THEN
@@ -345,31 +361,55 @@ $$;
 CREATE TRIGGER guard BEFORE UPDATE ON vimbo_shared_downloads
     FOR EACH ROW EXECUTE FUNCTION vimbo_shared_download_guard();
 
--- A host has at most 20 proposals waiting for one guest's answer: a friend cannot bury the guest's
--- invitations. A proposal either side has left is no longer offered, and no longer counts. The lock
--- makes two proposals of one pair count one after the other. The program knows the refusal by its
--- hint.
-CREATE FUNCTION vimbo_pending_proposal_cap() RETURNS trigger
+-- A proposal starts within eight days (the program offers seven): a start far ahead would stand
+-- above every other agreement once accepted. A host has at most 20 proposals waiting for one guest's
+-- answer, whatever became of the others (one left is over, see the guard): a friend cannot bury the
+-- guest's invitations, nor make declining them all, or ending the friendship, touch more than that.
+-- The lock makes two proposals of one pair count one after the other. The program knows the refusal
+-- by its hint.
+CREATE FUNCTION vimbo_proposal_rules() RETURNS trigger
 LANGUAGE plpgsql SET search_path = public, pg_temp
 AS $$
 BEGIN
     IF auth.uid() IS NULL OR NEW.state <> 'pending' THEN
         RETURN NEW; -- the project's own maintenance, not a program
     END IF;
+    IF NEW.starts_at > now() + interval '8 days' THEN
+        RAISE EXCEPTION 'partage : un rendez-vous se fixe dans les huit jours' USING ERRCODE = '42501';
+    END IF;
     PERFORM pg_advisory_xact_lock(hashtextextended(NEW.host_id::text || NEW.guest_id::text, 0));
     IF (SELECT count(*) FROM (SELECT 1 FROM vimbo_shared_downloads
-            WHERE host_id = NEW.host_id AND guest_id = NEW.guest_id AND state = 'pending'
-                AND host_left IS NOT TRUE AND guest_left IS NOT TRUE LIMIT 20) waiting) >= 20 THEN
+            WHERE host_id = NEW.host_id AND guest_id = NEW.guest_id AND state = 'pending' LIMIT 20) waiting) >= 20 THEN
         RAISE EXCEPTION 'partage : 20 propositions attendent déjà la réponse de cet ami'
             USING ERRCODE = 'P0001', HINT = 'vimbo_pending_limit';
     END IF;
     RETURN NEW;
 END
 $$;
-CREATE TRIGGER pending_cap BEFORE INSERT ON vimbo_shared_downloads
-    FOR EACH ROW EXECUTE FUNCTION vimbo_pending_proposal_cap();
+CREATE TRIGGER proposal_rules BEFORE INSERT ON vimbo_shared_downloads
+    FOR EACH ROW EXECUTE FUNCTION vimbo_proposal_rules();
 
--- A friendship that ends (either side removes the other, or an account goes) ends the proposals
+-- The agreed rows the caller has not left, latest start first: at most 20 shared with any one other
+-- account and 100 in all, so that no friend's rows, however many, hide an agreement with another.
+-- It reads as the caller, under the table's policies.
+CREATE FUNCTION vimbo_agreed_shared_downloads() RETURNS SETOF vimbo_shared_downloads
+LANGUAGE sql STABLE SET search_path = public, pg_temp
+AS $$
+    SELECT (ranked.agreed).* FROM (
+        SELECT d AS agreed, row_number() OVER (
+                PARTITION BY CASE WHEN d.host_id = (SELECT auth.uid()) THEN d.guest_id ELSE d.host_id END
+                ORDER BY d.starts_at DESC, d.id DESC) AS place
+        FROM vimbo_shared_downloads d
+        WHERE d.state IN ('accepted', 'running')
+            AND ((d.host_id = (SELECT auth.uid()) AND d.host_left IS NOT TRUE)
+                OR (d.guest_id = (SELECT auth.uid()) AND d.guest_left IS NOT TRUE))
+    ) ranked
+    WHERE ranked.place <= 20
+    ORDER BY (ranked.agreed).starts_at DESC, (ranked.agreed).id DESC
+    LIMIT 100
+$$;
+
+-- A friendship that ends (either side removes the other, or its profile goes) ends the proposals
 -- still waiting between the two, both ways, as declined: the guest no longer reads them, so could
 -- not answer them, and a renewed friendship starts without them. It writes as the table's owner,
 -- since the guest no longer reaches those rows.
@@ -540,9 +580,10 @@ GRANT INSERT (user_id, signature, version, arch, os_version, exception, frames, 
     ON vimbo_crashes TO authenticated;
 -- Releases are the only rows open without an account.
 GRANT SELECT ON vimbo_releases TO anon, authenticated;
--- The policies call these two as the requesting account; the program calls the next three.
+-- The policies call these two as the requesting account; the program calls the next four.
 GRANT EXECUTE ON FUNCTION vimbo_are_friends(uuid), vimbo_is_session_member(text) TO authenticated;
-GRANT EXECUTE ON FUNCTION vimbo_profil(text), vimbo_friend_favorites(), vimbo_seance(text) TO authenticated;
+GRANT EXECUTE ON FUNCTION vimbo_profil(text), vimbo_friend_favorites(), vimbo_seance(text),
+    vimbo_agreed_shared_downloads() TO authenticated;
 -- Addresses go to the handle sign-in function alone. vimbo_reserved_handles and the trigger
 -- functions are granted to nobody.
 GRANT EXECUTE ON FUNCTION vimbo_email_for_handle(text) TO service_role;

@@ -8,6 +8,10 @@
 
 BEGIN;
 
+-- Nothing past a bound slips in between the deletions below and the checks that follow them.
+LOCK TABLE vimbo_user_data, vimbo_crashes, vimbo_activity, vimbo_watch_sessions, vimbo_watch_participants,
+    vimbo_shared_downloads IN ACCESS EXCLUSIVE MODE;
+
 DELETE FROM vimbo_user_data WHERE char_length(media_key) > 200;
 DELETE FROM vimbo_crashes
 WHERE char_length(signature) > 64 OR char_length(version) > 64 OR char_length(arch) > 64

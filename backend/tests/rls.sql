@@ -7,7 +7,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(176);
+SELECT plan(279);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -431,7 +431,7 @@ SELECT lives_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_k
 SELECT tests.act_as(:B);
 SELECT is(tests.affected($q$UPDATE vimbo_shared_downloads SET state = 'declined'
     WHERE host_id = '00000000-0000-4000-8000-00000000000a' AND guest_id = '00000000-0000-4000-8000-00000000000b'
-    AND state = 'pending'$q$), 21, 'B declines all of A''s waiting proposals in one update, the withdrawn one too');
+    AND state = 'pending'$q$), 20, 'B declines all of A''s waiting proposals in one update, the withdrawn one over already');
 SELECT results_eq($$SELECT host_id::text, state FROM vimbo_shared_downloads WHERE state IN ('pending', 'accepted')
     ORDER BY host_id$$, $$VALUES ('00000000-0000-4000-8000-00000000000a', 'accepted'),
     ('00000000-0000-4000-8000-00000000000c', 'pending')$$, 'the accepted one and another host''s proposal stay');
@@ -459,6 +459,113 @@ INSERT INTO vimbo_friends (user_id, friend_id) VALUES (:B, :A);
 SELECT is((SELECT count(*) FROM vimbo_shared_downloads WHERE state = 'pending' AND host_id = :A)::int, 0,
     'friends again, B finds none of them waiting');
 
+-- A proposal either side leaves is over, so the cap counts every proposal still waiting: a host that
+-- leaves its proposals to propose again, in whatever order, keeps at most 20 waiting for one guest,
+-- and declining them all or ending the friendship touches no more than those.
+SELECT tests.admin();
+CREATE FUNCTION tests.propose(title_prefix text, first integer, last integer) RETURNS void LANGUAGE sql AS $$
+    INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    SELECT '00000000-0000-4000-8000-00000000000a', '00000000-0000-4000-8000-00000000000b', 'w', title_prefix || n,
+        'magnet:?xt=urn:btih:' || n, now(), 'pending' FROM generate_series(first, last) n
+$$;
+SELECT tests.act_as(:A);
+SELECT lives_ok($$SELECT tests.propose('W', 1, 20)$$, 'A proposes twenty downloads to B');
+SELECT is(tests.affected($q$UPDATE vimbo_shared_downloads SET host_left = true WHERE title LIKE 'W%'$q$), 20,
+    'A leaves all twenty');
+SELECT is((SELECT array_agg(DISTINCT state) FROM vimbo_shared_downloads WHERE title LIKE 'W%'), ARRAY['cancelled'],
+    'each proposal left is over');
+SELECT lives_ok($$SELECT tests.propose('X', 1, 19)$$, 'A proposes nineteen more');
+SELECT tests.act_as(:B);
+SELECT lives_ok($$UPDATE vimbo_shared_downloads SET guest_left = true WHERE title = 'X1'$$,
+    'B leaves one rather than declining it');
+SELECT is((SELECT state FROM vimbo_shared_downloads WHERE title = 'X1'), 'cancelled', 'which is over too');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET state = 'accepted' WHERE title = 'X1'$$, '42501',
+    'partage : terminé', 'and is not accepted afterwards');
+SELECT tests.act_as(:A);
+SELECT lives_ok($$SELECT tests.propose('X', 20, 21)$$, 'A fills the places left');
+SELECT throws_ok($$SELECT tests.propose('X', 22, 22)$$, 'P0001',
+    'partage : 20 propositions attendent déjà la réponse de cet ami', 'and not one past them');
+SELECT throws_ok($$UPDATE vimbo_shared_downloads SET host_left = NULL WHERE title = 'W1'$$, '42501',
+    'partage : terminé', 'a proposal left does not come back');
+SELECT is((SELECT count(*) FROM vimbo_shared_downloads WHERE host_id = :A AND guest_id = :B AND state = 'pending')::int,
+    20, 'twenty wait for B, never more');
+SELECT tests.act_as(:B);
+SELECT is(tests.affected($q$UPDATE vimbo_shared_downloads SET state = 'declined'
+    WHERE host_id = '00000000-0000-4000-8000-00000000000a' AND guest_id = '00000000-0000-4000-8000-00000000000b'
+    AND state = 'pending'$q$), 20, 'declining them all touches twenty rows');
+SELECT tests.act_as(:A);
+SELECT lives_ok($$SELECT tests.propose('Y', 1, 20)$$, 'A proposes twenty again');
+SELECT lives_ok($$UPDATE vimbo_shared_downloads SET host_left = true WHERE title = 'Y1'$$, 'leaves one');
+SELECT lives_ok($$SELECT tests.propose('Y', 21, 21)$$, 'and takes its place');
+SELECT tests.act_as(:B);
+DELETE FROM vimbo_friends WHERE friend_id = :A;
+SELECT results_eq($$SELECT state, count(*)::int FROM vimbo_shared_downloads WHERE title LIKE 'Y%' GROUP BY state
+    ORDER BY state$$, $$VALUES ('cancelled'::text, 1), ('declined', 20)$$,
+    'B removing A ends the twenty still waiting');
+INSERT INTO vimbo_friends (user_id, friend_id) VALUES (:B, :A);
+
+-- A proposal starts within eight days, and an agreement moves the start to the present hour only: a
+-- side cannot send a start years ahead, above every other agreement of the other side.
+SELECT tests.act_as(:A);
+SELECT throws_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES ('00000000-0000-4000-8000-00000000000a', '00000000-0000-4000-8000-00000000000b', 'z', 'Z1',
+    'magnet:?xt=urn:btih:z1', now() + interval '9 days', 'pending')$$, '42501',
+    'partage : un rendez-vous se fixe dans les huit jours', 'a proposal nine days ahead is refused');
+SELECT lives_ok($$INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES ('00000000-0000-4000-8000-00000000000a', '00000000-0000-4000-8000-00000000000b', 'z', 'Z1',
+    'magnet:?xt=urn:btih:z1', now() + interval '7 days', 'pending')$$, 'a proposal a week ahead is not');
+SELECT tests.admin();
+CREATE FUNCTION tests.move_to(start text) RETURNS void LANGUAGE sql AS $$
+    UPDATE vimbo_shared_downloads SET state = 'accepted', starts_at = start::timestamptz WHERE title = 'Z1'
+$$;
+SELECT tests.act_as(:B);
+SELECT throws_ok(format('SELECT tests.move_to(%L)', start), '42501', 'partage : une heure convenue est l''heure présente',
+    'B accepts it for ' || label)
+FROM (VALUES ('the year 9000', '9000-01-01 00:00:00+00'), ('infinity', 'infinity'),
+    ('two hours from now', (now() + interval '2 hours')::text),
+    ('two hours ago', (now() - interval '2 hours')::text)) m(label, start);
+SELECT lives_ok(format('SELECT tests.move_to(%L)', now() + interval '59 minutes'), 'B accepts it for the hour to come');
+SELECT tests.act_as(:A);
+SELECT throws_ok(format('SELECT tests.move_to(%L)', start), '42501', 'partage : une heure convenue est l''heure présente',
+    'A starts it ' || label)
+FROM (VALUES ('61 minutes from now', (now() + interval '61 minutes')::text),
+    ('61 minutes ago', (now() - interval '61 minutes')::text)) m(label, start);
+SELECT lives_ok(format('SELECT tests.move_to(%L)', now()), 'A starts it now');
+SELECT tests.admin();
+
+-- Each side reads its agreed rows through vimbo_agreed_shared_downloads: latest start first, at most
+-- 20 shared with any one other account and 100 in all, so that one friend's rows, however many and
+-- however late, leave an agreement with another in the read.
+INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    SELECT :A, :B, 'a', 'Tard' || n, 'magnet:?xt=urn:btih:t' || n, now() + n * interval '1 minute', 'accepted'
+    FROM generate_series(1, 30) n;
+INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES (:C, :B, 'c', 'Autre', 'magnet:?xt=urn:btih:c1', now() - interval '1 day', 'accepted');
+SELECT tests.act_as(:B);
+SELECT results_eq($$SELECT title FROM vimbo_agreed_shared_downloads()
+    WHERE host_id = '00000000-0000-4000-8000-00000000000a' ORDER BY starts_at DESC LIMIT 3$$,
+    $$VALUES ('Tard30'), ('Tard29'), ('Tard28')$$, 'B reads A''s latest starts first');
+SELECT is((SELECT count(*) FROM vimbo_agreed_shared_downloads() WHERE host_id = :A)::int, 20,
+    'and twenty of them');
+SELECT is((SELECT count(*) FROM vimbo_agreed_shared_downloads() WHERE title = 'Autre')::int, 1,
+    'C''s agreement, which starts before all of them, is read beside them');
+SELECT tests.admin();
+INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state, guest_left)
+    SELECT ('00000000-0000-4000-8000-0000000001' || lpad((n % 5 + 1)::text, 2, '0'))::uuid, :B, 'm', 'Ami' || n,
+        'magnet:?xt=urn:btih:m' || n, now() + interval '1 hour', 'running', n > 100
+    FROM generate_series(1, 125) n;
+SELECT tests.act_as(:B);
+SELECT is((SELECT count(*) FROM vimbo_agreed_shared_downloads())::int, 100, 'a read holds 100 rows at most');
+SELECT is((SELECT count(*) FROM vimbo_agreed_shared_downloads() WHERE guest_left)::int, 0,
+    'none of those B left');
+SELECT is((SELECT max(n) FROM (SELECT count(*) n FROM vimbo_agreed_shared_downloads() GROUP BY host_id) shares)::int,
+    20, 'twenty at most from any one friend');
+SELECT tests.act_as(:C);
+SELECT is((SELECT array_agg(title) FROM vimbo_agreed_shared_downloads()), ARRAY['Autre'],
+    'C reads only its own agreement with B');
+SELECT tests.act_as(NULL);
+SELECT throws_ok($$SELECT count(*) FROM vimbo_agreed_shared_downloads()$$, '42501', NULL, 'anon reads none');
+
 -- Every text one account writes for others has a bound in characters (not bytes: each 'é' takes
 -- two): at the bound a row passes, one past it the check refuses it.
 SELECT tests.admin();
@@ -472,7 +579,7 @@ INSERT INTO tests.bounds VALUES
     ('vimbo_shared_downloads', 'media_key', 200), ('vimbo_shared_downloads', 'title', 500),
     ('vimbo_shared_downloads', 'poster_url', 2048), ('vimbo_shared_downloads', 'magnet', 8192),
     ('vimbo_shared_downloads', 'source', 200),
-    ('vimbo_user_data', 'media_key', 200),
+    ('vimbo_user_data', 'media_key', 200), ('vimbo_user_data', 'comment', 20000), ('vimbo_collections', 'name', 200),
     ('vimbo_crashes', 'signature', 64), ('vimbo_crashes', 'version', 64), ('vimbo_crashes', 'arch', 64),
     ('vimbo_crashes', 'os_version', 256), ('vimbo_crashes', 'exception', 64);
 SELECT lives_ok(format('UPDATE %I SET %I = repeat(''é'', %s)', target, col, bound),
@@ -486,6 +593,29 @@ SELECT is(ARRAY(SELECT c.relname || '.' || a.attname FROM pg_attribute a JOIN pg
             AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype IN ('c', 'f')
                 AND a.attnum = ANY (k.conkey))
         ORDER BY 1), '{}'::text[], 'no text another account reads is left without a check or a reference');
+
+-- Every moment one account writes for others lies between 1970 and 2100, which every program reads:
+-- 'infinity', a year of five digits or a date before Christ would make the list holding it unreadable.
+CREATE TABLE tests.moments (target name, col name);
+INSERT INTO tests.moments VALUES ('vimbo_profiles', 'last_seen_at'), ('vimbo_activity', 'updated_at'),
+    ('vimbo_watch_sessions', 'updated_at'), ('vimbo_watch_participants', 'last_seen'),
+    ('vimbo_shared_downloads', 'starts_at'), ('vimbo_shared_downloads', 'host_seen_at'),
+    ('vimbo_shared_downloads', 'guest_seen_at'), ('vimbo_shared_downloads', 'created_at');
+SELECT lives_ok(format('UPDATE %I SET %I = %L', target, col, moment), format('%s.%s holds %s', target, col, moment))
+FROM tests.moments CROSS JOIN (VALUES ('1970-01-01 00:00:00+00'), ('2100-01-01 00:00:00+00')) m(moment)
+ORDER BY target, col, moment;
+SELECT throws_ok(format('UPDATE %I SET %I = %L', target, col, moment), '23514', NULL,
+    format('%s.%s refuses %s', target, col, moment))
+FROM tests.moments CROSS JOIN (VALUES ('infinity'), ('-infinity'), ('10000-01-01 00:00:00+00'),
+    ('0044-03-15 00:00:00+00 BC'), ('1969-12-31 23:59:59+00'), ('2100-01-01 00:00:01+00')) m(moment)
+ORDER BY target, col, moment;
+SELECT is(ARRAY(SELECT c.relname || '.' || a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid
+        WHERE c.relname IN ('vimbo_activity', 'vimbo_watch_sessions', 'vimbo_watch_participants',
+            'vimbo_shared_downloads', 'vimbo_profiles')
+            AND a.atttypid = 'timestamptz'::regtype AND a.attnum > 0 AND NOT a.attisdropped
+            AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c'
+                AND a.attnum = ANY (k.conkey))
+        ORDER BY 1), '{}'::text[], 'no moment another account reads is left without a check');
 
 SELECT * FROM finish(true);
 ROLLBACK;

@@ -199,6 +199,54 @@ template<typename T>
     return record;
 }
 
+/// One element of a list that did not read, and why (its path within the element).
+struct Fault
+{
+    qsizetype index = 0;
+    Error error;
+
+    bool operator==(const Fault&) const = default;
+};
+
+/// The elements of a list read one by one: those that read, in their order, and the faults of
+/// the others.
+template<typename T>
+struct EachRead
+{
+    QList<T> values;
+    QList<Fault> faults;
+};
+
+/// Decodes each element of a list on its own, for lists whose elements other parties wrote: one
+/// that does not read leaves the others whole. Only a value that is no list, or a work budget run
+/// out, refuses the whole.
+template<typename T>
+[[nodiscard]] Result<EachRead<T>, Error> decodeEach(const QJsonValue& value)
+{
+    std::optional<Error> error;
+    if (!value.isArray()) {
+        failWrongType(error);
+        return *error;
+    }
+    EachRead<T> outcome;
+    const QJsonArray elements = value.toArray();
+    qsizetype index = 0;
+    for (auto element = elements.constBegin(); element != elements.constEnd(); ++element, ++index) {
+        error.reset();
+        T item{};
+        if (takeStep(error) && read(*element, item, error)) {
+            outcome.values.append(std::move(item));
+            continue;
+        }
+        if (error->kind == Error::Kind::overBudget) {
+            placeAtIndex(error, index);
+            return *error;
+        }
+        outcome.faults.append(Fault{index, *error});
+    }
+    return outcome;
+}
+
 /// Decodes a whole answer (a JSON object) into the record `T`, or tells where it went wrong.
 template<typename T>
 [[nodiscard]] Result<T, Error> decode(const QByteArray& bytes)

@@ -9,6 +9,7 @@ Dialog {
     property string message
     property string acceptTitle
     property alias name: field.text
+    property alias nameLength: field.maximumLength
 
     parent: Overlay.overlay
     anchors.centerIn: parent

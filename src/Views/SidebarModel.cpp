@@ -8,6 +8,7 @@
 #include "Home/HomeRules.h"
 #include "Models/EnumText.h"
 #include "Persistence/AppSettings.h"
+#include "Services/Account/BackendRow.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Store/LibraryStore.h"
@@ -272,9 +273,14 @@ void SidebarModel::activate(int row)
     }
 }
 
+int SidebarModel::nameLength()
+{
+    return int(BackendRow::CollectionNameLength);
+}
+
 bool SidebarModel::createCollection(const QString& name)
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = BackendRow::cut(name.trimmed(), BackendRow::CollectionNameLength);
     if (trimmed.isEmpty() || !m_store)
         return false;
     const MediaCollection created = m_store->createCollection(trimmed, std::nullopt);
@@ -287,7 +293,7 @@ void SidebarModel::renameCollection(const QString& collectionID, const QString& 
 {
     const bool blank = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == u' ' || c == u'\t'; });
     if (const auto found = collection(collectionID); found && !blank)
-        m_store->renameCollection(*found, name);
+        m_store->renameCollection(*found, BackendRow::cut(name, BackendRow::CollectionNameLength));
 }
 
 void SidebarModel::deleteCollection(const QString& collectionID)

@@ -57,6 +57,8 @@ class SidebarModel : public RowListModel<SidebarEntry>
     /// The status line's tooltip: the film folder, then the series folder.
     Q_PROPERTY(QString folderSummary READ folderSummary NOTIFY footerChanged FINAL)
     Q_PROPERTY(QString betaLabel READ betaLabel CONSTANT FINAL)
+    /// The longest name a collection takes (the account keeps no longer one).
+    Q_PROPERTY(int nameLength READ nameLength CONSTANT FINAL)
 
 public:
     using EntryKind = SidebarEntry::Kind;
@@ -98,6 +100,7 @@ public:
     [[nodiscard]] QString scanStatus() const;
     [[nodiscard]] QString folderSummary() const;
     [[nodiscard]] static QString betaLabel();
+    [[nodiscard]] static int nameLength();
 
     /// Selects what the entry at `row` stands for; headings and "Nouvelle collection" do nothing.
     Q_INVOKABLE void activate(int row);

@@ -202,6 +202,7 @@ Item {
         title: "Nouvelle collection"
         message: "Regroupez vos films et séries par thème, saga ou envie."
         acceptTitle: "Créer"
+        nameLength: entries.nameLength
         function ask() {
             name = ""
             open()
@@ -213,6 +214,7 @@ Item {
         property string collectionID
         title: "Renommer la collection"
         acceptTitle: "Enregistrer"
+        nameLength: entries.nameLength
         function ask(id, current) {
             collectionID = id
             name = current

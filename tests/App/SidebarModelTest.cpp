@@ -125,6 +125,20 @@ TEST_F(SidebarModelTest, CollectionNamesAreTrimmedToCreateAndKeptAsTypedToRename
     EXPECT_EQ(rowOf(u" Godard "_s), -1);
 }
 
+// The account keeps a collection's name of 200 characters: the field stops there, and a longer
+// name from elsewhere is cut to it, created or renamed.
+TEST_F(SidebarModelTest, CollectionNamesStopAtTheAccountsBound)
+{
+    const QString longest(200, u'n');
+    EXPECT_EQ(model.property("nameLength").toInt(), 200);
+
+    ASSERT_TRUE(model.createCollection(longest + u"x"_s));
+    ASSERT_GE(rowOf(longest), 0);
+    const QString created = entry(longest).key;
+    model.renameCollection(created, u"r"_s + longest);
+    EXPECT_GE(rowOf(u"r"_s + longest.chopped(1)), 0);
+}
+
 TEST_F(SidebarModelTest, DroppedTitlesGoToFavouritesOrTheCollection)
 {
     model.dropTitles(u"favorites"_s, { films[3] });

@@ -43,10 +43,12 @@ QString queried(const PgCluster& cluster, const QString& database, const QByteAr
 }
 
 // A project made before the bounds, holding what a hostile friend left there and a former friend's
-// waiting proposals, runs the migrations (each twice, as an operator may): it ends with the rules of
-// a fresh schema.sql, the relays' count among them, without the rows past the bounds; it keeps a
-// friend's waiting proposals for their guest to decline, and declines those between former friends,
-// both ways.
+// waiting proposals, runs the migrations (each twice, as an operator may), with moments no program
+// reads and proposals left so as to propose again written before the last: it ends with the rules
+// of a fresh schema.sql, the relays' count among them, without the rows past the bounds; it keeps
+// the 20 newest of a friend's waiting proposals for their guest to decline, and declines those
+// between former friends, both ways; an unreadable moment is cleared, an agreed start becomes its
+// proposal's time, and what its owner writes again every few seconds goes.
 TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
 {
     QString error;
@@ -57,12 +59,14 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
     const QString bounds = PgCluster::backendFile(QStringLiteral("migrations/bounds-and-proposal-cap.sql"));
     const QString relayCalls = PgCluster::backendFile(QStringLiteral("migrations/relay-calls.sql"));
     const QString departures = PgCluster::backendFile(QStringLiteral("migrations/final-departures.sql"));
+    const QString readable = PgCluster::backendFile(QStringLiteral("migrations/readable-rows.sql"));
     ASSERT_TRUE(cluster->runFiles(QStringLiteral("ancienne"),
         { PgCluster::backendFile(QStringLiteral("platform.sql")),
             TestPaths::fixture(QStringLiteral("backend/schema-before-bounds.sql")),
             TestPaths::fixture(QStringLiteral("backend/hostile-rows.sql")),
             TestPaths::fixture(QStringLiteral("backend/former-friends.sql")), bounds, bounds, relayCalls, relayCalls,
-            departures, departures },
+            departures, departures, TestPaths::fixture(QStringLiteral("backend/unreadable-moments.sql")), readable,
+            readable },
         error))
         << error.toStdString();
 
@@ -73,15 +77,26 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
     EXPECT_GT(fresh.count(QLatin1Char('\n')), 200);
     EXPECT_EQ(queried(*cluster, QStringLiteral("ancienne"), rules).toStdString(), fresh.toStdString());
     const QString left = queried(*cluster, QStringLiteral("ancienne"), R"(
-        SELECT 'activity=' || count(*) FROM vimbo_activity UNION ALL
-        SELECT 'presences=' || count(*) FROM vimbo_watch_participants UNION ALL
+        SELECT 'activity=' || string_agg(display_name, ',') FROM vimbo_activity UNION ALL
+        SELECT 'sessions=' || string_agg(id, ',' ORDER BY id) FROM vimbo_watch_sessions UNION ALL
+        SELECT 'presences=' || string_agg(session_id || ':' || display_name, ',') FROM vimbo_watch_participants UNION ALL
         SELECT 'agreed=' || count(*) FROM vimbo_shared_downloads WHERE state = 'accepted' UNION ALL
         SELECT 'waiting=' || count(*) FROM vimbo_shared_downloads WHERE state = 'pending' UNION ALL
+        SELECT 'left=' || string_agg(DISTINCT state, ',') || count(*) FROM vimbo_shared_downloads
+            WHERE title LIKE 'Quitté%' UNION ALL
         SELECT 'former=' || string_agg(title || ':' || state, ',' ORDER BY title) FROM vimbo_shared_downloads
             WHERE title IN ('Vers ancien', 'De ancien', 'Convenu') UNION ALL
+        SELECT 'starts=' || string_agg(title || '@' || to_char(starts_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI'), ','
+            ORDER BY title) FROM vimbo_shared_downloads WHERE title IN ('Lointain', 'Avant') UNION ALL
+        SELECT 'vu=' || count(*) FROM vimbo_shared_downloads WHERE host_seen_at IS NULL AND guest_seen_at IS NULL
+            AND title = 'Vu' UNION ALL
+        SELECT 'profiles seen=' || count(last_seen_at) FROM vimbo_profiles UNION ALL
         SELECT 'crashes=' || count(*) FROM vimbo_crashes UNION ALL
-        SELECT 'marks=' || count(*) FROM vimbo_user_data)");
-    for (const char* line : { "activity=0", "presences=0", "agreed=1", "waiting=25", "crashes=0", "marks=0",
+        SELECT 'marks=' || count(*) || ',' || max(char_length(comment)) FROM vimbo_user_data UNION ALL
+        SELECT 'collection=' || max(char_length(name)) FROM vimbo_collections)");
+    for (const char* line : { "activity=ancien", "sessions=HHHHHH,KKKKKK", "presences=HHHHHH:ancien", "agreed=3",
+             "waiting=20", "left=cancelled30", "starts=Avant@1970-01-01 00:00,Lointain@2026-12-01 20:00", "vu=1",
+             "profiles seen=0", "crashes=0", "marks=1,20000", "collection=200",
              "former=Convenu:accepted,De ancien:declined,Vers ancien:declined" })
         EXPECT_TRUE(left.contains(QLatin1String(line))) << line << "\n" << left.toStdString();
 }

@@ -325,7 +325,10 @@ TEST_F(PeerTablesTest, ASharedDownloadFromProposalToDeparture)
         return run(m_client->updateRows(body, "vimbo_shared_downloads", row, side));
     };
 
-    ok(patch(b, { { "state", "accepted" }, { "starts_at", "2024-05-01T18:00:00Z" } }));
+    // An agreement starts at the present hour, not years away.
+    EXPECT_EQ(refusal(patch(b, { { "state", "accepted" }, { "starts_at", "9000-01-01T00:00:00Z" } })),
+        (std::pair<int, QString> { 403, "42501" }));
+    ok(patch(b, { { "state", "accepted" }, { "starts_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate) } }));
     ok(patch(b, { { "guest_progress", 0.25 }, { "guest_seen_at", "2024-05-01T18:05:00Z" } }));
     ok(patch(a, { { "state", "running" } }));
     ok(patch(a, { { "host_progress", 0.5 }, { "host_seen_at", "2024-05-01T18:05:00Z" } }));

@@ -249,7 +249,7 @@ TEST_F(SharedDownloadPeerTest, AWithdrawnProposalFreesItsPlace)
 }
 
 // Agreed rows stay live until both sides have left them: a hundred and one old ones, which Bruno
-// left and Anne did not, hide a new agreement from neither side.
+// left and Anne did not, hide a new agreement from neither side: the latest start comes first.
 TEST_F(SharedDownloadPeerTest, ANewAgreementLaunchesPastAHundredAndOneOldOnes)
 {
     befriend();
@@ -274,7 +274,8 @@ TEST_F(SharedDownloadPeerTest, ANewAgreementLaunchesPastAHundredAndOneOldOnes)
     EXPECT_EQ(m_a.fake.calls(u"torrent-add"_s).size(), 1);
     EXPECT_EQ(m_b.fake.calls(u"torrent-add"_s).size(), 1);
     EXPECT_EQ(ids(m_a, u"running"_s).size(), 102);
-    EXPECT_EQ(m_a.shared->launchable().size(), SharedDownloadRule::LiveReadLimit) << "Anne reads within the limit";
+    EXPECT_EQ(m_a.shared->launchable().size(), SharedDownloadRule::FriendShare)
+        << "Anne reads within Bruno's share of the agreed rows";
     EXPECT_TRUE(std::any_of(m_a.shared->launchable().cbegin(), m_a.shared->launchable().cend(),
         [](const SharedDownload& row) { return row.title == u"Nouveau"_s; }));
 }

@@ -4,6 +4,7 @@
 #include "LibraryStoreFixture.h"
 
 #include <QLocale>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -151,4 +152,28 @@ TEST_F(ReviewEditorTest, ARatedTitleWithoutReviewShowsTheFigureAndNoStatus)
     review->setRating(10);
     EXPECT_EQ(review->ratingText(), u"5.0 / 5"_s);
     EXPECT_EQ(review->statusText(), QString());
+}
+
+// The account keeps a review of 20,000 characters: a longer text (pasted, say) is cut there as it
+// is typed, the field shows what is kept and says why, and a text back under the bound clears it.
+TEST_F(ReviewEditorTest, AReviewPastTheAccountsBoundIsCutThereAndSaysSo)
+{
+    auto review = editor();
+    QSignalSpy drafts(review.get(), &ReviewEditor::draftChanged);
+    const QString bound = QString(19'999, u'a') + u"é"_s;
+    const QString past = bound + u"🎬"_s; // one character more, of two code units
+
+    review->setDraft(past);
+    EXPECT_EQ(review->draft(), bound);
+    EXPECT_EQ(
+        review->statusText(), u"Une critique tient en 20\u202f000 caractères\u00a0: la suite n'est pas gardée."_s);
+    review->setDraft(past); // the field, still holding the longer text, is told again
+    EXPECT_EQ(drafts.size(), 2);
+    clock.advance(1s);
+    EXPECT_EQ(stored().comment, bound);
+
+    review->setDraft(u"Court"_s);
+    EXPECT_EQ(review->statusText(), u"Enregistrement…"_s);
+    clock.advance(1s);
+    EXPECT_EQ(stored().comment, u"Court"_s);
 }

@@ -21,10 +21,11 @@ namespace FakeRestOrder {
     return value.toString();
 }
 
-/// The rows in the order asked, then cut to the limit asked.
-[[nodiscard]] inline QList<QJsonObject> orderedAndLimited(QList<QJsonObject> rows, const RecordedRequest& request)
+/// The rows in the order of `order` ("column[.asc|.desc][,…]"), then the first `limit` (all when
+/// negative).
+[[nodiscard]] inline QList<QJsonObject> ordered(QList<QJsonObject> rows, const QString& order, qsizetype limit = -1)
 {
-    const QStringList keys = request.queryValue(QStringLiteral("order")).split(u',', Qt::SkipEmptyParts);
+    const QStringList keys = order.split(u',', Qt::SkipEmptyParts);
     std::stable_sort(rows.begin(), rows.end(), [&keys](const QJsonObject& a, const QJsonObject& b) {
         for (const QString& key : keys) {
             const QString column = key.section(u'.', 0, 0);
@@ -34,9 +35,14 @@ namespace FakeRestOrder {
         }
         return false;
     });
-    if (const QString limit = request.queryValue(QStringLiteral("limit")); !limit.isEmpty())
-        rows = rows.mid(0, limit.toInt());
-    return rows;
+    return limit < 0 ? rows : rows.mid(0, limit);
+}
+
+/// The rows in the order asked, then cut to the limit asked.
+[[nodiscard]] inline QList<QJsonObject> orderedAndLimited(QList<QJsonObject> rows, const RecordedRequest& request)
+{
+    const QString limit = request.queryValue(QStringLiteral("limit"));
+    return ordered(std::move(rows), request.queryValue(QStringLiteral("order")), limit.isEmpty() ? -1 : limit.toInt());
 }
 
 } // namespace FakeRestOrder

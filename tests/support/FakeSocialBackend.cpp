@@ -215,6 +215,26 @@ FakeResponse FakeSocialBackend::sharedDownloads(const RecordedRequest& request, 
     return rowsAnswer(FakeRestOrder::orderedAndLimited(kept, request));
 }
 
+QList<QJsonObject> FakeSocialBackend::agreedSharedDownloads(const QString& caller) const
+{
+    constexpr int Share = 20;
+    constexpr int Limit = 100;
+    QHash<QString, QList<QJsonObject>> byOther;
+    for (const QJsonObject& row : m_shared) {
+        const QString state = row.value(u"state"_s).toString();
+        const bool host = row.value(u"host_id"_s).toString() == caller;
+        const bool guest = row.value(u"guest_id"_s).toString() == caller;
+        const bool stillIn
+            = (host && !row.value(u"host_left"_s).toBool()) || (guest && !row.value(u"guest_left"_s).toBool());
+        if ((state == u"accepted"_s || state == u"running"_s) && (leakSharedDownloads || stillIn))
+            byOther[row.value(host ? u"guest_id"_s : u"host_id"_s).toString()].append(row);
+    }
+    QList<QJsonObject> shares;
+    for (const QList<QJsonObject>& rows : std::as_const(byOther))
+        shares.append(FakeRestOrder::ordered(rows, u"starts_at.desc,id.desc"_s, Share));
+    return FakeRestOrder::ordered(shares, u"starts_at.desc,id.desc"_s, Limit);
+}
+
 FakeResponse FakeSocialBackend::write(
     const RecordedRequest& request, QList<QJsonObject>& rows, const QString& name, const QString& caller)
 {
@@ -256,6 +276,8 @@ FakeResponse FakeSocialBackend::procedure(const RecordedRequest& request, const 
         }
         return rowsAnswer(answered);
     }
+    if (name == u"vimbo_agreed_shared_downloads"_s)
+        return rowsAnswer(agreedSharedDownloads(caller));
     if (name != u"vimbo_friend_favorites"_s)
         return refusal(404, u"PGRST202"_s, u"Could not find the function"_s);
     for (const QJsonObject& profile : std::as_const(m_profiles)) {

@@ -52,9 +52,21 @@ QStringList LogCapture::messages(const QString& category) const
 
 bool LogCapture::contains(const QString& fragment) const
 {
-    for (const Line& line : lines()) {
-        if (line.message.contains(fragment))
-            return true;
-    }
-    return false;
+    return count(fragment) > 0;
+}
+
+int LogCapture::count(const QString& fragment) const
+{
+    int found = 0;
+    for (const Line& line : lines())
+        found += line.message.contains(fragment) ? 1 : 0;
+    return found;
+}
+
+std::string LogCapture::text() const
+{
+    QString all;
+    for (const Line& line : lines())
+        all += line.message + QLatin1Char('\n');
+    return all.toStdString();
 }

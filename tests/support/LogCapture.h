@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <string>
 
 /// Records every log line while it lives (and still lets nothing reach the terminal); QML's run-time
 /// faults among them still fail the test.
@@ -27,6 +28,10 @@ public:
     [[nodiscard]] QStringList messages(const QString& category) const;
     /// True when any captured line contains `fragment`.
     [[nodiscard]] bool contains(const QString& fragment) const;
+    /// How many captured lines contain `fragment`.
+    [[nodiscard]] int count(const QString& fragment) const;
+    /// Every captured line, one a line, for a failure's message.
+    [[nodiscard]] std::string text() const;
 
 private:
     QtMessageHandler m_previous = nullptr;

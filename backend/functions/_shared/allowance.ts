@@ -4,7 +4,7 @@
 // otherwise in this instance's memory, which the platform recycles within minutes: that count
 // stops one greedy caller for a while, and no more.
 
-import { callerAddress, callerKey } from "./caller.ts";
+import { countedUnder } from "./caller.ts";
 import { type Project, sharedWait } from "./sharedCount.ts";
 
 /** Calls allowed in an hour and in a day; 0 sets no limit. */
@@ -113,21 +113,24 @@ export class RelayAllowance {
     const limits = this.limitsOf(relay);
     if (limits.perHour === 0 && limits.perDay === 0) return 0;
     const header = this.around.setting("CALLER_ADDRESS_HEADER");
-    const address = callerAddress(request, header);
-    if (address === null) {
+    const counted = countedUnder(request, header);
+    if (counted === null) {
       this.#sayOnce(
-        "sans adresse",
-        header
-          ? `Limite des relais sans effet : l'en-tête ${header} ne porte pas l'adresse de l'appelant, ` +
-            "ces appels ne sont comptés pour personne."
-          : "Limite des relais sans effet : CALLER_ADDRESS_HEADER n'est pas réglé, aucun appel n'est compté " +
-            "(voir backend/README.md).",
+        "sans en-tête",
+        "Limite des relais sans effet : CALLER_ADDRESS_HEADER n'est pas réglé, aucun appel n'est compté " +
+          "(voir backend/README.md).",
       );
       return 0;
     }
-    const caller = callerKey(address)!;
-    return await this.#sharedWait(relay, caller, limits) ??
-      this.#memory.secondsToWait(`${relay} ${caller}`, limits, now);
+    if (!counted.oneAddress) {
+      this.#sayOnce(
+        "sans adresse",
+        `Limite des relais : l'en-tête ${header} ne porte pas une adresse seule, ces appels sont comptés ` +
+          "ensemble, sous le texte de l'en-tête.",
+      );
+    }
+    return await this.#sharedWait(relay, counted.key, limits) ??
+      this.#memory.secondsToWait(`${relay} ${counted.key}`, limits, now);
   }
 
   /** The project's count, or null when there is none to ask or it fails (the log says why, once). */

@@ -9,6 +9,29 @@ export function callerAddress(request: Request, header = Deno.env.get("CALLER_AD
   return value.length <= 45 && callerKey(value) !== null ? value : null;
 }
 
+/** The longest text a count goes under: the project's count keeps 64 characters of it. */
+const CountedTextLength = 64;
+
+/** What a request's calls are counted under, and whether that is one caller's address. */
+export interface Counted {
+  key: string;
+  oneAddress: boolean;
+}
+
+/**
+ * What a request's calls are counted under: its caller's key (below) when the header holds one
+ * address, else the header's text as written, cut to 64 characters: a list, "unknown", nothing at
+ * all. A gateway that writes no single address then has all such calls counted together, never
+ * for nobody. Null when no header is named.
+ */
+export function countedUnder(request: Request, header = Deno.env.get("CALLER_ADDRESS_HEADER")): Counted | null {
+  if (!header) return null;
+  const address = callerAddress(request, header);
+  if (address !== null) return { key: callerKey(address)!, oneAddress: true };
+  // A header holds Latin-1 characters only: no surrogate pair to cut in two.
+  return { key: (request.headers.get(header) ?? "").slice(0, CountedTextLength), oneAddress: false };
+}
+
 /**
  * What one caller's calls are counted under: an IPv4 address, or the /64 network of an IPv6 one
  * (a single line or host holds a whole /64 and picks any address in it); an IPv4 address written

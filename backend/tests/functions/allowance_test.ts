@@ -143,15 +143,6 @@ Deno.test("a limit that counts nobody says so once", async () => {
         "(voir backend/README.md).",
       ],
     },
-    {
-      name: "noAddressInIt",
-      settings: { RELAY_CALLS_PER_HOUR: "1", CALLER_ADDRESS_HEADER: "X-Client-IP" },
-      request: from("192.0.2.1"),
-      logged: [
-        "Limite des relais sans effet : l'en-tête X-Client-IP ne porte pas l'adresse de l'appelant, " +
-        "ces appels ne sont comptés pour personne.",
-      ],
-    },
     { name: "noLimit", settings: {}, request: from("192.0.2.1"), logged: [] },
   ];
   for (const c of cases) {
@@ -161,6 +152,37 @@ Deno.test("a limit that counts nobody says so once", async () => {
     for (let call = 0; call < 3; ++call) expectEqual(await allowance.secondsToWait(c.request, "tmdb", T0), 0, c.name);
 
     expectEqual(logged, c.logged, c.name);
+  }
+});
+
+Deno.test("calls whose header holds no single address count together, under its text as written", async () => {
+  const settings = { RELAY_CALLS_PER_HOUR: "1", CALLER_ADDRESS_HEADER: "X-Client-IP" };
+  const headed = (value?: string) =>
+    new Request("http://fonction/tmdb/3/movie/1", {
+      headers: value === undefined ? { "X-Real-IP": "192.0.2.1" } : { "X-Client-IP": value },
+    });
+  const long = "1".repeat(64);
+  const cases: { name: string; values: (string | undefined)[]; waits: number[] }[] = [
+    { name: "list", values: ["192.0.2.7, 10.0.0.1", "192.0.2.7, 10.0.0.1", "192.0.2.7, 10.0.0.1"], waits: [0, 3600, 3600] },
+    { name: "unknown", values: ["unknown", "unknown"], waits: [0, 3600] },
+    { name: "emptyOrAbsent", values: ["", undefined], waits: [0, 3600] },
+    { name: "absent", values: [undefined, undefined], waits: [0, 3600] },
+    { name: "otherTexts", values: ["unknown", "inconnu", "unknown"], waits: [0, 0, 3600] },
+    { name: "cutAt64", values: [`${long}a`, `${long}b`], waits: [0, 3600] },
+    { name: "apartFromTheAddress", values: ["192.0.2.7", "192.0.2.7, 10.0.0.1", "192.0.2.7"], waits: [0, 0, 3600] },
+  ];
+  for (const c of cases) {
+    const { around, logged } = surroundings(settings);
+    const allowance = new RelayAllowance(around);
+
+    const waits = [];
+    for (const value of c.values) waits.push(await allowance.secondsToWait(headed(value), "tmdb", T0));
+
+    expectEqual(waits, c.waits, c.name);
+    expectEqual(logged, [
+      "Limite des relais : l'en-tête X-Client-IP ne porte pas une adresse seule, ces appels sont comptés ensemble, " +
+      "sous le texte de l'en-tête.",
+    ], `${c.name}: log`);
   }
 });
 

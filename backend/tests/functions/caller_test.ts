@@ -1,4 +1,4 @@
-import { callerAddress, callerKey } from "../../functions/_shared/caller.ts";
+import { callerAddress, callerKey, countedUnder } from "../../functions/_shared/caller.ts";
 import { expectEqual } from "./expect.ts";
 
 Deno.test("one caller is an IPv4 address or an IPv6 /64, whatever its spelling", () => {
@@ -55,5 +55,21 @@ Deno.test("the address comes from the operator's header alone, trimmed, one addr
   ];
   for (const [name, header, headers, address] of cases) {
     expectEqual(callerAddress(request(headers), header), address, name);
+  }
+});
+
+Deno.test("a call counts under its caller's key, else under the header's text as written", () => {
+  const request = (headers: Record<string, string>) => new Request("http://fonction/", { headers });
+  const cases: [string, string | undefined, Record<string, string>, { key: string; oneAddress: boolean } | null][] = [
+    ["ipv4", "X-Real-IP", { "X-Real-IP": " 192.0.2.7 " }, { key: "192.0.2.7", oneAddress: true }],
+    ["ipv6", "X-Real-IP", { "X-Real-IP": "2001:db8::7" }, { key: "2001:db8:0:0::/64", oneAddress: true }],
+    ["list", "X-Real-IP", { "X-Real-IP": "192.0.2.7, 10.0.0.1" }, { key: "192.0.2.7, 10.0.0.1", oneAddress: false }],
+    ["unknown", "X-Real-IP", { "X-Real-IP": "unknown" }, { key: "unknown", oneAddress: false }],
+    ["absent", "X-Real-IP", { "X-Forwarded-For": "192.0.2.7" }, { key: "", oneAddress: false }],
+    ["long", "X-Real-IP", { "X-Real-IP": "x".repeat(100) }, { key: "x".repeat(64), oneAddress: false }],
+    ["noHeaderNamed", undefined, { "X-Real-IP": "192.0.2.7" }, null],
+  ];
+  for (const [name, header, headers, counted] of cases) {
+    expectEqual(countedUnder(request(headers), header), counted, name);
   }
 });

@@ -46,7 +46,10 @@ QString AccountError::description() const
     case Kind::network:
         return QStringLiteral("Réseau indisponible : ") + message;
     case Kind::server:
-        // The body is the backend's own, in its words and often JSON: the log keeps it.
+        // The body is the backend's own, in its words and often JSON: the log keeps it. A value
+        // past one of its checks is said as such.
+        if (message.contains(QLatin1String(R"("code":"23514")")))
+            return QStringLiteral("Le serveur a refusé une valeur hors de ses limites.");
         return QStringLiteral("Le serveur a répondu %1.").arg(status);
     case Kind::notConfigured:
         return QStringLiteral("Le service de compte n'est pas configuré.");

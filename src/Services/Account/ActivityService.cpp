@@ -112,17 +112,20 @@ QCoro::Task<> ActivityService::reload()
         setWorking(false);
         co_return;
     }
-    auto selecting = access->client->select<FriendActivity>(Activity,
+    auto selecting = access->client->selectForeign<FriendActivity>(Activity,
         { { u"is_public"_s, u"eq.true"_s }, { u"order"_s, u"updated_at.desc"_s },
             { u"limit"_s, QString::number(ReadLimit) } },
         access->session);
-    const Result<QList<FriendActivity>, AccountError> rows = co_await selecting;
+    const Result<ForeignRows<FriendActivity>, AccountError> read = co_await selecting;
     if (!self)
         co_return;
-    if (rows)
-        setFriends(shown(*rows, access->session.userID, m_clock.now()));
-    else
-        qCWarning(lcActivity).noquote() << "lecture:" << rows.error().description();
+    if (read) {
+        for (const QString& line : m_unreadRows.fresh(Activity, read->unread))
+            qCWarning(lcActivity).noquote() << line;
+        setFriends(shown(read->rows, access->session.userID, m_clock.now()));
+    } else {
+        qCWarning(lcActivity).noquote() << "lecture:" << read.error().description();
+    }
     setWorking(false);
 }
 

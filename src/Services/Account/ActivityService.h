@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/Account/ForeignRows.h"
 #include "Services/Account/FriendActivity.h"
 
 #include <QCoroTask>
@@ -75,4 +76,5 @@ private:
     bool m_started = false;
     QList<FriendActivity> m_friends;
     bool m_working = false;
+    UnreadRowLog m_unreadRows;
 };

@@ -33,6 +33,10 @@ inline constexpr qsizetype TitleLength = 500;
 inline constexpr qsizetype KeyLength = 200;
 inline constexpr qsizetype AddressLength = 2048;
 inline constexpr qsizetype SourceLength = 200;
+// The user's own free texts: a review and a collection's name. The program's fields stop there, and
+// an older, longer text is cut as it leaves.
+inline constexpr qsizetype CommentLength = 20'000;
+inline constexpr qsizetype CollectionNameLength = 200;
 
 /// The text's first `maximum` code points; a surrogate pair is never split.
 [[nodiscard]] inline QString cut(const QString& text, qsizetype maximum)

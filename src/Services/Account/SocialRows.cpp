@@ -25,6 +25,11 @@ void readFields(StrictJson::FieldReader& in, ProfileRow& out)
         out.profile.lastSeenAt = seen->value;
 }
 
+void readFields(StrictJson::FieldReader& in, HandleHolder& out)
+{
+    out.userID = in.required<QString>(SocialRowsKey("user_id"));
+}
+
 QJsonObject NamePatch::toJson() const
 {
     return { { u"user_id"_s, userID }, { u"handle"_s, handle },

@@ -51,6 +51,15 @@ struct Signe
     [[nodiscard]] QJsonObject toJson() const;
 };
 
+/// Who holds a handle, as `vimbo_profil` answers: its user id alone, whatever else the row holds.
+struct HandleHolder
+{
+    QString userID;
+
+    bool operator==(const HandleHolder&) const = default;
+};
+void readFields(StrictJson::FieldReader& in, HandleHolder& out);
+
 /// `vimbo_friends`: the link from the user (`userID`) to a friend. Only the backend pins one.
 struct VimboFriendLink
 {

@@ -5,6 +5,7 @@
 #include "Models/Result.h"
 #include "Models/VimboProfile.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/ForeignRows.h"
 #include "Services/Account/SocialRows.h"
 
 #include <QCoroTask>
@@ -125,6 +126,7 @@ private:
     [[nodiscard]] QCoro::Task<> announceVersion(AccountAccess access);
     /// Replaces `friends`; its failure is the calling operation's.
     [[nodiscard]] QCoro::Task<Failure> loadFriends(AccountAccess access);
+    void tellUnread(const QString& table, const QList<UnreadRow>& rows);
 
     /// One backend operation, given the account's client and session.
     using Operation = std::function<QCoro::Task<Failure>(AccountAccess)>;
@@ -159,4 +161,5 @@ private:
     QList<FriendFavorite> m_friendFavorites;
     bool m_working = false;
     std::optional<QString> m_lastError;
+    UnreadRowLog m_unreadRows;
 };

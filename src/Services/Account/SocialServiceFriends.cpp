@@ -1,4 +1,5 @@
 // The friend list and the friends' favourite titles.
+#include "Platform/LogCategories.h"
 #include "Services/Account/SocialError.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/SupabaseClient.h"
@@ -12,6 +13,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Links = u"vimbo_friends"_s;
+const QString FriendProfiles = u"vimbo_profiles"_s;
+const QString FavoritesProcedure = u"vimbo_friend_favorites"_s;
 
 } // namespace
 
@@ -32,15 +35,17 @@ QCoro::Task<SocialService::Failure> SocialService::loadFriends(AccountAccess acc
     QStringList ids;
     for (const VimboFriendLink& link : *links)
         ids.append(link.friendID);
-    auto selectingProfiles = access.client->select<ProfileRow>(
-        u"vimbo_profiles"_s, { { u"user_id"_s, u"in.("_s + ids.join(u',') + u')' } }, access.session);
-    const Result<QList<ProfileRow>, AccountError> profiles = co_await selectingProfiles;
+    // The links are the user's own rows; the profiles are the friends'.
+    auto selectingProfiles = access.client->selectForeign<ProfileRow>(
+        FriendProfiles, { { u"user_id"_s, u"in.("_s + ids.join(u',') + u')' } }, access.session);
+    const Result<ForeignRows<ProfileRow>, AccountError> profiles = co_await selectingProfiles;
     if (!self || !isCurrent(access))
         co_return std::nullopt;
     if (!profiles)
         co_return profiles.error().description();
+    tellUnread(FriendProfiles, profiles->unread);
     QHash<QString, VimboProfile> byUser;
-    for (const ProfileRow& row : *profiles)
+    for (const ProfileRow& row : profiles->rows)
         byUser.insert(row.profile.userID, row.profile);
     QList<Friend> found;
     for (const VimboFriendLink& link : *links) {
@@ -74,16 +79,17 @@ QCoro::Task<bool> SocialService::addFriend(QString handle)
 QCoro::Task<SocialService::Failure> SocialService::addingFriend(AccountAccess access, QString handle)
 {
     QPointer<SocialService> self(this);
+    // Only who holds the handle is read: nothing else of that row can make it unreadable.
     auto finding
-        = access.client->callFunction<ProfileRow>(u"vimbo_profil"_s, { { u"pseudo"_s, handle } }, access.session);
-    const Result<QList<ProfileRow>, AccountError> found = co_await finding;
+        = access.client->callFunction<HandleHolder>(u"vimbo_profil"_s, { { u"pseudo"_s, handle } }, access.session);
+    const Result<QList<HandleHolder>, AccountError> found = co_await finding;
     if (!self)
         co_return std::nullopt;
     if (!found)
         co_return found.error().description();
     if (found->isEmpty())
         co_return SocialError { SocialError::Kind::unknownHandle, handle }.description();
-    const QString friendID = found->first().profile.userID;
+    const QString friendID = found->first().userID;
     if (friendID == access.session.userID)
         co_return SocialError { SocialError::Kind::self_, {} }.description();
     auto inserting = access.client->insert(
@@ -133,14 +139,21 @@ QCoro::Task<> SocialService::loadFriendFavorites()
 QCoro::Task<SocialService::Failure> SocialService::loadingFavorites(AccountAccess access)
 {
     QPointer<SocialService> self(this);
-    auto calling = access.client->callFunction<FriendFavoriteRow>(u"vimbo_friend_favorites"_s, access.session);
-    const Result<QList<FriendFavoriteRow>, AccountError> rows = co_await calling;
+    auto calling = access.client->callFunctionForeign<FriendFavoriteRow>(FavoritesProcedure, {}, access.session);
+    const Result<ForeignRows<FriendFavoriteRow>, AccountError> rows = co_await calling;
     if (!self || !isCurrent(access))
         co_return std::nullopt;
     if (!rows)
         co_return rows.error().description();
-    setFriendFavorites(favoritesFrom(*rows));
+    tellUnread(FavoritesProcedure, rows->unread);
+    setFriendFavorites(favoritesFrom(rows->rows));
     co_return std::nullopt;
+}
+
+void SocialService::tellUnread(const QString& table, const QList<UnreadRow>& rows)
+{
+    for (const QString& line : m_unreadRows.fresh(table, rows))
+        qCWarning(lcSocial).noquote() << line;
 }
 
 QList<FriendFavorite> SocialService::favoritesFrom(const QList<FriendFavoriteRow>& rows)

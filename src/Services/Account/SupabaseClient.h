@@ -5,6 +5,7 @@
 #include "Platform/OutsideReading.h"
 #include "Services/Account/AccountError.h"
 #include "Services/Account/AccountSession.h"
+#include "Services/Account/ForeignRows.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -105,6 +106,13 @@ public:
     template <typename Row> [[nodiscard]] Outcome<QList<Row>> callFunction(QString name, AccountSession session);
     template <typename Row>
     [[nodiscard]] Outcome<QList<Row>> callFunction(QString name, Arguments arguments, AccountSession session);
+    /// Rows other accounts wrote, each read on its own: one that does not read is told apart, and
+    /// the others arrive. The user's own rows go through the strict forms above.
+    template <typename Row>
+    [[nodiscard]] Outcome<ForeignRows<Row>> selectForeign(QString table, Query query, AccountSession session);
+    template <typename Row>
+    [[nodiscard]] Outcome<ForeignRows<Row>> callFunctionForeign(
+        QString name, Arguments arguments, AccountSession session);
 
     /// Every row object given the keys any row has (null where it has none): the REST layer
     /// refuses a bulk body whose objects differ in keys.
@@ -113,6 +121,9 @@ public:
     [[nodiscard]] static Result<QJsonArray, AccountError> arrayOf(const QByteArray& answer);
     /// An answer's rows read as records; any thread.
     template <typename Row> [[nodiscard]] static Result<QList<Row>, AccountError> rowsOf(const QByteArray& answer);
+    /// An answer's rows read each on its own; any thread.
+    template <typename Row>
+    [[nodiscard]] static Result<ForeignRows<Row>, AccountError> foreignRowsOf(const QByteArray& answer);
 
 private:
     struct Request;
@@ -131,8 +142,10 @@ private:
     [[nodiscard]] std::optional<QUrl> address(const QString& path, const Query& query = {}) const;
     [[nodiscard]] Request request(QByteArray method, QUrl url, std::optional<QString> bearer) const;
     [[nodiscard]] static QString readableMessage(const QByteArray& body, int status);
-    /// The answer awaited, then read as records on the thread pool within `OutsideReading::Default`.
-    template <typename Row> [[nodiscard]] static Outcome<QList<Row>> decoded(Outcome<QByteArray> pending);
+    /// The answer awaited, then read by `reader` on the thread pool within `OutsideReading::Default`.
+    template <typename Records>
+    [[nodiscard]] static Outcome<Records> decoded(
+        Outcome<QByteArray> pending, Result<Records, AccountError> (*reader)(const QByteArray&));
     template <typename Row> [[nodiscard]] static QJsonArray encoded(const QList<Row>& rows);
     template <typename Row> [[nodiscard]] static Result<QList<Row>, AccountError> recordsOf(const QJsonArray& rows);
 
@@ -152,14 +165,16 @@ template <typename Row> Result<QList<Row>, AccountError> SupabaseClient::records
     return std::move(records).value();
 }
 
-template <typename Row> SupabaseClient::Outcome<QList<Row>> SupabaseClient::decoded(Outcome<QByteArray> pending)
+template <typename Records>
+SupabaseClient::Outcome<Records> SupabaseClient::decoded(
+    Outcome<QByteArray> pending, Result<Records, AccountError> (*reader)(const QByteArray&))
 {
     Result<QByteArray, AccountError> answer = co_await std::move(pending);
     if (!answer)
         co_return answer.error();
     auto reading = OutsideReading::run(
-        [answer = std::move(answer).value()] { return rowsOf<Row>(answer); }, OutsideReading::Lane::shared);
-    std::optional<Result<QList<Row>, AccountError>> rows = co_await reading;
+        [answer = std::move(answer).value(), reader] { return reader(answer); }, OutsideReading::Lane::shared);
+    std::optional<Result<Records, AccountError>> rows = co_await reading;
     if (!rows)
         co_return AccountError::overBudget();
     co_return std::move(*rows);
@@ -173,6 +188,17 @@ template <typename Row> Result<QList<Row>, AccountError> SupabaseClient::rowsOf(
     return recordsOf<Row>(*rows);
 }
 
+template <typename Row> Result<ForeignRows<Row>, AccountError> SupabaseClient::foreignRowsOf(const QByteArray& answer)
+{
+    const Result<QJsonArray, AccountError> rows = arrayOf(answer);
+    if (!rows)
+        return rows.error();
+    Result<StrictJson::EachRead<Row>, StrictJson::Error> each = StrictJson::decodeEach<Row>(QJsonValue(*rows));
+    if (!each)
+        return AccountError::invalidData(each.error().description());
+    return ForeignRows<Row> { std::move(each->values), ForeignRowsReading::unread(*rows, each->faults) };
+}
+
 template <typename Row> QJsonArray SupabaseClient::encoded(const QList<Row>& rows)
 {
     QJsonArray array;
@@ -184,7 +210,23 @@ template <typename Row> QJsonArray SupabaseClient::encoded(const QList<Row>& row
 template <typename Row>
 SupabaseClient::Outcome<QList<Row>> SupabaseClient::select(QString table, Query query, AccountSession session)
 {
-    return decoded<Row>(selectAnswer(std::move(table), std::move(query), std::move(session)));
+    return decoded<QList<Row>>(selectAnswer(std::move(table), std::move(query), std::move(session)), &rowsOf<Row>);
+}
+
+template <typename Row>
+SupabaseClient::Outcome<ForeignRows<Row>> SupabaseClient::selectForeign(
+    QString table, Query query, AccountSession session)
+{
+    return decoded<ForeignRows<Row>>(
+        selectAnswer(std::move(table), std::move(query), std::move(session)), &foreignRowsOf<Row>);
+}
+
+template <typename Row>
+SupabaseClient::Outcome<ForeignRows<Row>> SupabaseClient::callFunctionForeign(
+    QString name, Arguments arguments, AccountSession session)
+{
+    return decoded<ForeignRows<Row>>(
+        callFunctionAnswer(std::move(name), std::move(arguments), std::move(session)), &foreignRowsOf<Row>);
 }
 
 template <typename Row>
@@ -216,5 +258,6 @@ template <typename Row>
 SupabaseClient::Outcome<QList<Row>> SupabaseClient::callFunction(
     QString name, Arguments arguments, AccountSession session)
 {
-    return decoded<Row>(callFunctionAnswer(std::move(name), std::move(arguments), std::move(session)));
+    return decoded<QList<Row>>(
+        callFunctionAnswer(std::move(name), std::move(arguments), std::move(session)), &rowsOf<Row>);
 }

@@ -37,7 +37,8 @@ QJsonObject UserDataRow::toJson() const
 {
     return QJsonObject { { u"user_id"_s, userID }, { u"media_key"_s, mediaKey }, { u"favorite"_s, favorite },
         { u"disliked"_s, BackendRow::nullable(disliked) }, { u"rating"_s, BackendRow::nullable(rating) },
-        { u"comment"_s, BackendRow::nullable(comment) }, { u"updated_at"_s, BackendDate::text(updatedAt) } };
+        { u"comment"_s, BackendRow::nullable(BackendRow::cut(comment, BackendRow::CommentLength)) },
+        { u"updated_at"_s, BackendDate::text(updatedAt) } };
 }
 
 void readFields(StrictJson::FieldReader& in, UserDataRow& out)
@@ -72,7 +73,8 @@ void readFields(StrictJson::FieldReader& in, HistoryEventRow& out)
 
 QJsonObject CollectionRow::toJson() const
 {
-    return QJsonObject { { u"id"_s, id }, { u"user_id"_s, userID }, { u"name"_s, name },
+    return QJsonObject { { u"id"_s, id }, { u"user_id"_s, userID },
+        { u"name"_s, BackendRow::cut(name, BackendRow::CollectionNameLength) },
         { u"note"_s, BackendRow::nullable(note) }, { u"sort_index"_s, sortIndex },
         { u"created_at"_s, BackendDate::text(createdAt) }, { u"updated_at"_s, BackendDate::text(updatedAt) },
         { u"deleted"_s, deleted } };

@@ -190,18 +190,21 @@ QCoro::Task<> WatchTogetherService::join(QString typed)
         co_return;
     if (!access)
         co_return fail(access.error());
-    auto asking = access->client->callFunction<WatchSession>(SeanceProcedure, { { u"code"_s, code } }, access->session);
-    const Result<QList<WatchSession>, AccountError> rows = co_await asking;
+    auto asking
+        = access->client->callFunctionForeign<WatchSession>(SeanceProcedure, { { u"code"_s, code } }, access->session);
+    const Result<ForeignRows<WatchSession>, AccountError> read = co_await asking;
     if (!self)
         co_return;
-    if (!rows)
-        co_return fail(rows.error());
-    if (rows->isEmpty()) {
-        setLastError(u"Aucune séance ne porte le code "_s + code + u"."_s);
+    if (!read)
+        co_return fail(read.error());
+    tellUnread(SeanceProcedure, read->unread);
+    if (read->rows.isEmpty()) {
+        setLastError(read->unread.isEmpty() ? u"Aucune séance ne porte le code "_s + code + u"."_s
+                                            : u"La séance "_s + code + u" est illisible."_s);
         setWorking(false);
         co_return;
     }
-    const WatchSession row = hostRow(rows->first());
+    const WatchSession row = hostRow(read->rows.first());
     // A host that stopped writing has left for good: joining would only end at the first pass.
     if (age(row.updatedAt, m_clock.now()) > HostTimeout) {
         setLastError(HostSilent);
@@ -353,24 +356,27 @@ QCoro::Task<> WatchTogetherService::heartbeat(Pass pass)
 QCoro::Task<> WatchTogetherService::follow(Pass pass)
 {
     const QPointer self(this);
-    auto asking = pass.access.client->callFunction<WatchSession>(
+    auto asking = pass.access.client->callFunctionForeign<WatchSession>(
         SeanceProcedure, { { u"code"_s, pass.code } }, pass.access.session);
-    const Result<QList<WatchSession>, AccountError> rows = co_await asking;
+    const Result<ForeignRows<WatchSession>, AccountError> read = co_await asking;
     if (!self || !current(pass))
         co_return;
-    if (!rows) {
-        qCCritical(lcWatch).noquote() << u"synchronisation: %1"_s.arg(rows.error().description());
+    if (!read) {
+        qCCritical(lcWatch).noquote() << u"synchronisation: %1"_s.arg(read.error().description());
         co_return;
     }
-    if (rows->isEmpty() || age(rows->first().updatedAt, m_clock.now()) > HostTimeout) {
-        const QString why = rows->isEmpty() ? HostGone : HostSilent;
+    tellUnread(SeanceProcedure, read->unread);
+    const QList<WatchSession>& rows = read->rows;
+    // A host whose row no longer reads is followed no more than a silent one.
+    if (rows.isEmpty() || age(rows.first().updatedAt, m_clock.now()) > HostTimeout) {
+        const QString why = rows.isEmpty() && read->unread.isEmpty() ? HostGone : HostSilent;
         setNotice(why);
         auto leaving = leave(); // the session is gone once it returns
         Q_EMIT endedByHost(why);
         co_await leaving;
         co_return;
     }
-    const WatchSession row = hostRow(rows->first());
+    const WatchSession row = hostRow(rows.first());
     setSession(row);
 
     const WatchParticipant presence { row.id, pass.access.session.userID, ownName(), wholeSecond(m_clock.now()) };
@@ -405,14 +411,21 @@ QCoro::Task<QList<WatchParticipant>> WatchTogetherService::presences(Pass pass)
 {
     const QPointer self(this);
     Clock& clock = m_clock;
-    auto selecting = pass.access.client->select<WatchParticipant>(ParticipantsTable,
+    auto selecting = pass.access.client->selectForeign<WatchParticipant>(ParticipantsTable,
         { { u"session_id"_s, u"eq."_s + pass.code }, { u"order"_s, u"last_seen.desc,user_id.asc"_s },
             { u"limit"_s, QString::number(PresenceReadLimit) } },
         pass.access.session);
-    const Result<QList<WatchParticipant>, AccountError> rows = co_await selecting;
-    if (!self || !rows)
+    const Result<ForeignRows<WatchParticipant>, AccountError> read = co_await selecting;
+    if (!self || !read)
         co_return {};
-    co_return listed(*rows, clock.now());
+    tellUnread(ParticipantsTable, read->unread);
+    co_return listed(read->rows, clock.now());
+}
+
+void WatchTogetherService::tellUnread(const QString& table, const QList<UnreadRow>& rows)
+{
+    for (const QString& line : m_unreadRows.fresh(table, rows))
+        qCWarning(lcWatch).noquote() << line;
 }
 
 QCoro::Task<Result<Done, AccountError>> WatchTogetherService::tracked(QCoro::Task<Result<Done, AccountError>> write)

@@ -3,6 +3,7 @@
 #include "Models/Result.h"
 #include "Services/Account/AccountError.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/ForeignRows.h"
 #include "Services/Account/WatchRows.h"
 #include "Services/Playback/WatchPlaybackTarget.h"
 
@@ -153,6 +154,7 @@ private:
     [[nodiscard]] QString lastErrorText() const { return m_lastError.value_or(QString()); }
     [[nodiscard]] QString noticeText() const { return m_notice.value_or(QString()); }
     [[nodiscard]] QString invitationText() const { return invitation().value_or(QString()); }
+    void tellUnread(const QString& table, const QList<UnreadRow>& rows);
 
     AccountService& m_account;
     Clock& m_clock;
@@ -171,4 +173,5 @@ private:
     int m_writesInFlight = 0;
     /// While writes are in flight: fired once every one has been answered.
     std::shared_ptr<OneShot> m_writesSettled;
+    UnreadRowLog m_unreadRows;
 };

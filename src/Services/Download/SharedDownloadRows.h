@@ -27,19 +27,10 @@ inline const QString Declined = QStringLiteral("declined");
 }
 
 /// The agreed rows (the live states but "pending", read apart) this account has not left, latest
-/// start first, at most `LiveReadLimit`: a row stays live until both sides have left it, so the
-/// rows this side left, and old ones, must not crowd out a new agreement.
-[[nodiscard]] inline SupabaseClient::Query agreedRows(const QString& me)
-{
-    QStringList agreed = SharedDownloadRule::liveStates();
-    agreed.removeAll(Pending);
-    return { { QStringLiteral("state"), QStringLiteral("in.(%1)").arg(agreed.join(QLatin1Char(','))) },
-        { QStringLiteral("or"),
-            QStringLiteral("(and(host_id.eq.%1,host_left.not.is.true),and(guest_id.eq.%1,guest_left.not.is.true))")
-                .arg(me) },
-        { QStringLiteral("order"), QStringLiteral("starts_at.desc,id.desc") },
-        { QStringLiteral("limit"), QString::number(SharedDownloadRule::LiveReadLimit) } };
-}
+/// start first: at most `FriendShare` shared with any one other account and `LiveReadLimit` in all.
+/// A row stays live until both sides have left it, so the rows this side left, old ones, and one
+/// friend's rows however many must not crowd out a new agreement.
+inline const QString AgreedProcedure = QStringLiteral("vimbo_agreed_shared_downloads");
 
 /// The proposals waiting for this account's answer that neither side has left, newest first, at
 /// most `InvitationReadLimit`. Proposals inserted together share their time: the id keeps the

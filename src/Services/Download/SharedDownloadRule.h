@@ -39,6 +39,8 @@ inline constexpr int LaunchedLimit = 60;
 /// (newest first): a friend's flood of proposals is never read whole.
 inline constexpr int LiveReadLimit = 100;
 inline constexpr int InvitationReadLimit = 50;
+/// Of the agreed rows, the backend answers at most this many shared with any one other account.
+inline constexpr int FriendShare = 20;
 /// The backend keeps at most this many proposals of one host waiting for one guest's answer.
 inline constexpr int PendingLimit = 20;
 

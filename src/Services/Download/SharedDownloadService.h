@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Friend.h"
+#include "Services/Account/ForeignRows.h"
 #include "Services/Download/ReleaseQuery.h"
 #include "Services/Download/ReleaseResult.h"
 #include "Services/Download/SharedDownload.h"
@@ -220,4 +221,5 @@ private:
     QSet<QString> m_refusedAcceptance; ///< invitations whose automatic acceptance failed this run
     QSet<QString> m_busy; ///< rows an action runs on
     std::optional<QString> m_myID;
+    UnreadRowLog m_unreadRows;
 };

@@ -168,23 +168,25 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     co_await publishing;
 }
 
-// Two reads, each ordered and limited: the agreed rows this side has not left, then the
-// invitations. A friend may leave any number of proposals waiting; only the newest are read, and
-// decoded on the thread pool.
+// Two reads, each ordered and limited: the agreed rows this side has not left, a share of them per
+// friend, then the invitations. A friend may leave any number of proposals waiting; only the newest
+// are read, and decoded on the thread pool. Either side writes a row: one that does not read is left
+// aside and logged once, and the others are acted upon.
 QCoro::Task<Result<QList<SharedDownload>, AccountError>> SharedDownloadService::readRows(AccountAccess access)
 {
-    auto readingAgreed
-        = access.client->select<SharedDownload>(Table, agreedRows(access.session.userID), access.session);
-    Result<QList<SharedDownload>, AccountError> agreed = co_await readingAgreed;
+    auto readingAgreed = access.client->callFunctionForeign<SharedDownload>(AgreedProcedure, {}, access.session);
+    Result<ForeignRows<SharedDownload>, AccountError> agreed = co_await readingAgreed;
     if (!agreed)
         co_return agreed.error();
     auto readingWaiting
-        = access.client->select<SharedDownload>(Table, waitingFor(access.session.userID), access.session);
-    const Result<QList<SharedDownload>, AccountError> waiting = co_await readingWaiting;
+        = access.client->selectForeign<SharedDownload>(Table, waitingFor(access.session.userID), access.session);
+    const Result<ForeignRows<SharedDownload>, AccountError> waiting = co_await readingWaiting;
     if (!waiting)
         co_return waiting.error();
-    agreed->append(*waiting);
-    co_return agreed;
+    for (const QString& line : m_unreadRows.fresh(Table, agreed->unread + waiting->unread))
+        qCWarning(lcSharedDownload).noquote() << line;
+    agreed->rows.append(waiting->rows);
+    co_return std::move(agreed->rows);
 }
 
 void SharedDownloadService::announceAcceptances(const QString& me)

@@ -2,6 +2,7 @@
 
 #include "Models/Text.h"
 #include "Platform/Clock.h"
+#include "Services/Account/BackendRow.h"
 #include "Store/LibraryStore.h"
 
 #include <QLocale>
@@ -27,10 +28,20 @@ void ReviewEditor::load()
     setDraft(storedReview());
 }
 
-void ReviewEditor::setDraft(const QString& draft)
+void ReviewEditor::setDraft(const QString& typed)
 {
-    if (draft == m_draft)
+    // The account keeps a review of so many characters: the field keeps no more, and says so.
+    const QString draft = BackendRow::cut(typed, BackendRow::CommentLength);
+    const bool cut = draft.size() != typed.size();
+    if (cut != m_cut) {
+        m_cut = cut;
+        emit statusChanged();
+    }
+    if (draft == m_draft) {
+        if (cut)
+            emit draftChanged(); // the field shows the kept text again
         return;
+    }
     m_draft = draft;
     emit draftChanged();
     if (draft == storedReview()) {
@@ -63,6 +74,10 @@ void ReviewEditor::setRating(int halfStars)
 
 QString ReviewEditor::statusText() const
 {
+    if (m_cut) {
+        return QStringLiteral("Une critique tient en %1 caractères : la suite n'est pas gardée.")
+            .arg(QLocale(QLocale::French).toString(qlonglong(BackendRow::CommentLength)));
+    }
     if (m_editing)
         return QStringLiteral("Enregistrement…");
     if (m_justSaved)

@@ -34,8 +34,9 @@ public:
     ReviewEditor& operator=(const ReviewEditor&) = delete;
 
     [[nodiscard]] QString draft() const { return m_draft; }
-    /// A change of the editor's text: restarts the one-second wait before the save.
-    void setDraft(const QString& draft);
+    /// A change of the editor's text: restarts the one-second wait before the save. A text past
+    /// the account's bound on a review is cut there, and the status says so.
+    void setDraft(const QString& typed);
     /// Loads the stored review into the draft (each time the page is shown); saves nothing.
     Q_INVOKABLE void load();
     /// Run when the block disappears: withdraws the wait and saves a draft that differs at once.
@@ -69,6 +70,7 @@ private:
     QString m_draft;
     bool m_editing = false;
     bool m_justSaved = false;
+    bool m_cut = false; ///< the last text typed went past the bound
     // Bumped to withdraw the pending save: a wait that wakes to a newer number saves nothing.
     quint64 m_saveGeneration = 0;
     // Each save starts its own reset of the saved mark; only the latest one clears it.

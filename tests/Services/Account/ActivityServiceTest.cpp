@@ -237,7 +237,9 @@ TEST_F(ActivityServiceTest, ASignOutEmptiesTheFeedWithoutWorking)
     EXPECT_TRUE(working.isEmpty());
 }
 
-TEST_F(ActivityServiceTest, AnUnreadableRowKeepsThePreviousFeed)
+// An answer that is no list of rows at all keeps the feed as it was (a row that does not read is
+// left aside alone: ForeignRowsTest).
+TEST_F(ActivityServiceTest, AnUnreadableAnswerKeepsThePreviousFeed)
 {
     plantProfile(u"a"_s, u"anna"_s);
     plantProfile(u"b"_s, u"bob"_s);
@@ -249,7 +251,7 @@ TEST_F(ActivityServiceTest, AnUnreadableRowKeepsThePreviousFeed)
     ASSERT_EQ(a.activity->friends().size(), 1);
     LogCapture log;
     m_backend.interpose("GET", Activity,
-        FakeResponse::json(R"([{"user_id":"b","display_name":null,"is_public":true,"updated_at":"2026-12-13T12:01:00Z"}])"));
+        FakeResponse::json(R"({"user_id":"b","display_name":"b","is_public":true,"updated_at":"2026-12-13T12:01:00Z"})"));
 
     runFor(*a.activity, 90s);
 

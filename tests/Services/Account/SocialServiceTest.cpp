@@ -131,7 +131,8 @@ TEST_F(SocialServiceTest, ARefusalOtherThanATakenHandleSaysTheServerRefused)
     SocialService& social = *person(u"a"_s).social;
     m_backend.interpose("POST", Profiles, FakeResponse::json("{\"code\":\"23514\",\"message\":\"trop long\"}", 400));
     EXPECT_FALSE(drive(social.claim(u"elo"_s)));
-    EXPECT_EQ(social.lastError(), u"Le serveur a répondu 400."_s) << "never the backend's body";
+    EXPECT_EQ(social.lastError(), u"Le serveur a refusé une valeur hors de ses limites."_s)
+        << "never the backend's body";
 }
 
 TEST_F(SocialServiceTest, ASignedOutClaimSaysSoAndSendsNothing)

@@ -208,6 +208,7 @@ struct RefusedCase
     int status;
     QByteArray body;
     QString message; ///< what the error keeps of the body, for the log and the callers' checks
+    QString told = {}; ///< what the user reads, when not the status alone
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* out)
@@ -220,6 +221,10 @@ const RefusedCase RefusedCases[] = {
         R"({"code":"23505","message":"duplicate key"})" },
     { "forbiddenEmpty", 403, "", "" },
     { "notUtf8", 400, "\xff\xfe", "" },
+    // A value past one of the backend's checks (a text too long, a moment out of its years).
+    { "checkRefused", 400, R"({"code":"23514","message":"new row violates check constraint"})",
+        R"({"code":"23514","message":"new row violates check constraint"})",
+        QStringLiteral("Le serveur a refusé une valeur hors de ses limites.") },
 };
 
 class SupabaseRefusedTest : public SupabaseClientFixture, public ::testing::WithParamInterface<RefusedCase>
@@ -236,7 +241,9 @@ TEST_P(SupabaseRefusedTest, ARefusedTableRequestIsAServerErrorKeepingTheBodyOutO
     EXPECT_EQ(result.error().kind, AccountError::Kind::server);
     EXPECT_EQ(result.error().status, GetParam().status);
     EXPECT_EQ(result.error().message, GetParam().message);
-    EXPECT_EQ(result.error().description(), QStringLiteral("Le serveur a répondu %1.").arg(GetParam().status));
+    EXPECT_EQ(result.error().description(),
+        GetParam().told.isEmpty() ? QStringLiteral("Le serveur a répondu %1.").arg(GetParam().status)
+                                  : GetParam().told);
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, SupabaseRefusedTest, ::testing::ValuesIn(RefusedCases),

@@ -124,4 +124,30 @@ TEST(SyncRowsWrite, EmptyValuesGoAsNullUnderTheSameKeysAsFullOnes)
         { u"media_key"_s, u"title"_s, u"poster_url"_s, u"detail"_s });
 }
 
+// The account keeps a comment of 20,000 characters and a collection's name of 200: an older, longer
+// text of the library goes cut there, a character of two code units whole or not at all, so that
+// the sync is never refused for it.
+TEST(SyncRowsWrite, OwnFreeTextsGoWithinTheAccountsBounds)
+{
+    const QString comment = QString(19'999, u'a') + u"🎬"_s;
+    const QString name = QString(199, u'n') + u"🎬"_s;
+    const struct
+    {
+        QJsonObject written;
+        const char* key;
+        QString expected;
+    } cases[] = {
+        { UserDataRow { u"u"_s, u"k"_s, true, {}, {}, comment, Noon }.toJson(), "comment", comment },
+        { UserDataRow { u"u"_s, u"k"_s, true, {}, {}, comment + u"b"_s, Noon }.toJson(), "comment", comment },
+        { UserDataRow { u"u"_s, u"k"_s, true, {}, {}, u"a"_s + comment, Noon }.toJson(), "comment",
+            u"a"_s + comment.chopped(2) },
+        { CollectionRow { u"c"_s, u"u"_s, name, {}, 0, Noon, Noon }.toJson(), "name", name },
+        { CollectionRow { u"c"_s, u"u"_s, name + u"x"_s, {}, 0, Noon, Noon }.toJson(), "name", name },
+        { CollectionRow { u"c"_s, u"u"_s, u"x"_s + name, {}, 0, Noon, Noon }.toJson(), "name",
+            u"x"_s + name.chopped(2) },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.written.value(QLatin1String(c.key)).toString(), c.expected) << c.key;
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 #include "Services/Account/WatchTogetherService.h"
 
+#include "LogCapture.h"
 #include "Services/Account/BackendDate.h"
 #include "TestSandbox.h"
+#include "UnreadableDates.h"
 #include "WatchStage.h"
 
 #include <QJsonObject>
@@ -455,6 +457,55 @@ TEST_F(WatchTogetherTest, TheHostListsGuestsSeenWithinTheLastFortyFiveSeconds)
     // Seen by the next pass, 2 s on.
     stage.runFor(2s);
     EXPECT_EQ(alice.watch->participantNames(), QStringList { u"Récent"_s });
+}
+
+// A guest's presence whose date does not read hides no other guest from the host, whatever the
+// date, and each is said once in the log however many passes read it.
+TEST_F(WatchTogetherTest, PresencesThatDoNotReadLeaveTheOtherGuestsListed)
+{
+    const QString code = hostNow();
+    const QList<UnreadableDates::Case> dates = UnreadableDates::all();
+    for (const UnreadableDates::Case& date : dates) {
+        stage.tables.plantPresence(
+            QJsonObject { { u"session_id"_s, code }, { u"user_id"_s, u"u-"_s + QLatin1String(date.name) },
+                { u"display_name"_s, QLatin1String(date.name) }, { u"last_seen"_s, date.value } });
+    }
+    stage.tables.plantPresence(QJsonObject { { u"session_id"_s, code }, { u"user_id"_s, u"u-bruno"_s },
+        { u"display_name"_s, u"Bruno"_s }, { u"last_seen"_s, BackendDate::text(m_clock.now()) } });
+    LogCapture log;
+
+    stage.runFor(6s);
+
+    EXPECT_EQ(alice.watch->participantNames(), QStringList { u"Bruno"_s });
+    EXPECT_EQ(log.count(u"Ligne illisible de vimbo_watch_participants"_s), dates.size()) << log.text();
+    for (const UnreadableDates::Case& date : dates)
+        EXPECT_TRUE(log.contains(u"(u-"_s + QLatin1String(date.name) + u')')) << date.name;
+}
+
+// The host's row that does not read is no séance to join, and ends one being followed.
+TEST_F(WatchTogetherTest, AHostRowThatDoesNotReadIsNotJoinedAndEndsTheSession)
+{
+    for (const UnreadableDates::Case& date : UnreadableDates::all()) {
+        plant(600, true, 0s);
+        QJsonObject row = *stage.tables.session(u"ABC234"_s);
+        row.insert(u"updated_at"_s, date.value);
+        stage.tables.plantSession(row);
+
+        join(u"ABC234"_s);
+
+        EXPECT_EQ(bruno.watch->role(), Role::none) << date.name;
+        EXPECT_EQ(bruno.watch->lastError(), u"La séance ABC234 est illisible."_s) << date.name;
+        EXPECT_TRUE(started.isEmpty()) << date.name;
+
+        plant(600, true, 0s);
+        join(u"ABC234"_s);
+        ASSERT_EQ(bruno.watch->role(), Role::guest) << date.name;
+        stage.tables.plantSession(row);
+        stage.runFor(2s);
+        EXPECT_EQ(bruno.watch->role(), Role::none) << date.name;
+        EXPECT_EQ(bruno.watch->notice(), HostSilent) << date.name;
+        started.clear();
+    }
 }
 
 // Anyone holding the code may add a presence: each pass reads the freshest, within a limit.

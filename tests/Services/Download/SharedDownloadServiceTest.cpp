@@ -1,5 +1,7 @@
 // Two accounts downloading one release together, each with its own services and fake daemon, on
 // the in-process social tables and the test clock.
+#include "Services/Download/SharedDownloadService.h"
+
 #include "DaemonFixture.h"
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
@@ -16,9 +18,9 @@
 #include "Services/Automation/NetworkWatch.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/MagnetLink.h"
-#include "Services/Download/SharedDownloadService.h"
 #include "TestClock.h"
 #include "TestWait.h"
+#include "UnreadableDates.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,6 +41,7 @@ const QString Alice = u"utilisateur-alice"_s;
 const QString Bob = u"utilisateur-bob"_s;
 const QString Carol = u"utilisateur-carol"_s;
 const QString SharedPath = u"/rest/v1/vimbo_shared_downloads"_s;
+const QString AgreedPath = u"/rest/v1/rpc/vimbo_agreed_shared_downloads"_s;
 
 ReleaseResult pairRelease(const QString& link)
 {
@@ -178,12 +181,14 @@ protected:
         }
     }
 
-    /// The reads of the table the refreshes sent.
+    /// The reads of the table the refreshes sent: the invitations', and the agreed rows' through
+    /// the procedure.
     [[nodiscard]] QList<RecordedRequest> reads() const
     {
         QList<RecordedRequest> found;
         for (const RecordedRequest& request : m_server.requests()) {
-            if (request.method == "GET" && request.path == SharedPath)
+            if ((request.method == "GET" && request.path == SharedPath)
+                || (request.method == "POST" && request.path == AgreedPath))
                 found.append(request);
         }
         return found;
@@ -372,23 +377,26 @@ TEST_F(SharedDownloadPair, RowsOfOtherAccountsAreNeitherListedNorLaunched)
 
 // A friend may leave any number of proposals waiting, and agreed rows pile up: a refresh reads the
 // newest invitations and the agreed rows this side has not left, latest start first, each within
-// its limit.
+// its limit, and no more agreed rows shared with one friend than that friend's share.
 TEST_F(SharedDownloadPair, AFloodOfRowsIsReadWithinTheLimitsNewestInvitationsFirst)
 {
+    using SharedDownloadRule::FriendShare;
     using SharedDownloadRule::InvitationReadLimit;
     using SharedDownloadRule::LiveReadLimit;
     struct Case
     {
         const char* name;
         int waiting;
-        int agreed;
+        int agreed; ///< from each of `friends` hosts
+        int friends;
+        int upcoming;
     };
     const Case cases[] = {
-        { "one of each", 1, 1 },
-        { "just under the limits", InvitationReadLimit - 1, LiveReadLimit - 1 },
-        { "at the limits", InvitationReadLimit, LiveReadLimit },
-        { "one past", InvitationReadLimit + 1, LiveReadLimit + 1 },
-        { "a flood", 5'000, 1'000 },
+        { "one of each", 1, 1, 1, 1 },
+        { "just under the limits", InvitationReadLimit - 1, FriendShare - 1, 1, FriendShare - 1 },
+        { "at the limits", InvitationReadLimit, FriendShare, LiveReadLimit / FriendShare, LiveReadLimit },
+        { "one past", InvitationReadLimit + 1, FriendShare + 1, LiveReadLimit / FriendShare + 1, LiveReadLimit },
+        { "a flood", 5'000, 1'000, 1, FriendShare },
     };
     for (const Case& c : cases) {
         m_backend.clearSharedDownloads();
@@ -397,26 +405,111 @@ TEST_F(SharedDownloadPair, AFloodOfRowsIsReadWithinTheLimitsNewestInvitationsFir
         const QDateTime later = m_clock.now().addDays(1);
         flood(Alice, Bob, c.waiting, u"pending"_s, later);
         flood(Alice, Bob, c.agreed, u"accepted"_s, later);
+        // The other friends' agreements start before Alice's: hers are the latest.
+        for (int other = 1; other < c.friends; ++other)
+            flood(u"ami-%1"_s.arg(other), Bob, c.agreed, u"accepted"_s, later.addDays(-200));
 
         pass(bob);
 
         ASSERT_EQ(bob.shared->invitations().size(), std::min(c.waiting, InvitationReadLimit)) << c.name;
         EXPECT_EQ(bob.shared->invitations().first().id, u"pending-%1-%2"_s.arg(Alice).arg(c.waiting - 1))
             << c.name << ": the newest first";
-        ASSERT_EQ(bob.shared->upcoming().size(), std::min(c.agreed, LiveReadLimit)) << c.name;
-        EXPECT_EQ(bob.shared->upcoming().first().id, u"accepted-%1-%2"_s.arg(Alice).arg(std::max(0, c.agreed - LiveReadLimit)))
-            << c.name << ": the first to start of the latest";
-        EXPECT_EQ(bob.shared->upcoming().last().id, u"accepted-%1-%2"_s.arg(Alice).arg(c.agreed - 1)) << c.name;
-        const QList<RecordedRequest> sent = reads();
-        EXPECT_TRUE(std::any_of(sent.cbegin(), sent.cend(), [](const RecordedRequest& read) {
-            return read.queryValue(u"or"_s)
-                == u"(and(host_id.eq.%1,host_left.not.is.true),and(guest_id.eq.%1,guest_left.not.is.true))"_s.arg(Bob);
-        })) << c.name << ": only the rows Bob has not left";
-        for (const RecordedRequest& read : sent) {
-            EXPECT_FALSE(read.queryValue(u"order"_s).isEmpty()) << c.name;
-            EXPECT_LE(read.queryValue(u"limit"_s).toInt(), std::max(InvitationReadLimit, LiveReadLimit)) << c.name;
-            EXPECT_GT(read.queryValue(u"limit"_s).toInt(), 0) << c.name;
+        ASSERT_EQ(bob.shared->upcoming().size(), c.upcoming) << c.name;
+        QMap<QString, int> shares;
+        for (const SharedDownload& row : bob.shared->upcoming())
+            ++shares[row.hostID];
+        EXPECT_EQ(shares.value(Alice), std::min(c.agreed, FriendShare)) << c.name;
+        EXPECT_EQ(bob.shared->upcoming().last().id, u"accepted-%1-%2"_s.arg(Alice).arg(c.agreed - 1))
+            << c.name << ": the latest to start";
+        if (c.friends == 1) {
+            EXPECT_EQ(bob.shared->upcoming().first().id,
+                u"accepted-%1-%2"_s.arg(Alice).arg(std::max(0, c.agreed - FriendShare)))
+                << c.name << ": the first to start of the latest";
         }
+        const QList<RecordedRequest> sent = reads();
+        ASSERT_EQ(sent.size(), 2) << c.name;
+        EXPECT_EQ(sent.at(0).path, AgreedPath) << c.name << ": the agreed rows, shared out by the backend";
+        EXPECT_EQ(sent.at(1).queryValue(u"limit"_s).toInt(), InvitationReadLimit) << c.name;
+        EXPECT_FALSE(sent.at(1).queryValue(u"order"_s).isEmpty()) << c.name;
+        m_sides.clear();
+    }
+}
+
+// One friend's agreed rows, however many and however late they start, leave another friend's
+// agreement in the read: it is launched when due.
+TEST_F(SharedDownloadPair, AFriendsLateAgreementsHideNoOtherFriendsAgreement)
+{
+    m_backend.link(Bob, Carol);
+    m_backend.link(Carol, Bob);
+    Side& bob = side(Bob);
+    flood(Alice, Bob, SharedDownloadRule::LiveReadLimit, u"accepted"_s,
+        QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC));
+    m_backend.plantSharedDownload({ { u"id"_s, u"carol-1"_s }, { u"host_id"_s, Carol }, { u"guest_id"_s, Bob },
+        { u"media_key"_s, u"movie:hash:2|"_s }, { u"title"_s, u"Film de Carol"_s },
+        { u"magnet"_s, u"magnet:?xt=urn:btih:"_s + PairHash }, { u"starts_at"_s, m_clock.now().toString(Qt::ISODate) },
+        { u"state"_s, u"accepted"_s } });
+
+    pass(bob);
+
+    ASSERT_EQ(bob.adds(), 1);
+    const QList<QJsonObject> rows = m_backend.sharedDownloadRows();
+    const auto carol = std::find_if(rows.cbegin(), rows.cend(),
+        [](const QJsonObject& row) { return row.value(u"id"_s).toString() == u"carol-1"_s; });
+    ASSERT_NE(carol, rows.cend());
+    EXPECT_EQ(carol->value(u"state"_s).toString(), u"running"_s);
+}
+
+// A friend's row whose date does not read (the last publication at "infinity", a start before
+// Christ…) is left aside and said once, and hides no other friend's: Carol's agreement is launched
+// and its progress published, her invitation offered.
+TEST_F(SharedDownloadPair, AFriendsUnreadableDateHidesNoOtherAgreementNorInvitation)
+{
+    const QString carolHash = u"0123456789abcdef0123456789abcdef01234567"_s;
+    m_backend.link(Bob, Carol);
+    m_backend.link(Carol, Bob);
+    for (const UnreadableDates::Case& date : UnreadableDates::all()) {
+        const QString suffix = QLatin1String(date.name);
+        m_backend.clearSharedDownloads();
+        Side& bob = side(Bob);
+        const auto plant = [&](const QString& id, const QString& host, const QString& state, const QString& hash,
+                               const QString& poisoned) {
+            QJsonObject row { { u"id"_s, id + u'-' + suffix }, { u"host_id"_s, host }, { u"guest_id"_s, Bob },
+                { u"media_key"_s, u"movie:hash:3|"_s }, { u"title"_s, id },
+                { u"magnet"_s, u"magnet:?xt=urn:btih:"_s + hash },
+                { u"starts_at"_s, m_clock.now().toString(Qt::ISODate) }, { u"state"_s, state } };
+            if (!poisoned.isEmpty())
+                row.insert(poisoned, date.value);
+            m_backend.plantSharedDownload(row);
+        };
+        plant(u"alice-vue"_s, Alice, u"accepted"_s, PairHash, u"host_seen_at"_s);
+        plant(u"alice-depart"_s, Alice, u"running"_s, PairHash, u"starts_at"_s);
+        plant(u"alice-attente"_s, Alice, u"pending"_s, PairHash, u"starts_at"_s);
+        plant(u"carol-accord"_s, Carol, u"accepted"_s, carolHash, {});
+        plant(u"carol-attente"_s, Carol, u"pending"_s, carolHash, {});
+        LogCapture log;
+
+        pass(bob);
+        ASSERT_EQ(bob.adds(), 1) << date.name << ": Carol's agreement is launched";
+        poll(bob);
+        bob.fake.torrents[0] = FakeTransmission::transfer(1, carolHash, 4, 0.4, m_films);
+        poll(bob);
+        pass(bob);
+
+        QStringList launchable;
+        for (const SharedDownload& row : bob.shared->launchable())
+            launchable.append(row.id.value_or(QString()));
+        EXPECT_EQ(launchable, QStringList { u"carol-accord-"_s + suffix }) << date.name;
+        ASSERT_EQ(bob.shared->invitations().size(), 1) << date.name;
+        EXPECT_EQ(bob.shared->invitations().first().id, u"carol-attente-"_s + suffix) << date.name;
+        EXPECT_EQ(bob.adds(), 1) << date.name;
+        EXPECT_TRUE(
+            bob.fake.calls(u"torrent-add"_s).first().arguments.value("filename").toString().contains(carolHash));
+        const QList<QJsonObject> rows = m_backend.sharedDownloadRows();
+        const auto carol = std::find_if(rows.cbegin(), rows.cend(),
+            [&](const QJsonObject& row) { return row.value(u"id"_s).toString() == u"carol-accord-"_s + suffix; });
+        ASSERT_NE(carol, rows.cend());
+        EXPECT_DOUBLE_EQ(carol->value(u"guest_progress"_s).toDouble(), 0.4) << date.name;
+        EXPECT_EQ(log.count(u"Ligne illisible de vimbo_shared_downloads"_s), 3) << date.name << log.text();
         m_sides.clear();
     }
 }
@@ -584,7 +677,7 @@ TEST_F(SharedDownloadPair, ALeaveTheBackendMissedIsKeptAndSentAgain)
 TEST_F(SharedDownloadPair, RefreshesNeverOverlapAndOneAskedDuringAnotherRunsOnceAfter)
 {
     Side& alice = side(Alice);
-    const int before = requests("GET");
+    const qsizetype before = reads().size();
     bool first = false;
     bool second = false;
     bool third = false;
@@ -592,7 +685,7 @@ TEST_F(SharedDownloadPair, RefreshesNeverOverlapAndOneAskedDuringAnotherRunsOnce
     auto b = TestTasks::markDone(alice.shared->refresh(), second);
     auto c = TestTasks::markDone(alice.shared->refresh(), third);
     TestTasks::turnUntil([&] { return first && second && third; }, m_clock);
-    EXPECT_EQ(requests("GET") - before, 4) << "two refreshes of two reads each";
+    EXPECT_EQ(reads().size() - before, 4) << "two refreshes of two reads each";
 }
 
 // A refresh asked during another waited for a signal that every refresh gave. Signed out meanwhile,
@@ -604,7 +697,7 @@ TEST_F(SharedDownloadPair, ARefreshAndTheNextEndingInOneTurnWakeTheirWaiterOnce)
     FakeResponse slowRead = FakeResponse::json("[]");
     slowRead.delay = 1s; // the sign-out below ends first
     m_backend.interpose("GET", SharedPath, slowRead);
-    const int before = int(reads().size());
+    const int before = requests("GET");
     const auto twice = [](SharedDownloadService& shared) -> QCoro::Task<> {
         auto first = shared.refresh();
         co_await first;
@@ -615,7 +708,7 @@ TEST_F(SharedDownloadPair, ARefreshAndTheNextEndingInOneTurnWakeTheirWaiterOnce)
     bool waited = false;
     auto chain = TestTasks::markDone(twice(*alice.shared), chained);
     auto waiter = TestTasks::markDone(alice.shared->refresh(), waited);
-    ASSERT_TRUE(TestWait::until([&] { return reads().size() > before; }));
+    ASSERT_TRUE(TestWait::until([&] { return requests("GET") > before; }));
 
     QCoro::waitFor(alice.account->signOut());
     ASSERT_FALSE(alice.account->isSignedIn());
