@@ -250,8 +250,9 @@ TEST_F(MainWindowTest, ABannerPostedOutOfSightShowsWithTheLibrary)
 }
 
 // While a file plays, whatever window is in front, the main window says what plays at its foot:
-// "Ouvrir la fiche" opens the title's page, the stop button records the position and the bar goes.
-// Tab reaches both, each with its ring; Return on the stop button stops as its click does.
+// "Ouvrir la fiche" opens the title's page, the stop button stops the film, whose position the
+// player reports, and the bar goes. Tab reaches both, each with its ring; Return on the stop button
+// stops as its click does.
 TEST_F(MainWindowTest, TheNowPlayingBarShowsWhileAFilePlays)
 {
     ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
@@ -267,7 +268,12 @@ TEST_F(MainWindowTest, TheNowPlayingBarShowsWhileAFilePlays)
     file.id = u"fichier-lu"_s;
     file.mediaID = title.id();
     file.path = PlaybackFixtures::path(u"Long.mkv"_s);
-    QSignalSpy reported(container->playback(), &PlaybackCoordinator::progressReported);
+    QSignalSpy reported(container->player(), &NativePlayer::progressReported);
+    const auto stoppedWhereItStood = [&] {
+        // The player's last report, the one it makes as it closes, says where the film stands.
+        return container->player()->fileID().isEmpty() && !reported.isEmpty()
+            && reported.last().at(0).toString() == file.id && reported.last().at(4).toBool();
+    };
     const auto playing = [&] {
         container->playback()->play(title, file, false);
         return !container->player()->fileID().isEmpty()
@@ -294,15 +300,15 @@ TEST_F(MainWindowTest, TheNowPlayingBarShowsWhileAFilePlays)
     }
     stopOf(u"stopTracking"_s)->item->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(window, Qt::Key_Return);
-    EXPECT_EQ(reported.size(), 1);
+    EXPECT_TRUE(stoppedWhereItStood()) << "the film plays on";
     EXPECT_FALSE(container->playback()->nowPlaying());
     EXPECT_TRUE(TestWait::until([&] { return !bar->isVisible(); }));
 
     ASSERT_TRUE(playing());
+    reported.clear();
     click(QuickTree::named(bar, u"stopTracking"_s).value(0));
-    EXPECT_EQ(reported.size(), 2);
+    EXPECT_TRUE(stoppedWhereItStood()) << "the film plays on";
     EXPECT_TRUE(TestWait::until([&] { return !bar->isVisible(); }));
-    container->player()->close();
 }
 
 // A banner's close button is a control like the others: Tab reaches it with its ring, Space closes.
