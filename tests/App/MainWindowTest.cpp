@@ -615,6 +615,66 @@ TEST_F(MainWindowTest, MenuShortcutsActInTheMainWindowOnly)
         << "the search field takes the keys";
 }
 
+// Ctrl+F puts the keyboard in the search field, open or not, its text chosen: after a result was
+// opened and left, or after the field's × and a Tab away, what is typed next goes to it. A list's
+// shortcut over search results shows the list, the one searched from included.
+TEST_F(MainWindowTest, CtrlFAlwaysReachesTheSearchAndAListsShortcutLeavesIt)
+{
+    useLibraryFolders();
+    make();
+    const QStringList films = fillLibrary();
+    open();
+    activate(*window);
+    AppState& state = *container->appState();
+    QQuickItem* field = item(u"searchField"_s);
+    QQuickItem* input = field->findChild<QQuickItem*>(u"input"_s);
+    ASSERT_TRUE(input);
+    const auto type = [&](const QString& text) {
+        for (const QChar letter : text)
+            QTest::keyClick(window, letter.toLatin1());
+    };
+    const auto ctrlFTakesTheKeys = [&](const char* after) {
+        ASSERT_TRUE(TestWait::until([&] { return !input->hasActiveFocus(); })) << after;
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(TestWait::until([&] { return input->hasActiveFocus(); })) << after << ": the keys go nowhere";
+        EXPECT_EQ(input->property("selectedText").toString(), state.searchText()) << after;
+    };
+    click(field);
+    ASSERT_TRUE(TestWait::until([&] { return input->hasActiveFocus(); }));
+    type(u"chute"_s);
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
+
+    state.push(AppRoute::media(films[1])); // a result opened, then left
+    window->contentItem()->forceActiveFocus();
+    state.popRoute();
+    ctrlFTakesTheKeys("a result left");
+    type(u"drive"_s);
+    EXPECT_EQ(state.searchText(), u"drive"_s) << "the chosen text is replaced";
+
+    click(QuickTree::named(field, u"clear"_s).value(0));
+    EXPECT_TRUE(state.searchText().isEmpty());
+    QTest::keyClick(window, Qt::Key_Tab);
+    ctrlFTakesTheKeys("the × and a Tab away");
+
+    const struct
+    {
+        SidebarSection list;
+        Qt::Key key;
+    } shortcuts[] = { { SidebarSection::home, Qt::Key_1 }, { SidebarSection::downloads, Qt::Key_0 },
+        { SidebarSection::movies, Qt::Key_2 } };
+    for (const auto& shortcut : shortcuts) {
+        state.selectSection(shortcut.list);
+        state.setSearchText(u"chute"_s);
+        ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
+
+        QTest::keyClick(window, shortcut.key, Qt::ControlModifier);
+
+        EXPECT_EQ(state.selection(), SidebarSelection::ofSection(shortcut.list));
+        EXPECT_TRUE(state.searchText().isEmpty()) << int(shortcut.list);
+        EXPECT_TRUE(TestWait::until([&] { return !shownText(u"Résultats pour"_s); })) << int(shortcut.list);
+    }
+}
+
 // Ctrl+F is the TV screen's search there; nothing sends the keys to the hidden main screens.
 // The phone's remote turns TV mode on and off over the main window, and reads the focused title.
 TEST_F(MainWindowTest, ThePhonesRemoteShowsTheTVScreenAndLeavesIt)
