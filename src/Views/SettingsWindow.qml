@@ -41,6 +41,8 @@ ThemedWindow {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(560, parent.width - 40)
         showsPlayback: false
+        // Over a sheet's overlay, a positioner's transitions do not run to their end.
+        animated: false
         onSettingsPageRequested: page => window.showPage(page)
     }
 }

@@ -210,13 +210,16 @@ TEST_F(SettingsWindowRenderTest, APageOpensAtItsTop)
     auto* shell = window->findChild<SettingsShell*>();
     auto* detail = window->findChild<QQuickItem*>(u"settingsDetail"_s);
     ASSERT_TRUE(shell && detail);
-    const auto scrolls = [&] { return detail->property("contentHeight").toReal() > detail->height() + 200; };
+    // Both pages scroll: the one left is left at its foot, the one chosen could keep an offset.
+    const auto scrolls = [&] { return detail->property("contentHeight").toReal() > detail->height() + 60; };
 
-    for (const auto& [from, to] : { std::pair { "metadonnees", "sources" }, std::pair { "sources", "moteur" } }) {
+    for (const auto& [from, to] : { std::pair { "dossiers", "entretien" }, std::pair { "entretien", "dossiers" } }) {
         shell->select(QString::fromLatin1(from));
-        ASSERT_TRUE(TestWait::until(scrolls)) << from << " is too short to scroll";
+        ASSERT_TRUE(TestWait::until(scrolls)) << from << " is too short to scroll: "
+                                              << detail->property("contentHeight").toReal() << " in "
+                                              << detail->height();
         detail->setProperty("contentY", detail->property("contentHeight").toReal() - detail->height());
-        ASSERT_GT(detail->property("contentY").toReal(), 200) << from;
+        ASSERT_GT(detail->property("contentY").toReal(), 60) << from;
 
         shell->select(QString::fromLatin1(to));
 
@@ -271,7 +274,8 @@ TEST_F(SettingsWindowRenderTest, WhatItsActionsDidIsToldInItAFailureInRed)
     const QString failed = u"Aucun fichier mis à la corbeille ; 1 fichier reste en place : « a.mkv » (introuvable)."_s;
     made.store()->postBanner(BannerMessage::Kind::error, failed); // as the sheet's Trash tells it
     QQuickItem* text = nullptr;
-    ASSERT_TRUE(TestWait::until([&] { return (text = banner(failed)) != nullptr; }));
+    ASSERT_TRUE(TestWait::until([&] { return (text = banner(failed)) != nullptr; }))
+        << Legibility::texts(window->findChild<QQuickItem*>(u"settingsBanners"_s)).join(u" | "_s).toStdString();
     ASSERT_TRUE(SceneSettle::wait(*window));
     const QImage image = window->grabWindow();
     image.save(TestPaths::data(u"screens"_s) + u"/settings-trash-failed.png"_s);

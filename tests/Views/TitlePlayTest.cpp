@@ -103,6 +103,9 @@ TEST_F(TitlePlayTest, TheNowPlayingBarFollowsWhatPlaysInThePlayerAndItsStopStops
     ASSERT_TRUE(database->upsert(file));
     open();
     connectPlayback(player, playback, *settings, *store);
+    QmlScene scene(&images, QSize(400, 300));
+    PlayerWindowController playerWindow(scene.engine(), clock);
+    playerWindow.follow(player, [] { return PlayerWindowController::Placement {}; });
     NowPlayingView bar;
     bar.setPlayback(&playback);
     bar.setPlayer(&player);
@@ -114,7 +117,7 @@ TEST_F(TitlePlayTest, TheNowPlayingBarFollowsWhatPlaysInThePlayerAndItsStopStops
     EXPECT_TRUE(bar.active());
     EXPECT_EQ(bar.title(), u"La Haine"_s);
     EXPECT_EQ(bar.mediaID(), film.id);
-    ASSERT_TRUE(TestWait::until([&] { return player.position() >= 1; }, Patience));
+    ASSERT_TRUE(TestWait::until([&] { return player.isPlaying() && player.position() >= 1; }, Patience));
     QSignalSpy settled(&player, &NativePlayer::progressReported);
     bar.stop();
     EXPECT_TRUE(player.fileID().isEmpty()) << "the film plays on";
@@ -124,4 +127,5 @@ TEST_F(TitlePlayTest, TheNowPlayingBarFollowsWhatPlaysInThePlayerAndItsStopStops
     EXPECT_EQ(settled.last().at(0).toString(), file.id);
     EXPECT_TRUE(settled.last().at(4).toBool()) << "where the film stands is reported";
     EXPECT_TRUE(TestWait::until([&] { return store->item(film.id)->progressFor(file).position >= 1; }, Patience));
+    EXPECT_TRUE(TestWait::until([&] { return !playerWindow.window(); }, Patience)) << "its window stays";
 }

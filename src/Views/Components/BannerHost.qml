@@ -11,6 +11,8 @@ Item {
     property alias board: board
     /// Whether the player's error and message show too.
     property bool showsPlayback: true
+    /// Whether banners slide in and make room as they come and go.
+    property bool animated: true
 
     signal settingsPageRequested(string page)
 
@@ -30,10 +32,15 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 8
 
-        move: Transition {
+        move: root.animated ? moving : null
+        add: root.animated ? adding : null
+
+        Transition {
+            id: moving
             NumberAnimation { properties: "y"; duration: Motion.appear.duration; easing: Motion.appear.easing }
         }
-        add: Transition {
+        Transition {
+            id: adding
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.appear.duration; easing: Motion.appear.easing }
             NumberAnimation { property: "y"; from: -40; duration: Motion.appear.duration; easing: Motion.appear.easing }
         }
