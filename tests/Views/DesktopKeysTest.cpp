@@ -50,6 +50,7 @@ Item {
         // A button that opens a sheet, which gives it the focus back as it closes: Return in the
         // sheet's field adds and closes it, as "Nouvelle source Torznab" does; its own button too.
         SecondaryButtonStyle {
+            id: opener
             objectName: "opener"
             text: "Ajouter une adresse Torznab…"
             property int hits: 0
@@ -62,6 +63,8 @@ Item {
         modal: true
         focus: true
         onOpened: sheetField.forceActiveFocus(Qt.TabFocusReason)
+        // As a sheet of the program's windows does there.
+        onClosed: opener.forceActiveFocus(Qt.TabFocusReason)
         Column {
             TextField { id: sheetField; objectName: "sheetField"; width: 200; onAccepted: sheet.close() }
             PrimaryButtonStyle { objectName: "sheetButton"; text: "Ajouter"; property int hits: 0; onClicked: { hits++; sheet.close() } }
@@ -163,14 +166,19 @@ TEST_P(DesktopKeysHeldReturnTest, ARepeatPressesNoButtonReturnDidNotPress)
         return QuickTree::named(scene.window().contentItem(), QString::fromLatin1(name)).value(0);
     };
     QQuickItem* opener = named("opener");
-    QQuickItem* focused = named(given.focused);
-    QQuickItem* button = named(given.button);
-    ASSERT_TRUE(opener && focused && button);
+    ASSERT_TRUE(opener);
     if (QString::fromLatin1(given.focused).startsWith(u"sheet"_s)) {
         opener->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(&scene.window(), Qt::Key_Space);
-        ASSERT_TRUE(TestWait::until([&] { return named("sheetField")->hasActiveFocus(); })) << "no sheet";
+        ASSERT_TRUE(TestWait::until([&] {
+            QQuickItem* field = named("sheetField");
+            return field && field->hasActiveFocus();
+        })) << "no sheet";
     }
+    QQuickItem* focused = named(given.focused);
+    QQuickItem* button = named(given.button);
+    QQuickItem* pressed = given.pressed ? named(given.pressed) : button; // found while its sheet shows
+    ASSERT_TRUE(focused && button && pressed);
     focused->forceActiveFocus(Qt::TabFocusReason);
     const int before = button->property("hits").toInt();
     const int openings = opener->property("hits").toInt();
@@ -185,8 +193,8 @@ TEST_P(DesktopKeysHeldReturnTest, ARepeatPressesNoButtonReturnDidNotPress)
     EXPECT_FALSE(button->property("down").toBool());
     EXPECT_EQ(button->property("hits").toInt() - before, given.hits);
     EXPECT_EQ(form->property("submitted").toInt(), 0);
-    if (given.pressed)
-        EXPECT_EQ(named(given.pressed)->property("hits").toInt(), 1);
+    if (pressed != button)
+        EXPECT_EQ(pressed->property("hits").toInt(), 1);
     if (button == opener) {
         EXPECT_EQ(opener->property("hits").toInt(), openings) << "the sheet opened again";
         EXPECT_FALSE(form->findChild<QObject*>(u"sheet"_s)->property("visible").toBool()) << "the sheet opened again";
