@@ -72,6 +72,14 @@ protected:
         return object;
     }
 
+    /// The settings window over a container made now, shown.
+    QQuickWindow* openSettings()
+    {
+        AppContainer& made = make();
+        m_shown = showWindow(m_engine, made, "SettingsWindow {}");
+        return qobject_cast<QQuickWindow*>(m_shown.get());
+    }
+
     void addTitle(AppContainer& made, const QString& title, MediaKind kind, int files, const QDateTime& added)
     {
         Media media;
@@ -94,6 +102,9 @@ protected:
             ASSERT_TRUE(made.database().upsert(file));
         }
     }
+
+    QQmlApplicationEngine m_engine;
+    std::unique_ptr<QObject> m_shown;
 };
 
 TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
@@ -202,10 +213,7 @@ TEST_F(SettingsWindowRenderTest, TheAdvancedSectionsOpenBelowTheirSwitch)
 // A page opens at its top, not at the offset the page before it was left at.
 TEST_F(SettingsWindowRenderTest, APageOpensAtItsTop)
 {
-    AppContainer& made = make();
-    QQmlApplicationEngine engine;
-    const std::unique_ptr<QObject> object = showWindow(engine, made, "SettingsWindow {}");
-    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    QQuickWindow* window = openSettings();
     ASSERT_TRUE(window);
     auto* shell = window->findChild<SettingsShell*>();
     auto* detail = window->findChild<QQuickItem*>(u"settingsDetail"_s);
@@ -233,10 +241,7 @@ TEST_F(SettingsWindowRenderTest, APageOpensAtItsTop)
 TEST_F(SettingsWindowRenderTest, WhatItsActionsDidIsToldInItAFailureInRed)
 {
     useLibraryFolders();
-    AppContainer& made = make();
-    QQmlApplicationEngine engine;
-    const std::unique_ptr<QObject> object = showWindow(engine, made, "SettingsWindow {}");
-    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    QQuickWindow* window = openSettings();
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const auto banner = [&](const QString& prefix) -> QQuickItem* {
@@ -272,7 +277,7 @@ TEST_F(SettingsWindowRenderTest, WhatItsActionsDidIsToldInItAFailureInRed)
         return false;
     })) << "the sheet is not up";
     const QString failed = u"Aucun fichier mis à la corbeille ; 1 fichier reste en place : « a.mkv » (introuvable)."_s;
-    made.store()->postBanner(BannerMessage::Kind::error, failed); // as the sheet's Trash tells it
+    container->store()->postBanner(BannerMessage::Kind::error, failed); // as the sheet's Trash tells it
     QQuickItem* text = nullptr;
     ASSERT_TRUE(TestWait::until([&] { return (text = banner(failed)) != nullptr; }))
         << Legibility::texts(window->findChild<QQuickItem*>(u"settingsBanners"_s)).join(u" | "_s).toStdString();
@@ -297,10 +302,7 @@ TEST_F(SettingsWindowRenderTest, WhatItsActionsDidIsToldInItAFailureInRed)
 // open nothing.
 TEST_F(SettingsWindowRenderTest, AHeldReturnInTheTorznabSheetAddsOnceAndOpensNothing)
 {
-    AppContainer& made = make();
-    QQmlApplicationEngine engine;
-    const std::unique_ptr<QObject> object = showWindow(engine, made, "SettingsWindow {}");
-    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    QQuickWindow* window = openSettings();
     ASSERT_TRUE(window);
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -328,7 +330,7 @@ TEST_F(SettingsWindowRenderTest, AHeldReturnInTheTorznabSheetAddsOnceAndOpensNot
     const quint64 at = HeldReturn::pressAndHold(*window, 5000, 4);
     HeldReturn::send(*window, QEvent::KeyRelease, false, at + 300);
 
-    EXPECT_EQ(made.releaseSearch()->sources().size(), 1);
+    EXPECT_EQ(container->releaseSearch()->sources().size(), 1);
     EXPECT_TRUE(TestWait::until([&] { return opener->hasActiveFocus(); })) << "the focus is not back on its button";
     EXPECT_FALSE(sheet->isAddingSource()) << "the sheet opened again";
 }
