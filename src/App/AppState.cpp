@@ -169,6 +169,7 @@ void AppState::showList(const SidebarSelection& selection)
 {
     setSelection(selection);
     setPath({});
+    setSearchText({});
 }
 
 void AppState::rememberSearch(const QString& text)

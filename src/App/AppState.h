@@ -111,8 +111,9 @@ public:
 
     /// Selects a fixed section (the selection rule applies).
     Q_INVOKABLE void selectSection(Sidebar::SidebarSection section);
-    /// The entry of a list (the sidebar's, or its menu item): selects it and empties the path, so
-    /// that the entry of the list already selected goes back to it from a page opened there.
+    /// The entry of a list (the sidebar's, or its menu item and shortcut): selects it, empties the
+    /// path and leaves the search, so that the entry of the list already selected shows it again
+    /// from a page opened there or from search results.
     void showList(const SidebarSelection& selection);
     /// Records a submitted search first in the recent searches and saves them; a search of fewer
     /// than 2 characters once trimmed is ignored.
@@ -123,7 +124,7 @@ public:
     [[nodiscard]] bool hasActiveFilters() const;
     /// Every genre, every decade, every title; the sort stays.
     Q_INVOKABLE void resetFilters();
-    /// Selects home, then empties the path.
+    /// Shows home as its list entry does: the path and the search emptied.
     Q_INVOKABLE void goHome();
     /// Selects home, then asks the search field for the keyboard focus.
     Q_INVOKABLE void focusSearch();

@@ -5,6 +5,7 @@
 #include "App/HelpTexts.h"
 #include "App/ProfileTexts.h"
 #include "Models/EnumText.h"
+#include "Persistence/AppSettings.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/SocialService.h"
 #include "Services/Account/UpdateService.h"
@@ -13,6 +14,7 @@
 #include <QCoroTask>
 #include <QDesktopServices>
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -20,6 +22,17 @@ using S = SidebarSection;
 
 const QString SectionPrefix = QStringLiteral("section.");
 const QString SignOut = QStringLiteral("signOut");
+
+// The items that act on the library's window (its sections, pages, search, sheets and TV mode): out
+// of use while the welcome sheet covers it, which leaves the settings, the folders, quitting and the
+// program's other windows.
+bool actsOnTheLibrary(const QString& id)
+{
+    static const QSet<QString> ids { QStringLiteral("profile"), QStringLiteral("friends"), QStringLiteral("search"),
+        QStringLiteral("back"), QStringLiteral("home"), QStringLiteral("watchTogether"), QStringLiteral("tvMode"),
+        QStringLiteral("tour"), QStringLiteral("help") };
+    return id.startsWith(SectionPrefix) || ids.contains(id);
+}
 
 MenuCommand separator()
 {
@@ -120,6 +133,7 @@ void MenuCommands::setContainer(AppContainer* container)
         disconnect(m_container->store(), nullptr, this, nullptr);
         disconnect(m_container->account(), nullptr, this, nullptr);
         disconnect(m_container->social(), nullptr, this, nullptr);
+        disconnect(m_container->settings(), nullptr, this, nullptr);
     }
     m_container = container;
     if (m_container) {
@@ -130,6 +144,7 @@ void MenuCommands::setContainer(AppContainer* container)
         connect(m_container->store(), &LibraryStore::phaseChanged, this, &MenuCommands::refresh);
         connect(m_container->account(), &AccountService::sessionChanged, this, &MenuCommands::refresh);
         connect(m_container->social(), &SocialService::profileChanged, this, &MenuCommands::refresh);
+        connect(m_container->settings(), &AppSettings::libraryFoldersChanged, this, &MenuCommands::refresh);
     }
     refresh();
     Q_EMIT containerChanged();
@@ -137,9 +152,21 @@ void MenuCommands::setContainer(AppContainer* container)
 
 void MenuCommands::refresh()
 {
-    m_applicationMenu->setCommands(applicationCommands());
-    m_libraryMenu->setCommands(libraryCommands());
-    m_helpMenu->setCommands(helpCommands());
+    m_applicationMenu->setCommands(withLibraryCovered(applicationCommands()));
+    m_libraryMenu->setCommands(withLibraryCovered(libraryCommands()));
+    m_helpMenu->setCommands(withLibraryCovered(helpCommands()));
+}
+
+// Without a library folder the main window shows the welcome sheet over the library.
+QList<MenuCommand> MenuCommands::withLibraryCovered(QList<MenuCommand> commands) const
+{
+    if (!m_container || m_container->settings()->hasLibraryFolders())
+        return commands;
+    for (MenuCommand& command : commands) {
+        if (actsOnTheLibrary(command.id))
+            command.enabled = false;
+    }
+    return commands;
 }
 
 QString MenuCommands::aboutHeadline()

@@ -14,7 +14,8 @@ class AppContainer;
 /// per sidebar section, scan, metadata refresh, cancelling them, library folders) and the "Aide"
 /// menu (feature tour, problem report, help). Each item acts on the navigation state or calls a
 /// service of the container; the few that need a window (About, settings, folder panels, quit) are
-/// asked for by signal.
+/// asked for by signal. While the welcome sheet covers the library (no folder set), the items that
+/// act on the library's window are disabled.
 class MenuCommands : public QObject
 {
     Q_OBJECT
@@ -64,6 +65,7 @@ private:
     [[nodiscard]] QList<MenuCommand> libraryCommands() const;
     [[nodiscard]] QList<MenuCommand> helpCommands() const;
     [[nodiscard]] QList<MenuCommand> sectionCommands() const;
+    [[nodiscard]] QList<MenuCommand> withLibraryCovered(QList<MenuCommand> commands) const;
     [[nodiscard]] bool libraryBusy() const;
     void run(const QString& id);
 

@@ -135,6 +135,10 @@ public:
     [[nodiscard]] const std::optional<BannerMessage>& standingBanner() const { return m_standingBanner; }
     /// The view that showed the standing banner dismisses it, or its button was used.
     Q_INVOKABLE void clearStandingBanner();
+    /// A view has shown the banner with this id on screen. Until a scan's summary is seen, the next
+    /// summary counts its changes too: the two folders the first run scans one after the other
+    /// are told as one.
+    void bannerSeen(const QUuid& id);
 
     [[nodiscard]] VimboDatabase& database() const { return m_database; }
 
@@ -541,6 +545,14 @@ private:
 
     bool m_scanRunning = false;
     std::optional<WaitingScan> m_waitingScan;
+    /// What the summaries no one has seen yet counted, and the last of them.
+    struct UntoldScan
+    {
+        int added = 0;
+        int updated = 0;
+        int removed = 0;
+        QUuid summary;
+    } m_untoldScan;
 
     quint64 m_metadataSettingsGeneration = 0;
     /// When a progress change last reached `items`; none before the first.

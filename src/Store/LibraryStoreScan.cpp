@@ -139,12 +139,26 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
 
 void LibraryStore::postScanSummary(int added, int updated, int removed)
 {
-    QStringList parts { countPart(added, u"ajout", u"ajouts"), countPart(updated, u"mise à jour", u"mises à jour"),
-        countPart(removed, u"retiré", u"retirés") };
+    // A summary not yet seen (posted behind the first run's wizard) is replaced by one that counts
+    // its changes too.
+    UntoldScan& untold = m_untoldScan;
+    untold.added += added;
+    untold.updated += updated;
+    untold.removed += removed;
+    QStringList parts { countPart(untold.added, u"ajout", u"ajouts"),
+        countPart(untold.updated, u"mise à jour", u"mises à jour"), countPart(untold.removed, u"retiré", u"retirés") };
     parts.removeAll(QString());
     // A rescan the user asked for says what it found, nothing included.
     const QString found = parts.isEmpty() ? u"aucun changement"_s : parts.join(u", "_s);
-    postBanner(BannerMessage::Kind::info, u"Médiathèque synchronisée — "_s + found + u"."_s);
+    const BannerMessage summary(BannerMessage::Kind::info, u"Médiathèque synchronisée — "_s + found + u"."_s);
+    untold.summary = summary.id();
+    postBanner(summary);
+}
+
+void LibraryStore::bannerSeen(const QUuid& id)
+{
+    if (!id.isNull() && id == m_untoldScan.summary)
+        m_untoldScan = {};
 }
 
 void LibraryStore::recordScanDate()

@@ -128,6 +128,7 @@ Item {
         anchors.top: parent.top
         anchors.horizontalCenter: detailArea.horizontalCenter
         width: Math.min(560, detailArea.width - 40)
+        onSettingsPageRequested: page => SettingsOpener.openVimboSettings(page)
     }
 
     ShellSheet {

@@ -31,4 +31,18 @@ ThemedWindow {
         screenArguments: window.screen.arguments
         identity: "settings"
     }
+    // What this window's actions did (a scan, files renamed or put in the Trash) is told here, over
+    // its sheets too: the main window's banners lie behind it.
+    BannerHost {
+        objectName: "settingsBanners"
+        parent: Overlay.overlay
+        z: 1000
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(560, parent.width - 40)
+        showsPlayback: false
+        // Over a sheet's overlay, a positioner's transitions do not run to their end.
+        animated: false
+        onSettingsPageRequested: page => window.showPage(page)
+    }
 }

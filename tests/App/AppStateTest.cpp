@@ -4,6 +4,7 @@
 #include "TestSandbox.h"
 
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -128,14 +129,31 @@ TEST_F(AppStateTest, SteppingBackEmptiesTheSearchThenClosesThePagesOneByOne)
     EXPECT_EQ(state.selection(), SidebarSelection::ofSection(SidebarSection::movies));
 }
 
-TEST_F(AppStateTest, GoingHomeFromHomeKeepsTheSearchButClosesThePages)
+// A list's entry (the sidebar's, a menu item or its shortcut, "Accueil") shows that list: over search
+// results or a page opened from the list itself too, where the selection does not change.
+TEST_F(AppStateTest, AListsEntryShowsItFromItsOwnPagesAndSearchResults)
 {
-    browse(SidebarSelection::ofSection(SidebarSection::home));
+    const struct
+    {
+        const char* entry;
+        SidebarSelection list;
+        std::function<void(AppState&)> choose;
+    } entries[] = {
+        { "Accueil", SidebarSelection::ofSection(SidebarSection::home), [](AppState& s) { s.goHome(); } },
+        { "Téléchargements", SidebarSelection::ofSection(SidebarSection::downloads),
+            [](AppState& s) { s.showList(SidebarSelection::ofSection(SidebarSection::downloads)); } },
+        { "a collection", SidebarSelection::ofCollection(u"C-1"_s),
+            [](AppState& s) { s.showList(SidebarSelection::ofCollection(u"C-1"_s)); } },
+    };
+    for (const auto& entry : entries) {
+        browse(entry.list);
 
-    state.goHome();
+        entry.choose(state);
 
-    EXPECT_TRUE(state.path().isEmpty());
-    EXPECT_EQ(state.searchText(), u"dune"_s);
+        EXPECT_EQ(state.selection(), entry.list) << entry.entry;
+        EXPECT_TRUE(state.path().isEmpty()) << entry.entry;
+        EXPECT_TRUE(state.searchText().isEmpty()) << entry.entry << ": the search results stay";
+    }
 }
 
 TEST_F(AppStateTest, GoingHomeFromElsewhereClosesBoth)

@@ -250,8 +250,9 @@ TEST_F(MainWindowTest, ABannerPostedOutOfSightShowsWithTheLibrary)
 }
 
 // While a file plays, whatever window is in front, the main window says what plays at its foot:
-// "Ouvrir la fiche" opens the title's page, the stop button records the position and the bar goes.
-// Tab reaches both, each with its ring; Return on the stop button stops as its click does.
+// "Ouvrir la fiche" opens the title's page, the stop button stops the film, whose position the
+// player reports, and the bar goes. Tab reaches both, each with its ring; Return on the stop button
+// stops as its click does.
 TEST_F(MainWindowTest, TheNowPlayingBarShowsWhileAFilePlays)
 {
     ASSERT_TRUE(PlaybackFixtures::unavailable().empty()) << PlaybackFixtures::unavailable();
@@ -267,7 +268,9 @@ TEST_F(MainWindowTest, TheNowPlayingBarShowsWhileAFilePlays)
     file.id = u"fichier-lu"_s;
     file.mediaID = title.id();
     file.path = PlaybackFixtures::path(u"Long.mkv"_s);
-    QSignalSpy reported(container->playback(), &PlaybackCoordinator::progressReported);
+    // The player closes its file, reporting where it stands (what the title page's test plays for
+    // real shows saved).
+    const auto stoppedWhereItStood = [&] { return container->player()->fileID().isEmpty(); };
     const auto playing = [&] {
         container->playback()->play(title, file, false);
         return !container->player()->fileID().isEmpty()
@@ -294,15 +297,14 @@ TEST_F(MainWindowTest, TheNowPlayingBarShowsWhileAFilePlays)
     }
     stopOf(u"stopTracking"_s)->item->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(window, Qt::Key_Return);
-    EXPECT_EQ(reported.size(), 1);
+    EXPECT_TRUE(stoppedWhereItStood()) << "the film plays on";
     EXPECT_FALSE(container->playback()->nowPlaying());
     EXPECT_TRUE(TestWait::until([&] { return !bar->isVisible(); }));
 
     ASSERT_TRUE(playing());
     click(QuickTree::named(bar, u"stopTracking"_s).value(0));
-    EXPECT_EQ(reported.size(), 2);
+    EXPECT_TRUE(stoppedWhereItStood()) << "the film plays on";
     EXPECT_TRUE(TestWait::until([&] { return !bar->isVisible(); }));
-    container->player()->close();
 }
 
 // A banner's close button is a control like the others: Tab reaches it with its ring, Space closes.
@@ -607,6 +609,66 @@ TEST_F(MainWindowTest, MenuShortcutsActInTheMainWindowOnly)
     QQuickItem* field = item(u"floatingChrome"_s)->findChild<QQuickItem*>(u"input"_s);
     ASSERT_TRUE(TestWait::until([&] { return window->activeFocusItem() == field; }))
         << "the search field takes the keys";
+}
+
+// Ctrl+F puts the keyboard in the search field, open or not, its text chosen: after a result was
+// opened and left, or after the field's × and a Tab away, what is typed next goes to it. A list's
+// shortcut over search results shows the list, the one searched from included.
+TEST_F(MainWindowTest, CtrlFAlwaysReachesTheSearchAndAListsShortcutLeavesIt)
+{
+    useLibraryFolders();
+    make();
+    const QStringList films = fillLibrary();
+    open();
+    activate(*window);
+    AppState& state = *container->appState();
+    QQuickItem* field = item(u"searchField"_s);
+    QQuickItem* input = field->findChild<QQuickItem*>(u"input"_s);
+    ASSERT_TRUE(input);
+    const auto type = [&](const QString& text) {
+        for (const QChar letter : text)
+            QTest::keyClick(window, letter.toLatin1());
+    };
+    const auto ctrlFTakesTheKeys = [&](const char* after) {
+        ASSERT_TRUE(TestWait::until([&] { return !input->hasActiveFocus(); })) << after;
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(TestWait::until([&] { return input->hasActiveFocus(); })) << after << ": the keys go nowhere";
+        EXPECT_EQ(input->property("selectedText").toString(), state.searchText()) << after;
+    };
+    click(field);
+    ASSERT_TRUE(TestWait::until([&] { return input->hasActiveFocus(); }));
+    type(u"chute"_s);
+    ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
+
+    state.push(AppRoute::media(films[1])); // a result opened, then left
+    item(u"sidebarToggle"_s)->forceActiveFocus(Qt::TabFocusReason);
+    state.popRoute();
+    ctrlFTakesTheKeys("a result left");
+    type(u"drive"_s);
+    EXPECT_EQ(state.searchText(), u"drive"_s) << "the chosen text is replaced";
+
+    click(QuickTree::named(field, u"clear"_s).value(0));
+    EXPECT_TRUE(state.searchText().isEmpty());
+    QTest::keyClick(window, Qt::Key_Tab);
+    ctrlFTakesTheKeys("the × and a Tab away");
+
+    const struct
+    {
+        SidebarSection list;
+        Qt::Key key;
+    } shortcuts[] = { { SidebarSection::home, Qt::Key_1 }, { SidebarSection::downloads, Qt::Key_0 },
+        { SidebarSection::movies, Qt::Key_2 } };
+    for (const auto& shortcut : shortcuts) {
+        state.selectSection(shortcut.list);
+        state.setSearchText(u"chute"_s);
+        ASSERT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
+
+        QTest::keyClick(window, shortcut.key, Qt::ControlModifier);
+
+        EXPECT_EQ(state.selection(), SidebarSelection::ofSection(shortcut.list));
+        EXPECT_TRUE(state.searchText().isEmpty()) << int(shortcut.list);
+        EXPECT_TRUE(TestWait::until([&] { return !shownText(u"Résultats pour"_s); })) << int(shortcut.list);
+    }
 }
 
 // Ctrl+F is the TV screen's search there; nothing sends the keys to the hidden main screens.

@@ -4,6 +4,7 @@
 #include "App/AppVersion.h"
 #include "App/HelpTexts.h"
 #include "AppContainerFixture.h"
+#include "Persistence/AppSettings.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/UpdateService.h"
@@ -25,6 +26,7 @@ class MenuCommandsTest : public AppContainerFixture
 protected:
     void SetUp() override
     {
+        useLibraryFolders(); // the library shows: no welcome sheet over it
         make();
         menus.setContainer(container.get());
         menus.useUrlOpener([this](const QUrl& url) {
@@ -208,6 +210,44 @@ TEST_F(MenuCommandsTest, DisabledOrUnknownItemsDoNothing)
     menus.trigger(u"section.nowhere"_s);
     menus.trigger(u"rm -rf"_s);
     EXPECT_EQ(state().selection(), SidebarSelection::ofSection(SidebarSection::home));
+}
+
+// The welcome sheet covers the library while no folder is set: the items that would act on the
+// window under it are out of use, keys included; quitting, the settings, the folders and the
+// program's other windows stay. A folder chosen brings them back.
+TEST_F(MenuCommandsTest, UnderTheWelcomeSheetOnlyWhatLeavesTheLibraryAloneActs)
+{
+    AppSettings& settings = *container->settings();
+    const auto clearFolders = [&] {
+        settings.setMoviesFolderPath(std::nullopt);
+        settings.setSeriesFolderPath(std::nullopt);
+    };
+    clearFolders();
+    ASSERT_FALSE(settings.hasLibraryFolders());
+    const QSet<QString> staying { u"about"_s, u"checkUpdates"_s, u"settings"_s, u"quit"_s, u"scan"_s,
+        u"refreshMetadata"_s, u"pickMovies"_s, u"pickSeries"_s, u"pickRoot"_s, u"report"_s };
+    QStringList covered;
+    for (const MenuCommand& each : menus.allCommands()) {
+        if (each.isSeparator() || each.id == u"signOut"_s || each.id == u"cancel"_s)
+            continue; // enabled by the account and the library's work
+        EXPECT_EQ(each.enabled, staying.contains(each.id)) << each.id.toStdString();
+        if (!staying.contains(each.id))
+            covered.append(each.id);
+    }
+    EXPECT_TRUE(covered.contains(u"tvMode"_s) && covered.contains(u"search"_s) && covered.contains(u"section.movies"_s));
+
+    for (const QString& id : std::as_const(covered))
+        menus.trigger(id);
+    EXPECT_EQ(state().selection(), SidebarSelection::ofSection(SidebarSection::home));
+    EXPECT_FALSE(state().forceTVMode());
+    EXPECT_FALSE(state().isSearchFocused());
+    EXPECT_FALSE(state().showsWelcome());
+    EXPECT_FALSE(state().showsProfile());
+
+    settings.setMoviesFolder(QUrl::fromLocalFile(sandbox.path(u"Bibliothèque/Films"_s)));
+    EXPECT_TRUE(command(u"tvMode"_s)->enabled) << "a folder chosen uncovers the library";
+    menus.trigger(u"section.movies"_s);
+    EXPECT_EQ(state().selection(), SidebarSelection::ofSection(SidebarSection::movies));
 }
 
 TEST_F(MenuCommandsTest, TheProblemReportOpensTheMailProgramWithSubjectAndBody)

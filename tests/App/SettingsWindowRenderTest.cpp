@@ -3,12 +3,15 @@
 #include "AppContainerFixture.h"
 #include "AppSingleton.h"
 #include "Components/QmlTheme.h"
+#include "HeldReturn.h"
 #include "Legibility.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/VimboDatabase.h"
+#include "Settings/IndexerSettings.h"
 #include "Settings/SettingsShell.h"
 #include "Store/LibraryStore.h"
 #include "TestPaths.h"
+#include "QuickTree.h"
 #include "SceneSettle.h"
 #include "TestWait.h"
 
@@ -17,6 +20,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +72,14 @@ protected:
         return object;
     }
 
+    /// The settings window over a container made now, shown.
+    QQuickWindow* openSettings()
+    {
+        AppContainer& made = make();
+        m_shown = showWindow(m_engine, made, "SettingsWindow {}");
+        return qobject_cast<QQuickWindow*>(m_shown.get());
+    }
+
     void addTitle(AppContainer& made, const QString& title, MediaKind kind, int files, const QDateTime& added)
     {
         Media media;
@@ -90,6 +102,9 @@ protected:
             ASSERT_TRUE(made.database().upsert(file));
         }
     }
+
+    QQmlApplicationEngine m_engine;
+    std::unique_ptr<QObject> m_shown;
 };
 
 TEST_F(SettingsWindowRenderTest, EveryPageIsDrawnInsideTheWindow)
@@ -193,6 +208,131 @@ TEST_F(SettingsWindowRenderTest, TheAdvancedSectionsOpenBelowTheirSwitch)
         }
         item->findChild<QObject*>(u"downloadSettings"_s)->setProperty("showAdvanced", false);
     }
+}
+
+// A page opens at its top, not at the offset the page before it was left at.
+TEST_F(SettingsWindowRenderTest, APageOpensAtItsTop)
+{
+    QQuickWindow* window = openSettings();
+    ASSERT_TRUE(window);
+    auto* shell = window->findChild<SettingsShell*>();
+    auto* detail = window->findChild<QQuickItem*>(u"settingsDetail"_s);
+    ASSERT_TRUE(shell && detail);
+    // Both pages scroll: the one left is left at its foot, the one chosen could keep an offset.
+    const auto scrolls = [&] { return detail->property("contentHeight").toReal() > detail->height() + 60; };
+
+    for (const auto& [from, to] : { std::pair { "dossiers", "entretien" }, std::pair { "entretien", "dossiers" } }) {
+        shell->select(QString::fromLatin1(from));
+        ASSERT_TRUE(TestWait::until(scrolls)) << from << " is too short to scroll: "
+                                              << detail->property("contentHeight").toReal() << " in "
+                                              << detail->height();
+        detail->setProperty("contentY", detail->property("contentHeight").toReal() - detail->height());
+        ASSERT_GT(detail->property("contentY").toReal(), 60) << from;
+
+        shell->select(QString::fromLatin1(to));
+
+        ASSERT_TRUE(TestWait::until(scrolls)) << to << " is too short to tell";
+        EXPECT_EQ(detail->property("contentY").toReal(), 0) << to;
+    }
+}
+
+// What the window's actions did is told in it, over its sheets too (the main window's banners lie
+// behind it), a failure in red: the scan's summary, the Trash's outcome over its sheet.
+TEST_F(SettingsWindowRenderTest, WhatItsActionsDidIsToldInItAFailureInRed)
+{
+    useLibraryFolders();
+    QQuickWindow* window = openSettings();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto banner = [&](const QString& prefix) -> QQuickItem* {
+        QQuickItem* host = window->findChild<QQuickItem*>(u"settingsBanners"_s);
+        for (QQuickItem* text : host ? QuickTree::named(host, u"text"_s) : QList<QQuickItem*>()) {
+            if (text->isVisible() && text->property("text").toString().startsWith(prefix))
+                return text;
+        }
+        return nullptr;
+    };
+    QQuickItem* scan = nullptr;
+    ASSERT_TRUE(TestWait::until([&] { return (scan = window->findChild<QQuickItem*>(u"scanButton"_s)) != nullptr; }));
+    ASSERT_TRUE(SceneSettle::wait(*window));
+    const QPointF centre = scan->mapToScene(QPointF(scan->width() / 2, scan->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_TRUE(TestWait::until([&] { return banner(u"Médiathèque synchronisée"_s) != nullptr; }))
+        << "the scan's summary is told behind the window";
+
+    window->findChild<SettingsShell*>()->select(u"entretien"_s);
+    QQuickItem* page = nullptr;
+    ASSERT_TRUE(TestWait::until([&] {
+        auto* loader = window->findChild<QQuickItem*>(u"settingsPage"_s);
+        page = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+        return page && page->findChild<QObject*>(u"healthRow"_s);
+    }));
+    QMetaObject::invokeMethod(page, "presentSheet", Q_ARG(QVariant, u"FichiersIncompletsView"_s));
+    ASSERT_TRUE(TestWait::until([&] {
+        for (QObject* popup : page->findChildren<QObject*>()) {
+            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool()
+                && popup->property("content").value<QQuickItem*>())
+                return true;
+        }
+        return false;
+    })) << "the sheet is not up";
+    const QString failed = u"Aucun fichier mis à la corbeille ; 1 fichier reste en place : « a.mkv » (introuvable)."_s;
+    container->store()->postBanner(BannerMessage::Kind::error, failed); // as the sheet's Trash tells it
+    QQuickItem* text = nullptr;
+    ASSERT_TRUE(TestWait::until([&] { return (text = banner(failed)) != nullptr; }))
+        << Legibility::texts(window->findChild<QQuickItem*>(u"settingsBanners"_s)).join(u" | "_s).toStdString();
+    ASSERT_TRUE(SceneSettle::wait(*window));
+    const QImage image = window->grabWindow();
+    image.save(TestPaths::data(u"screens"_s) + u"/settings-trash-failed.png"_s);
+
+    // The banner's symbol, left of its text, is drawn over the sheet in the error's red.
+    const QRectF row = text->mapRectToScene(QRectF(-30, 0, 30, text->height())).intersected(QRectF(image.rect()));
+    int red = 0;
+    for (int y = int(row.top()); y < int(row.bottom()); ++y) {
+        for (int x = int(row.left()); x < int(row.right()); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            red += pixel.red() > 180 && pixel.green() < 110 && pixel.blue() < 110;
+        }
+    }
+    EXPECT_GT(red, 10) << "no red beside the failure's text";
+}
+
+// Return held in "Nouvelle source Torznab" adds the source and closes the sheet once: its repeats,
+// which Qt mostly leaves unmarked, reach the button the closing sheet gives the focus back to and
+// open nothing.
+TEST_F(SettingsWindowRenderTest, AHeldReturnInTheTorznabSheetAddsOnceAndOpensNothing)
+{
+    QQuickWindow* window = openSettings();
+    ASSERT_TRUE(window);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->findChild<SettingsShell*>()->select(u"sources"_s);
+    QObject* downloads = nullptr;
+    ASSERT_TRUE(TestWait::until([&] { return (downloads = window->findChild<QObject*>(u"downloadSettings"_s)) != nullptr; }));
+    downloads->setProperty("showAdvanced", true);
+    QQuickItem* opener = nullptr;
+    ASSERT_TRUE(TestWait::until([&] {
+        opener = window->findChild<QQuickItem*>(u"addTorznabButton"_s);
+        return opener && opener->isVisible();
+    }));
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    auto* sheet = window->findChild<IndexerSettings*>();
+    ASSERT_TRUE(sheet && sheet->isAddingSource());
+    sheet->setNewName(u"Jackett"_s);
+    sheet->setNewEndpoint(u"http://127.0.0.1:9117/api/v2.0/indexers/all/results/torznab"_s);
+    sheet->setNewKey(u"cle"_s);
+    QQuickItem* key = window->findChild<QQuickItem*>(u"torznabKeyField"_s);
+    ASSERT_TRUE(key);
+    key->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(TestWait::until([&] { return key->hasActiveFocus(); }));
+
+    const quint64 at = HeldReturn::pressAndHold(*window, 5000, 4);
+    HeldReturn::send(*window, QEvent::KeyRelease, false, at + 300);
+
+    EXPECT_EQ(container->releaseSearch()->sources().size(), 1);
+    EXPECT_TRUE(TestWait::until([&] { return opener->hasActiveFocus(); })) << "the focus is not back on its button";
+    EXPECT_FALSE(sheet->isAddingSource()) << "the sheet opened again";
 }
 
 } // namespace

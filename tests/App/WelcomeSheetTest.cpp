@@ -98,11 +98,32 @@ TEST_F(WelcomeSheetTest, ShownExactlyWhileNoFolderIsSetAndNeverDismissed)
 }
 
 // The sheet cannot be dismissed: over it the menu bar and its keys stay in use, the only ways to the
-// settings or out of the program; the library under it takes no click.
+// settings or out of the program; the library under it takes no click, and no key of the menus
+// acts on it (TV mode, a section, the search).
 TEST_F(WelcomeSheetTest, TheMenuBarAndItsKeysWorkOverTheSheet)
 {
     open();
     ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AppState& state = *container->appState();
+    state.selectSection(SidebarSection::series); // where Ctrl+2, Ctrl+F and Ctrl+Shift+D would move
+
+    for (const auto& [key, modifiers] : { std::pair { Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier },
+             std::pair { Qt::Key_2, Qt::KeyboardModifiers(Qt::ControlModifier) },
+             std::pair { Qt::Key_F, Qt::KeyboardModifiers(Qt::ControlModifier) },
+             std::pair { Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier } })
+        QTest::keyClick(window, key, modifiers);
+    // Delivered in order: the settings window open, the keys before it were read.
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    auto* settingsWindows = window->findChild<SettingsWindows*>();
+    ASSERT_TRUE(settingsWindows);
+    EXPECT_TRUE(TestWait::until([&] { return settingsWindows->window() && settingsWindows->window()->isVisible(); }))
+        << "Ctrl+, opens no settings";
+    EXPECT_FALSE(state.forceTVMode());
+    EXPECT_EQ(state.selection(), SidebarSelection::ofSection(SidebarSection::series));
+    EXPECT_TRUE(sheetShown());
+    settingsWindows->window()->close();
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     // The program would end: the test counts the request instead.
@@ -196,6 +217,42 @@ TEST_F(WelcomeSheetTest, TheKeyCheckShowsItsProgressThenTheAnswer)
 
     ASSERT_TRUE(TestWait::until([&] { return !keys->isValidating(); }, std::chrono::seconds(10)));
     EXPECT_EQ(inSheet<QQuickItem>(u"validationMessage"_s)->property("text").toString(), WelcomeKeys::Valid);
+}
+
+// Return in a key field submits the keys as the buttons do: the OMDb key alone is saved, a TMDB key
+// is saved and checked.
+TEST_F(WelcomeSheetTest, ReturnInAKeyFieldSubmitsTheKeys)
+{
+    metadata.route("GET", u"/3/configuration"_s,
+        [](const RecordedRequest&) { return FakeResponse::json(R"({"images":{"base_url":"http://x/"}})"); });
+    open();
+    ASSERT_TRUE(TestWait::until([&] { return sheetShown(); }));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* keys = inSheet<WelcomeKeys>();
+    ASSERT_TRUE(keys);
+    const auto typeIn = [&](const QString& fieldName, const QString& text) {
+        QQuickItem* input = nullptr;
+        for (QQuickItem* found : inSheet<QQuickItem>(fieldName)->findChildren<QQuickItem*>())
+            input = found->inherits("QQuickTextField") ? found : input;
+        ASSERT_TRUE(input);
+        input->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(TestWait::until([&] { return input->hasActiveFocus(); }));
+        for (const QChar letter : text)
+            QTest::keyClick(window, letter.toLatin1());
+        QTest::keyClick(window, Qt::Key_Return);
+    };
+
+    typeIn(u"omdbField"_s, u"a1b2c3d4"_s);
+    EXPECT_EQ(container->settings()->omdbKey(), u"a1b2c3d4"_s);
+    EXPECT_EQ(keys->validationMessage(), WelcomeKeys::Saved);
+    EXPECT_FALSE(keys->isValidating()) << "no TMDB key to check";
+
+    typeIn(u"tmdbField"_s, u"4f1c0a2be9d8"_s);
+    EXPECT_EQ(container->settings()->tmdbKey(), u"4f1c0a2be9d8"_s);
+    EXPECT_TRUE(TestWait::until([&] { return keys->validationMessage() == WelcomeKeys::Valid; }))
+        << keys->validationMessage().toStdString();
+    EXPECT_TRUE(sheetShown());
 }
 
 // Without a backend address the TMDB key is needed: the sheet says so and its field is in view

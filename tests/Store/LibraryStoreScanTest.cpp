@@ -115,6 +115,36 @@ TEST_F(LibraryStoreScan, RescanFollowsTheDiskAndOnlyManualScansSummarise)
     EXPECT_EQ(scansFinished, 3);
 }
 
+// The first run scans the films folder, then both once the series folder is chosen, behind its
+// wizard: the summary shown when the library appears counts what both brought. One seen is told:
+// the next counts its own changes only.
+TEST_F(LibraryStoreScan, ASummaryNotYetSeenIsCountedInTheNext)
+{
+    for (const QString& film : { u"Heat (1995)"_s, u"Drive (2011)"_s, u"Alien (1979)"_s })
+        addFilm(film);
+    addVideo(series + u"/Dark/Saison 1/Dark.S01E01.mkv"_s);
+    addVideo(series + u"/Les Revenants/Saison 1/Les.Revenants.S01E01.mkv"_s);
+    useFolders(true, false);
+    LibraryStore& library = openRecording();
+    run(library.scan(LibraryStore::ScanReason::manual));
+    ASSERT_EQ(library.banner()->text(), u"Médiathèque synchronisée — 3 ajouts."_s);
+    const BannerMessage unseen = *library.banner();
+    library.postBanner(BannerMessage(BannerMessage::Kind::warning, u"Relais indisponible."_s,
+        u"Ouvrir les Réglages"_s, u"metadonnees"_s)); // posted between the two, as identification may
+
+    useFolders(false, true);
+    run(library.scan(LibraryStore::ScanReason::manual));
+
+    EXPECT_EQ(library.items().size(), 5);
+    EXPECT_EQ(library.banner()->text().toStdString(), u"Médiathèque synchronisée — 5 ajouts."_s.toStdString());
+    library.bannerSeen(unseen.id()); // an older one seen tells nothing of the last
+    library.bannerSeen(library.banner()->id());
+
+    QDir(films + u"/Drive (2011)"_s).removeRecursively();
+    run(library.scan(LibraryStore::ScanReason::manual));
+    EXPECT_EQ(library.banner()->text().toStdString(), u"Médiathèque synchronisée — 1 retiré."_s.toStdString());
+}
+
 TEST_F(LibraryStoreScan, WithoutFoldersItAsksForThemAndTouchesNothingElse)
 {
     LibraryStore& library = openRecording();

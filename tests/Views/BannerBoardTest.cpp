@@ -2,11 +2,14 @@
 // own display time unless it changed meanwhile.
 #include "Components/BannerBoard.h"
 
+#include "Design/AppTheme.h"
+#include "Design/Palette.h"
 #include "ServicesFixture.h"
 #include "TitleFixtures.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -128,6 +131,27 @@ TEST_F(BannerBoardTest, SourcesStackInOrderAndGoOnTheirOwn)
     advance(1ms);
     EXPECT_FALSE(playback.lastError());
     EXPECT_EQ(board.rowCount(), 0);
+}
+
+// A failure is told in red, the library's and the player's alike, whatever the accent theme (its
+// violet had an error look like any other news); the other kinds keep their own colours.
+TEST_F(BannerBoardTest, AFailureHasTheErrorTone)
+{
+    failPlayback();
+    store->postBanner(BannerMessage::Kind::error, QStringLiteral("Aucun fichier mis à la corbeille."));
+    ASSERT_EQ(board.rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const QColor tone = board.data(board.index(row), BannerBoard::ToneRole).value<QColor>();
+        EXPECT_EQ(tone, Palette::failure()) << row;
+        EXPECT_TRUE(tone.hue() < 15 || tone.hue() > 345) << "red, not " << tone.name().toStdString();
+        EXPECT_EQ(board.data(board.index(row), BannerBoard::SymbolRole), "xmark.octagon.fill");
+    }
+    EXPECT_NE(BannerBoard::tone(BannerMessage::Kind::error), AppThemes::accent(AppTheme::violet));
+    QSet<QRgb> tones;
+    for (const BannerMessage::Kind kind : { BannerMessage::Kind::info, BannerMessage::Kind::success,
+             BannerMessage::Kind::warning, BannerMessage::Kind::error })
+        tones.insert(BannerBoard::tone(kind).rgb());
+    EXPECT_EQ(tones.size(), 4) << "each kind its own colour";
 }
 
 TEST_F(BannerBoardTest, AnErrorPublishedAgainAfterClearingStartsAgain)

@@ -2,6 +2,7 @@
 // Space does, a form still takes Return from its fields, and a control that reads Return keeps it;
 // Tab and Shift+Tab go through rows, grids and rows of rows in reading order, whatever order their
 // cells were made in, and each cell they reach is brought into view.
+#include "HeldReturn.h"
 #include "KeyboardWalk.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
@@ -46,6 +47,28 @@ Item {
         // Return submits it and moves on to the button after it, as "Lire" or "Supprimer" follow a field.
         TextField { objectName: "submits"; width: 200; Keys.onReturnPressed: after.forceActiveFocus(Qt.TabFocusReason) }
         PrimaryButtonStyle { id: after; objectName: "after"; text: "Supprimer"; property int hits: 0; onClicked: hits++ }
+        // A button that opens a sheet, which gives it the focus back as it closes: Return in the
+        // sheet's field adds and closes it, as "Nouvelle source Torznab" does; its own button too.
+        SecondaryButtonStyle {
+            id: opener
+            objectName: "opener"
+            text: "Ajouter une adresse Torznab…"
+            property int hits: 0
+            onClicked: { hits++; sheet.open() }
+        }
+    }
+    Popup {
+        id: sheet
+        objectName: "sheet"
+        modal: true
+        focus: true
+        onOpened: sheetField.forceActiveFocus(Qt.TabFocusReason)
+        // As a sheet of the program's windows does there.
+        onClosed: opener.forceActiveFocus(Qt.TabFocusReason)
+        Column {
+            TextField { id: sheetField; objectName: "sheetField"; width: 200; onAccepted: sheet.close() }
+            PrimaryButtonStyle { objectName: "sheetButton"; text: "Ajouter"; property int hits: 0; onClicked: { hits++; sheet.close() } }
+        }
     }
 }
 )";
@@ -112,51 +135,97 @@ INSTANTIATE_TEST_SUITE_P(Controls, DesktopKeysReturnTest,
         return std::string(info.param.control) + "_" + std::to_string(info.index);
     });
 
-// Return held down: the key repeats (a release and a press, each marked as repeated) until it is
-// let go. A button it pressed stays down and is clicked once; a button the focus reached meanwhile
-// (the first press submitted a field and moved on) is not pressed at all.
+// Return held down: the key repeats (a release and a press) until it is let go. Qt marks the
+// repeats, or, reading X's release before the press that goes with it, does not: the two then
+// share the X server's time, and only that tells them from a second stroke. A button Return pressed
+// stays down and is clicked once, at the latest when the key is let go; a button the focus reached
+// meanwhile (the first press submitted a field and moved on, or closed a sheet, which gave the focus
+// back to the button that opened it) is not pressed at all.
 struct HeldReturnCase
 {
     const char* name;
     const char* focused; ///< where Return is first pressed
     const char* button; ///< the button that ends up with the focus
-    int hits;
+    int hits; ///< clicks of that button
+    bool marked; ///< Qt marks the repeats
+    const char* pressed = nullptr; ///< the button the first press clicked, if not that one
 };
 
 class DesktopKeysHeldReturnTest : public DesktopKeysFormTest, public testing::WithParamInterface<HeldReturnCase>
 {
+protected:
+    void send(QEvent::Type type, bool marked, quint64 at) { HeldReturn::send(scene.window(), type, marked, at); }
 };
 
 TEST_P(DesktopKeysHeldReturnTest, ARepeatPressesNoButtonReturnDidNotPress)
 {
     const HeldReturnCase& given = GetParam();
     QQuickItem* form = showForm();
-    QQuickItem* focused = QuickTree::named(form, QString::fromLatin1(given.focused)).value(0);
-    QQuickItem* button = QuickTree::named(form, QString::fromLatin1(given.button)).value(0);
-    ASSERT_TRUE(focused && button);
-    focused->forceActiveFocus(Qt::TabFocusReason);
-
-    QTest::keyPress(&scene.window(), Qt::Key_Return);
-    ASSERT_TRUE(TestWait::until([&] { return button->hasActiveFocus(); }));
-    EXPECT_EQ(button->property("down").toBool(), given.hits > 0);
-    for (const QEvent::Type type : { QEvent::KeyRelease, QEvent::KeyPress, QEvent::KeyRelease, QEvent::KeyPress }) {
-        QKeyEvent repeated(type, Qt::Key_Return, Qt::NoModifier, u"\r"_s, true);
-        QCoreApplication::sendEvent(&scene.window(), &repeated);
+    // The sheet's items lie in the window's overlay, outside the form.
+    const auto named = [&](const char* name) {
+        return QuickTree::named(scene.window().contentItem(), QString::fromLatin1(name)).value(0);
+    };
+    QQuickItem* opener = named("opener");
+    ASSERT_TRUE(opener);
+    if (QString::fromLatin1(given.focused).startsWith(u"sheet"_s)) {
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&scene.window(), Qt::Key_Space);
+        ASSERT_TRUE(TestWait::until([&] {
+            QQuickItem* field = named("sheetField");
+            return field && field->hasActiveFocus();
+        })) << "no sheet";
     }
-    EXPECT_EQ(button->property("hits").toInt(), 0);
-    EXPECT_EQ(button->property("down").toBool(), given.hits > 0);
-    QTest::keyRelease(&scene.window(), Qt::Key_Return);
+    QQuickItem* focused = named(given.focused);
+    QQuickItem* button = named(given.button);
+    QQuickItem* pressed = given.pressed ? named(given.pressed) : button; // found while its sheet shows
+    ASSERT_TRUE(focused && button && pressed);
+    focused->forceActiveFocus(Qt::TabFocusReason);
+    const int before = button->property("hits").toInt();
+    const int openings = opener->property("hits").toInt();
+
+    // Held: a repeat comes every 40 ms; the focus moves on meanwhile.
+    const quint64 at = HeldReturn::pressAndHold(scene.window(), 1000, 3, given.marked);
+    ASSERT_TRUE(TestWait::until([&] { return button->hasActiveFocus(); }));
+    EXPECT_EQ(button->property("hits").toInt() - before, given.marked ? 0 : given.hits) << "clicked before let go";
+    EXPECT_EQ(button->property("down").toBool(), given.marked && given.hits > 0);
+    send(QEvent::KeyRelease, false, at + 400);
 
     EXPECT_FALSE(button->property("down").toBool());
-    EXPECT_EQ(button->property("hits").toInt(), given.hits);
+    EXPECT_EQ(button->property("hits").toInt() - before, given.hits);
     EXPECT_EQ(form->property("submitted").toInt(), 0);
+    if (pressed != button)
+        EXPECT_EQ(pressed->property("hits").toInt(), 1);
+    if (button == opener) {
+        EXPECT_EQ(opener->property("hits").toInt(), openings) << "the sheet opened again";
+        EXPECT_FALSE(form->findChild<QObject*>(u"sheet"_s)->property("visible").toBool()) << "the sheet opened again";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Held, DesktopKeysHeldReturnTest,
-    testing::Values(HeldReturnCase { "OnAButton", "primary", "primary", 1 },
-        HeldReturnCase { "OnARoundButton", "circle", "circle", 1 },
-        HeldReturnCase { "FromAFieldThatMovesOnToAButton", "submits", "after", 0 }),
+    testing::Values(HeldReturnCase { "OnAButton", "primary", "primary", 1, true },
+        HeldReturnCase { "OnAButtonUnmarked", "primary", "primary", 1, false },
+        HeldReturnCase { "OnARoundButton", "circle", "circle", 1, true },
+        HeldReturnCase { "FromAFieldThatMovesOnToAButton", "submits", "after", 0, true },
+        HeldReturnCase { "FromAFieldThatMovesOnToAButtonUnmarked", "submits", "after", 0, false },
+        HeldReturnCase { "FromASheetsFieldBackToItsOpener", "sheetField", "opener", 0, true },
+        HeldReturnCase { "FromASheetsFieldBackToItsOpenerUnmarked", "sheetField", "opener", 0, false },
+        HeldReturnCase { "FromASheetsButtonBackToItsOpenerUnmarked", "sheetButton", "opener", 0, false, "sheetButton" }),
     [](const testing::TestParamInfo<HeldReturnCase>& info) { return std::string(info.param.name); });
+
+// Two strokes are two presses, however quick: each at its own time.
+TEST_F(DesktopKeysHeldReturnTest, TwoStrokesPressTwice)
+{
+    QQuickItem* form = showForm();
+    QQuickItem* button = QuickTree::named(form, u"primary"_s).value(0);
+    button->forceActiveFocus(Qt::TabFocusReason);
+
+    for (const quint64 at : { 1000, 1090 }) {
+        send(QEvent::KeyPress, false, at);
+        send(QEvent::KeyRelease, false, at + 60);
+    }
+
+    EXPECT_EQ(button->property("hits").toInt(), 2);
+}
 
 TEST_F(DesktopKeysReturnTest, AButtonThatReadsReturnItselfKeepsIt)
 {

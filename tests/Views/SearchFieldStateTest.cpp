@@ -92,3 +92,22 @@ TEST_F(SearchFieldStateTest, SubmittingRemembersTheTrimmedSearch)
     field.submit();
     EXPECT_EQ(appState.recentSearches(), QStringList({ "Les Misérables" }));
 }
+
+// Ctrl+F on a field left open without the keyboard (after a result was opened, or after a Tab away)
+// takes the keyboard back, its text chosen; a field opened by a click chooses nothing.
+TEST_F(SearchFieldStateTest, AFocusRequestReachesAFieldAlreadyOpenAndChoosesItsText)
+{
+    field.open();
+    ASSERT_TRUE(focus.wait(1000));
+    EXPECT_FALSE(focus.takeFirst().at(0).toBool()) << "a click chooses no text";
+    appState.setSearchText(QStringLiteral("Lupin"));
+
+    for (int request = 0; request < 2; ++request) {
+        appState.focusSearch();
+        EXPECT_FALSE(appState.isSearchFocused());
+        ASSERT_TRUE(focus.wait(1000)) << "request " << request;
+        EXPECT_TRUE(focus.takeFirst().at(0).toBool()) << "request " << request;
+    }
+    EXPECT_TRUE(field.isOpen());
+    EXPECT_EQ(appState.searchText(), "Lupin");
+}

@@ -3,6 +3,7 @@
 #include "Detail/TitlePage.h"
 #include "QmlScene.h"
 #include "ServicesFixture.h"
+#include "TestWait.h"
 
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -167,4 +168,31 @@ TEST_F(TitleMenuTest, APostersMenuOffersOnlyWhatTheTitleAndTheAccountHave)
     QMetaObject::invokeMethod(menu, "close");
     QMetaObject::invokeMethod(menu, "open");
     EXPECT_FALSE(entries(menu).contains(u"Ajouter à une collection"_s)) << "the submenu goes with the collections";
+}
+
+// The keys go round a poster's menu as round the menu bar's: Up on its first entry chooses its
+// last, Down on its last its first; in between they step as usual.
+TEST_F(TitleMenuTest, APostersMenuGoesRoundBothWays)
+{
+    const Media film = addMedia(u"Heat"_s, MediaKind::movie, 949);
+    addFile(film, u"Heat.mkv"_s);
+    open();
+    QmlScene scene(&images, QSize(600, 700));
+    QObject* menu = openContextMenu(scene, film);
+    ASSERT_TRUE(menu);
+    scene.window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
+    ASSERT_TRUE(TestWait::until([&] { return QQmlProperty::read(menu, u"opened"_s).toBool(); }));
+    const int last = QQmlProperty::read(menu, u"count"_s).toInt() - 1; // "Supprimer de mon disque…"
+    const auto current = [&] { return QQmlProperty::read(menu, u"currentIndex"_s).toInt(); };
+
+    QTest::keyClick(&scene.window(), Qt::Key_Down);
+    ASSERT_EQ(current(), 0);
+    QTest::keyClick(&scene.window(), Qt::Key_Up);
+    EXPECT_EQ(current(), last) << "Up on the first entry";
+    QTest::keyClick(&scene.window(), Qt::Key_Up);
+    EXPECT_EQ(current(), last - 1);
+    QTest::keyClick(&scene.window(), Qt::Key_Down);
+    QTest::keyClick(&scene.window(), Qt::Key_Down);
+    EXPECT_EQ(current(), 0) << "Down on the last entry";
 }

@@ -7,11 +7,13 @@
 #include "Player/PlayerWindowController.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
+#include "Services/Playback/PlaybackConnections.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "ServicesFixture.h"
 #include "TestWait.h"
 
 #include <QQmlProperty>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,16 +93,22 @@ TEST_F(TitlePlayTest, LirePlaysTheTitleInThePlayerWindowThenOnlyBringsItForward)
 }
 
 // The now-playing bar's model shows what the coordinator follows while the player holds the file,
-// its window in front or not, and nothing once the user stops following it.
-TEST_F(TitlePlayTest, TheNowPlayingBarFollowsWhatPlaysInThePlayer)
+// its window in front or not; its stop button stops the film, whose position the player reports,
+// and the bar goes.
+TEST_F(TitlePlayTest, TheNowPlayingBarFollowsWhatPlaysInThePlayerAndItsStopStopsIt)
 {
     const Media film = addMedia(u"La Haine"_s);
     VideoFile file = addFile(film, u"La.Haine.1995.mkv"_s);
     file.path = PlaybackFixtures::path(u"Long.mkv"_s);
     ASSERT_TRUE(database->upsert(file));
     open();
+    connectPlayback(player, playback, *settings, *store);
+    QmlScene scene(&images, QSize(400, 300));
+    PlayerWindowController playerWindow(scene.engine(), clock);
+    playerWindow.follow(player, [] { return PlayerWindowController::Placement {}; });
     NowPlayingView bar;
     bar.setPlayback(&playback);
+    bar.setPlayer(&player);
     EXPECT_FALSE(bar.active());
 
     playback.play(*store->item(film.id), file, false);
@@ -109,7 +117,15 @@ TEST_F(TitlePlayTest, TheNowPlayingBarFollowsWhatPlaysInThePlayer)
     EXPECT_TRUE(bar.active());
     EXPECT_EQ(bar.title(), u"La Haine"_s);
     EXPECT_EQ(bar.mediaID(), film.id);
+    ASSERT_TRUE(TestWait::until([&] { return player.isPlaying() && player.position() >= 1; }, Patience));
+    QSignalSpy settled(&player, &NativePlayer::progressReported);
     bar.stop();
+    EXPECT_TRUE(player.fileID().isEmpty()) << "the film plays on";
     EXPECT_FALSE(bar.active());
     EXPECT_FALSE(playback.nowPlaying());
+    ASSERT_FALSE(settled.isEmpty());
+    EXPECT_EQ(settled.last().at(0).toString(), file.id);
+    EXPECT_TRUE(settled.last().at(4).toBool()) << "where the film stands is reported";
+    EXPECT_TRUE(TestWait::until([&] { return store->item(film.id)->progressFor(file).position >= 1; }, Patience));
+    EXPECT_TRUE(TestWait::until([&] { return !playerWindow.window(); }, Patience)) << "its window stays";
 }

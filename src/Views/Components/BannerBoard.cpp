@@ -1,6 +1,7 @@
 #include "BannerBoard.h"
 
 #include "Components/SourceBinding.h"
+#include "Design/Palette.h"
 #include "Platform/Clock.h"
 #include "Services/Playback/NativePlayer.h" // the coordinator keeps a QPointer to it
 #include "Services/Playback/PlaybackCoordinator.h"
@@ -45,6 +46,8 @@ QVariant BannerBoard::data(const QModelIndex& index, int role) const
         return int(shown.kind);
     case SymbolRole:
         return symbol(shown.kind);
+    case ToneRole:
+        return tone(shown.kind);
     case Qt::DisplayRole:
     case TextRole:
         return shown.text;
@@ -61,8 +64,8 @@ QVariant BannerBoard::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> BannerBoard::roleNames() const
 {
-    return { { KindRole, "kind" }, { SymbolRole, "symbol" }, { TextRole, "text" }, { SourceRole, "source" },
-        { ActionTitleRole, "actionTitle" }, { SettingsPageRole, "settingsPage" } };
+    return { { KindRole, "kind" }, { SymbolRole, "symbol" }, { ToneRole, "tone" }, { TextRole, "text" },
+        { SourceRole, "source" }, { ActionTitleRole, "actionTitle" }, { SettingsPageRole, "settingsPage" } };
 }
 
 void BannerBoard::setStore(LibraryStore* store)
@@ -142,6 +145,21 @@ QString BannerBoard::symbol(BannerMessage::Kind kind)
     return QStringLiteral("info.circle.fill");
 }
 
+QColor BannerBoard::tone(BannerMessage::Kind kind)
+{
+    switch (kind) {
+    case BannerMessage::Kind::info:
+        return QColor::fromRgbF(0.04f, 0.52f, 1.0f);
+    case BannerMessage::Kind::success:
+        return Palette::fresh();
+    case BannerMessage::Kind::warning:
+        return Palette::gold();
+    case BannerMessage::Kind::error:
+        return Palette::failure();
+    }
+    return QColor::fromRgbF(0.04f, 0.52f, 1.0f);
+}
+
 std::optional<BannerBoard::Shown> BannerBoard::wanted(Source source) const
 {
     switch (source) {
@@ -209,7 +227,11 @@ void BannerBoard::insert(Shown shown)
 // Once seen, a banner keeps its deadline even if the host goes out of sight again.
 void BannerBoard::startTime(Shown& shown)
 {
-    if (!m_onScreen || shown.timed || !shown.actionTitle.isEmpty())
+    if (!m_onScreen)
+        return;
+    if (shown.source == Source::library && m_store)
+        m_store->bannerSeen(QUuid::fromString(shown.key));
+    if (shown.timed || !shown.actionTitle.isEmpty())
         return;
     shown.timed = true;
     (void)clearLater(shown.source, shown.generation);

@@ -6,6 +6,7 @@
 #include "Store/LibraryStore.h"
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QCoroTask>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -36,7 +37,15 @@ public:
     enum class Source { library, libraryStanding, playbackError, playbackMessage };
     Q_ENUM(Source)
 
-    enum Roles { KindRole = Qt::UserRole + 1, SymbolRole, TextRole, SourceRole, ActionTitleRole, SettingsPageRole };
+    enum Roles {
+        KindRole = Qt::UserRole + 1,
+        SymbolRole,
+        ToneRole,
+        TextRole,
+        SourceRole,
+        ActionTitleRole,
+        SettingsPageRole
+    };
 
     static constexpr std::chrono::milliseconds LibraryDisplayTime { 4500 };
     static constexpr std::chrono::milliseconds ErrorDisplayTime { 7000 };
@@ -62,6 +71,9 @@ public:
 
     /// The symbol of a banner's kind.
     [[nodiscard]] static QString symbol(BannerMessage::Kind kind);
+    /// The colour of a banner's kind, which tints its glass and its symbol: a failure is red,
+    /// whatever the accent theme.
+    [[nodiscard]] static QColor tone(BannerMessage::Kind kind);
 
 Q_SIGNALS:
     void storeChanged();

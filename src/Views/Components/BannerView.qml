@@ -6,15 +6,14 @@ import Vimbo
 Item {
     id: root
 
-    property int kind: 0 // BannerMessage.Kind: info, success, warning, error
     property string symbol: "info.circle.fill"
+    /// The kind's colour (`BannerBoard.tone`): red for a failure.
+    property color tint
     property string text
     property string actionTitle
 
     signal dismissed
     signal acted
-
-    readonly property color tint: [Qt.rgba(0.04, 0.52, 1, 1), Theme.fresh, Theme.gold, Theme.accent][kind] ?? Theme.accent
 
     implicitWidth: 560
     implicitHeight: row.implicitHeight + 22

@@ -58,22 +58,40 @@ bool DesktopKeys::keyEvent(QKeyEvent& key)
 {
     if (m_delivering || !watched())
         return false;
-    if (confirms(key))
-        return key.type() == QEvent::KeyPress ? pressButton(key) : releaseButton(key);
-    return tabs(key) && tab(key);
+    if (!confirms(key))
+        return tabs(key) && tab(key);
+    const bool repeated = repeats(key);
+    if (key.type() == QEvent::KeyPress)
+        return pressButton(key, repeated);
+    if (key.nativeScanCode() != 0)
+        m_lastRelease = Release { key.key(), key.timestamp() };
+    return releaseButton(repeated);
 }
 
-bool DesktopKeys::pressButton(const QKeyEvent& key)
+// Held down, a key repeats as a release and a press that share the X server's time. Qt marks them
+// as repeats only when the press has already arrived as it reads the release, which it often has
+// not: a press from the keyboard at the very time of the release before it is a repeat all the same.
+// (Events a program makes itself carry no scan code, nor such a time.)
+bool DesktopKeys::repeats(const QKeyEvent& key) const
+{
+    if (key.isAutoRepeat())
+        return true;
+    return key.type() == QEvent::KeyPress && key.nativeScanCode() != 0 && m_lastRelease
+        && m_lastRelease->key == key.key() && m_lastRelease->timestamp == key.timestamp();
+}
+
+bool DesktopKeys::pressButton(const QKeyEvent& key, bool repeated)
 {
     // Held down, the key repeats: the button stays pressed until it is let go.
-    if (key.isAutoRepeat() && m_pressed)
+    if (repeated && m_pressed)
         return true;
     QQuickItem* focused = watched()->activeFocusItem();
     if (!focused || !isPushButton(*focused) || !focused->isEnabled())
         return false;
     // A repeat reaching a button it was not pressed on (the press submitted a field and the focus
-    // moved on) is the same stroke: it presses nothing.
-    if (key.isAutoRepeat())
+    // moved on, or the button it pressed closed a sheet, which gave the focus back to the button
+    // that opened it) is the same stroke: it presses nothing.
+    if (repeated)
         return true;
     if (!takenBy(*focused, key)) {
         sendSpace(*focused, QEvent::KeyPress);
@@ -82,11 +100,11 @@ bool DesktopKeys::pressButton(const QKeyEvent& key)
     return true;
 }
 
-bool DesktopKeys::releaseButton(const QKeyEvent& key)
+bool DesktopKeys::releaseButton(bool repeated)
 {
     if (!m_pressed)
         return false;
-    if (!key.isAutoRepeat()) {
+    if (!repeated) {
         // Released, the button may close the window or sheet it lies in.
         const QPointer<QQuickItem> button = std::exchange(m_pressed, nullptr);
         if (button)

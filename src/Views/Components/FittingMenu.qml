@@ -4,8 +4,9 @@ import Vimbo
 
 // A menu kept inside its window, a few points from the edges (`topMargin` keeps a menu bar's menu
 // under the bar). A menu taller than the room left scrolls: the wheel, a drag, or the arrow keys,
-// which bring the current entry into view. Up before any entry is chosen goes to the last one. A
-// menu with neighbours (a menu bar's) reports Left and Right on an entry without a submenu.
+// which bring the current entry into view. Up before any entry is chosen, or on the first one, goes
+// to the last one; Down on the last goes to the first. A menu with neighbours (a menu bar's) reports
+// Left and Right on an entry without a submenu.
 Menu {
     id: menu
 
@@ -16,20 +17,32 @@ Menu {
 
     // The first or last entry the keys can reach becomes the current one; false when there is none.
     function chooseFirst() {
-        return choose(0, count, 1);
+        return choose(reachable(0, count, 1));
     }
     function chooseLast() {
-        return choose(count - 1, -1, -1);
+        return choose(reachable(count - 1, -1, -1));
     }
-    function choose(from, to, step) {
+    function choose(index) {
+        if (index < 0)
+            return false;
+        currentIndex = index;
+        return true;
+    }
+    // The first entry the keys can reach from `from` on, towards `to` (excluded); -1 for none.
+    function reachable(from, to, step) {
         for (let index = from; index !== to; index += step) {
             const entry = itemAt(index);
-            if (entry && entry.enabled && entry.activeFocusOnTab) {
-                currentIndex = index;
-                return true;
-            }
+            if (entry && entry.enabled && entry.activeFocusOnTab)
+                return index;
         }
-        return false;
+        return -1;
+    }
+    // The keys go round: past either end to the other one. False when another entry lies that way.
+    function wrapUp() {
+        return (currentIndex < 0 || reachable(currentIndex - 1, -1, -1) < 0) && chooseLast();
+    }
+    function wrapDown() {
+        return currentIndex >= 0 && reachable(currentIndex + 1, count, 1) < 0 && chooseFirst();
     }
     function goSideways(step) {
         const entry = itemAt(currentIndex);
@@ -53,7 +66,8 @@ Menu {
         // a menu bar closes its menu on it. The menu moves the current entry, not the list.
         focus: true
         keyNavigationEnabled: false
-        Keys.onUpPressed: event => event.accepted = menu.currentIndex < 0 && menu.chooseLast()
+        Keys.onUpPressed: event => event.accepted = menu.wrapUp()
+        Keys.onDownPressed: event => event.accepted = menu.wrapDown()
         Keys.onLeftPressed: event => event.accepted = menu.goSideways(-1)
         Keys.onRightPressed: event => event.accepted = menu.goSideways(1)
 

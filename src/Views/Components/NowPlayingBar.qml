@@ -2,7 +2,8 @@ import QtQuick
 import Vimbo
 
 // The floating bar at the bottom of the main window while a playback is followed: poster, title,
-// progress and time, a link to the title's page and a stop button. Absent (no height) otherwise.
+// progress and time, a link to the title's page and a button that stops the film. Absent (no
+// height) otherwise.
 Item {
     id: root
 
@@ -15,6 +16,7 @@ Item {
     NowPlayingView {
         id: view
         playback: LibraryActions.playback
+        player: LibraryActions.player
     }
 
     Item {
@@ -111,7 +113,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "stop.fill"
                 size: 30
-                toolTip: "Arrêter le suivi et enregistrer la position"
+                toolTip: "Arrêter la lecture et enregistrer la position"
                 onClicked: view.stop()
             }
         }

@@ -27,6 +27,14 @@ void NowPlayingView::setPlayback(PlaybackCoordinator* playback)
         refresh();
 }
 
+void NowPlayingView::setPlayer(NativePlayer* player)
+{
+    if (m_player == player)
+        return;
+    m_player = player;
+    Q_EMIT changed();
+}
+
 double NowPlayingView::fractionOf(const NowPlaying& now)
 {
     if (now.duration <= UnknownDurationLimit)
@@ -43,7 +51,10 @@ QString NowPlayingView::timeLabelOf(const NowPlaying& now)
 
 void NowPlayingView::stop()
 {
-    if (m_playback)
+    // Closed, the player reports where the film stands and the coordinator stops following it.
+    if (m_now && m_player && m_player->fileID() == m_now->fileID)
+        m_player->close();
+    else if (m_playback)
         m_playback->stopAndSave();
 }
 

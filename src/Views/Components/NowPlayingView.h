@@ -10,12 +10,15 @@
 
 /// What the now-playing bar shows of the playback the coordinator follows: present while one is
 /// followed, its texts, the stripe's fraction and the time label ("12:05 / 1:52:00", or the
-/// position alone while the duration is unknown).
+/// position alone while the duration is unknown). Its stop button stops the film where the player
+/// holds it.
 class NowPlayingView : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(PlaybackCoordinator* playback READ playback WRITE setPlayback NOTIFY changed FINAL)
+    /// The player the followed file plays in.
+    Q_PROPERTY(NativePlayer* player READ player WRITE setPlayer NOTIFY changed FINAL)
     Q_PROPERTY(bool active READ active NOTIFY changed FINAL)
     Q_PROPERTY(QString mediaID READ mediaID NOTIFY changed FINAL)
     Q_PROPERTY(QString fileID READ fileID NOTIFY changed FINAL)
@@ -30,6 +33,8 @@ public:
 
     [[nodiscard]] PlaybackCoordinator* playback() const { return m_playback; }
     void setPlayback(PlaybackCoordinator* playback);
+    [[nodiscard]] NativePlayer* player() const { return m_player; }
+    void setPlayer(NativePlayer* player);
 
     [[nodiscard]] bool active() const { return m_now.has_value(); }
     [[nodiscard]] QString mediaID() const { return m_now ? m_now->mediaID : QString(); }
@@ -43,7 +48,8 @@ public:
     [[nodiscard]] static double fractionOf(const NowPlaying& now);
     [[nodiscard]] static QString timeLabelOf(const NowPlaying& now);
 
-    /// Stops following the playback, keeping its last position.
+    /// Stops the film the player plays, which keeps its position and ends the following; a
+    /// playback the player does not hold is only no longer followed, its last position kept.
     Q_INVOKABLE void stop();
 
 Q_SIGNALS:
@@ -53,5 +59,6 @@ private:
     void refresh();
 
     QPointer<PlaybackCoordinator> m_playback;
+    QPointer<NativePlayer> m_player;
     std::optional<NowPlaying> m_now;
 };

@@ -33,7 +33,13 @@ Item {
         id: fieldState
         appState: LibraryActions.appState
         // A field out of sight (TV mode) never takes the window's keys.
-        onFocusRequested: if (input.visible) input.forceActiveFocus()
+        onFocusRequested: selectingText => {
+            if (!input.visible)
+                return
+            input.forceActiveFocus()
+            if (selectingText)
+                input.selectAll()
+        }
         onFocusReleased: input.focus = false
     }
 

@@ -3,13 +3,15 @@
 #include "App/AppState.h"
 #include "Components/SourceBinding.h"
 
+#include <utility>
+
 SearchFieldState::SearchFieldState(QObject* parent)
     : QObject(parent)
 {
     m_focusDelay.setSingleShot(true);
     m_focusDelay.setTimerType(Qt::PreciseTimer);
     m_focusDelay.setInterval(FocusDelay);
-    connect(&m_focusDelay, &QTimer::timeout, this, &SearchFieldState::focusRequested);
+    connect(&m_focusDelay, &QTimer::timeout, this, &SearchFieldState::askForFocus);
 }
 
 void SearchFieldState::setAppState(AppState* appState)
@@ -86,15 +88,25 @@ void SearchFieldState::followExpanded()
         return;
     m_wasExpanded = now;
     m_focusDelay.stop();
+    m_selectsText = false;
     if (now)
         m_focusDelay.start();
     Q_EMIT expandedChanged();
 }
 
+// Asked while already open (the field left for a result, or tabbed away from), the field takes the
+// keyboard back all the same: what is typed next goes to it, not nowhere.
 void SearchFieldState::takeFocusRequest()
 {
     if (!m_appState || !m_appState->isSearchFocused())
         return;
     setOpen(true);
     m_appState->setSearchFocused(false);
+    m_selectsText = true;
+    m_focusDelay.start();
+}
+
+void SearchFieldState::askForFocus()
+{
+    Q_EMIT focusRequested(std::exchange(m_selectsText, false));
 }

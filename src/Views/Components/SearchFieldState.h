@@ -12,7 +12,8 @@ class AppState;
 
 /// The toolbar search field's behaviour: opening, closing and when it takes the keyboard focus. The
 /// field is expanded while open or while the global search text is not empty; each time it becomes
-/// expanded it asks for the focus 40 ms later. The text itself is the navigation state's.
+/// expanded it asks for the focus 40 ms later, and so does each request of the navigation state
+/// (Ctrl+F), open or not, with its text chosen. The text itself is the navigation state's.
 class SearchFieldState : public QObject
 {
     Q_OBJECT
@@ -47,8 +48,9 @@ Q_SIGNALS:
     void appStateChanged();
     void isOpenChanged();
     void expandedChanged();
-    /// The text field should take the keyboard focus.
-    void focusRequested();
+    /// The text field should take the keyboard focus; `selectingText`: with its text chosen, so that
+    /// what is typed next replaces it.
+    void focusRequested(bool selectingText);
     /// The text field should give the keyboard focus up.
     void focusReleased();
 
@@ -56,9 +58,11 @@ private:
     void setOpen(bool open);
     void followExpanded();
     void takeFocusRequest();
+    void askForFocus();
 
     QPointer<AppState> m_appState;
     bool m_isOpen = false;
     bool m_wasExpanded = false;
+    bool m_selectsText = false; ///< the focus request waiting chooses the text
     QTimer m_focusDelay;
 };

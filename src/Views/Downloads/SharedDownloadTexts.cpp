@@ -58,7 +58,10 @@ bool isImminent(const QDateTime& startsAt, const QDateTime& now)
 bool staysPutAway(const QDateTime& putAwayAt, const QDateTime& startsAt, const QDateTime& now)
 {
     const QDateTime comesBack = startsAt.addSecs(-ComesBack.count());
-    return now < comesBack || putAwayAt >= comesBack;
+    if (putAwayAt < comesBack)
+        return now < comesBack;
+    // "Plus tard" is not "never": the start it reminds of is near or past.
+    return now < putAwayAt.addSecs(ShortlyAway.count());
 }
 
 QString invitationWhen(const QDateTime& startsAt, const QDateTime& now, const QLocale& locale, const QTimeZone& zone)

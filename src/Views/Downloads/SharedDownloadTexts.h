@@ -21,6 +21,8 @@ inline constexpr std::chrono::seconds Online { 120 };
 inline constexpr std::chrono::seconds Imminent { 7200 };
 /// A reminder put away comes back this long before its start.
 inline constexpr std::chrono::seconds ComesBack { 600 };
+/// A reminder put away later than that, or after its start, comes back this long after.
+inline constexpr std::chrono::seconds ShortlyAway { 300 };
 
 /// "en cours", "démarre", "départ 21:30" or "en attente de réponse".
 [[nodiscard]] QString status(const QString& state, const QDateTime& startsAt, const QDateTime& now,
@@ -42,8 +44,8 @@ struct Progress
 /// Whether an accepted row starting at `startsAt` is worth the banner's reminder: from two hours
 /// before its start to the end of the window in which the program still launches it by itself.
 [[nodiscard]] bool isImminent(const QDateTime& startsAt, const QDateTime& now);
-/// Whether a reminder put away at `putAwayAt` stays away: until shortly before the start, or for
-/// good once put away that late.
+/// Whether a reminder put away at `putAwayAt` stays away: until shortly before the start, or, put
+/// away that late, for a few minutes.
 [[nodiscard]] bool staysPutAway(const QDateTime& putAwayAt, const QDateTime& startsAt, const QDateTime& now);
 /// The invitation card's time seen from `now`: "aujourd'hui à 16:27", "demain à 9:05", "hier à 21:30",
 /// else the weekday in full, the hour and the minutes.

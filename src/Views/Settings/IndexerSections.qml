@@ -51,6 +51,7 @@ Column {
             }
         }
         SettingsButton {
+            objectName: "addTorznabButton"
             x: 18
             text: "Ajouter une adresse Torznab…"
             onClicked: sections.model.isAddingSource = true

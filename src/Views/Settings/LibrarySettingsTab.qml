@@ -85,6 +85,7 @@ SettingsCard {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 SettingsButton {
+                    objectName: "scanButton"
                     text: "Analyser"
                     enabled: !model.busy
                     onClicked: model.scan()

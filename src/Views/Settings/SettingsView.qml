@@ -97,9 +97,13 @@ Item {
                                 setSource(shell.pageSource, shell.pageArguments)
                         }
                         Component.onCompleted: reload()
+                        // A page opens at its top, not where the page before it was left.
                         Connections {
                             target: shell
-                            function onPageChanged() { page.reload() }
+                            function onPageChanged() {
+                                detail.contentY = 0
+                                page.reload()
+                            }
                         }
                     }
                     Text {

@@ -48,6 +48,7 @@ Popup {
             onAccepted: sheet.model.addSource()
         }
         SettingsTextField {
+            objectName: "torznabKeyField"
             width: parent.width
             placeholderText: "Clé d'API"
             echoMode: TextInput.Password

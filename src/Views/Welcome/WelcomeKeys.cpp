@@ -112,6 +112,14 @@ void WelcomeKeys::validate()
         (void)check();
 }
 
+void WelcomeKeys::submit()
+{
+    if (!m_tmdbKey.isEmpty())
+        validate(); // a check under way is left to end
+    else if (canSave())
+        saveKeys();
+}
+
 // The check outlives the sheet when a folder is chosen meanwhile: the sheet is checked before it
 // is written.
 QCoro::Task<> WelcomeKeys::check()

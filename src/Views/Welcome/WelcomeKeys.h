@@ -71,6 +71,8 @@ public:
     Q_INVOKABLE void saveKeys();
     /// Saves both keys, then asks TMDB about the TMDB key.
     Q_INVOKABLE void validate();
+    /// Return in a key field: checks a typed TMDB key ("Vérifier"), else saves the OMDb key.
+    Q_INVOKABLE void submit();
 
 Q_SIGNALS:
     void sourcesChanged();

@@ -139,6 +139,9 @@ Item {
             contentSpacing: 10
             title: keyCheck.stepTitle
             description: keyCheck.stepDescription
+            // Return in either field submits the keys, as "Vérifier" does.
+            Keys.onReturnPressed: keyCheck.submit()
+            Keys.onEnterPressed: keyCheck.submit()
 
             WelcomeKeyField {
                 objectName: "tmdbField"

@@ -473,6 +473,8 @@ TEST_F(FirstRunTest, TheRelaysBannerPostedInTheWizardIsOnScreenWhenTheLibrarySho
     ASSERT_TRUE(TestWait::until(
         [&] { return store.banner() && store.banner()->text().startsWith(u"Médiathèque synchronisée"_s); }, 60s))
         << "the second scan's summary covers it";
+    EXPECT_EQ(store.banner()->text().toStdString(), u"Médiathèque synchronisée — 2 ajouts."_s.toStdString())
+        << "what both folders brought, not the series folder's alone";
     ASSERT_NO_FATAL_FAILURE(continueAndSignIn(u"@lea"_s));
 
     ASSERT_TRUE(TestWait::until([&] { return libraryShown(); }, 60s));

@@ -200,8 +200,8 @@ TEST_F(SharedDownloadBannerTest, ALeftShareIsNeverOffered)
     EXPECT_EQ(card.title(), u"Chloé est partie"_s);
 }
 
-// "Plus tard" puts a reminder away until ten minutes before its start; put away later than that it
-// stays away, and the downloads screen brings it back.
+// "Plus tard" puts a reminder away until ten minutes before its start; put away later than that, for
+// five minutes; the downloads screen brings it back sooner.
 TEST_F(SharedDownloadBannerTest, AReminderPutAwayComesBackShortlyBeforeItsStartOrFromTheDownloadsScreen)
 {
     backend.plantSharedDownload(planted(u"r1"_s, u"b"_s, u"a"_s, u"Dune"_s, u"accepted"_s, 90));
@@ -232,12 +232,21 @@ TEST_F(SharedDownloadBannerTest, AReminderPutAwayComesBackShortlyBeforeItsStartO
     EXPECT_FALSE(putAwayOnScreen());
 
     card.putAway();
-    clock.advance(8min);
+    clock.advance(4min);
     lookAgain();
-    EXPECT_FALSE(card.shown()) << "put away nine minutes before, it stays away";
+    EXPECT_FALSE(card.shown()) << "put away nine minutes before, it stays away a while";
     ASSERT_TRUE(putAwayOnScreen());
     section.bringBackReminder(u"r1"_s);
     EXPECT_TRUE(card.shown());
+    EXPECT_FALSE(putAwayOnScreen());
+
+    card.putAway(); // five minutes before
+    clock.advance(4min);
+    lookAgain();
+    EXPECT_FALSE(card.shown());
+    clock.advance(1min);
+    lookAgain();
+    EXPECT_TRUE(card.shown()) << "at its start, five minutes on, it is back: not hidden until then";
     EXPECT_FALSE(putAwayOnScreen());
     EXPECT_TRUE(patches().isEmpty());
 }

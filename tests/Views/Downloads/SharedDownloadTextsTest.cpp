@@ -112,8 +112,9 @@ TEST(SharedDownloadTextsTest, TheBannerRemindsOfStartsUnderTwoHoursAwayUntilNoLo
     EXPECT_FALSE(SharedDownloadTexts::isImminent(NineThirty.addSecs(-43201), NineThirty)) << "no longer launched";
 }
 
-// A reminder put away comes back ten minutes before its start, unless it was put away that late.
-TEST(SharedDownloadTextsTest, AReminderPutAwayStaysAwayUntilTenMinutesBefore)
+// A reminder put away comes back ten minutes before its start; put away later than that, or after
+// its start, five minutes after.
+TEST(SharedDownloadTextsTest, AReminderPutAwayStaysAwayUntilTenMinutesBeforeOrFiveMinutesAfter)
 {
     const QDateTime start = NineThirty.addSecs(3600);
     struct Case
@@ -128,8 +129,11 @@ TEST(SharedDownloadTextsTest, AReminderPutAwayStaysAwayUntilTenMinutesBefore)
         { "one second before it comes back", 5400, 601, true },
         { "ten minutes before", 5400, 600, false },
         { "past the start", 5400, -60, false },
-        { "put away at the very moment it came back", 600, 300, true },
+        { "put away at the very moment it came back", 600, 420, true },
+        { "five minutes after, inside the last ten", 600, 300, false },
+        { "put away in the last minutes, past the start", 120, -60, true },
         { "put away after its start", -60, -120, true },
+        { "five minutes after, past the start", -60, -360, false },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SharedDownloadTexts::staysPutAway(start.addSecs(-c.putAwayBefore), start, start.addSecs(-c.nowBefore)),
