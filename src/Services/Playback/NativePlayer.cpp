@@ -293,7 +293,7 @@ QCoro::Task<> NativePlayer::surfaceTimer(quint64 generation)
     m_heldForSurface = false;
     if (m_wasPlayingBeforeSurface) {
         startIfReady();
-        m_player->play();
+        resumeEngine();
     }
 }
 
@@ -304,7 +304,7 @@ void NativePlayer::releaseAfterSurfaceChange()
     ++m_surfaceGeneration;
     m_heldForSurface = false;
     if (m_wasPlayingBeforeSurface)
-        m_player->play();
+        resumeEngine();
     qCInfo(lcPlayer) << "Rendu repris sur une surface de" << int(m_surface->width()) << "points";
 }
 
@@ -379,6 +379,12 @@ void NativePlayer::releaseWake()
     if (!std::exchange(m_awake, false))
         return;
     m_keepAwake.release();
+}
+
+void NativePlayer::resumeEngine()
+{
+    m_seekGuard.resumedAt(m_clock.monotonic());
+    m_player->play();
 }
 
 void NativePlayer::seekToPendingIfKnown()

@@ -226,6 +226,7 @@ private:
     void onEnded();
     void onEngineError();
     void seekToPendingIfKnown();
+    void resumeEngine();
     void playSilentlyWithoutAudioOutput();
     void reportProgress(bool force);
     void finishNaturally();

@@ -13,7 +13,7 @@ void NativePlayer::togglePlay()
     if (m_player->isPlaying())
         m_player->pause();
     else
-        m_player->play();
+        resumeEngine();
     nowPlaying().update(m_title, std::nullopt);
 }
 

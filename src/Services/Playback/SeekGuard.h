@@ -9,7 +9,7 @@
 struct SeekGuard
 {
     std::optional<double> target; ///< seconds asked for
-    std::optional<std::chrono::milliseconds> issuedAt; ///< monotonic time of the seek
+    std::optional<std::chrono::milliseconds> issuedAt; ///< monotonic time of the seek, or of the resume after it
 
     bool operator==(const SeekGuard&) const = default;
 
@@ -26,5 +26,13 @@ struct SeekGuard
             return false;
         }
         return true;
+    }
+
+    /// A paused engine lands no seek: the patience counts from when the film plays again, or a first
+    /// report from before the seek, long after it, would be taken for where the film is.
+    void resumedAt(std::chrono::milliseconds now)
+    {
+        if (target)
+            issuedAt = now;
     }
 };

@@ -89,6 +89,21 @@ TEST(SeekGuard, IgnoresReportsFromBeforeTheSeekUntilItLandsOrExpires)
     EXPECT_FALSE(SeekGuard {}.isStale(5, 0s));
 }
 
+// A film read afresh while paused says 0 before it reaches its start: resumed long after, that
+// report is still the reading's, not the film's place.
+TEST(SeekGuard, APausedEnginesPatienceCountsFromTheResume)
+{
+    SeekGuard guard { 12.5, 0s };
+    guard.resumedAt(4s);
+    EXPECT_TRUE(guard.isStale(0, 4s));
+    EXPECT_TRUE(guard.isStale(0, 7s));
+    EXPECT_FALSE(guard.isStale(0, 7001ms)) << "a resume gives the same patience as a seek";
+
+    SeekGuard landed {};
+    landed.resumedAt(4s);
+    EXPECT_EQ(landed, SeekGuard {}) << "no seek under way, nothing to wait for";
+}
+
 TEST(VideoSurfaceSize, FloorAndReadiness)
 {
     EXPECT_EQ(VideoSurfaceSize::floored({ 10, 10 }), QSizeF(64, 36));
