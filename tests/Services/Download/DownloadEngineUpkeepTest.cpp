@@ -36,6 +36,18 @@ public:
         m_fake.torrents[index] = entry;
     }
 
+    /// "aaa" queued first with one seeder and nobody connected, "bbb" after it with twelve seeders and
+    /// three peers: what the queue's reordering moves.
+    [[nodiscard]] bool startWithAStarvedAndAWellProvidedTransfer()
+    {
+        m_fake.torrents
+            = { FakeTransmission::transfer(1, "aaa", 3, 0.2), FakeTransmission::transfer(2, "bbb", 3, 0.1) };
+        set(0, "trackerStats", trackers(1));
+        set(1, "trackerStats", trackers(12));
+        set(1, "peersConnected", 3);
+        return startQuiet();
+    }
+
     /// The "torrent-get" requests that asked for `field`.
     [[nodiscard]] qsizetype asked(const QString& field) const
     {
@@ -146,11 +158,7 @@ TEST_F(DownloadEngineUpkeep, DamagedDataIsVerifiedOnceWhileTheErrorLastsAndStart
 
 TEST_F(DownloadEngineUpkeep, StarvedTransfersGoDownAndAreRestartedWellProvidedOnesGoUp)
 {
-    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 3, 0.2), FakeTransmission::transfer(2, "bbb", 3, 0.1) };
-    set(0, "trackerStats", trackers(1));
-    set(1, "trackerStats", trackers(12));
-    set(1, "peersConnected", 3);
-    ASSERT_TRUE(startQuiet());
+    ASSERT_TRUE(startWithAStarvedAndAWellProvidedTransfer());
     QList<std::chrono::milliseconds> restarts;
     for (const char* method : { "torrent-stop", "torrent-start" })
         m_fake.answer(method, [&](const QJsonObject&) {
@@ -191,11 +199,7 @@ TEST_F(DownloadEngineUpkeep, StarvedTransfersGoDownAndAreRestartedWellProvidedOn
 // restarting nor the well-provided one it moves up is started again.
 TEST_F(DownloadEngineUpkeep, APauseGivenDuringTheReorderingStands)
 {
-    m_fake.torrents = { FakeTransmission::transfer(1, "aaa", 3, 0.2), FakeTransmission::transfer(2, "bbb", 3, 0.1) };
-    set(0, "trackerStats", trackers(1));
-    set(1, "trackerStats", trackers(12));
-    set(1, "peersConnected", 3);
-    ASSERT_TRUE(startQuiet());
+    ASSERT_TRUE(startWithAStarvedAndAWellProvidedTransfer());
     m_fake.answer("torrent-stop", [&](const QJsonObject&) {
         m_engine->setPausedByUser("aaa", true);
         m_engine->setPausedByUser("bbb", true);
