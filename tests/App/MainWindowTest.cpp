@@ -649,6 +649,8 @@ TEST_F(MainWindowTest, CtrlFAlwaysReachesTheSearchAndAListsShortcutLeavesIt)
 
     click(QuickTree::named(field, u"clear"_s).value(0));
     EXPECT_TRUE(state.searchText().isEmpty());
+    // The emptied field stays open for what comes next, and takes the keys once it has settled.
+    ASSERT_TRUE(TestWait::until([&] { return input->hasActiveFocus(); }));
     QTest::keyClick(window, Qt::Key_Tab);
     ctrlFTakesTheKeys("the × and a Tab away");
 
