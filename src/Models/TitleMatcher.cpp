@@ -134,17 +134,17 @@ template <typename Sequence> qint64 editDistance(const Sequence& left, const Seq
 /// letters or more: a lone "i", "v" or "x" is more often a word or a letter than a number.
 std::optional<int> romanValue(QStringView word)
 {
-    const auto romanLetter = [](QChar c) { return c == u'i' || c == u'v' || c == u'x'; };
-    if (word.size() < 2 || word.size() > 6 || !std::all_of(word.begin(), word.end(), romanLetter))
+    if (word.size() < 2 || word.size() > 6)
         return std::nullopt;
+    // Up to three tens, then a unit written the usual way; no unit starts with "x".
+    qsizetype tens = 0;
+    while (tens < 3 && tens < word.size() && word[tens] == u'x')
+        ++tens;
     static const char* const units[] = { "", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix" };
-    static const char* const tens[] = { "", "x", "xx", "xxx" };
-    for (int ten = 0; ten < 4; ++ten) {
-        for (int unit = 0; unit < 10; ++unit) {
-            const int value = ten * 10 + unit;
-            if (value >= 2 && word == QLatin1String(tens[ten]) + QLatin1String(units[unit]))
-                return value;
-        }
+    const QStringView rest = word.sliced(tens);
+    for (int unit = 0; unit < 10; ++unit) {
+        if (rest == QLatin1String(units[unit]))
+            return int(tens) * 10 + unit;
     }
     return std::nullopt;
 }

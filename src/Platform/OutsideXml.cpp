@@ -60,7 +60,7 @@ constexpr std::string_view FaultMark = "vimbo.defaut";
 // The tags before a fault tried for it (the fault may lie just past its tag).
 constexpr int TagsTriedBeforeAFault = 3;
 
-/// `text` read into `tree` under the memory cap, a long step of the thread's budget.
+/// `text` read into `tree` under the memory cap.
 pugi::xml_parse_result parsed(pugi::xml_document& tree, QByteArrayView text)
 {
     const MemoryCap cap;
@@ -112,7 +112,8 @@ std::vector<qsizetype> placesBefore(QByteArrayView document, std::ptrdiff_t offs
 
 /// pugixml does not say which elements a fault left open. Read again up to a place before it with
 /// the mark put there, the mark lands inside the innermost element still open: the mark, once
-/// `tree` holds it as its last node, or none. The first place that works is kept.
+/// `tree` holds it as its last node, or none. The first place that works is kept. Each reading again
+/// is a long step of the thread's budget.
 std::optional<pugi::xml_node> markedFault(
     pugi::xml_document& tree, QByteArrayView document, std::ptrdiff_t offset, bool& overMemory)
 {
@@ -122,6 +123,8 @@ std::optional<pugi::xml_node> markedFault(
             overMemory = true;
             return std::nullopt;
         }
+        if (!WorkBudget::takeLongStep())
+            return std::nullopt;
         const pugi::xml_node last = lastNode(tree);
         if (last.type() == pugi::node_element && FaultMark == last.name())
             return last;
@@ -215,10 +218,8 @@ Outcome read(QByteArrayView document, Events& events)
     const std::optional<pugi::xml_node> mark = markedFault(tree, document, whole.offset, overMemory);
     if (overMemory)
         return Outcome::overMemory;
-    if (!WorkBudget::takeLongStep())
-        return Outcome::overBudget;
     // Without a mark, what was read up to the last place tried is handed on, the last node and its
-    // ancestors left open.
+    // ancestors left open. A budget run out while the mark was sought refuses the walk's first step.
     return walk(tree, mark.value_or(lastNode(tree)), events) ? Outcome::brokenOff : Outcome::overBudget;
 }
 

@@ -113,10 +113,6 @@ TEST_F(LibraryStoreRenamingTest, nothingToRenameGivesNoBanner)
     EXPECT_FALSE(library.banner());
 }
 
-} // namespace
-
-namespace {
-
 // A film in two parts: both are found, both are renamed as its parts, and the next scan finds the
 // same title with the same two files under their new names.
 TEST_F(LibraryStoreRenamingTest, aFilmInTwoPartsIsScannedRenamedAndFoundAgainWhole)
