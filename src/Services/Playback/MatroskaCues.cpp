@@ -246,16 +246,14 @@ std::map<quint64, MatroskaCues::Kind> trackKinds(MatroskaReading& reading, qint6
     std::map<quint64, MatroskaCues::Kind> kinds;
     if (!whole)
         return kinds;
-    bool tooMany = false;
     forEachChild(tracks, whole->dataAt, tracks.size(), [&](const MatroskaElement& entry) {
         const auto number
             = entry.id == MatroskaIds::TrackEntry ? childNumber(tracks, entry, MatroskaIds::TrackNumber) : std::nullopt;
         if (number)
             kinds[*number] = kindOfTrack(childNumber(tracks, entry, MatroskaIds::TrackType).value_or(0));
-        tooMany = kinds.size() > MostTracks;
-        return !tooMany;
+        return kinds.size() <= MostTracks;
     });
-    return tooMany ? std::map<quint64, MatroskaCues::Kind>() : kinds;
+    return kinds.size() > MostTracks ? std::map<quint64, MatroskaCues::Kind>() : kinds;
 }
 
 // The place (rank by track number) of each subtitle track, by its number.
