@@ -363,14 +363,8 @@ std::optional<MatroskaCues::Source> fileSource(const RegularFile::Descriptor& fi
     const qint64 size = RegularFile::sizeOf(file.get());
     if (size < 0)
         return std::nullopt;
-    return MatroskaCues::Source { size, [&file](qint64 at, qint64 length) -> std::optional<QByteArray> {
-                                     QByteArray bytes(length, Qt::Uninitialized);
-                                     const qsizetype got = RegularFile::readAt(file.get(), bytes.data(), length, at);
-                                     if (got < 0)
-                                         return std::nullopt;
-                                     bytes.truncate(got);
-                                     return bytes;
-                                 } };
+    return MatroskaCues::Source { size,
+        [&file](qint64 at, qint64 length) { return RegularFile::bytesAt(file.get(), at, length); } };
 }
 
 } // namespace
