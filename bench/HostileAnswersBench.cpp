@@ -130,11 +130,12 @@ void turnFor(std::chrono::milliseconds span)
     loop.exec();
 }
 
-/// The processor time of the calling thread, in milliseconds.
-double threadProcessorMs()
+/// The processor time of the calling thread, or with `CLOCK_PROCESS_CPUTIME_ID` of the process, in
+/// milliseconds.
+double processorMs(clockid_t clock = CLOCK_THREAD_CPUTIME_ID)
 {
     timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    ::clock_gettime(clock, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
@@ -154,10 +155,10 @@ template <typename T> Figures measured(QCoro::Task<T> task, const std::function<
     InterfaceHold::Probe probe;
     QElapsedTimer wall;
     wall.start();
-    const double processorBefore = threadProcessorMs();
+    const double processorBefore = processorMs();
     const T value = TestTasks::finish(std::move(task));
     const qint64 elapsed = wall.elapsed();
-    const double processor = threadProcessorMs() - processorBefore;
+    const double processor = processorMs() - processorBefore;
     turnFor(std::chrono::milliseconds(100));
     return { probe.longestMilliseconds(), processor, elapsed, memory.growth() / MiB, describe(value) };
 }
@@ -566,16 +567,7 @@ void poolCases(ServerThread& servers, const QString& sandboxRoot)
     printServed("au repos, de nouveau", served(server.base(), folder()));
 }
 
-} // namespace
-
 // A film's index of cues, read as the player reads it when a film starts.
-
-double processProcessorMs()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 /// The index of the film at `path`, read on the shared lane under its allowance; the wall and the
 /// process's processor time it took.
@@ -583,15 +575,16 @@ std::optional<MatroskaCues> filmIndexRead(const char* name, const QString& path)
 {
     QElapsedTimer wall;
     wall.start();
-    const double processorBefore = processProcessorMs();
+    const double processorBefore = processorMs(CLOCK_PROCESS_CPUTIME_ID);
     QFuture<std::optional<MatroskaCues>> reading
         = OutsideReading::run([path] { return MatroskaCues::read(path); }, OutsideReading::Lane::shared);
     std::optional<MatroskaCues> cues = reading.result();
     qsizetype spans = 0;
     for (const QList<MatroskaCues::Span>& track : cues ? cues->spans() : QHash<int, QList<MatroskaCues::Span>>())
         spans += track.size();
+    const double processor = processorMs(CLOCK_PROCESS_CPUTIME_ID) - processorBefore;
     std::printf("%-22s %lld Kio lus en %lld ms, %.1f ms de processeur | %s\n", name,
-        qlonglong(QFileInfo(path).size() / 1024), qlonglong(wall.elapsed()), processProcessorMs() - processorBefore,
+        qlonglong(QFileInfo(path).size() / 1024), qlonglong(wall.elapsed()), processor,
         cues ? qPrintable(QStringLiteral("index lu : %1 intervalles").arg(spans)) : "abandonné (allocation épuisée)");
     std::fflush(stdout);
     return cues;
@@ -644,6 +637,8 @@ void filmIndexCases(const QString& sandboxRoot)
     if (const std::optional<MatroskaCues> cues = filmIndexRead("film-200000-repliques", written("repliques", most)))
         underWayCost("film-200000-repliques", *cues);
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -44,6 +44,16 @@ qsizetype readAt(int descriptor, char* buffer, qsizetype wanted, qint64 offset)
     return got;
 }
 
+std::optional<QByteArray> bytesAt(int descriptor, qint64 offset, qsizetype wanted)
+{
+    QByteArray bytes(wanted, Qt::Uninitialized);
+    const qsizetype got = readAt(descriptor, bytes.data(), wanted, offset);
+    if (got < 0)
+        return std::nullopt;
+    bytes.truncate(got);
+    return bytes;
+}
+
 qint64 sizeOf(int descriptor)
 {
     struct stat status = {};
@@ -63,16 +73,14 @@ Result<QByteArray, Refusal> readAtMost(const QString& path, qsizetype maxBytes)
         return opened.error();
     // One byte past the cap tells a file over it, whatever size it had when it was opened; the
     // pages no read reaches are never made resident.
-    QByteArray bytes(maxBytes + 1, Qt::Uninitialized);
-    const qsizetype got = readStart(*opened, bytes.data(), bytes.size());
+    std::optional<QByteArray> bytes = bytesAt(*opened, 0, maxBytes + 1);
     ::close(*opened);
-    if (got < 0)
+    if (!bytes)
         return Refusal::unreadable;
-    if (got > maxBytes)
+    if (bytes->size() > maxBytes)
         return Refusal::tooLarge;
-    bytes.truncate(got);
-    bytes.squeeze();
-    return bytes;
+    bytes->squeeze();
+    return *std::move(bytes);
 }
 
 } // namespace RegularFile

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <utility>
 
 /// Reading a file that a user picked or a folder holds, whatever it turns out to be: it is opened
@@ -25,6 +26,8 @@ enum class Refusal {
 [[nodiscard]] qsizetype readStart(int descriptor, char* buffer, qsizetype wanted);
 /// The same from the byte at `offset`.
 [[nodiscard]] qsizetype readAt(int descriptor, char* buffer, qsizetype wanted, qint64 offset);
+/// Up to `wanted` bytes from the byte at `offset`, fewer where the file ends; none when a read failed.
+[[nodiscard]] std::optional<QByteArray> bytesAt(int descriptor, qint64 offset, qsizetype wanted);
 /// The opened file's size, or -1.
 [[nodiscard]] qint64 sizeOf(int descriptor);
 

@@ -246,16 +246,14 @@ std::map<quint64, MatroskaCues::Kind> trackKinds(MatroskaReading& reading, qint6
     std::map<quint64, MatroskaCues::Kind> kinds;
     if (!whole)
         return kinds;
-    bool tooMany = false;
     forEachChild(tracks, whole->dataAt, tracks.size(), [&](const MatroskaElement& entry) {
         const auto number
             = entry.id == MatroskaIds::TrackEntry ? childNumber(tracks, entry, MatroskaIds::TrackNumber) : std::nullopt;
         if (number)
             kinds[*number] = kindOfTrack(childNumber(tracks, entry, MatroskaIds::TrackType).value_or(0));
-        tooMany = kinds.size() > MostTracks;
-        return !tooMany;
+        return kinds.size() <= MostTracks;
     });
-    return tooMany ? std::map<quint64, MatroskaCues::Kind>() : kinds;
+    return kinds.size() > MostTracks ? std::map<quint64, MatroskaCues::Kind>() : kinds;
 }
 
 // The place (rank by track number) of each subtitle track, by its number.
@@ -365,14 +363,8 @@ std::optional<MatroskaCues::Source> fileSource(const RegularFile::Descriptor& fi
     const qint64 size = RegularFile::sizeOf(file.get());
     if (size < 0)
         return std::nullopt;
-    return MatroskaCues::Source { size, [&file](qint64 at, qint64 length) -> std::optional<QByteArray> {
-                                     QByteArray bytes(length, Qt::Uninitialized);
-                                     const qsizetype got = RegularFile::readAt(file.get(), bytes.data(), length, at);
-                                     if (got < 0)
-                                         return std::nullopt;
-                                     bytes.truncate(got);
-                                     return bytes;
-                                 } };
+    return MatroskaCues::Source { size,
+        [&file](qint64 at, qint64 length) { return RegularFile::bytesAt(file.get(), at, length); } };
 }
 
 } // namespace

@@ -69,19 +69,13 @@ bool isControl(QChar c)
     return c.unicode() < 0x20 || c.unicode() == 0x7F;
 }
 
-// The head's lines: at CR LF when it holds one, else at LF. None when it holds line ends of two
-// kinds (a CR alone, or an LF alone beside CR LF): readers that split it otherwise would see
-// other headers.
-std::optional<QStringList> headLines(const QString& head)
+// The head's lines: at CR LF when it holds one, else at LF. A line end of the other kind (a CR
+// alone, or an LF alone beside CR LF) stays inside a line as a control character, which the request
+// line and every header line refuse: readers that split the head otherwise would see other headers.
+QStringList headLines(const QString& head)
 {
-    QStringList lines = head.split(u"\r\n"_s);
-    if (lines.size() == 1)
-        lines = head.split(u'\n');
-    for (const QString& line : std::as_const(lines)) {
-        if (line.contains(u'\r') || line.contains(u'\n'))
-            return std::nullopt;
-    }
-    return lines;
+    const QStringList lines = head.split(u"\r\n"_s);
+    return lines.size() == 1 ? head.split(u'\n') : lines;
 }
 
 // A method in upper-case letters, a target and perhaps a version, apart by spaces alone.
@@ -175,16 +169,16 @@ std::optional<RequestHeadEnd::Found> RequestHeadEnd::find(QByteArrayView receive
 std::optional<HTTPRequest::Parsed> HTTPRequest::parseHead(QByteArrayView head, qsizetype headerLength)
 {
     const std::optional<QString> text = strictUtf8(head);
-    const std::optional<QStringList> lines = text ? headLines(*text) : std::nullopt;
-    if (!lines)
+    if (!text)
         return std::nullopt;
-    const QStringList words = lines->first().split(u' ', Qt::SkipEmptyParts);
-    if (!requestLineReadable(lines->first(), words))
+    const QStringList lines = headLines(*text);
+    const QStringList words = lines.first().split(u' ', Qt::SkipEmptyParts);
+    if (!requestLineReadable(lines.first(), words))
         return std::nullopt;
     Parsed parsed { {}, headerLength };
     parsed.request.method = words[0];
     std::tie(parsed.request.path, parsed.request.query) = decouperCible(words[1]);
-    for (const QString& line : std::as_const(*lines).sliced(1)) {
+    for (const QString& line : lines.sliced(1)) {
         const std::optional<std::pair<QString, QString>> field = headerField(line);
         if (!field || parsed.request.headers.contains(field->first))
             return std::nullopt;

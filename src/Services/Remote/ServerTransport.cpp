@@ -124,7 +124,8 @@ bool ServerTransport::makeRoom(const QHostAddress& peer)
     if (m_perAddress.value(peer) >= m_limits.maxPerAddress)
         return false;
     const bool crowded = m_connections.size() * 2 >= m_limits.maxConnections;
-    if (!phone && crowded && unfinished().value(peer) >= m_limits.maxUnfinishedPerAddress)
+    if (!phone && crowded
+        && countedByAddress(&ServerConnection::isReading).value(peer) >= m_limits.maxUnfinishedPerAddress)
         return false;
     if (m_connections.size() < m_limits.maxConnections)
         return true;
@@ -139,11 +140,12 @@ bool ServerTransport::makeRoom(const QHostAddress& peer)
     return true;
 }
 
-QHash<QHostAddress, int> ServerTransport::unfinished() const
+QHash<QHostAddress, int> ServerTransport::countedByAddress(
+    const std::function<bool(const ServerConnection&)>& counted) const
 {
     QHash<QHostAddress, int> counts;
     for (const ServerConnection* connection : m_connections) {
-        if (connection->isReading())
+        if (counted(*connection))
             ++counts[connection->peer()];
     }
     return counts;
@@ -159,14 +161,11 @@ ServerConnection* ServerTransport::idlePlaceFor(const QHostAddress& newcomer) co
 {
     if (m_barred.value(newcomer) > std::chrono::steady_clock::now())
         return nullptr;
-    QHash<QHostAddress, int> idling;
-    for (const ServerConnection* connection : m_connections) {
-        if (idles(*connection))
-            ++idling[connection->peer()];
-    }
+    const auto idle = [this](const ServerConnection& c) { return idles(c); };
+    const QHash<QHostAddress, int> idling = countedByAddress(idle);
     if (idling.contains(newcomer))
         return nullptr;
-    return busiestOldest(idling, [this](const ServerConnection& c) { return idles(c); }).first;
+    return busiestOldest(idling, idle).first;
 }
 
 void ServerTransport::bar(const QHostAddress& peer)

@@ -55,8 +55,9 @@ private:
     void accept();
     void admit(class QTcpSocket* socket);
     [[nodiscard]] bool makeRoom(const QHostAddress& peer);
-    /// Unfinished connections by address.
-    [[nodiscard]] QHash<QHostAddress, int> unfinished() const;
+    /// The connections `counted` picks, by address.
+    [[nodiscard]] QHash<QHostAddress, int> countedByAddress(
+        const std::function<bool(const ServerConnection&)>& counted) const;
     /// Whether `connection` is a stranger's that holds its place without being served.
     [[nodiscard]] bool idles(const ServerConnection& connection) const;
     /// A stranger's idle connection that gives its place up to `newcomer`, a stranger too; none when

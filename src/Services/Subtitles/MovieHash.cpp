@@ -18,10 +18,8 @@ quint64 sum(QByteArrayView block)
 
 std::optional<QByteArray> readBlock(int descriptor, qint64 offset)
 {
-    QByteArray block(MovieHash::BlockSize, Qt::Uninitialized);
-    if (RegularFile::readAt(descriptor, block.data(), block.size(), offset) != MovieHash::BlockSize)
-        return std::nullopt;
-    return block;
+    std::optional<QByteArray> block = RegularFile::bytesAt(descriptor, offset, MovieHash::BlockSize);
+    return block && block->size() == MovieHash::BlockSize ? block : std::nullopt;
 }
 
 } // namespace

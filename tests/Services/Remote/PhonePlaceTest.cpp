@@ -171,8 +171,7 @@ protected:
     QList<int> phoneAfterCrowd(const QByteArray& bytes)
     {
         admitPhone();
-        for (int n = 2; n < 10; ++n)
-            EXPECT_TRUE(hold(homeHost(n), bytes)) << n;
+        EXPECT_EQ(crowd(8, bytes), std::vector<bool>(8, true));
         EXPECT_EQ(m_server->connectedDevices(), 8);
         return askFrom(homeHost(1), libraryRequest());
     }
