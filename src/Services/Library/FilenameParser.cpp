@@ -601,11 +601,15 @@ ParsedName parseAmongParts(QStringView name)
     return readName(withoutExtension(name), ParseDepth::WithoutEpisodeFlags, PartReading::amongParts).parsed;
 }
 
-QStringList releaseWords(QStringView name)
+bool isVideoName(QStringView name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
-    const bool videoFile = dot > 0 && videoExtensions().contains(name.sliced(dot + 1).toString().toLower());
-    const QString stem = videoFile ? withoutExtension(name) : name.toString();
+    return dot >= 0 && videoExtensions().contains(name.sliced(dot + 1).toString().toLower());
+}
+
+QStringList releaseWords(QStringView name)
+{
+    const QString stem = isVideoName(name) ? withoutExtension(name) : name.toString();
     const NameReading reading = readName(stem, ParseDepth::WithoutEpisodeFlags, PartReading::alone);
     QStringList words;
     if (reading.parsed.title.isEmpty()) {
