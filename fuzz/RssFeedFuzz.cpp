@@ -11,6 +11,7 @@
 #include "Services/Download/NyaaClient.h"
 #include "Services/Download/TorznabParser.h"
 
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <vector>
 
@@ -81,9 +82,12 @@ std::optional<std::vector<Event>> qtEvents(const QString& text)
     return events;
 }
 
+// Every character as written: `QString::fromUtf8` drops a byte order mark that starts its input,
+// and a text or a value may start with U+FEFF where Qt's reader keeps it.
 QString fromUtf8(std::string_view text)
 {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
 /// Checks the program's reader's events against Qt's, one by one, an element's attributes by the

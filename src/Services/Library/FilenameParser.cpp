@@ -16,6 +16,16 @@ namespace {
 
 const QString BracketedGroup = QStringLiteral(R"(\[[^\]]*\])");
 const QString ParenthesisedGroup = QStringLiteral(R"(\([^)]*\))");
+
+/// A kind of group a name may hold: its opening character, which a name without skips the search.
+struct GroupForm
+{
+    QChar opening;
+    const QString& pattern;
+};
+// Brackets first, then parentheses.
+const GroupForm GroupForms[] = { { u'[', BracketedGroup }, { u'(', ParenthesisedGroup } };
+
 const QString QuoteMarks = QStringLiteral(u"['’]{2,}|[\"«»“”]");
 const QString SeasonEpisodeMarker
     = QStringLiteral(R"(\b(?:s|saison|season)\s*(\d{1,2})\s*[\-_ ]?\s*(?:e|ep|episode|épisode|x)\s*(\d{1,3})\b)");
@@ -55,6 +65,17 @@ bool holdsYear(const QString& group)
     static const std::unique_ptr<icu::RegexPattern> yearInGroup
         = IcuRegex::compiledExactCase(QStringLiteral(R"((19|20)\d{2})"));
     return IcuRegex::firstMatch(yearInGroup.get(), group).has_value();
+}
+
+/// `text` with each group replaced by what `transform` gives for it, the brackets' then the
+/// parentheses'.
+QString withGroupsReplaced(QString text, const std::function<QString(const QString&)>& transform)
+{
+    for (const GroupForm& form : GroupForms) {
+        if (text.contains(form.opening))
+            text = IcuRegex::replaced(IcuRegex::cached(form.pattern), text, transform);
+    }
+    return text;
 }
 
 QString keptIfHoldsYear(const QString& group)
@@ -375,11 +396,7 @@ QString withMarkersOutOfGroups(QString stem)
         const std::optional<QString> part = partMarkerOnly(group);
         return part ? u' ' + *part + u' ' : group;
     };
-    if (stem.contains(u'['))
-        stem = IcuRegex::replaced(IcuRegex::cached(BracketedGroup), stem, freed);
-    if (stem.contains(u'('))
-        stem = IcuRegex::replaced(IcuRegex::cached(ParenthesisedGroup), stem, freed);
-    return stem;
+    return withGroupsReplaced(std::move(stem), freed);
 }
 
 /// Where a marker lies in the name, in characters.
@@ -555,10 +572,10 @@ void appendKeys(QStringList& keys, const QStringList& words)
 QStringList droppedGroupWords(const QString& stem)
 {
     QStringList words;
-    for (const QString* pattern : { &BracketedGroup, &ParenthesisedGroup }) {
-        if (!stem.contains(pattern == &BracketedGroup ? u'[' : u'('))
+    for (const GroupForm& form : GroupForms) {
+        if (!stem.contains(form.opening))
             continue;
-        for (const UnitMatch& group : IcuRegex::matches(IcuRegex::cached(*pattern), stem)) {
+        for (const UnitMatch& group : IcuRegex::matches(IcuRegex::cached(form.pattern), stem)) {
             if (!holdsYear(group.groups.front()))
                 words += withSeparatorsAsSpaces(group.groups.front()).split(u' ', Qt::SkipEmptyParts);
         }
@@ -601,11 +618,15 @@ ParsedName parseAmongParts(QStringView name)
     return readName(withoutExtension(name), ParseDepth::WithoutEpisodeFlags, PartReading::amongParts).parsed;
 }
 
-QStringList releaseWords(QStringView name)
+bool isVideoName(QStringView name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
-    const bool videoFile = dot > 0 && videoExtensions().contains(name.sliced(dot + 1).toString().toLower());
-    const QString stem = videoFile ? withoutExtension(name) : name.toString();
+    return dot >= 0 && videoExtensions().contains(name.sliced(dot + 1).toString().toLower());
+}
+
+QStringList releaseWords(QStringView name)
+{
+    const QString stem = isVideoName(name) ? withoutExtension(name) : name.toString();
     const NameReading reading = readName(stem, ParseDepth::WithoutEpisodeFlags, PartReading::alone);
     QStringList words;
     if (reading.parsed.title.isEmpty()) {
@@ -639,10 +660,7 @@ QString withoutExtension(QStringView name)
 QString normalize(QStringView text)
 {
     QString normalized = text.toString().normalized(QString::NormalizationForm_C);
-    if (normalized.contains(u'['))
-        normalized = IcuRegex::replaced(IcuRegex::cached(BracketedGroup), normalized, keptIfHoldsYear);
-    if (normalized.contains(u'('))
-        normalized = IcuRegex::replaced(IcuRegex::cached(ParenthesisedGroup), normalized, keptIfHoldsYear);
+    normalized = withGroupsReplaced(std::move(normalized), keptIfHoldsYear);
     if (holdsQuoteMark(normalized)) {
         normalized = IcuRegex::replaced(
             IcuRegex::cached(QuoteMarks), normalized, [](const QString&) { return QStringLiteral(" "); });

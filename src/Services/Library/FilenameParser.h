@@ -43,6 +43,8 @@ enum class ParseDepth { Full, WithoutEpisodeFlags };
 [[nodiscard]] const QSet<QString>& tagTokens();
 /// Extensions (lower case, no full stop) of the files the library takes for videos.
 [[nodiscard]] const QSet<QString>& videoExtensions();
+/// Whether the name ends with a full stop and one of `videoExtensions`, in any case.
+[[nodiscard]] bool isVideoName(QStringView name);
 
 /// The latest year taken without brackets: the current year plus one, read once at first use.
 [[nodiscard]] int plausibleYearLimit();

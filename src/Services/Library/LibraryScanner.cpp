@@ -57,12 +57,6 @@ Result<ScanReport, ScanError> LibraryScanner::scan(
     return report;
 }
 
-bool LibraryScanner::isVideoName(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 && FilenameParser::videoExtensions().contains(name.mid(dot + 1).toLower());
-}
-
 bool LibraryScanner::isExcluded(const QString& folderName) const
 {
     return excludedFolderNames.contains(Text::composed(folderName.toLower()));
@@ -226,7 +220,7 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
         [this](const DirectoryEntry& entry) { return entry.isDirectory ? moviesIn(entry) : QList<ScannedMedia>(); });
     QList<FilmFile> looseFiles;
     for (const DirectoryEntry& entry : entries) {
-        if (entry.isDirectory || !isVideoName(entry.name))
+        if (entry.isDirectory || !FilenameParser::isVideoName(entry.name))
             continue;
         if (entry.size < minimumFileSize) {
             report.warnings.append(QStringLiteral("Ignoré (trop petit) : ") + entry.name);
@@ -261,7 +255,7 @@ QList<ScannedFile> LibraryScanner::videoFiles(const QString& folder) const
         if (entry.isDirectory) {
             if (!isExcluded(entry.name))
                 files += videoFiles(entry.path);
-        } else if (isVideoName(entry.name)) {
+        } else if (FilenameParser::isVideoName(entry.name)) {
             files.append(ScannedFile { entry.path, entry.size, entry.modifiedAt });
         }
     }

@@ -37,7 +37,6 @@ private:
     [[nodiscard]] QList<ScannedMedia> moviesFromFolder(
         const DirectoryEntry& folder, const QList<ScannedFile>& files) const;
     [[nodiscard]] bool isExcluded(const QString& folderName) const;
-    [[nodiscard]] static bool isVideoName(const QString& fileName);
 
     // Series.
     [[nodiscard]] QList<ScannedMedia> scanSeries(const QString& root, ScanReport& report) const;

@@ -52,7 +52,7 @@ QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& 
                 report.warnings.append(QStringLiteral("Aucun épisode reconnu dans ") + FrenchText::quoted(entry.name)
                     + QStringLiteral(" : les fichiers sont là, mais leurs noms ne portent ni "
                                      "saison ni épisode."));
-        } else if (isVideoName(entry.name)) {
+        } else if (FilenameParser::isVideoName(entry.name)) {
             looseFiles.append(ScannedFile { entry.path, entry.size, entry.modifiedAt });
         }
     }
@@ -102,7 +102,7 @@ void LibraryScanner::collectEpisodes(
             collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, files);
             continue;
         }
-        if (!isVideoName(entry.name))
+        if (!FilenameParser::isVideoName(entry.name))
             continue;
         const ParsedName parsed = FilenameParser::parse(entry.name);
         if (parsed.isSample || entry.size < MinimumEpisodeSize)
@@ -121,7 +121,7 @@ bool LibraryScanner::holdsVideo(const QString& folder, int depth) const
         if (entry.isDirectory) {
             if (!isExcluded(entry.name) && holdsVideo(entry.path, depth + 1))
                 return true;
-        } else if (isVideoName(entry.name)) {
+        } else if (FilenameParser::isVideoName(entry.name)) {
             return true;
         }
     }
