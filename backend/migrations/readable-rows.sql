@@ -44,36 +44,27 @@ WHERE id IN (SELECT id FROM (SELECT id, row_number() OVER (PARTITION BY host_id,
         ORDER BY created_at DESC, id DESC) AS place FROM vimbo_shared_downloads WHERE state = 'pending') waiting
     WHERE place > 20);
 
--- The names PostgreSQL gives the column checks of schema.sql.
-ALTER TABLE vimbo_profiles
-    DROP CONSTRAINT IF EXISTS vimbo_profiles_last_seen_at_check,
-    ADD CONSTRAINT vimbo_profiles_last_seen_at_check
-        CHECK (last_seen_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00');
-ALTER TABLE vimbo_activity
-    DROP CONSTRAINT IF EXISTS vimbo_activity_updated_at_check,
-    ADD CONSTRAINT vimbo_activity_updated_at_check
-        CHECK (updated_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00');
-ALTER TABLE vimbo_watch_sessions
-    DROP CONSTRAINT IF EXISTS vimbo_watch_sessions_updated_at_check,
-    ADD CONSTRAINT vimbo_watch_sessions_updated_at_check
-        CHECK (updated_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00');
-ALTER TABLE vimbo_watch_participants
-    DROP CONSTRAINT IF EXISTS vimbo_watch_participants_last_seen_check,
-    ADD CONSTRAINT vimbo_watch_participants_last_seen_check
-        CHECK (last_seen BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00');
-ALTER TABLE vimbo_shared_downloads
-    DROP CONSTRAINT IF EXISTS vimbo_shared_downloads_starts_at_check,
-    ADD CONSTRAINT vimbo_shared_downloads_starts_at_check
-        CHECK (starts_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00'),
-    DROP CONSTRAINT IF EXISTS vimbo_shared_downloads_host_seen_at_check,
-    ADD CONSTRAINT vimbo_shared_downloads_host_seen_at_check
-        CHECK (host_seen_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00'),
-    DROP CONSTRAINT IF EXISTS vimbo_shared_downloads_created_at_check,
-    ADD CONSTRAINT vimbo_shared_downloads_created_at_check
-        CHECK (created_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00'),
-    DROP CONSTRAINT IF EXISTS vimbo_shared_downloads_guest_seen_at_check,
-    ADD CONSTRAINT vimbo_shared_downloads_guest_seen_at_check
-        CHECK (guest_seen_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00');
+-- The checks, under the names PostgreSQL gives the column checks of schema.sql. Every moment has
+-- the same one: one ALTER a table, which reads the table's rows once for all its checks.
+DO $$
+DECLARE
+    moments record;
+BEGIN
+    FOR moments IN
+        SELECT target, string_agg(format(
+                'DROP CONSTRAINT IF EXISTS %1$I, ADD CONSTRAINT %1$I CHECK (%2$I BETWEEN %3$L AND %4$L)',
+                target || '_' || col || '_check', col, '1970-01-01 00:00:00+00', '2100-01-01 00:00:00+00'),
+            ', ') AS checks
+        FROM (VALUES ('vimbo_profiles', 'last_seen_at'), ('vimbo_activity', 'updated_at'),
+            ('vimbo_watch_sessions', 'updated_at'), ('vimbo_watch_participants', 'last_seen'),
+            ('vimbo_shared_downloads', 'starts_at'), ('vimbo_shared_downloads', 'host_seen_at'),
+            ('vimbo_shared_downloads', 'guest_seen_at'), ('vimbo_shared_downloads', 'created_at')) m(target, col)
+        GROUP BY target
+    LOOP
+        EXECUTE format('ALTER TABLE %I %s', moments.target, moments.checks);
+    END LOOP;
+END
+$$;
 ALTER TABLE vimbo_user_data
     DROP CONSTRAINT IF EXISTS vimbo_user_data_comment_check,
     ADD CONSTRAINT vimbo_user_data_comment_check CHECK (char_length(comment) <= 20000);

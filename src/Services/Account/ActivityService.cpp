@@ -120,8 +120,7 @@ QCoro::Task<> ActivityService::reload()
     if (!self)
         co_return;
     if (read) {
-        for (const QString& line : m_unreadRows.fresh(Activity, read->unread))
-            qCWarning(lcActivity).noquote() << line;
+        m_unreadRows.tell(lcActivity, Activity, read->unread);
         setFriends(shown(read->rows, access->session.userID, m_clock.now()));
     } else {
         qCWarning(lcActivity).noquote() << "lecture:" << read.error().description();

@@ -58,3 +58,9 @@ QStringList UnreadRowLog::fresh(const QString& table, const QList<UnreadRow>& ro
     }
     return lines;
 }
+
+void UnreadRowLog::tell(QMessageLogger::CategoryFunction category, const QString& table, const QList<UnreadRow>& rows)
+{
+    for (const QString& line : fresh(table, rows))
+        qCWarning(category).noquote() << line;
+}

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QList>
+#include <QLoggingCategory>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,8 @@ class UnreadRowLog
 public:
     /// The lines to log for `rows` of `table` not told before.
     [[nodiscard]] QStringList fresh(const QString& table, const QList<UnreadRow>& rows);
+    /// Logs those lines as warnings of `category`.
+    void tell(QMessageLogger::CategoryFunction category, const QString& table, const QList<UnreadRow>& rows);
 
 private:
     QSet<QString> m_told;

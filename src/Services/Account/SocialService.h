@@ -126,7 +126,6 @@ private:
     [[nodiscard]] QCoro::Task<> announceVersion(AccountAccess access);
     /// Replaces `friends`; its failure is the calling operation's.
     [[nodiscard]] QCoro::Task<Failure> loadFriends(AccountAccess access);
-    void tellUnread(const QString& table, const QList<UnreadRow>& rows);
 
     /// One backend operation, given the account's client and session.
     using Operation = std::function<QCoro::Task<Failure>(AccountAccess)>;

@@ -43,7 +43,7 @@ QCoro::Task<SocialService::Failure> SocialService::loadFriends(AccountAccess acc
         co_return std::nullopt;
     if (!profiles)
         co_return profiles.error().description();
-    tellUnread(FriendProfiles, profiles->unread);
+    m_unreadRows.tell(lcSocial, FriendProfiles, profiles->unread);
     QHash<QString, VimboProfile> byUser;
     for (const ProfileRow& row : profiles->rows)
         byUser.insert(row.profile.userID, row.profile);
@@ -145,15 +145,9 @@ QCoro::Task<SocialService::Failure> SocialService::loadingFavorites(AccountAcces
         co_return std::nullopt;
     if (!rows)
         co_return rows.error().description();
-    tellUnread(FavoritesProcedure, rows->unread);
+    m_unreadRows.tell(lcSocial, FavoritesProcedure, rows->unread);
     setFriendFavorites(favoritesFrom(rows->rows));
     co_return std::nullopt;
-}
-
-void SocialService::tellUnread(const QString& table, const QList<UnreadRow>& rows)
-{
-    for (const QString& line : m_unreadRows.fresh(table, rows))
-        qCWarning(lcSocial).noquote() << line;
 }
 
 QList<FriendFavorite> SocialService::favoritesFrom(const QList<FriendFavoriteRow>& rows)

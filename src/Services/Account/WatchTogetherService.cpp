@@ -197,7 +197,7 @@ QCoro::Task<> WatchTogetherService::join(QString typed)
         co_return;
     if (!read)
         co_return fail(read.error());
-    tellUnread(SeanceProcedure, read->unread);
+    m_unreadRows.tell(lcWatch, SeanceProcedure, read->unread);
     if (read->rows.isEmpty()) {
         setLastError(read->unread.isEmpty() ? u"Aucune séance ne porte le code "_s + code + u"."_s
                                             : u"La séance "_s + code + u" est illisible."_s);
@@ -365,7 +365,7 @@ QCoro::Task<> WatchTogetherService::follow(Pass pass)
         qCCritical(lcWatch).noquote() << u"synchronisation: %1"_s.arg(read.error().description());
         co_return;
     }
-    tellUnread(SeanceProcedure, read->unread);
+    m_unreadRows.tell(lcWatch, SeanceProcedure, read->unread);
     const QList<WatchSession>& rows = read->rows;
     // A host whose row no longer reads is followed no more than a silent one.
     if (rows.isEmpty() || age(rows.first().updatedAt, m_clock.now()) > HostTimeout) {
@@ -418,14 +418,8 @@ QCoro::Task<QList<WatchParticipant>> WatchTogetherService::presences(Pass pass)
     const Result<ForeignRows<WatchParticipant>, AccountError> read = co_await selecting;
     if (!self || !read)
         co_return {};
-    tellUnread(ParticipantsTable, read->unread);
+    m_unreadRows.tell(lcWatch, ParticipantsTable, read->unread);
     co_return listed(read->rows, clock.now());
-}
-
-void WatchTogetherService::tellUnread(const QString& table, const QList<UnreadRow>& rows)
-{
-    for (const QString& line : m_unreadRows.fresh(table, rows))
-        qCWarning(lcWatch).noquote() << line;
 }
 
 QCoro::Task<Result<Done, AccountError>> WatchTogetherService::tracked(QCoro::Task<Result<Done, AccountError>> write)

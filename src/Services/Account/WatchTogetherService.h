@@ -154,7 +154,6 @@ private:
     [[nodiscard]] QString lastErrorText() const { return m_lastError.value_or(QString()); }
     [[nodiscard]] QString noticeText() const { return m_notice.value_or(QString()); }
     [[nodiscard]] QString invitationText() const { return invitation().value_or(QString()); }
-    void tellUnread(const QString& table, const QList<UnreadRow>& rows);
 
     AccountService& m_account;
     Clock& m_clock;

@@ -183,8 +183,7 @@ QCoro::Task<Result<QList<SharedDownload>, AccountError>> SharedDownloadService::
     const Result<ForeignRows<SharedDownload>, AccountError> waiting = co_await readingWaiting;
     if (!waiting)
         co_return waiting.error();
-    for (const QString& line : m_unreadRows.fresh(Table, agreed->unread + waiting->unread))
-        qCWarning(lcSharedDownload).noquote() << line;
+    m_unreadRows.tell(lcSharedDownload, Table, agreed->unread + waiting->unread);
     agreed->rows.append(waiting->rows);
     co_return std::move(agreed->rows);
 }

@@ -69,7 +69,7 @@ TEST(ForeignRowsAnswer, AnyElementMayBeLeftAsideButAnAnswerThatIsNoListFails)
     for (const UnreadRow& row : read->unread)
         identities.append(row.identity);
     EXPECT_EQ(identities, (QStringList { {}, {}, {}, {}, {}, u"sans date"_s }));
-    for (const QByteArray answer : { QByteArray(R"({"user_id":"a"})"), QByteArray("pas du JSON"), QByteArray() })
+    for (const QByteArray& answer : { QByteArray(R"({"user_id":"a"})"), QByteArray("pas du JSON"), QByteArray() })
         EXPECT_FALSE(SupabaseClient::foreignRowsOf<FriendActivity>(answer).ok()) << answer.toStdString();
 }
 
