@@ -158,11 +158,16 @@ void VlcMediaPlayer::setMedia(const QString& path, const QStringList& options)
 
 VlcReading VlcMediaPlayer::reading() const
 {
-    // Opened from another reading, the player lists no track before it has read the file's: until
-    // then it reads with the tracks it was given.
-    if (m_tracksGiven && audioTracks().isEmpty() && subtitleTracks().isEmpty())
-        return { m_path, m_tracksGiven->audioTrack, m_tracksGiven->subtitleTrack, m_subtitleFiles };
     return { m_path, currentAudioTrack(), currentSubtitleTrack(), m_subtitleFiles };
+}
+
+// Opened from another reading, the player lists no track before it has read the file's: until then
+// the tracks it was given are the ones in force.
+const VlcReading* VlcMediaPlayer::tracksGivenInForce() const
+{
+    if (m_tracksGiven && audioTracks().isEmpty() && subtitleTracks().isEmpty())
+        return &*m_tracksGiven;
+    return nullptr;
 }
 
 void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds at, bool paused)
@@ -342,12 +347,16 @@ QHash<int, VlcTrackKind> VlcMediaPlayer::mediaTrackKinds() const
 
 std::optional<int> VlcMediaPlayer::currentAudioTrack() const
 {
+    if (const VlcReading* given = tracksGivenInForce())
+        return given->audioTrack;
     const int id = libvlc_audio_get_track(m_player);
     return id < 0 ? std::nullopt : std::optional<int>(id);
 }
 
 std::optional<int> VlcMediaPlayer::currentSubtitleTrack() const
 {
+    if (const VlcReading* given = tracksGivenInForce())
+        return given->subtitleTrack;
     const int id = libvlc_video_get_spu(m_player);
     return id < 0 ? std::nullopt : std::optional<int>(id);
 }

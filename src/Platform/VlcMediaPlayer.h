@@ -90,6 +90,7 @@ public:
     [[nodiscard]] int audioTrackCount() const;
     /// What each track of the loaded media carries, by id, the subtitle files added to it included.
     [[nodiscard]] QHash<int, VlcTrackKind> mediaTrackKinds() const;
+    /// The tracks in force; those `openAt` was given until the file's own are read.
     [[nodiscard]] std::optional<int> currentAudioTrack() const;
     [[nodiscard]] std::optional<int> currentSubtitleTrack() const;
     bool selectAudioTrack(int id);
@@ -114,6 +115,7 @@ private:
     void attachEvents(bool attach);
     [[nodiscard]] QList<VlcTrack> tracksOfKind(int kind, bool audio) const;
     [[nodiscard]] int mediaTrackCount(int kind) const;
+    [[nodiscard]] const VlcReading* tracksGivenInForce() const;
 
     libvlc_media_player_t* m_player = nullptr;
     libvlc_media_t* m_media = nullptr;

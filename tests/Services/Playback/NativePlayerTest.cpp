@@ -486,6 +486,22 @@ INSTANTIATE_TEST_SUITE_P(Player, SubtitleSizeChanged,
         SizeChange { "WhilePausedThenLongAfter", true, false, false, true }),
     [](const ::testing::TestParamInfo<SizeChange>& info) { return std::string(info.param.name); });
 
+// The player read afresh lists no track before it has read the file's: asked meanwhile, the track
+// chosen is still the one in force, or the cue under way would not be shown again where it stood.
+TEST_F(CuePlayerTest, TheChosenSubtitleStaysWhileTheFilmIsReadAfresh)
+{
+    openIntoTheCue();
+    ASSERT_FALSE(HasFatalFailure());
+    m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+    const std::optional<QString> chosen = m_player.currentSubtitleID();
+    ASSERT_TRUE(chosen);
+
+    m_player.setSubtitleScale(2.5);
+    m_player.refreshTracks();
+
+    EXPECT_EQ(m_player.currentSubtitleID(), chosen);
+}
+
 // libVLC may fail to start an instance at a new subtitle size: the film plays on in the player in
 // place, at the size in force, which the settings keep too, and the player says why, whether the
 // size was chosen during a film or between two.
