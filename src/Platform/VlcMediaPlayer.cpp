@@ -161,15 +161,6 @@ VlcReading VlcMediaPlayer::reading() const
     return { m_path, currentAudioTrack(), currentSubtitleTrack(), m_subtitleFiles };
 }
 
-// Opened from another reading, the player lists no track before it has read the file's: until then
-// the tracks it was given are the ones in force.
-const VlcReading* VlcMediaPlayer::tracksGivenInForce() const
-{
-    if (m_tracksGiven && audioTracks().isEmpty() && subtitleTracks().isEmpty())
-        return &*m_tracksGiven;
-    return nullptr;
-}
-
 void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds at, bool paused)
 {
     QStringList options { QStringLiteral(":start-time=%1").arg(double(at.count()) / 1000.0, 0, 'f', 3) };
@@ -182,7 +173,8 @@ void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds
     if (paused)
         options << QStringLiteral(":start-paused");
     setMedia(reading.path, options);
-    m_tracksGiven = reading;
+    m_audioAsked = reading.audioTrack;
+    m_subtitleAsked = reading.subtitleTrack;
     play();
     for (const QString& file : reading.subtitleFiles)
         addSubtitleFile(file, false);
@@ -191,7 +183,8 @@ void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds
 void VlcMediaPlayer::clearMedia()
 {
     m_subtitleFiles.clear();
-    m_tracksGiven.reset();
+    m_audioAsked.reset();
+    m_subtitleAsked.reset();
     libvlc_media_player_set_media(m_player, nullptr);
     if (m_media)
         libvlc_media_release(m_media);
@@ -345,30 +338,46 @@ QHash<int, VlcTrackKind> VlcMediaPlayer::mediaTrackKinds() const
     return kinds;
 }
 
+namespace {
+
+// Opened from another reading, the player selects the tracks it was asked for only once it has
+// read the file's: until then, those are the ones in force.
+std::optional<int> inForce(int selected, std::optional<int> asked)
+{
+    return selected < 0 ? asked : std::optional<int>(selected);
+}
+
+std::optional<int> asked(int id)
+{
+    return id < 0 ? std::nullopt : std::optional<int>(id);
+}
+
+} // namespace
+
 std::optional<int> VlcMediaPlayer::currentAudioTrack() const
 {
-    if (const VlcReading* given = tracksGivenInForce())
-        return given->audioTrack;
-    const int id = libvlc_audio_get_track(m_player);
-    return id < 0 ? std::nullopt : std::optional<int>(id);
+    return inForce(libvlc_audio_get_track(m_player), m_audioAsked);
 }
 
 std::optional<int> VlcMediaPlayer::currentSubtitleTrack() const
 {
-    if (const VlcReading* given = tracksGivenInForce())
-        return given->subtitleTrack;
-    const int id = libvlc_video_get_spu(m_player);
-    return id < 0 ? std::nullopt : std::optional<int>(id);
+    return inForce(libvlc_video_get_spu(m_player), m_subtitleAsked);
 }
 
 bool VlcMediaPlayer::selectAudioTrack(int id)
 {
-    return libvlc_audio_set_track(m_player, id) == 0;
+    if (libvlc_audio_set_track(m_player, id) != 0)
+        return false;
+    m_audioAsked = asked(id);
+    return true;
 }
 
 bool VlcMediaPlayer::selectSubtitleTrack(int id)
 {
-    return libvlc_video_set_spu(m_player, id) == 0;
+    if (libvlc_video_set_spu(m_player, id) != 0)
+        return false;
+    m_subtitleAsked = asked(id);
+    return true;
 }
 
 void VlcMediaPlayer::rereadSubtitles(std::chrono::milliseconds now)
@@ -389,6 +398,8 @@ void VlcMediaPlayer::rereadSubtitles(std::chrono::milliseconds now)
 void VlcMediaPlayer::addSubtitleFile(const QString& path, bool select)
 {
     m_subtitleFiles.append(path);
+    if (select)
+        m_subtitleAsked.reset();
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
     libvlc_media_player_add_slave(m_player, libvlc_media_slave_type_subtitle, uri.constData(), select);
 }

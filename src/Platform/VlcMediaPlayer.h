@@ -90,7 +90,7 @@ public:
     [[nodiscard]] int audioTrackCount() const;
     /// What each track of the loaded media carries, by id, the subtitle files added to it included.
     [[nodiscard]] QHash<int, VlcTrackKind> mediaTrackKinds() const;
-    /// The tracks in force; those `openAt` was given until the file's own are read.
+    /// The tracks in force: those `openAt` or a selection asked for until the engine has made them.
     [[nodiscard]] std::optional<int> currentAudioTrack() const;
     [[nodiscard]] std::optional<int> currentSubtitleTrack() const;
     bool selectAudioTrack(int id);
@@ -115,13 +115,13 @@ private:
     void attachEvents(bool attach);
     [[nodiscard]] QList<VlcTrack> tracksOfKind(int kind, bool audio) const;
     [[nodiscard]] int mediaTrackCount(int kind) const;
-    [[nodiscard]] const VlcReading* tracksGivenInForce() const;
 
     libvlc_media_player_t* m_player = nullptr;
     libvlc_media_t* m_media = nullptr;
     QString m_path;
     QStringList m_subtitleFiles; ///< added to the playing file, in order
-    std::optional<VlcReading> m_tracksGiven; ///< the reading `openAt` opened, for its chosen tracks
+    std::optional<int> m_audioAsked; ///< the last track asked for, by `openAt` or a selection
+    std::optional<int> m_subtitleAsked;
     VlcInstance& m_instance;
     VideoFrames& m_frames;
 };
