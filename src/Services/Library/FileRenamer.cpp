@@ -113,8 +113,10 @@ QString FileRenamer::filmName(const QString& title, std::optional<qint64> year, 
     QString name = title;
     if (year)
         name += u" ("_s + QString::number(*year) + u")"_s;
+    // Without a year before it, "partie N" would read as the title's own words ("Dune Part 2"); a
+    // disc word never does.
     if (part)
-        name += u" - partie "_s + QString::number(*part);
+        name += (year ? u" - partie "_s : u" - disque "_s) + QString::number(*part);
     return sanitize(name);
 }
 

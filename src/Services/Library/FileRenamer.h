@@ -80,7 +80,8 @@ inline constexpr std::chrono::seconds QuietPeriod { 300 };
     const QString& series, qint64 season, qint64 episode, const std::optional<QString>& episodeTitle);
 
 /// The clean base name (no extension) of a film: its title, then its year in brackets when known,
-/// then its part when it has one.
+/// then its part when it has one ("- partie 2", or "- disque 2" without a year), as the filename
+/// parser reads it back.
 [[nodiscard]] QString filmName(const QString& title, std::optional<qint64> year, std::optional<int> part = {});
 
 /// A file name that is safe to create in a folder from `baseName` and `extension`: no separator, no

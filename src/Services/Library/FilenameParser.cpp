@@ -46,7 +46,7 @@ struct NameReading
     [[nodiscard]] QString titleSource() const { return cut < titled.length() ? titled.left(cut) : titled.text(); }
 };
 
-NameReading readName(const QString& stem, ParseDepth depth, PartReading parts)
+NameReading readName(const QString& stem, ParseDepth depth)
 {
     const GraphemeText normalized(normalize(withMarkersOutOfGroups(withFirstEpisodeOnly(stem))));
     const QString lowered = normalized.text().toLower();
@@ -55,7 +55,7 @@ NameReading readName(const QString& stem, ParseDepth depth, PartReading parts)
     parsed.isSample = lowered.contains(u"sample") || lowered.startsWith(u"rarbg");
     reading.ending = readEpisodeMarker(normalized, parsed);
     // An episode has no parts; a film's part marker is left out of what follows.
-    reading.titled = parsed.episode ? normalized : withoutPart(normalized, stem, parts, parsed);
+    reading.titled = parsed.episode ? normalized : withoutPart(normalized, stem, parsed);
     const GraphemeText& titled = reading.titled;
     qsizetype& cut = reading.cut;
     cut = reading.ending ? reading.ending->start : titled.length();
@@ -117,12 +117,7 @@ QStringList wordsAfterTitle(const NameReading& reading)
 
 ParsedName parse(QStringView name, ParseDepth depth)
 {
-    return readName(withoutExtension(name), depth, PartReading::alone).parsed;
-}
-
-ParsedName parseAmongParts(QStringView name)
-{
-    return readName(withoutExtension(name), ParseDepth::WithoutEpisodeFlags, PartReading::amongParts).parsed;
+    return readName(withoutExtension(name), depth).parsed;
 }
 
 bool isVideoName(QStringView name)
@@ -134,7 +129,7 @@ bool isVideoName(QStringView name)
 QStringList releaseWords(QStringView name)
 {
     const QString stem = isVideoName(name) ? withoutExtension(name) : name.toString();
-    const NameReading reading = readName(stem, ParseDepth::WithoutEpisodeFlags, PartReading::alone);
+    const NameReading reading = readName(stem, ParseDepth::WithoutEpisodeFlags);
     QStringList words;
     if (reading.parsed.title.isEmpty()) {
         // A name of release words alone.

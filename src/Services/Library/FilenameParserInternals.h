@@ -33,9 +33,6 @@ struct TitleWords
     QStringList dropped; ///< last first
 };
 
-/// How a "Part N" without a disc word is read (see the part marker's rules).
-enum class PartReading { alone, amongParts };
-
 // Words and groups (FilenameParserText.cpp).
 
 [[nodiscard]] bool holdsYear(const QString& group);
@@ -47,7 +44,6 @@ enum class PartReading { alone, amongParts };
 [[nodiscard]] QString lowerKey(QStringView word);
 [[nodiscard]] QString collapsedWhiteSpace(const QString& text);
 [[nodiscard]] QList<Token> tokensOf(const GraphemeText& text);
-[[nodiscard]] bool isDroppedFromEnd(const QString& word);
 [[nodiscard]] TitleWords titleWords(QStringView text, LastWords lastWords);
 [[nodiscard]] QString cleanedTitle(QStringView text, LastWords lastWords);
 [[nodiscard]] std::optional<QString> trailingTitleOf(const GraphemeText& text, qsizetype position);
@@ -65,8 +61,7 @@ enum class PartReading { alone, amongParts };
 /// Reads the episode marker, which ends the title; where it lies.
 [[nodiscard]] std::optional<MarkerSpan> readEpisodeMarker(const GraphemeText& normalized, ParsedName& parsed);
 /// The name without its part marker, the part read into `parsed`.
-[[nodiscard]] GraphemeText withoutPart(
-    const GraphemeText& normalized, const QString& stem, PartReading reading, ParsedName& parsed);
+[[nodiscard]] GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, ParsedName& parsed);
 /// Reads the year; where it lies when it ends the title before `cut`.
 [[nodiscard]] std::optional<MarkerSpan> readYear(
     const GraphemeText& normalized, const QString& stem, ParsedName& parsed, qsizetype cut);

@@ -27,9 +27,9 @@ const QString MultiEpisodeMarker = QStringLiteral(
     R"(|(\b\d{1,2}x\d{1,2})(?:(?:x\d{1,2})+|(?:-\d{1,2})+)\b)");
 
 // A film stored as several files names its part. "Part" and "partie" also end titles ("The Godfather
-// Part 2", "Dune Part 2 2160p"): alone, a name shows one of a film's parts by them only after its
-// year; among the files of one title, also with nothing but release words after them. The disc
-// words name a part anywhere but at the start.
+// Part 2", "Dune Part 2 2160p", "Harry Potter and the Deathly Hallows Part 1"): they name a part only
+// after the film's year, even beside another file of the same title. The disc words name a part
+// anywhere but at the start.
 const QString PartMarker = QStringLiteral(R"(\b(cd|disque|disc|disk|partie|part)\s?(\d{1,2})\b)");
 
 // Years this close to the start belong to the title ("1984").
@@ -143,15 +143,8 @@ bool isDiscWord(const QString& word)
     return key == u"cd" || key == u"disque" || key == u"disc" || key == u"disk";
 }
 
-// Nothing but release words from `position` on.
-bool onlyReleaseWordsFrom(const GraphemeText& text, qsizetype position)
-{
-    const QList<Token> rest = tokensOf(GraphemeText(text.from(position)));
-    return std::all_of(rest.cbegin(), rest.cend(), [](const Token& word) { return isDroppedFromEnd(word.text); });
-}
-
 // The last marker that names a part, by the rules above `PartMarker`.
-std::optional<LocatedMatch> partMarkerOf(const GraphemeText& normalized, const QString& stem, PartReading reading)
+std::optional<LocatedMatch> partMarkerOf(const GraphemeText& normalized, const QString& stem)
 {
     if (!mayHoldPart(normalized.text()))
         return std::nullopt;
@@ -164,8 +157,7 @@ std::optional<LocatedMatch> partMarkerOf(const GraphemeText& normalized, const Q
         if (located.location == 0 || IcuRegex::groupInteger(*marker, 2).value_or(0) < 1)
             continue;
         const bool afterYear = year && year->location >= EarliestCuttingYear && year->end <= located.location;
-        const bool endsAPart = reading == PartReading::amongParts && onlyReleaseWordsFrom(normalized, located.end);
-        if (isDiscWord(marker->groups.at(1)) || afterYear || endsAPart)
+        if (isDiscWord(marker->groups.at(1)) || afterYear)
             return located;
     }
     return std::nullopt;
@@ -240,9 +232,9 @@ std::optional<MarkerSpan> readEpisodeMarker(const GraphemeText& normalized, Pars
     return span;
 }
 
-GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, PartReading reading, ParsedName& parsed)
+GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, ParsedName& parsed)
 {
-    const std::optional<LocatedMatch> marker = partMarkerOf(normalized, stem, reading);
+    const std::optional<LocatedMatch> marker = partMarkerOf(normalized, stem);
     if (!marker)
         return normalized;
     parsed.part = IcuRegex::groupInteger(marker->match, 2);

@@ -102,6 +102,12 @@ std::optional<qsizetype> firstJunkToken(const GraphemeText& text)
     return std::nullopt;
 }
 
+bool isDroppedFromEnd(const QString& word)
+{
+    const QString key = lowerKey(word);
+    return junkTokens().contains(key) || trailingOnlyTokens().contains(key);
+}
+
 } // namespace
 
 namespace Internals {
@@ -174,12 +180,6 @@ QList<Token> tokensOf(const GraphemeText& text)
         }
     }
     return tokens;
-}
-
-bool isDroppedFromEnd(const QString& word)
-{
-    const QString key = lowerKey(word);
-    return junkTokens().contains(key) || trailingOnlyTokens().contains(key);
 }
 
 TitleWords titleWords(QStringView text, LastWords lastWords)

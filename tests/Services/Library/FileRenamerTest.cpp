@@ -167,7 +167,7 @@ TEST_F(FileRenamerTest, twoLooseTitlesOfOneFilmGetTheirOwnParts)
 }
 
 // The parts of one film recorded under one title each take its name and their part, and read back
-// as the parts of one film; without a year, "Partie N" names a part only beside the other parts.
+// as the parts of one film; without a year, as discs, since "Partie N" then reads as a title's.
 TEST_F(FileRenamerTest, aFilmInSeveralPartsRenamesEveryPart)
 {
     const struct
@@ -178,9 +178,9 @@ TEST_F(FileRenamerTest, aFilmInSeveralPartsRenamesEveryPart)
     } cases[] = {
         { { u"Les.Visiteurs.1993.FRENCH.DVDRip.CD1.avi"_s, u"Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi"_s }, 1993,
             { u"Les Visiteurs (1993) - partie 1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s } },
-        { { u"Les Visiteurs Partie 2.mkv"_s, u"Les Visiteurs Partie 3.mkv"_s }, std::nullopt,
-            { u"Les Visiteurs - partie 2.mkv"_s, u"Les Visiteurs - partie 3.mkv"_s } },
-        { { u"les.visiteurs.part.1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s }, 1993,
+        { { u"Les Visiteurs CD2.mkv"_s, u"Les Visiteurs CD3.mkv"_s }, std::nullopt,
+            { u"Les Visiteurs - disque 2.mkv"_s, u"Les Visiteurs - disque 3.mkv"_s } },
+        { { u"les.visiteurs.1993.part.1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s }, 1993,
             { u"Les Visiteurs (1993) - partie 1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s } },
     };
     for (const auto& c : cases) {
