@@ -135,9 +135,9 @@ public:
     [[nodiscard]] const std::optional<BannerMessage>& standingBanner() const { return m_standingBanner; }
     /// The view that showed the standing banner dismisses it, or its button was used.
     Q_INVOKABLE void clearStandingBanner();
-    /// A view has shown the banner with this id on screen. Until a scan's summary is seen, the next
-    /// summary counts its changes too: the two folders the first run scans one after the other
-    /// are told as one.
+    /// A view has shown the banner with this id on screen. Until a scan's summary is seen, the
+    /// summary of a scan after a change of folders counts its changes too: the two folders the first
+    /// run scans one after the other are told as one. A rescan of the same folders tells its own.
     void bannerSeen(const QUuid& id);
 
     [[nodiscard]] VimboDatabase& database() const { return m_database; }
@@ -443,7 +443,7 @@ private:
     [[nodiscard]] QCoro::Task<> runScan(ScanReason reason);
     [[nodiscard]] QCoro::Task<> runWaitingScan();
     [[nodiscard]] QCoro::Task<> scanSteps(ScanReason reason);
-    void postScanSummary(int added, int updated, int removed);
+    void postScanSummary(int added, int updated, int removed, const QStringList& folders);
     void recordScanDate();
 
     // Progress.
@@ -552,6 +552,7 @@ private:
         int updated = 0;
         int removed = 0;
         QUuid summary;
+        QStringList folders; ///< the film and series folders the last of them scanned
     } m_untoldScan;
 
     quint64 m_metadataSettingsGeneration = 0;

@@ -14,9 +14,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString renamedBanner(qsizetype count)
+// "12 fichiers renommés, avec 5 sous‑titres."
+QString renamedBanner(qsizetype count, qsizetype companions)
 {
-    return FrenchCount::counted(count, u"fichier") + u" renommé"_s + FrenchCount::pluralS(count) + u"."_s;
+    QString text = FrenchCount::counted(count, u"fichier") + u" renommé"_s + FrenchCount::pluralS(count);
+    if (companions > 0)
+        text += u", avec "_s + FrenchCount::counted(companions, u"sous‑titre");
+    return text + u"."_s;
 }
 
 QList<LibraryItem> identified(const QList<LibraryItem>& items)
@@ -63,6 +67,7 @@ QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> onl
     const QList<LibraryItem> targets = only ? QList<LibraryItem> { *only } : identified(m_items);
     const QPointer self(this);
     int total = 0;
+    qsizetype companions = 0;
     for (const LibraryItem& item : targets) {
         co_await untilWritable();
         if (!self)
@@ -82,11 +87,12 @@ QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> onl
         if (!self)
             co_return total;
         total += int(answer.outcome.renamed.size());
+        companions += answer.companions.size();
     }
     if (total > 0) {
         co_await reloadFromDatabase();
         if (self)
-            postBanner(BannerMessage::Kind::success, renamedBanner(total));
+            postBanner(BannerMessage::Kind::success, renamedBanner(total, companions));
     }
     co_return total;
 }

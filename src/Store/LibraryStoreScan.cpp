@@ -107,8 +107,8 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     VimboDatabase* database = &self->m_database;
     Clock* clock = &self->m_clock;
     const ScanReport& report = walked.value();
-    QFuture<LibraryReconciler::Outcome> reconcile
-        = self->onDatabase([database, clock, report] { return LibraryReconciler(*database, *clock).reconcile(report); });
+    QFuture<LibraryReconciler::Outcome> reconcile = self->onDatabase(
+        [database, clock, report] { return LibraryReconciler(*database, *clock).reconcile(report); });
     const LibraryReconciler::Outcome outcome = co_await reconcile;
     if (!self)
         co_return;
@@ -118,7 +118,8 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
         co_return;
     recordScanDate();
     if (reason == ScanReason::manual)
-        postScanSummary(outcome.added, outcome.updated, outcome.removed);
+        postScanSummary(outcome.added, outcome.updated, outcome.removed,
+            { roots.movies.value_or(QString()), roots.series.value_or(QString()) });
     if (!outcome.errors.isEmpty())
         postBanner(BannerMessage::Kind::error, outcome.errors.first());
     setPhase(LibraryPhase::idle());
@@ -137,11 +138,15 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
         m_onScanFinished();
 }
 
-void LibraryStore::postScanSummary(int added, int updated, int removed)
+void LibraryStore::postScanSummary(int added, int updated, int removed, const QStringList& folders)
 {
-    // A summary not yet seen (posted behind the first run's wizard) is replaced by one that counts
-    // its changes too.
+    // A summary not yet seen behind the first run's wizard is replaced by the one of the scan that
+    // follows the choice of the second folder, which counts its changes too. Any other summary
+    // counts its own scan: one unseen in TV mode must not come back in a later rescan's.
     UntoldScan& untold = m_untoldScan;
+    if (untold.summary.isNull() || untold.folders == folders)
+        untold = {};
+    untold.folders = folders;
     untold.added += added;
     untold.updated += updated;
     untold.removed += removed;

@@ -33,9 +33,8 @@ protected:
         return media;
     }
 
-    /// A file on disk, last written an hour before the test clock's now, and its row.
-    VideoFile addFileAt(const Media& media, const QString& path, std::optional<qint64> season = {},
-        std::optional<qint64> episode = {}, std::optional<QString> episodeTitle = {})
+    /// A file on disk, last written an hour before the test clock's now; no row (a subtitle file).
+    void placeFile(const QString& path)
     {
         QDir().mkpath(QFileInfo(path).path());
         QFile disk(path);
@@ -43,6 +42,13 @@ protected:
         disk.write("video");
         disk.flush(); // else the buffered write, landing at close, stamps the file with the real time
         EXPECT_TRUE(disk.setFileTime(clock.now().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+
+    /// A file on disk, last written an hour before the test clock's now, and its row.
+    VideoFile addFileAt(const Media& media, const QString& path, std::optional<qint64> season = {},
+        std::optional<qint64> episode = {}, std::optional<QString> episodeTitle = {})
+    {
+        placeFile(path);
         VideoFile file = addFile(media, QFileInfo(path).fileName(), season, episode);
         file.path = path;
         file.episodeTitle = episodeTitle;

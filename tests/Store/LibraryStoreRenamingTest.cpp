@@ -44,6 +44,54 @@ TEST_F(LibraryStoreRenamingTest, looseFilmFollowedByItsRowItsKeyAndTheJournal)
     EXPECT_EQ(library.items().first().files.first().path, newPath);
 }
 
+// Subtitle files named after a video take its new name with it, and the banner counts them.
+TEST_F(LibraryStoreRenamingTest, subtitlesFollowTheirVideosAndTheBannerCountsThem)
+{
+    struct Film
+    {
+        QString file; ///< lying in the films folder
+        QString title;
+        qint64 year = 0;
+    };
+    const struct
+    {
+        QList<Film> films;
+        QStringList subtitles; ///< beside them
+        QStringList renamed; ///< the subtitles' new names
+        QString banner;
+    } steps[] = {
+        { { { u"The.Matrix.1999.1080p.BluRay.x264-GROUP.mkv"_s, u"Matrix"_s, 1999 } },
+            { u"The.Matrix.1999.1080p.BluRay.x264-GROUP.srt"_s }, { u"Matrix (1999).srt"_s },
+            u"1 fichier renommé, avec 1 sous‑titre."_s },
+        { { { u"Parasite.2019.MULTi.1080p.WEB.H264-GROUP.mkv"_s, u"Parasite"_s, 2019 },
+              { u"Heat.1995.1080p.mkv"_s, u"Heat"_s, 1995 } },
+            { u"Parasite.2019.MULTi.1080p.WEB.H264-GROUP.fr.srt"_s,
+                u"Parasite.2019.MULTi.1080p.WEB.H264-GROUP.en.srt"_s, u"Heat.1995.1080p.forced.ass"_s },
+            { u"Parasite (2019).fr.srt"_s, u"Parasite (2019).en.srt"_s, u"Heat (1995).forced.ass"_s },
+            u"2 fichiers renommés, avec 3 sous‑titres."_s },
+        { { { u"Ran.1985.mkv"_s, u"Ran"_s, 1985 } }, {}, {}, u"1 fichier renommé."_s },
+    };
+    LibraryStore& library = openWithJournal();
+    for (const auto& step : steps) {
+        for (const Film& film : step.films) {
+            const QString path = films() + u'/' + film.file;
+            addFileAt(addTitle(film.title, MediaKind::movie, path, film.year), path);
+        }
+        for (const QString& subtitle : step.subtitles)
+            placeFile(films() + u'/' + subtitle);
+        reload();
+
+        EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)),
+            step.films.size());
+
+        EXPECT_EQ(library.banner()->text().toStdString(), step.banner.toStdString());
+        for (const QString& renamed : step.renamed)
+            EXPECT_TRUE(QFile::exists(films() + u'/' + renamed)) << renamed.toStdString();
+        for (const QString& subtitle : step.subtitles)
+            EXPECT_FALSE(QFile::exists(films() + u'/' + subtitle)) << subtitle.toStdString();
+    }
+}
+
 TEST_F(LibraryStoreRenamingTest, episodesAreRenamedInTheirFolderAndEveryOneCanBeUndone)
 {
     const QString folder = series() + u"/Lost"_s;

@@ -129,8 +129,8 @@ TEST_F(LibraryStoreScan, ASummaryNotYetSeenIsCountedInTheNext)
     run(library.scan(LibraryStore::ScanReason::manual));
     ASSERT_EQ(library.banner()->text(), u"Médiathèque synchronisée — 3 ajouts."_s);
     const BannerMessage unseen = *library.banner();
-    library.postBanner(BannerMessage(BannerMessage::Kind::warning, u"Relais indisponible."_s,
-        u"Ouvrir les Réglages"_s, u"metadonnees"_s)); // posted between the two, as identification may
+    library.postBanner(BannerMessage(BannerMessage::Kind::warning, u"Relais indisponible."_s, u"Ouvrir les Réglages"_s,
+        u"metadonnees"_s)); // posted between the two, as identification may
 
     useFolders(false, true);
     run(library.scan(LibraryStore::ScanReason::manual));
@@ -143,6 +143,34 @@ TEST_F(LibraryStoreScan, ASummaryNotYetSeenIsCountedInTheNext)
     QDir(films + u"/Drive (2011)"_s).removeRecursively();
     run(library.scan(LibraryStore::ScanReason::manual));
     EXPECT_EQ(library.banner()->text().toStdString(), u"Médiathèque synchronisée — 1 retiré."_s.toStdString());
+}
+
+// A summary no one saw (the library behind TV mode) stays out of the next rescan of the same
+// folders: each summary tells its own scan.
+TEST_F(LibraryStoreScan, ARescanOfTheSameFoldersTellsOnlyItsOwnChanges)
+{
+    useFolders();
+    for (const QString& film : { u"Heat (1995)"_s, u"Drive (2011)"_s, u"Alien (1979)"_s })
+        addFilm(film);
+    LibraryStore& library = openRecording();
+    run(library.scan(LibraryStore::ScanReason::manual));
+    ASSERT_EQ(library.banner()->text(), u"Médiathèque synchronisée — 3 ajouts."_s);
+
+    const struct
+    {
+        const char* what;
+        std::optional<QString> added;
+        QString summary;
+    } rescans[] = {
+        { "nothing new", std::nullopt, u"Médiathèque synchronisée — aucun changement."_s },
+        { "one film more", u"Zodiac (2007)"_s, u"Médiathèque synchronisée — 1 ajout."_s },
+    };
+    for (const auto& rescan : rescans) {
+        if (rescan.added)
+            addFilm(*rescan.added);
+        run(library.scan(LibraryStore::ScanReason::manual));
+        EXPECT_EQ(library.banner()->text().toStdString(), rescan.summary.toStdString()) << rescan.what;
+    }
 }
 
 TEST_F(LibraryStoreScan, WithoutFoldersItAsksForThemAndTouchesNothingElse)

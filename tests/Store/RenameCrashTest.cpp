@@ -9,7 +9,8 @@
 
 // A renaming process killed with SIGKILL at any of its durable steps must leave, once the next
 // launch has concluded what it found, every file with its row where the file is (so it keeps its id
-// and progress at the next scan) and an undo entry for every file that moved.
+// and progress at the next scan), an undo entry for every file that moved, and a film's subtitle
+// file where the film is, given back with it.
 
 namespace {
 
@@ -44,6 +45,7 @@ protected:
             const QString path = films() + u"/alien.1979.mkv"_s;
             title = addTitle(u"Alien"_s, MediaKind::movie, path, 1979);
             place(path, films() + u"/Alien (1979).mkv"_s);
+            placeFile(subtitle);
         } else {
             const QString folder = series() + u"/Lost"_s;
             title = addTitle(u"Lost"_s, MediaKind::series, folder, 2004);
@@ -93,6 +95,8 @@ protected:
 
     Media title;
     QList<Placed> files;
+    const QString subtitle = films() + u"/alien.1979.fr.srt"_s;
+    const QString cleanSubtitle = films() + u"/Alien (1979).fr.srt"_s;
 };
 
 TEST_P(RenameCrash, theNextLaunchKeepsEveryFilesIdentityAndItsUndo)
@@ -129,11 +133,18 @@ TEST_P(RenameCrash, theNextLaunchKeepsEveryFilesIdentityAndItsUndo)
     if (GetParam().kind == MediaKind::movie) {
         const QString key = GetParam().movedFiles > 0 ? files.first().cleanPath : files.first().file.path;
         EXPECT_EQ(storedMedia(title.id)->libraryKey, key);
+        EXPECT_EQ(QFile::exists(cleanSubtitle), moved > 0);
+        EXPECT_EQ(QFile::exists(subtitle), moved == 0);
+        EXPECT_FALSE(undoable.contains(subtitle)) << "given back with its film, not on its own";
     }
     // What the store shows is what the database now says.
     EXPECT_EQ(itemOf(title).files.size(), files.size());
     for (const VideoFile& shown : itemOf(title).files)
         EXPECT_TRUE(QFile::exists(shown.path)) << shown.path.toStdString();
+    if (GetParam().kind == MediaKind::movie && moved > 0) {
+        EXPECT_TRUE(TestTasks::finish(library.giveNameBack(journal.annulables().value(0))).ok());
+        EXPECT_TRUE(QFile::exists(subtitle)) << "back with its film";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachStep, RenameCrash,
@@ -142,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(AtEachStep, RenameCrash,
         Kill { "bothMovedRowsBehind", MediaKind::series, Step::moved, 2, 2 },
         Kill { "rowsSavedJournalOpen", MediaKind::series, Step::saved, 1, 2 },
         Kill { "looseFilmMovedKeyBehind", MediaKind::movie, Step::moved, 1, 1 },
+        Kill { "looseFilmAndSubtitleMovedRowsBehind", MediaKind::movie, Step::moved, 2, 1 },
         Kill { "allConcluded", MediaKind::series, Step::concluded, 1, 2 }),
     [](const ::testing::TestParamInfo<Kill>& info) { return std::string(info.param.name); });
 
@@ -168,6 +180,7 @@ protected:
             const QString path = films() + u"/alien.1979.mkv"_s;
             title = addTitle(u"Alien"_s, MediaKind::movie, path, 1979);
             file = addFileAt(title, path);
+            placeFile(subtitle);
         } else {
             const QString folder = series() + u"/Lost"_s;
             title = addTitle(u"Lost"_s, MediaKind::series, folder, 2004);
@@ -197,6 +210,7 @@ protected:
 
     Media title;
     VideoFile file;
+    const QString subtitle = films() + u"/alien.1979.fr.srt"_s;
 };
 
 TEST_P(UndoCrash, theNextLaunchKeepsTheFilesIdentityWhereItWentBack)
@@ -234,6 +248,10 @@ TEST_P(UndoCrash, theNextLaunchKeepsTheFilesIdentityWhereItWentBack)
     EXPECT_TRUE(journal.retoursEnCours().isEmpty());
     EXPECT_TRUE(journal.entrees().isEmpty());
     EXPECT_EQ(itemOf(title).files.value(0).path, file.path);
+    if (GetParam().kind == MediaKind::movie) {
+        EXPECT_TRUE(QFile::exists(subtitle)) << "back with its film";
+        EXPECT_FALSE(QFile::exists(films() + u"/Alien (1979).fr.srt"_s));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachStep, UndoCrash,

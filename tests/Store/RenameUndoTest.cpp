@@ -130,20 +130,27 @@ class RenameThenUndo : public RenameUndo, public ::testing::WithParamInterface<P
 {
 };
 
+// Its French subtitle file goes and comes back with it, and is never offered apart.
 TEST_P(RenameThenUndo, keepsTheRecordItsProgressItsDetailsAndItsAddedDate)
 {
     const Placement& placement = GetParam();
     place(placement);
+    const auto subtitleOf = [](const QString& video) { return video.left(video.lastIndexOf(u'.')) + u".fr.srt"_s; };
+    placeFile(subtitleOf(originalPath()));
     LibraryStore& library = openWithJournal();
     const QString cleanPath = QFileInfo(originalPath()).path() + u'/' + placement.cleanName;
 
     ASSERT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 1);
     run(library.scan(LibraryStore::ScanReason::manual));
     expectTheSameRecordAt(cleanPath);
+    EXPECT_TRUE(QFile::exists(subtitleOf(cleanPath)));
+    EXPECT_FALSE(QFile::exists(subtitleOf(originalPath())));
 
     ASSERT_TRUE(giveTheNameBack(library));
     expectTheSameRecordAt(originalPath());
     EXPECT_FALSE(QFile::exists(cleanPath));
+    EXPECT_TRUE(QFile::exists(subtitleOf(originalPath())));
+    EXPECT_FALSE(QFile::exists(subtitleOf(cleanPath)));
     EXPECT_EQ(database->allMedia().value().first().libraryKey, title.libraryKey);
 
     // The rescan that follows an undo finds the file where its record is.

@@ -1,6 +1,7 @@
 #include "Services/Library/DuplicateFinder.h"
 
 #include "Models/MediaKey.h"
+#include "Services/Library/FilenameParser.h"
 #include "Services/Library/ReleaseLanguage.h"
 
 #include <QFileInfo>
@@ -23,6 +24,13 @@ int resolutionOf(const QString& lowerName)
 bool isEpisode(const Media& media, const VideoFile& file)
 {
     return media.kind == MediaKind::series && file.season && file.episode;
+}
+
+// A part of a film stored as several files is no copy of the film, nor of its other parts.
+bool isFilmPart(const Media& media, const VideoFile& file)
+{
+    return media.kind == MediaKind::movie
+        && FilenameParser::parse(file.filename, FilenameParser::ParseDepth::WithoutEpisodeFlags).part;
 }
 
 // Higher resolution, then a French marker, then the larger file.
@@ -55,7 +63,7 @@ QList<DuplicateGroup> scan(const QList<LibraryItem>& items)
         const Media& media = item.media;
         const QString titleKey = MediaKey::make(media.kind, media.tmdbID, media.title, media.year);
         for (const VideoFile& file : item.files) {
-            if (!QFileInfo::exists(file.path))
+            if (isFilmPart(media, file) || !QFileInfo::exists(file.path))
                 continue;
             QString key = titleKey;
             QString title = media.title;

@@ -61,6 +61,34 @@ Outcome followMoves(
     });
 }
 
+/// The moves of a plan as the journal writes them down: each video's, then its companions'.
+struct Moves
+{
+    QList<JournalRenommage::Deplacement> intended;
+    QStringList fileIDs; ///< the video file's id of each move; empty for a companion's
+
+    explicit Moves(const QList<Decision>& decisions)
+    {
+        for (const Decision& video : decisions) {
+            const qsizetype index = intended.size();
+            intended.append({ video.from, *video.to, std::nullopt });
+            fileIDs.append(video.fileID);
+            for (const FileRenamer::CompanionMove& companion : video.companions) {
+                intended.append({ companion.from, companion.to, index });
+                fileIDs.append(QString());
+            }
+        }
+    }
+
+    /// Whether the move at `index` was made.
+    [[nodiscard]] bool done(qsizetype index, const FileRenamer::Answer& answer) const
+    {
+        const JournalRenommage::Deplacement& move = intended.at(index);
+        return fileIDs.at(index).isEmpty() ? answer.companions.value(move.avant) == move.apres
+                                           : answer.paths.contains(fileIDs.at(index));
+    }
+};
+
 FileRenamer::Answer nothingRenamed(const FileRenamer::Plan& plan)
 {
     FileRenamer::Answer answer;
@@ -69,28 +97,28 @@ FileRenamer::Answer nothingRenamed(const FileRenamer::Plan& plan)
     return answer;
 }
 
-// The rows could not follow: the files go back where their rows say they are. A file that cannot
-// go back keeps its open entry, which the next launch concludes.
-void moveBack(JournalRenommage& journal, const QList<Decision>& moves, const QList<QUuid>& entries,
-    const QHash<QString, QString>& moved)
+// The rows could not follow: the files go back where their rows say they are, their companions
+// with them. A file that cannot go back keeps its open entry, which the next launch concludes.
+void moveBack(
+    JournalRenommage& journal, const Moves& moves, const QList<QUuid>& entries, const FileRenamer::Answer& answer)
 {
     QList<QUuid> dropped;
-    for (qsizetype index = 0; index < moves.size(); ++index) {
-        const Decision& move = moves.at(index);
-        if (!moved.contains(move.fileID) || NoReplaceMove::move(*move.to, move.from))
+    for (qsizetype index = 0; index < moves.intended.size(); ++index) {
+        const JournalRenommage::Deplacement& move = moves.intended.at(index);
+        if (!moves.done(index, answer) || NoReplaceMove::move(move.apres, move.avant))
             dropped.append(entries.at(index));
     }
     journal.conclure({}, dropped);
 }
 
 // Moves done become entries that can be undone; moves that failed are forgotten.
-void conclude(JournalRenommage& journal, const QList<Decision>& moves, const QList<QUuid>& entries,
-    const QHash<QString, QString>& moved)
+void conclude(
+    JournalRenommage& journal, const Moves& moves, const QList<QUuid>& entries, const FileRenamer::Answer& answer)
 {
     QList<QUuid> done;
     QList<QUuid> dropped;
-    for (qsizetype index = 0; index < moves.size(); ++index)
-        (moved.contains(moves.at(index).fileID) ? done : dropped).append(entries.at(index));
+    for (qsizetype index = 0; index < moves.intended.size(); ++index)
+        (moves.done(index, answer) ? done : dropped).append(entries.at(index));
     journal.conclure(done, dropped);
 }
 
@@ -115,6 +143,32 @@ Outcome carry(VimboDatabase& database, const QString& from, const QString& to, N
 bool hasMoved(const QString& from, const QString& to)
 {
     return !QFileInfo::exists(from) && QFileInfo::exists(to);
+}
+
+/// Which way the open entries went: renamed, or given their former name back.
+enum class Way { renaming, undo };
+
+// A crash left a video and its companions apart: each companion ends where its video ended, moved
+// along or back, so that the rows and entries concluded next find them together.
+void joinCompanions(const QList<JournalRenommage::Entree>& open, Way way)
+{
+    QHash<QUuid, JournalRenommage::Entree> byID;
+    for (const JournalRenommage::Entree& entree : open)
+        byID.insert(entree.id, entree);
+    const auto ends = [way](const JournalRenommage::Entree& entree) {
+        return way == Way::renaming ? std::pair(entree.avant, entree.apres) : std::pair(entree.apres, entree.avant);
+    };
+    for (const JournalRenommage::Entree& companion : open) {
+        const auto video = byID.constFind(companion.compagnonDe);
+        if (companion.compagnonDe.isNull() || video == byID.cend())
+            continue;
+        const auto [videoFrom, videoTo] = ends(*video);
+        const auto [from, to] = ends(companion);
+        if (hasMoved(videoFrom, videoTo) && !hasMoved(from, to))
+            (void)NoReplaceMove::move(from, to);
+        else if (!hasMoved(videoFrom, videoTo) && hasMoved(from, to))
+            (void)NoReplaceMove::move(to, from);
+    }
 }
 
 /// What the next launch makes of the moves and undos a crash left open.
@@ -159,28 +213,26 @@ FileRenamer::Answer apply(VimboDatabase& database, JournalRenommage& journal, co
     const HeldFiles& held, const QDateTime& now, const StepObserver& observer)
 {
     const FileRenamer::Plan plan = FileRenamer::plan(item, held, now);
-    const QList<Decision> moves = plan.moves();
-    if (moves.isEmpty())
+    const QList<Decision> decided = plan.moves();
+    if (decided.isEmpty())
         return FileRenamer::perform(plan);
-    QList<JournalRenommage::Deplacement> intended;
-    for (const Decision& move : moves)
-        intended.append({ move.from, *move.to });
-    const Result<QList<QUuid>, QString> entries = journal.prevoir(intended, item.media.title);
+    const Moves moves(decided);
+    const Result<QList<QUuid>, QString> entries = journal.prevoir(moves.intended, item.media.title);
     if (!entries) {
         qCWarning(lcRenamer).noquote() << QStringLiteral("Renommage de « %1 » suspendu, journal non enregistré : %2")
                                               .arg(item.media.title, entries.error());
         return nothingRenamed(plan);
     }
     tell(observer, Step::recorded);
-    FileRenamer::Answer answer = FileRenamer::perform(plan, [&](const Decision&) { tell(observer, Step::moved); });
+    FileRenamer::Answer answer = FileRenamer::perform(plan, [&] { tell(observer, Step::moved); });
     if (const Outcome saved = followMoves(database, item.media, answer.paths, now); !saved) {
         qCWarning(lcRenamer).noquote() << QStringLiteral("Renommage de « %1 » défait, la base n'a pas suivi : %2")
                                               .arg(item.media.title, saved.error().description());
-        moveBack(journal, moves, *entries, answer.paths);
+        moveBack(journal, moves, *entries, answer);
         return nothingRenamed(plan);
     }
     tell(observer, Step::saved);
-    conclude(journal, moves, *entries, answer.paths);
+    conclude(journal, moves, *entries, answer);
     tell(observer, Step::concluded);
     return answer;
 }
@@ -209,6 +261,8 @@ int recover(VimboDatabase& database, JournalRenommage& journal, const QDateTime&
 {
     if (journal.enCours().isEmpty() && journal.retoursEnCours().isEmpty())
         return 0;
+    joinCompanions(journal.enCours(), Way::renaming);
+    joinCompanions(journal.retoursEnCours(), Way::undo);
     Recovery recovery;
     const Outcome saved = database.db().transaction([&]() -> Outcome {
         recovery = {};

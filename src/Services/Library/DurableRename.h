@@ -11,16 +11,17 @@
 class VimboDatabase;
 
 /// Renames a title's files so that a crash at any moment loses neither a file's identity (its row,
-/// so its id and progress) nor its undo entry: the moves are written down in the journal before any
-/// of them happens, the files move, their rows follow in one transaction, then the journal
-/// concludes. What a crash leaves half-done is finished or rolled back by `recover` at the next
-/// launch. Blocking; safe on any thread.
+/// so its id and progress) nor its undo entry: the moves (each video's, then its companions') are
+/// written down in the journal before any of them happens, the files move, their rows follow in one
+/// transaction, then the journal concludes. What a crash leaves half-done is finished or rolled
+/// back by `recover` at the next launch, a video's companions ending where it ended. Blocking; safe
+/// on any thread.
 namespace DurableRename {
 
 /// The durable points of one title's renaming or of an undo, in order; tests stop the process at each.
 enum class Step {
     recorded, ///< the intended moves are on disk in the journal
-    moved, ///< one more file has moved (told once per file)
+    moved, ///< one more file has moved, a video or a companion (told once per file)
     saved, ///< the rows follow the files
     concluded, ///< the journal holds the finished entries
 };

@@ -4,6 +4,7 @@
 #include "Platform/NoReplaceMove.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FilmParts.h"
+#include "Services/Library/VideoCompanions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,12 +32,47 @@ QString sanitize(QString text)
     return text.trimmed();
 }
 
-bool recentlyModified(const QFileInfo& info, const QDateTime& now)
+bool recentlyModified(const QDateTime& modified, const QDateTime& now)
 {
-    const QDateTime modified = info.lastModified().toUTC();
     if (!modified.isValid())
         return false;
-    return modified.secsTo(now) < FileRenamer::QuietPeriod.count();
+    return modified.toUTC().secsTo(now) < FileRenamer::QuietPeriod.count();
+}
+
+/// The companions of a title's videos, their folders read once each.
+class CompanionIndex
+{
+public:
+    [[nodiscard]] QList<DirectoryEntry> of(const QFileInfo& video)
+    {
+        const QString folder = video.absolutePath();
+        auto read = m_byFolder.find(folder);
+        if (read == m_byFolder.end())
+            read = m_byFolder.insert(folder, VideoCompanions::inFolder(DirectoryListing::entries(folder)));
+        return read->value(video.fileName());
+    }
+
+private:
+    QHash<QString, QHash<QString, QList<DirectoryEntry>>> m_byFolder;
+};
+
+// Where each companion goes once its video is named `newName`; none when one of them cannot follow
+// (held, written to lately, its new name taken or too long), and the video then keeps its name.
+std::optional<QList<FileRenamer::CompanionMove>> companionMoves(const QFileInfo& video, const QString& newName,
+    const QList<DirectoryEntry>& companions, const HeldFiles& held, const QDateTime& now)
+{
+    QList<FileRenamer::CompanionMove> moves;
+    QSet<QString> targets;
+    for (const DirectoryEntry& companion : companions) {
+        const QString name = VideoCompanions::renamed(companion.name, video.fileName(), newName);
+        const QString target = video.dir().filePath(name);
+        if (held.isHeld(companion.path) || recentlyModified(companion.modifiedAt.value_or(QDateTime()), now)
+            || name.toUtf8().size() > MaximumNameBytes || targets.contains(target) || QFileInfo::exists(target))
+            return std::nullopt;
+        targets.insert(target);
+        moves.append({ companion.path, target });
+    }
+    return moves;
 }
 
 /// The part of a film each of its files is, by file id, when its files are the parts of one film.
@@ -73,28 +109,67 @@ QList<FileRenamer::Decision> existingFiles(const LibraryItem& item)
     QList<FileRenamer::Decision> existing;
     for (const VideoFile& file : item.files) {
         if (QFileInfo::exists(file.path))
-            existing.append({ file.id, file.filename, file.path, std::nullopt });
+            existing.append({ file.id, file.filename, file.path, std::nullopt, {} });
     }
     return existing;
 }
 
-std::optional<FileRenamer::Decision> decide(const LibraryItem& item, const VideoFile& file,
-    const FilmPartsByFile& parts, const HeldFiles& held, const QDateTime& now)
+/// What a title's files are decided with.
+struct Context
+{
+    const LibraryItem& item;
+    const FilmPartsByFile& parts;
+    const HeldFiles& held;
+    const QDateTime& now;
+    CompanionIndex& companions;
+};
+
+std::optional<FileRenamer::Decision> decide(const VideoFile& file, Context& context)
 {
     const QFileInfo info(file.path);
     if (!info.exists())
         return std::nullopt;
-    FileRenamer::Decision decision { file.id, file.filename, file.path, std::nullopt };
-    const std::optional<QString> baseName = baseNameFor(item.media, file, parts);
-    if (held.isHeld(file.path) || recentlyModified(info, now) || !baseName)
+    FileRenamer::Decision decision { file.id, file.filename, file.path, std::nullopt, {} };
+    const std::optional<QString> baseName = baseNameFor(context.item.media, file, context.parts);
+    if (context.held.isHeld(file.path) || recentlyModified(info.lastModified(), context.now) || !baseName)
         return decision;
     const std::optional<QString> newName = FileRenamer::safeFileName(*baseName, info.suffix());
     if (newName && *newName == file.filename)
         return std::nullopt;
     // A name already taken is refused here and again, atomically, by the move itself.
-    if (newName && !QFileInfo::exists(info.dir().filePath(*newName)))
+    if (!newName || QFileInfo::exists(info.dir().filePath(*newName)))
+        return decision;
+    const std::optional<QList<FileRenamer::CompanionMove>> companions
+        = companionMoves(info, *newName, context.companions.of(info), context.held, context.now);
+    if (companions) {
         decision.to = info.dir().filePath(*newName);
+        decision.companions = *companions;
+    }
     return decision;
+}
+
+// A video's companions move after it; should one not follow, the video goes back with those that
+// moved. What cannot go back is reported where it lies. Whether the video stays moved.
+bool carryCompanions(
+    const FileRenamer::Decision& decision, FileRenamer::Answer& answer, const std::function<void()>& moved)
+{
+    QList<FileRenamer::CompanionMove> carried;
+    bool complete = true;
+    for (const FileRenamer::CompanionMove& companion : decision.companions) {
+        if (!NoReplaceMove::move(companion.from, companion.to)) {
+            complete = false;
+            break;
+        }
+        carried.append(companion);
+        if (moved)
+            moved();
+    }
+    if (!complete)
+        carried.removeIf(
+            [](const FileRenamer::CompanionMove& back) { return NoReplaceMove::move(back.to, back.from).ok(); });
+    for (const FileRenamer::CompanionMove& companion : std::as_const(carried))
+        answer.companions.insert(companion.from, companion.to);
+    return complete || !NoReplaceMove::move(*decision.to, decision.from);
 }
 
 } // namespace
@@ -113,8 +188,10 @@ QString FileRenamer::filmName(const QString& title, std::optional<qint64> year, 
     QString name = title;
     if (year)
         name += u" ("_s + QString::number(*year) + u")"_s;
+    // Without a year before it, "partie N" would read as the title's own words ("Dune Part 2"); a
+    // disc word never does.
     if (part)
-        name += u" - partie "_s + QString::number(*part);
+        name += (year ? u" - partie "_s : u" - disque "_s) + QString::number(*part);
     return sanitize(name);
 }
 
@@ -153,14 +230,16 @@ FileRenamer::Plan FileRenamer::plan(const LibraryItem& item, const HeldFiles& he
             return plan;
         }
     }
+    CompanionIndex companions;
+    Context context { item, parts, held, now, companions };
     for (const VideoFile& file : item.files) {
-        if (std::optional<Decision> decision = decide(item, file, parts, held, now))
+        if (std::optional<Decision> decision = decide(file, context))
             plan.decisions.append(std::move(*decision));
     }
     return plan;
 }
 
-FileRenamer::Answer FileRenamer::perform(const Plan& plan, const std::function<void(const Decision&)>& moved)
+FileRenamer::Answer FileRenamer::perform(const Plan& plan, const std::function<void()>& moved)
 {
     Answer answer;
     for (const Decision& decision : plan.decisions) {
@@ -168,10 +247,14 @@ FileRenamer::Answer FileRenamer::perform(const Plan& plan, const std::function<v
             answer.outcome.skipped.append(decision.filename);
             continue;
         }
+        if (moved)
+            moved();
+        if (!carryCompanions(decision, answer, moved)) {
+            answer.outcome.skipped.append(decision.filename);
+            continue;
+        }
         answer.outcome.renamed.append({ decision.filename, QFileInfo(*decision.to).fileName() });
         answer.paths.insert(decision.fileID, *decision.to);
-        if (moved)
-            moved(decision);
     }
     return answer;
 }

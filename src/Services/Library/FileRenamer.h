@@ -17,8 +17,9 @@
 /// for a film ("Title (Year) - partie 2" for a part of a film stored as several files, as the names
 /// of its files say, see `FilmParts`), "Series - S1 - E2 - Episode title" for an episode. Leaves
 /// alone files that another component holds, that were written to lately, films holding several
-/// files that are not its parts, episodes without numbers and names already taken. Stateless;
-/// blocks on the file system; logs nothing.
+/// files that are not its parts, episodes without numbers and names already taken. A video's
+/// companions (its subtitle files, see `VideoCompanions`) take its new name with it, or it keeps its
+/// own: a video never leaves them behind. Stateless; blocks on the file system; logs nothing.
 namespace FileRenamer {
 
 /// What one call did.
@@ -35,8 +36,18 @@ struct Answer
 {
     Outcome outcome;
     QHash<QString, QString> paths;
+    QHash<QString, QString> companions; ///< the companions moved, each new path by its old one
 
     bool operator==(const Answer&) const = default;
+};
+
+/// A file that goes with a video and moves with it.
+struct CompanionMove
+{
+    QString from;
+    QString to;
+
+    bool operator==(const CompanionMove&) const = default;
 };
 
 /// What is to become of one of the item's files, in the item's order.
@@ -46,6 +57,7 @@ struct Decision
     QString filename; ///< the stored file name
     QString from; ///< the file's path now
     std::optional<QString> to; ///< the path to move it to; none: the file is left alone
+    QList<CompanionMove> companions; ///< moved with the file, after it
 
     bool operator==(const Decision&) const = default;
 };
@@ -67,9 +79,10 @@ inline constexpr std::chrono::seconds QuietPeriod { 300 };
 /// what `held` holds is never touched. `now` is the moment recency is judged at.
 [[nodiscard]] Plan plan(const LibraryItem& item, const HeldFiles& held, const QDateTime& now);
 
-/// Carries out a plan, file after file, never replacing anything: a move that fails leaves its file
-/// where it was, listed as skipped. `moved` is told of each move as soon as it is done.
-[[nodiscard]] Answer perform(const Plan& plan, const std::function<void(const Decision&)>& moved = {});
+/// Carries out a plan, file after file, each with its companions, never replacing anything: a move
+/// that fails leaves its file where it was, listed as skipped, and so does a companion's, which
+/// brings its video back. `moved` is told of each move (video or companion) as soon as it is done.
+[[nodiscard]] Answer perform(const Plan& plan, const std::function<void()>& moved = {});
 
 /// Plans then performs at once. Never fails: a file that cannot be moved is listed as skipped.
 [[nodiscard]] Answer rename(
@@ -80,7 +93,8 @@ inline constexpr std::chrono::seconds QuietPeriod { 300 };
     const QString& series, qint64 season, qint64 episode, const std::optional<QString>& episodeTitle);
 
 /// The clean base name (no extension) of a film: its title, then its year in brackets when known,
-/// then its part when it has one.
+/// then its part when it has one ("- partie 2", or "- disque 2" without a year), as the filename
+/// parser reads it back.
 [[nodiscard]] QString filmName(const QString& title, std::optional<qint64> year, std::optional<int> part = {});
 
 /// A file name that is safe to create in a folder from `baseName` and `extension`: no separator, no

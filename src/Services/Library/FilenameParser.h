@@ -52,10 +52,6 @@ enum class ParseDepth { Full, WithoutEpisodeFlags };
 void useClock(const Clock& clock);
 
 [[nodiscard]] ParsedName parse(QStringView name, ParseDepth depth = ParseDepth::Full);
-/// `parse` (without the episode flags) of a name known to be one of several files of one title:
-/// a "Part N" followed by nothing but release words names a part there ("Movie.Part.2.mkv"), where
-/// alone it belongs to the title ("Dune.Part.2.2160p.mkv" is a sequel).
-[[nodiscard]] ParsedName parseAmongParts(QStringView name);
 /// The words, in lower case, that a release, file or folder name holds besides its title, its
 /// episode title and its alternate title: the release words a title drops from its end, those
 /// from the marker or the release word that ended it on, and those of the groups normalisation

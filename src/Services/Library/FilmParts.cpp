@@ -14,7 +14,7 @@ std::optional<QList<int>> of(const QStringList& fileNames)
     QList<int> parts;
     std::optional<QString> title;
     for (const QString& name : fileNames) {
-        const ParsedName reading = FilenameParser::parseAmongParts(name);
+        const ParsedName reading = FilenameParser::parse(name, FilenameParser::ParseDepth::WithoutEpisodeFlags);
         const QString key = Media::sortKey(reading.title);
         if (!reading.part || parts.contains(*reading.part) || (title && *title != key))
             return std::nullopt;

@@ -6,14 +6,14 @@
 #include <QStringList>
 #include <optional>
 
-/// The parts of a film stored as several files ("CD1" and "CD2", "Partie 1" and "Partie 2"), read
-/// from the files' names together: a "Part N" that alone would belong to a title ("Dune Part 2")
-/// names a part once another file of the same title names another.
+/// The parts of a film stored as several files ("CD1" and "CD2", "1993 - partie 1" and "1993 -
+/// partie 2"), read from the files' names. Names that differ by a "Part N" alone are a saga's films
+/// ("Dune Part 1", "Dune Part 2"): "Part N" names a part only after the film's year.
 namespace FilmParts {
 
 /// The part each name names, in the names' order, when the names are the parts of one film: two
-/// or more, each read as one of several files (`FilenameParser::parseAmongParts`), all of one
-/// title, each naming a part no other one names. None otherwise.
+/// or more, each naming a part (`ParsedName::part`), all of one title, each naming a part no other
+/// one names. None otherwise.
 [[nodiscard]] std::optional<QList<int>> of(const QStringList& fileNames);
 /// `of` the stored names of a title's files.
 [[nodiscard]] std::optional<QList<int>> ofFiles(const QList<VideoFile>& files);

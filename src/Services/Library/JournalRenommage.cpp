@@ -77,6 +77,8 @@ QJsonValue JournalRenommage::Entree::toJson() const
         object.insert(u"enCours"_s, true);
     if (retour)
         object.insert(u"retour"_s, true);
+    if (!compagnonDe.isNull())
+        object.insert(u"compagnonDe"_s, Text::uuidText(compagnonDe));
     return object;
 }
 
@@ -89,6 +91,10 @@ void readFields(StrictJson::FieldReader& in, JournalRenommage::Entree& out)
     out.titre = in.required<QString>("titre"_L1);
     out.enCours = in.optional<bool>("enCours"_L1).value_or(false);
     out.retour = in.optional<bool>("retour"_L1).value_or(false);
+    const std::optional<QString> video = in.optional<QString>("compagnonDe"_L1);
+    out.compagnonDe = video ? QUuid::fromString(*video) : QUuid();
+    if (video && out.compagnonDe.isNull())
+        out.compagnonDe = out.id; // unreadable: `fromJson` refuses the entry
 }
 
 Result<JournalRenommage::Entree, JsonError> JournalRenommage::Entree::fromJson(const QJsonValue& value)
@@ -96,6 +102,8 @@ Result<JournalRenommage::Entree, JsonError> JournalRenommage::Entree::fromJson(c
     Result<Entree, JsonError> entree = recordFromJson<Entree>(value);
     if (entree && entree->id.isNull())
         return JsonError { JsonError::Kind::unknownValue, u"id"_s };
+    if (entree && entree->compagnonDe == entree->id)
+        return JsonError { JsonError::Kind::unknownValue, u"compagnonDe"_s };
     return entree;
 }
 
@@ -130,11 +138,15 @@ void JournalRenommage::append(QList<Entree> added)
 {
     m_entrees.append(std::move(added));
     // The oldest concluded entries go first; a move or an undo not concluded stays until it is.
+    const auto concluded = [](const Entree& entree) { return !entree.enCours && !entree.retour; };
     for (qsizetype index = 0; m_entrees.size() > Capacity && index < m_entrees.size();) {
-        if (m_entrees.at(index).enCours || m_entrees.at(index).retour)
+        if (!concluded(m_entrees.at(index))) {
             ++index;
-        else
-            m_entrees.remove(index);
+            continue;
+        }
+        const QUuid video = m_entrees.takeAt(index).id;
+        // Its companions go with it: alone, they would be given back without their video.
+        m_entrees.removeIf([&](const Entree& entree) { return entree.compagnonDe == video && concluded(entree); });
     }
 }
 
@@ -153,6 +165,8 @@ Result<QList<QUuid>, QString> JournalRenommage::prevoir(const QList<Deplacement>
     QList<QUuid> ids;
     for (const Deplacement& move : moves) {
         added.append(Entree { QUuid::createUuid(), move.avant, move.apres, m_clock.now(), titre, true });
+        if (move.compagnonDe)
+            added.last().compagnonDe = ids.at(*move.compagnonDe);
         ids.append(added.last().id);
     }
     append(std::move(added));
@@ -228,23 +242,45 @@ QList<JournalRenommage::Entree> JournalRenommage::annulables() const
 {
     const QStringList roots = resolvedLibraryFolders();
     const QList<Entree> all = entrees();
+    QSet<QUuid> listed;
+    for (const Entree& entree : all)
+        listed.insert(entree.id);
     QList<Entree> available;
     for (auto entree = all.crbegin(); entree != all.crend(); ++entree) {
-        if (undoable(*entree, roots).ok())
+        const bool goesWithItsVideo = !entree->compagnonDe.isNull() && listed.contains(entree->compagnonDe);
+        if (!goesWithItsVideo && undoable(*entree, roots).ok())
             available.append(*entree);
     }
     return available;
 }
 
-Result<Done, QString> JournalRenommage::prevoirRetour(const Entree& entree)
+QList<JournalRenommage::RetourCompagnon> JournalRenommage::compagnonsDuRetour(
+    const Entree& entree, const QStringList& roots) const
+{
+    QList<RetourCompagnon> compagnons;
+    for (const Entree& compagnon : entrees()) {
+        if (compagnon.compagnonDe != entree.id)
+            continue;
+        // One whose undo is refused (its subtitle removed, its former name taken) stays as it is.
+        if (const Result<Deplacement, QString> back = undoable(compagnon, roots))
+            compagnons.append({ compagnon, *back });
+    }
+    return compagnons;
+}
+
+Result<Done, QString> JournalRenommage::prevoirRetour(const Entree& entree, const QList<RetourCompagnon>& compagnons)
 {
     QMutexLocker guard(&m_lock);
     const QList<Entree> before = m_entrees;
-    const auto listed
-        = std::find_if(m_entrees.begin(), m_entrees.end(), [&](const Entree& kept) { return kept.id == entree.id; });
-    if (listed != m_entrees.end()) {
-        listed->retour = true;
-    } else {
+    QSet<QUuid> going { entree.id };
+    for (const RetourCompagnon& compagnon : compagnons)
+        going.insert(compagnon.entree.id);
+    bool listed = false;
+    for (Entree& kept : m_entrees) {
+        listed = listed || kept.id == entree.id;
+        kept.retour = kept.retour || going.contains(kept.id);
+    }
+    if (!listed) {
         Entree stray = entree;
         stray.retour = true;
         append({ stray });
@@ -259,15 +295,20 @@ Result<Done, QString> JournalRenommage::prevoirRetour(const Entree& entree)
 
 Result<Done, QString> JournalRenommage::annuler(const Entree& entree, const std::function<bool()>& suivre)
 {
-    const Result<Deplacement, QString> back = undoable(entree, resolvedLibraryFolders());
+    const QStringList roots = resolvedLibraryFolders();
+    const Result<Deplacement, QString> back = undoable(entree, roots);
     if (!back)
         return back.error();
-    if (Result<Done, QString> written = prevoirRetour(entree); !written)
+    const QList<RetourCompagnon> compagnons = compagnonsDuRetour(entree, roots);
+    QList<QUuid> all { entree.id };
+    for (const RetourCompagnon& compagnon : compagnons)
+        all.append(compagnon.entree.id);
+    if (Result<Done, QString> written = prevoirRetour(entree, compagnons); !written)
         return written;
     const Result<Done, NoReplaceMove::Failure> moved = NoReplaceMove::move(back->apres, back->avant);
     if (!moved) {
         qCWarning(lcRenamer).noquote() << "Annulation impossible :" << moved.error().description;
-        conclureRetours({}, { entree.id });
+        conclureRetours({}, all);
         if (moved.error().destinationTaken)
             return u"le nom "_s + FrenchText::quoted(QFileInfo(entree.avant).fileName()) + u" vient d'être pris"_s;
         return u"le fichier n'a pas pu être déplacé ("_s + moved.error().description + u")"_s;
@@ -276,13 +317,26 @@ Result<Done, QString> JournalRenommage::annuler(const Entree& entree, const std:
         // The records kept the new name: so does the file. Should it not go back, the undo stays
         // open and the next launch concludes it where the file lies.
         if (NoReplaceMove::move(back->avant, back->apres))
-            conclureRetours({}, { entree.id });
+            conclureRetours({}, all);
         return u"la médiathèque n'a pas pu enregistrer le nom rendu"_s;
     }
-    conclureRetours({ entree.id }, {});
+    ramenerCompagnons(entree, compagnons);
+    return Done {};
+}
+
+void JournalRenommage::ramenerCompagnons(const Entree& entree, const QList<RetourCompagnon>& compagnons)
+{
+    QList<QUuid> faits { entree.id };
+    QList<QUuid> restes;
+    for (const RetourCompagnon& compagnon : compagnons) {
+        const bool back = NoReplaceMove::move(compagnon.chemins.apres, compagnon.chemins.avant).ok();
+        (back ? faits : restes).append(compagnon.entree.id);
+    }
+    conclureRetours(faits, restes);
     qCInfo(lcRenamer).noquote() << "Renommage annulé :" << QFileInfo(entree.apres).fileName() << "→"
                                 << QFileInfo(entree.avant).fileName();
-    return Done {};
+    if (!restes.isEmpty())
+        qCWarning(lcRenamer).noquote() << "Sous‑titres restés sous leur nouveau nom :" << restes.size();
 }
 
 QList<JournalRenommage::Entree> JournalRenommage::retoursEnCours() const

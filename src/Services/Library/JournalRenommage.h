@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -19,8 +20,10 @@ class Clock;
 /// the user alone, the newest 1000 entries) so that the user can give a file its former name back.
 /// A rename is written down as intended before the file moves and concluded once the move is done,
 /// so that a crash in between can be finished or rolled back at the next launch; an undo is written
-/// down the same way. Moves files only on undo; never touches the database. One instance for the
-/// whole run; its calls may come from any thread.
+/// down the same way. A video's companions (its subtitle files) are entries of their own that name
+/// the video's: they go back with it and are offered on their own only once it is gone from the
+/// journal. Moves files only on undo; never touches the database. One instance for the whole run;
+/// its calls may come from any thread.
 class JournalRenommage
 {
 public:
@@ -34,6 +37,7 @@ public:
         QString titre;
         bool enCours = false; ///< written down before the move and not concluded yet
         bool retour = false; ///< an undo written down before the file moved back, not concluded yet
+        QUuid compagnonDe; ///< the entry of the video this file went with; null for a video's own
 
         [[nodiscard]] QJsonValue toJson() const;
         [[nodiscard]] static Result<Entree, JsonError> fromJson(const QJsonValue& value);
@@ -46,6 +50,8 @@ public:
     {
         QString avant;
         QString apres;
+        /// For a video's companion, the place in the same list of the video's move, which comes first.
+        std::optional<qsizetype> compagnonDe;
     };
 
     /// The library folders at the moment of an undo: a file is only ever moved back inside them.
@@ -75,13 +81,15 @@ public:
     /// The moves written down and never concluded (a crash came in between), oldest first.
     [[nodiscard]] QList<Entree> enCours() const;
 
-    /// The entries that can be undone now, newest first.
+    /// The entries that can be undone now, newest first; a companion whose video's entry is still
+    /// in the journal goes back with it and is not one of them.
     [[nodiscard]] QList<Entree> annulables() const;
 
     /// Gives the file of `entree` its former name back, or says in French why it cannot (a clause
     /// in lower case: "le nom « x.mkv » est déjà pris dans son dossier"). The undo is written down
     /// before the file moves; once it has, `suivre` (when given) carries the file's records along,
-    /// and when it cannot, the file goes back to the name they know and the entry stays.
+    /// and when it cannot, the file goes back to the name they know and the entry stays. Its
+    /// companions that can go back follow it; one that cannot keeps its entry, offered on its own.
     Result<Done, QString> annuler(const Entree& entree, const std::function<bool()>& suivre = {});
     /// The undos written down and never concluded (a crash came in between), oldest first.
     [[nodiscard]] QList<Entree> retoursEnCours() const;
@@ -96,8 +104,20 @@ private:
     void load();
     /// Appends and keeps the newest `Capacity` entries (moves not concluded are never dropped).
     void append(QList<Entree> added);
-    /// Writes down that the file of `entree` is about to go back; why not when that cannot be saved.
-    [[nodiscard]] Result<Done, QString> prevoirRetour(const Entree& entree);
+    /// A companion on its way back: its entry and its resolved paths.
+    struct RetourCompagnon
+    {
+        Entree entree;
+        Deplacement chemins;
+    };
+    /// Writes down that the file of `entree` and `compagnons` are about to go back; why not when
+    /// that cannot be saved.
+    [[nodiscard]] Result<Done, QString> prevoirRetour(const Entree& entree, const QList<RetourCompagnon>& compagnons);
+    /// The companions of `entree` that can go back with it now.
+    [[nodiscard]] QList<RetourCompagnon> compagnonsDuRetour(const Entree& entree, const QStringList& roots) const;
+    /// Once the file of `entree` is back under its former name, brings its companions back and
+    /// concludes the undo; a companion that cannot go back keeps its entry.
+    void ramenerCompagnons(const Entree& entree, const QList<RetourCompagnon>& compagnons);
     [[nodiscard]] Result<Done, QString> enregistrer() const;
     /// The entry's paths, resolved through every link, when they are plain absolute paths whose
     /// folders lie inside one of `roots` (resolved too), a regular file lies at the new path and

@@ -10,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QMap>
-#include <functional>
 
 QSet<QString> LibraryScanner::defaultExcludedFolderNames()
 {
@@ -73,34 +72,6 @@ struct FilmFile
     ParsedName reading;
 };
 
-using FilmKey = std::function<QString(const ParsedName&)>;
-
-/// Reads as parts the files whose name ends with a "Part N" (`FilenameParser::parseAmongParts`)
-/// when another file of the same title, by `keyOf`, names another part: alone, such a name is a
-/// sequel's ("Dune.Part.2.2160p.mkv").
-void readPartsTogether(QList<FilmFile>& files, const FilmKey& keyOf)
-{
-    QList<std::optional<ParsedName>> amongParts;
-    QHash<QString, QSet<int>> partsByKey;
-    for (const FilmFile& film : std::as_const(files)) {
-        std::optional<ParsedName> reread;
-        if (!film.reading.part && film.file.fileName().contains(u"part", Qt::CaseInsensitive)) {
-            ParsedName reading = FilenameParser::parseAmongParts(film.file.fileName());
-            if (reading.part)
-                reread = std::move(reading);
-        }
-        const ParsedName& reading = reread ? *reread : film.reading;
-        if (reading.part)
-            partsByKey[keyOf(reading)].insert(*reading.part);
-        amongParts.append(std::move(reread));
-    }
-    for (qsizetype index = 0; index < files.size(); ++index) {
-        const std::optional<ParsedName>& reread = amongParts.at(index);
-        if (reread && partsByKey.value(keyOf(*reread)).size() >= 2)
-            files[index].reading = *reread;
-    }
-}
-
 /// The first met among the largest.
 ScannedFile largestFile(const QList<FilmFile>& films)
 {
@@ -140,32 +111,38 @@ struct FilmGroups
     }
 };
 
+ScannedMedia filmOf(const FilmFile& film)
+{
+    return { MediaKind::movie, film.file.url, film.reading.title, film.reading.year, { film.file }, film.reading.tags };
+}
+
 // Each file lying in the film folder is a title of its own, but the parts of one film are one: the
-// films by the path of the first of their files.
-QHash<QString, ScannedMedia> looseMovies(QList<FilmFile> loose)
+// films by the path of the first of their files. A whole encode beside the parts, or another copy
+// of a part, stays a title of its own.
+QHash<QString, ScannedMedia> looseMovies(const QList<FilmFile>& loose)
 {
     const auto keyOf = [](const ParsedName& reading) {
         return Media::sortKey(reading.title) + QLatin1Char('|') + QString::number(reading.year.value_or(0));
     };
-    readPartsTogether(loose, keyOf);
     FilmGroups groups;
-    for (const FilmFile& film : std::as_const(loose))
+    for (const FilmFile& film : loose)
         groups.add(keyOf(film.reading), film);
     QHash<QString, ScannedMedia> films;
     for (const QString& key : std::as_const(groups.keys)) {
         const QList<FilmFile>& group = groups.files.value(key);
         const QList<ScannedFile> parts = filmFiles(group);
-        if (parts.size() >= 2) {
-            const ParsedName& first = group.first().reading;
-            films.insert(group.first().file.url,
-                { MediaKind::movie, largestFile(group).url, first.title, first.year, parts, first.tags });
-            continue;
-        }
+        QList<FilmFile> partFiles;
         for (const FilmFile& film : group) {
-            films.insert(film.file.url,
-                { MediaKind::movie, film.file.url, film.reading.title, film.reading.year, { film.file },
-                    film.reading.tags });
+            if (parts.size() >= 2 && parts.contains(film.file))
+                partFiles.append(film);
+            else
+                films.insert(film.file.url, filmOf(film));
         }
+        if (partFiles.isEmpty())
+            continue;
+        const ParsedName& first = partFiles.first().reading;
+        films.insert(partFiles.first().file.url,
+            { MediaKind::movie, largestFile(partFiles).url, first.title, first.year, parts, first.tags });
     }
     return films;
 }
@@ -283,8 +260,6 @@ QList<ScannedMedia> LibraryScanner::moviesFromFolder(
             if (Text::characterCount(*film.reading.alternateTitle) >= 2)
                 film.reading.title = *film.reading.alternateTitle;
         }
-    } else {
-        readPartsTogether(candidates, keyOf);
     }
     FilmGroups groups;
     for (const FilmFile& film : std::as_const(candidates)) {

@@ -124,3 +124,42 @@ TEST_F(DuplicateFinderTest, AFrenchWordInTheTitleIsNoFrenchCopy)
     EXPECT_TRUE(groups[0].files[0].isFrench);
     EXPECT_FALSE(groups[0].files[1].isFrench);
 }
+
+// The parts of one film are each a file of its title, never copies of one another: none is offered
+// for the Trash, whether they are one title or loose titles of their own, nor beside a whole encode.
+TEST_F(DuplicateFinderTest, ThePartsOfAFilmAreNoCopiesOfOneAnother)
+{
+    const struct
+    {
+        const char* what;
+        QList<LibraryItem> items;
+        QStringList grouped; ///< the one group's files, best first; empty: no group
+    } cases[] = {
+        { "one title in two parts",
+            { item("V", MediaKind::movie, "Les Visiteurs", 11687,
+                { file("Les Visiteurs (1993) - partie 1.avi", GB), file("Les Visiteurs (1993) - partie 2.avi", GB) }) },
+            {} },
+        { "two titles of one part each",
+            { item("V", MediaKind::movie, "Les Visiteurs", 11687, { file("Les.Visiteurs.1993.CD1.avi", GB) }),
+                item("W", MediaKind::movie, "Les Visiteurs", 11687, { file("Les.Visiteurs.1993.CD2.avi", GB) }) },
+            {} },
+        { "the parts beside a whole encode",
+            { item("V", MediaKind::movie, "Les Visiteurs", 11687,
+                  { file("Les.Visiteurs.1993.CD1.avi", GB), file("Les.Visiteurs.1993.CD2.avi", GB) }),
+                item("W", MediaKind::movie, "Les Visiteurs", 11687, { file("Les.Visiteurs.1993.1080p.mkv", 4 * GB) }) },
+            {} },
+        { "two whole copies are still copies",
+            { item("V", MediaKind::movie, "Les Visiteurs", 11687,
+                { file("Les.Visiteurs.1993.1080p.mkv", 4 * GB), file("Les.Visiteurs.1993.720p.mkv", 2 * GB) }) },
+            { "Les.Visiteurs.1993.1080p.mkv", "Les.Visiteurs.1993.720p.mkv" } },
+    };
+    for (const auto& c : cases) {
+        const QList<DuplicateGroup> groups = DuplicateFinder::scan(c.items);
+        if (c.grouped.isEmpty()) {
+            EXPECT_TRUE(groups.isEmpty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(groups.size(), 1) << c.what;
+        EXPECT_EQ(names(groups.first()), c.grouped) << c.what;
+    }
+}

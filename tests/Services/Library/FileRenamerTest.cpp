@@ -107,8 +107,8 @@ TEST_F(FileRenamerTest, filmInSeveralPartsIsLeftWholeAndMissingPartsAreNotListed
 
     const LibraryItem onePartLeft
         = item(MediaKind::movie, u"Alien"_s, 1979, { file(u"gone.mkv"_s, std::nullopt), split.files[0] });
-    EXPECT_EQ(
-        FileRenamer::rename(onePartLeft, {}, Now).outcome.renamed, (Renames { { u"cd1.mkv"_s, u"Alien (1979).mkv"_s } }));
+    EXPECT_EQ(FileRenamer::rename(onePartLeft, {}, Now).outcome.renamed,
+        (Renames { { u"cd1.mkv"_s, u"Alien (1979).mkv"_s } }));
 }
 
 // Each part of a film stored as several files keeps its part, and its new name reads back as the
@@ -167,7 +167,7 @@ TEST_F(FileRenamerTest, twoLooseTitlesOfOneFilmGetTheirOwnParts)
 }
 
 // The parts of one film recorded under one title each take its name and their part, and read back
-// as the parts of one film; without a year, "Partie N" names a part only beside the other parts.
+// as the parts of one film; without a year, as discs, since "Partie N" then reads as a title's.
 TEST_F(FileRenamerTest, aFilmInSeveralPartsRenamesEveryPart)
 {
     const struct
@@ -178,9 +178,9 @@ TEST_F(FileRenamerTest, aFilmInSeveralPartsRenamesEveryPart)
     } cases[] = {
         { { u"Les.Visiteurs.1993.FRENCH.DVDRip.CD1.avi"_s, u"Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi"_s }, 1993,
             { u"Les Visiteurs (1993) - partie 1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s } },
-        { { u"Les Visiteurs Partie 2.mkv"_s, u"Les Visiteurs Partie 3.mkv"_s }, std::nullopt,
-            { u"Les Visiteurs - partie 2.mkv"_s, u"Les Visiteurs - partie 3.mkv"_s } },
-        { { u"les.visiteurs.part.1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s }, 1993,
+        { { u"Les Visiteurs CD2.mkv"_s, u"Les Visiteurs CD3.mkv"_s }, std::nullopt,
+            { u"Les Visiteurs - disque 2.mkv"_s, u"Les Visiteurs - disque 3.mkv"_s } },
+        { { u"les.visiteurs.1993.part.1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s }, 1993,
             { u"Les Visiteurs (1993) - partie 1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s } },
     };
     for (const auto& c : cases) {
@@ -301,6 +301,110 @@ TEST_F(FileRenamerTest, titleThatLeavesNoNameSkipsTheFile)
 
     EXPECT_EQ(answer.outcome.skipped, QStringList { u"alien.mkv"_s });
     EXPECT_EQ(onDisk(), QStringList { u"alien.mkv"_s });
+}
+
+// A video's subtitle files take its new name with it, their tags kept; what is not its own stays.
+TEST_F(FileRenamerTest, aVideosSubtitlesTakeItsNewNameWithIt)
+{
+    const struct
+    {
+        const char* what;
+        MediaKind kind;
+        QString title;
+        QString video;
+        std::optional<qint64> episode; ///< of season 1
+        QStringList beside;
+        QStringList after;
+        qsizetype companions;
+    } cases[] = {
+        { "film", MediaKind::movie, u"Matrix"_s, u"The.Matrix.1999.1080p.BluRay.x264-GROUP.mkv"_s, std::nullopt,
+            { u"The.Matrix.1999.1080p.BluRay.x264-GROUP.srt"_s, u"the.matrix.1999.1080p.bluray.x264-group.fr.srt"_s,
+                u"The.Matrix.1999.1080p.BluRay.x264-GROUP.idx"_s, u"The.Matrix.1999.1080p.BluRay.x264-GROUP.sub"_s,
+                u"The.Matrix.Reloaded.srt"_s, u"The.Matrix.1999.1080p.BluRay.x264-GROUP.nfo"_s },
+            { u"Matrix (1999).fr.srt"_s, u"Matrix (1999).idx"_s, u"Matrix (1999).mkv"_s, u"Matrix (1999).srt"_s,
+                u"Matrix (1999).sub"_s, u"The.Matrix.1999.1080p.BluRay.x264-GROUP.nfo"_s,
+                u"The.Matrix.Reloaded.srt"_s },
+            4 },
+        { "episode", MediaKind::series, u"Frieren"_s, u"Frieren.S01E01.VOSTFR.1080p.mkv"_s, 1,
+            { u"Frieren.S01E01.VOSTFR.1080p.fr.srt"_s, u"Frieren.S01E02.VOSTFR.1080p.fr.srt"_s },
+            { u"Frieren - S1 - E1.fr.srt"_s, u"Frieren - S1 - E1.mkv"_s, u"Frieren.S01E02.VOSTFR.1080p.fr.srt"_s }, 1 },
+    };
+    for (const auto& c : cases) {
+        const VideoFile video
+            = file(c.video, std::chrono::hours(1), c.episode ? std::optional<qint64>(1) : std::nullopt, c.episode);
+        for (const QString& name : c.beside)
+            file(name);
+
+        const FileRenamer::Answer answer = FileRenamer::rename(item(c.kind, c.title, 1999, { video }), {}, Now);
+
+        EXPECT_EQ(answer.outcome.renamed.size(), 1) << c.what;
+        EXPECT_EQ(answer.companions.size(), c.companions) << c.what;
+        QStringList after = onDisk();
+        after.sort();
+        EXPECT_EQ(after, c.after) << c.what;
+        for (const QString& name : after)
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+// A subtitle that cannot follow keeps its video where it is: the two are never parted.
+TEST_F(FileRenamerTest, aSubtitleThatCannotFollowKeepsItsVideo)
+{
+    const QString subtitle = u"alien.1979.fr.srt"_s;
+    const struct
+    {
+        const char* what;
+        std::chrono::seconds age; ///< of the subtitle
+        bool held; ///< the subtitle is held by a download
+        bool taken; ///< its new name is taken
+    } cases[] = {
+        { "held", std::chrono::hours(1), true, false },
+        { "written a minute ago", std::chrono::seconds(60), false, false },
+        { "its new name taken", std::chrono::hours(1), false, true },
+    };
+    for (const auto& c : cases) {
+        const VideoFile video = file(u"alien.1979.mkv"_s);
+        file(subtitle, c.age);
+        if (c.taken)
+            file(u"Alien (1979).fr.srt"_s);
+        HeldFiles held;
+        if (c.held)
+            held.files.insert(dir.filePath(subtitle));
+
+        const FileRenamer::Answer answer
+            = FileRenamer::rename(item(MediaKind::movie, u"Alien"_s, 1979, { video }), held, Now);
+
+        EXPECT_EQ(answer.outcome.skipped, QStringList { video.filename }) << c.what;
+        EXPECT_TRUE(answer.companions.isEmpty()) << c.what;
+        EXPECT_TRUE(QFile::exists(video.path) && QFile::exists(dir.filePath(subtitle))) << c.what;
+        for (const QString& name : onDisk())
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+// A name taken between the plan and the move: the subtitles moved go back, and so does the video.
+TEST_F(FileRenamerTest, aSubtitleRefusedAtItsMoveBringsItsVideoBack)
+{
+    const VideoFile video = file(u"alien.1979.mkv"_s);
+    file(u"alien.1979.en.srt"_s);
+    file(u"alien.1979.fr.srt"_s);
+    const FileRenamer::Plan plan = FileRenamer::plan(item(MediaKind::movie, u"Alien"_s, 1979, { video }), {}, Now);
+    ASSERT_EQ(plan.moves().size(), 1);
+    ASSERT_EQ(plan.moves().first().companions.size(), 2);
+    file(u"Alien (1979).fr.srt"_s); // the second companion's name
+
+    int moves = 0;
+    const FileRenamer::Answer answer = FileRenamer::perform(plan, [&] { ++moves; });
+
+    EXPECT_EQ(moves, 2) << "the video, then its first subtitle";
+    EXPECT_EQ(answer.outcome.skipped, QStringList { video.filename });
+    EXPECT_TRUE(answer.paths.isEmpty());
+    EXPECT_TRUE(answer.companions.isEmpty());
+    QStringList after = onDisk();
+    after.sort();
+    EXPECT_EQ(after,
+        (QStringList {
+            u"Alien (1979).fr.srt"_s, u"alien.1979.en.srt"_s, u"alien.1979.fr.srt"_s, u"alien.1979.mkv"_s }));
 }
 
 } // namespace

@@ -209,42 +209,39 @@ const NameCase NameCases[] = {
         { .title = u"Show"_s, .season = 1, .episode = 1, .hasExplicitEpisode = true } },
 };
 
-// "Part N" names a part of one film or a sequel. Read alone, a name shows a part by a disc word or
-// by a "Part N" after its year; among the files of one title, also by a "Part N" that ends it.
+// "Part N" names a part of one film or a sequel. A name shows a part by a disc word, or by a "Part
+// N" after its year; a "Part N" without a year before it belongs to the title.
 struct PartCase
 {
     QString name;
-    QString aloneTitle;
-    std::optional<int> alonePart;
-    QString amongPartsTitle;
-    std::optional<int> amongPartsPart;
+    QString title;
+    std::optional<int> part;
 };
 
 const PartCase PartCases[] = {
-    { u"Dune.Part.2.2160p.WEB-DL.mkv"_s, u"Dune Part 2"_s, std::nullopt, u"Dune"_s, 2 },
-    { u"The.Godfather.Part.2.1080p.BluRay.mkv"_s, u"The Godfather Part 2"_s, std::nullopt, u"The Godfather"_s, 2 },
-    { u"Kill.Bill.Part2.FRENCH.DVDRip.avi"_s, u"Kill Bill Part2"_s, std::nullopt, u"Kill Bill"_s, 2 },
-    { u"Les Visiteurs - partie 2.avi"_s, u"Les Visiteurs partie 2"_s, std::nullopt, u"Les Visiteurs"_s, 2 },
-    { u"Dune.Part.Two.2024.2160p.WEB-DL.mkv"_s, u"Dune Part Two"_s, std::nullopt, u"Dune Part Two"_s, std::nullopt },
-    { u"Kill.Bill.Vol.1.2003.1080p.BluRay.mkv"_s, u"Kill Bill Vol 1"_s, std::nullopt, u"Kill Bill Vol 1"_s,
-        std::nullopt },
+    { u"Dune.Part.2.2160p.WEB-DL.mkv"_s, u"Dune Part 2"_s, std::nullopt },
+    { u"The.Godfather.Part.2.1080p.BluRay.mkv"_s, u"The Godfather Part 2"_s, std::nullopt },
+    { u"Kill.Bill.Part2.FRENCH.DVDRip.avi"_s, u"Kill Bill Part2"_s, std::nullopt },
+    { u"Les Visiteurs - partie 2.avi"_s, u"Les Visiteurs partie 2"_s, std::nullopt },
+    { u"Dune.Part.Two.2024.2160p.WEB-DL.mkv"_s, u"Dune Part Two"_s, std::nullopt },
+    { u"Kill.Bill.Vol.1.2003.1080p.BluRay.mkv"_s, u"Kill Bill Vol 1"_s, std::nullopt },
     { u"Harry.Potter.and.the.Deathly.Hallows.Part.1.2010.1080p.mkv"_s, u"Harry Potter and the Deathly Hallows Part 1"_s,
-        std::nullopt, u"Harry Potter and the Deathly Hallows Part 1"_s, std::nullopt },
-    { u"Les.Visiteurs.1993.CD1.avi"_s, u"Les Visiteurs"_s, 1, u"Les Visiteurs"_s, 1 },
-    { u"Les.Visiteurs.1993.Part.2.mkv"_s, u"Les Visiteurs"_s, 2, u"Les Visiteurs"_s, 2 },
-    { u"Lawrence.of.Arabia.Disc.2.1962.mkv"_s, u"Lawrence of Arabia"_s, 2, u"Lawrence of Arabia"_s, 2 },
+        std::nullopt },
+    { u"Harry.Potter.and.the.Deathly.Hallows.Part.1.1080p.BluRay.x264.mkv"_s,
+        u"Harry Potter and the Deathly Hallows Part 1"_s, std::nullopt },
+    { u"Les.Visiteurs.1993.CD1.avi"_s, u"Les Visiteurs"_s, 1 },
+    { u"Les.Visiteurs.1993.Part.2.mkv"_s, u"Les Visiteurs"_s, 2 },
+    { u"Les Visiteurs (1993) - partie 2.avi"_s, u"Les Visiteurs"_s, 2 },
+    { u"Les Visiteurs - disque 2.avi"_s, u"Les Visiteurs"_s, 2 },
+    { u"Lawrence.of.Arabia.Disc.2.1962.mkv"_s, u"Lawrence of Arabia"_s, 2 },
 };
 
-TEST(FilenameParserParts, APartMarkerNamesAPartOnlyWhereTheNameShowsPartsOfOneFilm)
+TEST(FilenameParserParts, APartMarkerNamesAPartOnlyAfterADiscWordOrTheYear)
 {
     for (const PartCase& c : PartCases) {
-        const ParsedName alone = FilenameParser::parse(c.name);
-        EXPECT_EQ(alone.title, c.aloneTitle) << c.name.toStdString();
-        EXPECT_EQ(alone.part, c.alonePart) << c.name.toStdString();
-        const ParsedName amongParts = FilenameParser::parseAmongParts(c.name);
-        EXPECT_EQ(amongParts.title, c.amongPartsTitle) << c.name.toStdString();
-        EXPECT_EQ(amongParts.part, c.amongPartsPart) << c.name.toStdString();
-        EXPECT_EQ(amongParts.year, alone.year) << c.name.toStdString();
+        const ParsedName reading = FilenameParser::parse(c.name);
+        EXPECT_EQ(reading.title, c.title) << c.name.toStdString();
+        EXPECT_EQ(reading.part, c.part) << c.name.toStdString();
     }
 }
 

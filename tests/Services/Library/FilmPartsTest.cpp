@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Whether a title's files are the parts of one film decides how they are renamed and whether the
-// maintenance sheet calls the title a mixed one.
+// maintenance sheet calls the title a mixed one; names that differ by "Part N" alone are not.
 TEST(FilmParts, NamesArePartsOfOneFilmOnlyTogether)
 {
     const struct
@@ -19,8 +19,14 @@ TEST(FilmParts, NamesArePartsOfOneFilmOnlyTogether)
         { "disc words",
             { u"Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi"_s, u"Les.Visiteurs.1993.FRENCH.DVDRip.CD1.avi"_s },
             QList<int> { 2, 1 } },
-        { "part words ending the names", { u"Les.Visiteurs.Partie.1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s },
-            QList<int> { 1, 2 } },
+        { "part words after the year",
+            { u"Les.Visiteurs.1993.Partie.1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s }, QList<int> { 1, 2 } },
+        { "part words without a year", { u"Les.Visiteurs.Partie.1.avi"_s, u"Les.Visiteurs.Partie.2.avi"_s },
+            std::nullopt },
+        { "a saga's films without a year",
+            { u"Harry.Potter.and.the.Deathly.Hallows.Part.1.1080p.BluRay.x264.mkv"_s,
+                u"Harry.Potter.and.the.Deathly.Hallows.Part.2.1080p.BluRay.x264.mkv"_s },
+            std::nullopt },
         { "a saga's films",
             { u"Harry.Potter.and.the.Deathly.Hallows.Part.1.2010.1080p.mkv"_s,
                 u"Harry.Potter.and.the.Deathly.Hallows.Part.2.2011.1080p.mkv"_s },

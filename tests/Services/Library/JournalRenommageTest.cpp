@@ -89,6 +89,8 @@ TEST_F(JournalRenommageTest, damagedFileGivesAnEmptyJournalThatTheNextRecordRepl
         R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","avant":"/a","apres":"/b","quand":3}])",
         R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","avant":"/a","apres":"/b","quand":"hier","titre":"t"}])",
         R"([{"id":"pas un uuid","avant":"/a","apres":"/b","quand":3,"titre":"t"}])",
+        R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","avant":"/a","apres":"/b","quand":3,"titre":"t",)"
+        R"("compagnonDe":"pas un uuid"}])",
         R"({"entrees":[]})",
     };
     for (const QByteArray& bytes : damaged) {
@@ -266,6 +268,62 @@ TEST_F(JournalRenommageTest, nothingIsWrittenDownWhenTheJournalCannotBeSaved)
     const auto ids = journal->prevoir({ { inLibrary(u"x.mkv"_s), inLibrary(u"a.mkv"_s) } }, u"Titre"_s);
     EXPECT_FALSE(ids);
     EXPECT_TRUE(journal->entrees().isEmpty());
+}
+
+// A video's subtitles are written down beside it and given back with it; one that cannot go back
+// keeps its new name and is offered on its own once its video is gone from the journal.
+TEST_F(JournalRenommageTest, aVideosSubtitlesGoBackWithItAndOneLeftBehindIsOfferedAlone)
+{
+    auto journal = open();
+    for (const QString& name : { u"B.mkv"_s, u"B.srt"_s, u"B.fr.srt"_s })
+        touch(inLibrary(name));
+    const auto ids = journal->prevoir({ { inLibrary(u"A.mkv"_s), inLibrary(u"B.mkv"_s), std::nullopt },
+                                          { inLibrary(u"A.srt"_s), inLibrary(u"B.srt"_s), 0 },
+                                          { inLibrary(u"A.fr.srt"_s), inLibrary(u"B.fr.srt"_s), 0 } },
+        u"Titre"_s);
+    ASSERT_TRUE(ids);
+    journal->conclure(*ids, {});
+    EXPECT_EQ(open()->entrees(), journal->entrees()) << "read back with their video";
+    ASSERT_EQ(journal->annulables().size(), 1);
+    EXPECT_EQ(journal->annulables().first().id, ids->at(0));
+    touch(inLibrary(u"A.fr.srt"_s)); // the subtitle's former name, taken meanwhile
+
+    EXPECT_TRUE(journal->annuler(journal->annulables().first()));
+
+    EXPECT_TRUE(QFile::exists(inLibrary(u"A.mkv"_s)));
+    EXPECT_TRUE(QFile::exists(inLibrary(u"A.srt"_s)));
+    EXPECT_TRUE(QFile::exists(inLibrary(u"B.fr.srt"_s)));
+    ASSERT_EQ(open()->entrees().size(), 1);
+    EXPECT_EQ(open()->entrees().first().id, ids->at(2));
+    EXPECT_TRUE(journal->annulables().isEmpty()) << "its former name is still taken";
+    ASSERT_TRUE(QFile::remove(inLibrary(u"A.fr.srt"_s)));
+    ASSERT_EQ(journal->annulables().size(), 1);
+    EXPECT_TRUE(journal->annuler(journal->annulables().first()));
+    EXPECT_TRUE(QFile::exists(inLibrary(u"A.fr.srt"_s)));
+    EXPECT_TRUE(open()->entrees().isEmpty());
+}
+
+// The oldest video leaves a full journal with its subtitles: alone, they would be offered back
+// without it.
+TEST_F(JournalRenommageTest, aVideoDroppedFromAFullJournalTakesItsSubtitlesWithIt)
+{
+    const JournalRenommage::Entree video { QUuid::createUuid(), u"/a/A.mkv"_s, u"/a/B.mkv"_s, clock.now(), u"t"_s };
+    JournalRenommage::Entree subtitle { QUuid::createUuid(), u"/a/A.srt"_s, u"/a/B.srt"_s, clock.now(), u"t"_s };
+    subtitle.compagnonDe = video.id;
+    QJsonArray full { video.toJson(), subtitle.toJson() };
+    for (qsizetype index = full.size(); index < JournalRenommage::Capacity; ++index)
+        full.append(
+            JournalRenommage::Entree { QUuid::createUuid(), QString::number(index), u"after"_s, clock.now(), u"t"_s }
+                .toJson());
+    writeJournal(QJsonDocument(full).toJson());
+    ASSERT_EQ(open()->entrees().size(), JournalRenommage::Capacity);
+
+    open()->noter(u"newest"_s, u"after"_s, u"t"_s);
+
+    const QList<JournalRenommage::Entree> kept = open()->entrees();
+    EXPECT_EQ(kept.size(), JournalRenommage::Capacity - 1);
+    EXPECT_EQ(kept.first().avant, u"2"_s);
+    EXPECT_EQ(kept.last().avant, u"newest"_s);
 }
 
 } // namespace

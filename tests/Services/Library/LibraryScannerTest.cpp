@@ -123,8 +123,8 @@ TEST(LibraryScannerFilms, AFilmInSeveralPartsKeepsEveryPart)
     tree.file("Films/Les Visiteurs (1993)/Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi", 690 * MiB);
     tree.file("Films/Les Visiteurs (1993)/Les.Visiteurs.1993.FRENCH.DVDRip.CD1.avi", 700 * MiB);
     tree.file("Films/Les Visiteurs (1993)/Les.Visiteurs.1993.FRENCH.DVDRip.CD1.Proper.avi", 650 * MiB);
-    tree.file("Films/Ran/Ran.Partie.1.avi", 600 * MiB);
-    tree.file("Films/Ran/Ran.Partie.2.avi", 650 * MiB);
+    tree.file("Films/Ran/Ran.1985.Partie.1.avi", 600 * MiB);
+    tree.file("Films/Ran/Ran.1985.Partie.2.avi", 650 * MiB);
     tree.file("Films/Lawrence.of.Arabia.1962.Disc.1.mkv", 4 * GiB);
     tree.file("Films/Lawrence.of.Arabia.1962.Disc.2.mkv", 3 * GiB);
     tree.file("Films/Zodiac.2007.mkv");
@@ -142,7 +142,7 @@ TEST(LibraryScannerFilms, AFilmInSeveralPartsKeepsEveryPart)
     EXPECT_EQ(fileNames(visiteurs),
         QStringList({ "Les.Visiteurs.1993.FRENCH.DVDRip.CD1.avi", "Les.Visiteurs.1993.FRENCH.DVDRip.CD2.avi" }));
     EXPECT_EQ(report.media[2].title, "Ran");
-    EXPECT_EQ(fileNames(report.media[2]), QStringList({ "Ran.Partie.1.avi", "Ran.Partie.2.avi" }));
+    EXPECT_EQ(fileNames(report.media[2]), QStringList({ "Ran.1985.Partie.1.avi", "Ran.1985.Partie.2.avi" }));
     EXPECT_EQ(fileNames(report.media[3]), QStringList({ "Zodiac.2007.mkv" }));
     EXPECT_EQ(report.filesFound, 7);
 }
@@ -169,6 +169,59 @@ TEST(LibraryScannerFilms, ASequelIsATitleOfItsOwn)
     EXPECT_EQ(titles,
         QStringList({ "Dune Part 2", "Harry Potter and the Deathly Hallows Part 1",
             "Harry Potter and the Deathly Hallows Part 2", "The Godfather Part 2", "The Godfather Part 3" }));
+}
+
+// Two films whose names differ by "Part N" alone are a saga's films, not one film's parts, lying in
+// the film folder or side by side in a folder of their own.
+TEST(LibraryScannerFilms, NamesThatDifferByTheirPartAloneAreTwoFilms)
+{
+    const std::pair<QString, QString> pairs[] = {
+        { QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.1.1080p.BluRay.x264.mkv"),
+            QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.2.1080p.BluRay.x264.mkv") },
+        { QStringLiteral("The.Hunger.Games.Mockingjay.Part.1.1080p.BluRay.x264.mkv"),
+            QStringLiteral("The.Hunger.Games.Mockingjay.Part.2.1080p.BluRay.x264.mkv") },
+        { QStringLiteral("The.Twilight.Saga.Breaking.Dawn.Part.1.1080p.BluRay.x264.mkv"),
+            QStringLiteral("The.Twilight.Saga.Breaking.Dawn.Part.2.1080p.BluRay.x264.mkv") },
+        { QStringLiteral("The.Godfather.Part.2.1080p.BluRay.mkv"),
+            QStringLiteral("The.Godfather.Part.3.1080p.BluRay.mkv") },
+        { QStringLiteral("Dune.Part.1.2160p.WEB-DL.mkv"), QStringLiteral("Dune.Part.2.2160p.WEB-DL.mkv") },
+        { QStringLiteral("Les.Trois.Mousquetaires.Partie.1.FRENCH.1080p.mkv"),
+            QStringLiteral("Les.Trois.Mousquetaires.Partie.2.FRENCH.1080p.mkv") },
+    };
+    for (const auto& [first, second] : pairs) {
+        for (const QString& folder : { QStringLiteral("Films/"), QStringLiteral("Films/Saga/") }) {
+            LibraryTree tree;
+            tree.file(folder + first);
+            tree.file(folder + second);
+
+            const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
+
+            ASSERT_EQ(report.media.size(), 2) << (folder + first).toStdString();
+            EXPECT_EQ(fileNames(report.media[0]), QStringList { first }) << (folder + first).toStdString();
+            EXPECT_EQ(fileNames(report.media[1]), QStringList { second }) << (folder + first).toStdString();
+            EXPECT_NE(report.media[0].title, report.media[1].title) << (folder + first).toStdString();
+        }
+    }
+}
+
+// In the film folder, where every file is a title of its own, a whole encode beside a film's parts
+// stays in the library as a title of its own.
+TEST(LibraryScannerFilms, AWholeEncodeBesideAFilmsPartsStays)
+{
+    LibraryTree tree;
+    tree.file("Films/Film.1993.1080p.mkv", 4 * GiB);
+    const QString firstPart = tree.file("Films/Film.1993.CD1.avi", 700 * MiB);
+    tree.file("Films/Film.1993.CD2.avi", 690 * MiB);
+
+    const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
+
+    ASSERT_EQ(report.media.size(), 2);
+    EXPECT_EQ(fileNames(report.media[0]), QStringList { "Film.1993.1080p.mkv" });
+    EXPECT_EQ(report.media[0].libraryKey, tree.path("Films/Film.1993.1080p.mkv"));
+    EXPECT_EQ(fileNames(report.media[1]), QStringList({ "Film.1993.CD1.avi", "Film.1993.CD2.avi" }));
+    EXPECT_EQ(report.media[1].libraryKey, firstPart);
+    EXPECT_EQ(report.media[1].title, "Film");
+    EXPECT_EQ(report.filesFound, 3);
 }
 
 TEST(LibraryScannerFilms, SizeSampleAndExcludedFolderRules)

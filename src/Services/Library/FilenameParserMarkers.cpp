@@ -1,0 +1,274 @@
+// The markers of a name: its year, its episode and its part, and a number that may be an episode's.
+#include "Platform/IcuRegex.h"
+#include "Services/Library/FilenameParserInternals.h"
+
+#include <algorithm>
+
+using IcuRegex::UnitMatch;
+
+namespace FilenameParser {
+
+using namespace Internals;
+
+namespace {
+
+const QString SeasonEpisodeMarker
+    = QStringLiteral(R"(\b(?:s|saison|season)\s*(\d{1,2})\s*[\-_ ]?\s*(?:e|ep|episode|épisode|x)\s*(\d{1,3})\b)");
+const QString CrossMarker = QStringLiteral(R"(\b(\d{1,2})x(\d{1,2})\b)");
+const QString EpisodeOnlyMarker = QStringLiteral(R"(\b(?:e|ep|episode|épisode)\s*(\d{1,3})\b)");
+const QString BracketedYear = QStringLiteral(R"([\[(]\s*((?:19|20)\d{2})\s*[\])])");
+const QString Year = QStringLiteral(R"(\b(19[2-9]\d|20\d{2})\b)");
+const QString BareNumber = QStringLiteral(R"(\b(\d{1,4})\b)");
+// A marker naming several episodes ("S03E01E02", "S03E01-E02", "S03E01-02", "1x01-02"), read on
+// the stem, where the hyphen of a range is still there: group 1 (or 2) is its first episode.
+const QString MultiEpisodeMarker = QStringLiteral(
+    R"((\b(?:s|saison|season)[\-_.+ ]{0,3}\d{1,2}[\-_.+ ]{0,3}(?:e|ep|episode|épisode)[\-_.+ ]{0,3}\d{1,3}))"
+    R"((?:(?:[\-_.+ ]?(?:e|ep)\d{1,3})+|(?:-\d{1,3})+)\b)"
+    R"(|(\b\d{1,2}x\d{1,2})(?:(?:x\d{1,2})+|(?:-\d{1,2})+)\b)");
+
+// A film stored as several files names its part. "Part" and "partie" also end titles ("The Godfather
+// Part 2", "Dune Part 2 2160p", "Harry Potter and the Deathly Hallows Part 1"): they name a part only
+// after the film's year, even beside another file of the same title. The disc words name a part
+// anywhere but at the start.
+const QString PartMarker = QStringLiteral(R"(\b(cd|disque|disc|disk|partie|part)\s?(\d{1,2})\b)");
+
+// Years this close to the start belong to the title ("1984").
+constexpr qsizetype EarliestCuttingYear = 2;
+constexpr qsizetype EarliestPreferredYear = 3;
+
+// A match with its place in user-perceived characters.
+struct LocatedMatch
+{
+    UnitMatch match;
+    qsizetype location = 0;
+    qsizetype end = 0;
+};
+
+std::optional<LocatedMatch> yearMatchOf(const GraphemeText& text, std::optional<int> preferred)
+{
+    const std::vector<UnitMatch> years = IcuRegex::matches(IcuRegex::cached(Year), text.text());
+    const auto located = [&text](const UnitMatch& match) {
+        return LocatedMatch { match, text.position(match.start), text.endPosition(match.end) };
+    };
+    if (preferred) {
+        for (auto year = years.rbegin(); year != years.rend(); ++year) {
+            if (IcuRegex::groupInteger(*year, 1) == preferred)
+                return located(*year);
+        }
+    }
+    std::optional<LocatedMatch> lastPlausible;
+    for (const UnitMatch& year : years) {
+        if (IcuRegex::groupInteger(year, 1).value_or(0) > plausibleYearLimit())
+            continue;
+        lastPlausible = located(year);
+        if (lastPlausible->location >= EarliestPreferredYear)
+            return lastPlausible;
+    }
+    return lastPlausible;
+}
+
+struct EpisodeMarker
+{
+    UnitMatch match;
+    bool withSeason = false; ///< group 1 the season and group 2 the episode, else group 1 the episode
+};
+
+/// The first match of the first form that matches: season and episode, else cross, else episode only.
+std::optional<EpisodeMarker> firstEpisodeMarker(QStringView text)
+{
+    for (const QString* pattern : { &SeasonEpisodeMarker, &CrossMarker, &EpisodeOnlyMarker }) {
+        if (std::optional<UnitMatch> marker = IcuRegex::firstMatch(IcuRegex::cached(*pattern), text))
+            return EpisodeMarker { std::move(*marker), pattern != &EpisodeOnlyMarker };
+    }
+    return std::nullopt;
+}
+
+bool isDigit(QStringView text, qsizetype at)
+{
+    return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+}
+
+bool isOneOf(QStringView text, qsizetype at, QStringView characters)
+{
+    return at < text.size() && characters.contains(text[at]);
+}
+
+// Whether a run of digits is followed by what continues a marker naming several episodes ("E02",
+// ".E02", "EP02", "-02", "x02"): most names are not, and skip the search.
+bool maySpanEpisodes(QStringView stem)
+{
+    for (qsizetype i = 0; i < stem.size(); ++i) {
+        if (!isDigit(stem, i))
+            continue;
+        if (isOneOf(stem, i + 1, u"xX-") && isDigit(stem, i + 2))
+            return true;
+        qsizetype next = isOneOf(stem, i + 1, u"-_.+ ") ? i + 2 : i + 1;
+        if (!isOneOf(stem, next, u"eE"))
+            continue;
+        next += isOneOf(stem, next + 1, u"pP") ? 2 : 1;
+        if (isDigit(stem, next))
+            return true;
+    }
+    return false;
+}
+
+bool mayHoldPart(const QString& text)
+{
+    return text.contains(u"cd", Qt::CaseInsensitive) || text.contains(u"dis", Qt::CaseInsensitive)
+        || text.contains(u"part", Qt::CaseInsensitive);
+}
+
+// A group that holds a part marker and nothing else ("(CD1)", "[Part 2]"): the marker.
+std::optional<QString> partMarkerOnly(const QString& group)
+{
+    if (!mayHoldPart(group))
+        return std::nullopt;
+    const QString spaced = withSeparatorsAsSpaces(group).trimmed();
+    const std::optional<UnitMatch> marker = IcuRegex::firstMatch(IcuRegex::cached(PartMarker), spaced);
+    if (!marker || marker->start != 0 || marker->end != spaced.size())
+        return std::nullopt;
+    return marker->groups.front();
+}
+
+// Brackets are gone from the normalised name: the preferred year is read from the stem.
+std::optional<int> bracketedYear(const QString& stem)
+{
+    const std::optional<UnitMatch> bracketed = IcuRegex::firstMatch(IcuRegex::cached(BracketedYear), stem);
+    return bracketed ? IcuRegex::groupInteger(*bracketed, 1) : std::nullopt;
+}
+
+bool isDiscWord(const QString& word)
+{
+    const QString key = lowerKey(word);
+    return key == u"cd" || key == u"disque" || key == u"disc" || key == u"disk";
+}
+
+// The last marker that names a part, by the rules above `PartMarker`.
+std::optional<LocatedMatch> partMarkerOf(const GraphemeText& normalized, const QString& stem)
+{
+    if (!mayHoldPart(normalized.text()))
+        return std::nullopt;
+    const std::vector<UnitMatch> found = IcuRegex::matches(IcuRegex::cached(PartMarker), normalized.text());
+    if (found.empty())
+        return std::nullopt;
+    const std::optional<LocatedMatch> year = yearMatchOf(normalized, bracketedYear(stem));
+    for (auto marker = found.crbegin(); marker != found.crend(); ++marker) {
+        const LocatedMatch located { *marker, normalized.position(marker->start), normalized.endPosition(marker->end) };
+        if (located.location == 0 || IcuRegex::groupInteger(*marker, 2).value_or(0) < 1)
+            continue;
+        const bool afterYear = year && year->location >= EarliestCuttingYear && year->end <= located.location;
+        if (isDiscWord(marker->groups.at(1)) || afterYear)
+            return located;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace Internals {
+
+std::optional<int> looseNumberIn(const QString& normalized)
+{
+    for (const UnitMatch& match : IcuRegex::matches(IcuRegex::cached(BareNumber), normalized)) {
+        const std::optional<int> number = IcuRegex::groupInteger(match, 1);
+        if (!number || *number < 1)
+            continue;
+        // A four-digit year is never offered as an episode number.
+        if (match.groups.at(1).size() == 4 && *number > 1899 && *number < 2100)
+            continue;
+        return number;
+    }
+    return std::nullopt;
+}
+
+QString withFirstEpisodeOnly(const QString& stem)
+{
+    if (!maySpanEpisodes(stem))
+        return stem;
+    const std::vector<UnitMatch> ranges = IcuRegex::matches(IcuRegex::cached(MultiEpisodeMarker), stem);
+    if (ranges.empty())
+        return stem;
+    QString text;
+    qsizetype copiedUpTo = 0;
+    for (const UnitMatch& range : ranges) {
+        text += QStringView(stem).sliced(copiedUpTo, range.start - copiedUpTo);
+        text += range.groups.at(1).isEmpty() ? range.groups.at(2) : range.groups.at(1);
+        copiedUpTo = range.end;
+    }
+    text += QStringView(stem).sliced(copiedUpTo);
+    return text;
+}
+
+QString withMarkersOutOfGroups(QString stem)
+{
+    const auto freed = [](const QString& group) {
+        // Every marker holds a digit; an episode marker an "e" or an "x" too ("S01E02", "1x02",
+        // "Ep 3", "Épisode 4").
+        if (std::none_of(group.begin(), group.end(), [](QChar c) { return c.isDigit(); }) || holdsYear(group))
+            return group;
+        if (std::any_of(group.begin(), group.end(), [](QChar c) { return QStringView(u"eExX").contains(c); })) {
+            if (const std::optional<EpisodeMarker> marker = firstEpisodeMarker(withSeparatorsAsSpaces(group)))
+                return u' ' + marker->match.groups.front() + u' ';
+        }
+        const std::optional<QString> part = partMarkerOnly(group);
+        return part ? u' ' + *part + u' ' : group;
+    };
+    return withGroupsReplaced(std::move(stem), freed);
+}
+
+std::optional<MarkerSpan> readEpisodeMarker(const GraphemeText& normalized, ParsedName& parsed)
+{
+    const std::optional<EpisodeMarker> marker = firstEpisodeMarker(normalized.text());
+    if (!marker)
+        return std::nullopt;
+    if (marker->withSeason) {
+        parsed.season = IcuRegex::groupInteger(marker->match, 1);
+        parsed.episode = IcuRegex::groupInteger(marker->match, 2);
+    } else {
+        parsed.episode = IcuRegex::groupInteger(marker->match, 1);
+    }
+    const MarkerSpan span { normalized.position(marker->match.start), normalized.endPosition(marker->match.end) };
+    parsed.episodeTitle = trailingTitleOf(normalized, span.end);
+    return span;
+}
+
+GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, ParsedName& parsed)
+{
+    const std::optional<LocatedMatch> marker = partMarkerOf(normalized, stem);
+    if (!marker)
+        return normalized;
+    parsed.part = IcuRegex::groupInteger(marker->match, 2);
+    QString text = normalized.text();
+    text.replace(marker->match.start, marker->match.end - marker->match.start, u' ');
+    return GraphemeText(collapsedWhiteSpace(text).trimmed());
+}
+
+std::optional<MarkerSpan> readYear(
+    const GraphemeText& normalized, const QString& stem, ParsedName& parsed, qsizetype cut)
+{
+    const std::optional<LocatedMatch> year = yearMatchOf(normalized, bracketedYear(stem));
+    if (!year)
+        return std::nullopt;
+    parsed.year = IcuRegex::groupInteger(year->match, 1);
+    parsed.alternateTitle = trailingTitleOf(normalized, year->end);
+    if (year->location < EarliestCuttingYear || year->location >= cut)
+        return std::nullopt;
+    return MarkerSpan { year->location, year->end };
+}
+
+} // namespace Internals
+
+std::optional<int> looseEpisodeNumber(QStringView name)
+{
+    return looseNumberIn(normalize(withoutExtension(name)));
+}
+
+std::optional<RegexMatch> yearMatch(const QString& text, std::optional<int> preferred)
+{
+    const std::optional<LocatedMatch> year = yearMatchOf(GraphemeText(text), preferred);
+    if (!year)
+        return std::nullopt;
+    return RegexMatch { year->match.groups, year->location, year->end - year->location };
+}
+
+} // namespace FilenameParser

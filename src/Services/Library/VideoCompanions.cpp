@@ -1,0 +1,124 @@
+#include "Services/Library/VideoCompanions.h"
+
+#include "Services/Library/FilenameParser.h"
+
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isCompanionName(const QString& name)
+{
+    static const QSet<QString> extensions { u"srt"_s, u"ass"_s, u"ssa"_s, u"vtt"_s, u"sub"_s, u"idx"_s };
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 && extensions.contains(name.sliced(dot + 1).toLower());
+}
+
+bool isAsciiLetters(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() && c.unicode() < 0x80; });
+}
+
+// "fr", "fre", "pt-BR", "zh_Hans", "es-419".
+bool isLanguageCode(QStringView token)
+{
+    const qsizetype separator = std::max(token.indexOf(u'-'), token.indexOf(u'_'));
+    const QStringView language = separator < 0 ? token : token.first(separator);
+    if (language.size() < 2 || language.size() > 3 || !isAsciiLetters(language))
+        return false;
+    if (separator < 0)
+        return true;
+    const QStringView region = token.sliced(separator + 1);
+    return region.size() >= 2 && region.size() <= 4 && std::all_of(region.begin(), region.end(), [](QChar c) {
+        return c.isLetterOrNumber() && c.unicode() < 0x80;
+    });
+}
+
+bool isTag(QStringView token)
+{
+    static const QSet<QString> words { u"forced"_s, u"sdh"_s, u"default"_s, u"full"_s, u"french"_s, u"english"_s,
+        u"francais"_s, u"français"_s, u"vostfr"_s };
+    return isLanguageCode(token) || words.contains(token.toString().toLower());
+}
+
+// Whether what follows a video's name in a companion's stem is nothing, or tags after a full stop each.
+bool onlyTags(QStringView rest)
+{
+    if (rest.isEmpty())
+        return true;
+    if (!rest.startsWith(u'.'))
+        return false;
+    const QList<QStringView> tokens = rest.sliced(1).split(u'.');
+    return std::all_of(tokens.cbegin(), tokens.cend(), isTag);
+}
+
+/// The videos of a folder by their stem in lower case; a stem two videos share names none of them.
+using VideosByStem = QHash<QString, std::optional<QString>>;
+
+// In lower case, when that keeps every position where it was (a companion's tags are cut where its
+// video's name ends).
+std::optional<QString> lowerStem(const QString& name)
+{
+    const QString stem = VideoCompanions::stem(name);
+    QString lower = stem.toLower();
+    return lower.size() == stem.size() ? std::optional(std::move(lower)) : std::nullopt;
+}
+
+VideosByStem videosByStem(const QList<DirectoryEntry>& entries)
+{
+    VideosByStem videos;
+    for (const DirectoryEntry& entry : entries) {
+        if (entry.isDirectory || !FilenameParser::isVideoName(entry.name))
+            continue;
+        if (const std::optional<QString> key = lowerStem(entry.name))
+            videos.insert(*key, videos.contains(*key) ? std::nullopt : std::optional(entry.name));
+    }
+    return videos;
+}
+
+// The video whose stem the companion's stem begins with, the longest at a full stop; none when
+// what follows it is not tags.
+std::optional<QString> videoOf(const QString& companionName, const VideosByStem& videos)
+{
+    const std::optional<QString> stem = lowerStem(companionName);
+    for (qsizetype end = stem ? stem->size() : 0; end > 0; end = stem->lastIndexOf(u'.', end - 1)) {
+        const auto video = videos.constFind(stem->first(end));
+        if (video == videos.cend())
+            continue;
+        return onlyTags(QStringView(*stem).sliced(end)) ? *video : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace VideoCompanions {
+
+QHash<QString, QList<DirectoryEntry>> inFolder(const QList<DirectoryEntry>& entries)
+{
+    const VideosByStem videos = videosByStem(entries);
+    QHash<QString, QList<DirectoryEntry>> companions;
+    for (const DirectoryEntry& entry : entries) {
+        if (entry.isDirectory || !isCompanionName(entry.name))
+            continue;
+        if (const std::optional<QString> video = videoOf(entry.name, videos))
+            companions[*video].append(entry);
+    }
+    return companions;
+}
+
+QString renamed(const QString& companionName, const QString& videoName, const QString& newVideoName)
+{
+    return stem(newVideoName) + companionName.sliced(stem(videoName).size());
+}
+
+QString stem(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.first(dot) : fileName;
+}
+
+} // namespace VideoCompanions
