@@ -116,6 +116,9 @@ public:
     [[nodiscard]] Outcome<ForeignRows<Row>> callFunctionForeign(
         QString name, Arguments arguments, AccountSession session, Query query = {});
 
+    /// The query that cuts an answer at `rows`, as the backend cuts it: a backend that would answer
+    /// more is not read whole.
+    [[nodiscard]] static Query atMost(int rows) { return { { QStringLiteral("limit"), QString::number(rows) } }; }
     /// Every row object given the keys any row has (null where it has none): the REST layer
     /// refuses a bulk body whose objects differ in keys.
     [[nodiscard]] static QJsonArray alignedRows(const QJsonArray& rows);

@@ -38,13 +38,6 @@ inline const QString AgreedProcedure = QStringLiteral("vimbo_agreed_shared_downl
 /// before anyone's next ones, so that a few friends' floods hide no other friend's proposal.
 inline const QString WaitingProcedure = QStringLiteral("vimbo_waiting_shared_downloads");
 
-/// A procedure's answer cut at `rows`, as the backend cuts it: a backend that answered more would
-/// not be read whole.
-[[nodiscard]] inline SupabaseClient::Query atMost(int rows)
-{
-    return { { QStringLiteral("limit"), QString::number(rows) } };
-}
-
 /// Every proposal of this host still waiting for this account's answer, read or not.
 [[nodiscard]] inline SupabaseClient::Query waitingFrom(const QString& hostID, const QString& me)
 {

@@ -176,12 +176,12 @@ QCoro::Task<Result<QList<SharedDownload>, AccountError>> SharedDownloadService::
     using SharedDownloadRule::InvitationReadLimit;
     using SharedDownloadRule::LiveReadLimit;
     auto readingAgreed = access.client->callFunctionForeign<SharedDownload>(
-        AgreedProcedure, {}, access.session, atMost(LiveReadLimit));
+        AgreedProcedure, {}, access.session, SupabaseClient::atMost(LiveReadLimit));
     Result<ForeignRows<SharedDownload>, AccountError> agreed = co_await readingAgreed;
     if (!agreed)
         co_return agreed.error();
     auto readingWaiting = access.client->callFunctionForeign<SharedDownload>(
-        WaitingProcedure, {}, access.session, atMost(InvitationReadLimit));
+        WaitingProcedure, {}, access.session, SupabaseClient::atMost(InvitationReadLimit));
     const Result<ForeignRows<SharedDownload>, AccountError> waiting = co_await readingWaiting;
     if (!waiting)
         co_return waiting.error();
