@@ -33,6 +33,8 @@ CREATE TABLE vimbo_user_data (
     updated_at timestamptz NOT NULL,
     PRIMARY KEY (user_id, media_key)
 );
+-- Friends read the favourites each account marked last (vimbo_friend_favorites).
+CREATE INDEX vimbo_user_data_favorites ON vimbo_user_data (user_id, updated_at DESC, media_key) WHERE favorite;
 
 CREATE TABLE vimbo_collections (
     id text PRIMARY KEY,
@@ -219,8 +221,10 @@ CREATE TABLE vimbo_watch_sessions (
     media_key text NOT NULL CHECK (char_length(media_key) <= 200),
     title text NOT NULL CHECK (char_length(title) <= 500),
     poster_url text CHECK (char_length(poster_url) <= 2048),
-    position double precision NOT NULL,
-    duration double precision NOT NULL,
+    -- Seconds, which every guest reads as numbers: 'NaN' and the infinities, which JSON cannot
+    -- carry, are outside the range as any other value no film reaches.
+    position double precision NOT NULL CHECK (position BETWEEN 0 AND 10000000),
+    duration double precision NOT NULL CHECK (duration BETWEEN 0 AND 10000000),
     is_playing boolean NOT NULL,
     updated_at timestamptz NOT NULL CHECK (updated_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00')
 );
@@ -267,12 +271,13 @@ CREATE TABLE vimbo_shared_downloads (
     guest_seen_at timestamptz CHECK (guest_seen_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00'),
     host_left boolean,
     guest_left boolean,
+    -- The server's, whatever the host sends (vimbo_proposal_rules).
     created_at timestamptz NOT NULL DEFAULT now()
         CHECK (created_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00'),
     CHECK (host_id <> guest_id)
 );
 CREATE INDEX vimbo_shared_downloads_host ON vimbo_shared_downloads (host_id, state);
--- The guest reads its invitations newest first.
+-- The guest reads its invitations newest first, a share per host.
 CREATE INDEX vimbo_shared_downloads_guest ON vimbo_shared_downloads (guest_id, state, created_at);
 -- Each side reads the agreed rows it has not left, latest start first: the rows it left, which stay
 -- live for as long as the other side has not left them, cost its reads nothing.
@@ -366,13 +371,18 @@ CREATE TRIGGER guard BEFORE UPDATE ON vimbo_shared_downloads
 -- answer, whatever became of the others (one left is over, see the guard): a friend cannot bury the
 -- guest's invitations, nor make declining them all, or ending the friendship, touch more than that.
 -- The lock makes two proposals of one pair count one after the other. The program knows the refusal
--- by its hint.
+-- by its hint. The time of a proposal is the server's: a host's own date, years ahead, would stand
+-- above every other host's proposals in the guest's reads.
 CREATE FUNCTION vimbo_proposal_rules() RETURNS trigger
 LANGUAGE plpgsql SET search_path = public, pg_temp
 AS $$
 BEGIN
-    IF auth.uid() IS NULL OR NEW.state <> 'pending' THEN
+    IF auth.uid() IS NULL THEN
         RETURN NEW; -- the project's own maintenance, not a program
+    END IF;
+    NEW.created_at := now();
+    IF NEW.state <> 'pending' THEN
+        RETURN NEW; -- refused by the table's policy
     END IF;
     IF NEW.starts_at > now() + interval '8 days' THEN
         RAISE EXCEPTION 'partage : un rendez-vous se fixe dans les huit jours' USING ERRCODE = '42501';
@@ -389,24 +399,53 @@ $$;
 CREATE TRIGGER proposal_rules BEFORE INSERT ON vimbo_shared_downloads
     FOR EACH ROW EXECUTE FUNCTION vimbo_proposal_rules();
 
--- The agreed rows the caller has not left, latest start first: at most 20 shared with any one other
--- account and 100 in all, so that no friend's rows, however many, hide an agreement with another.
--- It reads as the caller, under the table's policies.
+-- The agreed rows the caller has not left: at most 20 shared with any one other account and 100 in
+-- all, those due (started within the last 12 hours, the programs' launch window) first, then the
+-- latest to start, each account's first rows before anyone's next ones, so that no friend's rows,
+-- however many or however many friends, hide an agreement with another. Latest start first. It
+-- reads as the caller, under the table's policies.
 CREATE FUNCTION vimbo_agreed_shared_downloads() RETURNS SETOF vimbo_shared_downloads
 LANGUAGE sql STABLE SET search_path = public, pg_temp
 AS $$
-    SELECT (ranked.agreed).* FROM (
-        SELECT d AS agreed, row_number() OVER (
-                PARTITION BY CASE WHEN d.host_id = (SELECT auth.uid()) THEN d.guest_id ELSE d.host_id END
-                ORDER BY d.starts_at DESC, d.id DESC) AS place
-        FROM vimbo_shared_downloads d
-        WHERE d.state IN ('accepted', 'running')
-            AND ((d.host_id = (SELECT auth.uid()) AND d.host_left IS NOT TRUE)
-                OR (d.guest_id = (SELECT auth.uid()) AND d.guest_left IS NOT TRUE))
-    ) ranked
-    WHERE ranked.place <= 20
-    ORDER BY (ranked.agreed).starts_at DESC, (ranked.agreed).id DESC
-    LIMIT 100
+    SELECT (chosen.agreed).* FROM (
+        SELECT ranked.agreed FROM (
+            SELECT d AS agreed, d.starts_at BETWEEN now() - interval '12 hours' AND now() AS due,
+                row_number() OVER (
+                    PARTITION BY CASE WHEN d.host_id = (SELECT auth.uid()) THEN d.guest_id ELSE d.host_id END
+                    ORDER BY d.starts_at BETWEEN now() - interval '12 hours' AND now() DESC, d.starts_at DESC,
+                        d.id DESC) AS place
+            FROM vimbo_shared_downloads d
+            WHERE d.state IN ('accepted', 'running')
+                AND ((d.host_id = (SELECT auth.uid()) AND d.host_left IS NOT TRUE)
+                    OR (d.guest_id = (SELECT auth.uid()) AND d.guest_left IS NOT TRUE))
+        ) ranked
+        WHERE ranked.place <= 20
+        ORDER BY ranked.due DESC, ranked.place, (ranked.agreed).starts_at DESC, (ranked.agreed).id DESC
+        LIMIT 100
+    ) chosen
+    ORDER BY (chosen.agreed).starts_at DESC, (chosen.agreed).id DESC
+$$;
+
+-- The proposals waiting for the caller's answer that neither side has left: the 20 newest of each
+-- host (all a host may keep waiting) and 50 in all, each host's newest before anyone's next ones,
+-- so that no host, nor a few of them together, hides another's. Newest first. It reads as the
+-- caller, under the table's policies: a host that is no friend both ways is not read.
+CREATE FUNCTION vimbo_waiting_shared_downloads() RETURNS SETOF vimbo_shared_downloads
+LANGUAGE sql STABLE SET search_path = public, pg_temp
+AS $$
+    SELECT (chosen.waiting).* FROM (
+        SELECT ranked.waiting FROM (
+            SELECT d AS waiting,
+                row_number() OVER (PARTITION BY d.host_id ORDER BY d.created_at DESC, d.id DESC) AS place
+            FROM vimbo_shared_downloads d
+            WHERE d.guest_id = (SELECT auth.uid()) AND d.state = 'pending'
+                AND d.host_left IS NOT TRUE AND d.guest_left IS NOT TRUE
+        ) ranked
+        WHERE ranked.place <= 20
+        ORDER BY ranked.place, (ranked.waiting).created_at DESC, (ranked.waiting).id DESC
+        LIMIT 50
+    ) chosen
+    ORDER BY (chosen.waiting).created_at DESC, (chosen.waiting).id DESC
 $$;
 
 -- A friendship that ends (either side removes the other, or its profile goes) ends the proposals
@@ -457,16 +496,29 @@ AS $$
     SELECT * FROM vimbo_profiles WHERE handle = pseudo
 $$;
 
--- The favourite titles of the caller's friends: the accounts it has added that added it back.
+-- The favourite titles of the caller's friends (the accounts it has added that added it back): the
+-- 40 each marked last, 400 in all, each friend's latest before anyone's next ones, so that no
+-- friend's favourites, however many, nor many friends, hide another's. By handle, latest first.
 CREATE FUNCTION vimbo_friend_favorites() RETURNS TABLE (handle text, display_name text, media_key text)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp
 AS $$
-    SELECT p.handle, p.display_name, d.media_key
-    FROM vimbo_friends f
-    JOIN vimbo_profiles p ON p.user_id = f.friend_id
-    JOIN vimbo_user_data d ON d.user_id = f.friend_id AND d.favorite
-    WHERE f.user_id = auth.uid() AND vimbo_are_friends(f.friend_id)
-    ORDER BY p.handle, d.updated_at DESC
+    SELECT chosen.handle, chosen.display_name, chosen.media_key FROM (
+        SELECT p.handle, p.display_name, latest.media_key, latest.updated_at
+        FROM vimbo_friends f
+        JOIN vimbo_profiles p ON p.user_id = f.friend_id
+        CROSS JOIN LATERAL (
+            SELECT d.media_key, d.updated_at,
+                row_number() OVER (ORDER BY d.updated_at DESC, d.media_key) AS place
+            FROM vimbo_user_data d
+            WHERE d.user_id = f.friend_id AND d.favorite
+            ORDER BY d.updated_at DESC, d.media_key
+            LIMIT 40
+        ) latest
+        WHERE f.user_id = auth.uid() AND vimbo_are_friends(f.friend_id)
+        ORDER BY latest.place, p.handle
+        LIMIT 400
+    ) chosen
+    ORDER BY chosen.handle, chosen.updated_at DESC, chosen.media_key
 $$;
 
 -- A session by its code, for any signed-in account: the code is the invitation.
@@ -580,10 +632,10 @@ GRANT INSERT (user_id, signature, version, arch, os_version, exception, frames, 
     ON vimbo_crashes TO authenticated;
 -- Releases are the only rows open without an account.
 GRANT SELECT ON vimbo_releases TO anon, authenticated;
--- The policies call these two as the requesting account; the program calls the next four.
+-- The policies call these two as the requesting account; the program calls the next five.
 GRANT EXECUTE ON FUNCTION vimbo_are_friends(uuid), vimbo_is_session_member(text) TO authenticated;
 GRANT EXECUTE ON FUNCTION vimbo_profil(text), vimbo_friend_favorites(), vimbo_seance(text),
-    vimbo_agreed_shared_downloads() TO authenticated;
+    vimbo_agreed_shared_downloads(), vimbo_waiting_shared_downloads() TO authenticated;
 -- Addresses go to the handle sign-in function alone. vimbo_reserved_handles and the trigger
 -- functions are granted to nobody.
 GRANT EXECUTE ON FUNCTION vimbo_email_for_handle(text) TO service_role;

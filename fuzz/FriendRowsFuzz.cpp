@@ -18,8 +18,9 @@
 
 namespace {
 
-/// Every bounded text of the row as written is within the longest the backend keeps. The others
-/// are ids and the magnet, which the program builds itself for its own rows.
+/// Every bounded text of the row as written is within the longest the backend keeps, and a
+/// viewing's seconds within their range. The other texts are ids and the magnet, which the program
+/// builds itself for its own rows.
 bool withinBounds(const QJsonObject& written)
 {
     static const QHash<QString, qsizetype> Bounds { { QStringLiteral("display_name"), BackendRow::NameLength },
@@ -30,6 +31,9 @@ bool withinBounds(const QJsonObject& written)
     for (auto field = written.begin(); field != written.end(); ++field) {
         if (field->isString()
             && field->toString().toUcs4().size() > Bounds.value(field.key(), field->toString().size()))
+            return false;
+        const bool seconds = field.key() == QLatin1String("position") || field.key() == QLatin1String("duration");
+        if (seconds && !(field->toDouble() >= 0 && field->toDouble() <= BackendRow::MostSeconds))
             return false;
     }
     return true;

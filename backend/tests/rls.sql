@@ -1,4 +1,5 @@
--- Row-level security with three accounts: A and B are friends (A added B), C is a stranger.
+-- Row-level security with three accounts: A and B are friends (A added B), C is a stranger; then
+-- D, whose friends are many, for the shares of the lists read across accounts.
 -- Run on a fresh database loaded with platform.sql and schema.sql; everything is rolled back.
 \set ON_ERROR_STOP 1
 \set QUIET 1
@@ -7,7 +8,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(279);
+SELECT plan(306);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -558,8 +559,9 @@ SELECT tests.act_as(:B);
 SELECT is((SELECT count(*) FROM vimbo_agreed_shared_downloads())::int, 100, 'a read holds 100 rows at most');
 SELECT is((SELECT count(*) FROM vimbo_agreed_shared_downloads() WHERE guest_left)::int, 0,
     'none of those B left');
-SELECT is((SELECT max(n) FROM (SELECT count(*) n FROM vimbo_agreed_shared_downloads() GROUP BY host_id) shares)::int,
-    20, 'twenty at most from any one friend');
+SELECT is((SELECT array_agg(n ORDER BY n) FROM (SELECT count(*)::int n FROM vimbo_agreed_shared_downloads()
+        GROUP BY host_id) shares), ARRAY[1, 16, 16, 16, 17, 17, 17],
+    'shared out between the friends, the latest to start first at an equal share');
 SELECT tests.act_as(:C);
 SELECT is((SELECT array_agg(title) FROM vimbo_agreed_shared_downloads()), ARRAY['Autre'],
     'C reads only its own agreement with B');
@@ -616,6 +618,98 @@ SELECT is(ARRAY(SELECT c.relname || '.' || a.attname FROM pg_attribute a JOIN pg
             AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c'
                 AND a.attnum = ANY (k.conkey))
         ORDER BY 1), '{}'::text[], 'no moment another account reads is left without a check');
+
+-- A session's place and length are seconds that every guest reads as numbers: 'NaN' and the
+-- infinities, which JSON cannot carry, are refused with every value outside 0 to 10 million.
+SELECT lives_ok(format('UPDATE vimbo_watch_sessions SET %I = %L', col, amount),
+    format('vimbo_watch_sessions.%s holds %s', col, amount))
+FROM (VALUES ('position'), ('duration')) c(col) CROSS JOIN (VALUES ('0'), ('10000000')) a(amount)
+ORDER BY col, amount;
+SELECT throws_ok(format('UPDATE vimbo_watch_sessions SET %I = %L', col, amount), '23514', NULL,
+    format('vimbo_watch_sessions.%s refuses %s', col, amount))
+FROM (VALUES ('position'), ('duration')) c(col)
+    CROSS JOIN (VALUES ('NaN'), ('Infinity'), ('-Infinity'), ('-1'), ('10000000.5')) a(amount)
+ORDER BY col, amount;
+
+-- Every list read across accounts gives each other account a share, and the whole a bound below
+-- the 1,000 rows at which a hosted REST layer cuts an answer: one friend's rows, or a few friends'
+-- together, hide no other friend's. D reads; its friends both ways are A, B and twelve more.
+\set D '''00000000-0000-4000-8000-00000000000d'''
+CREATE FUNCTION tests.account(n integer) RETURNS uuid LANGUAGE sql AS $$
+    SELECT ('00000000-0000-4000-8000-0000000002' || lpad(n::text, 2, '0'))::uuid
+$$;
+INSERT INTO vimbo_profiles (user_id, handle) VALUES (:D, 'dora');
+INSERT INTO vimbo_profiles (user_id, handle) SELECT tests.account(n), 'ami' || lpad(n::text, 2, '0')
+    FROM generate_series(1, 12) n;
+INSERT INTO vimbo_friends (user_id, friend_id) SELECT :D, other FROM unnest(ARRAY[:A, :B]::uuid[]) other;
+INSERT INTO vimbo_friends (user_id, friend_id) SELECT other, :D FROM unnest(ARRAY[:A, :B]::uuid[]) other;
+INSERT INTO vimbo_user_data (user_id, media_key, favorite, updated_at)
+    SELECT :A, 'film:' || n, true, now() - n * interval '1 second' FROM generate_series(1, 1001) n;
+SELECT tests.act_as(:D);
+SELECT is((SELECT count(*) FROM (SELECT handle FROM vimbo_friend_favorites() LIMIT 1000) firsts
+        WHERE handle = 'bob')::int, 1,
+    'a friend''s one favourite is read beside another''s 1,001, within the first 1,000 rows');
+SELECT results_eq($$SELECT media_key, count(*) OVER ()::int FROM vimbo_friend_favorites() WHERE handle = 'alice'
+    LIMIT 2$$, $$VALUES ('film:1', 40), ('film:2', 40)$$, 'of those, the 40 marked last, latest first');
+SELECT tests.admin();
+INSERT INTO vimbo_friends (user_id, friend_id)
+    SELECT :D, tests.account(n) FROM generate_series(1, 12) n
+    UNION ALL SELECT tests.account(n), :D FROM generate_series(1, 12) n;
+INSERT INTO vimbo_user_data (user_id, media_key, favorite, updated_at)
+    SELECT tests.account(friend), 'serie:' || n, true, now() FROM generate_series(1, 12) friend, generate_series(1, 41) n;
+SELECT tests.act_as(:D);
+SELECT is((SELECT count(*) || ' in all, ' || count(DISTINCT handle) || ' friends'
+        FROM vimbo_friend_favorites()), '400 in all, 14 friends',
+    'fourteen friends'' favourites hold 400 rows, every friend''s among them');
+
+-- Agreements: five friends' twenty each, due or starting later, leave the others' in the read: one
+-- due, which the program launches within its window, and one starting later still.
+SELECT tests.admin();
+INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    SELECT tests.account(friend), :D, 'a', 'Foule', 'magnet:?xt=urn:btih:f' || n,
+        now() + interval '1 hour' + n * interval '1 minute', 'accepted'
+    FROM generate_series(1, 5) friend, generate_series(1, 20) n;
+INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES (tests.account(6), :D, 'a', 'Due', 'magnet:?xt=urn:btih:d', now() - interval '11 hours', 'accepted'),
+        (tests.account(7), :D, 'a', 'Plus tard', 'magnet:?xt=urn:btih:l', now() + interval '30 minutes', 'accepted');
+SELECT tests.act_as(:D);
+SELECT is((SELECT string_agg(title, ', ' ORDER BY title) FROM vimbo_agreed_shared_downloads() WHERE title <> 'Foule')
+    || ', ' || (SELECT count(*) FROM vimbo_agreed_shared_downloads()), 'Due, Plus tard, 100',
+    'five friends'' later starts hide neither another friend''s due agreement nor one to come');
+SELECT tests.admin();
+UPDATE vimbo_shared_downloads SET starts_at = now() - (substr(magnet, 22)::integer) * interval '1 minute'
+WHERE title = 'Foule';
+SELECT tests.act_as(:D);
+SELECT is((SELECT string_agg(title, ', ' ORDER BY title) FROM vimbo_agreed_shared_downloads() WHERE title <> 'Foule')
+    || ', ' || (SELECT count(*) FROM vimbo_agreed_shared_downloads() WHERE starts_at <= now()), 'Due, 100',
+    'five friends'' hundred agreements due since, and another''s due before them: the due ones first, a share each');
+
+-- Invitations: three hosts' twenty each, dated by them in 2099, leave a fourth host's in the read.
+SELECT tests.admin();
+CREATE FUNCTION tests.invite(host uuid, how_many integer, dated text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM tests.act_as(host);
+    INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state, created_at)
+    SELECT host, '00000000-0000-4000-8000-00000000000d', 'i', 'Invitation', 'magnet:?xt=urn:btih:i' || n, now(),
+        'pending', dated::timestamptz
+    FROM generate_series(1, how_many) n;
+    PERFORM tests.admin();
+END
+$$;
+SELECT lives_ok(format('SELECT tests.invite(%L, 20, %L)', tests.account(host), '2099-01-01 00:00:00+00'),
+    format('host %s proposes twenty downloads dated 2099', host)) FROM generate_series(1, 3) host;
+SELECT lives_ok(format('SELECT tests.invite(%L, 1, %L)', tests.account(4), now()), 'a fourth host proposes one');
+SELECT is((SELECT count(*) FROM vimbo_shared_downloads WHERE guest_id = :D AND created_at <> now())::int, 0,
+    'a proposal''s time is the server''s');
+SELECT tests.act_as(:D);
+SELECT is((SELECT count(*) FILTER (WHERE host_id = tests.account(4)) || ' of ' || count(*)
+        FROM vimbo_waiting_shared_downloads()), '1 of 50',
+    'sixty-one invitations from four hosts: the fourth host''s is read, fifty in all');
+SELECT tests.act_as(:A);
+SELECT is((SELECT count(*) FROM vimbo_waiting_shared_downloads())::int, 0, 'a host reads none of its own proposals');
+SELECT tests.act_as(NULL);
+SELECT throws_ok($$SELECT count(*) FROM vimbo_waiting_shared_downloads()$$, '42501', NULL, 'anon reads none');
+SELECT tests.admin();
 
 SELECT * FROM finish(true);
 ROLLBACK;

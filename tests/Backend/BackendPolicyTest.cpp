@@ -44,11 +44,13 @@ QString queried(const PgCluster& cluster, const QString& database, const QByteAr
 
 // A project made before the bounds, holding what a hostile friend left there and a former friend's
 // waiting proposals, runs the migrations (each twice, as an operator may), with moments no program
-// reads and proposals left so as to propose again written before the last: it ends with the rules
+// reads and proposals left so as to propose again written before the fourth, a session's seconds
+// no guest reads and a proposal dated years ahead before the last: it ends with the rules
 // of a fresh schema.sql, the relays' count among them, without the rows past the bounds; it keeps
 // the 20 newest of a friend's waiting proposals for their guest to decline, and declines those
 // between former friends, both ways; an unreadable moment is cleared, an agreed start becomes its
-// proposal's time, and what its owner writes again every few seconds goes.
+// proposal's time, and what its owner writes again every few seconds goes; seconds out of bounds
+// become 0 and a proposal's time ahead the present.
 TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
 {
     QString error;
@@ -60,13 +62,14 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
     const QString relayCalls = PgCluster::backendFile(QStringLiteral("migrations/relay-calls.sql"));
     const QString departures = PgCluster::backendFile(QStringLiteral("migrations/final-departures.sql"));
     const QString readable = PgCluster::backendFile(QStringLiteral("migrations/readable-rows.sql"));
+    const QString shares = PgCluster::backendFile(QStringLiteral("migrations/shares-per-account.sql"));
     ASSERT_TRUE(cluster->runFiles(QStringLiteral("ancienne"),
         { PgCluster::backendFile(QStringLiteral("platform.sql")),
             TestPaths::fixture(QStringLiteral("backend/schema-before-bounds.sql")),
             TestPaths::fixture(QStringLiteral("backend/hostile-rows.sql")),
             TestPaths::fixture(QStringLiteral("backend/former-friends.sql")), bounds, bounds, relayCalls, relayCalls,
             departures, departures, TestPaths::fixture(QStringLiteral("backend/unreadable-moments.sql")), readable,
-            readable },
+            readable, TestPaths::fixture(QStringLiteral("backend/unbounded-shares.sql")), shares, shares },
         error))
         << error.toStdString();
 
@@ -79,6 +82,9 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
     const QString left = queried(*cluster, QStringLiteral("ancienne"), R"(
         SELECT 'activity=' || string_agg(display_name, ',') FROM vimbo_activity UNION ALL
         SELECT 'sessions=' || string_agg(id, ',' ORDER BY id) FROM vimbo_watch_sessions UNION ALL
+        SELECT 'seconds=' || string_agg(id || ':' || position || '/' || duration, ',' ORDER BY id)
+            FROM vimbo_watch_sessions UNION ALL
+        SELECT 'dated ahead=' || count(*) FROM vimbo_shared_downloads WHERE created_at > now() UNION ALL
         SELECT 'presences=' || string_agg(session_id || ':' || display_name, ',') FROM vimbo_watch_participants UNION ALL
         SELECT 'agreed=' || count(*) FROM vimbo_shared_downloads WHERE state = 'accepted' UNION ALL
         SELECT 'waiting=' || count(*) FROM vimbo_shared_downloads WHERE state = 'pending' UNION ALL
@@ -94,7 +100,8 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
         SELECT 'crashes=' || count(*) FROM vimbo_crashes UNION ALL
         SELECT 'marks=' || count(*) || ',' || max(char_length(comment)) FROM vimbo_user_data UNION ALL
         SELECT 'collection=' || max(char_length(name)) FROM vimbo_collections)");
-    for (const char* line : { "activity=ancien", "sessions=HHHHHH,KKKKKK", "presences=HHHHHH:ancien", "agreed=3",
+    for (const char* line : { "activity=ancien", "sessions=HHHHHH,KKKKKK,LLLLLL",
+             "seconds=HHHHHH:0/0,KKKKKK:0/0,LLLLLL:0/0", "dated ahead=0", "presences=HHHHHH:ancien", "agreed=3",
              "waiting=20", "left=cancelled30", "starts=Avant@1970-01-01 00:00,Lointain@2026-12-01 20:00", "vu=1",
              "profiles seen=0", "crashes=0", "marks=1,20000", "collection=200",
              "former=Convenu:accepted,De ancien:declined,Vers ancien:declined" })

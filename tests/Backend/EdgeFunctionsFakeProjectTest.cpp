@@ -187,7 +187,9 @@ TEST_F(EdgeFunctionsFakeProjectTest, WithForwardingTheAuthServerCountsEachCaller
     } cases[] = {
         { "ipv4", { { "X-Real-IP", "192.0.2.7" } }, "192.0.2.7" },
         { "ipv6", { { "X-Real-IP", " 2001:db8::7 " } }, "2001:db8::7" },
-        { "list", { { "X-Real-IP", "192.0.2.7, 10.0.0.1" } }, {} },
+        // The gateway appends the address it sees to a list.
+        { "list", { { "X-Real-IP", "192.0.2.7, 10.0.0.1" } }, "10.0.0.1" },
+        { "listEndingElsewhere", { { "X-Real-IP", "10.0.0.1, unknown" } }, {} },
         { "notAnAddress", { { "X-Real-IP", "<script>" } }, {} },
         { "otherHeader", { { "X-Forwarded-For", "192.0.2.7" } }, {} },
     };

@@ -85,6 +85,14 @@ const LockCase LockCases[] = {
         "migrations/readable-rows.sql",
         "INSERT INTO vimbo_profiles (user_id, handle, last_seen_at) VALUES (gen_random_uuid(), 'tardif', 'infinity')",
         "SELECT count(*) FROM vimbo_profiles" },
+    { "finiteSeconds",
+        { QStringLiteral("backend/schema-before-bounds.sql"), QStringLiteral("migrations/bounds-and-proposal-cap.sql"),
+            QStringLiteral("migrations/relay-calls.sql"), QStringLiteral("migrations/final-departures.sql"),
+            QStringLiteral("migrations/readable-rows.sql") },
+        "migrations/shares-per-account.sql",
+        "INSERT INTO vimbo_watch_sessions (id, host_id, host_name, media_key, title, position, duration, is_playing, "
+        "updated_at) VALUES ('MMMMMM', gen_random_uuid(), 'hote', 'film:1', 'Film', 'NaN', 0, true, now())",
+        "SELECT count(*) FROM vimbo_watch_sessions" },
 };
 
 class MigrationLockTest : public ::testing::TestWithParam<LockCase>

@@ -235,6 +235,32 @@ QList<QJsonObject> FakeSocialBackend::agreedSharedDownloads(const QString& calle
     return FakeRestOrder::ordered(shares, u"starts_at.desc,id.desc"_s, Limit);
 }
 
+QList<QJsonObject> FakeSocialBackend::waitingSharedDownloads(const QString& caller) const
+{
+    constexpr int Share = 20;
+    constexpr int Limit = 50;
+    const QString newest = u"created_at.desc,id.desc"_s;
+    QHash<QString, QList<QJsonObject>> byHost;
+    for (const QJsonObject& row : m_shared) {
+        const QString host = row.value(u"host_id"_s).toString();
+        if (row.value(u"guest_id"_s).toString() == caller && row.value(u"state"_s).toString() == u"pending"_s
+            && !row.value(u"host_left"_s).toBool() && !row.value(u"guest_left"_s).toBool() && mutual(caller, host))
+            byHost[host].append(row);
+    }
+    // Each host's newest, then each host's next, and so on.
+    QList<QJsonObject> shares;
+    for (qsizetype place = 0; place < Share; ++place) {
+        QList<QJsonObject> round;
+        for (const QList<QJsonObject>& rows : std::as_const(byHost)) {
+            const QList<QJsonObject> hosts = FakeRestOrder::ordered(rows, newest);
+            if (place < hosts.size())
+                round.append(hosts.at(place));
+        }
+        shares.append(FakeRestOrder::ordered(round, newest));
+    }
+    return FakeRestOrder::ordered(shares.mid(0, Limit), newest);
+}
+
 FakeResponse FakeSocialBackend::write(
     const RecordedRequest& request, QList<QJsonObject>& rows, const QString& name, const QString& caller)
 {
@@ -277,7 +303,9 @@ FakeResponse FakeSocialBackend::procedure(const RecordedRequest& request, const 
         return rowsAnswer(answered);
     }
     if (name == u"vimbo_agreed_shared_downloads"_s)
-        return rowsAnswer(agreedSharedDownloads(caller));
+        return rowsAnswer(FakeRestOrder::orderedAndLimited(agreedSharedDownloads(caller), request));
+    if (name == u"vimbo_waiting_shared_downloads"_s)
+        return rowsAnswer(FakeRestOrder::orderedAndLimited(waitingSharedDownloads(caller), request));
     if (name != u"vimbo_friend_favorites"_s)
         return refusal(404, u"PGRST202"_s, u"Could not find the function"_s);
     for (const QJsonObject& profile : std::as_const(m_profiles)) {
@@ -289,5 +317,5 @@ FakeResponse FakeSocialBackend::procedure(const RecordedRequest& request, const 
                 { u"display_name"_s, profile.value(u"display_name"_s) }, { u"media_key"_s, key } });
         }
     }
-    return rowsAnswer(answered);
+    return rowsAnswer(FakeRestOrder::orderedAndLimited(answered, request));
 }

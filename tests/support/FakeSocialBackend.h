@@ -11,9 +11,11 @@
 
 /// The social tables of the backend, in memory, served on a fake server: `vimbo_profiles`,
 /// `vimbo_friends`, `vimbo_activity` and the procedures `vimbo_profil` and
-/// `vimbo_friend_favorites`, and `vimbo_shared_downloads` with `vimbo_agreed_shared_downloads`. The caller is told by the bearer token (`signIn`). Reads follow the
-/// backend's rules where the tests rely on them: profiles of everyone, one's own links, the
-/// activity and favourites of accounts linked both ways. A handle or account already present is
+/// `vimbo_friend_favorites`, and `vimbo_shared_downloads` with `vimbo_agreed_shared_downloads` and
+/// `vimbo_waiting_shared_downloads`; procedures answer at most the "limit" asked. The caller is
+/// told by the bearer token (`signIn`). Reads follow the backend's rules where the tests rely on
+/// them: profiles of everyone, one's own links, the activity and favourites of accounts linked both
+/// ways. A handle or account already present is
 /// refused with 409 and "23505". Other paths answer 404.
 class FakeSocialBackend
 {
@@ -61,6 +63,10 @@ private:
     /// `vimbo_agreed_shared_downloads`: the agreed rows the caller has not left, latest start
     /// first, 20 at most shared with any one other account, 100 in all.
     [[nodiscard]] QList<QJsonObject> agreedSharedDownloads(const QString& caller) const;
+    /// `vimbo_waiting_shared_downloads`: the proposals waiting for the caller that neither side
+    /// left, from friends both ways, newest first, 20 at most of one host and 50 in all, each host's
+    /// newest before anyone's next ones.
+    [[nodiscard]] QList<QJsonObject> waitingSharedDownloads(const QString& caller) const;
     void endFriendship(const QString& a, const QString& b);
     [[nodiscard]] FakeResponse write(const RecordedRequest& request, QList<QJsonObject>& rows, const QString& name,
         const QString& caller);

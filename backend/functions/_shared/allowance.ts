@@ -113,7 +113,7 @@ export class RelayAllowance {
     const limits = this.limitsOf(relay);
     if (limits.perHour === 0 && limits.perDay === 0) return 0;
     const header = this.around.setting("CALLER_ADDRESS_HEADER");
-    const counted = countedUnder(request, header);
+    const counted = await countedUnder(request, header);
     if (counted === null) {
       this.#sayOnce(
         "sans en-tête",
@@ -125,8 +125,8 @@ export class RelayAllowance {
     if (!counted.oneAddress) {
       this.#sayOnce(
         "sans adresse",
-        `Limite des relais : l'en-tête ${header} ne porte pas une adresse seule, ces appels sont comptés ` +
-          "ensemble, sous le texte de l'en-tête.",
+        `Limite des relais : l'en-tête ${header} ne porte pas d'adresse, seule ou en fin de liste : ces appels ` +
+          "sont comptés sous le texte entier de l'en-tête.",
       );
     }
     return await this.#sharedWait(relay, counted.key, limits) ??

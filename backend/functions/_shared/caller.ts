@@ -1,15 +1,20 @@
 // Who is calling, as far as a function can tell: the address the project's gateway writes into the
-// header that the operator names in CALLER_ADDRESS_HEADER. Only a header the gateway overwrites
-// will do: one the caller can set would let each request pass for a new caller.
+// header that the operator names in CALLER_ADDRESS_HEADER. Only a header the gateway writes will do:
+// one the caller can set would let each request pass for a new caller. In a list (X-Forwarded-For's
+// form) the gateway appends the address it sees after whatever the caller wrote: the last element.
 
-/** The caller's address, or null when no header is named or it holds no single address. */
+/**
+ * The caller's address, or null when no header is named or it holds no single address: of a list,
+ * its last element, when that is one address.
+ */
 export function callerAddress(request: Request, header = Deno.env.get("CALLER_ADDRESS_HEADER")): string | null {
   if (!header) return null;
-  const value = request.headers.get(header)?.trim() ?? "";
-  return value.length <= 45 && callerKey(value) !== null ? value : null;
+  const value = request.headers.get(header) ?? "";
+  const last = value.slice(value.lastIndexOf(",") + 1).trim();
+  return last.length <= 45 && callerKey(last) !== null ? last : null;
 }
 
-/** The longest text a count goes under: the project's count keeps 64 characters of it. */
+/** The longest text a count goes under as written: the project's count keeps 64 characters. */
 const CountedTextLength = 64;
 
 /** What a request's calls are counted under, and whether that is one caller's address. */
@@ -20,16 +25,26 @@ export interface Counted {
 
 /**
  * What a request's calls are counted under: its caller's key (below) when the header holds one
- * address, else the header's text as written, cut to 64 characters: a list, "unknown", nothing at
- * all. A gateway that writes no single address then has all such calls counted together, never
- * for nobody. Null when no header is named.
+ * address or ends a list with one, else the header's whole text (a longer one by its SHA-256
+ * digest): "unknown", nothing at all. A gateway that writes no address then has all such calls
+ * counted together, never for nobody, and a text that differs anywhere counts apart. Null when no
+ * header is named.
  */
-export function countedUnder(request: Request, header = Deno.env.get("CALLER_ADDRESS_HEADER")): Counted | null {
+export async function countedUnder(
+  request: Request,
+  header = Deno.env.get("CALLER_ADDRESS_HEADER"),
+): Promise<Counted | null> {
   if (!header) return null;
   const address = callerAddress(request, header);
   if (address !== null) return { key: callerKey(address)!, oneAddress: true };
-  // A header holds Latin-1 characters only: no surrogate pair to cut in two.
-  return { key: (request.headers.get(header) ?? "").slice(0, CountedTextLength), oneAddress: false };
+  const text = request.headers.get(header) ?? "";
+  return { key: text.length <= CountedTextLength ? text : await digest(text), oneAddress: false };
+}
+
+/** "sha256:" and the Base64 digest of the text's UTF-8 bytes: 51 characters. */
+async function digest(text: string): Promise<string> {
+  const bytes = new Uint8Array(await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text)));
+  return `sha256:${btoa(String.fromCharCode(...bytes))}`;
 }
 
 /**

@@ -155,7 +155,7 @@ Deno.test("a limit that counts nobody says so once", async () => {
   }
 });
 
-Deno.test("calls whose header holds no single address count together, under its text as written", async () => {
+Deno.test("calls whose header holds no address count together, under its whole text", async () => {
   const settings = { RELAY_CALLS_PER_HOUR: "1", CALLER_ADDRESS_HEADER: "X-Client-IP" };
   const headed = (value?: string) =>
     new Request("http://fonction/tmdb/3/movie/1", {
@@ -163,13 +163,13 @@ Deno.test("calls whose header holds no single address count together, under its 
     });
   const long = "1".repeat(64);
   const cases: { name: string; values: (string | undefined)[]; waits: number[] }[] = [
-    { name: "list", values: ["192.0.2.7, 10.0.0.1", "192.0.2.7, 10.0.0.1", "192.0.2.7, 10.0.0.1"], waits: [0, 3600, 3600] },
+    { name: "listOfNoAddress", values: ["192.0.2.7, unknown", "192.0.2.7, unknown"], waits: [0, 3600] },
     { name: "unknown", values: ["unknown", "unknown"], waits: [0, 3600] },
     { name: "emptyOrAbsent", values: ["", undefined], waits: [0, 3600] },
     { name: "absent", values: [undefined, undefined], waits: [0, 3600] },
     { name: "otherTexts", values: ["unknown", "inconnu", "unknown"], waits: [0, 0, 3600] },
-    { name: "cutAt64", values: [`${long}a`, `${long}b`], waits: [0, 3600] },
-    { name: "apartFromTheAddress", values: ["192.0.2.7", "192.0.2.7, 10.0.0.1", "192.0.2.7"], waits: [0, 0, 3600] },
+    { name: "wholePast64", values: [`${long}a`, `${long}b`, `${long}a`], waits: [0, 0, 3600] },
+    { name: "apartFromTheAddress", values: ["192.0.2.7", "192.0.2.7, unknown", "192.0.2.7"], waits: [0, 0, 3600] },
   ];
   for (const c of cases) {
     const { around, logged } = surroundings(settings);
@@ -180,8 +180,8 @@ Deno.test("calls whose header holds no single address count together, under its 
 
     expectEqual(waits, c.waits, c.name);
     expectEqual(logged, [
-      "Limite des relais : l'en-tête X-Client-IP ne porte pas une adresse seule, ces appels sont comptés ensemble, " +
-      "sous le texte de l'en-tête.",
+      "Limite des relais : l'en-tête X-Client-IP ne porte pas d'adresse, seule ou en fin de liste : ces appels " +
+      "sont comptés sous le texte entier de l'en-tête.",
     ], `${c.name}: log`);
   }
 });

@@ -43,14 +43,18 @@ Deno.test("one caller is an IPv4 address or an IPv6 /64, whatever its spelling",
   for (const [address, key] of cases) expectEqual(callerKey(address), key, address);
 });
 
-Deno.test("the address comes from the operator's header alone, trimmed, one address or none", () => {
+Deno.test("the address comes from the operator's header alone, trimmed, one address or a list's last, or none", () => {
   const request = (headers: Record<string, string>) => new Request("http://fonction/", { headers });
   const cases: [string, string | undefined, Record<string, string>, string | null][] = [
     ["ipv4", "X-Real-IP", { "X-Real-IP": " 192.0.2.7 " }, "192.0.2.7"],
     ["ipv6", "X-Real-IP", { "X-Real-IP": "2001:db8::7" }, "2001:db8::7"],
     ["noHeaderNamed", undefined, { "X-Real-IP": "192.0.2.7" }, null],
     ["otherHeader", "X-Real-IP", { "X-Forwarded-For": "192.0.2.7" }, null],
-    ["list", "X-Real-IP", { "X-Real-IP": "192.0.2.7, 10.0.0.1" }, null],
+    // The gateway appends what it sees to what the caller wrote.
+    ["list", "X-Forwarded-For", { "X-Forwarded-For": "192.0.2.7, 10.0.0.1" }, "10.0.0.1"],
+    ["listWithoutSpaces", "X-Forwarded-For", { "X-Forwarded-For": "unknown,2001:db8::7 " }, "2001:db8::7"],
+    ["listEndingElsewhere", "X-Forwarded-For", { "X-Forwarded-For": "10.0.0.1, unknown" }, null],
+    ["listEndingEmpty", "X-Forwarded-For", { "X-Forwarded-For": "10.0.0.1," }, null],
     ["tooLong", "X-Real-IP", { "X-Real-IP": `${"0:".repeat(22)}:1` }, null],
   ];
   for (const [name, header, headers, address] of cases) {
@@ -58,18 +62,25 @@ Deno.test("the address comes from the operator's header alone, trimmed, one addr
   }
 });
 
-Deno.test("a call counts under its caller's key, else under the header's text as written", () => {
+Deno.test("a call counts under its caller's key, else under the header's whole text", async () => {
   const request = (headers: Record<string, string>) => new Request("http://fonction/", { headers });
   const cases: [string, string | undefined, Record<string, string>, { key: string; oneAddress: boolean } | null][] = [
     ["ipv4", "X-Real-IP", { "X-Real-IP": " 192.0.2.7 " }, { key: "192.0.2.7", oneAddress: true }],
     ["ipv6", "X-Real-IP", { "X-Real-IP": "2001:db8::7" }, { key: "2001:db8:0:0::/64", oneAddress: true }],
-    ["list", "X-Real-IP", { "X-Real-IP": "192.0.2.7, 10.0.0.1" }, { key: "192.0.2.7, 10.0.0.1", oneAddress: false }],
+    ["list", "X-Real-IP", { "X-Real-IP": "192.0.2.7, 2001:db8::7" }, { key: "2001:db8:0:0::/64", oneAddress: true }],
+    ["listOfNoAddress", "X-Real-IP", { "X-Real-IP": "192.0.2.7, x" }, { key: "192.0.2.7, x", oneAddress: false }],
     ["unknown", "X-Real-IP", { "X-Real-IP": "unknown" }, { key: "unknown", oneAddress: false }],
     ["absent", "X-Real-IP", { "X-Forwarded-For": "192.0.2.7" }, { key: "", oneAddress: false }],
-    ["long", "X-Real-IP", { "X-Real-IP": "x".repeat(100) }, { key: "x".repeat(64), oneAddress: false }],
+    ["at64", "X-Real-IP", { "X-Real-IP": "x".repeat(64) }, { key: "x".repeat(64), oneAddress: false }],
     ["noHeaderNamed", undefined, { "X-Real-IP": "192.0.2.7" }, null],
   ];
   for (const [name, header, headers, counted] of cases) {
-    expectEqual(countedUnder(request(headers), header), counted, name);
+    expectEqual(await countedUnder(request(headers), header), counted, name);
   }
+  // Past 64 characters, the text counts by its digest, which the project's count keeps whole: texts
+  // that differ only at their end count apart, the same text together.
+  const long = async (end: string) => (await countedUnder(request({ "X-Real-IP": "x".repeat(64) + end }), "X-Real-IP"))!;
+  const [a, b, again] = [await long("a"), await long("b"), await long("a")];
+  expectEqual([a.key.length <= 64, a.oneAddress, a.key === b.key, a.key === again.key], [true, false, false, true],
+    `${a.key} ${b.key}`);
 });

@@ -36,11 +36,11 @@ function settle(more: Record<string, string>) {
   served = 0;
 }
 
-/** The statuses of one call from each address in turn. */
-async function statuses(to: RelayRoute, addresses: string[]): Promise<number[]> {
+/** The statuses of one call from each address in turn, written into `header`. */
+async function statuses(to: RelayRoute, addresses: string[], header = "X-Real-IP"): Promise<number[]> {
   const answers = [];
   for (const address of addresses) {
-    const request = new Request(`http://fonction/${to.name}?i=tt1`, { headers: { "X-Real-IP": address } });
+    const request = new Request(`http://fonction/${to.name}?i=tt1`, { headers: { [header]: address } });
     const answer = await relay(request, to);
     await answer.body?.cancel();
     answers.push(answer.status);
@@ -58,6 +58,22 @@ Deno.test("an IPv6 caller is counted by its /64, an IPv4 one written as IPv6 as 
   );
   expectEqual(await statuses(tmdb, ["192.0.2.9", "::ffff:192.0.2.9", "::ffff:c000:209"]), [200, 200, 429], "mapped");
   expectEqual(served, 5, "refused calls never reach the service");
+});
+
+Deno.test("a caller writing the head of a list counts under the address the gateway appended", async () => {
+  settle({ RELAY_CALLS_PER_HOUR: "3", CALLER_ADDRESS_HEADER: "X-Forwarded-For" });
+  const eight = (value: (n: number) => string) => Array.from({ length: 8 }, (_, n) => value(n));
+  const cases: { name: string; values: string[] }[] = [
+    { name: "ipv4", values: eight((n) => `198.51.100.${n}, 203.0.113.9`) },
+    { name: "severalHeads", values: eight((n) => `10.0.0.${n}, unknown, 192.0.2.${n},203.0.113.10`) },
+    { name: "longHeads", values: eight((n) => `${"x".repeat(70)}${n}, 203.0.113.11`) },
+    { name: "ipv6OfOneNetwork", values: eight((n) => `198.51.100.${n}, 2001:db8:5:6::${n + 1}`) },
+    { name: "noHeadAtAll", values: eight(() => "203.0.113.12") },
+  ];
+  for (const c of cases) {
+    expectEqual(await statuses(tmdb, c.values, "X-Forwarded-For"), [200, 200, 200, 429, 429, 429, 429, 429], c.name);
+  }
+  expectEqual(logged, [], "every call had its caller's address");
 });
 
 Deno.test("past ten thousand callers in an hour, a new caller is still counted", async () => {

@@ -37,6 +37,11 @@ AccountError AccountError::overBudget()
     return invalidData(StrictJson::Error { StrictJson::Error::Kind::overBudget, {}, {} }.description());
 }
 
+AccountError AccountError::oversized()
+{
+    return invalidData(QStringLiteral("Le serveur a envoyé une réponse trop volumineuse."));
+}
+
 QString AccountError::description() const
 {
     switch (kind) {

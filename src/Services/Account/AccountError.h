@@ -11,7 +11,7 @@ struct AccountError
         server, ///< a data request refused with `status`; `message` is the answer's body, never shown
         notConfigured, ///< no backend address: nothing was sent
         notSignedIn,
-        invalidData, ///< a row that cannot be written as JSON, or an answer that is not the rows asked for
+        invalidData, ///< a row that cannot be written as JSON, an answer that is not the rows asked for or too large
     };
 
     Kind kind = Kind::notConfigured;
@@ -26,6 +26,9 @@ struct AccountError
     [[nodiscard]] static AccountError invalidData(QString message);
     /// An answer whose reading ran out of its work budget.
     [[nodiscard]] static AccountError overBudget();
+    /// An answer stopped as it passed the size any answer may have: the server's doing, not the
+    /// network's.
+    [[nodiscard]] static AccountError oversized();
 
     [[nodiscard]] QString description() const;
 

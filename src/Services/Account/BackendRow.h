@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 // What the rows written to the backend share. An upsert sets only the columns its objects name:
@@ -37,6 +39,15 @@ inline constexpr qsizetype SourceLength = 200;
 // an older, longer text is cut as it leaves.
 inline constexpr qsizetype CommentLength = 20'000;
 inline constexpr qsizetype CollectionNameLength = 200;
+
+// A viewing's position and duration, in seconds: no film reaches the bound, and a value the player
+// cannot tell (not a number, an infinity) goes as 0, which JSON and every guest read.
+inline constexpr double MostSeconds = 10'000'000;
+
+[[nodiscard]] inline double seconds(double value)
+{
+    return std::isfinite(value) ? std::clamp(value, 0.0, MostSeconds) : 0.0;
+}
 
 /// The text's first `maximum` code points; a surrogate pair is never split.
 [[nodiscard]] inline QString cut(const QString& text, qsizetype maximum)

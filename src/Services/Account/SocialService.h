@@ -44,6 +44,9 @@ public:
     static constexpr int AvatarSide = 128;
     static constexpr int MinimumHandleLength = 3;
     static constexpr int MaximumHandleLength = 20;
+    /// The friends' favourites read at most: the backend answers each friend's latest few dozen
+    /// and this many in all, so that no friend's thousands hide another's.
+    static constexpr int FavoritesReadLimit = 400;
 
     /// `appVersion` is what the profile row announces once per run. Signed in, the profile starts
     /// from the local copy when that copy is the account's.

@@ -139,7 +139,8 @@ QCoro::Task<> SocialService::loadFriendFavorites()
 QCoro::Task<SocialService::Failure> SocialService::loadingFavorites(AccountAccess access)
 {
     QPointer<SocialService> self(this);
-    auto calling = access.client->callFunctionForeign<FriendFavoriteRow>(FavoritesProcedure, {}, access.session);
+    auto calling = access.client->callFunctionForeign<FriendFavoriteRow>(
+        FavoritesProcedure, {}, access.session, SupabaseClient::atMost(FavoritesReadLimit));
     const Result<ForeignRows<FriendFavoriteRow>, AccountError> rows = co_await calling;
     if (!self || !isCurrent(access))
         co_return std::nullopt;

@@ -172,11 +172,16 @@ QString SupabaseClient::Exchange::failureText() const
     return failure == QNetworkReply::NoError ? UnexpectedAnswer : NetworkFailure { failure, tooLarge }.description();
 }
 
+AccountError SupabaseClient::Exchange::unanswered() const
+{
+    return tooLarge ? AccountError::oversized() : AccountError::network(failureText());
+}
+
 SupabaseClient::Outcome<QByteArray> SupabaseClient::perform(Request request)
 {
     const Exchange exchange = co_await send(std::move(request));
     if (!exchange.answered)
-        co_return AccountError::network(exchange.failureText());
+        co_return exchange.unanswered();
     if (exchange.succeeded())
         co_return exchange.body;
     const QString text = utf8OrEmpty(exchange.body);
@@ -194,7 +199,7 @@ SupabaseClient::Outcome<QByteArray> SupabaseClient::auth(
     outgoing.body = std::move(payload);
     const Exchange exchange = co_await send(std::move(outgoing));
     if (!exchange.answered)
-        co_return AccountError::network(exchange.failureText());
+        co_return exchange.unanswered();
     if (exchange.succeeded())
         co_return exchange.body;
     if (exchange.status == 429 && whenLimited)
@@ -283,7 +288,7 @@ SupabaseClient::Outcome<Done> SupabaseClient::setPassword(QString password, QStr
     if (exchange.answered && exchange.succeeded())
         co_return Done {};
     if (!exchange.answered && exchange.failure != QNetworkReply::NoError)
-        co_return AccountError::network(exchange.failureText());
+        co_return exchange.unanswered();
     const QString message = firstText(jsonObject(exchange.body), { "msg", "message" });
     co_return AccountError::invalidCredentials(
         message.isEmpty() ? QStringLiteral("Le mot de passe n'a pas pu être changé.") : message);
@@ -310,9 +315,9 @@ SupabaseClient::Outcome<AccountSession> SupabaseClient::signInWithHandle(QString
     outgoing.timeout = m_timeouts.handleSignIn;
     const Exchange exchange = co_await send(std::move(outgoing));
     if (!exchange.answered) {
-        co_return AccountError::network(exchange.failure == QNetworkReply::NoError
-                ? QStringLiteral("Le serveur n'a pas répondu.")
-                : exchange.failureText());
+        co_return exchange.failure == QNetworkReply::NoError
+            ? AccountError::network(QStringLiteral("Le serveur n'a pas répondu."))
+            : exchange.unanswered();
     }
     if (!exchange.succeeded()) {
         const QJsonValue error = jsonObject(exchange.body).value(QLatin1StringView("error"));

@@ -91,8 +91,10 @@ public:
     [[nodiscard]] Outcome<Done> deleteRows(QString table, AccountSession session, Query filters);
     [[nodiscard]] Outcome<QJsonArray> callFunctionRows(QString name, AccountSession session);
     [[nodiscard]] Outcome<QJsonArray> callFunctionRows(QString name, Arguments arguments, AccountSession session);
-    /// A procedure's rows as the backend's JSON text, as `selectAnswer`.
-    [[nodiscard]] Outcome<QByteArray> callFunctionAnswer(QString name, Arguments arguments, AccountSession session);
+    /// A procedure's rows as the backend's JSON text, as `selectAnswer`; `query` as a select's
+    /// ("limit").
+    [[nodiscard]] Outcome<QByteArray> callFunctionAnswer(
+        QString name, Arguments arguments, AccountSession session, Query query = {});
 
     // The same on records.
     template <typename Row>
@@ -112,8 +114,11 @@ public:
     [[nodiscard]] Outcome<ForeignRows<Row>> selectForeign(QString table, Query query, AccountSession session);
     template <typename Row>
     [[nodiscard]] Outcome<ForeignRows<Row>> callFunctionForeign(
-        QString name, Arguments arguments, AccountSession session);
+        QString name, Arguments arguments, AccountSession session, Query query = {});
 
+    /// The query that cuts an answer at `rows`, as the backend cuts it: a backend that would answer
+    /// more is not read whole.
+    [[nodiscard]] static Query atMost(int rows) { return { { QStringLiteral("limit"), QString::number(rows) } }; }
     /// Every row object given the keys any row has (null where it has none): the REST layer
     /// refuses a bulk body whose objects differ in keys.
     [[nodiscard]] static QJsonArray alignedRows(const QJsonArray& rows);
@@ -223,10 +228,11 @@ SupabaseClient::Outcome<ForeignRows<Row>> SupabaseClient::selectForeign(
 
 template <typename Row>
 SupabaseClient::Outcome<ForeignRows<Row>> SupabaseClient::callFunctionForeign(
-    QString name, Arguments arguments, AccountSession session)
+    QString name, Arguments arguments, AccountSession session, Query query)
 {
     return decoded<ForeignRows<Row>>(
-        callFunctionAnswer(std::move(name), std::move(arguments), std::move(session)), &foreignRowsOf<Row>);
+        callFunctionAnswer(std::move(name), std::move(arguments), std::move(session), std::move(query)),
+        &foreignRowsOf<Row>);
 }
 
 template <typename Row>

@@ -182,11 +182,11 @@ SupabaseClient::Outcome<QJsonArray> SupabaseClient::callFunctionRows(
 }
 
 SupabaseClient::Outcome<QByteArray> SupabaseClient::callFunctionAnswer(
-    QString name, Arguments arguments, AccountSession session)
+    QString name, Arguments arguments, AccountSession session, Query query)
 {
     QJsonObject object;
     for (auto it = arguments.constBegin(); it != arguments.constEnd(); ++it)
         object.insert(it.key(), it.value());
-    return data(QByteArrayLiteral("POST"), QStringLiteral("rpc/") + name, {}, std::move(session),
+    return data(QByteArrayLiteral("POST"), QStringLiteral("rpc/") + name, std::move(query), std::move(session),
         QJsonDocument(object).toJson(QJsonDocument::Compact));
 }

@@ -26,6 +26,8 @@ struct SupabaseClient::Exchange
     [[nodiscard]] bool succeeded() const { return status >= 200 && status <= 299; }
     /// Why there is no answer, in French.
     [[nodiscard]] QString failureText() const;
+    /// The failure of an exchange without an answer: the network's, or an answer too large.
+    [[nodiscard]] AccountError unanswered() const;
 };
 
 /// Query items percent-encoded so that the REST layer reads back exactly the names and values

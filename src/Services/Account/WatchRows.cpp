@@ -14,7 +14,7 @@ QJsonObject WatchSession::toJson() const
     using namespace BackendRow;
     QJsonObject object { { u"id"_s, id }, { u"host_id"_s, hostID }, { u"host_name"_s, cut(hostName, NameLength) },
         { u"media_key"_s, cut(mediaKey, KeyLength) }, { u"title"_s, cut(title, TitleLength) },
-        { u"position"_s, position }, { u"duration"_s, duration }, { u"is_playing"_s, isPlaying },
+        { u"position"_s, seconds(position) }, { u"duration"_s, seconds(duration) }, { u"is_playing"_s, isPlaying },
         { u"updated_at"_s, BackendDate::text(updatedAt) } };
     if (const std::optional<QString> poster = address(posterURL))
         object.insert(u"poster_url"_s, *poster);

@@ -26,24 +26,17 @@ inline const QString Declined = QStringLiteral("declined");
     return { { QStringLiteral("id"), QStringLiteral("eq.") + id } };
 }
 
-/// The agreed rows (the live states but "pending", read apart) this account has not left, latest
-/// start first: at most `FriendShare` shared with any one other account and `LiveReadLimit` in all.
-/// A row stays live until both sides have left it, so the rows this side left, old ones, and one
-/// friend's rows however many must not crowd out a new agreement.
+/// The agreed rows (the live states but "pending", read apart) this account has not left: at most
+/// `FriendShare` shared with any one other account and `LiveReadLimit` in all, those due first, then
+/// the latest to start, each friend's first rows before anyone's next ones. A row stays live until
+/// both sides have left it, so the rows this side left, old ones, and one friend's rows or a few
+/// friends' together, however many, must not crowd out a new agreement.
 inline const QString AgreedProcedure = QStringLiteral("vimbo_agreed_shared_downloads");
 
-/// The proposals waiting for this account's answer that neither side has left, newest first, at
-/// most `InvitationReadLimit`. Proposals inserted together share their time: the id keeps the
-/// order, and the card shown, from one refresh to the next.
-[[nodiscard]] inline SupabaseClient::Query waitingFor(const QString& me)
-{
-    return { { QStringLiteral("state"), QStringLiteral("eq.") + Pending },
-        { QStringLiteral("guest_id"), QStringLiteral("eq.") + me },
-        { QStringLiteral("host_left"), QStringLiteral("not.is.true") },
-        { QStringLiteral("guest_left"), QStringLiteral("not.is.true") },
-        { QStringLiteral("order"), QStringLiteral("created_at.desc,id.desc") },
-        { QStringLiteral("limit"), QString::number(SharedDownloadRule::InvitationReadLimit) } };
-}
+/// The proposals waiting for this account's answer that neither side has left, newest first: all
+/// a host may keep waiting (`PendingLimit`), at most `InvitationReadLimit` in all, each host's newest
+/// before anyone's next ones, so that a few friends' floods hide no other friend's proposal.
+inline const QString WaitingProcedure = QStringLiteral("vimbo_waiting_shared_downloads");
 
 /// Every proposal of this host still waiting for this account's answer, read or not.
 [[nodiscard]] inline SupabaseClient::Query waitingFrom(const QString& hostID, const QString& me)

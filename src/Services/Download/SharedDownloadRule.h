@@ -35,13 +35,14 @@ inline constexpr double Setback = 0.01;
 inline constexpr std::chrono::seconds StartsNow { 30 };
 /// The launched ids kept in the preferences.
 inline constexpr int LaunchedLimit = 60;
-/// A refresh reads at most this many agreed rows (latest start first) and this many invitations
-/// (newest first): a friend's flood of proposals is never read whole.
+/// A refresh reads at most this many agreed rows and this many invitations, each friend's share
+/// first: a friend's flood of proposals is never read whole.
 inline constexpr int LiveReadLimit = 100;
 inline constexpr int InvitationReadLimit = 50;
 /// Of the agreed rows, the backend answers at most this many shared with any one other account.
 inline constexpr int FriendShare = 20;
-/// The backend keeps at most this many proposals of one host waiting for one guest's answer.
+/// The backend keeps at most this many proposals of one host waiting for one guest's answer, and
+/// answers them all while the invitations read stay under their limit.
 inline constexpr int PendingLimit = 20;
 
 /// Whether a row starting at `startsAt` is due at `now`.

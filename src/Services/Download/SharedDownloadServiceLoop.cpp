@@ -168,18 +168,20 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     co_await publishing;
 }
 
-// Two reads, each ordered and limited: the agreed rows this side has not left, a share of them per
-// friend, then the invitations. A friend may leave any number of proposals waiting; only the newest
-// are read, and decoded on the thread pool. Either side writes a row: one that does not read is left
-// aside and logged once, and the others are acted upon.
+// Two reads, each shared out per friend and limited by the backend: the agreed rows this side has
+// not left, then the invitations; they are decoded on the thread pool. Either side writes a row: one
+// that does not read is left aside and logged once, and the others are acted upon.
 QCoro::Task<Result<QList<SharedDownload>, AccountError>> SharedDownloadService::readRows(AccountAccess access)
 {
-    auto readingAgreed = access.client->callFunctionForeign<SharedDownload>(AgreedProcedure, {}, access.session);
+    using SharedDownloadRule::InvitationReadLimit;
+    using SharedDownloadRule::LiveReadLimit;
+    auto readingAgreed = access.client->callFunctionForeign<SharedDownload>(
+        AgreedProcedure, {}, access.session, SupabaseClient::atMost(LiveReadLimit));
     Result<ForeignRows<SharedDownload>, AccountError> agreed = co_await readingAgreed;
     if (!agreed)
         co_return agreed.error();
-    auto readingWaiting
-        = access.client->selectForeign<SharedDownload>(Table, waitingFor(access.session.userID), access.session);
+    auto readingWaiting = access.client->callFunctionForeign<SharedDownload>(
+        WaitingProcedure, {}, access.session, SupabaseClient::atMost(InvitationReadLimit));
     const Result<ForeignRows<SharedDownload>, AccountError> waiting = co_await readingWaiting;
     if (!waiting)
         co_return waiting.error();

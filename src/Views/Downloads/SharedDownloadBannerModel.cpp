@@ -76,15 +76,18 @@ void SharedDownloadBannerModel::recompute()
         card = choose(m_shared->invitations(), m_shared->upcoming(), m_clock->now(),
             m_reminders ? m_reminders->putAway() : QHash<QString, QDateTime>());
     int fromFriend = 0;
+    bool readWhole = true;
     if (card && card->isInvitation) {
         const QList<SharedDownload>& invitations = m_shared->invitations();
         fromFriend = int(std::count_if(invitations.cbegin(), invitations.cend(),
             [&card](const SharedDownload& row) { return row.hostID == card->row.hostID; }));
+        readWhole = invitations.size() < SharedDownloadRule::InvitationReadLimit;
     }
-    if (card == m_card && fromFriend == m_fromFriend)
+    if (card == m_card && fromFriend == m_fromFriend && readWhole == m_readWhole)
         return;
     m_card = std::move(card);
     m_fromFriend = fromFriend;
+    m_readWhole = readWhole;
     Q_EMIT changed();
 }
 
@@ -127,9 +130,9 @@ QString SharedDownloadBannerModel::declineAllText() const
 {
     if (m_fromFriend < 2)
         return {};
-    // At the read limit there may be more than were read: no number then.
-    return m_fromFriend < SharedDownloadRule::InvitationReadLimit ? u"Tout refuser (%1)"_s.arg(m_fromFriend)
-                                                                  : u"Tout refuser"_s;
+    // The read holds every proposal a friend may keep waiting, unless it was cut at its limit: no
+    // number then, the friend may have more than were read.
+    return m_readWhole ? u"Tout refuser (%1)"_s.arg(m_fromFriend) : u"Tout refuser"_s;
 }
 
 void SharedDownloadBannerModel::declineAll()

@@ -94,4 +94,5 @@ private:
     QTimer* m_recheck;
     std::optional<Card> m_card;
     int m_fromFriend = 0; ///< invitations of the card's friend, this one included
+    bool m_readWhole = true; ///< fewer invitations than a read holds: none was left unread
 };

@@ -523,6 +523,36 @@ TEST_F(SocialServiceTest, FavouritesComeOnlyFromFriendsWhoAddedTheUserBack)
     EXPECT_EQ(requestsTo("POST", u"/rest/v1/rpc/vimbo_friend_favorites"_s).first().body, QByteArray("{}"));
 }
 
+// However many favourites the friends hold, the read is asked within a limit; an answer past the
+// size any answer may have, announced or not, is the server's fault, not the network's, and the
+// favourites shown stay.
+TEST_F(SocialServiceTest, FavouritesAreAskedWithinALimitAndAnAnswerTooLargeIsTheServersFault)
+{
+    constexpr qint64 MostAnswerBytes = 64 * 1024 * 1024;
+    const QString path = u"/rest/v1/rpc/vimbo_friend_favorites"_s;
+    plantProfile(u"a"_s, u"anna"_s);
+    plantProfile(u"b"_s, u"bob"_s);
+    m_backend.link(u"a"_s, u"b"_s);
+    m_backend.link(u"b"_s, u"a"_s);
+    for (int id = 1; id <= SocialService::FavoritesReadLimit + 1; ++id)
+        m_backend.addFavorite(u"b"_s, u"movie:tmdb:%1"_s.arg(id));
+    SocialService& social = *person(u"a"_s).social;
+    drive(social.refresh());
+    drive(social.loadFriendFavorites());
+    ASSERT_EQ(social.friendFavorites().size(), SocialService::FavoritesReadLimit);
+    EXPECT_EQ(requestsTo("POST", path).first().queryValue(u"limit"_s).toInt(), SocialService::FavoritesReadLimit);
+
+    FakeResponse announced { .streamBytes = 1024 };
+    announced.headers.emplaceBack("Content-Length", QByteArray::number(MostAnswerBytes + 1));
+    FakeResponse streamed { .streamBytes = MostAnswerBytes + 1 };
+    for (const FakeResponse& tooLarge : { announced, streamed }) {
+        m_backend.interpose("POST", path, tooLarge);
+        drive(social.loadFriendFavorites());
+        EXPECT_EQ(social.lastError(), u"Le serveur a envoyé une réponse trop volumineuse."_s);
+        EXPECT_EQ(social.friendFavorites().size(), SocialService::FavoritesReadLimit);
+    }
+}
+
 TEST_F(SocialServiceTest, FavouritesAreNotAskedForWithoutAccountOrProfile)
 {
     for (const bool signedIn : { false, true }) {

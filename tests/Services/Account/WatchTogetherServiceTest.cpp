@@ -9,7 +9,9 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -291,6 +293,36 @@ TEST_F(WatchTogetherTest, TheHostWritesThePositionItsPlayerHadAtTheStampedSecond
     join(code);
     stage.runFor(6s);
     EXPECT_NEAR(bruno.player.position(), alice.player.position(), 1e-6);
+}
+
+// Whatever length the host's player reports (not a number, infinite, past any film), the heartbeat
+// goes within the backend's range, and the session stays fresh for its guests.
+TEST_F(WatchTogetherTest, TheHostsPlayerReportingAnOddLengthStillKeepsTheSessionFresh)
+{
+    const struct
+    {
+        const char* name;
+        double duration;
+        double position;
+        double sentDuration;
+    } cases[] = {
+        { "not a number", std::nan(""), 100, 0 },
+        { "infinite", std::numeric_limits<double>::infinity(), 100, 0 },
+        { "past any film", 2e7, 1.5e7, 1e7 },
+    };
+    for (const auto& c : cases) {
+        const QString code = hostNow();
+        alice.player.load(c.duration, c.position, false);
+        const QString opened = stage.tables.session(code).value_or(QJsonObject()).value(u"updated_at"_s).toString();
+        stage.runFor(2s);
+
+        const std::optional<QJsonObject> row = stage.tables.session(code);
+        ASSERT_TRUE(row) << c.name;
+        EXPECT_GT(BackendDate::parse(row->value(u"updated_at"_s).toString()), BackendDate::parse(opened)) << c.name;
+        EXPECT_EQ(row->value(u"duration"_s).toDouble(), c.sentDuration) << c.name;
+        EXPECT_EQ(row->value(u"position"_s).toDouble(), std::min(c.position, 1e7)) << c.name;
+        leave(alice);
+    }
 }
 
 TEST_F(WatchTogetherTest, AHostRowOlderThanThirtySecondsIsNotJoinedAndEndsARunningSession)

@@ -42,6 +42,7 @@ const QString Bob = u"utilisateur-bob"_s;
 const QString Carol = u"utilisateur-carol"_s;
 const QString SharedPath = u"/rest/v1/vimbo_shared_downloads"_s;
 const QString AgreedPath = u"/rest/v1/rpc/vimbo_agreed_shared_downloads"_s;
+const QString WaitingPath = u"/rest/v1/rpc/vimbo_waiting_shared_downloads"_s;
 
 ReleaseResult pairRelease(const QString& link)
 {
@@ -181,14 +182,13 @@ protected:
         }
     }
 
-    /// The reads of the table the refreshes sent: the invitations', and the agreed rows' through
-    /// the procedure.
+    /// The reads of the table the refreshes sent, through its procedures: the agreed rows', and
+    /// the invitations'.
     [[nodiscard]] QList<RecordedRequest> reads() const
     {
         QList<RecordedRequest> found;
         for (const RecordedRequest& request : m_server.requests()) {
-            if ((request.method == "GET" && request.path == SharedPath)
-                || (request.method == "POST" && request.path == AgreedPath))
+            if (request.method == "POST" && (request.path == AgreedPath || request.path == WaitingPath))
                 found.append(request);
         }
         return found;
@@ -375,14 +375,15 @@ TEST_F(SharedDownloadPair, RowsOfOtherAccountsAreNeitherListedNorLaunched)
     EXPECT_TRUE(alice.notices.isEmpty());
 }
 
-// A friend may leave any number of proposals waiting, and agreed rows pile up: a refresh reads the
-// newest invitations and the agreed rows this side has not left, latest start first, each within
-// its limit, and no more agreed rows shared with one friend than that friend's share.
+// A friend may leave proposals waiting, and agreed rows pile up: a refresh reads the newest
+// invitations and the agreed rows this side has not left, latest start first, each within its
+// limit, and no more rows of one friend than that friend's share.
 TEST_F(SharedDownloadPair, AFloodOfRowsIsReadWithinTheLimitsNewestInvitationsFirst)
 {
     using SharedDownloadRule::FriendShare;
     using SharedDownloadRule::InvitationReadLimit;
     using SharedDownloadRule::LiveReadLimit;
+    using SharedDownloadRule::PendingLimit;
     struct Case
     {
         const char* name;
@@ -393,9 +394,9 @@ TEST_F(SharedDownloadPair, AFloodOfRowsIsReadWithinTheLimitsNewestInvitationsFir
     };
     const Case cases[] = {
         { "one of each", 1, 1, 1, 1 },
-        { "just under the limits", InvitationReadLimit - 1, FriendShare - 1, 1, FriendShare - 1 },
-        { "at the limits", InvitationReadLimit, FriendShare, LiveReadLimit / FriendShare, LiveReadLimit },
-        { "one past", InvitationReadLimit + 1, FriendShare + 1, LiveReadLimit / FriendShare + 1, LiveReadLimit },
+        { "just under the limits", PendingLimit - 1, FriendShare - 1, 1, FriendShare - 1 },
+        { "at the limits", PendingLimit, FriendShare, LiveReadLimit / FriendShare, LiveReadLimit },
+        { "one past", PendingLimit + 1, FriendShare + 1, LiveReadLimit / FriendShare + 1, LiveReadLimit },
         { "a flood", 5'000, 1'000, 1, FriendShare },
     };
     for (const Case& c : cases) {
@@ -411,7 +412,7 @@ TEST_F(SharedDownloadPair, AFloodOfRowsIsReadWithinTheLimitsNewestInvitationsFir
 
         pass(bob);
 
-        ASSERT_EQ(bob.shared->invitations().size(), std::min(c.waiting, InvitationReadLimit)) << c.name;
+        ASSERT_EQ(bob.shared->invitations().size(), std::min(c.waiting, PendingLimit)) << c.name;
         EXPECT_EQ(bob.shared->invitations().first().id, u"pending-%1-%2"_s.arg(Alice).arg(c.waiting - 1))
             << c.name << ": the newest first";
         ASSERT_EQ(bob.shared->upcoming().size(), c.upcoming) << c.name;
@@ -429,10 +430,38 @@ TEST_F(SharedDownloadPair, AFloodOfRowsIsReadWithinTheLimitsNewestInvitationsFir
         const QList<RecordedRequest> sent = reads();
         ASSERT_EQ(sent.size(), 2) << c.name;
         EXPECT_EQ(sent.at(0).path, AgreedPath) << c.name << ": the agreed rows, shared out by the backend";
+        EXPECT_EQ(sent.at(0).queryValue(u"limit"_s).toInt(), LiveReadLimit) << c.name;
+        EXPECT_EQ(sent.at(1).path, WaitingPath) << c.name << ": the invitations, shared out by the backend";
         EXPECT_EQ(sent.at(1).queryValue(u"limit"_s).toInt(), InvitationReadLimit) << c.name;
-        EXPECT_FALSE(sent.at(1).queryValue(u"order"_s).isEmpty()) << c.name;
         m_sides.clear();
     }
+}
+
+// Three friends' proposals, as many as each may keep waiting and newer than a fourth friend's one,
+// fill more than a read: the fourth friend's is read beside them, offered and notified.
+TEST_F(SharedDownloadPair, AFewFriendsInvitationsTogetherHideNoOtherFriendsInvitation)
+{
+    const QStringList crowd { Alice, Carol, u"utilisateur-dan"_s };
+    const QString eve = u"utilisateur-eve"_s;
+    m_backend.addProfile({ { u"user_id"_s, crowd.last() }, { u"handle"_s, u"dan"_s } });
+    m_backend.addProfile({ { u"user_id"_s, eve }, { u"handle"_s, u"eve"_s } });
+    for (const QString& host : crowd + QStringList { eve }) {
+        m_backend.link(Bob, host);
+        m_backend.link(host, Bob);
+    }
+    flood(eve, Bob, 1, u"pending"_s, m_clock.now().addDays(1));
+    for (const QString& host : crowd)
+        flood(host, Bob, SharedDownloadRule::PendingLimit, u"pending"_s, m_clock.now().addDays(1));
+    Side& bob = side(Bob);
+
+    pass(bob);
+
+    const QList<SharedDownload>& invitations = bob.shared->invitations();
+    EXPECT_EQ(invitations.size(), SharedDownloadRule::InvitationReadLimit);
+    EXPECT_EQ(std::count_if(invitations.cbegin(), invitations.cend(),
+                  [&](const SharedDownload& row) { return row.hostID == eve; }),
+        1);
+    EXPECT_EQ(bob.notices.size(), SharedDownloadRule::InvitationReadLimit);
 }
 
 // One friend's agreed rows, however many and however late they start, leave another friend's
@@ -522,11 +551,11 @@ TEST_F(SharedDownloadPair, AGuestDeclinesEveryWaitingProposalOfOneFriendAtOnce)
     m_backend.link(Carol, Bob);
     Side& bob = side(Bob);
     const QDateTime later = m_clock.now().addDays(1);
-    flood(Alice, Bob, SharedDownloadRule::InvitationReadLimit + 5, u"pending"_s, later);
+    flood(Alice, Bob, SharedDownloadRule::PendingLimit + 5, u"pending"_s, later);
     flood(Alice, Bob, 1, u"accepted"_s, later);
     flood(Carol, Bob, 1, u"pending"_s, later);
     pass(bob);
-    ASSERT_EQ(bob.shared->invitations().size(), SharedDownloadRule::InvitationReadLimit);
+    ASSERT_EQ(bob.shared->invitations().size(), SharedDownloadRule::PendingLimit + 1);
 
     bob.shared->declineAllFrom(Alice);
     EXPECT_TRUE(bob.shared->isBusy(bob.shared->invitations().first().key()));
@@ -537,7 +566,7 @@ TEST_F(SharedDownloadPair, AGuestDeclinesEveryWaitingProposalOfOneFriendAtOnce)
     for (const QJsonObject& kept : m_backend.sharedDownloadRows())
         ++states[kept.value(u"host_id"_s).toString() + u" "_s + kept.value(u"state"_s).toString()];
     EXPECT_EQ(states,
-        (QMap<QString, int> { { Alice + u" declined"_s, SharedDownloadRule::InvitationReadLimit + 5 },
+        (QMap<QString, int> { { Alice + u" declined"_s, SharedDownloadRule::PendingLimit + 5 },
             { Alice + u" accepted"_s, 1 }, { Carol + u" pending"_s, 1 } }));
     EXPECT_EQ(requests("PATCH"), 1) << "one request for all of them";
     ASSERT_EQ(bob.shared->invitations().size(), 1);
@@ -696,8 +725,8 @@ TEST_F(SharedDownloadPair, ARefreshAndTheNextEndingInOneTurnWakeTheirWaiterOnce)
     Side& alice = side(Alice);
     FakeResponse slowRead = FakeResponse::json("[]");
     slowRead.delay = 1s; // the sign-out below ends first
-    m_backend.interpose("GET", SharedPath, slowRead);
-    const int before = requests("GET");
+    m_backend.interpose("POST", WaitingPath, slowRead);
+    const qsizetype before = reads().size();
     const auto twice = [](SharedDownloadService& shared) -> QCoro::Task<> {
         auto first = shared.refresh();
         co_await first;
@@ -708,7 +737,7 @@ TEST_F(SharedDownloadPair, ARefreshAndTheNextEndingInOneTurnWakeTheirWaiterOnce)
     bool waited = false;
     auto chain = TestTasks::markDone(twice(*alice.shared), chained);
     auto waiter = TestTasks::markDone(alice.shared->refresh(), waited);
-    ASSERT_TRUE(TestWait::until([&] { return requests("GET") > before; }));
+    ASSERT_TRUE(TestWait::until([&] { return reads().size() > before + 1; }));
 
     QCoro::waitFor(alice.account->signOut());
     ASSERT_FALSE(alice.account->isSignedIn());

@@ -161,6 +161,38 @@ TEST_F(SharedDownloadBannerTest, SeveralProposalsOfOneFriendAreDeclinedAtOnce)
     EXPECT_EQ(declined, 3);
 }
 
+// The read holds every proposal a friend may keep waiting unless it was cut at its limit: "Tout
+// refuser" tells how many only while fewer than a read's worth were read in all.
+TEST_F(SharedDownloadBannerTest, DecliningAllTellsHowManyOnlyWhileNoneWasLeftUnread)
+{
+    plantFriend(u"d"_s, u"dora"_s);
+    run(social->refresh());
+    const struct
+    {
+        int fromBob;
+        QString text;
+    } cases[] = {
+        { SharedDownloadRule::InvitationReadLimit - 41, u"Tout refuser (20)"_s },
+        { SharedDownloadRule::InvitationReadLimit - 40, u"Tout refuser"_s },
+        { SharedDownloadRule::InvitationReadLimit - 39, u"Tout refuser"_s },
+    };
+    for (const auto& c : cases) {
+        backend.clearSharedDownloads();
+        // Dora's come first (by id), twenty as Chloé's.
+        for (const QString& host : { u"d"_s, u"c"_s }) {
+            for (int n = 0; n < SharedDownloadRule::PendingLimit; ++n)
+                backend.plantSharedDownload(planted(u"%1-%2"_s.arg(host).arg(n, 2, 10, QChar(u'0')), host, u"a"_s,
+                    u"Dune"_s, u"pending"_s, 45));
+        }
+        for (int n = 0; n < c.fromBob; ++n)
+            backend.plantSharedDownload(
+                planted(u"b-%1"_s.arg(n, 2, 10, QChar(u'0')), u"b"_s, u"a"_s, u"Dune"_s, u"pending"_s, 45));
+        refreshShared();
+
+        EXPECT_EQ(banner().declineAllText(), c.text) << c.fromBob;
+    }
+}
+
 // What this side left is over for it: neither offered nor started again, be the start ahead or long
 // past, and be the departure on the backend or still to be sent. What the friend left is still
 // this side's to download.

@@ -148,6 +148,17 @@ private:
     Parameters& m_parameters;
 };
 
+/// " LIMIT n" from the item's value; false after answering 400.
+bool readLimit(const QString& value, QByteArray& clause, httplib::Response& response)
+{
+    bool whole = false;
+    const int count = value.toInt(&whole);
+    if (!whole || count < 0)
+        return refuse(response, 400, "PGRST100", QStringLiteral("limit: ") + value), false;
+    clause = " LIMIT " + QByteArray::number(count);
+    return true;
+}
+
 bool parseQuery(const httplib::Request& request, const PeerTable& table, Clauses& clauses, httplib::Response& response)
 {
     static const QRegularExpression orderItem(QStringLiteral(R"(^(\w+)(?:\.(asc|desc))?$)"));
@@ -159,11 +170,8 @@ bool parseQuery(const httplib::Request& request, const PeerTable& table, Clauses
             if (value != QLatin1String("*"))
                 return refuse(response, 400, "PGRST100", QStringLiteral("the test peer reads select=* only")), false;
         } else if (name == QLatin1String("limit")) {
-            bool whole = false;
-            const int count = value.toInt(&whole);
-            if (!whole || count < 0)
-                return refuse(response, 400, "PGRST100", QStringLiteral("limit: ") + value), false;
-            clauses.limit = " LIMIT " + QByteArray::number(count);
+            if (!readLimit(value, clauses.limit, response))
+                return false;
         } else if (name == QLatin1String("order")) {
             QByteArrayList items;
             for (const QString& item : value.split(QLatin1Char(','))) {
@@ -319,6 +327,23 @@ void table(PeerContext& peer, const httplib::Request& request, httplib::Response
     answer(peer, *caller, "DELETE FROM " + quoted(name) + where(clauses), clauses.parameters, 204, response);
 }
 
+/// The " LIMIT n" of a procedure's set, its one query item; false after answering 400.
+bool procedureLimit(
+    const httplib::Request& request, const PeerFunction& function, QByteArray& limit, httplib::Response& response)
+{
+    for (const auto& [key, value] : request.params) {
+        if (key != "limit" || !function.returnsSet) {
+            return refuse(response, 400, "PGRST100",
+                       QStringLiteral("the test peer reads limit alone on a procedure's set: ")
+                           + QString::fromStdString(key)),
+                   false;
+        }
+        if (!readLimit(QString::fromStdString(value), limit, response))
+            return false;
+    }
+    return true;
+}
+
 void procedure(PeerContext& peer, const httplib::Request& request, httplib::Response& response)
 {
     const QString name = QString::fromStdString(request.matches[1]);
@@ -334,6 +359,9 @@ void procedure(PeerContext& peer, const httplib::Request& request, httplib::Resp
     if (QSet<QString>(given.cbegin(), given.cend())
         != QSet<QString>(function.argumentTypes.keyBegin(), function.argumentTypes.keyEnd()))
         return missing();
+    QByteArray limit;
+    if (!procedureLimit(request, function, limit, response))
+        return;
     const std::optional<PeerCaller> caller = callerOf(request, peer, response);
     if (!caller)
         return;
@@ -349,7 +377,7 @@ void procedure(PeerContext& peer, const httplib::Request& request, httplib::Resp
     // As the REST layer does: a set comes back as an array, a single value as that value.
     const QByteArray call = quoted(name) + "(" + named.join(", ") + ")";
     answer(peer, *caller,
-        function.returnsSet ? "SELECT coalesce(json_agg(r), '[]') FROM " + call + " r"
+        function.returnsSet ? "SELECT coalesce(json_agg(r), '[]') FROM (SELECT * FROM " + call + limit + ") r"
                             : "SELECT coalesce(to_json(" + call + "), 'null')",
         parameters, 200, response);
 }
