@@ -89,13 +89,15 @@ std::optional<QString> keyIn(const QString& text)
 TorznabError refusedConfig(const char* place, RegularFile::Refusal refusal)
 {
     const QString file = FrenchText::quoted(QStringLiteral("~/") + QLatin1String(place));
-    return prowlarrImporterFailure(refusal == RegularFile::Refusal::tooLarge
-            ? QStringLiteral("Le fichier de configuration de Prowlarr %1 dépasse 64 Kio : sa clé n'a pas été lue.")
-                  .arg(file)
-            : QStringLiteral(
-                "Le fichier de configuration de Prowlarr %1 n'est pas un fichier ordinaire : sa clé n'a pas "
-                "été lue.")
-                  .arg(file));
+    if (refusal == RegularFile::Refusal::tooLarge)
+        return prowlarrImporterFailure(
+            QStringLiteral("Le fichier de configuration de Prowlarr %1 dépasse %2 Kio : sa clé n'a pas été lue.")
+                .arg(file)
+                .arg(ProwlarrImporter::ConfigBytes / 1024));
+    return prowlarrImporterFailure(
+        QStringLiteral("Le fichier de configuration de Prowlarr %1 n'est pas un fichier ordinaire : sa clé n'a "
+                       "pas été lue.")
+            .arg(file));
 }
 
 /// The key of the first place whose file holds one. A file that is missing or cannot be opened is
