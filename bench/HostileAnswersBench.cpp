@@ -1,14 +1,15 @@
 // Outside answers built to hold the interface thread, replayed against the program's own services:
 // a Torznab answer with one element of 64,000 attributes, one whose item has a 4 MiB title and one
 // whose document type gives hundreds of defaults to each item, in UTF-8 and in UTF-16, hidden behind
-// a processing instruction's quote (at 1 MB and at the 4 MiB cap), in UTF-7 and in EBCDIC (all
-// through the release search, which ranks what it finds), a TMDB search page at the 8 MiB cap and a
-// person with 100,000 credits (through the metadata service), and a daemon whose one finished
-// transfer holds 300,000 files (through the download engine's start and first passes). The fake
-// servers run on a thread of their own, so that writing a 36 MB answer is not counted. For each
-// case: the interface thread's longest hold (`InterfaceHold`, a call posted every 5 ms), the
-// processor time the interface thread spent, the wall time, what came back and the resident
-// memory's growth. Aim: a hold of 100 ms at most for every case.
+// a processing instruction's quote (at 1 MB and at the 4 MiB cap), in UTF-7 and in EBCDIC, and a
+// valid answer of 62,000 releases (all through the release search, which ranks what it finds), a
+// TMDB search page at the 8 MiB cap and a person with 100,000 credits (through the metadata
+// service), and a daemon whose one finished transfer holds 300,000 files (through the download
+// engine's start and first passes). The fake servers run on a thread of their own, so that writing
+// a 36 MB answer is not counted. For each case: the interface thread's longest hold
+// (`InterfaceHold`, a call posted every 5 ms), the processor time the interface thread spent, the
+// wall time, what came back and the resident memory's growth. Aim: a hold of 100 ms at most for
+// every case.
 // Then the pool: a poster (downloaded and decoded) and a TMDB answer, timed alone, then while a
 // search's worth of heavy index answers is being read, on the release sources' own pool as the
 // program reads them and, for reference, on the shared pool as they were read before. Aim: the
@@ -20,6 +21,7 @@
 #include "GeneratedFiles.h"
 #include "HostileXml.h"
 #include "InterfaceHold.h"
+#include "LongAnswer.h"
 #include "MatroskaBytes.h"
 #include "Platform/HeapPolicy.h"
 #include "Platform/OutsideReading.h"
@@ -245,7 +247,8 @@ QString describedReleases(const ReleaseAvailability::SearchOutcome& outcome)
     return QStringLiteral("%1 résultat(s), titre le plus long %2 caractères").arg(outcome.releases.size()).arg(longest);
 }
 
-Figures torznabCase(ServerThread& servers, const QByteArray& answer)
+Figures torznabCase(ServerThread& servers, const QByteArray& answer,
+    std::function<void(const ReleaseAvailability::Releases&)> onPartial = {})
 {
     ThreadedServer indexer(servers, [&answer](FakeHttpServer& server) {
         server.route("GET", "/api", FakeResponse::text(answer).withHeader("Content-Type", "application/rss+xml"));
@@ -260,7 +263,7 @@ Figures torznabCase(ServerThread& servers, const QByteArray& answer)
     availability.update(
         QList<TorznabSource> { { QUuid::createUuid(), "Indexeur", indexer.base() + "/api", true, {} } });
     return measured<ReleaseAvailability::SearchOutcome>(
-        availability.freeSearch("Film 2020", MediaKind::movie, {}), &describedReleases);
+        availability.freeSearch("Film 2020", MediaKind::movie, std::move(onPartial)), &describedReleases);
 }
 
 // Document types by the routes a byte scan in front of Qt's reader missed.
@@ -290,6 +293,27 @@ void documentTypeRoutes(ServerThread& servers)
     const QByteArray atTheCap = feedAfter(HostileXml::behindQuotes(HostileXml::attributeDefaults(780, 300)));
     std::printf("%-22s %lld Kio\n", "torznab-DTD-guill.-4Mio", qlonglong(atTheCap.size() / 1024));
     print("torznab-DTD-guill.-4Mio", torznabCase(servers, atTheCap));
+}
+
+void torznabCases(ServerThread& servers)
+{
+    print("torznab-attributs", torznabCase(servers, manyAttributes()));
+    print("torznab-titre-4Mio", torznabCase(servers, longTitle()));
+    for (const auto& [name, answer] : { std::pair("torznab-DTD", attributeDefaults()),
+             std::pair("torznab-DTD-UTF-16", attributeDefaultsInUtf16()) }) {
+        printQtReaderAlone(name, answer);
+        print(name, torznabCase(servers, answer));
+    }
+    documentTypeRoutes(servers);
+}
+
+/// A valid answer of 62,000 releases, searched as the release picker searches: with a report of the
+/// ranked list at each answer.
+void longAnswerCase(ServerThread& servers)
+{
+    const QByteArray answer = longTorznabAnswer(62'000);
+    std::printf("%-22s %lld Kio\n", "torznab-62000-items", qlonglong(answer.size() / 1024));
+    print("torznab-62000-items", torznabCase(servers, answer, [](const ReleaseAvailability::Releases&) {}));
 }
 
 // TMDB answers.
@@ -652,18 +676,22 @@ int main(int argc, char** argv)
         turnFor(std::chrono::milliseconds(500));
         std::printf("%-22s interface tenue au plus %8.1f ms\n", "au repos", idle.longestMilliseconds());
     }
-    print("torznab-attributs", torznabCase(servers, manyAttributes()));
-    print("torznab-titre-4Mio", torznabCase(servers, longTitle()));
-    for (const auto& [name, answer] : { std::pair("torznab-DTD", attributeDefaults()),
-             std::pair("torznab-DTD-UTF-16", attributeDefaultsInUtf16()) }) {
-        printQtReaderAlone(name, answer);
-        print(name, torznabCase(servers, answer));
+    // Groups named on the command line run alone ("torznab", "longue", "tmdb", "moteur", "pool", "film").
+    const QStringList wanted = QCoreApplication::arguments().mid(1);
+    const auto runs = [&wanted](const char* group) { return wanted.isEmpty() || wanted.contains(group); };
+    if (runs("torznab"))
+        torznabCases(servers);
+    if (runs("longue"))
+        longAnswerCase(servers);
+    if (runs("tmdb")) {
+        print("tmdb-page-8Mio", searchPageCase(servers));
+        print("tmdb-personne", personCase(servers));
     }
-    documentTypeRoutes(servers);
-    print("tmdb-page-8Mio", searchPageCase(servers));
-    print("tmdb-personne", personCase(servers));
-    print("moteur-300000-fichiers", daemonCase(servers, sandbox.root()));
-    poolCases(servers, sandbox.root());
-    filmIndexCases(sandbox.root());
+    if (runs("moteur"))
+        print("moteur-300000-fichiers", daemonCase(servers, sandbox.root()));
+    if (runs("pool"))
+        poolCases(servers, sandbox.root());
+    if (runs("film"))
+        filmIndexCases(sandbox.root());
     return 0;
 }

@@ -414,7 +414,7 @@ private:
     std::unique_ptr<WatchTogetherService> m_watchTogether;
     std::unique_ptr<SharedDownloadService> m_sharedDownloads;
     std::optional<QString> m_relaunchProgram;
-    /// The releases of the phone's last search by identifier, and what it looked for.
+    /// The releases the phone was sent at its last search, by identifier, and what it looked for.
     QHash<QString, ReleaseResult> m_propositions;
     std::optional<ReleaseQuery> m_derniereRequete;
     std::optional<RatioAlert> m_lastRatioAlert; ///< the last ratio refusal that started a rescue pass

@@ -7,7 +7,6 @@
 #include "Services/Download/DiscoverFeed.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/ReleaseAvailability.h"
-#include "Services/Download/ReleaseRanking.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Metadata/MetadataService.h"
 #include "Services/Remote/JsonWriter.h"
@@ -75,20 +74,22 @@ QCoro::Task<QByteArray> AppContainer::chercherPourLeTelephone(QString texte, boo
     ReleaseQuery query;
     query.title = texte;
     query.kind = kindOf(serie);
+    // The search ranks what it found for this very query, off the interface thread.
     auto search = m_availability->freeSearch(texte, query.kind);
-    ReleaseAvailability::SearchOutcome found = co_await search;
+    const ReleaseAvailability::SearchOutcome found = co_await search;
     if (!self)
         co_return EmptyList;
-    const QList<ReleaseResult> ranked = m_releaseRanking->rank(std::move(found.releases), query);
+    // Only what the phone is sent can come back to be started.
+    const QList<ReleaseResult> sent = found.releases.first(std::min(MostProposals, found.releases.size()));
     m_propositions.clear();
-    for (const ReleaseResult& release : ranked)
+    for (const ReleaseResult& release : sent)
         m_propositions.insert(identifiantOf(release), release);
     m_derniereRequete = query;
 
     RemoteDownloads::Reponse reponse;
-    for (qsizetype i = 0; i < std::min(MostProposals, ranked.size()); ++i)
-        reponse.propositions.append(propositionOf(ranked.at(i), i == 0));
-    if (ranked.isEmpty()) {
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        reponse.propositions.append(propositionOf(sent.at(i), i == 0));
+    if (sent.isEmpty()) {
         if (!aDesSourcesDePublications())
             reponse.erreur
                 = u"Aucune source configurée. Ajoutez‑en dans Réglages › Téléchargements sur l'ordinateur."_s;

@@ -50,21 +50,29 @@ public:
     Counted& operator=(const Counted&) = delete;
 };
 
+/// Runs `work` on `lane`'s pool without a budget, counted as a reading: work over what readings gave,
+/// and bounded by them (a search's releases merged and ranked). It must hold copies only.
+template <typename Work> [[nodiscard]] auto aside(Work work, Lane lane) -> QFuture<std::invoke_result_t<Work>>
+{
+    return Background::run(
+        [work = std::move(work), counted = std::make_shared<const Counted>()]() mutable { return work(); }, pool(lane));
+}
+
 /// Runs `read` on `lane`'s pool under `allowance`; none when it ran out, whatever `read` gave.
 template <typename Read>
 [[nodiscard]] auto run(Read read, Lane lane, Allowance allowance = Default)
     -> QFuture<std::optional<std::invoke_result_t<Read>>>
 {
     using T = std::invoke_result_t<Read>;
-    return Background::run(
-        [read = std::move(read), allowance, counted = std::make_shared<const Counted>()]() mutable -> std::optional<T> {
+    return aside(
+        [read = std::move(read), allowance]() mutable -> std::optional<T> {
             WorkBudget budget(allowance.steps, allowance.processor);
             T value = read();
             if (!budget.keptWithin())
                 return std::nullopt;
             return value;
         },
-        pool(lane));
+        lane);
 }
 
 } // namespace OutsideReading

@@ -147,13 +147,13 @@ void started(const pugi::xml_node& node, Events& events)
     }
 }
 
-/// Hands on the tree's events from the top, a step each; false once the budget has run out. The
-/// ancestors of `open`, the last node, are left unended, and `open` itself is passed over when it is
-/// the mark of a fault.
+/// Hands on the tree's events from the top, a step each, until `events` wants no more; false once the
+/// budget has run out. The ancestors of `open`, the last node, are left unended, and `open` itself is
+/// passed over when it is the mark of a fault.
 bool walk(const pugi::xml_document& tree, const pugi::xml_node& open, Events& events)
 {
     pugi::xml_node node = tree.first_child();
-    while (node) {
+    while (node && events.wantsMore()) {
         if (!WorkBudget::takeStep())
             return false;
         if (node != open || FaultMark != node.name())

@@ -48,10 +48,13 @@ public:
     /// out; a CDATA section in a piece of its own, blank or not.
     virtual void textRead(std::string_view text) = 0;
     virtual void elementEnded(std::string_view name) = 0;
+    /// Whether the walk goes on: a reader that has all it keeps ends it, the rest of the document
+    /// unread.
+    [[nodiscard]] virtual bool wantsMore() const { return true; }
 };
 
 enum class Outcome {
-    whole, ///< read to its end
+    whole, ///< read to its end, or as far as the events wanted
     brokenOff, ///< not XML past some point: what came before it was handed on, the elements still open
                ///< there left unended
     otherEncoding, ///< an encoding other than UTF-8 declared, or a zero byte (UTF-16 or UTF-32 text):

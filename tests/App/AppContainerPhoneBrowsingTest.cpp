@@ -136,7 +136,7 @@ protected:
 
 } // namespace
 
-TEST_F(AppContainerPhoneBrowsingTest, ASearchAnswersThirtyRankedProposalsAndRemembersThemAll)
+TEST_F(AppContainerPhoneBrowsingTest, ASearchAnswersThirtyRankedProposals)
 {
     for (int i = 1; i <= 45; ++i)
         releases[u"Dune"_s].append({ u"Dune.2021.%1.1080p.WEB"_s.arg(i), 1'000'000'000 + i, 100 - i });

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -53,6 +54,29 @@ public:
         }
         thread.join();
         return alone;
+    }
+
+    /// Runs `work` on this thread, whose event loop the work may turn: true when it ended by itself,
+    /// with no writer ever at the pipe; otherwise, once a wait's usual ceiling has passed, a watcher
+    /// lets the held reader go so that the work can end, and false.
+    [[nodiscard]] bool endsHereWithoutAWriter(const std::function<void()>& work) const
+    {
+        std::atomic<bool> ended = false;
+        std::atomic<bool> freed = false;
+        std::thread watcher([&] {
+            const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (!ended && std::chrono::steady_clock::now() < ceiling)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            while (!ended) {
+                freed = true;
+                release();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        work();
+        ended = true;
+        watcher.join();
+        return !freed;
     }
 
 private:

@@ -63,8 +63,9 @@ public:
     [[nodiscard]] QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> browse(int limit) const;
 
     /// The result rows of a page, in page order. The page is cut on "<tr" and "</tr>" before any
-    /// expression runs, each on one row of at most `RowLengthCap` characters. None once the
-    /// reading has taken `steps` steps: the page is too costly to read.
+    /// expression runs, each on one row of at most `RowLengthCap` characters, the first
+    /// `AnswerEntries::Most` of them. None once the reading has taken `steps` steps (one a row and
+    /// those of the expressions): the page is too costly to read.
     [[nodiscard]] static std::optional<QList<Row>> rows(QStringView page, qint64 steps = PageSteps);
     /// The texts of a row's cells, tags removed and entities decoded, empty cells kept.
     [[nodiscard]] static QStringList cells(QStringView row);

@@ -3,6 +3,7 @@
 #include "Models/Text.h"
 #include "Models/WorkBudget.h"
 #include "Platform/IcuRegex.h"
+#include "Services/Download/AnswerEntries.h"
 #include "Services/Download/FrenchTrackerClient.h"
 #include "Services/Download/FrenchTrackerText.h"
 #include "Services/Network/URL.h"
@@ -137,12 +138,13 @@ std::optional<QList<FrenchTrackerClient::Row>> FrenchTrackerClient::rows(QString
     // of thousands of them.
     WorkBudget budget(steps);
     QList<Row> found;
+    AnswerEntries entries;
     qsizetype index = 0;
     for (QStringView candidate : page.tokenize(u"<tr")) {
         // What comes before the first "<tr" is no row.
         if (index++ == 0)
             continue;
-        if (budget.ranOut())
+        if (!entries.another())
             break;
         if (const qsizetype end = candidate.indexOf(QLatin1String("</tr>")); end >= 0)
             candidate = candidate.first(end);

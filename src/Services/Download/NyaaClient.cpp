@@ -2,7 +2,7 @@
 
 #include "Models/SearchSources.h"
 #include "Models/Text.h"
-#include "Models/WorkBudget.h"
+#include "Services/Download/AnswerEntries.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/PublicSources.h"
 #include "Services/Download/RssDate.h"
@@ -89,7 +89,8 @@ QList<ReleaseResult> NyaaClient::releases(QStringView feed)
 {
     QList<ReleaseResult> found;
     qsizetype from = 0;
-    while (WorkBudget::takeStep()) {
+    AnswerEntries entries;
+    while (entries.another()) {
         const qsizetype start = feed.indexOf(ItemStart, from);
         const qsizetype end = start < 0 ? -1 : feed.indexOf(ItemEnd, start + ItemStart.size());
         if (end < 0)

@@ -33,7 +33,8 @@ public:
     /// http(s).
     [[nodiscard]] std::optional<QUrl> searchURL(const QString& query) const;
 
-    /// One release per complete item with a title, a valid info hash and at least one seeder.
+    /// One release per complete item with a title, a valid info hash and at least one seeder, among
+    /// the first `AnswerEntries::Most` items.
     [[nodiscard]] static QList<ReleaseResult> releases(QStringView feed);
 
     /// "1.4 GiB" and the like in bytes: a number (decimal comma or point) and one of B, KiB, MiB,

@@ -1,6 +1,6 @@
 #include "Services/Download/PirateBayClient.h"
 
-#include "Models/WorkBudget.h"
+#include "Services/Download/AnswerEntries.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/PublicSources.h"
 
@@ -65,8 +65,9 @@ QList<ReleaseResult> PirateBayClient::releasesIn(const QByteArray& body)
 QList<ReleaseResult> PirateBayClient::releases(const QJsonArray& entries)
 {
     QList<ReleaseResult> found;
+    AnswerEntries decoded;
     for (const QJsonValue& entry : entries) {
-        if (!WorkBudget::takeStep())
+        if (!decoded.another())
             break;
         if (std::optional<ReleaseResult> release = pirateBayClientReleaseOf(entry.toObject()))
             found.append(std::move(*release));

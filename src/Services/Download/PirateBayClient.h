@@ -37,7 +37,7 @@ public:
     /// The releases of an answer's body when it is an array of objects.
     [[nodiscard]] static QList<ReleaseResult> releasesIn(const QByteArray& body);
     /// One release per usable entry, in order: a name, a text info hash that is not all "0" (and makes
-    /// a link that may be handed on) and an "id" other than 0.
+    /// a link that may be handed on) and an "id" other than 0, among the first `AnswerEntries::Most`.
     [[nodiscard]] static QList<ReleaseResult> releases(const QJsonArray& entries);
 
 private:

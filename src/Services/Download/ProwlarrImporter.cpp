@@ -1,20 +1,22 @@
 #include "Services/Download/ProwlarrImporter.h"
 
+#include "Models/FrenchText.h"
 #include "Models/SearchSources.h"
 #include "Models/WorkBudget.h"
 #include "Platform/OutsideReading.h"
+#include "Platform/RegularFile.h"
 #include "Services/Download/JsonRead.h"
 #include "Services/Network/PlainGet.h"
 
 #include <QCollator>
 #include <QCoroFuture>
 #include <QDir>
-#include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <array>
 
 using namespace std::chrono_literals;
 
@@ -64,12 +66,15 @@ void sortByName(QList<ProwlarrIndexer>& indexers)
         [&](const ProwlarrIndexer& a, const ProwlarrIndexer& b) { return collator.compare(a.name, b.name) < 0; });
 }
 
-std::optional<QString> keyInFile(const QString& path)
+using LocalKey = Result<std::optional<QString>, TorznabError>;
+
+/// The places of Prowlarr's configuration file under the home folder, in the order they are tried.
+constexpr std::array<const char*, 2> ConfigPlaces { "Library/Application Support/Prowlarr/config.xml",
+    ".config/Prowlarr/config.xml" };
+
+/// The non-blank key between the first "<ApiKey>" and the "</ApiKey>" after it.
+std::optional<QString> keyIn(const QString& text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString text = QString::fromUtf8(file.readAll());
     const qsizetype open = text.indexOf(QLatin1String("<ApiKey>"));
     if (open < 0)
         return std::nullopt;
@@ -79,6 +84,39 @@ std::optional<QString> keyInFile(const QString& path)
         return std::nullopt;
     const QString key = text.mid(start, close - start).trimmed();
     return key.isEmpty() ? std::nullopt : std::optional<QString>(key);
+}
+
+TorznabError refusedConfig(const char* place, RegularFile::Refusal refusal)
+{
+    const QString file = FrenchText::quoted(QStringLiteral("~/") + QLatin1String(place));
+    if (refusal == RegularFile::Refusal::tooLarge)
+        return prowlarrImporterFailure(
+            QStringLiteral("Le fichier de configuration de Prowlarr %1 dépasse %2 Kio : sa clé n'a pas été lue.")
+                .arg(file)
+                .arg(ProwlarrImporter::ConfigBytes / 1024));
+    return prowlarrImporterFailure(
+        QStringLiteral("Le fichier de configuration de Prowlarr %1 n'est pas un fichier ordinaire : sa clé n'a "
+                       "pas été lue.")
+            .arg(file));
+}
+
+/// The key of the first place whose file holds one. A file that is missing or cannot be opened is
+/// passed over; one that is no regular file (a named pipe would hold the reader for ever) or
+/// larger than any real one is not read, and said so when no place gives a key.
+LocalKey keyInPlaces(const QString& home)
+{
+    std::optional<TorznabError> refused;
+    for (const char* place : ConfigPlaces) {
+        const Result<QByteArray, RegularFile::Refusal> bytes
+            = RegularFile::readAtMost(home + QLatin1Char('/') + QLatin1String(place), ProwlarrImporter::ConfigBytes);
+        if (!bytes && bytes.error() != RegularFile::Refusal::unreadable)
+            refused = refusedConfig(place, bytes.error());
+        if (const std::optional<QString> key = bytes ? keyIn(QString::fromUtf8(*bytes)) : std::nullopt)
+            return key;
+    }
+    if (refused)
+        return *refused;
+    return std::optional<QString>();
 }
 
 } // namespace
@@ -168,13 +206,11 @@ std::optional<QList<ProwlarrIndexer>> indexers(const QByteArray& body)
     return found;
 }
 
-std::optional<QString> localAPIKey()
+QCoro::Task<LocalKey> localAPIKey()
 {
-    for (const char* place : { "Library/Application Support/Prowlarr/config.xml", ".config/Prowlarr/config.xml" }) {
-        if (std::optional<QString> key = keyInFile(QDir::homePath() + QLatin1Char('/') + QLatin1String(place)))
-            return key;
-    }
-    return std::nullopt;
+    QFuture<LocalKey> reading
+        = OutsideReading::aside([home = QDir::homePath()] { return keyInPlaces(home); }, OutsideReading::Lane::shared);
+    co_return co_await reading;
 }
 
 } // namespace ProwlarrImporter

@@ -48,9 +48,14 @@ namespace ProwlarrImporter {
 /// a JSON array of objects. Any thread.
 [[nodiscard]] std::optional<QList<ProwlarrIndexer>> indexers(const QByteArray& body);
 
+/// The most of Prowlarr's configuration file that is read: its own is about a kilobyte.
+constexpr qsizetype ConfigBytes = 64 * 1024;
+
 /// The key between "<ApiKey>" and "</ApiKey>" in Prowlarr's configuration file under the home
 /// folder ("Library/Application Support/Prowlarr/config.xml", then ".config/Prowlarr/config.xml");
-/// a file without a non-blank key is passed over.
-[[nodiscard]] std::optional<QString> localAPIKey();
+/// a file without a non-blank key is passed over. Read on a pool thread, each file only when it is a
+/// regular file of at most `ConfigBytes`: when no place gives a key and a file there was not read (a
+/// named pipe, a device, a folder, a larger file), its French message.
+[[nodiscard]] QCoro::Task<Result<std::optional<QString>, TorznabError>> localAPIKey();
 
 } // namespace ProwlarrImporter

@@ -1,8 +1,8 @@
 #include "Services/Download/PublicIndexClient.h"
 
 #include "Models/SearchSources.h"
-#include "Models/WorkBudget.h"
 #include "Platform/Concurrently.h"
+#include "Services/Download/AnswerEntries.h"
 #include "Services/Download/JsonRead.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/PublicSources.h"
@@ -110,10 +110,11 @@ QCoro::Task<IndexAnswer> PublicIndexClient::searchAll(QString baseURL, QString q
         children.push_back(searchSite(baseURL, site, query, network));
     auto finishing = Concurrently::inFinishingOrder(std::move(children));
     const QList<IndexAnswer> answers = co_await finishing;
+    // The three sites make one answer of the source: together they give no more than one site may.
     QList<ReleaseResult> joined;
     for (const IndexAnswer& answer : answers) {
         if (answer)
-            joined.append(*answer);
+            joined.append(answer->first(std::min(answer->size(), AnswerEntries::Most - joined.size())));
     }
     co_return joined;
 }
@@ -140,8 +141,9 @@ QCoro::Task<IndexAnswer> PublicIndexClient::searchSite(
 QList<ReleaseResult> PublicIndexClient::releasesIn(const QByteArray& body)
 {
     QList<ReleaseResult> releases;
+    AnswerEntries entries;
     for (const QJsonValue& item : items(body).value_or(QJsonArray())) {
-        if (!WorkBudget::takeStep())
+        if (!entries.another())
             break;
         if (std::optional<ReleaseResult> one = release(item.toObject()))
             releases.append(std::move(*one));

@@ -37,8 +37,8 @@ public:
     /// The releases found. Fails only with the network failure of the request that decides the
     /// answer: the first form's, or the second's when the first gave nothing. For "all", a site that
     /// fails adds nothing, and the answers are joined in the order the sites finish, not
-    /// de-duplicated. A blank query or address sends nothing. Runs on the network object's thread;
-    /// the client may go away while it runs.
+    /// de-duplicated, up to `AnswerEntries::Most` releases in all. A blank query or address sends
+    /// nothing. Runs on the network object's thread; the client may go away while it runs.
     [[nodiscard]] QCoro::Task<Result<QList<ReleaseResult>, NetworkFailure>> search(QString query) const;
 
     /// A size text of these indexes in bytes, decimal units ("1,4 Go" and "1.4 GB" are 1400000000):
@@ -47,7 +47,7 @@ public:
     [[nodiscard]] static qint64 bytes(const std::optional<QString>& text);
 
     /// The releases of an answer's body: a bare array of objects, or the first member of an object
-    /// that is one; none for anything else.
+    /// that is one; none for anything else. Only the first `AnswerEntries::Most` objects are read.
     [[nodiscard]] static QList<ReleaseResult> releasesIn(const QByteArray& body);
     /// One release of an answer's item; none without a name or a link that may be handed on.
     [[nodiscard]] static std::optional<ReleaseResult> release(const QJsonObject& item);

@@ -5,10 +5,12 @@
 #include "Platform/AppPaths.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
+#include "Platform/OutsideReading.h"
 #include "Platform/PrivateFile.h"
 #include "Services/Download/ReleaseRanking.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 
+#include <QCoroFuture>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -168,19 +170,27 @@ std::optional<bool> ReleaseAvailability::knownDownloadable(const ReleaseQuery& q
     return *it;
 }
 
-ReleaseAvailability::Releases ReleaseAvailability::ranked(const Releases& releases, const ReleaseQuery& query) const
+QCoro::Task<ReleaseAvailability::Releases> ReleaseAvailability::ranked(
+    Releases releases, ReleaseQuery query, Kept kept) const
 {
-    return m_ranking.rank(ReleaseSearchEngine::dedupe(releases), query);
+    if (releases.isEmpty())
+        co_return Releases {};
+    // Every name is compared with the title: a search's thousand releases take their time, and the
+    // interface thread only gets the list back.
+    QFuture<Releases> sorting = OutsideReading::aside(
+        [ranker = m_ranking.ranker(query), releases = std::move(releases), query, kept] {
+            Releases sorted = ranker.rank(ReleaseSearchEngine::dedupe(releases));
+            if (kept == Kept::relevant)
+                sorted.removeIf([&query](const ReleaseResult& release) { return !isRelevant(release, query); });
+            return sorted;
+        },
+        OutsideReading::Lane::shared);
+    co_return co_await sorting;
 }
 
-ReleaseAvailability::Releases ReleaseAvailability::relevant(const Releases& releases, const ReleaseQuery& query) const
+QCoro::Task<ReleaseAvailability::Releases> ReleaseAvailability::relevant(Releases releases, ReleaseQuery query) const
 {
-    Releases kept;
-    for (const ReleaseResult& release : ranked(releases, query)) {
-        if (isRelevant(release, query))
-            kept.append(release);
-    }
-    return kept;
+    return ranked(std::move(releases), std::move(query), Kept::relevant);
 }
 
 bool ReleaseAvailability::isRelevant(const ReleaseResult& release, const ReleaseQuery& query)

@@ -31,7 +31,8 @@ class ReleaseRanking;
 /// probes (cached per title, one search per title at a time) and the browse feeds. Keeps which
 /// titles were found downloadable across runs in "availability.json" and the health of each
 /// source, reported once per change to the registered reporter. Lives on the GUI thread, whose
-/// event loop serialises its work; sources are asked side by side.
+/// event loop serialises its work; sources are asked side by side, and what they give is merged and
+/// ranked on a pool thread.
 class ReleaseAvailability : public QObject
 {
     Q_OBJECT
@@ -103,8 +104,9 @@ public:
     /// Callers of a kind while its feed is being built share that one feed.
     [[nodiscard]] QCoro::Task<Releases> browse(MediaKind kind);
 
-    /// The releases whose names match the query's title or original title, best first.
-    [[nodiscard]] Releases relevant(const Releases& releases, const ReleaseQuery& query) const;
+    /// The releases whose names match the query's title or original title, without duplicates, best
+    /// first; worked out on a pool thread.
+    [[nodiscard]] QCoro::Task<Releases> relevant(Releases releases, ReleaseQuery query) const;
     /// Whether the release's name matches the query's title or original title.
     [[nodiscard]] static bool isRelevant(const ReleaseResult& release, const ReleaseQuery& query);
 
@@ -123,7 +125,11 @@ private:
     void emptyCache(bool alsoKnown);
     void note(const QString& source, const QString& text, qsizetype count) const;
     [[nodiscard]] bool isFresh(const Availability& outcome, std::chrono::seconds freshness) const;
-    [[nodiscard]] Releases ranked(const Releases& releases, const ReleaseQuery& query) const;
+
+    enum class Kept { all, relevant };
+    /// The releases without duplicates, best first for `query`, worked out on a pool thread from a
+    /// ranking made now; with `Kept::relevant`, only those whose names match the query's title.
+    [[nodiscard]] QCoro::Task<Releases> ranked(Releases releases, ReleaseQuery query, Kept kept = Kept::all) const;
 
     /// Runs one named source's search for `text` with its health bookkeeping; an empty list on failure.
     [[nodiscard]] QCoro::Task<Releases> query(

@@ -1,9 +1,11 @@
 #include "Platform/Clock.h"
 #include "Platform/Concurrently.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Download/ReleaseAvailability.h"
 #include "Services/Download/ReleaseSearchEngine.h"
 #include "Services/Library/FilenameParser.h"
 
+#include <QCoroFuture>
 #include <QPointer>
 #include <algorithm>
 
@@ -30,6 +32,16 @@ Releases joined(const QList<Releases>& answers)
     for (const Releases& answer : answers)
         all.append(answer);
     return all;
+}
+
+/// Without duplicates, most seeded first. A Torznab copy of a release comes first and so wins over
+/// a French site's.
+Releases feedOf(const Releases& listed)
+{
+    Releases feed = ReleaseSearchEngine::dedupe(listed);
+    std::stable_sort(feed.begin(), feed.end(),
+        [](const ReleaseResult& a, const ReleaseResult& b) { return a.seeders.value_or(0) > b.seeders.value_or(0); });
+    return feed;
 }
 
 } // namespace
@@ -66,14 +78,12 @@ QCoro::Task<> ReleaseAvailability::buildFeed(MediaKind kind, QString key, std::s
     }
     const QPointer<ReleaseAvailability> self(this);
     auto indexers = Concurrently::inFinishingOrder(std::move(searches));
-    Releases feed = joined(co_await indexers);
-    feed.append(co_await french);
+    Releases listed = joined(co_await indexers);
+    listed.append(co_await french);
+    QFuture<Releases> sorting
+        = OutsideReading::aside([listed = std::move(listed)] { return feedOf(listed); }, OutsideReading::Lane::shared);
+    Releases feed = co_await sorting;
     if (self) {
-        // A Torznab copy of a release comes first and so wins over a French site's.
-        feed = ReleaseSearchEngine::dedupe(feed);
-        std::stable_sort(feed.begin(), feed.end(), [](const ReleaseResult& a, const ReleaseResult& b) {
-            return a.seeders.value_or(0) > b.seeders.value_or(0);
-        });
         m_browsing.remove(key);
         m_cache.insert(key, Availability { feed, {}, m_clock.now() });
     } else {

@@ -74,17 +74,25 @@ QCoro::Task<Availability> ReleaseAvailability::searchVariants(ReleaseQuery query
     const QPointer<ReleaseAvailability> self(this);
     const Tally tally = std::make_shared<SourceTally>();
     Releases seen;
+    Releases matching;
     for (const QString& variant : query.variants()) {
         auto asking = round(variant, query, indexes, tally);
         const Releases found = co_await asking;
         if (!self)
             co_return Availability {};
         seen.append(found);
-        const Releases matching = relevant(found, query);
+        auto judging = relevant(found, query);
+        matching = co_await judging;
+        if (!self)
+            co_return Availability {};
         if (!matching.isEmpty())
-            co_return Availability { matching, ranked(seen, query), m_clock.now(), *tally };
+            break;
     }
-    co_return Availability { {}, ranked(seen, query), m_clock.now(), *tally };
+    auto ranking = ranked(seen, query);
+    Releases approximate = co_await ranking;
+    if (!self)
+        co_return Availability {};
+    co_return Availability { std::move(matching), std::move(approximate), m_clock.now(), *tally };
 }
 
 QCoro::Task<Releases> ReleaseAvailability::round(
@@ -112,9 +120,11 @@ QCoro::Task<Releases> ReleaseAvailability::round(
         if (!self || !answer)
             break;
         found.append(*answer);
+        // The answers before this one named no release of the title: this one alone is looked at.
+        auto judging = relevant(*answer, query);
+        const Releases named = co_await judging;
         // Once only the alarm is left, every source has answered.
-        if (!relevant(found, query).isEmpty() || m_clock.monotonic() - started >= RoundLimit
-            || answers.remaining() == 1)
+        if (!self || !named.isEmpty() || m_clock.monotonic() - started >= RoundLimit || answers.remaining() == 1)
             break;
     }
     // The requests still running are abandoned: their answers are dropped and say nothing of their

@@ -37,8 +37,16 @@ QCoro::Task<ReleaseAvailability::SearchOutcome> ReleaseAvailability::freeSearch(
         if (answer->isEmpty())
             continue;
         collected.append(*answer);
-        if (onPartial)
-            onPartial(ranked(collected, rankedFor));
+        if (!onPartial)
+            continue;
+        // Answers that come meanwhile wait their turn: each report holds every answer before it.
+        auto ranking = ranked(collected, rankedFor);
+        const Releases report = co_await ranking;
+        if (!self)
+            co_return SearchOutcome {};
+        onPartial(report);
     }
-    co_return SearchOutcome { ranked(collected, rankedFor), *tally };
+    auto ranking = ranked(collected, rankedFor);
+    Releases releases = co_await ranking;
+    co_return SearchOutcome { std::move(releases), *tally };
 }

@@ -3,7 +3,10 @@
 #include "Models/TitleMatcher.h"
 #include "Services/Download/SourceReputation.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -69,8 +72,27 @@ struct ReleaseRanking::Context
     QSet<QString> troubled;
 };
 
+/// What the names earned for the last query ranked: a search ranks its growing list again after
+/// every answer, and each name is judged once.
+struct ReleaseRanking::Names
+{
+    QMutex lock;
+    std::optional<ReleaseQuery> query;
+    QHash<QString, NameParts> parts; ///< by release name, for `query`
+};
+
 ReleaseRanking::ReleaseRanking(const SourceReputation& reputation)
     : m_reputation(reputation)
+    , m_names(std::make_shared<Names>())
+{
+}
+
+ReleaseRanking::~ReleaseRanking() = default;
+
+ReleaseRanking::Ranker::Ranker(std::shared_ptr<const Context> context, std::shared_ptr<Names> names, ReleaseQuery query)
+    : m_context(std::move(context))
+    , m_names(std::move(names))
+    , m_query(std::move(query))
 {
 }
 
@@ -79,24 +101,28 @@ void ReleaseRanking::setPreferredResolution(qint64 lines)
     m_preferredResolution.store(lines < 1 ? DefaultResolution : int(std::min<qint64>(lines, 100'000)));
 }
 
-QList<ReleaseResult> ReleaseRanking::rank(QList<ReleaseResult> releases, const ReleaseQuery& query) const
+ReleaseRanking::Ranker ReleaseRanking::ranker(const ReleaseQuery& query) const
 {
-    const Context shared = context(query);
+    return Ranker(std::make_shared<const Context>(context(query)), m_names, query);
+}
+
+QList<ReleaseResult> ReleaseRanking::Ranker::rank(QList<ReleaseResult> releases) const
+{
     std::vector<double> scores;
     scores.reserve(releases.size());
     {
-        // A search ranks its growing list again after every answer: the names of the last query are
-        // judged once, the seeders, preferences and troubled sources at every ranking.
-        const QMutexLocker locker(&m_namesLock);
-        if (m_namesQuery != query || m_names.size() > MaxRememberedNames) {
-            m_names.clear();
-            m_namesQuery = query;
+        // The names of the last query are judged once, the seeders, preferences and troubled
+        // sources at every ranking.
+        const QMutexLocker locker(&m_names->lock);
+        if (m_names->query != m_query || m_names->parts.size() > MaxRememberedNames) {
+            m_names->parts.clear();
+            m_names->query = m_query;
         }
         for (const ReleaseResult& release : releases) {
-            auto known = m_names.constFind(release.title);
-            if (known == m_names.cend())
-                known = m_names.insert(release.title, nameParts(release, shared));
-            scores.push_back(score(release, *known, shared).total());
+            auto known = m_names->parts.constFind(release.title);
+            if (known == m_names->parts.cend())
+                known = m_names->parts.insert(release.title, nameParts(release, *m_context));
+            scores.push_back(score(release, *known, *m_context).total());
         }
     }
     std::vector<qsizetype> order(releases.size());

@@ -3,11 +3,9 @@
 #include "Services/Download/ReleaseQuery.h"
 #include "Services/Download/ReleaseResult.h"
 
-#include <QHash>
 #include <QList>
-#include <QMutex>
-#include <QSet>
 #include <atomic>
+#include <memory>
 #include <optional>
 
 class SourceReputation;
@@ -19,6 +17,10 @@ class SourceReputation;
 /// since a search ranks its growing list again after every answer.
 class ReleaseRanking
 {
+    struct Context;
+    struct NameParts;
+    struct Names;
+
 public:
     static constexpr int DefaultResolution = 1080;
 
@@ -35,7 +37,25 @@ public:
         [[nodiscard]] double total() const { return title + match + french + resolution + seeders + troubledSource; }
     };
 
+    /// One ranking for one query, with the preferences and troubled sources as they were when it was
+    /// made: a value that ranks on any thread, the ranking object gone or not.
+    class Ranker
+    {
+    public:
+        /// The same releases, best first; equal scores keep their order. Each score is computed once.
+        [[nodiscard]] QList<ReleaseResult> rank(QList<ReleaseResult> releases) const;
+
+    private:
+        friend class ReleaseRanking;
+        Ranker(std::shared_ptr<const Context> context, std::shared_ptr<Names> names, ReleaseQuery query);
+
+        std::shared_ptr<const Context> m_context;
+        std::shared_ptr<Names> m_names;
+        ReleaseQuery m_query;
+    };
+
     explicit ReleaseRanking(const SourceReputation& reputation);
+    ~ReleaseRanking();
 
     ReleaseRanking(const ReleaseRanking&) = delete;
     ReleaseRanking& operator=(const ReleaseRanking&) = delete;
@@ -46,14 +66,18 @@ public:
     /// Lines of the preferred picture; a value below 1 (no minimum set) means 1080.
     void setPreferredResolution(qint64 lines);
 
+    /// A ranking for `query` with the preferences and troubled sources as they are now.
+    [[nodiscard]] Ranker ranker(const ReleaseQuery& query) const;
     /// The same releases, best first; equal scores keep their order. Each score is computed once.
-    [[nodiscard]] QList<ReleaseResult> rank(QList<ReleaseResult> releases, const ReleaseQuery& query) const;
+    [[nodiscard]] QList<ReleaseResult> rank(QList<ReleaseResult> releases, const ReleaseQuery& query) const
+    {
+        return ranker(query).rank(std::move(releases));
+    }
 
     /// The score of one release with the preferences and troubled sources as they are now.
     [[nodiscard]] Score score(const ReleaseResult& release, const ReleaseQuery& query) const;
 
 private:
-    struct Context;
     /// What a release's name alone earns for a query.
     struct NameParts
     {
@@ -72,9 +96,7 @@ private:
     [[nodiscard]] static double matchScore(const QString& probe, const Context& context);
 
     const SourceReputation& m_reputation;
-    mutable QMutex m_namesLock;
-    mutable std::optional<ReleaseQuery> m_namesQuery;
-    mutable QHash<QString, NameParts> m_names; ///< by release name, for `m_namesQuery`
+    std::shared_ptr<Names> m_names; ///< shared with the rankers, which may outlive this object
     std::atomic<bool> m_preferFrench { false };
     std::atomic<int> m_preferredResolution { DefaultResolution };
 };

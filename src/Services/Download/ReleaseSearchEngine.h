@@ -70,8 +70,9 @@ public:
 
     /// Prowlarr's address when a Prowlarr answers (the configured one, else the local default) and a
     /// key is known, taking the key from Prowlarr's configuration file when none is set; nothing
-    /// otherwise. The key of the file is taken only for a Prowlarr on this machine.
-    [[nodiscard]] QCoro::Task<std::optional<QString>> detectProwlarr();
+    /// otherwise. The key of the file is taken only for a Prowlarr on this machine; a configuration
+    /// file there that is not read (`ProwlarrImporter::localAPIKey`) gives its message.
+    [[nodiscard]] QCoro::Task<Result<std::optional<QString>, TorznabError>> detectProwlarr();
     /// Adds each of Prowlarr's indexers as a source, or updates the source with its endpoint (name
     /// and key; its id and switch stay). Removes nothing. Fails, changing nothing, when the list
     /// cannot be fetched, or when the key read from this machine's Prowlarr would go elsewhere.
@@ -96,7 +97,6 @@ private:
     /// Merges the indexers fetched from `prowlarrURL` with `prowlarrKey` into the current list.
     [[nodiscard]] ProwlarrImportCount merge(
         const QList<ProwlarrIndexer>& indexers, const QString& prowlarrURL, const QString& prowlarrKey);
-    [[nodiscard]] bool wouldSendLocalKeyAway() const;
 
     UserDefaults& m_defaults;
     const QString m_defaultProwlarrURL;

@@ -5,6 +5,8 @@
 
 namespace {
 
+using Detection = Result<std::optional<QString>, TorznabError>;
+
 TorznabError localKeyRefused()
 {
     return TorznabError { QStringLiteral("La clé d'API vient du Prowlarr de cet ordinateur : elle n'est envoyée qu'à "
@@ -12,42 +14,64 @@ TorznabError localKeyRefused()
         std::nullopt };
 }
 
+/// Whether `key`, to be sent to `url`, is the key of this machine's Prowlarr while `url` is another
+/// machine's. A configuration file that could not be read gave no key: there is none to keep here.
+QCoro::Task<bool> sendsLocalKeyAway(QString url, QString key)
+{
+    const std::optional<QUrl> root = ProwlarrImporter::normalizedRoot(url);
+    if (!root || ProwlarrImporter::isOnThisMachine(*root) || key.isEmpty())
+        co_return false;
+    auto reading = ProwlarrImporter::localAPIKey();
+    const Result<std::optional<QString>, TorznabError> local = co_await reading;
+    co_return local && local.value() == key;
+}
+
 } // namespace
 
-QCoro::Task<std::optional<QString>> ReleaseSearchEngine::detectProwlarr()
+QCoro::Task<Detection> ReleaseSearchEngine::detectProwlarr()
 {
     const QPointer<ReleaseSearchEngine> self(this);
     auto configured = ProwlarrImporter::isReachable(m_network, m_prowlarrURL);
     bool reachable = co_await configured;
     if (!self)
-        co_return std::nullopt;
+        co_return std::optional<QString>();
     if (!reachable) {
         // Asked even when the configured address is the default one: it may have come up meanwhile.
         auto fallback = ProwlarrImporter::isReachable(self->m_network, self->m_defaultProwlarrURL);
         reachable = co_await fallback;
         if (!self || !reachable)
-            co_return std::nullopt;
+            co_return std::optional<QString>();
         self->setProwlarrURL(self->m_defaultProwlarrURL);
     }
     const std::optional<QUrl> root = ProwlarrImporter::normalizedRoot(self->m_prowlarrURL);
     // The key of this machine's Prowlarr is only ever offered to this machine.
     if (self->m_prowlarrKey.isEmpty() && root && ProwlarrImporter::isOnThisMachine(*root)) {
-        if (const std::optional<QString> key = ProwlarrImporter::localAPIKey())
-            self->setProwlarrKey(*key);
+        auto reading = ProwlarrImporter::localAPIKey();
+        const Detection key = co_await reading;
+        if (!self)
+            co_return std::optional<QString>();
+        if (!key)
+            co_return key.error();
+        if (*key)
+            self->setProwlarrKey(**key);
     }
     if (self->m_prowlarrKey.isEmpty())
-        co_return std::nullopt;
+        co_return std::optional<QString>();
     // A copy: QCoro moves from an lvalue of another type than the task's.
     co_return std::optional<QString>(self->m_prowlarrURL);
 }
 
 QCoro::Task<Result<ProwlarrImportCount, TorznabError>> ReleaseSearchEngine::importFromProwlarr()
 {
-    if (wouldSendLocalKeyAway())
-        co_return localKeyRefused();
     const QPointer<ReleaseSearchEngine> self(this);
     const QString url = m_prowlarrURL;
     const QString key = m_prowlarrKey;
+    auto checking = sendsLocalKeyAway(url, key);
+    const bool away = co_await checking;
+    if (away)
+        co_return localKeyRefused();
+    if (!self)
+        co_return ProwlarrImportCount {};
     auto fetch = ProwlarrImporter::fetchIndexers(m_network, url, key);
     const Result<QList<ProwlarrIndexer>, TorznabError> indexers = co_await fetch;
     if (!indexers)
@@ -83,12 +107,4 @@ ProwlarrImportCount ReleaseSearchEngine::merge(
     }
     setSources(sources);
     return count;
-}
-
-bool ReleaseSearchEngine::wouldSendLocalKeyAway() const
-{
-    const std::optional<QUrl> root = ProwlarrImporter::normalizedRoot(m_prowlarrURL);
-    if (!root || ProwlarrImporter::isOnThisMachine(*root) || m_prowlarrKey.isEmpty())
-        return false;
-    return ProwlarrImporter::localAPIKey() == m_prowlarrKey;
 }

@@ -1,7 +1,7 @@
 #include "Services/Download/TorrentsCsvClient.h"
 
 #include "Models/SearchSources.h"
-#include "Models/WorkBudget.h"
+#include "Services/Download/AnswerEntries.h"
 #include "Services/Download/MagnetLink.h"
 #include "Services/Download/PublicSources.h"
 
@@ -66,8 +66,9 @@ QList<ReleaseResult> TorrentsCsvClient::releasesIn(const QByteArray& body)
 QList<ReleaseResult> TorrentsCsvClient::releases(const QJsonArray& torrents)
 {
     QList<ReleaseResult> found;
+    AnswerEntries entries;
     for (const QJsonValue& torrent : torrents) {
-        if (!WorkBudget::takeStep())
+        if (!entries.another())
             break;
         if (std::optional<ReleaseResult> release = torrentsCsvClientReleaseOf(torrent.toObject()))
             found.append(std::move(*release));

@@ -37,7 +37,8 @@ public:
 
     /// The releases of an answer's body: those of its "torrents" when that is an array of objects.
     [[nodiscard]] static QList<ReleaseResult> releasesIn(const QByteArray& body);
-    /// One release per torrent with a name, a valid info hash and at least one seeder, in order.
+    /// One release per torrent with a name, a valid info hash and at least one seeder, in order,
+    /// among the first `AnswerEntries::Most`.
     [[nodiscard]] static QList<ReleaseResult> releases(const QJsonArray& torrents);
 
 private:

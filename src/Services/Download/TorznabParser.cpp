@@ -66,7 +66,8 @@ void TorznabParser::elementStarted(const OutsideXml::Element& element)
     const std::string_view name = element.name();
     m_currentElement = name;
     if (name == "item") {
-        m_insideItem = true;
+        // An item past the answer's share, or its budget, is not read.
+        m_insideItem = m_items.another();
         m_current = ReleaseResult {};
         m_linkText.reset();
         return;

@@ -1,26 +1,32 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vimbo
 
 // The picker's list: the search status, the owned and blocked notices, then one row per release.
-Flickable {
+// Only the rows near the visible part are made: a search brings hundreds of releases, and making a
+// row for each at once held the interface for a second and more. Its components are not bound to
+// this file (no "ComponentBehavior: Bound"): Qt 6.4's views make a header in a context of their
+// own, where a bound component refuses to be made.
+ListView {
     id: list
 
     required property ReleasePicker picker
 
+    objectName: "releaseList"
     clip: true
-    contentHeight: column.implicitHeight + 32
+    topMargin: 16
+    bottomMargin: 16
+    spacing: 7
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
 
-    Column {
-        id: column
+    header: Column {
         x: 16
-        y: 16
         width: list.width - 32
         spacing: 7
+        bottomPadding: searching.visible || unreachable.visible || owned.visible || blocked.visible ? 7 : 0
 
         Row {
+            id: searching
             visible: list.picker.isSearching || list.picker.showsApproximate
             spacing: 8
             bottomPadding: 2
@@ -47,6 +53,7 @@ Flickable {
             }
         }
         Text {
+            id: unreachable
             objectName: "unreachableNotice"
             width: parent.width
             visible: text !== ""
@@ -57,6 +64,7 @@ Flickable {
             color: Theme.tertiaryText
         }
         PickerNotice {
+            id: owned
             width: parent.width
             visible: list.picker.ownedTitle !== ""
             tint: Theme.fresh
@@ -66,6 +74,7 @@ Flickable {
             detail: list.picker.ownedDetail
         }
         PickerNotice {
+            id: blocked
             width: parent.width
             visible: list.picker.blockedTitle !== ""
             tint: Theme.gold
@@ -86,18 +95,17 @@ Flickable {
                 }
             }
         }
-
-        Repeater {
-            model: list.picker.releases
-            delegate: ReleaseRow {
-                width: column.width
-                isAdding: list.picker.isAdding
-                scheduleChoices: list.picker.scheduleChoices
-                canShare: list.picker.canShare
-                onShared: list.picker.shareRow(index)
-                onSelected: list.picker.addRow(index)
-                onScheduled: choice => list.picker.scheduleRow(index, choice)
-            }
-        }
+    }
+    model: list.picker.releases
+    delegate: ReleaseRow {
+        objectName: "releaseRow"
+        x: 16
+        width: list.width - 32
+        isAdding: list.picker.isAdding
+        scheduleChoices: list.picker.scheduleChoices
+        canShare: list.picker.canShare
+        onShared: list.picker.shareRow(index)
+        onSelected: list.picker.addRow(index)
+        onScheduled: choice => list.picker.scheduleRow(index, choice)
     }
 }

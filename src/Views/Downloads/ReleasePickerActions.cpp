@@ -74,7 +74,11 @@ QCoro::Task<> ReleasePicker::loadResults()
     // The probe stops at its first relevant answer: the relevant releases the free text brought
     // from slower sources stay, ranked with the probe's. Without any, the list is what comes
     // closest, said so: the free text's releases are then other titles.
-    m_results = m_services.availability->relevant(found.releases + availability.results, m_request.query);
+    auto judging = m_services.availability->relevant(found.releases + availability.results, m_request.query);
+    QList<ReleaseResult> relevant = co_await judging;
+    if (!self || !isCurrent(generation))
+        co_return;
+    m_results = std::move(relevant);
     m_approximate = availability.approximate.isEmpty() ? found.releases : availability.approximate;
     m_sources = found.sources.joined(availability.sources);
     m_isSearching = false;

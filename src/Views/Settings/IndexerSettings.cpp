@@ -111,9 +111,10 @@ QCoro::Task<> IndexerSettings::runDetection()
     if (!m_search)
         co_return;
     QPointer<IndexerSettings> self(this);
-    const std::optional<QString> found = co_await m_search->detectProwlarr();
+    auto detecting = m_search->detectProwlarr();
+    const Result<std::optional<QString>, TorznabError> found = co_await detecting;
     if (self)
-        setImportMessage(found ? Detected : NotDetected);
+        setImportMessage(!found ? found.error().description() : *found ? Detected : NotDetected);
 }
 
 QCoro::Task<> IndexerSettings::runImport()

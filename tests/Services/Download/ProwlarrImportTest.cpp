@@ -1,5 +1,7 @@
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
+#include "Models/FrenchText.h"
+#include "NamedPipe.h"
 #include "Persistence/SecretStore.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Download/ProwlarrImporter.h"
@@ -7,6 +9,7 @@
 #include "TestClock.h"
 #include "TestSandbox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
@@ -16,6 +19,15 @@
 using TestTasks::drive;
 
 namespace {
+
+using Detection = Result<std::optional<QString>, TorznabError>;
+
+Detection found(const QString& address)
+{
+    return std::optional<QString>(address);
+}
+
+const Detection NotFound = std::optional<QString>();
 
 const QByteArray ThreeIndexers = R"([
   {"id": 7, "name": "gamma", "enable": true, "protocol": "torrent"},
@@ -60,6 +72,13 @@ protected:
         file.write(content);
     }
     template <typename T> T run(QCoro::Task<T> task) { return drive(std::move(task), clock); }
+    /// The key read from this machine's Prowlarr configuration, none when there is none.
+    std::optional<QString> localKey()
+    {
+        const Detection key = run(ProwlarrImporter::localAPIKey());
+        EXPECT_TRUE(key.ok()) << key.error().message.toStdString();
+        return key ? *key : std::nullopt;
+    }
     [[nodiscard]] QStringList sourceNames() const
     {
         QStringList names;
@@ -172,17 +191,17 @@ TEST_F(ProwlarrImportTest, ListFailuresGiveTheirFrenchMessage)
 
 TEST_F(ProwlarrImportTest, LocalKeyComesFromTheFirstConfigurationWithANonBlankKey)
 {
-    EXPECT_EQ(ProwlarrImporter::localAPIKey(), std::nullopt);
+    EXPECT_EQ(localKey(), std::nullopt);
 
     writeConfig(MacConfig, "<Config><ApiKey>  \n </ApiKey></Config>");
     writeConfig(LinuxConfig, "<Config>\n  <Port>9696</Port>\n  <ApiKey>\n   cle-linux  \n</ApiKey>\n</Config>");
-    EXPECT_EQ(ProwlarrImporter::localAPIKey(), "cle-linux");
+    EXPECT_EQ(localKey(), "cle-linux");
 
     writeConfig(MacConfig, "<Config><ApiKey>cle-mac</ApiKey></Config>");
-    EXPECT_EQ(ProwlarrImporter::localAPIKey(), "cle-mac");
+    EXPECT_EQ(localKey(), "cle-mac");
 
     writeConfig(MacConfig, "<Config><ApiKey>sans fin</Config>");
-    EXPECT_EQ(ProwlarrImporter::localAPIKey(), "cle-linux");
+    EXPECT_EQ(localKey(), "cle-linux");
 }
 
 TEST_F(ProwlarrImportTest, DetectionFallsBackToTheLocalDefaultAndTakesTheConfigurationKey)
@@ -190,7 +209,7 @@ TEST_F(ProwlarrImportTest, DetectionFallsBackToTheLocalDefaultAndTakesTheConfigu
     defaults.setValue(ReleaseSearchEngine::ProwlarrURLKey, closedAddress());
     writeConfig(LinuxConfig, "<Config><ApiKey>cle-prowlarr</ApiKey></Config>");
 
-    EXPECT_EQ(run(registry().detectProwlarr()), root());
+    EXPECT_EQ(run(registry().detectProwlarr()), found(root()));
 
     EXPECT_EQ(registry().prowlarrURL(), root());
     EXPECT_EQ(defaults.stringValue(ReleaseSearchEngine::ProwlarrURLKey), root());
@@ -202,12 +221,60 @@ TEST_F(ProwlarrImportTest, DetectionNeverReplacesAKeyAndNeedsOne)
 {
     registry().setProwlarrKey("cle-choisie");
     writeConfig(LinuxConfig, "<Config><ApiKey>cle-fichier</ApiKey></Config>");
-    EXPECT_EQ(run(registry().detectProwlarr()), root());
+    EXPECT_EQ(run(registry().detectProwlarr()), found(root()));
     EXPECT_EQ(registry().prowlarrKey(), "cle-choisie");
 
     registry().setProwlarrKey("");
     QFile::remove(sandbox.path("home/" + LinuxConfig));
-    EXPECT_EQ(run(registry().detectProwlarr()), std::nullopt);
+    EXPECT_EQ(run(registry().detectProwlarr()), NotFound);
+}
+
+// Prowlarr's configuration file belongs to another program: one that is no regular file (a named
+// pipe would hold its reader for ever) or larger than any real one is not read, and the detection
+// says so, unless the other place gives the key.
+TEST_F(ProwlarrImportTest, AConfigurationThatIsNoFileToReadIsNotWaitedForAndSaidSo)
+{
+    const QByteArray key = "<Config><ApiKey>cle-prowlarr</ApiKey></Config>";
+    const QString file = FrenchText::quoted(QString("~/") + MacConfig);
+    const QString notRegular = "Le fichier de configuration de Prowlarr " + file
+        + " n'est pas un fichier ordinaire : sa clé n'a pas été lue.";
+    const QString path = sandbox.path("home/" + MacConfig);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        Detection detected;
+    };
+    const Case cases[] = {
+        { "namedPipe", [&] { ASSERT_TRUE(NamedPipe(path).made()); }, TorznabError { notRegular } },
+        { "folder", [&] { ASSERT_TRUE(QDir().mkpath(path)); }, TorznabError { notRegular } },
+        { "overTheCap", [&] { writeConfig(MacConfig, key.leftJustified(ProwlarrImporter::ConfigBytes + 1, ' ')); },
+            TorznabError {
+                "Le fichier de configuration de Prowlarr " + file + " dépasse 64 Kio : sa clé n'a pas été lue." } },
+        { "atTheCap", [&] { writeConfig(MacConfig, key.leftJustified(ProwlarrImporter::ConfigBytes, ' ')); },
+            found(root()) },
+    };
+    for (const Case& c : cases) {
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        registry().setProwlarrKey("");
+        c.make();
+        // Watched as a pipe: a reader held at the place past a wait's ceiling is let go.
+        const NamedPipe place(path);
+        std::optional<Detection> detected;
+        EXPECT_TRUE(place.endsHereWithoutAWriter([&] { detected = run(registry().detectProwlarr()); })) << c.name;
+        EXPECT_EQ(*detected, c.detected) << c.name;
+    }
+
+    QFile::remove(path);
+    const NamedPipe pipe(path);
+    ASSERT_TRUE(pipe.made());
+    writeConfig(LinuxConfig, key);
+    registry().setProwlarrKey("");
+    std::optional<Detection> detected;
+    EXPECT_TRUE(pipe.endsHereWithoutAWriter([&] { detected = run(registry().detectProwlarr()); }));
+    EXPECT_EQ(*detected, found(root())) << "the other place's key is taken";
+    EXPECT_EQ(registry().prowlarrKey(), "cle-prowlarr");
 }
 
 TEST_F(ProwlarrImportTest, NothingAnsweringChangesNothing)
@@ -216,7 +283,7 @@ TEST_F(ProwlarrImportTest, NothingAnsweringChangesNothing)
     engine = std::make_unique<ReleaseSearchEngine>(defaults, closed);
     engine->setProwlarrURL("http://127.0.0.1:1");
 
-    EXPECT_EQ(run(engine->detectProwlarr()), std::nullopt);
+    EXPECT_EQ(run(engine->detectProwlarr()), NotFound);
     EXPECT_EQ(engine->prowlarrURL(), "http://127.0.0.1:1");
 }
 

@@ -1,6 +1,12 @@
+#include "HeldPool.h"
 #include "LogCapture.h"
+#include "LongAnswer.h"
+#include "Models/FrenchText.h"
 #include "Models/JsonDate.h"
+#include "Platform/OutsideReading.h"
 #include "ReleaseAvailabilityFixture.h"
+#include "Services/Download/AnswerEntries.h"
+#include "TestWait.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -66,6 +72,33 @@ TEST_F(ReleaseAvailabilityTest, FreeSearchReportsTheWholeRankingAtEachAnswerAndS
     (void)run(availability->freeSearch("Dune", MediaKind::series));
     EXPECT_FALSE(torznab.requests("/lent").first().query.hasQueryItem("cat")) << "series are asked in every category";
     EXPECT_EQ(reports.size(), 1) << "a source still down is not reported again";
+}
+
+// An answer of 62,000 releases, as many as the reading's bounds on bytes, memory and steps let
+// through: its reader keeps the answer's share, and the search merges and ranks on a pool thread
+// while the interface thread turns.
+TEST_F(ReleaseAvailabilityTest, ALongAnswerGivesItsShareRankedOffTheInterfaceThread)
+{
+    torznab.route("GET", "/longue", FakeResponse::text(longTorznabAnswer(62'000)));
+    availability->update(QList<TorznabSource> { indexer("Longue", "/longue") });
+    LogCapture log;
+    QList<qsizetype> reports;
+    std::optional<ReleaseAvailability::SearchOutcome> outcome;
+    HeldPool ranking(OutsideReading::pool(OutsideReading::Lane::shared));
+
+    auto searching
+        = TestTasks::store(availability->freeSearch("Film 2020", MediaKind::movie,
+                               [&reports](const QList<ReleaseResult>& ranked) { reports.append(ranked.size()); }),
+            outcome);
+    ASSERT_TRUE(TestWait::until([&log] { return log.contains("Longue " + FrenchText::quoted(u"Film 2020")); }));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(reports.isEmpty()) << "the answer was ranked on this thread";
+    EXPECT_FALSE(outcome.has_value());
+    ranking.release();
+    ASSERT_TRUE(TestWait::until([&outcome] { return outcome.has_value(); }));
+    EXPECT_EQ(reports, QList<qsizetype>({ AnswerEntries::Most }));
+    EXPECT_EQ(outcome->releases.size(), AnswerEntries::Most);
 }
 
 TEST_F(ReleaseAvailabilityTest, SourceHealthIsReportedOncePerChange)

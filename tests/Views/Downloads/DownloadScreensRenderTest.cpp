@@ -7,6 +7,7 @@
 #include "QmlScene.h"
 #include "QuickTree.h"
 #include "Services/Automation/NetworkWatch.h"
+#include "Services/Download/AnswerEntries.h"
 #include "Services/Download/SeedRescue.h"
 #include "Services/Metadata/MissingEpisodesService.h"
 #include "Services/Metadata/RelaySwitch.h"
@@ -225,6 +226,36 @@ TEST_F(DownloadScreensRender, ReleasePickerWithNotices)
     EXPECT_EQ(sheetPicker->contentName(), QStringLiteral("list"));
     EXPECT_FALSE(sheetPicker->ownedTitle().isEmpty());
     EXPECT_FALSE(sheetPicker->blockedTitle().isEmpty());
+}
+
+// An answer's full share of releases: the picker makes the rows near what it shows, not one for each
+// (making three hundred at once held the interface for a second and more), and still reaches the last.
+TEST_F(DownloadScreensRender, APickerOfHundredsOfReleasesMakesOnlyTheRowsNearWhatItShows)
+{
+    QList<Release> many;
+    for (int i = 0; i < int(AnswerEntries::Most); ++i)
+        many.append({ QStringLiteral("Dune.2021.%1.1080p.WEB").arg(i) });
+    indexerAnswers("/a", { { "Dune", many } });
+    sheetPicker = picker(film(QStringLiteral("Dune"), 2021));
+    drive(sheetPicker->searchText(QStringLiteral("Dune")));
+    ASSERT_EQ(sheetPicker->releases()->count(), AnswerEntries::Most);
+    QQuickItem* sheet = scene.show("ReleasePickerSheet { width: 780; height: 620 }");
+    ASSERT_TRUE(sheet);
+    sheet->setProperty("picker", QVariant::fromValue(sheetPicker.get()));
+    scene.window().resize(780, 620);
+
+    const qsizetype made = QuickTree::named(sheet, QStringLiteral("releaseRow")).size();
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, 40) << "a row made for each release";
+
+    QQuickItem* list = QuickTree::named(sheet, QStringLiteral("releaseList")).value(0);
+    ASSERT_TRUE(list);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    const QString last = sheetPicker->releases()->rows().last().title;
+    EXPECT_TRUE(TestWait::until([&] {
+        const QList<QQuickItem*> rows = QuickTree::named(sheet, QStringLiteral("releaseRow"));
+        return std::any_of(rows.cbegin(), rows.cend(), [&](QQuickItem* row) { return row->property("title") == last; });
+    })) << "the last release is reached";
 }
 
 // Offline: no source answered, the sheet says so instead of sending the user to retype the title.
