@@ -17,7 +17,7 @@ TestClock::TestClock(QDateTime start)
 
 QDateTime TestClock::now() const
 {
-    return m_start.addMSecs((m_wallOffset + m_elapsed).count());
+    return m_start.addMSecs((m_wallOffset + m_elapsed.load()).count());
 }
 
 QCoro::Task<> TestClock::sleep(std::chrono::milliseconds delay)
@@ -26,15 +26,15 @@ QCoro::Task<> TestClock::sleep(std::chrono::milliseconds delay)
         co_return;
     // Each sleeper's own waker, woken once.
     auto waker = std::make_shared<Waker>();
-    m_sleepers.emplace(m_elapsed + delay, waker);
+    m_sleepers.emplace(m_elapsed.load() + delay, waker);
     co_await qCoro(waker.get(), &Waker::woken);
 }
 
 void TestClock::advance(std::chrono::milliseconds step)
 {
-    const auto target = m_elapsed + step;
+    const auto target = m_elapsed.load() + step;
     while (!m_sleepers.empty() && m_sleepers.begin()->first <= target) {
-        m_elapsed = std::max(m_elapsed, m_sleepers.begin()->first);
+        m_elapsed = std::max(m_elapsed.load(), m_sleepers.begin()->first);
         wakeDueSleepers();
     }
     m_elapsed = target;
@@ -44,19 +44,19 @@ bool TestClock::advanceToNextDeadline()
 {
     if (m_sleepers.empty())
         return false;
-    m_elapsed = std::max(m_elapsed, m_sleepers.begin()->first);
+    m_elapsed = std::max(m_elapsed.load(), m_sleepers.begin()->first);
     wakeDueSleepers();
     return true;
 }
 
 void TestClock::setNow(const QDateTime& now)
 {
-    m_wallOffset = std::chrono::milliseconds(m_start.msecsTo(now)) - m_elapsed;
+    m_wallOffset = std::chrono::milliseconds(m_start.msecsTo(now)) - m_elapsed.load();
 }
 
 void TestClock::wakeDueSleepers()
 {
-    while (!m_sleepers.empty() && m_sleepers.begin()->first <= m_elapsed) {
+    while (!m_sleepers.empty() && m_sleepers.begin()->first <= m_elapsed.load()) {
         auto waker = m_sleepers.begin()->second;
         m_sleepers.erase(m_sleepers.begin());
         Q_EMIT waker->woken();

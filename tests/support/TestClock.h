@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -15,7 +16,7 @@ public:
     explicit TestClock(QDateTime start = QDateTime(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC));
 
     [[nodiscard]] QDateTime now() const override;
-    [[nodiscard]] std::chrono::milliseconds monotonic() const override { return m_elapsed; }
+    [[nodiscard]] std::chrono::milliseconds monotonic() const override { return m_elapsed.load(); }
     [[nodiscard]] QCoro::Task<> sleep(std::chrono::milliseconds delay) override;
 
     /// Moves time forward by `step`, resuming every sleeper whose deadline falls within it.
@@ -33,6 +34,7 @@ private:
 
     QDateTime m_start;
     std::chrono::milliseconds m_wallOffset{0};
-    std::chrono::milliseconds m_elapsed{0};
+    /// Moved by the test's thread alone; read by others too, such as a server's own thread.
+    std::atomic<std::chrono::milliseconds> m_elapsed { std::chrono::milliseconds(0) };
     std::multimap<std::chrono::milliseconds, std::shared_ptr<Waker>> m_sleepers;
 };

@@ -38,11 +38,14 @@ std::optional<QList<QStringView>> rangesInBytes(QStringView header)
     return value.sliced(6).split(u',', Qt::SkipEmptyParts);
 }
 
+// The last `count` bytes; none of them is no byte of the file at all.
 std::optional<Result> suffix(QStringView count, qint64 size)
 {
     const std::optional<qint64> n = decimalDigits(count);
-    if (!n || *n < 1)
+    if (!n)
         return std::nullopt;
+    if (*n == 0)
+        return Unsatisfiable { size };
     return Resolved { std::max<qint64>(0, size - *n), size - 1, size };
 }
 

@@ -17,7 +17,7 @@ struct Resolved
     bool operator==(const Resolved&) const = default;
 };
 
-/// A first byte past the end of the file, or a last byte before the first.
+/// A first byte past the end of the file, a last byte before the first, or a suffix of no byte.
 struct Unsatisfiable
 {
     qint64 size = 0;

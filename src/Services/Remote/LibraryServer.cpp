@@ -15,7 +15,7 @@ LibraryServer::LibraryServer(
     , m_version(std::move(version))
     , m_advertise(limits.advertise)
     , m_listened(limits.address)
-    , m_transport(new ServerTransport(std::move(limits)))
+    , m_transport(new ServerTransport(clock, std::move(limits)))
 {
     m_thread.setObjectName(u"com.vimbo.serveur"_s);
     m_transport->moveToThread(&m_thread);

@@ -35,7 +35,6 @@ public:
     /// Nothing is asked of the server: its request has not all arrived yet, or its answer is sent
     /// and the peer has not closed yet.
     [[nodiscard]] bool waitsOnPeer() const { return m_stage == Stage::reading || m_stage == Stage::draining; }
-    [[nodiscard]] std::chrono::steady_clock::time_point openedAt() const { return m_openedAt; }
     /// Sends `head`, then `body`, then ends the connection. Ignored once an answer was started.
     /// The two go to the socket as they are: a large body is shared, never copied.
     void answer(const QByteArray& head, const QByteArray& body = {});
@@ -66,7 +65,6 @@ private:
     QTcpSocket* m_socket;
     QHostAddress m_peer;
     const ServerLimits m_limits;
-    const std::chrono::steady_clock::time_point m_openedAt = std::chrono::steady_clock::now();
     Stage m_stage = Stage::reading;
     QByteArray m_buffer;
     RequestHeadEnd m_headEnd;

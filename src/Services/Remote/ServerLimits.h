@@ -23,11 +23,18 @@ struct ServerLimits
     /// to six connections at once, each head a network round trip behind its connection: from an
     /// address not yet known as the phone's, all six must pass.
     int maxUnfinishedPerAddress = 6;
-    /// A connection idles once it is this old and nothing is asked of the server (its request not all
-    /// arrived, or its answer sent and the peer not gone). When every place is taken, an idle stranger
-    /// gives its place up to a newcomer: a real client's head follows within a moment, so no newcomer
-    /// takes the place of one about to be served. The phone takes a stranger's place whatever it does.
+    /// A stranger's address idles once it has held places for this long, one connection after
+    /// another. When every place is taken, an idle address gives a connection that asks nothing of
+    /// the server (its request not all arrived, or its answer sent and the peer not gone) up to a
+    /// stranger that idles on none, whatever that connection's own age: a crowd gains nothing by
+    /// opening its connections again before they age. A real client's head follows within a moment
+    /// of its first connection, so no newcomer takes the place of one about to be served. The phone
+    /// takes a stranger's place whatever it does.
     std::chrono::milliseconds slowAfter { std::chrono::seconds(1) };
+    /// An address that let its last place go still counts as holding places for this long: a
+    /// connection it opens meanwhile carries its hold on. A crowd that waits longer before opening
+    /// again needs some sixty times the addresses to keep every place.
+    std::chrono::milliseconds holdRemembered { std::chrono::minutes(1) };
     /// An address whose connection lost its place for idling takes no other's place for this long.
     /// Else a crowd that reopens as soon as it is closed takes the places back in a chain, keeps every
     /// one young, and the phone never finds one idle. Keeping the places young then costs the crowd

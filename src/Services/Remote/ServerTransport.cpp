@@ -1,5 +1,6 @@
 #include "Services/Remote/ServerTransport.h"
 
+#include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Platform/RegularFile.h"
 #include "Services/Remote/ByteRange.h"
@@ -42,10 +43,24 @@ QString listenError(QAbstractSocket::SocketError error, const QString& systemTex
     }
 }
 
+// Drops the entries of `table` over by `now` (`until` tells when each is) and, while as many are left
+// as a table of addresses keeps, the one nearest its end: a crowd of more addresses than that has
+// more than it needs.
+template <typename T, typename Until>
+void makeRoomForOne(QHash<QHostAddress, T>& table, std::chrono::milliseconds now, Until until)
+{
+    constexpr qsizetype MaxAddresses = 1024;
+    table.removeIf([&](const auto& entry) { return until(entry.value()) <= now; });
+    if (table.size() >= MaxAddresses)
+        table.erase(std::min_element(
+            table.cbegin(), table.cend(), [&](const T& a, const T& b) { return until(a) < until(b); }));
+}
+
 } // namespace
 
-ServerTransport::ServerTransport(ServerLimits limits)
-    : m_limits(std::move(limits))
+ServerTransport::ServerTransport(Clock& clock, ServerLimits limits)
+    : m_clock(clock)
+    , m_limits(std::move(limits))
 {
     // A stream never waits for a thread: there are never more streams than connections.
     m_streams.setMaxThreadCount(m_limits.maxConnections);
@@ -102,6 +117,7 @@ void ServerTransport::admit(QTcpSocket* socket)
     const ConnectionId id = m_nextId++;
     auto* connection = new ServerConnection(socket, m_limits, this);
     m_connections.insert(id, connection);
+    holdPlace(peer);
     ++m_perAddress[peer];
     connect(connection, &ServerConnection::requestRead, this,
         [this, id, peer](const HTTPRequest& request, const QByteArray& body) {
@@ -114,10 +130,11 @@ void ServerTransport::admit(QTcpSocket* socket)
 // Slow or idle connections never hold every place, and strangers never keep the phone out. Once half
 // the places are taken, a stranger's address past its share of unfinished requests is refused. When
 // every place is taken, the phone takes a stranger's place, whatever it is doing; a stranger takes
-// the place of an idle stranger, the oldest of the address idling on most, as long as it idles on
-// none itself and has not lost a place for idling of late. A crowd of one connection per address
-// then gives its places up to the phone not yet known, and reopening what was closed cannot set off
-// a chain.
+// the place of an idle stranger's connection that asks nothing of the server, the oldest of the
+// address with most, as long as it idles on none itself and has not lost a place for idling of late.
+// Idling is the address's, not the connection's: a crowd that opens its connections again before
+// they age gives its places up all the same, to the phone not yet known too (its six connections at
+// once among them), and reopening what was closed cannot set off a chain.
 bool ServerTransport::makeRoom(const QHostAddress& peer)
 {
     const bool phone = m_phones.contains(peer);
@@ -151,17 +168,35 @@ QHash<QHostAddress, int> ServerTransport::countedByAddress(
     return counts;
 }
 
-bool ServerTransport::idles(const ServerConnection& connection) const
+void ServerTransport::holdPlace(const QHostAddress& peer)
 {
-    return connection.waitsOnPeer() && connection.openedAt() <= std::chrono::steady_clock::now() - m_limits.slowAfter
-        && !m_phones.contains(connection.peer());
+    const std::chrono::milliseconds now = m_clock.monotonic();
+    if (const auto hold = m_holds.find(peer); hold != m_holds.end() && hold->until > now) {
+        hold->until = Hold().until;
+        return;
+    }
+    makeRoomForOne(m_holds, now, [](const Hold& hold) { return hold.until; });
+    m_holds.insert(peer, Hold { now });
+}
+
+void ServerTransport::letPlacesGo(const QHostAddress& peer)
+{
+    if (const auto hold = m_holds.find(peer); hold != m_holds.end())
+        hold->until = m_clock.monotonic() + m_limits.holdRemembered;
+}
+
+bool ServerTransport::idles(const QHostAddress& peer) const
+{
+    const auto hold = m_holds.constFind(peer);
+    return hold != m_holds.cend() && hold->since <= m_clock.monotonic() - m_limits.slowAfter
+        && !m_phones.contains(peer);
 }
 
 ServerConnection* ServerTransport::idlePlaceFor(const QHostAddress& newcomer) const
 {
-    if (m_barred.value(newcomer) > std::chrono::steady_clock::now())
+    if (m_barred.value(newcomer) > m_clock.monotonic())
         return nullptr;
-    const auto idle = [this](const ServerConnection& c) { return idles(c); };
+    const auto idle = [this](const ServerConnection& c) { return c.waitsOnPeer() && idles(c.peer()); };
     const QHash<QHostAddress, int> idling = countedByAddress(idle);
     if (idling.contains(newcomer))
         return nullptr;
@@ -170,12 +205,9 @@ ServerConnection* ServerTransport::idlePlaceFor(const QHostAddress& newcomer) co
 
 void ServerTransport::bar(const QHostAddress& peer)
 {
-    const auto now = std::chrono::steady_clock::now();
-    m_barred.removeIf([now](const auto& entry) { return entry.value() <= now; });
-    // A crowd of more addresses than this has more than it needs: the nearest to their end go first.
-    constexpr qsizetype MaxBarred = 1024;
-    if (m_barred.size() >= MaxBarred && !m_barred.contains(peer))
-        m_barred.erase(std::min_element(m_barred.cbegin(), m_barred.cend()));
+    const std::chrono::milliseconds now = m_clock.monotonic();
+    if (!m_barred.contains(peer))
+        makeRoomForOne(m_barred, now, [](std::chrono::milliseconds until) { return until; });
     m_barred.insert(peer, now + m_limits.barredAfterIdling);
 }
 
@@ -200,7 +232,7 @@ std::pair<ServerConnection*, int> ServerTransport::busiestOldest(
 
 void ServerTransport::admitted(const QHostAddress& peer)
 {
-    m_phones.insert(peer, std::chrono::steady_clock::now());
+    m_phones.insert(peer, m_clock.monotonic());
     // A home's few devices fit many times over; the stalest go first.
     constexpr qsizetype MaxPhones = 64;
     if (m_phones.size() > MaxPhones) {
@@ -219,8 +251,10 @@ void ServerTransport::forget(ConnectionId id)
     ServerConnection* connection = m_connections.take(id);
     if (!connection)
         return;
-    if (int& count = m_perAddress[connection->peer()]; --count <= 0)
+    if (int& count = m_perAddress[connection->peer()]; --count <= 0) {
         m_perAddress.remove(connection->peer());
+        letPlacesGo(connection->peer());
+    }
     connection->deleteLater();
     Q_EMIT closed(id);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class Clock;
 class QTcpServer;
 class ServerConnection;
 
@@ -16,14 +17,14 @@ class ServerConnection;
 /// (local addresses only, within the caps), and the connections. Requests leave through
 /// `requestArrived`; answers come back by connection id, and an id already gone is ignored. The
 /// addresses whose tokens were admitted (the phone) are told back, and keep their places until the
-/// owner changes.
+/// owner changes. The clock is read on the server's thread.
 /// Files are sent from streaming threads, one per stream: the kernel's work for each stream then
 /// runs beside the others', and never holds up the requests read here.
 class ServerTransport : public QObject
 {
     Q_OBJECT
 public:
-    explicit ServerTransport(ServerLimits limits);
+    ServerTransport(Clock& clock, ServerLimits limits);
     ~ServerTransport() override;
 
     ServerTransport(const ServerTransport&) = delete;
@@ -58,10 +59,14 @@ private:
     /// The connections `counted` picks, by address.
     [[nodiscard]] QHash<QHostAddress, int> countedByAddress(
         const std::function<bool(const ServerConnection&)>& counted) const;
-    /// Whether `connection` is a stranger's that holds its place without being served.
-    [[nodiscard]] bool idles(const ServerConnection& connection) const;
-    /// A stranger's idle connection that gives its place up to `newcomer`, a stranger too; none when
-    /// no place may go.
+    /// `peer` takes a place: it carries on its hold on places, or starts one.
+    void holdPlace(const QHostAddress& peer);
+    /// `peer` let its last place go: it is remembered as holding for a while.
+    void letPlacesGo(const QHostAddress& peer);
+    /// Whether `peer` is a stranger that has held places for long enough to give one up.
+    [[nodiscard]] bool idles(const QHostAddress& peer) const;
+    /// A connection of an idle stranger that asks nothing of the server, given up to `newcomer`, a
+    /// stranger that idles on none; none when no place may go.
     [[nodiscard]] ServerConnection* idlePlaceFor(const QHostAddress& newcomer) const;
     /// `peer` lost a place for idling: it takes no other's place for a while.
     void bar(const QHostAddress& peer);
@@ -73,14 +78,25 @@ private:
     void respondText(ServerConnection& connection, const QString& method, const QString& text, int status,
         std::optional<qint64> unsatisfiableSize = std::nullopt);
 
+    /// Since when an address has held places, one connection after another, and until when it is
+    /// remembered as holding: for as long as it holds one, then for a while.
+    struct Hold
+    {
+        std::chrono::milliseconds since {};
+        std::chrono::milliseconds until = std::chrono::milliseconds::max();
+    };
+
+    Clock& m_clock;
     const ServerLimits m_limits;
     QTcpServer* m_server = nullptr;
     QHash<ConnectionId, ServerConnection*> m_connections;
     QHash<QHostAddress, int> m_perAddress;
     /// The addresses whose tokens were admitted, with the last time: the phone's.
-    QHash<QHostAddress, std::chrono::steady_clock::time_point> m_phones;
+    QHash<QHostAddress, std::chrono::milliseconds> m_phones;
     /// The addresses that lost a place for idling, with the time until which they take no other's.
-    QHash<QHostAddress, std::chrono::steady_clock::time_point> m_barred;
+    QHash<QHostAddress, std::chrono::milliseconds> m_barred;
+    /// Each address's hold on places, while it holds some and for a while after.
+    QHash<QHostAddress, Hold> m_holds;
     ConnectionId m_nextId = 1;
     QThreadPool m_streams;
 };

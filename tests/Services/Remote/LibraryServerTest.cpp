@@ -180,6 +180,7 @@ TEST_F(LibraryServerTest, FilesAreStreamedWithTheirRanges)
         { "bytes=0-1,5-6", 206, u"bytes 0-1/1000"_s, whole.first(2) },
         { "bytes=5000-", 416, u"bytes */1000"_s, "Plage hors du fichier" },
         { "bytes=7-3", 416, u"bytes */1000"_s, "Plage hors du fichier" },
+        { "bytes=-0", 416, u"bytes */1000"_s, "Plage hors du fichier" },
         { "items=0-499", 200, {}, whole },
     };
     for (const auto& c : cases) {

@@ -2,8 +2,10 @@
 // addresses: the phone's own bursts are served, and no stranger keeps it out or takes its place,
 // whether the phone's address is known yet or not.
 #include "ServerFixture.h"
+#include "TestClock.h"
 
 #include <arpa/inet.h>
+#include <gmock/gmock.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,6 +17,13 @@ namespace {
 
 const QByteArray OwnersToken = "Authorization: Bearer bon\r\n";
 const QByteArray OpenPing = "GET /api/ping HTTP/1.1\r\n\r\n";
+
+/// What a stranger's connections send, and then hold their places with.
+const struct CrowdKind
+{
+    const char* name;
+    QByteArray bytes;
+} CrowdKinds[] = { { "silent", {} }, { "parts of heads", "GET /api/libr" }, { "pings kept open", OpenPing } };
 
 QByteArray libraryRequest(const QByteArray& headers = OwnersToken)
 {
@@ -30,7 +39,13 @@ QHostAddress homeHost(int n)
 class PhonePlaceTest : public ServerFixture
 {
 protected:
-    void TearDown() override { letGo(); }
+    PhonePlaceTest() { m_serverClock = &m_clock; }
+    void TearDown() override
+    {
+        letGo();
+        // The server reads the clock until it is gone.
+        m_server.reset();
+    }
 
     /// Each connection is opened by a client with its own socket, bound to `from`.
     std::vector<std::unique_ptr<QTcpSocket>> open(const QHostAddress& from, int count)
@@ -225,6 +240,15 @@ protected:
         return sixAtOnce();
     }
 
+    /// Strangers on eight hosts, one connection each, take every place and have held it long enough
+    /// to idle; then the phone, never seen, six at once.
+    QList<int> sixAtOnceAmongIdleStrangers()
+    {
+        EXPECT_EQ(crowd(8, {}), std::vector<bool>(8, true));
+        m_clock.advance(ServerLimits().slowAfter);
+        return sixAtOnce();
+    }
+
     /// The phone is served, then the signed-in account changes; strangers take every place while
     /// young, and the phone's former address asks again, its token now another account's.
     QList<int> formerPhoneAfterOwnerChange(const std::optional<QString>& owner)
@@ -235,11 +259,39 @@ protected:
         return askFrom(homeHost(1), libraryRequest());
     }
 
+    /// Eight hosts at a time take every place with four connections each, sending `bytes`. Every
+    /// 0.7 s of the server's clock, so that none is ever a second old, they close them and the next
+    /// eight hosts of `shifts` × 8 open theirs: with one shift, the same eight again. The phone, never
+    /// served before, asks every `period`, for 8 s. The statuses of its answers, 0 for each refusal.
+    QList<int> phoneAmidReopeningCrowd(const QByteArray& bytes, int shifts, std::chrono::milliseconds period)
+    {
+        using namespace std::chrono_literals;
+        constexpr auto Step = 100ms;
+        constexpr auto Reopening = 700ms;
+        QList<int> phone;
+        for (auto time = 0ms; time < 8s; time += Step) {
+            if (time % Reopening == 0ms) {
+                letGo();
+                EXPECT_TRUE(turnUntil([this] { return m_server->connectedDevices() == 0; }));
+                const int first = 2 + int(time / Reopening) % shifts * 8;
+                for (int n = first; n < first + 8; ++n) {
+                    for (int i = 0; i < 4; ++i)
+                        (void)hold(homeHost(n), bytes);
+                }
+            }
+            if (time % period == 0ms)
+                phone += askFrom(homeHost(1), libraryRequest());
+            m_clock.advance(Step);
+        }
+        return phone;
+    }
+
     struct Held
     {
         int fd = -1;
         QHostAddress from;
     };
+    TestClock m_clock;
     std::vector<Held> m_held;
     /// Connections the server holds beside those held with `hold`.
     int m_besides = 0;
@@ -273,6 +325,12 @@ TEST_F(PhonePlaceTest, StrangersNeitherKeepThePhoneOutNorTakeItsPlace)
         { "six at once from a new phone", {}, [this] { return sixAtOnce(); }, QList<int>(6, 200) },
         { "six at once from a new phone, half the places held", lasting, [this] { return sixAtOnceAtHalfFull(); },
             QList<int>(6, 200) },
+        { "six at once from a new phone, every place held by idle strangers",
+            [lasting](ServerLimits& limits) {
+                lasting(limits);
+                limits.maxConnections = 8;
+            },
+            [this] { return sixAtOnceAmongIdleStrangers(); }, QList<int>(6, 200) },
         { "six at once from the phone", {},
             [this] {
                 admitPhone();
@@ -319,12 +377,7 @@ TEST_F(PhonePlaceTest, ACrowdOfOneConnectionPerHostGivesItsPlacesUpToAPhoneNotYe
     limits.headDeadline = std::chrono::minutes(5);
     limits.drainTime = std::chrono::minutes(5);
     limits.slowAfter = std::chrono::milliseconds(0);
-    const struct
-    {
-        const char* name;
-        QByteArray bytes;
-    } crowds[] = { { "silent", {} }, { "parts of heads", "GET /api/libr" }, { "pings kept open", OpenPing } };
-    for (const auto& kind : crowds) {
+    for (const CrowdKind& kind : CrowdKinds) {
         for (const int hosts : { limits.maxConnections, limits.maxConnections + 8 }) {
             SCOPED_TRACE(testing::Message() << kind.name << ", " << hosts << " hosts");
             letGo();
@@ -338,5 +391,46 @@ TEST_F(PhonePlaceTest, ACrowdOfOneConnectionPerHostGivesItsPlacesUpToAPhoneNotYe
             EXPECT_EQ(askFrom(homeHost(1), libraryRequest()), QList { 200 });
             EXPECT_TRUE(turnUntil([&] { return stillHeld() == limits.maxConnections - 1; })) << stillHeld();
         }
+    }
+}
+
+// A crowd that closes its connections and opens them again before they are a second old kept every
+// place young, and a phone not yet known out for as long as it lasted. Its addresses hold the places
+// all the same, one connection after another, and are remembered as holding while they wait their
+// turn: once they have held places for a second, they give one up to the phone, which is then served
+// whenever it asks.
+TEST_F(PhonePlaceTest, ACrowdReopeningItsConnectionsBeforeTheyAgeStillGivesAPhoneNotYetKnownAPlace)
+{
+    using namespace std::chrono_literals;
+    ServerLimits limits;
+    limits.headDeadline = std::chrono::minutes(5);
+    limits.drainTime = std::chrono::minutes(5);
+    const struct
+    {
+        const CrowdKind& kind;
+        int shifts;
+        std::chrono::milliseconds period;
+    } cases[] = {
+        { CrowdKinds[0], 1, 200ms },
+        { CrowdKinds[0], 1, 2s },
+        { CrowdKinds[1], 1, 200ms },
+        { CrowdKinds[1], 1, 2s },
+        { CrowdKinds[2], 1, 200ms },
+        { CrowdKinds[2], 1, 2s },
+        // Each host waits 1.4 s between its turns, longer than a place takes to idle.
+        { CrowdKinds[0], 3, 2s },
+        { CrowdKinds[1], 3, 2s },
+        { CrowdKinds[2], 3, 2s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind.name << ", " << c.shifts << " shift(s), the phone asking every "
+                                        << c.period.count() << " ms");
+        letGo();
+        startServer(limits);
+        const QList<int> statuses = phoneAmidReopeningCrowd(c.kind.bytes, c.shifts, c.period);
+        // Answered within a few seconds, then whenever it asks.
+        const qsizetype served = statuses.indexOf(200);
+        EXPECT_TRUE(served >= 0 && served * c.period <= 5s) << testing::PrintToString(statuses);
+        EXPECT_THAT(statuses.mid(served), testing::Each(200));
     }
 }

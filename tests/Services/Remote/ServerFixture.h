@@ -68,7 +68,7 @@ protected:
         limits.port = 0;
         limits.advertise = false;
         m_server = std::make_unique<LibraryServer>(
-            Clock::system(),
+            *m_serverClock,
             [this](QString token) -> QCoro::Task<std::optional<QString>> {
                 ++m_lookups;
                 if (token == u"bon"_qs)
@@ -226,6 +226,8 @@ protected:
     }
 
     QTemporaryDir m_folder;
+    /// The server's time; a test that moves time itself gives its own clock.
+    Clock* m_serverClock = &Clock::system();
     /// Loopback, unless a test lives in a network of its own.
     QHostAddress m_listenAddress = QHostAddress::LocalHost;
     HandlerCalls m_calls;
