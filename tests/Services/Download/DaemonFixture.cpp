@@ -80,11 +80,12 @@ void DaemonFixture::keepOffline(const QString& folder)
     ASSERT_TRUE(OfflineDaemon::writeSettings(folder));
 }
 
-DetachedProcess* DaemonFixture::startDaemon(
-    const QString& folder, int port, QObject* parent, const QString& executable, const QStringList& launcher)
+DetachedProcess* DaemonFixture::startDaemon(const QString& folder, int port, QObject* parent,
+    const QString& executable, const QStringList& launcher, std::optional<int> peerPort)
 {
     const QStringList arguments { executable, "--foreground", "--config-dir", folder, "--port", QString::number(port),
-        "--no-auth", "--rpc-bind-address", "127.0.0.1", "--log-error", "--peerport", QString::number(freePorts(1)),
+        "--no-auth", "--rpc-bind-address", "127.0.0.1", "--log-error", "--peerport",
+        QString::number(peerPort.value_or(freePorts(1))),
         "--download-dir", folder, "--no-dht", "--no-lpd", "--no-utp", "--no-portmap", "--bind-address-ipv4",
         "127.0.0.1", "--bind-address-ipv6", "::1" };
     const QStringList command = launcher + arguments;

@@ -29,9 +29,11 @@ public:
     static void keepOffline(const QString& folder);
     /// A daemon started by the test itself as the engine would start it, without a login and kept
     /// offline by its command line too, in `folder` on `port`. `launcher` runs it (setpriv for
-    /// another user); `executable` stands for the daemon's own.
+    /// another user); `executable` stands for the daemon's own; its peer port is a free one unless
+    /// given.
     static DetachedProcess* startDaemon(const QString& folder, int port, QObject* parent,
-        const QString& executable = QStringLiteral("/usr/bin/transmission-daemon"), const QStringList& launcher = {});
+        const QString& executable = QStringLiteral("/usr/bin/transmission-daemon"), const QStringList& launcher = {},
+        std::optional<int> peerPort = std::nullopt);
     /// Whether a daemon answers on `port` (without a login) within 30 s.
     [[nodiscard]] static bool answers(int port);
     /// Kills `pid` at the end of the test (a daemon started by the test itself).
