@@ -226,6 +226,19 @@ INSTANTIATE_TEST_SUITE_P(Held, DesktopKeysHeldKeyTest,
             "SpaceFromASheetsButtonBackToItsOpenerUnmarked", &HeldKey::Space, "sheetButton", "opener", 0, false, "sheetButton" }),
     [](const testing::TestParamInfo<HeldKeyCase>& info) { return std::string(info.param.name); });
 
+// A field takes every repeat: held down, Space types a space at each.
+TEST_F(DesktopKeysHeldKeyTest, SpaceHeldInAFieldTypesAtEachRepeat)
+{
+    showForm();
+    QQuickItem* field = named("field");
+    field->forceActiveFocus(Qt::TabFocusReason);
+
+    const quint64 at = HeldKey::pressAndHold(scene.window(), HeldKey::Space, 1000, 3);
+    send(HeldKey::Space, QEvent::KeyRelease, false, at + 40);
+
+    EXPECT_EQ(field->property("text").toString(), u"    "_s);
+}
+
 // Two strokes are two presses, however quick: each at its own time.
 TEST_F(DesktopKeysHeldKeyTest, TwoStrokesPressTwice)
 {

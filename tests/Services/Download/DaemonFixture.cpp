@@ -64,6 +64,18 @@ int DaemonFixture::freePorts(int count)
     return 0;
 }
 
+int DaemonFixture::holdPort(QTcpServer& squatter)
+{
+    // Tests running alongside take ports too: another one is tried when it went meanwhile.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int port = freePorts(2);
+        if (squatter.listen(QHostAddress::LocalHost, quint16(port)))
+            return port;
+    }
+    ADD_FAILURE() << "aucun port à occuper";
+    return 0;
+}
+
 DownloadEngineSettings DaemonFixture::settings(int basePort) const
 {
     const int peerPort = freePorts(1);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 class DetachedProcess;
+class QTcpServer;
 class TestClock;
 
 /// A private support folder whose daemon settings keep the daemon offline (no DHT, LPD, PEX, µTP or
@@ -24,6 +25,9 @@ public:
 
     /// The first of `count` consecutive free loopback ports.
     [[nodiscard]] static int freePorts(int count = 5);
+    /// A loopback port that `squatter` listens on, as another program holding it, the next one
+    /// free; 0 when none could be had.
+    [[nodiscard]] static int holdPort(QTcpServer& squatter);
     [[nodiscard]] DownloadEngineSettings settings(int basePort) const;
     /// Writes the offline settings into `folder`'s settings.json.
     static void keepOffline(const QString& folder);

@@ -65,12 +65,8 @@ using DownloadEnginePeerPort = DaemonFixture;
 TEST_F(DownloadEnginePeerPort, ATakenPeerPortMovesTheDaemonToTheNextFree)
 {
     QTcpServer squatter;
-    int wanted = 0;
-    for (int attempt = 0; attempt < 20 && !squatter.isListening(); ++attempt) {
-        wanted = freePorts(2);
-        (void)squatter.listen(QHostAddress::LocalHost, quint16(wanted));
-    }
-    ASSERT_TRUE(squatter.isListening());
+    const int wanted = holdPort(squatter);
+    ASSERT_GT(wanted, 0);
     DownloadEngineSettings engineSettings = settings(freePorts());
     engineSettings.peerPort = [wanted] { return wanted; };
     DownloadEngine engine(engineSettings, Clock::system());

@@ -101,12 +101,8 @@ TEST_F(EngineSettingsTest, StatusTextsFollowTheDaemonsPresenceAndState)
 TEST_F(EngineSettingsTest, APeerPortAnotherProgramHoldsIsToldThenLeftForAFreeOne)
 {
     QTcpServer squatter;
-    int wanted = 0;
-    for (int attempt = 0; attempt < 20 && !squatter.isListening(); ++attempt) {
-        wanted = freePorts(2);
-        (void)squatter.listen(QHostAddress::LocalHost, quint16(wanted));
-    }
-    ASSERT_TRUE(squatter.isListening());
+    const int wanted = holdPort(squatter);
+    ASSERT_GT(wanted, 0);
     appSettings.setPeerPort(wanted);
     QObject owner;
     DetachedProcess* left = startDaemon(DaemonSetup::configFolder(), base, &owner, u"/usr/bin/transmission-daemon"_s, {}, wanted);
