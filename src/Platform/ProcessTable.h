@@ -31,5 +31,8 @@ inline const QString SystemRoot = QStringLiteral("/proc");
 [[nodiscard]] QList<pid_t> pids(const QString& root = SystemRoot);
 /// Whether signal 0 reaches `pid` or is refused only for lack of permission.
 [[nodiscard]] bool exists(pid_t pid);
+/// Whether `pid` holds a TCP socket listening on IPv4 `port` (read from its network namespace's
+/// table and its descriptors; only a process of ours shows its descriptors).
+[[nodiscard]] bool listensOnTcp4(pid_t pid, int port, const QString& root = SystemRoot);
 
 } // namespace ProcessTable

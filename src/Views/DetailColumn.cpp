@@ -43,10 +43,10 @@ QVariantList DetailColumn::keptAliveScreens()
 {
     QVariantList screens;
     for (const SidebarSection section : DetailScreens::keptAliveSections()) {
-        const DetailScreen screen
-            = DetailScreens::drawn(DetailScreens::screenFor(SidebarSelection::ofSection(section), nullptr));
-        screens.append(QVariantMap { { QStringLiteral("section"), int(section) },
-            { QStringLiteral("source"), screen.source }, { QStringLiteral("arguments"), screen.arguments } });
+        QVariantMap screen = DetailScreens::toVariant(
+            DetailScreens::drawn(DetailScreens::screenFor(SidebarSelection::ofSection(section), nullptr)));
+        screen.insert(QStringLiteral("section"), int(section));
+        screens.append(screen);
     }
     return screens;
 }
@@ -73,6 +73,7 @@ void DetailColumn::followSelection()
 void DetailColumn::followSearch()
 {
     const bool shows = m_appState && DetailScreens::showsSearchResults(m_appState->searchText());
+    setPagesUnderSearch(shows ? m_routes->rowCount() : 0);
     if (shows == m_showsSearch)
         return;
     if (!shows) {
@@ -88,6 +89,13 @@ void DetailColumn::followSearch()
 void DetailColumn::followPath()
 {
     m_routes->setPath(m_appState ? m_appState->path() : QList<AppRoute>(), m_store);
+    setPagesUnderSearch(std::min(m_pagesUnderSearch, m_routes->rowCount()));
+}
+
+void DetailColumn::setPagesUnderSearch(int pages)
+{
+    if (std::exchange(m_pagesUnderSearch, pages) != pages)
+        Q_EMIT pagesUnderSearchChanged();
 }
 
 // A collection selected or pushed may have appeared or gone away.

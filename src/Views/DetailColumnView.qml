@@ -3,7 +3,8 @@ import Vimbo
 
 // The detail column: the search results while a search is typed, otherwise the sections layer
 // (the eight kept-alive screens, each made when first shown and then only hidden when another is
-// shown, and the screen of any other selection), with the pages pushed on the path above it.
+// shown, and the screen of any other selection), with the pages pushed on the path above it. A
+// search typed over pages hides them until it is cleared.
 Item {
     id: column
 
@@ -46,9 +47,7 @@ Item {
         }
 
         sourceComponent: ScreenLoader {
-            screenSource: column.detail.searchSource
-            screenArguments: column.detail.searchArguments
-            identity: "search"
+            screen: column.detail.searchScreen
         }
     }
 
@@ -71,9 +70,7 @@ Item {
 
                     objectName: "keptScreen"
                     anchors.fill: parent
-                    screenSource: made ? modelData.source : ""
-                    screenArguments: modelData.arguments
-                    identity: made ? modelData.source.toString() + JSON.stringify(modelData.arguments) : ""
+                    screen: made ? modelData : ({})
                     opacity: current ? 1 : 0
                     visible: current
                     enabled: current
@@ -82,9 +79,7 @@ Item {
             ScreenLoader {
                 objectName: "selectionScreen"
                 anchors.fill: parent
-                screenSource: column.detail.screenSource
-                screenArguments: column.detail.screenArguments
-                identity: column.detail.screenIdentity
+                screen: column.detail.screen
             }
         }
     }
@@ -95,12 +90,10 @@ Item {
             id: page
 
             required property int index
-            required property url source
-            required property var arguments
-            required property string identity
+            required property var screen
 
             anchors.fill: parent
-            visible: index === column.detail.routes.count - 1
+            visible: index === column.detail.routes.count - 1 && index >= column.detail.pagesUnderSearch
             enabled: visible
 
             VimboCanvas {
@@ -108,9 +101,7 @@ Item {
             }
             ScreenLoader {
                 anchors.fill: parent
-                screenSource: page.source
-                screenArguments: page.arguments
-                identity: page.identity
+                screen: page.screen
             }
         }
     }

@@ -203,4 +203,10 @@ DetailScreen drawn(const DetailScreen& screen)
         screen.identity };
 }
 
+QVariantMap toVariant(const DetailScreen& screen)
+{
+    return { { QStringLiteral("source"), screen.source }, { QStringLiteral("arguments"), screen.arguments },
+        { QStringLiteral("identity"), screen.identity } };
+}
+
 } // namespace DetailScreens

@@ -41,5 +41,7 @@ namespace DetailScreens {
 /// The screen as it can be drawn now: a screen whose file the program does not carry yet gives
 /// way to a placeholder under its French name, with the same identity and arguments.
 [[nodiscard]] DetailScreen drawn(const DetailScreen& screen);
+/// The screen as a screen loader takes it, whole: { source, arguments, identity }.
+[[nodiscard]] QVariantMap toVariant(const DetailScreen& screen);
 
 } // namespace DetailScreens

@@ -119,10 +119,7 @@ ThemedWindow {
             objectName: "gateScreen"
             anchors.fill: parent
             active: !gate.showsMain
-            readonly property var screen: ShellScreens.screen(gate.showsTVMode ? "TV/TVModeView.qml" : "Onboarding/OnboardingView.qml")
-            screenSource: screen.source
-            screenArguments: screen.arguments
-            identity: gate.showsTVMode ? "tv" : "onboarding"
+            screen: ShellScreens.screen(gate.showsTVMode ? "TV/TVModeView.qml" : "Onboarding/OnboardingView.qml")
         }
     }
 

@@ -12,24 +12,14 @@ int RouteStack::rowCount(const QModelIndex& parent) const
 
 QVariant RouteStack::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || role != ScreenRole)
         return {};
-    const DetailScreen page = DetailScreens::drawn(m_pages[index.row()]);
-    switch (role) {
-    case SourceRole:
-        return page.source;
-    case ArgumentsRole:
-        return page.arguments;
-    case IdentityRole:
-        return page.identity;
-    default:
-        return {};
-    }
+    return DetailScreens::toVariant(DetailScreens::drawn(m_pages[index.row()]));
 }
 
 QHash<int, QByteArray> RouteStack::roleNames() const
 {
-    return { { SourceRole, "source" }, { ArgumentsRole, "arguments" }, { IdentityRole, "identity" } };
+    return { { ScreenRole, "screen" } };
 }
 
 void RouteStack::setPath(const QList<AppRoute>& path, const LibraryStore* store)

@@ -19,7 +19,9 @@ class RouteStack : public QAbstractListModel
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged FINAL)
 
 public:
-    enum Role { SourceRole = Qt::UserRole + 1, ArgumentsRole, IdentityRole };
+    /// The page's screen, whole ({ source, arguments, identity }): its parts given one by one, in
+    /// the delegate's own order, made a screen with another's arguments.
+    enum Role { ScreenRole = Qt::UserRole + 1 };
 
     explicit RouteStack(QObject* parent = nullptr);
 

@@ -27,9 +27,7 @@ ThemedWindow {
     ScreenLoader {
         id: content
         anchors.fill: parent
-        screenSource: window.screen.source
-        screenArguments: window.screen.arguments
-        identity: "settings"
+        screen: window.screen
     }
     // What this window's actions did (a scan, files renamed or put in the Trash) is told here, over
     // its sheets too: the main window's banners lie behind it.

@@ -12,8 +12,7 @@ const QString ShellScreensModuleFolder = QStringLiteral("qrc:/qt-project.org/imp
 
 QVariantMap ShellScreens::screen(const QString& file)
 {
-    const DetailScreen drawn = DetailScreens::drawn({ QUrl(ShellScreensModuleFolder + file), {}, file });
-    return { { QStringLiteral("source"), drawn.source }, { QStringLiteral("arguments"), drawn.arguments } };
+    return DetailScreens::toVariant(DetailScreens::drawn({ QUrl(ShellScreensModuleFolder + file), {}, file }));
 }
 
 bool ShellScreens::available(const QString& file)

@@ -15,7 +15,8 @@ class ShellScreens : public QObject
 public:
     using QObject::QObject;
 
-    /// { source, arguments } of the screen drawn by `file` ("TV/TVModeView.qml").
+    /// { source, arguments, identity } of the screen drawn by `file` ("TV/TVModeView.qml"), its
+    /// identity the file.
     Q_INVOKABLE static QVariantMap screen(const QString& file);
     /// Whether the program carries `file` (a shared component or a screen).
     Q_INVOKABLE static bool available(const QString& file);

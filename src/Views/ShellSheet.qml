@@ -73,9 +73,7 @@ Popup {
         anchors.fill: parent
         anchors.bottomMargin: closeButton.visible ? closeButton.height + 18 : 0
         active: sheet.visible
-        screenSource: sheet.screen.source
-        screenArguments: sheet.screen.arguments
-        identity: sheet.identity
+        screen: ({ source: sheet.screen.source, arguments: sheet.screen.arguments, identity: sheet.identity })
         onLoaded: sheet.focusFirstField()
     }
     SecondaryButtonStyle {

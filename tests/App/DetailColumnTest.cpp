@@ -101,7 +101,7 @@ protected:
     QVariantMap page(int row) const
     {
         const QModelIndex index = column.routes()->index(row);
-        return index.data(RouteStack::ArgumentsRole).toMap();
+        return index.data(RouteStack::ScreenRole).toMap().value(u"arguments"_s).toMap();
     }
 
     QStringList films;
@@ -112,11 +112,11 @@ TEST_F(DetailColumnTest, KeptAliveSectionsShowByIndexOthersByScreen)
 {
     state().selectSection(S::history);
     EXPECT_EQ(column.currentSection(), int(S::history));
-    EXPECT_TRUE(column.screenSource().isEmpty());
+    EXPECT_TRUE(column.screen().value(u"source"_s).toUrl().isEmpty());
 
     state().selectSection(S::downloads);
     EXPECT_EQ(column.currentSection(), -1);
-    EXPECT_FALSE(column.screenSource().isEmpty());
+    EXPECT_FALSE(column.screen().value(u"source"_s).toUrl().isEmpty());
 }
 
 // A kept-alive screen is made when its section is first shown, and a search gives the sections back
@@ -149,14 +149,15 @@ TEST_F(DetailColumnTest, KeptScreensAreMadeAsTheirSectionsAreShown)
 TEST_F(DetailColumnTest, SelectedCollectionFollowsTheLibrary)
 {
     state().setSelection(SidebarSelection::ofCollection(dumas->id));
-    EXPECT_EQ(column.screenIdentity(), u"CollectionDetailView/"_s + dumas->id);
+    EXPECT_EQ(column.screen().value(u"identity"_s), u"CollectionDetailView/"_s + dumas->id);
     QSignalSpy changes(&column, &DetailColumn::selectionScreenChanged);
 
     container->store()->deleteCollection(*dumas);
 
     EXPECT_EQ(changes.size(), 1);
-    EXPECT_EQ(column.screenArguments().value(u"title"_s), u"Collection introuvable"_s);
-    EXPECT_EQ(column.screenArguments().value(u"message"_s).toString(), QString());
+    const QVariantMap arguments = column.screen().value(u"arguments"_s).toMap();
+    EXPECT_EQ(arguments.value(u"title"_s), u"Collection introuvable"_s);
+    EXPECT_EQ(arguments.value(u"message"_s).toString(), QString());
 }
 
 TEST_F(DetailColumnTest, PagesUnderAChangeOfPathKeepTheirRows)
@@ -193,15 +194,29 @@ TEST_F(DetailColumnTest, APageWhoseTitleOrCollectionWentAwayShowsItsEmptyState)
     EXPECT_EQ(page(0).value(u"message"_s), u"Elle a peut‑être été supprimée."_s);
 }
 
-TEST_F(DetailColumnTest, SearchReplacesTheSectionsButNotThePages)
+// A search typed over a page hides it as it hides the sections, and gives it back once cleared; a
+// result opened from it shows over it until the text changes again.
+TEST_F(DetailColumnTest, SearchHidesThePagesUnderItUntilCleared)
 {
     state().push(AppRoute::media(films[1]));
     state().setSearchText(u"  "_s);
     EXPECT_FALSE(column.showsSearch());
+    EXPECT_EQ(column.pagesUnderSearch(), 0);
 
     state().setSearchText(u"chute"_s);
-
     EXPECT_TRUE(column.showsSearch());
+    EXPECT_EQ(column.routes()->rowCount(), 1) << "the page is kept";
+    EXPECT_EQ(column.pagesUnderSearch(), 1);
+
+    state().push(AppRoute::media(films[2])); // a result opened
+    EXPECT_EQ(column.pagesUnderSearch(), 1);
+    state().setSearchText(u"chimère"_s);
+    EXPECT_EQ(column.pagesUnderSearch(), 2);
+    state().popRoute();
+    EXPECT_EQ(column.pagesUnderSearch(), 1);
+
+    state().setSearchText(QString());
+    EXPECT_EQ(column.pagesUnderSearch(), 0);
     EXPECT_EQ(column.routes()->rowCount(), 1);
 }
 

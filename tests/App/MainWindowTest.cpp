@@ -24,6 +24,7 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -556,6 +557,53 @@ TEST_F(MainWindowTest, AnOpenPageGoesBackByTheChromeButtonTheMouseAltLeftOrEscap
         EXPECT_TRUE(state.path().isEmpty()) << way.name;
         EXPECT_TRUE(TestWait::until([&] { return !back->isVisible(); })) << way.name;
     }
+}
+
+// A title that leaves the library as its page opens gives way to the page that says so, its texts
+// given with it. A page's delegate takes its model's roles in the order of a hash, which the hash
+// seed decides: with the one pinned here, a page given as three roles was made with the title's
+// arguments on the empty state (a QML fault) or kept the title's screen.
+TEST_F(MainWindowTest, ATitleThatLeavesAsItsPageOpensSaysSo)
+{
+    useLibraryFolders();
+    make();
+    const QStringList films = fillLibrary();
+    QHashSeed::setDeterministicGlobalSeed();
+    open();
+    LibraryStore& store = *container->store();
+
+    container->appState()->push(AppRoute::media(films[1]));
+    ASSERT_TRUE(QCoro::waitFor(store.deleteFromDisk(*store.item(films[1]))));
+    QHashSeed::resetRandomGlobalSeed();
+
+    EXPECT_TRUE(TestWait::until([&] { return shownText(u"Cette œuvre n'est plus dans la médiathèque."_s); }));
+}
+
+// A search typed over a title page shows its results, as over a section, and Return keeps it
+// there; cleared, it gives the page back.
+TEST_F(MainWindowTest, ASearchTypedOverATitlePageShowsItsResults)
+{
+    useLibraryFolders();
+    make();
+    const QStringList films = fillLibrary();
+    open();
+    activate(*window);
+    container->appState()->push(AppRoute::media(films[1]));
+    ASSERT_TRUE(TestWait::until([&] { return !QuickTree::named(window->contentItem(), u"titleScroll"_s).isEmpty(); }));
+    QQuickItem* page = QuickTree::named(window->contentItem(), u"titleScroll"_s).first();
+    ASSERT_TRUE(TestWait::until([&] { return page->isVisible(); }));
+    QQuickItem* input = item(u"searchField"_s)->findChild<QQuickItem*>(u"input"_s);
+    click(item(u"searchField"_s));
+    ASSERT_TRUE(TestWait::until([&] { return input->hasActiveFocus(); }));
+
+    for (const char letter : { 'c', 'h', 'u', 't', 'e' })
+        QTest::keyClick(window, letter);
+    QTest::keyClick(window, Qt::Key_Return);
+
+    EXPECT_TRUE(TestWait::until([&] { return shownText(u"Résultats pour « chute »"_s); }));
+    EXPECT_FALSE(page->isVisible()) << "the title page covers the results";
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(TestWait::until([&] { return page->isVisible(); }));
 }
 
 TEST_F(MainWindowTest, EscapeEmptiesASearchThenLeavesItThenClosesThePage)

@@ -3,7 +3,7 @@
 #include "AppContainerFixture.h"
 #include "AppSingleton.h"
 #include "Components/QmlTheme.h"
-#include "HeldReturn.h"
+#include "HeldKey.h"
 #include "Legibility.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/VimboDatabase.h"
@@ -327,8 +327,8 @@ TEST_F(SettingsWindowRenderTest, AHeldReturnInTheTorznabSheetAddsOnceAndOpensNot
     key->forceActiveFocus(Qt::TabFocusReason);
     ASSERT_TRUE(TestWait::until([&] { return key->hasActiveFocus(); }));
 
-    const quint64 at = HeldReturn::pressAndHold(*window, 5000, 4);
-    HeldReturn::send(*window, QEvent::KeyRelease, false, at + 300);
+    const quint64 at = HeldKey::pressAndHold(*window, HeldKey::Return, 5000, 4);
+    HeldKey::send(*window, HeldKey::Return, QEvent::KeyRelease, false, at + 300);
 
     EXPECT_EQ(container->releaseSearch()->sources().size(), 1);
     EXPECT_TRUE(TestWait::until([&] { return opener->hasActiveFocus(); })) << "the focus is not back on its button";

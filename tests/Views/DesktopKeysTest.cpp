@@ -2,7 +2,7 @@
 // Space does, a form still takes Return from its fields, and a control that reads Return keeps it;
 // Tab and Shift+Tab go through rows, grids and rows of rows in reading order, whatever order their
 // cells were made in, and each cell they reach is brought into view.
-#include "HeldReturn.h"
+#include "HeldKey.h"
 #include "KeyboardWalk.h"
 #include "QmlScene.h"
 #include "QuickTree.h"
@@ -135,36 +135,41 @@ INSTANTIATE_TEST_SUITE_P(Controls, DesktopKeysReturnTest,
         return std::string(info.param.control) + "_" + std::to_string(info.index);
     });
 
-// Return held down: the key repeats (a release and a press) until it is let go. Qt marks the
-// repeats, or, reading X's release before the press that goes with it, does not: the two then
-// share the X server's time, and only that tells them from a second stroke. A button Return pressed
+// Return or Space held down: the key repeats (a release and a press) until it is let go. Qt marks
+// the repeats, or, reading X's release before the press that goes with it, does not: the two then
+// share the X server's time, and only that tells them from a second stroke. A button the key pressed
 // stays down and is clicked once, at the latest when the key is let go; a button the focus reached
 // meanwhile (the first press submitted a field and moved on, or closed a sheet, which gave the focus
-// back to the button that opened it) is not pressed at all.
-struct HeldReturnCase
+// back to the button that opened it) is not pressed at all. Space in a field types a space a repeat.
+struct HeldKeyCase
 {
     const char* name;
-    const char* focused; ///< where Return is first pressed
-    const char* button; ///< the button that ends up with the focus
-    int hits; ///< clicks of that button
+    const HeldKey::Key* key;
+    const char* focused; ///< where the key is first pressed
+    const char* button; ///< the control that ends up with the focus
+    int hits; ///< clicks of that control
     bool marked; ///< Qt marks the repeats
     const char* pressed = nullptr; ///< the button the first press clicked, if not that one
 };
 
-class DesktopKeysHeldReturnTest : public DesktopKeysFormTest, public testing::WithParamInterface<HeldReturnCase>
+class DesktopKeysHeldKeyTest : public DesktopKeysFormTest, public testing::WithParamInterface<HeldKeyCase>
 {
 protected:
-    void send(QEvent::Type type, bool marked, quint64 at) { HeldReturn::send(scene.window(), type, marked, at); }
+    void send(const HeldKey::Key& key, QEvent::Type type, bool marked, quint64 at)
+    {
+        HeldKey::send(scene.window(), key, type, marked, at);
+    }
+    QQuickItem* named(const char* name)
+    {
+        // The sheet's items lie in the window's overlay, outside the form.
+        return QuickTree::named(scene.window().contentItem(), QString::fromLatin1(name)).value(0);
+    }
 };
 
-TEST_P(DesktopKeysHeldReturnTest, ARepeatPressesNoButtonReturnDidNotPress)
+TEST_P(DesktopKeysHeldKeyTest, ARepeatPressesNoButtonTheKeyDidNotPress)
 {
-    const HeldReturnCase& given = GetParam();
+    const HeldKeyCase& given = GetParam();
     QQuickItem* form = showForm();
-    // The sheet's items lie in the window's overlay, outside the form.
-    const auto named = [&](const char* name) {
-        return QuickTree::named(scene.window().contentItem(), QString::fromLatin1(name)).value(0);
-    };
     QQuickItem* opener = named("opener");
     ASSERT_TRUE(opener);
     if (QString::fromLatin1(given.focused).startsWith(u"sheet"_s)) {
@@ -184,47 +189,112 @@ TEST_P(DesktopKeysHeldReturnTest, ARepeatPressesNoButtonReturnDidNotPress)
     const int openings = opener->property("hits").toInt();
 
     // Held: a repeat comes every 40 ms; the focus moves on meanwhile.
-    const quint64 at = HeldReturn::pressAndHold(scene.window(), 1000, 3, given.marked);
+    const quint64 at = HeldKey::pressAndHold(scene.window(), *given.key, 1000, 3, given.marked);
     ASSERT_TRUE(TestWait::until([&] { return button->hasActiveFocus(); }));
     EXPECT_EQ(button->property("hits").toInt() - before, given.marked ? 0 : given.hits) << "clicked before let go";
     EXPECT_EQ(button->property("down").toBool(), given.marked && given.hits > 0);
-    send(QEvent::KeyRelease, false, at + 400);
+    send(*given.key, QEvent::KeyRelease, false, at + 400);
 
     EXPECT_FALSE(button->property("down").toBool());
     EXPECT_EQ(button->property("hits").toInt() - before, given.hits);
     EXPECT_EQ(form->property("submitted").toInt(), 0);
-    if (pressed != button)
+    if (pressed != button) {
         EXPECT_EQ(pressed->property("hits").toInt(), 1);
+    }
     if (button == opener) {
         EXPECT_EQ(opener->property("hits").toInt(), openings) << "the sheet opened again";
         EXPECT_FALSE(form->findChild<QObject*>(u"sheet"_s)->property("visible").toBool()) << "the sheet opened again";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Held, DesktopKeysHeldReturnTest,
-    testing::Values(HeldReturnCase { "OnAButton", "primary", "primary", 1, true },
-        HeldReturnCase { "OnAButtonUnmarked", "primary", "primary", 1, false },
-        HeldReturnCase { "OnARoundButton", "circle", "circle", 1, true },
-        HeldReturnCase { "FromAFieldThatMovesOnToAButton", "submits", "after", 0, true },
-        HeldReturnCase { "FromAFieldThatMovesOnToAButtonUnmarked", "submits", "after", 0, false },
-        HeldReturnCase { "FromASheetsFieldBackToItsOpener", "sheetField", "opener", 0, true },
-        HeldReturnCase { "FromASheetsFieldBackToItsOpenerUnmarked", "sheetField", "opener", 0, false },
-        HeldReturnCase { "FromASheetsButtonBackToItsOpenerUnmarked", "sheetButton", "opener", 0, false, "sheetButton" }),
-    [](const testing::TestParamInfo<HeldReturnCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Held, DesktopKeysHeldKeyTest,
+    testing::Values(HeldKeyCase { "OnAButton", &HeldKey::Return, "primary", "primary", 1, true },
+        HeldKeyCase { "OnAButtonUnmarked", &HeldKey::Return, "primary", "primary", 1, false },
+        HeldKeyCase { "OnARoundButton", &HeldKey::Return, "circle", "circle", 1, true },
+        HeldKeyCase { "FromAFieldThatMovesOnToAButton", &HeldKey::Return, "submits", "after", 0, true },
+        HeldKeyCase { "FromAFieldThatMovesOnToAButtonUnmarked", &HeldKey::Return, "submits", "after", 0, false },
+        HeldKeyCase { "FromASheetsFieldBackToItsOpener", &HeldKey::Return, "sheetField", "opener", 0, true },
+        HeldKeyCase { "FromASheetsFieldBackToItsOpenerUnmarked", &HeldKey::Return, "sheetField", "opener", 0, false },
+        HeldKeyCase {
+            "FromASheetsButtonBackToItsOpenerUnmarked", &HeldKey::Return, "sheetButton", "opener", 0, false, "sheetButton" },
+        HeldKeyCase { "SpaceOnAButton", &HeldKey::Space, "primary", "primary", 1, true },
+        HeldKeyCase { "SpaceOnAButtonUnmarked", &HeldKey::Space, "primary", "primary", 1, false },
+        HeldKeyCase { "SpaceOnALink", &HeldKey::Space, "link", "link", 1, true },
+        HeldKeyCase { "SpaceOnALinkUnmarked", &HeldKey::Space, "link", "link", 1, false },
+        HeldKeyCase { "SpaceOnACheckBoxUnmarked", &HeldKey::Space, "check", "check", 1, false },
+        HeldKeyCase {
+            "SpaceFromASheetsButtonBackToItsOpenerUnmarked", &HeldKey::Space, "sheetButton", "opener", 0, false, "sheetButton" }),
+    [](const testing::TestParamInfo<HeldKeyCase>& info) { return std::string(info.param.name); });
+
+// A field takes every repeat: held down, Space types a space at each.
+TEST_F(DesktopKeysHeldKeyTest, SpaceHeldInAFieldTypesAtEachRepeat)
+{
+    showForm();
+    QQuickItem* field = named("field");
+    field->forceActiveFocus(Qt::TabFocusReason);
+
+    const quint64 at = HeldKey::pressAndHold(scene.window(), HeldKey::Space, 1000, 3);
+    send(HeldKey::Space, QEvent::KeyRelease, false, at + 40);
+
+    EXPECT_EQ(field->property("text").toString(), u"    "_s);
+}
 
 // Two strokes are two presses, however quick: each at its own time.
-TEST_F(DesktopKeysHeldReturnTest, TwoStrokesPressTwice)
+TEST_F(DesktopKeysHeldKeyTest, TwoStrokesPressTwice)
 {
     QQuickItem* form = showForm();
     QQuickItem* button = QuickTree::named(form, u"primary"_s).value(0);
     button->forceActiveFocus(Qt::TabFocusReason);
 
-    for (const quint64 at : { 1000, 1090 }) {
-        send(QEvent::KeyPress, false, at);
-        send(QEvent::KeyRelease, false, at + 60);
+    for (const HeldKey::Key* key : { &HeldKey::Return, &HeldKey::Space }) {
+        for (const quint64 at : { 1000, 1090 }) {
+            send(*key, QEvent::KeyPress, false, at);
+            send(*key, QEvent::KeyRelease, false, at + 60);
+        }
     }
 
-    EXPECT_EQ(button->property("hits").toInt(), 2);
+    EXPECT_EQ(button->property("hits").toInt(), 4);
+}
+
+// Each "Retirer" of a list gives the focus to the next row's as its row goes: held down, the key
+// removes one row, not row after row.
+TEST_F(DesktopKeysHeldKeyTest, AHeldKeyRemovesOneRowOfAListWhoseFocusMovesOn)
+{
+    for (const HeldKey::Key* key : { &HeldKey::Return, &HeldKey::Space }) {
+        for (const bool marked : { false, true }) {
+            QmlScene list;
+            QQuickItem* rows = list.show(R"(
+Column {
+    width: 300
+    readonly property int remaining: repeater.count
+    Repeater {
+        id: repeater
+        model: ListModel { ListElement { n: 0 } ListElement { n: 1 } ListElement { n: 2 } ListElement { n: 3 } }
+        delegate: SecondaryButtonStyle {
+            required property int index
+            objectName: "retirer"
+            text: "Retirer"
+            onClicked: {
+                const next = repeater.itemAt(index + 1)
+                repeater.model.remove(index)
+                if (next)
+                    next.forceActiveFocus(Qt.TabFocusReason)
+            }
+        }
+    }
+}
+)");
+            ASSERT_TRUE(rows);
+            list.window().requestActivate();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&list.window()));
+            QuickTree::named(rows, u"retirer"_s).value(0)->forceActiveFocus(Qt::TabFocusReason);
+
+            const quint64 at = HeldKey::pressAndHold(list.window(), *key, 1000, 4, marked);
+            HeldKey::send(list.window(), *key, QEvent::KeyRelease, false, at + 400);
+
+            EXPECT_EQ(rows->property("remaining").toInt(), 3) << key->text << (marked ? " marked" : "");
+        }
+    }
 }
 
 TEST_F(DesktopKeysReturnTest, AButtonThatReadsReturnItselfKeepsIt)

@@ -33,6 +33,11 @@ FakeTransmission::~FakeTransmission()
 
 qint64 FakeTransmission::recordAsOurDaemon(const QString& sandboxRoot)
 {
+    // A stand-in of an earlier start, which the engine's stop ended, is replaced.
+    if (m_standIn.state() != QProcess::NotRunning) {
+        m_standIn.kill();
+        m_standIn.waitForFinished(5000);
+    }
     const QString bin = sandboxRoot + QStringLiteral("/stand-in/transmission-daemon");
     QDir().mkpath(QFileInfo(bin).path());
     QFile::remove(bin);

@@ -73,4 +73,11 @@ Result<Done, QString> prepareSettings(const QString& folder, const RPCCredential
     return writePrivately(path, settings);
 }
 
+QList<QHostAddress> peerAddresses(const QString& folder)
+{
+    const QJsonObject settings = readObject(folder + QLatin1Char('/') + SettingsFile);
+    return { QHostAddress(settings.value(QLatin1String("bind-address-ipv4")).toString(QStringLiteral("0.0.0.0"))),
+        QHostAddress(settings.value(QLatin1String("bind-address-ipv6")).toString(QStringLiteral("::"))) };
+}
+
 } // namespace DaemonSetup

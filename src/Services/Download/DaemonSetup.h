@@ -3,6 +3,8 @@
 #include "Models/Result.h"
 #include "Services/Download/TransmissionRPC.h"
 
+#include <QHostAddress>
+#include <QList>
 #include <QString>
 
 /// The daemon's configuration folder and what the engine writes there before a launch.
@@ -19,5 +21,9 @@ namespace DaemonSetup {
 /// Writes the login into the daemon's "settings.json" (kept otherwise as it is), so that the
 /// password never appears on a command line.
 [[nodiscard]] Result<Done, QString> prepareSettings(const QString& folder, const RPCCredentials& login);
+
+/// The addresses the daemon binds its peer port to, as its "settings.json" gives them: every IPv4
+/// and every IPv6 address by default.
+[[nodiscard]] QList<QHostAddress> peerAddresses(const QString& folder);
 
 } // namespace DaemonSetup

@@ -4,6 +4,7 @@
 #include "Platform/Clock.h"
 #include "Platform/DetachedProcess.h"
 #include "Platform/LogCategories.h"
+#include "Platform/ProcessHandle.h"
 #include "Services/Download/DaemonSetup.h"
 #include "Services/Download/JsonRead.h"
 
@@ -80,6 +81,8 @@ QCoro::Task<> DownloadEngine::start()
     if (m_isRunning || m_isStarting)
         co_return;
     m_shouldRun = true;
+    if (std::exchange(m_stopFailed, false))
+        Q_EMIT isStoppingChanged();
     beginWatchdog();
     setStarting(true);
     setLastError(std::nullopt);
@@ -115,6 +118,16 @@ QCoro::Task<> DownloadEngine::start()
 
 void DownloadEngine::stop()
 {
+    std::optional<ProcessHandle> ending = endDaemonInUse();
+    halt();
+    if (ending)
+        watchStop(std::move(*ending));
+}
+
+// The running state ends with the daemon we launched; an adopted one is adopted again by the
+// next start.
+void DownloadEngine::halt()
+{
     m_shouldRun = false;
     ++m_watchdogGeneration;
     m_watching = false;
@@ -149,6 +162,7 @@ QCoro::Task<> DownloadEngine::refreshSession()
         co_return;
     }
     const QJsonObject& session = reply.value();
+    setActivePeerPort(JsonRead::integerOr(session, QLatin1String("peer-port"), m_activePeerPort));
     // A limit switched off in the daemon still shows the value stored there.
     const int down = JsonRead::integerOr(session, QLatin1String("speed-limit-down"), 0);
     const int up = JsonRead::integerOr(session, QLatin1String("speed-limit-up"), 0);

@@ -56,11 +56,15 @@ class DownloadEngine : public QObject
     Q_OBJECT
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged FINAL)
     Q_PROPERTY(bool isStarting READ isStarting NOTIFY isStartingChanged FINAL)
+    Q_PROPERTY(bool isStopping READ isStopping NOTIFY isStoppingChanged FINAL)
+    Q_PROPERTY(bool stopFailed READ stopFailed NOTIFY isStoppingChanged FINAL)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged FINAL)
     Q_PROPERTY(bool isDisconnected READ isDisconnected NOTIFY isDisconnectedChanged FINAL)
     Q_PROPERTY(bool daemonFound READ daemonFound NOTIFY daemonFoundChanged FINAL)
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged FINAL)
     Q_PROPERTY(int activePort READ activePort NOTIFY activePortChanged FINAL)
+    Q_PROPERTY(int activePeerPort READ activePeerPort NOTIFY peerPortChanged FINAL)
+    Q_PROPERTY(bool peerPortTaken READ peerPortTaken NOTIFY peerPortChanged FINAL)
     Q_PROPERTY(int downloadLimitKBps READ downloadLimitKBps NOTIFY sessionValuesChanged FINAL)
     Q_PROPERTY(int uploadLimitKBps READ uploadLimitKBps NOTIFY sessionValuesChanged FINAL)
     Q_PROPERTY(double seedRatioLimit READ seedRatioLimit NOTIFY sessionValuesChanged FINAL)
@@ -97,11 +101,20 @@ public:
     [[nodiscard]] const QList<Torrent>& torrents() const { return m_torrents; }
     [[nodiscard]] bool isRunning() const { return m_isRunning; }
     [[nodiscard]] bool isStarting() const { return m_isStarting; }
+    /// A stop asked the daemon in use to end and it has not ended yet.
+    [[nodiscard]] bool isStopping() const { return m_stopsUnderWay > 0; }
+    /// The last stop's daemon outlived it, killed included; a start forgets it.
+    [[nodiscard]] bool stopFailed() const { return m_stopFailed; }
     [[nodiscard]] bool isBusy() const { return m_isBusy; }
     [[nodiscard]] bool isDisconnected() const { return m_isDisconnected; }
     [[nodiscard]] std::optional<QString> lastError() const { return m_lastError; }
     [[nodiscard]] QString lastErrorText() const { return m_lastError.value_or(QString()); }
     [[nodiscard]] int activePort() const { return m_activePort; }
+    /// The peer port of the daemon in use (0 when unknown): the setting's, or the next free one.
+    [[nodiscard]] int activePeerPort() const { return m_activePeerPort; }
+    /// The daemon in use could not open its peer port: another program holds it, and no peer can
+    /// reach us.
+    [[nodiscard]] bool peerPortTaken() const { return m_peerPortTaken; }
     [[nodiscard]] int downloadLimitKBps() const { return m_downloadLimitKBps; }
     [[nodiscard]] int uploadLimitKBps() const { return m_uploadLimitKBps; }
     [[nodiscard]] double seedRatioLimit() const { return m_seedRatioLimit; }
@@ -122,11 +135,13 @@ public:
 
     /// Finds, adopts or launches the daemon; does nothing while running or starting.
     QCoro::Task<> start();
-    /// Stops the watchdog, the polling and a daemon this engine launched (an adopted one keeps running).
+    /// Stops the watchdog, the polling and the daemon in use, launched or adopted; `isStopping` until
+    /// it has ended.
     void stop();
     /// The quit rule: the daemon keeps running while a transfer is incomplete or seeding.
     void shutdownIfIdle();
-    /// Stops, waits 2 s and starts again; tells the user when the daemon is back.
+    /// Stops, waits 2 s and starts again (an adopted daemon is adopted again); tells the user when
+    /// the daemon is back.
     QCoro::Task<> restartEngine();
     /// One pass of the poll: reads every transfer and publishes the list.
     QCoro::Task<> refresh();
@@ -298,11 +313,13 @@ Q_SIGNALS:
     void torrentsChanged();
     void isRunningChanged();
     void isStartingChanged();
+    void isStoppingChanged();
     void isBusyChanged();
     void isDisconnectedChanged();
     void daemonFoundChanged();
     void lastErrorChanged();
     void activePortChanged();
+    void peerPortChanged();
     void sessionValuesChanged();
     void labelsChanged();
     void rescuedHashesChanged();
@@ -315,21 +332,28 @@ private:
 
     // Start and launch.
     QCoro::Task<bool> mayAdopt(EngineState state);
-    QCoro::Task<bool> adoptableOn(int port);
+    /// Our daemon answering on `port`, when it may be adopted.
+    QCoro::Task<std::optional<EngineState>> adoptableOn(int port);
     QCoro::Task<> retire(EngineState state);
-    QCoro::Task<> waitForEnd(ProcessHandle daemon);
+    /// Whether it ended, killed if it lingered.
+    QCoro::Task<bool> waitForEnd(ProcessHandle daemon);
     QCoro::Task<> waitForStoppingDaemons();
     QCoro::Task<> adoptRecorded(EngineState state);
     QCoro::Task<> scanPorts(QString daemon);
-    QCoro::Task<> adoptAnswering(int port);
+    QCoro::Task<> adoptAnswering(EngineState state);
     QCoro::Task<> launch(QString daemon, int port);
     QCoro::Task<bool> waitForAnswer();
     QCoro::Task<> beginRunning(bool refreshFirst);
     QCoro::Task<bool> probe();
     std::optional<EngineState> consolidateEngines();
-    [[nodiscard]] QStringList daemonArguments(int port) const;
+    [[nodiscard]] QStringList daemonArguments(int port, int peerPort) const;
+    [[nodiscard]] int choosePeerPort() const;
+    void checkPeerPort();
     void onDaemonFinished(DetachedProcess* process, int exitCode);
+    void halt();
     void letDaemonGo();
+    std::optional<ProcessHandle> endDaemonInUse();
+    QCoro::Task<> watchStop(ProcessHandle daemon);
     [[nodiscard]] bool daemonIsAlive();
 
     // Polling and the watchdog.
@@ -428,6 +452,7 @@ private:
     QCoro::Task<> applySpeedProfile();
     [[nodiscard]] int cacheSizeMB() const;
     [[nodiscard]] int peerPort() const;
+    [[nodiscard]] int peerPortInUse() const;
     QCoro::Task<> setSession(QJsonObject arguments);
 
     // Adding and delayed starts.
@@ -505,6 +530,8 @@ private:
     void setDisconnected(bool disconnected);
     void setLastError(std::optional<QString> error);
     void setActivePort(int port);
+    void setActivePeerPort(int port);
+    void setPeerPortTaken(bool taken);
     void setDaemonFound(bool found);
     /// The next read of `daemonFound` looks on disk again.
     void lookForDaemonAgain();
@@ -524,6 +551,8 @@ private:
     bool m_isDisconnected = false;
     std::optional<QString> m_lastError;
     int m_activePort = 0;
+    int m_activePeerPort = 0;
+    bool m_peerPortTaken = false;
     int m_downloadLimitKBps = 0;
     int m_uploadLimitKBps = 0;
     double m_seedRatioLimit = 2.0;
@@ -539,6 +568,10 @@ private:
     bool m_disqueRefuseLesEcritures = false;
 
     QPointer<DetachedProcess> m_daemon;
+    /// The daemon this engine adopted instead (m_daemon stays empty).
+    std::optional<pid_t> m_adoptedPid;
+    int m_stopsUnderWay = 0;
+    bool m_stopFailed = false;
     bool m_shouldRun = false;
     int m_consecutiveFailures = 0;
     int m_pollGeneration = 0;

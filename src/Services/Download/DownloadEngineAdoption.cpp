@@ -69,24 +69,25 @@ QCoro::Task<> DownloadEngine::retire(EngineState state)
 }
 
 // Waits for a daemon asked to end; one that lingers is ended at once.
-QCoro::Task<> DownloadEngine::waitForEnd(ProcessHandle daemon)
+QCoro::Task<bool> DownloadEngine::waitForEnd(ProcessHandle daemon)
 {
     QPointer<DownloadEngine> self(this);
     for (int attempt = 0; attempt < EndAttempts && !daemon.hasEnded(); ++attempt) {
         co_await m_clock.sleep(AttemptPause);
         if (!self)
-            co_return;
+            co_return daemon.hasEnded();
     }
     if (daemon.hasEnded())
-        co_return;
+        co_return true;
     qCWarning(lcDownloads).noquote()
         << QStringLiteral("Moteur trop lent à s'arrêter, arrêt forcé (pid %1)").arg(daemon.pid());
     daemon.signal(SIGKILL);
     for (int attempt = 0; attempt < KilledAttempts && !daemon.hasEnded(); ++attempt) {
         co_await m_clock.sleep(AttemptPause);
         if (!self)
-            co_return;
+            break;
     }
+    co_return daemon.hasEnded();
 }
 
 // A daemon asked to end — by this engine, another, or the previous run — still holds its port and
@@ -108,6 +109,7 @@ QCoro::Task<> DownloadEngine::waitForStoppingDaemons()
 
 QCoro::Task<> DownloadEngine::adoptRecorded(EngineState state)
 {
+    m_adoptedPid = state.pid;
     m_rpc.updatePort(state.port);
     setActivePort(state.port);
     m_consecutiveFailures = 0;
@@ -118,9 +120,10 @@ QCoro::Task<> DownloadEngine::adoptRecorded(EngineState state)
 }
 
 // A daemon of ours found by the port scan: taken as it is, without a first pass.
-QCoro::Task<> DownloadEngine::adoptAnswering(int port)
+QCoro::Task<> DownloadEngine::adoptAnswering(EngineState state)
 {
-    setActivePort(port);
+    m_adoptedPid = state.pid;
+    setActivePort(state.port);
     m_consecutiveFailures = 0;
     setRunning(true);
     co_await beginRunning(false);

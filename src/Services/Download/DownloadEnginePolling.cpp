@@ -354,6 +354,7 @@ void DownloadEngine::failedPass(const RPCError& error)
 
 void DownloadEngine::noteDaemonGone(const RPCError& error)
 {
+    m_adoptedPid.reset();
     setRunning(false);
     setBusy(false);
     clearState();
@@ -451,7 +452,7 @@ QCoro::Task<> DownloadEngine::checkRunningDaemon()
 QCoro::Task<> DownloadEngine::restartEngine()
 {
     QPointer<DownloadEngine> self(this);
-    stop();
+    halt();
     co_await m_clock.sleep(RestartPause);
     if (!self)
         co_return;
@@ -477,8 +478,11 @@ void DownloadEngine::setRunning(bool running)
 {
     if (std::exchange(m_isRunning, running) == running)
         return;
-    if (!running)
+    if (!running) {
         lookForDaemonAgain(); // a start has just looked
+        setActivePeerPort(0);
+        setPeerPortTaken(false);
+    }
     Q_EMIT isRunningChanged();
 }
 
@@ -514,4 +518,16 @@ void DownloadEngine::setActivePort(int port)
 {
     if (std::exchange(m_activePort, port) != port)
         Q_EMIT activePortChanged();
+}
+
+void DownloadEngine::setActivePeerPort(int port)
+{
+    if (std::exchange(m_activePeerPort, port) != port)
+        Q_EMIT peerPortChanged();
+}
+
+void DownloadEngine::setPeerPortTaken(bool taken)
+{
+    if (std::exchange(m_peerPortTaken, taken) != taken)
+        Q_EMIT peerPortChanged();
 }

@@ -50,7 +50,7 @@ bool DownloadEngine::publishListeningPort(std::optional<bool> answer)
 {
     if (!answer || m_portEstJoignable == answer)
         return false;
-    qCInfo(lcDownloads).noquote() << QStringLiteral("Port d'écoute %1 (%2)").arg(reachability(*answer)).arg(peerPort());
+    qCInfo(lcDownloads).noquote() << QStringLiteral("Port d'écoute %1 (%2)").arg(reachability(*answer)).arg(peerPortInUse());
     m_portEstJoignable = answer;
     return true;
 }
@@ -62,7 +62,7 @@ bool DownloadEngine::publishPeerPort(std::optional<bool> answer)
         m_peerPortIsOpen = answer;
         changed = true;
         qCInfo(lcDownloads).noquote()
-            << QStringLiteral("Port d'écoute %1 : %2").arg(peerPort()).arg(reachability(answer.value_or(false)));
+            << QStringLiteral("Port d'écoute %1 : %2").arg(peerPortInUse()).arg(reachability(answer.value_or(false)));
     }
     // The routing table is read only for a closed port.
     const bool tunnel = answer == false && m_tunnelProbe();

@@ -52,6 +52,11 @@ int DownloadEngine::peerPort() const
     return wanted >= 1024 && wanted <= 65535 ? wanted : DefaultPeerPort;
 }
 
+int DownloadEngine::peerPortInUse() const
+{
+    return m_activePeerPort > 0 ? m_activePeerPort : peerPort();
+}
+
 // A volume whose kind cannot be read counts as external: the larger cache is the safer guess
 // for a slow disk.
 int DownloadEngine::cacheSizeMB() const
@@ -78,7 +83,7 @@ QCoro::Task<> DownloadEngine::applySpeedProfile()
         { QStringLiteral("utp-enabled"), true },
         { QStringLiteral("encryption"), QStringLiteral("preferred") },
         { QStringLiteral("seedRatioLimited"), false },
-        { QStringLiteral("peer-port"), peerPort() },
+        { QStringLiteral("peer-port"), peerPortInUse() },
         { QStringLiteral("peer-port-random-on-start"), false },
         { QStringLiteral("port-forwarding-enabled"), true },
     };

@@ -15,6 +15,16 @@ bool confirms(const QKeyEvent& key)
         && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+bool spaces(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Space && key.modifiers() == Qt::NoModifier;
+}
+
+bool typesText(const QQuickItem* item)
+{
+    return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+}
+
 bool tabs(const QKeyEvent& key)
 {
     return key.type() == QEvent::KeyPress && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
@@ -58,26 +68,26 @@ bool DesktopKeys::keyEvent(QKeyEvent& key)
 {
     if (m_delivering || !watched())
         return false;
+    if (spaces(key))
+        return holdSpace(key);
     if (!confirms(key))
         return tabs(key) && tab(key);
-    const bool repeated = repeats(key);
+    const bool repeated = m_repeats.follow(key);
     if (key.type() == QEvent::KeyPress)
         return pressButton(key, repeated);
-    if (key.nativeScanCode() != 0)
-        m_lastRelease = Release { key.key(), key.timestamp() };
     return releaseButton(repeated);
 }
 
-// Held down, a key repeats as a release and a press that share the X server's time. Qt marks them
-// as repeats only when the press has already arrived as it reads the release, which it often has
-// not: a press from the keyboard at the very time of the release before it is a repeat all the same.
-// (Events a program makes itself carry no scan code, nor such a time.)
-bool DesktopKeys::repeats(const QKeyEvent& key) const
+// Space goes to the focused item as ever, but a stroke that did not begin in a field goes no further
+// than its first press: Qt's buttons click at every release, repeats included, and the focus may
+// meanwhile have reached another button (the next row's, the one a closing sheet gives it back to).
+// A marked repeat's release is held back too, so the button stays down until the key is let go.
+bool DesktopKeys::holdSpace(const QKeyEvent& key)
 {
-    if (key.isAutoRepeat())
-        return true;
-    return key.type() == QEvent::KeyPress && key.nativeScanCode() != 0 && m_lastRelease
-        && m_lastRelease->key == key.key() && m_lastRelease->timestamp == key.timestamp();
+    const bool repeated = m_repeats.follow(key);
+    if (!repeated && key.type() == QEvent::KeyPress)
+        m_spaceTypes = typesText(watched()->activeFocusItem());
+    return repeated && !m_spaceTypes;
 }
 
 bool DesktopKeys::pressButton(const QKeyEvent& key, bool repeated)

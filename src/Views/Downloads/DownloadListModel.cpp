@@ -100,7 +100,8 @@ DownloadRowData DownloadListModel::rowFor(const Torrent& torrent, const Download
     row.statusItems = toVariant(statusItems(torrent,
         RowContext { .seedsLibraryFile = libraryFile,
             .scheduledStart = engine.scheduledStart(torrent),
-            .hasTrackerProblem = problem.has_value() }));
+            .hasTrackerProblem = problem.has_value(),
+            .peerPortTaken = engine.peerPortTaken() }));
     if (isComplete(torrent)) {
         const std::optional<QString> path = torrent.mainVideoPath();
         if (path && sources.fileExists && sources.fileExists(*path))

@@ -89,6 +89,8 @@ QList<StatusItem> progressLine(const Torrent& torrent, const RowContext& context
                            .arg(torrent.peersSending)
                            .arg(torrent.peersConnected)
                            .arg(FrenchCount::pluralS(torrent.peersConnected)) });
+    else if (torrent.downloadRate == 0 && context.peerPortTaken)
+        items.append({ QStringLiteral("port des pairs occupé"), Tone::gold });
     else if (torrent.downloadRate == 0)
         items.append({ QStringLiteral("connexion aux pairs…") });
     return items;

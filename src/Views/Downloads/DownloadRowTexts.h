@@ -31,6 +31,8 @@ struct RowContext
     bool seedsLibraryFile = false;
     std::optional<QDateTime> scheduledStart;
     bool hasTrackerProblem = false;
+    /// The daemon could not open its peer port: peers cannot reach it.
+    bool peerPortTaken = false;
 };
 
 /// Complete at 100 %: this one test decides badges, colours, lists and commands.

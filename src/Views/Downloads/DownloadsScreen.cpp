@@ -51,7 +51,7 @@ void DownloadsScreen::setServices(Services services)
         for (const auto changed : { &DownloadEngine::torrentsChanged, &DownloadEngine::isRunningChanged,
                  &DownloadEngine::isBusyChanged, &DownloadEngine::lastErrorChanged, &DownloadEngine::labelsChanged,
                  &DownloadEngine::rescuedHashesChanged, &DownloadEngine::trackerHealthChanged,
-                 &DownloadEngine::daemonFoundChanged })
+                 &DownloadEngine::daemonFoundChanged, &DownloadEngine::peerPortChanged })
             m_connections.append(connect(engine, changed, this, &DownloadsScreen::refreshLists));
     }
     if (m_services.shared) {

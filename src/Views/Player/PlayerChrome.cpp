@@ -204,17 +204,21 @@ bool PlayerChrome::eventFilter(QObject* watched, QEvent* event)
         showCursor();
         reveal();
         return false;
+    case QEvent::KeyRelease:
+        (void)m_repeats.follow(*static_cast<QKeyEvent*>(event));
+        return false;
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
+        const bool repeated = m_repeats.follow(*key);
         QObject* popup = focusedPopup();
         if (!popup)
-            return handleKey(key->key(), key->modifiers());
+            return handleKey(key->key(), key->modifiers(), repeated);
         // An open menu or dialog of the window takes its keys (Escape closes it, not the player),
         // but Space over a menu plays or pauses as ever, and the menu goes.
         if (!popup->inherits("QQuickMenu") || key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier)
             return false;
         QMetaObject::invokeMethod(popup, "dismiss");
-        return handleKey(key->key(), key->modifiers());
+        return handleKey(key->key(), key->modifiers(), repeated);
     }
     default:
         return false;
@@ -238,7 +242,7 @@ QObject* PlayerChrome::focusedPopup() const
     return popup != objects.cend() ? *popup : frame;
 }
 
-bool PlayerChrome::handleKey(int key, Qt::KeyboardModifiers modifiers)
+bool PlayerChrome::handleKey(int key, Qt::KeyboardModifiers modifiers, bool repeated)
 {
     if (!m_player)
         return false;
@@ -250,6 +254,8 @@ bool PlayerChrome::handleKey(int key, Qt::KeyboardModifiers modifiers)
         binding = bindingOf(PlainKeys, key);
     if (!binding)
         return false;
+    if (repeated && binding->command != Command::Skip && binding->command != Command::Volume)
+        return true; // a toggle held down would flip at every repeat
     switch (binding->command) {
     case Command::FullScreen:
         toggleFullScreen();

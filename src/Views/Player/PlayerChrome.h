@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Components/KeyRepeats.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -65,8 +67,9 @@ public:
     /// Gives the cursor back at once, rather than at the next mouse move.
     void showCursor();
 
-    /// Runs the command of a key; false when the key is not the player's (it then goes on).
-    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    /// Runs the command of a key; false when the key is not the player's (it then goes on). A key
+    /// held down moves and turns the volume at each repeat; its other commands act once a stroke.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers, bool repeated = false);
 
 Q_SIGNALS:
     void controlsVisibleChanged();
@@ -88,6 +91,7 @@ private:
     Clock& m_clock;
     QPointer<QWindow> m_window;
     QPointer<QWindow> m_watched;
+    KeyRepeats m_repeats;
     QPointer<NativePlayer> m_player;
     bool m_controlsVisible = true;
     bool m_isFullScreen = false;

@@ -133,6 +133,7 @@ Column {
             label: "Port d'écoute des pairs"
             help: "C'est par ce port que les autres vous joignent pour télécharger ce que vous partagez. Il doit rester le même et être ouvert sur votre box — sans quoi votre ratio ne montera jamais, quel que soit le volume offert. Redémarrez le moteur après l'avoir changé."
             number: App.settings.peerPort
+            note: sections.model.activePeerPortText
             commit: text => sections.model.commitPeerPort(text)
         }
     }

@@ -37,7 +37,7 @@ SettingsSection {
                 id: action
                 visible: !section.model.daemonMissing
                 text: App.downloads && App.downloads.isRunning ? "Arrêter" : "Démarrer"
-                enabled: !(App.downloads && App.downloads.isStarting)
+                enabled: !(App.downloads && (App.downloads.isStarting || App.downloads.isStopping))
                 onClicked: App.downloads.isRunning ? section.model.stop() : section.model.start()
             }
         }

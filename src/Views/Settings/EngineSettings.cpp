@@ -48,8 +48,8 @@ void EngineSettings::setSettings(AppSettings* settings)
     SourceLinks::forward(m_settings.data(),
         { &AppSettings::transmissionPortChanged, &AppSettings::seedBeforeClearingChanged }, this,
         &EngineSettings::sourcesChanged);
-    SourceLinks::forward(
-        m_settings.data(), { &AppSettings::transmissionPortChanged }, this, &EngineSettings::engineChanged);
+    SourceLinks::forward(m_settings.data(), { &AppSettings::transmissionPortChanged, &AppSettings::peerPortChanged },
+        this, &EngineSettings::engineChanged);
     Q_EMIT sourcesChanged();
     Q_EMIT engineChanged();
 }
@@ -59,9 +59,9 @@ void EngineSettings::setEngine(DownloadEngine* engine)
     if (!SourceLinks::replace(m_engine, engine, this))
         return;
     SourceLinks::forward(m_engine.data(),
-        { &DownloadEngine::isRunningChanged, &DownloadEngine::isStartingChanged, &DownloadEngine::isBusyChanged,
-            &DownloadEngine::lastErrorChanged, &DownloadEngine::activePortChanged,
-            &DownloadEngine::sessionValuesChanged },
+        { &DownloadEngine::isRunningChanged, &DownloadEngine::isStartingChanged, &DownloadEngine::isStoppingChanged,
+            &DownloadEngine::isBusyChanged, &DownloadEngine::lastErrorChanged, &DownloadEngine::activePortChanged,
+            &DownloadEngine::peerPortChanged, &DownloadEngine::sessionValuesChanged },
         this, &EngineSettings::engineChanged);
     Q_EMIT sourcesChanged();
     Q_EMIT engineChanged();
@@ -75,7 +75,7 @@ void EngineSettings::setDaemonLookup(DaemonLookup lookup)
 
 QString EngineSettings::statusState() const
 {
-    if (daemonMissing())
+    if (daemonMissing() || (m_engine && (m_engine->stopFailed() || m_engine->peerPortTaken())))
         return QStringLiteral("warning");
     return m_engine && m_engine->isRunning() ? QStringLiteral("running") : QStringLiteral("stopped");
 }
@@ -84,9 +84,15 @@ QString EngineSettings::statusTitle() const
 {
     if (daemonMissing())
         return QStringLiteral("transmission-daemon absent");
-    if (m_engine && m_engine->isBusy())
+    if (!m_engine)
+        return QStringLiteral("Moteur arrêté");
+    if (m_engine->isBusy())
         return QStringLiteral("Moteur occupé");
-    return m_engine && m_engine->isRunning() ? QStringLiteral("Moteur actif") : QStringLiteral("Moteur arrêté");
+    if (m_engine->isRunning())
+        return QStringLiteral("Moteur actif");
+    if (m_engine->isStopping())
+        return QStringLiteral("Arrêt du moteur…");
+    return m_engine->stopFailed() ? QStringLiteral("Moteur toujours actif") : QStringLiteral("Moteur arrêté");
 }
 
 QString EngineSettings::statusDetail() const
@@ -98,15 +104,27 @@ QString EngineSettings::statusDetail() const
         return m_engine->lastErrorText();
     if (m_engine && m_engine->isBusy())
         return QStringLiteral("En attente du disque externe — il reprend seul.");
+    if (m_engine && m_engine->peerPortTaken())
+        return QStringLiteral("Une autre application occupe le port des pairs %1 : personne ne peut vous joindre. "
+                              "Arrêtez puis démarrez le moteur, il en prendra un libre.")
+            .arg(m_engine->activePeerPort());
     return m_daemonLookup().value_or(QString());
 }
 
 QString EngineSettings::activePortText() const
 {
-    if (!m_engine || !m_settings || !m_engine->isRunning())
-        return {};
-    const int port = m_engine->activePort();
-    if (port == 0 || port == m_settings->transmissionPort())
+    return usedInstead(m_engine ? m_engine->activePort() : 0, m_settings ? m_settings->transmissionPort() : 0);
+}
+
+QString EngineSettings::activePeerPortText() const
+{
+    return usedInstead(m_engine ? m_engine->activePeerPort() : 0, m_settings ? m_settings->peerPort() : 0);
+}
+
+// "actif sur N" while the running daemon uses `port` instead of the `chosen` one.
+QString EngineSettings::usedInstead(int port, qint64 chosen) const
+{
+    if (!m_engine || !m_settings || !m_engine->isRunning() || port == 0 || port == chosen)
         return {};
     return QStringLiteral("actif sur %1").arg(port);
 }

@@ -28,6 +28,8 @@ class EngineSettings : public QObject
     Q_PROPERTY(QString statusDetail READ statusDetail NOTIFY engineChanged FINAL)
     /// "actif sur N" while the running daemon listens elsewhere than the chosen port; empty otherwise.
     Q_PROPERTY(QString activePortText READ activePortText NOTIFY engineChanged FINAL)
+    /// "actif sur N" while the running daemon's peer port is not the chosen one; empty otherwise.
+    Q_PROPERTY(QString activePeerPortText READ activePeerPortText NOTIFY engineChanged FINAL)
     Q_PROPERTY(QString ratioLabel READ ratioLabel NOTIFY engineChanged FINAL)
     Q_PROPERTY(QString seedNote READ seedNote NOTIFY sourcesChanged FINAL)
     Q_PROPERTY(QVariantList cleanupChoices READ cleanupChoices CONSTANT FINAL)
@@ -54,6 +56,7 @@ public:
     [[nodiscard]] QString statusTitle() const;
     [[nodiscard]] QString statusDetail() const;
     [[nodiscard]] QString activePortText() const;
+    [[nodiscard]] QString activePeerPortText() const;
     [[nodiscard]] QString ratioLabel() const;
     [[nodiscard]] QString seedNote() const;
 
@@ -92,6 +95,7 @@ Q_SIGNALS:
     void engineChanged();
 
 private:
+    [[nodiscard]] QString usedInstead(int port, qint64 chosen) const;
     QString commitPort(const QString& text, void (AppSettings::*setter)(qint64));
     QString commitLimit(const QString& text, QCoro::Task<> (DownloadEngine::*setter)(int));
 

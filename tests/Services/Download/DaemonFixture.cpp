@@ -64,6 +64,18 @@ int DaemonFixture::freePorts(int count)
     return 0;
 }
 
+int DaemonFixture::holdPort(QTcpServer& squatter)
+{
+    // Tests running alongside take ports too: another one is tried when it went meanwhile.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int port = freePorts(2);
+        if (squatter.listen(QHostAddress::LocalHost, quint16(port)))
+            return port;
+    }
+    ADD_FAILURE() << "aucun port à occuper";
+    return 0;
+}
+
 DownloadEngineSettings DaemonFixture::settings(int basePort) const
 {
     const int peerPort = freePorts(1);
@@ -80,11 +92,12 @@ void DaemonFixture::keepOffline(const QString& folder)
     ASSERT_TRUE(OfflineDaemon::writeSettings(folder));
 }
 
-DetachedProcess* DaemonFixture::startDaemon(
-    const QString& folder, int port, QObject* parent, const QString& executable, const QStringList& launcher)
+DetachedProcess* DaemonFixture::startDaemon(const QString& folder, int port, QObject* parent,
+    const QString& executable, const QStringList& launcher, std::optional<int> peerPort)
 {
     const QStringList arguments { executable, "--foreground", "--config-dir", folder, "--port", QString::number(port),
-        "--no-auth", "--rpc-bind-address", "127.0.0.1", "--log-error", "--peerport", QString::number(freePorts(1)),
+        "--no-auth", "--rpc-bind-address", "127.0.0.1", "--log-error", "--peerport",
+        QString::number(peerPort.value_or(freePorts(1))),
         "--download-dir", folder, "--no-dht", "--no-lpd", "--no-utp", "--no-portmap", "--bind-address-ipv4",
         "127.0.0.1", "--bind-address-ipv6", "::1" };
     const QStringList command = launcher + arguments;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 class DetachedProcess;
+class QTcpServer;
 class TestClock;
 
 /// A private support folder whose daemon settings keep the daemon offline (no DHT, LPD, PEX, µTP or
@@ -24,14 +25,19 @@ public:
 
     /// The first of `count` consecutive free loopback ports.
     [[nodiscard]] static int freePorts(int count = 5);
+    /// A loopback port that `squatter` listens on, as another program holding it, the next one
+    /// free; 0 when none could be had.
+    [[nodiscard]] static int holdPort(QTcpServer& squatter);
     [[nodiscard]] DownloadEngineSettings settings(int basePort) const;
     /// Writes the offline settings into `folder`'s settings.json.
     static void keepOffline(const QString& folder);
     /// A daemon started by the test itself as the engine would start it, without a login and kept
     /// offline by its command line too, in `folder` on `port`. `launcher` runs it (setpriv for
-    /// another user); `executable` stands for the daemon's own.
+    /// another user); `executable` stands for the daemon's own; its peer port is a free one unless
+    /// given.
     static DetachedProcess* startDaemon(const QString& folder, int port, QObject* parent,
-        const QString& executable = QStringLiteral("/usr/bin/transmission-daemon"), const QStringList& launcher = {});
+        const QString& executable = QStringLiteral("/usr/bin/transmission-daemon"), const QStringList& launcher = {},
+        std::optional<int> peerPort = std::nullopt);
     /// Whether a daemon answers on `port` (without a login) within 30 s.
     [[nodiscard]] static bool answers(int port);
     /// Kills `pid` at the end of the test (a daemon started by the test itself).

@@ -141,6 +141,12 @@ TEST(StatusLine, TransferInProgress)
 
     const Torrent paused = rowTransfer(0.5, Torrent::Status::Stopped);
     EXPECT_EQ(texts(statusItems(paused, {})), QStringList({ "En pause", "50 %", "4,2 Go", "connexion aux pairs…" }));
+    // No peer can reach a daemon without its peer port: the row says so where it waits for them.
+    const QList<StatusItem> unreachable = statusItems(paused, { .peerPortTaken = true });
+    EXPECT_EQ(texts(unreachable), QStringList({ "En pause", "50 %", "4,2 Go", "port des pairs occupé" }));
+    EXPECT_EQ(unreachable.last().tone, Tone::gold);
+    EXPECT_EQ(texts(statusItems(downloading, { .peerPortTaken = true })), texts(statusItems(downloading, {})))
+        << "peers already connected say enough";
 
     Torrent leftoverRate = paused;
     leftoverRate.downloadRate = 1;

@@ -169,12 +169,13 @@ TEST_F(DownloadsScreenTest, APollLooksForNothingOnDisk)
     EXPECT_EQ(revealed(), data);
 
     installed = false;
-    engine->stop();
+    engine->stop(); // ends the stand-in daemon, as it ends ours
     EXPECT_EQ(screen.block(), Block::engineMissing);
     EXPECT_EQ(screen.blockName(), QStringLiteral("engineMissing"));
     EXPECT_EQ(lookups, 1); // once for both reads
     installed = true;
-    QCoro::waitFor(engine->start());
+    ASSERT_TRUE(TestWait::until([] { return DownloadEngine::stoppingDaemons().isEmpty(); }));
+    ASSERT_TRUE(startEngine());
     EXPECT_EQ(screen.block(), Block::lists);
 }
 

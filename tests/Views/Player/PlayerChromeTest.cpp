@@ -2,6 +2,7 @@
 // hiding of the controls on a test clock, and which window's input it watches.
 #include "Player/PlayerChrome.h"
 
+#include "HeldKey.h"
 #include "Platform/Clock.h"
 #include "PlaybackFixtures.h"
 #include "RealPlayerTest.h"
@@ -17,6 +18,7 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -157,6 +159,39 @@ TEST_F(PlayerChromeTest, FullScreenKeysToggleTheWindow)
         EXPECT_EQ(window.visibility(), QWindow::FullScreen) << key;
         QTest::keyClick(&window, Qt::Key(key), modifiers);
         EXPECT_NE(window.visibility(), QWindow::FullScreen) << key;
+    }
+}
+
+// Held down, a key repeats (a release and a press at one time of the X server, marked as repeats by
+// Qt or not): a key that toggles (F, M, Escape) acts once a stroke, the arrows move at each repeat.
+TEST_F(PlayerChromeTest, AHeldKeyTogglesOnceAndAHeldArrowMovesAtEachRepeat)
+{
+    constexpr HeldKey::Key Escape { Qt::Key_Escape, 9, 0xff1b, "\x1b" };
+    constexpr HeldKey::Key Right { Qt::Key_Right, 114, 0xff53, "" };
+    const auto fullScreen = [&] { return window.visibility() == QWindow::FullScreen; };
+    const struct
+    {
+        const char* name;
+        const HeldKey::Key* key;
+        std::function<void()> before;
+        std::function<bool()> done; ///< what one stroke does, and no more
+    } cases[] = {
+        { "F", &HeldKey::F, [] {}, [&] { return fullScreen(); } },
+        { "F again", &HeldKey::F, [] {}, [&] { return !fullScreen(); } },
+        { "M", &HeldKey::M, [] {}, [&] { return player.isMuted(); } },
+        { "M again", &HeldKey::M, [] {}, [&] { return !player.isMuted(); } },
+        { "Échap", &Escape, [&] { chrome.toggleFullScreen(); },
+            [&] { return !fullScreen() && !player.fileID().isEmpty(); } },
+        { "droite", &Right, [&] { player.seek(20); }, [&] { return std::abs(player.position() - 60) < 1.5; } },
+    };
+    quint64 at = 1000;
+    for (const bool marked : { false, true }) {
+        for (const auto& c : cases) {
+            c.before();
+            at = HeldKey::pressAndHold(window, *c.key, at + 1000, 3, marked);
+            HeldKey::send(window, *c.key, QEvent::KeyRelease, false, at + 100);
+            EXPECT_TRUE(c.done()) << c.name << (marked ? ", marked" : "");
+        }
     }
 }
 

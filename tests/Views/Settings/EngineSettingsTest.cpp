@@ -4,9 +4,12 @@
 #include "DaemonFixture.h"
 #include "Persistence/AppSettings.h"
 #include "Platform/Clock.h"
+#include "Platform/DetachedProcess.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Download/DaemonSetup.h"
 
 #include <QJsonObject>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -86,7 +89,50 @@ TEST_F(EngineSettingsTest, StatusTextsFollowTheDaemonsPresenceAndState)
     EXPECT_EQ(page.activePortText(), QString());
 
     page.stop();
+    EXPECT_EQ(page.statusTitle(), u"Arrêt du moteur…"_s) << "the daemon takes a moment to end";
+    ASSERT_TRUE(waitUntil([this] { return !engine.isStopping(); }));
     EXPECT_EQ(page.statusTitle(), u"Moteur arrêté"_s);
+    EXPECT_EQ(page.statusState(), u"stopped"_s);
+}
+
+// A daemon left by an earlier run that could not open its peer port (another session's daemon held
+// it) runs and answers as ever: the page says no peer can reach it, until "Arrêter" and "Démarrer"
+// launch one on the next free port, which the page shows beside the setting.
+TEST_F(EngineSettingsTest, APeerPortAnotherProgramHoldsIsToldThenLeftForAFreeOne)
+{
+    QTcpServer squatter;
+    const int wanted = holdPort(squatter);
+    ASSERT_GT(wanted, 0);
+    appSettings.setPeerPort(wanted);
+    QObject owner;
+    DetachedProcess* left = startDaemon(DaemonSetup::configFolder(), base, &owner, u"/usr/bin/transmission-daemon"_s, {}, wanted);
+    ASSERT_TRUE(left && answers(base));
+    DownloadEngineSettings engineSettings = settings(base);
+    engineSettings.peerPort = [wanted] { return wanted; };
+    DownloadEngine adopting(engineSettings, Clock::system());
+    page.setEngine(&adopting);
+
+    QCoro::waitFor(adopting.start());
+
+    ASSERT_TRUE(adopting.isRunning()) << adopting.lastErrorText().toStdString();
+    ASSERT_EQ(adopting.launchedPid(), 0) << "not adopted";
+    EXPECT_TRUE(adopting.peerPortTaken());
+    EXPECT_EQ(page.statusState(), u"warning"_s);
+    EXPECT_EQ(page.statusTitle(), u"Moteur actif"_s);
+    EXPECT_EQ(page.statusDetail(),
+        u"Une autre application occupe le port des pairs %1 : personne ne peut vous joindre. Arrêtez puis "
+        u"démarrez le moteur, il en prendra un libre."_s.arg(wanted));
+    EXPECT_EQ(page.activePeerPortText(), QString());
+
+    page.stop();
+    ASSERT_TRUE(waitUntil([&] { return !adopting.isStopping(); }));
+    page.start();
+    ASSERT_TRUE(waitUntil([&] { return adopting.isRunning() && !adopting.isStarting(); }));
+
+    EXPECT_FALSE(adopting.peerPortTaken());
+    EXPECT_EQ(adopting.activePeerPort(), wanted + 1);
+    EXPECT_EQ(page.statusState(), u"running"_s);
+    EXPECT_EQ(page.activePeerPortText(), u"actif sur %1"_s.arg(wanted + 1));
 }
 
 TEST_F(EngineSettingsTest, LimitsAndRatioReachTheDaemonAndAreReadBack)
