@@ -400,13 +400,32 @@ MatroskaCues MatroskaCues::read(const Source& source)
     return found;
 }
 
+namespace {
+
+// The spans are in order of time: the first to start after a moment is found by halves.
+QList<MatroskaCues::Span>::const_iterator firstStartingAfter(const QList<MatroskaCues::Span>& spans, double seconds)
+{
+    return std::upper_bound(spans.cbegin(), spans.cend(), seconds,
+        [](double moment, const MatroskaCues::Span& span) { return moment < span.start; });
+}
+
+} // namespace
+
 std::optional<bool> MatroskaCues::underWay(int place, double seconds) const
 {
     const auto spans = m_spans.constFind(place);
     if (spans == m_spans.cend())
         return std::nullopt;
-    // The spans are in order and apart: only the last to start by then may still run.
-    const auto after = std::upper_bound(
-        spans->cbegin(), spans->cend(), seconds, [](double moment, const Span& span) { return moment < span.start; });
+    // The spans are apart: only the last to start by then may still run.
+    const auto after = firstStartingAfter(*spans, seconds);
     return after != spans->cbegin() && seconds < std::prev(after)->end;
+}
+
+std::optional<double> MatroskaCues::nextStart(int place, double seconds) const
+{
+    const auto spans = m_spans.constFind(place);
+    if (spans == m_spans.cend())
+        return std::nullopt;
+    const auto after = firstStartingAfter(*spans, seconds);
+    return after == spans->cend() ? std::nullopt : std::optional<double>(after->start);
 }

@@ -48,6 +48,9 @@ public:
     /// number, as libVLC numbers the tracks of a Matroska file from 0) shows at `seconds`; none
     /// when the index does not list that track's cues. A search among the track's spans.
     [[nodiscard]] std::optional<bool> underWay(int place, double seconds) const;
+    /// When the first cue of the subtitle track at `place` to start after `seconds` starts; none when
+    /// no later cue starts or the index does not list that track's cues.
+    [[nodiscard]] std::optional<double> nextStart(int place, double seconds) const;
 
     /// What a track of the file carries, by place.
     enum class Kind { Video, Audio, Subtitle, Other };

@@ -4,6 +4,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/OutsideReading.h"
 #include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackLog.h"
 #include "Services/Subtitles/SubtitleNeed.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto TrackSettleDelay = 400ms;
+// A cue that starts this soon after a track is chosen was read already: the engine reads the file
+// ahead of the picture by its caching, and by the block it reads last.
+constexpr double ReadAheadSeconds = std::chrono::duration<double>(PlaybackLog::FileCaching + 1s).count();
 constexpr qint64 SlowNeighbourSearchMs = 60;
 
 QList<PlayerTrack> playerTracks(const QList<VlcTrack>& tracks)
@@ -82,7 +86,7 @@ void NativePlayer::selectSubtitle(const std::optional<QString>& id)
     if (!id) {
         m_player->selectSubtitleTrack(-1);
         setCurrentSubtitleID(std::nullopt);
-        m_rereadWhenPlaying = false;
+        m_unreadWhenPlaying.reset();
         return;
     }
     const bool known
@@ -90,42 +94,53 @@ void NativePlayer::selectSubtitle(const std::optional<QString>& id)
     if (!known || !m_player->selectSubtitleTrack(id->toInt()))
         return;
     setCurrentSubtitleID(id);
-    showCueUnderWay();
+    showUnreadCues(Unread::CuesReadAhead);
 }
 
-// The cue under way of the chosen track was read before it was chosen, or before the film was read
-// afresh. Paused, the reading can only begin at the resume, and so does its watch; read afresh, only
-// once it stands where it was read from (its first reports still say 0).
-void NativePlayer::showCueUnderWay()
+// The engine reads the film ahead of the picture and drops what it reads of a subtitle track not in
+// force: what it read before the choice, or before the film was read afresh, is read again. Paused,
+// the reading waits for the resume, where reports follow it; read afresh, for the moment it stands
+// where it was read from (its first reports still say 0).
+void NativePlayer::showUnreadCues(Unread unread)
 {
     if (m_reopening)
         return;
     if (m_isPlaying)
-        rereadCueUnderWay();
+        rereadUnreadCues(unread);
     else
-        m_rereadWhenPlaying = true;
+        m_unreadWhenPlaying = std::max(unread, m_unreadWhenPlaying.value_or(unread));
 }
 
-void NativePlayer::rereadCueUnderWay()
+void NativePlayer::rereadUnreadCues(Unread unread)
 {
-    m_rereadWhenPlaying = false;
+    m_unreadWhenPlaying.reset();
     const auto time = m_player->time();
     if (!time || !m_currentSubtitleID)
         return;
-    // Reading again holds the picture and makes the video output anew: only for a cue there is, or
-    // where the file does not say.
+    // Reading again from the cue under way holds the picture and makes the video output anew: only
+    // for a cue there is, or where the file does not say. Cues to come are read again from the key
+    // frame before the moment, the picture's output kept.
     const double seconds = double(time->count()) / 1000.0;
-    if (!mayShowACue(seconds))
-        return;
-    m_rereadTarget = seconds;
-    m_player->rereadSubtitles(*time);
-    watchSubtitleReread(++m_rereadGeneration);
+    if (mayShowACue(seconds)) {
+        m_rereadTarget = seconds;
+        m_player->rereadSubtitles(*time);
+        watchSubtitleReread(++m_rereadGeneration);
+    } else if (unread == Unread::CuesReadAhead && readAheadACue(seconds)) {
+        m_player->setTime(*time);
+    }
 }
 
 bool NativePlayer::mayShowACue(double seconds) const
 {
     const auto known = m_cueIndex.underWay(m_currentSubtitleID->toInt(), seconds);
     return !known || *known || !cueIndexNumbersTheTracks();
+}
+
+// Asked only where the index knows the track's cues.
+bool NativePlayer::readAheadACue(double seconds) const
+{
+    const auto next = m_cueIndex.nextStart(m_currentSubtitleID->toInt(), seconds);
+    return next && *next - seconds <= ReadAheadSeconds;
 }
 
 // The index numbers the file's tracks by place, as libVLC numbers those it reads; a track libVLC
@@ -227,7 +242,7 @@ void NativePlayer::readAfreshAtSubtitleSize()
     if (!replacePlayerAtChosenSize())
         return;
     stopWatchingSubtitleReread();
-    m_rereadWhenPlaying = false;
+    m_unreadWhenPlaying.reset();
     m_reopening = true;
     const double seconds = double(at.count()) / 1000.0;
     m_seekGuard = { seconds, m_clock.monotonic() }; // the new player's first reports say 0

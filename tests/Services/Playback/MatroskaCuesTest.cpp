@@ -67,7 +67,7 @@ TEST_F(MatroskaCuesTest, ListsEachSubtitleCueWithItsEndAtItsTracksPlace)
     EXPECT_EQ(film.kinds(), (QList<Kind> { Kind::Video, Kind::Audio, Kind::Audio, Kind::Subtitle }));
 }
 
-TEST_F(MatroskaCuesTest, SaysWhetherACueIsUnderWayAtAMoment)
+TEST_F(MatroskaCuesTest, SaysWhetherACueIsUnderWayAtAMomentAndWhenTheNextStarts)
 {
     const MatroskaCues gaps = MatroskaCues::read(PlaybackFixtures::path("Gaps.mkv"));
     const QList<Span> cues = gaps.spans().value(2);
@@ -76,14 +76,20 @@ TEST_F(MatroskaCuesTest, SaysWhetherACueIsUnderWayAtAMoment)
     {
         double seconds;
         bool underWay;
+        std::optional<double> next;
     };
-    const Moment moments[] = { { cues[0].start - 0.5, false }, { cues[0].start, true }, { cues[0].end - 0.1, true },
-        { cues[0].end, false }, { (cues[0].end + cues[1].start) / 2, false }, { cues[1].start + 3, true },
-        { cues[1].end, false }, { cues[1].end + 2, false } };
-    for (const Moment moment : moments)
+    const Moment moments[] = { { cues[0].start - 0.5, false, cues[0].start }, { cues[0].start, true, cues[1].start },
+        { cues[0].end - 0.1, true, cues[1].start }, { cues[0].end, false, cues[1].start },
+        { (cues[0].end + cues[1].start) / 2, false, cues[1].start }, { cues[1].start + 3, true, std::nullopt },
+        { cues[1].end, false, std::nullopt }, { cues[1].end + 2, false, std::nullopt } };
+    for (const Moment moment : moments) {
         EXPECT_EQ(gaps.underWay(2, moment.seconds), moment.underWay) << moment.seconds;
-    EXPECT_EQ(gaps.underWay(0, 17), std::nullopt) << "the pictures' track holds no cue";
-    EXPECT_EQ(gaps.underWay(3, 17), std::nullopt) << "a subtitle file added later is not the file's";
+        EXPECT_EQ(gaps.nextStart(2, moment.seconds), moment.next) << moment.seconds;
+    }
+    for (const int place : { 0, 3 }) { // the pictures' track; a subtitle file added later
+        EXPECT_EQ(gaps.underWay(place, 17), std::nullopt) << place;
+        EXPECT_EQ(gaps.nextStart(place, 2), std::nullopt) << place;
+    }
 }
 
 // A film still downloading has no index yet; a damaged file or another format says nothing.

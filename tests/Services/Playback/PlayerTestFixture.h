@@ -27,6 +27,9 @@ struct PlaybackReport
     bool settled = false;
 };
 
+/// Light pixels in the lower half of a black picture: a subtitle drawn over it.
+[[nodiscard]] int subtitlePixels(const QImage& frame);
+
 /// The player's real log and library instances, but for the subtitle sizes a test makes libVLC
 /// refuse to start at.
 class RefusingPlaybackLog : public PlaybackLog
