@@ -65,9 +65,10 @@ bool makeGaps(const QDir& dir)
         && QFile::remove(dir.filePath("gaps.srt"));
 }
 
-// Black pictures with sound under two subtitle tracks, French then English, with the same times:
-// the second line comes further after the first than the engine reads ahead, the third soon after
-// it. A key frame every four seconds.
+// A moving picture above, black below where the lines show, with sound, under two subtitle tracks,
+// French then English, with the same times: the second line comes further after the first than the
+// engine reads ahead, the third soon after it. A key frame every four seconds, a cluster every
+// second, as muxers cut larger films: a line can start a cluster after its key frame.
 bool makeLines(const QDir& dir)
 {
     const QString french = dir.filePath("lines.fr.srt");
@@ -75,11 +76,12 @@ bool makeLines(const QDir& dir)
     return GeneratedFiles::write(french,
                spacedLines({ "PREMIÈRE RÉPLIQUE", "DEUXIÈME RÉPLIQUE", "TROISIÈME RÉPLIQUE", "QUATRIÈME RÉPLIQUE" }))
         && GeneratedFiles::write(english, spacedLines({ "FIRST LINE", "SECOND LINE", "THIRD LINE", "FOURTH LINE" }))
-        && GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=10:duration=26", "-f",
-            "lavfi", "-i", "sine=frequency=440:duration=26:sample_rate=8000", "-i", french, "-i", english, "-map",
+        && GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "testsrc2=size=320x120:rate=10:duration=26,pad=320:240:0:0",
+            "-f", "lavfi", "-i", "sine=frequency=440:duration=26:sample_rate=8000", "-i", french, "-i", english, "-map",
             "0:v", "-map", "1:a", "-map", "2:s", "-map", "3:s", "-c:v", "libx264", "-preset", "ultrafast", "-g", "40",
             "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "16k", "-c:s", "srt", "-metadata:s:a:0", "language=fre",
-            "-metadata:s:s:0", "language=fre", "-metadata:s:s:1", "language=eng", dir.filePath("Lines.mkv") })
+            "-metadata:s:s:0", "language=fre", "-metadata:s:s:1", "language=eng", "-cluster_time_limit", "1000",
+            dir.filePath("Lines.mkv") })
         && QFile::remove(french) && QFile::remove(english);
 }
 
@@ -138,7 +140,7 @@ namespace PlaybackFixtures {
 
 QString folder()
 {
-    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v8"), makeAll);
+    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v9"), makeAll);
     return made;
 }
 

@@ -235,12 +235,15 @@ private:
     /// What the subtitle track in force was not given of the film the engine read: the cue under
     /// way when the film was read afresh; for a track just chosen, the cues read ahead too.
     enum class Unread { CueUnderWay, CuesReadAhead };
+    /// How the film is read again for them.
+    enum class Reread { None, FromTheKeyFrame, FromTheCue };
 
     void readAfreshAtSubtitleSize();
     [[nodiscard]] std::chrono::milliseconds whereTheFilmStands() const;
     void showUnreadCues(Unread unread);
     void rereadUnreadCues(Unread unread);
-    [[nodiscard]] bool mayShowACue(double seconds) const;
+    [[nodiscard]] Reread rereadFor(double seconds, Unread unread) const;
+    [[nodiscard]] bool keyFrameBeforeTheCue(int place, double seconds) const;
     [[nodiscard]] bool readAheadACue(double seconds) const;
     [[nodiscard]] bool cueIndexNumbersTheTracks() const;
     void stopWatchingSubtitleReread();

@@ -117,23 +117,44 @@ void NativePlayer::rereadUnreadCues(Unread unread)
     const auto time = m_player->time();
     if (!time || !m_currentSubtitleID)
         return;
-    // Reading again from the cue under way holds the picture and makes the video output anew: only
-    // for a cue there is, or where the file does not say. Cues to come are read again from the key
-    // frame before the moment, the picture's output kept.
     const double seconds = double(time->count()) / 1000.0;
-    if (mayShowACue(seconds)) {
+    switch (rereadFor(seconds, unread)) {
+    case Reread::FromTheCue:
         m_rereadTarget = seconds;
         m_player->rereadSubtitles(*time);
         watchSubtitleReread(++m_rereadGeneration);
-    } else if (unread == Unread::CuesReadAhead && readAheadACue(seconds)) {
+        break;
+    case Reread::FromTheKeyFrame:
         m_player->setTime(*time);
+        break;
+    case Reread::None:
+        break;
     }
 }
 
-bool NativePlayer::mayShowACue(double seconds) const
+// Read again from the key frame before the moment, as a seek reads it, the film keeps its picture's
+// output and gives the track every cue that starts after that key frame. A cue under way that
+// started before it is read again from the cue itself, the pictures off meanwhile: the picture holds
+// while its output is made anew, and it is whole only from a key frame between the cue and the
+// moment on. Read afresh, the film was read from that key frame already.
+NativePlayer::Reread NativePlayer::rereadFor(double seconds, Unread unread) const
 {
-    const auto known = m_cueIndex.underWay(m_currentSubtitleID->toInt(), seconds);
-    return !known || *known || !cueIndexNumbersTheTracks();
+    const int place = m_currentSubtitleID->toInt();
+    const auto underWay = cueIndexNumbersTheTracks() ? m_cueIndex.underWay(place, seconds) : std::nullopt;
+    if (!underWay)
+        return Reread::FromTheCue; // the file does not say
+    if (!*underWay)
+        return unread == Unread::CuesReadAhead && readAheadACue(seconds) ? Reread::FromTheKeyFrame : Reread::None;
+    if (!keyFrameBeforeTheCue(place, seconds))
+        return Reread::FromTheCue;
+    return unread == Unread::CuesReadAhead ? Reread::FromTheKeyFrame : Reread::None;
+}
+
+bool NativePlayer::keyFrameBeforeTheCue(int place, double seconds) const
+{
+    const auto key = m_cueIndex.lastKeyFrame(seconds);
+    const auto start = m_cueIndex.lastStart(place, seconds);
+    return key && start && *key <= *start;
 }
 
 // Asked only where the index knows the track's cues.
