@@ -239,6 +239,7 @@ private:
     enum class Reread { None, FromTheKeyFrame, FromTheCue };
 
     void readAfreshAtSubtitleSize();
+    [[nodiscard]] VlcStanding standingPausedAt(double seconds) const;
     [[nodiscard]] std::chrono::milliseconds whereTheFilmStands() const;
     void showUnreadCues(Unread unread);
     void rereadUnreadCues(Unread unread);

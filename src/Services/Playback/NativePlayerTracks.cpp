@@ -259,20 +259,35 @@ void NativePlayer::readAfreshAtSubtitleSize()
     }
     const auto at = whereTheFilmStands();
     const VlcReading reading = m_player->reading();
-    const bool paused = !m_isPlaying;
+    const double seconds = double(at.count()) / 1000.0;
+    const VlcStanding standing = m_isPlaying ? VlcStanding::Playing : standingPausedAt(seconds);
     if (!replacePlayerAtChosenSize())
         return;
     stopWatchingSubtitleReread();
     m_unreadWhenPlaying.reset();
     m_reopening = true;
-    const double seconds = double(at.count()) / 1000.0;
     m_seekGuard = { seconds, m_clock.monotonic() }; // the new player's first reports say 0
     qCInfo(lcPlayer).noquote() << "Taille des sous‑titres changée : le film est relu à" << seconds << "s";
     m_player->setRate(float(m_rate));
     applyVolume();
     if (m_isMuted)
         m_player->setMuted(true);
-    m_player->openAt(reading, at, paused);
+    m_player->openAt(reading, at, standing);
+}
+
+// Read afresh paused, the film draws no picture before it plays: the still frame keeps the cue under
+// way at the size before. Its picture is drawn where the reading gives that cue again: a subtitle
+// file is read from the cue under way, the file's own track from the pictures' key frame before the
+// moment, which must come before the cue (else the cue shows once the film plays, read again).
+VlcStanding NativePlayer::standingPausedAt(double seconds) const
+{
+    if (!m_currentSubtitleID || m_cueIndex.kinds().isEmpty() || !cueIndexNumbersTheTracks())
+        return VlcStanding::Paused; // the file does not say
+    const int place = m_currentSubtitleID->toInt();
+    if (place >= m_cueIndex.kinds().size())
+        return VlcStanding::PausedOnItsPicture; // not one of the file's tracks: a subtitle file
+    const bool shown = m_cueIndex.underWay(place, seconds) == true && keyFrameBeforeTheCue(place, seconds);
+    return shown ? VlcStanding::PausedOnItsPicture : VlcStanding::Paused;
 }
 
 // Only a player that has reported its own time since it opened knows where the film stands: one
