@@ -281,8 +281,9 @@ void NativePlayer::readAfreshAtSubtitleSize()
 // moment, which must come before the cue (else the cue shows once the film plays, read again).
 VlcStanding NativePlayer::standingPausedAt(double seconds) const
 {
-    if (!m_currentSubtitleID || m_cueIndex.kinds().isEmpty() || !cueIndexNumbersTheTracks())
-        return VlcStanding::Paused; // the file does not say
+    // Without pictures listed (a film of sound alone) it would play on, silent, waiting for one.
+    if (!m_currentSubtitleID || m_cueIndex.keyFrames().isEmpty() || !cueIndexNumbersTheTracks())
+        return VlcStanding::Paused;
     const int place = m_currentSubtitleID->toInt();
     if (place >= m_cueIndex.kinds().size())
         return VlcStanding::PausedOnItsPicture; // not one of the file's tracks: a subtitle file
