@@ -401,24 +401,7 @@ struct SizeChange
 };
 
 class SubtitleSizeChanged : public CuePlayerTest, public ::testing::WithParamInterface<SizeChange>
-{
-protected:
-    // The cue under way shown from the file's own track, or from a file of the same cue added to it.
-    void chooseTheCue(bool fromAFile)
-    {
-        if (!fromAFile) {
-            m_player.selectSubtitle(m_player.subtitleTracks().first().id);
-            return;
-        }
-        const QString cue = m_logDir.filePath("cue.srt");
-        QFile file(cue);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("1\n00:00:01,000 --> 00:00:19,000\nUNE RÉPLIQUE QUI DURE\n\n");
-        file.close();
-        m_player.attachSubtitles(cue, true);
-        ASSERT_TRUE(waitFor([this] { return m_player.subtitleTracks().size() == 2; }));
-    }
-};
+{};
 
 TEST_P(SubtitleSizeChanged, ShowsAtOnceWhereTheFilmStood)
 {

@@ -1,5 +1,6 @@
 #include "PlayerTestFixture.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -35,4 +36,20 @@ void PlayerTest::SetUp()
 bool PlayerTest::waitFor(const std::function<bool()>& condition)
 {
     return QTest::qWaitFor(condition, Patience);
+}
+
+void PlayerTest::chooseTheCue(bool fromAFile)
+{
+    if (!fromAFile) {
+        m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+        return;
+    }
+    const QString cue = m_logDir.filePath("cue.srt");
+    QFile file(cue);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1\n00:00:01,000 --> 00:00:19,000\nUNE RÉPLIQUE QUI DURE\n\n");
+    file.close();
+    const qsizetype tracks = m_player.subtitleTracks().size();
+    m_player.attachSubtitles(cue, true);
+    ASSERT_TRUE(waitFor([&] { return m_player.subtitleTracks().size() == tracks + 1; }));
 }

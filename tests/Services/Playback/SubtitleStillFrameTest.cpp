@@ -1,7 +1,6 @@
 #include "PlayerTestFixture.h"
 #include "Services/Playback/NativePlayer.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -27,22 +26,6 @@ protected:
         : PlayerTest(true)
     {
     }
-
-    void chooseTheLine(const PausedLine& line)
-    {
-        if (!line.fromAFile) {
-            m_player.selectSubtitle(m_player.subtitleTracks().first().id);
-            return;
-        }
-        const QString file = m_logDir.filePath("ligne.srt");
-        QFile srt(file);
-        ASSERT_TRUE(srt.open(QIODevice::WriteOnly));
-        srt.write("1\n00:00:01,000 --> 00:00:19,000\nUNE RÉPLIQUE QUI DURE\n\n");
-        srt.close();
-        const qsizetype tracks = m_player.subtitleTracks().size();
-        m_player.attachSubtitles(file, true);
-        ASSERT_TRUE(waitFor([&] { return m_player.subtitleTracks().size() == tracks + 1; }));
-    }
 };
 
 TEST_P(SubtitleSizeChosenWhilePaused, ShowsOnTheStillFrameAtOnce)
@@ -53,7 +36,7 @@ TEST_P(SubtitleSizeChosenWhilePaused, ShowsOnTheStillFrameAtOnce)
         return !m_player.subtitleTracks().isEmpty() && !m_player.cueIndex().spans().isEmpty()
             && m_player.position() >= line.at;
     }));
-    chooseTheLine(line);
+    chooseTheCue(line.fromAFile);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }));
     m_player.togglePlay();
