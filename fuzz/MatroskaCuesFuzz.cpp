@@ -5,6 +5,7 @@
 #include "Models/WorkBudget.h"
 #include "Services/Playback/MatroskaCues.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -12,6 +13,10 @@ namespace {
 void checkSpans(const MatroskaCues& cues)
 {
     FUZZ_EXPECT(cues.spans().isEmpty() == cues.kinds().isEmpty());
+    const QList<double>& keys = cues.keyFrames();
+    FUZZ_EXPECT(cues.spans().isEmpty() ? keys.isEmpty() : std::is_sorted(keys.begin(), keys.end()));
+    for (const double key : keys)
+        FUZZ_EXPECT(cues.lastKeyFrame(key) == key);
     for (auto track = cues.spans().cbegin(); track != cues.spans().cend(); ++track) {
         const QList<MatroskaCues::Span>& spans = track.value();
         FUZZ_EXPECT(!spans.isEmpty());
@@ -21,6 +26,8 @@ void checkSpans(const MatroskaCues& cues)
             FUZZ_EXPECT(index == 0 || spans[index - 1].end < span.start);
             FUZZ_EXPECT(cues.underWay(track.key(), span.start) == true);
             FUZZ_EXPECT(cues.underWay(track.key(), span.end) == false);
+            FUZZ_EXPECT(cues.lastStart(track.key(), span.end) == span.start);
+            FUZZ_EXPECT(index == 0 || cues.nextStart(track.key(), spans[index - 1].start) == span.start);
         }
     }
 }

@@ -93,7 +93,12 @@ void* VlcMediaPlayer::lockFrame(void* opaque, void** planes)
 
 void VlcMediaPlayer::displayFrame(void* opaque, void*)
 {
-    static_cast<VlcMediaPlayer*>(opaque)->m_frames.finishPicture();
+    auto* self = static_cast<VlcMediaPlayer*>(opaque);
+    self->m_frames.finishPicture();
+    auto awaited = StillPicture::Awaited;
+    if (self->m_stillPicture.compare_exchange_strong(awaited, StillPicture::Pausing))
+        QMetaObject::invokeMethod(
+            self, [self] { self->pauseOnItsPicture(); }, Qt::QueuedConnection);
 }
 
 VlcMediaPlayer::VlcMediaPlayer(VlcInstance& instance, VideoFrames& frames, QObject* parent)
@@ -140,8 +145,34 @@ void VlcMediaPlayer::onEvent(const libvlc_event_t* event, void* self)
             player, [player, length] { Q_EMIT player->lengthChanged(length); }, Qt::QueuedConnection);
     } else if (const auto state = stateOfEvent(event->type)) {
         QMetaObject::invokeMethod(
-            player, [player, s = *state] { Q_EMIT player->stateChanged(s); }, Qt::QueuedConnection);
+            player, [player, s = *state] { player->onState(s); }, Qt::QueuedConnection);
     }
+}
+
+// Opened to stand paused on its picture, the film plays, silent, until that picture is drawn, then
+// pauses: libVLC 3 draws no picture for a film opened paused. The first picture lacks the subtitle
+// under way; paused, libVLC draws it again with it. Stepping a picture instead makes the film jump
+// ahead by what it had read once it plays. Meanwhile it stands paused for its owner.
+void VlcMediaPlayer::onState(VlcState state)
+{
+    if (m_stillPicture != StillPicture::None) {
+        if (state == VlcState::Opening || state == VlcState::Buffering || state == VlcState::Playing)
+            return;
+        endStandingStill();
+    }
+    Q_EMIT stateChanged(state);
+}
+
+void VlcMediaPlayer::pauseOnItsPicture()
+{
+    if (m_stillPicture == StillPicture::Pausing)
+        libvlc_media_player_set_pause(m_player, 1);
+}
+
+void VlcMediaPlayer::endStandingStill()
+{
+    if (m_stillPicture.exchange(StillPicture::None) != StillPicture::None)
+        libvlc_audio_set_mute(m_player, m_muted ? 1 : 0);
 }
 
 void VlcMediaPlayer::setMedia(const QString& path, const QStringList& options)
@@ -161,7 +192,7 @@ VlcReading VlcMediaPlayer::reading() const
     return { m_path, currentAudioTrack(), currentSubtitleTrack(), m_subtitleFiles };
 }
 
-void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds at, bool paused)
+void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds at, VlcStanding standing)
 {
     QStringList options { QStringLiteral(":start-time=%1").arg(double(at.count()) / 1000.0, 0, 'f', 3) };
     // The file's own tracks keep their ids; subtitle files get theirs again, added in the same order
@@ -170,18 +201,23 @@ void VlcMediaPlayer::openAt(const VlcReading& reading, std::chrono::milliseconds
         options << QStringLiteral(":audio-track-id=%1").arg(*reading.audioTrack);
     if (reading.subtitleTrack)
         options << QStringLiteral(":sub-track-id=%1").arg(*reading.subtitleTrack);
-    if (paused)
+    if (standing == VlcStanding::Paused)
         options << QStringLiteral(":start-paused");
     setMedia(reading.path, options);
     m_audioAsked = reading.audioTrack;
     m_subtitleAsked = reading.subtitleTrack;
-    play();
+    if (standing == VlcStanding::PausedOnItsPicture) {
+        m_stillPicture = StillPicture::Awaited;
+        libvlc_audio_set_mute(m_player, 1);
+    }
+    libvlc_media_player_play(m_player);
     for (const QString& file : reading.subtitleFiles)
         addSubtitleFile(file, false);
 }
 
 void VlcMediaPlayer::clearMedia()
 {
+    endStandingStill();
     m_subtitleFiles.clear();
     m_audioAsked.reset();
     m_subtitleAsked.reset();
@@ -193,7 +229,12 @@ void VlcMediaPlayer::clearMedia()
 
 void VlcMediaPlayer::play()
 {
+    // Asked to play while it stands still before its picture, it plays already.
+    const bool playing = m_stillPicture == StillPicture::Awaited;
+    endStandingStill();
     libvlc_media_player_play(m_player);
+    if (playing)
+        Q_EMIT stateChanged(VlcState::Playing);
 }
 
 void VlcMediaPlayer::pause()
@@ -208,7 +249,7 @@ void VlcMediaPlayer::stop()
 
 bool VlcMediaPlayer::isPlaying() const
 {
-    return libvlc_media_player_is_playing(m_player) != 0;
+    return m_stillPicture == StillPicture::None && libvlc_media_player_is_playing(m_player) != 0;
 }
 
 bool VlcMediaPlayer::hasEnded() const
@@ -251,6 +292,7 @@ bool VlcMediaPlayer::setVolume(int percent)
 
 void VlcMediaPlayer::setMuted(bool muted)
 {
+    m_muted = muted;
     libvlc_audio_set_mute(m_player, muted ? 1 : 0);
 }
 

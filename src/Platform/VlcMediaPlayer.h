@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <optional>
 
@@ -30,6 +31,13 @@ struct VlcTrack
     std::optional<QString> language; ///< as libVLC reports it ("eng", "fre", "und"…)
 
     bool operator==(const VlcTrack&) const = default;
+};
+
+/// How a film read afresh stands where it was read from.
+enum class VlcStanding {
+    Playing,
+    Paused, ///< no picture drawn before it plays
+    PausedOnItsPicture, ///< its picture there drawn, with the subtitle it shows
 };
 
 /// A file as a player reads it: its chosen tracks and the subtitle files added to it, in order.
@@ -59,8 +67,8 @@ public:
     /// What this player reads, for another player to read it on.
     [[nodiscard]] VlcReading reading() const;
     /// Opens what another player read at `at`, its tracks chosen and its subtitle files added,
-    /// standing paused there when `paused`.
-    void openAt(const VlcReading& reading, std::chrono::milliseconds at, bool paused);
+    /// standing there as asked.
+    void openAt(const VlcReading& reading, std::chrono::milliseconds at, VlcStanding standing);
     void clearMedia();
     [[nodiscard]] bool hasMedia() const { return m_media != nullptr; }
 
@@ -113,6 +121,9 @@ private:
     static void* lockFrame(void* opaque, void** planes);
     static void displayFrame(void* opaque, void* picture);
     void attachEvents(bool attach);
+    void onState(VlcState state);
+    void pauseOnItsPicture();
+    void endStandingStill();
     [[nodiscard]] QList<VlcTrack> tracksOfKind(int kind, bool audio) const;
     [[nodiscard]] int mediaTrackCount(int kind) const;
 
@@ -122,6 +133,10 @@ private:
     QStringList m_subtitleFiles; ///< added to the playing file, in order
     std::optional<int> m_audioAsked; ///< the last track asked for, by `openAt` or a selection
     std::optional<int> m_subtitleAsked;
+    /// Opened to stand paused on its picture: playing, silent, until its first picture is drawn.
+    enum class StillPicture { None, Awaited, Pausing };
+    std::atomic<StillPicture> m_stillPicture { StillPicture::None }; ///< read where libVLC draws
+    bool m_muted = false; ///< as the owner asked
     VlcInstance& m_instance;
     VideoFrames& m_frames;
 };

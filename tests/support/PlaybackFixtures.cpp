@@ -14,6 +14,22 @@ const QByteArray TwoCues
     = "1\n00:00:01,000 --> 00:00:04,000\nPREMIÈRE RÉPLIQUE\n\n2\n00:00:14,000 --> 00:00:26,000\nSECONDE RÉPLIQUE\n\n";
 const QByteArray EnglishSubtitle = "WEBVTT\n\n00:00:00.200 --> 00:00:03.500\nHello everyone\n\n";
 
+// Lines of `LineLength` seconds at each of `LineStarts`.
+QByteArray spacedLines(const QStringList& texts)
+{
+    QByteArray srt;
+    for (int index = 0; index < texts.size(); ++index) {
+        const int start = PlaybackFixtures::LineStarts[index];
+        srt += QStringLiteral("%1\n00:00:%2,000 --> 00:00:%3,000\n%4\n\n")
+                   .arg(index + 1)
+                   .arg(start, 2, 10, QLatin1Char('0'))
+                   .arg(start + PlaybackFixtures::LineLength, 2, 10, QLatin1Char('0'))
+                   .arg(texts[index])
+                   .toUtf8();
+    }
+    return srt;
+}
+
 bool makeFilm(const QDir& dir)
 {
     return GeneratedFiles::write(dir.filePath("embedded.srt"), FrenchSubtitle)
@@ -47,6 +63,26 @@ bool makeGaps(const QDir& dir)
             "yuv420p", "-c:a", "aac", "-b:a", "16k", "-c:s", "srt", "-metadata:s:a:0", "language=fre",
             "-metadata:s:s:0", "language=fre", dir.filePath("Gaps.mkv") })
         && QFile::remove(dir.filePath("gaps.srt"));
+}
+
+// A moving picture above, black below where the lines show, with sound, under two subtitle tracks,
+// French then English, with the same times: the second line comes further after the first than the
+// engine reads ahead, the third soon after it. A key frame every four seconds, a cluster every
+// second, as muxers cut larger films: a line can start a cluster after its key frame.
+bool makeLines(const QDir& dir)
+{
+    const QString french = dir.filePath("lines.fr.srt");
+    const QString english = dir.filePath("lines.en.srt");
+    return GeneratedFiles::write(french,
+               spacedLines({ "PREMIÈRE RÉPLIQUE", "DEUXIÈME RÉPLIQUE", "TROISIÈME RÉPLIQUE", "QUATRIÈME RÉPLIQUE" }))
+        && GeneratedFiles::write(english, spacedLines({ "FIRST LINE", "SECOND LINE", "THIRD LINE", "FOURTH LINE" }))
+        && GeneratedFiles::ffmpeg({ "-f", "lavfi", "-i", "testsrc2=size=320x120:rate=10:duration=26,pad=320:240:0:0",
+            "-f", "lavfi", "-i", "sine=frequency=440:duration=26:sample_rate=8000", "-i", french, "-i", english, "-map",
+            "0:v", "-map", "1:a", "-map", "2:s", "-map", "3:s", "-c:v", "libx264", "-preset", "ultrafast", "-g", "40",
+            "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "16k", "-c:s", "srt", "-metadata:s:a:0", "language=fre",
+            "-metadata:s:s:0", "language=fre", "-metadata:s:s:1", "language=eng", "-cluster_time_limit", "1000",
+            dir.filePath("Lines.mkv") })
+        && QFile::remove(french) && QFile::remove(english);
 }
 
 bool makeLong(const QDir& dir)
@@ -89,8 +125,8 @@ bool makeAll(const QDir& dir)
     QRandomGenerator generator(42);
     for (char& byte : noise)
         byte = char(generator.bounded(256));
-    return makeFilm(dir) && makeCue(dir) && makeGaps(dir) && makeLong(dir) && makeLateVideo(dir) && makeSolid(dir)
-        && makeSteps(dir) && dir.mkpath("Suite")
+    return makeFilm(dir) && makeCue(dir) && makeGaps(dir) && makeLines(dir) && makeLong(dir) && makeLateVideo(dir)
+        && makeSolid(dir) && makeSteps(dir) && dir.mkpath("Suite")
         && QFile::copy(dir.filePath("Film.mkv"), dir.filePath("Suite/Suite.mkv"))
         && GeneratedFiles::write(dir.filePath("Film.fr.srt"), FrenchSubtitle)
         && GeneratedFiles::write(dir.filePath("Film.en.vtt"), EnglishSubtitle)
@@ -104,7 +140,7 @@ namespace PlaybackFixtures {
 
 QString folder()
 {
-    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v7"), makeAll);
+    static const QString made = GeneratedFiles::madeOnce(QStringLiteral("playback-v9"), makeAll);
     return made;
 }
 

@@ -11,7 +11,10 @@
 /// neighbours "Film.fr.srt", "Film.en.vtt" and "Film-bonus.srt"; "Suite/Suite.mkv" (a copy);
 /// "Cue.mkv" (20 s of black, no sound, one embedded "fre" subtitle cue from 1 s
 /// to 19 s, a key frame every second); "Gaps.mkv" (30 s of black with French sound, a "fre" subtitle
-/// track with cues from 1 to 4 s and from 14 to 26 s, a key frame every ten seconds);
+/// track with cues from 1 to 4 s and from 14 to 26 s, a key frame every ten seconds); "Lines.mkv" (26 s, a
+/// moving picture in the upper half, black below, French sound, a "fre" then an "eng" subtitle track, each
+/// with a line of `LineLength` seconds at each of `LineStarts`, a key frame every four seconds, a cluster
+/// every second);
 /// "Long.mkv" (125 s, French audio); "LateVideo.mkv" (10 s of sound, pictures only from 8 s on);
 /// "Solid.mkv" (12 s of one colour, `SolidColour`, 320×240, no sound); "Steps.mkv" (30 s, 320×180, no
 /// sound, ten seconds of each of `StepColours` in turn); "Corrupt.mkv" (random bytes).
@@ -19,6 +22,9 @@ namespace PlaybackFixtures {
 
 inline const QColor SolidColour { 0x30, 0x70, 0xb0 };
 inline const QColor StepColours[] = { { 0xc0, 0x30, 0x30 }, { 0x30, 0xb0, 0x40 }, { 0x30, 0x50, 0xc0 } };
+/// Seconds.
+inline constexpr int LineStarts[] = { 3, 11, 14, 22 };
+inline constexpr int LineLength = 2;
 
 /// The folder holding them; empty when ffmpeg could not make them.
 [[nodiscard]] QString folder();

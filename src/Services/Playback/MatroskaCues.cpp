@@ -286,24 +286,41 @@ QList<MatroskaCues::Span> joined(QList<MatroskaCues::Span> spans)
     return joined;
 }
 
-// The cues of each subtitle track by place, for the tracks whose every cue says its duration.
+// The number of the file's first picture track, whose key frames the player seeks to.
+std::optional<quint64> firstPictureTrack(const std::map<quint64, MatroskaCues::Kind>& kinds)
+{
+    const auto found = std::find_if(
+        kinds.begin(), kinds.end(), [](const auto& track) { return track.second == MatroskaCues::Kind::Video; });
+    return found == kinds.end() ? std::nullopt : std::optional<quint64>(found->first);
+}
+
+// What the index says: the cues of each subtitle track by place, for the tracks whose every cue
+// says its duration, and the first picture track's key frames.
+struct IndexEntries
+{
+    QHash<int, QList<MatroskaCues::Span>> spans;
+    QList<double> keyFrames;
+};
+
 class CueSpans
 {
 public:
-    CueSpans(const QHash<quint64, int>& places, double secondsPerTick)
+    CueSpans(const QHash<quint64, int>& places, std::optional<quint64> pictures, double secondsPerTick)
         : m_places(places)
+        , m_pictures(pictures)
         , m_secondsPerTick(secondsPerTick)
     {
     }
 
-    // False once the index lists more cues than a film's.
+    // False once the index lists more entries than a film's.
     bool add(const QByteArray& cues, const MatroskaElement& point);
-    QHash<int, QList<MatroskaCues::Span>> spans() &&;
+    IndexEntries entries() &&;
 
 private:
     const QHash<quint64, int>& m_places;
+    const std::optional<quint64> m_pictures;
     const double m_secondsPerTick;
-    QHash<int, QList<MatroskaCues::Span>> m_spans;
+    IndexEntries m_entries;
     QSet<int> m_withoutDuration;
     qsizetype m_kept = 0;
 };
@@ -313,10 +330,15 @@ bool CueSpans::add(const QByteArray& cues, const MatroskaElement& point)
     const auto time = point.id == MatroskaIds::CuePoint ? childNumber(cues, point, MatroskaIds::CueTime) : std::nullopt;
     if (!time)
         return true;
+    const double start = double(*time) * m_secondsPerTick;
     forEachChild(cues, point.dataAt, point.dataAt + point.size, [&](const MatroskaElement& position) {
         const auto track = position.id == MatroskaIds::CueTrackPositions
             ? childNumber(cues, position, MatroskaIds::CueTrack)
             : std::nullopt;
+        if (track && track == m_pictures) {
+            m_entries.keyFrames.append(start);
+            return ++m_kept <= MatroskaCues::MostCues;
+        }
         if (!track || !m_places.contains(*track))
             return true;
         const int place = m_places.value(*track);
@@ -325,36 +347,38 @@ bool CueSpans::add(const QByteArray& cues, const MatroskaElement& point)
             m_withoutDuration.insert(place);
             return true;
         }
-        const double start = double(*time) * m_secondsPerTick;
-        m_spans[place].append({ start, start + double(*duration) * m_secondsPerTick });
+        m_entries.spans[place].append({ start, start + double(*duration) * m_secondsPerTick });
         return ++m_kept <= MatroskaCues::MostCues;
     });
     return m_kept <= MatroskaCues::MostCues;
 }
 
-QHash<int, QList<MatroskaCues::Span>> CueSpans::spans() &&
+IndexEntries CueSpans::entries() &&
 {
     if (m_kept > MatroskaCues::MostCues)
         return {};
+    QHash<int, QList<MatroskaCues::Span>>& spans = m_entries.spans;
     for (const int place : std::as_const(m_withoutDuration))
-        m_spans.remove(place); // some of its cues' ends are unknown
-    for (auto track = m_spans.begin(); track != m_spans.end();) {
+        spans.remove(place); // some of its cues' ends are unknown
+    for (auto track = spans.begin(); track != spans.end();) {
         *track = joined(std::move(*track));
-        track = track->isEmpty() ? m_spans.erase(track) : std::next(track); // no cue with a length
+        track = track->isEmpty() ? spans.erase(track) : std::next(track); // no cue with a length
     }
-    return std::move(m_spans);
+    std::sort(m_entries.keyFrames.begin(), m_entries.keyFrames.end());
+    return std::move(m_entries);
 }
 
-QHash<int, QList<MatroskaCues::Span>> cueSpans(
-    const QByteArray& cues, const QHash<quint64, int>& places, double secondsPerTick)
+IndexEntries indexEntries(
+    const QByteArray& cues, const std::map<quint64, MatroskaCues::Kind>& kinds, double secondsPerTick)
 {
     const auto whole = wholeElement(cues);
     if (!whole)
         return {};
-    CueSpans spans(places, secondsPerTick);
+    const QHash<quint64, int> places = subtitlePlaces(kinds);
+    CueSpans spans(places, firstPictureTrack(kinds), secondsPerTick);
     forEachChild(
         cues, whole->dataAt, cues.size(), [&](const MatroskaElement& point) { return spans.add(cues, point); });
-    return std::move(spans).spans();
+    return std::move(spans).entries();
 }
 
 // A regular file's bytes, read where asked.
@@ -388,25 +412,60 @@ MatroskaCues MatroskaCues::read(const Source& source)
     if (!layout || layout->cues < 0)
         return found;
     const std::map<quint64, Kind> kinds = trackKinds(reading, layout->tracks);
-    const QHash<quint64, int> places = subtitlePlaces(kinds);
-    if (places.isEmpty())
+    if (subtitlePlaces(kinds).isEmpty())
         return found;
     const double secondsPerTick = double(timestampScale(reading, layout->info)) / 1e9;
-    found.m_spans = cueSpans(reading.content(layout->cues, MostIndexBytes), places, secondsPerTick);
-    if (!found.m_spans.isEmpty()) {
-        for (const auto& [number, kind] : kinds)
-            found.m_kinds.append(kind);
-    }
+    IndexEntries entries = indexEntries(reading.content(layout->cues, MostIndexBytes), kinds, secondsPerTick);
+    if (entries.spans.isEmpty())
+        return found;
+    found.m_spans = std::move(entries.spans);
+    found.m_keyFrames = std::move(entries.keyFrames);
+    for (const auto& [number, kind] : kinds)
+        found.m_kinds.append(kind);
     return found;
 }
+
+namespace {
+
+// The spans are in order of time: the first to start after a moment is found by halves.
+QList<MatroskaCues::Span>::const_iterator firstStartingAfter(const QList<MatroskaCues::Span>& spans, double seconds)
+{
+    return std::upper_bound(spans.cbegin(), spans.cend(), seconds,
+        [](double moment, const MatroskaCues::Span& span) { return moment < span.start; });
+}
+
+} // namespace
 
 std::optional<bool> MatroskaCues::underWay(int place, double seconds) const
 {
     const auto spans = m_spans.constFind(place);
     if (spans == m_spans.cend())
         return std::nullopt;
-    // The spans are in order and apart: only the last to start by then may still run.
-    const auto after = std::upper_bound(
-        spans->cbegin(), spans->cend(), seconds, [](double moment, const Span& span) { return moment < span.start; });
+    // The spans are apart: only the last to start by then may still run.
+    const auto after = firstStartingAfter(*spans, seconds);
     return after != spans->cbegin() && seconds < std::prev(after)->end;
+}
+
+std::optional<double> MatroskaCues::nextStart(int place, double seconds) const
+{
+    const auto spans = m_spans.constFind(place);
+    if (spans == m_spans.cend())
+        return std::nullopt;
+    const auto after = firstStartingAfter(*spans, seconds);
+    return after == spans->cend() ? std::nullopt : std::optional<double>(after->start);
+}
+
+std::optional<double> MatroskaCues::lastStart(int place, double seconds) const
+{
+    const auto spans = m_spans.constFind(place);
+    if (spans == m_spans.cend())
+        return std::nullopt;
+    const auto after = firstStartingAfter(*spans, seconds);
+    return after == spans->cbegin() ? std::nullopt : std::optional<double>(std::prev(after)->start);
+}
+
+std::optional<double> MatroskaCues::lastKeyFrame(double seconds) const
+{
+    const auto after = std::upper_bound(m_keyFrames.cbegin(), m_keyFrames.cend(), seconds);
+    return after == m_keyFrames.cbegin() ? std::nullopt : std::optional<double>(*std::prev(after));
 }

@@ -144,7 +144,7 @@ void NativePlayer::resetForNewFile()
     m_warnedApproachingEnd = false;
     m_askedForSubtitles = false;
     setSearchingSubtitles(false);
-    m_rereadWhenPlaying = false;
+    m_unreadWhenPlaying.reset();
     m_reopening = false;
     m_cueIndex = {};
     stopWatchingSubtitleReread();
@@ -324,8 +324,8 @@ void NativePlayer::onEngineState(VlcState state)
             m_keepAwake.hold(QStringLiteral("Lecture d'un film"));
         }
         seekToPendingIfKnown();
-        if (m_rereadWhenPlaying)
-            rereadCueUnderWay();
+        if (m_unreadWhenPlaying)
+            rereadUnreadCues(*m_unreadWhenPlaying);
         break;
     case VlcState::Paused:
         setPlaying(false);
@@ -411,7 +411,7 @@ void NativePlayer::onTime()
     if (!stale && !(step >= 0 && step < SmallestPublishedStep))
         setPosition(seconds);
     if (!stale && std::exchange(m_reopening, false) && m_currentSubtitleID)
-        showCueUnderWay();
+        showUnreadCues(Unread::CueUnderWay);
     if (m_rereadTarget && seconds > *m_rereadTarget + SubtitleRereadLanded)
         stopWatchingSubtitleReread();
     if (m_audioTracks.isEmpty() && m_trackScans < MostTrackScans) {
@@ -486,7 +486,7 @@ void NativePlayer::close()
     m_heldForSurface = false;
     ++m_startGeneration;
     m_waitingForSurface = false;
-    m_rereadWhenPlaying = false;
+    m_unreadWhenPlaying.reset();
     m_reopening = false;
     stopWatchingSubtitleReread();
     reportProgress(true);

@@ -232,11 +232,20 @@ private:
     void finishNaturally();
     void releaseWake();
 
+    /// What the subtitle track in force was not given of the film the engine read: the cue under
+    /// way when the film was read afresh; for a track just chosen, the cues read ahead too.
+    enum class Unread { CueUnderWay, CuesReadAhead };
+    /// How the film is read again for them.
+    enum class Reread { None, FromTheKeyFrame, FromTheCue };
+
     void readAfreshAtSubtitleSize();
+    [[nodiscard]] VlcStanding standingPausedAt(double seconds) const;
     [[nodiscard]] std::chrono::milliseconds whereTheFilmStands() const;
-    void showCueUnderWay();
-    void rereadCueUnderWay();
-    [[nodiscard]] bool mayShowACue(double seconds) const;
+    void showUnreadCues(Unread unread);
+    void rereadUnreadCues(Unread unread);
+    [[nodiscard]] Reread rereadFor(double seconds, Unread unread) const;
+    [[nodiscard]] bool keyFrameBeforeTheCue(int place, double seconds) const;
+    [[nodiscard]] bool readAheadACue(double seconds) const;
     [[nodiscard]] bool cueIndexNumbersTheTracks() const;
     void stopWatchingSubtitleReread();
     void applyLanguagePreferences();
@@ -305,7 +314,7 @@ private:
     SeekGuard m_seekGuard;
     bool m_warnedApproachingEnd = false;
     bool m_askedForSubtitles = false;
-    bool m_rereadWhenPlaying = false; ///< a subtitle track chosen, or the film read afresh, while paused
+    std::optional<Unread> m_unreadWhenPlaying; ///< a subtitle track chosen, or the film read afresh, while paused
     bool m_reopening = false; ///< read afresh with another subtitle size, not yet back where it was
     int m_playerSubtitleSize = 100; ///< in percent, as the engine's instance draws subtitles
     MatroskaCues m_cueIndex; ///< when the file's subtitle cues show, where the file says

@@ -4,6 +4,7 @@
 #include "Platform/LogCategories.h"
 #include "Platform/OutsideReading.h"
 #include "Services/Playback/NativePlayer.h"
+#include "Services/Playback/PlaybackLog.h"
 #include "Services/Subtitles/SubtitleNeed.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto TrackSettleDelay = 400ms;
+// A cue that starts this soon after a track is chosen was read already: the engine reads the file
+// ahead of the picture by its caching, and by the block it reads last.
+constexpr double ReadAheadSeconds = std::chrono::duration<double>(PlaybackLog::FileCaching + 1s).count();
 constexpr qint64 SlowNeighbourSearchMs = 60;
 
 QList<PlayerTrack> playerTracks(const QList<VlcTrack>& tracks)
@@ -82,7 +86,7 @@ void NativePlayer::selectSubtitle(const std::optional<QString>& id)
     if (!id) {
         m_player->selectSubtitleTrack(-1);
         setCurrentSubtitleID(std::nullopt);
-        m_rereadWhenPlaying = false;
+        m_unreadWhenPlaying.reset();
         return;
     }
     const bool known
@@ -90,42 +94,74 @@ void NativePlayer::selectSubtitle(const std::optional<QString>& id)
     if (!known || !m_player->selectSubtitleTrack(id->toInt()))
         return;
     setCurrentSubtitleID(id);
-    showCueUnderWay();
+    showUnreadCues(Unread::CuesReadAhead);
 }
 
-// The cue under way of the chosen track was read before it was chosen, or before the film was read
-// afresh. Paused, the reading can only begin at the resume, and so does its watch; read afresh, only
-// once it stands where it was read from (its first reports still say 0).
-void NativePlayer::showCueUnderWay()
+// The engine reads the film ahead of the picture and drops what it reads of a subtitle track not in
+// force: what it read before the choice, or before the film was read afresh, is read again. Paused,
+// the reading waits for the resume, where reports follow it; read afresh, for the moment it stands
+// where it was read from (its first reports still say 0).
+void NativePlayer::showUnreadCues(Unread unread)
 {
     if (m_reopening)
         return;
     if (m_isPlaying)
-        rereadCueUnderWay();
+        rereadUnreadCues(unread);
     else
-        m_rereadWhenPlaying = true;
+        m_unreadWhenPlaying = std::max(unread, m_unreadWhenPlaying.value_or(unread));
 }
 
-void NativePlayer::rereadCueUnderWay()
+void NativePlayer::rereadUnreadCues(Unread unread)
 {
-    m_rereadWhenPlaying = false;
+    m_unreadWhenPlaying.reset();
     const auto time = m_player->time();
     if (!time || !m_currentSubtitleID)
         return;
-    // Reading again holds the picture and makes the video output anew: only for a cue there is, or
-    // where the file does not say.
     const double seconds = double(time->count()) / 1000.0;
-    if (!mayShowACue(seconds))
-        return;
-    m_rereadTarget = seconds;
-    m_player->rereadSubtitles(*time);
-    watchSubtitleReread(++m_rereadGeneration);
+    switch (rereadFor(seconds, unread)) {
+    case Reread::FromTheCue:
+        m_rereadTarget = seconds;
+        m_player->rereadSubtitles(*time);
+        watchSubtitleReread(++m_rereadGeneration);
+        break;
+    case Reread::FromTheKeyFrame:
+        m_player->setTime(*time);
+        break;
+    case Reread::None:
+        break;
+    }
 }
 
-bool NativePlayer::mayShowACue(double seconds) const
+// Read again from the key frame before the moment, as a seek reads it, the film keeps its picture's
+// output and gives the track every cue that starts after that key frame. A cue under way that
+// started before it is read again from the cue itself, the pictures off meanwhile: the picture holds
+// while its output is made anew, and it is whole only from a key frame between the cue and the
+// moment on. Read afresh, the film was read from that key frame already.
+NativePlayer::Reread NativePlayer::rereadFor(double seconds, Unread unread) const
 {
-    const auto known = m_cueIndex.underWay(m_currentSubtitleID->toInt(), seconds);
-    return !known || *known || !cueIndexNumbersTheTracks();
+    const int place = m_currentSubtitleID->toInt();
+    const auto underWay = cueIndexNumbersTheTracks() ? m_cueIndex.underWay(place, seconds) : std::nullopt;
+    if (!underWay)
+        return Reread::FromTheCue; // the file does not say
+    if (!*underWay)
+        return unread == Unread::CuesReadAhead && readAheadACue(seconds) ? Reread::FromTheKeyFrame : Reread::None;
+    if (!keyFrameBeforeTheCue(place, seconds))
+        return Reread::FromTheCue;
+    return unread == Unread::CuesReadAhead ? Reread::FromTheKeyFrame : Reread::None;
+}
+
+bool NativePlayer::keyFrameBeforeTheCue(int place, double seconds) const
+{
+    const auto key = m_cueIndex.lastKeyFrame(seconds);
+    const auto start = m_cueIndex.lastStart(place, seconds);
+    return key && start && *key <= *start;
+}
+
+// Asked only where the index knows the track's cues.
+bool NativePlayer::readAheadACue(double seconds) const
+{
+    const auto next = m_cueIndex.nextStart(m_currentSubtitleID->toInt(), seconds);
+    return next && *next - seconds <= ReadAheadSeconds;
 }
 
 // The index numbers the file's tracks by place, as libVLC numbers those it reads; a track libVLC
@@ -223,20 +259,36 @@ void NativePlayer::readAfreshAtSubtitleSize()
     }
     const auto at = whereTheFilmStands();
     const VlcReading reading = m_player->reading();
-    const bool paused = !m_isPlaying;
+    const double seconds = double(at.count()) / 1000.0;
+    const VlcStanding standing = m_isPlaying ? VlcStanding::Playing : standingPausedAt(seconds);
     if (!replacePlayerAtChosenSize())
         return;
     stopWatchingSubtitleReread();
-    m_rereadWhenPlaying = false;
+    m_unreadWhenPlaying.reset();
     m_reopening = true;
-    const double seconds = double(at.count()) / 1000.0;
     m_seekGuard = { seconds, m_clock.monotonic() }; // the new player's first reports say 0
     qCInfo(lcPlayer).noquote() << "Taille des sous‑titres changée : le film est relu à" << seconds << "s";
     m_player->setRate(float(m_rate));
     applyVolume();
     if (m_isMuted)
         m_player->setMuted(true);
-    m_player->openAt(reading, at, paused);
+    m_player->openAt(reading, at, standing);
+}
+
+// Read afresh paused, the film draws no picture before it plays: the still frame keeps the cue under
+// way at the size before. Its picture is drawn where the reading gives that cue again: a subtitle
+// file is read from the cue under way, the file's own track from the pictures' key frame before the
+// moment, which must come before the cue (else the cue shows once the film plays, read again).
+VlcStanding NativePlayer::standingPausedAt(double seconds) const
+{
+    // Without pictures listed (a film of sound alone) it would play on, silent, waiting for one.
+    if (!m_currentSubtitleID || m_cueIndex.keyFrames().isEmpty() || !cueIndexNumbersTheTracks())
+        return VlcStanding::Paused;
+    const int place = m_currentSubtitleID->toInt();
+    if (place >= m_cueIndex.kinds().size())
+        return VlcStanding::PausedOnItsPicture; // not one of the file's tracks: a subtitle file
+    const bool shown = m_cueIndex.underWay(place, seconds) == true && keyFrameBeforeTheCue(place, seconds);
+    return shown ? VlcStanding::PausedOnItsPicture : VlcStanding::Paused;
 }
 
 // Only a player that has reported its own time since it opened knows where the film stands: one

@@ -49,7 +49,7 @@ QStringList PlaybackLog::libraryOptions()
     // libVLC 3 refuses "--no-hw-dec" and "--dec-dev=none" (and then starts no instance at all);
     // "--avcodec-hw=none" is its way of turning hardware decoding off. libVLC's own pick of
     // neighbouring subtitle files is off: the player joins them itself, unselected.
-    return { QStringLiteral("--avcodec-hw=none"), QStringLiteral("--file-caching=5000"),
+    return { QStringLiteral("--avcodec-hw=none"), QStringLiteral("--file-caching=%1").arg(FileCaching.count()),
         QStringLiteral("--prefetch-buffer-size=65536"), QStringLiteral("--prefetch-read-size=4194304"),
         QStringLiteral("--no-video-title-show"), QStringLiteral("--no-xlib"),
         QStringLiteral("--no-sub-autodetect-file") };

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,8 @@ public:
 
     /// "lecteur.log" in the support folder.
     [[nodiscard]] static QString defaultFilePath();
+    /// How far ahead of the picture the engine reads a file.
+    static constexpr std::chrono::milliseconds FileCaching { 5000 };
     /// The player's library options, in libVLC 3's spelling.
     [[nodiscard]] static QStringList libraryOptions();
 

@@ -67,7 +67,7 @@ TEST_F(MatroskaCuesTest, ListsEachSubtitleCueWithItsEndAtItsTracksPlace)
     EXPECT_EQ(film.kinds(), (QList<Kind> { Kind::Video, Kind::Audio, Kind::Audio, Kind::Subtitle }));
 }
 
-TEST_F(MatroskaCuesTest, SaysWhetherACueIsUnderWayAtAMoment)
+TEST_F(MatroskaCuesTest, SaysWhetherACueIsUnderWayAtAMomentAndWhenTheNextStarts)
 {
     const MatroskaCues gaps = MatroskaCues::read(PlaybackFixtures::path("Gaps.mkv"));
     const QList<Span> cues = gaps.spans().value(2);
@@ -76,14 +76,44 @@ TEST_F(MatroskaCuesTest, SaysWhetherACueIsUnderWayAtAMoment)
     {
         double seconds;
         bool underWay;
+        std::optional<double> last;
+        std::optional<double> next;
     };
-    const Moment moments[] = { { cues[0].start - 0.5, false }, { cues[0].start, true }, { cues[0].end - 0.1, true },
-        { cues[0].end, false }, { (cues[0].end + cues[1].start) / 2, false }, { cues[1].start + 3, true },
-        { cues[1].end, false }, { cues[1].end + 2, false } };
-    for (const Moment moment : moments)
+    const Moment moments[] = { { cues[0].start - 0.5, false, std::nullopt, cues[0].start },
+        { cues[0].start, true, cues[0].start, cues[1].start },
+        { cues[0].end - 0.1, true, cues[0].start, cues[1].start }, { cues[0].end, false, cues[0].start, cues[1].start },
+        { (cues[0].end + cues[1].start) / 2, false, cues[0].start, cues[1].start },
+        { cues[1].start + 3, true, cues[1].start, std::nullopt }, { cues[1].end, false, cues[1].start, std::nullopt },
+        { cues[1].end + 2, false, cues[1].start, std::nullopt } };
+    for (const Moment moment : moments) {
         EXPECT_EQ(gaps.underWay(2, moment.seconds), moment.underWay) << moment.seconds;
-    EXPECT_EQ(gaps.underWay(0, 17), std::nullopt) << "the pictures' track holds no cue";
-    EXPECT_EQ(gaps.underWay(3, 17), std::nullopt) << "a subtitle file added later is not the file's";
+        EXPECT_EQ(gaps.lastStart(2, moment.seconds), moment.last) << moment.seconds;
+        EXPECT_EQ(gaps.nextStart(2, moment.seconds), moment.next) << moment.seconds;
+    }
+    for (const int place : { 0, 3 }) { // the pictures' track; a subtitle file added later
+        EXPECT_EQ(gaps.underWay(place, 17), std::nullopt) << place;
+        EXPECT_EQ(gaps.lastStart(place, 17), std::nullopt) << place;
+        EXPECT_EQ(gaps.nextStart(place, 2), std::nullopt) << place;
+    }
+}
+
+// A key frame every ten seconds, which the index lists as the muxer wrote them.
+TEST_F(MatroskaCuesTest, SaysWhereThePicturesLastKeyFrameIsBeforeAMoment)
+{
+    const MatroskaCues gaps = MatroskaCues::read(PlaybackFixtures::path("Gaps.mkv"));
+    const QList<double> keys = gaps.keyFrames();
+    ASSERT_EQ(keys.size(), 3);
+    for (int index = 0; index < keys.size(); ++index)
+        EXPECT_NEAR(keys[index], 10.0 * index, 0.2) << index;
+
+    const struct
+    {
+        double seconds;
+        std::optional<double> last;
+    } moments[] = { { keys[0], keys[0] }, { 9.9, keys[0] }, { keys[1], keys[1] }, { 17, keys[1] }, { 29, keys[2] } };
+    for (const auto& moment : moments)
+        EXPECT_EQ(gaps.lastKeyFrame(moment.seconds), moment.last) << moment.seconds;
+    EXPECT_EQ(gaps.lastKeyFrame(keys[0] - 0.01), std::nullopt);
 }
 
 // A film still downloading has no index yet; a damaged file or another format says nothing.
@@ -171,17 +201,27 @@ TEST_F(MatroskaCuesTest, ReadsNoSeekEntryPastTheCap)
     }
 }
 
-// One past the cap on what the index lists: the cues of thirty tracks fit, an index past them is
-// not a film's.
-TEST_F(MatroskaCuesTest, KnowsNothingOfAnIndexOfMoreCuesThanAFilms)
+// One past the cap on what the index lists, the pictures' key frames counted with the cues: the
+// cues of thirty tracks fit, an index past them is not a film's.
+TEST_F(MatroskaCuesTest, KnowsNothingOfAnIndexOfMoreEntriesThanAFilms)
 {
-    for (const qsizetype count : { MatroskaCues::MostCues, MatroskaCues::MostCues + 1 }) {
+    const struct
+    {
+        qsizetype cues;
+        qsizetype keyFrames;
+    } counts[] = { { MatroskaCues::MostCues, 0 }, { MatroskaCues::MostCues + 1, 0 }, { MatroskaCues::MostCues - 2, 2 },
+        { MatroskaCues::MostCues - 2, 3 } };
+    for (const auto& count : counts) {
         MatroskaBytes::Film film;
-        film.cues = MatroskaBytes::regularCues(int(count), 3, 2);
+        film.cues = MatroskaBytes::regularCues(int(count.cues), 3, 2);
+        for (qsizetype key = 0; key < count.keyFrames; ++key)
+            film.cues.append({ 1, quint64(key) * 1000, std::nullopt });
 
         const MatroskaCues cues = readFrom(film);
 
-        EXPECT_EQ(cues.underWay(1, 1.0).has_value(), count <= MatroskaCues::MostCues) << count;
+        const bool known = count.cues + count.keyFrames <= MatroskaCues::MostCues;
+        EXPECT_EQ(cues.underWay(1, 1.0).has_value(), known) << count.cues << " + " << count.keyFrames;
+        EXPECT_EQ(cues.keyFrames().size(), known ? count.keyFrames : 0);
     }
 }
 

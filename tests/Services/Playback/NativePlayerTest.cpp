@@ -324,17 +324,6 @@ TEST_F(NativePlayerTest, AnOriginalVersionGetsTheEmbeddedSubtitleOfTheSpokenLang
     EXPECT_EQ(m_player.currentSubtitleID(), m_player.subtitleTracks().first().id);
 }
 
-// Light pixels in the lower half of a black picture: a subtitle drawn over it.
-int subtitlePixels(const QImage& frame)
-{
-    int light = 0;
-    for (int y = frame.height() / 2; y < frame.height(); ++y) {
-        for (int x = 0; x < frame.width(); ++x)
-            light += qGray(frame.pixel(x, y)) > 160 ? 1 : 0;
-    }
-    return light;
-}
-
 // "Cue.mkv" played from eleven seconds into its cue, on virtual time: reading the film again from
 // the cue is never cut short here, however slow the machine, unless the test moves the clock.
 class CuePlayerTest : public PlayerTest
@@ -412,24 +401,7 @@ struct SizeChange
 };
 
 class SubtitleSizeChanged : public CuePlayerTest, public ::testing::WithParamInterface<SizeChange>
-{
-protected:
-    // The cue under way shown from the file's own track, or from a file of the same cue added to it.
-    void chooseTheCue(bool fromAFile)
-    {
-        if (!fromAFile) {
-            m_player.selectSubtitle(m_player.subtitleTracks().first().id);
-            return;
-        }
-        const QString cue = m_logDir.filePath("cue.srt");
-        QFile file(cue);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("1\n00:00:01,000 --> 00:00:19,000\nUNE RÉPLIQUE QUI DURE\n\n");
-        file.close();
-        m_player.attachSubtitles(cue, true);
-        ASSERT_TRUE(waitFor([this] { return m_player.subtitleTracks().size() == 2; }));
-    }
-};
+{};
 
 TEST_P(SubtitleSizeChanged, ShowsAtOnceWhereTheFilmStood)
 {
@@ -556,12 +528,14 @@ TEST_F(CuePlayerTest, TheNextFileShowsTheSizeChosenBetween)
 
 // "Gaps.mkv": sound, a key frame every ten seconds, cues from 1 to 4 s and from 14 to 26 s. Reading
 // the film again for a cue under way holds the picture while ten seconds of pictures are decoded
-// and makes the video output anew: a choice where no cue is under way must not pay for it.
+// and makes the video output anew; a cue the engine read ahead before the choice is read again from
+// the key frame before the moment, the output kept. A choice with neither must not pay for them.
 struct SparseChoice
 {
     const char* name;
     double at; ///< where the film is opened, the track chosen half a second later
     bool cueUnderWay;
+    bool cueReadAhead = false;
 };
 
 class SubtitleChosenOnASparseFilm : public PlayerTest, public ::testing::WithParamInterface<SparseChoice>
@@ -573,7 +547,7 @@ protected:
     }
 };
 
-TEST_P(SubtitleChosenOnASparseFilm, ReadsTheFilmAgainOnlyForACueUnderWay)
+TEST_P(SubtitleChosenOnASparseFilm, ReadsTheFilmAgainOnlyForACueReadBeforeTheChoice)
 {
     const SparseChoice choice = GetParam();
     m_player.open(PlaybackFixtures::path("Gaps.mkv"), "Gaps.mkv", "F-Gaps", "M1", choice.at, true);
@@ -593,8 +567,11 @@ TEST_P(SubtitleChosenOnASparseFilm, ReadsTheFilmAgainOnlyForACueUnderWay)
 
     m_player.selectSubtitle(m_player.subtitleTracks().first().id);
 
-    if (choice.cueUnderWay) {
+    if (choice.cueUnderWay || choice.cueReadAhead) {
         EXPECT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }));
+        if (choice.cueReadAhead) {
+            EXPECT_EQ(m_player.frames().outputCount(), outputs) << "the video output was made anew";
+        }
         return;
     }
     ASSERT_TRUE(waitFor([&] { return m_player.position() >= chosenAt + 1.5; }));
@@ -606,7 +583,7 @@ TEST_P(SubtitleChosenOnASparseFilm, ReadsTheFilmAgainOnlyForACueUnderWay)
 
 INSTANTIATE_TEST_SUITE_P(Player, SubtitleChosenOnASparseFilm,
     ::testing::Values(SparseChoice { "BetweenTwoCues", 7, false }, SparseChoice { "AfterTheLastCue", 26.5, false },
-        SparseChoice { "DuringACue", 17, true }),
+        SparseChoice { "DuringACue", 17, true }, SparseChoice { "BeforeACueReadAhead", 9.5, false, true }),
     [](const ::testing::TestParamInfo<SparseChoice>& info) { return std::string(info.param.name); });
 
 TEST_F(NativePlayerTest, WithoutASubtitleInTheSpokenLanguageTheStoredOneIsAttachedElseASearchIsAsked)

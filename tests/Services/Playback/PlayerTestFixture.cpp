@@ -1,5 +1,6 @@
 #include "PlayerTestFixture.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -7,6 +8,16 @@ namespace {
 constexpr int Patience = 15000; // ms
 
 } // namespace
+
+int subtitlePixels(const QImage& frame)
+{
+    int light = 0;
+    for (int y = frame.height() / 2; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x)
+            light += qGray(frame.pixel(x, y)) > 160 ? 1 : 0;
+    }
+    return light;
+}
 
 PlayerTest::PlayerTest(bool virtualTime, qint64 logCapBytes, QStringList libraryOptions)
     : m_log({ m_logDir.filePath("lecteur.log"), std::move(libraryOptions), logCapBytes })
@@ -25,4 +36,20 @@ void PlayerTest::SetUp()
 bool PlayerTest::waitFor(const std::function<bool()>& condition)
 {
     return QTest::qWaitFor(condition, Patience);
+}
+
+void PlayerTest::chooseTheCue(bool fromAFile)
+{
+    if (!fromAFile) {
+        m_player.selectSubtitle(m_player.subtitleTracks().first().id);
+        return;
+    }
+    const QString cue = m_logDir.filePath("cue.srt");
+    QFile file(cue);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1\n00:00:01,000 --> 00:00:19,000\nUNE RÉPLIQUE QUI DURE\n\n");
+    file.close();
+    const qsizetype tracks = m_player.subtitleTracks().size();
+    m_player.attachSubtitles(cue, true);
+    ASSERT_TRUE(waitFor([&] { return m_player.subtitleTracks().size() == tracks + 1; }));
 }

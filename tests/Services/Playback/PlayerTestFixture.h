@@ -27,6 +27,9 @@ struct PlaybackReport
     bool settled = false;
 };
 
+/// Light pixels in the lower half of a black picture: a subtitle drawn over it.
+[[nodiscard]] int subtitlePixels(const QImage& frame);
+
 /// The player's real log and library instances, but for the subtitle sizes a test makes libVLC
 /// refuse to start at.
 class RefusingPlaybackLog : public PlaybackLog
@@ -58,6 +61,9 @@ protected:
 
     /// Waits for the condition, with a ceiling for slow machines (not a timing assertion).
     [[nodiscard]] static bool waitFor(const std::function<bool()>& condition);
+    /// Shows a line that lasts from 1 s to 19 s: the film's first subtitle track chosen, or a file
+    /// of that line added to the film and chosen.
+    void chooseTheCue(bool fromAFile);
 
     QTemporaryDir m_logDir;
     RefusingPlaybackLog m_log;
