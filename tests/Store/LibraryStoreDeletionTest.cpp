@@ -82,7 +82,9 @@ TEST_F(LibraryStoreDeletionTest, aSubtitleLeftBehindIsNamedAndTheTitleLeaves)
 }
 
 // The download engine may still be writing or seeding a file: it is never pulled from under it, and
-// the title stays with it, the file gone to the Trash and the one already gone leaving it.
+// the title stays with it, the file gone to the Trash and the one already gone leaving it. A held
+// video keeps its subtitle file without a word; a subtitle file held though its video went is named
+// after the videos that stayed.
 TEST_F(LibraryStoreDeletionTest, fileInUseByADownloadStaysWithItsTitleAndIsNamed)
 {
     const QString folder = series() + u"/Lost"_s;
@@ -90,17 +92,21 @@ TEST_F(LibraryStoreDeletionTest, fileInUseByADownloadStaysWithItsTitleAndIsNamed
     const VideoFile moved = addFileAt(show, folder + u"/e1.mkv"_s, 1, 1);
     const VideoFile held = addFileAt(show, folder + u"/e2.mkv"_s, 1, 2);
     const VideoFile missing = addFile(show, u"e3.mkv"_s, 1, 3);
+    const QString heldSubtitle = folder + u"/e1.fr.srt"_s;
+    placeFile(heldSubtitle);
+    placeFile(folder + u"/e2.srt"_s);
     LibraryStore& library = open();
-    library.setHeldFilesProvider([&] { return HeldFiles { { held.path } }; });
+    library.setHeldFilesProvider([&] { return HeldFiles { { held.path, heldSubtitle } }; });
 
     EXPECT_FALSE(QCoro::waitFor(library.deleteFromDisk(itemOf(show))));
 
     EXPECT_EQ(trashed(), QStringList { u"e1.mkv"_s });
-    EXPECT_TRUE(QFileInfo::exists(held.path));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+        (QStringList { u"e1.fr.srt"_s, u"e2.mkv"_s, u"e2.srt"_s }));
     EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::error);
     EXPECT_EQ(library.banner()->text(),
-        u"Fichiers non supprimés : « e2.mkv » (utilisé par un téléchargement). « Lost » reste dans la "
-        "médiathèque."_s);
+        u"Fichiers non supprimés : « e2.mkv » (utilisé par un téléchargement), « e1.fr.srt » (utilisé "
+        "par un téléchargement). « Lost » reste dans la médiathèque."_s);
     ASSERT_TRUE(storedMedia(show.id));
     ASSERT_EQ(library.item(show.id)->files.size(), 1);
     EXPECT_EQ(library.item(show.id)->files.first().id, held.id);
