@@ -31,3 +31,10 @@ QString TrashFailure::listed(const QList<TrashFailure>& failed)
         text += QStringLiteral(" et ") + FrenchCount::counted(failed.size() - NamedAtMost, u"autre");
     return text;
 }
+
+QString TrashFailure::leftInPlace(const QList<TrashFailure>& failed, QStringView noun)
+{
+    const QString stay = FrenchCount::isPlural(failed.size()) ? QStringLiteral(" restent en place : ")
+                                                              : QStringLiteral(" reste en place : ");
+    return FrenchCount::counted(failed.size(), noun) + stay + listed(failed);
+}

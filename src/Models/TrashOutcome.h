@@ -22,6 +22,9 @@ struct TrashFailure
     /// The first files by name with their reasons, then how many more:
     /// "« a.mkv » (dossier en lecture seule), « b.mkv » (introuvable) et 2 autres".
     [[nodiscard]] static QString listed(const QList<TrashFailure>& failed);
+    /// How many stayed, counted with `noun` ("fichier", "sous‑titre"), then that list:
+    /// "1 sous‑titre reste en place : « a.srt » (introuvable)".
+    [[nodiscard]] static QString leftInPlace(const QList<TrashFailure>& failed, QStringView noun);
     /// Files named at most in that list.
     static constexpr qsizetype NamedAtMost = 3;
 
@@ -33,6 +36,7 @@ struct TrashOutcome
 {
     QStringList moved;
     QList<TrashFailure> failed;
+    QList<TrashFailure> companionsLeft; ///< subtitle files that stayed though their video went
 
     bool operator==(const TrashOutcome&) const = default;
 };

@@ -3,11 +3,13 @@
 #include "Persistence/VimboDatabase.h"
 #include "Platform/LogCategories.h"
 #include "Platform/Trash.h"
+#include "Services/Library/VideoTrash.h"
 #include "Store/LibraryStore.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -27,40 +29,45 @@ void trashFolderLeftEmpty(const QString& libraryKey, const HeldFiles& held)
         (void)Trash::moveToTrash(libraryKey);
 }
 
-// Why the file stays, or nothing once it is in the Trash.
-std::optional<TrashFailure::Reason> trashUnlessHeld(const QString& path, const HeldFiles& held)
-{
-    if (held.isHeld(path))
-        return TrashFailure::Reason::held;
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return TrashFailure::Reason::missing;
-    if (Trash::moveToTrash(path))
-        return std::nullopt;
-    if (!QFileInfo(info.absolutePath()).isWritable())
-        return TrashFailure::Reason::readOnlyFolder;
-    return QFileInfo::exists(path) ? TrashFailure::Reason::refused : TrashFailure::Reason::missing;
-}
-
 // What a deletion did with each file of a title.
 struct FilesTrashed
 {
     QList<TrashFailure> stayed; ///< still on disk, with why
     QStringList gone; ///< ids of the files no longer on disk: moved to the Trash, or gone before
+    QList<TrashFailure> companionsLeft; ///< subtitle files that stayed though their video went
 };
 
 FilesTrashed trashEach(const QList<VideoFile>& files, const HeldFiles& held)
 {
     FilesTrashed result;
+    VideoTrash trash(held);
     for (const VideoFile& file : files) {
-        const std::optional<TrashFailure::Reason> reason
-            = QFileInfo::exists(file.path) ? trashUnlessHeld(file.path, held) : std::nullopt;
-        if (reason && *reason != TrashFailure::Reason::missing)
-            result.stayed.append({ file.path, *reason });
+        if (!QFileInfo::exists(file.path)) {
+            result.gone.append(file.id);
+            continue;
+        }
+        const VideoTrash::Outcome moved = trash.move(file.path);
+        result.companionsLeft.append(moved.companionsLeft);
+        if (moved.stayed && *moved.stayed != TrashFailure::Reason::missing)
+            result.stayed.append({ file.path, *moved.stayed });
         else
             result.gone.append(file.id);
     }
     return result;
+}
+
+// A subtitle file left behind is named: it keeps the title's folder, and nothing else would tell.
+BannerMessage deletionBanner(const QString& title, const FilesTrashed& trashed)
+{
+    if (!trashed.stayed.isEmpty())
+        return { BannerMessage::Kind::error,
+            u"Fichiers non supprimés : "_s + TrashFailure::listed(trashed.stayed + trashed.companionsLeft) + u". "_s
+                + FrenchText::quoted(title) + u" reste dans la médiathèque."_s };
+    const QString done = FrenchText::quoted(title) + u" mis à la corbeille"_s;
+    if (trashed.companionsLeft.isEmpty())
+        return { BannerMessage::Kind::success, done + u'.' };
+    return { BannerMessage::Kind::warning,
+        done + u" ; "_s + TrashFailure::leftInPlace(trashed.companionsLeft, u"sous‑titre") + u'.' };
 }
 
 } // namespace
@@ -85,12 +92,7 @@ QCoro::Task<bool> LibraryStore::deleteFromDisk(LibraryItem item)
     co_await reloadFromDatabase();
     if (!self)
         co_return titleLeaves;
-    if (titleLeaves)
-        postBanner(BannerMessage::Kind::success, FrenchText::quoted(item.media.title) + u" mis à la corbeille."_s);
-    else
-        postBanner(BannerMessage::Kind::error,
-            u"Fichiers non supprimés : "_s + TrashFailure::listed(trashed.stayed) + u". "_s
-                + FrenchText::quoted(item.media.title) + u" reste dans la médiathèque."_s);
+    postBanner(deletionBanner(item.media.title, trashed));
     co_return titleLeaves;
 }
 
@@ -112,17 +114,22 @@ void LibraryStore::forgetFiles(const QStringList& fileIDs)
 
 TrashOutcome LibraryStore::trashFiles(const QStringList& paths)
 {
-    const HeldFiles held = heldFiles();
+    VideoTrash trash(heldFiles());
     TrashOutcome outcome;
+    const auto logFailure = [](const TrashFailure& failure) {
+        qCWarning(lcLibrary).noquote() << u"Mise à la corbeille impossible, %1 : %2"_s.arg(
+            failure.description(), FrenchText::quoted(failure.path));
+    };
     for (const QString& path : paths) {
-        if (const std::optional<TrashFailure::Reason> reason = trashUnlessHeld(path, held)) {
-            outcome.failed.append({ path, *reason });
-            qCWarning(lcLibrary).noquote() << u"Mise à la corbeille impossible, %1 : %2"_s.arg(
-                outcome.failed.constLast().description(), FrenchText::quoted(path));
-        } else {
+        const VideoTrash::Outcome moved = trash.move(path);
+        if (moved.stayed)
+            outcome.failed.append({ path, *moved.stayed });
+        else
             outcome.moved.append(path);
-        }
+        outcome.companionsLeft.append(moved.companionsLeft);
     }
+    std::for_each(outcome.failed.cbegin(), outcome.failed.cend(), logFailure);
+    std::for_each(outcome.companionsLeft.cbegin(), outcome.companionsLeft.cend(), logFailure);
     return outcome;
 }
 

@@ -16,21 +16,21 @@ protected:
     }
 };
 
-TEST_F(LibraryStoreDeletionTest, filesGoToTheUsersTrashAndAFolderWithASubtitleStays)
+// A video's subtitle files go with it; a subtitle file of no video keeps the show's folder.
+TEST_F(LibraryStoreDeletionTest, filesGoToTheUsersTrashWithTheirSubtitlesAndAFolderWithAnotherStays)
 {
     const QString folder = series() + u"/Lost"_s;
     const Media show = addTitle(u"Lost"_s, MediaKind::series, folder);
     addFileAt(show, folder + u"/e1.mkv"_s, 1, 1);
     addFileAt(show, folder + u"/e2.mkv"_s, 1, 2);
-    QFile subtitle(folder + u"/e1.srt"_s);
-    ASSERT_TRUE(subtitle.open(QIODevice::WriteOnly));
-    subtitle.close();
+    placeFile(folder + u"/e1.fr.srt"_s);
+    placeFile(folder + u"/Lost.srt"_s);
     LibraryStore& library = open();
 
     EXPECT_TRUE(QCoro::waitFor(library.deleteFromDisk(itemOf(show))));
 
-    EXPECT_EQ(trashed(), (QStringList { u"e1.mkv"_s, u"e2.mkv"_s }));
-    EXPECT_TRUE(QFileInfo::exists(folder + u"/e1.srt"_s));
+    EXPECT_EQ(trashed(), (QStringList { u"e1.fr.srt"_s, u"e1.mkv"_s, u"e2.mkv"_s }));
+    EXPECT_TRUE(QFileInfo::exists(folder + u"/Lost.srt"_s));
     EXPECT_TRUE(library.items().isEmpty());
     EXPECT_FALSE(storedMedia(show.id));
     EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::success);
@@ -42,6 +42,7 @@ TEST_F(LibraryStoreDeletionTest, folderLeftWithHiddenEntriesOnlyGoesToo)
     const QString folder = films() + u"/Alien"_s;
     const Media film = addTitle(u"Alien"_s, MediaKind::movie, folder);
     addFileAt(film, folder + u"/alien.mkv"_s);
+    placeFile(folder + u"/alien.fr.srt"_s);
     QFile hidden(folder + u"/.DS_Store"_s);
     ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
     hidden.close();
@@ -52,14 +53,38 @@ TEST_F(LibraryStoreDeletionTest, folderLeftWithHiddenEntriesOnlyGoesToo)
     EXPECT_TRUE(QCoro::waitFor(library.deleteFromDisk(itemOf(film))));
     EXPECT_TRUE(QCoro::waitFor(library.deleteFromDisk(itemOf(gone))));
 
-    EXPECT_EQ(trashed(), (QStringList { u"Alien"_s, u"alien.mkv"_s }));
+    EXPECT_EQ(trashed(), (QStringList { u"Alien"_s, u"alien.fr.srt"_s, u"alien.mkv"_s }));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QDir(films()).exists());
     EXPECT_TRUE(library.items().isEmpty());
 }
 
+// A subtitle file that cannot follow its video does not keep the title, but is named: it keeps the
+// title's folder on disk, and nothing else would say so.
+TEST_F(LibraryStoreDeletionTest, aSubtitleLeftBehindIsNamedAndTheTitleLeaves)
+{
+    const QString folder = films() + u"/Alien"_s;
+    const Media film = addTitle(u"Alien"_s, MediaKind::movie, folder);
+    addFileAt(film, folder + u"/alien.mkv"_s);
+    placeFile(folder + u"/alien.fr.srt"_s);
+    LibraryStore& library = open();
+    library.setHeldFilesProvider([&] { return HeldFiles { { folder + u"/alien.fr.srt"_s } }; });
+
+    EXPECT_TRUE(QCoro::waitFor(library.deleteFromDisk(itemOf(film))));
+
+    EXPECT_EQ(trashed(), QStringList { u"alien.mkv"_s });
+    EXPECT_TRUE(QFileInfo::exists(folder + u"/alien.fr.srt"_s));
+    EXPECT_FALSE(storedMedia(film.id));
+    EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::warning);
+    EXPECT_EQ(library.banner()->text(),
+        u"« Alien » mis à la corbeille ; 1 sous‑titre reste en place : « alien.fr.srt » (utilisé par un "
+        "téléchargement)."_s);
+}
+
 // The download engine may still be writing or seeding a file: it is never pulled from under it, and
-// the title stays with it, the file gone to the Trash and the one already gone leaving it.
+// the title stays with it, the file gone to the Trash and the one already gone leaving it. A held
+// video keeps its subtitle file without a word; a subtitle file held though its video went is named
+// after the videos that stayed.
 TEST_F(LibraryStoreDeletionTest, fileInUseByADownloadStaysWithItsTitleAndIsNamed)
 {
     const QString folder = series() + u"/Lost"_s;
@@ -67,17 +92,21 @@ TEST_F(LibraryStoreDeletionTest, fileInUseByADownloadStaysWithItsTitleAndIsNamed
     const VideoFile moved = addFileAt(show, folder + u"/e1.mkv"_s, 1, 1);
     const VideoFile held = addFileAt(show, folder + u"/e2.mkv"_s, 1, 2);
     const VideoFile missing = addFile(show, u"e3.mkv"_s, 1, 3);
+    const QString heldSubtitle = folder + u"/e1.fr.srt"_s;
+    placeFile(heldSubtitle);
+    placeFile(folder + u"/e2.srt"_s);
     LibraryStore& library = open();
-    library.setHeldFilesProvider([&] { return HeldFiles { { held.path } }; });
+    library.setHeldFilesProvider([&] { return HeldFiles { { held.path, heldSubtitle } }; });
 
     EXPECT_FALSE(QCoro::waitFor(library.deleteFromDisk(itemOf(show))));
 
     EXPECT_EQ(trashed(), QStringList { u"e1.mkv"_s });
-    EXPECT_TRUE(QFileInfo::exists(held.path));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+        (QStringList { u"e1.fr.srt"_s, u"e2.mkv"_s, u"e2.srt"_s }));
     EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::error);
     EXPECT_EQ(library.banner()->text(),
-        u"Fichiers non supprimés : « e2.mkv » (utilisé par un téléchargement). « Lost » reste dans la "
-        "médiathèque."_s);
+        u"Fichiers non supprimés : « e2.mkv » (utilisé par un téléchargement), « e1.fr.srt » (utilisé "
+        "par un téléchargement). « Lost » reste dans la médiathèque."_s);
     ASSERT_TRUE(storedMedia(show.id));
     ASSERT_EQ(library.item(show.id)->files.size(), 1);
     EXPECT_EQ(library.item(show.id)->files.first().id, held.id);
@@ -180,6 +209,71 @@ INSTANTIATE_TEST_SUITE_P(Library, DeletionThenScan,
     [](const ::testing::TestParamInfo<Staying>& info) {
         return info.param == Staying::heldByADownload ? "HeldByADownload" : "InALockedFolder";
     });
+
+// The files the maintenance sheets send to the Trash take their own subtitle files, and only theirs:
+// a copy's subtitles stay with the copy that stays (two copies of a film side by side), a subtitle
+// file two copies share goes with the last of them, and one that cannot go never keeps its video.
+TEST_F(LibraryStoreDeletionTest, trashedFilesTakeTheirOwnSubtitlesAndNeverAnotherVideos)
+{
+    using Reason = TrashFailure::Reason;
+    const struct
+    {
+        const char* what;
+        QStringList folder;
+        QStringList trashed;
+        QStringList held;
+        QStringList left;
+        QList<std::pair<QString, Reason>> companionsLeft;
+    } cases[] = {
+        { "its own, tagged or not, an image subtitle's two files",
+            { u"Heat.1995.mkv"_s, u"Heat.1995.srt"_s, u"heat.1995.fr.forced.srt"_s, u"Heat.1995.idx"_s,
+                u"Heat.1995.sub"_s, u"Heat.1995.nfo"_s },
+            { u"Heat.1995.mkv"_s }, {}, { u"Heat.1995.nfo"_s }, {} },
+        { "the other copy's stay",
+            { u"Amelie.1080p.mkv"_s, u"Amelie.1080p.fr.srt"_s, u"Amelie.720p.mkv"_s, u"Amelie.720p.fr.srt"_s },
+            { u"Amelie.720p.mkv"_s }, {}, { u"Amelie.1080p.fr.srt"_s, u"Amelie.1080p.mkv"_s }, {} },
+        { "a longer name's stay", { u"Film.mkv"_s, u"Film.srt"_s, u"Film.1080p.mkv"_s, u"Film.1080p.srt"_s },
+            { u"Film.mkv"_s }, {}, { u"Film.1080p.mkv"_s, u"Film.1080p.srt"_s }, {} },
+        { "another title's stays", { u"Alien.mkv"_s, u"Alien.Resurrection.srt"_s }, { u"Alien.mkv"_s }, {},
+            { u"Alien.Resurrection.srt"_s }, {} },
+        { "one name, one copy of two", { u"Ran.avi"_s, u"Ran.mkv"_s, u"Ran.srt"_s }, { u"Ran.avi"_s }, {},
+            { u"Ran.mkv"_s, u"Ran.srt"_s }, {} },
+        { "one name, both copies", { u"Ran.avi"_s, u"Ran.mkv"_s, u"Ran.srt"_s }, { u"Ran.avi"_s, u"Ran.mkv"_s }, {}, {},
+            {} },
+        { "a video held keeps its own", { u"Heat.mkv"_s, u"Heat.srt"_s }, { u"Heat.mkv"_s }, { u"Heat.mkv"_s },
+            { u"Heat.mkv"_s, u"Heat.srt"_s }, {} },
+        { "a subtitle held stays alone", { u"Heat.mkv"_s, u"Heat.en.srt"_s, u"Heat.srt"_s }, { u"Heat.mkv"_s },
+            { u"Heat.srt"_s }, { u"Heat.srt"_s }, { { u"Heat.srt"_s, Reason::held } } },
+    };
+    LibraryStore& library = open();
+    int index = 0;
+    for (const auto& c : cases) {
+        const QDir folder(films() + u"/"_s + QString::number(++index));
+        const auto paths = [&](const QStringList& names) {
+            QStringList result;
+            for (const QString& name : names)
+                result.append(folder.filePath(name));
+            return result;
+        };
+        for (const QString& path : paths(c.folder))
+            placeFile(path);
+        const QStringList heldPaths = paths(c.held);
+        const HeldFiles held { QSet<QString>(heldPaths.cbegin(), heldPaths.cend()) };
+        library.setHeldFilesProvider([held] { return held; });
+
+        const TrashOutcome outcome = library.trashFiles(paths(c.trashed));
+
+        EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), c.left) << c.what;
+        QStringList moved = paths(c.trashed);
+        for (const QString& path : heldPaths)
+            moved.removeOne(path);
+        EXPECT_EQ(outcome.moved, moved) << c.what;
+        QList<TrashFailure> companionsLeft;
+        for (const auto& [name, reason] : c.companionsLeft)
+            companionsLeft.append({ folder.filePath(name), reason });
+        EXPECT_EQ(outcome.companionsLeft, companionsLeft) << c.what;
+    }
+}
 
 TEST_F(LibraryStoreDeletionTest, relocatedFileTakesTheKeyOnlyOfATitleKeyedByIt)
 {

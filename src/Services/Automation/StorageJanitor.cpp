@@ -7,8 +7,8 @@
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Platform/PrivateFile.h"
-#include "Platform/Trash.h"
 #include "Services/Download/DownloadEngine.h"
+#include "Services/Library/VideoTrash.h"
 #include "Store/LibraryStore.h"
 
 #include <QDir>
@@ -177,13 +177,13 @@ StorageJanitor::Outcome StorageJanitor::run(const QDateTime& now)
     const QList<Due> titles = due(now);
     if (titles.isEmpty())
         return outcome;
-    const HeldFiles held = m_heldPaths ? m_heldPaths() : HeldFiles();
+    VideoTrash videoTrash(m_heldPaths ? m_heldPaths() : HeldFiles());
     for (const Due& title : titles) {
         bool anyTrashed = false;
         for (const auto& [file, recordedPath] : title.recorded) {
-            if (trash(file, recordedPath, held)) {
+            if (const std::optional<qint64> freed = trash(file, recordedPath, videoTrash)) {
                 anyTrashed = true;
-                outcome.bytes += file.size;
+                outcome.bytes += *freed;
             }
         }
         outcome.count += anyTrashed ? 1 : 0;
@@ -199,18 +199,31 @@ StorageJanitor::Outcome StorageJanitor::run(const QDateTime& now)
     return outcome;
 }
 
-// A file the engine still seeds stays; a failure keeps the entry for the next launch.
-bool StorageJanitor::trash(const VideoFile& file, const QString& recordedPath, const HeldFiles& held)
+// A file the engine still seeds stays; a failure keeps the entry for the next launch. The video's
+// subtitle files go with it: the bytes freed count them.
+std::optional<qint64> StorageJanitor::trash(const VideoFile& file, const QString& recordedPath, VideoTrash& videoTrash)
 {
     // A link to a file trashed earlier in the pass was found under that file's entry, now gone.
+    const HeldFiles& held = videoTrash.held();
     if (held.isHeld(file.path) || held.isHeld(recordedPath) || !m_ledger.contains(recordedPath))
-        return false;
-    if (!Trash::moveToTrash(file.path)) {
-        qCWarning(lcJanitor).noquote() << QStringLiteral("Ménage impossible : %1").arg(QFileInfo(file.path).fileName());
-        return false;
+        return std::nullopt;
+    const VideoTrash::Outcome moved = videoTrash.move(file.path);
+    for (const TrashFailure& left : moved.companionsLeft)
+        logFailure(left.path);
+    if (moved.stayed) {
+        logFailure(file.path);
+        return std::nullopt;
     }
     m_ledger.remove(recordedPath);
-    return true;
+    qint64 freed = file.size;
+    for (const DirectoryEntry& companion : moved.companionsMoved)
+        freed += companion.size;
+    return freed;
+}
+
+void StorageJanitor::logFailure(const QString& path)
+{
+    qCWarning(lcJanitor).noquote() << QStringLiteral("Ménage impossible : %1").arg(QFileInfo(path).fileName());
 }
 
 QString StorageJanitor::bannerText(int count, qint64 days, qint64 bytes)

@@ -14,13 +14,15 @@
 class AppSettings;
 class Clock;
 class LibraryStore;
+class VideoTrash;
 
-/// Sends to the Trash the video files the program itself downloaded, once their title was watched
-/// to the end, is not a favourite and was last played more days ago than the setting says (0 turns
-/// it off). A ledger of finished downloads ("downloaded-ledger.json") keeps files the user brought
-/// out of reach. A file is only ever trashed when it is still the very file recorded (same device,
-/// inode, size and modification time), a plain file, and not held by the download engine; the ledger follows a file the
-/// library renamed or moved on the same disk. Lives on the GUI thread.
+/// Sends to the Trash the video files the program itself downloaded, with their subtitle files,
+/// once their title was watched to the end, is not a favourite and was last played more days ago
+/// than the setting says (0 turns it off). A ledger of finished downloads ("downloaded-ledger.json")
+/// keeps files the user brought out of reach. A file is only ever trashed when it is still the very
+/// file recorded (same device, inode, size and modification time), a plain file, and not held by the
+/// download engine; the ledger follows a file the library renamed or moved on the same disk. Lives on
+/// the GUI thread.
 class StorageJanitor : public QObject
 {
     Q_OBJECT
@@ -82,7 +84,10 @@ private:
     /// The ledger path under which this library file is recorded: its own, or the one it had before
     /// the library renamed or moved it; none when the file is not the recorded one.
     [[nodiscard]] std::optional<QString> recordedPathOf(const VideoFile& file) const;
-    [[nodiscard]] bool trash(const VideoFile& file, const QString& recordedPath, const HeldFiles& held);
+    /// The bytes freed, or none when the file stays.
+    [[nodiscard]] std::optional<qint64> trash(
+        const VideoFile& file, const QString& recordedPath, VideoTrash& videoTrash);
+    static void logFailure(const QString& path);
     void saveLedger();
     /// Entries whose file is gone are looked for among the library's files (renamed or moved).
     void followOrForget();

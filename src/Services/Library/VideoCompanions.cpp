@@ -55,8 +55,8 @@ bool onlyTags(QStringView rest)
     return std::all_of(tokens.cbegin(), tokens.cend(), isTag);
 }
 
-/// The videos of a folder by their stem in lower case; a stem two videos share names none of them.
-using VideosByStem = QHash<QString, std::optional<QString>>;
+/// The videos of a folder by their stem in lower case, several where they share it.
+using VideosByStem = QHash<QString, QStringList>;
 
 // In lower case, when that keeps every position where it was (a companion's tags are cut where its
 // video's name ends).
@@ -74,38 +74,48 @@ VideosByStem videosByStem(const QList<DirectoryEntry>& entries)
         if (entry.isDirectory || !FilenameParser::isVideoName(entry.name))
             continue;
         if (const std::optional<QString> key = lowerStem(entry.name))
-            videos.insert(*key, videos.contains(*key) ? std::nullopt : std::optional(entry.name));
+            videos[*key].append(entry.name);
     }
     return videos;
 }
 
-// The video whose stem the companion's stem begins with, the longest at a full stop; none when
+// The videos whose stem the companion's stem begins with, the longest at a full stop; none when
 // what follows it is not tags.
-std::optional<QString> videoOf(const QString& companionName, const VideosByStem& videos)
+QStringList videosOf(const QString& companionName, const VideosByStem& videos)
 {
     const std::optional<QString> stem = lowerStem(companionName);
     for (qsizetype end = stem ? stem->size() : 0; end > 0; end = stem->lastIndexOf(u'.', end - 1)) {
         const auto video = videos.constFind(stem->first(end));
         if (video == videos.cend())
             continue;
-        return onlyTags(QStringView(*stem).sliced(end)) ? *video : std::nullopt;
+        return onlyTags(QStringView(*stem).sliced(end)) ? *video : QStringList();
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
 
 namespace VideoCompanions {
 
-QHash<QString, QList<DirectoryEntry>> inFolder(const QList<DirectoryEntry>& entries)
+QList<Claim> claims(const QList<DirectoryEntry>& entries)
 {
     const VideosByStem videos = videosByStem(entries);
-    QHash<QString, QList<DirectoryEntry>> companions;
+    QList<Claim> found;
     for (const DirectoryEntry& entry : entries) {
         if (entry.isDirectory || !isCompanionName(entry.name))
             continue;
-        if (const std::optional<QString> video = videoOf(entry.name, videos))
-            companions[*video].append(entry);
+        if (QStringList claimants = videosOf(entry.name, videos); !claimants.isEmpty())
+            found.append({ entry, std::move(claimants) });
+    }
+    return found;
+}
+
+QHash<QString, QList<DirectoryEntry>> inFolder(const QList<DirectoryEntry>& entries)
+{
+    QHash<QString, QList<DirectoryEntry>> companions;
+    for (const Claim& claim : claims(entries)) {
+        if (claim.videos.size() == 1)
+            companions[claim.videos.first()].append(claim.companion);
     }
     return companions;
 }

@@ -5,17 +5,31 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
-/// The files that go with a video and follow it when it is renamed: the subtitle files of its
-/// folder named after it ("Film.srt", "Film.fr.srt", "Film.pt-BR.forced.ass", "Film.idx" and
-/// "Film.sub"), letter case aside. Between the video's name and the extension there is nothing, or
-/// language tags and subtitle flags only, so that "Alien.Resurrection.srt" never goes with
-/// "Alien.mkv"; a file that two videos could claim goes with the one whose name it repeats the
-/// longest, and with none when two videos share that name. Pure: reads no disk.
+/// The files that go with a video, follow it when it is renamed and go to the Trash with it: the
+/// subtitle files of its folder named after it ("Film.srt", "Film.fr.srt", "Film.pt-BR.forced.ass",
+/// "Film.idx" and "Film.sub"), letter case aside. Between the video's name and the extension there is
+/// nothing, or language tags and subtitle flags only, so that "Alien.Resurrection.srt" never goes
+/// with "Alien.mkv"; a file that two videos could claim goes with the one whose name it repeats the
+/// longest, and belongs to all when several videos share that name. Pure: reads no disk.
 namespace VideoCompanions {
 
-/// The files of a folder listing that go with each of its videos, by the video's name, in listing order.
+/// A subtitle file of a folder and the videos whose name it repeats the longest: one, or every
+/// video sharing that name.
+struct Claim
+{
+    DirectoryEntry companion;
+    QStringList videos; ///< file names
+};
+
+/// Every subtitle file of a folder listing that goes with a video, with the videos that claim it, in
+/// listing order.
+[[nodiscard]] QList<Claim> claims(const QList<DirectoryEntry>& entries);
+
+/// The files of a folder listing that go with each of its videos, by the video's name, in listing
+/// order; a file several videos share goes with none of them alone.
 [[nodiscard]] QHash<QString, QList<DirectoryEntry>> inFolder(const QList<DirectoryEntry>& entries);
 
 /// The name a companion of the video `videoName` takes when the video's name becomes `newVideoName`:

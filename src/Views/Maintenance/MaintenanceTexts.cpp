@@ -25,12 +25,13 @@ QString filesAndSize(qsizetype count, qint64 bytes)
 QString trashed(const TrashOutcome& outcome)
 {
     const qsizetype moved = outcome.moved.size();
-    const qsizetype left = outcome.failed.size();
-    if (left == 0)
-        return fileCount(moved) + u" mis à la corbeille."_s;
-    const QString done = moved == 0 ? u"Aucun fichier"_s : fileCount(moved);
-    const QString stays = FrenchCount::isPlural(left) ? u" restent en place : "_s : u" reste en place : "_s;
-    return done + u" mis à la corbeille ; "_s + fileCount(left) + stays + TrashFailure::listed(outcome.failed) + u'.';
+    QString text = moved == 0 && !outcome.failed.isEmpty() ? u"Aucun fichier"_s : fileCount(moved);
+    text += u" mis à la corbeille"_s;
+    if (!outcome.failed.isEmpty())
+        text += u" ; "_s + TrashFailure::leftInPlace(outcome.failed, u"fichier");
+    if (!outcome.companionsLeft.isEmpty())
+        text += u" ; "_s + TrashFailure::leftInPlace(outcome.companionsLeft, u"sous‑titre");
+    return text + u'.';
 }
 
 } // namespace MaintenanceTexts

@@ -29,7 +29,7 @@ void trash(LibraryStore& store, const QStringList& paths)
 BannerMessage trashBanner(const TrashOutcome& outcome)
 {
     BannerMessage::Kind kind = BannerMessage::Kind::success;
-    if (!outcome.failed.isEmpty())
+    if (!outcome.failed.isEmpty() || !outcome.companionsLeft.isEmpty())
         kind = outcome.moved.isEmpty() ? BannerMessage::Kind::error : BannerMessage::Kind::warning;
     return { kind, MaintenanceTexts::trashed(outcome) };
 }

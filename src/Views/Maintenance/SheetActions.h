@@ -15,11 +15,11 @@ bool choose(QSet<QString>& choice, const QString& path, bool chosen);
 /// The chosen paths in a stable order.
 [[nodiscard]] QStringList sorted(const QSet<QString>& choice);
 
-/// Sends the files to the Trash through the store, which spares those a download still uses, and
-/// reports what happened in a banner.
+/// Sends the files to the Trash through the store, with their subtitle files, sparing those a
+/// download still uses, and reports what happened in a banner.
 void trash(LibraryStore& store, const QStringList& paths);
-/// That banner: how many went and which stayed, in the tone of the outcome (success when all went,
-/// warning when some stayed, error when none went).
+/// That banner: how many went and which stayed, subtitle files included, in the tone of the
+/// outcome (success when all went, warning when some stayed, error when none went).
 [[nodiscard]] BannerMessage trashBanner(const TrashOutcome& outcome);
 
 /// A rescan asked for by the user, then `again` on the sheet when it is still open. Runs to its end

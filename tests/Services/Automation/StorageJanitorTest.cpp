@@ -129,6 +129,28 @@ TEST_F(StorageJanitorTest, OnlyRecordedFilesGoToTheTrashAndTheBannerSaysSo)
     EXPECT_TRUE(log.contains("Ménage : 2 titres, 4500000 octets"));
 }
 
+// A downloaded video's subtitle files go with it and count in the bytes; an episode that stays keeps
+// its own.
+TEST_F(StorageJanitorTest, SubtitleFilesGoWithTheirVideoAndCountInTheBytes)
+{
+    const Title series = title("Serie", 2, 60, 2'000'000);
+    const QDir folder(series.media.libraryKey);
+    writeFile(folder.filePath("Serie.1.fr.srt"), 30'000);
+    writeFile(folder.filePath("Serie.1.idx"), 20'000);
+    writeFile(folder.filePath("Serie.1.sub"), 450'000);
+    writeFile(folder.filePath("Serie.2.srt"), 30'000);
+    janitor->remember(series.files[0].path);
+    reload();
+
+    const StorageJanitor::Outcome outcome = janitor->run(clock.now());
+
+    EXPECT_EQ(outcome, (StorageJanitor::Outcome { 1, 2'500'000 }));
+    EXPECT_EQ(trashed(), (QStringList { "Serie.1.fr.srt", "Serie.1.idx", "Serie.1.mkv", "Serie.1.sub" }));
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), (QStringList { "Serie.2.mkv", "Serie.2.srt" }));
+    EXPECT_EQ(store->banner()->text(),
+        "Ménage : 1 film vu il y a plus de 30 jours est parti à la corbeille — 2,5 Mo regagnés.");
+}
+
 TEST(StorageJanitorBanner, SingularAndPluralPieces)
 {
     EXPECT_EQ(StorageJanitor::bannerText(1, 30, 1'500'000'000),

@@ -116,6 +116,39 @@ TEST_F(DuplicatesSheetTest, TrashingMovesTheCheckedFilesButNeverOneADownloadHold
     EXPECT_EQ(sheet.groups()[0].files.last().path, otherWorse);
 }
 
+// Copies side by side in one folder: each trashed copy takes its own subtitle files and leaves the
+// kept copy's, even where the kept copy's name begins with the trashed one's ("Bac.Nord.2160p.srt"
+// beside "Bac.Nord.mkv"). The banner counts the files the user checked.
+TEST_F(DuplicatesSheetTest, TrashingACopyTakesItsSubtitlesAndLeavesTheKeptCopys)
+{
+    const QStringList taken { u"Amelie.2001.720p.fr.srt"_s, u"Bac.Nord.srt"_s, u"Bac.Nord.en.srt"_s };
+    const QStringList kept { u"Amelie.2001.1080p.FRENCH.srt"_s, u"Amelie.2001.1080p.FRENCH.en.srt"_s,
+        u"Bac.Nord.2160p.srt"_s, u"Bac.Nord.2160p.fr.forced.srt"_s };
+    for (const QString& name : taken + kept) {
+        QFile subtitle(QDir(films()).filePath(name));
+        ASSERT_TRUE(subtitle.open(QIODevice::WriteOnly));
+    }
+    DuplicatesSheet sheet;
+    sheet.setStore(store.get());
+    analyse(sheet);
+    sheet.selectAllButBest();
+
+    QSignalSpy analyses(&sheet, &DuplicatesSheet::groupsChanged);
+    sheet.trashSelected();
+
+    for (const QString& name : taken)
+        EXPECT_FALSE(QFile::exists(QDir(films()).filePath(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(QDir(films()).filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(best));
+    EXPECT_TRUE(QFile::exists(otherBest));
+    ASSERT_TRUE(store->banner().has_value());
+    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::success);
+    EXPECT_EQ(store->banner()->text(), u"2 fichiers mis à la corbeille."_s);
+    ASSERT_TRUE(analyses.wait(20000)); // the rescan, then the analysis again
+    EXPECT_TRUE(sheet.groups().isEmpty());
+}
+
 TEST(DuplicatesSheetTexts, ResolutionLabelsAndSizes)
 {
     const QList<std::pair<int, QString>> labels { { 720, u"720p"_s }, { 1080, u"1080p"_s }, { 2160, u"4K"_s },

@@ -95,6 +95,18 @@ TEST(TrashBanner, TellsWhatMovedAndWhatStayedInTheToneOfTheOutcome)
             u"Aucun fichier"_s + trashed + u"2 fichiers"_s + stay + inGuillemets(u"a.mkv"_s)
                 + u" (dossier en lecture seule), "_s + inGuillemets(u"b.mkv"_s)
                 + u" (utilisé par un téléchargement)."_s },
+        { "a subtitle stayed", { { u"/f/a.mkv"_s }, {}, { { u"/f/a.fr.srt"_s, Reason::held } } },
+            BannerMessage::Kind::warning,
+            u"1 fichier mis à la corbeille"_s + NoBreak + u"; 1 sous‑titre"_s + stays + inGuillemets(u"a.fr.srt"_s)
+                + u" (utilisé par un téléchargement)."_s },
+        { "a file and two subtitles stayed",
+            { { u"/f/a.mkv"_s }, { { u"/ro/b.mkv"_s, Reason::readOnlyFolder } },
+                { { u"/f/a.srt"_s, Reason::refused }, { u"/f/a.en.srt"_s, Reason::held } } },
+            BannerMessage::Kind::warning,
+            u"1 fichier"_s + trashed + u"1 fichier"_s + stays + inGuillemets(u"b.mkv"_s)
+                + u" (dossier en lecture seule)"_s + NoBreak + u"; 2 sous‑titres"_s + stay + inGuillemets(u"a.srt"_s)
+                + u" (déplacement refusé par le système), "_s + inGuillemets(u"a.en.srt"_s)
+                + u" (utilisé par un téléchargement)."_s },
         { "many stayed",
             { { u"/f/a.mkv"_s, u"/f/b.mkv"_s },
                 { { u"/g/1.mkv"_s, Reason::missing }, { u"/g/2.mkv"_s, Reason::refused },
