@@ -16,6 +16,7 @@
 #include "Platform/DesktopNotifier.h"
 #include "Platform/LogCategories.h"
 #include "Platform/LoginItem.h"
+#include "Platform/OutsideReading.h"
 #include "Platform/PrivateFolder.h"
 #include "Platform/ScreenSaverInhibitor.h"
 #include "Platform/UnityLauncherEntry.h"
@@ -96,6 +97,7 @@ AppContainer::AppContainer(Options options)
 
 AppContainer::~AppContainer()
 {
+    stopWorkUnderWay();
     // Work handed to the thread pool (the library's loads and scans) holds plain references to the
     // services: it ends before they go.
     QThreadPool::globalInstance()->waitForDone();
@@ -373,6 +375,14 @@ void AppContainer::setEnGrandEcran(bool on)
 
 void AppContainer::shutdown()
 {
+    stopWorkUnderWay();
     m_downloads->shutdownIfIdle();
     m_playbackLog->keepLibraryUntilExit();
+}
+
+void AppContainer::stopWorkUnderWay()
+{
+    if (m_store)
+        m_store->stopScanning();
+    OutsideReading::stopUnderWay();
 }

@@ -207,9 +207,10 @@ int main(int argc, char* argv[])
         ::execv(program.constData(), argv);
         std::perror("vimbo");
     }
-    // A reading of outside data still under way (a film's index, an answer) gives nothing anyone
-    // waits for: the process ends at once rather than tear its globals down beside it.
-    if (OutsideReading::underWay() > 0) {
+    // The quit stopped the readings of outside data, each at its next step. One held outside its
+    // steps (a read from a disk that no longer answers) is left to the process's end, rather than
+    // have the process tear its globals down beside it.
+    if (!OutsideReading::overWithin(std::chrono::seconds(1))) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

@@ -7,12 +7,15 @@
 #include "Models/MetadataCandidate.h"
 #include "Models/MetadataConfiguration.h"
 #include "Models/Result.h"
+#include "Models/ScanReport.h"
+#include "Models/StopSwitch.h"
 #include "Models/TasteProfile.h"
 #include "Models/TasteTally.h"
 #include "Models/TrashOutcome.h"
 #include "Models/WishlistEntry.h"
 #include "Persistence/BannerMessage.h"
 #include "Persistence/LibraryPhase.h"
+#include "Persistence/LibraryReconciler.h"
 #include "Persistence/MetadataScope.h"
 #include "Persistence/SQLiteError.h"
 #include "Platform/Background.h"
@@ -203,6 +206,9 @@ public:
     [[nodiscard]] QCoro::Task<> scan(ScanReason reason);
     /// A manual scan started from a screen or menu.
     Q_INVOKABLE void startManualScan();
+    /// For the quit: the scan under way stops at the next folder, name or title it reads or writes,
+    /// and stores nothing of what it found; every later scan stops likewise before it begins.
+    void stopScanning() { m_scanStop.stop(); }
     /// Starts the folder watcher on the library folders that exist, when watching is on.
     void startWatching();
     /// Drops the wished titles that are now in the library.
@@ -443,6 +449,12 @@ private:
     [[nodiscard]] QCoro::Task<> runScan(ScanReason reason);
     [[nodiscard]] QCoro::Task<> runWaitingScan();
     [[nodiscard]] QCoro::Task<> scanSteps(ScanReason reason);
+    /// The scan's report, read on the pool; none when the walk failed (told by the phase and a
+    /// banner) or was stopped.
+    [[nodiscard]] QCoro::Task<std::optional<ScanReport>> walkFolders(
+        std::optional<QString> movies, std::optional<QString> series);
+    /// The report written into the database; none when the writing was stopped (nothing stored).
+    [[nodiscard]] QCoro::Task<std::optional<LibraryReconciler::Outcome>> writeScan(ScanReport report);
     void postScanSummary(int added, int updated, int removed);
     void recordScanDate();
 
@@ -545,6 +557,7 @@ private:
 
     bool m_scanRunning = false;
     std::optional<WaitingScan> m_waitingScan;
+    StopSwitch m_scanStop;
     /// What the summaries no one has seen yet counted, and the last of them.
     struct UntoldScan
     {
