@@ -47,7 +47,7 @@ qint64 DuplicateGroup::reclaimable() const
 
 namespace DuplicateFinder {
 
-QList<DuplicateGroup> scan(const QList<LibraryItem>& items)
+QList<DuplicateGroup> scan(const QList<LibraryItem>& items, const StopSwitch::Stopped& stopped)
 {
     QList<QString> order;
     QHash<QString, DuplicateGroup> groups;
@@ -55,6 +55,8 @@ QList<DuplicateGroup> scan(const QList<LibraryItem>& items)
         const Media& media = item.media;
         const QString titleKey = MediaKey::make(media.kind, media.tmdbID, media.title, media.year);
         for (const VideoFile& file : item.files) {
+            if (stopped && stopped())
+                return {};
             if (!QFileInfo::exists(file.path))
                 continue;
             QString key = titleKey;
