@@ -7,7 +7,6 @@
 #include "Models/MetadataCandidate.h"
 #include "Models/MetadataConfiguration.h"
 #include "Models/Result.h"
-#include "Models/ScanReport.h"
 #include "Models/StopSwitch.h"
 #include "Models/TasteProfile.h"
 #include "Models/TasteTally.h"
@@ -15,7 +14,6 @@
 #include "Models/WishlistEntry.h"
 #include "Persistence/BannerMessage.h"
 #include "Persistence/LibraryPhase.h"
-#include "Persistence/LibraryReconciler.h"
 #include "Persistence/MetadataScope.h"
 #include "Persistence/SQLiteError.h"
 #include "Platform/Background.h"
@@ -449,12 +447,6 @@ private:
     [[nodiscard]] QCoro::Task<> runScan(ScanReason reason);
     [[nodiscard]] QCoro::Task<> runWaitingScan();
     [[nodiscard]] QCoro::Task<> scanSteps(ScanReason reason);
-    /// The scan's report, read on the pool; none when the walk failed (told by the phase and a
-    /// banner) or was stopped.
-    [[nodiscard]] QCoro::Task<std::optional<ScanReport>> walkFolders(
-        std::optional<QString> movies, std::optional<QString> series);
-    /// The report written into the database; none when the writing was stopped (nothing stored).
-    [[nodiscard]] QCoro::Task<std::optional<LibraryReconciler::Outcome>> writeScan(ScanReport report);
     void postScanSummary(int added, int updated, int removed);
     void recordScanDate();
 

@@ -85,24 +85,56 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
         setPhase(LibraryPhase::needsFolder());
         co_return;
     }
-    // The tasks are named: g++ 12 destroys temporaries of a co_await expression twice.
-    auto walking = walkFolders(roots.movies, roots.series);
-    const std::optional<ScanReport> report = co_await walking;
-    if (!self || !report)
+    setPhase(LibraryPhase::scanning(u"Lecture des dossiers…"_s));
+    setScanWarnings({});
+    // The futures are named: g++ 12 destroys temporaries of a co_await expression twice.
+    QFuture<Result<ScanReport, ScanError>> walk = Background::run([roots, stopped = m_scanStop.reader()] {
+        LibraryScanner scanner;
+        scanner.stopped = stopped;
+        return scanner.scan(roots.movies, roots.series);
+    });
+    const Result<ScanReport, ScanError> walked = co_await walk;
+    if (!self)
         co_return;
-    auto writing = writeScan(*report);
-    const std::optional<LibraryReconciler::Outcome> outcome = co_await writing;
-    if (!self || !outcome)
+    // A stopped scan found nothing worth a word: the library stays as it was.
+    if (!walked && walked.error().kind == ScanError::Kind::stopped) {
+        setPhase(LibraryPhase::idle());
         co_return;
-    setScanWarnings(report->warnings + outcome->errors);
+    }
+    if (!walked) {
+        const QString text = walked.error().description();
+        setPhase(LibraryPhase::failed(text));
+        postBanner(BannerMessage::Kind::error, text);
+        co_return;
+    }
+
+    setPhase(LibraryPhase::scanning(u"Mise à jour de la médiathèque…"_s));
+    co_await untilWritable();
+    if (!self)
+        co_return;
+    VimboDatabase* database = &self->m_database;
+    Clock* clock = &self->m_clock;
+    const ScanReport& report = walked.value();
+    QFuture<LibraryReconciler::Outcome> reconcile
+        = self->onDatabase([database, clock, report, stopped = m_scanStop.reader()] {
+              return LibraryReconciler(*database, *clock).reconcile(report, stopped);
+          });
+    const LibraryReconciler::Outcome outcome = co_await reconcile;
+    if (!self)
+        co_return;
+    if (outcome.stopped) {
+        setPhase(LibraryPhase::idle());
+        co_return;
+    }
+    setScanWarnings(report.warnings + outcome.errors);
     co_await reloadFromDatabase();
     if (!self)
         co_return;
     recordScanDate();
     if (reason == ScanReason::manual)
-        postScanSummary(outcome->added, outcome->updated, outcome->removed);
-    if (!outcome->errors.isEmpty())
-        postBanner(BannerMessage::Kind::error, outcome->errors.first());
+        postScanSummary(outcome.added, outcome.updated, outcome.removed);
+    if (!outcome.errors.isEmpty())
+        postBanner(BannerMessage::Kind::error, outcome.errors.first());
     setPhase(LibraryPhase::idle());
     startWatching();
     if (m_settings.autoFetchMetadata()) {
@@ -117,53 +149,6 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     }
     if (m_onScanFinished)
         m_onScanFinished();
-}
-
-QCoro::Task<std::optional<ScanReport>> LibraryStore::walkFolders(
-    std::optional<QString> movies, std::optional<QString> series)
-{
-    const QPointer self(this);
-    setPhase(LibraryPhase::scanning(u"Lecture des dossiers…"_s));
-    setScanWarnings({});
-    QFuture<Result<ScanReport, ScanError>> walk = Background::run([movies, series, stopped = m_scanStop.reader()] {
-        LibraryScanner scanner;
-        scanner.stopped = stopped;
-        return scanner.scan(movies, series);
-    });
-    Result<ScanReport, ScanError> walked = co_await walk;
-    if (!self)
-        co_return std::nullopt;
-    if (walked)
-        co_return std::move(walked).value();
-    if (walked.error().kind == ScanError::Kind::stopped) {
-        setPhase(LibraryPhase::idle());
-    } else {
-        const QString text = walked.error().description();
-        setPhase(LibraryPhase::failed(text));
-        postBanner(BannerMessage::Kind::error, text);
-    }
-    co_return std::nullopt;
-}
-
-QCoro::Task<std::optional<LibraryReconciler::Outcome>> LibraryStore::writeScan(ScanReport report)
-{
-    const QPointer self(this);
-    setPhase(LibraryPhase::scanning(u"Mise à jour de la médiathèque…"_s));
-    co_await untilWritable();
-    if (!self)
-        co_return std::nullopt;
-    QFuture<LibraryReconciler::Outcome> reconcile = onDatabase(
-        [database = &m_database, clock = &m_clock, report = std::move(report), stopped = m_scanStop.reader()] {
-            return LibraryReconciler(*database, *clock).reconcile(report, stopped);
-        });
-    LibraryReconciler::Outcome outcome = co_await reconcile;
-    if (!self)
-        co_return std::nullopt;
-    if (outcome.stopped) {
-        setPhase(LibraryPhase::idle());
-        co_return std::nullopt;
-    }
-    co_return outcome;
 }
 
 void LibraryStore::postScanSummary(int added, int updated, int removed)

@@ -52,11 +52,11 @@ QList<DuplicateGroup> scan(const QList<LibraryItem>& items, const StopSwitch::St
     QList<QString> order;
     QHash<QString, DuplicateGroup> groups;
     for (const LibraryItem& item : items) {
+        if (stopped && stopped())
+            return {};
         const Media& media = item.media;
         const QString titleKey = MediaKey::make(media.kind, media.tmdbID, media.title, media.year);
         for (const VideoFile& file : item.files) {
-            if (stopped && stopped())
-                return {};
             if (!QFileInfo::exists(file.path))
                 continue;
             QString key = titleKey;
