@@ -101,6 +101,7 @@ AppContainer::~AppContainer()
     // Work handed to the thread pool (the library's loads and scans) holds plain references to the
     // services: it ends before they go.
     QThreadPool::globalInstance()->waitForDone();
+    qCDebug(lcShell) << "Fermeture : le travail du programme est fini";
 }
 
 Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options options)
@@ -382,6 +383,7 @@ void AppContainer::shutdown()
 
 void AppContainer::stopWorkUnderWay()
 {
+    qCDebug(lcShell) << "Fermeture : arrêt du travail en cours";
     if (m_store)
         m_store->stopScanning();
     OutsideReading::stopUnderWay();

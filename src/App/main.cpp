@@ -252,6 +252,8 @@ int main(int argc, char* argv[])
     // steps (a read from a disk that no longer answers) is left to the process's end, rather than
     // have the process tear its globals down beside it.
     if (!OutsideReading::overWithin(std::chrono::seconds(1))) {
+        qCInfo(lcShell) << "Fermeture : lectures encore en cours, laissées à la fin du processus :"
+                        << OutsideReading::underWay();
         std::fflush(nullptr);
         std::_Exit(status);
     }

@@ -136,7 +136,7 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
         return stopping() ? Step(stop) : Step(Done {});
     });
     if (pass.outcome.stopped) {
-        qCInfo(lcReconciler) << "Mise à jour de la médiathèque interrompue : rien n'en a été enregistré.";
+        qCInfo(lcReconciler) << "Mise à jour de la médiathèque interrompue : rien n'en a été enregistré.";
         return Outcome { .stopped = true };
     }
     if (!written) {
