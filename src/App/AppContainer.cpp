@@ -16,6 +16,7 @@
 #include "Platform/DesktopNotifier.h"
 #include "Platform/LogCategories.h"
 #include "Platform/LoginItem.h"
+#include "Platform/OutsideReading.h"
 #include "Platform/PrivateFolder.h"
 #include "Platform/ScreenSaverInhibitor.h"
 #include "Platform/UnityLauncherEntry.h"
@@ -96,9 +97,11 @@ AppContainer::AppContainer(Options options)
 
 AppContainer::~AppContainer()
 {
+    stopWorkUnderWay();
     // Work handed to the thread pool (the library's loads and scans) holds plain references to the
     // services: it ends before they go.
     QThreadPool::globalInstance()->waitForDone();
+    qCDebug(lcShell) << "Fermeture : le travail du programme est fini";
 }
 
 Result<std::unique_ptr<AppContainer>, QString> AppContainer::create(Options options)
@@ -373,6 +376,15 @@ void AppContainer::setEnGrandEcran(bool on)
 
 void AppContainer::shutdown()
 {
+    stopWorkUnderWay();
     m_downloads->shutdownIfIdle();
     m_playbackLog->keepLibraryUntilExit();
+}
+
+void AppContainer::stopWorkUnderWay()
+{
+    qCDebug(lcShell) << "Fermeture : arrêt du travail en cours";
+    if (m_store)
+        m_store->stopScanning();
+    OutsideReading::stopUnderWay();
 }

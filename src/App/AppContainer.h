@@ -271,7 +271,8 @@ public:
     /// at once; `launchFinished` follows when the sequence has run.
     Q_INVOKABLE void launch();
     /// The quit rule: the download daemon keeps running while a transfer is incomplete or seeding.
-    /// The player's libVLC instance is left to the process's end.
+    /// The player's libVLC instance is left to the process's end. The work under way that the quit
+    /// would otherwise wait for stops here, at the quit's start.
     void shutdown();
 
 Q_SIGNALS:
@@ -285,6 +286,9 @@ private:
 
     [[nodiscard]] Result<Done, QString> build();
     [[nodiscard]] QString fatalErrorText() const { return m_fatalError.value_or(QString()); }
+    /// Stops, each at its next step, what would hold the quit: the library's scan, which stores
+    /// nothing until its end, and the readings of outside data, whose values no one will take.
+    void stopWorkUnderWay();
 
     // Creation steps, in this order.
     void createSettings();

@@ -21,12 +21,14 @@
 #include "Services/Account/CrashReporter.h"
 #include "Store/LibraryStore.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <csignal>
 #ifdef VIMBO_WEB_TRAILERS
@@ -69,7 +71,6 @@ void wireDelegate(QGuiApplication& app, AppDelegate& delegate, AppContainer& con
     QObject::connect(&container, &AppContainer::launching, &delegate, [&] { delegate.attach(container); });
     QObject::connect(&container, &AppContainer::launchFinished, &delegate, &AppDelegate::launchFinished);
     delegate.setLinkHandler([&container](const QUrl& link) { container.openLink(link); });
-    QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&] {
         if (delegate.shouldQuitAfterLastWindowClosed())
             QCoreApplication::quit();
@@ -81,6 +82,44 @@ void wireDelegate(QGuiApplication& app, AppDelegate& delegate, AppContainer& con
         delegate.reopen();
         delegate.openLinks(urlsOf(links));
     });
+}
+
+// How long a launch waits for the run before it says so in a window: a quit that ends sooner is
+// not worth one.
+constexpr std::chrono::milliseconds QuietWait { 300 };
+
+// The window that says a launch waits; closing it ends `waiting`.
+void showLaunchWait(QQmlApplicationEngine& engine, QEventLoop& waiting)
+{
+    engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Vimbo/LaunchWaitWindow.qml")));
+    for (QObject* root : engine.rootObjects()) {
+        if (auto* window = qobject_cast<QWindow*>(root))
+            QObject::connect(window, &QWindow::visibleChanged, &waiting, [&waiting](bool shown) {
+                if (!shown)
+                    waiting.quit();
+            });
+    }
+}
+
+// Another program holds the run: it quits (it would have answered otherwise), or it is starting.
+// This launch waits, saying so once the wait lasts, and runs once that program has ended, or hands
+// its links over should it answer. False when the launch is over: handed over, or given up by
+// closing the window.
+bool waitedForTheRun(SingleInstance& instance, const QStringList& links)
+{
+    qCInfo(lcShell) << "Un autre Vimbo se ferme : ce lancement attend qu'il ait fini.";
+    QQmlApplicationEngine engine;
+    QEventLoop waiting;
+    bool held = false;
+    QObject::connect(&instance, &SingleInstance::runHeld, &waiting, [&] {
+        held = true;
+        waiting.quit();
+    });
+    QObject::connect(&instance, &SingleInstance::handedOver, &waiting, &QEventLoop::quit);
+    QTimer::singleShot(QuietWait, &waiting, [&engine, &waiting] { showLaunchWait(engine, waiting); });
+    instance.waitForTheRun(links);
+    waiting.exec();
+    return held;
 }
 
 // The launch's heap room lasts until the main window has drawn the library, or until the library
@@ -125,9 +164,11 @@ int run(int argc, char* argv[], const QByteArray& program, std::optional<QString
     SingleInstance instance;
     if (instance.forwardToRunning(links))
         return 0;
-    // A program that no longer answers is quitting: this one runs once it has closed its library.
-    if (!instance.holdTheRun(std::chrono::seconds(10)))
-        qCWarning(lcShell) << "Un autre Vimbo ne répond plus et ne s'arrête pas : celui‑ci s'ouvre quand même.";
+    // Closing the waiting window is no reason to quit; the delegate decides for the main window.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Never two programs on one library: this one runs once the other has closed it.
+    if (!instance.holdTheRun() && !waitedForTheRun(instance, links))
+        return 0;
     (void)instance.listen(); // without it, later launches open a second program
     QuitSignals::install({ SIGTERM, SIGINT, SIGHUP });
 
@@ -207,9 +248,12 @@ int main(int argc, char* argv[])
         ::execv(program.constData(), argv);
         std::perror("vimbo");
     }
-    // A reading of outside data still under way (a film's index, an answer) gives nothing anyone
-    // waits for: the process ends at once rather than tear its globals down beside it.
-    if (OutsideReading::underWay() > 0) {
+    // The quit stopped the readings of outside data, each at its next step. One held outside its
+    // steps (a read from a disk that no longer answers) is left to the process's end, rather than
+    // have the process tear its globals down beside it.
+    if (!OutsideReading::overWithin(std::chrono::seconds(1))) {
+        qCInfo(lcShell) << "Fermeture : lectures encore en cours, laissées à la fin du processus :"
+                        << OutsideReading::underWay();
         std::fflush(nullptr);
         std::_Exit(status);
     }

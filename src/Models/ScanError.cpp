@@ -19,6 +19,8 @@ QString ScanError::description() const
             .arg(value, otherValue);
     case Kind::noFolderConfigured:
         return QStringLiteral("Aucun dossier n'est configuré. Choisissez au moins un dossier Films ou Séries.");
+    case Kind::stopped:
+        return QStringLiteral("Analyse des dossiers interrompue.");
     }
     return {};
 }

@@ -5,7 +5,8 @@
 /// Why a library root could not be resolved or a scan could not start.
 struct ScanError
 {
-    enum class Kind { rootMissing, subfolderMissing, notReadable, noFolderConfigured, foldersOverlap };
+    /// `stopped`: the scan was asked to stop (the program quits) before its end.
+    enum class Kind { rootMissing, subfolderMissing, notReadable, noFolderConfigured, foldersOverlap, stopped };
 
     Kind kind = Kind::noFolderConfigured;
     QString value; ///< the path or the subfolder name the text names

@@ -19,8 +19,9 @@ std::chrono::nanoseconds threadProcessorTime()
 
 } // namespace
 
-WorkBudget::WorkBudget(qint64 steps, std::chrono::milliseconds processor)
+WorkBudget::WorkBudget(qint64 steps, std::chrono::milliseconds processor, const std::atomic<bool>* stop)
     : m_outer(currentBudget)
+    , m_stop(stop || !m_outer ? stop : m_outer->m_stop)
     , m_steps(steps)
     , m_left(steps)
 {
@@ -54,7 +55,7 @@ bool WorkBudget::take(Step step)
     if (m_ranOut)
         return false;
     const bool readClock = step == Step::lengthy || used() % StepsPerClockReading == 0;
-    if (m_left <= 0 || (readClock && !processorLeft())) {
+    if (stopped() || m_left <= 0 || (readClock && !processorLeft())) {
         m_ranOut = true;
         return false;
     }
@@ -64,9 +65,14 @@ bool WorkBudget::take(Step step)
 
 bool WorkBudget::keptWithin()
 {
-    if (!m_ranOut && !processorLeft())
+    if (!m_ranOut && (stopped() || !processorLeft()))
         m_ranOut = true;
     return !m_ranOut;
+}
+
+bool WorkBudget::stopped() const
+{
+    return m_stop && m_stop->load(std::memory_order_relaxed);
 }
 
 bool WorkBudget::processorLeft()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <atomic>
 #include <chrono>
 
 /// An allowance of work for reading one outside answer, in steps and in processor time. The reader
@@ -9,14 +10,17 @@
 /// answer, however built, costs more than its allowance. The processor clock is read every so many
 /// steps, after each step that may have been long on its own, and once more when the work ends: a
 /// reading of a few long steps is over its allowance as surely as one of many short ones. A budget
-/// counts the steps of the thread that made it while it lives; budgets of one thread nest, the
-/// innermost counting. Without a budget, steps are free.
+/// may also be stopped from another thread: its next step is refused. A budget counts the steps of
+/// the thread that made it while it lives; budgets of one thread nest, the innermost counting and
+/// stopped with the one around it. Without a budget, steps are free.
 class WorkBudget
 {
 public:
     static constexpr std::chrono::milliseconds NoProcessorLimit { 0 };
 
-    explicit WorkBudget(qint64 steps, std::chrono::milliseconds processor = NoProcessorLimit);
+    /// `stop`, when given, refuses every step once it holds true; it must outlive the budget.
+    explicit WorkBudget(
+        qint64 steps, std::chrono::milliseconds processor = NoProcessorLimit, const std::atomic<bool>* stop = nullptr);
     ~WorkBudget();
     WorkBudget(const WorkBudget&) = delete;
     WorkBudget& operator=(const WorkBudget&) = delete;
@@ -27,15 +31,15 @@ public:
     /// token that may hold megabytes): the processor clock is read at once.
     [[nodiscard]] static bool takeLongStep();
 
-    /// Whether a step was refused for want of steps or of processor time, or the work ended past its
-    /// processor time (`keptWithin`).
+    /// Whether a step was refused for want of steps or of processor time or for a stop, or the work
+    /// ended past its processor time (`keptWithin`).
     [[nodiscard]] bool ranOut() const { return m_ranOut; }
     /// Steps taken so far.
     [[nodiscard]] qint64 used() const { return m_steps - m_left; }
     /// Takes one step; false once none is left.
     bool take();
-    /// Ends the work: whether it kept within both allowances, the processor clock read once more
-    /// (the last steps may have taken no reading).
+    /// Ends the work: whether it kept within both allowances and was not stopped, the processor
+    /// clock read once more (the last steps may have taken no reading).
     [[nodiscard]] bool keptWithin();
 
 private:
@@ -43,8 +47,10 @@ private:
 
     bool take(Step step);
     [[nodiscard]] bool processorLeft();
+    [[nodiscard]] bool stopped() const;
 
     WorkBudget* m_outer;
+    const std::atomic<bool>* m_stop; ///< none when only its allowance ends it
     qint64 m_steps;
     qint64 m_left;
     std::chrono::nanoseconds m_processorEnd { 0 }; ///< the thread's processor clock; 0 for none

@@ -95,7 +95,7 @@ LibraryReconciler::LibraryReconciler(VimboDatabase& database, Clock& clock)
 {
 }
 
-LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report)
+LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report, const StopSwitch::Stopped& stopped)
 {
     Pass pass;
     pass.now = m_clock.now();
@@ -105,6 +105,12 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
         pass.outcome.errors.append(text);
         return pass.outcome;
     };
+    // Nothing of a stopped pass is stored: what it wrote so far is rolled back with its transaction.
+    const auto stopping = [&] {
+        pass.outcome.stopped = stopped && stopped();
+        return pass.outcome.stopped;
+    };
+    const SQLiteError stop { 0, QStringLiteral("mise à jour interrompue") };
 
     if (Step read = readStored(report, pass); !read)
         return failed(read.error());
@@ -114,6 +120,8 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
     pass.seenPaths.reserve(report.filesFound);
     const Step written = m_database.db().transaction([&]() -> Step {
         for (const ScannedMedia& scanned : scannedMedia) {
+            if (stopping())
+                return stop;
             if (Step step = reconcileTitle(scanned, pass); !step)
                 return step;
         }
@@ -123,8 +131,14 @@ LibraryReconciler::Outcome LibraryReconciler::reconcile(const ScanReport& report
         // title within this scan keeps its row (id, progress, episode details).
         if (Step step = deleteUnseenFiles(pass); !step)
             return step;
-        return removeLostTitles(report, pass);
+        if (Step step = removeLostTitles(report, pass); !step)
+            return step;
+        return stopping() ? Step(stop) : Step(Done {});
     });
+    if (pass.outcome.stopped) {
+        qCInfo(lcReconciler) << "Mise à jour de la médiathèque interrompue : rien n'en a été enregistré.";
+        return Outcome { .stopped = true };
+    }
     if (!written) {
         // Nothing of the pass is stored: the counts describe what was attempted.
         return failed(written.error());

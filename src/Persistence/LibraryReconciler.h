@@ -3,6 +3,7 @@
 #include "Models/Media.h"
 #include "Models/Result.h"
 #include "Models/ScanReport.h"
+#include "Models/StopSwitch.h"
 #include "Models/VideoFile.h"
 #include "Persistence/SQLiteError.h"
 
@@ -15,7 +16,8 @@ class VimboDatabase;
 
 /// Applies one scan report to the library database in one transaction: inserts new titles and
 /// files, refreshes the ones it recognises, deletes what is gone, and holds back a mass removal
-/// until a second scan confirms it. Made for one scan; run it off the interface thread.
+/// until a second scan confirms it. Made for one scan; run it off the interface thread. Stopped
+/// before its end, it stores nothing.
 class LibraryReconciler
 {
 public:
@@ -26,11 +28,13 @@ public:
         int removed = 0; ///< titles the scan no longer has (not those left without a file)
         QStringList newMediaIDs;
         QStringList errors; ///< French texts for the user
+        bool stopped = false; ///< asked to stop before its end: nothing of the pass is stored
     };
 
     LibraryReconciler(VimboDatabase& database, Clock& clock);
 
-    [[nodiscard]] Outcome reconcile(const ScanReport& report);
+    /// `stopped` is asked before each title is written and once more before the pass is committed.
+    [[nodiscard]] Outcome reconcile(const ScanReport& report, const StopSwitch::Stopped& stopped = {});
 
 private:
     using Step = Result<Done, SQLiteError>;

@@ -2,13 +2,28 @@
 
 #include <QThread>
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 namespace OutsideReading {
 
 namespace {
 
-std::atomic<int> readings = 0;
+// The readings under way, for the quit to stop them and wait for their end.
+struct UnderWay
+{
+    std::mutex lock;
+    std::condition_variable over;
+    std::vector<Counted*> readings;
+};
+
+UnderWay& underWayReadings()
+{
+    // Never destroyed: a reading may end on its pool's thread after the program's globals are gone.
+    static UnderWay* const readings = new UnderWay;
+    return *readings;
+}
 
 QThreadPool* madePool(int threads)
 {
@@ -29,17 +44,40 @@ QThreadPool& pool(Lane lane)
 
 int underWay()
 {
-    return readings.load();
+    UnderWay& state = underWayReadings();
+    const std::lock_guard guard(state.lock);
+    return int(state.readings.size());
+}
+
+void stopUnderWay()
+{
+    UnderWay& state = underWayReadings();
+    const std::lock_guard guard(state.lock);
+    for (Counted* reading : state.readings)
+        reading->stop();
+}
+
+bool overWithin(std::chrono::milliseconds patience)
+{
+    UnderWay& state = underWayReadings();
+    std::unique_lock guard(state.lock);
+    return state.over.wait_for(guard, patience, [&state] { return state.readings.empty(); });
 }
 
 Counted::Counted()
 {
-    ++readings;
+    UnderWay& state = underWayReadings();
+    const std::lock_guard guard(state.lock);
+    state.readings.push_back(this);
 }
 
 Counted::~Counted()
 {
-    --readings;
+    UnderWay& state = underWayReadings();
+    const std::lock_guard guard(state.lock);
+    std::erase(state.readings, this);
+    if (state.readings.empty())
+        state.over.notify_all();
 }
 
 } // namespace OutsideReading

@@ -3,6 +3,7 @@
 #include "Models/WorkBudget.h"
 #include "Platform/Background.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -15,8 +16,8 @@
 /// database) never waits behind a reading.
 ///
 /// A reading only gives a value back, which its caller drops when it no longer wants it: a quit
-/// never waits for one. Its pools are never waited for nor destroyed, and the process's end takes
-/// back a reading still under way (`underWay()`).
+/// never waits for one. Its pools are never waited for nor destroyed; the quit stops the readings
+/// under way (`stopUnderWay()`), each at its next step.
 namespace OutsideReading {
 
 struct Allowance
@@ -39,6 +40,11 @@ enum class Lane {
 
 /// Readings asked for and not yet over, on every lane.
 [[nodiscard]] int underWay();
+/// Stops every reading under way at its next step, those still waiting for a thread included: each
+/// gives nothing. Readings asked for later run as usual.
+void stopUnderWay();
+/// Waits up to `patience` for every reading under way to be over; false when one still runs.
+[[nodiscard]] bool overWithin(std::chrono::milliseconds patience);
 
 /// One reading for `underWay()`, from when it is asked for until its work and all it holds are gone.
 class Counted
@@ -48,6 +54,13 @@ public:
     ~Counted();
     Counted(const Counted&) = delete;
     Counted& operator=(const Counted&) = delete;
+
+    /// Raised by `stopUnderWay()`; its budget reads it at each step.
+    [[nodiscard]] const std::atomic<bool>& stopped() const { return m_stopped; }
+    void stop() { m_stopped.store(true, std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> m_stopped = false;
 };
 
 /// Runs `work` on `lane`'s pool without a budget, counted as a reading: work over what readings gave,
@@ -55,7 +68,7 @@ public:
 template <typename Work> [[nodiscard]] auto aside(Work work, Lane lane) -> QFuture<std::invoke_result_t<Work>>
 {
     return Background::run(
-        [work = std::move(work), counted = std::make_shared<const Counted>()]() mutable { return work(); }, pool(lane));
+        [work = std::move(work), counted = std::make_shared<Counted>()]() mutable { return work(); }, pool(lane));
 }
 
 /// Runs `read` on `lane`'s pool under `allowance`; none when it ran out, whatever `read` gave.
@@ -64,15 +77,15 @@ template <typename Read>
     -> QFuture<std::optional<std::invoke_result_t<Read>>>
 {
     using T = std::invoke_result_t<Read>;
-    return aside(
-        [read = std::move(read), allowance]() mutable -> std::optional<T> {
-            WorkBudget budget(allowance.steps, allowance.processor);
+    return Background::run(
+        [read = std::move(read), allowance, counted = std::make_shared<Counted>()]() mutable -> std::optional<T> {
+            WorkBudget budget(allowance.steps, allowance.processor, &counted->stopped());
             T value = read();
             if (!budget.keptWithin())
                 return std::nullopt;
             return value;
         },
-        lane);
+        pool(lane));
 }
 
 } // namespace OutsideReading

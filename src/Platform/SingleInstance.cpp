@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <QThread>
 #include <QUrl>
 #include <cerrno>
 #include <fcntl.h>
@@ -42,6 +41,8 @@ SingleInstance::SingleInstance(QString name, QObject* parent)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    m_waiting.setInterval(WaitStep);
+    connect(&m_waiting, &QTimer::timeout, this, &SingleInstance::lookAgain);
 }
 
 SingleInstance::~SingleInstance()
@@ -79,7 +80,7 @@ bool SingleInstance::forwardToRunning(const QStringList& links, std::chrono::mil
     return sent;
 }
 
-bool SingleInstance::holdTheRun(std::chrono::milliseconds patience)
+bool SingleInstance::holdTheRun()
 {
     if (m_run < 0)
         m_run = ::open(QFile::encodeName(m_name + QStringLiteral(".lock")).constData(),
@@ -87,15 +88,28 @@ bool SingleInstance::holdTheRun(std::chrono::milliseconds patience)
     if (m_run < 0)
         return true; // no place for the lock: nothing to wait for
     // The run is released when its program's descriptor closes, at its end or at a crash.
-    const auto until = std::chrono::steady_clock::now() + patience;
-    while (::flock(m_run, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        QThread::msleep(20);
+    int locked = -1;
+    do
+        locked = ::flock(m_run, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    return locked == 0;
+}
+
+void SingleInstance::waitForTheRun(const QStringList& links)
+{
+    m_waitingLinks = links;
+    m_waiting.start();
+}
+
+void SingleInstance::lookAgain()
+{
+    if (holdTheRun()) {
+        m_waiting.stop();
+        Q_EMIT runHeld();
+    } else if (forwardToRunning(m_waitingLinks, WaitStep)) {
+        m_waiting.stop();
+        Q_EMIT handedOver();
     }
-    return true;
 }
 
 void SingleInstance::stopAnswering()

@@ -3,12 +3,13 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
 
 /// One running program per user. A later launch hands its "vimbo:" links and a request to show the
 /// window to the running one over a local socket that only this user can reach, then ends. A
 /// program that quits stops answering at once, and holds the run until it has closed what a next
-/// one would open: a launch meanwhile waits for it, then runs.
+/// one would open: a launch meanwhile waits for it, however long it takes, then runs.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -29,10 +30,12 @@ public:
     /// Hands `links` and a reopen request to the running program; false when none answers.
     [[nodiscard]] bool forwardToRunning(
         const QStringList& links, std::chrono::milliseconds timeout = std::chrono::seconds(2)) const;
-    /// Takes the run for this program, waiting up to `patience` for a program that is quitting to
-    /// end; false when another still holds it. Without a runtime folder to lock in, there is no run
-    /// to take, and no wait.
-    [[nodiscard]] bool holdTheRun(std::chrono::milliseconds patience);
+    /// Takes the run for this program; false while another holds it. Without a runtime folder to lock
+    /// in, there is no run to take.
+    [[nodiscard]] bool holdTheRun();
+    /// While another program holds the run: takes it once that program has ended (`runHeld`), or
+    /// hands `links` over to it should it answer (`handedOver`: it was starting, not quitting).
+    void waitForTheRun(const QStringList& links);
     /// Answers later launches from now on, replacing a socket that a crashed run left behind;
     /// false when the socket cannot be made.
     [[nodiscard]] bool listen();
@@ -42,11 +45,22 @@ public:
 Q_SIGNALS:
     /// A later launch: show the window, then open `links` (those of the "vimbo" scheme only).
     void activated(const QStringList& links);
+    /// The wait for the run is over: this program holds it now.
+    void runHeld();
+    /// The wait for the run is over: the program that holds it answered and took the launch.
+    void handedOver();
 
 private:
+    /// How often a launch that waits for the run looks again. The lock gives no notice of its end
+    /// that an event loop could wait on.
+    static constexpr std::chrono::milliseconds WaitStep { 100 };
+
     void accept();
+    void lookAgain();
 
     QString m_name;
     QLocalServer m_server;
+    QTimer m_waiting;
+    QStringList m_waitingLinks;
     int m_run = -1; ///< the run's lock file, locked while this program holds the run
 };

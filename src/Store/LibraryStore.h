@@ -7,6 +7,7 @@
 #include "Models/MetadataCandidate.h"
 #include "Models/MetadataConfiguration.h"
 #include "Models/Result.h"
+#include "Models/StopSwitch.h"
 #include "Models/TasteProfile.h"
 #include "Models/TasteTally.h"
 #include "Models/TrashOutcome.h"
@@ -203,6 +204,9 @@ public:
     [[nodiscard]] QCoro::Task<> scan(ScanReason reason);
     /// A manual scan started from a screen or menu.
     Q_INVOKABLE void startManualScan();
+    /// For the quit: the scan under way stops at the next folder, name or title it reads or writes,
+    /// and stores nothing of what it found; every later scan stops likewise before it begins.
+    void stopScanning() { m_scanStop.stop(); }
     /// Starts the folder watcher on the library folders that exist, when watching is on.
     void startWatching();
     /// Drops the wished titles that are now in the library.
@@ -545,6 +549,7 @@ private:
 
     bool m_scanRunning = false;
     std::optional<WaitingScan> m_waitingScan;
+    StopSwitch m_scanStop;
     /// What the summaries no one has seen yet counted, and the last of them.
     struct UntoldScan
     {

@@ -88,11 +88,19 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     setPhase(LibraryPhase::scanning(u"Lecture des dossiers…"_s));
     setScanWarnings({});
     // The futures are named: g++ 12 destroys temporaries of a co_await expression twice.
-    QFuture<Result<ScanReport, ScanError>> walk
-        = Background::run([roots] { return LibraryScanner {}.scan(roots.movies, roots.series); });
+    QFuture<Result<ScanReport, ScanError>> walk = Background::run([roots, stopped = m_scanStop.reader()] {
+        LibraryScanner scanner;
+        scanner.stopped = stopped;
+        return scanner.scan(roots.movies, roots.series);
+    });
     const Result<ScanReport, ScanError> walked = co_await walk;
     if (!self)
         co_return;
+    // A stopped scan found nothing worth a word: the library stays as it was.
+    if (!walked && walked.error().kind == ScanError::Kind::stopped) {
+        setPhase(LibraryPhase::idle());
+        co_return;
+    }
     if (!walked) {
         const QString text = walked.error().description();
         setPhase(LibraryPhase::failed(text));
@@ -107,11 +115,17 @@ QCoro::Task<> LibraryStore::scanSteps(ScanReason reason)
     VimboDatabase* database = &self->m_database;
     Clock* clock = &self->m_clock;
     const ScanReport& report = walked.value();
-    QFuture<LibraryReconciler::Outcome> reconcile = self->onDatabase(
-        [database, clock, report] { return LibraryReconciler(*database, *clock).reconcile(report); });
+    QFuture<LibraryReconciler::Outcome> reconcile
+        = self->onDatabase([database, clock, report, stopped = self->m_scanStop.reader()] {
+              return LibraryReconciler(*database, *clock).reconcile(report, stopped);
+          });
     const LibraryReconciler::Outcome outcome = co_await reconcile;
     if (!self)
         co_return;
+    if (outcome.stopped) {
+        setPhase(LibraryPhase::idle());
+        co_return;
+    }
     setScanWarnings(report.warnings + outcome.errors);
     co_await reloadFromDatabase();
     if (!self)

@@ -39,6 +39,7 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
+#include <limits>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -326,8 +327,9 @@ TEST_F(AppContainerTest, QuittingDuringTheFirstLoadLeavesTheDatabaseToTheRead)
 }
 
 // A reading of outside data (a film's index, an answer, a release source's page) gives nothing
-// back but its value: the quit leaves it under way, on either lane, instead of waiting for it. Had
-// the quit waited, the readings would end only when the test's ceiling let them go.
+// back but its value: the quit never waits for one, on either lane, even one held outside its steps
+// (a disk that no longer answers). Had the quit waited, the readings would end only when the test's
+// ceiling let them go.
 TEST_F(AppContainerTest, QuittingLeavesTheReadingsOfOutsideDataUnderWay)
 {
     make();
@@ -353,8 +355,33 @@ TEST_F(AppContainerTest, QuittingLeavesTheReadingsOfOutsideDataUnderWay)
     EXPECT_TRUE(leftUnderWay) << "the quit waited for the readings";
     answer.waitForFinished();
     page.waitForFinished();
-    EXPECT_EQ(answer.result(), 1);
+    EXPECT_EQ(answer.result(), std::nullopt) << "a reading the quit stopped gives nothing";
     EXPECT_TRUE(TestWait::until([] { return OutsideReading::underWay() == 0; })) << "a reading over still counts";
+}
+
+// The quit stops the readings of outside data under way, each at its next step, rather than leave
+// them to run on beside the process's end: unstopped, this one would step on for ten minutes.
+TEST_F(AppContainerTest, QuittingStopsTheReadingsOfOutsideDataAtTheirNextStep)
+{
+    make();
+    auto stepping = std::make_shared<QSemaphore>();
+    const auto endless = [stepping] {
+        qint64 steps = 0;
+        while (WorkBudget::takeStep()) {
+            if (++steps == 1)
+                stepping->release();
+        }
+        return steps;
+    };
+    QFuture<std::optional<qint64>> reading = OutsideReading::run(
+        endless, OutsideReading::Lane::shared, { std::numeric_limits<qint64>::max(), std::chrono::minutes(10) });
+    stepping->acquire();
+
+    container.reset();
+
+    ASSERT_TRUE(TestWait::until([&reading] { return reading.isFinished(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(reading.result(), std::nullopt);
+    EXPECT_TRUE(OutsideReading::overWithin(std::chrono::seconds(60)));
 }
 
 // The mappings of libVLC's plugins in this process, as /proc/self/maps lists them.

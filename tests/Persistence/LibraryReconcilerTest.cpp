@@ -293,6 +293,40 @@ TEST_F(LibraryReconcilerTest, UnreadFolderLosesNothingAndSeventyPercentGoesAtOnc
     EXPECT_EQ(titles().size(), 4);
 }
 
+// A pass asked to stop (the program quits) stores nothing, wherever the request finds it: the
+// titles it had written within its transaction go with it, and so does a mass removal it deferred.
+TEST_F(LibraryReconcilerTest, AStoppedPassStoresNothingWhereverItStops)
+{
+    reconcile(report(films(10)));
+    QList<ScannedMedia> next = films(2);
+    next[0].title = QStringLiteral("Film 0, version longue");
+    for (int i = 10; i < 14; ++i)
+        next.append(film(QStringLiteral("/Films/F%1").arg(i), QStringLiteral("Film %1").arg(i)));
+    const QList<Media> titlesBefore = titles();
+    const QList<VideoFile> filesBefore = files();
+    // One question before each of the six titles, one before the commit.
+    const int asks = int(next.size()) + 1;
+
+    for (const int answered : { 0, 3, asks - 1 }) {
+        int asked = 0;
+        clock.advance(std::chrono::seconds(60));
+        const auto outcome
+            = LibraryReconciler(*database, clock).reconcile(report(next), [&] { return ++asked > answered; });
+
+        EXPECT_TRUE(outcome.stopped) << answered;
+        EXPECT_EQ(outcome.added + outcome.updated + outcome.removed, 0) << answered;
+        EXPECT_TRUE(outcome.errors.isEmpty()) << answered;
+        EXPECT_EQ(titles(), titlesBefore) << answered;
+        EXPECT_EQ(files(), filesBefore) << answered;
+        EXPECT_EQ(database->value("pendingPurge.movie"), std::nullopt) << answered;
+    }
+
+    const auto unstopped = LibraryReconciler(*database, clock).reconcile(report(next), [] { return false; });
+    EXPECT_FALSE(unstopped.stopped);
+    EXPECT_EQ(unstopped.added, 4);
+    EXPECT_EQ(database->value("pendingPurge.movie"), "8");
+}
+
 TEST(PurgeGuard, VerdictsAndStoredCounts)
 {
     using PurgeGuard::Verdict;

@@ -5,7 +5,10 @@
 #include "TestWait.h"
 
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -50,6 +53,67 @@ TEST(OutsideReading, AReadingOfFewStepsPastItsProcessorTimeGivesNothing)
     QFuture<std::optional<int>> reading = OutsideReading::run(longSteps, OutsideReading::Lane::shared, allowance);
 
     EXPECT_EQ(reading.result(), std::nullopt);
+}
+
+/// A reading that steps on until a step is refused, from a budget of its own inside the reading's
+/// when `ownBudget` (as a page of rows read with an allowance of its own), stopping every reading
+/// under way at its step `stopAt`; `taken` receives the steps it took.
+auto readingStoppedAt(int stopAt, bool ownBudget, std::shared_ptr<std::atomic<int>> taken)
+{
+    return [stopAt, ownBudget, taken] {
+        std::optional<WorkBudget> own;
+        if (ownBudget)
+            own.emplace(1'000'000'000);
+        int steps = 0;
+        while (WorkBudget::takeStep()) {
+            if (++steps == stopAt)
+                OutsideReading::stopUnderWay();
+        }
+        *taken = steps;
+        return steps;
+    };
+}
+
+// The quit stops the readings under way: each gives nothing, its next step refused whatever budget
+// it is taken from, on either lane. Unstopped, each would step on to its allowance of millions.
+// A reading asked for after the stop runs as usual.
+TEST(OutsideReading, AStoppedReadingGivesNothingFromItsNextStep)
+{
+    struct Case
+    {
+        const char* name;
+        OutsideReading::Lane lane;
+        bool ownBudget;
+    };
+    for (const Case& c : { Case { "answer", OutsideReading::Lane::shared, false },
+             Case { "release source", OutsideReading::Lane::sources, false },
+             Case { "page with an allowance of its own", OutsideReading::Lane::sources, true } }) {
+        auto taken = std::make_shared<std::atomic<int>>(0);
+
+        QFuture<std::optional<int>> stopped = OutsideReading::run(readingStoppedAt(3, c.ownBudget, taken), c.lane);
+
+        EXPECT_EQ(stopped.result(), std::nullopt) << c.name;
+        EXPECT_EQ(taken->load(), 3) << c.name;
+        QFuture<std::optional<int>> later = OutsideReading::run(readingOf(5), c.lane);
+        EXPECT_EQ(later.result(), 5) << c.name;
+    }
+}
+
+// A reading asked for but still waiting for a thread when the quit comes takes not one step.
+TEST(OutsideReading, AReadingWaitingForAThreadIsStoppedBeforeItsFirstStep)
+{
+    HeldPool held(OutsideReading::pool(OutsideReading::Lane::sources));
+    auto taken = std::make_shared<std::atomic<int>>(-1);
+    QFuture<std::optional<int>> waiting
+        = OutsideReading::run(readingStoppedAt(0, false, taken), OutsideReading::Lane::sources);
+
+    OutsideReading::stopUnderWay();
+    held.release();
+
+    EXPECT_EQ(waiting.result(), std::nullopt);
+    EXPECT_EQ(taken->load(), 0);
+    EXPECT_TRUE(OutsideReading::overWithin(std::chrono::seconds(60)));
+    EXPECT_EQ(OutsideReading::underWay(), 0);
 }
 
 // Neither lane is the program's pool, which the quit waits for: a reading never holds the program's

@@ -50,22 +50,46 @@ TEST_F(SingleInstanceTest, AFirstLaunchFindsNobodyAndTakesOverALeftoverSocket)
 }
 
 // A program that quits stops answering at once and holds the run until it has closed what a next
-// one opens: a launch meanwhile is not handed to it (it would show no window), waits, and runs once
-// the quitting program has gone.
+// one opens: a launch meanwhile is not handed to it (it would show no window), waits, however long
+// the quit takes, and holds the run once the quitting program has gone.
 TEST_F(SingleInstanceTest, ALaunchWhileTheRunningOneQuitsWaitsForItsEnd)
 {
     auto running = std::make_unique<SingleInstance>(name);
-    ASSERT_TRUE(running->holdTheRun(std::chrono::seconds(0)));
+    ASSERT_TRUE(running->holdTheRun());
     ASSERT_TRUE(running->listen());
     running->stopAnswering();
 
     SingleInstance later(name);
     EXPECT_FALSE(later.forwardToRunning({}, std::chrono::milliseconds(200))) << "handed to a program that quits";
-    EXPECT_FALSE(later.holdTheRun(std::chrono::milliseconds(100))) << "two programs at once";
+    EXPECT_FALSE(later.holdTheRun()) << "two programs at once";
+    QSignalSpy held(&later, &SingleInstance::runHeld);
+    QSignalSpy handed(&later, &SingleInstance::handedOver);
+    later.waitForTheRun({});
     running.reset();
 
-    EXPECT_TRUE(later.holdTheRun(std::chrono::seconds(0)));
+    ASSERT_TRUE(TestWait::until([&] { return held.size() == 1; }));
+    EXPECT_TRUE(handed.isEmpty());
     EXPECT_TRUE(later.listen());
+}
+
+// A program that holds the run without answering yet may be starting: a launch that waits for it
+// hands its links over as soon as it answers, and does not run beside it.
+TEST_F(SingleInstanceTest, ALaunchWhileAnotherStartsIsHandedToItOnceItAnswers)
+{
+    SingleInstance starting(name);
+    ASSERT_TRUE(starting.holdTheRun());
+    QSignalSpy activated(&starting, &SingleInstance::activated);
+    SingleInstance later(name);
+    QSignalSpy held(&later, &SingleInstance::runHeld);
+    QSignalSpy handed(&later, &SingleInstance::handedOver);
+
+    later.waitForTheRun({ u"vimbo://auth/confirm"_s });
+    ASSERT_TRUE(starting.listen());
+
+    ASSERT_TRUE(TestWait::until([&] { return handed.size() == 1 && activated.size() == 1; }));
+    EXPECT_EQ(activated[0][0].toStringList(), QStringList { u"vimbo://auth/confirm"_s });
+    EXPECT_TRUE(held.isEmpty());
+    EXPECT_FALSE(later.holdTheRun());
 }
 
 } // namespace

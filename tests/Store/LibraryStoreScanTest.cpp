@@ -265,6 +265,49 @@ TEST_F(LibraryStoreScan, ScansNeverOverlapAndLaterRequestsJoinTheWaitingOne)
     EXPECT_EQ(library.banner()->text().toStdString(), u"Médiathèque synchronisée — aucun changement."_s.toStdString());
 }
 
+// The quit stops the scan under way, at the walk or while it writes: nothing of what it found is
+// stored or shown, the library reads as it was, and the scan ends idle without a word; a scan
+// asked for later stops likewise.
+TEST_F(LibraryStoreScan, AStoppedScanChangesNothingWhereverItStops)
+{
+    for (const bool whileWriting : { false, true }) {
+        SCOPED_TRACE(whileWriting ? "while writing" : "while walking");
+        QDir(films).removeRecursively();
+        addFilm(u"Heat (1995)"_s);
+        addFilm(u"Drive (2011)"_s);
+        useFolders(true, false);
+        LibraryStore& library = openRecording();
+        run(library.scan(LibraryStore::ScanReason::manual));
+        ASSERT_EQ(library.items().size(), 2);
+        const QList<LibraryItem> before = library.items();
+        const std::optional<QDateTime> scanned = library.lastScanDate();
+        const QUuid summary = library.banner()->id();
+        QDir(films + u"/Drive (2011)"_s).removeRecursively();
+        addFilm(u"Brazil (1985)"_s);
+        clock.advance(1h);
+        const LibraryPhase stopAt = whileWriting ? updating() : reading();
+        QObject::connect(&library, &LibraryStore::phaseChanged, &library, [&library, stopAt] {
+            if (library.phase() == stopAt)
+                library.stopScanning();
+        });
+        phases.clear();
+
+        run(library.scan(LibraryStore::ScanReason::manual));
+        reload();
+
+        EXPECT_EQ(phases.last(), LibraryPhase::idle());
+        EXPECT_EQ(phases.contains(updating()), whileWriting);
+        EXPECT_EQ(library.items(), before);
+        EXPECT_EQ(database->allMedia()->size(), 2);
+        EXPECT_EQ(library.lastScanDate(), scanned);
+        EXPECT_EQ(library.banner()->id(), summary);
+        EXPECT_EQ(scansFinished, 1);
+        run(library.scan(LibraryStore::ScanReason::manual));
+        EXPECT_EQ(database->allMedia()->size(), 2) << "a scan after the stop";
+        scansFinished = 0;
+    }
+}
+
 TEST_F(LibraryStoreScan, AFolderChangeStartsAnAutomaticScan)
 {
     useFolders();

@@ -55,11 +55,13 @@ qint64 DuplicateGroup::reclaimable() const
 
 namespace DuplicateFinder {
 
-QList<DuplicateGroup> scan(const QList<LibraryItem>& items)
+QList<DuplicateGroup> scan(const QList<LibraryItem>& items, const StopSwitch::Stopped& stopped)
 {
     QList<QString> order;
     QHash<QString, DuplicateGroup> groups;
     for (const LibraryItem& item : items) {
+        if (stopped && stopped())
+            return {};
         const Media& media = item.media;
         const QString titleKey = MediaKey::make(media.kind, media.tmdbID, media.title, media.year);
         for (const VideoFile& file : item.files) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/LibraryItem.h"
+#include "Models/StopSwitch.h"
 
 #include <QList>
 #include <QString>
@@ -34,7 +35,8 @@ struct DuplicateGroup
 namespace DuplicateFinder {
 
 /// Groups of duplicates among the items' files that exist on disk, largest `reclaimable` first.
-/// Blocking (one existence test per file): run it off the interface thread.
-[[nodiscard]] QList<DuplicateGroup> scan(const QList<LibraryItem>& items);
+/// Blocking (one existence test per file): run it off the interface thread. None once `stopped`,
+/// asked before each file, says so.
+[[nodiscard]] QList<DuplicateGroup> scan(const QList<LibraryItem>& items, const StopSwitch::Stopped& stopped = {});
 
 } // namespace DuplicateFinder

@@ -45,6 +45,11 @@ Result<ScanReport, ScanError> LibraryScanner::scan(
     };
     walk(moviesRoot, MediaKind::movie, QStringLiteral("Analyse des films…"));
     walk(seriesRoot, MediaKind::series, QStringLiteral("Analyse des séries…"));
+    if (stopping()) {
+        qCInfo(lcScanner).noquote()
+            << QStringLiteral("Scan interrompu au bout de %1 s").arg(double(clock.nsecsElapsed()) / 1e9, 0, 'f', 2);
+        return ScanError { ScanError::Kind::stopped };
+    }
 
     for (const ScannedMedia& media : std::as_const(report.media))
         report.filesFound += int(media.files.size());
@@ -59,6 +64,11 @@ Result<ScanReport, ScanError> LibraryScanner::scan(
 bool LibraryScanner::isExcluded(const QString& folderName) const
 {
     return excludedFolderNames.contains(Text::composed(folderName.toLower()));
+}
+
+QList<DirectoryEntry> LibraryScanner::entries(const QString& folder) const
+{
+    return stopping() ? QList<DirectoryEntry>() : DirectoryListing::entries(folder);
 }
 
 // ---- Films ----
@@ -148,8 +158,9 @@ QHash<QString, ScannedMedia> looseMovies(const QList<FilmFile>& loose)
 }
 
 /// The files a folder's films are read from: those of the minimum size or more, or all of them when
-/// none is that large.
-QList<FilmFile> filmCandidates(const QList<ScannedFile>& files, qint64 minimumFileSize)
+/// none is that large; their names read until `stopping` says so.
+QList<FilmFile> filmCandidates(
+    const QList<ScannedFile>& files, qint64 minimumFileSize, const StopSwitch::Stopped& stopping)
 {
     QList<FilmFile> candidates;
     for (const ScannedFile& file : files) {
@@ -160,8 +171,11 @@ QList<FilmFile> filmCandidates(const QList<ScannedFile>& files, qint64 minimumFi
         for (const ScannedFile& file : files)
             candidates.append({ file, {} });
     }
-    for (FilmFile& candidate : candidates)
+    for (FilmFile& candidate : candidates) {
+        if (stopping())
+            break;
         candidate.reading = FilenameParser::parse(candidate.file.fileName());
+    }
     return candidates;
 }
 
@@ -191,12 +205,14 @@ QList<ScannedMedia> filmsOfGroups(
 
 QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& report) const
 {
-    const QList<DirectoryEntry> entries = DirectoryListing::entries(root);
+    const QList<DirectoryEntry> entries = this->entries(root);
     // Film folders share nothing: each is walked and its names read on its own.
     const QList<QList<ScannedMedia>> inFolders = InParallel::map(entries,
         [this](const DirectoryEntry& entry) { return entry.isDirectory ? moviesIn(entry) : QList<ScannedMedia>(); });
     QList<FilmFile> looseFiles;
     for (const DirectoryEntry& entry : entries) {
+        if (stopping())
+            break;
         if (entry.isDirectory || !FilenameParser::isVideoName(entry.name))
             continue;
         if (entry.size < minimumFileSize) {
@@ -207,6 +223,8 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
         if (!parsed.isSample)
             looseFiles.append({ ScannedFile { entry.path, entry.size, entry.modifiedAt }, std::move(parsed) });
     }
+    if (stopping())
+        return {}; // what was read so far goes unused
     const QHash<QString, ScannedMedia> loose = looseMovies(looseFiles);
     QList<ScannedMedia> films;
     for (qsizetype index = 0; index < entries.size(); ++index) {
@@ -228,7 +246,7 @@ QList<ScannedMedia> LibraryScanner::moviesIn(const DirectoryEntry& folder) const
 QList<ScannedFile> LibraryScanner::videoFiles(const QString& folder) const
 {
     QList<ScannedFile> files;
-    for (const DirectoryEntry& entry : DirectoryListing::entries(folder)) {
+    for (const DirectoryEntry& entry : entries(folder)) {
         if (entry.isDirectory) {
             if (!isExcluded(entry.name))
                 files += videoFiles(entry.path);
@@ -243,7 +261,7 @@ QList<ScannedMedia> LibraryScanner::moviesFromFolder(
     const DirectoryEntry& folder, const QList<ScannedFile>& files) const
 {
     const ParsedName folderReading = FilenameParser::parse(folder.name);
-    QList<FilmFile> candidates = filmCandidates(files, minimumFileSize);
+    QList<FilmFile> candidates = filmCandidates(files, minimumFileSize, [this] { return stopping(); });
     const bool alternateMode
         = candidates.size() > 2 && std::all_of(candidates.cbegin(), candidates.cend(), [&](const FilmFile& film) {
               return film.reading.title == candidates.first().reading.title && film.reading.alternateTitle.has_value();

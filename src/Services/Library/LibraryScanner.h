@@ -3,6 +3,7 @@
 #include "Models/Result.h"
 #include "Models/ScanError.h"
 #include "Models/ScanReport.h"
+#include "Models/StopSwitch.h"
 #include "Services/Library/DirectoryListing.h"
 
 #include <QSet>
@@ -15,7 +16,8 @@ struct ParsedName;
 
 /// Turns the film folder and the series folder into a ScanReport. Reads names and file properties
 /// only: opens no file, touches no database. Blocking: run it off the interface thread; the film
-/// and show folders are read on threads of their own.
+/// and show folders are read on threads of their own. Once `stopped` says so, it reads no other
+/// folder or name and ends with the `stopped` error.
 class LibraryScanner
 {
 public:
@@ -23,6 +25,8 @@ public:
 
     qint64 minimumFileSize = 20 * 1024 * 1024;
     QSet<QString> excludedFolderNames = defaultExcludedFolderNames();
+    /// Asked before each folder and each name is read, from several threads at once.
+    StopSwitch::Stopped stopped;
 
     [[nodiscard]] static QSet<QString> defaultExcludedFolderNames();
 
@@ -37,6 +41,9 @@ private:
     [[nodiscard]] QList<ScannedMedia> moviesFromFolder(
         const DirectoryEntry& folder, const QList<ScannedFile>& files) const;
     [[nodiscard]] bool isExcluded(const QString& folderName) const;
+    [[nodiscard]] bool stopping() const { return stopped && stopped(); }
+    /// The folder's entries; none once the scan is to stop.
+    [[nodiscard]] QList<DirectoryEntry> entries(const QString& folder) const;
 
     // Series.
     [[nodiscard]] QList<ScannedMedia> scanSeries(const QString& root, ScanReport& report) const;

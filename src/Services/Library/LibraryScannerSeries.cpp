@@ -37,7 +37,7 @@ void applyParse(ScannedFile& file, const ParsedName& parsed, std::optional<int> 
 
 QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& report) const
 {
-    const QList<DirectoryEntry> entries = DirectoryListing::entries(root);
+    const QList<DirectoryEntry> entries = this->entries(root);
     // Show folders share nothing: each is walked and its names read on its own.
     const QList<std::optional<ScannedMedia>> found = InParallel::map(
         entries, [this](const DirectoryEntry& entry) { return entry.isDirectory ? show(entry) : std::nullopt; });
@@ -56,6 +56,8 @@ QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& 
             looseFiles.append(ScannedFile { entry.path, entry.size, entry.modifiedAt });
         }
     }
+    if (stopping())
+        return {}; // what was read so far goes unused
     return mergeShows(shows) + looseShows(root, looseFiles);
 }
 
@@ -94,7 +96,9 @@ std::optional<ScannedMedia> LibraryScanner::show(const DirectoryEntry& folder) c
 void LibraryScanner::collectEpisodes(
     const QString& folder, std::optional<int> hintedSeason, QList<ScannedFile>& files) const
 {
-    for (const DirectoryEntry& entry : DirectoryListing::entries(folder)) {
+    for (const DirectoryEntry& entry : entries(folder)) {
+        if (stopping())
+            return;
         if (entry.isDirectory) {
             if (isExcluded(entry.name))
                 continue;
@@ -117,7 +121,7 @@ bool LibraryScanner::holdsVideo(const QString& folder, int depth) const
 {
     if (depth > 3)
         return false;
-    for (const DirectoryEntry& entry : DirectoryListing::entries(folder)) {
+    for (const DirectoryEntry& entry : entries(folder)) {
         if (entry.isDirectory) {
             if (!isExcluded(entry.name) && holdsVideo(entry.path, depth + 1))
                 return true;
@@ -133,6 +137,8 @@ QList<ScannedMedia> LibraryScanner::looseShows(const QString& root, const QList<
     QList<QString> keys;
     QHash<QString, ScannedMedia> groups;
     for (ScannedFile file : looseFiles) {
+        if (stopping())
+            break;
         const ParsedName parsed = FilenameParser::parse(file.fileName());
         applyParse(file, parsed, 1);
         const QString key = Media::sortKey(parsed.title);

@@ -93,7 +93,8 @@ QCoro::Task<> DuplicatesSheet::scan()
     Q_EMIT scanningChanged();
     const QList<LibraryItem> items = m_store->items();
     const QPointer self(this);
-    QFuture<QList<DuplicateGroup>> analysis = Background::run([items] { return DuplicateFinder::scan(items); });
+    QFuture<QList<DuplicateGroup>> analysis
+        = Background::run([items, stopped = m_stop.reader()] { return DuplicateFinder::scan(items, stopped); });
     QList<DuplicateGroup> groups = co_await analysis;
     if (!self) // the sheet was closed during the analysis
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/StopSwitch.h"
 #include "Services/Library/DuplicateFinder.h"
 #include "Store/LibraryStore.h"
 
@@ -70,4 +71,5 @@ private:
     bool m_scanning = false;
     bool m_hasScanned = false;
     QSet<QString> m_selected;
+    StopSwitch m_stop; ///< stops the pass under way when the sheet goes: nobody would read its result
 };

@@ -121,7 +121,7 @@ QCoro::Task<> IncompleteFilesSheet::examine()
     Q_EMIT examiningChanged();
     const QList<VideoFile> files = LibraryExamination::allFiles(m_store->items());
     const QPointer self(this);
-    QFuture<LibraryExamination::FilePass> pass = LibraryExamination::examineInBackground(files);
+    QFuture<LibraryExamination::FilePass> pass = LibraryExamination::examineInBackground(files, m_stop.reader());
     const LibraryExamination::FilePass result = co_await pass;
     if (!self) // the sheet was closed during the examination
         co_return;

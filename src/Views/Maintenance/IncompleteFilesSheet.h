@@ -2,6 +2,7 @@
 
 #include "Maintenance/FilesInUse.h"
 #include "Models/LibraryItem.h"
+#include "Models/StopSwitch.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Store/LibraryStore.h"
 
@@ -99,4 +100,5 @@ private:
     bool m_examining = false;
     bool m_examined = false;
     QSet<QString> m_checked;
+    StopSwitch m_stop; ///< stops the pass under way when the sheet goes: nobody would read its result
 };

@@ -19,10 +19,12 @@ QList<VideoFile> allFiles(const QList<LibraryItem>& items)
     return files;
 }
 
-FilePass examine(const QList<VideoFile>& files)
+FilePass examine(const QList<VideoFile>& files, const StopSwitch::Stopped& stopped)
 {
     FilePass pass;
     for (const VideoFile& file : files) {
+        if (stopped && stopped())
+            break;
         // A dangling link counts as missing, like a file that is gone.
         if (!QFileInfo::exists(file.path)) {
             pass.missing.append(file);
@@ -34,9 +36,10 @@ FilePass examine(const QList<VideoFile>& files)
     return pass;
 }
 
-QFuture<FilePass> examineInBackground(QList<VideoFile> files)
+QFuture<FilePass> examineInBackground(QList<VideoFile> files, StopSwitch::Stopped stopped)
 {
-    return Background::run([files = std::move(files)] { return examine(files); });
+    return Background::run(
+        [files = std::move(files), stopped = std::move(stopped)] { return examine(files, stopped); });
 }
 
 QList<FileGroup> sameSizeCopies(const QList<VideoFile>& files)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/LibraryItem.h"
+#include "Models/StopSwitch.h"
 
 #include <QFuture>
 #include <QList>
@@ -34,10 +35,11 @@ inline constexpr qint64 DuplicateSizeFloor = 100'000'000;
 
 /// Every file of every item, items in order, each item's files in its own order.
 [[nodiscard]] QList<VideoFile> allFiles(const QList<LibraryItem>& items);
-/// Examines each file in turn; a file that exists but cannot be opened goes to neither list.
-[[nodiscard]] FilePass examine(const QList<VideoFile>& files);
+/// Examines each file in turn; a file that exists but cannot be opened goes to neither list. Once
+/// `stopped`, asked before each file, says so, the files left are not examined.
+[[nodiscard]] FilePass examine(const QList<VideoFile>& files, const StopSwitch::Stopped& stopped = {});
 /// `examine` on the thread pool, on its own copy of the list.
-[[nodiscard]] QFuture<FilePass> examineInBackground(QList<VideoFile> files);
+[[nodiscard]] QFuture<FilePass> examineInBackground(QList<VideoFile> files, StopSwitch::Stopped stopped);
 /// Files above `DuplicateSizeFloor` bytes sharing one exact size across two folders or more, the
 /// largest size first; each group is titled with its first file's name.
 [[nodiscard]] QList<FileGroup> sameSizeCopies(const QList<VideoFile>& files);

@@ -148,7 +148,7 @@ QCoro::Task<> LibraryHealthSheet::examine()
     const QList<LibraryItem> items = m_store->items();
     const QList<VideoFile> files = LibraryExamination::allFiles(items);
     const QPointer self(this);
-    QFuture<LibraryExamination::FilePass> pass = LibraryExamination::examineInBackground(files);
+    QFuture<LibraryExamination::FilePass> pass = LibraryExamination::examineInBackground(files, m_stop.reader());
     LibraryExamination::FilePass result = co_await pass;
     if (!self) // the sheet was closed during the examination
         co_return;

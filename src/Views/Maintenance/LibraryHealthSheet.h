@@ -3,6 +3,7 @@
 #include "App/AppContainer.h"
 #include "Maintenance/FilesInUse.h"
 #include "Maintenance/LibraryExamination.h"
+#include "Models/StopSwitch.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Library/JournalRenommage.h"
 #include "Store/LibraryStore.h"
@@ -104,4 +105,5 @@ private:
     QList<JournalRenommage::Entree> m_undoable;
     QSet<QUuid> m_undoing; ///< the entries whose undo runs: a second click does nothing
     QHash<QUuid, QString> m_refusals; ///< why the user's undo of an entry failed, until the next examination
+    StopSwitch m_stop; ///< stops the pass under way when the sheet goes: nobody would read its result
 };

@@ -108,6 +108,22 @@ TEST_F(DuplicateFinderTest, ResolutionBeatsFrenchMarkerAndMissingCopiesDissolveA
     EXPECT_TRUE(DuplicateFinder::scan({}).isEmpty());
 }
 
+// A search whose sheet went (closed, or the program quits) stops at its next title and gives
+// nothing: a part of the groups would be a wrong answer.
+TEST_F(DuplicateFinderTest, AStoppedSearchGivesNoGroup)
+{
+    const QList<LibraryItem> items
+        = { item("H", MediaKind::movie, "Heat", 949, { file("Heat.1080p.mkv", 5 * GB), file("Heat.720p.mkv", 2 * GB) }),
+              item("R", MediaKind::movie, "Ronin", 8195, { file("Ronin.1080p.mkv", GB), file("Ronin.720p.mkv", GB) }) };
+
+    for (const int answered : { 0, 1 }) {
+        int asked = 0;
+        EXPECT_TRUE(DuplicateFinder::scan(items, [&asked, answered] { return ++asked > answered; }).isEmpty())
+            << answered;
+    }
+    EXPECT_EQ(DuplicateFinder::scan(items, [] { return false; }).size(), 2);
+}
+
 // The copy kept first is the one whose tags announce French, not one whose title holds the word.
 TEST_F(DuplicateFinderTest, AFrenchWordInTheTitleIsNoFrenchCopy)
 {

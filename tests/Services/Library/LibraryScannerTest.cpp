@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -324,6 +326,44 @@ TEST(LibraryScannerSeries, LooseNumbersReadAsSeasonAndEpisode)
 
     ASSERT_EQ(report.media.size(), 1);
     EXPECT_EQ(episodeCodes(report.media[0]), QStringList({ "1x1", "1x2", "2x1" }));
+}
+
+// A scan asked to stop (the program quits) ends with the stopped error wherever the request finds
+// it, the last question after every name was read included; asked before the first folder is
+// read, it reads none: a few questions more, not one a name.
+TEST(LibraryScannerScan, AStopEndsTheWalkAtItsNextStep)
+{
+    LibraryTree tree;
+    for (int folder = 1; folder <= 3; ++folder) {
+        for (int take = 1; take <= 40; ++take)
+            tree.file(QStringLiteral("Films/Film %1 (2001)/Film.%1.Prise.%2.mkv").arg(folder).arg(take));
+    }
+    tree.file("Films/Seul.2010.mkv");
+    for (int season = 1; season <= 2; ++season) {
+        for (int episode = 1; episode <= 20; ++episode)
+            tree.file(QStringLiteral("Series/Dark/Saison %1/Dark.S0%1E%2.mkv").arg(season).arg(episode));
+    }
+    tree.file("Series/Lupin.S01E01.mkv");
+    const auto scanAnswering = [&tree](int answered, std::atomic<int>& asked) {
+        LibraryScanner scanner;
+        scanner.stopped = [&asked, answered] { return ++asked > answered; };
+        return scanner.scan(tree.path("Films"), tree.path("Series"));
+    };
+    std::atomic<int> everyStep = 0;
+    ASSERT_TRUE(scanAnswering(std::numeric_limits<int>::max(), everyStep).ok());
+    const int steps = everyStep.load();
+    ASSERT_GT(steps, 160);
+
+    for (const int answered : { 0, 1, steps / 2, steps - 1 }) {
+        std::atomic<int> asked = 0;
+        const auto result = scanAnswering(answered, asked);
+
+        ASSERT_FALSE(result.ok()) << answered;
+        EXPECT_EQ(result.error().kind, ScanError::Kind::stopped) << answered;
+        if (answered <= 1) {
+            EXPECT_LT(asked.load() - answered, 10) << "read on after the stop";
+        }
+    }
 }
 
 TEST(LibraryScannerScan, RefusesFilmAndSeriesFoldersInsideEachOther)

@@ -45,6 +45,25 @@ protected:
     }
 };
 
+// A pass whose sheet went (closed, or the program quits) looks at no file after the one at which
+// it learns it: nobody will read what it finds.
+TEST_F(LibraryHealthSheetTest, TheFilePassStopsAtItsNextFile)
+{
+    QList<VideoFile> files;
+    for (const QString& name : { u"Alien.mkv"_s, u"Brazil.mkv"_s, u"Casino.mkv"_s, u"Drive.mkv"_s }) {
+        VideoFile file;
+        file.path = sandbox.path(u"Films/"_s + name);
+        file.filename = name;
+        files.append(file);
+    }
+    for (const int answered : { 0, 2, 4 }) {
+        int asked = 0;
+        const LibraryExamination::FilePass pass
+            = LibraryExamination::examine(files, [&asked, answered] { return ++asked > answered; });
+        EXPECT_EQ(names(pass.missing), names(files.first(answered))) << answered;
+    }
+}
+
 TEST_F(LibraryHealthSheetTest, ACleanLibraryHasNothingToReport)
 {
     const Media film = addMedia(u"Dune"_s);
