@@ -27,7 +27,9 @@ struct ImageCacheLimits
 /// Posters, backdrops, portraits and stills by web address: decoded pictures in memory by address
 /// and size, the downloaded bytes on disk under the caches folder, one download at a time per
 /// address and size. Only http and https addresses are fetched; one picture's size and the disk
-/// folder's total are bounded (the oldest files go first). Every failure is an absent picture.
+/// folder's total are bounded (the oldest files go first). Only a JPEG or a PNG of at most 6,000
+/// pixels a side and 24 megapixels is decoded (`OutsidePicture`), on the pictures' own pool, which a
+/// quit never waits for. Every failure is an absent picture.
 /// Made once by the composition root; lives on the GUI thread except `cached()`.
 class ImageCache : public QObject
 {
