@@ -13,6 +13,7 @@
 // search's worth of heavy index answers is being read, on the release sources' own pool as the
 // program reads them and, for reference, on the shared pool as they were read before. Aim: the
 // poster and the TMDB answer served within their usual time.
+// Then pictures (`PictureCases.h`). `bench_HostileAnswers images` runs those alone.
 
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
@@ -21,9 +22,11 @@
 #include "HostileXml.h"
 #include "InterfaceHold.h"
 #include "MatroskaBytes.h"
+#include "PictureCases.h"
 #include "Platform/HeapPolicy.h"
 #include "Platform/OutsideReading.h"
 #include "ResidentPeak.h"
+#include "ServerThread.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/IndexerThrottle.h"
 #include "Services/Download/ReleaseAvailability.h"
@@ -64,62 +67,6 @@
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
-
-/// Fake servers made, set up and destroyed on a thread of their own.
-class ServerThread
-{
-public:
-    ServerThread()
-    {
-        m_anchor.moveToThread(&m_thread);
-        m_thread.start();
-    }
-    ~ServerThread()
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
-    ServerThread(const ServerThread&) = delete;
-    ServerThread& operator=(const ServerThread&) = delete;
-
-    /// Runs `work` on the servers' thread and waits for it.
-    void run(const std::function<void()>& work)
-    {
-        QMetaObject::invokeMethod(&m_anchor, work, Qt::BlockingQueuedConnection);
-    }
-
-private:
-    QThread m_thread;
-    QObject m_anchor;
-};
-
-/// One fake HTTP server living on the servers' thread.
-class ThreadedServer
-{
-public:
-    ThreadedServer(ServerThread& thread, const std::function<void(FakeHttpServer&)>& setUp)
-        : m_thread(thread)
-    {
-        m_thread.run([this, &setUp] {
-            m_server = new FakeHttpServer;
-            setUp(*m_server);
-            m_base = m_server->baseUrl().toString();
-        });
-    }
-    ~ThreadedServer()
-    {
-        m_thread.run([this] { delete m_server; });
-    }
-    ThreadedServer(const ThreadedServer&) = delete;
-    ThreadedServer& operator=(const ThreadedServer&) = delete;
-
-    [[nodiscard]] const QString& base() const { return m_base; }
-
-private:
-    ServerThread& m_thread;
-    FakeHttpServer* m_server = nullptr;
-    QString m_base;
-};
 
 /// Turns the event loop for `span`: the probe's call still queued behind a hold that ended with
 /// the task runs, and the hold is counted.
@@ -647,6 +594,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("com.vimbo.app.*.info=false"));
     ServerThread servers;
+    if (argc > 1 && qstrcmp(argv[1], "images") == 0) {
+        PictureCases::run(servers, sandbox.root() + QStringLiteral("/images"));
+        return 0;
+    }
     {
         InterfaceHold::Probe idle;
         turnFor(std::chrono::milliseconds(500));
@@ -665,5 +616,6 @@ int main(int argc, char** argv)
     print("moteur-300000-fichiers", daemonCase(servers, sandbox.root()));
     poolCases(servers, sandbox.root());
     filmIndexCases(sandbox.root());
+    PictureCases::run(servers, sandbox.root() + QStringLiteral("/images"));
     return 0;
 }
