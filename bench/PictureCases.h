@@ -20,8 +20,8 @@
 #include "Services/Network/ImageCache.h"
 
 #include <QBuffer>
-#include <QCoroTask>
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QThreadPool>
@@ -51,8 +51,7 @@ inline std::vector<Picture> pictures()
     };
 }
 
-constexpr OutsidePicture::Bounds Artwork { OutsidePicture::Format::jpeg | OutsidePicture::Format::png, 6000,
-    24'000'000 };
+inline const OutsidePicture::Bounds Artwork = ImageCacheLimits {}.picture;
 
 /// What the program did with picture bytes before: Qt's reader of whatever format the bytes name,
 /// reduced while reading.
@@ -64,7 +63,8 @@ inline std::optional<QImage> formerly(QByteArray bytes, int maxPixel)
     const QSize size = reader.size();
     if (size.isValid() && maxPixel > 0 && std::max(size.width(), size.height()) > maxPixel) {
         const qreal factor = qreal(maxPixel) / std::max(size.width(), size.height());
-        reader.setScaledSize(QSize(std::max(1, qRound(size.width() * factor)), std::max(1, qRound(size.height() * factor))));
+        reader.setScaledSize(
+            QSize(std::max(1, qRound(size.width() * factor)), std::max(1, qRound(size.height() * factor))));
     }
     QImage image = reader.read();
     return image.isNull() ? std::nullopt : std::optional(image);
@@ -94,7 +94,8 @@ inline void decodings(const std::vector<Picture>& all)
 {
     for (const Picture& picture : all) {
         const QString before = decoding([&] { return formerly(picture.bytes, picture.maxPixel); });
-        const QString after = decoding([&] { return OutsidePicture::decode(picture.bytes, Artwork, picture.maxPixel); });
+        const QString after
+            = decoding([&] { return OutsidePicture::decode(picture.bytes, Artwork, picture.maxPixel); });
         std::printf("%-24s %7lld Kio | lecteur de Qt (avant) %s | lecture gardée %s\n", picture.name,
             qlonglong(picture.bytes.size() / 1024), qPrintable(before), qPrintable(after));
         std::fflush(stdout);
@@ -115,7 +116,8 @@ inline void throughTheCache(ServerThread& servers, const std::vector<Picture>& a
         InterfaceHold::Probe probe;
         QElapsedTimer wall;
         wall.start();
-        const std::optional<QImage> image = QCoro::waitFor(cache.image(server.base() + "/image", std::max(picture.maxPixel, 500)));
+        const std::optional<QImage> image
+            = QCoro::waitFor(cache.image(server.base() + "/image", std::max(picture.maxPixel, 500)));
         std::printf("%-24s cache d'images : interface tenue au plus %6.1f ms | %6lld ms en tout | %s\n", picture.name,
             probe.longestMilliseconds(), qlonglong(wall.elapsed()), qPrintable(outcome(image)));
         std::fflush(stdout);
@@ -132,8 +134,9 @@ inline qint64 programPoolWait(const QByteArray& bytes, int count, bool formerPoo
         if (formerPool)
             former.push_back(Background::run([bytes] { return formerly(bytes, 500).has_value(); }));
         else
-            guarded.push_back(OutsideReading::run([bytes] { return OutsidePicture::decode(bytes, Artwork, 500).has_value(); },
-                OutsideReading::Lane::pictures));
+            guarded.push_back(
+                OutsideReading::run([bytes] { return OutsidePicture::decode(bytes, Artwork, 500).has_value(); },
+                    OutsideReading::Lane::pictures));
     }
     QElapsedTimer wall;
     wall.start();
@@ -177,7 +180,8 @@ inline void avatar(const QByteArray& bytes)
     const QString text = QString::fromLatin1(bytes.toBase64());
     InterfaceHold::Probe probe;
     std::optional<std::optional<QImage>> former;
-    QMetaObject::invokeMethod(qApp, [&] { former = formerly(bytes, 0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { former = formerly(bytes, 0); }, Qt::QueuedConnection);
     turnUntil([&former] { return former.has_value(); });
     std::printf("%-24s avant, décodé par la propriété : interface tenue au plus %7.1f ms (%s)\n", "avatar-15980-scans",
         probe.longestMilliseconds(), qPrintable(outcome(*former)));

@@ -5,11 +5,11 @@
 #include "Platform/OutsidePicture.h"
 #include "Platform/PictureParts.h"
 #include "Services/Account/AvatarImage.h"
+#include "Services/Network/ImageCache.h"
 
 namespace {
 
-constexpr OutsidePicture::Bounds Poster { OutsidePicture::Format::jpeg | OutsidePicture::Format::png, 6000,
-    24'000'000 };
+const OutsidePicture::Bounds Poster = ImageCacheLimits {}.picture;
 constexpr int PosterPixel = 500;
 
 void checkParts(const QByteArray& bytes)

@@ -11,8 +11,8 @@
 /// thread under a `WorkBudget`: an answer whose reading runs out of it is refused, whatever it was
 /// built to cost. The release sources' answers, which one search asks for side by side from any site
 /// the user named, are read on a pool of their own, and so are pictures, which a screen asks for by
-/// the dozen: however many are under way, the other answers keep their threads. Neither pool is the program's: its own work (pictures, the disk, the
-/// database) never waits behind a reading.
+/// the dozen: however many are under way, the other answers keep their threads. No pool is the
+/// program's: its own work (the disk, the database) never waits behind a reading.
 ///
 /// A reading only gives a value back, which its caller drops when it no longer wants it: a quit
 /// never waits for one. Its pools are never waited for nor destroyed, and the process's end takes

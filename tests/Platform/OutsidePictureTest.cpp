@@ -39,10 +39,11 @@ QImage captioned(QSize size)
 std::vector<std::pair<const char*, QByteArray>> otherFormats()
 {
     // Qt writes no GIF: one pixel as GIF89a.
-    const QByteArray gif = QByteArray::fromHex(
-        "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+    const QByteArray gif
+        = QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
     return { { "TIFF", HostilePictures::plain(QSize(8, 8), "TIFF") }, { "GIF", gif },
-        { "WebP", HostilePictures::plain(QSize(8, 8), "WEBP") }, { "BMP", HostilePictures::plain(QSize(8, 8), "BMP") } };
+        { "WebP", HostilePictures::plain(QSize(8, 8), "WEBP") },
+        { "BMP", HostilePictures::plain(QSize(8, 8), "BMP") } };
 }
 
 struct Case
@@ -93,10 +94,9 @@ TEST(OutsidePicture, OnlyThePartsThatMakeThePixelsReachTheReader)
         { "a PNG with a caption", written(captioned(QSize(30, 20)), "PNG"), QSize(30, 20) },
         { "a JPEG with a caption", written(captioned(QSize(30, 20)), "JPEG"), QSize(30, 20) },
         { "a PNG of compressed text chunks", HostilePictures::pngWithTexts(QSize(30, 20), 3, 100'000), QSize(30, 20) },
-        { "a JPEG turned a quarter", written(captioned(QSize(30, 20)), "JPEG",
-                                         [](QImageWriter& writer) {
-                                             writer.setTransformation(QImageIOHandler::TransformationRotate90);
-                                         }),
+        { "a JPEG turned a quarter",
+            written(captioned(QSize(30, 20)), "JPEG",
+                [](QImageWriter& writer) { writer.setTransformation(QImageIOHandler::TransformationRotate90); }),
             QSize(20, 30) },
     };
     for (const auto& [name, bytes, size] : cases) {

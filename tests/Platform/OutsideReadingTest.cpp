@@ -5,9 +5,9 @@
 #include "TestWait.h"
 
 #include <QThread>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -84,8 +84,8 @@ QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
 QByteArray pngHeader(QSize size)
 {
     // Eight bits a channel, RGB, deflate, no interlace.
-    return pngChunk("IHDR", bigEndian32(quint32(size.width())) + bigEndian32(quint32(size.height())) + "\x08\x02"
-            + QByteArray(3, '\0'));
+    return pngChunk("IHDR",
+        bigEndian32(quint32(size.width())) + bigEndian32(quint32(size.height())) + "\x08\x02" + QByteArray(3, '\0'));
 }
 
 const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
@@ -150,8 +150,7 @@ QByteArray pngWithTexts(QSize size, int chunks, qint64 inflated)
     const QByteArray stream = qCompress(QByteArray(inflated, '\0'), 9).sliced(4);
     const QByteArray text = pngChunk("zTXt", QByteArray("Comment\0\0", 9) + stream);
     const qint64 raw = qint64(size.height()) * (1 + 3 * qint64(size.width()));
-    return PngSignature + pngHeader(size) + text.repeated(chunks) + pngChunk("IDAT", zeros(raw))
-        + pngChunk("IEND", {});
+    return PngSignature + pngHeader(size) + text.repeated(chunks) + pngChunk("IDAT", zeros(raw)) + pngChunk("IEND", {});
 }
 
 QByteArray tiff(QSize size, QSize declared)
@@ -159,10 +158,12 @@ QByteArray tiff(QSize size, QSize declared)
     QByteArray bytes = written(filled(size), "TIFF");
     const bool little = bytes.startsWith("II");
     const auto read16 = [&](qsizetype at) {
-        return little ? qFromLittleEndian<quint16>(bytes.constData() + at) : qFromBigEndian<quint16>(bytes.constData() + at);
+        return little ? qFromLittleEndian<quint16>(bytes.constData() + at)
+                      : qFromBigEndian<quint16>(bytes.constData() + at);
     };
     const auto read32 = [&](qsizetype at) {
-        return little ? qFromLittleEndian<quint32>(bytes.constData() + at) : qFromBigEndian<quint32>(bytes.constData() + at);
+        return little ? qFromLittleEndian<quint32>(bytes.constData() + at)
+                      : qFromBigEndian<quint32>(bytes.constData() + at);
     };
     const qsizetype directory = read32(4);
     for (int entry = 0; entry < read16(directory); ++entry) {

@@ -5,7 +5,6 @@
 #include "Platform/Background.h"
 #include "Platform/DeleteLater.h"
 #include "Platform/LogCategories.h"
-#include "Platform/OutsidePicture.h"
 #include "Platform/OutsideReading.h"
 #include "Services/Network/ReplyGuard.h"
 
@@ -38,15 +37,11 @@ std::optional<QUrl> fetchableURL(const QString& address)
     return url;
 }
 
-// Posters, backdrops, portraits and stills come as JPEG or PNG, at most 4K on their longer side.
-constexpr OutsidePicture::Bounds ArtworkBounds { OutsidePicture::Format::jpeg | OutsidePicture::Format::png, 6000,
-    24'000'000 };
-
 /// Reduced to `maxPixel` on its longer side while decoding, off the interface thread.
-QCoro::Task<std::optional<QImage>> decoded(QByteArray bytes, int maxPixel)
+QCoro::Task<std::optional<QImage>> decoded(QByteArray bytes, OutsidePicture::Bounds bounds, int maxPixel)
 {
     QFuture<std::optional<std::optional<QImage>>> decoding = OutsideReading::run(
-        [bytes = std::move(bytes), maxPixel] { return OutsidePicture::decode(bytes, ArtworkBounds, maxPixel); },
+        [bytes = std::move(bytes), bounds, maxPixel] { return OutsidePicture::decode(bytes, bounds, maxPixel); },
         OutsideReading::Lane::pictures);
     const std::optional<std::optional<QImage>> image = co_await decoding;
     co_return image.value_or(std::nullopt);
@@ -180,11 +175,12 @@ QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url, QString fileKey, i
     const QString path = m_directory + QLatin1Char('/') + fileKey;
     // Taken before the first suspension: the cache may be gone when the disk answers.
     QPointer<ImageCache> self(this);
+    const OutsidePicture::Bounds bounds = m_limits.picture;
     QFuture<std::optional<QByteArray>> reading = Background::run([path] { return readStored(path); });
     const std::optional<QByteArray> stored = co_await reading;
     // A stored file is the answer, whatever it decodes to: the network is not asked again.
     if (stored) {
-        auto decoding = decoded(*stored, maxPixel);
+        auto decoding = decoded(*stored, bounds, maxPixel);
         const std::optional<QImage> image = co_await decoding;
         co_return image;
     }
@@ -194,7 +190,7 @@ QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url, QString fileKey, i
     const std::optional<QByteArray> bytes = co_await self->download(url);
     if (!bytes || !self)
         co_return std::nullopt;
-    auto decoding = decoded(*bytes, maxPixel);
+    auto decoding = decoded(*bytes, bounds, maxPixel);
     const std::optional<QImage> image = co_await decoding;
     if (!image || !self)
         co_return image;

@@ -590,8 +590,7 @@ TEST(AvatarImage, OnlyAnAvatarTheDecoderAcceptsBecomesADisc)
     const std::optional<QUrl> source = AvatarImage::disc(*SocialService::thumbnail(filled(300, 200), 128));
     ASSERT_TRUE(source);
     ASSERT_TRUE(source->toString().startsWith(u"data:image/png;base64,"_s));
-    const QImage disc
-        = QImage::fromData(QByteArray::fromBase64(source->toString().section(u',', 1).toLatin1()), "PNG");
+    const QImage disc = QImage::fromData(QByteArray::fromBase64(source->toString().section(u',', 1).toLatin1()), "PNG");
     EXPECT_EQ(disc.size(), QSize(128, 128));
     EXPECT_EQ(qAlpha(disc.pixel(0, 0)), 0) << "the corners are cut";
     EXPECT_EQ(qAlpha(disc.pixel(64, 64)), 255);
