@@ -41,14 +41,19 @@ std::optional<QImage> decode(const QByteArray& bytes, const Bounds& bounds, int 
     QImageReader reader(&buffer, parts->format == Format::png ? "png" : "jpeg");
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
-    if (exceeds(parts->size, maxPixel))
+    // A JPEG is reduced while decoding, at a fraction of the cost; Qt's PNG reader decodes the whole
+    // picture anyway, then reduces it as below.
+    if (parts->format == Format::jpeg && exceeds(parts->size, maxPixel))
         reader.setScaledSize(reducedSize(parts->size, maxPixel));
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
-    if (exceeds(image.size(), maxPixel))
-        image = image.scaled(reducedSize(image.size(), maxPixel), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    if (!exceeds(image.size(), maxPixel))
+        return image;
+    // Qt's smooth reduction of a picture of one bit a pixel gives noise: it is reduced in full colour.
+    if (image.depth() == 1)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return image.scaled(reducedSize(image.size(), maxPixel), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace OutsidePicture

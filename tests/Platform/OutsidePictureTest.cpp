@@ -108,6 +108,16 @@ TEST(OutsidePicture, OnlyThePartsThatMakeThePixelsReachTheReader)
     }
 }
 
+// A poster of one colour, as an encoder writes it in one bit a pixel: Qt's smooth reduction filled
+// it with noise.
+QByteArray oneBitPng(QSize size)
+{
+    QImage image(size, QImage::Format_Mono);
+    image.setColorTable({ qRgb(60, 90, 120), qRgb(255, 255, 255) });
+    image.fill(0);
+    return written(image, "PNG");
+}
+
 TEST(OutsidePicture, APictureIsReducedToTheSizeAskedWhileDecoding)
 {
     const OutsidePicture::Bounds large { Format::jpeg | Format::png, 4000, 4000 * 4000 };
@@ -116,11 +126,16 @@ TEST(OutsidePicture, APictureIsReducedToTheSizeAskedWhileDecoding)
         { "a PNG", HostilePictures::plain(QSize(300, 100), "PNG"), 30, QSize(30, 10) },
         { "a JPEG already small enough", HostilePictures::plain(QSize(20, 10), "JPEG"), 500, QSize(20, 10) },
         { "a JPEG at full size", HostilePictures::plain(QSize(300, 100), "JPEG"), 0, QSize(300, 100) },
+        { "a PNG of one bit a pixel", oneBitPng(QSize(500, 750)), 150, QSize(100, 150) },
     };
     for (const auto& [name, bytes, maxPixel, size] : cases) {
         const std::optional<QImage> image = OutsidePicture::decode(bytes, large, maxPixel);
         ASSERT_TRUE(image) << name;
         EXPECT_EQ(image->size(), size) << name;
+        const QImage plain = image->convertToFormat(QImage::Format_RGB32);
+        for (const QPoint at : { QPoint(0, 0), QPoint(size.width() / 2, size.height() / 2),
+                 QPoint(size.width() - 1, size.height() - 1) })
+            EXPECT_EQ(plain.pixel(at), plain.pixel(0, 0)) << name << ": a picture of one colour stays one";
     }
 }
 
