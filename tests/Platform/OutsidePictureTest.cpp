@@ -133,8 +133,8 @@ TEST(OutsidePicture, APictureIsReducedToTheSizeAskedWhileDecoding)
         ASSERT_TRUE(image) << name;
         EXPECT_EQ(image->size(), size) << name;
         const QImage plain = image->convertToFormat(QImage::Format_RGB32);
-        for (const QPoint at : { QPoint(0, 0), QPoint(size.width() / 2, size.height() / 2),
-                 QPoint(size.width() - 1, size.height() - 1) })
+        for (const QPoint at :
+            { QPoint(0, 0), QPoint(size.width() / 2, size.height() / 2), QPoint(size.width() - 1, size.height() - 1) })
             EXPECT_EQ(plain.pixel(at), plain.pixel(0, 0)) << name << ": a picture of one colour stays one";
     }
 }
