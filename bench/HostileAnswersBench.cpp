@@ -14,6 +14,7 @@
 // search's worth of heavy index answers is being read, on the release sources' own pool as the
 // program reads them and, for reference, on the shared pool as they were read before. Aim: the
 // poster and the TMDB answer served within their usual time.
+// Then pictures (`PictureCases.h`). `bench_HostileAnswers images` runs those alone.
 
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
@@ -23,9 +24,11 @@
 #include "InterfaceHold.h"
 #include "LongAnswer.h"
 #include "MatroskaBytes.h"
+#include "PictureCases.h"
 #include "Platform/HeapPolicy.h"
 #include "Platform/OutsideReading.h"
 #include "ResidentPeak.h"
+#include "ServerThread.h"
 #include "Services/Download/DownloadEngine.h"
 #include "Services/Download/IndexerThrottle.h"
 #include "Services/Download/ReleaseAvailability.h"
@@ -66,62 +69,6 @@
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
-
-/// Fake servers made, set up and destroyed on a thread of their own.
-class ServerThread
-{
-public:
-    ServerThread()
-    {
-        m_anchor.moveToThread(&m_thread);
-        m_thread.start();
-    }
-    ~ServerThread()
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
-    ServerThread(const ServerThread&) = delete;
-    ServerThread& operator=(const ServerThread&) = delete;
-
-    /// Runs `work` on the servers' thread and waits for it.
-    void run(const std::function<void()>& work)
-    {
-        QMetaObject::invokeMethod(&m_anchor, work, Qt::BlockingQueuedConnection);
-    }
-
-private:
-    QThread m_thread;
-    QObject m_anchor;
-};
-
-/// One fake HTTP server living on the servers' thread.
-class ThreadedServer
-{
-public:
-    ThreadedServer(ServerThread& thread, const std::function<void(FakeHttpServer&)>& setUp)
-        : m_thread(thread)
-    {
-        m_thread.run([this, &setUp] {
-            m_server = new FakeHttpServer;
-            setUp(*m_server);
-            m_base = m_server->baseUrl().toString();
-        });
-    }
-    ~ThreadedServer()
-    {
-        m_thread.run([this] { delete m_server; });
-    }
-    ThreadedServer(const ThreadedServer&) = delete;
-    ThreadedServer& operator=(const ThreadedServer&) = delete;
-
-    [[nodiscard]] const QString& base() const { return m_base; }
-
-private:
-    ServerThread& m_thread;
-    FakeHttpServer* m_server = nullptr;
-    QString m_base;
-};
 
 /// Turns the event loop for `span`: the probe's call still queued behind a hold that ended with
 /// the task runs, and the hold is counted.
@@ -676,7 +623,8 @@ int main(int argc, char** argv)
         turnFor(std::chrono::milliseconds(500));
         std::printf("%-22s interface tenue au plus %8.1f ms\n", "au repos", idle.longestMilliseconds());
     }
-    // Groups named on the command line run alone ("torznab", "longue", "tmdb", "moteur", "pool", "film").
+    // Groups named on the command line run alone ("torznab", "longue", "tmdb", "moteur", "pool", "film",
+    // "images").
     const QStringList wanted = QCoreApplication::arguments().mid(1);
     const auto runs = [&wanted](const char* group) { return wanted.isEmpty() || wanted.contains(group); };
     if (runs("torznab"))
@@ -693,5 +641,7 @@ int main(int argc, char** argv)
         poolCases(servers, sandbox.root());
     if (runs("film"))
         filmIndexCases(sandbox.root());
+    if (runs("images"))
+        PictureCases::run(servers, sandbox.root() + QStringLiteral("/images"));
     return 0;
 }

@@ -4,13 +4,16 @@
 Every film searched for is found under its own name, well rated, with a poster and a backdrop (plain
 pictures of a colour drawn from the name); a search whose text holds "Refus" is refused as TMDB
 refuses a bad key. The catalogue feeds (trending, discover, recommendations) answer empty pages.
-Prints the port it listens on (the one given, else a free one), then serves until killed.
+With FAKE_METADATA_PICTURE naming a file, every poster and backdrop is that file's bytes (a hostile
+picture, say). Prints the port it listens on (the one given, else a free one), then serves until
+killed.
 
     bench/fake-metadata.py [port]
 """
 import hashlib
 import http.server
 import json
+import os
 import struct
 import sys
 import urllib.parse
@@ -87,6 +90,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         query = dict(urllib.parse.parse_qsl(url.query))
         path = url.path
         if path.endswith(".png") or path.endswith(".jpg"):
+            if "FAKE_METADATA_PICTURE" in os.environ:
+                with open(os.environ["FAKE_METADATA_PICTURE"], "rb") as picture:
+                    return self.send(200, picture.read(), "image/png")
             name = path.rsplit("/", 1)[-1]
             size = (1280, 720) if name.startswith("b") else (500, 750)
             return self.send(200, png(*size, colour_of(name)), "image/png")

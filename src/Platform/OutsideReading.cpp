@@ -39,7 +39,16 @@ QThreadPool& pool(Lane lane)
     // Never destroyed: a pool's destruction waits for its work, and the process's end does not.
     static QThreadPool* const shared = madePool(QThread::idealThreadCount());
     static QThreadPool* const sources = madePool(QThread::idealThreadCount() / 2);
-    return lane == Lane::sources ? *sources : *shared;
+    static QThreadPool* const pictures = madePool(QThread::idealThreadCount());
+    switch (lane) {
+    case Lane::sources:
+        return *sources;
+    case Lane::pictures:
+        return *pictures;
+    case Lane::shared:
+        break;
+    }
+    return *shared;
 }
 
 int underWay()

@@ -11,9 +11,9 @@
 /// The reading of an answer from outside (an index, a web page, a service, a peer, a film) on a pool
 /// thread under a `WorkBudget`: an answer whose reading runs out of it is refused, whatever it was
 /// built to cost. The release sources' answers, which one search asks for side by side from any site
-/// the user named, are read on a pool of their own: however many are under way, the other answers
-/// keep their threads. Neither pool is the program's: its own work (pictures, the disk, the
-/// database) never waits behind a reading.
+/// the user named, are read on a pool of their own, and so are pictures, which a screen asks for by
+/// the dozen: however many are under way, the other answers keep their threads. No pool is the
+/// program's: its own work (the disk, the database) never waits behind a reading.
 ///
 /// A reading only gives a value back, which its caller drops when it no longer wants it: a quit
 /// never waits for one. Its pools are never waited for nor destroyed; the quit stops the readings
@@ -32,8 +32,9 @@ struct Allowance
 constexpr Allowance Default { 4'000'000, std::chrono::seconds(2) };
 
 enum class Lane {
-    shared, ///< the pool of every reading but the release sources', as many threads as processors
+    shared, ///< the pool of every reading but the release sources' and pictures, as many threads as processors
     sources, ///< the release sources' own pool, of at most half the processors
+    pictures, ///< the pictures' own pool (posters, avatars), as many threads as processors
 };
 
 [[nodiscard]] QThreadPool& pool(Lane lane);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -116,27 +117,32 @@ TEST(OutsideReading, AReadingWaitingForAThreadIsStoppedBeforeItsFirstStep)
     EXPECT_EQ(OutsideReading::underWay(), 0);
 }
 
-// Neither lane is the program's pool, which the quit waits for: a reading never holds the program's
-// own work, nor its quit. The release sources' readings have at most half the processors.
+// No lane is the program's pool, which the quit waits for: a reading never holds the program's
+// own work, nor its quit. Each lane reads while the others are all busy. The release sources'
+// readings have at most half the processors.
 TEST(OutsideReading, EachLaneReadsOnAPoolOfItsOwn)
 {
-    QThreadPool& sources = OutsideReading::pool(OutsideReading::Lane::sources);
-    QThreadPool& shared = OutsideReading::pool(OutsideReading::Lane::shared);
-    EXPECT_NE(&sources, QThreadPool::globalInstance());
-    EXPECT_NE(&shared, QThreadPool::globalInstance());
-    EXPECT_NE(&sources, &shared);
-    EXPECT_EQ(sources.maxThreadCount(), std::max(1, QThread::idealThreadCount() / 2));
-    EXPECT_EQ(shared.maxThreadCount(), std::max(1, QThread::idealThreadCount()));
+    using Lane = OutsideReading::Lane;
+    const std::vector<std::pair<Lane, int>> lanes { { Lane::shared, QThread::idealThreadCount() },
+        { Lane::sources, QThread::idealThreadCount() / 2 }, { Lane::pictures, QThread::idealThreadCount() } };
+    for (const auto& [lane, threads] : lanes) {
+        QThreadPool& own = OutsideReading::pool(lane);
+        EXPECT_EQ(own.maxThreadCount(), std::max(1, threads)) << int(lane);
+        std::vector<std::unique_ptr<HeldPool>> others;
+        others.push_back(std::make_unique<HeldPool>());
+        for (const auto& [other, ignored] : lanes) {
+            if (other != lane) {
+                EXPECT_NE(&OutsideReading::pool(other), &own);
+                others.push_back(std::make_unique<HeldPool>(OutsideReading::pool(other)));
+            }
+        }
+        EXPECT_NE(&own, QThreadPool::globalInstance());
 
-    HeldPool program;
-    HeldPool heldShared(shared);
-    QFuture<std::optional<int>> page = OutsideReading::run(readingOf(1), OutsideReading::Lane::sources);
-    ASSERT_TRUE(TestWait::until([&page] { return page.isFinished(); })) << "it waited for another pool";
-    EXPECT_EQ(page.result(), 1);
-    heldShared.release();
-    QFuture<std::optional<int>> answer = OutsideReading::run(readingOf(1), OutsideReading::Lane::shared);
-    ASSERT_TRUE(TestWait::until([&answer] { return answer.isFinished(); })) << "it waited for the program's pool";
-    EXPECT_EQ(answer.result(), 1);
+        QFuture<std::optional<int>> reading = OutsideReading::run(readingOf(1), lane);
+
+        ASSERT_TRUE(TestWait::until([&reading] { return reading.isFinished(); })) << "lane " << int(lane) << " waited";
+        EXPECT_EQ(reading.result(), 1);
+    }
 }
 
 } // namespace

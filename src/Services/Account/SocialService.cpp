@@ -56,6 +56,10 @@ SocialService::SocialService(
 {
     m_profile = cachedProfile();
     connect(&m_account, &AccountService::sessionChanged, this, &SocialService::followAccount);
+    connect(&m_avatars, &AvatarDiscs::made, this, &SocialService::avatarsChanged);
+    connect(this, &SocialService::profileChanged, this, &SocialService::keepAvatars);
+    connect(this, &SocialService::friendsChanged, this, &SocialService::keepAvatars);
+    keepAvatars();
 }
 
 SocialService::~SocialService() = default;
@@ -63,6 +67,23 @@ SocialService::~SocialService() = default;
 std::optional<QString> SocialService::shownName() const
 {
     return m_profile ? std::optional<QString>(m_profile->shownName()) : std::nullopt;
+}
+
+QUrl SocialService::avatarSource(const std::optional<QString>& avatar) const
+{
+    return avatar ? m_avatars.source(*avatar) : QUrl();
+}
+
+void SocialService::keepAvatars()
+{
+    QSet<QString> avatars;
+    if (m_profile && m_profile->avatar)
+        avatars.insert(*m_profile->avatar);
+    for (const Friend& person : m_friends) {
+        if (person.profile.avatar)
+            avatars.insert(*person.profile.avatar);
+    }
+    m_avatars.keep(avatars);
 }
 
 QString SocialService::displayNameText() const

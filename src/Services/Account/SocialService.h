@@ -5,6 +5,7 @@
 #include "Models/Result.h"
 #include "Models/VimboProfile.h"
 #include "Services/Account/AccountService.h"
+#include "Services/Account/AvatarDiscs.h"
 #include "Services/Account/ForeignRows.h"
 #include "Services/Account/SocialRows.h"
 
@@ -68,6 +69,9 @@ public:
     [[nodiscard]] QString handle() const { return m_profile ? m_profile->handle : QString(); }
     /// The user's name as shown to others: the display name, else "@handle"; none without a profile.
     [[nodiscard]] std::optional<QString> shownName() const;
+    /// The avatar of the own profile or a friend's as an image source (a disc), once decoded off
+    /// the interface thread; empty meanwhile and for one that is no picture (`avatarsChanged`).
+    [[nodiscard]] QUrl avatarSource(const std::optional<QString>& avatar) const;
 
     /// Reloads the own profile, announces the program's version once per run, reloads the friends.
     /// Signed out, forgets the profile, its local copy, the friends and their favourites.
@@ -102,6 +106,8 @@ Q_SIGNALS:
     void profileChanged();
     void friendsChanged();
     void friendFavoritesChanged();
+    /// An avatar's disc was made: `avatarSource` may say otherwise.
+    void avatarsChanged();
     void isWorkingChanged();
     void lastErrorChanged();
 
@@ -145,6 +151,8 @@ private:
     void setProfile(const std::optional<VimboProfile>& profile);
     void setFriends(QList<Friend> friends);
     void setFriendFavorites(QList<FriendFavorite> favorites);
+    /// The discs of the avatars the own profile and the friends carry, made where missing.
+    void keepAvatars();
     void setWorking(bool working);
     void setLastError(const std::optional<QString>& text);
     [[nodiscard]] std::optional<VimboProfile> cachedProfile() const;
@@ -164,4 +172,5 @@ private:
     bool m_working = false;
     std::optional<QString> m_lastError;
     UnreadRowLog m_unreadRows;
+    AvatarDiscs m_avatars;
 };

@@ -5,9 +5,9 @@
 #include "Platform/Background.h"
 #include "Platform/DeleteLater.h"
 #include "Platform/LogCategories.h"
+#include "Platform/OutsideReading.h"
 #include "Services/Network/ReplyGuard.h"
 
-#include <QBuffer>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QImageReader>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
@@ -38,33 +37,14 @@ std::optional<QUrl> fetchableURL(const QString& address)
     return url;
 }
 
-/// The size whose longer side is `maxPixel`, the other rounded to the nearest pixel.
-QSize reducedSize(QSize size, int maxPixel)
+/// Reduced to `maxPixel` on its longer side while decoding, off the interface thread.
+QCoro::Task<std::optional<QImage>> decoded(QByteArray bytes, OutsidePicture::Bounds bounds, int maxPixel)
 {
-    const qreal factor = qreal(maxPixel) / std::max(size.width(), size.height());
-    return QSize(std::max(1, qRound(size.width() * factor)), std::max(1, qRound(size.height() * factor)));
-}
-
-bool exceeds(QSize size, int maxPixel)
-{
-    return maxPixel > 0 && std::max(size.width(), size.height()) > maxPixel;
-}
-
-/// Reduced to `maxPixel` on its longer side while decoding, orientation applied, decoded at once.
-std::optional<QImage> decoded(QByteArray bytes, int maxPixel)
-{
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && exceeds(size, maxPixel))
-        reader.setScaledSize(reducedSize(size, maxPixel));
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    if (exceeds(image.size(), maxPixel))
-        image = image.scaled(reducedSize(image.size(), maxPixel), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    QFuture<std::optional<std::optional<QImage>>> decoding = OutsideReading::run(
+        [bytes = std::move(bytes), bounds, maxPixel] { return OutsidePicture::decode(bytes, bounds, maxPixel); },
+        OutsideReading::Lane::pictures);
+    const std::optional<std::optional<QImage>> image = co_await decoding;
+    co_return image.value_or(std::nullopt);
 }
 
 /// The stored bytes, marked as just used so that eviction takes the least recently used first.
@@ -195,12 +175,12 @@ QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url, QString fileKey, i
     const QString path = m_directory + QLatin1Char('/') + fileKey;
     // Taken before the first suspension: the cache may be gone when the disk answers.
     QPointer<ImageCache> self(this);
+    const OutsidePicture::Bounds bounds = m_limits.picture;
     QFuture<std::optional<QByteArray>> reading = Background::run([path] { return readStored(path); });
     const std::optional<QByteArray> stored = co_await reading;
     // A stored file is the answer, whatever it decodes to: the network is not asked again.
     if (stored) {
-        QFuture<std::optional<QImage>> decoding
-            = Background::run([stored, maxPixel] { return decoded(*stored, maxPixel); });
+        auto decoding = decoded(*stored, bounds, maxPixel);
         const std::optional<QImage> image = co_await decoding;
         co_return image;
     }
@@ -210,7 +190,7 @@ QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url, QString fileKey, i
     const std::optional<QByteArray> bytes = co_await self->download(url);
     if (!bytes || !self)
         co_return std::nullopt;
-    QFuture<std::optional<QImage>> decoding = Background::run([bytes, maxPixel] { return decoded(*bytes, maxPixel); });
+    auto decoding = decoded(*bytes, bounds, maxPixel);
     const std::optional<QImage> image = co_await decoding;
     if (!image || !self)
         co_return image;

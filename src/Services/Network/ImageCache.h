@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/OutsidePicture.h"
 #include "Services/Network/ImageMemoryCache.h"
 
 #include <QCoroTask>
@@ -22,12 +23,17 @@ struct ImageCacheLimits
     qint64 maxDiskBytes = 1024LL * 1024 * 1024; ///< the whole disk folder
     std::chrono::milliseconds timeout { 25'000 }; ///< one request without receiving anything
     std::chrono::milliseconds deadline { 60'000 }; ///< one request in all
+    /// What a picture may be: posters, backdrops, portraits and stills come as JPEG or PNG, at most
+    /// 4K on their longer side.
+    OutsidePicture::Bounds picture { OutsidePicture::Format::jpeg | OutsidePicture::Format::png, 6000, 24'000'000 };
 };
 
 /// Posters, backdrops, portraits and stills by web address: decoded pictures in memory by address
 /// and size, the downloaded bytes on disk under the caches folder, one download at a time per
 /// address and size. Only http and https addresses are fetched; one picture's size and the disk
-/// folder's total are bounded (the oldest files go first). Every failure is an absent picture.
+/// folder's total are bounded (the oldest files go first), and so is what a picture may be: only one
+/// within `Limits::picture` is decoded (`OutsidePicture`), on the pictures' own pool, which a quit
+/// never waits for. Every failure is an absent picture.
 /// Made once by the composition root; lives on the GUI thread except `cached()`.
 class ImageCache : public QObject
 {

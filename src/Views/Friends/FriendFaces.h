@@ -5,11 +5,11 @@
 
 #include <QList>
 #include <QString>
-#include <QUrl>
 #include <QVariantMap>
 #include <optional>
 
-/// How the social screens show a profile: its names, its initial, its picture, the owner's badge.
+/// How the social screens show a profile: its names, its initial, the owner's badge. Its picture
+/// comes from `SocialService::avatarSource`.
 namespace FriendFaces {
 
 /// The handle of the program's developer. The backend keeps it for the deployment's operator, so
@@ -24,9 +24,6 @@ inline const QString OwnerHandle = QStringLiteral("vimbo");
 [[nodiscard]] QString primaryName(const VimboProfile& profile);
 /// The handle's first character (a whole grapheme) in upper case; "?" for no handle.
 [[nodiscard]] QString initial(const QString& handle);
-/// An avatar another account wrote as an image source (a PNG disc made from the decoded pixels),
-/// once the avatar decoder accepts it; empty otherwise, so that the initial shows instead.
-[[nodiscard]] QUrl avatarSource(const std::optional<QString>& avatar);
 /// A favourite as the tiles take it: `id`, `handle`, `mediaKey`, `tmdbID` (0 for none), `kind`.
 [[nodiscard]] QVariantMap favoriteMap(const FriendFavorite& favorite);
 [[nodiscard]] QVariantList favoriteMaps(const QList<FriendFavorite>& favorites);

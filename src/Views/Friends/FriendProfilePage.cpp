@@ -28,7 +28,7 @@ void FriendProfilePage::setSocial(SocialService* social)
 {
     const bool moved = rebindSource(this, m_social, social, [this](SocialService* source) {
         for (auto changed : { &SocialService::friendsChanged, &SocialService::friendFavoritesChanged,
-                 &SocialService::isWorkingChanged, &SocialService::lastErrorChanged })
+                 &SocialService::avatarsChanged, &SocialService::isWorkingChanged, &SocialService::lastErrorChanged })
             connect(source, changed, this, &FriendProfilePage::pageChanged);
     });
     if (!moved)
@@ -70,7 +70,7 @@ QString FriendProfilePage::initial() const
 QUrl FriendProfilePage::avatarSource() const
 {
     const Friend* found = person();
-    return found ? FriendFaces::avatarSource(found->profile.avatar) : QUrl();
+    return found ? m_social->avatarSource(found->profile.avatar) : QUrl();
 }
 
 bool FriendProfilePage::owner() const

@@ -33,6 +33,7 @@ void ProfileHeader::setSocial(SocialService* social)
 {
     const bool moved = rebindSource(this, m_social, social, [this](SocialService* source) {
         connect(source, &SocialService::profileChanged, this, &ProfileHeader::identityChanged);
+        connect(source, &SocialService::avatarsChanged, this, &ProfileHeader::identityChanged);
         connect(source, &SocialService::friendsChanged, this, &ProfileHeader::countersChanged);
     });
     if (!moved)
@@ -63,7 +64,7 @@ void ProfileHeader::setStore(LibraryStore* store)
 
 QUrl ProfileHeader::avatarSource() const
 {
-    return m_social && m_social->profile() ? FriendFaces::avatarSource(m_social->profile()->avatar) : QUrl();
+    return m_social && m_social->profile() ? m_social->avatarSource(m_social->profile()->avatar) : QUrl();
 }
 
 QString ProfileHeader::initial() const

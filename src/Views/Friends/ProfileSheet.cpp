@@ -19,7 +19,7 @@ void ProfileSheet::setSocial(SocialService* social)
 {
     const bool moved = rebindSource(this, m_social, social, [this](SocialService* source) {
         for (auto changed : { &SocialService::friendsChanged, &SocialService::friendFavoritesChanged,
-                 &SocialService::isWorkingChanged, &SocialService::lastErrorChanged })
+                 &SocialService::avatarsChanged, &SocialService::isWorkingChanged, &SocialService::lastErrorChanged })
             connect(source, changed, this, &ProfileSheet::friendsTabChanged);
     });
     if (!moved)
@@ -92,7 +92,7 @@ QVariantList ProfileSheet::groups() const
             [&](const Friend& candidate) { return candidate.profile.handle == group.handle; });
         maps.append(QVariantMap { { QStringLiteral("handle"), group.handle },
             { QStringLiteral("avatarSource"),
-                person != friends.cend() ? FriendFaces::avatarSource(person->profile.avatar) : QUrl() },
+                person != friends.cend() ? m_social->avatarSource(person->profile.avatar) : QUrl() },
             { QStringLiteral("favorites"), FriendFaces::favoriteMaps(group.items) } });
     }
     return maps;

@@ -1,3 +1,4 @@
+#include "HostilePictures.h"
 #include "LogCapture.h"
 #include "Services/Account/AvatarImage.h"
 #include "SocialFixture.h"
@@ -600,6 +601,11 @@ TEST(AvatarImage, OnlyASmallJpegIsDecoded)
         { "a JPEG of 1025 px", base64Of(filled(1025, 10), "JPEG"), std::nullopt },
         { "a PNG", base64Of(filled(64, 64), "PNG"), std::nullopt },
         { "a JPEG beyond 256 KiB", base64Of(noise, "JPEG", 100), std::nullopt },
+        { "a progressive JPEG", QString::fromLatin1(HostilePictures::manyScans(QSize(300, 300), 10).toBase64()),
+            QSize(300, 300) },
+        // 198 KB, within every other bound: 6 s of decoding on an idle machine.
+        { "a JPEG of 15,980 scans",
+            QString::fromLatin1(HostilePictures::manyScans(QSize(1024, 1024), 15'980).toBase64()), std::nullopt },
         { "not Base64", u"pas de la base 64 !"_s, std::nullopt },
         { "nothing", QString(), std::nullopt },
     };
@@ -607,6 +613,20 @@ TEST(AvatarImage, OnlyASmallJpegIsDecoded)
         const std::optional<QImage> image = AvatarImage::decode(text);
         EXPECT_EQ(image ? std::optional(image->size()) : std::nullopt, size) << name;
     }
+}
+
+TEST(AvatarImage, OnlyAnAvatarTheDecoderAcceptsBecomesADisc)
+{
+    const std::optional<QUrl> source = AvatarImage::disc(*SocialService::thumbnail(filled(300, 200), 128));
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(source->toString().startsWith(u"data:image/png;base64,"_s));
+    const QImage disc = QImage::fromData(QByteArray::fromBase64(source->toString().section(u',', 1).toLatin1()), "PNG");
+    EXPECT_EQ(disc.size(), QSize(128, 128));
+    EXPECT_EQ(qAlpha(disc.pixel(0, 0)), 0) << "the corners are cut";
+    EXPECT_EQ(qAlpha(disc.pixel(64, 64)), 255);
+
+    for (const QString& refused : { u"pas une image"_s, base64Of(filled(64, 64), "PNG") })
+        EXPECT_FALSE(AvatarImage::disc(refused));
 }
 
 } // namespace

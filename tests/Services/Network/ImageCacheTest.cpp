@@ -3,6 +3,7 @@
 #include "DriveTask.h"
 #include "FakeHttpServer.h"
 #include "HeldPool.h"
+#include "HostilePictures.h"
 #include "TestSandbox.h"
 #include "TestWait.h"
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -223,6 +225,33 @@ TEST_F(ImageCacheTest, OversizedPictureIsRefused)
     EXPECT_FALSE(fetch(*cache, "/enorme.png", 100));
     EXPECT_FALSE(QFile::exists(diskFile("/enorme.png")));
     EXPECT_TRUE(fetch(*cache, "/petite.png", 100));
+}
+
+// Posters come from any server a record names: one built to cost seconds of decoding is refused
+// before any pixel is decoded, and the formats posters never come in are not read at all.
+TEST_F(ImageCacheTest, OnlyAJpegOrAPngOfAPostersSizeIsDecoded)
+{
+    const std::vector<std::tuple<const char*, QByteArray, std::optional<QSize>>> cases {
+        { "a poster", HostilePictures::plain(QSize(500, 750), "JPEG"), QSize(333, 500) },
+        { "a PNG poster", HostilePictures::plain(QSize(750, 500), "PNG"), QSize(500, 333) },
+        { "a 4K backdrop", HostilePictures::plain(QSize(3840, 2160), "JPEG"), QSize(500, 281) },
+        { "a PNG declaring 20,000 px a side", HostilePictures::blackPng(QSize(20'000, 20'000)), std::nullopt },
+        { "a JPEG of 15,980 scans", HostilePictures::manyScans(QSize(1024, 1024), 15'980), std::nullopt },
+        { "a TIFF", HostilePictures::plain(QSize(500, 750), "TIFF"), std::nullopt },
+        { "a TIFF declaring 20,000 px a side", HostilePictures::tiff(QSize(50, 75), QSize(20'000, 20'000)),
+            std::nullopt },
+    };
+    const auto cache = makeCache();
+    int index = 0;
+    for (const auto& [name, bytes, size] : cases) {
+        const QString path = u"/affiche-%1"_s.arg(++index);
+        m_server.route("GET", path, imageResponse(bytes));
+
+        const std::optional<QImage> image = fetch(*cache, path, 500);
+
+        EXPECT_EQ(image ? std::optional(image->size()) : std::nullopt, size) << name;
+        EXPECT_EQ(QFile::exists(diskFile(path)), size.has_value()) << name << ": only what decodes is stored";
+    }
 }
 
 TEST_F(ImageCacheTest, PictureTricklingWithoutEndIsDroppedAtItsDeadline)

@@ -1,13 +1,10 @@
 // The rules of the social screens that need no service: names, initials, the owner's handle,
-// avatars, count lines, grouping and the profile header's counters and backdrop.
+// count lines, grouping and the profile header's counters and backdrop.
 #include "Friends/FriendFaces.h"
 #include "Friends/FriendProfilePage.h"
 #include "Friends/ProfileHeader.h"
 #include "Friends/ProfileSheet.h"
-#include "Services/Account/SocialService.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -42,27 +39,6 @@ TEST(FriendFaces, TheInitialIsTheFirstGraphemeInUpperCase)
         { u"e\u0301lo"_s, u"E\u0301"_s }, { u"42"_s, u"4"_s }, { QString(), u"?"_s } };
     for (const auto& [handle, initial] : cases)
         EXPECT_EQ(FriendFaces::initial(handle), initial) << handle.toStdString();
-}
-
-TEST(FriendFaces, OnlyAnAvatarTheDecoderAcceptsBecomesAPicture)
-{
-    QImage photo(300, 200, QImage::Format_RGB32);
-    photo.fill(Qt::darkCyan);
-    QBuffer png;
-    png.open(QIODevice::WriteOnly);
-    photo.save(&png, "PNG");
-
-    const QUrl source = FriendFaces::avatarSource(SocialService::thumbnail(photo, SocialService::AvatarSide));
-    ASSERT_TRUE(source.toString().startsWith(u"data:image/png;base64,"_s));
-    const QImage disc = QImage::fromData(
-        QByteArray::fromBase64(source.toString().section(u',', 1).toLatin1()), "PNG");
-    EXPECT_EQ(disc.size(), QSize(128, 128));
-    EXPECT_EQ(qAlpha(disc.pixel(0, 0)), 0) << "the corners are cut";
-    EXPECT_EQ(qAlpha(disc.pixel(64, 64)), 255);
-
-    for (const std::optional<QString>& refused : { std::optional<QString>(), std::optional(u"pas une image"_s),
-             std::optional(QString::fromLatin1(png.data().toBase64())) })
-        EXPECT_TRUE(FriendFaces::avatarSource(refused).isEmpty());
 }
 
 TEST(FriendProfilePage, TheCountLineIsSingularForOneOnly)

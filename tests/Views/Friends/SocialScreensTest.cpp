@@ -7,10 +7,14 @@
 #include "Friends/HandleField.h"
 #include "Friends/ProfileHeader.h"
 #include "Friends/ProfileSheet.h"
+#include "HeldPool.h"
+#include "HostilePictures.h"
+#include "Platform/OutsideReading.h"
 #include "SocialScreensFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,6 +253,59 @@ TEST_F(SocialScreensTest, TheProfileHeaderCopiesSeedsAndSavesTheName)
     header.submitName();
     ASSERT_TRUE(settled());
     EXPECT_EQ(social->profile()->displayName, std::nullopt);
+}
+
+// Avatars are decoded off the interface thread, once per text: reading a page's picture never
+// decodes (the pictures' pool is held meanwhile), the picture comes with the page's change, a
+// refresh that brings the same texts decodes nothing, and one built to cost seconds shows the
+// initial.
+TEST_F(SocialScreensTest, AvatarsAreDecodedOffTheInterfaceThreadOncePerText)
+{
+    const QString face = base64Jpeg(QColor(60, 120, 170));
+    plantFriend(u"d"_s, u"dora"_s, {}, { u"movie:tmdb:11"_s }, false, face);
+    plantFriend(u"e"_s, u"eve"_s, {}, { u"movie:tmdb:12"_s }, false, face);
+    plantFriend(u"f"_s, u"fred"_s, {}, {}, false,
+        QString::fromLatin1(HostilePictures::manyScans(QSize(1024, 1024), 15'980).toBase64()));
+    FriendProfilePage dora;
+    dora.setSocial(social.get());
+    dora.setHandle(u"dora"_s);
+    ProfileHeader header;
+    header.setSocial(social.get());
+    ProfileSheet sheet;
+    sheet.setSocial(social.get());
+    QSignalSpy pageChanges(&dora, &FriendProfilePage::pageChanged);
+    auto pictures = std::make_unique<HeldPool>(OutsideReading::pool(OutsideReading::Lane::pictures));
+
+    drive(social->refresh());
+    drive(social->setAvatar(QImage(200, 100, QImage::Format_RGB32)));
+    drive(social->loadFriendFavorites());
+    EXPECT_TRUE(dora.avatarSource().isEmpty()) << "read before its decoding could run";
+    EXPECT_TRUE(header.avatarSource().isEmpty());
+    EXPECT_TRUE(until([] { return OutsideReading::underWay() == 3; })) << "one decoding per text";
+
+    pageChanges.clear();
+    pictures.reset();
+    ASSERT_TRUE(until([&] { return !dora.avatarSource().isEmpty() && !header.avatarSource().isEmpty(); }));
+    ASSERT_TRUE(until([] { return OutsideReading::underWay() == 0; }));
+    EXPECT_FALSE(pageChanges.isEmpty());
+    const QUrl disc = dora.avatarSource();
+    EXPECT_TRUE(disc.toString().startsWith(u"data:image/png;base64,"_s));
+    FriendProfilePage eve;
+    eve.setSocial(social.get());
+    eve.setHandle(u"eve"_s);
+    EXPECT_EQ(eve.avatarSource(), disc);
+    FriendProfilePage fred;
+    fred.setSocial(social.get());
+    fred.setHandle(u"fred"_s);
+    EXPECT_TRUE(fred.avatarSource().isEmpty()) << "its initial shows";
+    EXPECT_EQ(sheet.groups().first().toMap().value(u"avatarSource"_s).toUrl(), QUrl()) << "bob has none";
+    EXPECT_EQ(sheet.groups().at(2).toMap().value(u"avatarSource"_s).toUrl(), disc);
+
+    pictures = std::make_unique<HeldPool>(OutsideReading::pool(OutsideReading::Lane::pictures));
+    drive(social->refresh());
+    EXPECT_EQ(dora.avatarSource(), disc) << "kept across a refresh";
+    EXPECT_FALSE(header.avatarSource().isEmpty());
+    EXPECT_TRUE(until([] { return OutsideReading::underWay() == 0; })) << "nothing decoded again";
 }
 
 } // namespace

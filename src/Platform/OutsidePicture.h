@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/PictureParts.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <optional>
+
+/// The one way picture bytes from outside (a poster, a backdrop, a still, a friend's avatar) become
+/// pixels. Before any pixel is decoded the bytes are walked once (`PictureParts`): only a JPEG or a
+/// PNG of a format the caller takes, whose declared size and scans are within its bounds, reaches
+/// Qt's reader for that format, and only with the parts that make its pixels. What a decoding can
+/// cost is so bounded by what the caller allows, however the bytes were built; Qt's other readers
+/// (TIFF, GIF, WebP…) are never asked. Blocking: run it under `OutsideReading`.
+namespace OutsidePicture {
+
+using Format = PictureParts::Format;
+using Formats = PictureParts::Formats;
+
+/// Scans of a JPEG beyond which it is refused: each is a pass of the decoder over the whole picture,
+/// libjpeg's progression writes ten and encoders that tune theirs a few dozen at most.
+constexpr int MostScans = 64;
+
+/// What a caller takes.
+struct Bounds
+{
+    Formats formats;
+    int side = 0; ///< pixels, on either side
+    qint64 pixels = 0; ///< width × height
+    int scans = MostScans;
+};
+
+/// The picture reduced to `maxPixel` on its longer side while decoding (full size when below 1),
+/// its orientation applied; none for bytes outside `bounds` or that do not decode.
+[[nodiscard]] std::optional<QImage> decode(const QByteArray& bytes, const Bounds& bounds, int maxPixel = 0);
+
+} // namespace OutsidePicture

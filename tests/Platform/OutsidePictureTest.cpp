@@ -1,0 +1,142 @@
+#include "Platform/OutsidePicture.h"
+
+#include "HostilePictures.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using OutsidePicture::Format;
+
+constexpr OutsidePicture::Bounds Small { Format::jpeg | Format::png, 64, 64 * 40 };
+constexpr OutsidePicture::Bounds JpegOnly { Format::jpeg, 64, 64 * 64 };
+
+QByteArray written(const QImage& image, const char* format, const std::function<void(QImageWriter&)>& set = {})
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (set)
+        set(writer);
+    writer.write(image);
+    return bytes;
+}
+
+QImage captioned(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.setText(u"Description"_s, u"Une légende assez longue pour être compressée dans le fichier."_s);
+    return image;
+}
+
+/// Small pictures in the formats Qt reads besides JPEG and PNG.
+std::vector<std::pair<const char*, QByteArray>> otherFormats()
+{
+    // Qt writes no GIF: one pixel as GIF89a.
+    const QByteArray gif
+        = QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+    return { { "TIFF", HostilePictures::plain(QSize(8, 8), "TIFF") }, { "GIF", gif },
+        { "WebP", HostilePictures::plain(QSize(8, 8), "WEBP") },
+        { "BMP", HostilePictures::plain(QSize(8, 8), "BMP") } };
+}
+
+struct Case
+{
+    const char* name;
+    QByteArray bytes;
+    OutsidePicture::Bounds bounds;
+    std::optional<QSize> read; ///< none: refused
+};
+
+// Each bound at its edge and one past it, and the formats Qt reads that a caller never takes.
+TEST(OutsidePicture, OnlyWhatTheBoundsAllowIsDecoded)
+{
+    const std::vector<Case> cases {
+        { "a JPEG at the side", HostilePictures::plain(QSize(64, 40), "JPEG"), Small, QSize(64, 40) },
+        { "a JPEG one past the side", HostilePictures::plain(QSize(65, 10), "JPEG"), Small, std::nullopt },
+        { "a PNG at the pixels", HostilePictures::plain(QSize(40, 64), "PNG"), Small, QSize(40, 64) },
+        { "a PNG one column past the pixels", HostilePictures::plain(QSize(41, 64), "PNG"), Small, std::nullopt },
+        { "a PNG where only JPEG is taken", HostilePictures::plain(QSize(8, 8), "PNG"), JpegOnly, std::nullopt },
+        { "a PNG declaring 20,000 px a side", HostilePictures::blackPng(QSize(20'000, 20'000)), Small, std::nullopt },
+        { "a progressive JPEG as an encoder writes it", HostilePictures::manyScans(QSize(48, 32), 10), Small,
+            QSize(48, 32) },
+        { "a JPEG of the most scans", HostilePictures::manyScans(QSize(48, 32), OutsidePicture::MostScans), Small,
+            QSize(48, 32) },
+        { "a JPEG of one scan more", HostilePictures::manyScans(QSize(48, 32), OutsidePicture::MostScans + 1), Small,
+            std::nullopt },
+        { "a TIFF declaring 20,000 px a side", HostilePictures::tiff(QSize(8, 8), QSize(20'000, 20'000)), Small,
+            std::nullopt },
+        { "a JPEG cut before its frame", HostilePictures::plain(QSize(8, 8), "JPEG").first(20), Small, std::nullopt },
+        { "a PNG without its end", HostilePictures::plain(QSize(8, 8), "PNG").chopped(12), Small, std::nullopt },
+        { "nothing", QByteArray(), Small, std::nullopt },
+    };
+    for (const Case& each : cases) {
+        const std::optional<QImage> image = OutsidePicture::decode(each.bytes, each.bounds);
+        EXPECT_EQ(image ? std::optional(image->size()) : std::nullopt, each.read) << each.name;
+    }
+    for (const auto& [format, bytes] : otherFormats()) {
+        ASSERT_FALSE(QImage::fromData(bytes).isNull()) << format << ": Qt reads it";
+        EXPECT_FALSE(OutsidePicture::decode(bytes, Small)) << format;
+    }
+}
+
+// Comments and text never reach the reader: a PNG's compressed text is what its reader inflated up
+// to megabytes a chunk. The orientation does.
+TEST(OutsidePicture, OnlyThePartsThatMakeThePixelsReachTheReader)
+{
+    const std::vector<std::tuple<const char*, QByteArray, QSize>> cases {
+        { "a PNG with a caption", written(captioned(QSize(30, 20)), "PNG"), QSize(30, 20) },
+        { "a JPEG with a caption", written(captioned(QSize(30, 20)), "JPEG"), QSize(30, 20) },
+        { "a PNG of compressed text chunks", HostilePictures::pngWithTexts(QSize(30, 20), 3, 100'000), QSize(30, 20) },
+        { "a JPEG turned a quarter",
+            written(captioned(QSize(30, 20)), "JPEG",
+                [](QImageWriter& writer) { writer.setTransformation(QImageIOHandler::TransformationRotate90); }),
+            QSize(20, 30) },
+    };
+    for (const auto& [name, bytes, size] : cases) {
+        ASSERT_FALSE(QImage::fromData(bytes).textKeys().isEmpty()) << name << ": Qt alone reads its text";
+        const std::optional<QImage> image = OutsidePicture::decode(bytes, Small);
+        ASSERT_TRUE(image) << name;
+        EXPECT_EQ(image->size(), size) << name;
+        EXPECT_TRUE(image->textKeys().isEmpty()) << name;
+    }
+}
+
+// A poster of one colour, as an encoder writes it in one bit a pixel: Qt's smooth reduction filled
+// it with noise.
+QByteArray oneBitPng(QSize size)
+{
+    QImage image(size, QImage::Format_Mono);
+    image.setColorTable({ qRgb(60, 90, 120), qRgb(255, 255, 255) });
+    image.fill(0);
+    return written(image, "PNG");
+}
+
+TEST(OutsidePicture, APictureIsReducedToTheSizeAskedWhileDecoding)
+{
+    const OutsidePicture::Bounds large { Format::jpeg | Format::png, 4000, 4000 * 4000 };
+    const std::vector<std::tuple<const char*, QByteArray, int, QSize>> cases {
+        { "a JPEG", HostilePictures::plain(QSize(2000, 3000), "JPEG"), 500, QSize(333, 500) },
+        { "a PNG", HostilePictures::plain(QSize(300, 100), "PNG"), 30, QSize(30, 10) },
+        { "a JPEG already small enough", HostilePictures::plain(QSize(20, 10), "JPEG"), 500, QSize(20, 10) },
+        { "a JPEG at full size", HostilePictures::plain(QSize(300, 100), "JPEG"), 0, QSize(300, 100) },
+        { "a PNG of one bit a pixel", oneBitPng(QSize(500, 750)), 150, QSize(100, 150) },
+    };
+    for (const auto& [name, bytes, maxPixel, size] : cases) {
+        const std::optional<QImage> image = OutsidePicture::decode(bytes, large, maxPixel);
+        ASSERT_TRUE(image) << name;
+        EXPECT_EQ(image->size(), size) << name;
+        const QImage plain = image->convertToFormat(QImage::Format_RGB32);
+        for (const QPoint at :
+            { QPoint(0, 0), QPoint(size.width() / 2, size.height() / 2), QPoint(size.width() - 1, size.height() - 1) })
+            EXPECT_EQ(plain.pixel(at), plain.pixel(0, 0)) << name << ": a picture of one colour stays one";
+    }
+}
+
+} // namespace
