@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
+#include <array>
+#include <zlib.h>
 
 namespace OutsidePicture {
 
@@ -13,6 +15,41 @@ bool within(const PictureParts::Parts& parts, const Bounds& bounds)
     const QSize size = parts.size;
     return bounds.formats.testFlag(parts.format) && size.width() <= bounds.side && size.height() <= bounds.side
         && qint64(size.width()) * size.height() <= bounds.pixels && parts.scans <= bounds.scans;
+}
+
+/// The most a PNG's rows take once inflated: eight bytes a pixel (16-bit RGBA), a filter byte a row
+/// and the rows of the interlaced passes.
+qint64 mostPngData(QSize size)
+{
+    return qint64(size.height()) * (16 + 8 * qint64(size.width())) + 64;
+}
+
+/// Whether a PNG's data inflates to no more than its rows take. Qt's reader inflates whatever data
+/// follows the rows to its end: a megabyte of zeros after one pixel costs it a gigabyte.
+bool pngDataWithin(const PictureParts::Parts& parts)
+{
+    z_stream stream {};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    const qint64 most = mostPngData(parts.size);
+    std::array<Bytef, 64 * 1024> scratch {};
+    qint64 inflated = 0;
+    int status = Z_OK;
+    for (const QByteArrayView chunk : parts.kept) {
+        if (chunk.size() < 12 || chunk.sliced(4, 4) != "IDAT")
+            continue;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data() + 8));
+        stream.avail_in = uInt(chunk.size() - 12);
+        while (status == Z_OK && stream.avail_in > 0 && inflated <= most) {
+            stream.next_out = scratch.data();
+            stream.avail_out = uInt(scratch.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            inflated += qint64(scratch.size() - stream.avail_out);
+        }
+    }
+    inflateEnd(&stream);
+    // A stream that does not decode is the reader's to refuse.
+    return inflated <= most;
 }
 
 /// The size whose longer side is `maxPixel`, the other rounded to the nearest pixel.
@@ -32,7 +69,7 @@ bool exceeds(QSize size, int maxPixel)
 std::optional<QImage> decode(const QByteArray& bytes, const Bounds& bounds, int maxPixel)
 {
     const std::optional<PictureParts::Parts> parts = PictureParts::read(bytes);
-    if (!parts || !within(*parts, bounds))
+    if (!parts || !within(*parts, bounds) || (parts->format == Format::png && !pngDataWithin(*parts)))
         return std::nullopt;
     QByteArray kept = parts->joined();
     QBuffer buffer(&kept);

@@ -8,8 +8,9 @@
 
 /// The one way picture bytes from outside (a poster, a backdrop, a still, a friend's avatar) become
 /// pixels. Before any pixel is decoded the bytes are walked once (`PictureParts`): only a JPEG or a
-/// PNG of a format the caller takes, whose declared size and scans are within its bounds, reaches
-/// Qt's reader for that format, and only with the parts that make its pixels. What a decoding can
+/// PNG of a format the caller takes, whose declared size and scans are within its bounds, and a
+/// PNG whose data inflates to no more than its rows, reaches Qt's reader for that format, and only
+/// with the parts that make its pixels. What a decoding can
 /// cost is so bounded by what the caller allows, however the bytes were built; Qt's other readers
 /// (TIFF, GIF, WebP…) are never asked. Blocking: run it under `OutsideReading`.
 namespace OutsidePicture {

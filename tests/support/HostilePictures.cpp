@@ -139,9 +139,14 @@ QByteArray zeros(qint64 count)
 
 QByteArray blackPng(QSize size)
 {
+    return overfullPng(size, 0);
+}
+
+QByteArray overfullPng(QSize size, qint64 extra)
+{
     // Each row is its filter byte (none) and three zero bytes a pixel.
     const qint64 raw = qint64(size.height()) * (1 + 3 * qint64(size.width()));
-    return PngSignature + pngHeader(size) + pngChunk("IDAT", zeros(raw)) + pngChunk("IEND", {});
+    return PngSignature + pngHeader(size) + pngChunk("IDAT", zeros(raw + extra)) + pngChunk("IEND", {});
 }
 
 QByteArray pngWithTexts(QSize size, int chunks, qint64 inflated)

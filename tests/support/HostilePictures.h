@@ -15,6 +15,8 @@ namespace HostilePictures {
 /// A PNG of a black picture of `size` in RGB, whose data is a stream of zeros written as copies
 /// of the bytes before: 13 bits for 258 bytes of rows, whatever the size it declares.
 [[nodiscard]] QByteArray blackPng(QSize size);
+/// A black PNG of `size` as `blackPng`, whose data holds `extra` zero bytes after its rows.
+[[nodiscard]] QByteArray overfullPng(QSize size, qint64 extra);
 /// A small PNG of `size` with `chunks` compressed text chunks, each inflating to `inflated` bytes.
 [[nodiscard]] QByteArray pngWithTexts(QSize size, int chunks, qint64 inflated);
 /// A TIFF of `size` as Qt writes it, its header then declaring `declared`.
