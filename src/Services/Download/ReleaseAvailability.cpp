@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -187,6 +188,17 @@ QCoro::Task<ReleaseAvailability::Releases> ReleaseAvailability::ranked(
         },
         OutsideReading::Lane::shared);
     co_return co_await sorting;
+}
+
+QCoro::Task<bool> ReleaseAvailability::namesTitle(Releases releases, ReleaseQuery query)
+{
+    QFuture<bool> judging = OutsideReading::aside(
+        [releases = std::move(releases), query = std::move(query)] {
+            return std::any_of(releases.cbegin(), releases.cend(),
+                [&query](const ReleaseResult& release) { return isRelevant(release, query); });
+        },
+        OutsideReading::Lane::shared);
+    co_return co_await judging;
 }
 
 QCoro::Task<ReleaseAvailability::Releases> ReleaseAvailability::relevant(Releases releases, ReleaseQuery query) const
