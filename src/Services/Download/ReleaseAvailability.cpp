@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -179,13 +180,25 @@ QCoro::Task<ReleaseAvailability::Releases> ReleaseAvailability::ranked(
     // interface thread only gets the list back.
     QFuture<Releases> sorting = OutsideReading::aside(
         [ranker = m_ranking.ranker(query), releases = std::move(releases), query, kept] {
-            Releases sorted = ranker.rank(ReleaseSearchEngine::dedupe(releases));
+            // Copies are merged before the names are judged, and only the names kept are scored.
+            Releases unique = ReleaseSearchEngine::dedupe(releases);
             if (kept == Kept::relevant)
-                sorted.removeIf([&query](const ReleaseResult& release) { return !isRelevant(release, query); });
-            return sorted;
+                unique.removeIf([&query](const ReleaseResult& release) { return !isRelevant(release, query); });
+            return ranker.rank(std::move(unique));
         },
         OutsideReading::Lane::shared);
     co_return co_await sorting;
+}
+
+QCoro::Task<bool> ReleaseAvailability::namesTitle(Releases releases, ReleaseQuery query)
+{
+    QFuture<bool> judging = OutsideReading::aside(
+        [releases = std::move(releases), query = std::move(query)] {
+            return std::any_of(releases.cbegin(), releases.cend(),
+                [&query](const ReleaseResult& release) { return isRelevant(release, query); });
+        },
+        OutsideReading::Lane::shared);
+    co_return co_await judging;
 }
 
 QCoro::Task<ReleaseAvailability::Releases> ReleaseAvailability::relevant(Releases releases, ReleaseQuery query) const

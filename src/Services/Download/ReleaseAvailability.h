@@ -130,6 +130,8 @@ private:
     /// The releases without duplicates, best first for `query`, worked out on a pool thread from a
     /// ranking made now; with `Kept::relevant`, only those whose names match the query's title.
     [[nodiscard]] QCoro::Task<Releases> ranked(Releases releases, ReleaseQuery query, Kept kept = Kept::all) const;
+    /// Whether any of the releases' names matches the query's title, worked out on a pool thread.
+    [[nodiscard]] static QCoro::Task<bool> namesTitle(Releases releases, ReleaseQuery query);
 
     /// Runs one named source's search for `text` with its health bookkeeping; an empty list on failure.
     [[nodiscard]] QCoro::Task<Releases> query(

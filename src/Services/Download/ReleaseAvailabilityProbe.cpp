@@ -121,10 +121,11 @@ QCoro::Task<Releases> ReleaseAvailability::round(
             break;
         found.append(*answer);
         // The answers before this one named no release of the title: this one alone is looked at.
-        auto judging = relevant(*answer, query);
-        const Releases named = co_await judging;
+        // Whether it names one is enough here: the releases are ranked once the round is over.
+        auto judging = namesTitle(*answer, query);
+        const bool named = co_await judging;
         // Once only the alarm is left, every source has answered.
-        if (!self || !named.isEmpty() || m_clock.monotonic() - started >= RoundLimit || answers.remaining() == 1)
+        if (!self || named || m_clock.monotonic() - started >= RoundLimit || answers.remaining() == 1)
             break;
     }
     // The requests still running are abandoned: their answers are dropped and say nothing of their
