@@ -92,7 +92,14 @@ bool SingleInstance::holdTheRun()
     do
         locked = ::flock(m_run, LOCK_EX | LOCK_NB);
     while (locked != 0 && errno == EINTR);
-    return locked == 0;
+    if (locked == 0)
+        return true;
+    const int failure = errno;
+    if (failure == EWOULDBLOCK)
+        return false; // another program holds it
+    // A lock this system cannot take (no locks on its file system) is no program to wait for.
+    qCWarning(lcShell) << "Verrou du lancement impossible à poser :" << qt_error_string(failure);
+    return true;
 }
 
 void SingleInstance::waitForTheRun(const QStringList& links)

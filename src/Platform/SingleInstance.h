@@ -31,7 +31,7 @@ public:
     [[nodiscard]] bool forwardToRunning(
         const QStringList& links, std::chrono::milliseconds timeout = std::chrono::seconds(2)) const;
     /// Takes the run for this program; false while another holds it. Without a runtime folder to lock
-    /// in, there is no run to take.
+    /// in, or where its file system takes no lock, there is no run to take.
     [[nodiscard]] bool holdTheRun();
     /// While another program holds the run: takes it once that program has ended (`runHeld`), or
     /// hands `links` over to it should it answer (`handedOver`: it was starting, not quitting).
