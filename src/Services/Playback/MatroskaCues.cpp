@@ -368,13 +368,12 @@ IndexEntries CueSpans::entries() &&
     return std::move(m_entries);
 }
 
-IndexEntries indexEntries(
-    const QByteArray& cues, const std::map<quint64, MatroskaCues::Kind>& kinds, double secondsPerTick)
+IndexEntries indexEntries(const QByteArray& cues, const QHash<quint64, int>& places,
+    const std::map<quint64, MatroskaCues::Kind>& kinds, double secondsPerTick)
 {
     const auto whole = wholeElement(cues);
     if (!whole)
         return {};
-    const QHash<quint64, int> places = subtitlePlaces(kinds);
     CueSpans spans(places, firstPictureTrack(kinds), secondsPerTick);
     forEachChild(
         cues, whole->dataAt, cues.size(), [&](const MatroskaElement& point) { return spans.add(cues, point); });
@@ -412,10 +411,11 @@ MatroskaCues MatroskaCues::read(const Source& source)
     if (!layout || layout->cues < 0)
         return found;
     const std::map<quint64, Kind> kinds = trackKinds(reading, layout->tracks);
-    if (subtitlePlaces(kinds).isEmpty())
+    const QHash<quint64, int> places = subtitlePlaces(kinds);
+    if (places.isEmpty())
         return found;
     const double secondsPerTick = double(timestampScale(reading, layout->info)) / 1e9;
-    IndexEntries entries = indexEntries(reading.content(layout->cues, MostIndexBytes), kinds, secondsPerTick);
+    IndexEntries entries = indexEntries(reading.content(layout->cues, MostIndexBytes), places, kinds, secondsPerTick);
     if (entries.spans.isEmpty())
         return found;
     found.m_spans = std::move(entries.spans);
