@@ -368,13 +368,12 @@ IndexEntries CueSpans::entries() &&
     return std::move(m_entries);
 }
 
-IndexEntries indexEntries(
-    const QByteArray& cues, const std::map<quint64, MatroskaCues::Kind>& kinds, double secondsPerTick)
+IndexEntries indexEntries(const QByteArray& cues, const QHash<quint64, int>& places,
+    const std::map<quint64, MatroskaCues::Kind>& kinds, double secondsPerTick)
 {
     const auto whole = wholeElement(cues);
     if (!whole)
         return {};
-    const QHash<quint64, int> places = subtitlePlaces(kinds);
     CueSpans spans(places, firstPictureTrack(kinds), secondsPerTick);
     forEachChild(
         cues, whole->dataAt, cues.size(), [&](const MatroskaElement& point) { return spans.add(cues, point); });
@@ -412,10 +411,11 @@ MatroskaCues MatroskaCues::read(const Source& source)
     if (!layout || layout->cues < 0)
         return found;
     const std::map<quint64, Kind> kinds = trackKinds(reading, layout->tracks);
-    if (subtitlePlaces(kinds).isEmpty())
+    const QHash<quint64, int> places = subtitlePlaces(kinds);
+    if (places.isEmpty())
         return found;
     const double secondsPerTick = double(timestampScale(reading, layout->info)) / 1e9;
-    IndexEntries entries = indexEntries(reading.content(layout->cues, MostIndexBytes), kinds, secondsPerTick);
+    IndexEntries entries = indexEntries(reading.content(layout->cues, MostIndexBytes), places, kinds, secondsPerTick);
     if (entries.spans.isEmpty())
         return found;
     found.m_spans = std::move(entries.spans);
@@ -427,41 +427,46 @@ MatroskaCues MatroskaCues::read(const Source& source)
 
 namespace {
 
-// The spans are in order of time: the first to start after a moment is found by halves.
-QList<MatroskaCues::Span>::const_iterator firstStartingAfter(const QList<MatroskaCues::Span>& spans, double seconds)
+// Around a moment, the last of a track's spans to start by then and the first to start after.
+struct SpansAround
 {
-    return std::upper_bound(spans.cbegin(), spans.cend(), seconds,
+    const MatroskaCues::Span* last = nullptr;
+    const MatroskaCues::Span* next = nullptr;
+};
+
+// None for a track the index does not list. The spans are in order of time: found by halves.
+std::optional<SpansAround> spansAround(const QHash<int, QList<MatroskaCues::Span>>& tracks, int place, double seconds)
+{
+    const auto spans = tracks.constFind(place);
+    if (spans == tracks.cend())
+        return std::nullopt;
+    const auto after = std::upper_bound(spans->cbegin(), spans->cend(), seconds,
         [](double moment, const MatroskaCues::Span& span) { return moment < span.start; });
+    return SpansAround { after == spans->cbegin() ? nullptr : &*std::prev(after),
+        after == spans->cend() ? nullptr : &*after };
 }
 
 } // namespace
 
 std::optional<bool> MatroskaCues::underWay(int place, double seconds) const
 {
-    const auto spans = m_spans.constFind(place);
-    if (spans == m_spans.cend())
+    const auto around = spansAround(m_spans, place, seconds);
+    if (!around)
         return std::nullopt;
     // The spans are apart: only the last to start by then may still run.
-    const auto after = firstStartingAfter(*spans, seconds);
-    return after != spans->cbegin() && seconds < std::prev(after)->end;
+    return around->last && seconds < around->last->end;
 }
 
 std::optional<double> MatroskaCues::nextStart(int place, double seconds) const
 {
-    const auto spans = m_spans.constFind(place);
-    if (spans == m_spans.cend())
-        return std::nullopt;
-    const auto after = firstStartingAfter(*spans, seconds);
-    return after == spans->cend() ? std::nullopt : std::optional<double>(after->start);
+    const auto around = spansAround(m_spans, place, seconds);
+    return around && around->next ? std::optional<double>(around->next->start) : std::nullopt;
 }
 
 std::optional<double> MatroskaCues::lastStart(int place, double seconds) const
 {
-    const auto spans = m_spans.constFind(place);
-    if (spans == m_spans.cend())
-        return std::nullopt;
-    const auto after = firstStartingAfter(*spans, seconds);
-    return after == spans->cbegin() ? std::nullopt : std::optional<double>(std::prev(after)->start);
+    const auto around = spansAround(m_spans, place, seconds);
+    return around && around->last ? std::optional<double>(around->last->start) : std::nullopt;
 }
 
 std::optional<double> MatroskaCues::lastKeyFrame(double seconds) const
