@@ -126,6 +126,22 @@ protected:
         return found;
     }
 
+    /// `count` downloads Anne hosts for Bruno, launched three days ago as their programs of the time
+    /// wrote them; left by Bruno if asked.
+    void plantLaunched(int count, bool leftByBruno)
+    {
+        PeerDatabase database(m_connectionInfo);
+        const PeerDatabase::Outcome planted = database.exec(
+            "INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state, "
+            "guest_left) SELECT $1::uuid, $2::uuid, 'movie:hash:1|', "
+            "format('Ancien partage %s', lpad(n::text, 3, '0')), 'magnet:?xt=urn:btih:' || lpad(to_hex(n), 40, '0'), "
+            "now() - interval '3 days' + n * interval '1 minute', "
+            "'running', $4::boolean FROM generate_series(1, $3::integer) n",
+            { m_a.account->session()->userID.toUtf8(), m_b.account->session()->userID.toUtf8(),
+                QByteArray::number(count), leftByBruno ? "true" : "false" });
+        ASSERT_TRUE(planted.ok) << planted.message.toStdString();
+    }
+
     [[nodiscard]] QJsonObject row(const Program& program)
     {
         const auto read = run(m_client->selectRows(u"vimbo_shared_downloads"_s, {}, *program.account->session()));
@@ -254,14 +270,7 @@ TEST_F(SharedDownloadPeerTest, AWithdrawnProposalFreesItsPlace)
 TEST_F(SharedDownloadPeerTest, ANewAgreementLaunchesPastNinetyNineOldOnes)
 {
     befriend();
-    PeerDatabase database(m_connectionInfo);
-    const PeerDatabase::Outcome planted = database.exec(
-        "INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state, guest_left) "
-        "SELECT $1::uuid, $2::uuid, 'movie:hash:1|', format('Ancien partage %s', lpad(n::text, 3, '0')), "
-        "'magnet:?xt=urn:btih:' || lpad(to_hex(n), 40, '0'), now() - interval '3 days' + n * interval '1 minute', "
-        "'running', true FROM generate_series(1, 99) n",
-        { m_a.account->session()->userID.toUtf8(), m_b.account->session()->userID.toUtf8() });
-    ASSERT_TRUE(planted.ok) << planted.message.toStdString();
+    plantLaunched(99, true);
 
     ASSERT_TRUE(propose(u"Nouveau"_s, 60));
     pass(m_b);
@@ -323,14 +332,7 @@ TEST_F(SharedDownloadPeerTest, ARemovedFriendsAgreementsEndOnBothSides)
 TEST_F(SharedDownloadPeerTest, AgreementsUnderWayAreCappedPerFriend)
 {
     befriend();
-    PeerDatabase database(m_connectionInfo);
-    const PeerDatabase::Outcome planted = database.exec(
-        "INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state) "
-        "SELECT $1::uuid, $2::uuid, 'movie:hash:1|', format('En cours %s', n), "
-        "'magnet:?xt=urn:btih:' || lpad(to_hex(n), 40, '0'), now() - interval '1 day', 'running' "
-        "FROM generate_series(1, 99) n",
-        { m_a.account->session()->userID.toUtf8(), m_b.account->session()->userID.toUtf8() });
-    ASSERT_TRUE(planted.ok) << planted.message.toStdString();
+    plantLaunched(99, false);
     ASSERT_TRUE(propose(u"Centième"_s, 3600));
     ASSERT_TRUE(propose(u"De trop"_s, 3600, u"00112233445566778899aabbccddeeff00112233"_s));
     pass(m_b);
