@@ -6,8 +6,8 @@
 -- - An avatar is a thumbnail: 65,536 characters at most, where programs wrote a few thousand. A
 --   larger one, which no program of ours wrote nor shows, is cleared (the count goes to the notices)
 --   and its owner sets one again from the program.
--- - A friendship that ends cancels the agreements between the two as it declines what waited; the
---   agreements already there between accounts that are no longer friends both ways end now.
+-- - A friendship that ends cancels the agreements between the two as it declines what waited; what
+--   is still to come between accounts that are no longer friends both ways ends now in the same way.
 -- - Each side reads at most 100 agreements under way with one other account: of a pair's, the 100
 --   its reads come to first (those due, then the latest to start) stay and the others end.
 -- - Past 400 friends with favourites, those who marked one last are read first; past 50 hosts with
@@ -35,8 +35,8 @@ ALTER TABLE vimbo_profiles
     ADD CONSTRAINT vimbo_profiles_avatar_check CHECK (octet_length(avatar) <= 65536);
 
 -- As the project's maintenance (no request claims), which the shared downloads' guard lets through.
-UPDATE vimbo_shared_downloads s SET state = 'cancelled'
-WHERE state IN ('accepted', 'running')
+UPDATE vimbo_shared_downloads s SET state = CASE WHEN state = 'pending' THEN 'declined' ELSE 'cancelled' END
+WHERE state IN ('pending', 'accepted', 'running')
     AND NOT (EXISTS (SELECT 1 FROM vimbo_friends f WHERE f.user_id = s.host_id AND f.friend_id = s.guest_id)
         AND EXISTS (SELECT 1 FROM vimbo_friends f WHERE f.user_id = s.guest_id AND f.friend_id = s.host_id));
 UPDATE vimbo_shared_downloads SET state = 'cancelled'
