@@ -3,7 +3,7 @@ import QtQuick
 import Vimbo
 
 // One kind of trouble of the library health sheet: single files (each can be shown in the file
-// manager) or groups of files under a heading.
+// manager) or groups of files under a heading, each file with its folder.
 Rectangle {
     id: root
 
@@ -33,7 +33,7 @@ Rectangle {
                 required property var modelData
 
                 width: column.width
-                height: 20
+                height: Math.max(20, names.implicitHeight)
 
                 SymbolIcon {
                     id: warning
@@ -42,15 +42,29 @@ Rectangle {
                     size: 13
                     color: Theme.gold
                 }
-                Text {
+                // The name, and under it the folder: two files of one name are told apart by it.
+                Column {
+                    id: names
                     x: warning.width + 8
                     width: parent.width - x - detail.implicitWidth - reveal.width - 24
                     anchors.verticalCenter: parent.verticalCenter
-                    text: fileRow.modelData.name
-                    textFormat: Text.PlainText
-                    font: Fonts.system(12)
-                    color: Theme.primaryText
-                    elide: Text.ElideMiddle
+
+                    Text {
+                        width: parent.width
+                        text: fileRow.modelData.name
+                        textFormat: Text.PlainText
+                        font: Fonts.system(12)
+                        color: Theme.primaryText
+                        elide: Text.ElideMiddle
+                    }
+                    Text {
+                        width: parent.width
+                        text: fileRow.modelData.folder
+                        textFormat: Text.PlainText
+                        font: Fonts.caption
+                        color: Theme.tertiaryText
+                        elide: Text.ElideMiddle
+                    }
                 }
                 Text {
                     id: detail
@@ -107,16 +121,29 @@ Rectangle {
                         required property var modelData
 
                         width: group.width
-                        height: 17
+                        height: groupNames.implicitHeight
 
-                        Text {
+                        Column {
+                            id: groupNames
                             width: parent.width - size.implicitWidth - 12
                             anchors.verticalCenter: parent.verticalCenter
-                            text: groupFile.modelData.filename
-                            textFormat: Text.PlainText
-                            font: Fonts.system(11.5)
-                            color: Theme.secondaryText
-                            elide: Text.ElideMiddle
+
+                            Text {
+                                width: parent.width
+                                text: groupFile.modelData.filename
+                                textFormat: Text.PlainText
+                                font: Fonts.system(11.5)
+                                color: Theme.secondaryText
+                                elide: Text.ElideMiddle
+                            }
+                            Text {
+                                width: parent.width
+                                text: groupFile.modelData.folder
+                                textFormat: Text.PlainText
+                                font: Fonts.caption
+                                color: Theme.tertiaryText
+                                elide: Text.ElideMiddle
+                            }
                         }
                         Text {
                             id: size
