@@ -21,10 +21,23 @@ Rectangle {
         width: parent.width - 28
         spacing: 8
 
-        SectionHeader {
+        Column {
             width: parent.width
-            title: root.card.title
-            subtitle: root.card.subtitle
+            spacing: 2
+
+            SectionHeader {
+                width: parent.width
+                title: root.card.title
+            }
+            // Whole, over as many lines as it takes: it says what the user can do.
+            Text {
+                width: parent.width
+                text: root.card.subtitle
+                textFormat: Text.PlainText
+                font: Fonts.caption
+                color: Theme.tertiaryText
+                wrapMode: Text.Wrap
+            }
         }
         Repeater {
             model: root.card.kind === "files" ? root.card.rows : []
