@@ -136,6 +136,9 @@ public:
     [[nodiscard]] const std::optional<BannerMessage>& standingBanner() const { return m_standingBanner; }
     /// The view that showed the standing banner dismisses it, or its button was used.
     Q_INVOKABLE void clearStandingBanner();
+    /// Takes back the banner with this id, shown or standing, once what it told is over; another
+    /// banner posted since stays.
+    void withdrawBanner(const QUuid& id);
     /// A view has shown the banner with this id on screen. Until a scan's summary is seen, the
     /// summary of a scan after a change of folders counts its changes too: the two folders the first
     /// run scans one after the other are told as one. A rescan of the same folders tells its own.
@@ -493,6 +496,8 @@ private:
     void reportMissingKey();
     void reportRelayUnavailable();
     void reportIdentificationFailure(const EnrichmentResult& result);
+    /// Identification answered again: the warning that it could not is withdrawn.
+    void withdrawIdentificationWarning();
 
     // Renaming and lookups.
     [[nodiscard]] HeldFiles heldFiles() const;
@@ -510,8 +515,9 @@ private:
     std::unique_ptr<HTTPClient> m_http;
     RelaySwitch* m_tmdbRelaySwitch; ///< the switch the metadata service's TMDB calls follow
     std::unique_ptr<MetadataService> m_metadata;
-    bool m_toldMissingKey = false; ///< the missing key's banner is posted once a launch
+    bool m_toldMissingKey = false; ///< the missing key's banner is posted once until identification answers
     bool m_toldRelayUnavailable = false; ///< and so is the relay's
+    std::optional<QUuid> m_identificationWarning; ///< the one of those two last posted, until withdrawn
 
     QList<LibraryItem> m_items;
     std::unique_ptr<LibraryItemModel> m_itemModel; ///< reads `m_items`, so it comes after it

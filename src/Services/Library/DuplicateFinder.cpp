@@ -43,6 +43,19 @@ bool keepsBefore(const DuplicateGroup::Candidate& a, const DuplicateGroup::Candi
     return a.size > b.size;
 }
 
+// The name says nothing of the picture: the file is asked, once per copy that belongs to a group.
+bool readResolutions(
+    DuplicateGroup& group, const DuplicateFinder::PictureReader& readPicture, const StopSwitch::Stopped& stopped)
+{
+    for (DuplicateGroup::Candidate& candidate : group.files) {
+        if (stopped && stopped())
+            return false;
+        if (candidate.resolution == 0)
+            candidate.resolution = DuplicateFinder::pictureResolution(readPicture(candidate.path));
+    }
+    return true;
+}
+
 } // namespace
 
 qint64 DuplicateGroup::reclaimable() const
@@ -55,7 +68,8 @@ qint64 DuplicateGroup::reclaimable() const
 
 namespace DuplicateFinder {
 
-QList<DuplicateGroup> scan(const QList<LibraryItem>& items, const StopSwitch::Stopped& stopped)
+QList<DuplicateGroup> scan(
+    const QList<LibraryItem>& items, const StopSwitch::Stopped& stopped, const PictureReader& readPicture)
 {
     QList<QString> order;
     QHash<QString, DuplicateGroup> groups;
@@ -89,12 +103,27 @@ QList<DuplicateGroup> scan(const QList<LibraryItem>& items, const StopSwitch::St
         DuplicateGroup group = groups.take(key);
         if (group.files.size() < 2)
             continue;
+        if (readPicture && !readResolutions(group, readPicture, stopped))
+            return {};
         std::stable_sort(group.files.begin(), group.files.end(), keepsBefore);
         result.append(std::move(group));
     }
     std::stable_sort(result.begin(), result.end(),
         [](const DuplicateGroup& a, const DuplicateGroup& b) { return a.reclaimable() > b.reclaimable(); });
     return result;
+}
+
+int pictureResolution(QSize picture)
+{
+    if (picture.isEmpty())
+        return 0;
+    if (picture.width() >= 3200 || picture.height() >= 1800)
+        return 2160;
+    if (picture.width() >= 1700 || picture.height() >= 1000)
+        return 1080;
+    if (picture.width() >= 1200 || picture.height() >= 700)
+        return 720;
+    return picture.height();
 }
 
 } // namespace DuplicateFinder

@@ -152,7 +152,7 @@ TEST_F(DuplicatesSheetTest, TrashingACopyTakesItsSubtitlesAndLeavesTheKeptCopys)
 TEST(DuplicatesSheetTexts, ResolutionLabelsAndSizes)
 {
     const QList<std::pair<int, QString>> labels { { 720, u"720p"_s }, { 1080, u"1080p"_s }, { 2160, u"4K"_s },
-        { 0, u"?"_s }, { 480, u"?"_s } };
+        { 0, u"?"_s }, { 480, u"480p"_s } };
     for (const auto& [lines, label] : labels)
         EXPECT_EQ(DuplicatesSheet::resolutionLabel(lines), label) << lines;
     EXPECT_EQ(MaintenanceTexts::filesAndSize(2, 3'100'000'000), u"2 fichiers · 3,1 Go"_s);
