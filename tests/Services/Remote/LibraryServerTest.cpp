@@ -677,3 +677,23 @@ TEST(PeerFilterTest, OnlyHomeNetworkAddressesAreServed)
     for (const auto& [address, local] : cases)
         EXPECT_EQ(isLocalPeer(QHostAddress(QString::fromLatin1(address))), local) << address;
 }
+
+// A host of a home network may take any number of the addresses of its link's IPv6 prefixes, not of
+// its IPv4 network: it is an IPv4 address, or an IPv6 /64.
+TEST(PeerFilterTest, AStrangerIsAnIPv4AddressOrAnIPv6Network)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "192.168.1.7", "192.168.1.7" },
+        { "::ffff:192.168.1.7", "192.168.1.7" },
+        { "127.0.0.2", "127.0.0.2" },
+        { "fd00::7", "fd00::" },
+        { "fd00::1:2:3:4", "fd00::" },
+        { "fd00:0:0:1::7", "fd00:0:0:1::" },
+        { "fd12:3456:789a:bcde:1:2:3:4", "fd12:3456:789a:bcde::" },
+        { "fe80::1234:5678:9abc:def0", "fe80::" },
+        { "::1", "::" },
+    };
+    for (const auto& [address, stranger] : cases)
+        EXPECT_EQ(strangerOf(QHostAddress(QString::fromLatin1(address))), QHostAddress(QString::fromLatin1(stranger)))
+            << address;
+}

@@ -1,10 +1,12 @@
 // The phone against strangers on the home network, over real sockets from several loopback
 // addresses: the phone's own bursts are served, and no stranger keeps it out or takes its place,
-// whether the phone's address is known yet or not.
+// whether the phone's address is known yet or not. The IPv6 crowds live in a network of their own.
+#include "PrivateNetwork.h"
 #include "ServerFixture.h"
 #include "TestClock.h"
 
 #include <arpa/inet.h>
+#include <cstring>
 #include <gmock/gmock.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -36,6 +38,42 @@ QHostAddress homeHost(int n)
     return QHostAddress(quint32(0x7f000000 + n));
 }
 
+/// The server's address in the private network, whose prefixes below are routed to it whole.
+const QHostAddress PrivateServer(u"fd00::1"_s);
+
+/// Connects `fd` from `from` to the server's `port`: on 127.0.0.1 from an IPv4 address, on
+/// `PrivateServer` from an IPv6 one, which may be any of a prefix routed to this host.
+bool connectFrom(int fd, const QHostAddress& from, quint16 port)
+{
+    if (from.protocol() == QAbstractSocket::IPv4Protocol) {
+        sockaddr_in local {};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(from.toIPv4Address());
+        sockaddr_in server {};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(port);
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0
+            && ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_IPV6, IPV6_FREEBIND, &one, sizeof one);
+    sockaddr_in6 local {};
+    local.sin6_family = AF_INET6;
+    std::memcpy(&local.sin6_addr, from.toIPv6Address().c, 16);
+    sockaddr_in6 server {};
+    server.sin6_family = AF_INET6;
+    server.sin6_port = htons(port);
+    std::memcpy(&server.sin6_addr, PrivateServer.toIPv6Address().c, 16);
+    return ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0
+        && ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+}
+
+int socketFor(const QHostAddress& from)
+{
+    return ::socket(from.protocol() == QAbstractSocket::IPv4Protocol ? AF_INET : AF_INET6, SOCK_STREAM, 0);
+}
+
 class PhonePlaceTest : public ServerFixture
 {
 protected:
@@ -44,7 +82,16 @@ protected:
     {
         letGo();
         // The server reads the clock until it is gone.
+        stopAnsweringInTurn();
+    }
+
+    /// Ends the server, then the lookups it left waiting, so that nothing of them outlives the test.
+    void stopAnsweringInTurn()
+    {
         m_server.reset();
+        while (answerOldestLookup()) { }
+        m_lookupsInTurn = false;
+        QCoreApplication::processEvents();
     }
 
     /// Each connection is opened by a client with its own socket, bound to `from`.
@@ -96,17 +143,9 @@ protected:
     /// may take the place of one held before, which the server then closes.
     bool hold(const QHostAddress& from, const QByteArray& bytes = {})
     {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in local {};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(from.toIPv4Address());
-        sockaddr_in server {};
-        server.sin_family = AF_INET;
-        server.sin_port = htons(quint16(m_server->port()));
-        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int fd = socketFor(from);
         m_held.push_back({ fd, from });
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0
-            || ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0)
+        if (!connectFrom(fd, from, quint16(m_server->port())))
             return false;
         if (!bytes.isEmpty() && ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
             return false;
@@ -135,8 +174,7 @@ protected:
 
     [[nodiscard]] qsizetype stillHeld() const
     {
-        return std::count_if(
-            m_held.cbegin(), m_held.cend(), [](const Held& held) { return !closedByServer(held.fd); });
+        return std::count_if(m_held.cbegin(), m_held.cend(), [](const Held& held) { return !closedByServer(held.fd); });
     }
 
     void letGo()
@@ -162,8 +200,8 @@ protected:
         for (std::size_t i = 0; i < strangers.size(); ++i)
             strangers[i]->write(libraryRequest("Authorization: Bearer faux" + QByteArray::number(i) + "\r\n"));
         EXPECT_TRUE(turnUntil([&] {
-            const auto answered = std::count_if(strangers.cbegin(), strangers.cend(),
-                [](const auto& socket) { return socket->bytesAvailable() > 0; });
+            const auto answered = std::count_if(
+                strangers.cbegin(), strangers.cend(), [](const auto& socket) { return socket->bytesAvailable() > 0; });
             return m_lookups + answered == 4;
         }));
         const QList<int> phone = askFrom(homeHost(1), libraryRequest());
@@ -284,6 +322,132 @@ protected:
             m_clock.advance(Step);
         }
         return phone;
+    }
+
+    /// A crowd holds every place it may, each for under a second of the server's clock and by an
+    /// address never seen before: 2,000 addresses of `networks` in turn, four new places every
+    /// 100 ms, the four oldest let go first. The phone, never served before, asks every 500 ms until it
+    /// is served: the statuses of its answers, 0 for each refusal.
+    QList<int> phoneAmidNewAddresses(const QList<QHostAddress>& networks, const QByteArray& bytes)
+    {
+        using namespace std::chrono_literals;
+        QList<int> phone;
+        for (int address = 0, step = 0; address < 2000 && !phone.contains(200); ++step) {
+            if (m_held.size() >= std::size_t(ServerLimits().maxConnections)) {
+                for (auto held = m_held.begin(); held != m_held.begin() + 4; ++held)
+                    ::close(held->fd);
+                m_held.erase(m_held.begin(), m_held.begin() + 4);
+            }
+            for (int i = 0; i < 4; ++i, ++address) {
+                Q_IPV6ADDR host = networks[address % networks.size()].toIPv6Address();
+                host.c[14] = quint8((address + 2) >> 8);
+                host.c[15] = quint8(address + 2);
+                (void)hold(QHostAddress(host), bytes);
+            }
+            // Once the crowd holds its places.
+            if (step >= 8 && step % 5 == 0)
+                phone += askFrom(homeHost(1), libraryRequest());
+            m_clock.advance(100ms);
+        }
+        return phone;
+    }
+
+    /// A connection asking for the library with a token.
+    struct Asking
+    {
+        int fd = -1;
+        QHostAddress from;
+        QString token;
+    };
+
+    /// Answered, refused, or closed to give its place up: whatever the peer may still read.
+    static bool ended(int fd)
+    {
+        pollfd polled { fd, POLLRDHUP, 0 };
+        return fd < 0 || (::poll(&polled, 1, 0) > 0 && (polled.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0);
+    }
+
+    /// Connections of `crowd` and `phone` that the server has not let go, nor answered.
+    static qsizetype heldOf(const std::vector<Asking>& crowd, const std::optional<Asking>& phone)
+    {
+        const auto held
+            = std::count_if(crowd.cbegin(), crowd.cend(), [](const Asking& asking) { return !ended(asking.fd); });
+        return held + (phone && !ended(phone->fd) ? 1 : 0);
+    }
+
+    /// Asks from `from` with `token` once the server counts `held` connections besides, and waits
+    /// until the server refused it, answered it, or took its token to the backend or into the line.
+    Asking askWith(const QHostAddress& from, const QString& token, qsizetype held)
+    {
+        EXPECT_TRUE(turnUntil([&] { return m_server->connectedDevices() == held; })) << held;
+        const Asking asking { socketFor(from), from, token };
+        const QByteArray request = libraryRequest("Authorization: Bearer " + token.toLatin1() + "\r\n");
+        if (connectFrom(asking.fd, from, quint16(m_server->port())))
+            (void)::send(asking.fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+        EXPECT_TRUE(turnUntil([&] {
+            return ended(asking.fd) || lookingUp(token) || m_server->acces().attendSonTour(token);
+        })) << token.toStdString();
+        return asking;
+    }
+
+    /// Sixteen hosts keep two requests each with made-up tokens before the backend, and send another
+    /// as soon as one is answered, before the phone can take its place. The backend answers `perStep`
+    /// lookups every 60 ms of the server's clock, in the order asked: with sixteen under way, each
+    /// takes about a second, or a third with three a step. The phone, never served before, asks
+    /// again each step it is not waiting for an answer. How many times it asked until it was served,
+    /// none when it was not within 30 s.
+    std::optional<int> phoneAmidMadeUpTokens(int perStep)
+    {
+        using namespace std::chrono_literals;
+        m_lookupsInTurn = true;
+        int made = 0;
+        const auto madeUp = [&made] { return u"faux%1"_s.arg(made++); };
+        std::vector<Asking> crowd;
+        std::optional<Asking> phone;
+        for (int n = 0; n < 32; ++n)
+            crowd.push_back(askWith(homeHost(2 + n / 2), madeUp(), heldOf(crowd, phone)));
+        int tries = 0;
+        for (auto time = 0ms; time < 30s; time += 60ms) {
+            m_clock.advance(60ms);
+            std::vector<Asking*> answered;
+            for (Asking& asking : crowd) {
+                if (ended(asking.fd)) {
+                    ::close(std::exchange(asking.fd, -1));
+                    answered.push_back(&asking);
+                }
+            }
+            if (phone && ended(phone->fd)) {
+                const int status = WireAnswer::from(received(phone->fd)).status;
+                ::close(phone->fd);
+                phone.reset();
+                if (status == 200)
+                    return tries;
+            }
+            for (Asking* asking : answered)
+                *asking = askWith(asking->from, madeUp(), heldOf(crowd, phone));
+            if (!phone) {
+                ++tries;
+                phone = askWith(homeHost(1), u"bon"_s, heldOf(crowd, phone));
+            }
+            for (int i = 0; i < perStep; ++i) {
+                const std::optional<QString> token = answerOldestLookup();
+                const auto asker
+                    = std::find_if(crowd.cbegin(), crowd.cend(), [&](const Asking& a) { return a.token == token; });
+                const int fd = asker != crowd.cend() ? asker->fd : (phone && phone->token == token ? phone->fd : -1);
+                EXPECT_TRUE(!token || fd < 0 || turnUntil([fd] { return ended(fd); }));
+            }
+        }
+        return std::nullopt;
+    }
+
+    /// What the server sent on a connection it ended.
+    static QByteArray received(int fd)
+    {
+        QByteArray bytes;
+        char buffer[4096];
+        for (ssize_t got = 0; (got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+            bytes.append(buffer, got);
+        return bytes;
     }
 
     struct Held
@@ -432,5 +596,75 @@ TEST_F(PhonePlaceTest, ACrowdReopeningItsConnectionsBeforeTheyAgeStillGivesAPhon
         const qsizetype served = statuses.indexOf(200);
         EXPECT_TRUE(served >= 0 && served * c.period <= 5s) << testing::PrintToString(statuses);
         EXPECT_THAT(statuses.mid(served), testing::Each(200));
+    }
+}
+
+// Sixteen hosts kept two made-up tokens each in check; the checks, slow with a distant or busy
+// backend, waited on the server and never on their peers, so none was ever given up, and they held
+// every place: a phone never served before found none, and past every check its token would have
+// been refused unasked. The checks now hold at most half the places, the others wait for their turn
+// without holding one, the turn goes first to the stranger with the fewest under way, and a check
+// under way longer than a place takes to idle can be given up.
+TEST_F(PhonePlaceTest, MadeUpTokensCheckedSlowlyLeaveAPhoneNotYetKnownAPlace)
+{
+    ServerLimits limits;
+    // Only the server's choices may close a connection.
+    limits.headDeadline = std::chrono::minutes(5);
+    limits.drainTime = std::chrono::minutes(5);
+    for (const int perStep : { 1, 3 }) {
+        SCOPED_TRACE(testing::Message() << perStep << " lookup(s) answered every 60 ms");
+        startServer(limits);
+        const std::optional<int> tries = phoneAmidMadeUpTokens(perStep);
+        EXPECT_TRUE(tries.has_value()) << "the phone never served";
+        stopAnsweringInTurn();
+    }
+}
+
+// Each place held under a second by an address never seen before, a crowd of one host kept every
+// place young: a phone not yet known found none to take. Those addresses share their /64, which
+// counts as one stranger: it has a stranger's share of the places, and has held them since its first.
+TEST_F(PhonePlaceTest, ACrowdOfNewAddressesOfOneNetworkLeavesAPhoneNotYetKnownAPlace)
+{
+    const QStringList namespaces { u"--user"_s, u"--map-root-user"_s, u"--net"_s };
+    if (!PrivateNetwork::inside()) {
+        if (!PrivateNetwork::available(namespaces))
+            GTEST_SKIP() << "no private network namespace here";
+        PrivateNetwork::runCurrentTestInside(namespaces);
+        return;
+    }
+    const QHostAddress first(u"fd00::"_s);
+    const QHostAddress second(u"fd00:0:0:1::"_s);
+    // Every address of both prefixes is this host's, as a host of the link may take any of them.
+    for (const QStringList& command : { QStringList { u"link"_s, u"set"_s, u"lo"_s, u"up"_s },
+             { u"-6"_s, u"addr"_s, u"add"_s, PrivateServer.toString() + u"/128"_s, u"dev"_s, u"lo"_s, u"nodad"_s },
+             { u"-6"_s, u"route"_s, u"add"_s, u"local"_s, first.toString() + u"/64"_s, u"dev"_s, u"lo"_s },
+             { u"-6"_s, u"route"_s, u"add"_s, u"local"_s, second.toString() + u"/64"_s, u"dev"_s, u"lo"_s } }) {
+        QString output;
+        ASSERT_TRUE(PrivateNetwork::run(u"ip"_s, command, &output))
+            << command.join(u' ').toStdString() << ": " << output.toStdString();
+    }
+    m_listenAddress = QHostAddress::Any;
+    ServerLimits limits;
+    limits.headDeadline = std::chrono::minutes(5);
+    limits.drainTime = std::chrono::minutes(5);
+    const struct
+    {
+        const char* name;
+        QList<QHostAddress> networks;
+        const CrowdKind& kind;
+    } cases[] = {
+        { "one /64", { first }, CrowdKinds[0] },
+        { "one /64", { first }, CrowdKinds[1] },
+        { "one /64", { first }, CrowdKinds[2] },
+        { "two /64s in turn", { first, second }, CrowdKinds[0] },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << c.kind.name);
+        letGo();
+        startServer(limits);
+        const QList<int> statuses = phoneAmidNewAddresses(c.networks, c.kind.bytes);
+        // Served at its first requests, counted on the server's clock.
+        const qsizetype served = statuses.indexOf(200);
+        EXPECT_TRUE(served >= 0 && served < 4) << testing::PrintToString(statuses);
     }
 }
