@@ -21,7 +21,7 @@ std::optional<QStringList> alone(QStringView header)
         return std::nullopt;
     QStringList headers;
     for (const QStringView range : header.sliced(6).split(u',', Qt::SkipEmptyParts))
-        headers.append(u"bytes=" + range.toString());
+        headers.append(QStringLiteral("bytes=") + range.toString());
     return headers;
 }
 
