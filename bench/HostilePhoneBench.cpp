@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -117,6 +118,21 @@ QByteArray newPhoneAddress(int request)
     return "127.0.2." + QByteArray::number(request % 250 + 1);
 }
 
+/// The phone asks `pause` apart for `duration`, `ask` telling whether its request (numbered from 1)
+/// was answered 200; each request's time goes to `figures`.
+void phoneAsks(CrowdFigures& figures, std::chrono::seconds duration, std::chrono::milliseconds pause,
+    const std::function<bool(int request)>& ask)
+{
+    const auto end = SteadyClock::now() + duration;
+    while (SteadyClock::now() < end) {
+        const auto start = SteadyClock::now();
+        if (ask(++figures.asked))
+            ++figures.served;
+        figures.milliseconds.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+        std::this_thread::sleep_for(pause);
+    }
+}
+
 /// The crowd, `perAddress` connections from each of `addresses`, trickles its heads while the phone
 /// asks, for `duration`; a connection closed or refused opens again after `pause`. The phone asks
 /// from 127.0.0.1, or when `unknownPhone`, from a new address each time.
@@ -171,17 +187,10 @@ CrowdFigures crowd(quint16 port, std::chrono::seconds duration, const QList<QByt
             });
         }
         std::this_thread::sleep_for(2s); // the crowd first takes its places
-        const auto end = SteadyClock::now() + duration;
-        while (SteadyClock::now() < end) {
-            ++figures.asked;
-            const auto start = SteadyClock::now();
-            const QByteArray from = unknownPhone ? newPhoneAddress(figures.asked) : QByteArray("127.0.0.1");
-            if (answered200(connectFrom(from.constData(), port), PhoneRequest))
-                ++figures.served;
-            figures.milliseconds.push_back(
-                std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
-            std::this_thread::sleep_for(50ms);
-        }
+        phoneAsks(figures, duration, 50ms, [&](int request) {
+            const QByteArray from = unknownPhone ? newPhoneAddress(request) : QByteArray("127.0.0.1");
+            return answered200(connectFrom(from.constData(), port), PhoneRequest);
+        });
         over = true;
         for (std::thread& thread : hostile)
             thread.join();
@@ -275,16 +284,9 @@ CrowdFigures madeUpTokens(std::chrono::milliseconds latency, std::chrono::second
             });
         }
         std::this_thread::sleep_for(2s); // the crowd first takes its places
-        const auto end = SteadyClock::now() + duration;
-        while (SteadyClock::now() < end) {
-            ++figures.asked;
-            const auto start = SteadyClock::now();
-            if (askedOnce(newPhoneAddress(figures.asked), port, "jeton" + QByteArray::number(figures.asked)))
-                ++figures.served;
-            figures.milliseconds.push_back(
-                std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
-            std::this_thread::sleep_for(200ms);
-        }
+        phoneAsks(figures, duration, 200ms, [port](int request) {
+            return askedOnce(newPhoneAddress(request), port, "jeton" + QByteArray::number(request));
+        });
         over = true;
         for (std::thread& thread : hostile)
             thread.join();
