@@ -19,35 +19,25 @@
 #include "Services/Playback/PlaybackLog.h"
 #include "Store/LibraryStore.h"
 #include "TestSandbox.h"
+#include "TestWait.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
 namespace {
 
+constexpr std::chrono::minutes Patience { 10 };
 const QByteArray Cue = "1\n00:00:01,000 --> 00:00:02,000\nUNE RÉPLIQUE\n\n";
-
-void spinUntil(const std::function<bool()>& done, int limitMs = 600'000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
 
 [[noreturn]] void fail(const QString& why)
 {
@@ -102,12 +92,14 @@ void manySubtitles(int count, int round)
     player.player.open(dir.filePath("Film.mkv"), "Film", "F-" + QString::number(round), "M1", 0, false);
     qsizetype tracks = 0;
     // Listed once two looks in a row see as many tracks, past the joins.
-    spinUntil([&] {
-        const qsizetype now = player.player.subtitleTracks().size();
-        const bool settled = now > 0 && now == tracks && player.player.isPlaying();
-        tracks = now;
-        return settled && timer.elapsed() > 1500;
-    });
+    (void)TestWait::until(
+        [&] {
+            const qsizetype now = player.player.subtitleTracks().size();
+            const bool settled = now > 0 && now == tracks && player.player.isPlaying();
+            tracks = now;
+            return settled && timer.elapsed() > 1500;
+        },
+        Patience);
     const double heldOpening = probe.longestMilliseconds();
     timer.restart();
     player.player.close();
@@ -133,7 +125,7 @@ void largeSubtitle(qint64 bytes)
     player.player.open(dir.filePath("Film.mkv"), "Film", "F-large", "M1", 0, false);
     QElapsedTimer timer;
     timer.start();
-    spinUntil([&] { return player.player.isPlaying() && timer.elapsed() > 4000; });
+    (void)TestWait::until([&] { return player.player.isPlaying() && timer.elapsed() > 4000; }, Patience);
     std::printf("sous‑titre de %.0f Mo : %lld pistes, croissance %.0f Mo\n", double(bytes) / 1e6,
         qint64(player.player.subtitleTracks().size()), double(peak.growth()) / 1e6);
     player.player.close();
@@ -177,7 +169,7 @@ void deletion(const char* what, const std::function<void(const QDir&)>& fill)
     QElapsedTimer timer;
     timer.start();
     auto deleting = store.deleteFromDisk(store.items().value(0));
-    spinUntil([&] { return deleting.isReady(); });
+    (void)TestWait::until([&] { return deleting.isReady(); }, Patience);
     std::printf("%s : suppression %.0f ms, interface tenue %.0f ms\n", what, double(timer.elapsed()),
         probe.longestMilliseconds());
     std::fflush(stdout);
