@@ -25,8 +25,11 @@ QList<DirectoryEntry> companionsOf(const QString& videoName, const QList<Directo
     }
     QSet<QString> indexes;
     QSet<QString> pictures;
-    for (const DirectoryEntry& companion : std::as_const(companions))
-        (extension(companion.name) == u"idx" ? indexes : pictures).insert(VideoCompanions::stem(companion.name));
+    for (const DirectoryEntry& companion : std::as_const(companions)) {
+        const QString kind = extension(companion.name);
+        if (kind == u"idx" || kind == u"sub")
+            (kind == u"idx" ? indexes : pictures).insert(VideoCompanions::stem(companion.name));
+    }
     companions.removeIf([&](const DirectoryEntry& companion) {
         const QString stem = VideoCompanions::stem(companion.name);
         const QString kind = extension(companion.name);
@@ -35,7 +38,7 @@ QList<DirectoryEntry> companionsOf(const QString& videoName, const QList<Directo
     return companions;
 }
 
-// What the engine reports as the language of a track it read from `file`.
+// Whether `track` may have been read from `file`, by the language the engine gives such a track.
 bool bornBy(const VlcTrack& track, const QString& file)
 {
     const QString kind = extension(file);
