@@ -343,14 +343,15 @@ public:
     [[nodiscard]] const TasteProfile& taste() const;
 
     // Deletion, relocation and reset.
-    /// Sends the title's files (and its folder once empty) to the Trash. The title leaves the library
-    /// with them; while a file stays on disk (a download's, a refused move) the title stays with it,
-    /// and the banner names what stayed and why. True when nothing stayed.
+    /// Sends the title's files (and its folder once empty) to the Trash, off the interface thread
+    /// (`VideoTrash::inTurn`). The title leaves the library with them; while a file stays on disk (a
+    /// download's, a refused move) the title stays with it, and the banner names what stayed and
+    /// why. True when nothing stayed.
     [[nodiscard]] QCoro::Task<bool> deleteFromDisk(LibraryItem item);
-    /// Sends each file to the Trash, one after another, except those the download engine still
-    /// uses; which went and which stayed, and why. The library itself is not touched: a scan
-    /// drops the files.
-    TrashOutcome trashFiles(const QStringList& paths);
+    /// Sends each file to the Trash, one after another off the interface thread, except those the
+    /// download engine still uses; which went and which stayed, and why. The library itself is not
+    /// touched: a scan drops the files.
+    [[nodiscard]] QCoro::Task<TrashOutcome> trashFiles(QStringList paths);
     /// Records that one of the item's files now lies at `newPath`.
     [[nodiscard]] QCoro::Task<> relocate(QString fileID, LibraryItem item, QString newPath);
     /// Empties the catalogue; files, collections and the wish list stay.

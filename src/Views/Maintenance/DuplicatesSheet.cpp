@@ -155,8 +155,7 @@ void DuplicatesSheet::trashSelected()
     const QStringList paths = selectedPaths();
     m_selected.clear();
     Q_EMIT selectionChanged();
-    SheetActions::trash(*m_store, paths);
-    (void)SheetActions::rescanThen(m_store, QPointer(this), &DuplicatesSheet::scan);
+    (void)SheetActions::trashThenRescan(m_store, QPointer(this), &DuplicatesSheet::scan, paths);
 }
 
 DuplicateFinder::PictureReader DuplicatesSheet::pictureReader() const

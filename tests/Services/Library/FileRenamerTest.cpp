@@ -328,6 +328,9 @@ TEST_F(FileRenamerTest, aVideosSubtitlesTakeItsNewNameWithIt)
         { "episode", MediaKind::series, u"Frieren"_s, u"Frieren.S01E01.VOSTFR.1080p.mkv"_s, 1,
             { u"Frieren.S01E01.VOSTFR.1080p.fr.srt"_s, u"Frieren.S01E02.VOSTFR.1080p.fr.srt"_s },
             { u"Frieren - S1 - E1.fr.srt"_s, u"Frieren - S1 - E1.mkv"_s, u"Frieren.S01E02.VOSTFR.1080p.fr.srt"_s }, 1 },
+        { "a sequel's subtitle beside it", MediaKind::movie, u"Saw"_s, u"Saw.mkv"_s, std::nullopt,
+            { u"Saw.III.srt"_s, u"Saw.fr.srt"_s }, { u"Saw (1999).fr.srt"_s, u"Saw (1999).mkv"_s, u"Saw.III.srt"_s },
+            1 },
     };
     for (const auto& c : cases) {
         const VideoFile video
