@@ -37,17 +37,18 @@ void applyParse(ScannedFile& file, const ParsedName& parsed, std::optional<int> 
 
 QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& report) const
 {
-    const QList<DirectoryEntry> entries = this->entries(root);
+    const QList<DirectoryEntry> entries = this->entries(root, report.warnings);
     // Show folders share nothing: each is walked and its names read on its own.
-    const QList<std::optional<ScannedMedia>> found = InParallel::map(
-        entries, [this](const DirectoryEntry& entry) { return entry.isDirectory ? show(entry) : std::nullopt; });
+    const QList<FolderWalk> found = InParallel::map(
+        entries, [this](const DirectoryEntry& entry) { return entry.isDirectory ? show(entry) : FolderWalk(); });
     QList<ScannedMedia> shows;
     QList<ScannedFile> looseFiles;
     for (qsizetype index = 0; index < entries.size(); ++index) {
         const DirectoryEntry& entry = entries.at(index);
         if (entry.isDirectory) {
-            if (found.at(index))
-                shows.append(*found.at(index));
+            report.warnings += found.at(index).warnings;
+            if (!found.at(index).media.isEmpty())
+                shows += found.at(index).media;
             else if (holdsVideo(entry.path, 0))
                 report.warnings.append(QStringLiteral("Aucun épisode reconnu dans ") + FrenchText::quoted(entry.name)
                     + QStringLiteral(" : les fichiers sont là, mais leurs noms ne portent ni "
@@ -61,15 +62,16 @@ QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& 
     return mergeShows(shows) + looseShows(root, looseFiles);
 }
 
-std::optional<ScannedMedia> LibraryScanner::show(const DirectoryEntry& folder) const
+LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder) const
 {
     const ParsedName reading = FilenameParser::parseSeriesFolder(folder.name);
     const std::optional<int> hint = FilenameParser::seasonHint(folder.name);
 
     QList<ScannedFile> files;
-    collectEpisodes(folder.path, hint, files);
+    FolderWalk walk;
+    collectEpisodes(folder.path, hint, files, walk.warnings);
     if (files.isEmpty())
-        return std::nullopt;
+        return walk;
     resolveLooseNumbers(files, hint);
 
     // Files still without an episode take their position among the files of their season.
@@ -90,20 +92,21 @@ std::optional<ScannedMedia> LibraryScanner::show(const DirectoryEntry& folder) c
         }
     }
     sortInEpisodeOrder(numbered);
-    return ScannedMedia { MediaKind::series, folder.path, reading.title, reading.year, numbered, reading.tags };
+    walk.media.append({ MediaKind::series, folder.path, reading.title, reading.year, numbered, reading.tags });
+    return walk;
 }
 
 void LibraryScanner::collectEpisodes(
-    const QString& folder, std::optional<int> hintedSeason, QList<ScannedFile>& files) const
+    const QString& folder, std::optional<int> hintedSeason, QList<ScannedFile>& files, QStringList& warnings) const
 {
-    for (const DirectoryEntry& entry : entries(folder)) {
+    for (const DirectoryEntry& entry : entries(folder, warnings)) {
         if (stopping())
             return;
         if (entry.isDirectory) {
             if (isExcluded(entry.name))
                 continue;
             const std::optional<int> folderSeason = FilenameParser::seasonNumber(entry.name);
-            collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, files);
+            collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, files, warnings);
             continue;
         }
         if (!FilenameParser::isVideoName(entry.name))

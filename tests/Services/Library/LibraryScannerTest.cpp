@@ -206,6 +206,33 @@ TEST(LibraryScannerFilms, NamesThatDifferByTheirPartAloneAreTwoFilms)
     }
 }
 
+// In a folder that gives a year, a part word of a name without a year of its own names a part; one
+// before the name's own year still belongs to the title, and "Vol." is never a part.
+TEST(LibraryScannerFilms, ASagasFilmsInADatedFolderStayTwo)
+{
+    const std::pair<QString, QString> pairs[] = {
+        { QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.1.2010.1080p.mkv"),
+            QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.2.2011.1080p.mkv") },
+        { QStringLiteral("Kill.Bill.Vol.1.2003.1080p.BluRay.mkv"),
+            QStringLiteral("Kill.Bill.Vol.2.2004.1080p.BluRay.mkv") },
+        { QStringLiteral("Kill.Bill.Vol.1.FRENCH.DVDRip.avi"), QStringLiteral("Kill.Bill.Vol.2.FRENCH.DVDRip.avi") },
+        { QStringLiteral("Les.Trois.Mousquetaires.Partie.1.2023.FRENCH.1080p.mkv"),
+            QStringLiteral("Les.Trois.Mousquetaires.Partie.2.2023.FRENCH.1080p.mkv") },
+    };
+    for (const auto& [first, second] : pairs) {
+        LibraryTree tree;
+        tree.file("Films/Saga (2010)/" + first);
+        tree.file("Films/Saga (2010)/" + second);
+
+        const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
+
+        ASSERT_EQ(report.media.size(), 2) << first.toStdString();
+        EXPECT_EQ(fileNames(report.media[0]), QStringList { first }) << first.toStdString();
+        EXPECT_EQ(fileNames(report.media[1]), QStringList { second }) << first.toStdString();
+        EXPECT_TRUE(report.warnings.isEmpty()) << first.toStdString();
+    }
+}
+
 // In the film folder, where every file is a title of its own, a whole encode beside a film's parts
 // stays in the library as a title of its own.
 TEST(LibraryScannerFilms, AWholeEncodeBesideAFilmsPartsStays)
@@ -224,6 +251,34 @@ TEST(LibraryScannerFilms, AWholeEncodeBesideAFilmsPartsStays)
     EXPECT_EQ(report.media[1].libraryKey, firstPart);
     EXPECT_EQ(report.media[1].title, "Film");
     EXPECT_EQ(report.filesFound, 3);
+}
+
+// A film's folder records the film, its parts as parts; a video it does not record (another encode,
+// another copy of a part, a short extra) is named in the scan's warnings. Samples and the folders of
+// extras stay silent.
+TEST(LibraryScannerFilms, EveryVideoOfAFilmsFolderIsRecordedOrNamed)
+{
+    LibraryTree tree;
+    tree.file("Films/Dune (2021)/Dune.2021.2160p.mkv", 4 * GiB);
+    tree.file("Films/Dune (2021)/Dune.2021.720p.mkv", 1 * GiB);
+    tree.file("Films/Dune (2021)/Dune.Bande.Annonce.mkv", 5 * MiB);
+    tree.file("Films/Dune (2021)/dune-sample.mkv", 5 * MiB);
+    tree.file("Films/Dune (2021)/Extras/Dune.Making.Of.mkv", 300 * MiB);
+    tree.file("Films/Les Visiteurs (1993)/CD1/Les.Visiteurs.1993.avi", 700 * MiB);
+    tree.file("Films/Les Visiteurs (1993)/CD2/Les.Visiteurs.1993.avi", 690 * MiB);
+    tree.file("Films/Les Visiteurs (1993)/Les.Visiteurs.1993.CD2.Proper.avi", 650 * MiB);
+
+    const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
+
+    ASSERT_EQ(report.media.size(), 2);
+    EXPECT_EQ(fileNames(report.media[0]), QStringList { "Dune.2021.2160p.mkv" });
+    EXPECT_EQ(report.media[1].files.size(), 2);
+    EXPECT_EQ(report.media[1].files[1].url, tree.path("Films/Les Visiteurs (1993)/CD2/Les.Visiteurs.1993.avi"));
+    EXPECT_EQ(report.warnings,
+        QStringList({ QStringLiteral("Ignoré (trop petit)\u00a0: Dune (2021)/Dune.Bande.Annonce.mkv"),
+            QStringLiteral("Ignoré (autre version de «\u00a0Dune\u00a0»)\u00a0: Dune (2021)/Dune.2021.720p.mkv"),
+            QStringLiteral("Ignoré (autre version de «\u00a0Les Visiteurs\u00a0»)\u00a0: Les Visiteurs "
+                           "(1993)/Les.Visiteurs.1993.CD2.Proper.avi") }));
 }
 
 TEST(LibraryScannerFilms, SizeSampleAndExcludedFolderRules)
