@@ -71,17 +71,18 @@ QList<DirectoryEntry> LibraryScanner::entries(const QString& folder) const
     return stopping() ? QList<DirectoryEntry>() : DirectoryListing::entries(folder);
 }
 
-QList<DirectoryEntry> LibraryScanner::entries(const QString& folder, QStringList& warnings) const
+QList<DirectoryEntry> LibraryScanner::entries(const QString& folder, Gathered& gathered) const
 {
     if (stopping())
         return {};
     DirectoryListing::Listing listing = DirectoryListing::listing(folder);
     // A path made of such a name would name no file: the video could be neither played nor renamed.
     for (const DirectoryEntry& entry : std::as_const(listing.unreadable)) {
+        const QString shown = entry.path.sliced(gathered.root.size() + 1);
         if (entry.isDirectory)
-            warnings.append(QStringLiteral("Ignoré (nom de dossier illisible) : ") + entry.path);
+            gathered.warnings.append(QStringLiteral("Ignoré (nom de dossier illisible) : ") + shown);
         else if (FilenameParser::isVideoName(entry.name))
-            warnings.append(QStringLiteral("Ignoré (nom de fichier illisible) : ") + entry.path);
+            gathered.warnings.append(QStringLiteral("Ignoré (nom de fichier illisible) : ") + shown);
     }
     return std::move(listing.entries);
 }

@@ -244,7 +244,9 @@ QList<ScannedMedia> filmsOfGroups(
 
 QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& report) const
 {
-    const QList<DirectoryEntry> entries = this->entries(root, report.warnings);
+    Gathered atRoot { root, {}, {} };
+    const QList<DirectoryEntry> entries = this->entries(root, atRoot);
+    report.warnings += atRoot.warnings;
     // Film folders share nothing: each is walked and its names read on its own.
     const QList<FolderWalk> inFolders = InParallel::map(
         entries, [this](const DirectoryEntry& entry) { return entry.isDirectory ? moviesIn(entry) : FolderWalk(); });
@@ -279,22 +281,21 @@ QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& 
 
 LibraryScanner::FolderWalk LibraryScanner::moviesIn(const DirectoryEntry& folder) const
 {
-    QList<ScannedFile> files;
-    QStringList warnings;
-    collectVideoFiles(folder.path, files, warnings);
-    FolderWalk walk = files.isEmpty() ? FolderWalk() : moviesFromFolder(folder, files);
-    walk.warnings = warnings + walk.warnings;
+    Gathered gathered { folder.path.chopped(folder.name.size() + 1), {}, {} };
+    collectVideoFiles(folder.path, gathered);
+    FolderWalk walk = gathered.files.isEmpty() ? FolderWalk() : moviesFromFolder(folder, gathered.files);
+    walk.warnings = gathered.warnings + walk.warnings;
     return walk;
 }
 
-void LibraryScanner::collectVideoFiles(const QString& folder, QList<ScannedFile>& files, QStringList& warnings) const
+void LibraryScanner::collectVideoFiles(const QString& folder, Gathered& gathered) const
 {
-    for (const DirectoryEntry& entry : entries(folder, warnings)) {
+    for (const DirectoryEntry& entry : entries(folder, gathered)) {
         if (entry.isDirectory) {
             if (!isExcluded(entry.name))
-                collectVideoFiles(entry.path, files, warnings);
+                collectVideoFiles(entry.path, gathered);
         } else if (FilenameParser::isVideoName(entry.name)) {
-            files.append(ScannedFile { entry.path, entry.size, entry.modifiedAt });
+            gathered.files.append(ScannedFile { entry.path, entry.size, entry.modifiedAt });
         }
     }
 }

@@ -37,7 +37,9 @@ void applyParse(ScannedFile& file, const ParsedName& parsed, std::optional<int> 
 
 QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& report) const
 {
-    const QList<DirectoryEntry> entries = this->entries(root, report.warnings);
+    Gathered atRoot { root, {}, {} };
+    const QList<DirectoryEntry> entries = this->entries(root, atRoot);
+    report.warnings += atRoot.warnings;
     // Show folders share nothing: each is walked and its names read on its own.
     const QList<FolderWalk> found = InParallel::map(
         entries, [this](const DirectoryEntry& entry) { return entry.isDirectory ? show(entry) : FolderWalk(); });
@@ -67,9 +69,10 @@ LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder) co
     const ParsedName reading = FilenameParser::parseSeriesFolder(folder.name);
     const std::optional<int> hint = FilenameParser::seasonHint(folder.name);
 
-    QList<ScannedFile> files;
-    FolderWalk walk;
-    collectEpisodes(folder.path, hint, files, walk.warnings);
+    Gathered gathered { folder.path.chopped(folder.name.size() + 1), {}, {} };
+    collectEpisodes(folder.path, hint, gathered);
+    FolderWalk walk { {}, gathered.warnings };
+    QList<ScannedFile>& files = gathered.files;
     if (files.isEmpty())
         return walk;
     resolveLooseNumbers(files, hint);
@@ -96,17 +99,16 @@ LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder) co
     return walk;
 }
 
-void LibraryScanner::collectEpisodes(
-    const QString& folder, std::optional<int> hintedSeason, QList<ScannedFile>& files, QStringList& warnings) const
+void LibraryScanner::collectEpisodes(const QString& folder, std::optional<int> hintedSeason, Gathered& gathered) const
 {
-    for (const DirectoryEntry& entry : entries(folder, warnings)) {
+    for (const DirectoryEntry& entry : entries(folder, gathered)) {
         if (stopping())
             return;
         if (entry.isDirectory) {
             if (isExcluded(entry.name))
                 continue;
             const std::optional<int> folderSeason = FilenameParser::seasonNumber(entry.name);
-            collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, files, warnings);
+            collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, gathered);
             continue;
         }
         if (!FilenameParser::isVideoName(entry.name))
@@ -116,7 +118,7 @@ void LibraryScanner::collectEpisodes(
             continue;
         ScannedFile file { entry.path, entry.size, entry.modifiedAt };
         applyParse(file, parsed, hintedSeason ? hintedSeason : std::optional<int>(1));
-        files.append(std::move(file));
+        gathered.files.append(std::move(file));
     }
 }
 

@@ -77,6 +77,11 @@ const Layout Layouts[] = {
         { u"Les Visiteurs (1993) - partie 1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s } },
 };
 
+void PrintTo(const Layout& layout, std::ostream* out)
+{
+    *out << layout.what;
+}
+
 class FilmPartsLayoutTest : public ::testing::TestWithParam<Layout>
 {
 protected:

@@ -174,62 +174,55 @@ TEST(LibraryScannerFilms, ASequelIsATitleOfItsOwn)
 }
 
 // Two films whose names differ by "Part N" alone are a saga's films, not one film's parts, lying in
-// the film folder or side by side in a folder of their own.
+// the film folder or side by side in a folder of their own. In a folder that gives a year, a part
+// word of a name without a year of its own names a part; one before the name's own year still
+// belongs to the title, and "Vol." is never a part.
 TEST(LibraryScannerFilms, NamesThatDifferByTheirPartAloneAreTwoFilms)
 {
-    const std::pair<QString, QString> pairs[] = {
+    const struct
+    {
+        QString first;
+        QString second;
+        bool datedFolderToo; ///< their own years, or no part word
+    } pairs[] = {
         { QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.1.1080p.BluRay.x264.mkv"),
-            QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.2.1080p.BluRay.x264.mkv") },
+            QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.2.1080p.BluRay.x264.mkv"), false },
         { QStringLiteral("The.Hunger.Games.Mockingjay.Part.1.1080p.BluRay.x264.mkv"),
-            QStringLiteral("The.Hunger.Games.Mockingjay.Part.2.1080p.BluRay.x264.mkv") },
+            QStringLiteral("The.Hunger.Games.Mockingjay.Part.2.1080p.BluRay.x264.mkv"), false },
         { QStringLiteral("The.Twilight.Saga.Breaking.Dawn.Part.1.1080p.BluRay.x264.mkv"),
-            QStringLiteral("The.Twilight.Saga.Breaking.Dawn.Part.2.1080p.BluRay.x264.mkv") },
+            QStringLiteral("The.Twilight.Saga.Breaking.Dawn.Part.2.1080p.BluRay.x264.mkv"), false },
         { QStringLiteral("The.Godfather.Part.2.1080p.BluRay.mkv"),
-            QStringLiteral("The.Godfather.Part.3.1080p.BluRay.mkv") },
-        { QStringLiteral("Dune.Part.1.2160p.WEB-DL.mkv"), QStringLiteral("Dune.Part.2.2160p.WEB-DL.mkv") },
+            QStringLiteral("The.Godfather.Part.3.1080p.BluRay.mkv"), false },
+        { QStringLiteral("Dune.Part.1.2160p.WEB-DL.mkv"), QStringLiteral("Dune.Part.2.2160p.WEB-DL.mkv"), false },
         { QStringLiteral("Les.Trois.Mousquetaires.Partie.1.FRENCH.1080p.mkv"),
-            QStringLiteral("Les.Trois.Mousquetaires.Partie.2.FRENCH.1080p.mkv") },
+            QStringLiteral("Les.Trois.Mousquetaires.Partie.2.FRENCH.1080p.mkv"), false },
+        { QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.1.2010.1080p.mkv"),
+            QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.2.2011.1080p.mkv"), true },
+        { QStringLiteral("Kill.Bill.Vol.1.2003.1080p.BluRay.mkv"),
+            QStringLiteral("Kill.Bill.Vol.2.2004.1080p.BluRay.mkv"), true },
+        { QStringLiteral("Kill.Bill.Vol.1.FRENCH.DVDRip.avi"), QStringLiteral("Kill.Bill.Vol.2.FRENCH.DVDRip.avi"),
+            true },
+        { QStringLiteral("Les.Trois.Mousquetaires.Partie.1.2023.FRENCH.1080p.mkv"),
+            QStringLiteral("Les.Trois.Mousquetaires.Partie.2.2023.FRENCH.1080p.mkv"), true },
     };
-    for (const auto& [first, second] : pairs) {
-        for (const QString& folder : { QStringLiteral("Films/"), QStringLiteral("Films/Saga/") }) {
+    for (const auto& pair : pairs) {
+        QStringList folders { QStringLiteral("Films/"), QStringLiteral("Films/Saga/") };
+        if (pair.datedFolderToo)
+            folders.append(QStringLiteral("Films/Saga (2010)/"));
+        for (const QString& folder : folders) {
+            const std::string where = (folder + pair.first).toStdString();
             LibraryTree tree;
-            tree.file(folder + first);
-            tree.file(folder + second);
+            tree.file(folder + pair.first);
+            tree.file(folder + pair.second);
 
             const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
 
-            ASSERT_EQ(report.media.size(), 2) << (folder + first).toStdString();
-            EXPECT_EQ(fileNames(report.media[0]), QStringList { first }) << (folder + first).toStdString();
-            EXPECT_EQ(fileNames(report.media[1]), QStringList { second }) << (folder + first).toStdString();
-            EXPECT_NE(report.media[0].title, report.media[1].title) << (folder + first).toStdString();
+            ASSERT_EQ(report.media.size(), 2) << where;
+            EXPECT_EQ(fileNames(report.media[0]), QStringList { pair.first }) << where;
+            EXPECT_EQ(fileNames(report.media[1]), QStringList { pair.second }) << where;
+            EXPECT_NE(report.media[0].title, report.media[1].title) << where;
+            EXPECT_TRUE(report.warnings.isEmpty()) << where;
         }
-    }
-}
-
-// In a folder that gives a year, a part word of a name without a year of its own names a part; one
-// before the name's own year still belongs to the title, and "Vol." is never a part.
-TEST(LibraryScannerFilms, ASagasFilmsInADatedFolderStayTwo)
-{
-    const std::pair<QString, QString> pairs[] = {
-        { QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.1.2010.1080p.mkv"),
-            QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.2.2011.1080p.mkv") },
-        { QStringLiteral("Kill.Bill.Vol.1.2003.1080p.BluRay.mkv"),
-            QStringLiteral("Kill.Bill.Vol.2.2004.1080p.BluRay.mkv") },
-        { QStringLiteral("Kill.Bill.Vol.1.FRENCH.DVDRip.avi"), QStringLiteral("Kill.Bill.Vol.2.FRENCH.DVDRip.avi") },
-        { QStringLiteral("Les.Trois.Mousquetaires.Partie.1.2023.FRENCH.1080p.mkv"),
-            QStringLiteral("Les.Trois.Mousquetaires.Partie.2.2023.FRENCH.1080p.mkv") },
-    };
-    for (const auto& [first, second] : pairs) {
-        LibraryTree tree;
-        tree.file("Films/Saga (2010)/" + first);
-        tree.file("Films/Saga (2010)/" + second);
-
-        const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
-
-        ASSERT_EQ(report.media.size(), 2) << first.toStdString();
-        EXPECT_EQ(fileNames(report.media[0]), QStringList { first }) << first.toStdString();
-        EXPECT_EQ(fileNames(report.media[1]), QStringList { second }) << first.toStdString();
-        EXPECT_TRUE(report.warnings.isEmpty()) << first.toStdString();
     }
 }
 

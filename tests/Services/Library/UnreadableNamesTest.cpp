@@ -79,10 +79,9 @@ TEST_F(UnreadableNamesTest, TheScanRecordsNoPathThatDoesNotExistAndSaysWhatItLef
     EXPECT_EQ(titles, QStringList({ u"Amélie 1"_s, u"Heat 1"_s, u"Dark 1"_s }));
     const QString nameOf = u"Ignoré (nom de fichier illisible)\u00a0: "_s;
     EXPECT_EQ(report.value().warnings,
-        QStringList({ nameOf + path(u"Films/Caf\ufffd de Flore (2011).avi"_s),
-            u"Ignoré (nom de dossier illisible)\u00a0: "_s + path(u"Films/L\ufffdon (1994)"_s),
-            nameOf + path(u"Films/Amélie (2001)/Am\ufffdlie.2001.mkv"_s),
-            nameOf + path(u"Series/Dark/Dark.S01E02.Cha\ufffdne.mkv"_s) }));
+        QStringList({ nameOf + u"Caf\ufffd de Flore (2011).avi"_s,
+            u"Ignoré (nom de dossier illisible)\u00a0: L\ufffdon (1994)"_s,
+            nameOf + u"Amélie (2001)/Am\ufffdlie.2001.mkv"_s, nameOf + u"Dark/Dark.S01E02.Cha\ufffdne.mkv"_s }));
 }
 
 // The subtitle files that follow a video when it is renamed or trashed are read from the same
