@@ -182,6 +182,17 @@ struct PartSetting
     bool renamed = false; ///< the name ends as the renamer writes a part
 };
 
+// "Title - partie 2", "Title (1993) - partie 12".
+bool endsAsRenamedPart(QStringView stem)
+{
+    const qsizetype at = stem.lastIndexOf(RenamedPart);
+    if (at < 1)
+        return false;
+    const QStringView number = stem.sliced(at + RenamedPart.size());
+    return !number.isEmpty() && number.size() <= 2
+        && std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 PartSetting partSetting(const GraphemeText& normalized, const QString& stem, FolderYear folderYear)
 {
     PartSetting setting;
@@ -195,10 +206,7 @@ PartSetting partSetting(const GraphemeText& normalized, const QString& stem, Fol
         }
     }
     setting.datedFolder = folderYear == FolderYear::given;
-    const qsizetype renamedAt = stem.lastIndexOf(RenamedPart);
-    const QStringView number = QStringView(stem).sliced(renamedAt < 0 ? stem.size() : renamedAt + RenamedPart.size());
-    setting.renamed = renamedAt > 0 && !number.isEmpty() && number.size() <= 2
-        && std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    setting.renamed = endsAsRenamedPart(stem);
     return setting;
 }
 
