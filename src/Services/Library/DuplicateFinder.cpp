@@ -26,11 +26,36 @@ bool isEpisode(const Media& media, const VideoFile& file)
     return media.kind == MediaKind::series && file.season && file.episode;
 }
 
-// A part of a film stored as several files is no copy of the film, nor of its other parts.
-bool isFilmPart(const Media& media, const VideoFile& file)
+// A part of a film stored as several files is no copy of the film, nor of its other parts: a film's
+// files that name different parts, as the scan read them in their folders or by any part marker of
+// their names, are never one file twice.
+std::optional<int> partNamedBy(const Media& media, const VideoFile& file)
 {
-    return media.kind == MediaKind::movie
-        && FilenameParser::parse(file.filename, FilenameParser::ParseDepth::WithoutEpisodeFlags).part;
+    if (media.kind != MediaKind::movie)
+        return std::nullopt;
+    return file.part ? std::optional(int(*file.part)) : FilenameParser::anyPartNumber(file.filename);
+}
+
+/// The group a file goes to: its key, its title, and its part's mark, which keeps the groups of a
+/// film's parts apart.
+struct DuplicatePlace
+{
+    QString key;
+    QString title;
+    QString part;
+};
+
+DuplicatePlace duplicatePlace(const Media& media, const QString& titleKey, const VideoFile& file)
+{
+    DuplicatePlace place { titleKey, media.title, {} };
+    if (isEpisode(media, file)) {
+        place.key += QString::asprintf(":s%02llde%02lld", *file.season, *file.episode);
+        place.title += QString::asprintf(" S%02lldE%02lld", *file.season, *file.episode);
+    } else if (const std::optional<int> part = partNamedBy(media, file)) {
+        place.part = QStringLiteral(":part%1").arg(*part);
+        place.key += place.part;
+    }
+    return place;
 }
 
 // Higher resolution, then a French marker, then the larger file.
@@ -79,22 +104,17 @@ QList<DuplicateGroup> scan(
         const Media& media = item.media;
         const QString titleKey = MediaKey::make(media.kind, media.tmdbID, media.title, media.year);
         for (const VideoFile& file : item.files) {
-            if (isFilmPart(media, file) || !QFileInfo::exists(file.path))
+            if (!QFileInfo::exists(file.path))
                 continue;
-            QString key = titleKey;
-            QString title = media.title;
-            if (isEpisode(media, file)) {
-                key += QString::asprintf(":s%02llde%02lld", *file.season, *file.episode);
-                title += QString::asprintf(" S%02lldE%02lld", *file.season, *file.episode);
-            }
+            const DuplicatePlace place = duplicatePlace(media, titleKey, file);
             const QString lowerName = file.filename.toLower();
             const DuplicateGroup::Candidate candidate { file.path, file.filename, file.size, resolutionOf(lowerName),
                 media.id, ReleaseLanguage::hasFrenchAudio(file.filename) };
-            if (!groups.contains(key)) {
-                order.append(key);
-                groups.insert(key, DuplicateGroup { media.id + title, title, {} });
+            if (!groups.contains(place.key)) {
+                order.append(place.key);
+                groups.insert(place.key, DuplicateGroup { media.id + place.title + place.part, place.title, {} });
             }
-            groups[key].files.append(candidate);
+            groups[place.key].files.append(candidate);
         }
     }
 

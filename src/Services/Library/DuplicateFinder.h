@@ -9,8 +9,8 @@
 #include <functional>
 
 /// Library files that hold the same work (one film, or one episode of one series) more than once,
-/// best copy first; the parts of a film stored as several files are never among them. Only reads:
-/// changes neither the disk nor the library.
+/// best copy first; the parts of a film stored as several files are never copies of one another (two
+/// copies of one part are). Only reads: changes neither the disk nor the library.
 struct DuplicateGroup
 {
     struct Candidate

@@ -51,6 +51,12 @@ protected:
         return item;
     }
 
+    static VideoFile inPart(VideoFile file, qint64 part)
+    {
+        file.part = part;
+        return file;
+    }
+
     static QStringList names(const DuplicateGroup& group)
     {
         QStringList result;
@@ -149,7 +155,8 @@ TEST_F(DuplicateFinderTest, AFrenchWordInTheTitleIsNoFrenchCopy)
 }
 
 // The parts of one film are each a file of its title, never copies of one another: none is offered
-// for the Trash, whether they are one title or loose titles of their own, nor beside a whole encode.
+// for the Trash, whether they are one title or loose titles of their own, nor beside a whole encode,
+// however their parts are named or laid out. Two copies of one part are copies.
 TEST_F(DuplicateFinderTest, ThePartsOfAFilmAreNoCopiesOfOneAnother)
 {
     const struct
@@ -171,6 +178,24 @@ TEST_F(DuplicateFinderTest, ThePartsOfAFilmAreNoCopiesOfOneAnother)
                   { file("Les.Visiteurs.1993.CD1.avi", GB), file("Les.Visiteurs.1993.CD2.avi", GB) }),
                 item("W", MediaKind::movie, "Les Visiteurs", 11687, { file("Les.Visiteurs.1993.1080p.mkv", 4 * GB) }) },
             {} },
+        { "two titles of one disc each",
+            { item("V", MediaKind::movie, "Le Grand Bleu", 175, { file("Le.Grand.Bleu.1988.DVD1.mkv", GB) }),
+                item("W", MediaKind::movie, "Le Grand Bleu", 175, { file("Le.Grand.Bleu.1988.DVD2.mkv", GB) }) },
+            {} },
+        { "two titles whose names differ by their part alone",
+            { item("V", MediaKind::movie, "Le Grand Bleu", 175, { file("Le.Grand.Bleu.pt1.avi", GB) }),
+                item("W", MediaKind::movie, "Le Grand Bleu", 175, { file("Le.Grand.Bleu.pt2.avi", GB) }) },
+            {} },
+        { "parts the scan read in their folders",
+            { item("C", MediaKind::movie, "La Cité de la peur", 2602,
+                { inPart(file("CD1/La.Cite.de.la.peur.1994.avi", GB), 1),
+                    inPart(file("CD2/La.Cite.de.la.peur.1994.avi", GB), 2) }) },
+            {} },
+        { "two copies of one part are copies",
+            { item("R", MediaKind::movie, "Ran", 11645,
+                { file("Ran.1985.CD1.avi", GB), file("Ran.1985.CD1.Proper.avi", 2 * GB),
+                    file("Ran.1985.CD2.avi", GB) }) },
+            { "Ran.1985.CD1.Proper.avi", "Ran.1985.CD1.avi" } },
         { "two whole copies are still copies",
             { item("V", MediaKind::movie, "Les Visiteurs", 11687,
                 { file("Les.Visiteurs.1993.1080p.mkv", 4 * GB), file("Les.Visiteurs.1993.720p.mkv", 2 * GB) }) },

@@ -105,10 +105,11 @@ TEST_F(FileRenamerTest, filmInSeveralPartsIsLeftWholeAndMissingPartsAreNotListed
     EXPECT_TRUE(answer.outcome.renamed.isEmpty());
     EXPECT_EQ(answer.outcome.skipped, (QStringList { u"cd1.mkv"_s, u"cd2.mkv"_s }));
 
+    // The part left keeps its marker, for its other part to come back beside it.
     const LibraryItem onePartLeft
         = item(MediaKind::movie, u"Alien"_s, 1979, { file(u"gone.mkv"_s, std::nullopt), split.files[0] });
     EXPECT_EQ(FileRenamer::rename(onePartLeft, {}, Now).outcome.renamed,
-        (Renames { { u"cd1.mkv"_s, u"Alien (1979).mkv"_s } }));
+        (Renames { { u"cd1.mkv"_s, u"Alien (1979) - partie 1.mkv"_s } }));
 }
 
 // Each part of a film stored as several files keeps its part, and its new name reads back as the
