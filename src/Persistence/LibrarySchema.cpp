@@ -345,6 +345,7 @@ const Step Steps[] = {
     { 7, addNameKept, QStringLiteral("Schéma migré en v7 (noms rendus)") },
     { 8, addPart, QStringLiteral("Schéma migré en v8 (parties des films)") },
 };
+static_assert(sizeof(Steps) / sizeof(Steps[0]) == CurrentVersion, "each version has its step");
 
 } // namespace
 
