@@ -24,8 +24,8 @@ struct Telling
 };
 
 constexpr Telling Tellings[] = {
-    { Reason::recent, u"1 fichier écrit il y a moins de 5 minutes sera renommé plus tard",
-        u"%1 fichiers écrits il y a moins de 5 minutes seront renommés plus tard", true, false },
+    { Reason::recent, u"1 fichier écrit il y a moins de 5 minutes sera renommé plus tard",
+        u"%1 fichiers écrits il y a moins de 5 minutes seront renommés plus tard", true, false },
     { Reason::held, u"1 fichier en cours de téléchargement garde son nom",
         u"%1 fichiers en cours de téléchargement gardent leur nom", false, false },
     { Reason::unnumbered, u"1 épisode sans numéro garde son nom", u"%1 épisodes sans numéro gardent leur nom", false,
@@ -139,7 +139,11 @@ void RenameReport::log() const
         qCWarning(lcRenamer).noquote() << "Renommage :" << FrenchText::quoted(left.filename) << "—"
                                        << QString::fromUtf16(telling->one).section(u' ', 1) << "—" << named(left);
     }
+    if (m_renamed > 0)
+        qCInfo(lcRenamer).noquote() << u"Renommage : "_s + FrenchCount::counted(m_renamed, u"fichier") + u" renommé"_s
+                + FrenchCount::pluralS(m_renamed) + u", avec "_s + FrenchCount::counted(m_subtitles, u"sous‑titre");
     if (const qsizetype recent = count(Reason::recent); recent > 0)
-        qCInfo(lcRenamer).noquote() << "Renommage : fichiers écrits il y a moins de 5 minutes, renommés plus tard :"
-                                    << recent;
+        qCInfo(lcRenamer).noquote() << u"Renommage : "_s + FrenchCount::counted(recent, u"fichier") + u" écrit"_s
+                + FrenchCount::pluralS(recent) + u" il y a moins de 5 minutes, renommé"_s + FrenchCount::pluralS(recent)
+                + u" plus tard"_s;
 }

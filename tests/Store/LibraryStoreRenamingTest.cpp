@@ -250,13 +250,13 @@ TEST_F(RecentFiles, areToldAndRenamedOnceQuiet)
         QString later;
     } cases[] = {
         { "askedRecentFilm", Reason::manual, false,
-            u"1 fichier renommé ; 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard."_s,
+            u"1 fichier renommé ; 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard."_s,
             u"1 fichier renommé."_s },
         { "askedRecentSubtitle", Reason::manual, true,
-            u"1 fichier renommé ; 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard."_s,
+            u"1 fichier renommé ; 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard."_s,
             u"1 fichier renommé, avec 1 sous‑titre."_s },
         { "afterAScan", Reason::automatic, false,
-            u"1 fichier renommé ; 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard."_s,
+            u"1 fichier renommé ; 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard."_s,
             u"1 fichier renommé."_s },
     };
     LibraryStore& library = openWithJournal();
@@ -299,7 +299,7 @@ TEST_F(RecentFiles, aSecondWriteWaitsAgainAndATurnedOffSettingIsFollowed)
     settings->setRenameAfterMatch(true);
     EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::automatic)), 0);
     EXPECT_EQ(bannerText(library).toStdString(),
-        "Aucun fichier renommé : 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard.");
+        "Aucun fichier renommé : 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard.");
 
     clock.advance(std::chrono::seconds(200));
     date(films() + u"/heat.mkv"_s, std::chrono::seconds(0)); // written again

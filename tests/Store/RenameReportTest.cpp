@@ -41,11 +41,11 @@ TEST(RenameReportTest, tellsWhatWasDoneAndWhatWasLeftAndWhy)
         QString text;
     } cases[] = {
         { "renamedAndRecent", { renamed(2, 1), left({ recent, recent, recent }) }, true, BannerMessage::Kind::success,
-            u"2 fichiers renommés, avec 1 sous‑titre ; 3 fichiers écrits il y a moins de 5 minutes seront renommés "
+            u"2 fichiers renommés, avec 1 sous‑titre ; 3 fichiers écrits il y a moins de 5 minutes seront renommés "
             u"plus tard."_s },
         { "onlyRecentAfterAScan", { left({ recent, { u"b.mkv"_s, Reason::held } }) }, false, std::nullopt, {} },
         { "onlyRecentAsked", { left({ recent }) }, true, BannerMessage::Kind::info,
-            u"Aucun fichier renommé : 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard."_s },
+            u"Aucun fichier renommé : 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard."_s },
         { "subtitleStrandedAfterAScan",
             { renamed(1),
                 left({ { u"alien.mkv"_s, Reason::subtitleStranded, u"alien.fr.srt"_s, std::nullopt,

@@ -135,27 +135,37 @@ Result<QList<QUuid>, QString> JournalRenommage::prevoir(const QList<Deplacement>
     return ids;
 }
 
-// Lost in a crash, a conclusion is drawn again at the next launch from where the files lie.
 void JournalRenommage::conclure(const QList<QUuid>& faits, const QList<QUuid>& abandonnes)
+{
+    conclureMarque(&Entree::enCours, abandonnes, faits);
+}
+
+// Lost in a crash, a conclusion is drawn again at the next launch from where the files lie.
+void JournalRenommage::conclureMarque(bool Entree::*marque, const QList<QUuid>& partis, const QList<QUuid>& gardes)
 {
     QMutexLocker guard(&m_lock);
     const QList<Entree> before = m_entrees;
-    m_entrees.removeIf([&](const Entree& entree) { return entree.enCours && abandonnes.contains(entree.id); });
+    m_entrees.removeIf([&](const Entree& entree) { return entree.*marque && partis.contains(entree.id); });
     for (Entree& entree : m_entrees) {
-        if (entree.enCours && faits.contains(entree.id))
-            entree.enCours = false;
+        if (entree.*marque && gardes.contains(entree.id))
+            entree.*marque = false;
     }
     append({});
     (void)enregistrer(before, Durability::lazy);
 }
 
-QList<JournalRenommage::Entree> JournalRenommage::enCours() const
+QList<JournalRenommage::Entree> JournalRenommage::marquees(bool Entree::*marque) const
 {
     QMutexLocker guard(&m_lock);
     QList<Entree> pending;
     std::copy_if(m_entrees.cbegin(), m_entrees.cend(), std::back_inserter(pending),
-        [](const Entree& entree) { return entree.enCours; });
+        [marque](const Entree& entree) { return entree.*marque; });
     return pending;
+}
+
+QList<JournalRenommage::Entree> JournalRenommage::enCours() const
+{
+    return marquees(&Entree::enCours);
 }
 
 QStringList JournalRenommage::resolvedLibraryFolders() const

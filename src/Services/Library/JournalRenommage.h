@@ -136,6 +136,11 @@ private:
     /// goes, and it is named after `why`.
     [[nodiscard]] QString renvoyerCompagnons(
         const QList<RetourCompagnon>& compagnons, qsizetype count, QString why, const QList<QUuid>& all);
+    /// Concludes what `marque` says is under way: the entries of `partis` leave, those of `gardes`
+    /// lose the mark. Saved whenever: the next launch draws the conclusion again if it is lost.
+    void conclureMarque(bool Entree::*marque, const QList<QUuid>& partis, const QList<QUuid>& gardes);
+    /// The entries carrying `marque`, oldest first.
+    [[nodiscard]] QList<Entree> marquees(bool Entree::*marque) const;
     /// Writes what changed since `before`: appended, or the whole list once the changes weigh as
     /// much as it.
     [[nodiscard]] Result<Done, QString> enregistrer(const QList<Entree>& before, Durability durability);

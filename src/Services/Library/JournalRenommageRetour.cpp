@@ -238,22 +238,10 @@ QString JournalRenommage::renvoyerCompagnons(
 
 QList<JournalRenommage::Entree> JournalRenommage::retoursEnCours() const
 {
-    QMutexLocker guard(&m_lock);
-    QList<Entree> pending;
-    std::copy_if(m_entrees.cbegin(), m_entrees.cend(), std::back_inserter(pending),
-        [](const Entree& entree) { return entree.retour; });
-    return pending;
+    return marquees(&Entree::retour);
 }
 
-// Lost in a crash, a conclusion is drawn again at the next launch from where the files lie.
 void JournalRenommage::conclureRetours(const QList<QUuid>& faits, const QList<QUuid>& restes)
 {
-    QMutexLocker guard(&m_lock);
-    const QList<Entree> before = m_entrees;
-    m_entrees.removeIf([&](const Entree& entree) { return entree.retour && faits.contains(entree.id); });
-    for (Entree& entree : m_entrees) {
-        if (entree.retour && restes.contains(entree.id))
-            entree.retour = false;
-    }
-    (void)enregistrer(before, Durability::lazy);
+    conclureMarque(&Entree::retour, faits, restes);
 }
