@@ -139,8 +139,9 @@ CREATE TABLE vimbo_profiles (
     user_id uuid PRIMARY KEY DEFAULT auth.uid(),
     handle text NOT NULL UNIQUE CHECK (handle ~ '^[a-z0-9_]{3,20}$'),
     display_name text CHECK (char_length(display_name) <= 60),
-    -- A square JPEG thumbnail in Base64.
-    avatar text CHECK (octet_length(avatar) <= 262144),
+    -- A square JPEG thumbnail of 128 pixels in Base64: a few kilobytes, 30 at most. Every friend's
+    -- list carries it, and the programs show none past this bound.
+    avatar text CHECK (octet_length(avatar) <= 65536),
     app_version text CHECK (char_length(app_version) <= 40),
     last_seen_at timestamptz CHECK (last_seen_at BETWEEN '1970-01-01 00:00:00+00' AND '2100-01-01 00:00:00+00')
 );
@@ -302,8 +303,9 @@ CREATE POLICY sides_change ON vimbo_shared_downloads FOR UPDATE TO authenticated
 -- Row-level security cannot restrict columns per side: this trigger keeps what the host proposed as
 -- inserted, lets each side write only its own progress, seen and left columns, keeps a departure
 -- final, moves a start only to the moment of an agreement, and allows only the agreed moves of
--- state. A proposal either side leaves is over. A waiting proposal between accounts that are no
--- longer friends both ways may be declined by either side (see vimbo_friendship_ended).
+-- state. A proposal either side leaves is over. Between accounts that are no longer friends both
+-- ways, either side may decline a waiting proposal and cancel an agreement (see
+-- vimbo_friendship_ended).
 CREATE FUNCTION vimbo_shared_download_guard() RETURNS trigger
 LANGUAGE plpgsql SET search_path = public, pg_temp
 AS $$
@@ -356,6 +358,8 @@ BEGIN
         (OLD.state = 'pending' AND NEW.state IN ('accepted', 'declined') AND NOT host)
         OR (OLD.state = 'pending' AND NEW.state = 'cancelled' AND (NEW.host_left IS TRUE OR NEW.guest_left IS TRUE))
         OR (OLD.state = 'pending' AND NEW.state = 'declined' AND host AND NOT vimbo_are_friends(OLD.guest_id))
+        OR (OLD.state IN ('accepted', 'running') AND NEW.state = 'cancelled'
+            AND NOT vimbo_are_friends(CASE WHEN host THEN OLD.guest_id ELSE OLD.host_id END))
         OR (OLD.state = 'accepted' AND NEW.state = 'running')
         OR (NEW.state = 'cancelled' AND NEW.host_left IS TRUE AND NEW.guest_left IS TRUE)) THEN
         RAISE EXCEPTION 'partage : passage de « % » à « % » refusé', OLD.state, NEW.state USING ERRCODE = '42501';
@@ -399,6 +403,41 @@ $$;
 CREATE TRIGGER proposal_rules BEFORE INSERT ON vimbo_shared_downloads
     FOR EACH ROW EXECUTE FUNCTION vimbo_proposal_rules();
 
+-- Each side reads at most 100 agreements under way with one other account, both ways together:
+-- a friend whose proposals the other's program accepts by itself cannot pile up rows for every read
+-- of the other's agreements to sort. An agreement counts for each side until that side leaves it.
+-- The next agreement is refused (P0001, hint vimbo_agreed_limit, which the program tells in
+-- French), and so is a proposal that could not become one, until the full side leaves one. The
+-- lock makes two agreements of one pair count one after the other. It fires after the guard, so
+-- that a move the guard refuses is told as such.
+CREATE FUNCTION vimbo_live_agreement_cap() RETURNS trigger
+LANGUAGE plpgsql SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF auth.uid() IS NULL THEN
+        RETURN NEW; -- the project's own maintenance, not a program
+    END IF;
+    IF NOT (CASE WHEN TG_OP = 'INSERT' THEN NEW.state = 'pending'
+            ELSE OLD.state = 'pending' AND NEW.state = 'accepted' END) THEN
+        RETURN NEW;
+    END IF;
+    PERFORM pg_advisory_xact_lock(hashtextextended(
+        least(NEW.host_id, NEW.guest_id)::text || greatest(NEW.host_id, NEW.guest_id)::text, 1));
+    IF (SELECT greatest(
+                count(*) FILTER (WHERE (CASE WHEN host_id = NEW.host_id THEN host_left ELSE guest_left END) IS NOT TRUE),
+                count(*) FILTER (WHERE (CASE WHEN host_id = NEW.guest_id THEN host_left ELSE guest_left END) IS NOT TRUE))
+            FROM vimbo_shared_downloads
+            WHERE ((host_id = NEW.host_id AND guest_id = NEW.guest_id) OR (host_id = NEW.guest_id AND guest_id = NEW.host_id))
+                AND state IN ('accepted', 'running')) >= 100 THEN
+        RAISE EXCEPTION 'partage : 100 téléchargements à deux sont déjà en cours entre ces deux comptes'
+            USING ERRCODE = 'P0001', HINT = 'vimbo_agreed_limit';
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER live_agreements BEFORE INSERT OR UPDATE OF state ON vimbo_shared_downloads
+    FOR EACH ROW EXECUTE FUNCTION vimbo_live_agreement_cap();
+
 -- The agreed rows the caller has not left: at most 20 shared with any one other account and 100 in
 -- all, those due (started within the last 12 hours, the programs' launch window) first, then the
 -- latest to start, each account's first rows before anyone's next ones, so that no friend's rows,
@@ -426,10 +465,20 @@ AS $$
     ORDER BY (chosen.agreed).starts_at DESC, (chosen.agreed).id DESC
 $$;
 
+-- Where an account stands among others in the hour of `moment`: a new order every hour, the same
+-- throughout it, for the shares that cannot read everyone at once.
+CREATE FUNCTION vimbo_turn(account uuid, moment timestamptz) RETURNS bigint
+LANGUAGE sql STABLE SET search_path = public, pg_temp
+AS $$
+    SELECT hashtextextended(account::text, floor(extract(epoch FROM moment) / 3600)::bigint)
+$$;
+
 -- The proposals waiting for the caller's answer that neither side has left: the 20 newest of each
 -- host (all a host may keep waiting) and 50 in all, each host's newest before anyone's next ones,
--- so that no host, nor a few of them together, hides another's. Newest first. It reads as the
--- caller, under the table's policies: a host that is no friend both ways is not read.
+-- so that no host, nor a few of them together, hides another's. Past 50 hosts, those read first
+-- change every hour (vimbo_turn), so that no host's proposals stay unread for good, however old
+-- or however many newer ones others send. Newest first. It reads as the caller, under the
+-- table's policies: a host that is no friend both ways is not read.
 CREATE FUNCTION vimbo_waiting_shared_downloads() RETURNS SETOF vimbo_shared_downloads
 LANGUAGE sql STABLE SET search_path = public, pg_temp
 AS $$
@@ -442,22 +491,24 @@ AS $$
                 AND d.host_left IS NOT TRUE AND d.guest_left IS NOT TRUE
         ) ranked
         WHERE ranked.place <= 20
-        ORDER BY ranked.place, (ranked.waiting).created_at DESC, (ranked.waiting).id DESC
+        ORDER BY ranked.place, vimbo_turn((ranked.waiting).host_id, now()), (ranked.waiting).id DESC
         LIMIT 50
     ) chosen
     ORDER BY (chosen.waiting).created_at DESC, (chosen.waiting).id DESC
 $$;
 
--- A friendship that ends (either side removes the other, or its profile goes) ends the proposals
--- still waiting between the two, both ways, as declined: the guest no longer reads them, so could
--- not answer them, and a renewed friendship starts without them. It writes as the table's owner,
--- since the guest no longer reaches those rows.
+-- A friendship that ends (either side removes the other, or its profile goes) ends everything
+-- still to come between the two, both ways: the proposals waiting, as declined (the guest no longer
+-- reads them, so could not answer them), and the agreements, as cancelled, so that neither side
+-- launches them nor reads the other's progress any more. A renewed friendship starts without them;
+-- a transfer a side has under way stays its own. It writes as the table's owner, since the guest no
+-- longer reaches the waiting rows.
 CREATE FUNCTION vimbo_friendship_ended() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp
 AS $$
 BEGIN
-    UPDATE vimbo_shared_downloads SET state = 'declined'
-    WHERE state = 'pending'
+    UPDATE vimbo_shared_downloads SET state = CASE WHEN state = 'pending' THEN 'declined' ELSE 'cancelled' END
+    WHERE state IN ('pending', 'accepted', 'running')
         AND ((host_id = OLD.user_id AND guest_id = OLD.friend_id) OR (host_id = OLD.friend_id AND guest_id = OLD.user_id));
     RETURN NULL;
 END
@@ -496,9 +547,21 @@ AS $$
     SELECT * FROM vimbo_profiles WHERE handle = pseudo
 $$;
 
+-- The profiles of the accounts the caller has added, whatever their number: a read naming each of
+-- them in its address grows past what a gateway takes. It reads as the caller, under the tables'
+-- policies. Pinned first, then by handle.
+CREATE FUNCTION vimbo_friend_profiles() RETURNS SETOF vimbo_profiles
+LANGUAGE sql STABLE SET search_path = public, pg_temp
+AS $$
+    SELECT p.* FROM vimbo_friends f JOIN vimbo_profiles p ON p.user_id = f.friend_id
+    WHERE f.user_id = (SELECT auth.uid())
+    ORDER BY f.pinned DESC, p.handle
+$$;
+
 -- The favourite titles of the caller's friends (the accounts it has added that added it back): the
 -- 40 each marked last, 400 in all, each friend's latest before anyone's next ones, so that no
--- friend's favourites, however many, nor many friends, hide another's. By handle, latest first.
+-- friend's favourites, however many, nor many friends, hide another's; past 400 friends, those who
+-- marked one last come first, so that whoever marks a title is read. By handle, latest first.
 CREATE FUNCTION vimbo_friend_favorites() RETURNS TABLE (handle text, display_name text, media_key text)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp
 AS $$
@@ -515,7 +578,7 @@ AS $$
             LIMIT 40
         ) latest
         WHERE f.user_id = auth.uid() AND vimbo_are_friends(f.friend_id)
-        ORDER BY latest.place, p.handle
+        ORDER BY latest.place, latest.updated_at DESC, p.handle
         LIMIT 400
     ) chosen
     ORDER BY chosen.handle, chosen.updated_at DESC, chosen.media_key
@@ -632,9 +695,11 @@ GRANT INSERT (user_id, signature, version, arch, os_version, exception, frames, 
     ON vimbo_crashes TO authenticated;
 -- Releases are the only rows open without an account.
 GRANT SELECT ON vimbo_releases TO anon, authenticated;
--- The policies call these two as the requesting account; the program calls the next five.
-GRANT EXECUTE ON FUNCTION vimbo_are_friends(uuid), vimbo_is_session_member(text) TO authenticated;
-GRANT EXECUTE ON FUNCTION vimbo_profil(text), vimbo_friend_favorites(), vimbo_seance(text),
+-- The policies call these two as the requesting account, the invitations' read the third; the
+-- program calls the next six.
+GRANT EXECUTE ON FUNCTION vimbo_are_friends(uuid), vimbo_is_session_member(text), vimbo_turn(uuid, timestamptz)
+    TO authenticated;
+GRANT EXECUTE ON FUNCTION vimbo_profil(text), vimbo_friend_profiles(), vimbo_friend_favorites(), vimbo_seance(text),
     vimbo_agreed_shared_downloads(), vimbo_waiting_shared_downloads() TO authenticated;
 -- Addresses go to the handle sign-in function alone. vimbo_reserved_handles and the trigger
 -- functions are granted to nobody.

@@ -81,7 +81,8 @@ QString realisticName(std::mt19937& random)
     const int episode = 1 + int(random() % 24);
     const QString tags = pick(Tags);
     const QString extension = pick(Extensions);
-    switch (random() % 8) {
+    const int part = 1 + int(random() % 3);
+    switch (random() % 10) {
     case 0:
         return u"%1.%2.%3-GROUP.%4"_s.arg(dotted(title)).arg(year).arg(tags, extension);
     case 1:
@@ -99,6 +100,10 @@ QString realisticName(std::mt19937& random)
         return u"%1 Saison %2 Episode %3 %4.%5"_s.arg(title).arg(season).arg(episode).arg(tags, extension);
     case 6:
         return u"%1 Saison %2 %3"_s.arg(title).arg(season).arg(tags);
+    case 7:
+        return u"%1.%2.%3.CD%4.%5"_s.arg(dotted(title)).arg(year).arg(tags).arg(part).arg(extension);
+    case 8:
+        return u"%1.%2.Part%3.%4"_s.arg(dotted(title), tags).arg(part).arg(extension);
     default:
         return u"%1.%2.%3"_s.arg(dotted(title)).arg(year).arg(extension);
     }

@@ -10,8 +10,13 @@
 // - a 60 KB request head sent one byte at a time; the server thread's processor time for it, beside
 //   the same head sent whole.
 // For each, the interface thread's longest hold, as the phone's pings see it.
+// With "jetons", instead: a backend answering every token check in 1 s, then in 0.3 s; 16 addresses
+// each sending two made-up tokens again and again, on two connections a token, while phones never
+// served before ask, each with a new token of the owner and from a new address, every 200 ms: the
+// share served and how long each waited.
 //
-//   bench_HostilePhone [seconds]   the crowd for 30 s unless told
+//   bench_HostilePhone [seconds]           the crowd for 30 s unless told
+//   bench_HostilePhone jetons [seconds]    the made-up tokens for 20 s a backend unless told
 
 #include "BenchSupport.h"
 #include "InterfaceHold.h"
@@ -26,6 +31,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -111,6 +118,21 @@ QByteArray newPhoneAddress(int request)
     return "127.0.2." + QByteArray::number(request % 250 + 1);
 }
 
+/// The phone asks `pause` apart for `duration`, `ask` telling whether its request (numbered from 1)
+/// was answered 200; each request's time goes to `figures`.
+void phoneAsks(CrowdFigures& figures, std::chrono::seconds duration, std::chrono::milliseconds pause,
+    const std::function<bool(int request)>& ask)
+{
+    const auto end = SteadyClock::now() + duration;
+    while (SteadyClock::now() < end) {
+        const auto start = SteadyClock::now();
+        if (ask(++figures.asked))
+            ++figures.served;
+        figures.milliseconds.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+        std::this_thread::sleep_for(pause);
+    }
+}
+
 /// The crowd, `perAddress` connections from each of `addresses`, trickles its heads while the phone
 /// asks, for `duration`; a connection closed or refused opens again after `pause`. The phone asks
 /// from 127.0.0.1, or when `unknownPhone`, from a new address each time.
@@ -165,17 +187,10 @@ CrowdFigures crowd(quint16 port, std::chrono::seconds duration, const QList<QByt
             });
         }
         std::this_thread::sleep_for(2s); // the crowd first takes its places
-        const auto end = SteadyClock::now() + duration;
-        while (SteadyClock::now() < end) {
-            ++figures.asked;
-            const auto start = SteadyClock::now();
-            const QByteArray from = unknownPhone ? newPhoneAddress(figures.asked) : QByteArray("127.0.0.1");
-            if (answered200(connectFrom(from.constData(), port), PhoneRequest))
-                ++figures.served;
-            figures.milliseconds.push_back(
-                std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
-            std::this_thread::sleep_for(50ms);
-        }
+        phoneAsks(figures, duration, 50ms, [&](int request) {
+            const QByteArray from = unknownPhone ? newPhoneAddress(request) : QByteArray("127.0.0.1");
+            return answered200(connectFrom(from.constData(), port), PhoneRequest);
+        });
         over = true;
         for (std::thread& thread : hostile)
             thread.join();
@@ -226,11 +241,84 @@ QCoro::Task<std::optional<QString>> knownToken(QString token)
     co_return token == u"jeton"_s ? std::optional(u"proprietaire"_s) : std::nullopt;
 }
 
+/// The backend: the tokens starting with "jeton" are the owner's, after `latency`.
+QCoro::Task<std::optional<QString>> slowLookup(std::chrono::milliseconds latency, QString token)
+{
+    auto answering = Clock::system().sleep(latency);
+    co_await answering;
+    co_return token.startsWith(u"jeton"_s) ? std::optional(u"proprietaire"_s) : std::nullopt;
+}
+
+/// One request on a connection of its own, read to its end: whether it was a 200.
+bool askedOnce(const QByteArray& from, quint16 port, const QByteArray& token)
+{
+    return answered200(connectFrom(from.constData(), port),
+        "GET /api/library HTTP/1.1\r\nHost: ordinateur\r\nAuthorization: Bearer " + token + "\r\n\r\n");
+}
+
+/// The made-up tokens against a backend answering in `latency`, for `duration`.
+CrowdFigures madeUpTokens(std::chrono::milliseconds latency, std::chrono::seconds duration)
+{
+    ServerLimits limits;
+    limits.address = QHostAddress::LocalHost;
+    limits.port = 0;
+    limits.advertise = false;
+    LibraryServer server(
+        Clock::system(), [latency](QString token) { return slowLookup(latency, std::move(token)); }, u"banc"_s, limits);
+    server.acces().definirProprietaire(u"proprietaire"_s);
+    LibraryServer::Sources sources;
+    sources.catalogue = []() -> QCoro::Task<QByteArray> { co_return R"({"items":[]})"; };
+    server.start(sources);
+    const auto port = quint16(server.port());
+    std::atomic<bool> over = false;
+    std::atomic<int> opened = 0;
+    CrowdFigures figures;
+    BenchSupport::whileTurning([&] {
+        std::vector<std::thread> hostile;
+        for (int loop = 0; loop < 64; ++loop) {
+            hostile.emplace_back([&, loop] {
+                const QByteArray from = "127.0.6." + QByteArray::number(1 + loop / 4);
+                const QByteArray token = "faux" + QByteArray::number(loop / 4) + "-" + QByteArray::number(loop % 2);
+                for (; !over; ++opened)
+                    (void)askedOnce(from, port, token);
+            });
+        }
+        std::this_thread::sleep_for(2s); // the crowd first takes its places
+        phoneAsks(figures, duration, 200ms, [port](int request) {
+            return askedOnce(newPhoneAddress(request), port, "jeton" + QByteArray::number(request));
+        });
+        over = true;
+        for (std::thread& thread : hostile)
+            thread.join();
+    });
+    figures.crowdConnections = opened;
+    return figures;
+}
+
+int madeUpTokensRounds(std::chrono::seconds duration)
+{
+    for (const std::chrono::milliseconds latency : { 1000ms, 300ms }) {
+        const CrowdFigures figures = madeUpTokens(latency, duration);
+        std::vector<double> times = figures.milliseconds;
+        std::sort(times.begin(), times.end());
+        std::printf("Jetons inventés (16 adresses, 2 jetons chacune, contrôle en %lld ms, %lld s) : %d téléphones "
+                    "nouveaux sur %d servis (%.1f %%), attente %.0f ms (médiane), %.0f ms au plus ; %d requêtes de la "
+                    "foule\n",
+            static_cast<long long>(latency.count()), static_cast<long long>(duration.count()), figures.served,
+            figures.asked, 100.0 * figures.served / std::max(1, figures.asked),
+            times.empty() ? 0.0 : times[times.size() / 2], times.empty() ? 0.0 : times.back(),
+            figures.crowdConnections);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "jetons") == 0)
+        return madeUpTokensRounds(std::chrono::seconds(argc > 2 ? std::atoi(argv[2]) : 20));
     const std::chrono::seconds duration(argc > 1 ? std::atoi(argv[1]) : 30);
     ServerLimits limits;
     limits.address = QHostAddress::LocalHost;

@@ -8,7 +8,7 @@
 
 BEGIN;
 CREATE EXTENSION IF NOT EXISTS pgtap;
-SELECT plan(306);
+SELECT plan(397);
 
 CREATE SCHEMA tests;
 GRANT USAGE ON SCHEMA tests TO PUBLIC;
@@ -169,11 +169,17 @@ SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle) VALUES ('0000000
 SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle, display_name)
     VALUES ('00000000-0000-4000-8000-00000000000b', 'bob', repeat('x', 61))$$, '23514', NULL, 'a display name too long');
 SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle, avatar)
-    VALUES ('00000000-0000-4000-8000-00000000000b', 'bob', repeat('A', 262145))$$, '23514', NULL, 'an avatar too large');
+    VALUES ('00000000-0000-4000-8000-00000000000b', 'bob', repeat('A', 65537))$$, '23514', NULL,
+    'an avatar past a thumbnail''s 65,536 characters');
 SELECT throws_ok($$INSERT INTO vimbo_profiles (user_id, handle) VALUES ('00000000-0000-4000-8000-00000000000a',
     'bob')$$, '42501', NULL, 'B claims no handle for A');
 SELECT lives_ok($$INSERT INTO vimbo_profiles (user_id, handle) VALUES ('00000000-0000-4000-8000-00000000000b',
     'bob')$$, 'B claims its own handle');
+SELECT lives_ok($$UPDATE vimbo_profiles SET avatar = repeat('A', 65536) WHERE handle = 'bob'$$,
+    'an avatar of 65,536 characters is kept');
+SELECT throws_ok($$UPDATE vimbo_profiles SET avatar = repeat('é', 32769) WHERE handle = 'bob'$$, '23514', NULL,
+    'as many bytes of other characters at most');
+UPDATE vimbo_profiles SET avatar = NULL WHERE handle = 'bob';
 SELECT is((SELECT count(*) FROM vimbo_profiles)::int, 2, 'a signed-in account reads every profile');
 SELECT is((SELECT user_id FROM vimbo_profil('alice'))::text, '00000000-0000-4000-8000-00000000000a',
     'vimbo_profil finds a handle');
@@ -438,7 +444,7 @@ SELECT results_eq($$SELECT host_id::text, state FROM vimbo_shared_downloads WHER
     ('00000000-0000-4000-8000-00000000000c', 'pending')$$, 'the accepted one and another host''s proposal stay');
 
 -- A friendship that ends declines the proposals still waiting between the two, both ways, whoever
--- removed whom; what was agreed stays, and a renewed friendship finds none of them back.
+-- removed whom, and cancels what was agreed; a renewed friendship finds none of them back.
 SELECT tests.act_as(:A);
 INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
     VALUES (:A, :B, 'f', 'F22', 'magnet:?xt=urn:btih:22', now(), 'pending');
@@ -451,7 +457,8 @@ SELECT is((SELECT state FROM vimbo_shared_downloads WHERE title = 'F22'), 'decli
     'once B removed A, A''s proposal no longer waits for B');
 SELECT throws_ok($$UPDATE vimbo_shared_downloads SET state = 'accepted' WHERE title = 'F22'$$, '42501',
     'partage : terminé', 'nor is it accepted');
-SELECT is((SELECT state FROM vimbo_shared_downloads WHERE title = 'F1'), 'accepted', 'an agreed one is still read');
+SELECT is((SELECT state FROM vimbo_shared_downloads WHERE title = 'F1'), 'cancelled',
+    'nor does the agreed one go on');
 SELECT tests.act_as(:A);
 SELECT results_eq($$SELECT title, state FROM vimbo_shared_downloads WHERE title IN ('F22', 'B1') ORDER BY title$$,
     $$VALUES ('B1', 'declined'), ('F22', 'declined')$$, 'what waited between them ended declined, both ways');
@@ -459,6 +466,138 @@ SELECT tests.act_as(:B);
 INSERT INTO vimbo_friends (user_id, friend_id) VALUES (:B, :A);
 SELECT is((SELECT count(*) FROM vimbo_shared_downloads WHERE state = 'pending' AND host_id = :A)::int, 0,
     'friends again, B finds none of them waiting');
+
+-- An agreement ends with the friendship whatever its state and whoever removed whom: neither side
+-- reads it among its agreements, launches it or writes its progress any more, so neither reads the
+-- other's progress past that moment; friends again, they find none of it back. E and F are friends
+-- both ways, each hosting an agreement, E one it has launched.
+\set E '''00000000-0000-4000-8000-00000000000e'''
+\set F '''00000000-0000-4000-8000-00000000000f'''
+SELECT tests.admin();
+INSERT INTO vimbo_profiles (user_id, handle) VALUES (:E, 'eve'), (:F, 'fred');
+CREATE FUNCTION tests.befriend(a uuid, b uuid) RETURNS void LANGUAGE sql AS $$
+    INSERT INTO vimbo_friends (user_id, friend_id) VALUES (a, b), (b, a) ON CONFLICT DO NOTHING
+$$;
+-- Proposed by the host, accepted by the guest, launched by the host if asked; each side's progress
+-- written.
+CREATE FUNCTION tests.agree(host uuid, guest uuid, label text, launched boolean) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM tests.act_as(host);
+    INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+        VALUES (host, guest, 'e', label, 'magnet:?xt=urn:btih:' || md5(label), now(), 'pending');
+    PERFORM tests.act_as(guest);
+    UPDATE vimbo_shared_downloads SET state = 'accepted', guest_progress = 0.1 WHERE title = label;
+    PERFORM tests.act_as(host);
+    UPDATE vimbo_shared_downloads SET state = CASE WHEN launched THEN 'running' ELSE state END, host_progress = 0.2
+    WHERE title = label;
+    PERFORM tests.admin();
+END
+$$;
+-- The titles starting with `prefix` among what `who` reads of its agreements.
+CREATE FUNCTION tests.agreed(who uuid, prefix text) RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+    titles text;
+BEGIN
+    PERFORM tests.act_as(who);
+    SELECT coalesce(string_agg(title, ',' ORDER BY title), '') INTO titles FROM vimbo_agreed_shared_downloads()
+    WHERE starts_with(title, prefix);
+    PERFORM tests.admin();
+    RETURN titles;
+END
+$$;
+-- Three agreements between E and F, then `remover` removes `removed`: what F and E read of them
+-- just before.
+CREATE FUNCTION tests.ended(prefix text, remover uuid, removed uuid) RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+    e uuid := '00000000-0000-4000-8000-00000000000e';
+    f uuid := '00000000-0000-4000-8000-00000000000f';
+    before text;
+BEGIN
+    PERFORM tests.befriend(e, f);
+    PERFORM tests.agree(e, f, prefix || ' accord', false);
+    PERFORM tests.agree(e, f, prefix || ' lancé', true);
+    PERFORM tests.agree(f, e, prefix || ' retour', false);
+    before := tests.agreed(f, prefix) || ' | ' || tests.agreed(e, prefix);
+    PERFORM tests.act_as(remover);
+    DELETE FROM vimbo_friends WHERE friend_id = removed;
+    PERFORM tests.admin();
+    RETURN before;
+END
+$$;
+-- `who` writes its own progress on the row, whichever side it is.
+CREATE FUNCTION tests.progress(who uuid, label text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM tests.act_as(who);
+    UPDATE vimbo_shared_downloads
+    SET host_progress = CASE WHEN host_id = who THEN 0.9 ELSE host_progress END,
+        guest_progress = CASE WHEN guest_id = who THEN 0.9 ELSE guest_progress END
+    WHERE title = label;
+    PERFORM tests.admin();
+END
+$$;
+CREATE FUNCTION tests.run_as(who uuid, statement text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM tests.act_as(who);
+    EXECUTE statement;
+    PERFORM tests.admin();
+END
+$$;
+CREATE TABLE tests.endings (prefix text, remover uuid, removed uuid);
+INSERT INTO tests.endings VALUES ('hôte retiré', :F, :E), ('invité retiré', :E, :F);
+SELECT is(tests.ended(prefix, remover, removed),
+    format('%1$s accord,%1$s lancé,%1$s retour | %1$s accord,%1$s lancé,%1$s retour', prefix),
+    prefix || ': friends, each side reads the three') FROM tests.endings ORDER BY prefix;
+SELECT is(tests.agreed(:F, prefix) || ' | ' || tests.agreed(:E, prefix), ' | ',
+    prefix || ': then neither reads any') FROM tests.endings ORDER BY prefix;
+SELECT is((SELECT string_agg(DISTINCT state, ',') FROM vimbo_shared_downloads WHERE starts_with(title, prefix)),
+    'cancelled', prefix || ': each ended cancelled') FROM tests.endings ORDER BY prefix;
+SELECT throws_ok(format('SELECT tests.progress(%L, %L)', who, prefix || ' lancé'), '42501', 'partage : terminé',
+    format('%s: %s writes no more progress', prefix, CASE WHEN who = :E THEN 'the host' ELSE 'the guest' END))
+FROM tests.endings CROSS JOIN (VALUES (:E::uuid), (:F::uuid)) w(who) ORDER BY prefix, who;
+SELECT throws_ok(format('SELECT tests.run_as(%L, %L)', :E,
+        format('UPDATE vimbo_shared_downloads SET state = %L WHERE title = %L', 'running', prefix || ' accord')),
+    '42501', 'partage : terminé', prefix || ': nor does the host launch it')
+FROM tests.endings ORDER BY prefix;
+SELECT tests.admin();
+SELECT tests.befriend(:E, :F);
+SELECT is(tests.agreed(:F, 'h') || tests.agreed(:F, 'i') || tests.agreed(:E, 'h') || tests.agreed(:E, 'i'), '',
+    'friends again, neither finds any of them back');
+
+-- Each side reads at most 100 agreements under way with one other account, both ways together: past
+-- them a proposal and an acceptance are refused, until the full side leaves one. E and F have 99.
+INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    SELECT CASE WHEN n % 2 = 0 THEN :E ELSE :F END::uuid, CASE WHEN n % 2 = 0 THEN :F ELSE :E END::uuid, 'p',
+        'Pile' || n, 'magnet:?xt=urn:btih:p' || n, now(), CASE WHEN n % 3 = 0 THEN 'running' ELSE 'accepted' END
+    FROM generate_series(1, 99) n;
+CREATE FUNCTION tests.propose_to(host uuid, guest uuid, label text) RETURNS void LANGUAGE sql AS $$
+    SELECT tests.run_as(host, format('INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, '
+        'starts_at, state) VALUES (%L, %L, %L, %L, %L, now(), %L)', host, guest, 'p', label,
+        'magnet:?xt=urn:btih:' || md5(label), 'pending'))
+$$;
+SELECT lives_ok(format('SELECT tests.propose_to(%L, %L, %L)', :E, :F, 'Cent'), 'E proposes with 99 under way');
+SELECT lives_ok(format('SELECT tests.run_as(%L, %L)', :F,
+    'UPDATE vimbo_shared_downloads SET state = ''accepted'' WHERE title = ''Cent'''), 'F accepts the hundredth');
+SELECT throws_ok(format('SELECT tests.propose_to(%L, %L, %L)', host, guest, 'Cent un'), 'P0001',
+    'partage : 100 téléchargements à deux sont déjà en cours entre ces deux comptes', label)
+FROM (VALUES (:E::uuid, :F::uuid, 'the next proposal is refused'), (:F, :E, 'the other way too')) c(host, guest, label);
+SELECT tests.admin();
+INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state)
+    VALUES (:E, :F, 'p', 'Attendu', 'magnet:?xt=urn:btih:attendu', now(), 'pending');
+CREATE FUNCTION tests.accept_waiting() RETURNS void LANGUAGE sql AS $$
+    SELECT tests.run_as('00000000-0000-4000-8000-00000000000f',
+        'UPDATE vimbo_shared_downloads SET state = ''accepted'' WHERE title = ''Attendu''')
+$$;
+SELECT throws_ok('SELECT tests.accept_waiting()', 'P0001',
+    'partage : 100 téléchargements à deux sont déjà en cours entre ces deux comptes', 'a waiting one is not accepted');
+SELECT lives_ok(format('SELECT tests.run_as(%L, %L)', :F,
+    'UPDATE vimbo_shared_downloads SET guest_left = true WHERE title = ''Pile2'''), 'F leaves one');
+SELECT throws_ok('SELECT tests.accept_waiting()', 'P0001',
+    'partage : 100 téléchargements à deux sont déjà en cours entre ces deux comptes',
+    'which E still reads among its hundred');
+SELECT lives_ok(format('SELECT tests.run_as(%L, %L)', :E,
+    'UPDATE vimbo_shared_downloads SET host_left = true WHERE title = ''Pile4'''), 'E leaves another');
+SELECT lives_ok('SELECT tests.accept_waiting()', 'each side has room for one: F accepts');
+SELECT tests.admin();
 
 -- A proposal either side leaves is over, so the cap counts every proposal still waiting: a host that
 -- leaves its proposals to propose again, in whatever order, keeps at most 20 waiting for one guest,
@@ -662,6 +801,36 @@ SELECT is((SELECT count(*) || ' in all, ' || count(DISTINCT handle) || ' friends
         FROM vimbo_friend_favorites()), '400 in all, 14 friends',
     'fourteen friends'' favourites hold 400 rows, every friend''s among them');
 
+-- A thousand friends more, both ways, each with one favourite marked an hour ago. D reads the
+-- profiles of all the accounts it added in one call, whatever their number, a pinned one first; past
+-- 400 friends with favourites, the one that marked a title last is read, whatever its handle.
+SELECT tests.admin();
+CREATE FUNCTION tests.crowd(n integer) RETURNS uuid LANGUAGE sql AS $$
+    SELECT ('00000000-0000-4000-8000-' || lpad(to_hex(3145728 + n), 12, '0'))::uuid
+$$;
+INSERT INTO vimbo_profiles (user_id, handle) SELECT tests.crowd(n), 'foule' || lpad(n::text, 4, '0')
+    FROM generate_series(1, 1000) n;
+INSERT INTO vimbo_friends (user_id, friend_id)
+    SELECT :D, tests.crowd(n) FROM generate_series(1, 1000) n
+    UNION ALL SELECT tests.crowd(n), :D FROM generate_series(1, 1000) n;
+INSERT INTO vimbo_friends (user_id, friend_id, pinned) VALUES (:D, :C, true);
+INSERT INTO vimbo_user_data (user_id, media_key, favorite, updated_at)
+    SELECT tests.crowd(n), 'film:' || n, true, now() - interval '1 hour' FROM generate_series(1, 1000) n;
+UPDATE vimbo_user_data SET updated_at = now() WHERE user_id = tests.crowd(1000);
+SELECT tests.act_as(:D);
+SELECT is((SELECT count(*) || ' profiles, ' || count(DISTINCT user_id) || ' accounts' FROM vimbo_friend_profiles()),
+    '1015 profiles, 1015 accounts', 'D reads its 1,015 friends'' profiles in one call');
+SELECT results_eq($$SELECT handle FROM vimbo_friend_profiles() LIMIT 2$$, $$VALUES ('carol'), ('alice')$$,
+    'the pinned one first, then by handle');
+SELECT is((SELECT count(*) FROM vimbo_friend_favorites() WHERE handle = 'foule1000')::int, 1,
+    'past 400 friends with favourites, the one that marked a title last is read');
+SELECT tests.act_as(:C);
+SELECT is(ARRAY(SELECT handle FROM vimbo_friend_profiles()), ARRAY['bob'], 'C reads only the profiles it added');
+SELECT tests.act_as(NULL);
+SELECT throws_ok($$SELECT count(*) FROM vimbo_friend_profiles()$$, '42501', NULL, 'anon reads none');
+SELECT tests.admin();
+DELETE FROM vimbo_friends WHERE user_id = :D AND friend_id = :C;
+
 -- Agreements: five friends' twenty each, due or starting later, leave the others' in the read: one
 -- due, which the program launches within its window, and one starting later still.
 SELECT tests.admin();
@@ -705,6 +874,19 @@ SELECT tests.act_as(:D);
 SELECT is((SELECT count(*) FILTER (WHERE host_id = tests.account(4)) || ' of ' || count(*)
         FROM vimbo_waiting_shared_downloads()), '1 of 50',
     'sixty-one invitations from four hosts: the fourth host''s is read, fifty in all');
+-- Past 50 hosts, which are read changes every hour: sixty more hosts propose one each, and within a
+-- day every host's newest is read.
+SELECT lives_ok(format('SELECT tests.invite(%L, 1, %L)', tests.crowd(n), now()), 'sixty more hosts propose one each')
+    FROM generate_series(1, 60) n;
+SELECT tests.act_as(:D);
+SELECT is(ARRAY(SELECT DISTINCT host_id FROM vimbo_waiting_shared_downloads() ORDER BY 1),
+    ARRAY(SELECT host FROM (SELECT host FROM (SELECT DISTINCT host_id FROM vimbo_shared_downloads
+        WHERE guest_id = :D AND state = 'pending') hosts(host) ORDER BY vimbo_turn(host, now()) LIMIT 50) turn ORDER BY 1),
+    'of 64 hosts, D reads the newest of the 50 whose turn it is this hour');
+SELECT is((SELECT count(DISTINCT host) FROM generate_series(0, 23) hour, LATERAL (
+        SELECT host FROM (SELECT DISTINCT host_id FROM vimbo_shared_downloads WHERE guest_id = :D AND state = 'pending')
+            hosts(host) ORDER BY vimbo_turn(host, now() + hour * interval '1 hour') LIMIT 50) turn)::int, 64,
+    'and every one of them within a day');
 SELECT tests.act_as(:A);
 SELECT is((SELECT count(*) FROM vimbo_waiting_shared_downloads())::int, 0, 'a host reads none of its own proposals');
 SELECT tests.act_as(NULL);

@@ -158,6 +158,8 @@ public:
     [[nodiscard]] LibraryStore* store() const { return m_store.get(); }
     [[nodiscard]] PlaybackCoordinator* playback() const { return m_playback.get(); }
     [[nodiscard]] NativePlayer* player() const { return m_player.get(); }
+    /// The player's log, which holds the program's one libVLC instance.
+    [[nodiscard]] PlaybackLog& playbackLog() const { return *m_playbackLog; }
     [[nodiscard]] DownloadEngine* downloads() const { return m_downloads.get(); }
     [[nodiscard]] ReleaseSearchEngine* releaseSearch() const { return m_releaseSearch.get(); }
     /// Shared by every search of the program: the spacing per indexer, the sources' recent

@@ -34,6 +34,16 @@ QList<qint64> components(QStringView version)
 
 } // namespace
 
+// scripts/release finds this marker in the program file and writes the publisher's key after it in
+// the copy it packs, so that a release is the very program the tests ran, not a second build. A key
+// given to the build fills the slot from the start. External and writable, so that the compiler
+// reads the slot rather than folding the build's value in.
+#define VIMBO_RELEASE_KEY_MARKER "VIMBO-RELEASE-KEY:"
+[[gnu::used]] char vimboReleaseKeySlot[AppVersion::ReleaseKeySlotSize]
+    = VIMBO_RELEASE_KEY_MARKER VIMBO_RELEASE_PUBLIC_KEY;
+static_assert(sizeof(VIMBO_RELEASE_KEY_MARKER VIMBO_RELEASE_PUBLIC_KEY) < AppVersion::ReleaseKeySlotSize,
+    "the release key does not fit its slot");
+
 namespace AppVersion {
 
 QString betaLabel()
@@ -49,7 +59,9 @@ QString number()
 
 QByteArray releasePublicKey()
 {
-    return QByteArrayLiteral(VIMBO_RELEASE_PUBLIC_KEY);
+    constexpr qsizetype markerSize = sizeof(VIMBO_RELEASE_KEY_MARKER) - 1;
+    const char* const key = vimboReleaseKeySlot + markerSize;
+    return QByteArray(key, qsizetype(qstrnlen(key, ReleaseKeySlotSize - markerSize)));
 }
 
 QDateTime buildDate(const QString& executable)

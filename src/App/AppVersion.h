@@ -12,7 +12,11 @@ namespace AppVersion {
 /// The project's version as the build recorded it ("1.5.0"); "0.0.0" when the build gave none.
 [[nodiscard]] QString number();
 
-/// The publisher's release signing key as the build was given it (Base64); empty when none.
+/// The bytes of the program file that hold the release key, its marker included.
+constexpr int ReleaseKeySlotSize = 256;
+
+/// The publisher's release signing key (Base64) as the build was given it or scripts/release wrote
+/// it into the released copy; empty when none.
 [[nodiscard]] QByteArray releasePublicKey();
 
 /// The fixed release label that follows the version number in the About panel and the problem

@@ -9,6 +9,7 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,9 @@ constexpr double StartedPositionWithoutDuration = 60; // seconds
 constexpr qsizetype SearchedCastMembers = 12;
 constexpr double SecondsPerMinute = 60;
 
-/// Files by season, then episode (absent counts as 0), then composed name in code point order (no
-/// locale, no case folding). A name is composed only when two files tie on the numbers, and once.
+/// Files by season, then episode, then a film's part (absent counts as 0), then composed name in
+/// code point order (no locale, no case folding). A name is composed only when two files tie on the
+/// numbers, and once.
 class FileOrder
 {
 public:
@@ -34,8 +36,10 @@ public:
 
     [[nodiscard]] bool less(qsizetype a, qsizetype b)
     {
-        const auto numbers
-            = [this](qsizetype i) { return std::pair(m_files[i].season.value_or(0), m_files[i].episode.value_or(0)); };
+        const auto numbers = [this](qsizetype i) {
+            const VideoFile& file = m_files[i];
+            return std::tuple(file.season.value_or(0), file.episode.value_or(0), file.part.value_or(0));
+        };
         if (numbers(a) != numbers(b))
             return numbers(a) < numbers(b);
         return name(a) < name(b);

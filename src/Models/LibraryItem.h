@@ -40,7 +40,8 @@ struct LibraryItem
 
     [[nodiscard]] QString id() const { return media.id; }
 
-    /// Files by season, then episode (absent counts as 0), then file name in code point order; stable.
+    /// Files by season, then episode, then a film's part (absent counts as 0), then file name in code
+    /// point order; stable.
     [[nodiscard]] QList<VideoFile> sortedFiles() const;
     [[nodiscard]] std::optional<VideoFile> primaryFile() const;
     /// Distinct seasons present among the files, ascending.

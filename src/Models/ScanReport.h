@@ -20,6 +20,8 @@ struct ScannedFile
     std::optional<QString> guessedEpisodeTitle;
     std::optional<int> looseNumber;
     bool hasExplicitEpisode = false;
+    /// Which part of a film stored as several files this one is; set by the film walk only.
+    std::optional<int> part;
 
     [[nodiscard]] QString fileName() const { return url.section(QLatin1Char('/'), -1); }
     bool operator==(const ScannedFile&) const = default;

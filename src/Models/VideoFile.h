@@ -25,6 +25,9 @@ struct VideoFile
     /// The user gave the file its former name back: the renaming after a scan leaves it alone until
     /// the user asks for a renaming.
     bool nameKept = false;
+    /// For a film stored as several files, which part of it this one is (1 for the first), as the
+    /// scan read it in the file's name and folders.
+    std::optional<qint64> part;
 
     /// "S01E05" when both the season and the episode number are known.
     [[nodiscard]] std::optional<QString> episodeCode() const;

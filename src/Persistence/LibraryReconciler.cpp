@@ -314,6 +314,7 @@ VideoFile LibraryReconciler::refreshedFile(VideoFile row, const ScannedFile& sca
         row.episode = *scanned.episode;
     if (!row.episodeTitle)
         row.episodeTitle = scanned.guessedEpisodeTitle;
+    row.part = scanned.part;
     return row;
 }
 
@@ -338,6 +339,7 @@ VideoFile LibraryReconciler::movedOrNewFile(
     if (!row.episodeTitle)
         row.episodeTitle = scanned.guessedEpisodeTitle;
     row.fileModifiedAt = scanned.modifiedAt;
+    row.part = scanned.part;
     return row;
 }
 

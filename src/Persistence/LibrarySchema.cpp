@@ -83,7 +83,8 @@ const QString FileAndProgressTables
                      "  runtime INTEGER,\n"
                      "  added_at REAL NOT NULL,\n"
                      "  file_modified_at REAL,\n"
-                     "  name_kept INTEGER NOT NULL DEFAULT 0\n"
+                     "  name_kept INTEGER NOT NULL DEFAULT 0,\n"
+                     "  part INTEGER\n"
                      ");\n"
                      "CREATE INDEX IF NOT EXISTS idx_files_media ON video_files(media_id);\n"
                      "CREATE TABLE IF NOT EXISTS progress (\n"
@@ -320,6 +321,13 @@ StepResult addNameKept(SQLiteDatabase& db)
         db, QStringLiteral("video_files"), QStringLiteral("name_kept"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
 }
 
+// The part of a film stored as several files, read by the scan in the file's name and folders: what
+// the file's name alone cannot tell ("CD1/film.avi") orders and renames the parts.
+StepResult addPart(SQLiteDatabase& db)
+{
+    return addColumn(db, QStringLiteral("video_files"), QStringLiteral("part"), QStringLiteral("INTEGER"));
+}
+
 struct Step
 {
     int version;
@@ -335,6 +343,7 @@ const Step Steps[] = {
     { 5, giveUserDataAnAccount, QStringLiteral("Schéma migré en v5 (goûts par compte)") },
     { 6, giveCollectionsAnAccount, QStringLiteral("Schéma migré en v6 (collections par compte)") },
     { 7, addNameKept, QStringLiteral("Schéma migré en v7 (noms rendus)") },
+    { 8, addPart, QStringLiteral("Schéma migré en v8 (parties des films)") },
 };
 
 } // namespace

@@ -87,6 +87,7 @@ const QStringList FileColumns = {
     u"added_at"_s,
     u"file_modified_at"_s,
     u"name_kept"_s,
+    u"part"_s,
 };
 
 const QStringList ProgressColumns = {

@@ -59,19 +59,19 @@ QStringList InotifyTree::watch(const QStringList& roots)
         const QString resolved = QFileInfo(root).canonicalFilePath();
         if (resolved.isEmpty())
             continue;
-        addTree(resolved);
-        if (std::find(m_folders.cbegin(), m_folders.cend(), resolved) != m_folders.cend())
+        const QByteArray encoded = QFile::encodeName(resolved);
+        addTree(encoded);
+        if (std::find(m_folders.cbegin(), m_folders.cend(), encoded) != m_folders.cend())
             watched.append(root);
     }
     return watched;
 }
 
-void InotifyTree::addTree(const QString& folder)
+void InotifyTree::addTree(const QByteArray& folder)
 {
-    const QByteArray encoded = QFile::encodeName(folder);
-    if (!isRealFolder(encoded) || !addFolder(folder))
+    if (!isRealFolder(folder) || !addFolder(folder))
         return;
-    DIR* listing = ::opendir(encoded.constData());
+    DIR* listing = ::opendir(folder.constData());
     if (!listing)
         return;
     while (const dirent* entry = ::readdir(listing)) {
@@ -80,16 +80,16 @@ void InotifyTree::addTree(const QString& folder)
             continue;
         const bool maybeFolder = entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN;
         if (maybeFolder)
-            addTree(folder + QLatin1Char('/') + QFile::decodeName(name));
+            addTree(folder + '/' + name);
     }
     ::closedir(listing);
 }
 
-bool InotifyTree::addFolder(const QString& folder)
+bool InotifyTree::addFolder(const QByteArray& folder)
 {
     if (m_fd < 0)
         return false;
-    const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), WatchedEvents);
+    const int wd = ::inotify_add_watch(m_fd, folder.constData(), WatchedEvents);
     if (wd < 0) {
         if (errno == ENOSPC && !m_hitLimit) {
             m_hitLimit = true;
@@ -127,13 +127,14 @@ bool InotifyTree::drainEvents()
                 m_folders.remove(event->wd);
                 continue;
             }
-            const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
+            const QByteArray encodedName = event->len > 0 ? QByteArray(event->name) : QByteArray();
+            const QString name = QFile::decodeName(encodedName);
             if (!name.isEmpty() && (isIgnored(name) || isUnnamedFile(*event, name)))
                 continue;
             changed = true;
             const bool folderAppeared = (event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO));
             if (folderAppeared && event->len > 0 && m_folders.contains(event->wd))
-                addTree(m_folders.value(event->wd) + QLatin1Char('/') + name);
+                addTree(m_folders.value(event->wd) + '/' + encodedName);
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -33,12 +34,14 @@ public:
     [[nodiscard]] bool hitWatchLimit() const { return m_hitLimit; }
 
 private:
-    void addTree(const QString& folder);
+    void addTree(const QByteArray& folder);
     [[nodiscard]] bool isIgnored(const QString& name) const;
-    [[nodiscard]] bool addFolder(const QString& folder);
+    [[nodiscard]] bool addFolder(const QByteArray& folder);
 
     int m_fd = -1;
-    QHash<int, QString> m_folders; ///< watch descriptor → folder path
+    /// Watch descriptor → folder path, as the file system's bytes: a name that is no text, decoded,
+    /// would name another folder, or none.
+    QHash<int, QByteArray> m_folders;
     bool m_hitLimit = false;
     QStringList m_ignoredNames;
 };

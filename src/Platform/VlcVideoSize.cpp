@@ -7,6 +7,13 @@ QSize vlcVisibleVideoSize(libvlc_media_player_t* player)
     libvlc_media_t* media = libvlc_media_player_get_media(player);
     if (!media)
         return {};
+    const QSize size = vlcMediaVideoSize(media);
+    libvlc_media_release(media);
+    return size;
+}
+
+QSize vlcMediaVideoSize(libvlc_media_t* media)
+{
     libvlc_media_track_t** records = nullptr;
     const unsigned count = libvlc_media_tracks_get(media, &records);
     QSize size;
@@ -21,6 +28,5 @@ QSize vlcVisibleVideoSize(libvlc_media_player_t* player)
     }
     if (records)
         libvlc_media_tracks_release(records, count);
-    libvlc_media_release(media);
     return size;
 }

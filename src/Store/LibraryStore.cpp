@@ -101,6 +101,18 @@ void LibraryStore::clearStandingBanner()
     Q_EMIT bannerChanged();
 }
 
+void LibraryStore::withdrawBanner(const QUuid& id)
+{
+    const auto isIt = [&id](const std::optional<BannerMessage>& banner) { return banner && banner->id() == id; };
+    if (isIt(m_banner))
+        m_banner.reset();
+    else if (isIt(m_standingBanner))
+        m_standingBanner.reset();
+    else
+        return;
+    Q_EMIT bannerChanged();
+}
+
 void LibraryStore::publishItems(QList<LibraryItem> items)
 {
     dropDerived();

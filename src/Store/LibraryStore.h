@@ -137,6 +137,9 @@ public:
     [[nodiscard]] const std::optional<BannerMessage>& standingBanner() const { return m_standingBanner; }
     /// The view that showed the standing banner dismisses it, or its button was used.
     Q_INVOKABLE void clearStandingBanner();
+    /// Takes back the banner with this id, shown or standing, once what it told is over; another
+    /// banner posted since stays.
+    void withdrawBanner(const QUuid& id);
     /// A view has shown the banner with this id on screen. Until a scan's summary is seen, the
     /// summary of a scan after a change of folders counts its changes too: the two folders the first
     /// run scans one after the other are told as one. A rescan of the same folders tells its own.
@@ -343,14 +346,15 @@ public:
     [[nodiscard]] const TasteProfile& taste() const;
 
     // Deletion, relocation and reset.
-    /// Sends the title's files (and its folder once empty) to the Trash. The title leaves the library
-    /// with them; while a file stays on disk (a download's, a refused move) the title stays with it,
-    /// and the banner names what stayed and why. True when nothing stayed.
+    /// Sends the title's files (and its folder once empty) to the Trash, off the interface thread
+    /// (`VideoTrash::inTurn`). The title leaves the library with them; while a file stays on disk (a
+    /// download's, a refused move) the title stays with it, and the banner names what stayed and
+    /// why. True when nothing stayed.
     [[nodiscard]] QCoro::Task<bool> deleteFromDisk(LibraryItem item);
-    /// Sends each file to the Trash, one after another, except those the download engine still
-    /// uses; which went and which stayed, and why. The library itself is not touched: a scan
-    /// drops the files.
-    TrashOutcome trashFiles(const QStringList& paths);
+    /// Sends each file to the Trash, one after another off the interface thread, except those the
+    /// download engine still uses; which went and which stayed, and why. The library itself is not
+    /// touched: a scan drops the files.
+    [[nodiscard]] QCoro::Task<TrashOutcome> trashFiles(QStringList paths);
     /// Records that one of the item's files now lies at `newPath`.
     [[nodiscard]] QCoro::Task<> relocate(QString fileID, LibraryItem item, QString newPath);
     /// Empties the catalogue; files, collections and the wish list stay.
@@ -496,6 +500,8 @@ private:
     void reportMissingKey();
     void reportRelayUnavailable();
     void reportIdentificationFailure(const EnrichmentResult& result);
+    /// Identification answered again: the warning that it could not is withdrawn.
+    void withdrawIdentificationWarning();
 
     // Renaming and lookups.
     [[nodiscard]] HeldFiles heldFiles() const;
@@ -519,8 +525,9 @@ private:
     std::unique_ptr<HTTPClient> m_http;
     RelaySwitch* m_tmdbRelaySwitch; ///< the switch the metadata service's TMDB calls follow
     std::unique_ptr<MetadataService> m_metadata;
-    bool m_toldMissingKey = false; ///< the missing key's banner is posted once a launch
+    bool m_toldMissingKey = false; ///< the missing key's banner is posted once until identification answers
     bool m_toldRelayUnavailable = false; ///< and so is the relay's
+    std::optional<QUuid> m_identificationWarning; ///< the one of those two last posted, until withdrawn
 
     QList<LibraryItem> m_items;
     std::unique_ptr<LibraryItemModel> m_itemModel; ///< reads `m_items`, so it comes after it

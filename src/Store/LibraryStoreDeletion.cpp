@@ -6,6 +6,7 @@
 #include "Services/Library/VideoTrash.h"
 #include "Store/LibraryStore.h"
 
+#include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -56,6 +57,21 @@ FilesTrashed trashEach(const QList<VideoFile>& files, const HeldFiles& held)
     return result;
 }
 
+TrashOutcome trashAll(const QStringList& paths, const HeldFiles& held)
+{
+    VideoTrash trash(held);
+    TrashOutcome outcome;
+    for (const QString& path : paths) {
+        const VideoTrash::Outcome moved = trash.move(path);
+        if (moved.stayed)
+            outcome.failed.append({ path, *moved.stayed });
+        else
+            outcome.moved.append(path);
+        outcome.companionsLeft.append(moved.companionsLeft);
+    }
+    return outcome;
+}
+
 // A subtitle file left behind is named: it keeps the title's folder, and nothing else would tell.
 BannerMessage deletionBanner(const QString& title, const FilesTrashed& trashed)
 {
@@ -77,11 +93,17 @@ BannerMessage deletionBanner(const QString& title, const FilesTrashed& trashed)
 QCoro::Task<bool> LibraryStore::deleteFromDisk(LibraryItem item)
 {
     // Files the download engine still reads or writes are never pulled from under it.
-    const HeldFiles held = heldFiles();
-    const FilesTrashed trashed = trashEach(item.files, held);
-    const bool titleLeaves = trashed.stayed.isEmpty();
-    trashFolderLeftEmpty(item.media.libraryKey, held);
+    QFuture<FilesTrashed> moving
+        = VideoTrash::inTurn([files = item.files, key = item.media.libraryKey, held = heldFiles()] {
+              FilesTrashed trashed = trashEach(files, held);
+              trashFolderLeftEmpty(key, held);
+              return trashed;
+          });
     const QPointer self(this);
+    const FilesTrashed trashed = co_await moving;
+    const bool titleLeaves = trashed.stayed.isEmpty();
+    if (!self)
+        co_return titleLeaves;
     co_await untilWritable();
     if (!self)
         co_return titleLeaves;
@@ -112,25 +134,17 @@ void LibraryStore::forgetFiles(const QStringList& fileIDs)
     });
 }
 
-TrashOutcome LibraryStore::trashFiles(const QStringList& paths)
+QCoro::Task<TrashOutcome> LibraryStore::trashFiles(QStringList paths)
 {
-    VideoTrash trash(heldFiles());
-    TrashOutcome outcome;
+    QFuture<TrashOutcome> moving = VideoTrash::inTurn([paths, held = heldFiles()] { return trashAll(paths, held); });
+    const TrashOutcome outcome = co_await moving;
     const auto logFailure = [](const TrashFailure& failure) {
         qCWarning(lcLibrary).noquote() << u"Mise à la corbeille impossible, %1 : %2"_s.arg(
             failure.description(), FrenchText::quoted(failure.path));
     };
-    for (const QString& path : paths) {
-        const VideoTrash::Outcome moved = trash.move(path);
-        if (moved.stayed)
-            outcome.failed.append({ path, *moved.stayed });
-        else
-            outcome.moved.append(path);
-        outcome.companionsLeft.append(moved.companionsLeft);
-    }
     std::for_each(outcome.failed.cbegin(), outcome.failed.cend(), logFailure);
     std::for_each(outcome.companionsLeft.cbegin(), outcome.companionsLeft.cend(), logFailure);
-    return outcome;
+    co_return outcome;
 }
 
 QCoro::Task<> LibraryStore::relocate(QString fileID, LibraryItem item, QString newPath)

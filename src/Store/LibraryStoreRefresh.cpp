@@ -138,7 +138,8 @@ void LibraryStore::writeLater(QList<EnrichmentResult> results)
         m_pendingWrites.append(onDatabase([database, results] {
             for (const EnrichmentResult& result : results) {
                 if (Result<Done, SQLiteError> written = writeEnrichment(*database, result); !written)
-                    qCWarning(lcLibrary).noquote() << "Écriture métadonnées impossible:" << written.error().description();
+                    qCWarning(lcLibrary).noquote()
+                        << "Écriture métadonnées impossible:" << written.error().description();
             }
         }));
     });
@@ -169,16 +170,19 @@ QCoro::Task<> LibraryStore::rematch(LibraryItem item, MetadataCandidate candidat
     postRematchBanner(result.media);
 }
 
-// A failure that every title meets alike is said once a launch, with the way to the settings page
-// where a key of one's own goes, not once per title: without the backend's relay, every
-// identification needs the user's own valid TMDB key; with it, a relay that refuses or fails leaves
-// that key as the way out.
+// A failure that every title meets alike is said once, with the way to the settings page where a
+// key of one's own goes, not once per title: without the backend's relay, every identification
+// needs the user's own valid TMDB key; with it, a relay that refuses or fails leaves that key as the
+// way out. The first title identification answers again takes the warning back, in every window,
+// and a later failure is said anew.
 void LibraryStore::reportIdentificationFailure(const EnrichmentResult& result)
 {
     if (wantsKey(result))
         reportMissingKey();
     else if (result.failure == HTTPError::Kind::relayUnavailable)
         reportRelayUnavailable();
+    else if (!result.failure)
+        withdrawIdentificationWarning();
 }
 
 void LibraryStore::reportRelayUnavailable()
@@ -186,17 +190,28 @@ void LibraryStore::reportRelayUnavailable()
     if (std::exchange(m_toldRelayUnavailable, true))
         return;
     qCWarning(lcLibrary).noquote() << RelayUnavailableText;
-    postBanner(BannerMessage(BannerMessage::Kind::warning, RelayUnavailableText, MissingKeyAction, MissingKeyPage));
+    const BannerMessage warning(BannerMessage::Kind::warning, RelayUnavailableText, MissingKeyAction, MissingKeyPage);
+    m_identificationWarning = warning.id();
+    postBanner(warning);
 }
 
 void LibraryStore::reportMissingKey()
 {
-    if (m_toldMissingKey)
+    if (std::exchange(m_toldMissingKey, true))
         return;
-    m_toldMissingKey = true;
     const QString text = missingKeyText(!m_settings.tmdbKey().isEmpty(), hasMetadataRelay());
     qCWarning(lcLibrary).noquote() << text;
-    postBanner(BannerMessage(BannerMessage::Kind::warning, text, MissingKeyAction, MissingKeyPage));
+    const BannerMessage warning(BannerMessage::Kind::warning, text, MissingKeyAction, MissingKeyPage);
+    m_identificationWarning = warning.id();
+    postBanner(warning);
+}
+
+void LibraryStore::withdrawIdentificationWarning()
+{
+    m_toldMissingKey = false;
+    m_toldRelayUnavailable = false;
+    if (const std::optional<QUuid> warning = std::exchange(m_identificationWarning, std::nullopt))
+        withdrawBanner(*warning);
 }
 
 QString LibraryStore::missingKeyText(bool hasOwnKey, bool hasRelay)

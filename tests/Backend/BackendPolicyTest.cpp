@@ -45,12 +45,14 @@ QString queried(const PgCluster& cluster, const QString& database, const QByteAr
 // A project made before the bounds, holding what a hostile friend left there and a former friend's
 // waiting proposals, runs the migrations (each twice, as an operator may), with moments no program
 // reads and proposals left so as to propose again written before the fourth, a session's seconds
-// no guest reads and a proposal dated years ahead before the last: it ends with the rules
-// of a fresh schema.sql, the relays' count among them, without the rows past the bounds; it keeps
-// the 20 newest of a friend's waiting proposals for their guest to decline, and declines those
-// between former friends, both ways; an unreadable moment is cleared, an agreed start becomes its
-// proposal's time, and what its owner writes again every few seconds goes; seconds out of bounds
-// become 0 and a proposal's time ahead the present.
+// no guest reads and a proposal dated years ahead before the fifth, an avatar no program wrote and
+// a pile of agreements before the last: it ends with the rules of a fresh schema.sql, the relays'
+// count among them, without the rows past the bounds; it keeps the 20 newest of a friend's waiting
+// proposals for their guest to decline, declines those between former friends, both ways, and
+// cancels what they agreed; an unreadable moment is cleared, an agreed start becomes its proposal's
+// time, and what its owner writes again every few seconds goes; seconds out of bounds become 0 and
+// a proposal's time ahead the present; an avatar past a thumbnail's bound is cleared, and of one
+// pair's agreements the 100 read first stay.
 TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
 {
     QString error;
@@ -63,13 +65,15 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
     const QString departures = PgCluster::backendFile(QStringLiteral("migrations/final-departures.sql"));
     const QString readable = PgCluster::backendFile(QStringLiteral("migrations/readable-rows.sql"));
     const QString shares = PgCluster::backendFile(QStringLiteral("migrations/shares-per-account.sql"));
+    const QString friends = PgCluster::backendFile(QStringLiteral("migrations/friends-at-scale.sql"));
     ASSERT_TRUE(cluster->runFiles(QStringLiteral("ancienne"),
         { PgCluster::backendFile(QStringLiteral("platform.sql")),
             TestPaths::fixture(QStringLiteral("backend/schema-before-bounds.sql")),
             TestPaths::fixture(QStringLiteral("backend/hostile-rows.sql")),
             TestPaths::fixture(QStringLiteral("backend/former-friends.sql")), bounds, bounds, relayCalls, relayCalls,
             departures, departures, TestPaths::fixture(QStringLiteral("backend/unreadable-moments.sql")), readable,
-            readable, TestPaths::fixture(QStringLiteral("backend/unbounded-shares.sql")), shares, shares },
+            readable, TestPaths::fixture(QStringLiteral("backend/unbounded-shares.sql")), shares, shares,
+            TestPaths::fixture(QStringLiteral("backend/crowded-friends.sql")), friends, friends },
         error))
         << error.toStdString();
 
@@ -91,7 +95,13 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
         SELECT 'left=' || string_agg(DISTINCT state, ',') || count(*) FROM vimbo_shared_downloads
             WHERE title LIKE 'Quitté%' UNION ALL
         SELECT 'former=' || string_agg(title || ':' || state, ',' ORDER BY title) FROM vimbo_shared_downloads
-            WHERE title IN ('Vers ancien', 'De ancien', 'Convenu') UNION ALL
+            WHERE title IN ('Vers ancien', 'De ancien', 'Convenu', 'Lancé vers ancien') UNION ALL
+        SELECT 'avatars=' || string_agg(handle || ':' || coalesce(char_length(avatar), 0), ',' ORDER BY handle)
+            FROM vimbo_profiles WHERE handle IN ('foule', 'invite') UNION ALL
+        SELECT 'pile=' || string_agg(state || ':' || n, ',' ORDER BY state) FROM (SELECT state, count(*) n
+            FROM vimbo_shared_downloads WHERE title LIKE 'Pile %' GROUP BY state) pile UNION ALL
+        SELECT 'pile ended=' || string_agg(title, ',' ORDER BY title) FROM vimbo_shared_downloads
+            WHERE title LIKE 'Pile %' AND state = 'cancelled' UNION ALL
         SELECT 'starts=' || string_agg(title || '@' || to_char(starts_at AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI'), ','
             ORDER BY title) FROM vimbo_shared_downloads WHERE title IN ('Lointain', 'Avant') UNION ALL
         SELECT 'vu=' || count(*) FROM vimbo_shared_downloads WHERE host_seen_at IS NULL AND guest_seen_at IS NULL
@@ -101,11 +111,13 @@ TEST(BackendPolicies, AProjectMadeBeforeTheBoundsMigratesToTheFreshRules)
         SELECT 'marks=' || count(*) || ',' || max(char_length(comment)) FROM vimbo_user_data UNION ALL
         SELECT 'collection=' || max(char_length(name)) FROM vimbo_collections)");
     for (const char* line : { "activity=ancien", "sessions=HHHHHH,KKKKKK,LLLLLL",
-             "seconds=HHHHHH:0/0,KKKKKK:0/0,LLLLLL:0/0", "dated ahead=0", "presences=HHHHHH:ancien", "agreed=3",
+             "seconds=HHHHHH:0/0,KKKKKK:0/0,LLLLLL:0/0", "dated ahead=0", "presences=HHHHHH:ancien", "agreed=2",
              "waiting=20", "left=cancelled30", "starts=Avant@1970-01-01 00:00,Lointain@2026-12-01 20:00", "vu=1",
              "profiles seen=0", "crashes=0", "marks=1,20000", "collection=200",
-             "former=Convenu:accepted,De ancien:declined,Vers ancien:declined" })
-        EXPECT_TRUE(left.contains(QLatin1String(line))) << line << "\n" << left.toStdString();
+             "former=Convenu:cancelled,De ancien:declined,Lancé vers ancien:cancelled,Vers ancien:declined",
+             "avatars=foule:0,invite:65536", "pile=cancelled:5,running:100",
+             "pile ended=Pile 001,Pile 002,Pile 003,Pile 004,Pile 005" })
+        EXPECT_TRUE(left.contains(QString::fromUtf8(line))) << line << "\n" << left.toStdString();
 }
 
 TEST(BackendPolicies, TheBackendAppliesToAnEmptyServer)

@@ -186,7 +186,14 @@ TEST_F(EdgeFunctionsFakeProjectTest, WithForwardingTheAuthServerCountsEachCaller
         QByteArray forwarded; ///< empty: the function's own address counts
     } cases[] = {
         { "ipv4", { { "X-Real-IP", "192.0.2.7" } }, "192.0.2.7" },
-        { "ipv6", { { "X-Real-IP", " 2001:db8::7 " } }, "2001:db8::7" },
+        // One line holds a whole /64: the auth server counts the tries of all its addresses together.
+        { "ipv6", { { "X-Real-IP", " 2001:db8:1:2::7 " } }, "2001:db8:1:2::" },
+        { "ipv6OfTheSameLine", { { "X-Real-IP", "2001:db8:1:2:aaaa:bbbb:cccc:dddd" } }, "2001:db8:1:2::" },
+        { "ipv4AsIpv6", { { "X-Real-IP", "::ffff:192.0.2.7" } }, "192.0.2.7" },
+        // The gateway's forms: the port, the brackets and the zone are no part of the caller.
+        { "ipv4WithPort", { { "X-Real-IP", "192.0.2.7:51234" } }, "192.0.2.7" },
+        { "bracketedWithPort", { { "X-Real-IP", "[2001:db8:1:2::7]:443" } }, "2001:db8:1:2::" },
+        { "zone", { { "X-Real-IP", "fe80::1%eth0" } }, "fe80::" },
         // The gateway appends the address it sees to a list.
         { "list", { { "X-Real-IP", "192.0.2.7, 10.0.0.1" } }, "10.0.0.1" },
         { "listEndingElsewhere", { { "X-Real-IP", "10.0.0.1, unknown" } }, {} },

@@ -93,6 +93,13 @@ const LockCase LockCases[] = {
         "INSERT INTO vimbo_watch_sessions (id, host_id, host_name, media_key, title, position, duration, is_playing, "
         "updated_at) VALUES ('MMMMMM', gen_random_uuid(), 'hote', 'film:1', 'Film', 'NaN', 0, true, now())",
         "SELECT count(*) FROM vimbo_watch_sessions" },
+    { "thumbnailAvatars",
+        { QStringLiteral("backend/schema-before-bounds.sql"), QStringLiteral("migrations/bounds-and-proposal-cap.sql"),
+            QStringLiteral("migrations/relay-calls.sql"), QStringLiteral("migrations/final-departures.sql"),
+            QStringLiteral("migrations/readable-rows.sql"), QStringLiteral("migrations/shares-per-account.sql") },
+        "migrations/friends-at-scale.sql",
+        "INSERT INTO vimbo_profiles (user_id, handle, avatar) VALUES (gen_random_uuid(), 'lourd', repeat('A', 70000))",
+        "SELECT count(*) FROM vimbo_profiles" },
 };
 
 class MigrationLockTest : public ::testing::TestWithParam<LockCase>

@@ -94,12 +94,13 @@ protected:
         ASSERT_TRUE(run(m_b.social->addFriend(u"anne"_s)));
     }
 
-    /// Anne proposes the release to Bruno, starting `seconds` from now; whether the backend took it.
-    bool propose(const QString& title, qint64 seconds)
+    /// Anne proposes the release of `hash` to Bruno, starting `seconds` from now; whether the backend
+    /// took it.
+    bool propose(const QString& title, qint64 seconds, const QString& hash = PeerHash)
     {
         ReleaseResult release;
         release.source = u"Nyaa"_s;
-        release.link = u"magnet:?xt=urn:btih:"_s + PeerHash;
+        release.link = u"magnet:?xt=urn:btih:"_s + hash;
         ReleaseQuery query;
         query.title = title;
         return run(m_a.shared->invite(
@@ -123,6 +124,22 @@ protected:
         for (const QJsonValue row : read.ok() ? *read : QJsonArray())
             found.append(row[u"id"_s].toString());
         return found;
+    }
+
+    /// `count` downloads Anne hosts for Bruno, launched three days ago as their programs of the time
+    /// wrote them; left by Bruno if asked.
+    void plantLaunched(int count, bool leftByBruno)
+    {
+        PeerDatabase database(m_connectionInfo);
+        const PeerDatabase::Outcome planted = database.exec(
+            "INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state, "
+            "guest_left) SELECT $1::uuid, $2::uuid, 'movie:hash:1|', "
+            "format('Ancien partage %s', lpad(n::text, 3, '0')), 'magnet:?xt=urn:btih:' || lpad(to_hex(n), 40, '0'), "
+            "now() - interval '3 days' + n * interval '1 minute', "
+            "'running', $4::boolean FROM generate_series(1, $3::integer) n",
+            { m_a.account->session()->userID.toUtf8(), m_b.account->session()->userID.toUtf8(),
+                QByteArray::number(count), leftByBruno ? "true" : "false" });
+        ASSERT_TRUE(planted.ok) << planted.message.toStdString();
     }
 
     [[nodiscard]] QJsonObject row(const Program& program)
@@ -248,19 +265,12 @@ TEST_F(SharedDownloadPeerTest, AWithdrawnProposalFreesItsPlace)
         EXPECT_NE(invitation.id, waiting.first()) << "the withdrawn one is not offered";
 }
 
-// Agreed rows stay live until both sides have left them: a hundred and one old ones, which Bruno
-// left and Anne did not, hide a new agreement from neither side: the latest start comes first.
-TEST_F(SharedDownloadPeerTest, ANewAgreementLaunchesPastAHundredAndOneOldOnes)
+// Agreed rows stay live until both sides have left them: ninety-nine old ones, which Bruno left and
+// Anne did not, hide a new agreement from neither side: the latest start comes first.
+TEST_F(SharedDownloadPeerTest, ANewAgreementLaunchesPastNinetyNineOldOnes)
 {
     befriend();
-    PeerDatabase database(m_connectionInfo);
-    const PeerDatabase::Outcome planted = database.exec(
-        "INSERT INTO vimbo_shared_downloads (host_id, guest_id, media_key, title, magnet, starts_at, state, guest_left) "
-        "SELECT $1::uuid, $2::uuid, 'movie:hash:1|', format('Ancien partage %s', lpad(n::text, 3, '0')), "
-        "'magnet:?xt=urn:btih:' || lpad(to_hex(n), 40, '0'), now() - interval '3 days' + n * interval '1 minute', "
-        "'running', true FROM generate_series(1, 101) n",
-        { m_a.account->session()->userID.toUtf8(), m_b.account->session()->userID.toUtf8() });
-    ASSERT_TRUE(planted.ok) << planted.message.toStdString();
+    plantLaunched(99, true);
 
     ASSERT_TRUE(propose(u"Nouveau"_s, 60));
     pass(m_b);
@@ -273,11 +283,74 @@ TEST_F(SharedDownloadPeerTest, ANewAgreementLaunchesPastAHundredAndOneOldOnes)
 
     EXPECT_EQ(m_a.fake.calls(u"torrent-add"_s).size(), 1);
     EXPECT_EQ(m_b.fake.calls(u"torrent-add"_s).size(), 1);
-    EXPECT_EQ(ids(m_a, u"running"_s).size(), 102);
+    EXPECT_EQ(ids(m_a, u"running"_s).size(), 100);
     EXPECT_EQ(m_a.shared->launchable().size(), SharedDownloadRule::FriendShare)
         << "Anne reads within Bruno's share of the agreed rows";
     EXPECT_TRUE(std::any_of(m_a.shared->launchable().cbegin(), m_a.shared->launchable().cend(),
         [](const SharedDownload& row) { return row.title == u"Nouveau"_s; }));
+}
+
+// Bruno launched one download with Anne and agreed on another for later, then removed her: both
+// end on both sides; neither program launches the later one, lists either or writes progress to
+// them, and the transfers under way stay where they are.
+TEST_F(SharedDownloadPeerTest, ARemovedFriendsAgreementsEndOnBothSides)
+{
+    befriend();
+    ASSERT_TRUE(propose(u"Maintenant"_s, 60));
+    ASSERT_TRUE(propose(u"Plus tard"_s, 1800, u"00112233445566778899aabbccddeeff00112233"_s));
+    pass(m_b);
+    ASSERT_EQ(m_b.shared->invitations().size(), 2);
+    for (const SharedDownload& invitation : m_b.shared->invitations())
+        run(m_b.shared->setState(invitation, u"accepted"_s, std::nullopt, false));
+    m_clock.advance(60s);
+    pass(m_a);
+    pass(m_b);
+    ASSERT_EQ(m_a.fake.calls(u"torrent-add"_s).size(), 1);
+    ASSERT_EQ(m_b.fake.calls(u"torrent-add"_s).size(), 1);
+    const QStringList agreed = ids(m_a, u"running"_s) + ids(m_a, u"accepted"_s);
+    ASSERT_EQ(agreed.size(), 2);
+
+    run(m_b.social->removeFriend(m_b.social->friends().first()));
+    m_clock.advance(1800s);
+    pass(m_a);
+    pass(m_b);
+
+    for (Program* side : { &m_a, &m_b }) {
+        EXPECT_EQ(ids(*side, u"cancelled"_s).size(), 2);
+        EXPECT_EQ(side->fake.calls(u"torrent-add"_s).size(), 1) << "the later one is launched by neither";
+        EXPECT_TRUE(side->fake.calls(u"torrent-remove"_s).isEmpty()) << "what is under way stays";
+        EXPECT_TRUE(side->shared->launchable().isEmpty());
+        EXPECT_TRUE(side->shared->upcoming().isEmpty());
+        EXPECT_TRUE(side->shared->live().isEmpty());
+    }
+    const Result<Done, AccountError> progress = patch(m_b, agreed.first(), { { u"guest_progress"_s, 0.5 } });
+    EXPECT_EQ(progress.ok() ? 0 : progress.error().status, 403) << "Anne reads no more of Bruno's progress";
+}
+
+// Each side reads at most 100 agreements under way with one friend: past them the host's proposal
+// and the guest's acceptance are refused, each told in French.
+TEST_F(SharedDownloadPeerTest, AgreementsUnderWayAreCappedPerFriend)
+{
+    befriend();
+    plantLaunched(99, false);
+    ASSERT_TRUE(propose(u"Centième"_s, 3600));
+    ASSERT_TRUE(propose(u"De trop"_s, 3600, u"00112233445566778899aabbccddeeff00112233"_s));
+    pass(m_b);
+    ASSERT_EQ(m_b.shared->invitations().size(), 2);
+
+    run(m_b.shared->setState(m_b.shared->invitations().first(), u"accepted"_s, std::nullopt, true));
+    EXPECT_EQ(m_b.shared->lastError(), std::nullopt);
+    run(m_b.shared->setState(m_b.shared->invitations().first(), u"accepted"_s, std::nullopt, true));
+    EXPECT_FALSE(propose(u"Encore"_s, 3600));
+
+    EXPECT_EQ(m_b.shared->lastError(),
+        u"Cet ami et vous avez déjà 100 téléchargements à deux en cours\u00a0: il faut en quitter un avant d'en "
+        u"accepter un autre."_s);
+    EXPECT_EQ(m_a.shared->lastError(),
+        u"@bruno et vous avez déjà 100 téléchargements à deux en cours\u00a0: il faut en quitter un avant d'en "
+        u"proposer un autre."_s);
+    EXPECT_EQ(ids(m_b, u"accepted"_s).size(), 1);
+    EXPECT_EQ(ids(m_b, u"pending"_s).size(), 1);
 }
 
 // Leaving is final: Bruno's program no longer offers what he left, and the backend refuses him

@@ -223,6 +223,49 @@ TEST_F(LibraryReconcilerTest, IdentifiedTitleKeepsItsNameAndRenamedFolderIsFound
     EXPECT_EQ(titles().size(), 1);
 }
 
+// A film's parts are stored with its files as the scan read them, from the titles an earlier build
+// recorded (one part alone, or each part a title of its own, its progress kept), and leave the file
+// once the scan no longer reads it as a part.
+TEST_F(LibraryReconcilerTest, AFilmsPartsFollowTheScan)
+{
+    const auto parts = [](ScannedMedia media) {
+        for (qsizetype index = 0; index < media.files.size(); ++index)
+            media.files[index].part = int(index) + 1;
+        return media;
+    };
+    const auto storedParts = [this] {
+        QStringList stored;
+        for (const VideoFile& file : files())
+            stored.append(file.path.section('/', -2) + '=' + QString::number(file.part.value_or(0)));
+        stored.sort();
+        return stored;
+    };
+    reconcile(report({ film("/Films/Cite", "La Cité de la peur", { "/Films/Cite/CD1/cite.avi" }),
+        film("/Films/V1.avi", "Les Visiteurs", { "/Films/V1.avi" }),
+        film("/Films/V2.avi", "Les Visiteurs", { "/Films/V2.avi" }) }));
+    const auto secondPart = database->fileAtPath("/Films/V2.avi").value();
+    ASSERT_TRUE(secondPart);
+    PlaybackProgress progress;
+    progress.fileID = secondPart->id;
+    progress.position = 600;
+    progress.duration = 6000;
+    ASSERT_TRUE(database->save(progress).ok());
+
+    const auto outcome = reconcile(report(
+        { parts(film("/Films/Cite", "La Cité de la peur", { "/Films/Cite/CD1/cite.avi", "/Films/Cite/CD2/cite.avi" })),
+            parts(film("/Films/V1.avi", "Les Visiteurs", { "/Films/V1.avi", "/Films/V2.avi" })) }));
+
+    EXPECT_TRUE(outcome.errors.isEmpty());
+    EXPECT_EQ(titles().size(), 2);
+    EXPECT_EQ(storedParts(), QStringList({ "CD1/cite.avi=1", "CD2/cite.avi=2", "Films/V1.avi=1", "Films/V2.avi=2" }));
+    EXPECT_EQ(database->fileAtPath("/Films/V2.avi").value()->mediaID, title("/Films/V1.avi")->id);
+    EXPECT_EQ(database->allProgress().value().first().fileID, secondPart->id);
+
+    reconcile(report({ film("/Films/Cite", "La Cité de la peur", { "/Films/Cite/CD1/cite.avi" }),
+        parts(film("/Films/V1.avi", "Les Visiteurs", { "/Films/V1.avi", "/Films/V2.avi" })) }));
+    EXPECT_EQ(storedParts(), QStringList({ "CD1/cite.avi=0", "Films/V1.avi=1", "Films/V2.avi=2" }));
+}
+
 TEST_F(LibraryReconcilerTest, StoredEpisodeNumbersAreNeverReplacedByARescan)
 {
     const QString path = "/Series/Dark/Dark.mkv";

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int ReleaseTimeoutMs = 45 * 60 * 1000; // a build, most of it from the compiler cache
+constexpr int ReleaseTimeoutMs = 45 * 60 * 1000; // a build of the program, should it not be up to date
 
 class ReleaseScriptTest : public PeerFixture
 {
@@ -82,6 +82,15 @@ protected:
     QString program;
 };
 
+// Whether the archive's program holds `key` in its key slot, where the program reads it.
+bool carriesKey(const QString& archive, const QString& key)
+{
+    QProcess tar;
+    tar.start("tar", { "-xJOf", archive, "vimbo" });
+    tar.waitForFinished(60'000);
+    return tar.readAllStandardOutput().contains("VIMBO-RELEASE-KEY:" + key.toLatin1() + '\0');
+}
+
 QString printedAfter(const QString& printed, const QString& label)
 {
     return QRegularExpression(QRegularExpression::escape(label) + R"( : (\S+))").match(printed).captured(1);
@@ -103,6 +112,8 @@ TEST_F(ReleaseScriptTest, ThePrintedRowIsAReleaseTheProgramInstalls)
     const std::optional<QByteArray> publicKey = ReleaseSignature::publicKey(
         printedAfter(printed, "Clé publique de cette version (VIMBO_RELEASE_PUBLIC_KEY)").toLatin1());
     ASSERT_TRUE(publicKey) << printed.toStdString();
+    EXPECT_TRUE(carriesKey(
+        archive.fileName(), printedAfter(printed, "Clé publique de cette version (VIMBO_RELEASE_PUBLIC_KEY)")));
     const QString row = printed.mid(printed.indexOf("INSERT INTO vimbo_releases"));
     const PeerDatabase::Outcome inserted = PeerDatabase(m_connectionInfo).exec(row.toUtf8());
     ASSERT_TRUE(inserted.ok) << inserted.message.toStdString() << "\n" << row.toStdString();

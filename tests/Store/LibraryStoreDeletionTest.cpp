@@ -1,8 +1,10 @@
 #include "LibraryStoreFilesFixture.h"
+#include "Services/Library/VideoTrash.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QProcess>
+#include <QSemaphore>
 
 namespace {
 
@@ -35,6 +37,43 @@ TEST_F(LibraryStoreDeletionTest, filesGoToTheUsersTrashWithTheirSubtitlesAndAFol
     EXPECT_FALSE(storedMedia(show.id));
     EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::success);
     EXPECT_EQ(library.banner()->text(), u"« Lost » mis à la corbeille."_s);
+}
+
+// The moves wait for the Trash's own thread and never run on the interface's: while that thread is
+// busy with an earlier batch, a title's deletion and a sheet's files return with their files still
+// on disk, and say as before what became of them once their turn has come. Two copies that share a
+// subtitle file, deleted before either has moved, take it with the second, as one after the other.
+TEST_F(LibraryStoreDeletionTest, theMovesRunInTurnOffTheInterfaceThread)
+{
+    const QString folder = films() + u"/Ran"_s;
+    const Media first = addTitle(u"Ran"_s, MediaKind::movie, folder + u"/Ran.avi"_s);
+    addFileAt(first, folder + u"/Ran.avi"_s);
+    const Media second = addTitle(u"Ran, la copie"_s, MediaKind::movie, folder + u"/Ran.mkv"_s);
+    addFileAt(second, folder + u"/Ran.mkv"_s);
+    placeFile(folder + u"/Ran.srt"_s);
+    const QString loose = folder + u"/Kagemusha.mkv"_s;
+    placeFile(loose);
+    placeFile(folder + u"/Kagemusha.fr.srt"_s);
+    LibraryStore& library = open();
+    QStringList banners;
+    QObject::connect(&library, &LibraryStore::bannerChanged, [&] { banners.append(library.banner()->text()); });
+    QSemaphore gate;
+    QFuture<void> earlier = VideoTrash::inTurn([&gate] { gate.acquire(); });
+
+    auto deletingFirst = library.deleteFromDisk(itemOf(first));
+    auto deletingSecond = library.deleteFromDisk(itemOf(second));
+    auto trashing = library.trashFiles({ loose });
+    const QStringList stillThere = QDir(folder).entryList(QDir::Files, QDir::Name);
+    gate.release();
+
+    EXPECT_EQ(stillThere.size(), 5) << "moved on the interface thread: " << stillThere.join(u", "_s).toStdString();
+    EXPECT_TRUE(QCoro::waitFor(std::move(deletingFirst)));
+    EXPECT_TRUE(QCoro::waitFor(std::move(deletingSecond)));
+    EXPECT_EQ(QCoro::waitFor(std::move(trashing)).moved, QStringList { loose });
+    EXPECT_EQ(trashed(),
+        (QStringList { u"Kagemusha.fr.srt"_s, u"Kagemusha.mkv"_s, u"Ran.avi"_s, u"Ran.mkv"_s, u"Ran.srt"_s }));
+    EXPECT_EQ(banners, (QStringList { u"« Ran » mis à la corbeille."_s, u"« Ran, la copie » mis à la corbeille."_s }));
+    EXPECT_TRUE(library.items().isEmpty());
 }
 
 TEST_F(LibraryStoreDeletionTest, folderLeftWithHiddenEntriesOnlyGoesToo)
@@ -101,8 +140,8 @@ TEST_F(LibraryStoreDeletionTest, fileInUseByADownloadStaysWithItsTitleAndIsNamed
     EXPECT_FALSE(QCoro::waitFor(library.deleteFromDisk(itemOf(show))));
 
     EXPECT_EQ(trashed(), QStringList { u"e1.mkv"_s });
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
-        (QStringList { u"e1.fr.srt"_s, u"e2.mkv"_s, u"e2.srt"_s }));
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList { u"e1.fr.srt"_s, u"e2.mkv"_s, u"e2.srt"_s }));
     EXPECT_EQ(library.banner()->kind(), BannerMessage::Kind::error);
     EXPECT_EQ(library.banner()->text(),
         u"Fichiers non supprimés : « e2.mkv » (utilisé par un téléchargement), « e1.fr.srt » (utilisé "
@@ -236,6 +275,8 @@ TEST_F(LibraryStoreDeletionTest, trashedFilesTakeTheirOwnSubtitlesAndNeverAnothe
             { u"Film.mkv"_s }, {}, { u"Film.1080p.mkv"_s, u"Film.1080p.srt"_s }, {} },
         { "another title's stays", { u"Alien.mkv"_s, u"Alien.Resurrection.srt"_s }, { u"Alien.mkv"_s }, {},
             { u"Alien.Resurrection.srt"_s }, {} },
+        { "a sequel's stays", { u"Saw.mkv"_s, u"Saw.III.srt"_s, u"Saw.fr.srt"_s }, { u"Saw.mkv"_s }, {},
+            { u"Saw.III.srt"_s }, {} },
         { "one name, one copy of two", { u"Ran.avi"_s, u"Ran.mkv"_s, u"Ran.srt"_s }, { u"Ran.avi"_s }, {},
             { u"Ran.mkv"_s, u"Ran.srt"_s }, {} },
         { "one name, both copies", { u"Ran.avi"_s, u"Ran.mkv"_s, u"Ran.srt"_s }, { u"Ran.avi"_s, u"Ran.mkv"_s }, {}, {},
@@ -261,7 +302,7 @@ TEST_F(LibraryStoreDeletionTest, trashedFilesTakeTheirOwnSubtitlesAndNeverAnothe
         const HeldFiles held { QSet<QString>(heldPaths.cbegin(), heldPaths.cend()) };
         library.setHeldFilesProvider([held] { return held; });
 
-        const TrashOutcome outcome = library.trashFiles(paths(c.trashed));
+        const TrashOutcome outcome = QCoro::waitFor(library.trashFiles(paths(c.trashed)));
 
         EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), c.left) << c.what;
         QStringList moved = paths(c.trashed);

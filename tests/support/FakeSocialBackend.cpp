@@ -161,10 +161,13 @@ FakeResponse FakeSocialBackend::table(const RecordedRequest& request, const QStr
 
 void FakeSocialBackend::endFriendship(const QString& a, const QString& b)
 {
+    const QHash<QString, QString> ended { { u"pending"_s, u"declined"_s }, { u"accepted"_s, u"cancelled"_s },
+        { u"running"_s, u"cancelled"_s } };
     for (QJsonObject& row : m_shared) {
         const QStringList sides { row.value(u"host_id"_s).toString(), row.value(u"guest_id"_s).toString() };
-        if (row.value(u"state"_s).toString() == u"pending"_s && sides.contains(a) && sides.contains(b))
-            row.insert(u"state"_s, u"declined"_s);
+        const QString state = row.value(u"state"_s).toString();
+        if (ended.contains(state) && sides.contains(a) && sides.contains(b))
+            row.insert(u"state"_s, ended.value(state));
     }
 }
 
@@ -213,6 +216,20 @@ FakeResponse FakeSocialBackend::sharedDownloads(const RecordedRequest& request, 
             kept.append(row);
     }
     return rowsAnswer(FakeRestOrder::orderedAndLimited(kept, request));
+}
+
+QList<QJsonObject> FakeSocialBackend::friendProfiles(const QString& caller) const
+{
+    QList<QJsonObject> found;
+    for (const QJsonObject& link : m_links) {
+        if (link.value(u"user_id"_s).toString() != caller)
+            continue;
+        for (const QJsonObject& profile : m_profiles) {
+            if (profile.value(u"user_id"_s) == link.value(u"friend_id"_s))
+                found.append(profile);
+        }
+    }
+    return found;
 }
 
 QList<QJsonObject> FakeSocialBackend::agreedSharedDownloads(const QString& caller) const
@@ -302,6 +319,8 @@ FakeResponse FakeSocialBackend::procedure(const RecordedRequest& request, const 
         }
         return rowsAnswer(answered);
     }
+    if (name == u"vimbo_friend_profiles"_s)
+        return rowsAnswer(friendProfiles(caller));
     if (name == u"vimbo_agreed_shared_downloads"_s)
         return rowsAnswer(FakeRestOrder::orderedAndLimited(agreedSharedDownloads(caller), request));
     if (name == u"vimbo_waiting_shared_downloads"_s)

@@ -10,7 +10,7 @@
 #include <optional>
 
 /// The social tables of the backend, in memory, served on a fake server: `vimbo_profiles`,
-/// `vimbo_friends`, `vimbo_activity` and the procedures `vimbo_profil` and
+/// `vimbo_friends`, `vimbo_activity` and the procedures `vimbo_profil`, `vimbo_friend_profiles` and
 /// `vimbo_friend_favorites`, and `vimbo_shared_downloads` with `vimbo_agreed_shared_downloads` and
 /// `vimbo_waiting_shared_downloads`; procedures answer at most the "limit" asked. The caller is
 /// told by the bearer token (`signIn`). Reads follow the backend's rules where the tests rely on
@@ -45,7 +45,8 @@ public:
     /// the host is a friend both ways), in the order and up to the limit asked (filters other than
     /// "eq." and "in.(…)" are not applied), inserted by its host for a friend linked both ways (the
     /// backend gives the id and the time), changed by either side but never in its magnet, sides or
-    /// title, never deleted; a link removed declines what waited between the two, both ways.
+    /// title, never deleted; a link removed declines what waited between the two, both ways, and
+    /// cancels what they agreed.
     [[nodiscard]] const QList<QJsonObject>& sharedDownloadRows() const { return m_shared; }
     void plantSharedDownload(const QJsonObject& row) { m_shared.append(row); }
     void clearSharedDownloads() { m_shared.clear(); }
@@ -60,6 +61,8 @@ private:
     [[nodiscard]] bool mutual(const QString& a, const QString& b) const;
     [[nodiscard]] bool readable(const QString& name, const QJsonObject& row, const QString& caller) const;
     [[nodiscard]] FakeResponse sharedDownloads(const RecordedRequest& request, const QString& caller);
+    /// `vimbo_friend_profiles`: the profiles of the accounts the caller linked, in link order.
+    [[nodiscard]] QList<QJsonObject> friendProfiles(const QString& caller) const;
     /// `vimbo_agreed_shared_downloads`: the agreed rows the caller has not left, latest start
     /// first, 20 at most shared with any one other account, 100 in all.
     [[nodiscard]] QList<QJsonObject> agreedSharedDownloads(const QString& caller) const;

@@ -1,5 +1,7 @@
 #include "LibraryStoreFixture.h"
 
+#include "TestWait.h"
+
 #include <QCoroTask>
 #include <QUuid>
 
@@ -67,6 +69,19 @@ void LibraryStoreFixture::reload()
 void LibraryStoreFixture::run(QCoro::Task<> task)
 {
     QCoro::waitFor(std::move(task));
+}
+
+std::optional<BannerMessage> LibraryStoreFixture::firstBannerOf(const std::function<void()>& action)
+{
+    std::optional<BannerMessage> first;
+    const QMetaObject::Connection watching = QObject::connect(store.get(), &LibraryStore::bannerChanged, [&] {
+        if (!first)
+            first = store->banner();
+    });
+    action();
+    EXPECT_TRUE(TestWait::until([&] { return first.has_value(); }));
+    QObject::disconnect(watching);
+    return first;
 }
 
 Media LibraryStoreFixture::addMedia(const QString& title, MediaKind kind, std::optional<qint64> tmdbID)

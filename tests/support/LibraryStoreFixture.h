@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 /// A library store on a real database file and real settings inside a private sandbox, with
@@ -27,6 +28,9 @@ protected:
     /// Reloads and waits.
     void reload();
     void run(QCoro::Task<> task);
+    /// The first banner the store posts once `action` has run, waited for: the work it starts may
+    /// end later, off the interface thread.
+    [[nodiscard]] std::optional<BannerMessage> firstBannerOf(const std::function<void()>& action);
 
     Media addMedia(const QString& title, MediaKind kind = MediaKind::movie, std::optional<qint64> tmdbID = std::nullopt);
     VideoFile addFile(const Media& media, const QString& name, std::optional<qint64> season = std::nullopt,

@@ -2,16 +2,62 @@
 // header that the operator names in CALLER_ADDRESS_HEADER. Only a header the gateway writes will do:
 // one the caller can set would let each request pass for a new caller. In a list (X-Forwarded-For's
 // form) the gateway appends the address it sees after whatever the caller wrote: the last element.
+// Gateways write it in several forms, with the caller's port among them, which changes with every
+// connection: the address alone is the caller.
 
 /**
  * The caller's address, or null when no header is named or it holds no single address: of a list,
- * its last element, when that is one address.
+ * its last element, when that is one address in one of the forms `addressIn` reads.
  */
 export function callerAddress(request: Request, header = Deno.env.get("CALLER_ADDRESS_HEADER")): string | null {
   if (!header) return null;
   const value = request.headers.get(header) ?? "";
-  const last = value.slice(value.lastIndexOf(",") + 1).trim();
-  return last.length <= 45 && callerKey(last) !== null ? last : null;
+  return addressIn(value.slice(value.lastIndexOf(",") + 1).trim());
+}
+
+/** The longest form of one address: a bracketed IPv6 address, its zone and a port. */
+const AddressFormLength = 80;
+
+/**
+ * The address a gateway wrote in one of its forms: alone, IPv4 with a port ("a.b.c.d:port"), IPv6
+ * in brackets with or without a port ("[v6]", "[v6]:port"), IPv6 with a zone ("v6%zone", bracketed
+ * too), the port and the zone left out; null for anything else.
+ */
+export function addressIn(text: string): string | null {
+  if (text.length > AddressFormLength) return null;
+  const form = /^\[([^\]]+)\](?::(\d{1,5}))?$/.exec(text) ?? /^([\d.]+):(\d{1,5})$/.exec(text);
+  if (form && form[2] !== undefined && Number(form[2]) > 65535) return null;
+  const written = form ? form[1] : text;
+  const zone = /^([0-9a-f:.]+)%[\w.-]{1,32}$/i.exec(written);
+  const address = zone ? zone[1] : written;
+  const bracketed = form !== null && text.startsWith("[");
+  const v6 = address.includes(":");
+  if ((bracketed || zone) && !v6) return null;
+  return callerKey(address) !== null ? address : null;
+}
+
+/**
+ * The address that stands for the caller where one address is passed on: an IPv4 address (one
+ * written as IPv6 too) itself, an IPv6 one the first address of its /64 network in its shortest
+ * form, so that the addresses of one line count as one.
+ */
+export function representative(address: string): string | null {
+  const key = callerKey(address);
+  if (key === null || !key.endsWith("/64")) return key;
+  const groups = [...key.slice(0, -"::/64".length).split(":").map((group) => parseInt(group, 16)), 0, 0, 0, 0];
+  return shortestForm(groups);
+}
+
+/** Eight groups as RFC 5952 writes them: the longest run of two zero groups or more as "::". */
+function shortestForm(groups: number[]): string {
+  let [start, length] = [-1, 1];
+  for (let at = 0; at < groups.length; at += 1) {
+    let end = at;
+    while (end < groups.length && groups[end] === 0) end += 1;
+    if (end - at > length) [start, length] = [at, end - at];
+  }
+  const text = (part: number[]) => part.map((group) => group.toString(16)).join(":");
+  return start < 0 ? text(groups) : `${text(groups.slice(0, start))}::${text(groups.slice(start + length))}`;
 }
 
 /** The longest text a count goes under as written: the project's count keeps 64 characters. */

@@ -11,7 +11,7 @@
 // grant passes that address on, so that the auth server counts each caller apart.
 
 import { json, refusal, secrets } from "../_shared/answer.ts";
-import { callerAddress } from "../_shared/caller.ts";
+import { callerAddress, representative } from "../_shared/caller.ts";
 
 const Wrong = "Identifiant ou mot de passe incorrect.";
 const Unconfirmed = "Adresse non confirmée. Vérifiez votre boîte de réception.";
@@ -90,9 +90,12 @@ function nobodysAddress(): string {
   return `${crypto.randomUUID()}@personne.invalid`;
 }
 
+// The auth server counts tries per address: an IPv6 caller goes as its /64, which one line holds
+// whole, so that each address of it gets no tries of its own.
 function grantFor(request: Request, project: Project): Grant {
   const forwardingKey = Deno.env.get("AUTH_FORWARDING_KEY");
-  const caller = forwardingKey ? callerAddress(request) : null;
+  const address = forwardingKey ? callerAddress(request) : null;
+  const caller = address ? representative(address) : null;
   return caller && forwardingKey
     ? { key: forwardingKey, forwardedFor: caller }
     : { key: project.SUPABASE_ANON_KEY, forwardedFor: null };

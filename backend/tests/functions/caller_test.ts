@@ -1,4 +1,4 @@
-import { callerAddress, callerKey, countedUnder } from "../../functions/_shared/caller.ts";
+import { addressIn, callerAddress, callerKey, countedUnder, representative } from "../../functions/_shared/caller.ts";
 import { expectEqual } from "./expect.ts";
 
 Deno.test("one caller is an IPv4 address or an IPv6 /64, whatever its spelling", () => {
@@ -43,6 +43,52 @@ Deno.test("one caller is an IPv4 address or an IPv6 /64, whatever its spelling",
   for (const [address, key] of cases) expectEqual(callerKey(address), key, address);
 });
 
+Deno.test("a gateway's forms of one address read as that address, the port and the zone left out", () => {
+  const cases: [string, string | null][] = [
+    ["192.0.2.7", "192.0.2.7"],
+    ["192.0.2.7:51234", "192.0.2.7"],
+    ["192.0.2.7:65535", "192.0.2.7"],
+    ["[2001:db8:1:2::7]", "2001:db8:1:2::7"],
+    ["[2001:db8:1:2::7]:443", "2001:db8:1:2::7"],
+    ["fe80::1%eth0", "fe80::1"],
+    ["[fe80::1%wlp2s0.5]:8080", "fe80::1"],
+    ["[::ffff:192.0.2.7]:80", "::ffff:192.0.2.7"],
+    // Unbracketed, a port reads as the address's last group: an address of the same /64.
+    ["2001:db8:1:2::7:443", "2001:db8:1:2::7:443"],
+    // Not one address.
+    ["192.0.2.7:65536", null],
+    ["192.0.2.7:", null],
+    ["[192.0.2.7]", null],
+    ["[192.0.2.7]:80", null],
+    ["192.0.2.7%eth0", null],
+    ["[2001:db8::7", null],
+    ["2001:db8::7]:80", null],
+    ["[2001:db8::7]:", null],
+    ["[2001:db8::7]x", null],
+    ["fe80::1%", null],
+    ["fe80::1%eth0%eth1", null],
+    ["fe80::1%eth 0", null],
+    ["unknown:80", null],
+    ["[unknown]", null],
+    [`[${"0:".repeat(7)}1%${"e".repeat(70)}]`, null],
+  ];
+  for (const [form, address] of cases) expectEqual(addressIn(form), address, form);
+});
+
+Deno.test("the address passed on for a caller is its IPv4 address or its /64's first", () => {
+  const cases: [string, string][] = [
+    ["192.0.2.7", "192.0.2.7"],
+    ["::ffff:192.0.2.7", "192.0.2.7"],
+    ["2001:db8:1:2:3:4:5:6", "2001:db8:1:2::"],
+    ["2001:db8:1:2::ffff", "2001:db8:1:2::"],
+    ["2001:db8::7", "2001:db8::"],
+    ["1:0:0:2::9", "1:0:0:2::"],
+    ["fe80::1", "fe80::"],
+    ["::1", "::"],
+  ];
+  for (const [address, passed] of cases) expectEqual(representative(address), passed, address);
+});
+
 Deno.test("the address comes from the operator's header alone, trimmed, one address or a list's last, or none", () => {
   const request = (headers: Record<string, string>) => new Request("http://fonction/", { headers });
   const cases: [string, string | undefined, Record<string, string>, string | null][] = [
@@ -55,6 +101,8 @@ Deno.test("the address comes from the operator's header alone, trimmed, one addr
     ["listWithoutSpaces", "X-Forwarded-For", { "X-Forwarded-For": "unknown,2001:db8::7 " }, "2001:db8::7"],
     ["listEndingElsewhere", "X-Forwarded-For", { "X-Forwarded-For": "10.0.0.1, unknown" }, null],
     ["listEndingEmpty", "X-Forwarded-For", { "X-Forwarded-For": "10.0.0.1," }, null],
+    ["listEndingWithAPort", "X-Forwarded-For", { "X-Forwarded-For": "10.0.0.1, 192.0.2.7:443" }, "192.0.2.7"],
+    ["bracketed", "X-Real-IP", { "X-Real-IP": "[2001:db8::7]:443" }, "2001:db8::7"],
     ["tooLong", "X-Real-IP", { "X-Real-IP": `${"0:".repeat(22)}:1` }, null],
   ];
   for (const [name, header, headers, address] of cases) {

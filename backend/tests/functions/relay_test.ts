@@ -76,6 +76,23 @@ Deno.test("a caller writing the head of a list counts under the address the gate
   expectEqual(logged, [], "every call had its caller's address");
 });
 
+Deno.test("a gateway that writes a port, brackets or a zone counts the caller by its address", async () => {
+  settle({ RELAY_CALLS_PER_HOUR: "3", CALLER_ADDRESS_HEADER: "X-Forwarded-For" });
+  const eight = (value: (n: number) => string) => Array.from({ length: 8 }, (_, n) => value(n));
+  // Each caller writes a new head, and each connection comes from a new port.
+  const cases: { name: string; values: string[] }[] = [
+    { name: "ipv4WithPort", values: eight((n) => `198.51.100.${n}, 203.0.113.20:${40000 + n}`) },
+    { name: "bracketedIpv6", values: eight((n) => `198.51.100.${n}, [2001:db8:20:1::${n + 1}]`) },
+    { name: "bracketedIpv6WithPort", values: eight((n) => `198.51.100.${n}, [2001:db8:20:2::1]:${40000 + n}`) },
+    { name: "ipv6WithZone", values: eight((n) => `198.51.100.${n}, 2001:db8:20:3::${n + 1}%eth0`) },
+    { name: "bracketedZoneWithPort", values: eight((n) => `198.51.100.${n}, [2001:db8:20:4::1%eth${n}]:${40000 + n}`) },
+  ];
+  for (const c of cases) {
+    expectEqual(await statuses(tmdb, c.values, "X-Forwarded-For"), [200, 200, 200, 429, 429, 429, 429, 429], c.name);
+  }
+  expectEqual(logged, [], "every call had its caller's address");
+});
+
 Deno.test("past ten thousand callers in an hour, a new caller is still counted", async () => {
   settle({ RELAY_CALLS_PER_HOUR: "2", CALLER_ADDRESS_HEADER: "X-Real-IP" });
   const crowd = Array.from({ length: 10_000 }, (_, n) => `10.0.${n >> 8}.${n & 0xff}`);

@@ -14,7 +14,33 @@ namespace {
 
 const QString Links = u"vimbo_friends"_s;
 const QString FriendProfiles = u"vimbo_profiles"_s;
+const QString FriendProfilesProcedure = u"vimbo_friend_profiles"_s;
 const QString FavoritesProcedure = u"vimbo_friend_favorites"_s;
+/// Ids of friends named in one address, on a backend without `vimbo_friend_profiles`: about 4 KB,
+/// half what a gateway takes in a request's head.
+constexpr qsizetype IdsPerRead = 100;
+
+/// The profiles of the accounts the user added, which the backend reads itself: an address naming
+/// every friend grows past what a gateway takes. A backend not yet given that read is asked for
+/// them by pages of ids.
+QCoro::Task<Result<ForeignRows<ProfileRow>, AccountError>> friendProfiles(AccountAccess access, QStringList ids)
+{
+    auto calling = access.client->callFunctionForeign<ProfileRow>(FriendProfilesProcedure, {}, access.session);
+    Result<ForeignRows<ProfileRow>, AccountError> read = co_await calling;
+    if (read || read.error().kind != AccountError::Kind::server || read.error().status != 404)
+        co_return read;
+    ForeignRows<ProfileRow> profiles;
+    for (qsizetype first = 0; first < ids.size(); first += IdsPerRead) {
+        auto selecting = access.client->selectForeign<ProfileRow>(FriendProfiles,
+            { { u"user_id"_s, u"in.("_s + ids.mid(first, IdsPerRead).join(u',') + u')' } }, access.session);
+        Result<ForeignRows<ProfileRow>, AccountError> page = co_await selecting;
+        if (!page)
+            co_return page.error();
+        profiles.rows.append(std::move(page->rows));
+        profiles.unread.append(std::move(page->unread));
+    }
+    co_return profiles;
+}
 
 } // namespace
 
@@ -36,8 +62,7 @@ QCoro::Task<SocialService::Failure> SocialService::loadFriends(AccountAccess acc
     for (const VimboFriendLink& link : *links)
         ids.append(link.friendID);
     // The links are the user's own rows; the profiles are the friends'.
-    auto selectingProfiles = access.client->selectForeign<ProfileRow>(
-        FriendProfiles, { { u"user_id"_s, u"in.("_s + ids.join(u',') + u')' } }, access.session);
+    auto selectingProfiles = friendProfiles(access, std::move(ids));
     const Result<ForeignRows<ProfileRow>, AccountError> profiles = co_await selectingProfiles;
     if (!self || !isCurrent(access))
         co_return std::nullopt;

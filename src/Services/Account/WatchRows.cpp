@@ -29,8 +29,9 @@ void readFields(StrictJson::FieldReader& in, WatchSession& out)
     out.mediaKey = in.required<QString>(WatchRowsKey("media_key"));
     out.title = in.required<QString>(WatchRowsKey("title"));
     out.posterURL = in.optional<QString>(WatchRowsKey("poster_url"));
-    out.position = in.required<double>(WatchRowsKey("position"));
-    out.duration = in.required<double>(WatchRowsKey("duration"));
+    // The host's seconds, within the bounds it writes them in: a backend made before them keeps any.
+    out.position = BackendRow::seconds(in.required<double>(WatchRowsKey("position")));
+    out.duration = BackendRow::seconds(in.required<double>(WatchRowsKey("duration")));
     out.isPlaying = in.required<bool>(WatchRowsKey("is_playing"));
     out.updatedAt = in.required<BackendDate>(WatchRowsKey("updated_at")).value;
 }

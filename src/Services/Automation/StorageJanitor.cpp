@@ -11,11 +11,13 @@
 #include "Services/Library/VideoTrash.h"
 #include "Store/LibraryStore.h"
 
+#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <chrono>
 #include <sys/stat.h>
 
@@ -171,22 +173,28 @@ std::optional<QString> StorageJanitor::recordedPathOf(const VideoFile& file) con
     return std::nullopt;
 }
 
-StorageJanitor::Outcome StorageJanitor::run(const QDateTime& now)
+QCoro::Task<StorageJanitor::Outcome> StorageJanitor::run(QDateTime now)
 {
-    Outcome outcome;
     const QList<Due> titles = due(now);
     if (titles.isEmpty())
-        return outcome;
-    VideoTrash videoTrash(m_heldPaths ? m_heldPaths() : HeldFiles());
-    for (const Due& title : titles) {
-        bool anyTrashed = false;
-        for (const auto& [file, recordedPath] : title.recorded) {
-            if (const std::optional<qint64> freed = trash(file, recordedPath, videoTrash)) {
-                anyTrashed = true;
-                outcome.bytes += *freed;
-            }
-        }
-        outcome.count += anyTrashed ? 1 : 0;
+        co_return Outcome {};
+    QFuture<QList<Freed>> moving = VideoTrash::inTurn(
+        [titles, held = m_heldPaths ? m_heldPaths() : HeldFiles()] { return trashAll(titles, held); });
+    const QPointer self(this);
+    const QList<Freed> freed = co_await moving;
+    if (!self)
+        co_return Outcome {};
+    co_return settle(freed);
+}
+
+StorageJanitor::Outcome StorageJanitor::settle(const QList<Freed>& freed)
+{
+    Outcome outcome;
+    for (const Freed& title : freed) {
+        for (const QString& entry : title.entries)
+            m_ledger.remove(entry);
+        outcome.count += title.entries.isEmpty() ? 0 : 1;
+        outcome.bytes += title.bytes;
     }
     saveLedger();
     if (outcome.count > 0) {
@@ -199,13 +207,34 @@ StorageJanitor::Outcome StorageJanitor::run(const QDateTime& now)
     return outcome;
 }
 
+QList<StorageJanitor::Freed> StorageJanitor::trashAll(const QList<Due>& titles, const HeldFiles& held)
+{
+    VideoTrash videoTrash(held);
+    // A link to a file trashed earlier in the pass was found under that file's entry, now gone.
+    QSet<QString> gone;
+    QList<Freed> freed;
+    for (const Due& title : titles) {
+        Freed done;
+        for (const auto& [file, recordedPath] : title.recorded) {
+            const std::optional<qint64> bytes
+                = gone.contains(recordedPath) ? std::nullopt : trash(file, recordedPath, videoTrash);
+            if (!bytes)
+                continue;
+            gone.insert(recordedPath);
+            done.entries.append(recordedPath);
+            done.bytes += *bytes;
+        }
+        freed.append(done);
+    }
+    return freed;
+}
+
 // A file the engine still seeds stays; a failure keeps the entry for the next launch. The video's
 // subtitle files go with it: the bytes freed count them.
 std::optional<qint64> StorageJanitor::trash(const VideoFile& file, const QString& recordedPath, VideoTrash& videoTrash)
 {
-    // A link to a file trashed earlier in the pass was found under that file's entry, now gone.
     const HeldFiles& held = videoTrash.held();
-    if (held.isHeld(file.path) || held.isHeld(recordedPath) || !m_ledger.contains(recordedPath))
+    if (held.isHeld(file.path) || held.isHeld(recordedPath))
         return std::nullopt;
     const VideoTrash::Outcome moved = videoTrash.move(file.path);
     for (const TrashFailure& left : moved.companionsLeft)
@@ -214,7 +243,6 @@ std::optional<qint64> StorageJanitor::trash(const VideoFile& file, const QString
         logFailure(file.path);
         return std::nullopt;
     }
-    m_ledger.remove(recordedPath);
     qint64 freed = file.size;
     for (const DirectoryEntry& companion : moved.companionsMoved)
         freed += companion.size;

@@ -3,11 +3,13 @@
 #include "Models/HeldFiles.h"
 #include "Models/LibraryItem.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -64,8 +66,9 @@ public:
     void remember(const QString& path);
     /// The titles due for clean-up at `now`, in the store's order; changes nothing.
     [[nodiscard]] QList<LibraryItem> candidates(const QDateTime& now) const;
-    /// One clean-up pass: the due titles' recorded files go to the Trash, a banner says so.
-    Outcome run(const QDateTime& now);
+    /// One clean-up pass: the due titles' recorded files go to the Trash, off the interface thread
+    /// (`VideoTrash::inTurn`), a banner says so.
+    QCoro::Task<Outcome> run(QDateTime now);
 
     /// The banner of a pass that cleaned `count` titles, `days` being the setting.
     [[nodiscard]] static QString bannerText(int count, qint64 days, qint64 bytes);
@@ -78,15 +81,26 @@ private:
         QList<std::pair<VideoFile, QString>> recorded;
     };
 
+    /// What a pass freed of one title: the ledger entries of its files gone, and their bytes with
+    /// their subtitle files'.
+    struct Freed
+    {
+        QStringList entries;
+        qint64 bytes = 0;
+    };
+
     [[nodiscard]] QList<Due> due(const QDateTime& now) const;
     /// Every file watched, not a favourite, last played on or before `cutoff`.
     [[nodiscard]] static bool isOldAndWatched(const LibraryItem& item, const QDateTime& cutoff);
     /// The ledger path under which this library file is recorded: its own, or the one it had before
     /// the library renamed or moved it; none when the file is not the recorded one.
     [[nodiscard]] std::optional<QString> recordedPathOf(const VideoFile& file) const;
+    /// Moves the titles' files; reads nothing of the janitor's.
+    [[nodiscard]] static QList<Freed> trashAll(const QList<Due>& titles, const HeldFiles& held);
     /// The bytes freed, or none when the file stays.
-    [[nodiscard]] std::optional<qint64> trash(
+    [[nodiscard]] static std::optional<qint64> trash(
         const VideoFile& file, const QString& recordedPath, VideoTrash& videoTrash);
+    Outcome settle(const QList<Freed>& freed);
     static void logFailure(const QString& path);
     void saveLedger();
     /// Entries whose file is gone are looked for among the library's files (renamed or moved).

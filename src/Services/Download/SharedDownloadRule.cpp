@@ -57,17 +57,41 @@ Result<QString, Refusal> shareableLink(const QString& link, const QString& title
     return MagnetLink::composer(*hash, title, trackers);
 }
 
-// The backend's cap answers with its own hint; its words stay in the log.
+namespace {
+
+/// The hint with which the backend told one of its caps; empty for any other failure.
+QString capHint(const AccountError& error)
+{
+    if (error.kind != AccountError::Kind::server)
+        return {};
+    return QJsonDocument::fromJson(error.message.toUtf8()).object().value(u"hint").toString();
+}
+
+} // namespace
+
+// The backend's caps answer with their own hints; their words stay in the log.
 QString proposalRefusal(const AccountError& error, const QString& handle)
 {
-    const bool capped = error.kind == AccountError::Kind::server
-        && QJsonDocument::fromJson(error.message.toUtf8()).object().value(u"hint").toString()
-            == u"vimbo_pending_limit"_s;
-    if (!capped)
+    const QString hint = capHint(error);
+    if (hint == u"vimbo_pending_limit"_s) {
+        return u"@%1 n'a pas encore répondu à vos %2 dernières propositions : attendez sa réponse avant d'en "
+               u"envoyer une autre."_s.arg(handle)
+                   .arg(PendingLimit);
+    }
+    if (hint == u"vimbo_agreed_limit"_s) {
+        return u"@%1 et vous avez déjà %2 téléchargements à deux en cours : il faut en quitter un avant d'en "
+               u"proposer un autre."_s.arg(handle)
+                   .arg(AgreedLimit);
+    }
+    return error.description();
+}
+
+QString answerRefusal(const AccountError& error)
+{
+    if (capHint(error) != u"vimbo_agreed_limit"_s)
         return error.description();
-    return u"@%1 n'a pas encore répondu à vos %2 dernières propositions : attendez sa réponse avant d'en "
-           u"envoyer une autre."_s.arg(handle)
-               .arg(PendingLimit);
+    return u"Cet ami et vous avez déjà %1 téléchargements à deux en cours : il faut en quitter un avant d'en "
+           u"accepter un autre."_s.arg(AgreedLimit);
 }
 
 QSet<QString> hashes(const QList<SharedDownload>& rows)

@@ -44,6 +44,9 @@ inline constexpr int FriendShare = 20;
 /// The backend keeps at most this many proposals of one host waiting for one guest's answer, and
 /// answers them all while the invitations read stay under their limit.
 inline constexpr int PendingLimit = 20;
+/// The backend keeps at most this many agreements under way between one account and another, both
+/// ways together, until that account leaves one.
+inline constexpr int AgreedLimit = 100;
 
 /// Whether a row starting at `startsAt` is due at `now`.
 [[nodiscard]] bool isDue(const QDateTime& startsAt, const QDateTime& now);
@@ -75,9 +78,12 @@ struct Refusal
 [[nodiscard]] Result<QString, Refusal> shareableLink(
     const QString& link, const QString& title, const QStringList& trackers);
 
-/// Why the backend refused a proposal to the friend of this handle, in French: its cap on waiting
-/// proposals said as such, anything else by the error's own text.
+/// Why the backend refused a proposal to the friend of this handle, in French: its caps on waiting
+/// proposals and on agreements under way said as such, anything else by the error's own text.
 [[nodiscard]] QString proposalRefusal(const AccountError& error, const QString& handle);
+/// Why the backend refused a change of a row, in French: its cap on agreements under way said as
+/// such, anything else by the error's own text.
+[[nodiscard]] QString answerRefusal(const AccountError& error);
 
 /// The lower-case info hashes of the rows' magnet links (base32 ones converted); rows of other
 /// links are left out.

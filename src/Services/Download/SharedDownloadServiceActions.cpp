@@ -93,7 +93,7 @@ QCoro::Task<bool> SharedDownloadService::writeRows(QList<std::pair<QString, QStr
     if (!self)
         co_return false;
     if (!written) {
-        setLastError(written.error().description());
+        setLastError(SharedDownloadRule::answerRefusal(written.error()));
         co_return false;
     }
     co_return true;

@@ -125,16 +125,18 @@ QCoro::Task<> SharedDownloadService::refreshOnce()
     if (!self)
         co_return;
     // A row this side has left is no business of its own any more: neither launched, published,
-    // shown nor offered.
+    // shown nor offered. Nor is a row with an account no longer among the friends: the friendship's
+    // end ends it, whether or not the backend has ended it yet.
     rows.removeIf([&](const SharedDownload& row) {
-        return row.ownSideLeft(me) || (row.id && departures.contains(*row.id));
+        return row.ownSideLeft(me) || (row.id && departures.contains(*row.id))
+            || !isFriend(row.hostedBy(me) ? row.guestID : row.hostID);
     });
 
     QList<SharedDownload> invitationsRead;
     QList<SharedDownload> accepted;
     QList<SharedDownload> launchable;
     for (const SharedDownload& row : std::as_const(rows)) {
-        if (row.state == Pending && row.guestID == me && isFriend(row.hostID))
+        if (row.state == Pending && row.guestID == me)
             invitationsRead.append(row);
         if (row.state == Accepted)
             accepted.append(row);

@@ -44,24 +44,34 @@ std::optional<DirectoryEntry> fromStat(
 
 namespace DirectoryListing {
 
-QList<DirectoryEntry> entries(const QString& folder)
+Listing listing(const QString& folder)
 {
-    QList<DirectoryEntry> result;
-    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
-    if (!listing)
+    Listing result;
+    DIR* folderStream = ::opendir(QFile::encodeName(folder).constData());
+    if (!folderStream)
         return result;
-    const int folderFd = ::dirfd(listing);
-    while (const dirent* item = ::readdir(listing)) {
+    const int folderFd = ::dirfd(folderStream);
+    while (const dirent* item = ::readdir(folderStream)) {
         if (item->d_name[0] == '.')
             continue;
         const QByteArray encodedName(item->d_name);
         const QString name = QFile::decodeName(encodedName);
-        if (auto entry = fromStat(folder + QLatin1Char('/') + name, name, folderFd, encodedName))
-            result.append(std::move(*entry));
+        auto entry = fromStat(folder + QLatin1Char('/') + name, name, folderFd, encodedName);
+        if (!entry)
+            continue;
+        // Bytes that are no UTF-8 come back as U+FFFD, which encodes to other bytes.
+        QList<DirectoryEntry>& kept = QFile::encodeName(name) == encodedName ? result.entries : result.unreadable;
+        kept.append(std::move(*entry));
     }
-    ::closedir(listing);
-    sortByName(result);
+    ::closedir(folderStream);
+    sortByName(result.entries);
+    sortByName(result.unreadable);
     return result;
+}
+
+QList<DirectoryEntry> entries(const QString& folder)
+{
+    return listing(folder).entries;
 }
 
 void sortByName(QList<DirectoryEntry>& entries)

@@ -18,9 +18,20 @@ struct DirectoryEntry
 /// Folder listings as the library scan reads them.
 namespace DirectoryListing {
 
+/// A folder's items, and apart those whose name is no text: a path made of the name as text would
+/// name another file, or none.
+struct Listing
+{
+    QList<DirectoryEntry> entries;
+    /// Their path and name show each byte that is no text as U+FFFD; for the user's eyes only.
+    QList<DirectoryEntry> unreadable;
+};
+
 /// The folder's visible items (names starting with a dot left out) in Finder-like name order:
 /// case-insensitive, digit runs by value, French collation. An unreadable folder gives nothing;
 /// an item whose properties cannot be read is left out. A link to a file reads as that file.
+[[nodiscard]] Listing listing(const QString& folder);
+/// `listing`'s readable entries.
 [[nodiscard]] QList<DirectoryEntry> entries(const QString& folder);
 
 /// Sorts names in place in listing order (stable).

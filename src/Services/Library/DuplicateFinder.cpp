@@ -26,11 +26,36 @@ bool isEpisode(const Media& media, const VideoFile& file)
     return media.kind == MediaKind::series && file.season && file.episode;
 }
 
-// A part of a film stored as several files is no copy of the film, nor of its other parts.
-bool isFilmPart(const Media& media, const VideoFile& file)
+// A part of a film stored as several files is no copy of the film, nor of its other parts: a film's
+// files that name different parts, as the scan read them in their folders or by any part marker of
+// their names, are never one file twice.
+std::optional<int> partNamedBy(const Media& media, const VideoFile& file)
 {
-    return media.kind == MediaKind::movie
-        && FilenameParser::parse(file.filename, FilenameParser::ParseDepth::WithoutEpisodeFlags).part;
+    if (media.kind != MediaKind::movie)
+        return std::nullopt;
+    return file.part ? std::optional(int(*file.part)) : FilenameParser::anyPartNumber(file.filename);
+}
+
+/// The group a file goes to: its key, its title, and its part's mark, which keeps the groups of a
+/// film's parts apart.
+struct DuplicatePlace
+{
+    QString key;
+    QString title;
+    QString part;
+};
+
+DuplicatePlace duplicatePlace(const Media& media, const QString& titleKey, const VideoFile& file)
+{
+    DuplicatePlace place { titleKey, media.title, {} };
+    if (isEpisode(media, file)) {
+        place.key += QString::asprintf(":s%02llde%02lld", *file.season, *file.episode);
+        place.title += QString::asprintf(" S%02lldE%02lld", *file.season, *file.episode);
+    } else if (const std::optional<int> part = partNamedBy(media, file)) {
+        place.part = QStringLiteral(":part%1").arg(*part);
+        place.key += place.part;
+    }
+    return place;
 }
 
 // Higher resolution, then a French marker, then the larger file.
@@ -41,6 +66,19 @@ bool keepsBefore(const DuplicateGroup::Candidate& a, const DuplicateGroup::Candi
     if (a.isFrench != b.isFrench)
         return a.isFrench;
     return a.size > b.size;
+}
+
+// The name says nothing of the picture: the file is asked, once per copy that belongs to a group.
+bool readResolutions(
+    DuplicateGroup& group, const DuplicateFinder::PictureReader& readPicture, const StopSwitch::Stopped& stopped)
+{
+    for (DuplicateGroup::Candidate& candidate : group.files) {
+        if (stopped && stopped())
+            return false;
+        if (candidate.resolution == 0)
+            candidate.resolution = DuplicateFinder::pictureResolution(readPicture(candidate.path));
+    }
+    return true;
 }
 
 } // namespace
@@ -55,7 +93,8 @@ qint64 DuplicateGroup::reclaimable() const
 
 namespace DuplicateFinder {
 
-QList<DuplicateGroup> scan(const QList<LibraryItem>& items, const StopSwitch::Stopped& stopped)
+QList<DuplicateGroup> scan(
+    const QList<LibraryItem>& items, const StopSwitch::Stopped& stopped, const PictureReader& readPicture)
 {
     QList<QString> order;
     QHash<QString, DuplicateGroup> groups;
@@ -65,22 +104,17 @@ QList<DuplicateGroup> scan(const QList<LibraryItem>& items, const StopSwitch::St
         const Media& media = item.media;
         const QString titleKey = MediaKey::make(media.kind, media.tmdbID, media.title, media.year);
         for (const VideoFile& file : item.files) {
-            if (isFilmPart(media, file) || !QFileInfo::exists(file.path))
+            if (!QFileInfo::exists(file.path))
                 continue;
-            QString key = titleKey;
-            QString title = media.title;
-            if (isEpisode(media, file)) {
-                key += QString::asprintf(":s%02llde%02lld", *file.season, *file.episode);
-                title += QString::asprintf(" S%02lldE%02lld", *file.season, *file.episode);
-            }
+            const DuplicatePlace place = duplicatePlace(media, titleKey, file);
             const QString lowerName = file.filename.toLower();
             const DuplicateGroup::Candidate candidate { file.path, file.filename, file.size, resolutionOf(lowerName),
                 media.id, ReleaseLanguage::hasFrenchAudio(file.filename) };
-            if (!groups.contains(key)) {
-                order.append(key);
-                groups.insert(key, DuplicateGroup { media.id + title, title, {} });
+            if (!groups.contains(place.key)) {
+                order.append(place.key);
+                groups.insert(place.key, DuplicateGroup { media.id + place.title + place.part, place.title, {} });
             }
-            groups[key].files.append(candidate);
+            groups[place.key].files.append(candidate);
         }
     }
 
@@ -89,12 +123,27 @@ QList<DuplicateGroup> scan(const QList<LibraryItem>& items, const StopSwitch::St
         DuplicateGroup group = groups.take(key);
         if (group.files.size() < 2)
             continue;
+        if (readPicture && !readResolutions(group, readPicture, stopped))
+            return {};
         std::stable_sort(group.files.begin(), group.files.end(), keepsBefore);
         result.append(std::move(group));
     }
     std::stable_sort(result.begin(), result.end(),
         [](const DuplicateGroup& a, const DuplicateGroup& b) { return a.reclaimable() > b.reclaimable(); });
     return result;
+}
+
+int pictureResolution(QSize picture)
+{
+    if (picture.isEmpty())
+        return 0;
+    if (picture.width() >= 3200 || picture.height() >= 1800)
+        return 2160;
+    if (picture.width() >= 1700 || picture.height() >= 1000)
+        return 1080;
+    if (picture.width() >= 1200 || picture.height() >= 700)
+        return 720;
+    return picture.height();
 }
 
 } // namespace DuplicateFinder

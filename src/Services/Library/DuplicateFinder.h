@@ -4,11 +4,13 @@
 #include "Models/StopSwitch.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
+#include <functional>
 
 /// Library files that hold the same work (one film, or one episode of one series) more than once,
-/// best copy first; the parts of a film stored as several files are never among them. Only reads:
-/// changes neither the disk nor the library.
+/// best copy first; the parts of a film stored as several files are never copies of one another (two
+/// copies of one part are). Only reads: changes neither the disk nor the library.
 struct DuplicateGroup
 {
     struct Candidate
@@ -16,7 +18,9 @@ struct DuplicateGroup
         QString path;
         QString filename;
         qint64 size = 0;
-        int resolution = 0; ///< 2160, 1080, 720 or 0, read from the name
+        /// 2160, 1080 or 720 as the name or the picture says; a smaller picture's line count
+        /// (576, 480…) read from the file; 0 when neither tells.
+        int resolution = 0;
         QString mediaID;
         bool isFrench = false; ///< the name announces French audio among its release words
 
@@ -34,9 +38,18 @@ struct DuplicateGroup
 
 namespace DuplicateFinder {
 
+/// A copy's picture size read from the file itself; empty when it cannot tell.
+using PictureReader = std::function<QSize(const QString& path)>;
+
 /// Groups of duplicates among the items' files that exist on disk, largest `reclaimable` first.
-/// Blocking (one existence test per file): run it off the interface thread. None once `stopped`,
-/// asked before each file, says so.
-[[nodiscard]] QList<DuplicateGroup> scan(const QList<LibraryItem>& items, const StopSwitch::Stopped& stopped = {});
+/// A copy of a group whose name shows no resolution has its picture read by `readPicture`, when
+/// given, before the best copy is chosen. Blocking (one existence test per file, and the readings):
+/// run it off the interface thread. None once `stopped`, asked before each file, says so.
+[[nodiscard]] QList<DuplicateGroup> scan(
+    const QList<LibraryItem>& items, const StopSwitch::Stopped& stopped = {}, const PictureReader& readPicture = {});
+
+/// The resolution a picture of this size is sold as: a wide film's 1920 × 800 is 1080p; a picture
+/// under 720p gives its own line count, an empty one 0.
+[[nodiscard]] int pictureResolution(QSize picture);
 
 } // namespace DuplicateFinder

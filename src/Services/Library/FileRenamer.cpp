@@ -3,7 +3,6 @@
 #include "Models/Text.h"
 #include "Platform/NoReplaceMove.h"
 #include "Services/Library/CompanionCache.h"
-#include "Services/Library/FilenameParser.h"
 #include "Services/Library/FilmParts.h"
 #include "Services/Library/VideoCompanions.h"
 
@@ -96,9 +95,7 @@ std::optional<QString> baseNameFor(const Media& media, const VideoFile& file, co
 {
     // A part keeps its marker, or the parts would fight over one name.
     if (media.kind == MediaKind::movie) {
-        const std::optional<int> part = parts
-            ? std::optional(parts->value(file.id))
-            : FilenameParser::parse(file.filename, FilenameParser::ParseDepth::WithoutEpisodeFlags).part;
+        const std::optional<int> part = parts ? std::optional(parts->value(file.id)) : FilmParts::partOf(file);
         return FileRenamer::filmName(media.title, media.year, part);
     }
     if (!file.season || !file.episode)

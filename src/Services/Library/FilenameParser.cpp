@@ -12,8 +12,6 @@ using namespace Internals;
 namespace {
 
 constexpr int MaximumTags = 4;
-// Release words this close to the start belong to the title ("4K.Movie").
-constexpr qsizetype EarliestJunkWord = 2;
 
 void readReleaseWords(const GraphemeText& normalized, QStringList& tags, qsizetype& cut)
 {
@@ -46,7 +44,7 @@ struct NameReading
     [[nodiscard]] QString titleSource() const { return cut < titled.length() ? titled.left(cut) : titled.text(); }
 };
 
-NameReading readName(const QString& stem, ParseDepth depth)
+NameReading readName(const QString& stem, ParseDepth depth, FolderYear folderYear = FolderYear::none)
 {
     const GraphemeText normalized(normalize(withMarkersOutOfGroups(withFirstEpisodeOnly(stem))));
     const QString lowered = normalized.text().toLower();
@@ -55,7 +53,7 @@ NameReading readName(const QString& stem, ParseDepth depth)
     parsed.isSample = lowered.contains(u"sample") || lowered.startsWith(u"rarbg");
     reading.ending = readEpisodeMarker(normalized, parsed);
     // An episode has no parts; a film's part marker is left out of what follows.
-    reading.titled = parsed.episode ? normalized : withoutPart(normalized, stem, parsed);
+    reading.titled = parsed.episode ? normalized : withoutPart(normalized, stem, folderYear, parsed);
     const GraphemeText& titled = reading.titled;
     qsizetype& cut = reading.cut;
     cut = reading.ending ? reading.ending->start : titled.length();
@@ -115,9 +113,9 @@ QStringList wordsAfterTitle(const NameReading& reading)
 
 } // namespace
 
-ParsedName parse(QStringView name, ParseDepth depth)
+ParsedName parse(QStringView name, ParseDepth depth, FolderYear folderYear)
 {
-    return readName(withoutExtension(name), depth).parsed;
+    return readName(withoutExtension(name), depth, folderYear).parsed;
 }
 
 bool isVideoName(QStringView name)

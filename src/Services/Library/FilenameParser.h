@@ -37,6 +37,10 @@ struct Token
 /// Callers that only want a title and a year leave out the episode flags and the loose number.
 enum class ParseDepth { Full, WithoutEpisodeFlags };
 
+/// Whether the name lies in a film's own folder whose name gives the year: a part word of a name
+/// without a year of its own then names a part ("Film (2010)/Film.Part1.avi").
+enum class FolderYear { none, given };
+
 // Word tables, in lower case, built at first use.
 [[nodiscard]] const QSet<QString>& junkTokens();
 [[nodiscard]] const QSet<QString>& trailingOnlyTokens();
@@ -51,7 +55,11 @@ enum class ParseDepth { Full, WithoutEpisodeFlags };
 /// Reads the year limit again from `clock` (the composition root, and tests with their clock).
 void useClock(const Clock& clock);
 
-[[nodiscard]] ParsedName parse(QStringView name, ParseDepth depth = ParseDepth::Full);
+[[nodiscard]] ParsedName parse(
+    QStringView name, ParseDepth depth = ParseDepth::Full, FolderYear folderYear = FolderYear::none);
+/// The number of the last marker of the name that may name a part of a film, whether or not it
+/// does there ("Dune Part 2" gives 2): names with different numbers are never one file twice.
+[[nodiscard]] std::optional<int> anyPartNumber(QStringView name);
 /// The words, in lower case, that a release, file or folder name holds besides its title, its
 /// episode title and its alternate title: the release words a title drops from its end, those
 /// from the marker or the release word that ended it on, and those of the groups normalisation

@@ -11,6 +11,9 @@
 
 namespace FilenameParser::Internals {
 
+// Release words this close to the start belong to the title ("4K.Movie").
+inline constexpr qsizetype EarliestJunkWord = 2;
+
 /// Where a marker lies in the name, in characters.
 struct MarkerSpan
 {
@@ -61,7 +64,8 @@ struct TitleWords
 /// Reads the episode marker, which ends the title; where it lies.
 [[nodiscard]] std::optional<MarkerSpan> readEpisodeMarker(const GraphemeText& normalized, ParsedName& parsed);
 /// The name without its part marker, the part read into `parsed`.
-[[nodiscard]] GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, ParsedName& parsed);
+[[nodiscard]] GraphemeText withoutPart(
+    const GraphemeText& normalized, const QString& stem, FolderYear folderYear, ParsedName& parsed);
 /// Reads the year; where it lies when it ends the title before `cut`.
 [[nodiscard]] std::optional<MarkerSpan> readYear(
     const GraphemeText& normalized, const QString& stem, ParsedName& parsed, qsizetype cut);

@@ -26,11 +26,17 @@ const QString MultiEpisodeMarker = QStringLiteral(
     R"((?:(?:[\-_.+ ]?(?:e|ep)\d{1,3})+|(?:-\d{1,3})+)\b)"
     R"(|(\b\d{1,2}x\d{1,2})(?:(?:x\d{1,2})+|(?:-\d{1,2})+)\b)");
 
-// A film stored as several files names its part. "Part" and "partie" also end titles ("The Godfather
-// Part 2", "Dune Part 2 2160p", "Harry Potter and the Deathly Hallows Part 1"): they name a part only
-// after the film's year, even beside another file of the same title. The disc words name a part
-// anywhere but at the start.
-const QString PartMarker = QStringLiteral(R"(\b(cd|disque|disc|disk|partie|part)\s?(\d{1,2})\b)");
+// A film stored as several files names its part. A disc marker ("CD1", "CD 2", "CDA", "DVD1",
+// "Disc 1", "Disque 2", "Disco 1", "1of2") names one anywhere. A part word ("Part 2", "partie 2",
+// "pt2", "Teil 2", "Parte 2") also ends titles ("The Godfather Part 2", "Dune Part 2 2160p",
+// "Harry Potter and the Deathly Hallows Part 1"): it names a part only where the title has ended,
+// after the film's year or a release word, or in a film's own folder that gives the year. Groups:
+// 1 the word and 2 its number, or 3 the disc's letter, or 4 the part and 5 the number of parts.
+const QString PartMarker
+    = QStringLiteral(R"(\b(?:(cd|dvd|disc|disk|disque|disco|part|partie|parte|pt|teil)\s?(\d{1,2}))"
+                     R"(|cd([ab])|(\d{1,2})\s?of\s?(\d{1,2}))\b)");
+// The renamer writes a part as "Title - partie 2", with or without the year before it.
+constexpr QStringView RenamedPart = u" - partie ";
 
 // Years this close to the start belong to the title ("1984").
 constexpr qsizetype EarliestCuttingYear = 2;
@@ -112,10 +118,13 @@ bool maySpanEpisodes(QStringView stem)
     return false;
 }
 
-bool mayHoldPart(const QString& text)
+bool mayHoldPart(QStringView text)
 {
-    return text.contains(u"cd", Qt::CaseInsensitive) || text.contains(u"dis", Qt::CaseInsensitive)
-        || text.contains(u"part", Qt::CaseInsensitive);
+    for (const QStringView piece : { u"cd", u"dis", u"part", u"dvd", u"pt", u"teil", u"of" }) {
+        if (text.contains(piece, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 // A group that holds a part marker and nothing else ("(CD1)", "[Part 2]"): the marker.
@@ -137,28 +146,102 @@ std::optional<int> bracketedYear(const QString& stem)
     return bracketed ? IcuRegex::groupInteger(*bracketed, 1) : std::nullopt;
 }
 
-bool isDiscWord(const QString& word)
+/// A marker's part, and whether a disc marker or a part word names it.
+struct MarkedPart
 {
-    const QString key = lowerKey(word);
-    return key == u"cd" || key == u"disque" || key == u"disc" || key == u"disk";
+    int number = 0;
+    bool byPartWord = false;
+};
+
+std::optional<MarkedPart> markedPart(const UnitMatch& marker)
+{
+    if (const QString& word = marker.groups.at(1); !word.isEmpty()) {
+        const int number = IcuRegex::groupInteger(marker, 2).value_or(0);
+        const QString key = lowerKey(word);
+        // DVD5 and DVD9 name the kind of disc a release was made for.
+        if (number < 1 || (key == u"dvd" && (number == 5 || number == 9)))
+            return std::nullopt;
+        static const QSet<QString> partWords { QStringLiteral("part"), QStringLiteral("partie"),
+            QStringLiteral("parte"), QStringLiteral("pt"), QStringLiteral("teil") };
+        return MarkedPart { number, partWords.contains(key) };
+    }
+    if (const QString& letter = marker.groups.at(3); !letter.isEmpty())
+        return MarkedPart { letter.compare(u"a", Qt::CaseInsensitive) == 0 ? 1 : 2, false };
+    const int number = IcuRegex::groupInteger(marker, 4).value_or(0);
+    if (number < 1 || number > IcuRegex::groupInteger(marker, 5).value_or(0))
+        return std::nullopt;
+    return MarkedPart { number, false };
 }
 
-// The last marker that names a part, by the rules above `PartMarker`.
-std::optional<LocatedMatch> partMarkerOf(const GraphemeText& normalized, const QString& stem)
+/// What tells a part word that names a part from a title's own words.
+struct PartSetting
 {
-    if (!mayHoldPart(normalized.text()))
-        return std::nullopt;
-    const std::vector<UnitMatch> found = IcuRegex::matches(IcuRegex::cached(PartMarker), normalized.text());
+    std::optional<LocatedMatch> year; ///< the name's own year, when it may end the title
+    std::optional<qsizetype> releaseWord; ///< the first release word that may end the title
+    bool datedFolder = false;
+    bool renamed = false; ///< the name ends as the renamer writes a part
+};
+
+// "Title - partie 2", "Title (1993) - partie 12".
+bool endsAsRenamedPart(QStringView stem)
+{
+    const qsizetype at = stem.lastIndexOf(RenamedPart);
+    if (at < 1)
+        return false;
+    const QStringView number = stem.sliced(at + RenamedPart.size());
+    return !number.isEmpty() && number.size() <= 2
+        && std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+PartSetting partSetting(const GraphemeText& normalized, const QString& stem, FolderYear folderYear)
+{
+    PartSetting setting;
+    setting.year = yearMatchOf(normalized, bracketedYear(stem));
+    if (setting.year && setting.year->location < EarliestCuttingYear)
+        setting.year.reset();
+    for (const Token& token : tokensOf(normalized)) {
+        if (token.location >= EarliestJunkWord && junkTokens().contains(lowerKey(token.text))) {
+            setting.releaseWord = token.location;
+            break;
+        }
+    }
+    setting.datedFolder = folderYear == FolderYear::given;
+    setting.renamed = endsAsRenamedPart(stem);
+    return setting;
+}
+
+bool namesAPart(const MarkedPart& part, const LocatedMatch& marker, const PartSetting& setting, bool last)
+{
+    if (!part.byPartWord || (last && setting.renamed))
+        return true;
+    if (setting.releaseWord && *setting.releaseWord < marker.location)
+        return true;
+    // A part word before the name's own year belongs to the title, even in a dated folder.
+    if (setting.year)
+        return setting.year->end <= marker.location;
+    return setting.datedFolder;
+}
+
+std::vector<UnitMatch> partMarkers(const QString& normalized)
+{
+    if (!mayHoldPart(normalized))
+        return {};
+    return IcuRegex::matches(IcuRegex::cached(PartMarker), normalized);
+}
+
+// The last marker that names a part, by the rules above `PartMarker`, and its part.
+std::optional<std::pair<LocatedMatch, int>> partMarkerOf(
+    const GraphemeText& normalized, const QString& stem, FolderYear folderYear)
+{
+    const std::vector<UnitMatch> found = partMarkers(normalized.text());
     if (found.empty())
         return std::nullopt;
-    const std::optional<LocatedMatch> year = yearMatchOf(normalized, bracketedYear(stem));
+    const PartSetting setting = partSetting(normalized, stem, folderYear);
     for (auto marker = found.crbegin(); marker != found.crend(); ++marker) {
+        const std::optional<MarkedPart> part = markedPart(*marker);
         const LocatedMatch located { *marker, normalized.position(marker->start), normalized.endPosition(marker->end) };
-        if (located.location == 0 || IcuRegex::groupInteger(*marker, 2).value_or(0) < 1)
-            continue;
-        const bool afterYear = year && year->location >= EarliestCuttingYear && year->end <= located.location;
-        if (isDiscWord(marker->groups.at(1)) || afterYear)
-            return located;
+        if (part && namesAPart(*part, located, setting, marker == found.crbegin()))
+            return std::pair(located, part->number);
     }
     return std::nullopt;
 }
@@ -202,11 +285,13 @@ QString withFirstEpisodeOnly(const QString& stem)
 QString withMarkersOutOfGroups(QString stem)
 {
     const auto freed = [](const QString& group) {
-        // Every marker holds a digit; an episode marker an "e" or an "x" too ("S01E02", "1x02",
-        // "Ep 3", "Épisode 4").
-        if (std::none_of(group.begin(), group.end(), [](QChar c) { return c.isDigit(); }) || holdsYear(group))
+        // An episode marker holds a digit and an "e" or an "x" ("S01E02", "1x02", "Ep 3", "Épisode 4");
+        // a part marker a digit, but for a disc's letter ("CDA").
+        const bool digits = std::any_of(group.begin(), group.end(), [](QChar c) { return c.isDigit(); });
+        if (digits && holdsYear(group))
             return group;
-        if (std::any_of(group.begin(), group.end(), [](QChar c) { return QStringView(u"eExX").contains(c); })) {
+        if (digits
+            && std::any_of(group.begin(), group.end(), [](QChar c) { return QStringView(u"eExX").contains(c); })) {
             if (const std::optional<EpisodeMarker> marker = firstEpisodeMarker(withSeparatorsAsSpaces(group)))
                 return u' ' + marker->match.groups.front() + u' ';
         }
@@ -232,14 +317,15 @@ std::optional<MarkerSpan> readEpisodeMarker(const GraphemeText& normalized, Pars
     return span;
 }
 
-GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, ParsedName& parsed)
+GraphemeText withoutPart(const GraphemeText& normalized, const QString& stem, FolderYear folderYear, ParsedName& parsed)
 {
-    const std::optional<LocatedMatch> marker = partMarkerOf(normalized, stem);
+    const std::optional<std::pair<LocatedMatch, int>> marker = partMarkerOf(normalized, stem, folderYear);
     if (!marker)
         return normalized;
-    parsed.part = IcuRegex::groupInteger(marker->match, 2);
+    parsed.part = marker->second;
+    const UnitMatch& match = marker->first.match;
     QString text = normalized.text();
-    text.replace(marker->match.start, marker->match.end - marker->match.start, u' ');
+    text.replace(match.start, match.end - match.start, u' ');
     return GraphemeText(collapsedWhiteSpace(text).trimmed());
 }
 
@@ -261,6 +347,16 @@ std::optional<MarkerSpan> readYear(
 std::optional<int> looseEpisodeNumber(QStringView name)
 {
     return looseNumberIn(normalize(withoutExtension(name)));
+}
+
+std::optional<int> anyPartNumber(QStringView name)
+{
+    const std::vector<UnitMatch> found = partMarkers(normalize(withMarkersOutOfGroups(withoutExtension(name))));
+    for (auto marker = found.crbegin(); marker != found.crend(); ++marker) {
+        if (const std::optional<MarkedPart> part = markedPart(*marker))
+            return part->number;
+    }
+    return std::nullopt;
 }
 
 std::optional<RegexMatch> yearMatch(const QString& text, std::optional<int> preferred)

@@ -24,8 +24,23 @@ std::optional<QList<int>> of(const QStringList& fileNames)
     return parts;
 }
 
+std::optional<int> partOf(const VideoFile& file)
+{
+    if (file.part)
+        return int(*file.part);
+    return FilenameParser::parse(file.filename, FilenameParser::ParseDepth::WithoutEpisodeFlags).part;
+}
+
 std::optional<QList<int>> ofFiles(const QList<VideoFile>& files)
 {
+    QList<int> recorded;
+    for (const VideoFile& file : files) {
+        if (!file.part || recorded.contains(int(*file.part)))
+            break;
+        recorded.append(int(*file.part));
+    }
+    if (recorded.size() >= 2 && recorded.size() == files.size())
+        return recorded;
     QStringList names;
     names.reserve(files.size());
     for (const VideoFile& file : files)

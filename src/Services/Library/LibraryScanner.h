@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -34,21 +35,39 @@ public:
         const std::optional<QString>& seriesRoot, const Progress& progress = {}) const;
 
 private:
+    /// What a folder of the library gives: its titles, and what the user is told of the videos it
+    /// leaves out.
+    struct FolderWalk
+    {
+        QList<ScannedMedia> media;
+        QStringList warnings;
+    };
+
+    /// What a walk below a library folder gathers: video files, and what the user is told of those it
+    /// leaves out, each named from that library folder on.
+    struct Gathered
+    {
+        QString root;
+        QList<ScannedFile> files;
+        QStringList warnings;
+    };
+
     // Films.
     [[nodiscard]] QList<ScannedMedia> scanMovies(const QString& root, ScanReport& report) const;
-    [[nodiscard]] QList<ScannedMedia> moviesIn(const DirectoryEntry& folder) const;
-    [[nodiscard]] QList<ScannedFile> videoFiles(const QString& folder) const;
-    [[nodiscard]] QList<ScannedMedia> moviesFromFolder(
-        const DirectoryEntry& folder, const QList<ScannedFile>& files) const;
+    [[nodiscard]] FolderWalk moviesIn(const DirectoryEntry& folder) const;
+    void collectVideoFiles(const QString& folder, Gathered& gathered) const;
+    [[nodiscard]] FolderWalk moviesFromFolder(const DirectoryEntry& folder, const QList<ScannedFile>& files) const;
     [[nodiscard]] bool isExcluded(const QString& folderName) const;
     [[nodiscard]] bool stopping() const { return stopped && stopped(); }
     /// The folder's entries; none once the scan is to stop.
     [[nodiscard]] QList<DirectoryEntry> entries(const QString& folder) const;
+    /// The same, a warning gathered for each video or folder whose name is no text, left out.
+    [[nodiscard]] QList<DirectoryEntry> entries(const QString& folder, Gathered& gathered) const;
 
     // Series.
     [[nodiscard]] QList<ScannedMedia> scanSeries(const QString& root, ScanReport& report) const;
-    [[nodiscard]] std::optional<ScannedMedia> show(const DirectoryEntry& folder) const;
-    void collectEpisodes(const QString& folder, std::optional<int> hintedSeason, QList<ScannedFile>& files) const;
+    [[nodiscard]] FolderWalk show(const DirectoryEntry& folder) const;
+    void collectEpisodes(const QString& folder, std::optional<int> hintedSeason, Gathered& gathered) const;
     [[nodiscard]] bool holdsVideo(const QString& folder, int depth) const;
     [[nodiscard]] QList<ScannedMedia> looseShows(const QString& root, const QList<ScannedFile>& looseFiles) const;
     static void resolveLooseNumbers(QList<ScannedFile>& files, std::optional<int> hintedSeason);

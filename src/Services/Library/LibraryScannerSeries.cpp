@@ -37,17 +37,20 @@ void applyParse(ScannedFile& file, const ParsedName& parsed, std::optional<int> 
 
 QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& report) const
 {
-    const QList<DirectoryEntry> entries = this->entries(root);
+    Gathered atRoot { root, {}, {} };
+    const QList<DirectoryEntry> entries = this->entries(root, atRoot);
+    report.warnings += atRoot.warnings;
     // Show folders share nothing: each is walked and its names read on its own.
-    const QList<std::optional<ScannedMedia>> found = InParallel::map(
-        entries, [this](const DirectoryEntry& entry) { return entry.isDirectory ? show(entry) : std::nullopt; });
+    const QList<FolderWalk> found = InParallel::map(
+        entries, [this](const DirectoryEntry& entry) { return entry.isDirectory ? show(entry) : FolderWalk(); });
     QList<ScannedMedia> shows;
     QList<ScannedFile> looseFiles;
     for (qsizetype index = 0; index < entries.size(); ++index) {
         const DirectoryEntry& entry = entries.at(index);
         if (entry.isDirectory) {
-            if (found.at(index))
-                shows.append(*found.at(index));
+            report.warnings += found.at(index).warnings;
+            if (!found.at(index).media.isEmpty())
+                shows += found.at(index).media;
             else if (holdsVideo(entry.path, 0))
                 report.warnings.append(QStringLiteral("Aucun épisode reconnu dans ") + FrenchText::quoted(entry.name)
                     + QStringLiteral(" : les fichiers sont là, mais leurs noms ne portent ni "
@@ -61,15 +64,17 @@ QList<ScannedMedia> LibraryScanner::scanSeries(const QString& root, ScanReport& 
     return mergeShows(shows) + looseShows(root, looseFiles);
 }
 
-std::optional<ScannedMedia> LibraryScanner::show(const DirectoryEntry& folder) const
+LibraryScanner::FolderWalk LibraryScanner::show(const DirectoryEntry& folder) const
 {
     const ParsedName reading = FilenameParser::parseSeriesFolder(folder.name);
     const std::optional<int> hint = FilenameParser::seasonHint(folder.name);
 
-    QList<ScannedFile> files;
-    collectEpisodes(folder.path, hint, files);
+    Gathered gathered { folder.path.chopped(folder.name.size() + 1), {}, {} };
+    collectEpisodes(folder.path, hint, gathered);
+    FolderWalk walk { {}, gathered.warnings };
+    QList<ScannedFile>& files = gathered.files;
     if (files.isEmpty())
-        return std::nullopt;
+        return walk;
     resolveLooseNumbers(files, hint);
 
     // Files still without an episode take their position among the files of their season.
@@ -90,20 +95,20 @@ std::optional<ScannedMedia> LibraryScanner::show(const DirectoryEntry& folder) c
         }
     }
     sortInEpisodeOrder(numbered);
-    return ScannedMedia { MediaKind::series, folder.path, reading.title, reading.year, numbered, reading.tags };
+    walk.media.append({ MediaKind::series, folder.path, reading.title, reading.year, numbered, reading.tags });
+    return walk;
 }
 
-void LibraryScanner::collectEpisodes(
-    const QString& folder, std::optional<int> hintedSeason, QList<ScannedFile>& files) const
+void LibraryScanner::collectEpisodes(const QString& folder, std::optional<int> hintedSeason, Gathered& gathered) const
 {
-    for (const DirectoryEntry& entry : entries(folder)) {
+    for (const DirectoryEntry& entry : entries(folder, gathered)) {
         if (stopping())
             return;
         if (entry.isDirectory) {
             if (isExcluded(entry.name))
                 continue;
             const std::optional<int> folderSeason = FilenameParser::seasonNumber(entry.name);
-            collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, files);
+            collectEpisodes(entry.path, folderSeason ? folderSeason : hintedSeason, gathered);
             continue;
         }
         if (!FilenameParser::isVideoName(entry.name))
@@ -113,7 +118,7 @@ void LibraryScanner::collectEpisodes(
             continue;
         ScannedFile file { entry.path, entry.size, entry.modifiedAt };
         applyParse(file, parsed, hintedSeason ? hintedSeason : std::optional<int>(1));
-        files.append(std::move(file));
+        gathered.files.append(std::move(file));
     }
 }
 

@@ -7,7 +7,8 @@
 /// What the name of a video file, a folder or a transfer says about its content.
 struct ParsedName
 {
-    /// The cleaned title; empty only for an empty name or one made only of release words.
+    /// The cleaned title; empty only for an empty name or one made only of release words and a part
+    /// marker ("CD1").
     QString title;
     /// The release year, 1920 to 2099.
     std::optional<int> year;
@@ -25,8 +26,8 @@ struct ParsedName
     std::optional<int> looseNumber;
     /// Title-like text after the year, at least 2 characters.
     std::optional<QString> alternateTitle;
-    /// With no episode marker: which part of a film stored as several files ("CD1", "Disc 2",
-    /// "partie 3"), 1 to 99. The marker belongs to neither the title nor the alternate title.
+    /// With no episode marker: which part of a film stored as several files ("CD1", "CDB", "DVD 2",
+    /// "1of2", "partie 3"), 1 to 99. The marker belongs to neither the title nor the alternate title.
     std::optional<int> part;
 
     bool operator==(const ParsedName&) const = default;

@@ -1,6 +1,7 @@
 #include "Services/Library/VideoCompanions.h"
 
 #include "Services/Library/FilenameParser.h"
+#include "Services/Library/SubtitleTags.h"
 
 #include <QSet>
 #include <QStringList>
@@ -17,33 +18,6 @@ bool isCompanionName(const QString& name)
     return dot > 0 && extensions.contains(name.sliced(dot + 1).toLower());
 }
 
-bool isAsciiLetters(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() && c.unicode() < 0x80; });
-}
-
-// "fr", "fre", "pt-BR", "zh_Hans", "es-419".
-bool isLanguageCode(QStringView token)
-{
-    const qsizetype separator = std::max(token.indexOf(u'-'), token.indexOf(u'_'));
-    const QStringView language = separator < 0 ? token : token.first(separator);
-    if (language.size() < 2 || language.size() > 3 || !isAsciiLetters(language))
-        return false;
-    if (separator < 0)
-        return true;
-    const QStringView region = token.sliced(separator + 1);
-    return region.size() >= 2 && region.size() <= 4 && std::all_of(region.begin(), region.end(), [](QChar c) {
-        return c.isLetterOrNumber() && c.unicode() < 0x80;
-    });
-}
-
-bool isTag(QStringView token)
-{
-    static const QSet<QString> words { u"forced"_s, u"sdh"_s, u"default"_s, u"full"_s, u"french"_s, u"english"_s,
-        u"francais"_s, u"français"_s, u"vostfr"_s };
-    return isLanguageCode(token) || words.contains(token.toString().toLower());
-}
-
 // Whether what follows a video's name in a companion's stem is nothing, or tags after a full stop each.
 bool onlyTags(QStringView rest)
 {
@@ -51,8 +25,8 @@ bool onlyTags(QStringView rest)
         return true;
     if (!rest.startsWith(u'.'))
         return false;
-    const QList<QStringView> tokens = rest.sliced(1).split(u'.');
-    return std::all_of(tokens.cbegin(), tokens.cend(), isTag);
+    const QList<QStringView> words = rest.sliced(1).split(u'.');
+    return std::all_of(words.cbegin(), words.cend(), SubtitleTags::isTag);
 }
 
 /// The videos of a folder by their stem in lower case, several where they share it.
@@ -80,7 +54,7 @@ VideosByStem videosByStem(const QList<DirectoryEntry>& entries)
 }
 
 // The videos whose stem the companion's stem begins with, the longest at a full stop; none when
-// what follows it is not tags.
+// what follows it is not tags, read as written ("VI" is no language, "vi" is).
 QStringList videosOf(const QString& companionName, const VideosByStem& videos)
 {
     const std::optional<QString> stem = lowerStem(companionName);
@@ -88,7 +62,7 @@ QStringList videosOf(const QString& companionName, const VideosByStem& videos)
         const auto video = videos.constFind(stem->first(end));
         if (video == videos.cend())
             continue;
-        return onlyTags(QStringView(*stem).sliced(end)) ? *video : QStringList();
+        return onlyTags(QStringView(companionName).sliced(end, stem->size() - end)) ? *video : QStringList();
     }
     return {};
 }
@@ -123,6 +97,15 @@ QHash<QString, QList<DirectoryEntry>> inFolder(const QList<DirectoryEntry>& entr
 QString renamed(const QString& companionName, const QString& videoName, const QString& newVideoName)
 {
     return stem(newVideoName) + companionName.sliced(stem(videoName).size());
+}
+
+QStringList tags(const QString& companionName, const QString& videoName)
+{
+    const QString companion = stem(companionName);
+    const qsizetype end = stem(videoName).size();
+    if (end >= companion.size() || companion[end] != u'.')
+        return {};
+    return companion.sliced(end + 1).split(u'.');
 }
 
 QString stem(const QString& fileName)

@@ -11,9 +11,9 @@
 /// The files that go with a video, follow it when it is renamed and go to the Trash with it: the
 /// subtitle files of its folder named after it ("Film.srt", "Film.fr.srt", "Film.pt-BR.forced.ass",
 /// "Film.idx" and "Film.sub"), letter case aside. Between the video's name and the extension there is
-/// nothing, or language tags and subtitle flags only, so that "Alien.Resurrection.srt" never goes
-/// with "Alien.mkv"; a file that two videos could claim goes with the one whose name it repeats the
-/// longest, and belongs to all when several videos share that name. Pure: reads no disk.
+/// nothing, or language tags and subtitle flags only (`SubtitleTags`), so that "Alien.Resurrection.srt"
+/// and "Saw.III.srt" never go with "Alien.mkv" and "Saw.mkv"; a file that two videos could claim goes with the one
+/// whose name it repeats the longest, and belongs to all when several videos share that name. Pure: reads no disk.
 namespace VideoCompanions {
 
 /// A subtitle file of a folder and the videos whose name it repeats the longest: one, or every
@@ -35,6 +35,10 @@ struct Claim
 /// The name a companion of the video `videoName` takes when the video's name becomes `newVideoName`:
 /// its tags and extension kept ("Film.fr.srt" beside "Film.mkv" becomes "Alien (1979).fr.srt").
 [[nodiscard]] QString renamed(const QString& companionName, const QString& videoName, const QString& newVideoName);
+
+/// The words between the video's name and the companion's extension, as written: "fr", "forced"
+/// for "Film.fr.forced.srt" beside "Film.mkv"; none for "Film.srt".
+[[nodiscard]] QStringList tags(const QString& companionName, const QString& videoName);
 
 /// The name without its extension: what comes before its last full stop.
 [[nodiscard]] QString stem(const QString& fileName);

@@ -24,6 +24,16 @@ std::optional<TrashFailure::Reason> moveUnlessHeld(const QString& path, const He
 
 } // namespace
 
+QThreadPool& VideoTrash::turnPool()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
+}
+
 VideoTrash::VideoTrash(HeldFiles held)
     : m_held(std::move(held))
 {

@@ -2,6 +2,7 @@
 
 #include "Models/HeldFiles.h"
 #include "Models/TrashOutcome.h"
+#include "Platform/Background.h"
 #include "Services/Library/VideoCompanions.h"
 
 #include <QHash>
@@ -14,9 +15,21 @@
 /// once, before the first of its videos leaves, so that a subtitle file several videos share goes
 /// with the last of them, never while one of them stays. Files a download holds stay where they
 /// are. One object for one batch of moves, used on one thread.
+///
+/// A batch runs off the interface thread, `inTurn`: a folder of many thousand files, a network
+/// share, takes seconds to list and move.
 class VideoTrash
 {
 public:
+    /// Runs a batch (`work`, on copied inputs) on the one thread every batch of the program shares,
+    /// once the batches asked before it have ended: each lists its folders after their moves, so that
+    /// a subtitle file two videos share goes with the second one deleted, as it would one after the
+    /// other.
+    template <typename Work> [[nodiscard]] static auto inTurn(Work work)
+    {
+        return Background::run(std::move(work), turnPool());
+    }
+
     /// What became of one video and of the subtitle files it left without a video.
     struct Outcome
     {
@@ -34,6 +47,9 @@ public:
     [[nodiscard]] const HeldFiles& held() const { return m_held; }
 
 private:
+    /// One thread, never destroyed: a move under way at the quit ends with the process.
+    static QThreadPool& turnPool();
+
     /// A folder's subtitle files as listed before its first video left, and its videos gone since.
     struct Folder
     {

@@ -3,6 +3,7 @@
 #include "Platform/VideoFrames.h"
 #include "Platform/VlcMediaPlayer.h"
 #include "Services/Playback/MatroskaCues.h"
+#include "Services/Playback/NeighbourSubtitles.h"
 #include "Services/Playback/PlayerTrack.h"
 #include "Services/Playback/SeekGuard.h"
 
@@ -132,9 +133,6 @@ public:
     void selectSubtitle(const std::optional<QString>& id);
     void attachSubtitles(const QString& path, bool select);
     void requestSubtitleSearch();
-    /// Subtitle files next to a video and named after it ("Film.fr.srt" beside "Film.mkv"), in
-    /// folder order. Reads the disk: call it off the GUI thread.
-    [[nodiscard]] static QStringList neighbourSubtitles(const QString& videoPath);
 
     // Transport and the up-next offer.
     Q_INVOKABLE void togglePlay();
@@ -251,7 +249,8 @@ private:
     void applyLanguagePreferences();
     void applyAutomaticSubtitles();
     void chercherLesSousTitresVoisins(const QString& videoPath);
-    void joinNeighbours(const QString& videoPath, const QStringList& files, qint64 elapsedMs);
+    void joinNeighbours(const QString& videoPath, const NeighbourSubtitles::Found& found, qint64 elapsedMs);
+    [[nodiscard]] QList<PlayerTrack> subtitleTracksNamed(const QList<VlcTrack>& tracks) const;
     void applyVolume();
     void cancelCountdown();
 

@@ -3,13 +3,13 @@
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
 #include "Platform/OutsideReading.h"
+#include "Services/Library/VideoCompanions.h"
 #include "Services/Playback/NativePlayer.h"
 #include "Services/Playback/PlaybackLog.h"
 #include "Services/Subtitles/SubtitleNeed.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -37,14 +37,14 @@ std::optional<QString> idText(std::optional<int> id)
     return id ? std::optional<QString>(QString::number(*id)) : std::nullopt;
 }
 
-bool isNeighbourSubtitle(const QFileInfo& file, const QString& base)
+// The first few by name, and how many others.
+QString someNames(const QStringList& names)
 {
-    static const QStringList extensions = { QStringLiteral("srt"), QStringLiteral("ass"), QStringLiteral("ssa"),
-        QStringLiteral("sub"), QStringLiteral("vtt") };
-    if (!extensions.contains(file.suffix().toLower()))
-        return false;
-    const QString stem = file.completeBaseName().toLower();
-    return stem == base || stem.startsWith(base + u'.');
+    constexpr qsizetype Shown = 10;
+    QString text = names.first(std::min(Shown, names.size())).join(QStringLiteral(", "));
+    if (names.size() > Shown)
+        text += QStringLiteral(" et %1 autres").arg(names.size() - Shown);
+    return text;
 }
 
 } // namespace
@@ -54,7 +54,7 @@ void NativePlayer::refreshTracks()
     if (m_fileID.isEmpty() || !m_player)
         return;
     const auto audio = playerTracks(m_player->audioTracks());
-    const auto subtitles = playerTracks(m_player->subtitleTracks());
+    const auto subtitles = subtitleTracksNamed(m_player->subtitleTracks());
     if (audio != m_audioTracks) {
         m_audioTracks = audio;
         Q_EMIT audioTracksChanged();
@@ -175,7 +175,7 @@ bool NativePlayer::cueIndexNumbersTheTracks() const
         const auto track = tracks.constFind(place);
         const bool alike = kind == MatroskaCues::Kind::Other
             || (track != tracks.cend()
-                && (kind == MatroskaCues::Kind::Video      ? *track == VlcTrackKind::Video
+                && (kind == MatroskaCues::Kind::Video       ? *track == VlcTrackKind::Video
                         : kind == MatroskaCues::Kind::Audio ? *track == VlcTrackKind::Audio
                                                             : *track == VlcTrackKind::Text));
         if (!alike)
@@ -352,18 +352,21 @@ void NativePlayer::applyAutomaticSubtitles()
     Q_EMIT subtitlesNeeded(false);
 }
 
-QStringList NativePlayer::neighbourSubtitles(const QString& videoPath)
+// A file read from beside the video is named by its tags; the media's own tracks, and the files
+// kept for it elsewhere, as the engine reports them.
+QList<PlayerTrack> NativePlayer::subtitleTracksNamed(const QList<VlcTrack>& tracks) const
 {
-    const QFileInfo video(videoPath);
-    const QString base = video.completeBaseName().toLower();
-    const QFileInfoList entries
-        = video.dir().entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase); // hidden files left out
-    QStringList found;
-    for (const QFileInfo& entry : entries) {
-        if (isNeighbourSubtitle(entry, base))
-            found.append(entry.filePath());
+    QList<PlayerTrack> named = playerTracks(tracks);
+    const QList<std::optional<QString>> files = NeighbourSubtitles::filesOf(tracks, m_player->reading().subtitleFiles);
+    const QFileInfo video(m_currentPath);
+    for (qsizetype index = 0; index < named.size(); ++index) {
+        const QFileInfo file(files[index].value_or(QString()));
+        if (!files[index] || file.absolutePath() != video.absolutePath())
+            continue;
+        const SubtitleTags::Reading tags = SubtitleTags::read(VideoCompanions::tags(file.fileName(), video.fileName()));
+        named[index].name = PlayerTrack::fileTrackName(tags, tracks[index].language, int(index) + 1);
     }
-    return found;
+    return named;
 }
 
 void NativePlayer::chercherLesSousTitresVoisins(const QString& videoPath)
@@ -371,30 +374,39 @@ void NativePlayer::chercherLesSousTitresVoisins(const QString& videoPath)
     Background::start([self = QPointer(this), videoPath] {
         QElapsedTimer timer;
         timer.start();
-        const QStringList files = neighbourSubtitles(videoPath);
+        const NeighbourSubtitles::Found found = NeighbourSubtitles::besides(videoPath);
         const qint64 elapsed = timer.elapsed();
         // The application object outlives the player; whether the player is still there is asked
         // on the GUI thread only.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, videoPath, files, elapsed] {
+            [self, videoPath, found, elapsed] {
                 if (self)
-                    self->joinNeighbours(videoPath, files, elapsed);
+                    self->joinNeighbours(videoPath, found, elapsed);
             },
             Qt::QueuedConnection);
     });
 }
 
-void NativePlayer::joinNeighbours(const QString& videoPath, const QStringList& files, qint64 elapsedMs)
+// Joined once the file's own tracks may be listed already: they show at the refresh that follows.
+void NativePlayer::joinNeighbours(const QString& videoPath, const NeighbourSubtitles::Found& found, qint64 elapsedMs)
 {
     if (m_currentPath != videoPath || m_fileID.isEmpty())
         return;
     if (elapsedMs > SlowNeighbourSearchMs)
         qCInfo(lcPlayer) << "Sous‑titres voisins cherchés en" << elapsedMs << "ms, hors du chemin critique";
-    for (const QString& file : files) {
+    for (const QString& file : found.joined) {
         m_player->addSubtitleFile(file, false);
         qCInfo(lcPlayer).noquote() << "Sous‑titres joints :" << QFileInfo(file).fileName();
     }
+    for (const QString& name : found.tooLarge)
+        qCWarning(lcPlayer).noquote() << "Sous‑titres voisins trop lourds, non joints :" << name;
+    if (!found.beyondCount.isEmpty())
+        qCWarning(lcPlayer).noquote() << QStringLiteral("Sous‑titres voisins au‑delà de %1 fichiers, non joints :")
+                                             .arg(NeighbourSubtitles::MostFiles)
+                                      << someNames(found.beyondCount);
+    if (!found.joined.isEmpty())
+        refreshTracksSoon();
 }
 
 void NativePlayer::setCurrentAudioID(const std::optional<QString>& value)

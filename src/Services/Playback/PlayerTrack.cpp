@@ -1,5 +1,6 @@
 #include "Services/Playback/PlayerTrack.h"
 
+#include "Models/LanguageCodes.h"
 #include "Services/Subtitles/LanguageTag.h"
 
 #include <algorithm>
@@ -39,6 +40,25 @@ constexpr std::pair<const char*, const char*> NameMarkers[] = {
 constexpr const char* NamedLanguages[]
     = { "fr", "en", "es", "de", "it", "pt", "ja", "ko", "zh", "ru", "ar", "nl", "pl", "sv" };
 
+std::optional<QString> frenchName(const QString& language)
+{
+    const auto name = LanguageTag::languageName(language, "fr_FR");
+    if (!name || name->contains(QStringLiteral("indéterminée")))
+        return std::nullopt;
+    return withCapital(*name);
+}
+
+QString flagName(SubtitleTags::Flag flag)
+{
+    switch (flag) {
+    case SubtitleTags::Flag::forced:
+        return QStringLiteral("forcés");
+    case SubtitleTags::Flag::hearingImpaired:
+        return QStringLiteral("SME");
+    }
+    return {};
+}
+
 bool mentionsLanguage(const QString& text, const QString& code, const char* locale)
 {
     const auto name = LanguageTag::languageName(code, locale);
@@ -68,12 +88,25 @@ TrackChoice::Action choose(
 QString PlayerTrack::displayName(const QString& rawName, const std::optional<QString>& language)
 {
     if (language && !language->isEmpty() && *language != u"und") {
-        const auto name = LanguageTag::languageName(*language, "fr_FR");
-        if (name && !name->contains(QStringLiteral("indéterminée")))
-            return withCapital(*name);
+        if (const auto name = frenchName(*language))
+            return *name;
     }
     const QString trimmed = trimmedOfBlanks(rawName);
     return trimmed.isEmpty() ? QStringLiteral("Piste") : trimmed;
+}
+
+QString PlayerTrack::fileTrackName(
+    const SubtitleTags::Reading& tags, const std::optional<QString>& language, int number)
+{
+    std::optional<QString> name = tags.language ? frenchName(*tags.language) : std::nullopt;
+    // A text file's track reports the word before the extension, "forced" as well as "fr".
+    if (!name && language && LanguageCodes::isIso639(LanguageTag::normalize(*language)))
+        name = frenchName(*language);
+    const QString base = name.value_or(QStringLiteral("Sous‑titres %1").arg(number));
+    QStringList flags;
+    for (SubtitleTags::Flag flag : tags.flags)
+        flags.append(flagName(flag));
+    return flags.isEmpty() ? base : base + QStringLiteral(" (") + flags.join(QStringLiteral(", ")) + u')';
 }
 
 std::optional<QString> PlayerTrack::languageInName(const QString& name)

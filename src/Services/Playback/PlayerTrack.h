@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/Library/SubtitleTags.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -24,6 +26,11 @@ public:
     /// The French name of a usable language tag ("en" → "Anglais"), else the raw name trimmed,
     /// else "Piste".
     [[nodiscard]] static QString displayName(const QString& rawName, const std::optional<QString>& language);
+    /// The name of a track read from a subtitle file named after the video: the language its tags
+    /// say, else the one the track reports, else "Sous‑titres N" (`number` from 1), with its flags
+    /// after it ("Anglais (forcés)").
+    [[nodiscard]] static QString fileTrackName(
+        const SubtitleTags::Reading& tags, const std::optional<QString>& language, int number);
     /// A language written in a track name ("VFF 5.1" → "fr", "English 5.1" → "en"), or none.
     [[nodiscard]] static std::optional<QString> languageInName(const QString& name);
     /// The track's tag when it is usable, else the language its name gives.

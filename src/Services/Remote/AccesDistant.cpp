@@ -2,6 +2,7 @@
 
 #include "Platform/Clock.h"
 #include "Platform/SharedOutcome.h"
+#include "Services/Remote/PeerFilter.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,15 +20,30 @@ Q_LOGGING_CATEGORY(lcAcces, "com.vimbo.app.acces")
 /// each request once.
 struct AccesDistant::Check
 {
-    quint64 generation = 0;
+    quint64 generation = 0; ///< the owner's when it was asked
     QHostAddress from; ///< the address whose new token it checks
+    QHostAddress stranger; ///< whom that address stands for
+    quint64 arrival = 0;
+    bool asked = false;
+    std::vector<std::weak_ptr<const Attente>> requests;
     SharedOutcome<std::optional<QString>> account;
+
+    [[nodiscard]] bool withdrawn() const
+    {
+        return std::ranges::all_of(requests, [](const auto& request) { return request.expired(); });
+    }
+    void tell(const std::weak_ptr<const Attente>& request) const
+    {
+        if (const std::shared_ptr<const Attente> attente = request.lock(); attente && *attente)
+            (*attente)(!asked);
+    }
 };
 
-AccesDistant::AccesDistant(Clock& clock, Lookup lookup, QObject* parent)
+AccesDistant::AccesDistant(Clock& clock, Lookup lookup, int maxChecks, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_lookup(std::move(lookup))
+    , m_maxChecks(maxChecks)
 {
 }
 
@@ -73,8 +89,12 @@ bool plausible(const QString& token)
 
 } // namespace
 
-QCoro::Task<bool> AccesDistant::autorise(QString token, QHostAddress from)
+QCoro::Task<bool> AccesDistant::autorise(QString token, QHostAddress from, std::shared_ptr<const Attente> attente)
 {
+    // Held here only when the caller holds none: else the caller letting it go withdraws the request.
+    const auto own = attente ? nullptr : std::make_shared<const Attente>();
+    const std::weak_ptr<const Attente> request = attente ? attente : own;
+    attente.reset();
     if (!m_owner || !plausible(token))
         co_return false;
     const std::optional<QDateTime> expiry = expiration(token);
@@ -89,16 +109,14 @@ QCoro::Task<bool> AccesDistant::autorise(QString token, QHostAddress from)
         co_return admitted;
     }
     std::shared_ptr<Check> check = m_checks.value(token);
-    if (!check) {
-        // A flood of made-up tokens must not become a flood of requests: the phone asks again.
-        if (!roomForCheck(from))
-            co_return false;
-        check = std::make_shared<Check>();
-        check->generation = m_ownerGeneration;
-        check->from = from;
-        m_checks.insert(token, check);
-        (void)ask(token, check);
-    }
+    // A flood of made-up tokens must not become a flood of requests: the phone asks again.
+    if (!check && !roomForCheck(from))
+        co_return false;
+    if (!check)
+        check = newCheck(token, from);
+    check->requests.push_back(request);
+    if (!check->asked)
+        check->tell(request);
     QPointer<AccesDistant> self(this);
     auto answer = check->account.wait();
     const std::optional<QString> account = co_await answer;
@@ -109,13 +127,84 @@ QCoro::Task<bool> AccesDistant::autorise(QString token, QHostAddress from)
     co_return true;
 }
 
-bool AccesDistant::roomForCheck(const QHostAddress& from) const
+bool AccesDistant::roomForCheck(const QHostAddress& from)
 {
+    dropWithdrawn();
+    // The phone's own checks are counted by its address: a crowd beside it on its /64 holds it up in nothing.
+    const bool phone = m_phones.contains(from);
+    const QHostAddress stranger = strangerOf(from);
     const auto fromThere = std::count_if(m_checks.cbegin(), m_checks.cend(),
-        [&from](const std::shared_ptr<Check>& check) { return check->from == from; });
-    if (fromThere >= MaxChecksPerAddress)
-        return false;
-    return m_checks.size() < MaxChecks || m_phones.contains(from);
+        [&](const std::shared_ptr<Check>& check) { return phone ? check->from == from : check->stranger == stranger; });
+    return fromThere < MaxChecksPerAddress;
+}
+
+std::shared_ptr<AccesDistant::Check> AccesDistant::newCheck(const QString& token, const QHostAddress& from)
+{
+    auto check = std::make_shared<Check>();
+    check->from = from;
+    check->stranger = strangerOf(from);
+    check->arrival = m_arrivals++;
+    m_checks.insert(token, check);
+    if (m_phones.contains(from) || underWay() < m_maxChecks)
+        start(token, check);
+    return check;
+}
+
+void AccesDistant::start(QString token, std::shared_ptr<Check> check)
+{
+    check->asked = true;
+    check->generation = m_ownerGeneration;
+    for (const std::weak_ptr<const Attente>& request : check->requests)
+        check->tell(request);
+    (void)ask(std::move(token), std::move(check));
+}
+
+bool AccesDistant::attendSonTour(const QString& token) const
+{
+    const std::shared_ptr<Check> check = m_checks.value(token);
+    return check && !check->asked;
+}
+
+int AccesDistant::underWay() const
+{
+    return int(std::count_if(
+        m_checks.cbegin(), m_checks.cend(), [](const std::shared_ptr<Check>& check) { return check->asked; }));
+}
+
+void AccesDistant::startWaiting()
+{
+    dropWithdrawn();
+    while (underWay() < m_maxChecks) {
+        QHash<QHostAddress, int> asking;
+        for (const std::shared_ptr<Check>& check : std::as_const(m_checks))
+            asking[check->stranger] += check->asked ? 1 : 0;
+        const auto rank = [&asking](const std::shared_ptr<Check>& check) {
+            return std::pair(asking.value(check->stranger), check->arrival);
+        };
+        auto next = m_checks.cend();
+        for (auto it = m_checks.cbegin(); it != m_checks.cend(); ++it) {
+            if (!it.value()->asked && (next == m_checks.cend() || rank(it.value()) < rank(next.value())))
+                next = it;
+        }
+        if (next == m_checks.cend())
+            return;
+        start(next.key(), next.value());
+    }
+}
+
+void AccesDistant::dropWithdrawn()
+{
+    std::vector<std::shared_ptr<Check>> dropped;
+    m_checks.removeIf([&dropped](const auto& entry) {
+        const std::shared_ptr<Check>& check = entry.value();
+        if (check->asked || !check->withdrawn())
+            return false;
+        dropped.push_back(check);
+        return true;
+    });
+    // Their requests are gone, but their waits still end.
+    for (const std::shared_ptr<Check>& check : dropped)
+        check->account.set(std::nullopt);
 }
 
 void AccesDistant::admittedFrom(const QHostAddress& from)
@@ -144,6 +233,8 @@ QCoro::Task<> AccesDistant::ask(QString token, std::shared_ptr<Check> check)
         }
     }
     check->account.set(account);
+    if (self)
+        startWaiting();
 }
 
 void AccesDistant::remember(const QString& token, const QString& account, const std::optional<QDateTime>& expiry)

@@ -16,10 +16,12 @@ class Clock;
 /// Decides whether a phone's token opens the library: the backend must attribute it to the
 /// account signed in here (the owner). Answers are remembered per token for at most an hour (less
 /// when the token expires sooner); an expired token is refused without asking anybody. One
-/// backend check runs per token at a time, a few per address and a bounded number in all; a check
-/// during which the owner changed is refused and forgotten. A new token past those bounds is
-/// refused unasked, except that an address a token was admitted from (the phone) is never held up
-/// by the others' checks. Lives on the GUI thread.
+/// backend check runs per token at a time, a few per stranger (an address, or an IPv6 /64); past
+/// those, a new token is refused unasked. A bounded number run in all; the others wait for their
+/// turn, which goes to the stranger with the fewest checks under way, so that a crowd's made-up
+/// tokens never keep another's out. An address a token was admitted from (the phone) never waits
+/// for the others' checks. A check during which the owner changed is refused and forgotten. Lives
+/// on the GUI thread.
 class AccesDistant : public QObject
 {
     Q_OBJECT
@@ -27,15 +29,19 @@ public:
     /// The account behind a token as the backend reports it; none for a refusal, a failure or no
     /// configured backend.
     using Lookup = std::function<QCoro::Task<std::optional<QString>>(QString token)>;
+    /// What a request is told while it waits on the check of its token: true while the check waits
+    /// for its turn, false once it is under way. The caller holds it for as long as it still wants
+    /// the verdict: a check waiting for its turn whose requests all let theirs go is dropped unasked.
+    using Attente = std::function<void(bool enFile)>;
 
-    /// Checks of new tokens in flight from one address: made-up tokens from one host never hold up
-    /// another's.
+    /// Checks of new tokens from one stranger, under way or waiting: made-up tokens from one host
+    /// never hold up another's.
     static constexpr int MaxChecksPerAddress = 2;
-    /// Checks in flight in all, whatever the addresses, but for the phone's.
-    static constexpr int MaxChecks = 32;
+    /// Checks under way in all, but for the phone's: the phone server gives them half its places.
+    static constexpr int MaxChecks = 16;
     static constexpr qint64 RememberedSeconds = 3600;
 
-    AccesDistant(Clock& clock, Lookup lookup, QObject* parent = nullptr);
+    AccesDistant(Clock& clock, Lookup lookup, int maxChecks = MaxChecks, QObject* parent = nullptr);
     ~AccesDistant() override;
 
     AccesDistant(const AccesDistant&) = delete;
@@ -44,11 +50,14 @@ public:
     /// The signed-in account's user id, none when signed out; forgets every remembered answer.
     void definirProprietaire(std::optional<QString> userID);
     [[nodiscard]] const std::optional<QString>& proprietaire() const { return m_owner; }
-    /// `from`: the address the request came from.
-    [[nodiscard]] QCoro::Task<bool> autorise(QString token, QHostAddress from = {});
+    /// `from`: the address the request came from; `attente`: see `Attente`, none to wait in any case.
+    [[nodiscard]] QCoro::Task<bool> autorise(
+        QString token, QHostAddress from = {}, std::shared_ptr<const Attente> attente = {});
     /// The "exp" of a JSON Web Token's payload; none when it cannot be read. The signature is not
     /// checked: only the backend's answer proves a token.
     [[nodiscard]] static std::optional<QDateTime> expiration(const QString& token);
+    /// Whether the check of `token` waits for its turn.
+    [[nodiscard]] bool attendSonTour(const QString& token) const;
 
 Q_SIGNALS:
     /// Told by every `definirProprietaire`: whatever was admitted before is not any more.
@@ -62,16 +71,25 @@ private:
     };
     struct Check;
 
+    [[nodiscard]] std::shared_ptr<Check> newCheck(const QString& token, const QHostAddress& from);
+    void start(QString token, std::shared_ptr<Check> check);
+    /// Starts the waiting checks while there is room, the stranger with the fewest under way first.
+    void startWaiting();
+    /// Drops the waiting checks whose requests all withdrew.
+    void dropWithdrawn();
+    [[nodiscard]] int underWay() const;
     [[nodiscard]] QCoro::Task<> ask(QString token, std::shared_ptr<Check> check);
-    [[nodiscard]] bool roomForCheck(const QHostAddress& from) const;
+    [[nodiscard]] bool roomForCheck(const QHostAddress& from);
     void admittedFrom(const QHostAddress& from);
     void remember(const QString& token, const QString& account, const std::optional<QDateTime>& expiry);
 
     Clock& m_clock;
     Lookup m_lookup;
+    const int m_maxChecks;
     QHash<QString, Verdict> m_connus;
     std::optional<QString> m_owner;
     quint64 m_ownerGeneration = 0; ///< counts owner changes, so that a check can tell one happened
-    QHash<QString, std::shared_ptr<Check>> m_checks; ///< the backend checks in flight, by token
+    QHash<QString, std::shared_ptr<Check>> m_checks; ///< the backend checks under way or waiting, by token
+    quint64 m_arrivals = 0; ///< counts the checks made, so that the longest waiting goes first
     QSet<QHostAddress> m_phones; ///< the addresses the owner's tokens were admitted from
 };

@@ -1,9 +1,8 @@
 #include "Services/Remote/ByteRange.h"
 
-#include "Services/Remote/HTTPRequest.h"
-
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -38,15 +37,54 @@ std::optional<QList<QStringView>> rangesInBytes(QStringView header)
     return value.sliced(6).split(u',', Qt::SkipEmptyParts);
 }
 
-// The last `count` bytes; none of them is no byte of the file at all.
-std::optional<Result> suffix(QStringView count, qint64 size)
+// A byte position, digits of any length: a number past what 64 bits hold, past the end of any file, counts
+// as the largest they do.
+std::optional<qint64> position(QStringView digits)
 {
-    const std::optional<qint64> n = decimalDigits(count);
-    if (!n)
+    if (digits.isEmpty())
         return std::nullopt;
-    if (*n == 0)
+    constexpr qint64 Largest = std::numeric_limits<qint64>::max();
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c.unicode() - u'0';
+        value = value > (Largest - digit) / 10 ? Largest : value * 10 + digit;
+    }
+    return value;
+}
+
+// One range as asked: its first position, none for the last bytes, and its last, none up to the end.
+struct Asked
+{
+    std::optional<qint64> first;
+    std::optional<qint64> last;
+};
+
+std::optional<Asked> asked(QStringView range)
+{
+    const auto given = bounds(range);
+    if (!given || (given->first.isEmpty() && given->second.isEmpty()))
+        return std::nullopt;
+    Asked read { position(given->first), position(given->second) };
+    if ((!given->first.isEmpty() && !read.first) || (!given->second.isEmpty() && !read.last))
+        return std::nullopt;
+    return read;
+}
+
+// A range against the file: the last bytes, none of them no byte at all; from a first byte in the
+// file, up to the end or to a last byte that is clamped to it.
+Result against(const Asked& range, qint64 size)
+{
+    if (!range.first) {
+        if (*range.last == 0)
+            return Unsatisfiable { size };
+        return Resolved { std::max<qint64>(0, size - *range.last), size - 1, size };
+    }
+    const qint64 end = std::min(range.last.value_or(size - 1), size - 1);
+    if (*range.first >= size || end < *range.first)
         return Unsatisfiable { size };
-    return Resolved { std::max<qint64>(0, size - *n), size - 1, size };
+    return Resolved { *range.first, end, size };
 }
 
 } // namespace
@@ -61,40 +99,25 @@ bool readable(const QString& header)
     const std::optional<QList<QStringView>> ranges = rangesInBytes(header);
     if (!ranges)
         return true;
-    return !ranges->isEmpty() && std::all_of(ranges->cbegin(), ranges->cend(), [](QStringView range) {
-        const auto given = bounds(range);
-        return given && (!given->first.isEmpty() || !given->second.isEmpty())
-            && (given->first.isEmpty() || decimalDigits(given->first))
-            && (given->second.isEmpty() || decimalDigits(given->second));
-    });
+    return !ranges->isEmpty()
+        && std::all_of(ranges->cbegin(), ranges->cend(), [](QStringView range) { return asked(range).has_value(); });
 }
 
 std::optional<Result> resolve(const std::optional<QString>& header, qint64 size)
 {
-    if (!header || size < 1)
+    if (!header || size < 1 || !readable(*header))
         return std::nullopt;
     const std::optional<QList<QStringView>> ranges = rangesInBytes(*header);
-    const auto given = ranges && !ranges->isEmpty() ? bounds(ranges->first()) : std::nullopt;
-    if (!given)
+    if (!ranges)
         return std::nullopt;
-    const auto [first, last] = *given;
-    if (first.isEmpty())
-        return suffix(last, size);
-    const std::optional<qint64> start = decimalDigits(first);
-    if (!start)
-        return std::nullopt;
-    if (*start >= size)
-        return Unsatisfiable { size };
-    qint64 end = size - 1;
-    if (!last.isEmpty()) {
-        const std::optional<qint64> wanted = decimalDigits(last);
-        if (!wanted)
-            return std::nullopt;
-        end = std::min(*wanted, size - 1);
+    // Only one range is sent: the first the file can satisfy.
+    Result result = Unsatisfiable { size };
+    for (const QStringView range : *ranges) {
+        result = against(*asked(range), size);
+        if (std::holds_alternative<Resolved>(result))
+            break;
     }
-    if (end < *start)
-        return Unsatisfiable { size };
-    return Resolved { *start, end, size };
+    return result;
 }
 
 } // namespace ByteRange

@@ -4,7 +4,8 @@
 #include <optional>
 #include <variant>
 
-/// A Range header resolved against a file's size: only the first range of "bytes=" counts.
+/// A Range header resolved against a file's size: one range is sent, the first of "bytes=" that the
+/// file can satisfy.
 namespace ByteRange {
 
 struct Resolved
@@ -17,7 +18,8 @@ struct Resolved
     bool operator==(const Resolved&) const = default;
 };
 
-/// A first byte past the end of the file, a last byte before the first, or a suffix of no byte.
+/// No range of the header within the file: each has its first byte past the end of the file, a last
+/// byte before its first, or is a suffix of no byte.
 struct Unsatisfiable
 {
     qint64 size = 0;
@@ -27,11 +29,12 @@ struct Unsatisfiable
 using Result = std::variant<Resolved, Unsatisfiable>;
 
 /// Whether a Range header can be read one way only: one in bytes lists ranges of digits ("5-9",
-/// "5-", "-9"), blanks around them allowed; a header in another unit is not ours to read.
+/// "5-", "-9"), of any length, blanks around them allowed; a header in another unit is not ours to read.
 [[nodiscard]] bool readable(const QString& header);
 
-/// None when there is no usable range (no header, an empty file, a malformed or foreign unit):
-/// the whole file is sent then. Every resolved range lies inside the file.
+/// None when there is no usable range (no header, an empty file, a header that is not readable or
+/// in a foreign unit): the whole file is sent then. Every resolved range lies inside the file, a last
+/// byte past its end taken as its last.
 [[nodiscard]] std::optional<Result> resolve(const std::optional<QString>& header, qint64 size);
 
 } // namespace ByteRange

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 LibraryServer::LibraryServer(
     Clock& clock, AccesDistant::Lookup lookup, QString version, ServerLimits limits, QObject* parent)
     : QObject(parent)
-    , m_acces(clock, std::move(lookup))
+    , m_acces(clock, std::move(lookup), std::max(1, limits.maxConnections / 2))
     , m_version(std::move(version))
     , m_advertise(limits.advertise)
     , m_listened(limits.address)
@@ -22,7 +22,11 @@ LibraryServer::LibraryServer(
     CrashHandler::protect(m_thread);
     connect(&m_thread, &QThread::finished, m_transport, &QObject::deleteLater);
     connect(m_transport, &ServerTransport::opened, this, [this] { setConnected(m_connected + 1); });
-    connect(m_transport, &ServerTransport::closed, this, [this] { setConnected(std::max(0, m_connected - 1)); });
+    connect(m_transport, &ServerTransport::closed, this, [this](ConnectionId connection) {
+        // A request whose connection is gone no longer waits for its token's check.
+        m_attentes.remove(connection);
+        setConnected(std::max(0, m_connected - 1));
+    });
     connect(m_transport, &ServerTransport::requestArrived, this,
         [this](ConnectionId connection, const QHostAddress& peer, const HTTPRequest& request, const QByteArray& body) {
             traiter(request, body, connection, peer);
@@ -71,8 +75,8 @@ void LibraryServer::start(Sources sources)
 
 void LibraryServer::stop()
 {
-    QMetaObject::invokeMethod(m_transport, [transport = m_transport] { transport->close(); },
-        Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_transport, [transport = m_transport] { transport->close(); }, Qt::BlockingQueuedConnection);
     m_advert.reset();
     const bool wasRunning = std::exchange(m_running, false);
     const int oldPort = std::exchange(m_port, 0);
@@ -92,9 +96,8 @@ void LibraryServer::repondre(ConnectionId connection, HTTPResponse response, boo
     // interface thread for hundreds of milliseconds, mostly in page faults of the new block.
     QMetaObject::invokeMethod(
         m_transport,
-        [transport = m_transport, connection, head = response.headerData(), body = response.body.value_or(QByteArray())] {
-            transport->respond(connection, head, body);
-        },
+        [transport = m_transport, connection, head = response.headerData(),
+            body = response.body.value_or(QByteArray())] { transport->respond(connection, head, body); },
         Qt::QueuedConnection);
 }
 

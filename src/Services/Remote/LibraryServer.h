@@ -84,6 +84,9 @@ private:
 
     void servir(const HTTPRequest& request, const QByteArray& corps, const Sources& sources, ConnectionId connection);
     [[nodiscard]] QCoro::Task<> admettre(Call call, QString token, QHostAddress peer);
+    /// What the request on `connection` is told while its token is checked, held until it is answered
+    /// or its connection goes: the transport learns whether the check waits for its turn.
+    [[nodiscard]] std::shared_ptr<const AccesDistant::Attente> attente(ConnectionId connection);
     /// The answer to the request it answers: a HEAD gets the head alone.
     void answer(const Call& call, HTTPResponse response);
     void serveGet(const Call& call);
@@ -100,6 +103,7 @@ private:
     const bool m_advertise;
     const QHostAddress m_listened;
     std::optional<Sources> m_sources;
+    QHash<ConnectionId, std::shared_ptr<const AccesDistant::Attente>> m_attentes;
     bool m_running = false;
     int m_port = 0;
     int m_connected = 0;

@@ -113,18 +113,30 @@ void LibraryServer::traiter(
 QCoro::Task<> LibraryServer::admettre(Call call, QString token, QHostAddress peer)
 {
     QPointer<LibraryServer> self(this);
-    auto check = m_acces.autorise(token, peer);
+    auto check = m_acces.autorise(token, peer, attente(call.connection));
     const bool admitted = co_await check;
     if (!self)
         co_return;
+    m_attentes.remove(call.connection);
     if (!admitted) {
         answer(Call { call.request, {}, {}, call.connection }, HTTPResponse::text(u"Connexion requise"_s, 401));
         co_return;
     }
     // Told before the answer goes: the phone's next connection finds its address known.
-    QMetaObject::invokeMethod(m_transport, [transport = m_transport, peer] { transport->admitted(peer); },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_transport, [transport = m_transport, peer] { transport->admitted(peer); }, Qt::QueuedConnection);
     servir(call.request, call.body, call.sources, call.connection);
+}
+
+std::shared_ptr<const AccesDistant::Attente> LibraryServer::attente(ConnectionId connection)
+{
+    auto told = std::make_shared<const AccesDistant::Attente>([transport = m_transport, connection](bool enFile) {
+        QMetaObject::invokeMethod(
+            transport, [transport, connection, enFile] { transport->waitsTurn(connection, enFile); },
+            Qt::QueuedConnection);
+    });
+    m_attentes.insert(connection, told);
+    return told;
 }
 
 void LibraryServer::answer(const Call& call, HTTPResponse response)

@@ -1,6 +1,7 @@
 #include "Services/Remote/PeerFilter.h"
 
 #include <QHostAddress>
+#include <algorithm>
 #include <array>
 
 bool isLocalPeer(const QHostAddress& peer)
@@ -25,4 +26,17 @@ bool isLocalPeer(const QHostAddress& peer)
     if (peer.protocol() != QAbstractSocket::IPv6Protocol)
         return false;
     return peer.isLoopback() || peer.isLinkLocal() || peer.isUniqueLocalUnicast();
+}
+
+QHostAddress strangerOf(const QHostAddress& peer)
+{
+    bool mapped = false;
+    const quint32 ipv4 = peer.toIPv4Address(&mapped);
+    if (mapped)
+        return QHostAddress(ipv4);
+    if (peer.protocol() != QAbstractSocket::IPv6Protocol)
+        return peer;
+    Q_IPV6ADDR prefix = peer.toIPv6Address();
+    std::fill(std::begin(prefix.c) + 8, std::end(prefix.c), quint8(0));
+    return QHostAddress(prefix);
 }

@@ -1,5 +1,6 @@
 #include "Services/Remote/ServerConnection.h"
 
+#include "Platform/Clock.h"
 #include "Services/Remote/FileStream.h"
 #include "Services/Remote/HTTPResponse.h"
 
@@ -9,11 +10,14 @@
 
 using namespace Qt::StringLiterals;
 
-ServerConnection::ServerConnection(QTcpSocket* socket, const ServerLimits& limits, QObject* parent)
+ServerConnection::ServerConnection(
+    QTcpSocket* socket, QHostAddress holder, const ServerLimits& limits, Clock& clock, QObject* parent)
     : QObject(parent)
     , m_socket(socket)
     , m_peer(socket->peerAddress())
+    , m_holder(std::move(holder))
     , m_limits(limits)
+    , m_clock(clock)
 {
     m_socket->setParent(this);
     // Qt stops taking bytes from the system once this much waits unread.
@@ -73,9 +77,15 @@ void ServerConnection::read()
         return;
     const QByteArray body = length > 0 ? m_buffer.mid(parsed->headerLength, length) : QByteArray();
     m_stage = Stage::handed;
+    m_handedAt = m_clock.monotonic();
     m_headDeadline.stop();
     m_buffer.clear();
     Q_EMIT requestRead(parsed->request, body);
+}
+
+std::optional<std::chrono::milliseconds> ServerConnection::handedSince() const
+{
+    return m_stage == Stage::handed ? std::optional(m_handedAt) : std::nullopt;
 }
 
 void ServerConnection::answer(const QByteArray& head, const QByteArray& body)

@@ -6,8 +6,11 @@
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <memory>
+#include <optional>
 
+class Clock;
 class FileStream;
 class QFile;
 class QTcpSocket;
@@ -23,18 +26,26 @@ public:
     /// at this length or more, as soon as its head is read.
     static constexpr qsizetype MaxRequest = 64 * 1024;
 
-    ServerConnection(QTcpSocket* socket, const ServerLimits& limits, QObject* parent);
+    /// `holder`: whom its place is counted for, the phone's own address or the stranger it stands for.
+    ServerConnection(
+        QTcpSocket* socket, QHostAddress holder, const ServerLimits& limits, Clock& clock, QObject* parent);
     ~ServerConnection() override;
 
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;
 
     [[nodiscard]] QHostAddress peer() const { return m_peer; }
+    [[nodiscard]] const QHostAddress& holder() const { return m_holder; }
     /// Its request has not all arrived yet: the connection holds a place without being served.
     [[nodiscard]] bool isReading() const { return m_stage == Stage::reading; }
     /// Nothing is asked of the server: its request has not all arrived yet, or its answer is sent
     /// and the peer has not closed yet.
     [[nodiscard]] bool waitsOnPeer() const { return m_stage == Stage::reading || m_stage == Stage::draining; }
+    /// Its request is with the router, unanswered, since that time (the server's clock); none otherwise.
+    [[nodiscard]] std::optional<std::chrono::milliseconds> handedSince() const;
+    /// Its request's token check waits for its turn: nothing is being done for it.
+    [[nodiscard]] bool waitsTurn() const { return m_waitsTurn && m_stage == Stage::handed; }
+    void setWaitsTurn(bool waits) { m_waitsTurn = waits; }
     /// Sends `head`, then `body`, then ends the connection. Ignored once an answer was started.
     /// The two go to the socket as they are: a large body is shared, never copied.
     void answer(const QByteArray& head, const QByteArray& body = {});
@@ -64,7 +75,11 @@ private:
 
     QTcpSocket* m_socket;
     QHostAddress m_peer;
+    const QHostAddress m_holder;
     const ServerLimits m_limits;
+    Clock& m_clock;
+    std::chrono::milliseconds m_handedAt {};
+    bool m_waitsTurn = false;
     Stage m_stage = Stage::reading;
     QByteArray m_buffer;
     RequestHeadEnd m_headEnd;

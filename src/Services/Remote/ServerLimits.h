@@ -17,6 +17,8 @@ struct ServerLimits
     /// After an answer, how long unread bytes of the peer are drained before closing.
     std::chrono::milliseconds drainTime { std::chrono::seconds(2) };
     int maxConnections = 32;
+    /// Connections of one address; a stranger's IPv6 addresses count by /64, as one host may take
+    /// any number of its link's.
     int maxPerAddress = 8;
     /// Connections of one address still sending their requests; past it, the address is refused.
     /// Only once half the places are taken, and never for the phone. The phone's HTTP client opens up

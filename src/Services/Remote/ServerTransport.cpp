@@ -43,24 +43,12 @@ QString listenError(QAbstractSocket::SocketError error, const QString& systemTex
     }
 }
 
-// Drops the entries of `table` over by `now` (`until` tells when each is) and, while as many are left
-// as a table of addresses keeps, the one nearest its end: a crowd of more addresses than that has
-// more than it needs.
-template <typename T, typename Until>
-void makeRoomForOne(QHash<QHostAddress, T>& table, std::chrono::milliseconds now, Until until)
-{
-    constexpr qsizetype MaxAddresses = 1024;
-    table.removeIf([&](const auto& entry) { return until(entry.value()) <= now; });
-    if (table.size() >= MaxAddresses)
-        table.erase(std::min_element(
-            table.cbegin(), table.cend(), [&](const T& a, const T& b) { return until(a) < until(b); }));
-}
-
 } // namespace
 
 ServerTransport::ServerTransport(Clock& clock, ServerLimits limits)
     : m_clock(clock)
     , m_limits(std::move(limits))
+    , m_strangers(m_limits.holdRemembered, m_limits.barredAfterIdling)
 {
     // A stream never waits for a thread: there are never more streams than connections.
     m_streams.setMaxThreadCount(m_limits.maxConnections);
@@ -109,106 +97,96 @@ void ServerTransport::accept()
 void ServerTransport::admit(QTcpSocket* socket)
 {
     const QHostAddress peer = socket->peerAddress();
-    if (!isLocalPeer(peer) || !makeRoom(peer)) {
+    const QHostAddress holder = holderOf(peer);
+    if (!isLocalPeer(peer) || !makeRoom(peer, holder)) {
         socket->abort();
         delete socket;
         return;
     }
     const ConnectionId id = m_nextId++;
-    auto* connection = new ServerConnection(socket, m_limits, this);
+    auto* connection = new ServerConnection(socket, holder, m_limits, m_clock, this);
     m_connections.insert(id, connection);
-    holdPlace(peer);
-    ++m_perAddress[peer];
+    if (!m_phones.contains(peer))
+        m_strangers.hold(holder, m_clock.monotonic());
+    ++m_perHolder[holder];
     connect(connection, &ServerConnection::requestRead, this,
-        [this, id, peer](const HTTPRequest& request, const QByteArray& body) {
-            Q_EMIT requestArrived(id, peer, request, body);
-        });
+        [this, id, peer](
+            const HTTPRequest& request, const QByteArray& body) { Q_EMIT requestArrived(id, peer, request, body); });
     connect(connection, &ServerConnection::ended, this, [this, id] { forget(id); });
     Q_EMIT opened(id);
 }
 
+QHostAddress ServerTransport::holderOf(const QHostAddress& peer) const
+{
+    return m_phones.contains(peer) ? peer : strangerOf(peer);
+}
+
 // Slow or idle connections never hold every place, and strangers never keep the phone out. Once half
-// the places are taken, a stranger's address past its share of unfinished requests is refused. When
-// every place is taken, the phone takes a stranger's place, whatever it is doing; a stranger takes
-// the place of an idle stranger's connection that asks nothing of the server, the oldest of the
-// address with most, as long as it idles on none itself and has not lost a place for idling of late.
-// Idling is the address's, not the connection's: a crowd that opens its connections again before
-// they age gives its places up all the same, to the phone not yet known too (its six connections at
-// once among them), and reopening what was closed cannot set off a chain.
-bool ServerTransport::makeRoom(const QHostAddress& peer)
+// the places are taken, a stranger past its share of unfinished requests is refused. When every place
+// is taken, the phone takes a stranger's place, whatever it is doing; a stranger takes the place of
+// an idle stranger's connection that asks nothing of the server, the oldest of the stranger with
+// most, as long as it idles on none itself and has not lost a place for idling of late. Idling is
+// the stranger's, not the connection's: a crowd that opens its connections again before they age
+// gives its places up all the same, to the phone not yet known too (its six connections at once
+// among them), and reopening what was closed cannot set off a chain. A stranger is an IPv6 /64, so
+// new addresses of one host add nothing to its share, nor make it young again.
+bool ServerTransport::makeRoom(const QHostAddress& peer, const QHostAddress& holder)
 {
     const bool phone = m_phones.contains(peer);
-    if (m_perAddress.value(peer) >= m_limits.maxPerAddress)
+    if (m_perHolder.value(holder) >= m_limits.maxPerAddress)
         return false;
     const bool crowded = m_connections.size() * 2 >= m_limits.maxConnections;
     if (!phone && crowded
-        && countedByAddress(&ServerConnection::isReading).value(peer) >= m_limits.maxUnfinishedPerAddress)
+        && countedByHolder(&ServerConnection::isReading).value(holder) >= m_limits.maxUnfinishedPerAddress)
+        return false;
+    if (!phone && !m_strangers.hasRoomFor(holder, m_clock.monotonic()))
         return false;
     if (m_connections.size() < m_limits.maxConnections)
         return true;
     ServerConnection* giving = phone
-        ? busiestOldest(m_perAddress, [this](const ServerConnection& c) { return !m_phones.contains(c.peer()); }).first
-        : idlePlaceFor(peer);
+        ? busiestOldest(m_perHolder, [this](const ServerConnection& c) { return !m_phones.contains(c.peer()); }).first
+        : idlePlaceFor(holder);
     if (!giving)
         return false;
     if (!phone)
-        bar(giving->peer());
+        m_strangers.bar(giving->holder(), m_clock.monotonic());
     giving->end();
     return true;
 }
 
-QHash<QHostAddress, int> ServerTransport::countedByAddress(
+QHash<QHostAddress, int> ServerTransport::countedByHolder(
     const std::function<bool(const ServerConnection&)>& counted) const
 {
     QHash<QHostAddress, int> counts;
     for (const ServerConnection* connection : m_connections) {
         if (counted(*connection))
-            ++counts[connection->peer()];
+            ++counts[connection->holder()];
     }
     return counts;
 }
 
-void ServerTransport::holdPlace(const QHostAddress& peer)
+bool ServerTransport::asksNothing(const ServerConnection& connection) const
 {
-    const std::chrono::milliseconds now = m_clock.monotonic();
-    if (const auto hold = m_holds.find(peer); hold != m_holds.end() && hold->until > now) {
-        hold->until = Hold().until;
-        return;
-    }
-    makeRoomForOne(m_holds, now, [](const Hold& hold) { return hold.until; });
-    m_holds.insert(peer, Hold { now });
+    const std::optional<std::chrono::milliseconds> handed = connection.handedSince();
+    return connection.waitsOnPeer() || connection.waitsTurn()
+        || (handed && *handed <= m_clock.monotonic() - m_limits.slowAfter);
 }
 
-void ServerTransport::letPlacesGo(const QHostAddress& peer)
+bool ServerTransport::idles(const ServerConnection& connection) const
 {
-    if (const auto hold = m_holds.find(peer); hold != m_holds.end())
-        hold->until = m_clock.monotonic() + m_limits.holdRemembered;
-}
-
-bool ServerTransport::idles(const QHostAddress& peer) const
-{
-    const auto hold = m_holds.constFind(peer);
-    return hold != m_holds.cend() && hold->since <= m_clock.monotonic() - m_limits.slowAfter
-        && !m_phones.contains(peer);
+    return !m_phones.contains(connection.peer())
+        && m_strangers.heldSince(connection.holder(), m_clock.monotonic() - m_limits.slowAfter);
 }
 
 ServerConnection* ServerTransport::idlePlaceFor(const QHostAddress& newcomer) const
 {
-    if (m_barred.value(newcomer) > m_clock.monotonic())
+    if (m_strangers.barred(newcomer, m_clock.monotonic()))
         return nullptr;
-    const auto idle = [this](const ServerConnection& c) { return c.waitsOnPeer() && idles(c.peer()); };
-    const QHash<QHostAddress, int> idling = countedByAddress(idle);
+    const auto idle = [this](const ServerConnection& c) { return asksNothing(c) && idles(c); };
+    const QHash<QHostAddress, int> idling = countedByHolder(idle);
     if (idling.contains(newcomer))
         return nullptr;
     return busiestOldest(idling, idle).first;
-}
-
-void ServerTransport::bar(const QHostAddress& peer)
-{
-    const std::chrono::milliseconds now = m_clock.monotonic();
-    if (!m_barred.contains(peer))
-        makeRoomForOne(m_barred, now, [](std::chrono::milliseconds until) { return until; });
-    m_barred.insert(peer, now + m_limits.barredAfterIdling);
 }
 
 std::pair<ServerConnection*, int> ServerTransport::busiestOldest(
@@ -220,7 +198,7 @@ std::pair<ServerConnection*, int> ServerTransport::busiestOldest(
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
         if (!may(*it.value()))
             continue;
-        const int count = counts.value(it.value()->peer());
+        const int count = counts.value(it.value()->holder());
         if (!giving || count > givingCount || (count == givingCount && it.key() < givingId)) {
             giving = it.value();
             givingCount = count;
@@ -246,14 +224,20 @@ void ServerTransport::forgetPhones()
     m_phones.clear();
 }
 
+void ServerTransport::waitsTurn(ConnectionId id, bool waits)
+{
+    if (ServerConnection* connection = m_connections.value(id))
+        connection->setWaitsTurn(waits);
+}
+
 void ServerTransport::forget(ConnectionId id)
 {
     ServerConnection* connection = m_connections.take(id);
     if (!connection)
         return;
-    if (int& count = m_perAddress[connection->peer()]; --count <= 0) {
-        m_perAddress.remove(connection->peer());
-        letPlacesGo(connection->peer());
+    if (int& count = m_perHolder[connection->holder()]; --count <= 0) {
+        m_perHolder.remove(connection->holder());
+        m_strangers.letGo(connection->holder(), m_clock.monotonic());
     }
     connection->deleteLater();
     Q_EMIT closed(id);
@@ -265,8 +249,8 @@ void ServerTransport::respond(ConnectionId id, const QByteArray& head, const QBy
         connection->answer(head, body);
 }
 
-void ServerTransport::respondText(ServerConnection& connection, const QString& method, const QString& text,
-    int status, std::optional<qint64> unsatisfiableSize)
+void ServerTransport::respondText(ServerConnection& connection, const QString& method, const QString& text, int status,
+    std::optional<qint64> unsatisfiableSize)
 {
     HTTPResponse response = HTTPResponse::text(text, status);
     if (unsatisfiableSize)

@@ -2,6 +2,7 @@
 
 #include "Services/Remote/HTTPRequest.h"
 #include "Services/Remote/ServerLimits.h"
+#include "Services/Remote/StrangerHolds.h"
 
 #include <QHash>
 #include <QObject>
@@ -40,11 +41,14 @@ public:
     /// The owner changed: the addresses admitted before are strangers again.
     void forgetPhones();
 
+    /// Whether the token check of a connection's request waits for its turn.
+    void waitsTurn(ConnectionId connection, bool waits);
+
     /// The answer's head and body, written one after the other without being joined.
     void respond(ConnectionId connection, const QByteArray& head, const QByteArray& body);
     /// The whole file, the range the Range header asks for, or the head alone for HEAD.
-    void sendFile(ConnectionId connection, const QString& path, const QString& method,
-        const std::optional<QString>& range);
+    void sendFile(
+        ConnectionId connection, const QString& path, const QString& method, const std::optional<QString>& range);
 
 Q_SIGNALS:
     void opened(ConnectionId connection);
@@ -55,48 +59,36 @@ Q_SIGNALS:
 private:
     void accept();
     void admit(class QTcpSocket* socket);
-    [[nodiscard]] bool makeRoom(const QHostAddress& peer);
-    /// The connections `counted` picks, by address.
-    [[nodiscard]] QHash<QHostAddress, int> countedByAddress(
+    /// Whom a place of `peer` is counted for: the phone's own address, else the stranger it stands for.
+    [[nodiscard]] QHostAddress holderOf(const QHostAddress& peer) const;
+    [[nodiscard]] bool makeRoom(const QHostAddress& peer, const QHostAddress& holder);
+    /// The connections `counted` picks, by holder.
+    [[nodiscard]] QHash<QHostAddress, int> countedByHolder(
         const std::function<bool(const ServerConnection&)>& counted) const;
-    /// `peer` takes a place: it carries on its hold on places, or starts one.
-    void holdPlace(const QHostAddress& peer);
-    /// `peer` let its last place go: it is remembered as holding for a while.
-    void letPlacesGo(const QHostAddress& peer);
-    /// Whether `peer` is a stranger that has held places for long enough to give one up.
-    [[nodiscard]] bool idles(const QHostAddress& peer) const;
+    /// Nothing is being done for it: its peer has yet to send or to go, or its token check waits
+    /// for its turn, or has taken longer than a place takes to idle.
+    [[nodiscard]] bool asksNothing(const ServerConnection& connection) const;
+    /// Whether it is a stranger's that has held places for long enough to give one up.
+    [[nodiscard]] bool idles(const ServerConnection& connection) const;
     /// A connection of an idle stranger that asks nothing of the server, given up to `newcomer`, a
     /// stranger that idles on none; none when no place may go.
     [[nodiscard]] ServerConnection* idlePlaceFor(const QHostAddress& newcomer) const;
-    /// `peer` lost a place for idling: it takes no other's place for a while.
-    void bar(const QHostAddress& peer);
-    /// Of the connections `may` lets go, the oldest of the address with most in `counts`, and that count.
-    [[nodiscard]] std::pair<ServerConnection*, int> busiestOldest(const QHash<QHostAddress, int>& counts,
-        const std::function<bool(const ServerConnection&)>& may) const;
+    /// Of the connections `may` lets go, the oldest of the holder with most in `counts`, and that count.
+    [[nodiscard]] std::pair<ServerConnection*, int> busiestOldest(
+        const QHash<QHostAddress, int>& counts, const std::function<bool(const ServerConnection&)>& may) const;
     void forget(ConnectionId connection);
     void startStream(ConnectionId id, std::shared_ptr<class FileStream> stream);
     void respondText(ServerConnection& connection, const QString& method, const QString& text, int status,
         std::optional<qint64> unsatisfiableSize = std::nullopt);
 
-    /// Since when an address has held places, one connection after another, and until when it is
-    /// remembered as holding: for as long as it holds one, then for a while.
-    struct Hold
-    {
-        std::chrono::milliseconds since {};
-        std::chrono::milliseconds until = std::chrono::milliseconds::max();
-    };
-
     Clock& m_clock;
     const ServerLimits m_limits;
     QTcpServer* m_server = nullptr;
     QHash<ConnectionId, ServerConnection*> m_connections;
-    QHash<QHostAddress, int> m_perAddress;
+    QHash<QHostAddress, int> m_perHolder;
     /// The addresses whose tokens were admitted, with the last time: the phone's.
     QHash<QHostAddress, std::chrono::milliseconds> m_phones;
-    /// The addresses that lost a place for idling, with the time until which they take no other's.
-    QHash<QHostAddress, std::chrono::milliseconds> m_barred;
-    /// Each address's hold on places, while it holds some and for a while after.
-    QHash<QHostAddress, Hold> m_holds;
+    StrangerHolds m_strangers;
     ConnectionId m_nextId = 1;
     QThreadPool m_streams;
 };

@@ -1,5 +1,6 @@
 #include "Services/Subtitles/LanguageTag.h"
 
+#include "Models/LanguageCodes.h"
 #include "Models/Text.h"
 
 #include <QHash>
@@ -14,32 +15,10 @@ const QHash<QString, QString>& exceptions()
 {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> result;
-        // Languages whose bibliographic and terminology codes differ.
-        const char* differing[][3] = {
-            { "fr", "fra", "fre" },
-            { "de", "deu", "ger" },
-            { "nl", "nld", "dut" },
-            { "el", "ell", "gre" },
-            { "is", "isl", "ice" },
-            { "ro", "ron", "rum" },
-            { "cs", "ces", "cze" },
-            { "fa", "fas", "per" },
-            { "hy", "hye", "arm" },
-            { "ka", "kat", "geo" },
-            { "mk", "mkd", "mac" },
-            { "mi", "mri", "mao" },
-            { "ms", "msa", "may" },
-            { "my", "mya", "bur" },
-            { "sq", "sqi", "alb" },
-            { "bo", "bod", "tib" },
-            { "cy", "cym", "wel" },
-            { "eu", "eus", "baq" },
-            { "zh", "zho", "chi" },
-            { "sk", "slk", "slo" },
-        };
-        for (const auto& row : differing) {
-            result.insert(QString::fromLatin1(row[0]), QString::fromLatin1(row[2]));
-            result.insert(QString::fromLatin1(row[1]), QString::fromLatin1(row[2]));
+        for (const LanguageCodes::Differing& language : LanguageCodes::differing()) {
+            const QString bibliographic = QString::fromLatin1(language.bibliographic);
+            result.insert(QString::fromLatin1(language.twoLetter), bibliographic);
+            result.insert(QString::fromLatin1(language.terminology), bibliographic);
         }
         const char* twoToThree
             = "en eng es spa it ita pt por ja jpn ko kor ru rus ar ara pl pol sv swe da dan fi fin no nor "

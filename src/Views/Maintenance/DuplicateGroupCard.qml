@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Vimbo
 
-// One work of the duplicates sheet: its title, the space to reclaim, then its files, best first.
+// One work of the duplicates sheet: its title, the space to reclaim, then its files, best first,
+// each with its folder.
 Rectangle {
     id: card
 
@@ -70,6 +71,15 @@ Rectangle {
                         textFormat: Text.PlainText
                         font: Fonts.system(12)
                         color: fileRow.best ? Theme.fresh : Theme.primaryText
+                        elide: Text.ElideMiddle
+                    }
+                    // Two copies of one name are told apart by where they lie.
+                    Text {
+                        width: parent.width
+                        text: fileRow.modelData.folder
+                        textFormat: Text.PlainText
+                        font: Fonts.caption
+                        color: Theme.secondaryText
                         elide: Text.ElideMiddle
                     }
                     Row {

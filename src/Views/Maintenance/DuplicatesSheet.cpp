@@ -3,9 +3,13 @@
 #include "Maintenance/MaintenanceTexts.h"
 #include "Maintenance/SheetActions.h"
 #include "Platform/Background.h"
+#include "Platform/VlcPictureSize.h"
+#include "Services/Library/SignatureVideo.h"
+#include "Services/Playback/PlaybackLog.h"
 #include "Store/LibraryStore.h"
 
 #include <QCoroFuture>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -18,6 +22,7 @@ QVariantMap candidateRow(const DuplicateGroup::Candidate& file, bool best)
     return {
         { u"path"_s, file.path },
         { u"filename"_s, file.filename },
+        { u"folder"_s, MaintenanceTexts::folderText(file.path) },
         { u"sizeText"_s, MaintenanceTexts::byteCount(file.size) },
         { u"resolution"_s, DuplicatesSheet::resolutionLabel(file.resolution) },
         { u"isFrench"_s, file.isFrench },
@@ -37,6 +42,18 @@ void DuplicatesSheet::setStore(LibraryStore* store)
     if (store == m_store)
         return;
     m_store = store;
+    Q_EMIT storeChanged();
+}
+
+void DuplicatesSheet::setContainer(AppContainer* container)
+{
+    if (container == m_container)
+        return;
+    m_container = container;
+    m_library = {};
+    // The container outlives the analyses: it waits for the thread pool before its services go.
+    if (container)
+        m_library = [log = &container->playbackLog()] { return log->library(); };
     Q_EMIT storeChanged();
 }
 
@@ -94,7 +111,9 @@ QCoro::Task<> DuplicatesSheet::scan()
     const QList<LibraryItem> items = m_store->items();
     const QPointer self(this);
     QFuture<QList<DuplicateGroup>> analysis
-        = Background::run([items, stopped = m_stop.reader()] { return DuplicateFinder::scan(items, stopped); });
+        = Background::run([items, stopped = m_stop.reader(), readPicture = pictureReader()] {
+              return DuplicateFinder::scan(items, stopped, readPicture);
+          });
     QList<DuplicateGroup> groups = co_await analysis;
     if (!self) // the sheet was closed during the analysis
         co_return;
@@ -136,20 +155,35 @@ void DuplicatesSheet::trashSelected()
     const QStringList paths = selectedPaths();
     m_selected.clear();
     Q_EMIT selectionChanged();
-    SheetActions::trash(*m_store, paths);
-    (void)SheetActions::rescanThen(m_store, QPointer(this), &DuplicatesSheet::scan);
+    (void)SheetActions::trashThenRescan(m_store, QPointer(this), &DuplicatesSheet::scan, paths);
+}
+
+DuplicateFinder::PictureReader DuplicatesSheet::pictureReader() const
+{
+    if (!m_library)
+        return {};
+    auto budget = std::make_shared<QDeadlineTimer>(PictureReadingBudget);
+    return [library = m_library, budget](const QString& path) -> QSize {
+        // A download not yet written, or a file that does not open, holds no picture: libVLC
+        // would only wait out its time on it.
+        const SignatureVideo::Verdict verdict = SignatureVideo::examiner(path);
+        if (budget->hasExpired() || verdict == SignatureVideo::Verdict::Vide
+            || verdict == SignatureVideo::Verdict::Illisible)
+            return {};
+        VlcInstance* instance = library();
+        const std::chrono::milliseconds left { budget->remainingTime() };
+        return instance ? vlcParsedPictureSize(*instance, path, std::min(PictureReadingTime, left)) : QSize();
+    };
 }
 
 QString DuplicatesSheet::resolutionLabel(int resolution)
 {
     switch (resolution) {
-    case 720:
-        return u"720p"_s;
-    case 1080:
-        return u"1080p"_s;
+    case 0:
+        return u"?"_s;
     case 2160:
         return u"4K"_s;
     default:
-        return u"?"_s;
+        return QString::number(resolution) + u'p';
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/AppContainer.h"
 #include "Models/StopSwitch.h"
 #include "Services/Library/DuplicateFinder.h"
 #include "Store/LibraryStore.h"
@@ -9,16 +10,23 @@
 #include <QPointer>
 #include <QSet>
 #include <QVariantList>
+#include <chrono>
+#include <functional>
 #include <qqmlintegration.h>
+
+class VlcInstance;
 
 /// The duplicates sheet: analyses the library off the interface thread, lets the user check the
 /// copies to drop (never the best one) and sends them to the Trash through the store, which spares
-/// the files a download still uses.
+/// the files a download still uses. Each copy shows its folder, and its resolution, read from the
+/// file through libVLC where the name does not tell it.
 class DuplicatesSheet : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(LibraryStore* store READ store WRITE setStore NOTIFY storeChanged FINAL)
+    /// Gives the sheet the program's libVLC instance, which reads the copies' pictures.
+    Q_PROPERTY(AppContainer* container READ container WRITE setContainer NOTIFY storeChanged FINAL)
     Q_PROPERTY(QVariantList groups READ groupRows NOTIFY groupsChanged FINAL)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY scanningChanged FINAL)
     Q_PROPERTY(bool hasScanned READ hasScanned NOTIFY scanningChanged FINAL)
@@ -27,10 +35,22 @@ class DuplicatesSheet : public QObject
     Q_PROPERTY(bool canSelectAll READ canSelectAll NOTIFY groupsChanged FINAL)
 
 public:
+    /// Gives the libVLC instance, made on first use; none when libVLC cannot start. Any thread.
+    using VideoLibrary = std::function<VlcInstance*()>;
+
+    /// libVLC's parse of one copy gives up after this.
+    static constexpr std::chrono::milliseconds PictureReadingTime { 3000 };
+    /// One analysis reads pictures for this long at most; the copies left show "?".
+    static constexpr std::chrono::milliseconds PictureReadingBudget { 20000 };
+
     explicit DuplicatesSheet(QObject* parent = nullptr);
 
     [[nodiscard]] LibraryStore* store() const { return m_store; }
     void setStore(LibraryStore* store);
+    [[nodiscard]] AppContainer* container() const { return m_container; }
+    void setContainer(AppContainer* container);
+    /// In place of the container's instance; none reads resolutions from the names alone.
+    void setVideoLibrary(VideoLibrary library) { m_library = std::move(library); }
 
     [[nodiscard]] const QList<DuplicateGroup>& groups() const { return m_groups; }
     [[nodiscard]] QVariantList groupRows() const;
@@ -54,7 +74,7 @@ public:
     /// Moves the checked files to the Trash, reports it, then rescans and analyses again.
     Q_INVOKABLE void trashSelected();
 
-    /// "720p", "1080p", "4K" or "?".
+    /// "720p", "1080p", "4K", a smaller picture's "576p", or "?" when unknown.
     [[nodiscard]] static QString resolutionLabel(int resolution);
 
 Q_SIGNALS:
@@ -65,8 +85,12 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] bool isBest(const QString& path) const;
+    /// One analysis's reader of pictures, under its own budget; none without libVLC.
+    [[nodiscard]] DuplicateFinder::PictureReader pictureReader() const;
 
     QPointer<LibraryStore> m_store;
+    QPointer<AppContainer> m_container;
+    VideoLibrary m_library;
     QList<DuplicateGroup> m_groups;
     bool m_scanning = false;
     bool m_hasScanned = false;

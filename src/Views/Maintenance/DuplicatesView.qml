@@ -8,6 +8,7 @@ SheetFrame {
     id: view
 
     required property LibraryStore store
+    property var container: null
     readonly property DuplicatesSheet model: sheet
     signal dismissed
 
@@ -17,6 +18,7 @@ SheetFrame {
     DuplicatesSheet {
         id: sheet
         store: view.store
+        container: view.container
     }
     Component.onCompleted: sheet.start()
 

@@ -58,7 +58,7 @@ SheetFrame {
                 visible: view.tab === 0 && sheet.cards.length === 0
                 symbol: "checkmark.seal"
                 title: "Rien à signaler"
-                message: "Chaque fichier contient une vidéo, aucun n'est en double, et chaque fiche ne désigne qu'une œuvre."
+                message: "Chaque fichier contient une vidéo, chaque vidéo de vos dossiers est dans un titre, aucune œuvre n'est en double, et chaque fiche ne désigne qu'une œuvre."
             }
             Repeater {
                 model: view.tab === 0 ? sheet.cards : []

@@ -3,7 +3,7 @@ import QtQuick
 import Vimbo
 
 // One kind of trouble of the library health sheet: single files (each can be shown in the file
-// manager) or groups of files under a heading.
+// manager) or groups of files under a heading, each file with its folder.
 Rectangle {
     id: root
 
@@ -21,10 +21,23 @@ Rectangle {
         width: parent.width - 28
         spacing: 8
 
-        SectionHeader {
+        Column {
             width: parent.width
-            title: root.card.title
-            subtitle: root.card.subtitle
+            spacing: 2
+
+            SectionHeader {
+                width: parent.width
+                title: root.card.title
+            }
+            // Whole, over as many lines as it takes: it says what the user can do.
+            Text {
+                width: parent.width
+                text: root.card.subtitle
+                textFormat: Text.PlainText
+                font: Fonts.caption
+                color: Theme.tertiaryText
+                wrapMode: Text.Wrap
+            }
         }
         Repeater {
             model: root.card.kind === "files" ? root.card.rows : []
@@ -33,7 +46,7 @@ Rectangle {
                 required property var modelData
 
                 width: column.width
-                height: 20
+                height: Math.max(20, names.implicitHeight)
 
                 SymbolIcon {
                     id: warning
@@ -42,15 +55,29 @@ Rectangle {
                     size: 13
                     color: Theme.gold
                 }
-                Text {
+                // The name, and under it the folder: two files of one name are told apart by it.
+                Column {
+                    id: names
                     x: warning.width + 8
                     width: parent.width - x - detail.implicitWidth - reveal.width - 24
                     anchors.verticalCenter: parent.verticalCenter
-                    text: fileRow.modelData.name
-                    textFormat: Text.PlainText
-                    font: Fonts.system(12)
-                    color: Theme.primaryText
-                    elide: Text.ElideMiddle
+
+                    Text {
+                        width: parent.width
+                        text: fileRow.modelData.name
+                        textFormat: Text.PlainText
+                        font: Fonts.system(12)
+                        color: Theme.primaryText
+                        elide: Text.ElideMiddle
+                    }
+                    Text {
+                        width: parent.width
+                        text: fileRow.modelData.folder
+                        textFormat: Text.PlainText
+                        font: Fonts.caption
+                        color: Theme.tertiaryText
+                        elide: Text.ElideMiddle
+                    }
                 }
                 Text {
                     id: detail
@@ -107,16 +134,29 @@ Rectangle {
                         required property var modelData
 
                         width: group.width
-                        height: 17
+                        height: groupNames.implicitHeight
 
-                        Text {
+                        Column {
+                            id: groupNames
                             width: parent.width - size.implicitWidth - 12
                             anchors.verticalCenter: parent.verticalCenter
-                            text: groupFile.modelData.filename
-                            textFormat: Text.PlainText
-                            font: Fonts.system(11.5)
-                            color: Theme.secondaryText
-                            elide: Text.ElideMiddle
+
+                            Text {
+                                width: parent.width
+                                text: groupFile.modelData.filename
+                                textFormat: Text.PlainText
+                                font: Fonts.system(11.5)
+                                color: Theme.secondaryText
+                                elide: Text.ElideMiddle
+                            }
+                            Text {
+                                width: parent.width
+                                text: groupFile.modelData.folder
+                                textFormat: Text.PlainText
+                                font: Fonts.caption
+                                color: Theme.tertiaryText
+                                elide: Text.ElideMiddle
+                            }
                         }
                         Text {
                             id: size

@@ -175,8 +175,7 @@ void IncompleteFilesSheet::trashChecked()
     const QStringList paths = checkedPaths();
     m_checked.clear();
     Q_EMIT checkedChanged();
-    SheetActions::trash(*m_store, paths);
-    (void)SheetActions::rescanThen(m_store, QPointer(this), &IncompleteFilesSheet::examine);
+    (void)SheetActions::trashThenRescan(m_store, QPointer(this), &IncompleteFilesSheet::examine, paths);
 }
 
 void IncompleteFilesSheet::reveal(const QString& path)

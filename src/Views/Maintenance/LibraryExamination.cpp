@@ -3,11 +3,10 @@
 #include "Platform/Background.h"
 #include "Services/Library/FilmParts.h"
 #include "Services/Library/SignatureVideo.h"
+#include "Services/Library/StrayVideos.h"
 
 #include <QFileInfo>
 #include <QSet>
-#include <functional>
-#include <map>
 
 namespace LibraryExamination {
 
@@ -42,23 +41,21 @@ QFuture<FilePass> examineInBackground(QList<VideoFile> files, StopSwitch::Stoppe
         [files = std::move(files), stopped = std::move(stopped)] { return examine(files, stopped); });
 }
 
-QList<FileGroup> sameSizeCopies(const QList<VideoFile>& files)
+// The copies are the duplicate finder's, so that this sheet and the duplicates sheet never
+// disagree on what is there twice.
+QFuture<Findings> findInBackground(QList<LibraryItem> items, QStringList roots, StopSwitch::Stopped stopped)
 {
-    // Sizes in descending order, each with its files in input order.
-    std::map<qint64, QList<VideoFile>, std::greater<>> bySize;
-    for (const VideoFile& file : files) {
-        if (file.size > DuplicateSizeFloor)
-            bySize[file.size].append(file);
-    }
-    QList<FileGroup> groups;
-    for (const auto& [size, sameSize] : bySize) {
-        QSet<QString> folders;
-        for (const VideoFile& file : sameSize)
-            folders.insert(folderOf(file.path));
-        if (sameSize.size() >= 2 && folders.size() >= 2)
-            groups.append({ sameSize.first().filename, sameSize });
-    }
-    return groups;
+    return Background::run([items = std::move(items), roots = std::move(roots), stopped = std::move(stopped)] {
+        Findings findings;
+        const QList<VideoFile> files = allFiles(items);
+        findings.pass = examine(files, stopped);
+        findings.copies = DuplicateFinder::scan(items, stopped);
+        QSet<QString> recorded;
+        for (const VideoFile& file : files)
+            recorded.insert(file.path);
+        findings.strays = StrayVideos::find(roots, recorded, stopped);
+        return findings;
+    });
 }
 
 QList<FileGroup> mixedFilms(const QList<LibraryItem>& items)

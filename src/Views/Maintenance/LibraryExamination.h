@@ -2,6 +2,7 @@
 
 #include "Models/LibraryItem.h"
 #include "Models/StopSwitch.h"
+#include "Services/Library/DuplicateFinder.h"
 
 #include <QFuture>
 #include <QList>
@@ -9,7 +10,7 @@
 
 /// What the maintenance sheets measure of the library's files. The file pass is blocking (one
 /// existence test and a read of at most 12 bytes per file): run it off the interface thread. The
-/// groupings read the records only.
+/// grouping of mixed records reads the records only.
 namespace LibraryExamination {
 
 /// Files seen by the file pass, each list in the order of its input.
@@ -30,8 +31,15 @@ struct FileGroup
     bool operator==(const FileGroup&) const = default;
 };
 
-/// Files past this size count as copies of one another when their sizes are equal.
-inline constexpr qint64 DuplicateSizeFloor = 100'000'000;
+/// What one examination of the health sheet finds on disk.
+struct Findings
+{
+    FilePass pass;
+    QList<DuplicateGroup> copies; ///< grouped as the duplicates sheet groups them
+    QList<VideoFile> strays; ///< videos of the library folders that no title holds
+
+    bool operator==(const Findings&) const = default;
+};
 
 /// Every file of every item, items in order, each item's files in its own order.
 [[nodiscard]] QList<VideoFile> allFiles(const QList<LibraryItem>& items);
@@ -40,9 +48,10 @@ inline constexpr qint64 DuplicateSizeFloor = 100'000'000;
 [[nodiscard]] FilePass examine(const QList<VideoFile>& files, const StopSwitch::Stopped& stopped = {});
 /// `examine` on the thread pool, on its own copy of the list.
 [[nodiscard]] QFuture<FilePass> examineInBackground(QList<VideoFile> files, StopSwitch::Stopped stopped);
-/// Files above `DuplicateSizeFloor` bytes sharing one exact size across two folders or more, the
-/// largest size first; each group is titled with its first file's name.
-[[nodiscard]] QList<FileGroup> sameSizeCopies(const QList<VideoFile>& files);
+/// The file pass over every file of `items`, their copies and the strays under `roots`, on the
+/// thread pool, on its own copies; each part stops as `examine` does.
+[[nodiscard]] QFuture<Findings> findInBackground(
+    QList<LibraryItem> items, QStringList roots, StopSwitch::Stopped stopped);
 /// Film records holding two files or more that are not the parts of one film, in the items' order,
 /// titled with the film's title.
 [[nodiscard]] QList<FileGroup> mixedFilms(const QList<LibraryItem>& items);

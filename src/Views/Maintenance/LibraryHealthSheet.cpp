@@ -3,6 +3,7 @@
 #include "Design/Format.h"
 #include "Maintenance/MaintenanceTexts.h"
 #include "Models/FrenchCount.h"
+#include "Persistence/AppSettings.h"
 #include "Platform/FileManager.h"
 #include "Store/LibraryStore.h"
 
@@ -19,24 +20,38 @@ QString cardTitle(const QString& title, qsizetype count)
     return title + u" · "_s + QString::number(count);
 }
 
-QVariantList groupRows(const QList<LibraryExamination::FileGroup>& groups)
+// Groups of records and groups of copies alike: a title above files with a name, a path and a size.
+template <typename Group> QVariantList groupRows(const QList<Group>& groups)
 {
     QVariantList rows;
-    for (const LibraryExamination::FileGroup& group : groups) {
+    for (const Group& group : groups) {
         QVariantList files;
-        for (const VideoFile& file : group.files) {
-            files.append(QVariantMap {
-                { u"filename"_s, file.filename }, { u"sizeText"_s, MaintenanceTexts::byteCount(file.size) } });
+        for (const auto& file : group.files) {
+            files.append(QVariantMap { { u"filename"_s, file.filename },
+                { u"folder"_s, MaintenanceTexts::folderText(file.path) },
+                { u"sizeText"_s, MaintenanceTexts::byteCount(file.size) } });
         }
         rows.append(QVariantMap { { u"title"_s, group.title }, { u"files"_s, files } });
     }
     return rows;
 }
 
-QVariantMap groupCard(const QString& title, const QString& subtitle, const QList<LibraryExamination::FileGroup>& groups)
+template <typename Group>
+QVariantMap groupCard(const QString& title, const QString& subtitle, const QList<Group>& groups)
 {
     return { { u"kind"_s, u"groups"_s }, { u"title"_s, cardTitle(title, groups.size()) }, { u"subtitle"_s, subtitle },
         { u"rows"_s, groupRows(groups) } };
+}
+
+QStringList libraryFolders(const LibraryStore& store)
+{
+    const AppSettings::LibraryFolders folders = store.settings().resolveLibraryBookmarks();
+    QStringList roots;
+    for (const std::optional<QString>& folder : { folders.movies, folders.series }) {
+        if (folder)
+            roots.append(*folder);
+    }
+    return roots;
 }
 
 } // namespace
@@ -78,7 +93,9 @@ QVariantMap LibraryHealthSheet::fileCard(
         if (withSize)
             detail = m_held.isHeld(file.path) ? MaintenanceTexts::InUse.toString()
                                               : MaintenanceTexts::byteCount(file.size);
-        rows.append(QVariantMap { { u"name"_s, file.filename }, { u"detail"_s, detail }, { u"path"_s, file.path } });
+        rows.append(
+            QVariantMap { { u"name"_s, file.filename }, { u"folder"_s, MaintenanceTexts::folderText(file.path) },
+                { u"detail"_s, detail }, { u"path"_s, file.path } });
     }
     const qsizetype hidden = files.size() - MaxFileRows;
     return { { u"kind"_s, u"files"_s }, { u"title"_s, cardTitle(title, files.size()) }, { u"subtitle"_s, subtitle },
@@ -97,6 +114,13 @@ QVariantList LibraryHealthSheet::cards() const
     if (!m_pass.missing.isEmpty()) {
         cards.append(fileCard(u"Fichiers introuvables"_s, u"La médiathèque les référence, le disque ne les a plus."_s,
             m_pass.missing, false));
+    }
+    if (!m_strays.isEmpty()) {
+        cards.append(fileCard(u"Vidéos hors de la médiathèque"_s,
+            u"Ces vidéos sont dans vos dossiers, mais dans aucun titre : une autre version d'un film, une partie "
+            u"que l'analyse n'a pas reconnue ou un fichier qu'elle n'a pas pu lire. Donnez‑leur un nom clair ou un "
+            u"dossier à elles, puis relancez l'analyse ; une copie en trop peut aller à la corbeille."_s,
+            m_strays, true));
     }
     if (!m_copies.isEmpty())
         cards.append(groupCard(u"Fichiers en double"_s, u"La même œuvre, présente plusieurs fois."_s, m_copies));
@@ -146,14 +170,15 @@ QCoro::Task<> LibraryHealthSheet::examine()
     m_examining = true;
     Q_EMIT examiningChanged();
     const QList<LibraryItem> items = m_store->items();
-    const QList<VideoFile> files = LibraryExamination::allFiles(items);
     const QPointer self(this);
-    QFuture<LibraryExamination::FilePass> pass = LibraryExamination::examineInBackground(files, m_stop.reader());
-    LibraryExamination::FilePass result = co_await pass;
+    QFuture<LibraryExamination::Findings> finding
+        = LibraryExamination::findInBackground(items, libraryFolders(*m_store), m_stop.reader());
+    LibraryExamination::Findings found = co_await finding;
     if (!self) // the sheet was closed during the examination
         co_return;
-    m_pass = std::move(result);
-    m_copies = LibraryExamination::sameSizeCopies(files);
+    m_pass = std::move(found.pass);
+    m_copies = std::move(found.copies);
+    m_strays = std::move(found.strays);
     m_mixed = LibraryExamination::mixedFilms(items);
     m_held = m_inUse.held();
     m_refusals.clear();

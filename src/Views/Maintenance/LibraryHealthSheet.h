@@ -17,9 +17,9 @@
 #include <qqmlintegration.h>
 
 /// "État de la médiathèque": what the library's records and the files on disk say about each other
-/// (hollow files, missing files, same-size copies, film records holding several videos) and the
-/// renames that can still be undone. Changes nothing but a rename the user undoes. A hollow file a
-/// download still writes is shown as such, not as an abandoned one.
+/// (hollow files, missing files, videos in no title, copies of one work as the duplicates sheet
+/// finds them, film records holding several videos) and the renames that can still be undone. Changes nothing but a
+/// rename the user undoes. A hollow file a download still writes is shown as such, not as an abandoned one.
 class LibraryHealthSheet : public QObject
 {
     Q_OBJECT
@@ -60,7 +60,8 @@ public:
     [[nodiscard]] bool hasExamined() const { return m_examined; }
     [[nodiscard]] const QList<VideoFile>& hollow() const { return m_pass.hollow; }
     [[nodiscard]] const QList<VideoFile>& missing() const { return m_pass.missing; }
-    [[nodiscard]] const QList<LibraryExamination::FileGroup>& copies() const { return m_copies; }
+    [[nodiscard]] const QList<VideoFile>& strays() const { return m_strays; }
+    [[nodiscard]] const QList<DuplicateGroup>& copies() const { return m_copies; }
     [[nodiscard]] const QList<LibraryExamination::FileGroup>& mixed() const { return m_mixed; }
     [[nodiscard]] const QList<JournalRenommage::Entree>& undoable() const { return m_undoable; }
     [[nodiscard]] QVariantList cards() const;
@@ -99,7 +100,8 @@ private:
     bool m_examining = false;
     bool m_examined = false;
     LibraryExamination::FilePass m_pass;
-    QList<LibraryExamination::FileGroup> m_copies;
+    QList<VideoFile> m_strays;
+    QList<DuplicateGroup> m_copies;
     QList<LibraryExamination::FileGroup> m_mixed;
     HeldFiles m_held; ///< what was in use when the last examination ended
     QList<JournalRenommage::Entree> m_undoable;

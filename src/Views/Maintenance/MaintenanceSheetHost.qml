@@ -9,7 +9,8 @@ Popup {
 
     required property LibraryStore store
     property DownloadEngine downloads: null
-    // The composition root, for the rename journal of the health sheet.
+    // The composition root, for the rename journal of the health sheet and the libVLC instance that
+    // reads the duplicates' pictures.
     property var container: null
     // The sheet shown, none while closed.
     readonly property alias content: loader.item
@@ -33,12 +34,12 @@ Popup {
     }
 
     // What each sheet is given: the store; the download engine to spare the files it writes; the
-    // rename journal's owner.
+    // composition root that holds the rename journal and the libVLC instance.
     function sources() {
         const given = { "store": store }
         if (sheet !== "DuplicatesView")
             given.downloads = downloads
-        if (sheet === "EtatMediathequeView")
+        if (sheet !== "FichiersIncompletsView")
             given.container = container
         return given
     }

@@ -3,6 +3,9 @@
 #include "Models/FrenchCount.h"
 #include "Services/Download/DownloadEngine.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace MaintenanceTexts {
@@ -15,6 +18,17 @@ QString byteCount(qint64 bytes)
 QString fileCount(qsizetype count)
 {
     return FrenchCount::counted(count, u"fichier");
+}
+
+QString folderText(const QString& path)
+{
+    const QString folder = QFileInfo(path).path();
+    const QString home = QDir::homePath();
+    if (folder == home)
+        return u"~"_s;
+    if (folder.startsWith(home + u'/'))
+        return u"~"_s + folder.mid(home.size());
+    return folder;
 }
 
 QString filesAndSize(qsizetype count, qint64 bytes)

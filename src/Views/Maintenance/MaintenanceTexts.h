@@ -15,6 +15,9 @@ inline constexpr QStringView InUse = u"Téléchargement en cours";
 [[nodiscard]] QString byteCount(qint64 bytes);
 /// "1 fichier", "3 fichiers" (0 reads singular, as in French).
 [[nodiscard]] QString fileCount(qsizetype count);
+/// The folder that holds `path`, the home folder written "~": two copies of one name are told
+/// apart by it.
+[[nodiscard]] QString folderText(const QString& path);
 /// "2 fichiers · 3,1 Go".
 [[nodiscard]] QString filesAndSize(qsizetype count, qint64 bytes);
 /// The banner after a move to the Trash: "3 fichiers mis à la corbeille.", then the files that

@@ -21,11 +21,6 @@ QStringList sorted(const QSet<QString>& choice)
     return paths;
 }
 
-void trash(LibraryStore& store, const QStringList& paths)
-{
-    store.postBanner(trashBanner(store.trashFiles(paths)));
-}
-
 BannerMessage trashBanner(const TrashOutcome& outcome)
 {
     BannerMessage::Kind kind = BannerMessage::Kind::success;

@@ -15,9 +15,6 @@ bool choose(QSet<QString>& choice, const QString& path, bool chosen);
 /// The chosen paths in a stable order.
 [[nodiscard]] QStringList sorted(const QSet<QString>& choice);
 
-/// Sends the files to the Trash through the store, with their subtitle files, sparing those a
-/// download still uses, and reports what happened in a banner.
-void trash(LibraryStore& store, const QStringList& paths);
 /// That banner: how many went and which stayed, subtitle files included, in the tone of the
 /// outcome (success when all went, warning when some stayed, error when none went).
 [[nodiscard]] BannerMessage trashBanner(const TrashOutcome& outcome);
@@ -35,6 +32,23 @@ QCoro::Task<> rescanThen(QPointer<LibraryStore> store, QPointer<Sheet> sheet, QC
         co_return;
     auto next = (sheet.data()->*again)();
     co_await next;
+}
+
+/// Sends the files to the Trash through the store, with their subtitle files, sparing those a
+/// download still uses, reports what happened in a banner, then rescans as `rescanThen`.
+template <typename Sheet>
+QCoro::Task<> trashThenRescan(
+    QPointer<LibraryStore> store, QPointer<Sheet> sheet, QCoro::Task<> (Sheet::*again)(), QStringList paths)
+{
+    if (!store)
+        co_return;
+    auto trashing = store->trashFiles(std::move(paths));
+    const TrashOutcome outcome = co_await trashing;
+    if (!store)
+        co_return;
+    store->postBanner(trashBanner(outcome));
+    auto rescan = rescanThen(store, sheet, again);
+    co_await rescan;
 }
 
 } // namespace SheetActions

@@ -26,6 +26,7 @@ QVariantList trackEntries(const QList<PlayerTrack>& tracks, const QString& curre
 PlayerMenus::PlayerMenus(QObject* parent)
     : QObject(parent)
 {
+    showSubtitles();
 }
 
 NativePlayer* PlayerMenus::player() const
@@ -42,12 +43,14 @@ void PlayerMenus::setPlayer(NativePlayer* player)
     m_connections.clear();
     m_player = player;
     if (m_player) {
-        for (auto signal : { &NativePlayer::audioTracksChanged, &NativePlayer::subtitleTracksChanged,
-                 &NativePlayer::currentAudioIDChanged, &NativePlayer::currentSubtitleIDChanged,
+        for (auto signal : { &NativePlayer::audioTracksChanged, &NativePlayer::currentAudioIDChanged,
                  &NativePlayer::isSearchingSubtitlesChanged, &NativePlayer::rateChanged })
             m_connections.append(connect(m_player, signal, this, &PlayerMenus::changed));
         m_connections.append(connect(m_player, &NativePlayer::subtitleScaleChanged, this, &PlayerMenus::changed));
+        for (auto signal : { &NativePlayer::subtitleTracksChanged, &NativePlayer::currentSubtitleIDChanged })
+            m_connections.append(connect(m_player, signal, this, &PlayerMenus::showSubtitles));
     }
+    showSubtitles();
     Q_EMIT changed();
 }
 
@@ -63,14 +66,12 @@ QVariantList PlayerMenus::audioEntries() const
     return trackEntries(m_player->audioTracks(), m_player->currentAudioID().value_or(QString()));
 }
 
-QVariantList PlayerMenus::subtitleEntries() const
+void PlayerMenus::showSubtitles()
 {
-    if (!m_player)
-        return {};
-    const auto current = m_player->currentSubtitleID();
-    QVariantList entries { playerMenusEntry(QStringLiteral("Aucun"), !current, QStringLiteral("id"), QString()) };
-    entries.append(trackEntries(m_player->subtitleTracks(), current.value_or(QString())));
-    return entries;
+    if (m_player)
+        m_subtitleEntries.show(m_player->subtitleTracks(), m_player->currentSubtitleID());
+    else
+        m_subtitleEntries.show({}, std::nullopt);
 }
 
 QString PlayerMenus::searchTitle() const

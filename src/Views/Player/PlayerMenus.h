@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TrackMenuRows.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -9,8 +11,9 @@
 class NativePlayer;
 
 /// The subtitle, audio and speed menus of the player: their labels, entries and check marks follow
-/// the player's published state, and choosing an entry acts only through the player. Entries are
-/// maps { "title", "checked", and "id" or "value" }; a handful per menu.
+/// the player's published state, and choosing an entry acts only through the player. The subtitle
+/// menu's entries are rows changed in place; the others' are maps { "title", "checked", and "id" or
+/// "value" }, a handful per menu.
 class PlayerMenus : public QObject
 {
     Q_OBJECT
@@ -20,7 +23,7 @@ class PlayerMenus : public QObject
     Q_PROPERTY(bool showsAudio READ showsAudio NOTIFY changed FINAL)
     Q_PROPERTY(QVariantList audioEntries READ audioEntries NOTIFY changed FINAL)
     /// "Aucun" (id "") then the tracks.
-    Q_PROPERTY(QVariantList subtitleEntries READ subtitleEntries NOTIFY changed FINAL)
+    Q_PROPERTY(QAbstractItemModel* subtitleEntries READ subtitleEntries CONSTANT FINAL)
     Q_PROPERTY(QString searchTitle READ searchTitle NOTIFY changed FINAL)
     Q_PROPERTY(bool canSearch READ canSearch NOTIFY changed FINAL)
     Q_PROPERTY(QString sizeTitle READ sizeTitle NOTIFY changed FINAL)
@@ -40,7 +43,7 @@ public:
 
     [[nodiscard]] bool showsAudio() const;
     [[nodiscard]] QVariantList audioEntries() const;
-    [[nodiscard]] QVariantList subtitleEntries() const;
+    [[nodiscard]] TrackMenuRows* subtitleEntries() { return &m_subtitleEntries; }
     [[nodiscard]] QString searchTitle() const;
     [[nodiscard]] bool canSearch() const;
     [[nodiscard]] QString sizeTitle() const;
@@ -65,6 +68,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void showSubtitles();
+
     QPointer<NativePlayer> m_player;
+    TrackMenuRows m_subtitleEntries;
     QList<QMetaObject::Connection> m_connections;
 };

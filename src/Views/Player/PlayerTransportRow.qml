@@ -95,10 +95,12 @@ RowLayout {
             Instantiator {
                 model: row.menus.subtitleEntries
                 delegate: PlayerMenuItem {
-                    required property var modelData
-                    text: modelData.title
-                    marked: modelData.checked
-                    onChosen: row.menus.chooseSubtitle(modelData.id)
+                    required property string entryTitle
+                    required property bool entryChecked
+                    required property string entryID
+                    text: entryTitle
+                    marked: entryChecked
+                    onChosen: row.menus.chooseSubtitle(entryID)
                 }
                 onObjectAdded: (index, item) => subtitleList.insertItem(index, item)
                 onObjectRemoved: (index, item) => subtitleList.removeItem(item)

@@ -142,9 +142,10 @@ bool MetadataSettings::canTestOmdb() const
 QString MetadataSettings::keysFootnote(bool hasRelay)
 {
     if (hasRelay)
-        return QStringLiteral("Facultatif. Sans clé, Vimbo passe par son propre relais et tout fonctionne — affiches, "
-                              "résumés, notes IMDb et Rotten Tomatoes comprises. Ces champs ne servent qu'à ceux qui ont "
-                              "déjà un compte chez ces services.");
+        return QStringLiteral(
+            "Facultatif. Sans clé, Vimbo passe par son propre relais et tout fonctionne — affiches, "
+            "résumés, notes IMDb et Rotten Tomatoes comprises. Ces champs ne servent qu'à ceux qui ont "
+            "déjà un compte chez ces services.");
     return QStringLiteral("Clé TMDB nécessaire : aucun serveur n'est configuré, donc sans votre propre clé aucun titre "
                           "n'est identifié — ni affiche, ni résumé, ni casting. Elle est gratuite : créez‑la sur "
                           "themoviedb.org (lien à droite du champ), collez‑la ici, puis « Tester ». La clé OMDb reste "
@@ -220,17 +221,34 @@ void MetadataSettings::testOmdb()
         (void)checkOmdb();
 }
 
-void MetadataSettings::beginCheck(std::optional<QString>& status)
+QString MetadataSettings::tmdbStatus() const
+{
+    return m_settings ? verdictOn(m_tmdbStatus, m_settings->tmdbKey()) : QString();
+}
+
+QString MetadataSettings::omdbStatus() const
+{
+    return m_settings ? verdictOn(m_omdbStatus, m_settings->omdbKey()) : QString();
+}
+
+// A refusal said of a key the user has since replaced would warn of what is over.
+QString MetadataSettings::verdictOn(const std::optional<Verdict>& status, const QString& key)
+{
+    return status && status->key == key.trimmed() ? status->text : QString();
+}
+
+void MetadataSettings::beginCheck(std::optional<Verdict>& status, const QString& key)
 {
     m_isChecking = true;
-    status = Checking;
+    status = Verdict { key, Checking };
     Q_EMIT statusChanged();
 }
 
-void MetadataSettings::endCheck(std::optional<QString>& status, const QString& outcome)
+void MetadataSettings::endCheck(std::optional<Verdict>& status, const QString& outcome)
 {
     m_isChecking = false;
-    status = outcome;
+    if (status)
+        status->text = outcome;
     Q_EMIT statusChanged();
 }
 
@@ -240,9 +258,10 @@ QCoro::Task<> MetadataSettings::checkTmdb()
 {
     if (!m_settings || !m_store)
         co_return;
-    beginCheck(m_tmdbStatus);
+    const QString key = m_settings->tmdbKey().trimmed();
+    beginCheck(m_tmdbStatus, key);
     const QPointer self(this);
-    auto asking = checkTmdbKey(*m_store, *m_clock, m_settings->tmdbKey().trimmed(), m_settings->metadataLanguage());
+    auto asking = checkTmdbKey(*m_store, *m_clock, key, m_settings->metadataLanguage());
     const Result<bool, HTTPError> answer = co_await asking;
     if (self)
         endCheck(m_tmdbStatus, outcomeOf(answer));
@@ -252,12 +271,13 @@ QCoro::Task<> MetadataSettings::checkOmdb()
 {
     if (!m_settings || !m_store)
         co_return;
-    beginCheck(m_omdbStatus);
+    const QString key = m_settings->omdbKey().trimmed();
+    beginCheck(m_omdbStatus, key);
     const MetadataEndpoints endpoints = m_store->metadata().endpoints();
     auto http = std::make_unique<HTTPClient>(*m_clock);
     OMDbClient client;
     client.http = http.get();
-    client.apiKey = m_settings->omdbKey().trimmed();
+    client.apiKey = key;
     client.relay = endpoints.relay;
     client.apiBase = endpoints.omdbApiBase;
     client.relaySwitch = endpoints.omdbRelaySwitch;

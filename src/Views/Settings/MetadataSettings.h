@@ -63,8 +63,9 @@ public:
     [[nodiscard]] QString refreshLabel() const;
     [[nodiscard]] QString refreshHelp() const;
     [[nodiscard]] bool busy() const;
-    [[nodiscard]] QString tmdbStatus() const { return m_tmdbStatus.value_or(QString()); }
-    [[nodiscard]] QString omdbStatus() const { return m_omdbStatus.value_or(QString()); }
+    /// The outcome of the last test while the key is still the one tested; nothing once it changed.
+    [[nodiscard]] QString tmdbStatus() const;
+    [[nodiscard]] QString omdbStatus() const;
     [[nodiscard]] bool isChecking() const { return m_isChecking; }
     [[nodiscard]] bool canTestTmdb() const;
     [[nodiscard]] bool canTestOmdb() const;
@@ -100,14 +101,22 @@ Q_SIGNALS:
     void statusChanged();
 
 private:
+    /// What a test said, and of which key.
+    struct Verdict
+    {
+        QString key;
+        QString text;
+    };
+
     void follow();
-    void beginCheck(std::optional<QString>& status);
-    void endCheck(std::optional<QString>& status, const QString& outcome);
+    void beginCheck(std::optional<Verdict>& status, const QString& key);
+    void endCheck(std::optional<Verdict>& status, const QString& outcome);
+    [[nodiscard]] static QString verdictOn(const std::optional<Verdict>& status, const QString& key);
 
     QPointer<AppSettings> m_settings;
     QPointer<LibraryStore> m_store;
     Clock* m_clock;
-    std::optional<QString> m_tmdbStatus;
-    std::optional<QString> m_omdbStatus;
+    std::optional<Verdict> m_tmdbStatus;
+    std::optional<Verdict> m_omdbStatus;
     bool m_isChecking = false;
 };

@@ -53,7 +53,7 @@ SettingsCard {
         SettingsRow {
             objectName: "healthRow"
             label: "État de la médiathèque"
-            help: "Fichiers vides ou introuvables, fiches mélangées, renommages à défaire."
+            help: "Fichiers vides ou introuvables, vidéos hors de tout titre, doublons, fiches mélangées, renommages à défaire."
             symbol: "stethoscope"
             SettingsButton {
                 text: "Examiner…"

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +13,7 @@ namespace {
 
 const QString Profiles = u"/rest/v1/vimbo_profiles"_s;
 const QString Links = u"/rest/v1/vimbo_friends"_s;
+const QString FriendProfiles = u"/rest/v1/rpc/vimbo_friend_profiles"_s;
 
 class SocialServiceTest : public SocialFixture
 {
@@ -369,8 +371,7 @@ TEST_F(SocialServiceTest, FriendsComePinnedFirstThenByHandle)
         handles.append(person.profile.handle);
     EXPECT_EQ(handles, (QStringList { u"zed"_s, u"2k"_s, u"_x"_s, u"ab"_s, u"abc"_s }));
     EXPECT_TRUE(social.friends().first().pinned);
-    const QList<RecordedRequest> profileReads = requestsTo("GET", Profiles);
-    EXPECT_EQ(profileReads.last().queryValue(u"user_id"_s), u"in.(z,c,x,k,l,sans-profil)"_s);
+    EXPECT_EQ(requestsTo("POST", FriendProfiles).size(), 1);
 }
 
 TEST_F(SocialServiceTest, WithoutLinksTheFriendListTakesOneRequest)
@@ -382,7 +383,51 @@ TEST_F(SocialServiceTest, WithoutLinksTheFriendListTakesOneRequest)
     drive(social.removeFriend(Friend { { u"b"_s, u"bob"_s }, false }));
     EXPECT_EQ(requestsTo("GET", Links).size(), 1);
     EXPECT_TRUE(requestsTo("GET", Profiles).isEmpty());
+    EXPECT_TRUE(requestsTo("POST", FriendProfiles).isEmpty());
     EXPECT_TRUE(social.friends().isEmpty());
+}
+
+// However many friends, no request's head grows past what a gateway takes (8 KiB, of which the
+// target is most): a backend reads the friends' profiles itself, and one not yet given that read
+// is asked for them by pages of ids.
+TEST_F(SocialServiceTest, AThousandFriendsAreReadWholeWithinAGatewaysBound)
+{
+    constexpr int Crowd = 1000;
+    plantProfile(u"a"_s, u"anna"_s);
+    for (int index = 0; index < Crowd; ++index) {
+        const QString id = u"00000000-0000-4000-8000-%1"_s.arg(index, 12, 10, QChar(u'0'));
+        plantProfile(id, u"ami%1"_s.arg(index, 4, 10, QChar(u'0')));
+        m_backend.link(u"a"_s, id);
+    }
+    const struct
+    {
+        const char* name;
+        bool withTheBackendsRead;
+        qsizetype pages;
+    } cases[] = { { "readByTheBackend", true, 0 }, { "readByPagesOfIds", false, 10 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.withTheBackendsRead) {
+            m_backend.interpose("POST", FriendProfiles,
+                FakeResponse::json(R"({"code":"PGRST202","message":"Could not find the function"})", 404));
+        }
+        SocialService& social = *person(u"a"_s).social;
+        m_server.clearRequests();
+
+        drive(social.refresh());
+
+        EXPECT_EQ(social.lastError(), std::nullopt);
+        ASSERT_EQ(social.friends().size(), Crowd);
+        EXPECT_EQ(social.friends().last().profile.handle, u"ami0999"_s);
+        qsizetype longest = 0;
+        for (const RecordedRequest& request : m_server.requests())
+            longest = std::max(longest, request.target.size());
+        EXPECT_LT(longest, 6000);
+        const QList<RecordedRequest> pages = requestsTo("GET", Profiles);
+        EXPECT_EQ(std::count_if(pages.cbegin(), pages.cend(),
+                      [](const RecordedRequest& read) { return read.queryValue(u"user_id"_s).startsWith(u"in."_s); }),
+            c.pages);
+    }
 }
 
 TEST_F(SocialServiceTest, AddingAFriendByHandle)

@@ -246,6 +246,9 @@ TEST_F(WatchTogetherTest, TheGuestSeeksOnlyBeyondTheThresholdAndTakesTheHostsPla
         { "three seconds away", 600, true, 0s, 603, 600, {} },
         { "600 s written 4 s ago, guest at 601", 600, true, 4s, 601, 604, {} },
         { "host paused at 600, guest playing at 601", 600, false, 4s, 601, std::nullopt, { true } },
+        // A backend made before the bounds keeps any number a host wrote: read within them.
+        { "host paused before the start", -50, false, 0s, 601, 0, { true } },
+        { "host paused past any film", 1e300, false, 0s, 601, 1e7, { true } },
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

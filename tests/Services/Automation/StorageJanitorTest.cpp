@@ -4,12 +4,14 @@
 
 #include "LibraryStoreFixture.h"
 #include "LogCapture.h"
+#include "Services/Library/VideoTrash.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <cstdio>
 #include <unistd.h>
 
@@ -107,6 +109,28 @@ TEST_F(StorageJanitorTest, OnlyWatchedOldRecordedTitlesThatAreNotFavouritesAreDu
     EXPECT_TRUE(janitor->candidates(now.addYears(1)).isEmpty());
 }
 
+// The moves wait for the Trash's own thread and never run on the interface's: while that thread is
+// busy with an earlier batch, a pass returns with its file still on disk, and says what it freed
+// once its turn has come.
+TEST_F(StorageJanitorTest, TheMovesRunInTurnOffTheInterfaceThread)
+{
+    const Title film = title("Film", 1, 60);
+    janitor->remember(film.files[0].path);
+    reload();
+    QSemaphore gate;
+    QFuture<void> earlier = VideoTrash::inTurn([&gate] { gate.acquire(); });
+
+    auto cleaning = janitor->run(clock.now());
+    const bool stillThere = QFile::exists(film.files[0].path);
+    gate.release();
+
+    EXPECT_TRUE(stillThere) << "moved on the interface thread";
+    EXPECT_EQ(QCoro::waitFor(std::move(cleaning)), (StorageJanitor::Outcome { 1, 1000 }));
+    EXPECT_EQ(trashed(), QStringList { "Film.1.mkv" });
+    EXPECT_TRUE(janitor->ledger().isEmpty());
+    EXPECT_TRUE(store->banner()->text().startsWith("Ménage : 1 film vu"));
+}
+
 // Of a series only the downloaded episodes go; the title counts once and the bytes are theirs.
 TEST_F(StorageJanitorTest, OnlyRecordedFilesGoToTheTrashAndTheBannerSaysSo)
 {
@@ -118,7 +142,7 @@ TEST_F(StorageJanitorTest, OnlyRecordedFilesGoToTheTrashAndTheBannerSaysSo)
     reload();
     LogCapture log;
 
-    const StorageJanitor::Outcome outcome = janitor->run(clock.now());
+    const StorageJanitor::Outcome outcome = QCoro::waitFor(janitor->run(clock.now()));
 
     EXPECT_EQ(outcome, (StorageJanitor::Outcome { 2, 4'500'000 }));
     EXPECT_EQ(trashed(), (QStringList { "Autre.1.mkv", "Serie.1.mkv", "Serie.3.mkv" }));
@@ -142,7 +166,7 @@ TEST_F(StorageJanitorTest, SubtitleFilesGoWithTheirVideoAndCountInTheBytes)
     janitor->remember(series.files[0].path);
     reload();
 
-    const StorageJanitor::Outcome outcome = janitor->run(clock.now());
+    const StorageJanitor::Outcome outcome = QCoro::waitFor(janitor->run(clock.now()));
 
     EXPECT_EQ(outcome, (StorageJanitor::Outcome { 1, 2'500'000 }));
     EXPECT_EQ(trashed(), (QStringList { "Serie.1.fr.srt", "Serie.1.idx", "Serie.1.mkv", "Serie.1.sub" }));
@@ -173,7 +197,7 @@ TEST_F(StorageJanitorTest, AReplacedFileOrOneStillSeedingIsNeverTaken)
     held.files.insert(seeding.files[0].path);
     reload();
 
-    EXPECT_EQ(janitor->run(clock.now()), (StorageJanitor::Outcome { 0, 0 }));
+    EXPECT_EQ(QCoro::waitFor(janitor->run(clock.now())), (StorageJanitor::Outcome { 0, 0 }));
 
     EXPECT_TRUE(QFile::exists(replaced.files[0].path));
     EXPECT_TRUE(QFile::exists(seeding.files[0].path));
@@ -196,7 +220,7 @@ TEST_F(StorageJanitorTest, TheLedgerFollowsAFileTheLibraryRenamed)
     janitor->remember(sandbox.path("autre.mkv")); // a save, with its pruning
 
     ASSERT_TRUE(janitor->ledger().contains(renamed.path));
-    EXPECT_EQ(janitor->run(clock.now()).count, 1);
+    EXPECT_EQ(QCoro::waitFor(janitor->run(clock.now())).count, 1);
     EXPECT_EQ(trashed(), QStringList { "Renommé (2020).mkv" });
 }
 
@@ -246,7 +270,7 @@ TEST_F(StorageJanitorTest, ARecordedFileLinkedUnderTwoNamesGoesOnce)
     addProgress({ linked.id, film.media.id, 10, 10, true, 1, clock.now().addSecs(-60 * Day) });
     reload();
 
-    EXPECT_EQ(janitor->run(clock.now()), (StorageJanitor::Outcome { 1, 1000 }));
+    EXPECT_EQ(QCoro::waitFor(janitor->run(clock.now())), (StorageJanitor::Outcome { 1, 1000 }));
     EXPECT_EQ(trashed().size(), 1);
     EXPECT_NE(QFile::exists(film.files[0].path), QFile::exists(linked.path));
     EXPECT_TRUE(janitor->ledger().isEmpty());

@@ -354,6 +354,57 @@ TEST_F(SharedDownloadPair, TrustEndsWithTheFriendship)
     EXPECT_TRUE(bob.notices.isEmpty());
 }
 
+/// Bob removes Alice after agreeing on two downloads with her: whether the backend then ends them
+/// (true) or, made before that rule, keeps answering them (false).
+class FormerFriends : public SharedDownloadPair, public ::testing::WithParamInterface<bool>
+{
+};
+
+// Bob launched one download with Alice and agreed on another for later, then removed her: he
+// launches nothing more of hers, lists nothing and publishes no progress to her, whatever the
+// backend answers; the transfer under way stays his.
+TEST_P(FormerFriends, NothingMoreOfAFormerFriendIsLaunchedListedNorPublished)
+{
+    const QString laterHash = u"0123456789abcdef0123456789abcdef01234567"_s;
+    Side& alice = side(Alice);
+    Side& bob = side(Bob);
+    propose(alice, m_clock.now());
+    propose(alice, m_clock.now().addSecs(600), u"magnet:?xt=urn:btih:"_s + laterHash);
+    pass(bob);
+    ASSERT_EQ(bob.shared->invitations().size(), 2);
+    for (const SharedDownload& invitation : bob.shared->invitations())
+        drive(bob.shared->setState(invitation, u"accepted"_s, std::nullopt, false));
+    pass(bob);
+    ASSERT_EQ(bob.adds(), 1);
+    poll(bob);
+
+    const QList<QJsonObject> agreed = m_backend.sharedDownloadRows();
+    drive(bob.social->removeFriend(bob.social->friends().value(0)));
+    ASSERT_TRUE(bob.social->friends().isEmpty());
+    EXPECT_EQ(row(1).value(u"state"_s).toString(), u"cancelled"_s) << "the backend ends them";
+    if (!GetParam()) {
+        m_backend.clearSharedDownloads();
+        for (const QJsonObject& kept : agreed)
+            m_backend.plantSharedDownload(kept);
+    }
+    m_server.clearRequests();
+    m_clock.advance(600s);
+    pass(bob);
+    poll(bob);
+    pass(bob);
+
+    EXPECT_EQ(bob.adds(), 1) << "the later one is not launched";
+    EXPECT_TRUE(bob.shared->launchable().isEmpty());
+    EXPECT_TRUE(bob.shared->upcoming().isEmpty());
+    EXPECT_TRUE(bob.shared->live().isEmpty());
+    EXPECT_EQ(requests("PATCH"), 0) << "no progress goes to a former friend";
+    EXPECT_TRUE(bob.fake.calls(u"torrent-remove"_s).isEmpty()) << "the transfer under way stays";
+    EXPECT_EQ(bob.fake.torrents.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedDownloadPair, FormerFriends, ::testing::Bool(),
+    [](const auto& info) { return std::string(info.param ? "BackendEndsThem" : "BackendKeepsThem"); });
+
 TEST_F(SharedDownloadPair, RowsOfOtherAccountsAreNeitherListedNorLaunched)
 {
     Side& alice = side(Alice);
@@ -399,6 +450,12 @@ TEST_F(SharedDownloadPair, AFloodOfRowsIsReadWithinTheLimitsNewestInvitationsFir
         { "one past", PendingLimit + 1, FriendShare + 1, LiveReadLimit / FriendShare + 1, LiveReadLimit },
         { "a flood", 5'000, 1'000, 1, FriendShare },
     };
+    // The other hosts are Bob's friends too.
+    for (int other = 1; other <= LiveReadLimit / FriendShare; ++other) {
+        m_backend.addProfile({ { u"user_id"_s, u"ami-%1"_s.arg(other) }, { u"handle"_s, u"ami%1"_s.arg(other) } });
+        m_backend.link(Bob, u"ami-%1"_s.arg(other));
+        m_backend.link(u"ami-%1"_s.arg(other), Bob);
+    }
     for (const Case& c : cases) {
         m_backend.clearSharedDownloads();
         m_server.clearRequests();

@@ -1,8 +1,14 @@
 #include "Services/Library/DuplicateFinder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSize>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -18,11 +24,12 @@ protected:
         VideoFile video;
         video.id = name;
         video.path = dir.path() + QLatin1Char('/') + name;
-        video.filename = name;
+        video.filename = QFileInfo(name).fileName();
         video.size = size;
         video.season = season;
         video.episode = episode;
         if (onDisk) {
+            QDir().mkpath(QFileInfo(video.path).path());
             QFile disk(video.path);
             EXPECT_TRUE(disk.open(QIODevice::WriteOnly));
         }
@@ -42,6 +49,12 @@ protected:
             f.mediaID = id;
         item.files = files;
         return item;
+    }
+
+    static VideoFile inPart(VideoFile file, qint64 part)
+    {
+        file.part = part;
+        return file;
     }
 
     static QStringList names(const DuplicateGroup& group)
@@ -142,7 +155,8 @@ TEST_F(DuplicateFinderTest, AFrenchWordInTheTitleIsNoFrenchCopy)
 }
 
 // The parts of one film are each a file of its title, never copies of one another: none is offered
-// for the Trash, whether they are one title or loose titles of their own, nor beside a whole encode.
+// for the Trash, whether they are one title or loose titles of their own, nor beside a whole encode,
+// however their parts are named or laid out. Two copies of one part are copies.
 TEST_F(DuplicateFinderTest, ThePartsOfAFilmAreNoCopiesOfOneAnother)
 {
     const struct
@@ -164,6 +178,24 @@ TEST_F(DuplicateFinderTest, ThePartsOfAFilmAreNoCopiesOfOneAnother)
                   { file("Les.Visiteurs.1993.CD1.avi", GB), file("Les.Visiteurs.1993.CD2.avi", GB) }),
                 item("W", MediaKind::movie, "Les Visiteurs", 11687, { file("Les.Visiteurs.1993.1080p.mkv", 4 * GB) }) },
             {} },
+        { "two titles of one disc each",
+            { item("V", MediaKind::movie, "Le Grand Bleu", 175, { file("Le.Grand.Bleu.1988.DVD1.mkv", GB) }),
+                item("W", MediaKind::movie, "Le Grand Bleu", 175, { file("Le.Grand.Bleu.1988.DVD2.mkv", GB) }) },
+            {} },
+        { "two titles whose names differ by their part alone",
+            { item("V", MediaKind::movie, "Le Grand Bleu", 175, { file("Le.Grand.Bleu.pt1.avi", GB) }),
+                item("W", MediaKind::movie, "Le Grand Bleu", 175, { file("Le.Grand.Bleu.pt2.avi", GB) }) },
+            {} },
+        { "parts the scan read in their folders",
+            { item("C", MediaKind::movie, "La Cité de la peur", 2602,
+                { inPart(file("CD1/La.Cite.de.la.peur.1994.avi", GB), 1),
+                    inPart(file("CD2/La.Cite.de.la.peur.1994.avi", GB), 2) }) },
+            {} },
+        { "two copies of one part are copies",
+            { item("R", MediaKind::movie, "Ran", 11645,
+                { file("Ran.1985.CD1.avi", GB), file("Ran.1985.CD1.Proper.avi", 2 * GB),
+                    file("Ran.1985.CD2.avi", GB) }) },
+            { "Ran.1985.CD1.Proper.avi", "Ran.1985.CD1.avi" } },
         { "two whole copies are still copies",
             { item("V", MediaKind::movie, "Les Visiteurs", 11687,
                 { file("Les.Visiteurs.1993.1080p.mkv", 4 * GB), file("Les.Visiteurs.1993.720p.mkv", 2 * GB) }) },
@@ -178,4 +210,53 @@ TEST_F(DuplicateFinderTest, ThePartsOfAFilmAreNoCopiesOfOneAnother)
         ASSERT_EQ(groups.size(), 1) << c.what;
         EXPECT_EQ(names(groups.first()), c.grouped) << c.what;
     }
+}
+
+// Where a name says nothing of the picture, the file is asked, and what it says ranks the copies:
+// only the copies of a group are read, each once, and a name that tells is believed.
+TEST_F(DuplicateFinderTest, ACopyWhoseNameSaysNoResolutionIsReadFromItsFile)
+{
+    const QList<LibraryItem> items = {
+        item("G", MediaKind::movie, "Le Grand Bleu", 175,
+            { file("Le.Grand.Bleu.1988.mkv", 4 * GB), file("copie/Le.Grand.Bleu.1988.mkv", 2 * GB) }),
+        item("H", MediaKind::movie, "Le Grand Bleu", 175, { file("Le.Grand.Bleu.1988.720p.mkv", 3 * GB) }),
+        item("S", MediaKind::movie, "Subway", 9990, { file("Subway.1985.mkv", GB) }),
+    };
+    const QHash<QString, QSize> pictures { { u"Le.Grand.Bleu.1988.mkv"_s, QSize(1280, 536) },
+        { u"copie/Le.Grand.Bleu.1988.mkv"_s, QSize(1920, 800) } };
+    QStringList asked;
+    const DuplicateFinder::PictureReader read = [&](const QString& path) {
+        const QString relative = QDir(dir.path()).relativeFilePath(path);
+        asked.append(relative);
+        return pictures.value(relative);
+    };
+
+    const QList<DuplicateGroup> groups = DuplicateFinder::scan(items, {}, read);
+
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(asked.size(), 2) << asked.join(u", "_s).toStdString(); // neither the 720p name nor Subway
+    QList<std::pair<QString, int>> ranked;
+    for (const DuplicateGroup::Candidate& copy : groups[0].files)
+        ranked.append({ QDir(dir.path()).relativeFilePath(copy.path), copy.resolution });
+    const QList<std::pair<QString, int>> expected { { u"copie/Le.Grand.Bleu.1988.mkv"_s, 1080 },
+        { u"Le.Grand.Bleu.1988.mkv"_s, 720 }, { u"Le.Grand.Bleu.1988.720p.mkv"_s, 720 } };
+    EXPECT_EQ(ranked, expected) << "the larger 720p copies come after the 1080p one";
+    EXPECT_EQ(DuplicateFinder::scan(items).first().files.first().resolution, 720) << "no reader: the names alone";
+
+    int checks = 0;
+    EXPECT_TRUE(DuplicateFinder::scan(
+        items, [&checks] { return ++checks > 4; }, read)
+                    .isEmpty())
+        << "a stop between two readings gives nothing";
+}
+
+TEST(DuplicatePictures, ASizeIsTheResolutionItIsSoldAs)
+{
+    const QList<std::pair<QSize, int>> sizes { { QSize(3840, 2160), 2160 }, { QSize(3840, 1600), 2160 },
+        { QSize(1920, 1080), 1080 }, { QSize(1920, 800), 1080 }, { QSize(1440, 1080), 1080 }, { QSize(1280, 720), 720 },
+        { QSize(1280, 536), 720 }, { QSize(1024, 576), 576 }, { QSize(640, 480), 480 }, { QSize(), 0 },
+        { QSize(0, 720), 0 } };
+    for (const auto& [picture, resolution] : sizes)
+        EXPECT_EQ(DuplicateFinder::pictureResolution(picture), resolution)
+            << picture.width() << "x" << picture.height();
 }

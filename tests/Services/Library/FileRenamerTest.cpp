@@ -106,10 +106,11 @@ TEST_F(FileRenamerTest, filmInSeveralPartsIsLeftWholeAndMissingPartsAreNotListed
     EXPECT_TRUE(answer.outcome.renamed.isEmpty());
     EXPECT_EQ(answer.outcome.skipped, (QStringList { u"cd1.mkv"_s, u"cd2.mkv"_s }));
 
+    // The part left keeps its marker, for its other part to come back beside it.
     const LibraryItem onePartLeft
         = item(MediaKind::movie, u"Alien"_s, 1979, { file(u"gone.mkv"_s, std::nullopt), split.files[0] });
     EXPECT_EQ(FileRenamer::rename(onePartLeft, {}, Now).outcome.renamed,
-        (Renames { { u"cd1.mkv"_s, u"Alien (1979).mkv"_s } }));
+        (Renames { { u"cd1.mkv"_s, u"Alien (1979) - partie 1.mkv"_s } }));
 }
 
 // Each part of a film stored as several files keeps its part, and its new name reads back as the
@@ -329,6 +330,9 @@ TEST_F(FileRenamerTest, aVideosSubtitlesTakeItsNewNameWithIt)
         { "episode", MediaKind::series, u"Frieren"_s, u"Frieren.S01E01.VOSTFR.1080p.mkv"_s, 1,
             { u"Frieren.S01E01.VOSTFR.1080p.fr.srt"_s, u"Frieren.S01E02.VOSTFR.1080p.fr.srt"_s },
             { u"Frieren - S1 - E1.fr.srt"_s, u"Frieren - S1 - E1.mkv"_s, u"Frieren.S01E02.VOSTFR.1080p.fr.srt"_s }, 1 },
+        { "a sequel's subtitle beside it", MediaKind::movie, u"Saw"_s, u"Saw.mkv"_s, std::nullopt,
+            { u"Saw.III.srt"_s, u"Saw.fr.srt"_s }, { u"Saw (1999).fr.srt"_s, u"Saw (1999).mkv"_s, u"Saw.III.srt"_s },
+            1 },
     };
     for (const auto& c : cases) {
         const VideoFile video

@@ -178,9 +178,12 @@ const NameCase NameCases[] = {
         { .title = u"Les Visiteurs"_s, .year = 1993, .looseNumber = 2, .part = 2 } },
     { "PartAfterTheYear", u"Les Visiteurs (1993) - partie 1.avi"_s,
         { .title = u"Les Visiteurs"_s, .year = 1993, .looseNumber = 1, .part = 1 } },
-    // Alone, a "Part N" with no year before it is a sequel's title: parts show only among files.
-    { "PartEndingANameWithoutYear", u"Les Visiteurs - partie 2.avi"_s,
-        { .title = u"Les Visiteurs partie 2"_s, .looseNumber = 2 } },
+    // Alone, a "Part N" with no year before it is a sequel's title; but the renamer's own form reads
+    // back as the part it wrote.
+    { "RenamedPartWithoutYear", u"Les Visiteurs - partie 2.avi"_s,
+        { .title = u"Les Visiteurs"_s, .looseNumber = 2, .part = 2 } },
+    { "PartEndingANameWithoutYear", u"Les Visiteurs Partie 2.avi"_s,
+        { .title = u"Les Visiteurs Partie 2"_s, .looseNumber = 2 } },
     { "PartBeforeReleaseWordsOnly", u"Kill.Bill.Part2.FRENCH.DVDRip.avi"_s, { .title = u"Kill Bill Part2"_s } },
     { "DiscWordBeforeTheYear", u"Lawrence.of.Arabia.Disc.2.1962.mkv"_s,
         { .title = u"Lawrence of Arabia"_s, .year = 1962, .looseNumber = 2, .part = 2 } },
@@ -209,40 +212,92 @@ const NameCase NameCases[] = {
         { .title = u"Show"_s, .season = 1, .episode = 1, .hasExplicitEpisode = true } },
 };
 
-// "Part N" names a part of one film or a sequel. A name shows a part by a disc word, or by a "Part
-// N" after its year; a "Part N" without a year before it belongs to the title.
+// "Part N" names a part of one film or a sequel. A name shows a part by a disc marker anywhere, or
+// by a part word where the title has ended: after its year or a release word, or anywhere in a film's
+// own folder that gives the year, unless the name's own year comes after it. The renamer's forms
+// read back as the parts they name.
 struct PartCase
 {
     QString name;
     QString title;
     std::optional<int> part;
+    FilenameParser::FolderYear folderYear = FilenameParser::FolderYear::none;
 };
 
+constexpr auto InDatedFolder = FilenameParser::FolderYear::given;
+
 const PartCase PartCases[] = {
+    // Sequels and sagas.
     { u"Dune.Part.2.2160p.WEB-DL.mkv"_s, u"Dune Part 2"_s, std::nullopt },
     { u"The.Godfather.Part.2.1080p.BluRay.mkv"_s, u"The Godfather Part 2"_s, std::nullopt },
     { u"Kill.Bill.Part2.FRENCH.DVDRip.avi"_s, u"Kill Bill Part2"_s, std::nullopt },
-    { u"Les Visiteurs - partie 2.avi"_s, u"Les Visiteurs partie 2"_s, std::nullopt },
+    { u"Les Visiteurs Partie 2.avi"_s, u"Les Visiteurs Partie 2"_s, std::nullopt },
     { u"Dune.Part.Two.2024.2160p.WEB-DL.mkv"_s, u"Dune Part Two"_s, std::nullopt },
     { u"Kill.Bill.Vol.1.2003.1080p.BluRay.mkv"_s, u"Kill Bill Vol 1"_s, std::nullopt },
+    { u"Kill.Bill.Vol.2.2004.1080p.BluRay.mkv"_s, u"Kill Bill Vol 2"_s, std::nullopt, InDatedFolder },
     { u"Harry.Potter.and.the.Deathly.Hallows.Part.1.2010.1080p.mkv"_s, u"Harry Potter and the Deathly Hallows Part 1"_s,
         std::nullopt },
+    { u"Harry.Potter.and.the.Deathly.Hallows.Part.2.2011.1080p.mkv"_s, u"Harry Potter and the Deathly Hallows Part 2"_s,
+        std::nullopt, InDatedFolder },
     { u"Harry.Potter.and.the.Deathly.Hallows.Part.1.1080p.BluRay.x264.mkv"_s,
         u"Harry Potter and the Deathly Hallows Part 1"_s, std::nullopt },
+    { u"Les.Trois.Mousquetaires.Partie.1.FRENCH.1080p.mkv"_s, u"Les Trois Mousquetaires Partie 1"_s, std::nullopt },
+    { u"Das.Boot.Teil.2.mkv"_s, u"Das Boot Teil 2"_s, std::nullopt },
+    { u"Partie 2.avi"_s, u"Partie 2"_s, std::nullopt },
+    { u"Rocky.Balboa.pt.2.avi"_s, u"Rocky Balboa pt 2"_s, std::nullopt },
+    // Disc markers, anywhere.
     { u"Les.Visiteurs.1993.CD1.avi"_s, u"Les Visiteurs"_s, 1 },
-    { u"Les.Visiteurs.1993.Part.2.mkv"_s, u"Les Visiteurs"_s, 2 },
-    { u"Les Visiteurs (1993) - partie 2.avi"_s, u"Les Visiteurs"_s, 2 },
-    { u"Les Visiteurs - disque 2.avi"_s, u"Les Visiteurs"_s, 2 },
+    { u"Les.Visiteurs.CD 2.avi"_s, u"Les Visiteurs"_s, 2 },
+    { u"Les.Visiteurs.CDB.avi"_s, u"Les Visiteurs"_s, 2 },
+    { u"Les Visiteurs (CDA).avi"_s, u"Les Visiteurs"_s, 1 },
+    { u"Le.Grand.Bleu.DVD2.mkv"_s, u"Le Grand Bleu"_s, 2 },
+    { u"Le.Grand.Bleu.1988.PAL.DVD9.iso"_s, u"Le Grand Bleu"_s, std::nullopt },
     { u"Lawrence.of.Arabia.Disc.2.1962.mkv"_s, u"Lawrence of Arabia"_s, 2 },
+    { u"Le.Parrain.Disque.1.mkv"_s, u"Le Parrain"_s, 1 },
+    { u"El.Laberinto.del.Fauno.Disco.2.mkv"_s, u"El Laberinto del Fauno"_s, 2 },
+    { u"Jean.de.Florette.1of2.avi"_s, u"Jean de Florette"_s, 1 },
+    { u"Jean de Florette (2 of 2).avi"_s, u"Jean de Florette"_s, 2 },
+    { u"Jean.de.Florette.3of2.avi"_s, u"Jean de Florette 3of2"_s, std::nullopt },
+    { u"CD1.La.Haine.1995.avi"_s, u"La Haine"_s, 1 },
+    { u"cd2.avi"_s, QString(), 2 },
+    // Part words where the title has ended.
+    { u"Les.Visiteurs.1993.Part.2.mkv"_s, u"Les Visiteurs"_s, 2 },
+    { u"Les.Visiteurs.FRENCH.DVDRip.XviD.Part1.avi"_s, u"Les Visiteurs"_s, 1 },
+    { u"Cyrano.de.Bergerac.1990.pt2.avi"_s, u"Cyrano de Bergerac"_s, 2 },
+    { u"Das.Boot.1981.Teil.1.mkv"_s, u"Das Boot"_s, 1 },
+    { u"La.Vita.e.Bella.1997.Parte.2.avi"_s, u"La Vita e Bella"_s, 2 },
+    { u"Film.Part1.avi"_s, u"Film"_s, 1, InDatedFolder },
+    { u"Film.pt 2.avi"_s, u"Film"_s, 2, InDatedFolder },
+    { u"Partie 2.avi"_s, QString(), 2, InDatedFolder },
+    // The renamer's forms.
+    { u"Les Visiteurs (1993) - partie 2.avi"_s, u"Les Visiteurs"_s, 2 },
+    { u"Les Visiteurs - partie 2.avi"_s, u"Les Visiteurs"_s, 2 },
+    { u"Les Visiteurs - disque 2.avi"_s, u"Les Visiteurs"_s, 2 },
 };
 
-TEST(FilenameParserParts, APartMarkerNamesAPartOnlyAfterADiscWordOrTheYear)
+TEST(FilenameParserParts, APartMarkerNamesAPartOnlyWhereTheTitleHasEnded)
 {
     for (const PartCase& c : PartCases) {
-        const ParsedName reading = FilenameParser::parse(c.name);
+        const ParsedName reading = FilenameParser::parse(c.name, FilenameParser::ParseDepth::Full, c.folderYear);
         EXPECT_EQ(reading.title, c.title) << c.name.toStdString();
         EXPECT_EQ(reading.part, c.part) << c.name.toStdString();
     }
+}
+
+// Files that name different parts are never one file twice, whatever tells a part from a sequel.
+TEST(FilenameParserParts, AnyPartMarkerGivesItsNumber)
+{
+    const std::pair<QString, std::optional<int>> cases[] = {
+        { u"Dune.Part.2.2160p.WEB-DL.mkv"_s, 2 },
+        { u"Film.pt1.avi"_s, 1 },
+        { u"Film.DVD2.mkv"_s, 2 },
+        { u"Film [CDB].avi"_s, 2 },
+        { u"Film.1993.PAL.DVD9.iso"_s, std::nullopt },
+        { u"Film.2of2.avi"_s, 2 },
+        { u"Film.1080p.mkv"_s, std::nullopt },
+    };
+    for (const auto& [name, number] : cases)
+        EXPECT_EQ(FilenameParser::anyPartNumber(name), number) << name.toStdString();
 }
 
 class FilenameParserNames : public ::testing::TestWithParam<NameCase>

@@ -1,5 +1,6 @@
 #include "Services/Library/FolderWatcher.h"
 
+#include "ByteNames.h"
 #include "LogCapture.h"
 
 #include <QDir>
@@ -215,4 +216,23 @@ TEST_F(FolderWatcherTest, AFileThatNeverGotANameIsNoChange)
     settle();
 
     EXPECT_EQ(calls, 0);
+}
+
+// A folder whose name is no text (written by another system in Latin-1) is watched as the others
+// are, whether it was there at the start or came later.
+TEST_F(FolderWatcherTest, AFolderWhoseNameIsNoTextIsWatched)
+{
+    const QByteArray films = QFile::encodeName(path("Films"));
+    ByteNames::folder(films + "/L\xe9on (1994)");
+    watcher.start({ path("Films") });
+
+    ByteNames::file(films + "/L\xe9on (1994)/Leon.mkv");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 3000));
+
+    ByteNames::folder(films + "/Caf\xe9 (2011)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 2; }, 3000));
+    ByteNames::file(films + "/Caf\xe9 (2011)/Cafe.mkv");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 3; }, 3000));
+    watcher.stop();
+    ByteNames::removeTree(root.path());
 }

@@ -174,34 +174,54 @@ TEST(LibraryScannerFilms, ASequelIsATitleOfItsOwn)
 }
 
 // Two films whose names differ by "Part N" alone are a saga's films, not one film's parts, lying in
-// the film folder or side by side in a folder of their own.
+// the film folder or side by side in a folder of their own. In a folder that gives a year, a part
+// word of a name without a year of its own names a part; one before the name's own year still
+// belongs to the title, and "Vol." is never a part.
 TEST(LibraryScannerFilms, NamesThatDifferByTheirPartAloneAreTwoFilms)
 {
-    const std::pair<QString, QString> pairs[] = {
+    const struct
+    {
+        QString first;
+        QString second;
+        bool datedFolderToo; ///< their own years, or no part word
+    } pairs[] = {
         { QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.1.1080p.BluRay.x264.mkv"),
-            QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.2.1080p.BluRay.x264.mkv") },
+            QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.2.1080p.BluRay.x264.mkv"), false },
         { QStringLiteral("The.Hunger.Games.Mockingjay.Part.1.1080p.BluRay.x264.mkv"),
-            QStringLiteral("The.Hunger.Games.Mockingjay.Part.2.1080p.BluRay.x264.mkv") },
+            QStringLiteral("The.Hunger.Games.Mockingjay.Part.2.1080p.BluRay.x264.mkv"), false },
         { QStringLiteral("The.Twilight.Saga.Breaking.Dawn.Part.1.1080p.BluRay.x264.mkv"),
-            QStringLiteral("The.Twilight.Saga.Breaking.Dawn.Part.2.1080p.BluRay.x264.mkv") },
+            QStringLiteral("The.Twilight.Saga.Breaking.Dawn.Part.2.1080p.BluRay.x264.mkv"), false },
         { QStringLiteral("The.Godfather.Part.2.1080p.BluRay.mkv"),
-            QStringLiteral("The.Godfather.Part.3.1080p.BluRay.mkv") },
-        { QStringLiteral("Dune.Part.1.2160p.WEB-DL.mkv"), QStringLiteral("Dune.Part.2.2160p.WEB-DL.mkv") },
+            QStringLiteral("The.Godfather.Part.3.1080p.BluRay.mkv"), false },
+        { QStringLiteral("Dune.Part.1.2160p.WEB-DL.mkv"), QStringLiteral("Dune.Part.2.2160p.WEB-DL.mkv"), false },
         { QStringLiteral("Les.Trois.Mousquetaires.Partie.1.FRENCH.1080p.mkv"),
-            QStringLiteral("Les.Trois.Mousquetaires.Partie.2.FRENCH.1080p.mkv") },
+            QStringLiteral("Les.Trois.Mousquetaires.Partie.2.FRENCH.1080p.mkv"), false },
+        { QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.1.2010.1080p.mkv"),
+            QStringLiteral("Harry.Potter.and.the.Deathly.Hallows.Part.2.2011.1080p.mkv"), true },
+        { QStringLiteral("Kill.Bill.Vol.1.2003.1080p.BluRay.mkv"),
+            QStringLiteral("Kill.Bill.Vol.2.2004.1080p.BluRay.mkv"), true },
+        { QStringLiteral("Kill.Bill.Vol.1.FRENCH.DVDRip.avi"), QStringLiteral("Kill.Bill.Vol.2.FRENCH.DVDRip.avi"),
+            true },
+        { QStringLiteral("Les.Trois.Mousquetaires.Partie.1.2023.FRENCH.1080p.mkv"),
+            QStringLiteral("Les.Trois.Mousquetaires.Partie.2.2023.FRENCH.1080p.mkv"), true },
     };
-    for (const auto& [first, second] : pairs) {
-        for (const QString& folder : { QStringLiteral("Films/"), QStringLiteral("Films/Saga/") }) {
+    for (const auto& pair : pairs) {
+        QStringList folders { QStringLiteral("Films/"), QStringLiteral("Films/Saga/") };
+        if (pair.datedFolderToo)
+            folders.append(QStringLiteral("Films/Saga (2010)/"));
+        for (const QString& folder : folders) {
+            const std::string where = (folder + pair.first).toStdString();
             LibraryTree tree;
-            tree.file(folder + first);
-            tree.file(folder + second);
+            tree.file(folder + pair.first);
+            tree.file(folder + pair.second);
 
             const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
 
-            ASSERT_EQ(report.media.size(), 2) << (folder + first).toStdString();
-            EXPECT_EQ(fileNames(report.media[0]), QStringList { first }) << (folder + first).toStdString();
-            EXPECT_EQ(fileNames(report.media[1]), QStringList { second }) << (folder + first).toStdString();
-            EXPECT_NE(report.media[0].title, report.media[1].title) << (folder + first).toStdString();
+            ASSERT_EQ(report.media.size(), 2) << where;
+            EXPECT_EQ(fileNames(report.media[0]), QStringList { pair.first }) << where;
+            EXPECT_EQ(fileNames(report.media[1]), QStringList { pair.second }) << where;
+            EXPECT_NE(report.media[0].title, report.media[1].title) << where;
+            EXPECT_TRUE(report.warnings.isEmpty()) << where;
         }
     }
 }
@@ -224,6 +244,34 @@ TEST(LibraryScannerFilms, AWholeEncodeBesideAFilmsPartsStays)
     EXPECT_EQ(report.media[1].libraryKey, firstPart);
     EXPECT_EQ(report.media[1].title, "Film");
     EXPECT_EQ(report.filesFound, 3);
+}
+
+// A film's folder records the film, its parts as parts; a video it does not record (another encode,
+// another copy of a part, a short extra) is named in the scan's warnings. Samples and the folders of
+// extras stay silent.
+TEST(LibraryScannerFilms, EveryVideoOfAFilmsFolderIsRecordedOrNamed)
+{
+    LibraryTree tree;
+    tree.file("Films/Dune (2021)/Dune.2021.2160p.mkv", 4 * GiB);
+    tree.file("Films/Dune (2021)/Dune.2021.720p.mkv", 1 * GiB);
+    tree.file("Films/Dune (2021)/Dune.Bande.Annonce.mkv", 5 * MiB);
+    tree.file("Films/Dune (2021)/dune-sample.mkv", 5 * MiB);
+    tree.file("Films/Dune (2021)/Extras/Dune.Making.Of.mkv", 300 * MiB);
+    tree.file("Films/Les Visiteurs (1993)/CD1/Les.Visiteurs.1993.avi", 700 * MiB);
+    tree.file("Films/Les Visiteurs (1993)/CD2/Les.Visiteurs.1993.avi", 690 * MiB);
+    tree.file("Films/Les Visiteurs (1993)/Les.Visiteurs.1993.CD2.Proper.avi", 650 * MiB);
+
+    const ScanReport report = scanned(LibraryScanner {}, tree.path("Films"), std::nullopt);
+
+    ASSERT_EQ(report.media.size(), 2);
+    EXPECT_EQ(fileNames(report.media[0]), QStringList { "Dune.2021.2160p.mkv" });
+    EXPECT_EQ(report.media[1].files.size(), 2);
+    EXPECT_EQ(report.media[1].files[1].url, tree.path("Films/Les Visiteurs (1993)/CD2/Les.Visiteurs.1993.avi"));
+    EXPECT_EQ(report.warnings,
+        QStringList({ QStringLiteral("Ignoré (trop petit)\u00a0: Dune (2021)/Dune.Bande.Annonce.mkv"),
+            QStringLiteral("Ignoré (autre version de «\u00a0Dune\u00a0»)\u00a0: Dune (2021)/Dune.2021.720p.mkv"),
+            QStringLiteral("Ignoré (autre version de «\u00a0Les Visiteurs\u00a0»)\u00a0: Les Visiteurs "
+                           "(1993)/Les.Visiteurs.1993.CD2.Proper.avi") }));
 }
 
 TEST(LibraryScannerFilms, SizeSampleAndExcludedFolderRules)

@@ -1,8 +1,10 @@
 #include "Services/Playback/NativePlayer.h"
 
+#include "GeneratedFiles.h"
 #include "LogCapture.h"
 #include "Platform/VlcMediaPlayer.h"
 #include "PlayerTestFixture.h"
+#include "VobSubPair.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -15,6 +17,14 @@ namespace {
 const QString PlaybackFailed = QStringLiteral("La lecture a échoué. Le fichier est peut‑être incomplet.");
 
 using Report = PlaybackReport;
+
+QStringList trackNames(const QList<PlayerTrack>& tracks)
+{
+    QStringList found;
+    for (const PlayerTrack& track : tracks)
+        found.append(track.name);
+    return found;
+}
 
 class NativePlayerTest : public PlayerTest
 {
@@ -401,7 +411,8 @@ struct SizeChange
 };
 
 class SubtitleSizeChanged : public CuePlayerTest, public ::testing::WithParamInterface<SizeChange>
-{};
+{
+};
 
 TEST_P(SubtitleSizeChanged, ShowsAtOnceWhereTheFilmStood)
 {
@@ -620,6 +631,54 @@ TEST_F(NativePlayerTest, NeighbourSubtitlesAreJoinedInFolderOrderUnselected)
     EXPECT_EQ(m_player.currentSubtitleID(), std::nullopt);
 }
 
+// Files beside a film, as a user keeps them: a French and a forced English subtitle, one that says
+// nothing, an image subtitle's pair. Each is offered under its language, and the image one shows.
+TEST_F(NativePlayerTest, FilesBesideAFilmAreOfferedByTheirLanguageAndAnImageSubtitleShows)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(PlaybackFixtures::path("Cue.mkv"), dir.filePath("Film.mkv")));
+    const QByteArray cue = "1\n00:00:01,000 --> 00:00:19,000\nUNE RÉPLIQUE\n\n";
+    for (const char* name : { "Film.fr.srt", "Film.en.forced.srt", "Film.srt" })
+        ASSERT_TRUE(GeneratedFiles::write(dir.filePath(name), cue));
+    ASSERT_TRUE(VobSubPair::write(dir.filePath("Film"), "en", 1, 19));
+
+    m_player.open(dir.filePath("Film.mkv"), "Film", "F-Film", "M1", 0, true);
+
+    const QStringList offered { "Français", "Anglais (forcés)", "Français", "Anglais", "Sous‑titres 5" };
+    ASSERT_TRUE(waitFor([&] { return trackNames(m_player.subtitleTracks()) == offered; }))
+        << trackNames(m_player.subtitleTracks()).join(", ").toStdString();
+    m_player.selectSubtitle(m_player.subtitleTracks()[3].id);
+    EXPECT_TRUE(waitFor([this] { return subtitlePixels(m_player.frames().latest()) > 40; }));
+}
+
+// Ten thousand subtitle files named after a film: a few dozen are handed to the player, the others
+// named in its log; closing the film closes those alone.
+TEST_F(NativePlayerTest, OfTenThousandSubtitleFilesBesideAFilmAFewDozenAreJoined)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(PlaybackFixtures::path("Film.mkv"), dir.filePath("Film.mkv")));
+    const QStringList codes { "fr", "en", "de", "es", "it", "pt", "nl", "sv", "da", "fi" };
+    for (const QString& a : codes)
+        for (const QString& b : codes)
+            for (const QString& c : codes)
+                for (const QString& d : codes)
+                    ASSERT_TRUE(
+                        GeneratedFiles::write(dir.filePath(QStringLiteral("Film.%1.%2.%3.%4.srt").arg(a, b, c, d)),
+                            "1\n00:00:01,000 --> 00:00:02,000\nX\n\n"));
+    LogCapture log;
+
+    m_player.open(dir.filePath("Film.mkv"), "Film", "F-Film", "M1", 0, true);
+
+    ASSERT_TRUE(waitFor([&] { return log.contains("non joints"); }));
+    EXPECT_EQ(log.count("Sous‑titres joints"), NeighbourSubtitles::MostFiles);
+    EXPECT_TRUE(log.contains(QStringLiteral("Sous‑titres joints : Film.da.da.da.da.srt"))) << "in the folder's order";
+    EXPECT_TRUE(log.contains(QStringLiteral("non joints : Film.da.da.en.fi.srt, ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("et %1 autres").arg(10'000 - NeighbourSubtitles::MostFiles - 10)));
+    EXPECT_TRUE(waitFor([this] { return m_player.subtitleTracks().size() == NeighbourSubtitles::MostFiles + 1; }));
+    m_player.close();
+    EXPECT_TRUE(m_player.fileID().isEmpty());
+}
+
 TEST(NeighbourSubtitles, TakesTheFilesNamedAfterTheVideo)
 {
     QTemporaryDir dir;
@@ -630,7 +689,7 @@ TEST(NeighbourSubtitles, TakesTheFilesNamedAfterTheVideo)
     }
 
     QStringList names;
-    for (const QString& path : NativePlayer::neighbourSubtitles(dir.filePath("Film.mkv")))
+    for (const QString& path : NeighbourSubtitles::besides(dir.filePath("Film.mkv")).joined)
         names.append(QFileInfo(path).fileName());
 
     EXPECT_EQ(names, QStringList({ "Film.en.vtt", "Film.forced.en.ASS", "film.FR.srt", "Film.srt" }));

@@ -83,7 +83,8 @@ TEST(HTTPRequestTest, AHeadArrivingInPiecesEndsWhereTheWholeBytesSaySo)
             RequestHeadEnd headEnd;
             std::optional<RequestHeadEnd::Found> found;
             std::optional<qsizetype> expected;
-            for (qsizetype received = std::min(piece, bytes.size());; received = std::min(received + piece, bytes.size())) {
+            for (qsizetype received = std::min(piece, bytes.size());;
+                 received = std::min(received + piece, bytes.size())) {
                 const QByteArrayView prefix = QByteArrayView(bytes).first(received);
                 found = headEnd.find(prefix);
                 expected = wholeSearch(prefix);
@@ -140,7 +141,6 @@ TEST(HTTPRequestTest, MalformedOrAmbiguousHeadsAreRefused)
         { "plage illisible", "GET /x HTTP/1.1\r\nRange: bytes=abc-\r\n\r\n" },
         { "seconde plage illisible", "GET /x HTTP/1.1\r\nRange: bytes=0-1,x\r\n\r\n" },
         { "plage vide", "GET /x HTTP/1.1\r\nRange: bytes=\r\n\r\n" },
-        { "plage hors des 64 bits", "GET /x HTTP/1.1\r\nRange: bytes=99999999999999999999-\r\n\r\n" },
         { "longueur signée", "POST /x HTTP/1.1\r\nContent-Length: +2\r\n\r\n{}" },
         { "longueur négative", "POST /x HTTP/1.1\r\nContent-Length: -1\r\n\r\n" },
         { "longueur en liste", "POST /x HTTP/1.1\r\nContent-Length: 2, 2\r\n\r\n{}" },
@@ -260,13 +260,25 @@ TEST(ByteRangeTest, TheFirstRangeIsResolvedAgainstTheFileSize)
         { u"bytes="_s, 1000, std::nullopt },
         { u"bytes=-"_s, 1000, std::nullopt },
         { u"bytes=5-x"_s, 1000, std::nullopt },
-        { u"bytes=99999999999999999999-"_s, 1000, std::nullopt },
         { u"bytes=+5-9"_s, 1000, std::nullopt },
         { u"bytes=5-+9"_s, 1000, std::nullopt },
         { u"bytes=-+9"_s, 1000, std::nullopt },
         { u" Bytes= 0-1 , 5-6"_s, 10, Resolved { 0, 1, 10 } },
         { u"bytes=0-1,5-6"_s, 10, Resolved { 0, 1, 10 } },
         { u"bytes=0-0"_s, 1, Resolved { 0, 0, 1 } },
+        // The first range the file can satisfy, wherever it stands in the list.
+        { u"bytes=-0,0-9"_s, 1000, Resolved { 0, 9, 1000 } },
+        { u"bytes=1000-,7-3,-0,990-"_s, 1000, Resolved { 990, 999, 1000 } },
+        { u"bytes=1000-,-0"_s, 1000, Unsatisfiable { 1000 } },
+        { u"bytes=1000-,0-1,x"_s, 1000, std::nullopt },
+        // Positions past what 64 bits hold: past the end of the file.
+        { u"bytes=0-99999999999999999999"_s, 1000, Resolved { 0, 999, 1000 } },
+        { u"bytes=0-9223372036854775807"_s, 1000, Resolved { 0, 999, 1000 } },
+        { u"bytes=9223372036854775806-9223372036854775807"_s, 9223372036854775807,
+            Resolved { 9223372036854775806, 9223372036854775806, 9223372036854775807 } },
+        { u"bytes=-99999999999999999999"_s, 1000, Resolved { 0, 999, 1000 } },
+        { u"bytes=99999999999999999999-"_s, 1000, Unsatisfiable { 1000 } },
+        { u"bytes=99999999999999999999-,0-0"_s, 1000, Resolved { 0, 0, 1000 } },
         { u"bytes=0-1"_s, 0, std::nullopt },
         { u"bytes=-1"_s, 0, std::nullopt },
         { std::nullopt, 1000, std::nullopt },
@@ -305,7 +317,8 @@ TEST(ByteRangeTest, OnlyRangesOfDigitsInBytesAreReadable)
         { u"bytes=-"_s, false },
         { u"bytes="_s, false },
         { u"bytes=,"_s, false },
-        { u"bytes=99999999999999999999-"_s, false },
+        { u"bytes=99999999999999999999-"_s, true },
+        { u"bytes=0-99999999999999999999"_s, true },
         { u"bytes=0x10-"_s, false },
     };
     for (const auto& c : cases)
@@ -314,10 +327,10 @@ TEST(ByteRangeTest, OnlyRangesOfDigitsInBytesAreReadable)
 
 TEST(HTTPResponseTest, ReasonPhrasesAndHeaderOrder)
 {
-    const std::pair<int, QString> reasons[] = { { 200, u"OK"_s }, { 206, u"Partial Content"_s },
-        { 400, u"Bad Request"_s }, { 401, u"Unauthorized"_s }, { 403, u"Forbidden"_s }, { 404, u"Not Found"_s },
-        { 405, u"Method Not Allowed"_s }, { 416, u"Range Not Satisfiable"_s },
-        { 500, u"Internal Server Error"_s }, { 418, u"Status"_s } };
+    const std::pair<int, QString> reasons[]
+        = { { 200, u"OK"_s }, { 206, u"Partial Content"_s }, { 400, u"Bad Request"_s }, { 401, u"Unauthorized"_s },
+              { 403, u"Forbidden"_s }, { 404, u"Not Found"_s }, { 405, u"Method Not Allowed"_s },
+              { 416, u"Range Not Satisfiable"_s }, { 500, u"Internal Server Error"_s }, { 418, u"Status"_s } };
     for (const auto& [status, reason] : reasons)
         EXPECT_EQ(HTTPResponse::raison(status), reason);
 

@@ -31,8 +31,8 @@ QByteArray postOfSize(qsizetype total)
     const QByteArray json = R"({"fileID":"film","position":12})";
     for (qsizetype padding = 0;; ++padding) {
         const QByteArray body = json + QByteArray(padding, ' ');
-        const QByteArray head = "POST /api/progress HTTP/1.1\r\n" + Owner + "Content-Length: "
-            + QByteArray::number(body.size()) + "\r\n\r\n";
+        const QByteArray head = "POST /api/progress HTTP/1.1\r\n" + Owner
+            + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
         if (head.size() + body.size() == total)
             return head + body;
     }
@@ -80,7 +80,8 @@ TEST_F(LibraryServerTest, RawRequestsAreReadAsThePhoneMaySendThem)
         { "corps en retard",
             { "POST /api/favori HTTP/1.1\r\n" + Owner + "Content-Length: 15\r\n\r\n", R"({"mediaID":"m"})" }, 200 },
         { "corps découpé sans longueur",
-            { "POST /api/favori HTTP/1.1\r\n" + Owner + "Transfer-Encoding: chunked\r\n\r\n10\r\n{\"mediaID\":\"m\"}\r\n0\r\n\r\n" },
+            { "POST /api/favori HTTP/1.1\r\n" + Owner
+                + "Transfer-Encoding: chunked\r\n\r\n10\r\n{\"mediaID\":\"m\"}\r\n0\r\n\r\n" },
             400 },
         { "65 535 octets", { postOfSize(65'535) }, 200 },
         { "65 536 octets", { postOfSize(65'536) }, 400 },
@@ -154,8 +155,7 @@ TEST_F(LibraryServerTest, MalformedOrAmbiguousHeadsAreAnswered400AtOnce)
 TEST_F(LibraryServerTest, TwoRequestsBackToBackGetOneWholeAnswer)
 {
     startServer();
-    const QByteArray received
-        = exchange({ request("GET", "/api/file/film") + request("GET", "/api/library") });
+    const QByteArray received = exchange({ request("GET", "/api/file/film") + request("GET", "/api/library") });
     const WireAnswer answer = WireAnswer::from(received);
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, fileBytes(u"film.mkv"_s));
@@ -181,6 +181,12 @@ TEST_F(LibraryServerTest, FilesAreStreamedWithTheirRanges)
         { "bytes=5000-", 416, u"bytes */1000"_s, "Plage hors du fichier" },
         { "bytes=7-3", 416, u"bytes */1000"_s, "Plage hors du fichier" },
         { "bytes=-0", 416, u"bytes */1000"_s, "Plage hors du fichier" },
+        // The first range the file can satisfy is sent; a last byte past the end stops at the end.
+        { "bytes=-0,0-9", 206, u"bytes 0-9/1000"_s, whole.first(10) },
+        { "bytes=5000-, 7-3 ,990-", 206, u"bytes 990-999/1000"_s, whole.sliced(990) },
+        { "bytes=5000-,-0", 416, u"bytes */1000"_s, "Plage hors du fichier" },
+        { "bytes=0-99999999999999999999", 206, u"bytes 0-999/1000"_s, whole },
+        { "bytes=99999999999999999999-", 416, u"bytes */1000"_s, "Plage hors du fichier" },
         { "items=0-499", 200, {}, whole },
     };
     for (const auto& c : cases) {
@@ -670,4 +676,24 @@ TEST(PeerFilterTest, OnlyHomeNetworkAddressesAreServed)
     };
     for (const auto& [address, local] : cases)
         EXPECT_EQ(isLocalPeer(QHostAddress(QString::fromLatin1(address))), local) << address;
+}
+
+// A host of a home network may take any number of the addresses of its link's IPv6 prefixes, not of
+// its IPv4 network: it is an IPv4 address, or an IPv6 /64.
+TEST(PeerFilterTest, AStrangerIsAnIPv4AddressOrAnIPv6Network)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "192.168.1.7", "192.168.1.7" },
+        { "::ffff:192.168.1.7", "192.168.1.7" },
+        { "127.0.0.2", "127.0.0.2" },
+        { "fd00::7", "fd00::" },
+        { "fd00::1:2:3:4", "fd00::" },
+        { "fd00:0:0:1::7", "fd00:0:0:1::" },
+        { "fd12:3456:789a:bcde:1:2:3:4", "fd12:3456:789a:bcde::" },
+        { "fe80::1234:5678:9abc:def0", "fe80::" },
+        { "::1", "::" },
+    };
+    for (const auto& [address, stranger] : cases)
+        EXPECT_EQ(strangerOf(QHostAddress(QString::fromLatin1(address))), QHostAddress(QString::fromLatin1(stranger)))
+            << address;
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <deque>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -35,8 +36,8 @@ struct WireAnswer
         answer.status = lines.first().mid(9, 3).toInt();
         for (const QByteArray& line : lines.mid(1)) {
             const qsizetype colon = line.indexOf(':');
-            answer.headers.insert(QString::fromUtf8(line.first(colon)).toLower(),
-                QString::fromUtf8(line.sliced(colon + 1)).trimmed());
+            answer.headers.insert(
+                QString::fromUtf8(line.first(colon)).toLower(), QString::fromUtf8(line.sliced(colon + 1)).trimmed());
         }
         return answer;
     }
@@ -68,24 +69,53 @@ protected:
         limits.port = 0;
         limits.advertise = false;
         m_server = std::make_unique<LibraryServer>(
-            *m_serverClock,
-            [this](QString token) -> QCoro::Task<std::optional<QString>> {
-                ++m_lookups;
-                if (token == u"bon"_qs)
-                    co_return u"proprietaire"_qs;
-                if (token == u"etranger"_qs)
-                    co_return u"autre"_qs;
-                const std::shared_ptr<OneShot> held = m_unknownTokensHeld;
-                if (held) {
-                    auto released = held->wait();
-                    co_await released;
-                }
-                co_return std::nullopt;
-            },
-            u"1.2.3"_qs, limits);
+            *m_serverClock, [this](QString token) { return lookup(this, std::move(token)); }, u"1.2.3"_qs, limits);
         m_server->acces().definirProprietaire(u"proprietaire"_qs);
         m_server->start(sources());
         ASSERT_TRUE(m_server->isRunning());
+    }
+
+    /// The backend: the owner's token, another account's, and made-up ones. A function of its own
+    /// that reads the fixture before it waits, so that a lookup still waiting when its server, or
+    /// its test, is gone reads nothing of them.
+    static QCoro::Task<std::optional<QString>> lookup(ServerFixture* fixture, QString token)
+    {
+        ++fixture->m_lookups;
+        fixture->m_asked.append(token);
+        const std::shared_ptr<OneShot> held = fixture->m_unknownTokensHeld;
+        if (fixture->m_lookupsInTurn) {
+            const auto turn = std::make_shared<OneShot>();
+            fixture->m_lookupsWaiting.emplace_back(token, turn);
+            auto answered = turn->wait();
+            co_await answered;
+        }
+        if (token == u"bon"_qs)
+            co_return u"proprietaire"_qs;
+        if (token == u"etranger"_qs)
+            co_return u"autre"_qs;
+        if (held) {
+            auto released = held->wait();
+            co_await released;
+        }
+        co_return std::nullopt;
+    }
+
+    /// Answers the oldest lookup still waiting, when lookups are answered in turn: its token.
+    std::optional<QString> answerOldestLookup()
+    {
+        if (m_lookupsWaiting.empty())
+            return std::nullopt;
+        const auto [token, turn] = m_lookupsWaiting.front();
+        m_lookupsWaiting.pop_front();
+        turn->fire();
+        return token;
+    }
+
+    /// Whether the backend was asked about `token` and has not answered yet.
+    [[nodiscard]] bool lookingUp(const QString& token) const
+    {
+        return std::any_of(m_lookupsWaiting.cbegin(), m_lookupsWaiting.cend(),
+            [&token](const auto& waiting) { return waiting.first == token; });
     }
 
     QString writeFile(const QString& name, qint64 size)
@@ -120,9 +150,8 @@ protected:
             return folder + u"/"_qs + id + u".mkv"_qs;
         };
         s.sousTitres = [](const QString&) { return std::nullopt; };
-        s.noterPosition = [record](const QString& id, double position) {
-            record(u"position %1 %2"_qs.arg(id).arg(position));
-        };
+        s.noterPosition
+            = [record](const QString& id, double position) { record(u"position %1 %2"_qs.arg(id).arg(position)); };
         s.telechargements = [] { return QByteArray(R"({"elements":[]})"); };
         s.basculerTelechargement = [record](qint64 id) { record(u"basculer %1"_qs.arg(id)); };
         s.chercher = [record, ready](QString text, bool serie) {
@@ -158,11 +187,11 @@ protected:
         s.lectureEnCours = [] { return QByteArray(R"({"actif":false})"); };
         s.grandEcran = [] { return QByteArray(R"({"actif":true})"); };
         s.commanderGrandEcran = [record](const QString& command) { record(u"tv "_qs + command); };
-        s.commanderLecture = [record](const QString& command, std::optional<double> value,
-                                 std::optional<QString> track) {
-            record(u"lecture %1 %2 %3"_qs.arg(command, value ? QString::number(*value) : u"-"_qs,
-                track.value_or(u"-"_qs)));
-        };
+        s.commanderLecture
+            = [record](const QString& command, std::optional<double> value, std::optional<QString> track) {
+                  record(u"lecture %1 %2 %3"_qs.arg(
+                      command, value ? QString::number(*value) : u"-"_qs, track.value_or(u"-"_qs)));
+              };
         return s;
     }
 
@@ -216,13 +245,15 @@ protected:
     WireAnswer get(const QByteArray& target, const QByteArray& extraHeaders = "Authorization: Bearer bon\r\n",
         const QByteArray& method = "GET")
     {
-        return WireAnswer::from(exchange({ method + " " + target + " HTTP/1.1\r\nHost: mac\r\n" + extraHeaders + "\r\n" }));
+        return WireAnswer::from(
+            exchange({ method + " " + target + " HTTP/1.1\r\nHost: mac\r\n" + extraHeaders + "\r\n" }));
     }
 
     WireAnswer post(const QByteArray& target, const QByteArray& body)
     {
-        return WireAnswer::from(exchange({ "POST " + target + " HTTP/1.1\r\nAuthorization: Bearer bon\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\n\r\n" + body }));
+        return WireAnswer::from(
+            exchange({ "POST " + target + " HTTP/1.1\r\nAuthorization: Bearer bon\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\n\r\n" + body }));
     }
 
     QTemporaryDir m_folder;
@@ -234,5 +265,9 @@ protected:
     /// When set, the backend answers unknown tokens only once it fires.
     std::shared_ptr<OneShot> m_unknownTokensHeld;
     int m_lookups = 0; ///< tokens the backend was asked about
+    QStringList m_asked; ///< the tokens the backend was asked about, in turn
+    /// When set, the backend answers only when the test lets it, in the order it was asked.
+    bool m_lookupsInTurn = false;
+    std::deque<std::pair<QString, std::shared_ptr<OneShot>>> m_lookupsWaiting;
     std::unique_ptr<LibraryServer> m_server;
 };

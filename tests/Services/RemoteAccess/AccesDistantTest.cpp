@@ -1,3 +1,5 @@
+#include "Services/Remote/AccesDistant.h"
+
 #include "BackendCluster.h"
 #include "BackendPeer.h"
 #include "DriveTask.h"
@@ -5,13 +7,13 @@
 #include "LogCapture.h"
 #include "Platform/OneShot.h"
 #include "Services/Account/SupabaseClient.h"
-#include "Services/Remote/AccesDistant.h"
 #include "TestClock.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <deque>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -64,6 +66,37 @@ QHostAddress peer(int n)
 {
     return QHostAddress(quint32(0x7f000002 + n));
 }
+
+/// Requests to one checker, each with its verdict once it has one.
+class Requests
+{
+public:
+    Requests(AccesDistant& acces, TestClock& clock)
+        : m_acces(acces)
+        , m_clock(clock)
+    {
+    }
+    const std::optional<bool>& operator()(
+        const QString& token, const QHostAddress& from, std::shared_ptr<const AccesDistant::Attente> attente = {})
+    {
+        std::optional<bool>& verdict = verdicts.emplace_back();
+        m_runs.push_back(TestTasks::store(m_acces.autorise(token, from, std::move(attente)), verdict));
+        return verdict;
+    }
+    /// Turns the event loop until every request has its verdict.
+    void settle()
+    {
+        TestTasks::turnUntil(
+            [this] { return std::ranges::all_of(verdicts, [](const auto& v) { return v.has_value(); }); }, m_clock);
+    }
+
+    std::deque<std::optional<bool>> verdicts;
+
+private:
+    AccesDistant& m_acces;
+    TestClock& m_clock;
+    std::vector<QCoro::Task<>> m_runs;
+};
 
 /// The checker over a real backend client; counts the checks sent.
 class AccesDistantTest : public ::testing::Test
@@ -145,13 +178,9 @@ TEST_F(AccesDistantTest, TheExpiryIsReadFromTheTokensPayload)
     } cases[] = {
         { tokenExpiringAt(1'800'000'000), QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC) },
         { tokenExpiringAt(1'800'000'000.5), QDateTime::fromMSecsSinceEpoch(1'800'000'000'500, Qt::UTC) },
-        { tokenExpiringAt(u"1800000000"_s), std::nullopt },
-        { tokenExpiringAt(QJsonValue::Undefined), std::nullopt },
-        { tokenExpiringAt(1e300), std::nullopt },
-        { u"a.b"_s, std::nullopt },
-        { u"a.b.c.d"_s, std::nullopt },
-        { u"a.!!!.c"_s, std::nullopt },
-        { u"a.W10.c"_s, std::nullopt }, // "[]"
+        { tokenExpiringAt(u"1800000000"_s), std::nullopt }, { tokenExpiringAt(QJsonValue::Undefined), std::nullopt },
+        { tokenExpiringAt(1e300), std::nullopt }, { u"a.b"_s, std::nullopt }, { u"a.b.c.d"_s, std::nullopt },
+        { u"a.!!!.c"_s, std::nullopt }, { u"a.W10.c"_s, std::nullopt }, // "[]"
     };
     for (const auto& c : cases)
         EXPECT_EQ(AccesDistant::expiration(c.token), c.expiry) << c.token.toStdString();
@@ -228,7 +257,7 @@ TEST_F(AccesDistantTest, ManyRequestsWithOneTokenMakeOneCheck)
     // Every call below starts before the event loop runs, so before any answer can arrive.
     server.route("GET", u"/auth/v1/user"_s, [](const RecordedRequest& request) {
         return request.header("authorization") == "Bearer bon" ? FakeResponse::json(R"({"id":"a"})")
-                                                                : FakeResponse::json("{}", 401);
+                                                               : FakeResponse::json("{}", 401);
     });
     useBackend(server.baseUrl().toString(), u"cle"_s);
     m_acces->definirProprietaire(u"a"_s);
@@ -261,8 +290,8 @@ TEST_F(AccesDistantTest, ChecksEndingInOneTurnAnswerEachOfTheirRequestsOnce)
         for (int token = 0; token < c.tokens; ++token) {
             const QString text = token == 0 ? u"bon"_s : u"faux%1"_s.arg(token);
             for (int waiter = 0; waiter < c.waitersPerToken; ++waiter)
-                runs.push_back(TestTasks::store(acces.autorise(text, peer(token)),
-                    verdicts[std::size_t(token * c.waitersPerToken + waiter)]));
+                runs.push_back(TestTasks::store(
+                    acces.autorise(text, peer(token)), verdicts[std::size_t(token * c.waitersPerToken + waiter)]));
         }
         ASSERT_EQ(backend.asked, c.tokens);
 
@@ -284,17 +313,10 @@ TEST_F(AccesDistantTest, MadeUpTokensHoldUpNeitherAnotherAddressNorThePhone)
     GatedLookups backend;
     AccesDistant acces(m_clock, backend.lookup());
     acces.definirProprietaire(u"a"_s);
-    std::deque<std::optional<bool>> verdicts;
-    std::vector<QCoro::Task<>> runs;
-    const auto request = [&](const QString& token, const QHostAddress& from) -> const std::optional<bool>& {
-        std::optional<bool>& verdict = verdicts.emplace_back();
-        runs.push_back(TestTasks::store(acces.autorise(token, from), verdict));
-        return verdict;
-    };
+    Requests request(acces, m_clock);
     const auto answerAll = [&] {
         backend.answerAll();
-        TestTasks::turnUntil(
-            [&] { return std::ranges::all_of(verdicts, [](auto& v) { return v.has_value(); }); }, m_clock);
+        request.settle();
     };
 
     for (int i = 0; i < AccesDistant::MaxChecksPerAddress; ++i)
@@ -309,7 +331,8 @@ TEST_F(AccesDistantTest, MadeUpTokensHoldUpNeitherAnotherAddressNorThePhone)
     for (int i = 0; i < AccesDistant::MaxChecks; ++i)
         (void)request(u"inconnu%1"_s.arg(i), peer(2 + i / AccesDistant::MaxChecksPerAddress));
     const int asked = backend.asked;
-    EXPECT_EQ(request(u"encore"_s, peer(200)), false) << "a stranger's new token past every check";
+    const std::optional<bool>& waiting = request(u"encore"_s, peer(200));
+    EXPECT_EQ(waiting, std::nullopt) << "a stranger's new token past every check waits for its turn";
     EXPECT_EQ(request(u"bon"_s, peer(0)), true) << "answered from memory";
     EXPECT_EQ(request(u"bon"_s, peer(201)), true) << "answered from memory, whatever the address";
     EXPECT_EQ(backend.asked, asked);
@@ -317,15 +340,105 @@ TEST_F(AccesDistantTest, MadeUpTokensHoldUpNeitherAnotherAddressNorThePhone)
     EXPECT_EQ(backend.asked, asked + 1) << "the phone's renewed token is asked";
     answerAll();
     EXPECT_EQ(renewed, true);
+    EXPECT_EQ(waiting, false);
+    EXPECT_EQ(backend.asked, asked + 2) << "the waiting token asked once a check ended";
 
     // A new owner ends what was remembered, admissions and the phone's address alike.
     acces.definirProprietaire(u"b"_s);
     backend.hold();
     for (int i = 0; i < AccesDistant::MaxChecks; ++i)
         (void)request(u"autre%1"_s.arg(i), peer(2 + i / AccesDistant::MaxChecksPerAddress));
-    EXPECT_EQ(request(u"bon"_s, peer(0)), false) << "the former phone waits like anybody";
-    EXPECT_EQ(backend.asked, asked + 1 + AccesDistant::MaxChecks);
+    const std::optional<bool>& former = request(u"bon"_s, peer(0));
+    EXPECT_EQ(former, std::nullopt) << "the former phone waits for its turn like anybody";
+    EXPECT_EQ(backend.asked, asked + 2 + AccesDistant::MaxChecks);
     answerAll();
+    EXPECT_EQ(former, false);
+}
+
+// A crowd's made-up tokens filled every check, and the checks every place of the phone server: a
+// phone not yet known found no place, and its token was refused unasked. Past a share of the places
+// a check now waits for its turn, the stranger with the fewest under way first, so that the crowd's
+// many checks never come before it; a request whose connection went withdraws, unasked.
+TEST_F(AccesDistantTest, ChecksPastTheirShareWaitTheStrangerWithFewestUnderWayFirst)
+{
+    std::map<QString, std::shared_ptr<OneShot>> gates;
+    QStringList asked;
+    AccesDistant acces(
+        m_clock,
+        [&](QString token) -> QCoro::Task<std::optional<QString>> {
+            asked.append(token);
+            const std::shared_ptr<OneShot> gate = gates.emplace(token, std::make_shared<OneShot>()).first->second;
+            auto released = gate->wait();
+            co_await released;
+            co_return token == u"bon"_s ? std::optional(u"a"_s) : std::nullopt;
+        },
+        2);
+    acces.definirProprietaire(u"a"_s);
+    Requests requests(acces, m_clock);
+    std::map<QString, std::size_t> order;
+    std::map<QString, QList<bool>> told;
+    std::vector<std::shared_ptr<const AccesDistant::Attente>> held;
+    const auto request = [&](const QString& token, const QHostAddress& from) -> const std::optional<bool>& {
+        held.push_back(
+            std::make_shared<const AccesDistant::Attente>([&told, token](bool waits) { told[token].append(waits); }));
+        order[token] = requests.verdicts.size();
+        return requests(token, from, held.back());
+    };
+    const auto answer = [&](const QString& token) {
+        gates.at(token)->fire();
+        TestTasks::turnUntil([&] { return requests.verdicts[order[token]].has_value(); }, m_clock);
+    };
+
+    (void)request(u"faux1"_s, peer(1));
+    (void)request(u"faux2"_s, peer(1));
+    EXPECT_EQ(request(u"faux3"_s, peer(1)), false) << "past its stranger's checks";
+    (void)request(u"x1"_s, peer(2));
+    (void)request(u"x2"_s, peer(2));
+    EXPECT_EQ(request(u"x3"_s, peer(2)), false) << "its waiting checks count as its own";
+    (void)request(u"abandonne"_s, peer(4));
+    const std::optional<bool>& phone = request(u"bon"_s, peer(3));
+    held[order[u"abandonne"_s]].reset(); // its connection went
+    EXPECT_EQ(asked, QStringList({ u"faux1"_s, u"faux2"_s }));
+
+    answer(u"faux1"_s);
+    EXPECT_EQ(asked.last(), u"x1"_s) << "no check under way for either, the longest waiting first";
+    answer(u"faux2"_s);
+    EXPECT_EQ(asked.last(), u"bon"_s) << "before x2, whose stranger has one under way";
+    answer(u"bon"_s);
+    EXPECT_EQ(phone, true);
+    EXPECT_EQ(told[u"bon"_s], QList({ true, false }));
+    EXPECT_EQ(told[u"faux1"_s], QList<bool>());
+    answer(u"x1"_s);
+    answer(u"x2"_s);
+    EXPECT_FALSE(asked.contains(u"abandonne"_s));
+    EXPECT_EQ(requests.verdicts[order[u"abandonne"_s]], false);
+}
+
+// The addresses of one IPv6 /64 are one stranger: a host that takes many of them has the checks of
+// one. The phone's address counts for itself, even among them.
+TEST_F(AccesDistantTest, AnIPv6NetworkHasTheChecksOfOneStranger)
+{
+    GatedLookups backend;
+    AccesDistant acces(m_clock, backend.lookup());
+    acces.definirProprietaire(u"a"_s);
+    Requests requests(acces, m_clock);
+    const auto request = [&](const QString& token, const char* from) -> const std::optional<bool>& {
+        return requests(token, QHostAddress(QString::fromLatin1(from)));
+    };
+    const std::optional<bool>& phone = request(u"bon"_s, "fd00::99");
+    backend.answerAll();
+    requests.settle();
+    ASSERT_EQ(phone, true);
+
+    backend.hold();
+    (void)request(u"faux1"_s, "fd00::1");
+    (void)request(u"faux2"_s, "fd00::2:3");
+    EXPECT_EQ(request(u"faux3"_s, "fd00::4"), false) << "another address of the same /64";
+    EXPECT_EQ(request(u"faux4"_s, "fe80::1"), std::nullopt) << "another /64";
+    EXPECT_EQ(request(u"bon2"_s, "fd00::99"), std::nullopt) << "the phone, beside the crowd";
+    EXPECT_EQ(backend.asked, 5);
+    backend.answerAll();
+    requests.settle();
 }
 
 TEST_F(AccesDistantTest, ACheckDuringWhichTheOwnerChangedIsRefusedAndForgotten)

@@ -100,14 +100,14 @@ TEST_F(DuplicatesSheetTest, TrashingMovesTheCheckedFilesButNeverOneADownloadHold
     sheet.selectAllButBest();
 
     QSignalSpy analyses(&sheet, &DuplicatesSheet::groupsChanged);
-    sheet.trashSelected();
+    const std::optional<BannerMessage> banner = firstBannerOf([&] { sheet.trashSelected(); });
 
     EXPECT_TRUE(sheet.selected().isEmpty());
-    ASSERT_TRUE(store->banner().has_value());
-    EXPECT_EQ(store->banner()->text(),
+    ASSERT_TRUE(banner.has_value());
+    EXPECT_EQ(banner->text(),
         u"1 fichier mis à la corbeille ; 1 fichier reste en place : "_s
             + FrenchText::quoted(QFileInfo(otherWorse).fileName()) + u" (utilisé par un téléchargement)."_s);
-    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::warning);
+    EXPECT_EQ(banner->kind(), BannerMessage::Kind::warning);
     EXPECT_FALSE(QFile::exists(worse));
     EXPECT_TRUE(QFile::exists(otherWorse));
 
@@ -134,7 +134,7 @@ TEST_F(DuplicatesSheetTest, TrashingACopyTakesItsSubtitlesAndLeavesTheKeptCopys)
     sheet.selectAllButBest();
 
     QSignalSpy analyses(&sheet, &DuplicatesSheet::groupsChanged);
-    sheet.trashSelected();
+    const std::optional<BannerMessage> banner = firstBannerOf([&] { sheet.trashSelected(); });
 
     for (const QString& name : taken)
         EXPECT_FALSE(QFile::exists(QDir(films()).filePath(name))) << name.toStdString();
@@ -142,9 +142,9 @@ TEST_F(DuplicatesSheetTest, TrashingACopyTakesItsSubtitlesAndLeavesTheKeptCopys)
         EXPECT_TRUE(QFile::exists(QDir(films()).filePath(name))) << name.toStdString();
     EXPECT_TRUE(QFile::exists(best));
     EXPECT_TRUE(QFile::exists(otherBest));
-    ASSERT_TRUE(store->banner().has_value());
-    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::success);
-    EXPECT_EQ(store->banner()->text(), u"2 fichiers mis à la corbeille."_s);
+    ASSERT_TRUE(banner.has_value());
+    EXPECT_EQ(banner->kind(), BannerMessage::Kind::success);
+    EXPECT_EQ(banner->text(), u"2 fichiers mis à la corbeille."_s);
     ASSERT_TRUE(analyses.wait(20000)); // the rescan, then the analysis again
     EXPECT_TRUE(sheet.groups().isEmpty());
 }
@@ -152,7 +152,7 @@ TEST_F(DuplicatesSheetTest, TrashingACopyTakesItsSubtitlesAndLeavesTheKeptCopys)
 TEST(DuplicatesSheetTexts, ResolutionLabelsAndSizes)
 {
     const QList<std::pair<int, QString>> labels { { 720, u"720p"_s }, { 1080, u"1080p"_s }, { 2160, u"4K"_s },
-        { 0, u"?"_s }, { 480, u"?"_s } };
+        { 0, u"?"_s }, { 480, u"480p"_s } };
     for (const auto& [lines, label] : labels)
         EXPECT_EQ(DuplicatesSheet::resolutionLabel(lines), label) << lines;
     EXPECT_EQ(MaintenanceTexts::filesAndSize(2, 3'100'000'000), u"2 fichiers · 3,1 Go"_s);

@@ -3,7 +3,6 @@
 // and every part of the program that trashes, renames or cleans library files leaves it alone.
 #include "DaemonFixture.h"
 #include "FakeHttpServer.h"
-#include "WatchedFilmFixture.h"
 #include "Maintenance/IncompleteFilesSheet.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/VimboDatabase.h"
@@ -12,6 +11,7 @@
 #include "Services/Automation/StorageJanitor.h"
 #include "Services/Library/JournalRenommage.h"
 #include "Store/LibraryStore.h"
+#include "WatchedFilmFixture.h"
 
 #include <QFile>
 
@@ -109,7 +109,8 @@ TEST_F(FilesInUseWithTheDaemon, ItsFileIsShownInUseAndNeverTrashed)
     sheet.checkAll();
     sheet.setChecked(path, true);
     EXPECT_TRUE(sheet.checked().isEmpty());
-    EXPECT_EQ(store->trashFiles({ path }).failed, (QList<TrashFailure> { { path, TrashFailure::Reason::held } }));
+    EXPECT_EQ(QCoro::waitFor(store->trashFiles({ path })).failed,
+        (QList<TrashFailure> { { path, TrashFailure::Reason::held } }));
     EXPECT_FALSE(QCoro::waitFor(store->deleteFromDisk(item())));
 
     EXPECT_TRUE(QFile::exists(path));
@@ -128,7 +129,7 @@ TEST_F(FilesInUseWithTheDaemon, ItsFileIsNeitherRenamedNorCleanedUp)
     ASSERT_TRUE(downloading()) << engine.lastErrorText().toStdString();
 
     EXPECT_EQ(QCoro::waitFor(store->renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 0);
-    EXPECT_EQ(janitor.run(QDateTime::currentDateTimeUtc()).count, 0);
+    EXPECT_EQ(QCoro::waitFor(janitor.run(QDateTime::currentDateTimeUtc())).count, 0);
 
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(item().files.value(0).path, path);

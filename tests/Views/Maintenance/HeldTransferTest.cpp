@@ -2,7 +2,6 @@
 // reply cap, cut at its 10,000th file) still holds its file: the renamer, the title's deletion, the
 // sheets and the clean-up all leave it where the daemon writes it.
 #include "FakeEngineFixture.h"
-#include "WatchedFilmFixture.h"
 #include "Maintenance/IncompleteFilesSheet.h"
 #include "Maintenance/SheetActions.h"
 #include "Persistence/AppSettings.h"
@@ -12,6 +11,7 @@
 #include "Services/Automation/StorageJanitor.h"
 #include "Services/Library/JournalRenommage.h"
 #include "Store/LibraryStore.h"
+#include "WatchedFilmFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,8 +128,8 @@ protected:
         sheet.checkAll();
         EXPECT_TRUE(sheet.checked().isEmpty());
         // Even a path the sheet would not offer stays.
-        SheetActions::trash(*store, { path });
-        EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::error);
+        EXPECT_EQ(
+            SheetActions::trashBanner(QCoro::waitFor(store->trashFiles({ path }))).kind(), BannerMessage::Kind::error);
     }
 
     void cleanUp()
@@ -138,7 +138,7 @@ protected:
             m_sandbox.path(QStringLiteral("data/downloaded-ledger.json")) };
         janitor.remember(path); // an earlier attempt that completed, as far as the clean-up knows
         ASSERT_EQ(janitor.candidates(QDateTime::currentDateTimeUtc()).size(), 1);
-        EXPECT_EQ(janitor.run(QDateTime::currentDateTimeUtc()).count, 0);
+        EXPECT_EQ(QCoro::waitFor(janitor.run(QDateTime::currentDateTimeUtc())).count, 0);
     }
 
     const QString path;

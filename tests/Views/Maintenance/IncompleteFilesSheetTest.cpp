@@ -150,14 +150,14 @@ TEST_F(IncompleteFilesSheetTest, AFileADownloadStillWritesIsShownInUseAndNeverTr
     // Even when the download starts after the examination, the store spares its file.
     store->setHeldFilesProvider([downloading, abandoned] { return HeldFiles { { downloading, abandoned } }; });
     QSignalSpy examined(&sheet, &IncompleteFilesSheet::foundChanged);
-    sheet.trashChecked();
+    const std::optional<BannerMessage> banner = firstBannerOf([&] { sheet.trashChecked(); });
     EXPECT_TRUE(QFile::exists(abandoned));
     EXPECT_TRUE(QFile::exists(downloading));
-    ASSERT_TRUE(store->banner().has_value());
-    EXPECT_EQ(store->banner()->text(),
+    ASSERT_TRUE(banner.has_value());
+    EXPECT_EQ(banner->text(),
         u"Aucun fichier mis à la corbeille ; 1 fichier reste en place : « ancien.mkv » (utilisé par un "
         u"téléchargement)."_s);
-    EXPECT_EQ(store->banner()->kind(), BannerMessage::Kind::error);
+    EXPECT_EQ(banner->kind(), BannerMessage::Kind::error);
     // The rescan that follows works on the database in the background: it ends before the fixture goes.
     EXPECT_TRUE(examined.wait(20000));
 }
@@ -177,13 +177,13 @@ TEST_F(IncompleteFilesSheetTest, TrashingMovesTheCheckedFilesThenExaminesAgain)
     sheet.setChecked(second, true);
 
     QSignalSpy examined(&sheet, &IncompleteFilesSheet::foundChanged);
-    sheet.trashChecked();
+    const std::optional<BannerMessage> banner = firstBannerOf([&] { sheet.trashChecked(); });
 
     EXPECT_TRUE(sheet.checked().isEmpty());
     EXPECT_FALSE(QFile::exists(first));
     EXPECT_FALSE(QFile::exists(second));
-    ASSERT_TRUE(store->banner().has_value());
-    EXPECT_EQ(store->banner()->text(), u"2 fichiers mis à la corbeille."_s);
+    ASSERT_TRUE(banner.has_value());
+    EXPECT_EQ(banner->text(), u"2 fichiers mis à la corbeille."_s);
     ASSERT_TRUE(examined.wait(20000)); // after the store's rescan
     EXPECT_EQ(names(sheet.found()), QStringList { u"trois.mkv"_s });
     EXPECT_EQ(sheet.found().first().path, kept);

@@ -2,8 +2,12 @@
 #include "Maintenance/LibraryHealthSheet.h"
 
 #include "DiskLibraryFixture.h"
+#include "GeneratedFiles.h"
+#include "Maintenance/DuplicatesSheet.h"
 
+#include <QHash>
 #include <QSignalSpy>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +40,7 @@ protected:
         return names;
     }
 
+    using DiskLibraryFixture::titles;
     [[nodiscard]] static QStringList titles(const QList<LibraryExamination::FileGroup>& groups)
     {
         QStringList titles;
@@ -94,44 +99,132 @@ TEST_F(LibraryHealthSheetTest, TheFilePassSortsHollowMissingAndUnreadableFiles)
     EXPECT_EQ(names(sheet->hollow()), hollow);
     EXPECT_EQ(names(sheet->missing()), QStringList { u"parti.mkv"_s });
     const QVariantList cards = sheet->cards();
-    ASSERT_EQ(cards.size(), 3); // and the record of seven files, a mixed one
+    ASSERT_EQ(cards.size(), 4); // and the record's five files on disk, copies and a mixed record
     EXPECT_EQ(cards[0].toMap()[u"title"_s].toString(), u"Téléchargements inachevés · %1"_s.arg(hollow.size()));
     EXPECT_EQ(cards[0].toMap()[u"rows"_s].toList()[0].toMap()[u"detail"_s].toString(), u"5 octets"_s);
     EXPECT_EQ(cards[1].toMap()[u"title"_s].toString(), u"Fichiers introuvables · 1"_s);
     EXPECT_EQ(cards[1].toMap()[u"rows"_s].toList()[0].toMap()[u"detail"_s].toString(), u"—"_s);
 }
 
-TEST_F(LibraryHealthSheetTest, CopiesAreLargeFilesOfOneSizeInTwoFoldersOrMore)
+struct CopiesCase
 {
-    struct Case
-    {
-        const char* name;
-        QList<std::pair<const char*, qint64>> files; // folder, size
-        QStringList groups;
-    };
-    const QList<Case> cases {
-        { "at the floor", { { "A", 100'000'000 }, { "B", 100'000'000 } }, {} },
-        { "above the floor", { { "A", 100'000'001 }, { "B", 100'000'001 } }, { u"f0.mkv"_s } },
-        { "one folder", { { "A", 200'000'000 }, { "A", 200'000'000 } }, {} },
-        { "a third elsewhere", { { "A", 200'000'000 }, { "A", 200'000'000 }, { "B", 200'000'000 } }, { u"f0.mkv"_s } },
-        { "largest first", { { "A", 300'000'000 }, { "B", 900'000'000 }, { "B", 300'000'000 }, { "C", 900'000'000 } },
-            { u"f1.mkv"_s, u"f0.mkv"_s } },
-    };
-    for (const Case& c : cases) {
-        QList<VideoFile> files;
-        for (qsizetype i = 0; i < c.files.size(); ++i) {
-            VideoFile file;
-            file.filename = u"f%1.mkv"_s.arg(i);
-            file.path = u"/m/%1/%2"_s.arg(QLatin1String(c.files[i].first), file.filename);
-            file.size = c.files[i].second;
-            files.append(file);
-        }
-        const QList<LibraryExamination::FileGroup> groups = LibraryExamination::sameSizeCopies(files);
-        EXPECT_EQ(titles(groups), c.groups) << c.name;
-        if (QLatin1String(c.name) == "a third elsewhere") {
-            EXPECT_EQ(groups.first().files.size(), 3) << "the whole group is listed";
-        }
+    const char* name;
+    /// Each file: its title (the same TMDB id makes one work), where it lies, its recorded size.
+    QList<std::tuple<const char*, const char*, qint64>> files;
+    qsizetype groups; ///< as the duplicates sheet finds them
+};
+
+void PrintTo(const CopiesCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class LibraryHealthCopiesTest : public LibraryHealthSheetTest, public testing::WithParamInterface<CopiesCase>
+{
+};
+
+// Both sheets count the same copies: the health sheet never says "aucun n'est en double" while
+// the duplicates sheet offers one for the Trash, nor the other way round.
+TEST_P(LibraryHealthCopiesTest, TheCopiesAreThoseTheDuplicatesSheetFinds)
+{
+    QHash<QString, Media> titles;
+    for (const auto& [title, relative, size] : GetParam().files) {
+        const QString name = QString::fromUtf8(title);
+        if (!titles.contains(name))
+            titles.insert(name, addMedia(name, MediaKind::movie, titles.size() + 1));
+        addDiskFile(titles.value(name), QString::fromUtf8(relative), matroska(), size);
     }
+    const auto sheet = examined();
+    DuplicatesSheet duplicates;
+    duplicates.setStore(store.get());
+    run(duplicates.scan());
+
+    ASSERT_EQ(duplicates.groups().size(), GetParam().groups);
+    EXPECT_EQ(sheet->copies(), duplicates.groups());
+    QStringList cardTitles;
+    for (const QVariant& card : sheet->cards())
+        cardTitles.append(card.toMap()[u"title"_s].toString());
+    const QString copiesCard = u"Fichiers en double · %1"_s.arg(GetParam().groups);
+    EXPECT_EQ(cardTitles.contains(copiesCard), GetParam().groups > 0) << cardTitles.join(u" | "_s).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, LibraryHealthCopiesTest,
+    testing::Values(CopiesCase { "oneFilmTwiceInTwoFolders",
+                        { { "Heat", "Films/Heat (1995)/Heat.1995.mkv", 1'400'000'000 },
+                            { "Heat", "Films/Heat copie/Heat.1995.mkv", 700'000'000 } },
+                        1 },
+        CopiesCase { "smallCopies",
+            { { "Heat", "Films/Heat (1995)/Heat.1995.720p.mkv", 40'000'000 },
+                { "Heat", "Films/Heat (1995) 2/Heat.1995.1080p.mkv", 60'000'000 } },
+            1 },
+        CopiesCase { "twoWorksOfOneSize",
+            { { "Heat", "Films/Heat (1995)/Heat.1995.mkv", 150'000'000 },
+                { "Ronin", "Films/Ronin (1998)/Ronin.1998.mkv", 150'000'000 } },
+            0 },
+        CopiesCase { "thePartsOfOneFilm",
+            { { "Les Visiteurs", "Films/V/Les.Visiteurs.1993.CD1.avi", 700'000'000 },
+                { "Les Visiteurs", "Films/W/Les.Visiteurs.1993.CD2.avi", 700'000'000 } },
+            0 }),
+    [](const testing::TestParamInfo<CopiesCase>& info) { return info.param.name; });
+
+// A video in the library folders that no title holds is named, with its folder: another encode
+// the scan did not keep, a part it left, an episode it missed. What the scan leaves out on purpose
+// is not: subtitles, samples, extras, hidden folders, and what lies outside the library folders.
+TEST_F(LibraryHealthSheetTest, AVideoInNoTitleIsNamedWithItsFolder)
+{
+    settings->setSeriesFolderPath(sandbox.path(u"Séries"_s));
+    const Media inception = addMedia(u"Inception"_s);
+    addDiskFile(inception, u"Films/Inception (2010)/Inception.2010.mkv"_s, matroska());
+    const Media visiteurs = addMedia(u"Les Visiteurs"_s);
+    addDiskFile(visiteurs, u"Films/Les Visiteurs (1993)/Les.Visiteurs.1993.CD1.avi"_s, matroska());
+    const Media dark = addMedia(u"Dark"_s, MediaKind::series);
+    addDiskFile(dark, u"Séries/Dark/Dark.S01E01.mkv"_s, matroska());
+    for (const QString& relative :
+        { u"Films/Inception (2010)/Inception.2010.x265.mkv"_s, u"Films/Inception (2010)/Inception.2010.fr.srt"_s,
+            u"Films/Inception (2010)/Extras/Making.of.mkv"_s, u"Films/Inception (2010)/inception-sample.mkv"_s,
+            u"Films/.cache/ancien.mkv"_s, u"Films/Les Visiteurs (1993)/Les.Visiteurs.1993.CD2.avi"_s,
+            u"Séries/Dark/Dark.S01E03.mkv"_s, u"Ailleurs/Autre.Film.mkv"_s }) {
+        QDir().mkpath(QFileInfo(sandbox.path(relative)).path());
+        ASSERT_TRUE(GeneratedFiles::write(sandbox.path(relative), matroska()));
+    }
+    const auto sheet = examined();
+
+    ASSERT_EQ(names(sheet->strays()),
+        (QStringList { u"Inception.2010.x265.mkv"_s, u"Les.Visiteurs.1993.CD2.avi"_s, u"Dark.S01E03.mkv"_s }));
+    const QVariantMap card = sheet->cards().first().toMap();
+    EXPECT_EQ(card[u"title"_s].toString(), u"Vidéos hors de la médiathèque · 3"_s);
+    const QVariantMap row = card[u"rows"_s].toList().first().toMap();
+    EXPECT_EQ(row[u"name"_s].toString(), u"Inception.2010.x265.mkv"_s);
+    EXPECT_TRUE(row[u"folder"_s].toString().endsWith(u"/Films/Inception (2010)"_s))
+        << row[u"folder"_s].toString().toStdString();
+    EXPECT_EQ(row[u"path"_s].toString(), sandbox.path(u"Films/Inception (2010)/Inception.2010.x265.mkv"_s));
+    EXPECT_EQ(row[u"detail"_s].toString(), u"64 octets"_s);
+}
+
+// The library as a real scan leaves it: of two encodes of one film in its folder it keeps the
+// larger, and the health sheet names the other, the one a download still writes as such.
+TEST_F(LibraryHealthSheetTest, TheEncodeAScanLeftIsNamedAfterIt)
+{
+    const QString kept = sandbox.path(u"Films/Le Grand Bleu (1988)/Le.Grand.Bleu.1988.1080p.mkv"_s);
+    const QString left = sandbox.path(u"Films/Le Grand Bleu (1988)/Le.Grand.Bleu.1988.720p.mkv"_s);
+    const QString writing = sandbox.path(u"Films/Subway (1985)/Subway.1985.mkv"_s);
+    ASSERT_TRUE(GeneratedFiles::scannableVideo(kept) && GeneratedFiles::scannableVideo(left));
+    ASSERT_TRUE(QFile::resize(kept, 40 * 1024 * 1024));
+    open();
+    run(store->scan(LibraryStore::ScanReason::manual));
+    ASSERT_EQ(titles(store->items()), QStringList { u"Le Grand Bleu"_s });
+    QDir().mkpath(QFileInfo(writing).path());
+    ASSERT_TRUE(GeneratedFiles::write(writing, zeros()));
+    LibraryHealthSheet sheet;
+    sheet.setStore(store.get());
+    sheet.setFilesInUse([&] { return HeldFiles { { writing } }; });
+    examine(sheet);
+
+    ASSERT_EQ(names(sheet.strays()), (QStringList { u"Le.Grand.Bleu.1988.720p.mkv"_s, u"Subway.1985.mkv"_s }));
+    const QVariantList rows = sheet.cards().first().toMap()[u"rows"_s].toList();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toMap()[u"detail"_s].toString(), u"26,2 Mo"_s);
+    EXPECT_EQ(rows[1].toMap()[u"detail"_s].toString(), u"Téléchargement en cours"_s);
 }
 
 TEST_F(LibraryHealthSheetTest, FilmsWithSeveralFilesAreMixedRecordsButNotTheirPartsAndSeriesNever)

@@ -137,8 +137,7 @@ protected:
         sheet.checkAll();
         EXPECT_EQ(sheet.checked().size(), 2);
         QSignalSpy examined(&sheet, &IncompleteFilesSheet::foundChanged);
-        sheet.trashChecked();
-        const std::optional<BannerMessage> banner = store->banner();
+        const std::optional<BannerMessage> banner = firstBannerOf([&] { sheet.trashChecked(); });
         EXPECT_TRUE(examined.wait(20000)); // after the store's rescan
         const auto shown = [](const std::optional<BannerMessage>& message) {
             return message ? message->text().toStdString() : std::string();

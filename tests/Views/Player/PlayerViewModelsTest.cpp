@@ -14,6 +14,7 @@
 #include "TestClock.h"
 #include "TestWait.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -44,6 +45,15 @@ QStringList titles(const QVariantList& entries)
     for (const QVariant& entry : entries)
         all << entry.toMap().value("title").toString();
     return all;
+}
+
+/// The subtitle menu's rows as the other menus' entries.
+QVariantList entriesOf(const TrackMenuRows& rows)
+{
+    QVariantList entries;
+    for (const TrackMenuEntry& row : rows.rows())
+        entries.append(QVariantMap { { "title", row.title }, { "checked", row.checked }, { "id", row.id } });
+    return entries;
 }
 
 } // namespace
@@ -229,13 +239,13 @@ TEST_F(RealPlayerTest, MenusListTheTracksAndCheckTheChosenOnes)
     EXPECT_EQ(titles(menus.audioEntries()).size(), 2);
     EXPECT_EQ(checkedTitles(menus.audioEntries()).size(), 1);
     menus.chooseSubtitle(QString());
-    EXPECT_EQ(checkedTitles(menus.subtitleEntries()), QStringList { "Aucun" });
+    EXPECT_EQ(checkedTitles(entriesOf(*menus.subtitleEntries())), QStringList { "Aucun" });
 
-    const QString second = menus.subtitleEntries().at(1).toMap().value("id").toString();
+    const QString second = entriesOf(*menus.subtitleEntries()).at(1).toMap().value("id").toString();
     menus.chooseSubtitle(second);
     ASSERT_TRUE(TestWait::until([&] { return player.currentSubtitleID() == second; }));
-    EXPECT_EQ(checkedTitles(menus.subtitleEntries()),
-        QStringList { menus.subtitleEntries().at(1).toMap().value("title").toString() });
+    EXPECT_EQ(checkedTitles(entriesOf(*menus.subtitleEntries())),
+        QStringList { entriesOf(*menus.subtitleEntries()).at(1).toMap().value("title").toString() });
 
     const QString english = menus.audioEntries().at(0).toMap().value("id").toString();
     menus.chooseAudio(english);
@@ -261,6 +271,49 @@ TEST_F(RealPlayerTest, OneAudioTrackHidesTheAudioMenuAndASearchDisablesItsEntry)
     EXPECT_EQ(needed.count(), 1);
     player.setSearchingSubtitles(false);
     EXPECT_EQ(menus.searchTitle(), "Chercher des sous‑titres");
+}
+
+// The subtitle menu's rows follow the player's tracks in place: a track added or gone is its row
+// inserted or removed, a choice the two rows it checks and unchecks; the menu is never made again.
+TEST(PlayerMenus, TheSubtitleMenuChangesOnlyTheRowsATrackOrAChoiceTouches)
+{
+    TrackMenuRows rows;
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    const PlayerTrack own { "2", QStringLiteral("Français"), "fre" };
+    const PlayerTrack forced { "3", QStringLiteral("Track 2 - [forced]"), "forced" };
+    const PlayerTrack named { "3", QStringLiteral("Anglais (forcés)"), "forced" };
+    const PlayerTrack english { "4", QStringLiteral("Anglais"), "en" };
+    const struct
+    {
+        const char* what;
+        QList<PlayerTrack> tracks;
+        std::optional<QString> current;
+        qsizetype inserted, removed, changed;
+    } steps[] = {
+        { "the film's own track", { own }, std::nullopt, 1, 0, 0 },
+        { "two files joined", { own, forced, english }, std::nullopt, 1, 0, 0 },
+        { "one chosen", { own, forced, english }, "4", 0, 0, 2 },
+        { "a file's track named", { own, named, english }, "4", 0, 0, 1 },
+        { "one gone", { own, english }, "4", 0, 1, 0 },
+        { "another film", {}, std::nullopt, 0, 1, 1 },
+    };
+    for (const auto& step : steps) {
+        for (QSignalSpy* spy : { &inserted, &removed, &changed })
+            spy->clear();
+        rows.show(step.tracks, step.current);
+        QStringList shown;
+        for (const TrackMenuEntry& row : rows.rows())
+            shown << row.title + (row.checked ? QStringLiteral(" ✓") : QString());
+        EXPECT_EQ(rows.rowCount(), step.tracks.size() + 1) << step.what << ": " << shown.join(", ").toStdString();
+        EXPECT_EQ(inserted.count(), step.inserted) << step.what;
+        EXPECT_EQ(removed.count(), step.removed) << step.what;
+        EXPECT_EQ(changed.count(), step.changed) << step.what;
+    }
+    EXPECT_EQ(resets.count(), 0);
 }
 
 TEST(PlayerMenus, SizeAndSpeedCheckTheNearestStepAndTheExactRate)

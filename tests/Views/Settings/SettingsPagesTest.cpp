@@ -222,6 +222,32 @@ protected:
     MetadataSettings page;
 };
 
+// A test's verdict is the tested key's: the user who replaces a refused key no longer reads that it
+// is refused, even when the answer about the old one comes after the change; the old key back,
+// its verdict is back.
+TEST_F(MetadataKeyTest, AVerdictGoesWithTheKeyItWasAbout)
+{
+    const QString refused = u"Clé d'API refusée. Vérifiez‑la dans les Réglages."_s;
+    page.saveTmdbKey(u"cle-inventee"_s);
+    page.testTmdb();
+    ASSERT_TRUE(TestWait::until([&] { return !page.isChecking(); }));
+    ASSERT_EQ(page.tmdbStatus(), refused);
+
+    QSignalSpy told(&page, &MetadataSettings::statusChanged);
+    page.saveTmdbKey(u"cle-tmdb-valide"_s);
+    EXPECT_EQ(page.tmdbStatus(), QString());
+    EXPECT_GE(told.count(), 1);
+    page.saveTmdbKey(u" cle-inventee"_s);
+    EXPECT_EQ(page.tmdbStatus(), refused);
+
+    page.testTmdb();
+    page.saveTmdbKey(u"cle-tmdb-valide"_s); // before the answer about the refused one
+    EXPECT_EQ(page.tmdbStatus(), QString());
+    ASSERT_TRUE(TestWait::until([&] { return !page.isChecking(); }));
+    EXPECT_EQ(page.tmdbStatus(), QString());
+    EXPECT_EQ(page.omdbStatus(), QString());
+}
+
 TEST_F(MetadataKeyTest, KeysAreSavedWithoutTheirSurroundingBlanks)
 {
     EXPECT_FALSE(page.canTestTmdb());

@@ -1,0 +1,324 @@
+// The film walk of LibraryScanner: the films lying in the film folder, and those of each folder
+// below it, a film in parts as one title.
+#include "Models/FrenchText.h"
+#include "Models/Media.h"
+#include "Models/Text.h"
+#include "Platform/InParallel.h"
+#include "Services/Library/FilenameParser.h"
+#include "Services/Library/LibraryScanner.h"
+
+#include <QMap>
+#include <algorithm>
+
+namespace {
+
+using FilenameParser::FolderYear;
+using FilenameParser::ParseDepth;
+
+/// A film file with what its name and its folders say.
+struct FilmFile
+{
+    ScannedFile file;
+    ParsedName reading;
+};
+
+/// The first met among the largest.
+ScannedFile largestFilmFile(const QList<FilmFile>& films)
+{
+    return std::max_element(films.cbegin(), films.cend(), [](const FilmFile& a, const FilmFile& b) {
+        return a.file.size < b.file.size;
+    })->file;
+}
+
+/// What a title keeps of its files, and the files it leaves out.
+struct TitleFiles
+{
+    QList<ScannedFile> kept;
+    QList<ScannedFile> leftOut;
+};
+
+/// When the files name two parts or more: the largest of each part, in the order of the parts, each
+/// with its part; otherwise the largest alone (another encode of the same film is not recorded).
+TitleFiles titleFiles(const QList<FilmFile>& films)
+{
+    QMap<int, QList<FilmFile>> parts;
+    for (const FilmFile& film : films) {
+        if (film.reading.part)
+            parts[*film.reading.part].append(film);
+    }
+    TitleFiles files;
+    if (parts.size() < 2)
+        files.kept.append(largestFilmFile(films));
+    for (auto part = parts.cbegin(); parts.size() >= 2 && part != parts.cend(); ++part) {
+        files.kept.append(largestFilmFile(*part));
+        files.kept.last().part = part.key();
+    }
+    for (const FilmFile& film : films) {
+        const bool kept = std::any_of(files.kept.cbegin(), files.kept.cend(),
+            [&film](const ScannedFile& file) { return file.url == film.file.url; });
+        if (!kept)
+            files.leftOut.append(film.file);
+    }
+    return files;
+}
+
+/// Files of one title, in the order their keys first came.
+struct FilmGroups
+{
+    QStringList keys;
+    QHash<QString, QList<FilmFile>> files;
+
+    void add(const QString& key, const FilmFile& film)
+    {
+        if (!files.contains(key))
+            keys.append(key);
+        files[key].append(film);
+    }
+};
+
+ScannedMedia filmOf(const FilmFile& film)
+{
+    return { MediaKind::movie, film.file.url, film.reading.title, film.reading.year, { film.file }, film.reading.tags };
+}
+
+// A name made of a disc marker alone ("cd1.avi") lying in the film folder names no film: it is a
+// title of its own under that name.
+ParsedName looseReading(const QString& name)
+{
+    ParsedName reading = FilenameParser::parse(name);
+    if (reading.title.isEmpty() && reading.part) {
+        reading.title = FilenameParser::cleanTitle(FilenameParser::normalize(FilenameParser::withoutExtension(name)));
+        reading.part.reset();
+    }
+    return reading;
+}
+
+// Each file lying in the film folder is a title of its own, but the parts of one film are one: the
+// films by the path of the first of their files. A whole encode beside the parts, or another copy
+// of a part, stays a title of its own.
+QHash<QString, ScannedMedia> looseMovies(const QList<FilmFile>& loose)
+{
+    const auto keyOf = [](const ParsedName& reading) {
+        return Media::sortKey(reading.title) + QLatin1Char('|') + QString::number(reading.year.value_or(0));
+    };
+    FilmGroups groups;
+    for (const FilmFile& film : loose)
+        groups.add(keyOf(film.reading), film);
+    QHash<QString, ScannedMedia> films;
+    for (const QString& key : std::as_const(groups.keys)) {
+        const QList<FilmFile>& group = groups.files.value(key);
+        const TitleFiles files = titleFiles(group);
+        QList<FilmFile> partFiles;
+        for (const FilmFile& film : group) {
+            if (files.kept.size() >= 2 && !files.leftOut.contains(film.file))
+                partFiles.append(film);
+            else
+                films.insert(film.file.url, filmOf(film));
+        }
+        if (partFiles.isEmpty())
+            continue;
+        const ParsedName& first = partFiles.first().reading;
+        films.insert(partFiles.first().file.url,
+            { MediaKind::movie, largestFilmFile(partFiles).url, first.title, first.year, files.kept, first.tags });
+    }
+    return films;
+}
+
+/// The folders between a film's folder and one of its files, their names.
+QStringList innerFolders(const DirectoryEntry& folder, const ScannedFile& file)
+{
+    QStringList names = file.url.sliced(folder.path.size() + 1).split(QLatin1Char('/'));
+    names.removeLast();
+    return names;
+}
+
+/// A file of a film's folder read in it. A folder that gives the year (the film's own, or one below
+/// it) makes a part word of a name without a year of its own name a part; a folder's part marker
+/// ("CD1/", "Disc 2/") marks what lies below it, whatever its own name says.
+ParsedName readingInFolder(const DirectoryEntry& folder, const ParsedName& folderReading, const ScannedFile& file)
+{
+    const QStringList inner = innerFolders(folder, file);
+    bool dated = folderReading.year.has_value();
+    for (const QString& name : inner)
+        dated = dated || FilenameParser::parse(name, ParseDepth::WithoutEpisodeFlags).year;
+    const FolderYear folderYear = dated ? FolderYear::given : FolderYear::none;
+    ParsedName reading = FilenameParser::parse(file.fileName(), ParseDepth::Full, folderYear);
+    for (const QString& name : inner) {
+        if (const std::optional<int> part
+            = FilenameParser::parse(name, ParseDepth::WithoutEpisodeFlags, folderYear).part)
+            reading.part = part;
+    }
+    return reading;
+}
+
+/// A folder lying in the film folder, with what its name says.
+struct FilmFolder
+{
+    const DirectoryEntry& entry;
+    ParsedName reading;
+};
+
+/// How a file of a film's folder is shown to the user: from that folder on.
+QString shownPath(const FilmFolder& folder, const ScannedFile& file)
+{
+    return folder.entry.name + file.url.sliced(folder.entry.path.size());
+}
+
+/// The files a folder's films are read from, each read in the folder until `stopping` says so:
+/// those of the minimum size or more, or all of them when none is that large. The smaller ones
+/// left out are named in `warnings`, samples aside.
+QList<FilmFile> filmCandidates(const FilmFolder& folder, const QList<ScannedFile>& files, qint64 minimumFileSize,
+    const StopSwitch::Stopped& stopping, QStringList& warnings)
+{
+    const bool anyLarge = std::any_of(files.cbegin(), files.cend(),
+        [minimumFileSize](const ScannedFile& file) { return file.size >= minimumFileSize; });
+    QList<FilmFile> candidates;
+    for (const ScannedFile& file : files) {
+        if (stopping())
+            break;
+        if (!anyLarge || file.size >= minimumFileSize)
+            candidates.append({ file, readingInFolder(folder.entry, folder.reading, file) });
+        else if (!FilenameParser::parse(file.fileName(), ParseDepth::WithoutEpisodeFlags).isSample)
+            warnings.append(QStringLiteral("Ignoré (trop petit) : ") + shownPath(folder, file));
+    }
+    return candidates;
+}
+
+/// With more than two files of one title, each with an alternate title, the alternate titles name
+/// the films: they replace the titles. Whether they do.
+bool useAlternateTitles(QList<FilmFile>& candidates)
+{
+    const bool alternateMode
+        = candidates.size() > 2 && std::all_of(candidates.cbegin(), candidates.cend(), [&](const FilmFile& film) {
+              return film.reading.title == candidates.first().reading.title && film.reading.alternateTitle.has_value();
+          });
+    if (alternateMode) {
+        for (FilmFile& film : candidates) {
+            if (Text::characterCount(*film.reading.alternateTitle) >= 2)
+                film.reading.title = *film.reading.alternateTitle;
+        }
+    }
+    return alternateMode;
+}
+
+/// The first met among the largest of the files a title keeps.
+const ScannedFile& largestKept(const TitleFiles& files)
+{
+    return *std::max_element(files.kept.cbegin(), files.kept.cend(),
+        [](const ScannedFile& a, const ScannedFile& b) { return a.size < b.size; });
+}
+
+/// One film per group, in the order the groups came, keyed by its largest file; a folder of one
+/// film is that film, keyed by the folder, named after it when its name gives a title. Every file
+/// a film leaves out is named in `warnings`.
+QList<ScannedMedia> filmsOfGroups(
+    const FilmFolder& folder, const FilmGroups& groups, bool alternateMode, QStringList& warnings)
+{
+    const ParsedName& folderReading = folder.reading;
+    QList<ScannedMedia> films;
+    for (const QString& key : groups.keys) {
+        const QList<FilmFile>& group = groups.files.value(key);
+        const ParsedName& reading = group.first().reading;
+        const TitleFiles files = titleFiles(group);
+        ScannedMedia film { MediaKind::movie, largestKept(files).url,
+            Text::characterCount(reading.title) >= 2 ? reading.title : folderReading.title,
+            reading.year ? reading.year : folderReading.year, files.kept, reading.tags };
+        if (groups.keys.size() == 1) {
+            film.libraryKey = folder.entry.path;
+            if (!alternateMode && Text::characterCount(folderReading.title) >= 2)
+                film.title = folderReading.title;
+            film.year = folderReading.year ? folderReading.year : reading.year;
+            if (film.tags.isEmpty())
+                film.tags = folderReading.tags;
+        }
+        for (const ScannedFile& file : files.leftOut) {
+            warnings.append(QStringLiteral("Ignoré (autre version de ") + FrenchText::quoted(film.title)
+                + QStringLiteral(") : ") + shownPath(folder, file));
+        }
+        films.append(std::move(film));
+    }
+    return films;
+}
+
+} // namespace
+
+QList<ScannedMedia> LibraryScanner::scanMovies(const QString& root, ScanReport& report) const
+{
+    Gathered atRoot { root, {}, {} };
+    const QList<DirectoryEntry> entries = this->entries(root, atRoot);
+    report.warnings += atRoot.warnings;
+    // Film folders share nothing: each is walked and its names read on its own.
+    const QList<FolderWalk> inFolders = InParallel::map(
+        entries, [this](const DirectoryEntry& entry) { return entry.isDirectory ? moviesIn(entry) : FolderWalk(); });
+    QList<FilmFile> looseFiles;
+    QStringList warnings; // in listing order
+    for (qsizetype index = 0; index < entries.size() && !stopping(); ++index) {
+        const DirectoryEntry& entry = entries.at(index);
+        if (entry.isDirectory) {
+            warnings += inFolders.at(index).warnings;
+        } else if (!FilenameParser::isVideoName(entry.name)) {
+            continue;
+        } else if (entry.size < minimumFileSize) {
+            warnings.append(QStringLiteral("Ignoré (trop petit) : ") + entry.name);
+        } else if (ParsedName parsed = looseReading(entry.name); !parsed.isSample) {
+            looseFiles.append({ ScannedFile { entry.path, entry.size, entry.modifiedAt }, std::move(parsed) });
+        }
+    }
+    if (stopping())
+        return {}; // what was read so far goes unused
+    report.warnings += warnings;
+    const QHash<QString, ScannedMedia> loose = looseMovies(looseFiles);
+    QList<ScannedMedia> films;
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const DirectoryEntry& entry = entries.at(index);
+        if (entry.isDirectory)
+            films += inFolders.at(index).media;
+        else if (const auto film = loose.constFind(entry.path); film != loose.cend())
+            films.append(*film);
+    }
+    return films;
+}
+
+LibraryScanner::FolderWalk LibraryScanner::moviesIn(const DirectoryEntry& folder) const
+{
+    Gathered gathered { folder.path.chopped(folder.name.size() + 1), {}, {} };
+    collectVideoFiles(folder.path, gathered);
+    FolderWalk walk = gathered.files.isEmpty() ? FolderWalk() : moviesFromFolder(folder, gathered.files);
+    walk.warnings = gathered.warnings + walk.warnings;
+    return walk;
+}
+
+void LibraryScanner::collectVideoFiles(const QString& folder, Gathered& gathered) const
+{
+    for (const DirectoryEntry& entry : entries(folder, gathered)) {
+        if (entry.isDirectory) {
+            if (!isExcluded(entry.name))
+                collectVideoFiles(entry.path, gathered);
+        } else if (FilenameParser::isVideoName(entry.name)) {
+            gathered.files.append(ScannedFile { entry.path, entry.size, entry.modifiedAt });
+        }
+    }
+}
+
+LibraryScanner::FolderWalk LibraryScanner::moviesFromFolder(
+    const DirectoryEntry& folder, const QList<ScannedFile>& files) const
+{
+    const FilmFolder filmFolder { folder, FilenameParser::parse(folder.name) };
+    FolderWalk walk;
+    QList<FilmFile> candidates = filmCandidates(
+        filmFolder, files, minimumFileSize, [this] { return stopping(); }, walk.warnings);
+    const bool alternateMode = useAlternateTitles(candidates);
+    const ParsedName& folderReading = filmFolder.reading;
+    const auto keyOf = [&folderReading](const ParsedName& reading) {
+        const QString& title = Text::characterCount(reading.title) >= 2 ? reading.title : folderReading.title;
+        return Media::sortKey(title) + QLatin1Char('|')
+            + QString::number(reading.year.value_or(folderReading.year.value_or(0)));
+    };
+    FilmGroups groups;
+    for (const FilmFile& film : std::as_const(candidates)) {
+        if (!film.reading.isSample)
+            groups.add(keyOf(film.reading), film);
+    }
+    walk.media = filmsOfGroups(filmFolder, groups, alternateMode, walk.warnings);
+    return walk;
+}
