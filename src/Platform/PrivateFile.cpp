@@ -20,7 +20,7 @@ QString privateFileSystemError(const char* step)
     return QStringLiteral("%1 : %2").arg(QString::fromUtf8(step), QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-bool privateFileWriteAll(int fd, const QByteArray& bytes)
+bool writeAll(int fd, const QByteArray& bytes)
 {
     qsizetype written = 0;
     while (written < bytes.size()) {
@@ -31,7 +31,12 @@ bool privateFileWriteAll(int fd, const QByteArray& bytes)
             return false;
         written += n;
     }
-    return ::fsync(fd) == 0;
+    return true;
+}
+
+bool privateFileWriteAll(int fd, const QByteArray& bytes)
+{
+    return writeAll(fd, bytes) && ::fsync(fd) == 0;
 }
 
 // A rename is only durable once the folder that holds both names is on disk.
@@ -77,6 +82,28 @@ Result<Done, QString> create(const QString& path)
     if (fd < 0)
         return errno == EEXIST ? Result<Done, QString>(Done {}) : privateFileSystemError("création");
     ::close(fd);
+    return Done {};
+}
+
+Result<Done, QString> append(const QString& path, const QByteArray& bytes, bool durable)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    int fd = ::open(encoded.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    const bool created = fd < 0 && errno == ENOENT;
+    if (created) {
+        if (Result<Done, QString> folder = makeFolder(QFileInfo(path).absolutePath()); !folder)
+            return folder;
+        fd = ::open(encoded.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileMode);
+    }
+    if (fd < 0)
+        return privateFileSystemError("ouverture");
+    bool ok = writeAll(fd, bytes) && (!durable || ::fdatasync(fd) == 0);
+    const QString error = ok ? QString() : privateFileSystemError("écriture");
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        return error.isEmpty() ? privateFileSystemError("écriture") : error;
+    if (created)
+        syncFolder(QFileInfo(path).absolutePath());
     return Done {};
 }
 

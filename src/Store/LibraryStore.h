@@ -43,6 +43,7 @@ class HTTPClient;
 class LibraryItemModel;
 class MetadataService;
 class OneShot;
+class RenameReport;
 class VimboDatabase;
 struct EnrichmentResult;
 struct LibrarySnapshot;
@@ -318,11 +319,13 @@ public:
     enum class RenameReason { manual, automatic };
     /// Gives clean names to the files of `only`, or of every identified title; the number renamed.
     /// Each move is journaled before it happens (see `DurableRename`); with no journal set, nothing
-    /// is renamed.
+    /// is renamed. A renaming the user asks for tells what it did and what it left and why; one
+    /// after a scan tells what it renamed and what failed. Files left for having been written to
+    /// lately are renamed by a pass of their own once they have been left alone long enough.
     [[nodiscard]] QCoro::Task<int> renameMatchedFiles(std::optional<LibraryItem> only, RenameReason reason);
     /// Gives the file of a journaled rename its former name back, its record following it (see
-    /// `DurableRename::undo`), and republishes the library; why not, in French, when the file stays
-    /// as it is.
+    /// `DurableRename::undo`), republishes the library and says so; why not, in French, when the
+    /// file stays as it is.
     [[nodiscard]] QCoro::Task<Result<Done, QString>> giveNameBack(JournalRenommage::Entree entree);
 
     // Catalogue lookups: failures give empty answers, never errors.
@@ -502,6 +505,12 @@ private:
 
     // Renaming and lookups.
     [[nodiscard]] HeldFiles heldFiles() const;
+    /// Renames the files of `targets`, one title after another, and tells the user (see `RenameReport`).
+    [[nodiscard]] QCoro::Task<int> renameTitles(QList<LibraryItem> targets, RenameReason reason, bool asked);
+    /// Plans a pass over the titles whose files `report` left for being written to lately, once
+    /// the last of them is quiet; one wait serves every pass that leaves some.
+    void renameWhenQuiet(const RenameReport& report, RenameReason reason);
+    [[nodiscard]] QCoro::Task<> renameOnceQuiet();
     void setTmdbGenres(QList<TMDBGenre> genres);
 
     // Collections and wish list.
@@ -542,6 +551,14 @@ private:
     std::shared_ptr<OneShot> m_compacted; ///< during a compaction: fired once it and the held changes are over
     std::function<HeldFiles()> m_heldFilesProvider;
     JournalRenommage* m_journal = nullptr;
+    /// The titles whose recent files wait to be renamed, with who asked, and until when.
+    struct QuietRename
+    {
+        QHash<QString, RenameReason> titles;
+        QDateTime at;
+        bool waiting = false;
+    };
+    QuietRename m_quietRename;
 
     std::function<void(UserDataChange)> m_onUserDataChanged;
     std::function<void(const LibraryItem&)> m_onProgressReset;

@@ -1,27 +1,22 @@
 // Renaming the files of identified titles after their metadata, with each move journaled.
-#include "Models/FrenchCount.h"
+#include "Models/FrenchText.h"
+#include "Persistence/AppSettings.h"
 #include "Persistence/VimboDatabase.h"
 #include "Platform/Clock.h"
 #include "Platform/LogCategories.h"
+#include "Services/Library/CompanionCache.h"
 #include "Services/Library/DurableRename.h"
 #include "Services/Library/FileRenamer.h"
 #include "Store/LibraryStore.h"
+#include "Store/RenameReport.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// "12 fichiers renommés, avec 5 sous‑titres."
-QString renamedBanner(qsizetype count, qsizetype companions)
-{
-    QString text = FrenchCount::counted(count, u"fichier") + u" renommé"_s + FrenchCount::pluralS(count);
-    if (companions > 0)
-        text += u", avec "_s + FrenchCount::counted(companions, u"sous‑titre");
-    return text + u"."_s;
-}
 
 QList<LibraryItem> identified(const QList<LibraryItem>& items)
 {
@@ -42,6 +37,18 @@ QSet<QString> keptNames(const LibraryItem& item)
     return kept;
 }
 
+// "Nom rendu : « Alien (1979).mkv » redevient « alien.1979.mkv », avec son sous‑titre."
+QString nameGivenBack(const JournalRenommage::Entree& entree, qsizetype subtitles)
+{
+    QString text = u"Nom rendu : "_s + FrenchText::quoted(QFileInfo(entree.apres).fileName()) + u" redevient "_s
+        + FrenchText::quoted(QFileInfo(entree.avant).fileName());
+    if (subtitles == 1)
+        text += u", avec son sous‑titre"_s;
+    else if (subtitles > 1)
+        text += u", avec ses "_s + QString::number(subtitles) + u" sous‑titres"_s;
+    return text + u"."_s;
+}
+
 } // namespace
 
 HeldFiles LibraryStore::heldFiles() const
@@ -59,19 +66,27 @@ void LibraryStore::setJournalRenommage(JournalRenommage* journal)
 
 QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> only, RenameReason reason)
 {
+    QCoro::Task<int> pass = renameTitles(
+        only ? QList<LibraryItem> { *only } : identified(m_items), reason, reason == RenameReason::manual);
+    const int renamed = co_await pass;
+    co_return renamed;
+}
+
+QCoro::Task<int> LibraryStore::renameTitles(QList<LibraryItem> targets, RenameReason reason, bool asked)
+{
     if (!m_journal) {
         // Without its journal a rename could neither be undone nor survive a crash.
         qCWarning(lcLibrary) << "Renommage impossible : aucun journal des renommages";
         co_return 0;
     }
-    const QList<LibraryItem> targets = only ? QList<LibraryItem> { *only } : identified(m_items);
     const QPointer self(this);
-    int total = 0;
-    qsizetype companions = 0;
+    // One listing of each folder for the whole pass, shared by its titles, one at a time.
+    const auto folders = std::make_shared<CompanionCache>();
+    RenameReport report;
     for (const LibraryItem& item : targets) {
         co_await untilWritable();
         if (!self)
-            co_return total;
+            co_return int(report.renamed());
         HeldFiles held = heldFiles();
         if (reason == RenameReason::automatic)
             held.files.unite(keptNames(item));
@@ -80,21 +95,69 @@ QCoro::Task<int> LibraryStore::renameMatchedFiles(std::optional<LibraryItem> onl
         JournalRenommage* journal = m_journal;
         // Made before the co_await: a capturing lambda inside the awaited expression is destroyed
         // twice by g++ 12.
-        QFuture<FileRenamer::Answer> renaming = onDatabase([database, journal, item, held, now] {
-            return DurableRename::apply(*database, *journal, item, held, now);
+        QFuture<FileRenamer::Answer> renaming = onDatabase([database, journal, item, held, now, folders] {
+            return DurableRename::apply(*database, *journal, item, held, now, {}, folders.get());
         });
         const FileRenamer::Answer answer = co_await renaming;
         if (!self)
-            co_return total;
-        total += int(answer.outcome.renamed.size());
-        companions += answer.companions.size();
+            co_return int(report.renamed());
+        report.add(item.media.id, answer);
     }
-    if (total > 0) {
+    if (report.renamed() > 0)
         co_await reloadFromDatabase();
-        if (self)
-            postBanner(BannerMessage::Kind::success, renamedBanner(total, companions));
+    if (!self)
+        co_return int(report.renamed());
+    report.log();
+    if (const std::optional<BannerMessage> told = report.banner(asked, !identified(targets).isEmpty()))
+        postBanner(*told);
+    renameWhenQuiet(report, reason);
+    co_return int(report.renamed());
+}
+
+void LibraryStore::renameWhenQuiet(const RenameReport& report, RenameReason reason)
+{
+    const std::optional<QDateTime> quiet = report.quietAt(m_clock.now());
+    if (!quiet)
+        return;
+    for (const QString& title : report.recentTitles()) {
+        // What the user asked for stays asked for.
+        const auto known = m_quietRename.titles.constFind(title);
+        const bool manual = reason == RenameReason::manual
+            || (known != m_quietRename.titles.cend() && *known == RenameReason::manual);
+        m_quietRename.titles.insert(title, manual ? RenameReason::manual : RenameReason::automatic);
     }
-    co_return total;
+    m_quietRename.at = m_quietRename.at.isValid() ? std::max(m_quietRename.at, *quiet) : *quiet;
+    if (!m_quietRename.waiting)
+        (void)renameOnceQuiet();
+}
+
+QCoro::Task<> LibraryStore::renameOnceQuiet()
+{
+    const QPointer self(this);
+    m_quietRename.waiting = true;
+    // One wait for every pass that left recent files: a later one moves the moment on.
+    for (qint64 wait = m_clock.now().msecsTo(m_quietRename.at); wait > 0;
+         wait = m_clock.now().msecsTo(m_quietRename.at)) {
+        co_await m_clock.sleep(std::chrono::milliseconds(wait));
+        if (!self)
+            co_return;
+    }
+    const QuietRename due = std::exchange(m_quietRename, {});
+    for (const RenameReason reason : { RenameReason::manual, RenameReason::automatic }) {
+        QList<LibraryItem> targets;
+        for (const LibraryItem& item : std::as_const(m_items)) {
+            const auto waiting = due.titles.constFind(item.media.id);
+            if (waiting != due.titles.cend() && *waiting == reason)
+                targets.append(item);
+        }
+        // Renaming after a scan turned off meanwhile: the scan's leftovers stay as they are.
+        if (targets.isEmpty() || (reason == RenameReason::automatic && !m_settings.renameAfterMatch()))
+            continue;
+        QCoro::Task<int> pass = renameTitles(targets, reason, false);
+        (void)co_await pass;
+        if (!self)
+            co_return;
+    }
 }
 
 QCoro::Task<Result<Done, QString>> LibraryStore::giveNameBack(JournalRenommage::Entree entree)
@@ -109,10 +172,14 @@ QCoro::Task<Result<Done, QString>> LibraryStore::giveNameBack(JournalRenommage::
     VimboDatabase* database = &m_database;
     JournalRenommage* journal = m_journal;
     const QDateTime now = m_clock.now();
-    QFuture<Result<Done, QString>> undoing = onDatabase(
+    QFuture<Result<qsizetype, QString>> undoing = onDatabase(
         [database, journal, entree, now] { return DurableRename::undo(*database, *journal, entree, now); });
-    Result<Done, QString> undone = co_await undoing;
-    if (undone && self)
+    const Result<qsizetype, QString> undone = co_await undoing;
+    if (!undone)
+        co_return undone.error();
+    if (self)
         co_await reloadFromDatabase();
-    co_return undone;
+    if (self)
+        postBanner(BannerMessage::Kind::success, nameGivenBack(entree, *undone));
+    co_return Done {};
 }

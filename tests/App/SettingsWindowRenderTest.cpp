@@ -7,15 +7,17 @@
 #include "Legibility.h"
 #include "Persistence/AppSettings.h"
 #include "Persistence/VimboDatabase.h"
+#include "QuickTree.h"
+#include "SceneSettle.h"
 #include "Settings/IndexerSettings.h"
 #include "Settings/SettingsShell.h"
 #include "Store/LibraryStore.h"
 #include "TestPaths.h"
-#include "QuickTree.h"
-#include "SceneSettle.h"
 #include "TestWait.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -101,6 +103,28 @@ protected:
             file.addedAt = added;
             ASSERT_TRUE(made.database().upsert(file));
         }
+    }
+
+    /// The message shown in the window's own banners that begins with `prefix`.
+    static QQuickItem* banner(QQuickWindow* window, const QString& prefix)
+    {
+        QQuickItem* host = window->findChild<QQuickItem*>(u"settingsBanners"_s);
+        for (QQuickItem* text : host ? QuickTree::named(host, u"text"_s) : QList<QQuickItem*>()) {
+            if (text->isVisible() && text->property("text").toString().startsWith(prefix))
+                return text;
+        }
+        return nullptr;
+    }
+
+    /// Clicks the button named `name` of the window once it is there and still.
+    static void click(QQuickWindow* window, const QString& name)
+    {
+        QQuickItem* button = nullptr;
+        ASSERT_TRUE(TestWait::until([&] { return (button = window->findChild<QQuickItem*>(name)) != nullptr; }))
+            << name.toStdString();
+        ASSERT_TRUE(SceneSettle::wait(*window));
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }
 
     QQmlApplicationEngine m_engine;
@@ -223,9 +247,9 @@ TEST_F(SettingsWindowRenderTest, APageOpensAtItsTop)
 
     for (const auto& [from, to] : { std::pair { "dossiers", "entretien" }, std::pair { "entretien", "dossiers" } }) {
         shell->select(QString::fromLatin1(from));
-        ASSERT_TRUE(TestWait::until(scrolls)) << from << " is too short to scroll: "
-                                              << detail->property("contentHeight").toReal() << " in "
-                                              << detail->height();
+        ASSERT_TRUE(TestWait::until(scrolls))
+            << from << " is too short to scroll: " << detail->property("contentHeight").toReal() << " in "
+            << detail->height();
         detail->setProperty("contentY", detail->property("contentHeight").toReal() - detail->height());
         ASSERT_GT(detail->property("contentY").toReal(), 60) << from;
 
@@ -244,20 +268,8 @@ TEST_F(SettingsWindowRenderTest, WhatItsActionsDidIsToldInItAFailureInRed)
     QQuickWindow* window = openSettings();
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    const auto banner = [&](const QString& prefix) -> QQuickItem* {
-        QQuickItem* host = window->findChild<QQuickItem*>(u"settingsBanners"_s);
-        for (QQuickItem* text : host ? QuickTree::named(host, u"text"_s) : QList<QQuickItem*>()) {
-            if (text->isVisible() && text->property("text").toString().startsWith(prefix))
-                return text;
-        }
-        return nullptr;
-    };
-    QQuickItem* scan = nullptr;
-    ASSERT_TRUE(TestWait::until([&] { return (scan = window->findChild<QQuickItem*>(u"scanButton"_s)) != nullptr; }));
-    ASSERT_TRUE(SceneSettle::wait(*window));
-    const QPointF centre = scan->mapToScene(QPointF(scan->width() / 2, scan->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-    EXPECT_TRUE(TestWait::until([&] { return banner(u"Médiathèque synchronisée"_s) != nullptr; }))
+    click(window, u"scanButton"_s);
+    EXPECT_TRUE(TestWait::until([&] { return banner(window, u"Médiathèque synchronisée"_s) != nullptr; }))
         << "the scan's summary is told behind the window";
 
     window->findChild<SettingsShell*>()->select(u"entretien"_s);
@@ -279,7 +291,7 @@ TEST_F(SettingsWindowRenderTest, WhatItsActionsDidIsToldInItAFailureInRed)
     const QString failed = u"Aucun fichier mis à la corbeille ; 1 fichier reste en place : « a.mkv » (introuvable)."_s;
     container->store()->postBanner(BannerMessage::Kind::error, failed); // as the sheet's Trash tells it
     QQuickItem* text = nullptr;
-    ASSERT_TRUE(TestWait::until([&] { return (text = banner(failed)) != nullptr; }))
+    ASSERT_TRUE(TestWait::until([&] { return (text = banner(window, failed)) != nullptr; }))
         << Legibility::texts(window->findChild<QQuickItem*>(u"settingsBanners"_s)).join(u" | "_s).toStdString();
     ASSERT_TRUE(SceneSettle::wait(*window));
     const QImage image = window->grabWindow();
@@ -297,6 +309,48 @@ TEST_F(SettingsWindowRenderTest, WhatItsActionsDidIsToldInItAFailureInRed)
     EXPECT_GT(red, 10) << "no red beside the failure's text";
 }
 
+// « Renommer » is answered in the window it was pressed in, even when every file it found had just
+// been copied in and waits to be renamed.
+TEST_F(SettingsWindowRenderTest, RenamingIsAnsweredInTheWindowItWasAskedFrom)
+{
+    useLibraryFolders();
+    QQuickWindow* window = openSettings();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QString copied = sandbox.path(u"Bibliothèque/Films/Intouchables.2011.FRENCH.1080p.BluRay.x264-GROUPE.mkv"_s);
+    QFile file(copied);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // written this very minute
+    file.close();
+    Media media;
+    media.id = u"intouchables"_s;
+    media.kind = MediaKind::movie;
+    media.title = u"Intouchables"_s;
+    media.sortTitle = Media::sortKey(media.title);
+    media.year = 2011;
+    media.libraryKey = copied;
+    media.metadataState = MetadataState::matched;
+    media.addedAt = QDateTime::currentDateTime();
+    media.updatedAt = media.addedAt;
+    ASSERT_TRUE(container->database().upsert(media));
+    const VideoFile video { .id = u"intouchables.mkv"_s,
+        .mediaID = media.id,
+        .path = copied,
+        .filename = QFileInfo(copied).fileName(),
+        .addedAt = media.addedAt };
+    ASSERT_TRUE(container->database().upsert(video));
+    QCoro::waitFor(container->store()->reloadFromDatabase());
+
+    window->findChild<SettingsShell*>()->select(u"metadonnees"_s);
+    click(window, u"renameButton"_s);
+
+    EXPECT_TRUE(TestWait::until([&] {
+        return banner(window,
+                   u"Aucun fichier renommé : 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard."_s)
+            != nullptr;
+    })) << Legibility::texts(window->findChild<QQuickItem*>(u"settingsBanners"_s)).join(u" | "_s).toStdString();
+    EXPECT_TRUE(QFile::exists(copied));
+}
+
 // Return held in "Nouvelle source Torznab" adds the source and closes the sheet once: its repeats,
 // which Qt mostly leaves unmarked, reach the button the closing sheet gives the focus back to and
 // open nothing.
@@ -308,7 +362,8 @@ TEST_F(SettingsWindowRenderTest, AHeldReturnInTheTorznabSheetAddsOnceAndOpensNot
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     window->findChild<SettingsShell*>()->select(u"sources"_s);
     QObject* downloads = nullptr;
-    ASSERT_TRUE(TestWait::until([&] { return (downloads = window->findChild<QObject*>(u"downloadSettings"_s)) != nullptr; }));
+    ASSERT_TRUE(
+        TestWait::until([&] { return (downloads = window->findChild<QObject*>(u"downloadSettings"_s)) != nullptr; }));
     downloads->setProperty("showAdvanced", true);
     QQuickItem* opener = nullptr;
     ASSERT_TRUE(TestWait::until([&] {

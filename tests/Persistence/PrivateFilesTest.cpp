@@ -78,6 +78,7 @@ TEST_F(PrivateFiles, TheLibraryAndStateFilesAreTheirOwnersAlone)
 {
     QTemporaryDir shared; // a folder other users can enter, like the temporary folder of a fallback
     std::unique_ptr<VimboDatabase> open; // its -wal and -shm files exist while it is open
+    std::unique_ptr<JournalRenommage> journal; // its changes are appended beside it while it is open
     const struct
     {
         const char* name;
@@ -102,6 +103,12 @@ TEST_F(PrivateFiles, TheLibraryAndStateFilesAreTheirOwnersAlone)
             [this] {
                 JournalRenommage(clock, {}).noter(u"/a"_s, u"/b"_s, u"t"_s);
                 return QStringList { JournalRenommage::defaultFilePath() };
+            } },
+        { "renameJournalChanges",
+            [this, &journal] {
+                journal = std::make_unique<JournalRenommage>(clock, JournalRenommage::LibraryFolders {});
+                journal->noter(u"/c"_s, u"/d"_s, u"t"_s);
+                return QStringList { JournalRenommage::defaultFilePath() + u".suite"_s };
             } },
         { "preferences",
             [] {

@@ -1,5 +1,6 @@
 #include "LibraryStoreFilesFixture.h"
 #include "Services/Library/JournalRenommage.h"
+#include "TestWait.h"
 
 #include <QFileInfo>
 
@@ -119,7 +120,7 @@ TEST_F(LibraryStoreRenamingTest, episodesAreRenamedInTheirFolderAndEveryOneCanBe
     EXPECT_TRUE(QFile::exists(folder + u"/Saison 2/"_s + oldNames[2]));
 }
 
-TEST_F(LibraryStoreRenamingTest, fileHeldByADownloadIsLeftAloneAndNothingIsAnnounced)
+TEST_F(LibraryStoreRenamingTest, fileHeldByADownloadIsLeftAloneAndSaidSo)
 {
     const QString path = films() + u"/Alien/alien.mkv"_s;
     const Media film = addTitle(u"Alien"_s, MediaKind::movie, films() + u"/Alien"_s, 1979);
@@ -130,7 +131,9 @@ TEST_F(LibraryStoreRenamingTest, fileHeldByADownloadIsLeftAloneAndNothingIsAnnou
     EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 0);
 
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_FALSE(library.banner());
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(
+        library.banner()->text(), u"Aucun fichier renommé : 1 fichier en cours de téléchargement garde son nom."_s);
     EXPECT_TRUE(journal.entrees().isEmpty());
 }
 
@@ -148,17 +151,26 @@ TEST_F(LibraryStoreRenamingTest, aStoreWithoutItsJournalRenamesNothing)
     EXPECT_FALSE(library.banner());
 }
 
-TEST_F(LibraryStoreRenamingTest, nothingToRenameGivesNoBanner)
+// "Renommer" always says what it did, nothing included; the renaming after a scan says nothing then.
+TEST_F(LibraryStoreRenamingTest, nothingToRenameIsSaidWhenTheUserAsked)
 {
     const Media pending = addMedia(u"inconnu"_s);
-    const Media clean = addTitle(u"Alien"_s, MediaKind::movie, films() + u"/Alien"_s, 1979);
-    addFileAt(clean, films() + u"/Alien/Alien (1979).mkv"_s);
     LibraryStore& library = openWithJournal();
 
     EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 0);
-    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(itemOf(pending), LibraryStore::RenameReason::manual)), 0);
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->text(), u"Aucun fichier à renommer : aucun titre n'est encore identifié."_s);
+    library.clearBanner();
 
+    const Media clean = addTitle(u"Alien"_s, MediaKind::movie, films() + u"/Alien"_s, 1979);
+    addFileAt(clean, films() + u"/Alien/Alien (1979).mkv"_s);
+    reload();
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::automatic)), 0);
     EXPECT_FALSE(library.banner());
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 0);
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->text(), u"Aucun fichier à renommer : chaque fichier identifié porte déjà son nom."_s);
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(itemOf(pending), LibraryStore::RenameReason::manual)), 0);
 }
 
 // A film in two parts: both are found, both are renamed as its parts, and the next scan finds the
@@ -199,6 +211,107 @@ TEST_F(LibraryStoreRenamingTest, aFilmInTwoPartsIsScannedRenamedAndFoundAgainWho
     EXPECT_EQ(
         names, QStringList({ u"Les Visiteurs (1993) - partie 1.avi"_s, u"Les Visiteurs (1993) - partie 2.avi"_s }));
     EXPECT_EQ(journal.annulables().size(), 2);
+}
+
+class RecentFiles : public LibraryStoreRenamingTest
+{
+protected:
+    /// A loose film whose file was last written `age` before the test clock's now.
+    Media placeFilm(const QString& name, const QString& title, qint64 year, std::chrono::seconds age)
+    {
+        const QString path = films() + u'/' + name;
+        const Media film = addTitle(title, MediaKind::movie, path, year);
+        addFileAt(film, path);
+        date(path, age);
+        return film;
+    }
+
+    void date(const QString& path, std::chrono::seconds age)
+    {
+        QFile disk(path);
+        ASSERT_TRUE(disk.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(disk.setFileTime(clock.now().addSecs(-age.count()), QFileDevice::FileModificationTime));
+    }
+
+    QString bannerText(LibraryStore& library) { return library.banner() ? library.banner()->text() : QString(); }
+};
+
+// Files written to in the last five minutes are left and said so, then renamed by a pass of their
+// own once they have been left alone that long, whoever asked for the first pass.
+TEST_F(RecentFiles, areToldAndRenamedOnceQuiet)
+{
+    using Reason = LibraryStore::RenameReason;
+    const struct
+    {
+        const char* name;
+        Reason reason;
+        bool recentSubtitle; ///< the film is old, its subtitle new
+        QString told;
+        QString later;
+    } cases[] = {
+        { "askedRecentFilm", Reason::manual, false,
+            u"1 fichier renommé ; 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard."_s,
+            u"1 fichier renommé."_s },
+        { "askedRecentSubtitle", Reason::manual, true,
+            u"1 fichier renommé ; 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard."_s,
+            u"1 fichier renommé, avec 1 sous‑titre."_s },
+        { "afterAScan", Reason::automatic, false,
+            u"1 fichier renommé ; 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard."_s,
+            u"1 fichier renommé."_s },
+    };
+    LibraryStore& library = openWithJournal();
+    settings->setRenameAfterMatch(true);
+    int round = 0;
+    for (const auto& c : cases) {
+        ++round;
+        placeFilm(u"ran.%1.mkv"_s.arg(round), u"Ran %1"_s.arg(round), 1985, std::chrono::hours(1));
+        const QString fresh = films() + u"/heat.%1.mkv"_s.arg(round);
+        placeFilm(QFileInfo(fresh).fileName(), u"Heat %1"_s.arg(round), 1995,
+            c.recentSubtitle ? std::chrono::seconds(3600) : std::chrono::seconds(60));
+        if (c.recentSubtitle) {
+            placeFile(films() + u"/heat.%1.fr.srt"_s.arg(round));
+            date(films() + u"/heat.%1.fr.srt"_s.arg(round), std::chrono::seconds(60));
+        }
+        reload();
+
+        EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, c.reason)), 1) << c.name;
+        EXPECT_EQ(bannerText(library).toStdString(), c.told.toStdString()) << c.name;
+        clock.advance(std::chrono::seconds(239));
+        EXPECT_TRUE(QFile::exists(fresh)) << c.name << ": renamed before it was quiet";
+
+        clock.advance(std::chrono::seconds(1));
+        const QString renamed = films() + u"/Heat %1 (1995).mkv"_s.arg(round);
+        EXPECT_TRUE(TestWait::until([&] { return QFile::exists(renamed) && bannerText(library) == c.later; }))
+            << c.name << ": " << bannerText(library).toStdString();
+        EXPECT_EQ(clock.pendingSleepers(), 0u) << c.name;
+    }
+}
+
+// A file written again before its pass waits again; a pass after a scan is dropped once renaming
+// after a scan is turned off.
+TEST_F(RecentFiles, aSecondWriteWaitsAgainAndATurnedOffSettingIsFollowed)
+{
+    const Media heat = placeFilm(u"heat.mkv"_s, u"Heat"_s, 1995, std::chrono::seconds(10));
+    const QString still = films() + u"/drive.mkv"_s;
+    placeFilm(u"drive.mkv"_s, u"Drive"_s, 2011, std::chrono::seconds(10));
+    LibraryStore& library = openWithJournal();
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(itemOf(heat), LibraryStore::RenameReason::manual)), 0);
+    settings->setRenameAfterMatch(true);
+    EXPECT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::automatic)), 0);
+    EXPECT_EQ(bannerText(library).toStdString(),
+        "Aucun fichier renommé : 1 fichier écrit il y a moins de 5 minutes sera renommé plus tard.");
+
+    clock.advance(std::chrono::seconds(200));
+    date(films() + u"/heat.mkv"_s, std::chrono::seconds(0)); // written again
+    settings->setRenameAfterMatch(false);
+    clock.advance(std::chrono::seconds(90));
+    EXPECT_TRUE(QFile::exists(films() + u"/heat.mkv"_s)) << "written 90 s ago";
+    EXPECT_TRUE(QFile::exists(still)) << "left by a scan whose renaming is now off";
+
+    clock.advance(std::chrono::seconds(210));
+    EXPECT_TRUE(TestWait::until([&] { return QFile::exists(films() + u"/Heat (1995).mkv"_s); }));
+    EXPECT_TRUE(QFile::exists(still));
+    EXPECT_EQ(clock.pendingSleepers(), 0u);
 }
 
 } // namespace

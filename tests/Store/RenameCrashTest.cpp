@@ -1,5 +1,6 @@
 #include "DriveTask.h"
 #include "LibraryStoreFilesFixture.h"
+#include "Services/Library/CompanionCache.h"
 #include "Services/Library/DurableRename.h"
 #include "Services/Library/JournalRenommage.h"
 
@@ -301,6 +302,67 @@ TEST_F(UndoInterrupted, anUndoWhoseFileNeverMovedIsOfferedAgain)
     EXPECT_FALSE(storedFile(file.id)->nameKept);
     EXPECT_TRUE(TestTasks::finish(library.giveNameBack(journal.annulables().first())).ok());
     EXPECT_EQ(storedFile(file.id)->path, path);
+}
+
+class BatchCrash : public LibraryStoreFilesFixture
+{
+};
+
+// A batch killed while its second title moves: the first title's conclusion, appended after it
+// without waiting for the disk, and the second's open moves are both read back at the next launch,
+// and the first title's undo still brings its subtitle back.
+TEST_F(BatchCrash, theTitlesBeforeTheCrashAndTheOneUnderWayAreBothConcluded)
+{
+    const QString alien = films() + u"/alien.1979.mkv"_s;
+    const QString heat = films() + u"/heat.1995.mkv"_s;
+    const Media first = addTitle(u"Alien"_s, MediaKind::movie, alien, 1979);
+    const VideoFile firstFile = addFileAt(first, alien);
+    placeFile(films() + u"/alien.1979.fr.srt"_s);
+    const Media second = addTitle(u"Heat"_s, MediaKind::movie, heat, 1995);
+    const VideoFile secondFile = addFileAt(second, heat);
+    const QString journalPath = sandbox.path(u"data/renommages.json"_s);
+    const auto folders = [this] { return QStringList { films(), series() }; };
+    open();
+    const LibraryItem firstItem = itemOf(first);
+    const LibraryItem secondItem = itemOf(second);
+    store.reset();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto db = VimboDatabase::open(database->fileURL(), clock);
+        if (!db)
+            ::_exit(2);
+        JournalRenommage journal(clock, {}, journalPath);
+        CompanionCache listings;
+        (void)DurableRename::apply(**db, journal, firstItem, {}, clock.now(), {}, &listings);
+        (void)DurableRename::apply(
+            **db, journal, secondItem, {}, clock.now(),
+            [](DurableRename::Step step) {
+                if (step == DurableRename::Step::moved)
+                    ::kill(::getpid(), SIGKILL);
+            },
+            &listings);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    JournalRenommage journal(clock, folders, journalPath);
+    LibraryStore& library = open();
+    library.setJournalRenommage(&journal);
+    run(library.waitForLoad());
+
+    EXPECT_EQ(storedFile(firstFile.id)->path, films() + u"/Alien (1979).mkv"_s);
+    EXPECT_EQ(storedFile(secondFile.id)->path, films() + u"/Heat (1995).mkv"_s);
+    EXPECT_TRUE(journal.enCours().isEmpty());
+    QStringList offered;
+    for (const JournalRenommage::Entree& entree : journal.annulables())
+        offered.append(QFileInfo(entree.avant).fileName());
+    EXPECT_EQ(offered, (QStringList { u"heat.1995.mkv"_s, u"alien.1979.mkv"_s }));
+    EXPECT_TRUE(TestTasks::finish(library.giveNameBack(journal.annulables().last())).ok());
+    EXPECT_TRUE(QFile::exists(alien));
+    EXPECT_TRUE(QFile::exists(films() + u"/alien.1979.fr.srt"_s));
 }
 
 } // namespace

@@ -2,9 +2,15 @@
 // throughout, and the name the user gave back stays until the user asks for a renaming.
 #include "DriveTask.h"
 #include "LibraryStoreFilesFixture.h"
+#include "LogCapture.h"
+#include "Models/FrenchText.h"
 #include "Services/Library/JournalRenommage.h"
 
 #include <QFileInfo>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +153,10 @@ TEST_P(RenameThenUndo, keepsTheRecordItsProgressItsDetailsAndItsAddedDate)
     EXPECT_FALSE(QFile::exists(subtitleOf(originalPath())));
 
     ASSERT_TRUE(giveTheNameBack(library));
+    ASSERT_TRUE(library.banner());
+    EXPECT_EQ(library.banner()->text(),
+        u"Nom rendu : "_s + FrenchText::quoted(placement.cleanName) + u" redevient "_s
+            + FrenchText::quoted(QFileInfo(originalPath()).fileName()) + u", avec son sous‑titre."_s);
     expectTheSameRecordAt(originalPath());
     EXPECT_FALSE(QFile::exists(cleanPath));
     EXPECT_TRUE(QFile::exists(subtitleOf(originalPath())));
@@ -225,5 +235,109 @@ TEST_F(RenameUndo, twoFilesWantingOneNameLeaveTheSecondAsItIs)
     EXPECT_EQ(journal->entrees().first().avant, first.path);
     EXPECT_TRUE(journal->enCours().isEmpty());
 }
+
+/// Makes a file one the system refuses to move (the immutable flag of Linux file systems) while it lives.
+class Immovable
+{
+public:
+    explicit Immovable(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        int flags = 0;
+        if (m_fd < 0 || ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) != 0)
+            return;
+        flags |= FS_IMMUTABLE_FL;
+        m_set = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ~Immovable() { release(); }
+    Immovable(const Immovable&) = delete;
+    Immovable& operator=(const Immovable&) = delete;
+
+    [[nodiscard]] bool isSet() const { return m_set; }
+    void release()
+    {
+        int flags = 0;
+        if (m_set && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            (void)::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+        }
+        m_set = false;
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+    }
+
+private:
+    int m_fd = -1;
+    bool m_set = false;
+};
+
+struct Obstacle
+{
+    const char* name;
+    bool refused; ///< the system refuses the subtitle's move; else its former name is taken
+    QString refusal;
+};
+
+std::ostream& operator<<(std::ostream& out, const Obstacle& obstacle)
+{
+    return out << obstacle.name;
+}
+
+class SubtitleCannotGoBack : public RenameUndo, public ::testing::WithParamInterface<Obstacle>
+{
+};
+
+// A subtitle that cannot go back keeps its video under the new name too: the refusal names it, in
+// the log as well, nothing is told as done, and once the way is clear the two go back together.
+TEST_P(SubtitleCannotGoBack, isNamedAndKeepsItsVideo)
+{
+    const Obstacle& obstacle = GetParam();
+    place(LooseFilm);
+    const QString subtitle = films() + u"/les.visiteurs.1993.fr.srt"_s;
+    const QString cleanPath = films() + u'/' + LooseFilm.cleanName;
+    const QString cleanSubtitle = films() + u"/Les Visiteurs (1993).fr.srt"_s;
+    placeFile(subtitle);
+    LibraryStore& library = openWithJournal();
+    ASSERT_EQ(QCoro::waitFor(library.renameMatchedFiles(std::nullopt, LibraryStore::RenameReason::manual)), 1);
+    ASSERT_TRUE(QFile::exists(cleanSubtitle));
+    std::optional<Immovable> immovable;
+    if (obstacle.refused) {
+        immovable.emplace(cleanSubtitle);
+        if (!immovable->isSet())
+            GTEST_SKIP() << "this file system or user cannot make a file immovable";
+    } else {
+        placeFile(subtitle);
+    }
+    library.clearBanner();
+
+    LogCapture log;
+    const QList<JournalRenommage::Entree> offered = journal->annulables();
+    ASSERT_EQ(offered.size(), 1);
+    const Result<Done, QString> undone = TestTasks::finish(library.giveNameBack(offered.first()));
+
+    ASSERT_FALSE(undone);
+    EXPECT_TRUE(undone.error().startsWith(obstacle.refusal)) << undone.error().toStdString();
+    EXPECT_TRUE(log.contains(QFileInfo(obstacle.refused ? cleanSubtitle : subtitle).fileName())) << log.text();
+    EXPECT_FALSE(library.banner()) << "said on the entry, never as done";
+    expectTheSameRecordAt(cleanPath);
+    EXPECT_TRUE(QFile::exists(cleanSubtitle));
+
+    if (immovable)
+        immovable->release();
+    else
+        ASSERT_TRUE(QFile::remove(subtitle));
+    ASSERT_TRUE(giveTheNameBack(library));
+    expectTheSameRecordAt(originalPath());
+    EXPECT_TRUE(QFile::exists(subtitle));
+    EXPECT_FALSE(QFile::exists(cleanSubtitle));
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, SubtitleCannotGoBack,
+    ::testing::Values(Obstacle { "formerNameTaken", false,
+                          u"le nom « les.visiteurs.1993.fr.srt », que doit reprendre son sous‑titre, est déjà pris "
+                          u"dans son dossier"_s },
+        Obstacle {
+            "moveRefused", true, u"son sous‑titre « Les Visiteurs (1993).fr.srt » n'a pas pu reprendre son nom"_s }),
+    [](const ::testing::TestParamInfo<Obstacle>& info) { return std::string(info.param.name); });
 
 } // namespace

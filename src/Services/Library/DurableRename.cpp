@@ -4,6 +4,7 @@
 #include "Persistence/VimboDatabase.h"
 #include "Platform/LogCategories.h"
 #include "Platform/NoReplaceMove.h"
+#include "Services/Library/CompanionCache.h"
 #include "Services/Library/JournalRenommage.h"
 
 #include <QFileInfo>
@@ -89,11 +90,18 @@ struct Moves
     }
 };
 
-FileRenamer::Answer nothingRenamed(const FileRenamer::Plan& plan)
+// Each file is told as left with `why`; the folders of those that moved and came back are read again.
+FileRenamer::Answer nothingRenamed(const FileRenamer::Plan& plan, const QString& why, CompanionCache* folders)
 {
     FileRenamer::Answer answer;
-    for (const Decision& decision : plan.decisions)
+    for (const Decision& decision : plan.decisions) {
         answer.outcome.skipped.append(decision.filename);
+        answer.left.append(decision.to
+                ? FileRenamer::Left { decision.filename, FileRenamer::Reason::unrecorded, {}, std::nullopt, why }
+                : decision.left.value_or(FileRenamer::Left { decision.filename }));
+        if (folders && decision.to)
+            folders->forget(QFileInfo(decision.from).absolutePath());
+    }
     return answer;
 }
 
@@ -210,9 +218,9 @@ Outcome carryOpenMoves(
 } // namespace
 
 FileRenamer::Answer apply(VimboDatabase& database, JournalRenommage& journal, const LibraryItem& item,
-    const HeldFiles& held, const QDateTime& now, const StepObserver& observer)
+    const HeldFiles& held, const QDateTime& now, const StepObserver& observer, CompanionCache* folders)
 {
-    const FileRenamer::Plan plan = FileRenamer::plan(item, held, now);
+    const FileRenamer::Plan plan = FileRenamer::plan(item, held, now, folders);
     const QList<Decision> decided = plan.moves();
     if (decided.isEmpty())
         return FileRenamer::perform(plan);
@@ -221,15 +229,16 @@ FileRenamer::Answer apply(VimboDatabase& database, JournalRenommage& journal, co
     if (!entries) {
         qCWarning(lcRenamer).noquote() << QStringLiteral("Renommage de « %1 » suspendu, journal non enregistré : %2")
                                               .arg(item.media.title, entries.error());
-        return nothingRenamed(plan);
+        return nothingRenamed(plan, entries.error(), nullptr);
     }
     tell(observer, Step::recorded);
-    FileRenamer::Answer answer = FileRenamer::perform(plan, [&] { tell(observer, Step::moved); });
+    FileRenamer::Answer answer = FileRenamer::perform(
+        plan, [&] { tell(observer, Step::moved); }, folders);
     if (const Outcome saved = followMoves(database, item.media, answer.paths, now); !saved) {
         qCWarning(lcRenamer).noquote() << QStringLiteral("Renommage de « %1 » défait, la base n'a pas suivi : %2")
                                               .arg(item.media.title, saved.error().description());
         moveBack(journal, moves, *entries, answer);
-        return nothingRenamed(plan);
+        return nothingRenamed(plan, saved.error().description(), folders);
     }
     tell(observer, Step::saved);
     conclude(journal, moves, *entries, answer);
@@ -237,10 +246,10 @@ FileRenamer::Answer apply(VimboDatabase& database, JournalRenommage& journal, co
     return answer;
 }
 
-Result<Done, QString> undo(VimboDatabase& database, JournalRenommage& journal, const JournalRenommage::Entree& entree,
-    const QDateTime& now, const StepObserver& observer)
+Result<qsizetype, QString> undo(VimboDatabase& database, JournalRenommage& journal,
+    const JournalRenommage::Entree& entree, const QDateTime& now, const StepObserver& observer)
 {
-    Result<Done, QString> undone = journal.annuler(entree, [&] {
+    Result<qsizetype, QString> undone = journal.annuler(entree, [&] {
         tell(observer, Step::moved);
         const Outcome saved = database.db().transaction(
             [&]() -> Outcome { return carry(database, entree.apres, entree.avant, Name::kept, now); });

@@ -28,17 +28,18 @@ enum class Step {
 using StepObserver = std::function<void(Step)>;
 
 /// Plans the item's clean names (see `FileRenamer::plan`) and carries them out. Nothing moves when
-/// the journal cannot be saved; when the rows cannot be saved the files are moved back.
+/// the journal cannot be saved; when the rows cannot be saved the files are moved back. `folders`
+/// is shared by the titles of one batch (see `CompanionCache`).
 [[nodiscard]] FileRenamer::Answer apply(VimboDatabase& database, JournalRenommage& journal, const LibraryItem& item,
-    const HeldFiles& held, const QDateTime& now, const StepObserver& observer = {});
+    const HeldFiles& held, const QDateTime& now, const StepObserver& observer = {}, CompanionCache* folders = nullptr);
 
 /// Gives the file of `entree` its former name back, its row (so its id, progress and episode
 /// details) and its title's key following it, and marks the row so that the renaming after a scan
 /// leaves the name alone. Written down in the journal before the file moves, like a rename; when
-/// the row cannot follow, the file keeps its new name. Why not, in French, when the file did not go
-/// back (see `JournalRenommage::annuler`).
-Result<Done, QString> undo(VimboDatabase& database, JournalRenommage& journal, const JournalRenommage::Entree& entree,
-    const QDateTime& now, const StepObserver& observer = {});
+/// the row cannot follow, the file keeps its new name. The number of its subtitles that went back
+/// with it, or why not, in French, when the file did not go back (see `JournalRenommage::annuler`).
+Result<qsizetype, QString> undo(VimboDatabase& database, JournalRenommage& journal,
+    const JournalRenommage::Entree& entree, const QDateTime& now, const StepObserver& observer = {});
 
 /// Concludes the moves and undos a crash left open: a file found where it was going gets its row
 /// (and its title's key when that was the file's path) moved along, a moved file keeps its undo

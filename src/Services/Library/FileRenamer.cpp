@@ -2,6 +2,7 @@
 
 #include "Models/Text.h"
 #include "Platform/NoReplaceMove.h"
+#include "Services/Library/CompanionCache.h"
 #include "Services/Library/FilmParts.h"
 #include "Services/Library/VideoCompanions.h"
 
@@ -38,36 +39,37 @@ bool recentlyModified(const QDateTime& modified, const QDateTime& now)
     return modified.toUTC().secsTo(now) < FileRenamer::QuietPeriod.count();
 }
 
-/// The companions of a title's videos, their folders read once each.
-class CompanionIndex
+QDateTime quietAt(const QDateTime& modified)
 {
-public:
-    [[nodiscard]] QList<DirectoryEntry> of(const QFileInfo& video)
-    {
-        const QString folder = video.absolutePath();
-        auto read = m_byFolder.find(folder);
-        if (read == m_byFolder.end())
-            read = m_byFolder.insert(folder, VideoCompanions::inFolder(DirectoryListing::entries(folder)));
-        return read->value(video.fileName());
-    }
+    return modified.toUTC().addSecs(FileRenamer::QuietPeriod.count());
+}
 
-private:
-    QHash<QString, QHash<QString, QList<DirectoryEntry>>> m_byFolder;
+/// Why a video's companions cannot all follow it: the first that cannot.
+struct Blocked
+{
+    FileRenamer::Reason reason;
+    QString subtitle;
+    std::optional<QDateTime> quietAt;
 };
 
-// Where each companion goes once its video is named `newName`; none when one of them cannot follow
-// (held, written to lately, its new name taken or too long), and the video then keeps its name.
-std::optional<QList<FileRenamer::CompanionMove>> companionMoves(const QFileInfo& video, const QString& newName,
+// Where each companion goes once its video is named `newName`; why not when one of them cannot
+// follow (held, written to lately, its new name taken or too long), and the video then keeps its name.
+Result<QList<FileRenamer::CompanionMove>, Blocked> companionMoves(const QFileInfo& video, const QString& newName,
     const QList<DirectoryEntry>& companions, const HeldFiles& held, const QDateTime& now)
 {
+    using FileRenamer::Reason;
     QList<FileRenamer::CompanionMove> moves;
     QSet<QString> targets;
     for (const DirectoryEntry& companion : companions) {
         const QString name = VideoCompanions::renamed(companion.name, video.fileName(), newName);
         const QString target = video.dir().filePath(name);
-        if (held.isHeld(companion.path) || recentlyModified(companion.modifiedAt.value_or(QDateTime()), now)
-            || name.toUtf8().size() > MaximumNameBytes || targets.contains(target) || QFileInfo::exists(target))
-            return std::nullopt;
+        const QDateTime modified = companion.modifiedAt.value_or(QDateTime());
+        if (held.isHeld(companion.path))
+            return Blocked { Reason::held, companion.name, std::nullopt };
+        if (recentlyModified(modified, now))
+            return Blocked { Reason::recent, companion.name, quietAt(modified) };
+        if (name.toUtf8().size() > MaximumNameBytes || targets.contains(target) || QFileInfo::exists(target))
+            return Blocked { Reason::nameTaken, companion.name, std::nullopt };
         targets.insert(target);
         moves.append({ companion.path, target });
     }
@@ -106,7 +108,8 @@ QList<FileRenamer::Decision> existingFiles(const LibraryItem& item)
     QList<FileRenamer::Decision> existing;
     for (const VideoFile& file : item.files) {
         if (QFileInfo::exists(file.path))
-            existing.append({ file.id, file.filename, file.path, std::nullopt, {} });
+            existing.append({ file.id, file.filename, file.path, std::nullopt, {},
+                FileRenamer::Left { file.filename, FileRenamer::Reason::severalFiles } });
     }
     return existing;
 }
@@ -118,55 +121,103 @@ struct Context
     const FilmPartsByFile& parts;
     const HeldFiles& held;
     const QDateTime& now;
-    CompanionIndex& companions;
+    CompanionCache& folders;
 };
+
+FileRenamer::Decision leave(const VideoFile& file, FileRenamer::Reason reason, QString subtitle = {},
+    std::optional<QDateTime> quiet = std::nullopt)
+{
+    return { file.id, file.filename, file.path, std::nullopt, {},
+        FileRenamer::Left { file.filename, reason, std::move(subtitle), quiet } };
+}
 
 std::optional<FileRenamer::Decision> decide(const VideoFile& file, Context& context)
 {
+    using FileRenamer::Reason;
     const QFileInfo info(file.path);
     if (!info.exists())
         return std::nullopt;
-    FileRenamer::Decision decision { file.id, file.filename, file.path, std::nullopt, {} };
     const std::optional<QString> baseName = baseNameFor(context.item.media, file, context.parts);
-    if (context.held.isHeld(file.path) || recentlyModified(info.lastModified(), context.now) || !baseName)
-        return decision;
-    const std::optional<QString> newName = FileRenamer::safeFileName(*baseName, info.suffix());
+    const std::optional<QString> newName
+        = baseName ? FileRenamer::safeFileName(*baseName, info.suffix()) : std::nullopt;
     if (newName && *newName == file.filename)
         return std::nullopt;
+    const QDateTime modified = info.lastModified();
+    if (context.held.isHeld(file.path))
+        return leave(file, Reason::held);
+    if (recentlyModified(modified, context.now))
+        return leave(file, Reason::recent, {}, quietAt(modified));
+    if (!newName)
+        return leave(file, baseName ? Reason::noName : Reason::unnumbered);
     // A name already taken is refused here and again, atomically, by the move itself.
-    if (!newName || QFileInfo::exists(info.dir().filePath(*newName)))
-        return decision;
-    const std::optional<QList<FileRenamer::CompanionMove>> companions
-        = companionMoves(info, *newName, context.companions.of(info), context.held, context.now);
-    if (companions) {
-        decision.to = info.dir().filePath(*newName);
-        decision.companions = *companions;
-    }
-    return decision;
+    if (QFileInfo::exists(info.dir().filePath(*newName)))
+        return leave(file, Reason::nameTaken);
+    const Result<QList<FileRenamer::CompanionMove>, Blocked> companions
+        = companionMoves(info, *newName, context.folders.of(info), context.held, context.now);
+    if (!companions)
+        return leave(file, companions.error().reason, companions.error().subtitle, companions.error().quietAt);
+    return FileRenamer::Decision { file.id, file.filename, file.path, info.dir().filePath(*newName), *companions };
 }
 
-// A video's companions move after it; should one not follow, the video goes back with those that
-// moved. What cannot go back is reported where it lies. Whether the video stays moved.
+void tell(const std::function<void()>& moved)
+{
+    if (moved)
+        moved();
+}
+
+/// A companion's move the system refused.
+struct Refusal
+{
+    QString subtitle;
+    NoReplaceMove::Failure failure;
+};
+
+// Companions that followed a video that cannot go back stay with it; the one refused is told.
+void strand(const FileRenamer::Decision& decision, const Refusal& refusal, FileRenamer::Answer& answer)
+{
+    answer.left.append({ decision.filename, FileRenamer::Reason::subtitleStranded, refusal.subtitle, std::nullopt,
+        refusal.failure.description });
+}
+
+// A video's companions move after it. Should one not follow, the video goes back first, then those
+// that moved: whatever fails, the video and its subtitles keep one name. Whether the video stays moved.
 bool carryCompanions(
     const FileRenamer::Decision& decision, FileRenamer::Answer& answer, const std::function<void()>& moved)
 {
     QList<FileRenamer::CompanionMove> carried;
-    bool complete = true;
+    std::optional<Refusal> refused;
     for (const FileRenamer::CompanionMove& companion : decision.companions) {
-        if (!NoReplaceMove::move(companion.from, companion.to)) {
-            complete = false;
+        const Result<Done, NoReplaceMove::Failure> done = NoReplaceMove::move(companion.from, companion.to);
+        if (!done) {
+            refused = Refusal { QFileInfo(companion.from).fileName(), done.error() };
             break;
         }
         carried.append(companion);
-        if (moved)
-            moved();
+        tell(moved);
     }
-    if (!complete)
-        carried.removeIf(
-            [](const FileRenamer::CompanionMove& back) { return NoReplaceMove::move(back.to, back.from).ok(); });
+    const bool stays = !refused || !NoReplaceMove::move(*decision.to, decision.from);
+    if (refused && stays)
+        strand(decision, *refused, answer);
+    else if (refused) {
+        answer.left.append({ decision.filename,
+            refused->failure.destinationTaken ? FileRenamer::Reason::nameTaken : FileRenamer::Reason::moveRefused,
+            refused->subtitle, std::nullopt, refused->failure.description });
+        carried.removeIf([&](const FileRenamer::CompanionMove& back) {
+            const Result<Done, NoReplaceMove::Failure> returned = NoReplaceMove::move(back.to, back.from);
+            if (!returned)
+                strand(decision, { QFileInfo(back.to).fileName(), returned.error() }, answer);
+            return returned.ok();
+        });
+    }
     for (const FileRenamer::CompanionMove& companion : std::as_const(carried))
         answer.companions.insert(companion.from, companion.to);
-    return complete || !NoReplaceMove::move(*decision.to, decision.from);
+    return stays;
+}
+
+void skip(const FileRenamer::Decision& decision, FileRenamer::Left left, FileRenamer::Answer& answer)
+{
+    answer.outcome.skipped.append(decision.filename);
+    answer.left.append(std::move(left));
 }
 
 } // namespace
@@ -212,7 +263,8 @@ QList<FileRenamer::Decision> FileRenamer::Plan::moves() const
     return moving;
 }
 
-FileRenamer::Plan FileRenamer::plan(const LibraryItem& item, const HeldFiles& held, const QDateTime& now)
+FileRenamer::Plan FileRenamer::plan(
+    const LibraryItem& item, const HeldFiles& held, const QDateTime& now, CompanionCache* folders)
 {
     Plan plan;
     if (item.media.metadataState != MetadataState::matched)
@@ -227,8 +279,8 @@ FileRenamer::Plan FileRenamer::plan(const LibraryItem& item, const HeldFiles& he
             return plan;
         }
     }
-    CompanionIndex companions;
-    Context context { item, parts, held, now, companions };
+    CompanionCache ownFolders;
+    Context context { item, parts, held, now, folders ? *folders : ownFolders };
     for (const VideoFile& file : item.files) {
         if (std::optional<Decision> decision = decide(file, context))
             plan.decisions.append(std::move(*decision));
@@ -236,17 +288,31 @@ FileRenamer::Plan FileRenamer::plan(const LibraryItem& item, const HeldFiles& he
     return plan;
 }
 
-FileRenamer::Answer FileRenamer::perform(const Plan& plan, const std::function<void()>& moved)
+FileRenamer::Answer FileRenamer::perform(const Plan& plan, const std::function<void()>& moved, CompanionCache* folders)
 {
     Answer answer;
     for (const Decision& decision : plan.decisions) {
-        if (!decision.to || !NoReplaceMove::move(decision.from, *decision.to)) {
-            answer.outcome.skipped.append(decision.filename);
+        if (!decision.to) {
+            skip(decision, decision.left.value_or(Left { decision.filename }), answer);
             continue;
         }
-        if (moved)
-            moved();
-        if (!carryCompanions(decision, answer, moved)) {
+        const QString folder = QFileInfo(decision.from).absolutePath();
+        const bool listingCurrent = folders && folders->isCurrent(folder);
+        if (const Result<Done, NoReplaceMove::Failure> done = NoReplaceMove::move(decision.from, *decision.to); !done) {
+            skip(decision,
+                { decision.filename, done.error().destinationTaken ? Reason::nameTaken : Reason::moveRefused, {},
+                    std::nullopt, done.error().description },
+                answer);
+            continue;
+        }
+        tell(moved);
+        const qsizetype leftBefore = answer.left.size();
+        const bool stays = carryCompanions(decision, answer, moved);
+        if (folders && listingCurrent && stays && answer.left.size() == leftBefore)
+            folders->moved(decision.from, *decision.to, decision.companions);
+        else if (folders)
+            folders->forget(folder); // what lies there now is read again when next needed
+        if (!stays) {
             answer.outcome.skipped.append(decision.filename);
             continue;
         }

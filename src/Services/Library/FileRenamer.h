@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -20,7 +21,34 @@
 /// files that are not its parts, episodes without numbers and names already taken. A video's
 /// companions (its subtitle files, see `VideoCompanions`) take its new name with it, or it keeps its
 /// own: a video never leaves them behind. Stateless; blocks on the file system; logs nothing.
+class CompanionCache;
+
 namespace FileRenamer {
+
+/// Why a file keeps its name.
+enum class Reason {
+    held, ///< a download still uses it or one of its subtitles, or the user gave its name back
+    recent, ///< it or one of its subtitles was written to lately: it may still be being written
+    unnumbered, ///< an episode without its season or number
+    severalFiles, ///< one of a film's several files that are not its parts
+    nameTaken, ///< its new name, or one of its subtitles', is taken
+    noName, ///< its title leaves no usable file name
+    moveRefused, ///< the system refused its move, or one of its subtitles'
+    subtitleStranded, ///< renamed, but one of its subtitles could not follow and it could not go back
+    unrecorded, ///< its move could not be recorded (the rename journal, the library's records)
+};
+
+/// A file the call left as it was, or whose subtitle it could not carry along.
+struct Left
+{
+    QString filename; ///< the video's stored file name
+    Reason reason = Reason::held;
+    QString subtitle; ///< the subtitle file concerned, when one is
+    std::optional<QDateTime> quietAt; ///< for a recent file: when it has been left alone long enough
+    QString error; ///< the system's text for a refused move
+
+    bool operator==(const Left&) const = default;
+};
 
 /// What one call did.
 struct Outcome
@@ -37,6 +65,7 @@ struct Answer
     Outcome outcome;
     QHash<QString, QString> paths;
     QHash<QString, QString> companions; ///< the companions moved, each new path by its old one
+    QList<Left> left; ///< why each skipped file was left, and the subtitles a renamed video left behind
 
     bool operator==(const Answer&) const = default;
 };
@@ -58,6 +87,7 @@ struct Decision
     QString from; ///< the file's path now
     std::optional<QString> to; ///< the path to move it to; none: the file is left alone
     QList<CompanionMove> companions; ///< moved with the file, after it
+    std::optional<Left> left; ///< why the file is left alone; none when it moves
 
     bool operator==(const Decision&) const = default;
 };
@@ -76,13 +106,17 @@ struct Plan
 inline constexpr std::chrono::seconds QuietPeriod { 300 };
 
 /// Decides, without moving anything, which files of a matched item get which clean name;
-/// what `held` holds is never touched. `now` is the moment recency is judged at.
-[[nodiscard]] Plan plan(const LibraryItem& item, const HeldFiles& held, const QDateTime& now);
+/// what `held` holds is never touched. `now` is the moment recency is judged at. `folders`, shared
+/// by the titles of one batch, lists each folder once; without it the item's folders are listed.
+[[nodiscard]] Plan plan(
+    const LibraryItem& item, const HeldFiles& held, const QDateTime& now, CompanionCache* folders = nullptr);
 
 /// Carries out a plan, file after file, each with its companions, never replacing anything: a move
 /// that fails leaves its file where it was, listed as skipped, and so does a companion's, which
-/// brings its video back. `moved` is told of each move (video or companion) as soon as it is done.
-[[nodiscard]] Answer perform(const Plan& plan, const std::function<void()>& moved = {});
+/// brings its video back first. `moved` is told of each move (video or companion) as soon as it is
+/// done; `folders` (the one the plan was made with) learns where each file ended.
+[[nodiscard]] Answer perform(
+    const Plan& plan, const std::function<void()>& moved = {}, CompanionCache* folders = nullptr);
 
 /// Plans then performs at once. Never fails: a file that cannot be moved is listed as skipped.
 [[nodiscard]] Answer rename(

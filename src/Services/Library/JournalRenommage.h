@@ -20,10 +20,11 @@ class Clock;
 /// the user alone, the newest 1000 entries) so that the user can give a file its former name back.
 /// A rename is written down as intended before the file moves and concluded once the move is done,
 /// so that a crash in between can be finished or rolled back at the next launch; an undo is written
-/// down the same way. A video's companions (its subtitle files) are entries of their own that name
-/// the video's: they go back with it and are offered on their own only once it is gone from the
-/// journal. Moves files only on undo; never touches the database. One instance for the whole run;
-/// its calls may come from any thread.
+/// down the same way. Changes are appended to a file beside it ("renommages.json.suite"), folded into
+/// the whole list once they weigh as much as it, at the next load and when the journal closes. A video's companions
+/// (its subtitle files) are entries of their own that name the video's: they go back with it and are offered on their
+/// own only once it is gone from the journal. Moves files only on undo; never touches the database. One instance for
+/// the whole run; its calls may come from any thread.
 class JournalRenommage
 {
 public:
@@ -54,6 +55,13 @@ public:
         std::optional<qsizetype> compagnonDe;
     };
 
+    /// A companion on its way back: its entry and its resolved paths.
+    struct RetourCompagnon
+    {
+        Entree entree;
+        Deplacement chemins;
+    };
+
     /// The library folders at the moment of an undo: a file is only ever moved back inside them.
     using LibraryFolders = std::function<QStringList()>;
 
@@ -64,6 +72,7 @@ public:
     /// file gives an empty journal.
     JournalRenommage(Clock& clock, LibraryFolders libraryFolders, QString filePath = defaultFilePath());
 
+    ~JournalRenommage();
     JournalRenommage(const JournalRenommage&) = delete;
     JournalRenommage& operator=(const JournalRenommage&) = delete;
 
@@ -85,12 +94,14 @@ public:
     /// in the journal goes back with it and is not one of them.
     [[nodiscard]] QList<Entree> annulables() const;
 
-    /// Gives the file of `entree` its former name back, or says in French why it cannot (a clause
-    /// in lower case: "le nom « x.mkv » est déjà pris dans son dossier"). The undo is written down
-    /// before the file moves; once it has, `suivre` (when given) carries the file's records along,
-    /// and when it cannot, the file goes back to the name they know and the entry stays. Its
-    /// companions that can go back follow it; one that cannot keeps its entry, offered on its own.
-    Result<Done, QString> annuler(const Entree& entree, const std::function<bool()>& suivre = {});
+    /// Gives the file of `entree` and its companions their former names back, and says how many
+    /// companions went with it; or says in French why not (a clause in lower case: "le nom « x.mkv »
+    /// est déjà pris dans son dossier"), and the entries stay. The undo is written down before
+    /// anything moves; the companions go back first, then the file, then `suivre` (when given)
+    /// carries the file's records along: should any of these fail, what moved goes back to the new
+    /// names, so that a video and its subtitles keep one name. A companion removed since is left out.
+    /// Every refusal is logged.
+    Result<qsizetype, QString> annuler(const Entree& entree, const std::function<bool()>& suivre = {});
     /// The undos written down and never concluded (a crash came in between), oldest first.
     [[nodiscard]] QList<Entree> retoursEnCours() const;
     /// Concludes undos left open by a crash: those whose file went back are forgotten, the others
@@ -101,24 +112,40 @@ public:
     [[nodiscard]] QList<Entree> entrees() const;
 
 private:
+    /// How soon a change must be on disk: before the files it announces move, or whenever, since
+    /// the next launch draws it again from where the files lie.
+    enum class Durability { beforeMoving, lazy };
+
+    /// Reads the whole list, replays the changes written since, and folds them into it.
     void load();
+    [[nodiscard]] QString suitePath() const;
     /// Appends and keeps the newest `Capacity` entries (moves not concluded are never dropped).
     void append(QList<Entree> added);
-    /// A companion on its way back: its entry and its resolved paths.
-    struct RetourCompagnon
-    {
-        Entree entree;
-        Deplacement chemins;
-    };
     /// Writes down that the file of `entree` and `compagnons` are about to go back; why not when
     /// that cannot be saved.
     [[nodiscard]] Result<Done, QString> prevoirRetour(const Entree& entree, const QList<RetourCompagnon>& compagnons);
-    /// The companions of `entree` that can go back with it now.
-    [[nodiscard]] QList<RetourCompagnon> compagnonsDuRetour(const Entree& entree, const QStringList& roots) const;
-    /// Once the file of `entree` is back under its former name, brings its companions back and
-    /// concludes the undo; a companion that cannot go back keeps its entry.
-    void ramenerCompagnons(const Entree& entree, const QList<RetourCompagnon>& compagnons);
-    [[nodiscard]] Result<Done, QString> enregistrer() const;
+    /// The companions of `entree` that go back with it, or why one still there cannot.
+    [[nodiscard]] Result<QList<RetourCompagnon>, QString> compagnonsDuRetour(
+        const Entree& entree, const QStringList& roots) const;
+    [[nodiscard]] Result<qsizetype, QString> rendreSonNom(const Entree& entree, const std::function<bool()>& suivre);
+    /// Brings the companions back in order, up to the first that cannot go (`why` then says why);
+    /// how many went.
+    [[nodiscard]] static qsizetype ramenerCompagnons(const QList<RetourCompagnon>& compagnons, QString& why);
+    /// After a failure (`why`), sends the first `count` companions to their new names again and
+    /// concludes the undo as not done; a companion that cannot go keeps its former name, its entry
+    /// goes, and it is named after `why`.
+    [[nodiscard]] QString renvoyerCompagnons(
+        const QList<RetourCompagnon>& compagnons, qsizetype count, QString why, const QList<QUuid>& all);
+    /// Concludes what `marque` says is under way: the entries of `partis` leave, those of `gardes`
+    /// lose the mark. Saved whenever: the next launch draws the conclusion again if it is lost.
+    void conclureMarque(bool Entree::*marque, const QList<QUuid>& partis, const QList<QUuid>& gardes);
+    /// The entries carrying `marque`, oldest first.
+    [[nodiscard]] QList<Entree> marquees(bool Entree::*marque) const;
+    /// Writes what changed since `before`: appended, or the whole list once the changes weigh as
+    /// much as it.
+    [[nodiscard]] Result<Done, QString> enregistrer(const QList<Entree>& before, Durability durability);
+    /// Writes the whole list and drops the changes appended since.
+    [[nodiscard]] Result<Done, QString> ecrireTout();
     /// The entry's paths, resolved through every link, when they are plain absolute paths whose
     /// folders lie inside one of `roots` (resolved too), a regular file lies at the new path and
     /// nothing at the old one: the file may be moved back between them. Otherwise why not.
@@ -128,6 +155,8 @@ private:
     Clock& m_clock;
     LibraryFolders m_libraryFolders;
     QString m_filePath;
-    mutable QMutex m_lock; ///< guards `m_entrees` and the file
+    mutable QMutex m_lock; ///< guards `m_entrees` and the files
+    qint64 m_wholeBytes = 0; ///< the size of the whole list on disk
+    qint64 m_suiteBytes = 0; ///< the size of the changes appended since
     QList<Entree> m_entrees;
 };

@@ -232,8 +232,9 @@ QCoro::Task<> LibraryHealthSheet::giveNameBack(QString id)
     }
     m_refusals.remove(wanted);
     readUndoable();
+    // The store told the undo; a summary of the scan would say it over with "aucun changement".
     if (store)
-        store->startManualScan();
+        (void)store->scan(LibraryStore::ScanReason::automatic);
 }
 
 void LibraryHealthSheet::reveal(const QString& path)

@@ -85,6 +85,7 @@ SettingsCard {
             label: "Renommer les fichiers déjà identifiés"
             symbol: "square.and.pencil"
             SettingsButton {
+                objectName: "renameButton"
                 text: "Renommer"
                 enabled: !model.busy
                 onClicked: model.renameAll()

@@ -1,6 +1,7 @@
 #include "Services/Library/FileRenamer.h"
 
 #include "ParsedNamePrinter.h"
+#include "Services/Library/CompanionCache.h"
 #include "Services/Library/FilenameParser.h"
 #include "Services/Library/FilmParts.h"
 
@@ -409,6 +410,91 @@ TEST_F(FileRenamerTest, aSubtitleRefusedAtItsMoveBringsItsVideoBack)
     EXPECT_EQ(after,
         (QStringList {
             u"Alien (1979).fr.srt"_s, u"alien.1979.en.srt"_s, u"alien.1979.fr.srt"_s, u"alien.1979.mkv"_s }));
+}
+
+// A subtitle cannot follow and the video cannot go back: the subtitles that followed stay with the
+// video, and the one left behind is told, never reported as moved.
+TEST_F(FileRenamerTest, aVideoThatCannotGoBackKeepsTheSubtitlesThatFollowedIt)
+{
+    const VideoFile video = file(u"alien.1979.mkv"_s);
+    file(u"alien.1979.en.srt"_s);
+    file(u"alien.1979.fr.srt"_s);
+    const FileRenamer::Plan plan = FileRenamer::plan(item(MediaKind::movie, u"Alien"_s, 1979, { video }), {}, Now);
+    ASSERT_EQ(plan.moves().size(), 1);
+    file(u"Alien (1979).fr.srt"_s); // the second subtitle's new name, taken
+
+    int moves = 0;
+    const FileRenamer::Answer answer = FileRenamer::perform(plan, [&] {
+        if (++moves == 1)
+            file(video.filename); // the video's former name, taken as soon as it left it
+    });
+
+    EXPECT_EQ(answer.paths.value(video.id), dir.filePath(u"Alien (1979).mkv"_s));
+    EXPECT_EQ(answer.companions,
+        (QHash<QString, QString> { { dir.filePath(u"alien.1979.en.srt"_s), dir.filePath(u"Alien (1979).en.srt"_s) } }));
+    ASSERT_EQ(answer.left.size(), 1);
+    EXPECT_EQ(answer.left.first().reason, FileRenamer::Reason::subtitleStranded);
+    EXPECT_EQ(answer.left.first().subtitle, u"alien.1979.fr.srt"_s);
+    QStringList after = onDisk();
+    after.sort();
+    EXPECT_EQ(after,
+        (QStringList { u"Alien (1979).en.srt"_s, u"Alien (1979).fr.srt"_s, u"Alien (1979).mkv"_s,
+            u"alien.1979.fr.srt"_s, u"alien.1979.mkv"_s }));
+}
+
+// Each file left alone says why, and one left for being written lately says when it will be quiet.
+TEST_F(FileRenamerTest, eachFileLeftSaysWhy)
+{
+    using FileRenamer::Reason;
+    const VideoFile fresh = file(u"fresh.s01e01.mkv"_s, std::chrono::seconds(60), 1, 1);
+    const VideoFile freshSubtitle = file(u"calm.s01e02.mkv"_s, std::chrono::hours(1), 1, 2);
+    file(u"calm.s01e02.fr.srt"_s, std::chrono::seconds(100));
+    const VideoFile held = file(u"held.s01e03.mkv"_s, std::chrono::hours(1), 1, 3);
+    const VideoFile unnumbered = file(u"bonus.mkv"_s, std::chrono::hours(1), 1);
+    const VideoFile taken = file(u"taken.s01e04.mkv"_s, std::chrono::hours(1), 1, 4);
+    file(u"Lost - S1 - E4.mkv"_s);
+    const LibraryItem show
+        = item(MediaKind::series, u"Lost"_s, 2004, { fresh, freshSubtitle, held, unnumbered, taken });
+
+    const FileRenamer::Answer answer = FileRenamer::rename(show, HeldFiles { { held.path } }, Now);
+
+    const QList<FileRenamer::Left> expected {
+        { fresh.filename, Reason::recent, {}, Now.addSecs(240) },
+        { freshSubtitle.filename, Reason::recent, u"calm.s01e02.fr.srt"_s, Now.addSecs(200) },
+        { held.filename, Reason::held },
+        { unnumbered.filename, Reason::unnumbered },
+        { taken.filename, Reason::nameTaken },
+    };
+    EXPECT_EQ(answer.left, expected);
+    EXPECT_EQ(answer.outcome.skipped.size(), expected.size());
+}
+
+// Titles of one batch share one listing of their folder: what an earlier title moved is carried
+// into it, and a subtitle that came from outside between two titles is still seen.
+TEST_F(FileRenamerTest, aBatchSharesItsFolderListingAndSeesChangesFromOutside)
+{
+    const VideoFile alien = file(u"alien.1979.mkv"_s);
+    file(u"alien.1979.fr.srt"_s);
+    const VideoFile heat = file(u"heat.1995.mkv"_s);
+    const VideoFile ran = file(u"ran.1985.mkv"_s);
+    CompanionCache folders;
+
+    const FileRenamer::Answer first = FileRenamer::perform(
+        FileRenamer::plan(item(MediaKind::movie, u"Alien"_s, 1979, { alien }), {}, Now, &folders), {}, &folders);
+    file(u"heat.1995.fr.srt"_s); // downloaded meanwhile
+    const FileRenamer::Answer second = FileRenamer::perform(
+        FileRenamer::plan(item(MediaKind::movie, u"Heat"_s, 1995, { heat }), {}, Now, &folders), {}, &folders);
+    const FileRenamer::Answer third = FileRenamer::perform(
+        FileRenamer::plan(item(MediaKind::movie, u"Ran"_s, 1985, { ran }), {}, Now, &folders), {}, &folders);
+
+    EXPECT_EQ(first.companions.size(), 1);
+    EXPECT_EQ(second.companions.size(), 1);
+    EXPECT_TRUE(third.companions.isEmpty());
+    QStringList after = onDisk();
+    after.sort();
+    EXPECT_EQ(after,
+        (QStringList { u"Alien (1979).fr.srt"_s, u"Alien (1979).mkv"_s, u"Heat (1995).fr.srt"_s, u"Heat (1995).mkv"_s,
+            u"Ran (1985).mkv"_s }));
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +53,8 @@ TEST_F(JournalRenommageTest, recordsAreSavedAndReadBackInTheirFileForm)
 {
     auto journal = open();
     journal->noter(u"/a/old.mkv"_s, u"/a/New.mkv"_s, u"Alien"_s);
+    const QList<JournalRenommage::Entree> recorded = journal->entrees();
+    journal.reset(); // closed: whole in one file, as earlier versions read it
 
     QFile file(journalFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -62,7 +66,7 @@ TEST_F(JournalRenommageTest, recordsAreSavedAndReadBackInTheirFileForm)
     EXPECT_EQ(entry[u"id"_s].toString().size(), 36);
     EXPECT_DOUBLE_EQ(entry[u"quand"_s].toDouble(), double(clock.now().toSecsSinceEpoch() - 978307200));
 
-    EXPECT_EQ(open()->entrees(), journal->entrees());
+    EXPECT_EQ(open()->entrees(), recorded);
 }
 
 TEST_F(JournalRenommageTest, keepsTheNewestThousandEntries)
@@ -132,7 +136,7 @@ TEST_F(JournalRenommageTest, entryWhoseOldNameIsTakenAgainStaysButIsNotOffered)
     journal->noter(inLibrary(u"x.mkv"_s), inLibrary(u"gone.mkv"_s), u"t"_s);
 
     EXPECT_TRUE(journal->annulables().isEmpty());
-    const Result<Done, QString> refused = journal->annuler(journal->entrees()[0]);
+    const auto refused = journal->annuler(journal->entrees()[0]);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), u"le nom « old.mkv » est déjà pris dans son dossier"_s);
     EXPECT_EQ(
@@ -262,17 +266,18 @@ TEST_F(JournalRenommageTest, anUndoIsWrittenDownBeforeTheFileMovesAndRolledBackW
 
 TEST_F(JournalRenommageTest, nothingIsWrittenDownWhenTheJournalCannotBeSaved)
 {
-    // The journal's place is taken by a folder: no file can be written there.
+    // The journal's places are taken by folders: no file can be written there.
     QDir().mkpath(journalFile());
+    QDir().mkpath(journalFile() + u".suite"_s);
     auto journal = open();
     const auto ids = journal->prevoir({ { inLibrary(u"x.mkv"_s), inLibrary(u"a.mkv"_s) } }, u"Titre"_s);
     EXPECT_FALSE(ids);
     EXPECT_TRUE(journal->entrees().isEmpty());
 }
 
-// A video's subtitles are written down beside it and given back with it; one that cannot go back
-// keeps its new name and is offered on its own once its video is gone from the journal.
-TEST_F(JournalRenommageTest, aVideosSubtitlesGoBackWithItAndOneLeftBehindIsOfferedAlone)
+// A video's subtitles are written down beside it and given back with it. While one cannot go back
+// (its former name taken), the video does not either: the refusal names it, in the log too.
+TEST_F(JournalRenommageTest, aVideosSubtitlesGoBackWithItOrNoneDoes)
 {
     auto journal = open();
     for (const QString& name : { u"B.mkv"_s, u"B.srt"_s, u"B.fr.srt"_s })
@@ -288,19 +293,84 @@ TEST_F(JournalRenommageTest, aVideosSubtitlesGoBackWithItAndOneLeftBehindIsOffer
     EXPECT_EQ(journal->annulables().first().id, ids->at(0));
     touch(inLibrary(u"A.fr.srt"_s)); // the subtitle's former name, taken meanwhile
 
-    EXPECT_TRUE(journal->annuler(journal->annulables().first()));
+    LogCapture log;
+    const auto refused = journal->annuler(journal->annulables().first());
 
-    EXPECT_TRUE(QFile::exists(inLibrary(u"A.mkv"_s)));
-    EXPECT_TRUE(QFile::exists(inLibrary(u"A.srt"_s)));
-    EXPECT_TRUE(QFile::exists(inLibrary(u"B.fr.srt"_s)));
-    ASSERT_EQ(open()->entrees().size(), 1);
-    EXPECT_EQ(open()->entrees().first().id, ids->at(2));
-    EXPECT_TRUE(journal->annulables().isEmpty()) << "its former name is still taken";
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(
+        refused.error(), u"le nom « A.fr.srt », que doit reprendre son sous‑titre, est déjà pris dans son dossier"_s);
+    EXPECT_TRUE(log.contains(u"A.fr.srt"_s)) << log.text();
+    for (const QString& name : { u"B.mkv"_s, u"B.srt"_s, u"B.fr.srt"_s })
+        EXPECT_TRUE(QFile::exists(inLibrary(name))) << name.toStdString();
+    EXPECT_FALSE(QFile::exists(inLibrary(u"A.mkv"_s)));
+    EXPECT_EQ(open()->entrees().size(), 3);
+    EXPECT_TRUE(open()->retoursEnCours().isEmpty());
+
     ASSERT_TRUE(QFile::remove(inLibrary(u"A.fr.srt"_s)));
     ASSERT_EQ(journal->annulables().size(), 1);
-    EXPECT_TRUE(journal->annuler(journal->annulables().first()));
-    EXPECT_TRUE(QFile::exists(inLibrary(u"A.fr.srt"_s)));
+    EXPECT_EQ(journal->annuler(journal->annulables().first()).value(), 2);
+    for (const QString& name : { u"A.mkv"_s, u"A.srt"_s, u"A.fr.srt"_s })
+        EXPECT_TRUE(QFile::exists(inLibrary(name))) << name.toStdString();
     EXPECT_TRUE(open()->entrees().isEmpty());
+}
+
+// A subtitle removed since its rename has nothing to give back: the video goes back without it.
+TEST_F(JournalRenommageTest, aSubtitleRemovedSinceDoesNotHoldItsVideoBack)
+{
+    auto journal = open();
+    touch(inLibrary(u"B.mkv"_s));
+    const auto ids = journal->prevoir({ { inLibrary(u"A.mkv"_s), inLibrary(u"B.mkv"_s), std::nullopt },
+                                          { inLibrary(u"A.srt"_s), inLibrary(u"B.srt"_s), 0 } },
+        u"Titre"_s);
+    ASSERT_TRUE(ids);
+    journal->conclure(*ids, {});
+
+    EXPECT_EQ(journal->annuler(journal->annulables().first()).value(), 0);
+    EXPECT_TRUE(QFile::exists(inLibrary(u"A.mkv"_s)));
+}
+
+// Changes go to the end of a file beside the list, each on disk before anything it announces moves.
+// What a crash leaves (a last line cut short included) reads back, later changes are read after it,
+// and once closed the journal is one list again, as earlier versions read it.
+TEST_F(JournalRenommageTest, changesAppendedBeforeACrashReadBackAndFoldIntoTheList)
+{
+    writeJournal(QJsonDocument(QJsonArray { JournalRenommage::Entree { QUuid::createUuid(), inLibrary(u"a.mkv"_s),
+                                   inLibrary(u"A (2000).mkv"_s), clock.now(), u"A"_s }
+                                                .toJson() })
+                     .toJson()); // as the earlier version wrote it
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto journal = open();
+        const auto ids = journal->prevoir({ { inLibrary(u"b.mkv"_s), inLibrary(u"B (2001).mkv"_s) },
+                                              { inLibrary(u"c.mkv"_s), inLibrary(u"C (2002).mkv"_s) } },
+            u"B"_s);
+        journal->conclure({ ids->at(0) }, { ids->at(1) });
+        (void)journal->prevoir({ { inLibrary(u"d.mkv"_s), inLibrary(u"D (2003).mkv"_s) } }, u"D"_s);
+        ::_exit(0); // no orderly close: as a crash leaves it
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QFile suite(journalFile() + u".suite"_s);
+    ASSERT_TRUE(suite.open(QIODevice::Append));
+    suite.write(R"({"entrees":[{"id":"E621E1F8-C36C)");
+    suite.close();
+
+    auto journal = open();
+    QStringList read;
+    for (const JournalRenommage::Entree& entree : journal->entrees())
+        read.append(QFileInfo(entree.avant).fileName() + (entree.enCours ? u" en cours"_s : QString()));
+    EXPECT_EQ(read, (QStringList { u"a.mkv"_s, u"b.mkv"_s, u"d.mkv en cours"_s }));
+    journal->noter(inLibrary(u"e.mkv"_s), inLibrary(u"E (2004).mkv"_s), u"E"_s);
+    EXPECT_EQ(open()->entrees(), journal->entrees());
+    const QList<JournalRenommage::Entree> all = journal->entrees();
+    journal.reset();
+
+    EXPECT_FALSE(QFile::exists(journalFile() + u".suite"_s));
+    QFile whole(journalFile());
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(whole.readAll()).array().size(), all.size());
 }
 
 // The oldest video leaves a full journal with its subtitles: alone, they would be offered back

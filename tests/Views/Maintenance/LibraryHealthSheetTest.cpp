@@ -311,6 +311,10 @@ TEST_F(LibraryHealthSheetTest, UndoingARenameGivesTheNameBackOrSaysWhyOnItsEntry
     run(sheet->giveNameBack(sheet->renameRows().last().toMap()[u"id"_s].toString()));
     EXPECT_TRUE(QFile::exists(original));
     EXPECT_FALSE(QFile::exists(renamed));
+    // Told as what it was, and still so once the rescan that follows it is over.
+    run(store->scan(LibraryStore::ScanReason::automatic));
+    ASSERT_TRUE(store->banner().has_value());
+    EXPECT_EQ(store->banner()->text(), u"Nom rendu : « Alien (1979).mkv » redevient « alien.1979.720p.mkv »."_s);
     // The record followed the file: the rescan finds it where it is.
     EXPECT_EQ(database->fileAtPath(original).value().value_or(VideoFile {}).mediaID, film.id);
     EXPECT_TRUE(database->fileAtPath(original).value().value_or(VideoFile {}).nameKept);
