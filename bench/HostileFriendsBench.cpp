@@ -7,7 +7,7 @@
 // For each, the interface thread's longest hold (a probe's queued calls, as the phone's pings see
 // it) and the resident memory's growth, beside the same probe over an idle event loop (the
 // machine's own share). Run from a Release build: build/release/bench/bench_HostileFriends
-// (`bench_HostileFriends avatars` for the avatars alone)
+// (`bench_HostileFriends avatars [friends]` for the avatars alone, of that many friends)
 
 #include "BackendPeer.h"
 #include "BenchSupport.h"
@@ -49,7 +49,7 @@ namespace {
 
 constexpr int Proposals = 90'000;
 constexpr int Presences = 5'000;
-constexpr int FriendsWithAvatars = 250;
+constexpr int FriendsWithAvatars = 250; ///< unless the command line says otherwise
 
 /// Runs SQL in the peer's database as the project's maintenance; its output.
 QString maintenance(const PgCluster& cluster, const QString& database, const QString& sql)
@@ -82,11 +82,11 @@ QString avatarText(qsizetype characters)
     return QString::fromLatin1(HostilePictures::withComment(jpeg, characters / 4 * 3).toBase64());
 }
 
-/// `FriendsWithAvatars` friends of `victim` (each way), each with a favourite and an avatar's text
-/// of `characters`, each text its own (four characters of its comment differ); their avatars only
-/// when `planted`.
-void plantFriendsWithAvatars(
-    const PgCluster& cluster, const QString& database, const QString& victim, qsizetype characters, bool planted)
+/// `count` friends of `victim` (each way), each with a favourite and an avatar's text of
+/// `characters`, each text its own (four characters of its comment differ); their avatars only when
+/// `planted`.
+void plantFriendsWithAvatars(const PgCluster& cluster, const QString& database, const QString& victim, int count,
+    qsizetype characters, bool planted)
 {
     // Characters 13 to 16 lie in the comment: any four Base64 digits leave a JPEG.
     const QString avatar
@@ -108,7 +108,7 @@ void plantFriendsWithAvatars(
             INSERT INTO vimbo_user_data (user_id, media_key, favorite, updated_at)
                 SELECT user_id, 'movie:tmdb:' || substr(handle, 4)::int, true, now()
                 FROM vimbo_profiles WHERE handle LIKE 'ami%';)"_s.arg(avatar)
-            .arg(FriendsWithAvatars)
+            .arg(count)
             .arg(victim));
 }
 
@@ -126,6 +126,8 @@ QString friendsTabShown(SocialService& social, ProfileSheet& sheet)
     });
     awaited(social.refresh());
     awaited(social.loadFriendFavorites());
+    // The discs are told once made; texts that make none are never told (10 s is ample).
+    (void)TestWait::until([&told] { return told > 0; }, std::chrono::seconds(10));
     if (!TestWait::until([] { return OutsideReading::underWay() == 0; }, std::chrono::minutes(5)))
         fail(u"avatars jamais faits"_s);
     QTest::qWait(200);
@@ -162,6 +164,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const bool avatarsAlone = argc > 1 && QByteArray(argv[1]) == "avatars";
+    const int friends = avatarsAlone && argc > 2 ? QByteArray(argv[2]).toInt() : FriendsWithAvatars;
     QLoggingCategory::setFilterRules(u"com.vimbo.*.info=false"_s);
     TestSandbox sandbox;
     QString error;
@@ -207,10 +210,9 @@ int main(int argc, char* argv[])
     sheet.setSocial(&social);
     sheet.setTab(u"friends"_s);
     for (const qsizetype characters : { 262'144, 65'536 }) {
-        plantFriendsWithAvatars(*cluster, database, victim, characters, characters < 262'144);
-        measure(
-            u"%1 amis aux avatars de %2 caractères, onglet des amis affiché"_s.arg(FriendsWithAvatars).arg(characters),
-            probe, [&] { return friendsTabShown(social, sheet); });
+        plantFriendsWithAvatars(*cluster, database, victim, friends, characters, characters < 262'144);
+        measure(u"%1 amis aux avatars de %2 caractères, onglet des amis affiché"_s.arg(friends).arg(characters), probe,
+            [&] { return friendsTabShown(social, sheet); });
     }
     if (avatarsAlone)
         return 0;

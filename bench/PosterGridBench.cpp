@@ -4,10 +4,12 @@
 // different pictures over the titles. Run from a Release build: build/release/bench/bench_PosterGrid
 //
 // `bench_PosterGrid <affiches>` shows instead two screens of the grid whose posters are asked as
-// TMDB's at "w780" and served as `affiches` ("vraies": JPEGs of 780 × 1170; "arithmetique": a JPEG
-// of one colour of 1.3 KB declaring 6000 × 4000 px in CMYK, 64 scans, arithmetic coded; "huffman":
-// the same Huffman coded, 188 KB; "bornees": the costliest JPEG within the size asked, 780 × 1560 in
-// CMYK, 64 scans) and prints what loading them cost: resident memory, processor, interface holds.
+// TMDB's at "w780" and served as `affiches` ("vraies": JPEGs of 780 × 1170, grained as photographs
+// are; "progressives": the same written in ten scans; "arithmetique": a JPEG of one colour of
+// 1.3 KB declaring 6000 × 4000 px in CMYK, 64 scans, arithmetic coded; "huffman": the same Huffman
+// coded, 188 KB; "bornees": the costliest JPEG within the size asked, 780 × 1248 in full colour,
+// each component at every pixel, 64 scans) and prints what loading them cost: resident memory,
+// processor, interface holds.
 
 #include "App/AppState.h"
 #include "ArtworkFixtures.h"
@@ -36,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -170,8 +173,9 @@ void report(const char* label, const FrameTimes& times)
         static_cast<long long>(times.wall.size()), percentile(times.render, 0.5));
 }
 
-/// A poster as TMDB serves it at "w780": a JPEG of 780 × 1170, a gradient under a title.
-QByteArray realPoster(int poster)
+/// A poster as TMDB serves it at "w780": a JPEG of 780 × 1170 of some 150 KB, a gradient under a
+/// title, grained as a photograph is.
+QByteArray realPoster(int poster, bool progressive)
 {
     QImage image(780, 1170, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -185,18 +189,31 @@ QByteArray realPoster(int poster)
     painter.setFont(font);
     painter.drawText(QRect(0, 800, 780, 200), Qt::AlignCenter, QStringLiteral("AFFICHE %1").arg(poster));
     painter.end();
+    quint32 seed = quint32(poster) * 2654435761u + 1;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 28) - 8;
+            line[x] = qRgb(std::clamp(qRed(line[x]) + grain, 0, 255), std::clamp(qGreen(line[x]) + grain, 0, 255),
+                std::clamp(qBlue(line[x]) + grain, 0, 255));
+        }
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setQuality(85);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
     return bytes;
 }
 
 /// What the posters are served as, by the name given on the command line; empty for another name.
 std::function<QByteArray(int)> servedAs(const QString& kind)
 {
-    if (kind == u"vraies")
-        return realPoster;
+    if (kind == u"vraies" || kind == u"progressives")
+        return [progressive = kind == u"progressives"](int poster) { return realPoster(poster, progressive); };
     QByteArray bytes;
     if (kind == u"arithmetique") {
         QFile fixture(TestPaths::fixture(QStringLiteral("pictures/arithmetic-progressive-cmyk.jpg")));
@@ -204,7 +221,7 @@ std::function<QByteArray(int)> servedAs(const QString& kind)
     } else if (kind == u"huffman") {
         bytes = HostilePictures::oneColourJpeg(QSize(6000, 4000), 4, 64);
     } else if (kind == u"bornees") {
-        bytes = HostilePictures::oneColourJpeg(QSize(780, 1560), 4, 64);
+        bytes = HostilePictures::oneColourJpeg(QSize(780, 1248), 3, 64);
     }
     if (bytes.isEmpty())
         return {};
@@ -253,7 +270,7 @@ int main(int argc, char* argv[])
     const auto app = OffscreenWindow::application(argc, argv, QStringLiteral("com.vimbo.app.*.info=false"));
     const std::function<QByteArray(int)> served = servedAs(kind);
     if (!kind.isEmpty() && !served) {
-        std::fprintf(stderr, "Affiches : vraies, arithmetique, huffman ou bornees\n");
+        std::fprintf(stderr, "Affiches : vraies, progressives, arithmetique, huffman ou bornees\n");
         return 2;
     }
     TestSandbox sandbox;
@@ -295,6 +312,7 @@ int main(int argc, char* argv[])
         static_cast<long long>(store.items().size()), grid->property("columns").toInt(), WindowWidth, WindowHeight);
     std::printf("Première image : %.1f ms (création de la grille comprise)\n", screen.firstFrame);
     if (served) {
+        std::printf("Affiche servie : %lld Kio\n", static_cast<long long>(served(0).size() / 1024));
         screensCost(*grid, kind);
         return 0;
     }

@@ -17,7 +17,7 @@ namespace HostilePictures {
 /// `components`: the DC coefficients of all, then bands of the others of each in turn). Its data
 /// takes a bit a block, so that its bytes are some thousandth of the coefficients it declares.
 [[nodiscard]] QByteArray oneColourJpeg(QSize size, int components, int scans);
-/// `jpeg` with a comment after its start that brings it to `bytes` (at least 6 more than it holds).
+/// `jpeg` with comments after its start that bring it to `bytes` (at least 4 more than it holds).
 [[nodiscard]] QByteArray withComment(const QByteArray& jpeg, qsizetype bytes);
 /// A PNG of a black picture of `size` in RGB, whose data is a stream of zeros written as copies
 /// of the bytes before: 13 bits for 258 bytes of rows, whatever the size it declares.

@@ -148,8 +148,19 @@ QByteArray progressiveScans(qint64 blocks, int components, int scans)
 
 QByteArray withComment(const QByteArray& jpeg, qsizetype bytes)
 {
-    const qsizetype length = bytes - jpeg.size() - 2; // the comment's length counts its own two bytes
-    return jpeg.first(2) + segment(0xFE, QByteArray(length - 2, 'c')) + jpeg.sliced(2);
+    // A segment holds at most 65,533 bytes after its marker and length: as many as it takes.
+    constexpr qsizetype Frame = 4;
+    constexpr qsizetype Most = 65'533;
+    QByteArray comments;
+    for (qsizetype left = bytes - jpeg.size(); left > 0;) {
+        const qsizetype payload = std::min(left - Frame, Most);
+        // What would be left could not make a segment of its own: this one takes less.
+        const qsizetype taken
+            = left - Frame - payload > 0 && left - Frame - payload < Frame ? payload - Frame : payload;
+        comments += segment(0xFE, QByteArray(taken, 'c'));
+        left -= Frame + taken;
+    }
+    return jpeg.first(2) + comments + jpeg.sliced(2);
 }
 
 QByteArray oneColourJpeg(QSize size, int components, int scans)
