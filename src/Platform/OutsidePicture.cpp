@@ -92,6 +92,20 @@ qint64 memory(const PictureParts::Parts& parts, int maxPixel)
     return made + onTheWay + coefficients;
 }
 
+Bounds asked(QSize size, int maxPixel, Bounds any)
+{
+    constexpr int FullColour = 3;
+    const PictureParts::Parts reference { .format = Format::jpeg,
+        .size = size,
+        .scans = 2,
+        .progressive = true,
+        .blocks = FullColour * qint64((size.width() + 7) / 8) * ((size.height() + 7) / 8) };
+    any.side = std::min(any.side, std::max(size.width(), size.height()));
+    any.pixels = std::min(any.pixels, pixelsOf(size));
+    any.memory = std::min(any.memory, memory(reference, maxPixel));
+    return any;
+}
+
 std::optional<QImage> decode(const QByteArray& bytes, const Bounds& bounds, int maxPixel)
 {
     const std::optional<PictureParts::Parts> parts = PictureParts::read(bytes);

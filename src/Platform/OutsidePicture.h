@@ -44,6 +44,10 @@ struct Bounds
 /// coefficients a JPEG of several scans keeps until its last.
 [[nodiscard]] qint64 memory(const PictureParts::Parts& parts, int maxPixel);
 
+/// The bounds of a picture asked at `size` and read at `maxPixel`, within `any`: no larger, and
+/// taking no more memory than a full colour JPEG of that size read in several scans.
+[[nodiscard]] Bounds asked(QSize size, int maxPixel, Bounds any);
+
 /// The picture reduced to `maxPixel` on its longer side while decoding (full size when below 1),
 /// its orientation applied; none for bytes outside `bounds` or that do not decode.
 [[nodiscard]] std::optional<QImage> decode(const QByteArray& bytes, const Bounds& bounds, int maxPixel = 0);
