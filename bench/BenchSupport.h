@@ -154,18 +154,30 @@ inline long peakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
-/// The process's resident high-water mark (VmHWM), in megabytes. Unlike `peakMegabytes()`, it starts
-/// afresh at exec: a child forked from a large parent does not inherit the parent's figure.
-inline long residentPeakMegabytes()
+/// A figure of /proc/self/status ("VmRSS:", say) in megabytes.
+inline long statusMegabytes(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
+        if (line.startsWith(field))
             return line.simplified().split(' ').value(1).toLong() / 1024;
     }
     return 0;
+}
+
+/// The resident set now (VmRSS), in megabytes.
+inline long residentSetMegabytes()
+{
+    return statusMegabytes("VmRSS:");
+}
+
+/// The process's resident high-water mark (VmHWM), in megabytes. Unlike `peakMegabytes()`, it starts
+/// afresh at exec: a child forked from a large parent does not inherit the parent's figure.
+inline long residentPeakMegabytes()
+{
+    return statusMegabytes("VmHWM:");
 }
 
 /// Starts the high-water mark again from the resident memory now, so that it measures one step.

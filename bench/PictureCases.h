@@ -2,7 +2,9 @@
 
 // Pictures built to cost a decoder far more than their bytes say, for bench_HostileAnswers: a
 // friend's avatar of 15,980 scans, posters of 20,000 px a side in PNG and in TIFF, a PNG of 200
-// compressed text chunks of 8 MB each, beside an ordinary poster and a 4K backdrop. Each is decoded
+// compressed text chunks of 8 MB each, a JPEG of one colour declaring 6000 × 4000 px in CMYK and 64
+// scans, arithmetic coded (1.3 KB) and Huffman coded (188 KB), beside an ordinary poster and a 4K
+// backdrop. Each is decoded
 // on this thread as the program did before (Qt's reader, the format taken from the bytes, reduced
 // while reading) and as it does now (`OutsidePicture`); then served by a fake server to a fresh
 // image cache; then a grid's worth of them decoded while the program's own pool is asked for a
@@ -18,11 +20,13 @@
 #include "Services/Account/AvatarDiscs.h"
 #include "Services/Account/AvatarImage.h"
 #include "Services/Network/ImageCache.h"
+#include "TestPaths.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImageReader>
 #include <QThreadPool>
 #include <cstdio>
@@ -39,6 +43,12 @@ struct Picture
     int maxPixel; ///< as the screens ask: 0 (full size) for an avatar
 };
 
+inline QByteArray arithmeticCmyk()
+{
+    QFile fixture(TestPaths::fixture(QStringLiteral("pictures/arithmetic-progressive-cmyk.jpg")));
+    return fixture.open(QIODevice::ReadOnly) ? fixture.readAll() : QByteArray();
+}
+
 inline std::vector<Picture> pictures()
 {
     return {
@@ -46,6 +56,8 @@ inline std::vector<Picture> pictures()
         { "affiche-PNG-20000px", HostilePictures::blackPng(QSize(20'000, 20'000)), 500 },
         { "affiche-PNG-200-textes", HostilePictures::pngWithTexts(QSize(500, 750), 200, 8'000'000), 500 },
         { "affiche-TIFF-20000px", HostilePictures::tiff(QSize(50, 75), QSize(20'000, 20'000)), 500 },
+        { "affiche-JPEG-arith-CMYK", arithmeticCmyk(), 500 },
+        { "affiche-JPEG-CMYK-64-scans", HostilePictures::oneColourJpeg(QSize(6000, 4000), 4, 64), 500 },
         { "affiche-JPEG-500x750", HostilePictures::plain(QSize(500, 750), "JPEG"), 500 },
         { "fond-JPEG-3840x2160", HostilePictures::plain(QSize(3840, 2160), "JPEG"), 780 },
     };
@@ -192,13 +204,14 @@ inline void avatar(const QByteArray& bytes)
     std::optional<qint64> madeAfter;
     QObject::connect(&discs, &AvatarDiscs::made, [&] { madeAfter = wall.elapsed(); });
     wall.start();
-    discs.keep({ text });
-    const bool shownAtOnce = !discs.source(text).isEmpty();
+    const QString friendID = QStringLiteral("ami");
+    (void)discs.keep({ { friendID, text } });
+    const bool shownAtOnce = !discs.source(friendID).isEmpty();
     turnUntil([&madeAfter] { return madeAfter.has_value(); });
     std::printf("%-24s après, par les disques : interface tenue au plus %7.1f ms | lu d'abord %s | %lld ms jusqu'au "
                 "disque (%s)\n",
         "avatar-15980-scans", probe.longestMilliseconds(), shownAtOnce ? "plein" : "vide", qlonglong(*madeAfter),
-        discs.source(text).isEmpty() ? "refusé, l'initiale reste" : "dessiné");
+        discs.source(friendID).isEmpty() ? "refusé, l'initiale reste" : "dessiné");
     std::fflush(stdout);
 }
 

@@ -1,6 +1,7 @@
 // Any bytes as a poster and as a friend's avatar: the walk over a picture's parts is its own fixed
 // point (what reaches the decoder is what was judged, and judged the same again), it never keeps
-// more than it was given, and a picture it lets through comes out within the caller's bounds.
+// more than it was given, a JPEG's blocks cover its pixels, and a picture it lets through declared
+// no more memory than the caller allows and comes out within the caller's bounds.
 #include "FuzzInput.h"
 #include "Platform/OutsidePicture.h"
 #include "Platform/PictureParts.h"
@@ -25,12 +26,23 @@ void checkParts(const QByteArray& bytes)
     const std::optional<PictureParts::Parts> again = PictureParts::read(joined);
     FUZZ_EXPECT(again.has_value());
     FUZZ_EXPECT(again->format == parts->format && again->size == parts->size && again->scans == parts->scans);
+    FUZZ_EXPECT(again->blocks == parts->blocks && again->progressive == parts->progressive);
     FUZZ_EXPECT(again->joined() == joined);
+    const qint64 pixelBlocks = qint64((parts->size.width() + 7) / 8) * ((parts->size.height() + 7) / 8);
+    FUZZ_EXPECT(parts->format == PictureParts::Format::png || parts->blocks >= pixelBlocks);
 }
 
 void checkWithin(const std::optional<QImage>& image, int side)
 {
     FUZZ_EXPECT(!image || (!image->isNull() && image->width() <= side && image->height() <= side));
+}
+
+void checkPoster(const QByteArray& bytes)
+{
+    const std::optional<QImage> image = OutsidePicture::decode(bytes, Poster, PosterPixel);
+    checkWithin(image, PosterPixel);
+    if (image)
+        FUZZ_EXPECT(OutsidePicture::memory(*PictureParts::read(bytes), PosterPixel) <= Poster.memory);
 }
 
 } // namespace
@@ -39,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = FuzzInput::bytes(data, size);
     checkParts(bytes);
-    checkWithin(OutsidePicture::decode(bytes, Poster, PosterPixel), PosterPixel);
+    checkPoster(bytes);
     checkWithin(AvatarImage::decode(QString::fromLatin1(bytes.toBase64())), AvatarImage::MaximumSide);
     return 0;
 }

@@ -43,6 +43,8 @@ void readText(StrictJson::FieldReader& in, VimboProfile& out)
     out.handle = in.required<QString>(Key("handle"));
     out.displayName = in.optional<QString>(Key("display_name"));
     out.avatar = in.optional<QString>(Key("avatar"));
+    if (out.avatar && out.avatar->size() > VimboProfile::MaximumAvatarText)
+        out.avatar.reset();
     out.appVersion = in.optional<QString>(Key("app_version"));
 }
 

@@ -11,10 +11,14 @@
 /// kept normalised, without its "@".
 struct VimboProfile
 {
+    /// The longest avatar text read: the program writes a thumbnail of a few kilobytes, and a longer
+    /// text is read as none.
+    static constexpr qsizetype MaximumAvatarText = 65'536;
+
     QString userID;
     QString handle;
     std::optional<QString> displayName; ///< never empty when the program wrote it
-    std::optional<QString> avatar; ///< a square JPEG as standard Base64
+    std::optional<QString> avatar; ///< a square JPEG as standard Base64, at most `MaximumAvatarText` long
     std::optional<QString> appVersion;
     std::optional<QDateTime> lastSeenAt;
 

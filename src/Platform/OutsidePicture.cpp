@@ -1,5 +1,7 @@
 #include "Platform/OutsidePicture.h"
 
+#include "Platform/OutsideReading.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
@@ -10,11 +12,22 @@ namespace OutsidePicture {
 
 namespace {
 
-bool within(const PictureParts::Parts& parts, const Bounds& bounds)
+// Bytes a pixel takes as Qt makes it: 16-bit samples come as 64-bit pixels.
+constexpr qint64 PixelBytes = 4;
+constexpr qint64 WidePixelBytes = 8;
+// A block's 64 coefficients of 16 bits.
+constexpr qint64 BlockBytes = 128;
+
+qint64 pixelsOf(QSize size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+bool within(const PictureParts::Parts& parts, const Bounds& bounds, int maxPixel)
 {
     const QSize size = parts.size;
     return bounds.formats.testFlag(parts.format) && size.width() <= bounds.side && size.height() <= bounds.side
-        && qint64(size.width()) * size.height() <= bounds.pixels && parts.scans <= bounds.scans;
+        && pixelsOf(size) <= bounds.pixels && parts.scans <= bounds.scans && memory(parts, maxPixel) <= bounds.memory;
 }
 
 /// The most a PNG's rows take once inflated: eight bytes a pixel (16-bit RGBA), a filter byte a row
@@ -66,10 +79,40 @@ bool exceeds(QSize size, int maxPixel)
 
 } // namespace
 
+qint64 memory(const PictureParts::Parts& parts, int maxPixel)
+{
+    const bool reduced = exceeds(parts.size, maxPixel);
+    const qint64 made = pixelsOf(reduced ? reducedSize(parts.size, maxPixel) : parts.size) * PixelBytes;
+    if (parts.format == Format::png)
+        return (reduced ? made : 0) + pixelsOf(parts.size) * (parts.sampleBits > 8 ? WidePixelBytes : PixelBytes);
+    // libjpeg reduces by a power of two, to less than twice the size asked across and down; Qt
+    // reduces the rest.
+    const qint64 onTheWay = reduced ? 4 * made : 0;
+    const qint64 coefficients = parts.progressive || parts.scans > 1 ? parts.blocks * BlockBytes : 0;
+    return made + onTheWay + coefficients;
+}
+
+Bounds asked(QSize size, int maxPixel, Bounds any)
+{
+    constexpr int FullColour = 3;
+    const PictureParts::Parts reference { .format = Format::jpeg,
+        .size = size,
+        .scans = 2,
+        .progressive = true,
+        .blocks = FullColour * qint64((size.width() + 7) / 8) * ((size.height() + 7) / 8) };
+    any.side = std::min(any.side, std::max(size.width(), size.height()));
+    any.pixels = std::min(any.pixels, pixelsOf(size));
+    any.memory = std::min(any.memory, memory(reference, maxPixel));
+    return any;
+}
+
 std::optional<QImage> decode(const QByteArray& bytes, const Bounds& bounds, int maxPixel)
 {
     const std::optional<PictureParts::Parts> parts = PictureParts::read(bytes);
-    if (!parts || !within(*parts, bounds) || (parts->format == Format::png && !pngDataWithin(*parts)))
+    if (!parts || !within(*parts, bounds, maxPixel) || (parts->format == Format::png && !pngDataWithin(*parts)))
+        return std::nullopt;
+    const std::optional<MemoryAllotment::Claim> room = OutsideReading::picturesMemory().claim(memory(*parts, maxPixel));
+    if (!room)
         return std::nullopt;
     QByteArray kept = parts->joined();
     QBuffer buffer(&kept);

@@ -8,11 +8,13 @@
 
 /// The one way picture bytes from outside (a poster, a backdrop, a still, a friend's avatar) become
 /// pixels. Before any pixel is decoded the bytes are walked once (`PictureParts`): only a JPEG or a
-/// PNG of a format the caller takes, whose declared size and scans are within its bounds, and a
-/// PNG whose data inflates to no more than its rows, reaches Qt's reader for that format, and only
-/// with the parts that make its pixels. What a decoding can
-/// cost is so bounded by what the caller allows, however the bytes were built; Qt's other readers
-/// (TIFF, GIF, WebP…) are never asked. Blocking: run it under `OutsideReading`.
+/// PNG of a format the caller takes, whose declared size, scans and memory are within its bounds,
+/// and a PNG whose data inflates to no more than its rows, reaches Qt's reader for that format, and
+/// only with the parts that make its pixels. What a decoding can cost is so bounded by what the
+/// caller allows, however the bytes were built; Qt's other readers (TIFF, GIF, WebP…) are never
+/// asked. The decodings under way at once share the pictures' allotment
+/// (`OutsideReading::picturesMemory()`), each waiting for the room it declares. Blocking: run it
+/// under `OutsideReading`.
 namespace OutsidePicture {
 
 using Format = PictureParts::Format;
@@ -22,6 +24,10 @@ using Formats = PictureParts::Formats;
 /// libjpeg's progression writes ten and encoders that tune theirs a few dozen at most.
 constexpr int MostScans = 64;
 
+/// Bytes a decoding may take unless its caller says otherwise: a progressive 4K backdrop of full
+/// colour keeps 50 MB of coefficients while it is read.
+constexpr qint64 MostMemory = qint64(64) << 20;
+
 /// What a caller takes.
 struct Bounds
 {
@@ -29,7 +35,18 @@ struct Bounds
     int side = 0; ///< pixels, on either side
     qint64 pixels = 0; ///< width × height
     int scans = MostScans;
+    qint64 memory = MostMemory; ///< bytes, as `memory()` counts them
 };
+
+/// What decoding `parts` reduced to `maxPixel` takes at most, in bytes, as the size it declares
+/// says: the picture made (and, for a JPEG, the one libjpeg makes on the way, up to twice as wide
+/// and high), a PNG's whole picture, which Qt's reader makes before reducing it, and the
+/// coefficients a JPEG of several scans keeps until its last.
+[[nodiscard]] qint64 memory(const PictureParts::Parts& parts, int maxPixel);
+
+/// The bounds of a picture asked at `size` and read at `maxPixel`, within `any`: no larger, and
+/// taking no more memory than a full colour JPEG of that size read in several scans.
+[[nodiscard]] Bounds asked(QSize size, int maxPixel, Bounds any);
 
 /// The picture reduced to `maxPixel` on its longer side while decoding (full size when below 1),
 /// its orientation applied; none for bytes outside `bounds` or that do not decode.

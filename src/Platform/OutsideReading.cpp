@@ -51,6 +51,13 @@ QThreadPool& pool(Lane lane)
     return *shared;
 }
 
+MemoryAllotment& picturesMemory()
+{
+    // Never destroyed, as the pools.
+    static MemoryAllotment* const allotment = new MemoryAllotment(PicturesMemory);
+    return *allotment;
+}
+
 int underWay()
 {
     UnderWay& state = underWayReadings();
@@ -60,10 +67,13 @@ int underWay()
 
 void stopUnderWay()
 {
-    UnderWay& state = underWayReadings();
-    const std::lock_guard guard(state.lock);
-    for (Counted* reading : state.readings)
-        reading->stop();
+    {
+        UnderWay& state = underWayReadings();
+        const std::lock_guard guard(state.lock);
+        for (Counted* reading : state.readings)
+            reading->stop();
+    }
+    picturesMemory().wake();
 }
 
 bool overWithin(std::chrono::milliseconds patience)

@@ -2,6 +2,7 @@
 
 #include "Models/WorkBudget.h"
 #include "Platform/Background.h"
+#include "Platform/MemoryAllotment.h"
 
 #include <atomic>
 #include <chrono>
@@ -39,10 +40,18 @@ enum class Lane {
 
 [[nodiscard]] QThreadPool& pool(Lane lane);
 
+/// What the pictures' decodings under way take together, as their declared sizes say: beside a
+/// screen of posters' few megabytes each, room for one at the most a picture may take.
+constexpr qint64 PicturesMemory = qint64(96) << 20;
+
+/// The pictures' allotment of `PicturesMemory`: a decoding waits for its room rather than being
+/// refused (`OutsidePicture::decode`).
+[[nodiscard]] MemoryAllotment& picturesMemory();
+
 /// Readings asked for and not yet over, on every lane.
 [[nodiscard]] int underWay();
-/// Stops every reading under way at its next step, those still waiting for a thread included: each
-/// gives nothing. Readings asked for later run as usual.
+/// Stops every reading under way at its next step, those still waiting for a thread or for room in
+/// an allotment included: each gives nothing. Readings asked for later run as usual.
 void stopUnderWay();
 /// Waits up to `patience` for every reading under way to be over; false when one still runs.
 [[nodiscard]] bool overWithin(std::chrono::milliseconds patience);

@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 #include <QtEndian>
+#include <algorithm>
+#include <array>
 #include <limits>
 
 namespace PictureParts {
@@ -15,6 +17,7 @@ constexpr uchar StartOfScan = 0xDA;
 constexpr uchar Jfif = 0xE0;
 constexpr uchar Exif = 0xE1;
 constexpr uchar Adobe = 0xEE; // how the colours were transformed
+constexpr uchar Progressive = 0xC2;
 
 constexpr QByteArrayView JpegStart("\xFF\xD8", 2);
 constexpr QByteArrayView JpegEnd("\xFF\xD9", 2);
@@ -26,13 +29,15 @@ uchar byteAt(const QByteArray& bytes, qsizetype index)
     return uchar(bytes.at(index));
 }
 
-// The frames Qt's reader decodes: baseline, extended and progressive, Huffman or arithmetic coded.
+// The frames taken: baseline, extended and progressive, Huffman coded.
 bool isDecodedFrame(uchar marker)
 {
-    return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA;
+    return marker == 0xC0 || marker == 0xC1 || marker == Progressive;
 }
 
-// Lossless and hierarchical frames, which it does not.
+// Lossless and hierarchical frames, which Qt's reader does not decode, and arithmetic coded ones,
+// which it does but no image server writes nor browser shows: a picture of one colour so coded
+// declares a whole picture's blocks in a few bytes.
 bool isOtherFrame(uchar marker)
 {
     return marker >= 0xC3 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC
@@ -45,10 +50,58 @@ bool isStandalone(uchar marker)
     return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
 }
 
-// The tables the decoder needs: quantisation, Huffman, arithmetic conditioning, restart interval.
+// The tables the decoder needs: quantisation, Huffman, restart interval.
 bool isTable(uchar marker)
 {
-    return marker == 0xDB || marker == 0xC4 || marker == 0xCC || marker == 0xDD;
+    return marker == 0xDB || marker == 0xC4 || marker == 0xDD;
+}
+
+/// A frame's size and the blocks of 8 × 8 samples its components make.
+struct Frame
+{
+    QSize size;
+    qint64 blocks = 0;
+};
+
+/// A component's sampling factors, across then down.
+using Sampling = std::array<int, 2>;
+
+/// A component's blocks along one side, rounded up to its sampling as libjpeg keeps them for a
+/// picture read in several scans.
+qint64 blocksAlong(qint64 samples, int factor, int largest)
+{
+    const qint64 blocks = (samples * factor + 8 * largest - 1) / (8 * largest);
+    return (blocks + factor - 1) / factor * factor;
+}
+
+/// None for a zero side (whose height a later segment would give), another number of components
+/// than grey, colour or CMYK, or a sampling factor past 4.
+std::optional<Frame> frameOf(QByteArrayView payload)
+{
+    if (payload.size() < 6)
+        return std::nullopt;
+    const int height = qFromBigEndian<quint16>(payload.data() + 1);
+    const int width = qFromBigEndian<quint16>(payload.data() + 3);
+    const int components = uchar(payload.at(5));
+    if (width == 0 || height == 0 || (components != 1 && components != 3 && components != 4)
+        || payload.size() < 6 + 3 * components)
+        return std::nullopt;
+    std::array<Sampling, 4> sampling {};
+    Sampling most { 1, 1 };
+    for (int index = 0; index < components; ++index) {
+        const uchar factors = uchar(payload.at(6 + 3 * index + 1));
+        sampling[index] = { factors >> 4, factors & 0x0F };
+        for (int axis = 0; axis < 2; ++axis) {
+            if (sampling[index][axis] < 1 || sampling[index][axis] > 4)
+                return std::nullopt;
+            most[axis] = std::max(most[axis], sampling[index][axis]);
+        }
+    }
+    Frame frame { QSize(width, height) };
+    for (int index = 0; index < components; ++index)
+        frame.blocks
+            += blocksAlong(width, sampling[index][0], most[0]) * blocksAlong(height, sampling[index][1], most[1]);
+    return frame;
 }
 
 /// One walk over a JPEG's segments, each kept, passed over or refused.
@@ -91,7 +144,7 @@ private:
             return -1;
         const QByteArrayView payload(m_bytes.constData() + at + 4, length - 2);
         if (isDecodedFrame(marker)) {
-            if (m_parts.size.isValid() || !(m_parts.size = frameSize(payload)).isValid())
+            if (!frame(marker, payload))
                 return -1;
         } else if (marker == StartOfScan) {
             if (!m_parts.size.isValid())
@@ -105,15 +158,16 @@ private:
         return end;
     }
 
-    /// The size a frame declares; none (invalid) for a zero side, whose height a later segment
-    /// would give.
-    static QSize frameSize(QByteArrayView payload)
+    /// The picture's one frame read; false for a second one or one not taken.
+    bool frame(uchar marker, QByteArrayView payload)
     {
-        if (payload.size() < 6)
-            return {};
-        const int height = qFromBigEndian<quint16>(payload.data() + 1);
-        const int width = qFromBigEndian<quint16>(payload.data() + 3);
-        return width > 0 && height > 0 ? QSize(width, height) : QSize();
+        const std::optional<Frame> frame = frameOf(payload);
+        if (m_parts.size.isValid() || !frame)
+            return false;
+        m_parts.size = frame->size;
+        m_parts.blocks = frame->blocks;
+        m_parts.progressive = marker == Progressive;
+        return true;
     }
 
     /// Where a scan's coded data ends: at the first marker that is not a restart. In the data a byte
@@ -173,7 +227,7 @@ bool isPixelChunk(QByteArrayView type)
 
 std::optional<Parts> pngParts(const QByteArray& bytes)
 {
-    Parts parts { Format::png, {}, 0, { PngSignature } };
+    Parts parts { .format = Format::png, .kept = { PngSignature } };
     for (qsizetype at = PngSignature.size(); at + PngChunkFrame <= bytes.size();) {
         const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
         if (length > quint64(bytes.size() - at - PngChunkFrame))
@@ -184,6 +238,8 @@ std::optional<Parts> pngParts(const QByteArray& bytes)
             return std::nullopt;
         if (header && !(parts.size = pngSize(QByteArrayView(bytes.constData() + at + 8, length))).isValid())
             return std::nullopt;
+        if (header)
+            parts.sampleBits = uchar(bytes.at(at + 8 + 8));
         if (isPixelChunk(type))
             parts.kept.append(QByteArrayView(bytes).sliced(at, PngChunkFrame + length));
         at += PngChunkFrame + qsizetype(length);

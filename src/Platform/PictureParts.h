@@ -28,14 +28,19 @@ struct Parts
     Format format = Format::jpeg;
     QSize size; ///< as the header declares it, in pixels
     int scans = 0; ///< a JPEG's scans; 0 for a PNG
+    bool progressive = false; ///< a JPEG whose every scan refines the whole picture
+    /// A JPEG's blocks of 8 × 8 samples over its components: its decoder keeps them all (128 bytes
+    /// each) while it reads a picture of several scans.
+    qint64 blocks = 0;
+    int sampleBits = 8; ///< a PNG's bits per sample
     QList<QByteArrayView> kept; ///< within the bytes read, which must outlive them
 
     /// The picture with only the parts kept.
     [[nodiscard]] QByteArray joined() const;
 };
 
-/// None for bytes that are neither a JPEG of a kind Qt's reader decodes (baseline, extended or
-/// progressive, Huffman or arithmetic coded) nor a PNG, whole as far as its structure goes.
+/// None for bytes that are neither a JPEG of a kind image servers write (baseline, extended or
+/// progressive, Huffman coded; grey, colour or CMYK) nor a PNG, whole as far as its structure goes.
 [[nodiscard]] std::optional<Parts> read(const QByteArray& bytes);
 
 } // namespace PictureParts

@@ -1,10 +1,15 @@
 #include "Platform/OutsidePicture.h"
 
 #include "HostilePictures.h"
+#include "Platform/OutsideReading.h"
+#include "TestPaths.h"
+#include "TestWait.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +19,7 @@ using OutsidePicture::Format;
 
 constexpr OutsidePicture::Bounds Small { Format::jpeg | Format::png, 64, 64 * 40 };
 constexpr OutsidePicture::Bounds JpegOnly { Format::jpeg, 64, 64 * 64 };
+constexpr OutsidePicture::Bounds Poster { Format::jpeg | Format::png, 6000, 24'000'000 };
 
 QByteArray written(const QImage& image, const char* format, const std::function<void(QImageWriter&)>& set = {})
 {
@@ -140,6 +146,71 @@ TEST(OutsidePicture, APictureIsReducedToTheSizeAskedWhileDecoding)
             { QPoint(0, 0), QPoint(size.width() / 2, size.height() / 2), QPoint(size.width() - 1, size.height() - 1) })
             EXPECT_EQ(plain.pixel(at), plain.pixel(0, 0)) << name << ": a picture of one colour stays one";
     }
+}
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(TestPaths::fixture(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A picture of one colour declaring 6000 × 4000 px in four components and 64 scans, arithmetic
+// coded (libjpeg's encoder): 1.3 KB that cost Qt's reader 200 MB and two seconds, reduced or not.
+const QString Arithmetic = u"pictures/arithmetic-progressive-cmyk.jpg"_s;
+
+// What a JPEG declares is what its decoding takes: a progressive one keeps every block's
+// coefficients until its last scan, whatever size it is reduced to. The same picture by another
+// route (Huffman coded, which costs a bit a block), in one scan, smaller, or in fewer components.
+TEST(OutsidePicture, AJpegIsDecodedOnlyWhenWhatItDeclaresFitsItsMemory)
+{
+    OutsidePicture::Bounds unbounded = Poster;
+    unbounded.memory = std::numeric_limits<qint64>::max();
+    OutsidePicture::Bounds tight = Poster;
+    tight.memory = 4 << 20;
+    using HostilePictures::oneColourJpeg;
+    const std::vector<std::tuple<const char*, QByteArray, OutsidePicture::Bounds, std::optional<QSize>>> cases {
+        { "arithmetic coded", fixture(Arithmetic), Poster, std::nullopt },
+        { "arithmetic coded, whatever the memory", fixture(Arithmetic), unbounded, std::nullopt },
+        { "Huffman coded, CMYK in 64 scans", oneColourJpeg(QSize(6000, 4000), 4, 64), Poster, std::nullopt },
+        { "in five scans", oneColourJpeg(QSize(6000, 4000), 4, 5), Poster, std::nullopt },
+        { "grey, in two scans", oneColourJpeg(QSize(4000, 3000), 1, 2), Poster, QSize(500, 375) },
+        { "in one scan, reduced while decoding", oneColourJpeg(QSize(6000, 4000), 4, 1), Poster, QSize(500, 333) },
+        { "a third the size", oneColourJpeg(QSize(2000, 1500), 4, 64), Poster, QSize(500, 375) },
+        { "small, its coefficients past a tight bound", oneColourJpeg(QSize(600, 400), 4, 64), tight, std::nullopt },
+        { "small, in one scan", oneColourJpeg(QSize(600, 400), 4, 1), tight, QSize(500, 333) },
+    };
+    for (const auto& [name, bytes, bounds, size] : cases) {
+        ASSERT_FALSE(bytes.isEmpty()) << name;
+        const std::optional<QImage> image = OutsidePicture::decode(bytes, bounds, 500);
+        EXPECT_EQ(image ? std::optional(image->size()) : std::nullopt, size) << name;
+    }
+    EXPECT_FALSE(QImage::fromData(fixture(Arithmetic)).isNull()) << "Qt alone decodes it";
+}
+
+// Decodings under way at once wait for their room in the pictures' allotment rather than being
+// refused; a quit stops one still waiting.
+TEST(OutsidePicture, ADecodingWaitsForItsRoomAndAQuitStopsTheWait)
+{
+    const QByteArray bytes = HostilePictures::oneColourJpeg(QSize(600, 400), 3, 10);
+    const auto decoding = [&bytes] {
+        return OutsideReading::run(
+            [bytes] { return OutsidePicture::decode(bytes, Poster, 0).has_value(); }, OutsideReading::Lane::pictures);
+    };
+    MemoryAllotment& room = OutsideReading::picturesMemory();
+    {
+        std::optional<MemoryAllotment::Claim> everything = room.claim(OutsideReading::PicturesMemory);
+        QFuture<std::optional<bool>> waiting = decoding();
+        ASSERT_TRUE(TestWait::until([&room] { return room.waiting() == 1; }));
+        everything.reset();
+        EXPECT_EQ(waiting.result(), std::optional(true));
+    }
+    std::optional<MemoryAllotment::Claim> everything = room.claim(OutsideReading::PicturesMemory);
+    QFuture<std::optional<bool>> stopped = decoding();
+    ASSERT_TRUE(TestWait::until([&room] { return room.waiting() == 1; }));
+    OutsideReading::stopUnderWay();
+    EXPECT_EQ(stopped.result(), std::nullopt);
+    EXPECT_EQ(room.waiting(), 0);
+    EXPECT_EQ(room.claimed(), OutsideReading::PicturesMemory);
 }
 
 } // namespace

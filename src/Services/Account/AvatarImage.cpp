@@ -3,6 +3,7 @@
 #include "Platform/OutsidePicture.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -10,9 +11,6 @@
 namespace AvatarImage {
 
 namespace {
-
-// Four Base64 characters carry three bytes.
-constexpr qsizetype MaximumText = (MaximumBytes + 2) / 3 * 4;
 
 constexpr OutsidePicture::Bounds Bounds { OutsidePicture::Format::jpeg, MaximumSide,
     qint64(MaximumSide) * MaximumSide };
@@ -24,11 +22,11 @@ constexpr int DiscSide = 136;
 
 std::optional<QImage> decode(const QString& base64)
 {
-    if (base64.size() > MaximumText)
+    if (base64.size() > VimboProfile::MaximumAvatarText)
         return std::nullopt;
     const QByteArray::FromBase64Result bytes
         = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!bytes || bytes.decoded.size() > MaximumBytes)
+    if (!bytes)
         return std::nullopt;
     return OutsidePicture::decode(bytes.decoded, Bounds);
 }
@@ -55,6 +53,13 @@ std::optional<QUrl> disc(const QString& base64)
     png.open(QIODevice::WriteOnly);
     cut.save(&png, "PNG");
     return QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.data().toBase64()));
+}
+
+QByteArray digest(const QString& base64)
+{
+    return QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(base64.utf16()), base64.size() * qsizetype(sizeof(char16_t))),
+        QCryptographicHash::Sha256);
 }
 
 } // namespace AvatarImage

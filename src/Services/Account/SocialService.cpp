@@ -69,21 +69,22 @@ std::optional<QString> SocialService::shownName() const
     return m_profile ? std::optional<QString>(m_profile->shownName()) : std::nullopt;
 }
 
-QUrl SocialService::avatarSource(const std::optional<QString>& avatar) const
+QUrl SocialService::avatarSource(const VimboProfile& profile) const
 {
-    return avatar ? m_avatars.source(*avatar) : QUrl();
+    return profile.avatar ? m_avatars.source(profile.userID) : QUrl();
 }
 
+// By account: the texts themselves are never hashed here.
 void SocialService::keepAvatars()
 {
-    QSet<QString> avatars;
+    QHash<QString, QString> avatars;
     if (m_profile && m_profile->avatar)
-        avatars.insert(*m_profile->avatar);
+        avatars.insert(m_profile->userID, *m_profile->avatar);
     for (const Friend& person : m_friends) {
         if (person.profile.avatar)
-            avatars.insert(*person.profile.avatar);
+            avatars.insert(person.profile.userID, *person.profile.avatar);
     }
-    m_avatars.keep(avatars);
+    (void)m_avatars.keep(avatars);
 }
 
 QString SocialService::displayNameText() const

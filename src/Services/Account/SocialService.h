@@ -6,6 +6,7 @@
 #include "Models/VimboProfile.h"
 #include "Services/Account/AccountService.h"
 #include "Services/Account/AvatarDiscs.h"
+#include "Services/Account/AvatarImage.h"
 #include "Services/Account/ForeignRows.h"
 #include "Services/Account/SocialRows.h"
 
@@ -42,7 +43,7 @@ public:
     /// The preference that holds the own profile between launches.
     static inline const QString CacheKey = QStringLiteral("social.profile");
     /// The avatar's side, in pixels.
-    static constexpr int AvatarSide = 128;
+    static constexpr int AvatarSide = AvatarImage::WrittenSide;
     static constexpr int MinimumHandleLength = 3;
     static constexpr int MaximumHandleLength = 20;
     /// The friends' favourites read at most: the backend answers each friend's latest few dozen
@@ -71,7 +72,7 @@ public:
     [[nodiscard]] std::optional<QString> shownName() const;
     /// The avatar of the own profile or a friend's as an image source (a disc), once decoded off
     /// the interface thread; empty meanwhile and for one that is no picture (`avatarsChanged`).
-    [[nodiscard]] QUrl avatarSource(const std::optional<QString>& avatar) const;
+    [[nodiscard]] QUrl avatarSource(const VimboProfile& profile) const;
 
     /// Reloads the own profile, announces the program's version once per run, reloads the friends.
     /// Signed out, forgets the profile, its local copy, the friends and their favourites.
@@ -106,7 +107,8 @@ Q_SIGNALS:
     void profileChanged();
     void friendsChanged();
     void friendFavoritesChanged();
-    /// An avatar's disc was made: `avatarSource` may say otherwise.
+    /// The avatars' discs changed, all those made at once told together: `avatarSource` may say
+    /// otherwise.
     void avatarsChanged();
     void isWorkingChanged();
     void lastErrorChanged();

@@ -18,6 +18,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 #include <memory>
@@ -35,6 +36,20 @@ std::optional<QUrl> fetchableURL(const QString& address)
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
         return std::nullopt;
     return url;
+}
+
+/// What the address asks of its host: a folder named for a width ("…/w500/a.jpg", as TMDB's image
+/// server names its sizes) asks for a picture that wide and, as its tallest pictures (posters) are,
+/// half as tall again, with a little room; any other address ("…/original/a.jpg") may be whatever
+/// `any` allows.
+OutsidePicture::Bounds askedOf(const QUrl& url, int maxPixel, const OutsidePicture::Bounds& any)
+{
+    static const QRegularExpression sized(QStringLiteral("/w([1-9][0-9]{1,3})/[^/]+$"));
+    const QRegularExpressionMatch match = sized.match(url.path());
+    if (!match.hasMatch())
+        return any;
+    const int width = match.captured(1).toInt();
+    return OutsidePicture::asked(QSize(width, width * 8 / 5), maxPixel, any);
 }
 
 /// Reduced to `maxPixel` on its longer side while decoding, off the interface thread.
@@ -175,7 +190,7 @@ QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url, QString fileKey, i
     const QString path = m_directory + QLatin1Char('/') + fileKey;
     // Taken before the first suspension: the cache may be gone when the disk answers.
     QPointer<ImageCache> self(this);
-    const OutsidePicture::Bounds bounds = m_limits.picture;
+    const OutsidePicture::Bounds bounds = askedOf(url, maxPixel, m_limits.picture);
     QFuture<std::optional<QByteArray>> reading = Background::run([path] { return readStored(path); });
     const std::optional<QByteArray> stored = co_await reading;
     // A stored file is the answer, whatever it decodes to: the network is not asked again.

@@ -24,7 +24,7 @@ struct ImageCacheLimits
     std::chrono::milliseconds timeout { 25'000 }; ///< one request without receiving anything
     std::chrono::milliseconds deadline { 60'000 }; ///< one request in all
     /// What a picture may be: posters, backdrops, portraits and stills come as JPEG or PNG, at most
-    /// 4K on their longer side.
+    /// 4K on their longer side; one asked of its host at a size is bounded by that size instead.
     OutsidePicture::Bounds picture { OutsidePicture::Format::jpeg | OutsidePicture::Format::png, 6000, 24'000'000 };
 };
 
@@ -32,8 +32,9 @@ struct ImageCacheLimits
 /// and size, the downloaded bytes on disk under the caches folder, one download at a time per
 /// address and size. Only http and https addresses are fetched; one picture's size and the disk
 /// folder's total are bounded (the oldest files go first), and so is what a picture may be: only one
-/// within `Limits::picture` is decoded (`OutsidePicture`), on the pictures' own pool, which a quit
-/// never waits for. Every failure is an absent picture.
+/// within `Limits::picture`, and within the size its address asks of the host ("…/w500/…"), is
+/// decoded (`OutsidePicture`), on the pictures' own pool, which a quit never waits for. Every
+/// failure is an absent picture.
 /// Made once by the composition root; lives on the GUI thread except `cached()`.
 class ImageCache : public QObject
 {

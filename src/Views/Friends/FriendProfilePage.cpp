@@ -70,7 +70,7 @@ QString FriendProfilePage::initial() const
 QUrl FriendProfilePage::avatarSource() const
 {
     const Friend* found = person();
-    return found ? m_social->avatarSource(found->profile.avatar) : QUrl();
+    return found ? m_social->avatarSource(found->profile) : QUrl();
 }
 
 bool FriendProfilePage::owner() const

@@ -64,7 +64,7 @@ void ProfileHeader::setStore(LibraryStore* store)
 
 QUrl ProfileHeader::avatarSource() const
 {
-    return m_social && m_social->profile() ? m_social->avatarSource(m_social->profile()->avatar) : QUrl();
+    return m_social && m_social->profile() ? m_social->avatarSource(*m_social->profile()) : QUrl();
 }
 
 QString ProfileHeader::initial() const
@@ -94,9 +94,8 @@ void ProfileHeader::setName(const QString& name)
 
 int ProfileHeader::vusCount(const QList<LibraryItem>& items)
 {
-    return static_cast<int>(std::count_if(items.cbegin(), items.cend(), [](const LibraryItem& item) {
-        return !item.files.isEmpty() && item.watchedFileCount() == item.files.size();
-    }));
+    return static_cast<int>(std::count_if(items.cbegin(), items.cend(),
+        [](const LibraryItem& item) { return !item.files.isEmpty() && item.watchedFileCount() == item.files.size(); }));
 }
 
 QString ProfileHeader::counterLabel(qsizetype count, const QString& plural, const QString& singular)
@@ -136,7 +135,8 @@ QVariantMap ProfileHeader::backdrop() const
         return { { QStringLiteral("shown"), false }, { QStringLiteral("url"), QString() },
             { QStringLiteral("symbol"), QStringLiteral("film") } };
     const Media& media = title->media;
-    return { { QStringLiteral("shown"), true }, { QStringLiteral("url"), media.backdropURL.value_or(media.posterURL.value_or(QString())) },
+    return { { QStringLiteral("shown"), true },
+        { QStringLiteral("url"), media.backdropURL.value_or(media.posterURL.value_or(QString())) },
         { QStringLiteral("symbol"), CardTexts::artworkSymbol(*title) } };
 }
 

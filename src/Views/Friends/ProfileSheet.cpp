@@ -61,9 +61,10 @@ QVariantList ProfileSheet::mine() const
     if (!m_store)
         return rows;
     for (const LibraryItem& item : m_store->favorites()) {
-        rows.append(QVariantMap { { QStringLiteral("mediaID"), item.id() }, { QStringLiteral("title"), item.media.title },
-            { QStringLiteral("posterURL"), item.media.posterURL.value_or(QString()) },
-            { QStringLiteral("symbol"), CardTexts::artworkSymbol(item) } });
+        rows.append(
+            QVariantMap { { QStringLiteral("mediaID"), item.id() }, { QStringLiteral("title"), item.media.title },
+                { QStringLiteral("posterURL"), item.media.posterURL.value_or(QString()) },
+                { QStringLiteral("symbol"), CardTexts::artworkSymbol(item) } });
     }
     return rows;
 }
@@ -92,7 +93,7 @@ QVariantList ProfileSheet::groups() const
             [&](const Friend& candidate) { return candidate.profile.handle == group.handle; });
         maps.append(QVariantMap { { QStringLiteral("handle"), group.handle },
             { QStringLiteral("avatarSource"),
-                person != friends.cend() ? m_social->avatarSource(person->profile.avatar) : QUrl() },
+                person != friends.cend() ? m_social->avatarSource(person->profile) : QUrl() },
             { QStringLiteral("favorites"), FriendFaces::favoriteMaps(group.items) } });
     }
     return maps;

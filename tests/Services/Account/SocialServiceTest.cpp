@@ -36,18 +36,10 @@ protected:
 TEST(SocialNormalize, KeepsLowerCaseLettersDigitsAndUnderscoreAfterFolding)
 {
     const std::vector<std::pair<QString, QString>> cases {
-        { u"Élodie M."_s, u"elodiem"_s },
-        { u"Zoë_92"_s, u"zoe_92"_s },
-        { u"@Ana"_s, u"ana"_s },
-        { u"jean-luc"_s, u"jeanluc"_s },
-        { u"François Ïle"_s, u"francoisile"_s },
-        { u"--"_s, u""_s },
-        { u"🎬✨!!"_s, u""_s },
-        { u"Cœur"_s, u"coeur"_s },
-        { u"ŒUVRE"_s, u"oeuvre"_s },
-        { u"Æther"_s, u"aether"_s },
-        { u"Søren"_s, u"soren"_s },
-        { u"Straße"_s, u"strasse"_s },
+        { u"Élodie M."_s, u"elodiem"_s }, { u"Zoë_92"_s, u"zoe_92"_s }, { u"@Ana"_s, u"ana"_s },
+        { u"jean-luc"_s, u"jeanluc"_s }, { u"François Ïle"_s, u"francoisile"_s }, { u"--"_s, u""_s },
+        { u"🎬✨!!"_s, u""_s }, { u"Cœur"_s, u"coeur"_s }, { u"ŒUVRE"_s, u"oeuvre"_s }, { u"Æther"_s, u"aether"_s },
+        { u"Søren"_s, u"soren"_s }, { u"Straße"_s, u"strasse"_s },
         { u"e\u0301mile"_s, u"emile"_s }, // "é" written decomposed
     };
     for (const auto& [typed, expected] : cases) {
@@ -157,8 +149,9 @@ TEST_F(SocialServiceTest, TheLocalCopyServesOnlyTheAccountThatWroteIt)
     EXPECT_EQ(person(u"a"_s).social->profile(), (VimboProfile { u"a"_s, u"anna"_s }));
     // Another account on the same preferences does not get it.
     Person& other = m_people[u"a"_s];
-    EXPECT_TRUE(SecretStore::set(QString::fromUtf8(AccountService::encoded(sessionOf(u"b"_s))),
-        AccountService::SessionSecret).ok());
+    EXPECT_TRUE(
+        SecretStore::set(QString::fromUtf8(AccountService::encoded(sessionOf(u"b"_s))), AccountService::SessionSecret)
+            .ok());
     other.social.reset();
     other.account = std::make_unique<AccountService>(m_client, m_clock);
     other.social = std::make_unique<SocialService>(*other.account, *other.defaults, m_clock, u"2.4.0"_s);
@@ -439,8 +432,7 @@ TEST_F(SocialServiceTest, AddingAFriendByHandle)
         std::optional<QString> error;
     };
     const std::vector<Case> cases {
-        { u"@Bob"_s, false, u"Personne ne porte @bob."_s },
-        { u"Anna"_s, false, u"C'est vous."_s },
+        { u"@Bob"_s, false, u"Personne ne porte @bob."_s }, { u"Anna"_s, false, u"C'est vous."_s },
         { u"@Bo"_s, true, std::nullopt }, // only emptiness is refused here
     };
     plantProfile(u"a"_s, u"anna"_s);
@@ -629,34 +621,50 @@ QImage filled(int width, int height)
     return image;
 }
 
+QString paddedTo(const QString& base64, qsizetype bytes)
+{
+    return QString::fromLatin1(
+        HostilePictures::withComment(QByteArray::fromBase64(base64.toLatin1()), bytes).toBase64());
+}
+
 TEST(AvatarImage, OnlyASmallJpegIsDecoded)
 {
-    // Noise compresses badly: a 1000 px square of it at full quality makes a JPEG beyond 256 KiB.
-    QImage noise(1000, 1000, QImage::Format_RGB32);
-    quint32 seed = 7;
-    for (int y = 0; y < noise.height(); ++y) {
-        for (int x = 0; x < noise.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            noise.setPixel(x, y, seed | 0xFF000000u);
-        }
-    }
+    const QString own = *SocialService::thumbnail(filled(400, 200), 128);
+    // Four characters of Base64 carry three bytes.
+    const qsizetype mostBytes = VimboProfile::MaximumAvatarText / 4 * 3;
     const std::vector<std::tuple<const char*, QString, std::optional<QSize>>> cases {
-        { "the program's own avatar", *SocialService::thumbnail(filled(400, 200), 128), QSize(128, 128) },
-        { "a JPEG of 1024 px", base64Of(filled(1024, 600), "JPEG"), QSize(1024, 600) },
-        { "a JPEG of 1025 px", base64Of(filled(1025, 10), "JPEG"), std::nullopt },
+        { "the program's own avatar", own, QSize(128, 128) },
+        { "a JPEG of 256 px", base64Of(filled(256, 100), "JPEG"), QSize(256, 100) },
+        { "a JPEG of 257 px", base64Of(filled(257, 10), "JPEG"), std::nullopt },
+        { "a JPEG of 1024 px", base64Of(filled(1024, 600), "JPEG"), std::nullopt },
         { "a PNG", base64Of(filled(64, 64), "PNG"), std::nullopt },
-        { "a JPEG beyond 256 KiB", base64Of(noise, "JPEG", 100), std::nullopt },
-        { "a progressive JPEG", QString::fromLatin1(HostilePictures::manyScans(QSize(300, 300), 10).toBase64()),
-            QSize(300, 300) },
-        // 198 KB, within every other bound: 6 s of decoding on an idle machine.
-        { "a JPEG of 15,980 scans",
-            QString::fromLatin1(HostilePictures::manyScans(QSize(1024, 1024), 15'980).toBase64()), std::nullopt },
+        { "a JPEG of the longest text", paddedTo(own, mostBytes), QSize(128, 128) },
+        { "a JPEG of a text four characters longer", paddedTo(own, mostBytes + 1), std::nullopt },
+        { "a progressive JPEG", QString::fromLatin1(HostilePictures::manyScans(QSize(200, 200), 10).toBase64()),
+            QSize(200, 200) },
+        { "a JPEG of 15,980 scans", QString::fromLatin1(HostilePictures::manyScans(QSize(200, 200), 15'980).toBase64()),
+            std::nullopt },
         { "not Base64", u"pas de la base 64 !"_s, std::nullopt },
         { "nothing", QString(), std::nullopt },
     };
+    ASSERT_EQ(std::get<1>(cases.at(5)).size(), VimboProfile::MaximumAvatarText);
     for (const auto& [name, text, size] : cases) {
         const std::optional<QImage> image = AvatarImage::decode(text);
         EXPECT_EQ(image ? std::optional(image->size()) : std::nullopt, size) << name;
+    }
+}
+
+// A text past the longest is not kept from the row: the friend is listed with their initial.
+TEST(AvatarImage, AProfileCarriesNoAvatarTextPastTheLongest)
+{
+    for (const auto& [length, kept] : std::vector<std::pair<qsizetype, bool>> {
+             { VimboProfile::MaximumAvatarText, true }, { VimboProfile::MaximumAvatarText + 4, false } }) {
+        const QJsonObject row { { u"user_id"_s, u"u"_s }, { u"handle"_s, u"anne"_s },
+            { u"avatar"_s, QString(length, u'A') } };
+        const auto read = StrictJson::decode<ProfileRow>(QJsonDocument(row).toJson());
+        ASSERT_TRUE(read) << length;
+        EXPECT_EQ(read->profile.handle, u"anne"_s);
+        EXPECT_EQ(read->profile.avatar.has_value(), kept) << length;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "FakeHttpServer.h"
 #include "HeldPool.h"
 #include "HostilePictures.h"
+#include "TestPaths.h"
 #include "TestSandbox.h"
 #include "TestWait.h"
 
@@ -251,6 +252,40 @@ TEST_F(ImageCacheTest, OnlyAJpegOrAPngOfAPostersSizeIsDecoded)
 
         EXPECT_EQ(image ? std::optional(image->size()) : std::nullopt, size) << name;
         EXPECT_EQ(QFile::exists(diskFile(path)), size.has_value()) << name << ": only what decodes is stored";
+    }
+}
+
+// A picture asked of its host at a width ("…/w500/…") is bounded by what a full colour poster of
+// that width takes: one declaring more pixels there, or more components read in several scans, is
+// refused unread, the same bytes at the original size are read, and the one-colour picture of a
+// few bytes that declares 6000 × 4000 is refused at any size.
+TEST_F(ImageCacheTest, APictureAskedAtASizeIsBoundedByThatSize)
+{
+    using HostilePictures::oneColourJpeg;
+    const QByteArray poster = HostilePictures::plain(QSize(1000, 1500), "JPEG");
+    QFile arithmetic(TestPaths::fixture(u"pictures/arithmetic-progressive-cmyk.jpg"_s));
+    ASSERT_TRUE(arithmetic.open(QIODevice::ReadOnly));
+    const QByteArray oneColour = arithmetic.readAll();
+    const QByteArray cmyk = oneColourJpeg(QSize(780, 1170), 4, 64);
+    const std::vector<std::tuple<const char*, QByteArray, std::optional<QSize>>> cases {
+        { "/t/p/w500/a.jpg", poster, std::nullopt },
+        { "/t/p/w780/a.jpg", poster, std::nullopt },
+        { "/t/p/w1000/a.jpg", poster, QSize(333, 500) },
+        { "/t/p/original/a.jpg", poster, QSize(333, 500) },
+        { "/affiches/a.jpg", poster, QSize(333, 500) },
+        { "/t/p/w500/b.jpg", HostilePictures::plain(QSize(500, 750), "JPEG"), QSize(333, 500) },
+        { "/t/p/w500/c.jpg", HostilePictures::plain(QSize(750, 500), "JPEG"), QSize(500, 333) },
+        { "/t/p/w780/d.jpg", oneColourJpeg(QSize(780, 1170), 3, 64), QSize(333, 500) },
+        { "/t/p/w780/e.jpg", cmyk, std::nullopt },
+        { "/t/p/original/e.jpg", cmyk, QSize(333, 500) },
+        { "/t/p/w780/f.jpg", oneColour, std::nullopt },
+        { "/t/p/original/f.jpg", oneColour, std::nullopt },
+    };
+    const auto cache = makeCache();
+    for (const auto& [path, bytes, size] : cases) {
+        m_server.route("GET", QString::fromLatin1(path), imageResponse(bytes));
+        const std::optional<QImage> image = fetch(*cache, QString::fromLatin1(path), 500);
+        EXPECT_EQ(image ? std::optional(image->size()) : std::nullopt, size) << path;
     }
 }
 

@@ -197,7 +197,9 @@ TEST_F(SocialScreensTest, FavouriteTilesOpenTheLibraryOrTheRemotePageAndAskTmdbO
     held.posterURL = artwork.baseUrl().toString() + u"/matrix.png"_s;
     ASSERT_TRUE(database->upsert(held));
     openWithServers();
-    tmdbHost.route("GET", "/3/tv/1399", FakeResponse::json(R"({"id":1399,"name":"Le Trône de fer","first_air_date":"2011-04-17","overview":"Neuf familles nobles."})"));
+    tmdbHost.route("GET", "/3/tv/1399",
+        FakeResponse::json(
+            R"({"id":1399,"name":"Le Trône de fer","first_air_date":"2011-04-17","overview":"Neuf familles nobles."})"));
     FavoriteTitles titles;
     titles.setStore(store.get());
     titles.setAppState(&appState);
@@ -220,8 +222,8 @@ TEST_F(SocialScreensTest, FavouriteTilesOpenTheLibraryOrTheRemotePageAndAskTmdbO
     EXPECT_TRUE(appState.path().isEmpty());
     EXPECT_TRUE(titles.open(favorite(u"movie"_s, 603)));
     EXPECT_TRUE(titles.open(favorite(u"series"_s, 1399)));
-    EXPECT_EQ(appState.path(),
-        (QList<AppRoute> { AppRoute::media(held.id), AppRoute::remote(1399, MediaKind::series) }));
+    EXPECT_EQ(
+        appState.path(), (QList<AppRoute> { AppRoute::media(held.id), AppRoute::remote(1399, MediaKind::series) }));
 }
 
 TEST_F(SocialScreensTest, TheProfileHeaderCopiesSeedsAndSavesTheName)
@@ -265,7 +267,7 @@ TEST_F(SocialScreensTest, AvatarsAreDecodedOffTheInterfaceThreadOncePerText)
     plantFriend(u"d"_s, u"dora"_s, {}, { u"movie:tmdb:11"_s }, false, face);
     plantFriend(u"e"_s, u"eve"_s, {}, { u"movie:tmdb:12"_s }, false, face);
     plantFriend(u"f"_s, u"fred"_s, {}, {}, false,
-        QString::fromLatin1(HostilePictures::manyScans(QSize(1024, 1024), 15'980).toBase64()));
+        QString::fromLatin1(HostilePictures::manyScans(QSize(256, 256), 4'000).toBase64()));
     FriendProfilePage dora;
     dora.setSocial(social.get());
     dora.setHandle(u"dora"_s);
@@ -306,6 +308,48 @@ TEST_F(SocialScreensTest, AvatarsAreDecodedOffTheInterfaceThreadOncePerText)
     EXPECT_EQ(dora.avatarSource(), disc) << "kept across a refresh";
     EXPECT_FALSE(header.avatarSource().isEmpty());
     EXPECT_TRUE(until([] { return OutsideReading::underWay() == 0; })) << "nothing decoded again";
+}
+
+// 250 friends with avatars, each with a favourite: their discs, made while the friends' tab is
+// shown, are told once, and the tab builds its groups again once, not once a disc. An avatar past
+// the longest text is not read: its friend shows the initial.
+TEST_F(SocialScreensTest, ManyFriendsDiscsAreToldOnceAndTheirTabRebuiltOnce)
+{
+    constexpr int Many = 250;
+    for (int index = 0; index < Many; ++index) {
+        plantFriend(u"ami-%1"_s.arg(index), u"ami%1"_s.arg(index, 3, 10, QChar(u'0')), {},
+            { u"movie:tmdb:%1"_s.arg(index + 1) }, false, base64Jpeg(QColor::fromHsv(index, 120, 160)));
+    }
+    plantFriend(
+        u"g"_s, u"gustave"_s, {}, { u"movie:tmdb:9999"_s }, false, QString(VimboProfile::MaximumAvatarText + 4, u'A'));
+    ProfileSheet sheet;
+    sheet.setSocial(social.get());
+    auto pictures = std::make_unique<HeldPool>(OutsideReading::pool(OutsideReading::Lane::pictures));
+    sheet.setTab(u"friends"_s);
+    drive(social->refresh());
+    drive(social->loadFriendFavorites());
+    ASSERT_EQ(sheet.groups().size(), Many + 3);
+    QSignalSpy told(social.get(), &SocialService::avatarsChanged);
+    int built = 0;
+    QObject::connect(&sheet, &ProfileSheet::friendsTabChanged, [&] {
+        (void)sheet.groups();
+        ++built;
+    });
+
+    pictures.reset();
+    ASSERT_TRUE(told.wait());
+    ASSERT_TRUE(until([] { return OutsideReading::underWay() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_EQ(built, 1);
+    int shown = 0;
+    for (const QVariant& group : sheet.groups())
+        shown += group.toMap().value(u"avatarSource"_s).toUrl().isEmpty() ? 0 : 1;
+    EXPECT_EQ(shown, Many);
+    FriendProfilePage gustave;
+    gustave.setSocial(social.get());
+    gustave.setHandle(u"gustave"_s);
+    EXPECT_TRUE(gustave.avatarSource().isEmpty());
 }
 
 } // namespace
