@@ -104,6 +104,7 @@ ThemedWindow {
         Keys.onEscapePressed: event => event.accepted = gate.showsMain && App.appState.stepBack()
 
         TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             acceptedButtons: Qt.BackButton
             onTapped: menus.trigger("back")
         }

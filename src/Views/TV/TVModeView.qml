@@ -40,6 +40,7 @@ FocusScope {
 
     // A click where no tile takes it gives the keys back to the screen; it is not a gesture.
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: view.forceActiveFocus()
     }
 
