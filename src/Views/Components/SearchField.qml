@@ -101,7 +101,11 @@ Item {
                 TapHandler {
                     gesturePolicy: TapHandler.ReleaseWithinBounds
                     enabled: input.text !== ""
-                    onTapped: fieldState.clear()
+                    // Emptied, the field opens again for the next search, as a click on it does.
+                    onTapped: {
+                        fieldState.clear()
+                        fieldState.open()
+                    }
                 }
             }
         }

@@ -125,7 +125,11 @@ FocusScope {
                             // A rail removed from the model has index -1 until it is destroyed.
                             focalisee: active ? tvModel.colonne
                                               : (index >= 0 && index < tvModel.colonnes.length ? tvModel.colonnes[index] : 0)
-                            onChoisir: colonne => tvModel.choisir(rail.index, colonne)
+                            // The screen takes the keys back from the search, as a click elsewhere does.
+                            onChoisir: colonne => {
+                                view.forceActiveFocus()
+                                tvModel.choisir(rail.index, colonne)
+                            }
                         }
                     }
                 }
