@@ -87,6 +87,8 @@ protected:
     std::function<QQuickItem*()> profileSheet(const QString& tab)
     {
         return [this, tab] {
+            // A friend's removal is refused: each scene lists the same friends.
+            backend.interpose("DELETE", u"/rest/v1/vimbo_friends"_s, FakeResponse::json("{}", 500));
             QQuickItem* root
                 = showOver(u"ShellSheet { objectName: \"layer\"; file: \"Friends/ProfilePanel.qml\"; "
                            u"shown: true; closeButton: false; preferredWidth: 460; preferredHeight: 486 }"_s);
