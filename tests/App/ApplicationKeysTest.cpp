@@ -18,11 +18,7 @@ class ApplicationKeysTest : public MainWindowFixture
 protected:
     void SetUp() override
     {
-        useLibraryFolders();
-        make();
-        fillLibrary();
-        open();
-        activate(*window);
+        openOverTheLibrary();
         // The program would end: the test counts the requests instead.
         QObject::disconnect(&engine, &QQmlEngine::quit, nullptr, nullptr);
     }

@@ -29,14 +29,7 @@ struct Layer
 class InnermostFirstTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        useLibraryFolders();
-        make();
-        films = fillLibrary();
-        open();
-        activate(*window);
-    }
+    void SetUp() override { films = openOverTheLibrary(); }
 
     Layer popupLayer(const char* name, QQuickWindow& in, const std::function<bool(QObject*)>& accepts = nullptr)
     {

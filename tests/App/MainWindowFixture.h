@@ -26,6 +26,17 @@ class MainWindowFixture : public ShellLibraryFixture
 protected:
     MainWindowFixture() { signInWithProfile(); } // the library, past the first run's account steps
 
+    /// The main window over the fixture's library, its folders set, taking the keys; the films.
+    QStringList openOverTheLibrary()
+    {
+        useLibraryFolders();
+        make();
+        const QStringList films = fillLibrary();
+        open();
+        activate(*window);
+        return films;
+    }
+
     QQuickWindow& open()
     {
         AppSingleton::install(engine, *container);

@@ -58,16 +58,25 @@ protected:
         return nullptr;
     }
 
-    /// The shown entries' texts, submenus by their title, separators as "—", in order, one a line.
-    static QString entries(QObject* menu)
+    /// The menu's shown entries, in order.
+    static QList<QQuickItem*> shownEntries(QObject* menu)
     {
-        QStringList texts;
+        QList<QQuickItem*> shown;
         const int count = QQmlProperty::read(menu, u"count"_s).toInt();
         for (int index = 0; index < count; ++index) {
             QQuickItem* entry = nullptr;
             QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
-            if (!entry || !QQmlProperty::read(entry, u"visible"_s).toBool())
-                continue;
+            if (entry && QQmlProperty::read(entry, u"visible"_s).toBool())
+                shown.append(entry);
+        }
+        return shown;
+    }
+
+    /// The shown entries' texts, submenus by their title, separators as "—", in order, one a line.
+    static QString entries(QObject* menu)
+    {
+        QStringList texts;
+        for (QQuickItem* entry : shownEntries(menu)) {
             const QString text = QQmlProperty::read(entry, u"text"_s).toString();
             texts << (text.isEmpty() ? u"—"_s : text);
         }
@@ -213,12 +222,7 @@ TEST_F(TitleMenuTest, EveryEntryOfAMenuShowsWhole)
     QmlScene posterScene(&images, QSize(1000, 800));
     for (QObject* menu : { openMenu(scene, film), openContextMenu(posterScene, film) }) {
         ASSERT_TRUE(menu);
-        const int count = QQmlProperty::read(menu, u"count"_s).toInt();
-        for (int index = 0; index < count; ++index) {
-            QQuickItem* entry = nullptr;
-            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
-            if (!entry || !entry->isVisible())
-                continue;
+        for (QQuickItem* entry : shownEntries(menu)) {
             EXPECT_GE(entry->width(), entry->implicitWidth())
                 << QQmlProperty::read(entry, u"text"_s).toString().toStdString() << " is cut short";
         }
