@@ -267,7 +267,7 @@ TEST_F(FolderDialogsTest, EachDialogOfTheSettingsOpensInFrenchAndReadable)
 }
 
 // The films chosen in their folder at home, the series' dialog opens beside them, at home, and not
-// in the films' folder where the first dialog was left; the films' folder chosen again for the
+// in the films' folder where the first dialog was left; the films' folder given again for the
 // series is refused, and Return presses the alert's button.
 TEST_F(FolderDialogsTest, EachDialogOpensWhereItsQuestionIsAboutAndTheAlertTakesReturn)
 {
@@ -303,7 +303,11 @@ TEST_F(FolderDialogsTest, EachDialogOpensWhereItsQuestionIsAboutAndTheAlertTakes
     click(window, chooser(page, u"seriesRow"_s));
     EXPECT_TRUE(TestWait::until([&] { return shownFolder() == QUrl::fromLocalFile(home); }))
         << "the series' dialog shows " << shownFolder().toString().toStdString();
-    enterAndUse(u"Films"_s);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    ASSERT_TRUE(TestWait::until([&] { return openDialog(window) == nullptr; }));
+    auto* picker = page->findChild<FolderPicker*>();
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(picker->chooseSeries(QUrl::fromLocalFile(home + u"/Films"_s)));
     QObject* alert = window.findChild<QObject*>(u"folderAlert"_s);
     ASSERT_TRUE(alert);
     ASSERT_TRUE(TestWait::until([&] { return alert->property("opened").toBool(); })) << "the overlap is not refused";
