@@ -44,6 +44,14 @@ MenuCommand item(const char* id, const QString& title, const char* shortcut = ""
     return { QString::fromLatin1(id), title, QString::fromLatin1(shortcut), enabled };
 }
 
+// A command of the program rather than of its library window: its key works from the settings and
+// the player's windows and over a sheet too, as a desktop's Ctrl+Q does.
+MenuCommand everywhere(MenuCommand command)
+{
+    command.everywhere = true;
+    return command;
+}
+
 // The menu has no place of its own to answer. Signed in, what the check found shows in the main
 // window's banner; signed out, the library may be out of sight behind the first run, so the About
 // page opens, where the check's row says why none is looked for.
@@ -204,9 +212,9 @@ QList<MenuCommand> MenuCommands::applicationCommands() const
         item("checkUpdates", QStringLiteral("Rechercher une mise à jour…")),
         separator(),
         item("signOut", ProfileTexts::signOutItem(handle), "", signedIn),
-        item("settings", QStringLiteral("Réglages…"), "Ctrl+,"),
+        everywhere(item("settings", QStringLiteral("Réglages…"), "Ctrl+,")),
         separator(),
-        item("quit", QStringLiteral("Quitter Vimbo"), "Ctrl+Q"),
+        everywhere(item("quit", QStringLiteral("Quitter Vimbo"), "Ctrl+Q")),
     };
 }
 

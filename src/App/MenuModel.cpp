@@ -21,6 +21,8 @@ QVariant MenuModel::data(const QModelIndex& index, int role) const
         return command->enabled;
     case SeparatorRole:
         return command->isSeparator();
+    case EverywhereRole:
+        return command->everywhere;
     default:
         return {};
     }
@@ -29,7 +31,7 @@ QVariant MenuModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> MenuModel::roleNames() const
 {
     return { { CommandRole, "commandID" }, { TitleRole, "title" }, { ShortcutRole, "shortcut" },
-        { EnabledRole, "available" }, { SeparatorRole, "separator" } };
+        { EnabledRole, "available" }, { SeparatorRole, "separator" }, { EverywhereRole, "everywhere" } };
 }
 
 void MenuModel::setCommands(QList<MenuCommand> commands)

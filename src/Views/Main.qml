@@ -65,7 +65,9 @@ ThemedWindow {
     }
 
     // Every shortcut of the menus, alive whether a menu is open or not; each key belongs to one item.
-    // They are this window's: the player's and the settings' windows keep their own keys.
+    // They are this window's, the player's and the settings' windows keeping their own keys, and a
+    // sheet over it holds them off; the program's own (quitting, its settings) work in every window
+    // and over any sheet.
     Repeater {
         model: [menus.applicationMenu, menus.libraryMenu, menus.helpMenu]
         delegate: Item {
@@ -78,10 +80,11 @@ ThemedWindow {
                     required property string commandID
                     required property string shortcut
                     required property bool available
+                    required property bool everywhere
                     Shortcut {
                         sequence: entry.shortcut
                         enabled: entry.available && entry.shortcut !== ""
-                        context: Qt.WindowShortcut
+                        context: entry.everywhere ? Qt.ApplicationShortcut : Qt.WindowShortcut
                         onActivated: menus.trigger(entry.commandID)
                     }
                 }
@@ -104,6 +107,7 @@ ThemedWindow {
         Keys.onEscapePressed: event => event.accepted = gate.showsMain && App.appState.stepBack()
 
         TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             acceptedButtons: Qt.BackButton
             onTapped: menus.trigger("back")
         }

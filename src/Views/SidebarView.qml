@@ -99,6 +99,7 @@ Item {
                 onClicked: entry.kind === "newCollection" ? creation.ask() : entries.activate(entry.index)
 
                 TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
                     enabled: entry.kind === "collection"
                     acceptedButtons: Qt.RightButton
                     onTapped: collectionMenu.popup()

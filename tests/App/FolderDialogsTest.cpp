@@ -10,8 +10,8 @@
 #include "Legibility.h"
 #include "Platform/QtTranslations.h"
 #include "QuickTree.h"
-#include "Settings/SettingsShell.h"
 #include "SceneSettle.h"
+#include "Settings/SettingsShell.h"
 #include "TestWait.h"
 #include "Welcome/FolderPicker.h"
 
@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTranslator>
 #include <gmock/gmock.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using testing::Contains;
@@ -120,7 +121,9 @@ protected:
         QQuickItem* dialog = openDialog(window);
         if (!dialog)
             return nullptr;
-        for (QQuickItem* list : QuickTree::named(dialog, u"fileDialogListView"_s)) {
+        // Qt names the list after the dialog it lies in.
+        for (QQuickItem* list :
+            QuickTree::named(dialog, u"fileDialogListView"_s) + QuickTree::named(dialog, u"folderDialogListView"_s)) {
             for (QQuickItem* entry : list->property("contentItem").value<QQuickItem*>()->childItems()) {
                 if (entry->objectName().startsWith(u"folderDialogDelegate"_s)
                     && entry->property("fileName").toString() == name)
@@ -136,7 +139,45 @@ protected:
             &window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
+    /// The settings window on its library page; the page once it has come in.
+    QQuickItem* foldersPage()
+    {
+        make();
+        AppSingleton::install(engine, *container);
+        QmlTheme::follow(engine, *container->settings());
+        QQmlComponent component(&engine);
+        component.setData("import Vimbo\nSettingsWindow {}", QUrl(u"qrc:/settings-test.qml"_s));
+        settingsObject.reset(component.create());
+        settingsWindow = qobject_cast<QQuickWindow*>(settingsObject.get());
+        EXPECT_TRUE(settingsWindow) << component.errorString().toStdString();
+        if (!settingsWindow)
+            return nullptr;
+        settingsWindow->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(settingsWindow));
+        auto* shell = settingsWindow->findChild<SettingsShell*>();
+        if (!shell)
+            return nullptr;
+        shell->select(u"dossiers"_s);
+        QQuickItem* page = nullptr;
+        EXPECT_TRUE(TestWait::until([&] {
+            auto* loader = settingsWindow->findChild<QQuickItem*>(u"settingsPage"_s);
+            page = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+            return page != nullptr;
+        }));
+        EXPECT_TRUE(SceneSettle::wait(*settingsWindow)) << "the page has come in";
+        return page;
+    }
+
+    /// The "Choisir…" button of the page's row `row`.
+    static QQuickItem* chooser(QQuickItem* page, const QString& row)
+    {
+        const QList<QQuickItem*> rows = QuickTree::named(page, row);
+        return rows.isEmpty() ? nullptr : QuickTree::named(rows.first(), u"chooseButton"_s).value(0);
+    }
+
     QQmlApplicationEngine engine;
+    std::unique_ptr<QObject> settingsObject;
+    QQuickWindow* settingsWindow = nullptr;
 };
 
 TEST_F(FolderDialogsTest, EachDialogOfTheWelcomeSheetOpensInFrenchAndReadable)
@@ -198,8 +239,8 @@ TEST_F(FolderDialogsTest, AFolderWithoutSubfoldersIsTakenWhereTheDialogStands)
             entry = listedFolder(*window, name);
             return entry != nullptr;
         })) << name.toStdString();
-        QTest::mouseDClick(window, Qt::LeftButton, {},
-            entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+        QTest::mouseDClick(
+            window, Qt::LeftButton, {}, entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
     }
     ASSERT_TRUE(TestWait::until([&] {
         return window->findChild<QObject*>(u"folderDialog"_s)->property("currentFolder").toUrl()
@@ -217,35 +258,63 @@ TEST_F(FolderDialogsTest, AFolderWithoutSubfoldersIsTakenWhereTheDialogStands)
 TEST_F(FolderDialogsTest, EachDialogOfTheSettingsOpensInFrenchAndReadable)
 {
     ASSERT_TRUE(QDir::home().mkpath(u"Vidéos"_s)); // a folder for the list, with its date
-    make();
-    AppSingleton::install(engine, *container);
-    QmlTheme::follow(engine, *container->settings());
-    QQmlComponent component(&engine);
-    component.setData("import Vimbo\nSettingsWindow {}", QUrl(u"qrc:/settings-test.qml"_s));
-    std::unique_ptr<QObject> object(component.create());
-    auto* window = qobject_cast<QQuickWindow*>(object.get());
-    ASSERT_TRUE(window) << component.errorString().toStdString();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    auto* shell = window->findChild<SettingsShell*>();
-    ASSERT_TRUE(shell);
-    shell->select(u"dossiers"_s);
-    QQuickItem* page = nullptr;
-    ASSERT_TRUE(TestWait::until([&] {
-        auto* loader = window->findChild<QQuickItem*>(u"settingsPage"_s);
-        page = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-        return page != nullptr;
-    }));
-    ASSERT_TRUE(SceneSettle::wait(*window)) << "the page has come in";
+    QQuickItem* page = foldersPage();
+    ASSERT_TRUE(page);
+    openAndCheck(*settingsWindow, chooser(page, u"moviesRow"_s), FolderPicker::MoviesMessage, u"settings-movies"_s);
+    openAndCheck(*settingsWindow, chooser(page, u"seriesRow"_s), FolderPicker::SeriesMessage, u"settings-series"_s);
+    openAndCheck(*settingsWindow, QuickTree::named(page, u"rootChooseButton"_s).value(0), FolderPicker::RootMessage,
+        u"settings-root"_s);
+}
 
-    auto chooser = [&](const QString& row) {
-        const QList<QQuickItem*> rows = QuickTree::named(page, row);
-        return rows.isEmpty() ? nullptr : QuickTree::named(rows.first(), u"chooseButton"_s).value(0);
+// The films chosen in their folder at home, the series' dialog opens beside them, at home, and not
+// in the films' folder where the first dialog was left; the films' folder given again for the
+// series is refused, and Return presses the alert's button.
+TEST_F(FolderDialogsTest, EachDialogOpensWhereItsQuestionIsAboutAndTheAlertTakesReturn)
+{
+    const QString home = sandbox.home();
+    ASSERT_TRUE(QDir(home).mkpath(u"Films"_s) && QDir(home).mkpath(u"Séries"_s));
+    QQuickItem* page = foldersPage();
+    ASSERT_TRUE(page);
+    QQuickWindow& window = *settingsWindow;
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto shownFolder = [&] {
+        auto* dialog = window.findChild<QObject*>(u"folderDialog"_s);
+        return openDialog(window) && dialog ? dialog->property("currentFolder").toUrl() : QUrl();
     };
-    openAndCheck(*window, chooser(u"moviesRow"_s), FolderPicker::MoviesMessage, u"settings-movies"_s);
-    openAndCheck(*window, chooser(u"seriesRow"_s), FolderPicker::SeriesMessage, u"settings-series"_s);
-    openAndCheck(
-        *window, QuickTree::named(page, u"rootChooseButton"_s).value(0), FolderPicker::RootMessage, u"settings-root"_s);
+    const auto enterAndUse = [&](const QString& name) {
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(TestWait::until([&] { return (entry = listedFolder(window, name)) != nullptr; }));
+        QTest::mouseDClick(
+            &window, Qt::LeftButton, {}, entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
+        ASSERT_TRUE(TestWait::until([&] { return shownFolder() == QUrl::fromLocalFile(home + u'/' + name); }));
+        QQuickItem* use = dialogButton(window, u"Utiliser ce dossier"_s);
+        ASSERT_TRUE(use);
+        click(window, use);
+        ASSERT_TRUE(TestWait::until([&] { return openDialog(window) == nullptr; }));
+    };
+
+    click(window, chooser(page, u"moviesRow"_s));
+    EXPECT_TRUE(TestWait::until([&] { return shownFolder() == QUrl::fromLocalFile(home); }))
+        << shownFolder().toString().toStdString();
+    enterAndUse(u"Films"_s);
+    ASSERT_EQ(container->settings()->moviesFolderPath(), home + u"/Films"_s);
+
+    click(window, chooser(page, u"seriesRow"_s));
+    EXPECT_TRUE(TestWait::until([&] { return shownFolder() == QUrl::fromLocalFile(home); }))
+        << "the series' dialog shows " << shownFolder().toString().toStdString();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    ASSERT_TRUE(TestWait::until([&] { return openDialog(window) == nullptr; }));
+    auto* picker = page->findChild<FolderPicker*>();
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(picker->chooseSeries(QUrl::fromLocalFile(home + u"/Films"_s)));
+    QObject* alert = window.findChild<QObject*>(u"folderAlert"_s);
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(TestWait::until([&] { return alert->property("opened").toBool(); })) << "the overlap is not refused";
+
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_TRUE(TestWait::until([&] { return !alert->property("visible").toBool(); })) << "Return does nothing";
+    EXPECT_EQ(container->settings()->seriesFolderPath(), std::nullopt);
 }
 
 } // namespace

@@ -4,12 +4,8 @@
 // The real main and settings windows over a fixture library.
 #include "App/AppState.h"
 #include "MainWindowFixture.h"
-#include "PlaybackFixtures.h"
-#include "Platform/Clock.h"
-#include "Player/PlayerWindowController.h"
-#include "Services/Playback/NativePlayer.h"
-#include "Services/TV/GrandEcran.h"
 #include "QuickTree.h"
+#include "Services/TV/GrandEcran.h"
 #include "TestWait.h"
 
 #include <QPointer>
@@ -33,24 +29,7 @@ struct Layer
 class InnermostFirstTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        useLibraryFolders();
-        make();
-        films = fillLibrary();
-        open();
-        activate(*window);
-    }
-
-    /// The open popup of `in` (a menu, a dialog or a sheet) that `accepts`, if any.
-    static QObject* openPopup(QQuickWindow& in, const std::function<bool(QObject*)>& accepts = nullptr)
-    {
-        for (QObject* popup : in.findChildren<QObject*>()) {
-            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool() && (!accepts || accepts(popup)))
-                return popup;
-        }
-        return nullptr;
-    }
+    void SetUp() override { films = openOverTheLibrary(); }
 
     Layer popupLayer(const char* name, QQuickWindow& in, const std::function<bool(QObject*)>& accepts = nullptr)
     {
@@ -62,29 +41,6 @@ protected:
         const QString title = films[1];
         container->appState()->push(AppRoute::media(title));
         return { "the title page", [this] { return !container->appState()->path().isEmpty(); } };
-    }
-
-    /// Opens the settings window on `page`; null when it does not come up.
-    QQuickWindow* openSettings(const QString& page)
-    {
-        QObject* windows = nullptr;
-        for (QObject* object : window->findChildren<QObject*>()) {
-            if (object->inherits("SettingsWindows"))
-                windows = object;
-        }
-        if (!windows)
-            return nullptr;
-        QMetaObject::invokeMethod(windows, "open", Q_ARG(QString, page));
-        auto* opened = windows->property("window").value<QQuickWindow*>();
-        if (!opened || !QTest::qWaitForWindowActive(opened))
-            return nullptr;
-        settings = opened;
-        return TestWait::until([&] { return settingsItem(u"settingsPage"_s) != nullptr; }) ? opened : nullptr;
-    }
-
-    QQuickItem* settingsItem(const QString& name) const
-    {
-        return settings ? QuickTree::named(settings->contentItem(), name).value(0) : nullptr;
     }
 
     Layer settingsLayer()
@@ -108,23 +64,10 @@ protected:
                 } };
     }
 
-    /// Opens "Doublons" from its row.
     Layer duplicatesLayer()
     {
-        QQuickItem* row = settingsItem(u"duplicatesRow"_s);
-        EXPECT_TRUE(row);
-        QQuickItem* button = nullptr;
-        for (QQuickItem* item : row ? row->findChildren<QQuickItem*>() : QList<QQuickItem*>()) {
-            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == u"Rechercher…"_s)
-                button = item;
-        }
-        EXPECT_TRUE(button);
-        if (button) {
-            const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-            QTest::mouseClick(settings, Qt::LeftButton, {}, centre.toPoint());
-        }
-        return popupLayer("the duplicates sheet", *settings,
-            [](QObject* popup) { return popup->property("sheet").toString() == u"DuplicatesView"_s; });
+        openDuplicatesSheet();
+        return popupLayer("the duplicates sheet", *settings, isDuplicatesSheet);
     }
 
     /// The TV mode, over which a film plays full screen in its own window.
@@ -134,12 +77,7 @@ protected:
         Layer tv { "the TV mode", [this] { return tvScreen() != nullptr; } };
         if (!TestWait::until(tv.shown))
             return { tv };
-        playerWindow = std::make_unique<PlayerWindowController>(engine, Clock::system());
-        playerWindow->follow(*container->player(), [this] {
-            return PlayerWindowController::Placement { false, container->appState()->forceTVMode() };
-        });
-        container->player()->open(
-            PlaybackFixtures::path(u"Long.mkv"_s), u"Long"_s, u"F-long"_s, u"M-long"_s, 0, false);
+        EXPECT_TRUE(playFilm());
         const auto film = [this] {
             QQuickWindow* shown = playerWindow->window();
             return shown && shown->isActive() && shown->windowStates().testFlag(Qt::WindowFullScreen);
@@ -195,8 +133,6 @@ protected:
     }
 
     QStringList films;
-    QPointer<QQuickWindow> settings;
-    std::unique_ptr<PlayerWindowController> playerWindow;
 };
 
 TEST_F(InnermostFirstTest, EscapeClosesTheInnermostThingFirst)
@@ -217,11 +153,7 @@ TEST_F(InnermostFirstTest, EscapeClosesTheInnermostThingFirst)
         { "the about dialog over a title page",
             [&] {
                 Layer page = pageLayer();
-                QObject* commands = nullptr;
-                for (QObject* object : window->findChildren<QObject*>()) {
-                    if (object->inherits("MenuCommands"))
-                        commands = object;
-                }
+                QObject* commands = part("MenuCommands");
                 EXPECT_TRUE(commands);
                 if (commands)
                     QMetaObject::invokeMethod(commands, "trigger", Q_ARG(QString, u"about"_s));

@@ -3,14 +3,21 @@
 #include "AppSingleton.h"
 #include "AppTestSupport.h"
 #include "Components/QmlTheme.h"
+#include "Platform/Clock.h"
+#include "PlaybackFixtures.h"
+#include "Player/PlayerWindowController.h"
 #include "QuickTree.h"
+#include "Services/Playback/NativePlayer.h"
 #include "ShellLibraryFixture.h"
 #include "TestWait.h"
 
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 /// The real main window of a signed-in profile over the fixture library, with what its tests use to
 /// find, drive and grab it.
@@ -18,6 +25,17 @@ class MainWindowFixture : public ShellLibraryFixture
 {
 protected:
     MainWindowFixture() { signInWithProfile(); } // the library, past the first run's account steps
+
+    /// The main window over the fixture's library, its folders set, taking the keys; the films.
+    QStringList openOverTheLibrary()
+    {
+        useLibraryFolders();
+        make();
+        const QStringList films = fillLibrary();
+        open();
+        activate(*window);
+        return films;
+    }
 
     QQuickWindow& open()
     {
@@ -97,6 +115,91 @@ protected:
         return menu;
     }
 
+    /// The open popup of `in` (a menu, a dialog or a sheet) that `accepts`, if any.
+    static QObject* openPopup(QQuickWindow& in, const std::function<bool(QObject*)>& accepts = nullptr)
+    {
+        for (QObject* popup : in.findChildren<QObject*>()) {
+            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool() && (!accepts || accepts(popup)))
+                return popup;
+        }
+        return nullptr;
+    }
+
+    /// The main window's object of type `type` ("MenuCommands", "SettingsWindows").
+    [[nodiscard]] QObject* part(const char* type) const
+    {
+        for (QObject* object : window->findChildren<QObject*>()) {
+            if (object->inherits(type))
+                return object;
+        }
+        return nullptr;
+    }
+
+    /// The settings window while it shows, else null.
+    [[nodiscard]] QQuickWindow* shownSettings() const
+    {
+        QObject* windows = part("SettingsWindows");
+        auto* shown = windows ? windows->property("window").value<QQuickWindow*>() : nullptr;
+        return shown && shown->isVisible() ? shown : nullptr;
+    }
+
+    /// Opens the settings window on `page`, active; null when it does not come up.
+    QQuickWindow* openSettings(const QString& page)
+    {
+        QObject* windows = part("SettingsWindows");
+        if (!windows)
+            return nullptr;
+        QMetaObject::invokeMethod(windows, "open", Q_ARG(QString, page));
+        auto* opened = windows->property("window").value<QQuickWindow*>();
+        if (!opened || !QTest::qWaitForWindowActive(opened))
+            return nullptr;
+        settings = opened;
+        return TestWait::until([&] { return settingsItem(QStringLiteral("settingsPage")) != nullptr; }) ? opened
+                                                                                                        : nullptr;
+    }
+
+    QQuickItem* settingsItem(const QString& name) const
+    {
+        return settings ? QuickTree::named(settings->contentItem(), name).value(0) : nullptr;
+    }
+
+    /// Opens "Doublons" from its row of the settings window's page.
+    void openDuplicatesSheet()
+    {
+        QQuickItem* row = settingsItem(QStringLiteral("duplicatesRow"));
+        EXPECT_TRUE(row);
+        QQuickItem* button = nullptr;
+        for (QQuickItem* item : row ? row->findChildren<QQuickItem*>() : QList<QQuickItem*>()) {
+            if (item->inherits("QQuickAbstractButton")
+                && item->property("text").toString() == QStringLiteral("Rechercher…"))
+                button = item;
+        }
+        EXPECT_TRUE(button);
+        if (button) {
+            const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+            QTest::mouseClick(settings, Qt::LeftButton, {}, centre.toPoint());
+        }
+    }
+    static bool isDuplicatesSheet(QObject* popup)
+    {
+        return popup->property("sheet").toString() == QStringLiteral("DuplicatesView");
+    }
+
+    /// Plays a long film in the player's own window, full screen over the TV mode as the program
+    /// places it; its window once made.
+    QQuickWindow* playFilm()
+    {
+        playerWindow = std::make_unique<PlayerWindowController>(engine, Clock::system());
+        playerWindow->follow(*container->player(), [this] {
+            return PlayerWindowController::Placement { false, container->appState()->forceTVMode() };
+        });
+        container->player()->open(PlaybackFixtures::path(QStringLiteral("Long.mkv")), QStringLiteral("Long"),
+            QStringLiteral("F-long"), QStringLiteral("M-long"), 0, false);
+        return TestWait::until([this] { return playerWindow->window() != nullptr; }) ? playerWindow->window() : nullptr;
+    }
+
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
+    QPointer<QQuickWindow> settings;
+    std::unique_ptr<PlayerWindowController> playerWindow;
 };

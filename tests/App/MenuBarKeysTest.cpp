@@ -15,14 +15,7 @@ namespace {
 class MenuBarKeysTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        useLibraryFolders();
-        make();
-        fillLibrary();
-        open();
-        activate(*window);
-    }
+    void SetUp() override { openOverTheLibrary(); }
 
     QQuickItem* title(const QString& text) const
     {
@@ -43,8 +36,8 @@ protected:
         if (!TestWait::until([&] { return (menu = openMenu()) != nullptr; }))
             return {};
         QQuickItem* entry = nullptr;
-        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry),
-            Q_ARG(int, menu->property("currentIndex").toInt()));
+        QMetaObject::invokeMethod(
+            menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, menu->property("currentIndex").toInt()));
         return { menu->property("title").toString(), entry ? entry->property("text").toString() : QString() };
     }
 
@@ -79,8 +72,7 @@ TEST_F(MenuBarKeysTest, TheKeysOpenTheMenusWithTheirFirstEntryChosen)
     };
     for (const auto& step : steps) {
         QTest::keyClick(window, step.key, step.modifiers);
-        EXPECT_EQ(shown(), std::pair(QString::fromUtf8(step.menu), QString::fromUtf8(step.entry)))
-            << step.menu;
+        EXPECT_EQ(shown(), std::pair(QString::fromUtf8(step.menu), QString::fromUtf8(step.entry))) << step.menu;
     }
     QTest::keyClick(window, Qt::Key_Escape);
     ASSERT_TRUE(closed());

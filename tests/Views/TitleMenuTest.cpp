@@ -18,10 +18,9 @@ protected:
     QObject* openMenu(QmlScene& scene, const Media& media)
     {
         LibraryActions::install(scene.engine(), services());
-        QQuickItem* page
-            = scene.show("MediaDetailView { width: 1000; height: 800; mediaID: \"" + media.id.toUtf8() + "\" }");
-        EXPECT_TRUE(page);
-        auto* menu = page ? findMenu(page, "TitleActionsMenu") : nullptr;
+        titlePage = scene.show("MediaDetailView { width: 1000; height: 800; mediaID: \"" + media.id.toUtf8() + "\" }");
+        EXPECT_TRUE(titlePage);
+        auto* menu = titlePage ? findMenu(titlePage, "TitleActionsMenu") : nullptr;
         EXPECT_TRUE(menu);
         if (menu)
             QMetaObject::invokeMethod(menu, "open");
@@ -59,16 +58,25 @@ protected:
         return nullptr;
     }
 
-    /// The shown entries' texts, submenus by their title, separators as "—", in order, one a line.
-    static QString entries(QObject* menu)
+    /// The menu's shown entries, in order.
+    static QList<QQuickItem*> shownEntries(QObject* menu)
     {
-        QStringList texts;
+        QList<QQuickItem*> shown;
         const int count = QQmlProperty::read(menu, u"count"_s).toInt();
         for (int index = 0; index < count; ++index) {
             QQuickItem* entry = nullptr;
             QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
-            if (!entry || !QQmlProperty::read(entry, u"visible"_s).toBool())
-                continue;
+            if (entry && QQmlProperty::read(entry, u"visible"_s).toBool())
+                shown.append(entry);
+        }
+        return shown;
+    }
+
+    /// The shown entries' texts, submenus by their title, separators as "—", in order, one a line.
+    static QString entries(QObject* menu)
+    {
+        QStringList texts;
+        for (QQuickItem* entry : shownEntries(menu)) {
             const QString text = QQmlProperty::read(entry, u"text"_s).toString();
             texts << (text.isEmpty() ? u"—"_s : text);
         }
@@ -88,6 +96,9 @@ protected:
         }
         ADD_FAILURE() << "no entry " << text.toStdString();
     }
+
+    /// The title page `openMenu` showed.
+    QQuickItem* titlePage = nullptr;
 };
 
 TEST_F(TitleMenuTest, ATitleWithoutFilesOrCollectionsListsTheCommonEntriesOnly)
@@ -195,4 +206,61 @@ TEST_F(TitleMenuTest, APostersMenuGoesRoundBothWays)
     QTest::keyClick(&scene.window(), Qt::Key_Down);
     QTest::keyClick(&scene.window(), Qt::Key_Down);
     EXPECT_EQ(current(), 0) << "Down on the last entry";
+}
+
+// Each entry of the title's menu and of a poster's shows whole, the longest included ("Afficher
+// dans le gestionnaire de fichiers", a collection's long name): the menu takes the width they need.
+TEST_F(TitleMenuTest, EveryEntryOfAMenuShowsWhole)
+{
+    Media film = addMedia(u"Heat"_s, MediaKind::movie, 949);
+    film.imdbID = u"tt0113277"_s;
+    ASSERT_TRUE(database->upsert(film));
+    addFile(film, u"Heat.mkv"_s);
+    open();
+    (void)store->createCollection(u"Les polars des années quatre‑vingt‑dix à revoir en famille"_s, std::nullopt);
+    QmlScene scene(&images, QSize(1000, 800));
+    QmlScene posterScene(&images, QSize(1000, 800));
+    for (QObject* menu : { openMenu(scene, film), openContextMenu(posterScene, film) }) {
+        ASSERT_TRUE(menu);
+        for (QQuickItem* entry : shownEntries(menu)) {
+            EXPECT_GE(entry->width(), entry->implicitWidth())
+                << QQmlProperty::read(entry, u"text"_s).toString().toStdString() << " is cut short";
+        }
+    }
+}
+
+// The confirmation opens over the page's own buttons: nothing of the page shows through it.
+TEST_F(TitleMenuTest, TheDeleteConfirmationHidesWhatLiesUnderIt)
+{
+    const Media film = addMedia(u"Heat"_s, MediaKind::movie, 949);
+    addFile(film, u"Heat.mkv"_s);
+    open();
+    QmlScene scene(&images, QSize(1000, 800));
+    QObject* menu = openMenu(scene, film);
+    ASSERT_TRUE(menu);
+    trigger(menu, u"Supprimer de mon disque…"_s);
+    QObject* confirmation = titlePage->findChild<QObject*>(u"deleteConfirmation"_s);
+    ASSERT_TRUE(confirmation);
+    ASSERT_TRUE(TestWait::until([&] { return confirmation->property("opened").toBool(); }));
+    ASSERT_TRUE(SceneSettle::wait(scene.window()));
+    // Inside its rounded corners.
+    const int radius = 14;
+    const QRect inside = QRectF(confirmation->property("x").toReal(), confirmation->property("y").toReal(),
+        confirmation->property("width").toReal(), confirmation->property("height").toReal())
+                             .toRect()
+                             .adjusted(radius, radius, -radius, -radius);
+    const QImage over = scene.grab();
+
+    // Whatever lies under it changes: the page moves aside.
+    titlePage->setX(titlePage->x() - 300);
+    ASSERT_TRUE(SceneSettle::wait(scene.window()));
+    const QImage moved = scene.grab();
+
+    const qreal ratio = over.devicePixelRatio();
+    int shown = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            shown += over.pixel(QPoint(x, y) * ratio) != moved.pixel(QPoint(x, y) * ratio) ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 0) << "pixels of the page show through the confirmation";
 }

@@ -4,7 +4,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
 #include <memory>
 
 namespace {
@@ -17,23 +16,40 @@ QString routeKey(const QByteArray& method, const QString& path)
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 409: return "Conflict";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 304:
+        return "Not Modified";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -109,7 +125,10 @@ QUrl FakeHttpServer::baseUrl() const
     return QUrl(QStringLiteral("http://%1:%2").arg(m_address.toString()).arg(port()));
 }
 
-quint16 FakeHttpServer::port() const { return m_server->serverPort(); }
+quint16 FakeHttpServer::port() const
+{
+    return m_server->serverPort();
+}
 
 void FakeHttpServer::route(const QByteArray& method, const QString& path, FakeResponse response)
 {
@@ -119,6 +138,11 @@ void FakeHttpServer::route(const QByteArray& method, const QString& path, FakeRe
 void FakeHttpServer::route(const QByteArray& method, const QString& path, Handler handler)
 {
     m_routes.insert(routeKey(method, path), std::move(handler));
+}
+
+void FakeHttpServer::unroute(const QByteArray& method, const QString& path)
+{
+    m_routes.remove(routeKey(method, path));
 }
 
 void FakeHttpServer::routeSequence(const QByteArray& method, const QString& path, QList<FakeResponse> responses)
@@ -131,9 +155,15 @@ void FakeHttpServer::routeSequence(const QByteArray& method, const QString& path
     });
 }
 
-void FakeHttpServer::fallback(Handler handler) { m_fallback = std::move(handler); }
+void FakeHttpServer::fallback(Handler handler)
+{
+    m_fallback = std::move(handler);
+}
 
-void FakeHttpServer::fallbackDeferred(DeferredHandler handler) { m_deferred = std::move(handler); }
+void FakeHttpServer::fallbackDeferred(DeferredHandler handler)
+{
+    m_deferred = std::move(handler);
+}
 
 QList<RecordedRequest> FakeHttpServer::requests(const QString& path) const
 {

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHostAddress>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QUrl>
 #include <QUrlQuery>
-
 #include <chrono>
 #include <functional>
 #include <utility>
@@ -19,18 +18,15 @@ class QTcpSocket;
 struct RecordedRequest
 {
     QByteArray method;
-    QByteArray target;          ///< the request target as sent (path and query, still encoded)
-    QString path;               ///< decoded path, without the query
+    QByteArray target; ///< the request target as sent (path and query, still encoded)
+    QString path; ///< decoded path, without the query
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers; ///< names in lower case
     QByteArray body;
     std::chrono::steady_clock::time_point receivedAt;
 
     [[nodiscard]] QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
-    [[nodiscard]] QString queryValue(const QString& key) const
-    {
-        return query.queryItemValue(key, QUrl::FullyDecoded);
-    }
+    [[nodiscard]] QString queryValue(const QString& key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
 };
 
 /// What the fake server answers.
@@ -39,9 +35,9 @@ struct FakeResponse
     int status = 200;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    std::chrono::milliseconds delay{0}; ///< real time before the answer is sent
-    bool stall = false;                 ///< never answer (the client's time-out must fire)
-    bool dropConnection = false;        ///< close the connection without answering
+    std::chrono::milliseconds delay { 0 }; ///< real time before the answer is sent
+    bool stall = false; ///< never answer (the client's time-out must fire)
+    bool dropConnection = false; ///< close the connection without answering
     /// When above 0: `body` (64 KiB of "x" when empty) sent again and again until this many bytes
     /// went, each piece once the last has left, `streamPause` apart; no length is declared unless
     /// a header says one, and the connection closes at the end.
@@ -76,6 +72,8 @@ public:
     void route(const QByteArray& method, const QString& path, FakeResponse response);
     /// Answers with what `handler` returns for the request.
     void route(const QByteArray& method, const QString& path, Handler handler);
+    /// Forgets the route of `method` on `path`: its requests go to the fallback.
+    void unroute(const QByteArray& method, const QString& path);
     /// Answers successive requests with successive responses; the last one repeats.
     void routeSequence(const QByteArray& method, const QString& path, QList<FakeResponse> responses);
     /// Answers any request that no route matches.

@@ -22,9 +22,13 @@ Dialog {
     title: "Supprimer « " + mediaTitle + " » ?"
     padding: 20
 
-    background: GlassPanel {
+    // Opaque: it opens over the title's own buttons, which a translucent panel let show through
+    // among its own.
+    background: Rectangle {
+        objectName: "confirmationBackground"
         radius: 14
-        strong: true
+        color: Theme.canvasTop
+        border.color: Theme.hairline
     }
     header: Text {
         padding: 20

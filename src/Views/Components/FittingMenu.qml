@@ -56,6 +56,16 @@ Menu {
 
     contentItem: ListView {
         objectName: "menuList"
+        // As wide as its widest entry: the style's menu is 200 wide and cut longer entries short.
+        implicitWidth: {
+            let widest = 0;
+            for (let index = 0; index < menu.count; ++index) {
+                const entry = menu.itemAt(index);
+                if (entry && entry.visible)
+                    widest = Math.max(widest, entry.implicitWidth);
+            }
+            return widest;
+        }
         implicitHeight: contentHeight
         model: menu.contentModel
         interactive: contentHeight > height

@@ -51,6 +51,7 @@ Item {
 
     // The whole rectangle opens the field, empty parts included.
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: fieldState.open()
     }
 
@@ -95,9 +96,17 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: "Effacer la recherche"
 
-            TapHandler {
-                enabled: input.text !== ""
-                onTapped: fieldState.clear()
+            Item {
+                anchors.fill: parent
+                TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
+                    enabled: input.text !== ""
+                    // Emptied, the field opens again for the next search, as a click on it does.
+                    onTapped: {
+                        fieldState.clear()
+                        fieldState.open()
+                    }
+                }
             }
         }
         Text {

@@ -73,8 +73,12 @@ Item {
             id: hover
             cursorShape: Qt.PointingHandCursor
         }
-        TapHandler {
-            onTapped: root.action()
+        Item {
+            anchors.fill: parent
+            TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
+                onTapped: root.action()
+            }
         }
     }
 }

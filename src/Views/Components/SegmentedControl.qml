@@ -70,6 +70,7 @@ Rectangle {
                     color: segment.chosen ? Theme.primaryText : Theme.secondaryText
                 }
                 TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: segments.activated(segment.index)
                 }
             }

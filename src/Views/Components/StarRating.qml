@@ -77,6 +77,7 @@ Row {
                         }
                     }
                     TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: root.commit(parent.value)
                     }
                 }
@@ -100,8 +101,12 @@ Row {
         HoverHandler {
             id: removeHover
         }
-        TapHandler {
-            onTapped: root.commit(0)
+        Item {
+            anchors.fill: parent
+            TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
+                onTapped: root.commit(0)
+            }
         }
     }
 }

@@ -246,6 +246,7 @@ Item {
                 elide: Text.ElideRight
             }
             TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: root.expanded = !root.expanded
             }
         }
@@ -282,8 +283,12 @@ Item {
                 id: toggleHover
                 cursorShape: Qt.PointingHandCursor
             }
-            TapHandler {
-                onTapped: episode.toggleWatched()
+            Item {
+                anchors.fill: parent
+                TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
+                    onTapped: episode.toggleWatched()
+                }
             }
         }
         Text {
@@ -299,9 +304,11 @@ Item {
         id: hover
     }
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onDoubleTapped: episode.play()
     }
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         acceptedButtons: Qt.RightButton
         onTapped: menu.popup()
     }

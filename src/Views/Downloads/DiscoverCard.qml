@@ -58,6 +58,7 @@ Item {
             id: hover
         }
         TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: actions.open()
         }
 

@@ -77,8 +77,12 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: "Effacer la recherche"
 
-                    TapHandler {
-                        onTapped: controls.discover.clearSearch()
+                    Item {
+                        anchors.fill: parent
+                        TapHandler {
+                            gesturePolicy: TapHandler.ReleaseWithinBounds
+                            onTapped: controls.discover.clearSearch()
+                        }
                     }
                 }
             }

@@ -63,11 +63,13 @@ Rectangle {
         id: hover
     }
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         acceptedButtons: Qt.LeftButton
         onTapped: if (!buttons.anyHovered)
             row.screen.openDetail(row.torrentId)
     }
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         acceptedButtons: Qt.RightButton
         onTapped: menu.popup()
     }

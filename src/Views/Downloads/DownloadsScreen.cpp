@@ -32,9 +32,8 @@ void DownloadsScreen::setApp(AppContainer* app)
         services.network = app->networkWatch();
         if (SharedDownloadService* shared = app->sharedDownloads()) {
             services.shared = shared;
-            services.sharedHashes = [shared = QPointer(shared)] {
-                return shared ? shared->sharedHashes() : QSet<QString>();
-            };
+            services.sharedHashes
+                = [shared = QPointer(shared)] { return shared ? shared->sharedHashes() : QSet<QString>(); };
         }
         setServices(std::move(services));
     }
@@ -55,8 +54,8 @@ void DownloadsScreen::setServices(Services services)
             m_connections.append(connect(engine, changed, this, &DownloadsScreen::refreshLists));
     }
     if (m_services.shared) {
-        m_connections.append(connect(m_services.shared, &SharedDownloadService::liveChanged, this,
-            &DownloadsScreen::refreshSharedDownloads));
+        m_connections.append(connect(
+            m_services.shared, &SharedDownloadService::liveChanged, this, &DownloadsScreen::refreshSharedDownloads));
     }
     if (SeedRescue* rescue = m_services.seedRescue) {
         for (const auto changed :
@@ -179,7 +178,9 @@ QString DownloadsScreen::summary() const
         said = QStringLiteral("Moteur prêt");
     else
         said = transfersSummary();
-    if (!m_offline)
+    // Bytes coming or going show a network the routes missed (a peer on the local network): the
+    // summary then tells the engine alone.
+    if (!m_offline || (engine && (engine->totalDownloadRate() > 0 || engine->totalUploadRate() > 0)))
         return said;
     return said.isEmpty() ? QStringLiteral("Hors ligne") : said + QStringLiteral(" · hors ligne");
 }

@@ -71,8 +71,12 @@ GlassPanel {
                         id: refreshHover
                         cursorShape: Qt.PointingHandCursor
                     }
-                    TapHandler {
-                        onTapped: block.model.load(true)
+                    Item {
+                        anchors.fill: parent
+                        TapHandler {
+                            gesturePolicy: TapHandler.ReleaseWithinBounds
+                            onTapped: block.model.load(true)
+                        }
                     }
                 }
             }

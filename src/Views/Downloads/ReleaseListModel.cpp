@@ -90,7 +90,7 @@ ReleaseRowData ReleaseListModel::rowFor(
 void ReleaseListModel::show(QList<ReleaseRowData> rows)
 {
     const int before = count();
-    publish(std::move(rows), [](const ReleaseRowData& a, const ReleaseRowData& b) { return a.id == b.id; });
+    publishInPlace(std::move(rows), [](const ReleaseRowData& row) { return row.id; });
     if (count() != before)
         Q_EMIT countChanged();
 }

@@ -62,6 +62,7 @@ public:
         const ReleaseResult& release, bool isBest, bool isPending, bool isTroubled, const QDateTime& now);
     /// "—" and tertiary without a count; tertiary for 0, gold for 1 to 4, fresh above.
     [[nodiscard]] static QString seedersTone(const std::optional<int>& seeders);
+    /// Shows `rows` in place of the list, row by row: while answers arrive, the row in view stays.
     void show(QList<ReleaseRowData> rows);
 
 Q_SIGNALS:

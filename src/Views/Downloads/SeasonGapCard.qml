@@ -26,6 +26,7 @@ Rectangle {
             height: getAll.implicitHeight
 
             TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: card.missingEpisodes.toggleSeason(card.modelData.season)
             }
             Row {
@@ -128,8 +129,12 @@ Rectangle {
                             id: searchHover
                             cursorShape: Qt.PointingHandCursor
                         }
-                        TapHandler {
-                            onTapped: card.missingEpisodes.searchEpisode(episode.modelData.season, episode.modelData.episode)
+                        Item {
+                            anchors.fill: parent
+                            TapHandler {
+                                gesturePolicy: TapHandler.ReleaseWithinBounds
+                                onTapped: card.missingEpisodes.searchEpisode(episode.modelData.season, episode.modelData.episode)
+                            }
                         }
                     }
                 }

@@ -111,6 +111,7 @@ Rectangle {
                                 color: Theme.primaryText
                             }
                             TapHandler {
+                                gesturePolicy: TapHandler.ReleaseWithinBounds
                                 onTapped: sheet.proposal.choose(friendRow.modelData.userID)
                             }
                         }

@@ -65,6 +65,7 @@ Item {
         }
     }
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: if (tile.titles.open(tile.favorite))
             tile.opened()
     }

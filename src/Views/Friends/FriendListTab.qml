@@ -147,8 +147,12 @@ Item {
                     size: 11
                     color: Theme.tertiaryText
 
-                    TapHandler {
-                        onTapped: friends.remove(row.modelData.userID)
+                    Item {
+                        anchors.fill: parent
+                        TapHandler {
+                            gesturePolicy: TapHandler.ReleaseWithinBounds
+                            onTapped: friends.remove(row.modelData.userID)
+                        }
                     }
                 }
             }

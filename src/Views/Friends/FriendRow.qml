@@ -26,6 +26,7 @@ Rectangle {
         id: hover
     }
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: row.open()
     }
     Row {

@@ -39,6 +39,7 @@ Item {
                 cursorShape: Qt.PointingHandCursor
             }
             TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: photoDialog.open()
             }
             Image {
@@ -124,6 +125,7 @@ Item {
                     cursorShape: Qt.PointingHandCursor
                 }
                 TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: identity.header.copyHandle()
                 }
                 Row {

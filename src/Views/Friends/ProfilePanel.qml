@@ -124,8 +124,12 @@ Item {
         size: 15
         color: Theme.tertiaryText
 
-        TapHandler {
-            onTapped: panel.dismiss()
+        Item {
+            anchors.fill: parent
+            TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
+                onTapped: panel.dismiss()
+            }
         }
     }
 
@@ -165,12 +169,14 @@ Item {
                         caption: cell.modelData.title
                     }
                     TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: {
                             profileSheet.open(cell.modelData.mediaID)
                             panel.dismiss()
                         }
                     }
                     TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
                         acceptedButtons: Qt.RightButton
                         onTapped: menu.popup()
                     }

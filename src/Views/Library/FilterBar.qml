@@ -91,6 +91,7 @@ Item {
                     color: Theme.accentSoft
                 }
                 TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: filters.resetFilters()
                 }
             }

@@ -33,6 +33,7 @@ Item {
         cursorShape: row.mediaID !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: if (row.mediaID !== "") row.opened(row.mediaID)
     }
 

@@ -96,8 +96,12 @@ Rectangle {
                     name: "folder"
                     size: 15
                     color: Theme.tertiaryText
-                    TapHandler {
-                        onTapped: root.reveal(fileRow.modelData.path)
+                    Item {
+                        anchors.fill: parent
+                        TapHandler {
+                            gesturePolicy: TapHandler.ReleaseWithinBounds
+                            onTapped: root.reveal(fileRow.modelData.path)
+                        }
                     }
                 }
             }

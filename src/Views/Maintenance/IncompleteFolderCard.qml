@@ -53,8 +53,12 @@ Rectangle {
             font: Fonts.caption
             color: Theme.accent
             Accessible.role: Accessible.Button
-            TapHandler {
-                onTapped: card.checkFolder()
+            Item {
+                anchors.fill: parent
+                TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
+                    onTapped: card.checkFolder()
+                }
             }
         }
         Repeater {
@@ -106,8 +110,12 @@ Rectangle {
                     HoverHandler {
                         id: revealHover
                     }
-                    TapHandler {
-                        onTapped: card.reveal(fileRow.modelData.path)
+                    Item {
+                        anchors.fill: parent
+                        TapHandler {
+                            gesturePolicy: TapHandler.ReleaseWithinBounds
+                            onTapped: card.reveal(fileRow.modelData.path)
+                        }
                     }
                 }
             }

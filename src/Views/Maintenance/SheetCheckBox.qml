@@ -25,6 +25,7 @@ Rectangle {
         color: "white"
     }
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         enabled: box.enabled
         onTapped: box.toggled(!box.checked)
     }

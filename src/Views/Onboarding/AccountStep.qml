@@ -8,6 +8,7 @@ Column {
     id: step
 
     property AccountService account: App.account
+    property bool newcomer: false
     signal done
 
     readonly property alias form: form
@@ -20,6 +21,7 @@ Column {
     AccountStepModel {
         id: form
         account: step.account
+        newcomer: step.newcomer
         onDone: step.done()
     }
 

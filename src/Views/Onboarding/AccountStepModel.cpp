@@ -14,8 +14,8 @@ void AccountStepModel::setAccount(AccountService* account)
 {
     const bool moved = rebindSource(this, m_account, account, [this](AccountService* source) {
         connect(source, &AccountService::sessionChanged, this, &AccountStepModel::sessionChanged);
-        for (auto signal : { &AccountService::isWorkingChanged, &AccountService::lastErrorChanged,
-                 &AccountService::noticeChanged })
+        for (auto signal :
+            { &AccountService::isWorkingChanged, &AccountService::lastErrorChanged, &AccountService::noticeChanged })
             connect(source, signal, this, &AccountStepModel::changed);
     });
     if (!moved)
@@ -87,22 +87,33 @@ QString AccountStepModel::passwordNote(Mode mode, const QString& password, bool 
     return u"Six caractères au moins : il en manque "_s + QString::number(missing) + u"."_s;
 }
 
-AccountStepModel::Texts AccountStepModel::texts(Mode mode)
+void AccountStepModel::setNewcomer(bool newcomer)
+{
+    if (m_newcomer == newcomer)
+        return;
+    m_newcomer = newcomer;
+    Q_EMIT changed();
+}
+
+AccountStepModel::Texts AccountStepModel::texts(Mode mode, bool newcomer)
 {
     const QString address = u"Adresse e-mail"_s;
     const QString addressPrompt = u"prenom@exemple.fr"_s;
     const QString backToSignIn = u"Revenir à la connexion"_s;
     switch (mode) {
     case Mode::signIn:
-        return { .title = u"Content de vous revoir"_s,
-            .subtitle = u"Avec votre @ ou votre adresse. Il garde votre médiathèque d'un ordinateur à l'autre."_s,
+        return { .title = newcomer ? u"Bienvenue"_s : u"Content de vous revoir"_s,
+            .subtitle = newcomer
+                ? u"Connectez‑vous avec votre @ ou votre adresse, ou créez un compte : il garde votre médiathèque d'un ordinateur à l'autre."_s
+                : u"Avec votre @ ou votre adresse. Il garde votre médiathèque d'un ordinateur à l'autre."_s,
             .identifierLabel = u"@ ou adresse e-mail"_s,
             .identifierPrompt = u"@pseudonyme  ou  adresse e-mail"_s,
             .button = u"Se connecter"_s,
             .link = u"Mot de passe oublié ?"_s };
     case Mode::signUp:
         return { .title = u"Votre compte"_s,
-            .subtitle = u"Il garde votre médiathèque d'un ordinateur à l'autre et permet de regarder un film à deux, chacun chez soi."_s,
+            .subtitle
+            = u"Il garde votre médiathèque d'un ordinateur à l'autre et permet de regarder un film à deux, chacun chez soi."_s,
             .identifierLabel = address,
             .identifierPrompt = addressPrompt,
             .button = u"Créer mon compte"_s,
@@ -161,20 +172,17 @@ QCoro::Task<> AccountStepModel::run(Mode mode, QString email, QString password)
     const QPointer self(this);
     const QPointer account(m_account);
     switch (mode) {
-    case Mode::signIn:
-    {
+    case Mode::signIn: {
         auto signingIn = account->signInWithIdentifier(email, password);
         co_await signingIn;
         break;
     }
-    case Mode::signUp:
-    {
+    case Mode::signUp: {
         auto signingUp = account->signUp(email, password);
         co_await signingUp;
         break;
     }
-    case Mode::forgot:
-    {
+    case Mode::forgot: {
         auto asking = account->resetPassword(email);
         co_await asking;
         // Whatever the mode now: a user who went back meanwhile still learns that the link left.

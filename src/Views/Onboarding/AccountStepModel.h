@@ -41,6 +41,8 @@ class AccountStepModel : public QObject
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed FINAL)
     /// Under the password field: why a password too short keeps the button grey; empty otherwise.
     Q_PROPERTY(QString passwordNote READ passwordNote NOTIFY changed FINAL)
+    /// Nobody has used the program on this computer yet: signing in welcomes, not welcomes back.
+    Q_PROPERTY(bool newcomer READ newcomer WRITE setNewcomer NOTIFY changed FINAL)
 
 public:
     enum class Mode { signUp, signIn, forgot, sent };
@@ -71,7 +73,10 @@ public:
     [[nodiscard]] QString password() const { return m_password; }
     void setPassword(const QString& password);
 
-    [[nodiscard]] static Texts texts(Mode mode);
+    [[nodiscard]] bool newcomer() const { return m_newcomer; }
+    void setNewcomer(bool newcomer);
+
+    [[nodiscard]] static Texts texts(Mode mode, bool newcomer = false);
     /// Whether the main button may be pressed in `mode` with these texts.
     [[nodiscard]] static bool isReady(Mode mode, const QString& email, const QString& password);
     [[nodiscard]] bool isReady() const { return isReady(m_mode, m_email, m_password); }
@@ -79,12 +84,12 @@ public:
     /// absent, nor while it is empty until a press of the button was refused.
     [[nodiscard]] static QString passwordNote(Mode mode, const QString& password, bool refused);
     [[nodiscard]] QString passwordNote() const { return passwordNote(m_mode, m_password, m_refused); }
-    [[nodiscard]] QString title() const { return texts(m_mode).title; }
-    [[nodiscard]] QString subtitle() const { return texts(m_mode).subtitle; }
-    [[nodiscard]] QString identifierLabel() const { return texts(m_mode).identifierLabel; }
-    [[nodiscard]] QString identifierPrompt() const { return texts(m_mode).identifierPrompt; }
-    [[nodiscard]] QString buttonText() const { return texts(m_mode).button; }
-    [[nodiscard]] QString linkText() const { return texts(m_mode).link; }
+    [[nodiscard]] QString title() const { return texts(m_mode, m_newcomer).title; }
+    [[nodiscard]] QString subtitle() const { return texts(m_mode, m_newcomer).subtitle; }
+    [[nodiscard]] QString identifierLabel() const { return texts(m_mode, m_newcomer).identifierLabel; }
+    [[nodiscard]] QString identifierPrompt() const { return texts(m_mode, m_newcomer).identifierPrompt; }
+    [[nodiscard]] QString buttonText() const { return texts(m_mode, m_newcomer).button; }
+    [[nodiscard]] QString linkText() const { return texts(m_mode, m_newcomer).link; }
     [[nodiscard]] int segment() const { return m_mode == Mode::signUp ? 1 : 0; }
     [[nodiscard]] bool isSent() const { return m_mode == Mode::sent; }
     [[nodiscard]] bool showsPicker() const { return m_mode == Mode::signIn || m_mode == Mode::signUp; }
@@ -120,4 +125,5 @@ private:
     QString m_password;
     bool m_wasSignedIn = false;
     bool m_refused = false; ///< a submission was refused: an empty password now says why too
+    bool m_newcomer = false;
 };

@@ -84,6 +84,11 @@ bool OnboardingModel::foldersChosen() const
 
 void OnboardingModel::start()
 {
+    const bool first = m_settings && !m_settings->hasLibraryFolders();
+    if (first != m_firstLaunch) {
+        m_firstLaunch = first;
+        Q_EMIT firstLaunchChanged();
+    }
     (void)syncStep();
 }
 

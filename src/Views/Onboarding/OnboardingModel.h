@@ -29,6 +29,9 @@ class OnboardingModel : public QObject
     Q_PROPERTY(int cardWidth READ cardWidth NOTIFY stepChanged FINAL)
     /// "Continuer" of the folders step: a films or a series folder is known.
     Q_PROPERTY(bool foldersChosen READ foldersChosen NOTIFY foldersChanged FINAL)
+    /// No library folder was known when the wizard started: nobody has used the program on this
+    /// computer yet (one who signed out keeps the folders).
+    Q_PROPERTY(bool firstLaunch READ firstLaunch NOTIFY firstLaunchChanged FINAL)
 
 public:
     enum class Step { welcome, folders, cleanup, account, handle };
@@ -48,6 +51,7 @@ public:
     [[nodiscard]] QVariantList dots() const;
     [[nodiscard]] int cardWidth() const { return m_step == Step::welcome ? 620 : 470; }
     [[nodiscard]] bool foldersChosen() const;
+    [[nodiscard]] bool firstLaunch() const { return m_firstLaunch; }
 
     /// The wizard is on screen: its first look at the account.
     Q_INVOKABLE void start();
@@ -63,6 +67,7 @@ Q_SIGNALS:
     void sourcesChanged();
     void stepChanged();
     void foldersChanged();
+    void firstLaunchChanged();
 
 private:
     void setStep(Step step);
@@ -73,4 +78,5 @@ private:
     QPointer<AppSettings> m_settings;
     Step m_step = Step::folders;
     bool m_wasSignedIn = false;
+    bool m_firstLaunch = false;
 };

@@ -156,6 +156,7 @@ Item {
         id: accountStep
         AccountStep {
             account: view.account
+            newcomer: flow.firstLaunch
             onDone: flow.accountDone()
         }
     }

@@ -27,6 +27,7 @@ Item {
 
     // A single click plays or pauses; a double click only toggles full screen.
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         objectName: "pictureTaps"
         onSingleTapped: view.chrome.pictureClicked()
         onDoubleTapped: view.chrome.pictureDoubleClicked()

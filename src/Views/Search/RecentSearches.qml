@@ -46,8 +46,12 @@ Column {
                 id: clearHover
                 cursorShape: Qt.PointingHandCursor
             }
-            TapHandler {
-                onTapped: block.search.clearRecentSearches()
+            Item {
+                anchors.fill: parent
+                TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
+                    onTapped: block.search.clearRecentSearches()
+                }
             }
         }
     }
@@ -89,6 +93,7 @@ Column {
                 cursorShape: Qt.PointingHandCursor
             }
             TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: block.search.chooseRecentSearch(chip.modelData.text)
             }
         }

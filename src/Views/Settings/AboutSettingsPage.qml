@@ -96,17 +96,22 @@ SettingsCard {
         Repeater {
             model: model.credits
             delegate: SettingsRow {
+                id: credit
                 required property var modelData
                 label: modelData.name
                 help: modelData.detail
                 symbol: "shippingbox"
                 Text {
-                    visible: parent.parent.modelData.address !== ""
+                    visible: credit.modelData.address !== ""
                     text: "Site"
                     font: Fonts.system(11.5)
                     color: Theme.accentSoft
-                    TapHandler {
-                        onTapped: Qt.openUrlExternally(parent.parent.parent.modelData.address)
+                    Item {
+                        anchors.fill: parent
+                        TapHandler {
+                            gesturePolicy: TapHandler.ReleaseWithinBounds
+                            onTapped: Qt.openUrlExternally(credit.modelData.address)
+                        }
                     }
                     HoverHandler {
                         cursorShape: Qt.PointingHandCursor

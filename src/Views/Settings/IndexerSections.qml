@@ -43,8 +43,12 @@ Column {
                         name: "minus.circle"
                         size: 17
                         color: Theme.secondaryText
-                        TapHandler {
-                            onTapped: sections.model.removeSource(source.modelData.id)
+                        Item {
+                            anchors.fill: parent
+                            TapHandler {
+                                gesturePolicy: TapHandler.ReleaseWithinBounds
+                                onTapped: sections.model.removeSource(source.modelData.id)
+                            }
                         }
                     }
                 }

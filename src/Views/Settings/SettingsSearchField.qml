@@ -54,8 +54,12 @@ Rectangle {
         size: 13
         color: Theme.tertiaryText
 
-        TapHandler {
-            onTapped: field.shell.clearSearch()
+        Item {
+            anchors.fill: parent
+            TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
+                onTapped: field.shell.clearSearch()
+            }
         }
     }
 }

@@ -34,6 +34,7 @@ Row {
                 color: Theme.primaryText
             }
             TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 id: tap
                 enabled: step.possible
                 onTapped: stepper.moved(stepper.value + step.modelData.step)

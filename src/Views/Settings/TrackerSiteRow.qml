@@ -86,8 +86,12 @@ Column {
                 id: removal
                 cursorShape: Qt.PointingHandCursor
             }
-            TapHandler {
-                onTapped: row.downloads.removeSite(row.siteId)
+            Item {
+                anchors.fill: parent
+                TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
+                    onTapped: row.downloads.removeSite(row.siteId)
+                }
             }
             ToolTip.visible: removal.hovered
             ToolTip.text: "Retirer ce site"

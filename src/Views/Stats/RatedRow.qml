@@ -46,6 +46,7 @@ Item {
         halfStars: row.rating
     }
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: row.opened()
     }
     HoverHandler {

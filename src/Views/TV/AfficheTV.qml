@@ -88,6 +88,7 @@ Item {
     }
 
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: tile.clicked()
     }
 }

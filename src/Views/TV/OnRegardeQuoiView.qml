@@ -38,6 +38,7 @@ FocusScope {
     }
 
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: view.forceActiveFocus()
     }
 

@@ -40,6 +40,7 @@ FocusScope {
 
     // A click where no tile takes it gives the keys back to the screen; it is not a gesture.
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: view.forceActiveFocus()
     }
 
@@ -124,7 +125,11 @@ FocusScope {
                             // A rail removed from the model has index -1 until it is destroyed.
                             focalisee: active ? tvModel.colonne
                                               : (index >= 0 && index < tvModel.colonnes.length ? tvModel.colonnes[index] : 0)
-                            onChoisir: colonne => tvModel.choisir(rail.index, colonne)
+                            // The screen takes the keys back from the search, as a click elsewhere does.
+                            onChoisir: colonne => {
+                                view.forceActiveFocus()
+                                tvModel.choisir(rail.index, colonne)
+                            }
                         }
                     }
                 }

@@ -89,6 +89,7 @@ Item {
                     cursorShape: Qt.PointingHandCursor
                 }
                 TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: barModel.open()
                 }
                 ToolTip.visible: openHover.hovered

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 FolderPicker::FolderPicker(QObject* parent)
     : QObject(parent)
@@ -44,9 +45,10 @@ QUrl FolderPicker::startIn(const std::optional<QString>& path, const std::option
         if (QFileInfo(beside).isDir())
             return QUrl::fromLocalFile(beside);
     }
-    // Qt's own dialog, drawn where no desktop portal draws one, would open in the program's
-    // working folder.
-    return QUrl::fromLocalFile(QDir::homePath());
+    // Where the desktop keeps videos ("Vidéos", as the user's folders name it), else home: Qt's own
+    // dialog, drawn where no desktop portal draws one, would open in the program's working folder.
+    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    return QUrl::fromLocalFile(!videos.isEmpty() && QFileInfo(videos).isDir() ? videos : QDir::homePath());
 }
 
 QUrl FolderPicker::rootStart() const

@@ -29,7 +29,7 @@ class FolderPicker : public QObject
     /// The folder the last refused root choice named, kept for "Utiliser comme dossier …".
     Q_PROPERTY(QUrl refusedFolder READ refusedFolder NOTIFY alertChanged FINAL)
     // Where each dialog opens: the slot's folder, else the root, else beside the other slot's
-    // folder, else at home.
+    // folder, else in the desktop's videos folder, else at home.
     Q_PROPERTY(QUrl rootStart READ rootStart NOTIFY startsChanged FINAL)
     Q_PROPERTY(QUrl moviesStart READ moviesStart NOTIFY startsChanged FINAL)
     Q_PROPERTY(QUrl seriesStart READ seriesStart NOTIFY startsChanged FINAL)

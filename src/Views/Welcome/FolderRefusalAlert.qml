@@ -20,6 +20,8 @@ Dialog {
     padding: 22
     closePolicy: Popup.CloseOnEscape
     onClosed: picker.dismissAlert()
+    // Its first button takes the keys as it opens: Return presses it.
+    onOpened: (picker.canUseSeparately ? anotherFolderButton : okButton).forceActiveFocus(Qt.TabFocusReason)
 
     // Up exactly while the picker has a refusal to tell.
     Connections {
@@ -60,6 +62,7 @@ Dialog {
             topPadding: 4
 
             PrimaryButtonStyle {
+                id: anotherFolderButton
                 objectName: "anotherFolderButton"
                 width: parent.width
                 visible: alert.picker.canUseSeparately
@@ -86,6 +89,8 @@ Dialog {
                 onClicked: alert.picker.chooseSeries(alert.picker.refusedFolder)
             }
             PrimaryButtonStyle {
+                id: okButton
+                objectName: "okButton"
                 width: parent.width
                 visible: !alert.picker.canUseSeparately
                 text: "OK"

@@ -258,6 +258,61 @@ TEST_F(DownloadScreensRender, APickerOfHundredsOfReleasesMakesOnlyTheRowsNearWha
     })) << "the last release is reached";
 }
 
+// Scrolled down the list while a slower source answers, the user keeps the row they were about
+// to choose in view: its releases, better sown, take their places above it, and the list does
+// not start again from its top.
+TEST_F(DownloadScreensRender, TheRowInViewStaysWhileASlowerSourceAnswers)
+{
+    QList<Release> fast;
+    QList<Release> slow;
+    for (int i = 0; i < 40; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        fast.append({ QStringLiteral("Dune.2021.A%1.1080p.WEB").arg(number), 50 - i, 2'000'000'000,
+            QStringLiteral("magnet:?xt=urn:btih:%1").arg(i, 40, 10, QLatin1Char('a')) });
+        slow.append({ QStringLiteral("Dune.2021.B%1.1080p.WEB").arg(number), 99 - i, 2'000'000'000,
+            QStringLiteral("magnet:?xt=urn:btih:%1").arg(i, 40, 10, QLatin1Char('b')) });
+    }
+    indexerAnswers("/a", { { "Dune", fast } });
+    indexerHolds("/b");
+    sheetPicker = picker(film(QStringLiteral("Dune"), 2021));
+    auto searching = sheetPicker->searchText(QStringLiteral("Dune"));
+    QQuickItem* sheet = scene.show("ReleasePickerSheet { width: 780; height: 620 }");
+    ASSERT_TRUE(sheet);
+    sheet->setProperty("picker", QVariant::fromValue(sheetPicker.get()));
+    scene.window().resize(780, 620);
+    ASSERT_TRUE(TestWait::until([&] { return sheetPicker->releases()->count() == 40 && !heldSearches.isEmpty(); }));
+
+    QQuickItem* list = QuickTree::named(sheet, QStringLiteral("releaseList")).value(0);
+    ASSERT_TRUE(list);
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 24), Q_ARG(int, 0));
+    // The release at the view's top, and where it shows.
+    const auto inView = [&]() -> std::pair<QString, qreal> {
+        int index = -1;
+        QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, 40),
+            Q_ARG(qreal, list->property("contentY").toReal() + 4));
+        const QString title = sheetPicker->releases()->rows().value(index).title;
+        for (QQuickItem* row : QuickTree::named(sheet, QStringLiteral("releaseRow"))) {
+            if (row->property("title") == title)
+                return { title, row->mapToScene(QPointF()).y() };
+        }
+        return { title, -1 };
+    };
+    ASSERT_TRUE(SceneSettle::wait(scene.window()));
+    const auto [title, y] = inView();
+    ASSERT_FALSE(title.isEmpty());
+    const qsizetype rankBefore = titles(*sheetPicker->releases()).indexOf(title);
+
+    answerHeld({ { "Dune", slow } });
+    ASSERT_TRUE(TestWait::until([&] { return sheetPicker->releases()->count() == 80; }));
+    drive(std::move(searching));
+    ASSERT_TRUE(SceneSettle::wait(scene.window()));
+    scene.save(QStringLiteral("release-picker-answer-while-scrolled"));
+    EXPECT_GT(titles(*sheetPicker->releases()).indexOf(title), rankBefore) << "releases came in above it";
+    const auto [titleAfter, yAfter] = inView();
+    EXPECT_EQ(titleAfter, title) << "the list went elsewhere";
+    EXPECT_NEAR(yAfter, y, 30) << "the row moved on screen";
+}
+
 // Offline: no source answered, the sheet says so instead of sending the user to retype the title.
 TEST_F(DownloadScreensRender, ReleasePickerWithoutAnySourceAnswering)
 {
@@ -331,7 +386,8 @@ TEST_F(DownloadScreensRender, TabReachesEveryTransferAndItsButtons)
     reload();
     // Added by the program, a transfer bears its title's name.
     const QJsonObject active = renderedTransfer(1, "Dune (2021)", 0.62, 4, 18'400'000'000);
-    const QJsonObject seeding = renderedTransfer(3, "Anatomie.d.une.chute.2023.FRENCH.1080p.BluRay", 1.0, 6, 9'800'000'000);
+    const QJsonObject seeding
+        = renderedTransfer(3, "Anatomie.d.une.chute.2023.FRENCH.1080p.BluRay", 1.0, 6, 9'800'000'000);
     fake.torrents = { active, seeding };
     ASSERT_TRUE(startEngine());
     QCoro::waitFor(engine->refresh());
@@ -393,8 +449,8 @@ TEST_F(DownloadScreensRender, TabReachesThePickersLinksAndClocks)
     QStringList texts;
     for (const KeyboardWalk::Stop& stop : stops)
         texts.append(stop.item ? stop.item->property("text").toString() : QString());
-    for (const QString& link : { QStringLiteral("Modifier"), QStringLiteral("Afficher quand même"),
-             QStringLiteral("Redonner sa chance") })
+    for (const QString& link :
+        { QStringLiteral("Modifier"), QStringLiteral("Afficher quand même"), QStringLiteral("Redonner sa chance") })
         EXPECT_TRUE(texts.contains(link)) << link.toStdString() << " not in " << texts.join(u'|').toStdString();
     EXPECT_GE(KeyboardWalk::names(stops).count(QStringLiteral("laterButton")), 1);
     EXPECT_EQ(KeyboardWalk::withoutRing(stops), "");
@@ -410,7 +466,8 @@ TEST_F(DownloadScreensRender, TabReachesThePickersLinksAndClocks)
     ASSERT_TRUE(show);
     show->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(&scene.window(), Qt::Key_Space);
-    EXPECT_TRUE(TestWait::until([&] { return show->property("text").toString() == QStringLiteral("Masquer à nouveau"); }));
+    EXPECT_TRUE(
+        TestWait::until([&] { return show->property("text").toString() == QStringLiteral("Masquer à nouveau"); }));
 
     QQuickItem* clock = QuickTree::named(sheet, QStringLiteral("laterButton")).value(0);
     ASSERT_TRUE(clock);

@@ -110,9 +110,22 @@ TEST_F(DownloadsScreenTest, OfflineTheScreenSaysSoBesideTheEngine)
     EXPECT_EQ(screen.emptySymbol(), QStringLiteral("wifi.exclamationmark"));
     EXPECT_EQ(screen.emptyMessage(),
         QStringLiteral("Cet ordinateur n'est relié à aucun réseau : rien ne peut se télécharger avant son retour."));
-    fake.torrents = { transfer(1, "Film.A", 0.5) };
+    QJsonObject stalled = transfer(1, "Film.A", 0.5);
+    stalled.insert("rateDownload", 0);
+    fake.torrents = { stalled };
     poll();
     EXPECT_EQ(screen.summary(), QStringLiteral("1 en cours · hors ligne"));
+    // Bytes arriving, or leaving once it is complete, show a network the routes do not.
+    QJsonObject seeding = transfer(1, "Film.A", 1.0, 6);
+    seeding.insert("rateUpload", 2'500'000);
+    for (const auto& [moving, summary] :
+        { std::pair { transfer(1, "Film.A", 0.99), "1 en cours" }, std::pair { seeding, "1 en partage (1 Go)" } }) {
+        fake.torrents = { moving };
+        poll();
+        EXPECT_EQ(screen.summary(), QString::fromUtf8(summary));
+    }
+    fake.torrents = { transfer(1, "Film.A", 0.5) };
+    poll();
 
     routes("wlp2s0\t00000000\tFE01A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n");
     QSignalSpy changes(&screen, &DownloadsScreen::stateChanged);

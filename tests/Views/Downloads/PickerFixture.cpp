@@ -74,6 +74,20 @@ void PickerFixture::indexerFails(const QString& path)
     torznab.route("GET", path, FakeResponse::text("panne", 500));
 }
 
+void PickerFixture::indexerHolds(const QString& path)
+{
+    torznab.unroute("GET", path);
+    torznab.fallbackDeferred([this](const RecordedRequest& request, FakeHttpServer::Reply reply) {
+        heldSearches.append({ request.query.queryItemValue("q"), std::move(reply) });
+    });
+}
+
+void PickerFixture::answerHeld(const Answers& answers)
+{
+    for (const auto& [text, reply] : std::exchange(heldSearches, {}))
+        reply(FakeResponse::text(torznabFeed(answers.value(text))));
+}
+
 void PickerFixture::drive(QCoro::Task<> task)
 {
     bool done = false;

@@ -44,6 +44,10 @@ protected:
     void indexerAnswers(const QString& path, Answers answers, std::chrono::milliseconds delay = {});
     /// The indexer at `path` fails every search.
     void indexerFails(const QString& path);
+    /// The indexer at `path` keeps its searches waiting until `answerHeld`.
+    void indexerHolds(const QString& path);
+    /// Answers each search kept waiting from `answers`, by its text.
+    void answerHeld(const Answers& answers);
     /// Starts the engine over the fake daemon; false when it did not come up.
     bool startEngine();
     /// A picker for `request`, on these services.
@@ -60,6 +64,7 @@ protected:
     [[nodiscard]] static QStringList titles(const ReleaseListModel& model);
 
     FakeHttpServer torznab;
+    QList<std::pair<QString, FakeHttpServer::Reply>> heldSearches; ///< search text, and its answer
     FakeTransmission fake;
     QNetworkAccessManager network;
     IndexerThrottle throttle { clock };

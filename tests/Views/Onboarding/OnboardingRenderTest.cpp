@@ -130,11 +130,40 @@ TEST_F(OnboardingRenderTest, AccountStepEmptyRefusedSentAndWorking)
     }
 }
 
+// Nobody has used the program here yet: the account step welcomes, also once the folders the
+// wizard asked for are known. One who signed out keeps the folders, and is welcomed back.
+TEST_F(OnboardingRenderTest, TheAccountStepWelcomesANewcomerAndWelcomesBackWhoSignedOut)
+{
+    for (const bool signedOut : { false, true }) {
+        m_settings.setMoviesFolderPath(signedOut ? std::optional<QString>(m_films) : std::nullopt);
+        makeServices();
+        QmlScene scene(nullptr, Sizes[1]);
+        QQuickItem* view = wizard(scene, Sizes[1]);
+        ASSERT_TRUE(view);
+        m_settings.setMoviesFolderPath(m_films);
+        model(view).leaveFolders();
+        model(view).cleanupDone();
+        ASSERT_TRUE(named(view, u"accountButton"_s));
+        auto* form = named(view, u"accountButton"_s)->parentItem()->property("form").value<QObject*>();
+        ASSERT_TRUE(form);
+        save(scene, signedOut ? u"onboarding-account-returning"_s : u"onboarding-account-first-launch"_s);
+
+        EXPECT_EQ(form->property("title").toString(), signedOut ? u"Content de vous revoir"_s : u"Bienvenue"_s);
+        EXPECT_EQ(textOf(view, u"stepSubtitle"_s),
+            signedOut ? u"Avec votre @ ou votre adresse. Il garde votre médiathèque d'un ordinateur à l'autre."_s
+                      : u"Connectez‑vous avec votre @ ou votre adresse, ou créez un compte\u00a0: il garde votre "
+                        u"médiathèque d'un ordinateur à l'autre."_s);
+        QMetaObject::invokeMethod(form, "pick", Q_ARG(int, 1));
+        EXPECT_EQ(form->property("title").toString(), u"Votre compte"_s);
+    }
+}
+
 TEST_F(OnboardingRenderTest, HandleStepEmptyTakenAndWorking)
 {
     storeSession();
     m_server.routeSequence("POST", u"/rest/v1/vimbo_profiles"_s,
-        { FakeResponse::json(R"({"code":"23505","message":"duplicate key"})", 409), FakeResponse { 200, {}, {}, {}, true } });
+        { FakeResponse::json(R"({"code":"23505","message":"duplicate key"})", 409),
+            FakeResponse { 200, {}, {}, {}, true } });
     for (const QSize size : Sizes) {
         makeServices();
         QmlScene scene(nullptr, size);
@@ -166,9 +195,10 @@ TEST_F(OnboardingRenderTest, RecoverySheet)
         makeServices();
         m_account->setPendingRecovery(u"jeton"_s);
         QmlScene scene(nullptr, size);
-        scene.show("VimboCanvas { width: " + QByteArray::number(size.width()) + "; height: "
-            + QByteArray::number(size.height()) + " }");
-        QQuickItem* sheet = scene.showFile(u"Onboarding/RecoverySheet.qml"_s, { { u"account"_s, QVariant::fromValue(m_account.get()) } });
+        scene.show("VimboCanvas { width: " + QByteArray::number(size.width())
+            + "; height: " + QByteArray::number(size.height()) + " }");
+        QQuickItem* sheet = scene.showFile(
+            u"Onboarding/RecoverySheet.qml"_s, { { u"account"_s, QVariant::fromValue(m_account.get()) } });
         ASSERT_TRUE(sheet);
         sheet->setX((size.width() - sheet->width()) / 2);
         sheet->setY(80);

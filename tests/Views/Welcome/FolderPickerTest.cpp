@@ -197,10 +197,36 @@ TEST_F(FolderPickerTest, SymbolicLinksAreFollowedBothToAcceptAndToRefuse)
     EXPECT_EQ(settings->libraryRootPath(), std::nullopt);
 }
 
-TEST_F(FolderPickerTest, DialogsStartInTheSlotsFolderElseInTheRootElseAtHome)
+// A new user's dialogs open where the desktop keeps videos, as its user folders name it, and at
+// home without one: never in the working folder.
+TEST_F(FolderPickerTest, DialogsStartInTheSlotsFolderElseInTheRootElseInTheVideosFolder)
 {
-    EXPECT_EQ(picker.moviesStart(), QUrl::fromLocalFile(QDir::homePath())) << "never the working folder";
-    EXPECT_EQ(picker.rootStart(), QUrl::fromLocalFile(QDir::homePath()));
+    const QString home = sandbox.home();
+    const struct
+    {
+        const char* given;
+        const char* userDirs; ///< the desktop's names of the user's folders; none when empty
+        const char* made; ///< the folder made under home; none when empty
+        QString start;
+    } cases[] = {
+        { "no videos folder", "", "", home },
+        { "the default one", "", "Videos", home + u"/Videos"_s },
+        { "a French desktop's", "XDG_VIDEOS_DIR=\"$HOME/Vidéos\"\n", "Vidéos", home + u"/Vidéos"_s },
+        { "one named but gone", "XDG_VIDEOS_DIR=\"$HOME/Films perso\"\n", "", home },
+    };
+    for (const auto& c : cases) {
+        QDir(home + u"/Videos"_s).removeRecursively();
+        QDir(home + u"/Vidéos"_s).removeRecursively();
+        QFile names(sandbox.configHome() + u"/user-dirs.dirs"_s);
+        ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+        names.write(c.userDirs);
+        names.close();
+        if (*c.made)
+            ASSERT_TRUE(QDir(home).mkpath(QString::fromUtf8(c.made)));
+        EXPECT_EQ(picker.moviesStart(), QUrl::fromLocalFile(c.start)) << c.given;
+        EXPECT_EQ(picker.seriesStart(), QUrl::fromLocalFile(c.start)) << c.given;
+        EXPECT_EQ(picker.rootStart(), QUrl::fromLocalFile(c.start)) << c.given;
+    }
     const QString root = dir(u"Racine"_s);
     settings->setLibraryRootPath(root);
     EXPECT_EQ(picker.moviesStart(), QUrl::fromLocalFile(root));
