@@ -54,8 +54,8 @@ protected:
                 [response, answer, done] {
                     answer->emittedOn = QThread::currentThread();
                     answer->error = response->errorString();
-                    if (answer->error.isEmpty())
-                        answer->size = std::unique_ptr<QQuickTextureFactory>(response->textureFactory())->textureSize();
+                    if (const std::unique_ptr<QQuickTextureFactory> factory { response->textureFactory() })
+                        answer->size = factory->textureSize();
                     response->deleteLater();
                     done->store(true);
                 },
@@ -85,7 +85,7 @@ TEST_F(ArtworkFetchProviderTest, AnswersOnTheAskingThreadWhateverTheOutcome)
     {
         const char* name;
         QString id;
-        QSize size; ///< empty: an error is expected
+        QSize size; ///< empty: no picture
     };
     const Case cases[] = {
         { "picture at the size asked", ArtworkRequest { address("/affiche.png"), 300, false }.id(), QSize(200, 300) },
@@ -100,7 +100,7 @@ TEST_F(ArtworkFetchProviderTest, AnswersOnTheAskingThreadWhateverTheOutcome)
         const ArtworkAnswer answer = ask(c.id);
         EXPECT_EQ(answer.emittedOn, &m_loading) << "answered from another thread than the asking one";
         EXPECT_EQ(answer.size, c.size);
-        EXPECT_EQ(answer.error.isEmpty(), !c.size.isEmpty()) << qPrintable(answer.error);
+        EXPECT_TRUE(answer.error.isEmpty()) << "no picture is no fault: " << qPrintable(answer.error);
     }
 }
 
@@ -112,7 +112,8 @@ TEST_F(ArtworkFetchProviderTest, AnswersWithNothingOnceTheCacheIsGone)
 
     const ArtworkAnswer answer = ask(provider, ArtworkRequest { address("/affiche.png"), 300, false }.id());
     EXPECT_EQ(answer.emittedOn, &m_loading);
-    EXPECT_FALSE(answer.error.isEmpty());
+    EXPECT_TRUE(answer.size.isEmpty());
+    EXPECT_TRUE(answer.error.isEmpty());
 }
 
 } // namespace

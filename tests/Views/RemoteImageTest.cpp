@@ -1,5 +1,6 @@
 #include "ArtworkFixtures.h"
 #include "FakeHttpServer.h"
+#include "LogCapture.h"
 #include "QmlScene.h"
 #include "Services/Network/ImageCache.h"
 #include "TestSandbox.h"
@@ -7,6 +8,7 @@
 #include <QCoroTask>
 #include <QQuickItem>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,9 +83,10 @@ TEST_F(RemoteImageTest, LoadsFromTheNetworkBehindTheLoadingBlock)
     EXPECT_TRUE(m_cache.cached(address("/t/p/w500/dune.png"), 600).has_value());
 }
 
-TEST_F(RemoteImageTest, NoPictureShowsThePlaceholder)
+TEST_F(RemoteImageTest, NoPictureShowsThePlaceholderWithoutAWarning)
 {
     m_server.route("GET", "/absente.png", FakeResponse::text("introuvable", 404));
+    const LogCapture log;
     const struct
     {
         QString url;
@@ -103,6 +106,10 @@ TEST_F(RemoteImageTest, NoPictureShowsThePlaceholder)
         EXPECT_EQ(fallback->property("title").toString(), "Les Misérables");
     }
     EXPECT_EQ(m_server.requests().size(), 1);
+    const auto lines = log.lines();
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const LogCapture::Line& line) {
+        return line.type == QtWarningMsg;
+    })) << log.text();
 }
 
 TEST_F(RemoteImageTest, AChangedAddressDropsTheEarlierLoad)
@@ -110,7 +117,8 @@ TEST_F(RemoteImageTest, AChangedAddressDropsTheEarlierLoad)
     m_server.route("GET", "/lente.png", pngResponse(QSize(300, 100), Qt::red, std::chrono::milliseconds(400)));
     m_server.route("GET", "/rapide.png", pngResponse(QSize(100, 300), Qt::blue));
     QQuickItem* item = remoteImage(address("/lente.png"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.requests().size() == 1; }, 10000)) << "the slow load is under way";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.requests().size() == 1; }, 10000))
+        << "the slow load is under way";
     item->setProperty("url", address("/rapide.png"));
     ASSERT_TRUE(settles(item, Ready));
     QTest::qWait(600); // the slow answer has come by now

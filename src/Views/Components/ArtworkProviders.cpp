@@ -33,7 +33,6 @@ public:
     {
         return QQuickTextureFactory::textureFactoryForImage(m_image);
     }
-    [[nodiscard]] QString errorString() const override { return m_error; }
 
     /// Callable from any thread: the engine deletes a response only after its `finished`, which
     /// only this answer emits.
@@ -44,17 +43,15 @@ public:
     }
 
 private:
+    // A picture that cannot be had (offline, refused, absent) is no fault of the screen: answered as
+    // an empty picture, not an error, it shows the placeholder without a warning in the log.
     void finish(const std::optional<QImage>& image)
     {
-        if (image)
-            m_image = *image;
-        else
-            m_error = QStringLiteral("Image indisponible");
+        m_image = image.value_or(QImage());
         Q_EMIT finished();
     }
 
     QImage m_image;
-    QString m_error;
 };
 
 /// The fetch, on the cache's thread; the cache may go while it waits.

@@ -16,13 +16,14 @@ Item {
     property string title
     property Component placeholder: defaultPlaceholder
 
-    readonly property int status: image.status
+    // The cache answers an empty picture where there is none to have: told here as an error.
+    readonly property int status: image.status === Image.Ready && image.implicitWidth === 0 ? Image.Error : image.status
 
     Image {
         id: image
         objectName: "picture"
 
-        readonly property bool shown: status === Image.Ready
+        readonly property bool shown: root.status === Image.Ready
 
         anchors.fill: parent
         source: Artwork.source(root.url, root.maxPixel)
@@ -44,7 +45,7 @@ Item {
 
     ShimmerBlock {
         anchors.fill: parent
-        opacity: image.status === Image.Loading ? 1 : 0
+        opacity: root.status === Image.Loading ? 1 : 0
         visible: opacity > 0
 
         Behavior on opacity {
@@ -55,7 +56,7 @@ Item {
     Loader {
         objectName: "placeholder"
         anchors.fill: parent
-        active: image.status === Image.Null || image.status === Image.Error
+        active: root.status === Image.Null || root.status === Image.Error
         sourceComponent: root.placeholder
     }
 

@@ -7,8 +7,9 @@ Item {
     id: root
 
     property string url
-    readonly property bool loaded: photo.status === Image.Ready
-    readonly property bool failed: url === "" || photo.status === Image.Error
+    // The cache answers an empty picture where there is none to have.
+    readonly property bool loaded: photo.status === Image.Ready && photo.implicitWidth > 0
+    readonly property bool failed: url === "" || photo.status === Image.Error || (photo.status === Image.Ready && !loaded)
 
     // Loaded through the image cache and drawn only through the circle below.
     Image {
