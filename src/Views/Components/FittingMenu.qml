@@ -54,6 +54,10 @@ Menu {
 
     margins: 6
 
+    // The list lays out entries inserted while the menu was closed only at its next change: it would
+    // open at its former height, new rows drawn over others, and a click choose the wrong one.
+    onAboutToShow: contentItem.forceLayout()
+
     contentItem: ListView {
         objectName: "menuList"
         // As wide as its widest entry: the style's menu is 200 wide and cut longer entries short.
